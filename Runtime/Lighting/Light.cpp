@@ -39,9 +39,9 @@ void OnLightTransformChanged(Object* receiver, int32_t, MessageData&)
 
 const bool g_LightRegistered = []
 {
-    RegisterClassImplementation(Light::kClassID, ClassImplementation{&ProduceObject<Light>, int32_t(sizeof(Light)),
-                                                                     &Light::InitializeClass, nullptr,
-                                                                     &Light::CleanupClass});
+    RegisterClassImplementation(Light::kClassID,
+                                ClassImplementation{&ProduceObject<Light>, int32_t(sizeof(Light)),
+                                                    &Light::InitializeClass, nullptr, &Light::CleanupClass});
     return true;
 }();
 
@@ -221,10 +221,22 @@ void Light::Transfer_SwappedRead(SwappedReadTransfer& transfer)
 // A record the checked read finds corrupt part-way leaves the light as it was.
 void Light::Transfer_SafeRead(SafeReadTransfer& transfer)
 {
-    const StoredFields saved{GetGameObjectPtr(), EnabledByteForTransfer(), m_Type,      m_Color,
-                             m_Intensity,        m_Range,                  m_SpotAngle, m_CookieSize,
-                             m_Shadows,          m_Cookie,                 m_DrawHalo,  m_ActuallyLightmapped,
-                             m_Flare,            m_RenderMode,             m_CullingMask, m_Lightmapping,
+    const StoredFields saved{GetGameObjectPtr(),
+                             EnabledByteForTransfer(),
+                             m_Type,
+                             m_Color,
+                             m_Intensity,
+                             m_Range,
+                             m_SpotAngle,
+                             m_CookieSize,
+                             m_Shadows,
+                             m_Cookie,
+                             m_DrawHalo,
+                             m_ActuallyLightmapped,
+                             m_Flare,
+                             m_RenderMode,
+                             m_CullingMask,
+                             m_Lightmapping,
                              m_BounceIntensity};
     transfer.TransferRoot(*this, "Light");
     if (!transfer.IsCorrupt())

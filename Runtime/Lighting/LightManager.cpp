@@ -232,8 +232,8 @@ void LightManager::FindActiveLights(CullResults& results, const SceneCullingPara
     AddLocalActiveLights(parameters, lists, active);
 
     bool castShadows = active.hasDirectionalShadows;
-    const uint32_t onScreen =
-        active.rangeCounts[kLightRangeUnbounded] + active.rangeCounts[kLightRangeSpot] + active.rangeCounts[kLightRangePoint];
+    const uint32_t onScreen = active.rangeCounts[kLightRangeUnbounded] + active.rangeCounts[kLightRangeSpot] +
+                              active.rangeCounts[kLightRangePoint];
     for (size_t i = 0; i < active.lights.size(); ++i)
     {
         const ActiveLight& light = active.lights[i];

@@ -4,8 +4,8 @@
 #include "Runtime/Camera/Culling/CullingParameters.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Threads/JobQueue.h"
-#include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/tests/LightTestSupport.h"
 #include "Runtime/Testing/TestSetup.h"
 
 #include <gtest/gtest.h>
@@ -45,30 +45,6 @@ void AimSpot(TestLight& light, const Vector3f& direction, float range)
     light.light.localToWorldNoScale.Get(0, 3) = position.x;
     light.light.localToWorldNoScale.Get(1, 3) = position.y;
     light.light.localToWorldNoScale.Get(2, 3) = position.z;
-}
-
-// A camera at the origin looking along +z: field of view 90 degrees, square, near 1, far 100,
-// shadows up to 60.
-SceneCullingParameters CameraView()
-{
-    Matrix4x4f projection;
-    projection.SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
-    Matrix4x4f view;
-    view.SetIdentity();
-    view.Get(2, 2) = -1.0f;
-    Matrix4x4f worldToClip = projection;
-    worldToClip *= view;
-    Plane planes[6];
-    ExtractProjectionPlanes(worldToClip, planes);
-    SceneCullingParameters parameters;
-    SetCullingPlanes(parameters, planes, 6);
-    parameters.worldToClipMatrix = worldToClip;
-    parameters.position = Vector3f(0, 0, 0);
-    parameters.viewDirection = Vector3f(0, 0, 1);
-    parameters.nearPlaneDistance = 1.0f;
-    parameters.farPlaneDistance = 100.0f;
-    parameters.shadowDistance = 60.0f;
-    return parameters;
 }
 
 std::vector<float> Depths(const CullResults& results)
