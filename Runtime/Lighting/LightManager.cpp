@@ -458,7 +458,14 @@ bool CalculateLightScreenRect(const SceneCullingParameters& parameters, const Ac
     CalculateClippedScreenBounds(vertices, counts, polygonCount, clip, parameters.worldToClipMatrix, box);
     rect = Rectf((box.m_Min.x + 1.0f) * 0.5f, (box.m_Min.y + 1.0f) * 0.5f, (box.m_Max.x - box.m_Min.x) * 0.5f,
                  (box.m_Max.y - box.m_Min.y) * 0.5f);
-    return box.m_Min.x < box.m_Max.x || box.m_Min.y < box.m_Max.y;
+    const bool nonEmpty = box.m_Min.x < box.m_Max.x || box.m_Min.y < box.m_Max.y;
+    if (nonEmpty &&
+        !(std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height)))
+    {
+        // A volume too large to project covers the view.
+        rect = Rectf{0.0f, 0.0f, 1.0f, 1.0f};
+    }
+    return nonEmpty;
 }
 
 void SetupLocalActiveLight(const SceneCullingParameters& parameters, const ActiveLight& light, const Sphere& sphere,

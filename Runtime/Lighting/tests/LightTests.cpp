@@ -1,6 +1,7 @@
 // The light component: its stored record in every read, the repairs of a loaded light, the light
 // texture and keyword it picks, and how enabling, disabling and moving it reach the light manager,
 // the halo and flare managers and a camera's active lights.
+#include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Culling/CullResults.h"
@@ -442,6 +443,7 @@ TEST_F(LightTest, TheLightTextureAndKeywordFollowTypeAndCookie)
 
 TEST_F(LightTest, EnabledLightsAreListedAndTheirRecordsFollowThem)
 {
+    EXPECT_FALSE(IsPlaceholderClass(Light::kClassID));
     LightManager& manager = *GetLightManager();
     Light& first = MakeLight(Light::kTypeDirectional);
     Light& second = MakeLight(Light::kTypeDirectional);
