@@ -218,7 +218,9 @@ void LightManager::FindActiveLights(CullResults& results, const SceneCullingPara
     results.lightIndices.clear_dont_free();
 
     const size_t lightCount = size_t(GetLightCount());
-    LightCullingLists lists;
+    // The lists keep their room from one cull to the next.
+    LightCullingLists& lists = m_CullingLists;
+    lists.Clear();
     lists.Reserve(lightCount);
     active.lights.reserve(lightCount);
     results.lightIndices.reserve(lightCount);
@@ -248,6 +250,17 @@ void LightManager::FindActiveLights(CullResults& results, const SceneCullingPara
     results.visibleLightCount = int32_t(onScreen);
     results.offscreenShadowLightCount = int32_t(active.rangeCounts[kLightRangeSecondSpot]);
     results.offscreenVertexLightCount = int32_t(active.rangeCounts[kLightRangeSecondPoint]);
+}
+
+void LightCullingLists::Clear()
+{
+    directional.clear();
+    local.clear();
+    spheres.clear();
+    shadowFlags.clear();
+    visible.clear();
+    offScreen.clear();
+    fades.clear();
 }
 
 void LightCullingLists::Reserve(size_t count)
@@ -535,12 +548,12 @@ void SetupLocalActiveLight(const SceneCullingParameters& parameters, const Activ
     }
 }
 
-void AddLocalActiveLights(const SceneCullingParameters& parameters, const LightCullingLists& lists,
+void AddLocalActiveLights(const SceneCullingParameters& parameters, LightCullingLists& lists,
                           ActiveLights& activeLights)
 {
     // The visible lights whose rectangle comes out empty join the off-screen ones, at full fade.
-    std::vector<int32_t> offScreen(lists.offScreen);
-    std::vector<float> fades(lists.fades);
+    std::vector<int32_t>& offScreen = lists.offScreen;
+    std::vector<float>& fades = lists.fades;
     const auto addOnScreen = [&](int32_t type) -> uint32_t
     {
         uint32_t count = 0;

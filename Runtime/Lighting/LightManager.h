@@ -37,6 +37,22 @@ struct ListedLight : LightListNode
     ActiveLight light;
 };
 
+// The lights one camera's culling gathers and the sphere tests' results. Local lights, spheres and
+// shadow flags run in parallel; the visible and off-screen lists hold indices into them.
+struct LightCullingLists
+{
+    std::vector<const ActiveLight*> directional;
+    std::vector<const ActiveLight*> local;
+    std::vector<Sphere> spheres;
+    std::vector<uint8_t> shadowFlags;
+    std::vector<int32_t> visible;
+    std::vector<int32_t> offScreen;
+    std::vector<float> fades;
+
+    void Clear();
+    void Reserve(size_t count);
+};
+
 class LightManager
 {
 public:
@@ -70,6 +86,8 @@ public:
 
 private:
     LightListNode m_Head;
+    // Scratch of FindActiveLights.
+    mutable LightCullingLists m_CullingLists;
 };
 
 // Whether the camera's culling considers the light: not an area or fully baked light, its culling
@@ -79,21 +97,6 @@ bool IsLightCullable(const ActiveLight& light, uint32_t cullingMask);
 // The index of the light with the highest score (brightness, times 16 with shadows); lights marked
 // not important are never chosen and the first of equal scores wins. -1 when none qualifies.
 int32_t FindMainLightIndex(const ActiveLight* const* lights, int32_t count);
-
-// The lights one camera's culling gathers and the sphere tests' results. Local lights, spheres and
-// shadow flags run in parallel; the visible and off-screen lists hold indices into them.
-struct LightCullingLists
-{
-    std::vector<const ActiveLight*> directional;
-    std::vector<const ActiveLight*> local;
-    std::vector<Sphere> spheres;
-    std::vector<uint8_t> shadowFlags;
-    std::vector<int32_t> visible;
-    std::vector<int32_t> offScreen;
-    std::vector<float> fades;
-
-    void Reserve(size_t count);
-};
 
 // The listed lights the camera culls, in list order: directional lights apart, spot and point lights
 // with their bounding spheres (a spot light's encloses its cone) and whether they cast shadows.
@@ -137,9 +140,10 @@ void ScheduleLightSphereCulling(JobBatchHandle& group, const SceneCullingParamet
 void CullLightSpheresJob(void* job, unsigned range);
 void CombineLightSphereCullingJobs(void* job);
 
-// Appends the spot and then the point lights on screen, then the off-screen spot and point lights
-// (the visible ones whose screen rectangle is empty among them), and sets their range counts.
-void AddLocalActiveLights(const SceneCullingParameters& parameters, const LightCullingLists& lists,
+// Appends the spot and then the point lights on screen, then the off-screen spot and point lights,
+// and sets their range counts. The visible lights whose screen rectangle is empty are appended to
+// the lists' off-screen lights at fade 1.
+void AddLocalActiveLights(const SceneCullingParameters& parameters, LightCullingLists& lists,
                           ActiveLights& activeLights);
 
 // The light volume's screen rectangle in viewport units, clipped to the viewport, from its faces
