@@ -23,8 +23,13 @@
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -642,4 +647,44 @@ TEST_F(LightPrePassOnMesa, SpotLightIsCutToItsCookieAndTurningItOffLeavesTheScen
     // Enabled again, it lights the same texels as the first time.
     light.SetEnabled(true);
     EXPECT_EQ(Draw(), pixels);
+}
+
+TEST_F(LightPrePassOnMesa, EveryVariantOfTheLightingAndStandardShadersBuildsOnTheDevice)
+{
+    // Only some variants run in the scenes above (the shadowed spot's never does); each one the
+    // loop may pick has to compile and link all the same.
+    for (Shader* shader : {s_Scene->lighting, s_Scene->standard})
+    {
+        Prismark::RuntimeShader* runtime = shader->GetRuntimeShader();
+        ASSERT_NE(runtime, nullptr);
+        size_t built = 0;
+        const std::string log = CaptureReports(
+            [&]
+            {
+                for (int32_t sub = 0; sub < runtime->GetSubShaderCount(); ++sub)
+                {
+                    for (Prismark::Pass* pass : runtime->GetSubShader(sub).passes)
+                    {
+                        for (int32_t stage = 1; stage < Prismark::kProgramStageCount; ++stage)
+                        {
+                            Prismark::Program* program = pass->passState->GetProgram(stage);
+                            for (size_t i = 0; program != nullptr && i < program->GetSubProgramCount(); ++i)
+                            {
+                                Prismark::SubProgram* variant = program->GetSubProgram(i);
+                                variant->CompileIfNeeded();
+                                ASSERT_NE(variant->GetGpuProgram(), nullptr);
+                                EXPECT_TRUE(variant->GetGpuProgram()->IsSupported())
+                                    << shader->GetName() << " pass " << pass->name << " stage " << stage << " variant "
+                                    << i;
+                                ++built;
+                            }
+                        }
+                    }
+                }
+            });
+        EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+        // Lighting: both passes for the point, spot, shadowed spot and directional light, two stages each;
+        // Standard: its three passes, the final one with and without the HDR buffer.
+        EXPECT_EQ(built, shader == s_Scene->lighting ? 16u : 8u) << shader->GetName();
+    }
 }
