@@ -6,10 +6,12 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CullResults.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PassState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderProgram.h"
@@ -687,4 +690,115 @@ TEST_F(LightPrePassOnMesa, EveryVariantOfTheLightingAndStandardShadersBuildsOnTh
         // Standard: its three passes, the final one with and without the HDR buffer.
         EXPECT_EQ(built, shader == s_Scene->lighting ? 16u : 8u) << shader->GetName();
     }
+}
+
+TEST_F(LightPrePassOnMesa, DirectionalLightsFlareSitsOnItsDirectionUntilTheLightIsDisabled)
+{
+    // The flare shader found by name, a white flare texture, one element of a fifth of the view.
+    GameManager* previousMapper = GetManagerBySlot(kScriptMapperSlot);
+    auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kScriptMapperSlot, mapper);
+    Shader* flareShader = nullptr;
+    const std::string made = CaptureReports([&] { flareShader = MakeShader(ReadShaderData("Internal-Flare.shader")); });
+    ASSERT_TRUE(flareShader->IsSupported()) << made;
+    mapper->AddShader(flareShader->GetInstanceID(), EngineString("Hidden/Internal-Flare"));
+    auto* white = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    ASSERT_TRUE(white->InitTexture(4, 4, int32_t(TextureFormat::RGBA32), 0, 1, 0));
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 4; ++x)
+        {
+            white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+        }
+    }
+    white->SetWrapMode(1);
+    white->Apply(true, false);
+    auto* flare = static_cast<Flare*>(CreateObjectByClassID(Flare::kClassID, 0, kMemBaseObject));
+    flare->Reset();
+    flare->SetTexture(white->GetInstanceID());
+    flare->SetUseFog(false);
+    flare->GetElements()[0].m_Size = 20.0f;
+
+    // A camera with a flare layer in the scene camera's place, and a light whose source lies a little
+    // right of and above the view's centre.
+    Vorla::GameObject& viewerObject =
+        CreateGameObjectWithComponents("Flare camera", "Transform", "Camera", "FlareLayer", nullptr);
+    auto* viewer = static_cast<Camera*>(viewerObject.FindComponentOfExactClass(Camera::kClassID));
+    auto* viewerTransform = static_cast<Transform*>(viewerObject.GetTransform());
+    viewerTransform->SetPosition(Vector3f(0.0f, 6.0f, -6.0f));
+    viewerTransform->SetLocalEulerAngles(Vector3f(45.0f, 0.0f, 0.0f));
+    viewer->SetTargetTexture(m_Target);
+    Light& light = MakeLight(Light::kTypeDirectional, Vector3f(0, 0, 0), Vector3f(-38.0f, 190.0f, 0.0f));
+    light.SetFlare(flare->GetInstanceID());
+    ASSERT_NE(light.GetFlareHandle(), -1);
+
+    const auto drawFlares = [&]
+    {
+        GetRenderManager().SetCurrentCameraID(viewer->GetInstanceID());
+        viewer->SetupRender(GetGlobalKeywordState(), kRenderFlagSetRenderTarget);
+        const float clearColor[4] = {0, 0, 0, 1};
+        m_Device->Clear(kClearAll, clearColor, 1.0f, 0);
+        const std::string log = CaptureReports([] { FlareManager::Get().RenderFlares(); });
+        EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+        RenderTexture::SetActive(m_Target);
+        std::vector<uint8_t> pixels(size_t(kSceneSize) * kSceneSize * 4);
+        GfxReadbackImage image;
+        image.width = kSceneSize;
+        image.height = kSceneSize;
+        image.pixels = pixels.data();
+        image.rowBytes = kSceneSize * 4;
+        EXPECT_TRUE(m_Device->ReadbackTexture(image, 0, 0, kSceneSize, kSceneSize, 0, 0));
+        return pixels;
+    };
+
+    const std::vector<uint8_t> lit = drawFlares();
+    const auto* lightTransform = static_cast<Transform*>(m_Lights.back()->GetTransform());
+    const Vector3f towardsSource = -lightTransform->TransformDirection(Vector3f(0, 0, 1));
+    const Vector3f expected = viewer->WorldToViewportPoint(viewer->GetPosition() + towardsSource);
+    ASSERT_GT(expected.x, 0.55f);
+    ASSERT_LT(expected.x, 0.85f);
+    ASSERT_GT(expected.y, 0.55f);
+    ASSERT_LT(expected.y, 0.85f);
+    int count = 0;
+    float sumX = 0.0f;
+    float sumY = 0.0f;
+    for (int y = 0; y < kSceneSize; ++y)
+    {
+        for (int x = 0; x < kSceneSize; ++x)
+        {
+            if (Red(lit, x, y) > 128)
+            {
+                ++count;
+                sumX += float(x) + 0.5f;
+                sumY += float(y) + 0.5f;
+            }
+        }
+    }
+    ASSERT_GE(count, 16);
+    EXPECT_NEAR(sumX / float(count), expected.x * kSceneSize, 1.5f);
+    EXPECT_NEAR(sumY / float(count), expected.y * kSceneSize, 1.5f);
+
+    light.SetEnabled(false);
+    EXPECT_EQ(light.GetFlareHandle(), -1);
+    const std::vector<uint8_t> dark = drawFlares();
+    int brightest = 0;
+    for (int y = 0; y < kSceneSize; ++y)
+    {
+        for (int x = 0; x < kSceneSize; ++x)
+        {
+            brightest = std::max(brightest, Red(dark, x, y));
+        }
+    }
+    EXPECT_EQ(brightest, 0);
+
+    viewer->SetTargetTexture(nullptr);
+    RenderTexture::SetActive(nullptr);
+    GetRenderManager().SetCurrentCameraID(0);
+    DestroyGameObject(viewerObject);
+    DeleteObjectNow(FlareManager::Get().GetMaterial());
+    SetManagerBySlot(kScriptMapperSlot, previousMapper);
+    DeleteObjectNow(mapper);
+    DeleteObjectNow(flareShader);
+    DeleteObjectNow(flare);
+    DeleteObjectNow(white);
 }
