@@ -464,6 +464,14 @@ protected:
             });
         EXPECT_EQ(log.find("rror"), std::string::npos) << log;
 
+        std::vector<uint8_t> pixels = ReadTarget();
+        loop.ReleaseBuiltinTargets();
+        return pixels;
+    }
+
+    // The target's texels as RGBA bytes, bottom row first.
+    std::vector<uint8_t> ReadTarget()
+    {
         RenderTexture::SetActive(m_Target);
         std::vector<uint8_t> pixels(size_t(kSceneSize) * kSceneSize * 4);
         GfxReadbackImage image;
@@ -472,7 +480,6 @@ protected:
         image.pixels = pixels.data();
         image.rowBytes = kSceneSize * 4;
         EXPECT_TRUE(m_Device->ReadbackTexture(image, 0, 0, kSceneSize, kSceneSize, 0, 0));
-        loop.ReleaseBuiltinTargets();
         return pixels;
     }
 
@@ -528,6 +535,16 @@ protected:
     static int Red(const std::vector<uint8_t>& pixels, int x, int y)
     {
         return int(pixels[(size_t(y) * kSceneSize + size_t(x)) * 4]);
+    }
+
+    static int BrightestRed(const std::vector<uint8_t>& pixels)
+    {
+        int brightest = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+        {
+            brightest = std::max(brightest, int(pixels[i]));
+        }
+        return brightest;
     }
 
     static std::unique_ptr<MesaScene> s_Scene;
@@ -638,15 +655,7 @@ TEST_F(LightPrePassOnMesa, SpotLightIsCutToItsCookieAndTurningItOffLeavesTheScen
 
     light.SetEnabled(false);
     const std::vector<uint8_t> dark = Draw();
-    int brightest = 0;
-    for (int y = 0; y < kSceneSize; ++y)
-    {
-        for (int x = 0; x < kSceneSize; ++x)
-        {
-            brightest = std::max(brightest, Red(dark, x, y));
-        }
-    }
-    EXPECT_EQ(brightest, 0);
+    EXPECT_EQ(BrightestRed(dark), 0);
     // Enabled again, it lights the same texels as the first time.
     light.SetEnabled(true);
     EXPECT_EQ(Draw(), pixels);
@@ -740,15 +749,7 @@ TEST_F(LightPrePassOnMesa, DirectionalLightsFlareSitsOnItsDirectionUntilTheLight
         m_Device->Clear(kClearAll, clearColor, 1.0f, 0);
         const std::string log = CaptureReports([] { FlareManager::Get().RenderFlares(); });
         EXPECT_EQ(log.find("rror"), std::string::npos) << log;
-        RenderTexture::SetActive(m_Target);
-        std::vector<uint8_t> pixels(size_t(kSceneSize) * kSceneSize * 4);
-        GfxReadbackImage image;
-        image.width = kSceneSize;
-        image.height = kSceneSize;
-        image.pixels = pixels.data();
-        image.rowBytes = kSceneSize * 4;
-        EXPECT_TRUE(m_Device->ReadbackTexture(image, 0, 0, kSceneSize, kSceneSize, 0, 0));
-        return pixels;
+        return ReadTarget();
     };
 
     const std::vector<uint8_t> lit = drawFlares();
@@ -781,15 +782,7 @@ TEST_F(LightPrePassOnMesa, DirectionalLightsFlareSitsOnItsDirectionUntilTheLight
     light.SetEnabled(false);
     EXPECT_EQ(light.GetFlareHandle(), -1);
     const std::vector<uint8_t> dark = drawFlares();
-    int brightest = 0;
-    for (int y = 0; y < kSceneSize; ++y)
-    {
-        for (int x = 0; x < kSceneSize; ++x)
-        {
-            brightest = std::max(brightest, Red(dark, x, y));
-        }
-    }
-    EXPECT_EQ(brightest, 0);
+    EXPECT_EQ(BrightestRed(dark), 0);
 
     viewer->SetTargetTexture(nullptr);
     RenderTexture::SetActive(nullptr);
