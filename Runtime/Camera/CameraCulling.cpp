@@ -165,6 +165,17 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     parameters.cullShadowCasters = (request.cullingFlags & CameraCullingParameters::kCullShadowCasters) != 0;
     parameters.forwardPath = renderingPath == 1;
     parameters.renderingPath = renderingPath;
+    // The light culling's view of the camera; shadows end at the shadow distance unless the shadow
+    // set-up gives a sphere.
+    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    const Vector3f forward(-cameraToWorld.Get(0, 2), -cameraToWorld.Get(1, 2), -cameraToWorld.Get(2, 2));
+    const float forwardLength = Magnitude(forward);
+    parameters.viewDirection = forwardLength > 0.00001f ? forward / forwardLength : Vector3f(0.0f, 0.0f, 1.0f);
+    parameters.nearPlaneDistance = m_NearClip;
+    parameters.farPlaneDistance = m_FarClip;
+    float farDistance = 0.0f;
+    GetShadowCullDistance(parameters.shadowDistance, farDistance);
+    parameters.useShadowCullingSphere = false;
     results.sceneCullingOutput.useOcclusionCulling = occlusion != nullptr ? 1 : 0;
     // The level-of-detail masks of the visible groups.
     PrepareLODCulling(results, false);

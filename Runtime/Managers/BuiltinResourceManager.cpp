@@ -23,6 +23,7 @@ struct BuiltinResource
 // the stored name, space included.
 constexpr BuiltinResource kBuiltinResources[] = {
     {17, "Internal-ErrorShader.shader", "Shader"},
+    {46, "Standard.shader", "Shader"},
     {62, "Camera-DepthNormalTexture.shader", "Shader"},
     {63, "Internal-PrePassLighting.shader", "Shader"},
     {64, "Internal-PrePassCollectShadows.shader", "Shader"},

@@ -5,6 +5,7 @@
 
 struct AABB;
 struct IndexList;
+struct LightSphereCullingJob;
 struct SceneCullingParameters;
 
 // The occlusion kit's own records: loaded visibility data and a buffer of open and closed gates;
@@ -79,4 +80,9 @@ public:
 
     // Keeps, in order, the indices of `list` whose boxes the view does not hide.
     virtual void CullDynamicObjects(const OcclusionVisibility*, const AABB* /*boxes*/, IndexList& /*list*/) {}
+
+    // Shortens range `range` of a light-sphere culling job to the visible lights the occlusion data
+    // does not hide, those casting shadows first, and updates the range's visible count. Without
+    // occlusion data every light stays.
+    virtual void CullSpheres(LightSphereCullingJob& /*job*/, int32_t /*range*/) {}
 };

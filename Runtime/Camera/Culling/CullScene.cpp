@@ -228,6 +228,14 @@ void SendWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
     }
 }
 
+namespace
+{
+bool CastsShadowsIntoView(const ActiveLight& light)
+{
+    return light.shadowType != 0 && light.shadowsInRange;
+}
+} // namespace
+
 void CullScene::PrepareShadowCasterCulling(SceneCullingParameters& parameters, CullResults& results)
 {
     const CameraRenderServices& services = g_CameraRenderServices;
@@ -244,10 +252,10 @@ void CullScene::PrepareShadowCasterCulling(SceneCullingParameters& parameters, C
     {
         services.findActiveLights(results, parameters);
     }
-    // Every visible light with shadows gets a record.
+    // Every visible light whose shadows can reach the view gets a record.
     for (int32_t i = 0; i < results.visibleLightCount && size_t(i) < results.activeLights.lights.size(); ++i)
     {
-        if (results.activeLights.lights[size_t(i)].shadowType != 0)
+        if (CastsShadowsIntoView(results.activeLights.lights[size_t(i)]))
         {
             ShadowedLight record;
             record.lightIndex = i;
@@ -267,7 +275,7 @@ void CullScene::PrepareShadowCasterCulling(SceneCullingParameters& parameters, C
         const int32_t last = first + results.offscreenShadowLightCount + results.offscreenVertexLightCount;
         for (int32_t i = first; i < last && size_t(i) < results.activeLights.lights.size(); ++i)
         {
-            if (results.activeLights.lights[size_t(i)].shadowType != 0)
+            if (CastsShadowsIntoView(results.activeLights.lights[size_t(i)]))
             {
                 ShadowedLight record;
                 record.lightIndex = i;

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstddef>
@@ -114,7 +115,21 @@ struct SceneCullingParameters : CullingParameters
     int32_t occlusionQueryOption = 0;
     CustomCullingCallback customCull = nullptr;
     void* customCullUserData = nullptr;
+
+    // What the light culling reads of the camera besides its planes: the unit forward axis, the
+    // near and far plane distances and the distance shadows reach.
+    Vector3f viewDirection{0.0f, 0.0f, 1.0f};
+    float nearPlaneDistance = 0.3f;
+    float farPlaneDistance = 1000.0f;
+    float shadowDistance = 0.0f;
+    // When set, shadows end on this sphere rather than at the shadow distance.
+    bool useShadowCullingSphere = false;
+    Sphere shadowCullingSphere{Vector3f(0.0f, 0.0f, 0.0f), 0.0f};
 };
+
+// Whether a box reaches in front of the plane at the shadow distance along the view, so shadows
+// can fall on it.
+bool IsBoundsInShadowRange(const SceneCullingParameters& parameters, const AABB& bounds);
 
 // Stores `count` planes (at most kMaxCullingPlanes) as the parameters' culling planes, both plain
 // and four to a group.

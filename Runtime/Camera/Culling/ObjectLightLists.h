@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class BaseRenderer;
+class Light;
 struct IndexList;
 
 // Light types are the device's LightType; area lights are type 3.
@@ -32,6 +33,9 @@ enum LightRenderMode : int32_t
 // the active lights copies the light's fields in.
 struct ActiveLight
 {
+    // The light the record was copied from, or none for a record made without a light component.
+    // Not owned; an active light's pointer is valid until the camera's next cull.
+    Light* light = nullptr;
     int32_t type = kLightPoint;
     // 0 no shadows.
     int32_t shadowType = 0;
@@ -50,6 +54,7 @@ struct ActiveLight
     Sphere boundingSphere;
     // Intensity times the colour's luminance (0.3, 0.59, 0.11).
     float brightness = 0.0f;
+    float intensity = 1.0f;
 
     // Shadow settings: type 1 hard, 2 soft; resolution 0 low to 3 very high, -1 the quality level's.
     float shadowStrength = 1.0f;
@@ -80,8 +85,19 @@ struct ActiveLight
     // `cookieSize` world units.
     int32_t cookie = 0;
     float cookieSize = 10.0f;
+    // The texture bound as the light's "_LightTexture0" (instance id, 0 for none) and how the light's
+    // matrix maps world space onto it: 0 spot projection, 1 point range sphere, 2 directional
+    // cookie, 3 none.
+    int32_t lightTexture = 0;
+    int32_t lightTextureMapping = 3;
     // Keys the camera's shadow-map cache; unique among the lights of one render.
     int32_t lightID = 0;
+    // Position of a local light in the camera's gathered spot and point lights; -1 for the others.
+    int32_t lightIndex = -1;
+    // The light lies outside the view but near enough to light what is in it.
+    bool offScreen = false;
+    // 1 for lights in view; falls from 1 to 0 as an off-screen light's sphere leaves the view.
+    float visibilityFade = 1.0f;
     // The light's shadow casters: kCullingListCount lists, one per culling list, owned by the
     // camera's shadow culling and valid once `casterCullingJob` is done; null when not culled.
     const IndexList* casterLists = nullptr;
@@ -108,6 +124,8 @@ struct ActiveLights
     uint32_t rangeCounts[kActiveLightRangeCount] = {};
     // When set, the first entry is the main light.
     bool hasMainLight = false;
+    // Some directional entry casts shadows.
+    bool hasDirectionalShadows = false;
 };
 
 // One visible renderer as the culling hands it to the render loops.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -200,6 +201,16 @@ void SetCullingPlanes(SceneCullingParameters& parameters, const Plane* planes, i
     parameters.planeCount = count;
     std::memset(parameters.optimizedCullingPlanes, 0, sizeof(parameters.optimizedCullingPlanes));
     PrepareOptimizedPlanes(planes, count, parameters.optimizedCullingPlanes);
+}
+
+bool IsBoundsInShadowRange(const SceneCullingParameters& parameters, const AABB& bounds)
+{
+    // The box's nearest point along the view, measured from the camera.
+    const Vector3f& forward = parameters.viewDirection;
+    const float centre = Dot(bounds.m_Center - parameters.position, forward);
+    const float reach = std::fabs(forward.x) * bounds.m_Extent.x + std::fabs(forward.y) * bounds.m_Extent.y +
+                        std::fabs(forward.z) * bounds.m_Extent.z;
+    return centre - reach <= parameters.shadowDistance;
 }
 
 void FillTerrainCullingList(SceneCullingParameters& parameters)

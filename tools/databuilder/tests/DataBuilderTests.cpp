@@ -159,9 +159,9 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds seventeen entries, the built-in shaders by the names in their texts.
+                // the record holds eighteen entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 17);
+                EXPECT_EQ(stored[0], 18);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
@@ -169,7 +169,7 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                     names.emplace_back(entry.second.c_str());
                 }
                 EXPECT_EQ(names, (std::vector<std::string>{
-                                     "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
+                                     "Hidden/InternalErrorShader", "Standard", "Hidden/Camera-DepthNormalTexture",
                                      "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows",
                                      "Hidden/Internal-CombineDepthNormals", "Hidden/BlitCopy", "Hidden/Internal-Clear",
                                      "Hidden/Internal-DeferredShading", "Hidden/Internal-Flare", "Hidden/Internal-Halo",
@@ -232,11 +232,11 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the five generated meshes (cube, quad and the three light volumes), the error, depth-normals,
-    // depth-normals combine, both lighting, shadow-collection, copy, clear, flare, halo, sprite, font, three GUI
-    // and two canvas shaders, the sprite material, the built-in font with its texture and material, the GUI skin and
-    // its 26 textures.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 26 + 1 + 26);
+    // The scripts, the five generated meshes (cube, quad and the three light volumes), the error, standard,
+    // depth-normals, depth-normals combine, both lighting, shadow-collection, copy, clear, flare, halo, sprite, font,
+    // three GUI and two canvas shaders, the sprite material, the built-in font with its texture and material, the GUI
+    // skin and its 26 textures.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 27 + 1 + 26);
     EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);

@@ -1,0 +1,797 @@
+// Light components through the light manager's culling into the light pre-pass loop on the OpenGL
+// ES 3 device over Mesa's headless context: a grey "Standard" plane with a box above it, seen from a
+// camera looking down at 45 degrees, lit by one light at a time, against a reference that evaluates
+// the shaders' formulas on the rays through the read-back texels.
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CullResults.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
+#include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Renderers/BaseRenderer.h"
+#include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kSceneSize = 64;
+constexpr float kAlbedo = 0.5f;
+// The box above the plane, as centre and half size.
+const Vector3f kBoxCentre(-1.5f, 1.0f, 1.5f);
+constexpr float kBoxHalf = 0.75f;
+
+std::string ReadShaderData(const char* file)
+{
+    std::ifstream in(std::string(VORLA_SHADER_DATA_DIR) + "/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct MeshVertex
+{
+    float x, y, z, w;
+    float nx, ny, nz;
+};
+
+// Triangles from their own vertex buffer: position (w 1) and normal per vertex.
+class MesaMeshRenderer final : public BaseRenderer
+{
+public:
+    MesaMeshRenderer(const std::vector<MeshVertex>& vertices, int32_t material)
+        : BaseRenderer(kRendererMesh)
+        , m_Count(int32_t(vertices.size()))
+        , m_Material(material)
+    {
+        GfxDevice& device = GetGfxDevice();
+        m_Buffer = device.CreateVertexBuffer();
+        device.UpdateVertexBuffer(m_Buffer, 0, 0, int32_t(vertices.size() * sizeof(MeshVertex)), vertices.data(), 0);
+    }
+
+    ~MesaMeshRenderer() override { GetGfxDevice().DeleteVertexBuffer(m_Buffer); }
+
+    void Render(int32_t, const ShaderChannelBindings& bindings) override
+    {
+        GfxDevice& device = GetGfxDevice();
+        VertexChannelLayout layout{};
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 4};
+        layout.channels[kShaderChannelNormal] = ChannelInfo{0, 16, 0, 3};
+        VertexStreamSource stream;
+        stream.buffer = m_Buffer;
+        stream.stride = sizeof(MeshVertex);
+        DrawBuffersRange range;
+        range.vertexCount = m_Count;
+        device.DrawBuffers(nullptr, &stream, 1, &range, 1, device.GetVertexDeclaration(layout), bindings);
+    }
+
+    bool CanBatch() const override { return false; }
+
+    int32_t GetLayer() const override { return 0; }
+
+    int32_t GetMaterialCount() const override { return 1; }
+
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+
+    void UpdateTransformInfo() override {}
+
+private:
+    VertexBuffer* m_Buffer = nullptr;
+    int32_t m_Count = 0;
+    int32_t m_Material = 0;
+};
+
+// A quad as two counter-clockwise triangles seen from the side its normal points to.
+void AddQuad(std::vector<MeshVertex>& out, const Vector3f& centre, const Vector3f& u, const Vector3f& v)
+{
+    const Vector3f n = Normalize(Cross(u, v));
+    const Vector3f corners[4] = {centre - u - v, centre + u - v, centre + u + v, centre - u + v};
+    for (const int i : {0, 1, 2, 0, 2, 3})
+    {
+        const Vector3f& p = corners[i];
+        out.push_back(MeshVertex{p.x, p.y, p.z, 1.0f, n.x, n.y, n.z});
+    }
+}
+
+std::vector<MeshVertex> PlaneVertices()
+{
+    std::vector<MeshVertex> vertices;
+    AddQuad(vertices, Vector3f(0, 0, 0), Vector3f(0, 0, 5), Vector3f(5, 0, 0));
+    return vertices;
+}
+
+std::vector<MeshVertex> BoxVertices()
+{
+    std::vector<MeshVertex> vertices;
+    const float h = kBoxHalf;
+    const Vector3f axes[3] = {Vector3f(h, 0, 0), Vector3f(0, h, 0), Vector3f(0, 0, h)};
+    for (int a = 0; a < 3; ++a)
+    {
+        const Vector3f& n = axes[a];
+        const Vector3f& u = axes[(a + 1) % 3];
+        const Vector3f& v = axes[(a + 2) % 3];
+        AddQuad(vertices, kBoxCentre + n, u, v);
+        AddQuad(vertices, kBoxCentre - n, v, u);
+    }
+    return vertices;
+}
+
+// The built-in resources the loop asks for: the error shader and the light volumes.
+constexpr int64_t kErrorShaderID = 17;
+constexpr int64_t kVolumeMeshIDs[3] = {10212, 10211, 10213};
+std::map<int64_t, InstanceID> g_Resources;
+
+InstanceID ResolveResource(const char*, int64_t localID)
+{
+    const auto found = g_Resources.find(localID);
+    return found != g_Resources.end() ? found->second : 0;
+}
+
+class ScenePoolCamera final : public RenderTargetCameraSource
+{
+public:
+    bool GetCurrentCamera(int32_t& width, int32_t& height, int32_t pixelRect[4]) const override
+    {
+        width = height = kSceneSize;
+        pixelRect[0] = pixelRect[1] = 0;
+        pixelRect[2] = pixelRect[3] = kSceneSize;
+        return true;
+    }
+};
+
+// What a camera ray meets first: the box, the plane, or nothing.
+struct RayHit
+{
+    enum Surface
+    {
+        kNothing,
+        kPlane,
+        kBox,
+    };
+
+    Surface surface = kNothing;
+    Vector3f point;
+};
+
+bool RayHitsBox(const Vector3f& origin, const Vector3f& direction, float maxDistance)
+{
+    float enter = 0.0f;
+    float exit = maxDistance;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float o = (&origin.x)[axis];
+        const float d = (&direction.x)[axis];
+        const float low = (&kBoxCentre.x)[axis] - kBoxHalf;
+        const float high = (&kBoxCentre.x)[axis] + kBoxHalf;
+        if (std::fabs(d) < 1e-9f)
+        {
+            if (o < low || o > high)
+            {
+                return false;
+            }
+            continue;
+        }
+        float t0 = (low - o) / d;
+        float t1 = (high - o) / d;
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+Shader* MakeShader(const std::string& text)
+{
+    auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+    shader->SetScript(EngineString(text.c_str()));
+    return shader;
+}
+
+// What every draw of the suite shares, made once: the device, the built-in resources the loop asks
+// for, the two shaders and the plane's grey material. A second device in one process would find
+// state the first left behind.
+struct MesaScene
+{
+    MesaScene()
+    {
+        CaptureReports([&] { device = std::make_unique<GfxDeviceGLES30>(); });
+        previous = GetUncheckedGfxDevice();
+        SetGfxDevice(device.get());
+        SetRealGfxDevice(device.get());
+        device->InvalidateState();
+        RegisterGlslProgramCreatorGLES();
+        Prismark::InitializeGlobals();
+        InitBuiltinTextures();
+        InitDeferredCommonStatics();
+        InitPrePassLightProperties();
+        InitDeferredLightProperties();
+        SetRenderTargetCameraSource(&poolCamera);
+        settings = MakeObject<GraphicsSettings>();
+        SetManagerBySlot(kGraphicsSettingsSlot, settings.get());
+        log = CaptureReports(
+            [&]
+            {
+                error = MakeShader(ReadShaderData("Internal-ErrorShader.shader"));
+                g_Resources[kErrorShaderID] = error->GetInstanceID();
+                void (*const builders[3])(Mesh&) = {&BuildBuiltinIcosahedronMesh, &BuildBuiltinIcosphereMesh,
+                                                    &BuildBuiltinPyramidMesh};
+                const char* const names[3] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
+                BuiltinResourceManager& resources = GetBuiltinResourceManager();
+                resources.Clear();
+                resources.SetResolver(&ResolveResource);
+                resources.RegisterResource(kErrorShaderID, "Internal-ErrorShader.shader", "Shader");
+                for (int i = 0; i < 3; ++i)
+                {
+                    auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+                    builders[i](*mesh);
+                    meshes.push_back(mesh);
+                    g_Resources[kVolumeMeshIDs[i]] = mesh->GetInstanceID();
+                    resources.RegisterResource(kVolumeMeshIDs[i], names[i], "Mesh");
+                }
+                resources.SortEntries();
+                resources.MarkInitialized(true);
+                LoadLightVolumeMeshes();
+                lighting = MakeShader(ReadShaderData("Internal-PrePassLighting.shader"));
+                standard = MakeShader(ReadShaderData("Standard.shader"));
+                grey = Material::CreateWithShader(standard, 0);
+            });
+        grey->SetColor(FastPropertyName("_Color"), ColorRGBAf(kAlbedo, kAlbedo, kAlbedo, 1.0f));
+        settings->GetLegacyDeferredShaderSettingsForEditing().shader = PPtr<Shader>(lighting->GetInstanceID());
+    }
+
+    ~MesaScene()
+    {
+        RenderTexture::SetActive(nullptr);
+        DestroyDeferredRenderLoopMaterials();
+        for (Object* object : std::initializer_list<Object*>{grey, standard, lighting, error})
+        {
+            DeleteObjectNow(object);
+        }
+        for (Mesh* mesh : meshes)
+        {
+            DeleteObjectNow(mesh);
+        }
+        g_Resources.clear();
+        GetBuiltinResourceManager().Clear();
+        GetBuiltinResourceManager().SetResolver(nullptr);
+        SetManagerBySlot(kGraphicsSettingsSlot, nullptr);
+        settings.reset();
+        GetRenderBufferManager().Cleanup();
+        SetRenderTargetCameraSource(nullptr);
+        DestroyBuiltinTexturesForTests();
+        Shader::CleanupPrismark();
+        ShaderStageBinding none[kShaderTypeCount];
+        device->SetShadersThreadable(none);
+        SetGfxDevice(previous);
+        SetRealGfxDevice(nullptr);
+        device.reset();
+    }
+
+    std::unique_ptr<GfxDeviceGLES> device;
+    GfxDevice* previous = nullptr;
+    ScenePoolCamera poolCamera;
+    ObjectPtr<GraphicsSettings> settings;
+    std::string log;
+    Shader* error = nullptr;
+    Shader* lighting = nullptr;
+    Shader* standard = nullptr;
+    Material* grey = nullptr;
+    std::vector<Mesh*> meshes;
+};
+
+// The scene's camera and light components per test; frames read back bottom row first.
+class LightPrePassOnMesa : public GlesTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Setup = std::make_unique<GlesTestContext>(kSceneSize, kSceneSize);
+        s_Context = s_Setup->Get();
+        s_Scene = std::make_unique<MesaScene>();
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_Scene.reset();
+        GlesTest::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        GlesTest::SetUp();
+        ASSERT_TRUE(s_Scene->lighting->IsSupported()) << s_Scene->log;
+        ASSERT_TRUE(s_Scene->standard->IsSupported()) << s_Scene->log;
+        EXPECT_EQ(s_Scene->standard->GetName(), std::string("Standard"));
+        m_Device = s_Scene->device.get();
+        m_Grey = s_Scene->grey;
+
+        // 6 up and 6 back from the origin, looking down at 45 degrees.
+        m_CameraObject = &CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
+        m_Camera = dynamic_cast<Camera*>(m_CameraObject->FindComponentOfExactClass(Camera::kClassID));
+        auto* transform = static_cast<Transform*>(m_CameraObject->GetTransform());
+        transform->SetPosition(Vector3f(0.0f, 6.0f, -6.0f));
+        transform->SetLocalEulerAngles(Vector3f(45.0f, 0.0f, 0.0f));
+        m_Target = GetRenderBufferManager().GetTempBuffer(kSceneSize, kSceneSize, 2, 0, 0, 1, 1);
+        ASSERT_NE(m_Target, nullptr);
+        m_Camera->SetTargetTexture(m_Target);
+        m_Camera->SetClearFlags(2);
+        m_Camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+
+    void TearDown() override
+    {
+        for (Vorla::GameObject* object : m_Lights)
+        {
+            DestroyGameObject(*object);
+        }
+        if (m_Camera != nullptr)
+        {
+            m_Camera->SetTargetTexture(nullptr);
+        }
+        RenderTexture::SetActive(nullptr);
+        if (m_CameraObject != nullptr)
+        {
+            DestroyGameObject(*m_CameraObject);
+        }
+        if (m_Target != nullptr)
+        {
+            GetRenderBufferManager().ReleaseTempBuffer(m_Target);
+        }
+        if (m_Cookie != nullptr)
+        {
+            DeleteObjectNow(m_Cookie);
+        }
+    }
+
+    Light& MakeLight(int32_t type, const Vector3f& position, const Vector3f& euler)
+    {
+        Vorla::GameObject& object = CreateGameObjectWithComponents("Light", "Transform", "Light", nullptr);
+        m_Lights.push_back(&object);
+        auto* transform = static_cast<Transform*>(object.GetTransform());
+        transform->SetPosition(position);
+        transform->SetLocalEulerAngles(euler);
+        Light& light = *static_cast<Light*>(object.FindComponentOfExactClass(Light::kClassID));
+        light.SetType(type);
+        return light;
+    }
+
+    // A square cookie whose alpha is 1 inside the disc of radius 0.4 around its centre and 0
+    // outside, clamped at its edges.
+    int32_t MakeDiscCookie()
+    {
+        m_Cookie = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+        constexpr int kSide = 64;
+        EXPECT_TRUE(m_Cookie->InitTexture(kSide, kSide, int32_t(TextureFormat::RGBA32), 0, 1, 0));
+        for (int y = 0; y < kSide; ++y)
+        {
+            for (int x = 0; x < kSide; ++x)
+            {
+                const float u = (float(x) + 0.5f) / kSide - 0.5f;
+                const float v = (float(y) + 0.5f) / kSide - 0.5f;
+                m_Cookie->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, u * u + v * v < 0.16f ? 1.0f : 0.0f));
+            }
+        }
+        m_Cookie->SetWrapMode(1);
+        m_Cookie->Apply(true, false);
+        return m_Cookie->GetInstanceID();
+    }
+
+    // Culls the listed lights for the camera and draws the scene through the light pre-pass loop.
+    std::vector<uint8_t> Draw(ActiveLights* culled = nullptr)
+    {
+        ShaderKeywordState& keywords = GetGlobalKeywordState();
+        m_Camera->SetupRender(keywords, kRenderFlagSetRenderTarget);
+        const float clearColor[4] = {0, 0, 0, 1};
+        m_Device->Clear(kClearAll, clearColor, 1.0f, 0);
+
+        CullResults results;
+        m_Camera->PrepareCullingParameters(CameraCullingParameters(), 2, results);
+        GetLightManager()->FindActiveLights(results, results.sceneCullParameters);
+        if (culled != nullptr)
+        {
+            *culled = results.activeLights;
+        }
+
+        MesaMeshRenderer plane(PlaneVertices(), m_Grey->GetInstanceID());
+        MesaMeshRenderer box(BoxVertices(), m_Grey->GetInstanceID());
+        dynamic_array<VisibleNode> visible;
+        for (MesaMeshRenderer* renderer : {&plane, &box})
+        {
+            VisibleNode& node = visible.emplace_back();
+            node.renderer = renderer;
+            node.worldMatrix.SetIdentity();
+        }
+        visible[0].worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(5, 0.01f, 5));
+        visible[1].worldAABB = AABB(kBoxCentre, Vector3f(kBoxHalf, kBoxHalf, kBoxHalf));
+
+        RenderLoop& loop = m_Camera->GetRenderLoop();
+        loop.PrepareForCamera(false, false);
+        BuildRenderNodes(loop, visible, ShaderReplaceData());
+        RenderNodeList leftovers;
+        RenderTexture* depth = nullptr;
+        RenderTexture* depthNormals = nullptr;
+        bool alone = false;
+        const std::string log = CaptureReports(
+            [&] {
+                DoPrePassRenderLoop(loop, loop.opaqueNodes, leftovers, depth, depthNormals, results.activeLights, false,
+                                    alone);
+            });
+        EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+
+        std::vector<uint8_t> pixels = ReadTarget();
+        loop.ReleaseBuiltinTargets();
+        return pixels;
+    }
+
+    // The target's texels as RGBA bytes, bottom row first.
+    std::vector<uint8_t> ReadTarget()
+    {
+        RenderTexture::SetActive(m_Target);
+        std::vector<uint8_t> pixels(size_t(kSceneSize) * kSceneSize * 4);
+        GfxReadbackImage image;
+        image.width = kSceneSize;
+        image.height = kSceneSize;
+        image.pixels = pixels.data();
+        image.rowBytes = kSceneSize * 4;
+        EXPECT_TRUE(m_Device->ReadbackTexture(image, 0, 0, kSceneSize, kSceneSize, 0, 0));
+        return pixels;
+    }
+
+    // The surface the ray through the centre of texel (x, y) meets first, by the camera's matrices.
+    RayHit Trace(int x, int y) const
+    {
+        Matrix4x4f clipToWorld;
+        InvertMatrix4x4Full(m_Camera->GetWorldToClipMatrix(), clipToWorld);
+        const float cx = (float(x) + 0.5f) / kSceneSize * 2.0f - 1.0f;
+        const float cy = (float(y) + 0.5f) / kSceneSize * 2.0f - 1.0f;
+        const auto unproject = [&](float z)
+        {
+            const float p[4] = {cx, cy, z, 1.0f};
+            float r[4] = {};
+            for (int row = 0; row < 4; ++row)
+            {
+                for (int column = 0; column < 4; ++column)
+                {
+                    r[row] += clipToWorld.Get(row, column) * p[column];
+                }
+            }
+            return Vector3f(r[0] / r[3], r[1] / r[3], r[2] / r[3]);
+        };
+        const Vector3f origin = unproject(-1.0f);
+        const Vector3f direction = Normalize(unproject(1.0f) - origin);
+        RayHit hit;
+        if (std::fabs(direction.y) < 1e-6f)
+        {
+            return hit;
+        }
+        const float t = -origin.y / direction.y;
+        if (RayHitsBox(origin, direction, t > 0.0f ? t : 1e9f))
+        {
+            hit.surface = RayHit::kBox;
+            return hit;
+        }
+        hit.point = origin + direction * t;
+        if (t > 0.0f && std::fabs(hit.point.x) <= 5.0f && std::fabs(hit.point.z) <= 5.0f)
+        {
+            hit.surface = RayHit::kPlane;
+        }
+        return hit;
+    }
+
+    // The final pass's value of one channel for a light term: the albedo times the light the 8-bit
+    // buffer kept of it.
+    static float FinalValue(float light)
+    {
+        const float stored = std::round(std::exp2(-light) * 255.0f) / 255.0f;
+        return std::min(1.0f, kAlbedo * -std::log2(std::max(stored, 1.0f / 255.0f))) * 255.0f;
+    }
+
+    static int Red(const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        return int(pixels[(size_t(y) * kSceneSize + size_t(x)) * 4]);
+    }
+
+    static int BrightestRed(const std::vector<uint8_t>& pixels)
+    {
+        int brightest = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+        {
+            brightest = std::max(brightest, int(pixels[i]));
+        }
+        return brightest;
+    }
+
+    static std::unique_ptr<MesaScene> s_Scene;
+    GfxDeviceGLES* m_Device = nullptr;
+    Material* m_Grey = nullptr;
+    Texture2D* m_Cookie = nullptr;
+    Vorla::GameObject* m_CameraObject = nullptr;
+    Camera* m_Camera = nullptr;
+    RenderTexture* m_Target = nullptr;
+    std::vector<Vorla::GameObject*> m_Lights;
+};
+
+std::unique_ptr<MesaScene> LightPrePassOnMesa::s_Scene;
+} // namespace
+
+TEST_F(LightPrePassOnMesa, PointLightMatchesTheReferenceAndLeavesTexelsBeyondItsRangeUnlit)
+{
+    const Vector3f position(1.5f, 1.0f, -0.5f);
+    constexpr float kRange = 4.0f;
+    constexpr float kIntensity = 2.0f;
+    Light& light = MakeLight(Light::kTypePoint, position, Vector3f(0, 0, 0));
+    light.SetRange(kRange);
+    light.SetIntensity(kIntensity);
+    ActiveLights culled;
+    const std::vector<uint8_t> pixels = Draw(&culled);
+    ASSERT_EQ(culled.lights.size(), 1u);
+    EXPECT_EQ(culled.lights[0].light, &light);
+
+    int compared = 0;
+    int beyond = 0;
+    int lit = 0;
+    for (int y = 2; y < kSceneSize; y += 7)
+    {
+        for (int x = 2; x < kSceneSize; x += 7)
+        {
+            const RayHit hit = Trace(x, y);
+            if (hit.surface != RayHit::kPlane)
+            {
+                continue;
+            }
+            const Vector3f offset = position - hit.point;
+            const float range01 = SqrMagnitude(offset) / (kRange * kRange);
+            if (range01 >= 1.0f)
+            {
+                EXPECT_EQ(Red(pixels, x, y), 0) << x << ", " << y;
+                ++beyond;
+                continue;
+            }
+            const float diffuse = std::max(0.0f, Normalize(offset).y);
+            const float term = kIntensity * diffuse * BuiltinAttenuationForDistance(range01);
+            EXPECT_NEAR(Red(pixels, x, y), FinalValue(term), 3.0f) << x << ", " << y;
+            ++compared;
+            lit += term > 0.1f ? 1 : 0;
+        }
+    }
+    EXPECT_GE(compared, 9);
+    EXPECT_GE(lit, 4);
+    EXPECT_GE(beyond, 9);
+}
+
+TEST_F(LightPrePassOnMesa, SpotLightIsCutToItsCookieAndTurningItOffLeavesTheSceneDark)
+{
+    // Straight down from 3 above the plane's centre: a 60 degree cone whose disc cookie of radius
+    // 0.4 lights a circle of radius 0.8 x 3 x tan 30 on the plane.
+    const Vector3f position(0.5f, 3.0f, 0.0f);
+    constexpr float kRange = 6.0f;
+    Light& light = MakeLight(Light::kTypeSpot, position, Vector3f(90, 0, 0));
+    light.SetRange(kRange);
+    light.SetSpotAngle(60.0f);
+    light.SetCookie(MakeDiscCookie());
+    ActiveLights culled;
+    const std::vector<uint8_t> pixels = Draw(&culled);
+    ASSERT_EQ(culled.lights.size(), 1u);
+    EXPECT_EQ(culled.lights[0].type, kLightSpot);
+    EXPECT_TRUE(culled.lights[0].visible);
+
+    const float litRadius = 0.8f * 3.0f * std::tan(30.0f * 3.1415927f / 180.0f);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 1; y < kSceneSize; y += 3)
+    {
+        for (int x = 1; x < kSceneSize; x += 3)
+        {
+            const RayHit hit = Trace(x, y);
+            if (hit.surface != RayHit::kPlane)
+            {
+                continue;
+            }
+            const float radial = std::hypot(hit.point.x - position.x, hit.point.z - position.z);
+            const Vector3f offset = position - hit.point;
+            const float range01 = SqrMagnitude(offset) / (kRange * kRange);
+            // Away from the cookie's soft edge texels are wholly in or out.
+            if (radial < litRadius * 0.85f)
+            {
+                const float term = Normalize(offset).y * BuiltinAttenuationForDistance(range01);
+                EXPECT_NEAR(Red(pixels, x, y), FinalValue(term), 3.0f) << x << ", " << y;
+                ++inside;
+            }
+            else if (radial > litRadius * 1.15f)
+            {
+                EXPECT_EQ(Red(pixels, x, y), 0) << x << ", " << y;
+                ++outside;
+            }
+        }
+    }
+    EXPECT_GE(inside, 9);
+    EXPECT_GE(outside, 9);
+
+    light.SetEnabled(false);
+    const std::vector<uint8_t> dark = Draw();
+    EXPECT_EQ(BrightestRed(dark), 0);
+    // Enabled again, it lights the same texels as the first time.
+    light.SetEnabled(true);
+    EXPECT_EQ(Draw(), pixels);
+}
+
+TEST_F(LightPrePassOnMesa, EveryVariantOfTheLightingAndStandardShadersBuildsOnTheDevice)
+{
+    // Only some variants run in the scenes above (the shadowed spot's never does); each one the
+    // loop may pick has to compile and link all the same.
+    for (Shader* shader : {s_Scene->lighting, s_Scene->standard})
+    {
+        Prismark::RuntimeShader* runtime = shader->GetRuntimeShader();
+        ASSERT_NE(runtime, nullptr);
+        size_t built = 0;
+        const std::string log = CaptureReports(
+            [&]
+            {
+                for (int32_t sub = 0; sub < runtime->GetSubShaderCount(); ++sub)
+                {
+                    for (Prismark::Pass* pass : runtime->GetSubShader(sub).passes)
+                    {
+                        for (int32_t stage = 1; stage < Prismark::kProgramStageCount; ++stage)
+                        {
+                            Prismark::Program* program = pass->passState->GetProgram(stage);
+                            for (size_t i = 0; program != nullptr && i < program->GetSubProgramCount(); ++i)
+                            {
+                                Prismark::SubProgram* variant = program->GetSubProgram(i);
+                                variant->CompileIfNeeded();
+                                ASSERT_NE(variant->GetGpuProgram(), nullptr);
+                                EXPECT_TRUE(variant->GetGpuProgram()->IsSupported())
+                                    << shader->GetName() << " pass " << pass->name << " stage " << stage << " variant "
+                                    << i;
+                                ++built;
+                            }
+                        }
+                    }
+                }
+            });
+        EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+        // Lighting: both passes for the point, spot, shadowed spot and directional light, two stages each;
+        // Standard: its three passes, the final one with and without the HDR buffer.
+        EXPECT_EQ(built, shader == s_Scene->lighting ? 16u : 8u) << shader->GetName();
+    }
+}
+
+TEST_F(LightPrePassOnMesa, DirectionalLightsFlareSitsOnItsDirectionUntilTheLightIsDisabled)
+{
+    // The flare shader found by name, a white flare texture, one element of a fifth of the view.
+    GameManager* previousMapper = GetManagerBySlot(kScriptMapperSlot);
+    auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kScriptMapperSlot, mapper);
+    Shader* flareShader = nullptr;
+    const std::string made = CaptureReports([&] { flareShader = MakeShader(ReadShaderData("Internal-Flare.shader")); });
+    ASSERT_TRUE(flareShader->IsSupported()) << made;
+    mapper->AddShader(flareShader->GetInstanceID(), EngineString("Hidden/Internal-Flare"));
+    auto* white = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    ASSERT_TRUE(white->InitTexture(4, 4, int32_t(TextureFormat::RGBA32), 0, 1, 0));
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 4; ++x)
+        {
+            white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+        }
+    }
+    white->SetWrapMode(1);
+    white->Apply(true, false);
+    auto* flare = static_cast<Flare*>(CreateObjectByClassID(Flare::kClassID, 0, kMemBaseObject));
+    flare->Reset();
+    flare->SetTexture(white->GetInstanceID());
+    flare->SetUseFog(false);
+    flare->GetElements()[0].m_Size = 20.0f;
+
+    // A camera with a flare layer in the scene camera's place, and a light whose source lies a little
+    // right of and above the view's centre.
+    Vorla::GameObject& viewerObject =
+        CreateGameObjectWithComponents("Flare camera", "Transform", "Camera", "FlareLayer", nullptr);
+    auto* viewer = static_cast<Camera*>(viewerObject.FindComponentOfExactClass(Camera::kClassID));
+    auto* viewerTransform = static_cast<Transform*>(viewerObject.GetTransform());
+    viewerTransform->SetPosition(Vector3f(0.0f, 6.0f, -6.0f));
+    viewerTransform->SetLocalEulerAngles(Vector3f(45.0f, 0.0f, 0.0f));
+    viewer->SetTargetTexture(m_Target);
+    Light& light = MakeLight(Light::kTypeDirectional, Vector3f(0, 0, 0), Vector3f(-38.0f, 190.0f, 0.0f));
+    light.SetFlare(flare->GetInstanceID());
+    ASSERT_NE(light.GetFlareHandle(), -1);
+
+    const auto drawFlares = [&]
+    {
+        GetRenderManager().SetCurrentCameraID(viewer->GetInstanceID());
+        viewer->SetupRender(GetGlobalKeywordState(), kRenderFlagSetRenderTarget);
+        const float clearColor[4] = {0, 0, 0, 1};
+        m_Device->Clear(kClearAll, clearColor, 1.0f, 0);
+        const std::string log = CaptureReports([] { FlareManager::Get().RenderFlares(); });
+        EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+        return ReadTarget();
+    };
+
+    const std::vector<uint8_t> lit = drawFlares();
+    const auto* lightTransform = static_cast<Transform*>(m_Lights.back()->GetTransform());
+    const Vector3f towardsSource = -lightTransform->TransformDirection(Vector3f(0, 0, 1));
+    const Vector3f expected = viewer->WorldToViewportPoint(viewer->GetPosition() + towardsSource);
+    ASSERT_GT(expected.x, 0.55f);
+    ASSERT_LT(expected.x, 0.85f);
+    ASSERT_GT(expected.y, 0.55f);
+    ASSERT_LT(expected.y, 0.85f);
+    int count = 0;
+    float sumX = 0.0f;
+    float sumY = 0.0f;
+    for (int y = 0; y < kSceneSize; ++y)
+    {
+        for (int x = 0; x < kSceneSize; ++x)
+        {
+            if (Red(lit, x, y) > 128)
+            {
+                ++count;
+                sumX += float(x) + 0.5f;
+                sumY += float(y) + 0.5f;
+            }
+        }
+    }
+    ASSERT_GE(count, 16);
+    EXPECT_NEAR(sumX / float(count), expected.x * kSceneSize, 1.5f);
+    EXPECT_NEAR(sumY / float(count), expected.y * kSceneSize, 1.5f);
+
+    light.SetEnabled(false);
+    EXPECT_EQ(light.GetFlareHandle(), -1);
+    const std::vector<uint8_t> dark = drawFlares();
+    EXPECT_EQ(BrightestRed(dark), 0);
+
+    viewer->SetTargetTexture(nullptr);
+    RenderTexture::SetActive(nullptr);
+    GetRenderManager().SetCurrentCameraID(0);
+    DestroyGameObject(viewerObject);
+    DeleteObjectNow(FlareManager::Get().GetMaterial());
+    SetManagerBySlot(kScriptMapperSlot, previousMapper);
+    DeleteObjectNow(mapper);
+    DeleteObjectNow(flareShader);
+    DeleteObjectNow(flare);
+    DeleteObjectNow(white);
+}
