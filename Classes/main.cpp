@@ -44,6 +44,7 @@
 #include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
+#include "Platform/Wind/VorlaWind.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Procedural/ProceduralKit.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
@@ -833,6 +834,8 @@ int main(int argc, char** argv)
     VorlaMix::InstallVorlaMix(windowed == nullptr                   ? VORLAMIX_OUTPUTTYPE_PULL
                               : VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
                                                                     : VORLAMIX_OUTPUTTYPE_NOSOUND);
+    // Our tree wind kit simulates the wind objects of trees.
+    VorlaWind::InstallVorlaWind();
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;

@@ -1,9 +1,11 @@
 // Wind zones: their records and defaults, the list they join and leave, the forces and directions
 // they give boxes, and the engine's wind-zone records filled from the list.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/WindZones.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +36,13 @@ VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetu
 namespace
 {
 constexpr float kPi = 3.1415927f;
+
+double g_VirtualSeconds = 0.0;
+
+double VirtualSeconds(void*)
+{
+    return g_VirtualSeconds;
+}
 
 float PulseAt(float time, float frequency, float magnitude, float x, float z)
 {
@@ -223,6 +233,30 @@ TEST_F(WindZoneTest, NoZoneGivesZeroAndTheSumRunsOnTheTimeSinceLevelLoad)
     // Without a time manager the time is 0.
     const Vector4f atZero = WindZoneManager::Get()->ComputeWindForce(box);
     EXPECT_FLOAT_EQ(atZero.z, 3.0f * PulseAt(0.0f, 0.01f, 0.5f, 3.0f, 4.0f));
+
+    // With one, the time since the level was loaded, not the current time.
+    auto* time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kTimeManagerSlot, time);
+    time->SetClock(&VirtualSeconds, nullptr);
+    time->ResetTime(true);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        if (frame == 10)
+        {
+            time->DidLoadLevel();
+        }
+        g_VirtualSeconds += 0.02;
+        time->UpdateTime();
+    }
+    a.SetWindPulseFrequency(40.0f);
+    b.SetWindPulseFrequency(40.0f);
+    const float sinceLoad = float(time->GetTimeSinceLevelLoad());
+    ASSERT_GT(float(time->GetCurTime()) - sinceLoad, 0.1f);
+    const Vector4f timed = WindZoneManager::Get()->ComputeWindForce(box);
+    EXPECT_FLOAT_EQ(timed.z, 3.0f * PulseAt(sinceLoad, 40.0f, 0.5f, 3.0f, 4.0f));
+    EXPECT_NE(timed.z, 3.0f * PulseAt(float(time->GetCurTime()), 40.0f, 0.5f, 3.0f, 4.0f));
+    SetManagerBySlot(kTimeManagerSlot, nullptr);
+    DeleteObjectNow(time);
 }
 
 TEST_F(WindZoneTest, DirectionalZonesPushAlongTheirForwardAxisWithThePulse)
