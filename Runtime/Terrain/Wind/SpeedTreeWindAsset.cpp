@@ -30,6 +30,9 @@ void SpeedTreeWindAsset::Transfer(TransferT& transfer)
     }
 }
 
+// For the type trees generated from a live object (GenerateTypeTree).
+template void SpeedTreeWindAsset::Transfer(TypeTreeTransfer&);
+
 void SpeedTreeWindAsset::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
 {
     Transfer(transfer);

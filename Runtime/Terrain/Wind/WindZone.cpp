@@ -46,6 +46,9 @@ void WindZone::Transfer(TransferT& transfer)
     transfer.Transfer(m_WindPulseFrequency, "m_WindPulseFrequency");
 }
 
+// For the type trees generated from a live object (GenerateTypeTree).
+template void WindZone::Transfer(TypeTreeTransfer&);
+
 void WindZone::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
 {
     Transfer(transfer);
