@@ -2,9 +2,12 @@
 
 #include "Runtime/Terrain/Wind/SpeedTreeWindParams.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace VorlaWind
 {
@@ -268,7 +271,8 @@ void Advance(SpeedTreeWindObject& wind, bool enabled, double time)
     }
     s.advanced = 1;
     s.lastTime = time;
-    const float step = float(dt);
+    // Bounded so that the conversion stays defined for any times the caller passes.
+    const float step = float(std::min(dt, double(FLT_MAX)));
 
     Approach(s, step);
     Gust(s, step);
