@@ -10,6 +10,11 @@ void SetWindZoneSource(WindZoneSource source)
     g_WindZoneSource = source;
 }
 
+WindZoneSource GetWindZoneSource()
+{
+    return g_WindZoneSource;
+}
+
 std::vector<WindZoneRecord>& GetWindZoneList()
 {
     static std::vector<WindZoneRecord> zones;

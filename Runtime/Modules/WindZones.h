@@ -30,6 +30,7 @@ using WindZoneSource = void (*)(std::vector<WindZoneRecord>& records);
 
 // Null removes the source.
 void SetWindZoneSource(WindZoneSource source);
+WindZoneSource GetWindZoneSource();
 
 // With a source installed each call refills the list from it; without one the list keeps what the
 // caller put there.
