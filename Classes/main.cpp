@@ -50,6 +50,7 @@
 #include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
+#include "Platform/Wind/VorlaWind.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Platform/Procedural/ProceduralKit.h"
@@ -859,6 +860,8 @@ int main(int argc, char** argv)
                                                                     : VORLAMIX_OUTPUTTYPE_NOSOUND);
     // The 3D physics kit over Bullet.
     VorlaPhys::InstallVorlaPhys();
+    // Our tree wind kit simulates the wind objects of trees.
+    VorlaWind::InstallVorlaWind();
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The engine's list of wind zones: one record per active zone, in the order the zones joined. The
-// wind-zone component fills it; the particle systems' external-forces module reads it. Main thread
-// only; readers copy what they need before their jobs run.
+// terrain module's wind zones are its source; the particle systems' external-forces module reads
+// it. Main thread only; readers copy what they need before their jobs run.
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstdint>
@@ -25,8 +25,13 @@ struct WindZoneRecord
     float windPulseFrequency = 0.01f; // "m_WindPulseFrequency"
 };
 
-inline std::vector<WindZoneRecord>& GetWindZoneList()
-{
-    static std::vector<WindZoneRecord> zones;
-    return zones;
-}
+// Refills the records from the zones that exist, in their order.
+using WindZoneSource = void (*)(std::vector<WindZoneRecord>& records);
+
+// Null removes the source.
+void SetWindZoneSource(WindZoneSource source);
+WindZoneSource GetWindZoneSource();
+
+// With a source installed each call refills the list from it; without one the list keeps what the
+// caller put there.
+std::vector<WindZoneRecord>& GetWindZoneList();

@@ -1,7 +1,11 @@
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Modules/WindZones.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/tests/ParticleTestSupport.h"
+#include "Runtime/Terrain/Wind/WindZone.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,25 @@ ParticleSystem& MotionSystem(ParticleTestObjects& objects, const Vector3f& veloc
     system.EmitParticle(particle);
     return system;
 }
+
+// Lets a test fill the wind-zone records by hand: the wind zones' source is off while it lives.
+class WindRecordsByHand
+{
+public:
+    WindRecordsByHand()
+        : m_Source(GetWindZoneSource())
+    {
+        SetWindZoneSource(nullptr);
+    }
+
+    ~WindRecordsByHand() { SetWindZoneSource(m_Source); }
+
+    WindRecordsByHand(const WindRecordsByHand&) = delete;
+    WindRecordsByHand& operator=(const WindRecordsByHand&) = delete;
+
+private:
+    WindZoneSource m_Source;
+};
 
 void SetConstant(MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z, const Vector3f& v)
 {
@@ -207,6 +230,7 @@ TEST(ParticleModulePasses, CurveModesGiveTheGeneralEvaluationsValues)
 
 TEST(ParticleModulePasses, SphericalWindPullsTowardsTheCentreOnlyWhenItTouchesTheBounds)
 {
+    const WindRecordsByHand byHand;
     std::vector<WindZoneRecord>& zones = GetWindZoneList();
     WindZoneRecord zone;
     zone.mode = kWindZoneSpherical;
@@ -244,6 +268,35 @@ TEST(ParticleModulePasses, SphericalWindPullsTowardsTheCentreOnlyWhenItTouchesTh
     EXPECT_NEAR(particles.velocity[0].z, 2.0f * (2.0f * (1.0f + 3.0f * 0.333f)) * 0.5f * kStep, 1e-5f);
     system.GetExternalForcesModule().ReleaseWindZones();
     zones.clear();
+}
+
+TEST(ParticleModulePasses, WindZoneComponentsBlowThroughTheEngineRecords)
+{
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Wind", "Transform", "WindZone", nullptr);
+    GetTransformOf(object)->SetPosition(Vector3f(6, 2, 3)); // five from the test particle at (1, 2, 3)
+    auto* zone = static_cast<WindZone*>(object.FindComponentOfExactClass(WindZone::kClassID));
+    zone->SetMode(kWindZoneSpherical);
+    zone->SetRadius(10.0f);
+    zone->SetWindMain(2.0f);
+    zone->SetWindPulseMagnitude(0.0f);
+
+    ParticleTestObjects objects;
+    ParticleSystem& system = MotionSystem(objects, Vector3f(0, 0, 0));
+    system.GetExternalForcesModule().SetEnabled(true);
+    system.GetExternalForcesModule().PrepareWindZones(0.0);
+    ParticleArrays& particles = system.GetParticles();
+    system.GetPlayback().bounds = MinMaxAABB(Vector3f(0, 0, 0), Vector3f(2, 4, 4));
+    system.StepParticles(particles, 0, kStep);
+    EXPECT_NEAR(particles.velocity[0].x, 2.0f * 0.75f * kStep, 1e-6f);
+
+    // A disabled zone leaves the records, and the particles, alone.
+    zone->SetEnabled(false);
+    particles.velocity[0] = Vector3f(0, 0, 0);
+    system.GetExternalForcesModule().PrepareWindZones(0.0);
+    system.StepParticles(particles, 0, kStep);
+    EXPECT_EQ(particles.velocity[0].x, 0.0f);
+    system.GetExternalForcesModule().ReleaseWindZones();
+    DestroyObjectChecked(&object, true);
 }
 
 TEST(ParticleModulePasses, RotationModulesNeedTheAngularVelocityArray)

@@ -1,0 +1,28 @@
+// The module's registration: its classes replace the class table's stand-ins. The wind-zone list and
+// its records' source come and go with the start-up callbacks (WindZone.cpp).
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Terrain/Wind/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/Wind/WindZone.h"
+
+void RegisterTerrainClasses()
+{
+    RegisterClassImplementation(
+        WindZone::kClassID,
+        ClassImplementation{&ProduceObject<WindZone>, int32_t(sizeof(WindZone)), nullptr, nullptr, nullptr});
+    RegisterClassImplementation(
+        SpeedTreeWindAsset::kClassID,
+        ClassImplementation{&ProduceObject<SpeedTreeWindAsset>, int32_t(sizeof(SpeedTreeWindAsset)),
+                            &SpeedTreeWindAsset::InitializeClass, nullptr, &SpeedTreeWindAsset::CleanupClass});
+}
+
+namespace
+{
+const bool g_TerrainProvided = []
+{
+    RegisterTerrainClasses();
+    GetEngineModuleEntry(kEngineModuleTerrain).registerClasses = &RegisterTerrainClasses;
+    return true;
+}();
+} // namespace
