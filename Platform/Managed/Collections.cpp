@@ -305,6 +305,36 @@ Class* NewObjectStackClass()
     return klass;
 }
 
+// The non-generic collections' interfaces, which the engine looks up by name.
+Class* NewCollectionInterface(const char* name)
+{
+    Class* klass = new Class;
+    klass->namespaze = "System.Collections";
+    klass->name = name;
+    klass->image = GetCorlibImage();
+    klass->flags = kClassPublic | kClassInterface | kClassAbstract;
+    klass->byvalType = {kTypeClass, klass};
+    Detail::AddClass(klass);
+    return klass;
+}
+
+// ArrayList and Hashtable: the generic list and table over object, under their own names, so
+// their members are the generic ones with object elements and keys.
+Class* NewObjectCollection(const char* name, Class* base, Class* implemented)
+{
+    Class* klass = new Class;
+    klass->namespaze = "System.Collections";
+    klass->name = name;
+    klass->image = GetCorlibImage();
+    klass->parent = base;
+    klass->instanceSize = base->instanceSize;
+    klass->interfaces.push_back(implemented);
+    klass->flags = kClassPublic | kClassSerializable;
+    klass->byvalType = {kTypeClass, klass};
+    Detail::AddClass(klass);
+    return klass;
+}
+
 void InstantiateList(Class* instance)
 {
     Class* element = instance->genericArguments[0];
@@ -344,14 +374,37 @@ bool IsStringClass(const Class* klass)
     return klass->byvalType.kind == kTypeString;
 }
 
+// A key typed object is compared by what it holds when it is a string or a boxed value, as the
+// non-generic table's keys are; any other object by identity.
+const Class* KeyClassOf(const Class* keyClass, const void* key)
+{
+    if (keyClass == GetCorlib().object)
+    {
+        const Object* object = *static_cast<Object* const*>(key);
+        const Class* held = object != nullptr ? GetObjectClass(object) : nullptr;
+        if (held != nullptr && (held->valueType || IsStringClass(held)))
+        {
+            return held;
+        }
+    }
+    return keyClass;
+}
+
+const void* KeyData(const Class* keyClass, const Class* held, const void* key)
+{
+    return held != keyClass && held->valueType ? Unbox(*static_cast<Object* const*>(key)) : key;
+}
+
 int32_t HashKey(const Class* keyClass, const void* key)
 {
+    const Class* held = KeyClassOf(keyClass, key);
+    key = KeyData(keyClass, held, key);
     uint32_t hash;
-    if (keyClass->valueType)
+    if (held->valueType)
     {
-        hash = HashBytes(key, static_cast<size_t>(keyClass->valueSize));
+        hash = HashBytes(key, static_cast<size_t>(held->valueSize));
     }
-    else if (IsStringClass(keyClass))
+    else if (IsStringClass(held))
     {
         const String* string = *static_cast<String* const*>(key);
         hash = HashBytes(string->m_Chars, 2 * static_cast<size_t>(string->m_Length));
@@ -365,11 +418,18 @@ int32_t HashKey(const Class* keyClass, const void* key)
 
 bool KeysEqual(const Class* keyClass, const void* a, const void* b)
 {
-    if (keyClass->valueType)
+    const Class* heldA = KeyClassOf(keyClass, a);
+    if (heldA != KeyClassOf(keyClass, b))
     {
-        return std::memcmp(a, b, static_cast<size_t>(keyClass->valueSize)) == 0;
+        return false;
     }
-    if (IsStringClass(keyClass))
+    a = KeyData(keyClass, heldA, a);
+    b = KeyData(keyClass, heldA, b);
+    if (heldA->valueType)
+    {
+        return std::memcmp(a, b, static_cast<size_t>(heldA->valueSize)) == 0;
+    }
+    if (IsStringClass(heldA))
     {
         return StringEquals(*static_cast<String* const*>(a), *static_cast<String* const*>(b));
     }
@@ -391,7 +451,12 @@ struct DictionaryTypes
 
 DictionaryTypes TypesOf(const DictionaryObject* dictionary)
 {
+    // Hashtable is a class of its own over the generic table of objects: its arguments are its parent's.
     const Class* klass = GetObjectClass(dictionary);
+    while (klass->genericArguments.size() < 2 && klass->parent != nullptr)
+    {
+        klass = klass->parent;
+    }
     DictionaryTypes types{klass->genericArguments[0], klass->genericArguments[1], 0, 0};
     types.keySize = SizeOfValue(types.key);
     types.valueSize = SizeOfValue(types.value);
@@ -792,6 +857,10 @@ void RegisterCollections()
     ClassHolder<StackDefinitionTag>::klass = NewGenericCollection("Stack`1", &InstantiateStack);
     ClassHolder<QueueDefinitionTag>::klass = NewGenericCollection("Queue`1", &InstantiateQueue);
     g_ObjectStackClass = NewObjectStackClass();
+    Class* list = NewCollectionInterface("IList");
+    Class* table = NewCollectionInterface("IDictionary");
+    NewObjectCollection("ArrayList", GetGenericInstance(c.list, {c.object}), list);
+    NewObjectCollection("Hashtable", GetGenericInstance(c.dictionary, {c.object, c.object}), table);
 }
 } // namespace Internal
 } // namespace Managed

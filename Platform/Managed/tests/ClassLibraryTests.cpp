@@ -299,6 +299,95 @@ TEST(ManagedClassLibrary, ListDictionaryAndStringBuilderThroughTheirMethodRecord
     EXPECT_EQ(GetObjectClass(exception), GetCorlib().argumentOutOfRange);
 }
 
+// ArrayList and Hashtable hold objects through the generic members they inherit; the table finds a
+// boxed value or a string by what it holds, any other object by identity.
+TEST(ManagedClassLibrary, TheNonGenericListAndTableHoldObjectsAndCompareBoxedKeysByValue)
+{
+    Class* arrayList = FindClass(GetCorlibImage(), "System.Collections", "ArrayList");
+    Class* hashtable = FindClass(GetCorlibImage(), "System.Collections", "Hashtable");
+    Class* iList = FindClass(GetCorlibImage(), "System.Collections", "IList");
+    Class* iDictionary = FindClass(GetCorlibImage(), "System.Collections", "IDictionary");
+    ASSERT_NE(arrayList, nullptr);
+    ASSERT_NE(hashtable, nullptr);
+    ASSERT_NE(iList, nullptr);
+    ASSERT_NE(iDictionary, nullptr);
+    EXPECT_TRUE(iList->IsInterface());
+    EXPECT_TRUE(IsSubclassOf(arrayList, iList));
+    EXPECT_TRUE(IsSubclassOf(hashtable, iDictionary));
+    EXPECT_FALSE(IsSubclassOf(arrayList, iDictionary));
+    EXPECT_EQ(GetClassFullName(arrayList), "System.Collections.ArrayList");
+
+    Class* listBase = arrayList->parent;
+    Object* list = NewObject(arrayList);
+    Object* exception = nullptr;
+    int32_t three = 3;
+    void* items[][1] = {{NewString("a")}, {Box(GetCorlib().int32, &three)}};
+    for (void** item : items)
+    {
+        Invoke(MethodNamed(listBase, "Add"), list, item, 1, &exception);
+    }
+    EXPECT_EQ(exception, nullptr);
+    Object* count = Invoke(MethodNamed(listBase, "get_Count"), list, nullptr, 0, &exception);
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(count)), 2);
+    int32_t second = 1;
+    void* at[] = {&second};
+    Object* item = Invoke(MethodNamed(listBase, "get_Item"), list, at, 1, &exception);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(GetObjectClass(item), GetCorlib().int32);
+
+    Class* tableBase = hashtable->parent;
+    Object* table = NewObject(hashtable);
+    Object* keyObject = NewObject(GetCorlib().object);
+
+    struct Entry
+    {
+        Object* key;
+        Object* value;
+    };
+
+    const Entry entries[] = {{Box(GetCorlib().int32, &three), NewString("three")},
+                             {NewString("name"), NewString("text")},
+                             {keyObject, NewString("object")}};
+    for (const Entry& entry : entries)
+    {
+        void* pair[] = {entry.key, entry.value};
+        Invoke(MethodNamed(tableBase, "Add"), table, pair, 2, &exception);
+        EXPECT_EQ(exception, nullptr) << GetExceptionMessage(exception);
+    }
+    float threeAsFloat = 3.0f;
+
+    struct Lookup
+    {
+        const char* what;
+        Object* key;
+        const char* found; // null when absent
+    };
+
+    const Lookup lookups[] = {
+        {"another box of the same int", Box(GetCorlib().int32, &three), "three"},
+        {"a float of the same number", Box(GetCorlib().single, &threeAsFloat), nullptr},
+        {"another string of the same text", NewString("name"), "text"},
+        {"the same object", keyObject, "object"},
+        {"another plain object", NewObject(GetCorlib().object), nullptr},
+    };
+    for (const Lookup& lookup : lookups)
+    {
+        SCOPED_TRACE(lookup.what);
+        void* key[] = {lookup.key};
+        Object* contains = Invoke(MethodNamed(tableBase, "ContainsKey"), table, key, 1, &exception);
+        ASSERT_NE(contains, nullptr);
+        EXPECT_EQ(*static_cast<bool*>(Unbox(contains)), lookup.found != nullptr);
+        if (lookup.found != nullptr)
+        {
+            Object* value = Invoke(MethodNamed(tableBase, "get_Item"), table, key, 1, &exception);
+            EXPECT_EQ(ToUtf8(reinterpret_cast<String*>(value)), lookup.found);
+        }
+    }
+    void* duplicate[] = {Box(GetCorlib().int32, &three), NewString("again")};
+    Invoke(MethodNamed(tableBase, "Add"), table, duplicate, 2, &exception);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argument) << "an equal boxed key is a duplicate";
+}
+
 namespace
 {
 void Collect(Object** objects, int32_t count, void* userData)
