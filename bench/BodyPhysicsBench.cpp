@@ -2,7 +2,7 @@
 // against the same body-object pairs tested with a plain rectangle-overlap loop and no contact
 // handling, in the same run.
 #include "Game/SpriteBatch/Records/Level.h"
-#include "Game/SpriteBatch/Shell/MyExtensions.h"
+#include "Game/SpriteBatch/Records/MyExtensions.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"

@@ -3,9 +3,9 @@
 // or wholly inside an exit zone), in the same run. Rebuilding the lists is outside the timing.
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Records/MyExtensions.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"

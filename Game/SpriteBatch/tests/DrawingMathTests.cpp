@@ -2,9 +2,9 @@
 // the main camera lays out, without engine objects.
 #include "Game/SpriteBatch/Drawing/MainCamera.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch.h"
+#include "Game/SpriteBatch/Records/MyExtensions.h"
 #include "Game/SpriteBatch/Records/Point.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/MyExtensions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The scripts' easing curves, the whole-pixel point, the colour and vector extensions, and the
 // animator start-offset coroutine over a recording stand-in for the animator's speed call.
 #include "Game/SpriteBatch/Drawing/Helper.h"
+#include "Game/SpriteBatch/Records/MyExtensions.h"
 #include "Game/SpriteBatch/Records/Point.h"
 #include "Game/SpriteBatch/Records/XnaRecords.h"
-#include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"

@@ -1,12 +1,12 @@
 // The front end's widgets: the list menu's moves, window, scroll bar, hover, clicks, bounces and
 // slides; the buttons; the drop-down box; the slider bar.
+#include "Game/SpriteBatch/Records/MyExtensions.h"
 #include "Game/SpriteBatch/Shell/Menus/CommandButton.h"
 #include "Game/SpriteBatch/Shell/Menus/ExitButton.h"
 #include "Game/SpriteBatch/Shell/Menus/IconButton.h"
 #include "Game/SpriteBatch/Shell/Menus/MenuButton.h"
 #include "Game/SpriteBatch/Shell/Menus/MessageBox.h"
 #include "Game/SpriteBatch/Shell/Menus/ScrollBar.h"
-#include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Game/SpriteBatch/tests/WidgetSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"

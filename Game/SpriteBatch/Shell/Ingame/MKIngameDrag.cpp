@@ -3,11 +3,11 @@
 // measured every frame for the next one.
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Records/MyExtensions.h"
 #include "Game/SpriteBatch/Shell/Ingame/Key.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngameSteps.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"

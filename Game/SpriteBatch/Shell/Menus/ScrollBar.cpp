@@ -2,10 +2,10 @@
 
 #include "Game/SpriteBatch/Content/InputManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
+#include "Game/SpriteBatch/Records/MyExtensions.h"
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Menus/WidgetDrawing.h"
-#include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Input.h"

@@ -1,4 +1,4 @@
-#include "Game/SpriteBatch/Shell/MyExtensions.h"
+#include "Game/SpriteBatch/Records/MyExtensions.h"
 
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Point.h"
