@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -129,4 +130,28 @@ TEST_F(GISampleTest, TheSameBuildGivesTheSameBytes)
     EXPECT_EQ(a.size(), 13u);
     EXPECT_TRUE(a == b);
     EXPECT_EQ(first.atlasHash, second.atlasHash);
+}
+
+class GISampleCommand : public GISampleTest
+{
+};
+
+// What the command wrote (its folder named by VORLA_GI_SAMPLE_FOLDER, which the command's CTest
+// entry sets): "mainData" beside the same GI data files the library writes.
+TEST_F(GISampleCommand, WroteMainDataAndTheSameGIFiles)
+{
+    const char* folder = std::getenv("VORLA_GI_SAMPLE_FOLDER");
+    if (folder == nullptr)
+    {
+        GTEST_SKIP() << "runs after the command";
+    }
+    GISample sample;
+    std::string error;
+    ASSERT_TRUE(BuildGISampleFiles("mem:/sample/expected", sample, error)) << error;
+    const auto expected = Files(GISampleGIFolder("mem:/sample/expected"));
+    const auto written = Files(GISampleGIFolder(folder));
+    EXPECT_EQ(written.size(), 13u);
+    EXPECT_TRUE(written == expected);
+    FileSystemEntry mainData((std::string(folder) + "/mainData").c_str());
+    EXPECT_TRUE(mainData.Exists());
 }
