@@ -1,9 +1,9 @@
 // A GI data file of arbitrary bytes, read through the scene loaders and the radiosity data store
 // over the memory file system. The first input byte picks the kind (rpc, rsc, iws, taw, vis, rnt,
-// ecm), the rest is the file. A refused file must report its read failure once and leave the
-// store and the kit's live count as they were; what an accepted one made is released with the
-// store. Seeds: fuzz/seeds/GIDataFile (the precompute's files of a small
-// scene, a kind byte in front).
+// ecm), the rest is the file; a fuzzed system core, normal texture or chart map is loaded with
+// plain files of the other two, through the store's system-core load. A refused file must report its read failure once
+// and leave the store and the kit's live count as they were; what an accepted one made is released with the store.
+// Seeds: fuzz/seeds/GIDataFile (the precompute's files of a small scene, a kind byte in front).
 #include "Platform/GIKit/GIAllocator.h"
 #include "Platform/GIKit/PrecomputedData.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,8 +84,31 @@ StoreShape ShapeOf(RadiosityDataManager& store, const VorlaGI::CountingAllocator
             store.GetNewProbeSets().size(), allocator.GetLiveCount()};
 }
 
-// The kind's load through the store; the system's normal texture and chart map come through the
-// loaders (the store reads them only after a core).
+// A system core the store accepts (no blocks), and a 1 x 1 normal texture or chart map, written
+// beside a fuzzed file of the same system so the store's whole system-core path runs.
+std::vector<uint8_t> PlainSystemCore()
+{
+    std::vector<uint8_t> bytes(8 + VorlaGI::RadSystemCore::kHeaderSize + 8 * VorlaGI::RadSystemCore::kBlockCount, 0);
+    const uint32_t magic = VorlaGI::kPrecomputedMagic;
+    const uint32_t version = VorlaGI::RadSystemCore::kVersion;
+    std::memcpy(bytes.data(), &magic, 4);
+    std::memcpy(bytes.data() + 4, &version, 4);
+    return bytes;
+}
+
+std::vector<uint8_t> OneTexel()
+{
+    const int32_t words[3] = {1, 1, 0x01020304};
+    return std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words + 3));
+}
+
+std::string PathOf(const Hash128& hash, int kind)
+{
+    return std::string(kBase) + "/" +
+           GetGIFileName(hash, GetGIFileKind(kKinds[kind], kGIRunningPlatform).c_str()).c_str();
+}
+
+// The kind's load through the store; a system's core, normal texture and chart map come together.
 bool Load(RadiosityDataManager& store, int kind, const Hash128& hash)
 {
     switch (kind)
@@ -92,40 +116,19 @@ bool Load(RadiosityDataManager& store, int kind, const Hash128& hash)
         case 0:
             return store.LoadProbeSet(kBase, hash);
         case 1:
+        case 5:
+        case 6:
         {
-            // The core is followed by its normal texture and chart map, which are absent here; the core
-            // itself is checked through the loader.
-            VorlaGI::RadSystemCore* core = nullptr;
-            const bool ok = LoadGISystemCore(kBase, hash, &core);
-            VorlaGI::ReleaseRadSystemCore(core);
+            const bool ok = store.LoadSystemCore(kBase, hash);
+            Check(ok == store.GetLoadedSystems().Contains(hash), "a loaded system is not among the loaded systems");
             return ok;
         }
         case 2:
             return store.LoadInputWorkspace(kBase, hash);
         case 3:
             return store.LoadAlbedoMaterialData(kBase, hash);
-        case 4:
-            return store.LoadVisibilityData(kBase, hash);
-        case 5:
-        {
-            RadiosityNormalTexture* texture = nullptr;
-            const bool ok = LoadGINormalTexture(kBase, hash, &texture);
-            Check(ok == (texture != nullptr), "a normal texture's result and pointer disagree");
-            if (texture != nullptr)
-            {
-                Check(texture->width >= 0 && texture->height >= 0, "a normal texture of negative size");
-            }
-            ReleaseRadiosityNormalTexture(texture);
-            return ok;
-        }
         default:
-        {
-            GIImage* image = nullptr;
-            const bool ok = LoadGIChartMap(kBase, hash, &image);
-            Check(ok == (image != nullptr), "a chart map's result and pointer disagree");
-            GIImage::Destroy(image);
-            return ok;
-        }
+            return store.LoadVisibilityData(kBase, hash);
     }
 }
 } // namespace
@@ -142,8 +145,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Hash128 hash;
     hash.hashData.u64[0] = 0x0123456789abcdefull;
     hash.hashData.u64[1] = 0xfedcba9876543210ull;
-    const std::string name = GetGIFileName(hash, GetGIFileKind(kKinds[kind], kGIRunningPlatform).c_str()).c_str();
-    PutFile(std::string(kBase) + "/" + name, data + 1, size - 1);
+    PutFile(PathOf(hash, kind), data + 1, size - 1);
+    if (kind == 1 || kind == 5 || kind == 6)
+    {
+        const std::vector<uint8_t> core = PlainSystemCore();
+        const std::vector<uint8_t> texel = OneTexel();
+        for (int other : {1, 5, 6})
+        {
+            if (other != kind)
+            {
+                PutFile(PathOf(hash, other), other == 1 ? core.data() : texel.data(),
+                        other == 1 ? core.size() : texel.size());
+            }
+        }
+    }
 
     VorlaGI::CountingAllocator allocator;
     VorlaGI::SetAllocator(&allocator);

@@ -208,7 +208,7 @@ uint32_t* RadiosityDataManager::GetAlbedoBuffer(RadiosityData& record)
 
 uint32_t* RadiosityDataManager::GetEmissionBuffer(RadiosityData& record)
 {
-    if (record.albedoBuffer == nullptr && !AllocateBuffers(record))
+    if (record.emissionBuffer == nullptr && !AllocateBuffers(record))
     {
         return nullptr;
     }

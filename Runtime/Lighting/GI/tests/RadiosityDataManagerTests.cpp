@@ -139,9 +139,14 @@ TEST_F(RadiosityDataManagerTest, AlbedoAndEmissionBuffersComeTogether)
     store.ReleaseAlbedoAndEmissionBuffers();
     EXPECT_EQ(record.albedoBuffer, nullptr);
     EXPECT_EQ(record.emissionBuffer, nullptr);
+
+    // A refused second block keeps the first; asking again makes both anew.
     Allocator().RefuseAfter(1);
     EXPECT_EQ(store.GetEmissionBuffer(record), nullptr);
+    EXPECT_NE(record.albedoBuffer, nullptr);
     Allocator().RefuseAfter(-1);
+    EXPECT_NE(store.GetEmissionBuffer(record), nullptr);
+    EXPECT_NE(record.albedoBuffer, nullptr);
 }
 
 TEST_F(RadiosityDataManagerTest, CommitRemoveAndClear)
