@@ -63,7 +63,7 @@ public:
 
     const T* begin() { return Sorted().begin(); }
 
-    const T* end() { return m_Elements.end(); }
+    const T* end() { return Sorted().end(); }
 
     size_t size()
     {

@@ -25,43 +25,45 @@ void RadiosityDataManager::ReleaseRecord(RadiosityData& record)
     record = RadiosityData();
 }
 
-bool RadiosityDataManager::LoadInputWorkspace(const char* baseFolder, const Hash128& hash)
+namespace
 {
-    VorlaGI::InputWorkspace* workspace = nullptr;
-    if (!LoadGIInputWorkspace(baseFolder, hash, &workspace))
+// Reads one file into the record's field (the record made when missing); the field's old object
+// goes. A failed read changes nothing.
+template <class T, class Loader, class Release>
+bool LoadIntoRecord(std::map<Hash128, RadiosityData>& systems, const char* baseFolder, const Hash128& hash,
+                    T* RadiosityData::*field, Loader load, Release release)
+{
+    T* object = nullptr;
+    if (!load(baseFolder, hash, &object))
     {
         return false;
     }
-    RadiosityData& record = m_Systems[hash];
-    VorlaGI::ReleaseInputWorkspace(record.inputWorkspace);
-    record.inputWorkspace = workspace;
+    RadiosityData& record = systems[hash];
+    release(record.*field);
+    record.*field = object;
     return true;
+}
+} // namespace
+
+bool RadiosityDataManager::LoadInputWorkspace(const char* baseFolder, const Hash128& hash)
+{
+    return LoadIntoRecord(
+        m_Systems, baseFolder, hash, &RadiosityData::inputWorkspace,
+        [](const char* base, const Hash128& h, VorlaGI::InputWorkspace** out)
+        { return LoadGIInputWorkspace(base, h, out); },
+        VorlaGI::ReleaseInputWorkspace);
 }
 
 bool RadiosityDataManager::LoadVisibilityData(const char* baseFolder, const Hash128& hash)
 {
-    VorlaGI::VisibilityData* visibility = nullptr;
-    if (!LoadGIVisibilityData(baseFolder, hash, &visibility))
-    {
-        return false;
-    }
-    RadiosityData& record = m_Systems[hash];
-    VorlaGI::ReleaseVisibilityData(record.visibilityData);
-    record.visibilityData = visibility;
-    return true;
+    return LoadIntoRecord(m_Systems, baseFolder, hash, &RadiosityData::visibilityData, LoadGIVisibilityData,
+                          VorlaGI::ReleaseVisibilityData);
 }
 
 bool RadiosityDataManager::LoadAlbedoMaterialData(const char* baseFolder, const Hash128& hash)
 {
-    VorlaGI::TextureAlbedoWorkspaceMaterialData* data = nullptr;
-    if (!LoadGIAlbedoMaterialData(baseFolder, hash, &data))
-    {
-        return false;
-    }
-    RadiosityData& record = m_Systems[hash];
-    VorlaGI::ReleaseTextureAlbedoWorkspaceMaterialData(record.albedoMaterialData);
-    record.albedoMaterialData = data;
-    return true;
+    return LoadIntoRecord(m_Systems, baseFolder, hash, &RadiosityData::albedoMaterialData, LoadGIAlbedoMaterialData,
+                          VorlaGI::ReleaseTextureAlbedoWorkspaceMaterialData);
 }
 
 bool RadiosityDataManager::LoadSystemCore(const char* baseFolder, const Hash128& hash)

@@ -54,15 +54,20 @@ bool VorlaGeoStream::Flush()
     return true;
 }
 
-size_t VorlaGeoStream::Read(void* destination, size_t elementSize, size_t count)
+bool VorlaGeoStream::StartTransfer(size_t elementSize, size_t count, int64_t& bytes)
 {
-    int64_t bytes = 0;
     if (!TransferBytes(elementSize, count, bytes) || m_Position < 0)
     {
         m_Good = 0;
-        return 0;
+        return false;
     }
-    if (bytes == 0)
+    return bytes != 0;
+}
+
+size_t VorlaGeoStream::Read(void* destination, size_t elementSize, size_t count)
+{
+    int64_t bytes = 0;
+    if (!StartTransfer(elementSize, count, bytes))
     {
         return 0;
     }
@@ -111,12 +116,7 @@ size_t VorlaGeoStream::Read(void* destination, size_t elementSize, size_t count)
 size_t VorlaGeoStream::Write(const void* source, size_t elementSize, size_t count)
 {
     int64_t bytes = 0;
-    if (!TransferBytes(elementSize, count, bytes) || m_Position < 0)
-    {
-        m_Good = 0;
-        return 0;
-    }
-    if (bytes == 0)
+    if (!StartTransfer(elementSize, count, bytes))
     {
         return 0;
     }

@@ -46,6 +46,10 @@ public:
     bool Flush();
 
 private:
+    // The transfer's byte count; false when there is nothing to move, with good cleared for a
+    // count that overflows or a negative position.
+    bool StartTransfer(size_t elementSize, size_t count, int64_t& bytes);
+
     FileAccessor* m_Accessor;
     uint8_t m_Good = 1;
     uint8_t m_End = 0;
