@@ -20,6 +20,10 @@ public:
     virtual bool SetPosition(int64_t position) = 0;
     virtual bool IsEof() const = 0;
     virtual bool IsGood() const = 0;
+
+    // Bytes between the position and the end of the data, or -1 when the stream cannot tell. The
+    // readers refuse a block longer than what is left before they allocate for it.
+    virtual int64_t GetBytesLeft() const { return -1; }
 };
 
 // A stream over a byte vector it owns: writes grow it, reads past its end fail.
@@ -43,6 +47,11 @@ public:
     bool IsEof() const override { return m_Position >= m_Bytes.size(); }
 
     bool IsGood() const override { return m_Good; }
+
+    int64_t GetBytesLeft() const override
+    {
+        return m_Position < m_Bytes.size() ? static_cast<int64_t>(m_Bytes.size() - m_Position) : 0;
+    }
 
     const std::vector<uint8_t>& GetBytes() const { return m_Bytes; }
 

@@ -6,6 +6,7 @@
 #include "Platform/GIKit/PayloadLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,16 @@ namespace
 {
 // A block longer than this is refused before anything is allocated for it.
 constexpr int32_t kMaxBlockLength = 64 << 20;
+
+// The files hold this platform's byte order, so what is read needs no swapping.
+static_assert(std::endian::native == std::endian::little);
+
+// A requested block must fit in what is left of the stream, when the stream can tell.
+bool FitsInStream(const IStream& stream, int32_t length)
+{
+    const int64_t left = stream.GetBytesLeft();
+    return left < 0 || int64_t(length) <= left;
+}
 
 // The optional bit of each block slot, in file order; -1 for a block that is always present.
 constexpr int kWorkspaceBits[InputWorkspace::kBlockCount] = {-1, 0, 1, 2, 3, 4};
@@ -62,8 +73,10 @@ T* ReadObject(IStream& stream, uint32_t version, const int* bits, uint32_t mask)
         DataBlock& block = object->blocks[i];
         ok = stream.Read(&block.kind, 2, 1) == 1 && stream.Read(&block.platform, 2, 1) == 1 &&
              stream.Read(&block.length, 4, 1) == 1;
-        if (!ok)
+        // A negative length would move a skip backwards, and a crafted file could then loop.
+        if (!ok || block.length < 0)
         {
+            ok = false;
             break;
         }
         const bool requested = bits[i] < 0 || ((mask >> bits[i]) & 1u) != 0;
@@ -80,7 +93,7 @@ T* ReadObject(IStream& stream, uint32_t version, const int* bits, uint32_t mask)
         {
             continue;
         }
-        if (block.length > kMaxBlockLength)
+        if (block.length > kMaxBlockLength || !FitsInStream(stream, block.length))
         {
             ok = false;
             break;
@@ -227,7 +240,7 @@ VisibilityData* ReadVisibilityData(IStream& stream)
         return nullptr;
     }
     int32_t length = 0;
-    if (stream.Read(&length, 4, 1) != 1 || length < 0 || length > kMaxBlockLength)
+    if (stream.Read(&length, 4, 1) != 1 || length < 0 || length > kMaxBlockLength || !FitsInStream(stream, length))
     {
         return nullptr;
     }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 struct LightmapSettingsProbesReference;
@@ -110,7 +111,11 @@ public:
 
     const GISettings& GetGISettings() const { return m_GISettings; }
 
+    void SetGISettings(const GISettings& settings) { m_GISettings = settings; }
+
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
+
+    void SetEnlightenSceneMapping(EnlightenSceneMapping mapping) { m_EnlightenSceneMapping = std::move(mapping); }
 
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
 

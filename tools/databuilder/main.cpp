@@ -21,12 +21,20 @@
 //
 //        vorla-build-data --particle-systems FILE
 //        vorla-build-data --legacy-particles FILE
+//
+// With --gi-sample it writes a data folder whose first scene is lit by the real-time GI: a camera
+// inside a box room, the room's GI scene mapping in the scene's lightmap settings, and the room's
+// precomputed GI data files under GI/mainData.
+//
+//        vorla-build-data --gi-sample FOLDER
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/FirstSceneBuilder.h"
+#include "tools/databuilder/GISampleFiles.h"
+#include "tools/databuilder/GISampleScene.h"
 #include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameDataFolder.h"
 #include "tools/databuilder/LegacyParticleSamples.h"
@@ -154,12 +162,52 @@ int BuildParticleSampleCommand(int argc, char** argv, bool (*build)(std::vector<
     GetMemoryManager().CleanupCurrentThread();
     return built ? 0 : 1;
 }
+
+int BuildGISampleCommand(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: vorla-build-data --gi-sample FOLDER\n");
+        return 2;
+    }
+    const char* folder = argv[2];
+    GetMemoryManager().InitializeCurrentThread(0);
+    FileSystem::Create();
+    InitializeDataBuilder();
+    bool built = false;
+    {
+        GISample sample;
+        std::string error;
+        if (!BuildGISampleFiles(folder, sample, error))
+        {
+            std::fprintf(stderr, "vorla-build-data: %s\n", error.c_str());
+        }
+        else
+        {
+            GISampleSceneContent scene;
+            DataBuildReport report;
+            built = MakeGISampleSceneContent(sample, scene) && BuildDataFolder(folder, &report, &scene.scene);
+        }
+    }
+    if (!built)
+    {
+        std::fprintf(stderr, "%s: the data folder was not written\n", folder);
+    }
+    FileSystem::Destroy();
+    GetMemoryManager().PerformMaintenance(true);
+    GetMemoryManager().CleanupCurrentThread();
+    return built ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The 3D physics kit, for the classes that make kit objects while the data is built.
     VorlaPhys::InstallVorlaPhys();
+    if (argc > 1 && std::strcmp(argv[1], "--gi-sample") == 0)
+    {
+        return BuildGISampleCommand(argc, argv);
+    }
     if (argc > 1 && std::strcmp(argv[1], "--particle-systems") == 0)
     {
         return BuildParticleSampleCommand(argc, argv, &BuildParticleSystemSampleFile, "particle systems");

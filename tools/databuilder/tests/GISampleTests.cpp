@@ -1,0 +1,157 @@
+#include "Platform/GIKit/GIAllocator.h"
+#include "Platform/GIKit/PrecomputedData.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/FileSystemEntry.h"
+#include "Runtime/Lighting/GI/GIImage.h"
+#include "Runtime/Lighting/GI/RadiosityDataManager.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Testing/TestSetup.h"
+#include "tools/databuilder/GISampleFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+VORLA_TEST_SETUP(TestSetup::FileSystem);
+
+namespace
+{
+class GISampleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FileSystem::Get().MountMemoryFileSystem(); }
+
+    void TearDown() override { FileSystem::Get().DeletePath("mem:/sample", true); }
+
+    // Every file below the folder by its path after the folder, with its bytes.
+    static std::map<std::string, std::vector<uint8_t>> Files(const std::string& folder)
+    {
+        dynamic_array<FileEntryInfo> entries;
+        EXPECT_TRUE(FileSystem::Get().Enumerate(folder.c_str(), entries, true, nullptr, 0));
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const FileEntryInfo& entry : entries)
+        {
+            if (entry.isDirectory)
+            {
+                continue;
+            }
+            FileAccessor accessor;
+            std::vector<uint8_t> bytes;
+            if (accessor.Open(entry.path, kFileReadMode))
+            {
+                bytes.resize(accessor.Size());
+                uint64_t read = 0;
+                accessor.ReadAt(0, bytes.size(), bytes.data(), &read);
+            }
+            accessor.Close();
+            files[std::string(entry.path).substr(folder.size())] = bytes;
+        }
+        return files;
+    }
+};
+} // namespace
+
+TEST_F(GISampleTest, TheStoreLoadsEverySystemAndProbeSetWithoutAMessage)
+{
+    GISample sample;
+    std::string error;
+    ASSERT_TRUE(BuildGISampleFiles("mem:/sample/a/Data", sample, error)) << error;
+    ASSERT_EQ(sample.systems.size(), 2u);
+    ASSERT_EQ(sample.probeSets.size(), 1u);
+    EXPECT_EQ(sample.probeSets[0].positions.size(), 8u);
+    for (size_t s = 0; s < sample.systems.size(); ++s)
+    {
+        EXPECT_EQ(sample.systems[s].outputWidth, GISample::kSystemSize);
+        EXPECT_EQ(sample.systems[s].outputHeight, GISample::kSystemSize);
+        EXPECT_EQ(sample.systems[s].atlasOffsetX, int32_t(s) * GISample::kSystemSize);
+    }
+    EXPECT_EQ(Files("mem:/sample/a/Data/GI/mainData").size(), 2u * 6u + 1u);
+
+    VorlaGI::CountingAllocator allocator;
+    VorlaGI::ScopedAllocator scoped(allocator);
+    {
+        RadiosityDataManager store;
+        const std::string folder = GISampleGIFolder("mem:/sample/a/Data");
+        const std::string reports = CaptureReports(
+            [&]
+            {
+                for (const GISampleSystem& system : sample.systems)
+                {
+                    EXPECT_TRUE(store.LoadInputWorkspace(folder.c_str(), system.radiositySystemHash));
+                    EXPECT_TRUE(store.LoadVisibilityData(folder.c_str(), system.radiositySystemHash));
+                    EXPECT_TRUE(store.LoadSystemCore(folder.c_str(), system.radiositySystemHash));
+                    EXPECT_TRUE(store.LoadAlbedoMaterialData(folder.c_str(), system.radiositySystemHash));
+                }
+                for (const GISampleProbeSet& probeSet : sample.probeSets)
+                {
+                    EXPECT_TRUE(store.LoadProbeSet(folder.c_str(), probeSet.hash));
+                }
+                store.CommitProbeSets();
+            });
+        EXPECT_EQ(reports, "");
+
+        HashedSortedArray<Hash128> expectedSystems;
+        for (const GISampleSystem& system : sample.systems)
+        {
+            expectedSystems.Add(system.radiositySystemHash);
+            const RadiosityData* record = store.FindSystem(system.radiositySystemHash);
+            ASSERT_NE(record, nullptr);
+            EXPECT_TRUE(VorlaGI::ValidateRadSystemCore(record->radiosityCore));
+            EXPECT_TRUE(VorlaGI::ValidateInputWorkspace(record->inputWorkspace));
+            EXPECT_TRUE(VorlaGI::ValidateTextureAlbedoWorkspaceMaterialData(record->albedoMaterialData));
+            const VorlaGI::Guid guid = VorlaGI::GetSystemGuid(record->radiosityCore);
+            EXPECT_EQ(std::memcmp(&guid, &system.inputSystemHash, 16), 0);
+            EXPECT_EQ(VorlaGI::GetEnvironmentResolution(record->radiosityCore), 8);
+            EXPECT_EQ(record->chartMap->width, GISample::kSystemSize);
+        }
+        EXPECT_EQ(store.GetLoadedSystems().GetHash(), expectedSystems.GetHash());
+
+        HashedSortedArray<Hash128> expectedProbeSets;
+        expectedProbeSets.Add(sample.probeSets[0].hash);
+        EXPECT_EQ(store.GetLoadedProbeSets().GetHash(), expectedProbeSets.GetHash());
+        VorlaGI::RadProbeSetCore** core = store.FindProbeSetCore(sample.probeSets[0].hash);
+        ASSERT_NE(core, nullptr);
+        EXPECT_EQ(VorlaGI::GetNumberOfProbes(*core), 8);
+    }
+    EXPECT_EQ(allocator.GetLiveCount(), 0);
+}
+
+TEST_F(GISampleTest, TheSameBuildGivesTheSameBytes)
+{
+    GISample first;
+    GISample second;
+    std::string error;
+    ASSERT_TRUE(BuildGISampleFiles("mem:/sample/one", first, error)) << error;
+    ASSERT_TRUE(BuildGISampleFiles("mem:/sample/two", second, error)) << error;
+    const auto a = Files("mem:/sample/one");
+    const auto b = Files("mem:/sample/two");
+    EXPECT_EQ(a.size(), 13u);
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(first.atlasHash, second.atlasHash);
+}
+
+class GISampleCommand : public GISampleTest
+{
+};
+
+// What the command wrote (its folder named by VORLA_GI_SAMPLE_FOLDER, which the command's CTest
+// entry sets): "mainData" beside the same GI data files the library writes.
+TEST_F(GISampleCommand, WroteMainDataAndTheSameGIFiles)
+{
+    const char* folder = std::getenv("VORLA_GI_SAMPLE_FOLDER");
+    if (folder == nullptr)
+    {
+        GTEST_SKIP() << "runs after the command";
+    }
+    GISample sample;
+    std::string error;
+    ASSERT_TRUE(BuildGISampleFiles("mem:/sample/expected", sample, error)) << error;
+    const auto expected = Files(GISampleGIFolder("mem:/sample/expected"));
+    const auto written = Files(GISampleGIFolder(folder));
+    EXPECT_EQ(written.size(), 13u);
+    EXPECT_TRUE(written == expected);
+    FileSystemEntry mainData((std::string(folder) + "/mainData").c_str());
+    EXPECT_TRUE(mainData.Exists());
+}
