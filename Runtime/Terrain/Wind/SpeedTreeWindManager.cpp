@@ -54,8 +54,21 @@ SpeedTreeWindManager::WindDataMap::WindDataMap()
 
 SpeedTreeWindManager::WindDataMap::Pair* SpeedTreeWindManager::WindDataMap::LowerBound(uint32_t key)
 {
-    return std::lower_bound(m_Pairs.begin(), m_Pairs.end(), key,
-                            [](const Pair& pair, uint32_t wanted) { return pair.key < wanted; });
+    // Bisection without a branch on the comparison: the keys of one frame's requests come in no
+    // order, so a branching search mispredicts about every other step.
+    Pair* first = m_Pairs.begin();
+    size_t count = m_Pairs.size();
+    if (count == 0)
+    {
+        return first;
+    }
+    while (count > 1)
+    {
+        const size_t half = count / 2;
+        first = first[half].key < key ? first + half : first;
+        count -= half;
+    }
+    return first + (first->key < key ? 1 : 0);
 }
 
 SpeedTreeWindManager::WindData* SpeedTreeWindManager::WindDataMap::Find(uint32_t key)

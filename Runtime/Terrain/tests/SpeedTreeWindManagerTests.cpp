@@ -318,6 +318,8 @@ TEST_F(TreeWindTest, TheMapKeepsItsPairsSortedAndTheFirstPairOfAKey)
     SpeedTreeWindManager::WindData a{};
     SpeedTreeWindManager::WindData b{};
     SpeedTreeWindManager::WindData c{};
+    EXPECT_EQ(map.LowerBound(5), map.end());
+    EXPECT_EQ(map.Find(5), nullptr);
     EXPECT_EQ(map.Insert(30, &a), &a);
     EXPECT_EQ(map.Insert(10, &b), &b);
     EXPECT_EQ(map.Insert(20, &c), &c);
@@ -337,6 +339,24 @@ TEST_F(TreeWindTest, TheMapKeepsItsPairsSortedAndTheFirstPairOfAKey)
     EXPECT_EQ(map.size(), 2u);
     EXPECT_EQ(map.Find(20), nullptr);
     EXPECT_EQ(map.Find(30), &a);
+
+    // Every size of map finds each even key it holds and misses the odd ones between.
+    SpeedTreeWindManager::WindDataMap grown;
+    std::vector<uint32_t> held;
+    for (uint32_t i = 0; i < 70; ++i)
+    {
+        const uint32_t key = (i * 37u % 70u) * 2u + 2u;
+        grown.Insert(key, &a);
+        held.push_back(key);
+        for (uint32_t probe = 1; probe <= 143; ++probe)
+        {
+            const bool present = std::find(held.begin(), held.end(), probe) != held.end();
+            ASSERT_EQ(grown.Find(probe) != nullptr, present) << probe << " among " << held.size();
+            const auto* bound = grown.LowerBound(probe);
+            ASSERT_TRUE(bound == grown.end() || bound->key >= probe);
+            ASSERT_TRUE(bound == grown.begin() || (bound - 1)->key < probe);
+        }
+    }
 
     // The local key: the box's six floats, then the params hash, little-endian.
     const AABB box(Vector3f(1.0f, -2.0f, 3.5f), Vector3f(0.5f, 4.0f, 0.25f));
