@@ -631,6 +631,9 @@ int main(int argc, char** argv)
         VorlaSetLogCallback(&ShellLogRoute);
     }
     InstallShellCameraCaptureLayer();
+    // Our tree wind kit simulates the wind objects of trees; installed before the engine's start-up,
+    // whose tree wind manager takes the kit it finds.
+    VorlaWind::InstallVorlaWind();
     // The engine's first step: its run-time and the command line with the engine's own switches.
     TimeStartupStep(g_StartupTimes.runtimeMs, [&] { PlayerEarlyStartup(argc, argv); });
 
@@ -860,8 +863,6 @@ int main(int argc, char** argv)
                                                                     : VORLAMIX_OUTPUTTYPE_NOSOUND);
     // The 3D physics kit over Bullet.
     VorlaPhys::InstallVorlaPhys();
-    // Our tree wind kit simulates the wind objects of trees.
-    VorlaWind::InstallVorlaWind();
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;

@@ -3,8 +3,8 @@
 // Functions of the optional modules that the player loop calls at fixed moments of the frame. A
 // module writes its slots once when it is created; a null slot is skipped. The table is never
 // cleared. Comments say when the player loop calls each slot. The table breaks a real cycle (the
-// modules stand above the loop). The navigation, 2D physics, canvas, text, particle and legacy
-// particle modules fill theirs; the animator, 3D physics, legacy animation, particle update, wind and
+// modules stand above the loop). The navigation, 2D physics, canvas, text, particle, legacy particle
+// and tree wind modules fill theirs; the animator, 3D physics, legacy animation, particle update and
 // global illumination slots hold their places in the frame's fixed order for modules no issue builds yet.
 using PlayerLoopHook = void (*)();
 

@@ -65,6 +65,10 @@ public:
 
     size_t GetValueCount() const { return m_Values.size(); }
 
+    // For callers that refill a block they laid out at fixed places; the layout stays as it is, and
+    // the hash is the caller's to recompute.
+    float* GetWritableValuesBegin() { return m_Values.begin(); }
+
     bool IsEmpty() const { return m_Properties.empty(); }
 
     // The hash of a block without values, computed once at start-up.

@@ -1,5 +1,6 @@
 // Wind zones: their records and defaults, the list they join and leave, the forces and directions
 // they give boxes, and the engine's wind-zone records filled from the list.
+#include "Platform/Wind/VorlaWindTestSetup.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -31,7 +32,9 @@ struct Conversions
 };
 } // namespace
 
-VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable, Conversions);
+// The wind kit first: the tree wind manager takes the kit it finds at start-up.
+VORLA_TEST_SETUP(VorlaWind::KitSetup, TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable,
+                 Conversions);
 
 namespace
 {
