@@ -79,10 +79,9 @@ void RegisterLegacyParticleClasses()
     RegisterClassImplementation(ParticleRenderer::kClassID,
                                 ClassImplementation{&ProduceObject<ParticleRenderer>, int32_t(sizeof(ParticleRenderer)),
                                                     nullptr, nullptr, nullptr});
-    RegisterClassImplementation(
-        WorldParticleCollider::kClassID,
-        ClassImplementation{&ProduceObject<WorldParticleCollider>, int32_t(sizeof(WorldParticleCollider)), nullptr,
-                            nullptr, nullptr});
+    RegisterClassImplementation(WorldParticleCollider::kClassID,
+                                ClassImplementation{&ProduceObject<WorldParticleCollider>,
+                                                    int32_t(sizeof(WorldParticleCollider)), nullptr, nullptr, nullptr});
 }
 
 void InitializeLegacyParticles()

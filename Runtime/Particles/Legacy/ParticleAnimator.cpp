@@ -103,9 +103,9 @@ void ParticleAnimator::UpdateAnimator(LegacyParticleArray& particles, ParticleEm
     }
     else
     {
-        axis = (transform != nullptr ? transform->InverseTransformDirection(s.worldRotationAxis)
-                                     : s.worldRotationAxis) +
-               s.localRotationAxis;
+        axis =
+            (transform != nullptr ? transform->InverseTransformDirection(s.worldRotationAxis) : s.worldRotationAxis) +
+            s.localRotationAxis;
     }
     const Vector3f omega = axis * dt;
     const float damping = std::pow(s.damping, dt);
@@ -163,9 +163,10 @@ void ParticleAnimator::UpdateAnimator(LegacyParticleArray& particles, ParticleEm
 bool ParticleAnimator::ShouldAutodestructSlot(Vorla::Component& animator)
 {
     const Vorla::GameObject* gameObject = animator.GetGameObjectPtr();
-    const auto* emitter = gameObject != nullptr ? static_cast<const ParticleEmitter*>(
-                                                      gameObject->FindComponentDerivedFrom(ParticleEmitter::kClassID))
-                                                : nullptr;
+    const auto* emitter =
+        gameObject != nullptr
+            ? static_cast<const ParticleEmitter*>(gameObject->FindComponentDerivedFrom(ParticleEmitter::kClassID))
+            : nullptr;
     return emitter != nullptr && static_cast<ParticleAnimator&>(animator).ShouldAutodestruct(emitter->GetState());
 }
 

@@ -37,7 +37,7 @@ public:
     enum AutodestructState : int32_t
     {
         kAutodestructOff = 0,
-        kAutodestructArmed = 1,   // no particle seen yet
+        kAutodestructArmed = 1, // no particle seen yet
         kAutodestructSawParticles = 2,
     };
 

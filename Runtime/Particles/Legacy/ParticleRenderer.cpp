@@ -72,14 +72,18 @@ struct QuadCorners
 
 QuadCorners Billboard(const Vector3f& a, float h)
 {
-    return {{a + Vector3f(-h, h, 0.0f), a + Vector3f(h, h, 0.0f), a + Vector3f(h, -h, 0.0f), a + Vector3f(-h, -h, 0.0f)}};
+    return {
+        {a + Vector3f(-h, h, 0.0f), a + Vector3f(h, h, 0.0f), a + Vector3f(h, -h, 0.0f), a + Vector3f(-h, -h, 0.0f)}};
 }
 
 QuadCorners RotatedBillboard(const Vector3f& a, float h, float theta)
 {
     const float c = std::cos(theta);
     const float s = std::sin(theta);
-    const auto turn = [&](float dx, float dy) { return a + Vector3f(dx * c + dy * s, -dx * s + dy * c, 0.0f); };
+    const auto turn = [&](float dx, float dy)
+    {
+        return a + Vector3f(dx * c + dy * s, -dx * s + dy * c, 0.0f);
+    };
     return {{turn(-h, h), turn(h, h), turn(h, -h), turn(-h, -h)}};
 }
 
@@ -87,9 +91,9 @@ Vector3f StretchVelocity(const LegacyParticle& particle, const QuadTerms& terms,
 {
     const Vector3f v = particle.velocity - terms.cameraVelocity;
     const float speedSquared = SqrMagnitude(v);
-    k = speedSquared > kMinStretchSpeedSquared ? terms.velocityScale + terms.lengthScale * particle.size /
-                                                                           std::sqrt(speedSquared)
-                                               : 0.0f;
+    k = speedSquared > kMinStretchSpeedSquared
+            ? terms.velocityScale + terms.lengthScale * particle.size / std::sqrt(speedSquared)
+            : 0.0f;
     return v;
 }
 
@@ -411,9 +415,8 @@ bool ParticleRenderer::FillVertices(ParticleEmitter& emitter, const Matrix4x4f& 
     {
         MultiplyMatrices3x4(view, transform->GetLocalToWorldMatrixNoScale(), terms.view);
     }
-    const Vector3f cameraVelocity = worldSpace || transform == nullptr
-                                        ? camera.velocity
-                                        : transform->InverseTransformDirection(camera.velocity);
+    const Vector3f cameraVelocity =
+        worldSpace || transform == nullptr ? camera.velocity : transform->InverseTransformDirection(camera.velocity);
     terms.cameraVelocity = cameraVelocity * m_CameraVelocityScale;
     if (camera.present)
     {
