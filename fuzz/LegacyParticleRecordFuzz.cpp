@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -78,6 +79,8 @@ public:
 };
 
 FloorRaycast g_Floor;
+// The recording device stays current for the run.
+std::unique_ptr<ScopedCurrentTestDevice> g_Device;
 // Animator, renderer, collider, renderer of the first version.
 TypeTree g_Trees[4];
 const int32_t kClasses[4] = {ParticleAnimator::kClassID, ParticleRenderer::kClassID, WorldParticleCollider::kClassID,
@@ -102,8 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartFuzzRecordEngine();
     ParticleEmitter::SetDeltaTimeSource(&FuzzDeltaTime);
     SetIPhysXRaycast(&g_Floor);
-    // The recording device stays current for the run.
-    new ScopedCurrentTestDevice();
+    g_Device = std::make_unique<ScopedCurrentTestDevice>();
     for (int i = 0; i < 3; ++i)
     {
         Object* sample = CreateObjectByClassID(kClasses[i], 0, kMemBaseObject);

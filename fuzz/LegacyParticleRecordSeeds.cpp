@@ -56,7 +56,8 @@ int main(int argc, char** argv)
     }
     RunInitCallbacks();
     StartEngineClasses();
-    const int32_t classes[3] = {ParticleAnimator::kClassID, ParticleRenderer::kClassID, WorldParticleCollider::kClassID};
+    const int32_t classes[3] = {ParticleAnimator::kClassID, ParticleRenderer::kClassID,
+                                WorldParticleCollider::kClassID};
     const char* const names[3] = {"animator", "renderer", "collider"};
     const std::string folder = argv[1];
     bool ok = true;

@@ -597,24 +597,79 @@ void ParticleRenderer::Transfer_SwappedRead(SwappedReadTransfer& transfer)
 
 void ParticleRenderer::Transfer_SafeRead(SafeReadTransfer& transfer)
 {
-    Vorla::GameObject* const gameObject = GetGameObjectPtr();
-    const int32_t stretch = m_StretchParticles;
-    const float lengthScale = m_LengthScale;
-    const float velocityScale = m_VelocityScale;
-    const float maxSize = m_MaxParticleSize;
-    const UVAnimation sheet = m_UVAnimation;
-    const float cameraScale = m_CameraVelocityScale;
-    transfer.TransferRoot(*this, "ParticleRenderer");
-    if (transfer.IsCorrupt())
+    // Everything the record reads, the renderer's own fields included, comes back on a corrupt read.
+    struct Stored
     {
-        SetGameObjectInternal(gameObject);
-        m_StretchParticles = stretch;
-        m_LengthScale = lengthScale;
-        m_VelocityScale = velocityScale;
-        m_MaxParticleSize = maxSize;
-        m_UVAnimation = sheet;
-        m_CameraVelocityScale = cameraScale;
+        Vorla::GameObject* gameObject;
+        bool enabled;
+        uint8_t castShadows;
+        bool receiveShadows;
+        uint16_t lightmapIndex[2];
+        Vector4f lightmapTilingOffset[2];
+        dynamic_array<PPtr<Material>> materials;
+        dynamic_array<uint32_t> subsetIndices;
+        PPtr<Transform> staticBatchRoot;
+        int32_t lightProbeUsage;
+        int32_t reflectionProbeUsage;
+        int32_t probeAnchor;
+        int32_t sortingLayerID;
+        int16_t sortingOrder;
+        int32_t stretch;
+        float lengthScale;
+        float velocityScale;
+        float maxSize;
+        UVAnimation sheet;
+        float cameraScale;
+    };
+
+    const Stored stored{GetGameObjectPtr(),
+                        m_Switches.enabled,
+                        m_CastShadows,
+                        m_ReceiveShadows,
+                        {m_LightmapIndex[0], m_LightmapIndex[1]},
+                        {m_LightmapTilingOffset[0], m_LightmapTilingOffset[1]},
+                        m_Materials,
+                        m_SubsetIndices,
+                        m_StaticBatchRoot,
+                        m_LightProbeUsage,
+                        m_ReflectionProbeUsage,
+                        m_ProbeAnchor,
+                        m_SortingLayerID,
+                        m_SortingOrder,
+                        m_StretchParticles,
+                        m_LengthScale,
+                        m_VelocityScale,
+                        m_MaxParticleSize,
+                        m_UVAnimation,
+                        m_CameraVelocityScale};
+    transfer.TransferRoot(*this, "ParticleRenderer");
+    if (!transfer.IsCorrupt())
+    {
+        return;
     }
+    SetGameObjectInternal(stored.gameObject);
+    m_Switches.enabled = stored.enabled;
+    m_CastShadows = stored.castShadows;
+    m_ReceiveShadows = stored.receiveShadows;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        m_LightmapIndex[slot] = stored.lightmapIndex[slot];
+        m_LightmapTilingOffset[slot] = stored.lightmapTilingOffset[slot];
+    }
+    m_Materials = stored.materials;
+    m_SubsetIndices = stored.subsetIndices;
+    m_StaticBatchRoot = stored.staticBatchRoot;
+    m_LightProbeUsage = stored.lightProbeUsage;
+    m_ReflectionProbeUsage = stored.reflectionProbeUsage;
+    m_ProbeAnchor = stored.probeAnchor;
+    m_SortingLayerID = stored.sortingLayerID;
+    m_SortingOrder = stored.sortingOrder;
+    m_StretchParticles = stored.stretch;
+    m_LengthScale = stored.lengthScale;
+    m_VelocityScale = stored.velocityScale;
+    m_MaxParticleSize = stored.maxSize;
+    m_UVAnimation = stored.sheet;
+    m_CameraVelocityScale = stored.cameraScale;
 }
 
 template void ParticleRenderer::Transfer(BinaryWriteTransfer&);

@@ -246,6 +246,14 @@ TEST_F(LegacyComponentRecordTest, ACorruptCheckedReadLeavesTheComponentAsItWas)
         ComponentBytes bytes = WriteComponent(sample);
         bytes.resize(bytes.size() - 3);
         Object& target = FreshComponent(classID);
+        if (classID == ParticleRenderer::kClassID)
+        {
+            // The renderer's own fields differ from the record's as well.
+            auto& renderer = static_cast<ParticleRenderer&>(target);
+            renderer.SetSortingOrder(9);
+            renderer.SetMaterialCount(2);
+            renderer.SetLightmapIndex(3, 0);
+        }
         const ComponentBytes before = WriteComponent(target);
         TransferTest::SafeRead(tree, bytes, 0,
                                [&](SafeReadTransfer& t)

@@ -43,7 +43,9 @@ const ColorRGBA32 kBackground(51, 102, 153, 255);
 
 std::string SpriteShaderText()
 {
-    std::ifstream file(std::string(VORLA_SHADER_DATA_DIR) + "/Sprites-Default.shader");
+    std::string path = VORLA_SHADER_DATA_DIR;
+    path.append("/Sprites-Default.shader");
+    std::ifstream file(path);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
