@@ -194,6 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     renderer.FillVertices(emitter, view, camera, vertices.data());
     ShaderChannelBindings channels;
     renderer.Render(0, channels);
+    // The recording device keeps what it draws; the next input starts without it.
+    g_Device->Get().ClearDrawnChunks();
     DestroyGameObject(gameObject);
     return 0;
 }
