@@ -7,6 +7,8 @@
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/Legacy/tests/LegacyParticleTestSupport.h"
 #include "Runtime/Renderers/RendererSceneInterface.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -511,7 +514,22 @@ TEST_F(ParticleRendererTest, RenderFillsOneChunkOfQuadsUnderAnIdentityView)
     EXPECT_FLOAT_EQ(quads[0].position.z, -13.0f);
     EXPECT_FLOAT_EQ(quads[4].position.z, -7.0f);
     EXPECT_EQ(device->CountCalls("SetViewMatrix"), 2);
+    EXPECT_EQ(device->CountCalls("ApplyShaderProperties"), 0);
     EXPECT_EQ(device->GetViewMatrix().Get(2, 3), -10.0f);
+
+    // A property block is applied once, under the identity view, before the draw.
+    renderer.GetOrCreatePropertyBlock().AddPropertyFloat(FastPropertyName("_Fade"), 0.5f);
+    device->ClearCallLog();
+    renderer.Render(0, channels);
+    std::vector<std::string> calls;
+    for (const std::string& call : device->GetCallLog())
+    {
+        if (call == "SetViewMatrix" || call == "ApplyShaderProperties")
+        {
+            calls.push_back(call);
+        }
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetViewMatrix", "ApplyShaderProperties", "SetViewMatrix"}));
 
     // A refused chunk skips the pass; no particles, or no emitter, draw nothing.
     device->ClearDrawnChunks();
