@@ -6,6 +6,9 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
+#include "Runtime/Particles/Legacy/WorldParticleCollider.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Mesh/SubMesh.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
@@ -43,6 +46,20 @@ T& EmitterOf(Vorla::GameObject& gameObject)
 {
     return *static_cast<T*>(gameObject.FindComponentOfExactClass(T::kClassID));
 }
+
+// The first version's renderer fields: one row of frames, counted.
+template <class TransferT>
+void FirstVersionRendererFields(ParticleRenderer& renderer, int32_t& frameCount, TransferT& transfer)
+{
+    renderer.Renderer::Transfer(transfer);
+    transfer.DeclareVersion(1);
+    transfer.Transfer(renderer.m_CameraVelocityScale, "m_CameraVelocityScale");
+    transfer.Transfer(renderer.m_StretchParticles, "m_StretchParticles", 0x800);
+    transfer.Transfer(renderer.m_LengthScale, "m_LengthScale", 0x800);
+    transfer.Transfer(renderer.m_VelocityScale, "m_VelocityScale");
+    transfer.Transfer(renderer.m_MaxParticleSize, "m_MaxParticleSize");
+    transfer.Transfer(frameCount, "m_AnimatedTextureCount");
+}
 } // namespace
 
 void FillSampleEllipsoidEmitter(EllipsoidParticleEmitter& emitter)
@@ -62,11 +79,48 @@ void FillSampleMeshEmitter(MeshParticleEmitter& emitter, int32_t meshID)
     emitter.m_Mesh = PPtr<Mesh>(meshID);
 }
 
+void FillSampleParticleAnimator(ParticleAnimator& animator)
+{
+    ParticleAnimatorSettings& s = animator.GetSettings();
+    s.m_DoesAnimateColor = false;
+    for (int i = 0; i < 5; ++i)
+    {
+        s.colorAnimation[i] = ColorRGBA32(uint8_t(10 * i), uint8_t(200 - 20 * i), 77, uint8_t(40 + i));
+    }
+    s.worldRotationAxis = Vector3f(0.5f, -1.0f, 0.25f);
+    s.localRotationAxis = Vector3f(-0.75f, 0.125f, 2.0f);
+    s.sizeGrow = -0.25f;
+    s.rndForce = Vector3f(0.3f, 0.6f, 0.9f);
+    s.force = Vector3f(0.0f, -9.5f, 1.5f);
+    s.damping = 0.75f;
+    s.stopSimulation = true;
+    animator.SetAutodestruct(true);
+}
+
+void FillSampleParticleRenderer(ParticleRenderer& renderer)
+{
+    renderer.m_StretchParticles = ParticleRenderer::kStretched;
+    renderer.m_LengthScale = 3.5f;
+    renderer.m_VelocityScale = 0.125f;
+    renderer.m_MaxParticleSize = 0.4f;
+    renderer.m_UVAnimation = UVAnimation{4, 2, 1.5f};
+    renderer.m_CameraVelocityScale = 0.6f;
+}
+
+void FillSampleWorldParticleCollider(WorldParticleCollider& collider)
+{
+    collider.m_MinKillVelocity = 0.25f;
+    collider.m_BounceFactor = 0.8f;
+    collider.m_CollisionEnergyLoss = 0.125f;
+    collider.m_CollidesWith.m_Bits = 0x00FF00F0u;
+    collider.m_SendCollisionMessage = true;
+}
+
 bool BuildLegacyParticleSampleFile(std::vector<uint8_t>& bytes)
 {
     Vorla::GameObject* objects[3] = {
         &NewGameObjectWithComponents("Every Field", false, HideFlags(0), "Transform", "EllipsoidParticleEmitter",
-                                     nullptr),
+                                     "ParticleAnimator", "ParticleRenderer", "WorldParticleCollider", nullptr),
         &NewGameObjectWithComponents("On A Mesh", false, HideFlags(0), "Transform", "MeshParticleEmitter", nullptr),
         &NewGameObjectWithComponents("One Burst", false, HideFlags(0), "Transform", "EllipsoidParticleEmitter",
                                      nullptr),
@@ -79,6 +133,9 @@ bool BuildLegacyParticleSampleFile(std::vector<uint8_t>& bytes)
     mesh.SetTriangles(indices, 6, 0, kMeshTopologyTriangles);
 
     FillSampleEllipsoidEmitter(EmitterOf<EllipsoidParticleEmitter>(*objects[0]));
+    FillSampleParticleAnimator(EmitterOf<ParticleAnimator>(*objects[0]));
+    FillSampleParticleRenderer(EmitterOf<ParticleRenderer>(*objects[0]));
+    FillSampleWorldParticleCollider(EmitterOf<WorldParticleCollider>(*objects[0]));
     FillSampleMeshEmitter(EmitterOf<MeshParticleEmitter>(*objects[1]), mesh.GetInstanceID());
     auto& burst = EmitterOf<EllipsoidParticleEmitter>(*objects[2]);
     burst.GetSettings().m_OneShot = true;
@@ -131,5 +188,35 @@ bool BuildFirstVersionEmitterRecord(int32_t classID, TypeTree& tree, std::vector
     MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), static_cast<int32_t>(bytes.size()), 256);
     cacher.ReadDirect(bytes.data(), 0, bytes.size());
     DeleteObjectNow(emitter);
+    return true;
+}
+
+bool BuildFirstVersionRendererRecord(TypeTree& tree, std::vector<uint8_t>& bytes)
+{
+    auto* renderer =
+        static_cast<ParticleRenderer*>(CreateObjectByClassID(ParticleRenderer::kClassID, 0, kMemBaseObject));
+    if (renderer == nullptr)
+    {
+        return false;
+    }
+    GenerateTypeTree(tree, 0, renderer, size_t(FindClassRecord(ParticleRenderer::kClassID)->instanceSize),
+                     [](void* object, TypeTreeTransfer& t)
+                     {
+                         int32_t count = 0;
+                         t.BeginField(CommonName::Base(), "ParticleRenderer", object, 0);
+                         FirstVersionRendererFields(*static_cast<ParticleRenderer*>(object), count, t);
+                         t.EndField();
+                     });
+    int32_t frameCount = 3;
+
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    BinaryWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(blocks);
+    FirstVersionRendererFields(*renderer, frameCount, transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    bytes.resize(blocks.GetStreamLength());
+    MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), static_cast<int32_t>(bytes.size()), 256);
+    cacher.ReadDirect(bytes.data(), 0, bytes.size());
+    DeleteObjectNow(renderer);
     return true;
 }

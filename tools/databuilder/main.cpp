@@ -16,8 +16,8 @@
 //
 // With --asset-bundle it writes the sample asset bundle: a text asset and a manifest.
 // With --particle-systems it writes a file of two particle systems, one with every module set; with
-// --legacy-particles a file of three legacy emitters (one with every field set, one on a mesh, one
-// firing bursts) and the mesh.
+// --legacy-particles a file of three legacy emitters (one with every field set and an animator,
+// renderer and world collider beside it, one on a mesh, one firing bursts) and the mesh.
 //
 //        vorla-build-data --particle-systems FILE
 //        vorla-build-data --legacy-particles FILE

@@ -7,6 +7,9 @@
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
+#include "Runtime/Particles/Legacy/WorldParticleCollider.h"
 #include "Runtime/Renderers/MeshFilter.h"
 
 namespace
@@ -37,6 +40,12 @@ const bool g_LegacyParticlesProvided = []
     RegisterLegacyParticleClasses();
     // The filter's slot is constant-initialised, so it is set whatever the order of initialisers.
     MeshFilter::SetMeshEmitterSetter(&MeshParticleEmitter::SetMeshFromFilter);
+    // The slots are constant-initialised as well.
+    LegacyParticleSlots& slots = GetLegacyParticleSlots();
+    slots.ShouldAutodestruct = &ParticleAnimator::ShouldAutodestructSlot;
+    slots.UpdateAnimator = &ParticleAnimator::UpdateAnimatorSlot;
+    slots.UpdateParticleCollider = &WorldParticleCollider::UpdateParticleColliderSlot;
+    slots.SetSceneUpdatePending = &ParticleRenderer::SetSceneUpdatePendingSlot;
     EngineModuleEntry& entry = GetEngineModuleEntry(kEngineModuleLegacyParticles);
     entry.registerClasses = &RegisterLegacyParticleClasses;
     entry.installHooks = &InstallLegacyParticleHooks;
@@ -64,10 +73,15 @@ void RegisterLegacyParticleClasses()
         MeshParticleEmitter::kClassID,
         ClassImplementation{&ProduceObject<MeshParticleEmitter>, int32_t(sizeof(MeshParticleEmitter)),
                             &MeshParticleEmitter::InitializeClass, nullptr, &MeshParticleEmitter::CleanupClass});
-    // The animator's class itself comes with the animator; its generator's hooks are here.
-    RegisterClassImplementation(
-        ParticleEmitter::kAnimatorClassID,
-        ClassImplementation{nullptr, 0, &InitializeAnimatorClass, nullptr, &CleanupAnimatorClass});
+    RegisterClassImplementation(ParticleAnimator::kClassID,
+                                ClassImplementation{&ProduceObject<ParticleAnimator>, int32_t(sizeof(ParticleAnimator)),
+                                                    &InitializeAnimatorClass, nullptr, &CleanupAnimatorClass});
+    RegisterClassImplementation(ParticleRenderer::kClassID,
+                                ClassImplementation{&ProduceObject<ParticleRenderer>, int32_t(sizeof(ParticleRenderer)),
+                                                    nullptr, nullptr, nullptr});
+    RegisterClassImplementation(WorldParticleCollider::kClassID,
+                                ClassImplementation{&ProduceObject<WorldParticleCollider>,
+                                                    int32_t(sizeof(WorldParticleCollider)), nullptr, nullptr, nullptr});
 }
 
 void InitializeLegacyParticles()

@@ -241,7 +241,7 @@ TEST_F(LegacyEmitterRecordTest, TheBuildersSampleFileReadsBackAndDumpsAsWritten)
     SerializedFilePtr file = OpenFile(bytes);
     std::vector<int64_t> ids;
     file->ListObjectIDs(ids);
-    ASSERT_EQ(ids.size(), 10u);
+    ASSERT_EQ(ids.size(), 13u);
 
     // Each emitter read back with its stored tree writes the bytes it was stored with.
     int emitterCount = 0;

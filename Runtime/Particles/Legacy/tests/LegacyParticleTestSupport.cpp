@@ -31,6 +31,7 @@ void LegacyEmitterTest::SetUp()
     SetDeltaTime(0.016f);
     ParticleEmitter::SetDeltaTimeSource(&TestDeltaTime);
     ReseedGenerators();
+    m_Slots = GetLegacyParticleSlots();
 }
 
 void LegacyEmitterTest::TearDown()
@@ -44,7 +45,7 @@ void LegacyEmitterTest::TearDown()
         m_GameObjects.pop_back();
     }
     ParticleEmitter::SetDeltaTimeSource(nullptr);
-    GetLegacyParticleSlots() = LegacyParticleSlots();
+    GetLegacyParticleSlots() = m_Slots;
 }
 
 void LegacyEmitterTest::SetDeltaTime(float dt)
@@ -66,6 +67,13 @@ ParticleEmitter& LegacyEmitterTest::MakeEmitter(int32_t classID, bool active)
         NewGameObjectWithComponents("Emitter", active, HideFlags(0), "Transform", ClassIDToName(classID), nullptr);
     m_GameObjects.push_back(gameObject.GetInstanceID());
     return *static_cast<ParticleEmitter*>(gameObject.FindComponentOfExactClass(classID));
+}
+
+Vorla::Component& LegacyEmitterTest::AddComponent(ParticleEmitter& emitter, int32_t classID)
+{
+    Vorla::Component* component = AddComponentByName(*emitter.GetGameObjectPtr(), ClassIDToName(classID), nullptr);
+    EXPECT_NE(component, nullptr) << ClassIDToName(classID);
+    return *component;
 }
 
 Transform& LegacyEmitterTest::TransformOf(ParticleEmitter& emitter)

@@ -2,7 +2,8 @@
 
 // Game objects with a transform and a legacy emitter for the legacy particle tests, a frame time
 // the tests set, and the generators put back to their seeded states; every object made goes with
-// the holder, and the slots and the time source are put back.
+// the holder, and the slots (the animator's, collider's and renderer's by default) and the time
+// source are put back.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
@@ -27,6 +28,14 @@ protected:
     }
 
     Transform& TransformOf(ParticleEmitter& emitter);
+
+    // Adds a component of class T to the emitter's game object.
+    template <class T>
+    T& AddTo(ParticleEmitter& emitter)
+    {
+        return static_cast<T&>(AddComponent(emitter, T::kClassID));
+    }
+
     void Destroy(ParticleEmitter& emitter);
 
     // The frame time UpdateAllEmitters reads.
@@ -35,6 +44,9 @@ protected:
 
 private:
     ParticleEmitter& MakeEmitter(int32_t classID, bool active);
+    Vorla::Component& AddComponent(ParticleEmitter& emitter, int32_t classID);
+
+    LegacyParticleSlots m_Slots;
 
     std::vector<InstanceID> m_GameObjects; // some may be destroyed by the test
 };
