@@ -1,9 +1,13 @@
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 
 #include "Platform/Managed/ClassBuilder.h"
-#include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/InputFeed.h"
+#include "Runtime/Platform/MouseEmulation.h"
+#include "Runtime/Platform/PlatformEventSink.h"
+#include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/TouchPool.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/ShellInterface.h"
@@ -34,10 +38,13 @@ void RecordExit(int status)
     g_ExitStatuses.push_back(status);
 }
 
+// The view the scripted touches land on.
+const char g_TouchView = 0;
+
 void SetWindow()
 {
-    GetRenderManager().SetWindowRect(
-        Rectf(0.0f, 0.0f, float(UITestScene::kScreenWidth), float(UITestScene::kScreenHeight)));
+    // What the view reports after making its surface: the screen's size and the window rectangle.
+    SetScreenRenderingSize(UITestScene::kScreenWidth, UITestScene::kScreenHeight);
 }
 } // namespace
 
@@ -69,6 +76,11 @@ void UITestScene::SetUpTestSuite()
         return;
     }
     g_Clock.Install(*time);
+    // The shell makes the screen before the engine starts; the headless boot has no shell.
+    if (GetScreenManagerPtr() == nullptr)
+    {
+        InitializeScreenManager();
+    }
 }
 
 void UITestScene::SetUp()
@@ -76,6 +88,10 @@ void UITestScene::SetUp()
     ASSERT_TRUE(g_BootFailure.empty()) << g_BootFailure;
     VorlaEngine::UI::ResetUIStatics();
     ResetInputFeedForTests();
+    ResetTouchPool();
+    ResetMouseEmulationForTests();
+    SetTouchViewPolicy(&g_TouchView, TouchesInMainView);
+    GetInputManager()->ResetInputAxes();
     SetWindow();
 }
 
@@ -98,6 +114,7 @@ void UITestScene::Frame(int32_t count, double dt)
     {
         g_Clock.Advance(dt);
         SetWindow();
+        GetPlatformEventSink().UpdateInput();
         VorlaRunFrame();
     }
 }
@@ -156,16 +173,22 @@ VorlaEngine::Component* UITestScene::AddComponent(GameObject* object, void* klas
 
 void UITestScene::Touch(int64_t id, TouchPhase phase, float x, float y)
 {
+    // The platform reports points of the view from its top left; the test scene's view is the main
+    // view at the screen's size, so the pool measures the touch back to these pixels.
+    const ScreenManager* screen = GetScreenManagerPtr();
+    const float width = screen != nullptr ? float(screen->GetWidth()) : float(kScreenWidth);
+    const float height = screen != nullptr ? float(screen->GetHeight()) : float(kScreenHeight);
     PlatformTouch touch;
     touch.id = id;
     touch.x = x;
-    touch.y = y;
-    touch.previousX = x;
-    touch.previousY = y;
+    touch.y = height - y;
+    touch.previousX = touch.x;
+    touch.previousY = touch.y;
     touch.phase = phase;
     touch.timestamp = g_Clock.Now();
-    touch.renderingWidth = float(kScreenWidth);
-    touch.renderingHeight = float(kScreenHeight);
+    touch.renderingWidth = width;
+    touch.renderingHeight = height;
+    touch.view = &g_TouchView;
     ProcessTouchEvent({&touch, 1}, {&touch, 1});
 }
 
@@ -187,6 +210,11 @@ void UITestScene::Wheel(float x, float y)
 void UITestScene::Key(int32_t key, bool down)
 {
     FeedKey(key, down, 0);
+}
+
+void UITestScene::JoystickAxis(int32_t joystick, int32_t axis, float value)
+{
+    GetInputManager()->SetJoystickPosition(joystick, axis, value);
 }
 
 std::string UITestScene::Logged(const std::function<void()>& action)

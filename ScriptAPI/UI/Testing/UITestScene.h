@@ -4,8 +4,8 @@
 // device, from a data folder the data builder wrote before the tests (VORLA_UI_TEST_BUNDLE names
 // it), with both script images loaded; its time runs on one stepped clock, so frames of 1/60 s are
 // 1/60 s of scaled and unscaled time. Each test starts with the toolkit's statics reset and the
-// window rectangle set; the objects it made are destroyed after it. Frame() runs one player-loop
-// frame: the scripts' update and late update, then the canvas will-render notification.
+// screen's size and the window rectangle set to 1280 by 720; the objects it made are destroyed after it. Frame() runs
+// one player-loop frame: the scripts' update and late update, then the canvas will-render notification.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Runtime/Time/SteppedClock.h"
 
@@ -47,7 +47,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Advances the clock by `dt` and runs one player-loop frame, `count` times.
+    // Advances the clock by `dt`, closes the input frame as the repaint does, and runs one player-loop
+    // frame, `count` times.
     void Frame(int32_t count = 1, double dt = 1.0 / 60.0);
 
     // A new game object with a transform (a rect transform for the rect form), under `parent`
@@ -66,12 +67,17 @@ protected:
     }
 
     // Scripted input for the next frame: touches (a finger id per touch), the mouse, the wheel and
-    // keys, in screen pixels with the origin at the bottom left.
+    // keys, in screen pixels with the origin at the bottom left. A joystick axis (joystick 1 to 11,
+    // axis 0 to 19) holds its value until set again; the default "Horizontal" and "Vertical" axes
+    // read axes 0 and 1 (the latter inverted) besides their keys. While the input manager simulates
+    // the mouse with touches (its default), the left button follows the touches and MouseButton(0)
+    // is ignored, as on the device.
     void Touch(int64_t id, TouchPhase phase, float x, float y);
     void MousePosition(float x, float y);
     void MouseButton(int32_t button, bool down);
     void Wheel(float x, float y);
     void Key(int32_t key, bool down);
+    void JoystickAxis(int32_t joystick, int32_t axis, float value);
 
     // The console text that the action's reports wrote.
     static std::string Logged(const std::function<void()>& action);

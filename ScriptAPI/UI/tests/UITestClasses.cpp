@@ -59,9 +59,15 @@ void TestInputModule::Construct(TestInputModule* self)
     self->m_Supported = true;
 }
 
+std::function<void(TestInputModule*)> TestInputModule::s_OnProcess;
+
 void TestInputModule::Process()
 {
     Calls().push_back((m_Label != nullptr ? Managed::ToUtf8(m_Label) : std::string()) + ":Process");
+    if (s_OnProcess)
+    {
+        s_OnProcess(this);
+    }
 }
 
 bool TestInputModule::ShouldActivateModule()

@@ -41,6 +41,9 @@ public:
     bool m_Supported;
     bool m_WantsActivate;
 
+    // Runs inside each Process when set, where the frame's input is live.
+    static std::function<void(TestInputModule*)> s_OnProcess;
+
     static void Construct(TestInputModule* self);
 
     void Process() override;
