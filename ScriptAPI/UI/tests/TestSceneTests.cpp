@@ -1,12 +1,15 @@
 // The test scene itself: its scripted input reaches the scripts' Input inside the frame it was fed
 // for (where an input module reads it), the frame's presses are gone in the next one, nothing held
-// carries into the next test, and its frames advance scaled and unscaled time alike.
+// carries into the next test, its frames advance scaled and unscaled time alike, and the data it
+// boots from names both script images.
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
+#include "ScriptAPI/UI/UIImage.h"
 #include "ScriptAPI/UI/tests/UITestClasses.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +180,20 @@ TEST_F(UITestSceneInput, NothingHeldCarriesIntoTheNextTest)
     EXPECT_EQ(fresh.touches, 0);
 }
 
-TEST_F(UITestSceneInput, FramesAdvanceScaledAndUnscaledTimeAlike)
+using UITestSceneBoot = UITestScene;
+
+TEST_F(UITestSceneBoot, TheLoadedDataNamesTheEngineImageThenTheToolkits)
+{
+    MonoManager& scripting = GetMonoManager();
+    ScriptingImagePtr engine = FindScriptingImageByAssemblyName("VorlaEngine.dll");
+    ScriptingImagePtr toolkit = FindScriptingImageByAssemblyName(VorlaEngine::UI::kUIImage);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(toolkit, nullptr);
+    EXPECT_EQ(scripting.GetAssemblyIndex(engine), 0u);
+    EXPECT_EQ(scripting.GetAssemblyIndex(toolkit), 1u);
+}
+
+TEST_F(UITestSceneBoot, FramesAdvanceScaledAndUnscaledTimeAlike)
 {
     float time = Time::get_time();
     float unscaled = Time::get_unscaledTime();
