@@ -132,6 +132,10 @@ struct InvalidCastExceptionObject : SystemExceptionObject
 {
 };
 
+struct NotImplementedExceptionObject : SystemExceptionObject
+{
+};
+
 struct SecurityExceptionObject : SystemExceptionObject
 {
 };
@@ -396,6 +400,7 @@ void RegisterCorlib()
     c.notSupported =
         RegisterException<NotSupportedExceptionObject, SystemExceptionObject>("System", "NotSupportedException");
     RegisterException<InvalidCastExceptionObject, SystemExceptionObject>("System", "InvalidCastException");
+    RegisterException<NotImplementedExceptionObject, SystemExceptionObject>("System", "NotImplementedException");
     c.marshalDirective = RegisterException<MarshalDirectiveExceptionObject, SystemExceptionObject>(
         "System.Runtime.InteropServices", "MarshalDirectiveException");
     c.security =

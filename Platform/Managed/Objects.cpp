@@ -132,6 +132,10 @@ struct Registry
     std::vector<std::unique_ptr<Image>> images;
     std::map<ClassNameKey, Class*, ClassNameLess> byName;
     std::vector<Class*> pending;
+    // Classes whose parent is a generic instance not made yet; completed once it exists.
+    std::vector<Class*> waitingForParent;
+    bool completingWaiting = false;
+    int completeDepth = 0;
     std::vector<Class*> all;
     std::unordered_set<const void*> classWords;
     VtableTable vtables;
@@ -198,6 +202,11 @@ void CompleteClass(Registry& registry, Class* klass)
 {
     if (klass->completed)
     {
+        return;
+    }
+    if (klass->parentSlot && !*klass->parentSlot && !registry.completingWaiting)
+    {
+        registry.waitingForParent.push_back(klass);
         return;
     }
     klass->completed = true;
@@ -352,16 +361,67 @@ void ResolveDeferred(Registry& registry)
 
 void CompletePendingLocked(Registry& registry)
 {
-    // Completing a class may create array classes, which land on the pending list again.
-    while (!registry.pending.empty())
+    // Completing a class may create array classes, which land on the pending list again. A class
+    // whose parent slot is still empty waits until the deferred slots are filled; one whose parent
+    // never comes is completed without it, as before.
+    struct Depth
     {
-        std::vector<Class*> batch;
-        batch.swap(registry.pending);
-        for (Class* klass : batch)
+        explicit Depth(int& d)
+            : depth(d)
         {
-            CompleteClass(registry, klass);
+            ++depth;
         }
-        ResolveDeferred(registry);
+
+        ~Depth() { --depth; }
+
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+
+        int& depth;
+    };
+
+    const bool nested = registry.completeDepth > 0;
+    const Depth depth(registry.completeDepth);
+    for (;;)
+    {
+        while (!registry.pending.empty())
+        {
+            std::vector<Class*> batch;
+            batch.swap(registry.pending);
+            for (Class* klass : batch)
+            {
+                CompleteClass(registry, klass);
+            }
+            ResolveDeferred(registry);
+        }
+        if (registry.waitingForParent.empty())
+        {
+            return;
+        }
+        std::vector<Class*> waiting;
+        waiting.swap(registry.waitingForParent);
+        bool progress = false;
+        for (Class* klass : waiting)
+        {
+            progress = progress || *klass->parentSlot != nullptr;
+        }
+        if (!progress && nested)
+        {
+            // A nested completion (a generic instance being made): the outer one fills the slot.
+            registry.waitingForParent.swap(waiting);
+            return;
+        }
+        if (!progress)
+        {
+            registry.completingWaiting = true;
+            for (Class* klass : waiting)
+            {
+                CompleteClass(registry, klass);
+            }
+            registry.completingWaiting = false;
+            return;
+        }
+        registry.pending.insert(registry.pending.end(), waiting.begin(), waiting.end());
     }
 }
 

@@ -29,6 +29,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "ScriptAPI/UI/UIImage.h"
 #include "tools/databuilder/BuiltinFontBuilder.h"
 #include "tools/databuilder/BuiltinShaderTexts.h"
 #include "tools/databuilder/BuiltinSkinBuilder.h"
@@ -416,10 +417,11 @@ BuiltObject MakeNewProjectManager(int32_t slot)
         build->version = SerializedFileFormat::kEngineVersion;
         build->AfterLoad(0);
     }
-    // The engine's script-side assembly comes first: engine classes are looked up in image 0.
+    // The engine's script-side assembly comes first: engine classes are looked up in image 0. The UI
+    // toolkit's follows, for the toolkit's scripts in scenes.
     if (auto* scripting = dynamic_cast<MonoManager*>(manager))
     {
-        scripting->GetAssemblyNames().assign(1, EngineString(kEngineAssembly));
+        scripting->GetAssemblyNames().assign({EngineString(kEngineAssembly), EngineString(VorlaEngine::UI::kUIImage)});
     }
     return object;
 }

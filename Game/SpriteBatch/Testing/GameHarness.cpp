@@ -61,6 +61,7 @@
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Time.h"
+#include "ScriptAPI/UI/UIStatics.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -501,6 +502,7 @@ void GameHarness::ResetGameStatics()
 {
     ResetDrawingStatics();
     Game::ResetGameStatics();
+    VorlaEngine::UI::ResetUIStatics();
 }
 
 std::map<std::string, std::string> GameHarness::GameStaticsFingerprint()

@@ -56,9 +56,17 @@ bool ReturnsNothing(const Managed::Method* method)
     return !result || result == Managed::GetCorlib().voidClass;
 }
 
+// The type arguments of the family member the event's class is or derives from (a class such as
+// a trigger's event derives from VorlaEvent`1 and adds nothing).
 const std::vector<Class*>& EventArguments(const Managed::Object* event)
 {
-    return Managed::GetObjectClass(event)->genericArguments;
+    const Class* klass = Managed::GetObjectClass(event);
+    while (klass->genericArguments.empty() && klass->parent != nullptr &&
+           klass->parent != Managed::ClassOf<VorlaEventBase>())
+    {
+        klass = klass->parent;
+    }
+    return klass->genericArguments;
 }
 
 // The shared bodies of the family's members.

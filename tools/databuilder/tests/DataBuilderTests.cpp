@@ -127,10 +127,10 @@ TEST(DataBuilder, MainDataListsEveryProjectManagerAndRoundTripsThroughTheDumper)
     }
     EXPECT_EQ(report.skipped.size(), standIns);
     // New-project values, decoded by the dumper through the stored trees.
-    for (const char* line :
-         {"string m_Version = \"5.0.4f1\"", "float m_TimeScale = 1", "string name = \"Default\"",
-          "string data = \"Ignore Raycast\"", "string data = \"VorlaEngine.dll\"", "string m_Name = \"Horizontal\"",
-          "int accelerometerFrequency = 60", "map runtimeClassHashes", "map m_Container"})
+    for (const char* line : {"string m_Version = \"5.0.4f1\"", "float m_TimeScale = 1", "string name = \"Default\"",
+                             "string data = \"Ignore Raycast\"", "string data = \"VorlaEngine.dll\"",
+                             "string data = \"VorlaEngine.UI.dll\"", "string m_Name = \"Horizontal\"",
+                             "int accelerometerFrequency = 60", "map runtimeClassHashes", "map m_Container"})
     {
         EXPECT_NE(dump.find(line), std::string::npos) << line;
     }

@@ -1,0 +1,56 @@
+#pragma once
+
+// The toolkit's fixed message texts, in one place. Formats take their arguments in the order named.
+namespace VorlaEngine::UI::Texts
+{
+// The requested object's text form goes between the two.
+inline constexpr const char* kSelectionGuardLead = "Attempting to select ";
+inline constexpr const char* kSelectionGuardTail = " while already selecting an object.";
+
+// EventSystem.ToString.
+inline constexpr const char* kSelectedLabel = "Selected: ";
+inline constexpr const char* kLastSelectedLabel = "Last selected: ";
+inline constexpr const char* kNoModule = "No module";
+
+// The element's text form.
+inline constexpr const char* kGraphicRebuildDuringRender =
+    "Trying to add %s for graphic rebuild while we are already inside a graphic rebuild loop. This is not supported.";
+inline constexpr const char* kUnregisterDuringRebuild =
+    "Trying to remove %s from rebuild list while we are already inside a rebuild loop. This is not supported.";
+inline constexpr const char* kNestedCanvasUpdate =
+    "The canvases were asked to update while they were already updating; the request is ignored.";
+
+inline constexpr const char* kIndexedSetInsert =
+    "Random Access Insertion is not supported: an indexed set only appends, since its order is not kept.";
+inline constexpr const char* kIndexedSetEnumerator = "An indexed set is walked by index, not enumerated.";
+
+inline constexpr const char* kPoolDoubleRelease =
+    "Internal error. Trying to release an object to the pool that is already released to the pool.";
+
+// The handler interface's name, then the component's actual type.
+inline constexpr const char* kHandlerConversion = "Type %s expected %s received.";
+// The event data's actual type, then the type the handler expects.
+inline constexpr const char* kWrongEventData = "Invalid type: %s passed to event expecting %s";
+inline constexpr const char* kNullResultsParameter = "results";
+
+// PointerEventData.ToString labels, one a line.
+inline constexpr const char* kPositionLabel = "<b>Position</b>: ";
+inline constexpr const char* kDeltaLabel = "<b>delta</b>: ";
+inline constexpr const char* kEligibleForClickLabel = "<b>eligibleForClick</b>: ";
+inline constexpr const char* kPointerEnterLabel = "<b>pointerEnter</b>: ";
+inline constexpr const char* kPointerPressLabel = "<b>pointerPress</b>: ";
+inline constexpr const char* kLastPressLabel = "<b>lastPointerPress</b>: ";
+inline constexpr const char* kPointerDragLabel = "<b>pointerDrag</b>: ";
+inline constexpr const char* kUseDragThresholdLabel = "<b>Use Drag Threshold</b>: ";
+
+// RaycastResult.ToString labels.
+inline constexpr const char* kNameLabel = "Name: ";
+inline constexpr const char* kModuleLabel = "module: ";
+inline constexpr const char* kDistanceLabel = "distance: ";
+inline constexpr const char* kIndexLabel = "index: ";
+inline constexpr const char* kDepthLabel = "depth: ";
+inline constexpr const char* kSortOrderPriorityLabel = "module.sortOrderPriority: ";
+inline constexpr const char* kRenderOrderPriorityLabel = "module.renderOrderPriority: ";
+inline constexpr const char* kSortingLayerLabel = "sortingLayer: ";
+inline constexpr const char* kSortingOrderLabel = "sortingOrder: ";
+} // namespace VorlaEngine::UI::Texts

@@ -1,0 +1,214 @@
+// The UI toolkit components' stored fields from arbitrary bytes, as they arrive in scenes and
+// downloaded bundles: the event system's settings and the event trigger's entry list (event ids
+// outside the enumeration, null entries and callbacks come up), read through the binary, the
+// byte-swapped or the type-tree-checked read, then the event system's Update and one event of each
+// kind sent to the trigger. Expected: no crash, no read past the data, no exception escaping.
+//
+// Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
+// bytes in the other byte order; bit 2: the event trigger, else the event system), for the checked
+// reads the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
+#include "FuzzManagedHeap.h"
+#include "FuzzRecordStream.h"
+#include "FuzzTreePatch.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
+#include "Runtime/Scripting/MonoBehaviourServices.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingRootDomain.h"
+#include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
+#include "Runtime/Scripting/Serialization/TransferScriptFields.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/EventTrigger.h"
+#include "ScriptAPI/UI/EventSystems/ExecuteEvents.h"
+#include "ScriptAPI/UI/EventSystems/PointerEventData.h"
+#include "ScriptAPI/UI/UIStatics.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+using namespace VorlaEngine::EventSystems;
+
+ScriptingClassPtr EngineClass(const char* name)
+{
+    return GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine", name);
+}
+
+template <class T>
+ScriptingClassPtr ScriptingClassOf()
+{
+    return reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>());
+}
+
+// A component object bound to a live native behaviour (without a game object), constructed as a
+// load makes it before reading its fields.
+template <class T>
+T* NewComponent()
+{
+    static Object* native = CreateObjectByClassID(kMonoBehaviourClassID, 0, kMemBaseObject);
+    auto* component = reinterpret_cast<T*>(Managed::NewObject(Managed::ClassOf<T>()));
+    component->m_InstanceID = native->GetInstanceID();
+    component->m_CachedPtr = native;
+    Managed::RunConstructor(reinterpret_cast<Managed::Object*>(component), nullptr);
+    return component;
+}
+
+template <class T>
+const TypeTree& TreeOf()
+{
+    static TypeTree* tree = []
+    {
+        auto* generated = new TypeTree;
+        TypeTreeTransfer transfer(*generated, 0, nullptr, 0);
+        transfer.BeginField("Base", "MonoBehaviour", nullptr, 0);
+        TransferScriptFields(transfer, reinterpret_cast<ScriptingObjectPtr>(NewComponent<T>()), ScriptingClassOf<T>(),
+                             nullptr);
+        transfer.EndField();
+        return generated;
+    }();
+    return *tree;
+}
+
+template <class T>
+void ReadFields(T* component, uint8_t mode, const uint8_t* data, size_t size, size_t at)
+{
+    auto* object = reinterpret_cast<ScriptingObjectPtr>(component);
+    const uint8_t kind = mode & 3;
+    if (kind < 2)
+    {
+        FuzzRecordStream stream(data + at, size - at);
+        if (kind == 0)
+        {
+            BinaryReadTransfer transfer(0, kMemTempAlloc);
+            transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
+            TransferScriptFields(transfer, object, ScriptingClassOf<T>(), nullptr);
+            transfer.GetCachedReader().End();
+        }
+        else
+        {
+            SwappedReadTransfer transfer(0, kMemTempAlloc);
+            transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
+            TransferScriptFields(transfer, object, ScriptingClassOf<T>(), nullptr);
+            transfer.GetCachedReader().End();
+        }
+        return;
+    }
+    TypeTree tree = TreeOf<T>();
+    ApplyFuzzTreePatches(tree, data, size, at);
+    FuzzRecordStream stream(data + at, size - at);
+    FuzzCheckedRead read(tree, kind == 3 ? uint32_t(kSwapEndianess) : 0u, stream);
+    if (!read.Started())
+    {
+        return;
+    }
+    SafeReadTransfer& transfer = read.Transfer();
+    if (transfer.BeginField("Base", "MonoBehaviour", nullptr, true) != SafeReadTransfer::kNotFound)
+    {
+        TransferScriptFields(transfer, object, ScriptingClassOf<T>(), nullptr);
+        transfer.EndField();
+    }
+}
+
+// One event of each kind, as the dispatcher sends it: a handler's exception is the dispatcher's.
+template <class Handler>
+void Send(EventTrigger* trigger, BaseEventData* data)
+{
+    try
+    {
+        ExecuteEvents::Execute(reinterpret_cast<Handler*>(trigger), data);
+    }
+    catch (const Managed::ManagedException&)
+    {
+    }
+}
+
+void DriveTrigger(EventTrigger* trigger)
+{
+    PointerEventData* pointer = PointerEventData::New(nullptr);
+    AxisEventData* axis = AxisEventData::New(nullptr);
+    BaseEventData* plain = BaseEventData::New(nullptr);
+    Send<IPointerEnterHandler>(trigger, pointer);
+    Send<IPointerExitHandler>(trigger, pointer);
+    Send<IPointerDownHandler>(trigger, pointer);
+    Send<IPointerUpHandler>(trigger, pointer);
+    Send<IPointerClickHandler>(trigger, pointer);
+    Send<IInitializePotentialDragHandler>(trigger, pointer);
+    Send<IBeginDragHandler>(trigger, pointer);
+    Send<IDragHandler>(trigger, pointer);
+    Send<IEndDragHandler>(trigger, pointer);
+    Send<IDropHandler>(trigger, pointer);
+    Send<IScrollHandler>(trigger, pointer);
+    Send<IUpdateSelectedHandler>(trigger, plain);
+    Send<ISelectHandler>(trigger, plain);
+    Send<IDeselectHandler>(trigger, plain);
+    Send<IMoveHandler>(trigger, axis);
+    Send<ISubmitHandler>(trigger, plain);
+    Send<ICancelHandler>(trigger, plain);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    SkipPerInputLeakScans(argc, argv);
+    StartFuzzRecordEngine();
+    const char* domainArgs[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
+    {
+        return 1;
+    }
+    ScriptSerializationClasses classes;
+    classes.monoBehaviour = EngineClass("MonoBehaviour");
+    classes.scriptableObject = EngineClass("ScriptableObject");
+    classes.systemObject = GetScriptingClassByAssembly("mscorlib.dll", "System", "Object");
+    classes.multicastDelegate = GetScriptingClassByAssembly("mscorlib.dll", "System", "MulticastDelegate");
+    classes.engineObject = EngineClass("Object");
+    classes.serializeField = EngineClass("SerializeField");
+    classes.vector2 = EngineClass("Vector2");
+    classes.rect = EngineClass("Rect");
+    classes.color = EngineClass("Color");
+    classes.rectOffset = EngineClass("RectOffset");
+    classes.guiStyle = EngineClass("GUIStyle");
+    SetScriptSerializationClasses(classes);
+    InstallScriptFieldSerialization();
+    TreeOf<EventSystem>();
+    TreeOf<EventTrigger>();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CollectManagedGarbageEvery(1024);
+    if (size == 0)
+    {
+        return 0;
+    }
+    const uint8_t mode = data[0];
+    VorlaEngine::UI::ResetUIStatics();
+    if ((mode & 4) != 0)
+    {
+        EventTrigger* trigger = NewComponent<EventTrigger>();
+        ReadFields(trigger, mode, data, size, 1);
+        DriveTrigger(trigger);
+        return 0;
+    }
+    EventSystem* system = NewComponent<EventSystem>();
+    ReadFields(system, mode, data, size, 1);
+    // Current, with the module list it was made with: its game object is not there to refill it.
+    EventSystem::set_current(system);
+    try
+    {
+        system->Update();
+        system->SetSelectedGameObject(system->get_firstSelectedGameObject());
+        system->SetSelectedGameObject(nullptr);
+    }
+    catch (const Managed::ManagedException&)
+    {
+        // The selection events reach no handler without a scene; nothing else raises here.
+    }
+    return 0;
+}
