@@ -16,6 +16,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace
@@ -151,19 +152,34 @@ void Camera::CleanupClass()
     RemoveCameraServices();
 }
 
+namespace
+{
+// The keyword registry may have been emptied and refilled since the class was set up (the shader
+// system's globals are cleaned up and made again): an index that no longer names its keyword is
+// looked up again rather than enabling whatever keyword holds it now.
+int CurrentKeyword(int& cached, const char* name)
+{
+    if (cached < 0 || std::strcmp(ShaderKeyword::GetName(cached), name) != 0)
+    {
+        cached = ShaderKeyword::Create(name);
+    }
+    return cached;
+}
+} // namespace
+
 int Camera::GetSoftParticlesKeyword()
 {
-    return g_SoftParticlesKeyword;
+    return CurrentKeyword(g_SoftParticlesKeyword, "SOFTPARTICLES_ON");
 }
 
 int Camera::GetHDRKeyword()
 {
-    return g_HDRKeyword;
+    return CurrentKeyword(g_HDRKeyword, "VORLA_HDR_ON");
 }
 
 int Camera::GetGammaColorSpaceKeyword()
 {
-    return g_GammaKeyword;
+    return CurrentKeyword(g_GammaKeyword, "VORLA_COLORSPACE_GAMMA");
 }
 
 void Camera::RestoreBackBufferTargets()
