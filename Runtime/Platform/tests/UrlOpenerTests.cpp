@@ -69,6 +69,8 @@ TEST_F(ProgramOpener, AnAddressReachesTheProgramAsOneArgumentThatNoShellReads)
         const std::string reports = CaptureReports([&] { OpenExternalURL(address); });
         EXPECT_NE(reports.find("OpenURL: opening"), std::string::npos) << reports;
         expected += address + "\n";
+        // Openers run side by side; each is waited for so their lines keep the order of the calls.
+        WaitForUrlOpeners();
     }
     EXPECT_EQ(Received(), expected);
     EXPECT_FALSE(std::filesystem::exists(Touched()));
