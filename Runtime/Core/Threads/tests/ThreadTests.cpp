@@ -384,16 +384,34 @@ TEST(CappedSemaphore, SignalWakesAWaiter)
     EXPECT_EQ(semaphore.GetCount(), 0);
 }
 
-TEST(PlatformSemaphore, KeepsEarlySignals)
+TEST(PlatformSemaphore, KeepsEarlySignalsUntilAReset)
 {
     PlatformSemaphore semaphore;
     semaphore.Signal();
     semaphore.Signal();
     semaphore.WaitForSignal();
     semaphore.WaitForSignal();
+    EXPECT_FALSE(semaphore.TimedWaitForSignal(0.0));
     semaphore.Reset();
     semaphore.Signal();
     semaphore.WaitForSignal();
+
+    // A reset drops the banked signal: the wait is still blocked after 50 ms and the next signal,
+    // from another thread, ends it.
+    semaphore.Signal();
+    semaphore.Reset();
+    EXPECT_FALSE(semaphore.TimedWaitForSignal(0.05));
+    Thread signaller;
+    signaller.Run(
+        [](void* data) -> void*
+        {
+            static_cast<PlatformSemaphore*>(data)->Signal();
+            return nullptr;
+        },
+        &semaphore);
+    semaphore.WaitForSignal();
+    signaller.WaitForExit(false);
+    EXPECT_FALSE(semaphore.TimedWaitForSignal(0.0));
 }
 
 TEST(PlatformSemaphore, TimedWaitTakesABankedSignalOrTimesOut)
