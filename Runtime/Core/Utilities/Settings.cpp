@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -235,7 +236,10 @@ bool SettingsStore::Save()
         ErrorString(FormatString("Could not lock settings file '%s'", lock.GetPath().c_str()).c_str());
         return false;
     }
-    RemoveStaleTemporaries(m_Path);
+    if (!std::exchange(m_StaleTemporariesRemoved, true))
+    {
+        RemoveStaleTemporaries(m_Path);
+    }
     if (m_KeepCorruptFile)
     {
         if (!KeepCorruptFileAside())

@@ -50,6 +50,8 @@ private:
     std::map<EngineString, EngineString> m_Values;
     bool m_KeepCorruptFile = false;
     bool m_Dirty = false;
+    // Temporary files that savers killed before their rename left are removed by the first save.
+    bool m_StaleTemporariesRemoved = false;
     // The corrupt file as Load found it, so that a file another process has saved since is not the
     // one kept aside.
     uint64_t m_CorruptDevice = 0;
