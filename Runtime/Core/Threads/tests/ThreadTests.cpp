@@ -384,6 +384,20 @@ TEST(CappedSemaphore, SignalWakesAWaiter)
     EXPECT_EQ(semaphore.GetCount(), 0);
 }
 
+namespace
+{
+void SignalFrom(Thread& signaller, PlatformSemaphore& semaphore)
+{
+    signaller.Run(
+        [](void* data) -> void*
+        {
+            static_cast<PlatformSemaphore*>(data)->Signal();
+            return nullptr;
+        },
+        &semaphore);
+}
+} // namespace
+
 TEST(PlatformSemaphore, KeepsEarlySignalsUntilAReset)
 {
     PlatformSemaphore semaphore;
@@ -402,13 +416,7 @@ TEST(PlatformSemaphore, KeepsEarlySignalsUntilAReset)
     semaphore.Reset();
     EXPECT_FALSE(semaphore.TimedWaitForSignal(0.05));
     Thread signaller;
-    signaller.Run(
-        [](void* data) -> void*
-        {
-            static_cast<PlatformSemaphore*>(data)->Signal();
-            return nullptr;
-        },
-        &semaphore);
+    SignalFrom(signaller, semaphore);
     semaphore.WaitForSignal();
     signaller.WaitForExit(false);
     EXPECT_FALSE(semaphore.TimedWaitForSignal(0.0));
@@ -425,13 +433,7 @@ TEST(PlatformSemaphore, TimedWaitTakesABankedSignalOrTimesOut)
 
     // A signal from another thread ends a long wait.
     Thread signaller;
-    signaller.Run(
-        [](void* data) -> void*
-        {
-            static_cast<PlatformSemaphore*>(data)->Signal();
-            return nullptr;
-        },
-        &semaphore);
+    SignalFrom(signaller, semaphore);
     EXPECT_TRUE(semaphore.TimedWaitForSignal(60.0));
     signaller.WaitForExit(false);
 }
