@@ -82,9 +82,9 @@ TEST_F(SensorStoresTest, AccelerometerReadingsAreKeptForTheirInputFrame)
     EXPECT_TRUE(GetAccelerationEvents().empty());
 }
 
-// The motion queue pushes while the main thread clears: every reading the list shows follows the
-// one before it without a gap, and each interval is measured from the reading pushed just before,
-// so no push was lost or torn by a clear.
+// The motion queue pushes while the main thread clears the store and closes input frames: every
+// reading the list shows follows the one before it without a gap, and each interval is measured
+// from the reading pushed just before, so no push was lost or torn by a clear or a new frame.
 TEST_F(SensorStoresTest, PushesFromAnotherThreadSurviveClearsOnTheMainThread)
 {
     constexpr int kPushes = 20000;
@@ -111,7 +111,14 @@ TEST_F(SensorStoresTest, PushesFromAnotherThreadSurviveClearsOnTheMainThread)
             const float expected = events[i].acceleration.x == 0.0f ? 0.0f : float(kStep);
             badIntervals += events[i].interval != expected ? 1 : 0;
         }
-        ClearAccelerationEvents();
+        if (clears % 2 == 0)
+        {
+            ClearAccelerationEvents();
+        }
+        else
+        {
+            EndInputFrame();
+        }
         ++clears;
     }
     motion.join();
