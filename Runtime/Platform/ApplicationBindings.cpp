@@ -9,6 +9,7 @@
 #include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/Application.h"
+#include "Runtime/Platform/NetworkReachability.h"
 #include "Runtime/Platform/UrlOpener.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -145,10 +146,9 @@ void Application_set_targetFrameRate(int32_t value)
     }
 }
 
-// Not reachable: this platform has no reachability service yet.
 int32_t Application_get_internetReachability()
 {
-    return 0;
+    return GetInternetReachability();
 }
 
 // The new script operation takes over the creator's reference.

@@ -11,6 +11,7 @@ namespace
 struct LocationState
 {
     LocationRecord lastData{};
+    int32_t status = kStopped;
     float desiredAccuracy = 0.0f;
     float updateDistance = 0.0f;
 };
@@ -29,12 +30,24 @@ bool IsEnabledByUser()
 
 int32_t GetStatus()
 {
-    return kStopped;
+    return State().status;
 }
 
 const LocationRecord& GetLastData()
 {
     return State().lastData;
+}
+
+void StoreLastData(const LocationRecord& record)
+{
+    State().lastData = record;
+    State().status = kRunning;
+}
+
+void ResetLastData()
+{
+    State().lastData = LocationRecord{};
+    State().status = kStopped;
 }
 
 void Start(float desiredAccuracyInMeters, float updateDistanceInMeters)

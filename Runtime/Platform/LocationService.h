@@ -13,9 +13,9 @@ struct LocationRecord
     float verticalAccuracy;
 };
 
-// The location service. This platform has no location source: the user has location services
-// disabled, the service stays stopped and the last data is the stored record (zero until a source
-// stores one). Main thread only.
+// The location service. This platform has no location source of its own: the user has location
+// services disabled and the service stays stopped until a source stores a location, after which it
+// is running and the last data is that record (zero until then). Main thread only.
 namespace LocationService
 {
 // Status codes as scripts see them.
@@ -30,6 +30,10 @@ enum Status : int32_t
 bool IsEnabledByUser();
 int32_t GetStatus();
 const LocationRecord& GetLastData();
+// A location update from the source: the last data, and the service running.
+void StoreLastData(const LocationRecord& record);
+// Tests only: stopped, with zero last data.
+void ResetLastData();
 // Keeps the desired accuracy and update distance for a source that can honour them.
 void Start(float desiredAccuracyInMeters, float updateDistanceInMeters);
 float GetDesiredAccuracy();

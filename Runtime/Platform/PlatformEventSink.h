@@ -41,7 +41,8 @@ enum PlatformTouchEventKind : int32_t
     kPlatformTouchesMoved = 3,
 };
 
-// The motion readings: accelerometer, rotation rate, user acceleration, gravity, attitude (four values).
+// The motion readings: accelerometer, the gyroscope's rotation rate, user acceleration, gravity,
+// attitude (four values) and the device motion's unbiased rotation rate.
 enum PlatformSensorKind : int32_t
 {
     kSensorAcceleration = 0,
@@ -49,6 +50,7 @@ enum PlatformSensorKind : int32_t
     kSensorUserAcceleration = 2,
     kSensorGravity = 3,
     kSensorAttitude = 4,
+    kSensorRotationRateUnbiased = 5,
 };
 
 class PlatformEventSink

@@ -4,8 +4,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/InputFeed.h"
 #include "Runtime/Platform/MouseEmulation.h"
+#include "Runtime/Platform/SensorStores.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <set>
 #include <utility>
@@ -30,7 +32,8 @@ struct TouchPool
     uint32_t liveCount = 0;
     TouchSlot snapshot[kTouchSlotCount] = {};
     uint32_t snapshotCount = 0;
-    uint32_t inputFrame = 0;
+    // Read by accelerometer pushes on the motion queue.
+    std::atomic<uint32_t> inputFrame{0};
     // Every slot below this one holds a touch, so the search for a free slot starts here: a large
     // event on a full table would otherwise walk the whole table for each of its touches.
     uint32_t firstFree = 0;
@@ -307,6 +310,37 @@ public:
         EndInputFrame();
     }
 
+    void SetSensorValue(PlatformSensorKind kind, float x, float y, float z, float w) override
+    {
+        switch (kind)
+        {
+            case kSensorAcceleration:
+                SetLastAcceleration(x, y, z);
+                break;
+            case kSensorRotationRate:
+                SetGyroRotationRate(x, y, z);
+                break;
+            case kSensorUserAcceleration:
+                SetUserAcceleration(x, y, z);
+                break;
+            case kSensorGravity:
+                SetGravity(x, y, z);
+                break;
+            case kSensorAttitude:
+                SetAttitude(x, y, z, w);
+                break;
+            case kSensorRotationRateUnbiased:
+                SetRotationRateUnbiased(x, y, z);
+                break;
+        }
+    }
+
+    // The motion queue's thread.
+    void QueueAcceleration(float x, float y, float z, double timestamp) override
+    {
+        PushAccelerationEvent(x, y, z, timestamp);
+    }
+
 private:
     std::vector<PlatformTouch> m_Changed;
 };
@@ -343,11 +377,13 @@ void ResetInput()
 {
     g_TouchPool.inputFrame = 1;
     ResetTouchPool();
+    ClearAccelerationEvents();
 }
 
 void ShutdownInput()
 {
     ResetTouchPool();
+    ClearAccelerationEvents();
     StopOrientationNotifications();
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Player/PendingRequest.h"
 #include "Runtime/Player/SendMessageQueue.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -167,6 +168,11 @@ void DeliverPendingPlatformEvents()
             ScriptingInvocation(method).Invoke();
         }
         event.pending = false;
+    }
+    if (g_PendingEvents.requestAnswered)
+    {
+        CompletePendingRequest();
+        g_PendingEvents.requestAnswered = false;
     }
 }
 

@@ -37,12 +37,14 @@ struct PendingPlatformEvents
     bool bannerClicked = false;
     bool bannerLoaded = false;
     bool interstitialLoaded = false;
+    bool requestAnswered = false;
 };
 
 PendingPlatformEvents& GetPendingPlatformEvents();
 // For each raised event, in the order of the record, calls its static script method from the
-// scripting manager's table, then lowers the event. A method the class library lacks is skipped
-// silently. The player loop calls it once per step, before the fixed-time-step updates.
+// scripting manager's table, then lowers the event; an answered request completes the pending
+// request's operation last. A method the class library lacks is skipped silently. The player loop
+// calls it once per step, before the fixed-time-step updates.
 void DeliverPendingPlatformEvents();
 
 // One engine frame: time, loading, input, fixed steps, the scripts' passes, audio, rendering and

@@ -173,6 +173,11 @@ void VorlaMarkDisplayListChanged()
     GetPendingPlatformEvents().displayListChanged = true;
 }
 
+void VorlaMarkRequestAnswered()
+{
+    GetPendingPlatformEvents().requestAnswered = true;
+}
+
 int VorlaTargetFrameRate()
 {
     const int rate = GetApplicationTargetFrameRate();

@@ -35,6 +35,8 @@ void VorlaADBannerClicked();
 void VorlaADBannerLoaded();
 void VorlaADInterstitialLoaded();
 void VorlaMarkDisplayListChanged();
+// The platform answered the pending request.
+void VorlaMarkRequestAnswered();
 
 // Game-controller input forwarded to the input manager; values out of its range are ignored there.
 void VorlaSetJoystickAxis(int joystick, int axis, float value);

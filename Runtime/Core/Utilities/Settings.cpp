@@ -3,16 +3,87 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
 const char kHeader[] = "VorlaSettings 1\n";
+// A temporary file is "<path>.tmp." and six characters that mkstemp picks.
+const char kTemporaryInfix[] = ".tmp.";
+// How many damaged files are kept aside at most; past that a save is refused rather than lose one.
+constexpr int kMaxCorruptCopies = 1000;
+
+SettingsStore::BeforeRenameHook g_BeforeRenameHook = nullptr;
+
+// An exclusive advisory lock on "<path>.lock" for the scope's lifetime. The lock file stays: removing
+// it would let a second saver lock a new file while a first still holds the old one.
+class SaveLock
+{
+public:
+    explicit SaveLock(const EngineString& path)
+        : m_LockPath(path + ".lock")
+    {
+        m_Fd = open(m_LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (m_Fd >= 0 && flock(m_Fd, LOCK_EX) != 0)
+        {
+            if (errno != EINTR)
+            {
+                close(m_Fd);
+                m_Fd = -1;
+            }
+        }
+    }
+
+    ~SaveLock()
+    {
+        if (m_Fd >= 0)
+        {
+            close(m_Fd); // drops the lock
+        }
+    }
+
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    bool IsHeld() const { return m_Fd >= 0; }
+
+    const EngineString& GetPath() const { return m_LockPath; }
+
+private:
+    EngineString m_LockPath;
+    int m_Fd = -1;
+};
+
+// Temporary files left by savers that died before their rename. Only called under the lock, so no
+// live saver is writing one.
+void RemoveStaleTemporaries(const EngineString& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const EngineString folder = slash == EngineString::npos ? EngineString(".") : path.substr(0, slash + 1);
+    const EngineString prefix = (slash == EngineString::npos ? path : path.substr(slash + 1)) + kTemporaryInfix;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+    {
+        return;
+    }
+    while (const dirent* entry = readdir(dir))
+    {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+        {
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        }
+    }
+    closedir(dir);
+}
 
 // A decimal length followed by `terminator`; refuses anything longer than `limit`.
 bool ReadLength(const char*& p, const char* end, char terminator, size_t limit, size_t& length)
@@ -136,11 +207,15 @@ bool SettingsStore::Load()
         data.append(buffer, n);
     }
     bool readError = ferror(file) != 0;
+    struct stat identity = {};
+    readError = fstat(fileno(file), &identity) != 0 || readError;
     fclose(file);
     if (readError || !Parse(data.data(), data.size(), m_Values))
     {
         m_Values.clear();
         m_KeepCorruptFile = !readError;
+        m_CorruptDevice = identity.st_dev;
+        m_CorruptInode = identity.st_ino;
         WarningString(
             FormatString("Settings file '%s' is unreadable or corrupt; using default settings", m_Path.c_str())
                 .c_str());
@@ -155,15 +230,30 @@ bool SettingsStore::Save()
     {
         return true;
     }
+    const SaveLock lock(m_Path);
+    if (!lock.IsHeld())
+    {
+        ErrorString(FormatString("Could not lock settings file '%s'", lock.GetPath().c_str()).c_str());
+        return false;
+    }
+    if (!std::exchange(m_StaleTemporariesRemoved, true))
+    {
+        RemoveStaleTemporaries(m_Path);
+    }
     if (m_KeepCorruptFile)
     {
-        EngineString aside = m_Path + ".corrupt";
-        rename(m_Path.c_str(), aside.c_str());
+        if (!KeepCorruptFileAside())
+        {
+            ErrorString(
+                FormatString("Could not keep the corrupt settings file '%s' aside; not saving over it", m_Path.c_str())
+                    .c_str());
+            return false;
+        }
         m_KeepCorruptFile = false;
     }
-    EngineString text = Serialize(m_Values);
-    EngineString temporary = m_Path + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const EngineString text = Serialize(m_Values);
+    EngineString temporary = m_Path + kTemporaryInfix + "XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
     {
         ErrorString(FormatString("Could not write settings file '%s'", temporary.c_str()).c_str());
@@ -171,6 +261,10 @@ bool SettingsStore::Save()
     }
     bool written = WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
     written = close(fd) == 0 && written;
+    if (written && g_BeforeRenameHook != nullptr)
+    {
+        g_BeforeRenameHook(temporary.c_str());
+    }
     if (!written || rename(temporary.c_str(), m_Path.c_str()) != 0)
     {
         unlink(temporary.c_str());
@@ -179,6 +273,48 @@ bool SettingsStore::Save()
     }
     m_Dirty = false;
     return true;
+}
+
+// Under the save lock. A file that is gone, or that another process has replaced since Load, is not
+// ours to keep. A hard link takes the first free name without ever replacing a kept copy; the new
+// file's rename then drops the damaged file's own name.
+bool SettingsStore::KeepCorruptFileAside()
+{
+    struct stat current = {};
+    if (stat(m_Path.c_str(), &current) != 0 || uint64_t(current.st_dev) != m_CorruptDevice ||
+        uint64_t(current.st_ino) != m_CorruptInode)
+    {
+        return true;
+    }
+    for (int copy = 0; copy < kMaxCorruptCopies; ++copy)
+    {
+        EngineString aside = m_Path + ".corrupt";
+        if (copy > 0)
+        {
+            aside += FormatString(".%d", copy).c_str();
+        }
+        if (link(m_Path.c_str(), aside.c_str()) == 0)
+        {
+            return true;
+        }
+        if (errno == EEXIST)
+        {
+            continue;
+        }
+        // A file system without hard links: the name is checked first, under the lock.
+        struct stat taken = {};
+        if (lstat(aside.c_str(), &taken) == 0)
+        {
+            continue;
+        }
+        return errno == ENOENT && rename(m_Path.c_str(), aside.c_str()) == 0;
+    }
+    return false;
+}
+
+void SettingsStore::SetBeforeRenameHook(BeforeRenameHook hook)
+{
+    g_BeforeRenameHook = hook;
 }
 
 bool SettingsStore::Has(const char* key) const

@@ -2,11 +2,14 @@
 
 #include "Runtime/Core/Containers/EngineString.h"
 
+#include <cstdint>
 #include <map>
 
-// A small file-backed store of string values under string keys. Saves go to a temporary file that
-// is renamed into place, so the previous file survives any failure. A corrupt file is reported,
-// left untouched and read as empty; the next save first keeps it aside as "<path>.corrupt".
+// A small file-backed store of string values under string keys. Saves go to a temporary file of a
+// unique name in the same folder that is renamed into place, so the previous file survives any
+// failure; savers in several processes take turns through an advisory lock on "<path>.lock", and the
+// last save wins whole. A corrupt file is reported, left untouched and read as empty; the next save
+// first keeps it aside as "<path>.corrupt", or ".corrupt.1", ".corrupt.2"... when that is taken.
 class SettingsStore
 {
 public:
@@ -35,11 +38,24 @@ public:
     static EngineString Serialize(const std::map<EngineString, EngineString>& values);
     static bool Parse(const char* data, size_t size, std::map<EngineString, EngineString>& values);
 
+    // Tests only: runs while the lock is held, after the temporary file is written and synced and
+    // before it is renamed into place, with that file's path. Null removes it.
+    using BeforeRenameHook = void (*)(const char* temporaryPath);
+    static void SetBeforeRenameHook(BeforeRenameHook hook);
+
 private:
+    bool KeepCorruptFileAside();
+
     EngineString m_Path;
     std::map<EngineString, EngineString> m_Values;
     bool m_KeepCorruptFile = false;
     bool m_Dirty = false;
+    // Temporary files that savers killed before their rename left are removed by the first save.
+    bool m_StaleTemporariesRemoved = false;
+    // The corrupt file as Load found it, so that a file another process has saved since is not the
+    // one kept aside.
+    uint64_t m_CorruptDevice = 0;
+    uint64_t m_CorruptInode = 0;
 };
 
 // The process-wide user defaults. Until a file is chosen the values live in memory only.

@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -26,9 +27,8 @@ protected:
     void TearDown() override
     {
         PlayerPrefs::OpenStore("");
-        const std::string path = m_Folder + "/" + PlayerPrefs::kStoreFileName;
-        unlink(path.c_str());
-        rmdir(m_Folder.c_str());
+        // The store file, its lock and any damaged copies kept aside.
+        std::filesystem::remove_all(m_Folder);
     }
 
     std::string m_Folder;

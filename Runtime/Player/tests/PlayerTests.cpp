@@ -1,19 +1,23 @@
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Delegates.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GameCode/TimeManagerClock.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Player/PendingRequest.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/SendMessageQueue.h"
@@ -22,12 +26,15 @@
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
+#include "ScriptAPI/Engine/AsyncOperation.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Display.h"
+#include "ScriptAPI/Engine/YieldInstruction.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -92,6 +99,21 @@ Managed::Class* const s_TestBannerView =
         .Method<&TestBannerView::FireBannerWasClicked>("FireBannerWasClicked")
         .Method<&TestBannerView::FireBannerWasLoaded>("FireBannerWasLoaded")
         .Register();
+
+// A script that waits on the operation of a platform request.
+class RequestWaiter : public VorlaEngine::MonoBehaviour
+{
+public:
+    Managed::Coroutine WaitsFor(VorlaEngine::AsyncOperation* operation)
+    {
+        co_yield operation;
+        g_Steps.push_back("request coroutine resumed");
+    }
+};
+
+Managed::Class* const s_RequestWaiter = Managed::ClassBuilder<RequestWaiter>("Assembly-CSharp.dll", "", "RequestWaiter")
+                                            .Parent<VorlaEngine::MonoBehaviour>()
+                                            .Register();
 
 int g_InitCallbackRuns = 0;
 
@@ -569,6 +591,60 @@ TEST_F(BootedPlayer, TheDisplayListEventReachesTheScriptListenerOnce)
     RunFrame(0.02);
     Display::remove_onDisplaysUpdated(listener);
     EXPECT_EQ(g_DisplayListUpdates, 1);
+}
+
+TEST_F(BootedPlayer, AnAnsweredRequestResumesTheCoroutineWaitingOnItsOperationInThatStep)
+{
+    Vorla::GameObject& holder = CreateGameObjectWithComponents("Waiter", "Transform", nullptr);
+    EngineString error;
+    auto* native = static_cast<MonoBehaviour*>(AddComponentWithRequirements(
+        holder, MonoBehaviour::kClassID, reinterpret_cast<ScriptingClassPtr>(s_RequestWaiter), error));
+    ASSERT_NE(native, nullptr) << error.c_str();
+    auto* waiter = reinterpret_cast<RequestWaiter*>(native->GetInstance());
+
+    // The script handle holds the operation's first reference, the coroutine's wait and the pending
+    // request one more each.
+    auto* operation = new LoadLevelOperation("level1", "", 1, kLoadLevelAdditive, false);
+    auto* handle = reinterpret_cast<VorlaEngine::AsyncOperation*>(
+        Managed::NewObject(Managed::ClassOf<VorlaEngine::AsyncOperation>()));
+    handle->m_Ptr = static_cast<CoroutineAsyncOperation*>(static_cast<AsyncOperation*>(operation));
+    VorlaEngine::Coroutine* routine =
+        waiter->StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(waiter->WaitsFor(handle).ToObject()));
+    ASSERT_NE(routine, nullptr);
+    ASSERT_EQ(operation->GetRefCount(), 2);
+    SetPendingRequestOperation(operation);
+    EXPECT_EQ(operation->GetRefCount(), 3);
+    ClearPendingRequestAnswered();
+
+    g_Steps.clear();
+    RunFrame(0.02);
+    EXPECT_EQ(std::count(g_Steps.begin(), g_Steps.end(), "request coroutine resumed"), 0);
+    EXPECT_EQ(GetPendingRequestOperation(), operation);
+
+    VorlaMarkRequestAnswered();
+    g_Steps.clear();
+    RunFrame(0.02);
+    const auto resumed = std::find(g_Steps.begin(), g_Steps.end(), "request coroutine resumed");
+    ASSERT_NE(resumed, g_Steps.end());
+    EXPECT_LT(resumed, std::find(g_Steps.begin(), g_Steps.end(), "physicsFirstFixedStep"));
+    EXPECT_EQ(std::count(g_Steps.begin(), g_Steps.end(), "request coroutine resumed"), 1);
+    EXPECT_EQ(operation->GetRefCount(), 1); // the wait's and the request's, each once
+    EXPECT_EQ(GetPendingRequestOperation(), nullptr);
+    EXPECT_TRUE(IsPendingRequestAnswered());
+    EXPECT_FALSE(GetPendingPlatformEvents().requestAnswered);
+
+    // With no operation pending an answer only raises the flag.
+    ClearPendingRequestAnswered();
+    VorlaMarkRequestAnswered();
+    g_Steps.clear();
+    RunFrame(0.02);
+    EXPECT_TRUE(IsPendingRequestAnswered());
+    EXPECT_EQ(std::count(g_Steps.begin(), g_Steps.end(), "request coroutine resumed"), 0);
+    EXPECT_EQ(operation->GetRefCount(), 1);
+
+    handle->InternalDestroy();
+    routine->ReleaseCoroutine();
+    DestroyGameObject(holder);
 }
 
 TEST_F(BootedPlayer, ZeroTimeScaleRunsNoFixedStepButStillUpdates)

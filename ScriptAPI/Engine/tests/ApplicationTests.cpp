@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -117,7 +118,13 @@ TEST(ScriptApplication, PlatformFactsOfThisPlayer)
     EXPECT_FALSE(Application::get_isWebPlayer());
     EXPECT_FALSE(Application::get_isEditor());
     EXPECT_TRUE(Application::get_isPlaying());
+    // The platform setting fixes the answer that the machine's interfaces would give.
+    GetUserDefaults().SetString("VorlaPlatform.InternetReachability", "1");
+    EXPECT_EQ(Application::get_internetReachability(),
+              VorlaEngine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    GetUserDefaults().SetString("VorlaPlatform.InternetReachability", "0");
     EXPECT_EQ(Application::get_internetReachability(), VorlaEngine::NetworkReachability::NotReachable);
+    GetUserDefaults().Remove("VorlaPlatform.InternetReachability");
 }
 
 // Build settings of four levels whose level 3 file ("level2" in the working folder) exists; nothing

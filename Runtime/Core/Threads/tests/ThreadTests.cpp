@@ -384,16 +384,42 @@ TEST(CappedSemaphore, SignalWakesAWaiter)
     EXPECT_EQ(semaphore.GetCount(), 0);
 }
 
-TEST(PlatformSemaphore, KeepsEarlySignals)
+namespace
+{
+void SignalFrom(Thread& signaller, PlatformSemaphore& semaphore)
+{
+    signaller.Run(
+        [](void* data) -> void*
+        {
+            static_cast<PlatformSemaphore*>(data)->Signal();
+            return nullptr;
+        },
+        &semaphore);
+}
+} // namespace
+
+TEST(PlatformSemaphore, KeepsEarlySignalsUntilAReset)
 {
     PlatformSemaphore semaphore;
     semaphore.Signal();
     semaphore.Signal();
     semaphore.WaitForSignal();
     semaphore.WaitForSignal();
+    EXPECT_FALSE(semaphore.TimedWaitForSignal(0.0));
     semaphore.Reset();
     semaphore.Signal();
     semaphore.WaitForSignal();
+
+    // A reset drops the banked signal: the wait is still blocked after 50 ms and the next signal,
+    // from another thread, ends it.
+    semaphore.Signal();
+    semaphore.Reset();
+    EXPECT_FALSE(semaphore.TimedWaitForSignal(0.05));
+    Thread signaller;
+    SignalFrom(signaller, semaphore);
+    semaphore.WaitForSignal();
+    signaller.WaitForExit(false);
+    EXPECT_FALSE(semaphore.TimedWaitForSignal(0.0));
 }
 
 TEST(PlatformSemaphore, TimedWaitTakesABankedSignalOrTimesOut)
@@ -407,13 +433,7 @@ TEST(PlatformSemaphore, TimedWaitTakesABankedSignalOrTimesOut)
 
     // A signal from another thread ends a long wait.
     Thread signaller;
-    signaller.Run(
-        [](void* data) -> void*
-        {
-            static_cast<PlatformSemaphore*>(data)->Signal();
-            return nullptr;
-        },
-        &semaphore);
+    SignalFrom(signaller, semaphore);
     EXPECT_TRUE(semaphore.TimedWaitForSignal(60.0));
     signaller.WaitForExit(false);
 }
