@@ -1,4 +1,5 @@
 #include "Platform/Physics/PhysActors.h"
+#include "Platform/Physics/PhysJoints.h"
 #include "Platform/Physics/PhysPhysics.h"
 #include "Platform/Physics/PhysScene.h"
 #include "Platform/Physics/PhysSeam.h"
@@ -167,14 +168,29 @@ FilterFlags DefaultSimulationFilterShaderEntry(FilterObjectAttributes attributes
 }
 
 const KitEntries kEntries = {
-    CreateFoundationEntry,     CreatePhysicsEntry,
-    RegisterHeightFieldsEntry, RegisterClothEntry,
-    InitExtensionsEntry,       CloseExtensionsEntry,
-    CreateCookingEntry,        InitVehicleSDKEntry,
-    CloseVehicleSDKEntry,      DefaultSimulationFilterShaderEntry,
-    RaycastGeometry,           GetGeometryWorldBounds,
+    CreateFoundationEntry,
+    CreatePhysicsEntry,
+    RegisterHeightFieldsEntry,
+    RegisterClothEntry,
+    InitExtensionsEntry,
+    CloseExtensionsEntry,
+    CreateCookingEntry,
+    InitVehicleSDKEntry,
+    CloseVehicleSDKEntry,
+    DefaultSimulationFilterShaderEntry,
+    RaycastGeometry,
+    GetGeometryWorldBounds,
+    CreateD6Joint,
+    CreateRevoluteJoint,
+    CreateFixedJoint,
+    CreateDistanceJoint,
 };
 } // namespace
+
+bool ExtensionsOpen(const Physics& physics)
+{
+    return g_ExtensionsOpen && &physics == g_Physics;
+}
 
 void FoundationImpl::release()
 {
@@ -204,6 +220,12 @@ PhysicsImpl::~PhysicsImpl()
     while (!m_Materials.empty())
     {
         m_Materials.back()->release();
+    }
+    while (!m_Joints.empty())
+    {
+        JointCore* joint = m_Joints.back();
+        m_Joints.pop_back();
+        delete joint;
     }
 }
 
@@ -247,6 +269,49 @@ void PhysicsImpl::RefreshDefaultMaterialUsers()
     for (SceneImpl* scene : m_Scenes)
     {
         scene->RefreshMaterialCombinations();
+    }
+}
+
+void PhysicsImpl::ForgetJoint(JointCore& joint)
+{
+    m_Joints.erase(std::find(m_Joints.begin(), m_Joints.end(), &joint));
+}
+
+void PhysicsImpl::OnActorLeftScene(const ActorCore& actor)
+{
+    for (JointCore* joint : m_Joints)
+    {
+        if (joint->Uses(actor))
+        {
+            joint->RemoveFromWorld();
+        }
+    }
+}
+
+void PhysicsImpl::OnActorFreed(const ActorCore& actor)
+{
+    for (JointCore* joint : m_Joints)
+    {
+        if (joint->Uses(actor))
+        {
+            joint->ForgetActor(actor);
+        }
+    }
+}
+
+void PhysicsImpl::SyncJoints(SceneImpl& scene, KitVector<JointCore*>& active)
+{
+    active.clear();
+    for (JointCore* joint : m_Joints)
+    {
+        if (joint->ActiveScene() == &scene || joint->InWorld(scene.GetWorld()))
+        {
+            joint->SyncWithWorld();
+            if (joint->InWorld(scene.GetWorld()))
+            {
+                active.push_back(joint);
+            }
+        }
     }
 }
 

@@ -426,6 +426,7 @@ ActorCore::ActorCore(PhysicsImpl& physics, const Transform& pose, bool dynamic)
 
 ActorCore::~ActorCore()
 {
+    m_Physics.OnActorFreed(*this);
     for (ShapeImpl* shape : m_Shapes)
     {
         delete shape;

@@ -1,6 +1,7 @@
 #include "Platform/Physics/PhysScene.h"
 
 #include "Platform/Physics/PhysActors.h"
+#include "Platform/Physics/PhysJoints.h"
 #include "Platform/Physics/PhysPhysics.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -578,6 +579,7 @@ void SceneImpl::RefreshMaterialCombinations()
 
 void SceneImpl::RemoveActorCore(ActorCore& actor)
 {
+    m_Physics.OnActorLeftScene(actor);
     for (ShapeImpl* shape : actor.m_Shapes)
     {
         ForgetShape(*shape, true);
@@ -634,6 +636,7 @@ void SceneImpl::simulate(float elapsedTime, BaseTask* completionTask)
         VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER, "Scene::simulate: the elapsed time must be above zero.");
         return;
     }
+    m_Physics.SyncJoints(*this, m_ActiveJoints);
     m_ElapsedTime = elapsedTime;
     m_Simulating = true;
     m_StepDone.store(false, std::memory_order_release);
@@ -669,6 +672,13 @@ void SceneImpl::RunStep()
     world->m_InStep = true;
     m_World->stepSimulation(m_ElapsedTime, 0);
     world->m_InStep = false;
+    for (JointCore* joint : m_ActiveJoints)
+    {
+        if (joint->ReadFeedback())
+        {
+            m_BrokenJoints.push_back(joint);
+        }
+    }
     m_World->updateAabbs();
     t_SteppingScene = nullptr;
     m_StepDone.store(true, std::memory_order_release);

@@ -24,6 +24,7 @@ namespace VorlaPhys
 {
 namespace Detail
 {
+class JointCore;
 class SceneImpl;
 
 // The actor of a rigid body, null for ghosts and foreign objects.
@@ -127,6 +128,7 @@ public:
                  HitFlags hitFlags, const QueryFilterData& filterData, QueryFilterCallback* filterCall) const override;
     bool overlap(const Geometry& geometry, const Transform& pose, OverlapCallback& hitCall,
                  const QueryFilterData& filterData, QueryFilterCallback* filterCall) const override;
+    BatchQuery* createBatchQuery(const BatchQueryDesc& desc) override;
 
     bool IsSimulating() const { return m_Simulating; }
 
@@ -217,6 +219,10 @@ private:
     uint32_t m_TriggerShapes = 0;
     // Pairs of actors with a pair of shapes that is detected but not solved, by pair key.
     KitHashMap<uint64_t, uint32_t> m_UnsolvedActorPairs;
+
+    // The joints whose constraints are in the world for this step, and those that broke in it.
+    KitVector<JointCore*> m_ActiveJoints;
+    KitVector<JointCore*> m_BrokenJoints;
 
     KitVector<OutContact> m_OutContacts;
     KitVector<ContactPairPoint> m_OutPoints;

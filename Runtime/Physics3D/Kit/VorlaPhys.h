@@ -10,10 +10,17 @@
 #include "Runtime/Physics3D/Kit/VorlaPhysTasks.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysTypes.h"
 
+#include <cfloat>
+
 namespace VorlaPhys
 {
 class Actor;
+class BatchQuery;
 class ConvexMesh;
+class D6Joint;
+class DistanceJoint;
+class FixedJoint;
+class RevoluteJoint;
 class Material;
 class RigidActor;
 class RigidDynamic;
@@ -358,6 +365,8 @@ struct TriggerPair
     TriggerPairFlags flags = 0;
 };
 
+// A broken joint: `constraint` is its Constraint, `externalReference` the Joint itself and `type` its
+// JointConcreteType (VorlaPhysJoints.h).
 struct ConstraintInfo
 {
     void* constraint = nullptr;
@@ -463,6 +472,74 @@ protected:
     virtual ~QueryFilterCallback() = default;
 };
 
+// Batch queries: raycasts queued by one thread and run together by execute(). The pre-filter
+// shader sees the query's and the shape's query filter words; answering eNONE skips the shape.
+using BatchQueryPreFilterShader = QueryHitType::Enum (*)(FilterData queryFilterData, FilterData objectFilterData,
+                                                         const void* constantBlock, uint32_t constantBlockSize,
+                                                         HitFlags& hitFlags);
+
+struct BatchQueryStatus
+{
+    enum Enum : uint8_t
+    {
+        ePENDING = 0,
+        eSUCCESS = 1,
+        // The touch buffer had no room for every touch of this query.
+        eOVERFLOW = 2,
+    };
+};
+
+struct RaycastQueryResult
+{
+    RaycastHit block;
+    // Inside the description's touch buffer.
+    RaycastHit* touches = nullptr;
+    uint32_t nbTouches = 0;
+    void* userData = nullptr;
+    uint8_t queryStatus = BatchQueryStatus::ePENDING;
+    bool hasBlock = false;
+};
+
+struct BatchQueryDesc
+{
+    explicit BatchQueryDesc(uint32_t maxRaycasts = 0, uint32_t maxRaycastTouches = 0)
+        : maxRaycastsQueries(maxRaycasts)
+        , maxRaycastsTouches(maxRaycastTouches)
+    {
+    }
+
+    // A result buffer of at least one entry a query, and a touch buffer when touches are kept.
+    bool isValid() const
+    {
+        return userRaycastResultBuffer != nullptr && maxRaycastsQueries > 0 &&
+               (maxRaycastsTouches == 0 || userRaycastTouchBuffer != nullptr);
+    }
+
+    RaycastQueryResult* userRaycastResultBuffer = nullptr;
+    RaycastHit* userRaycastTouchBuffer = nullptr;
+    uint32_t maxRaycastsQueries;
+    uint32_t maxRaycastsTouches;
+    BatchQueryPreFilterShader preFilterShader = nullptr;
+    const void* filterShaderData = nullptr;
+    uint32_t filterShaderDataSize = 0;
+};
+
+class BatchQuery
+{
+public:
+    // Runs every queued query into the result buffer in the order they came, then empties the queue.
+    virtual void execute() = 0;
+    // Queues a raycast; beyond the description's query count it is refused with eINVALID_OPERATION.
+    virtual void raycast(const Vector3f& origin, const Vector3f& unitDir, float distance = FLT_MAX,
+                         uint16_t maxTouchHits = 0, HitFlags hitFlags = HitFlag::eDEFAULT,
+                         const QueryFilterData& filterData = QueryFilterData(), void* userData = nullptr) = 0;
+    virtual BatchQueryPreFilterShader getPreFilterShader() const = 0;
+    virtual void release() = 0;
+
+protected:
+    ~BatchQuery() = default;
+};
+
 struct SceneDesc
 {
     // The defaults for a scale: no gravity, no shader or dispatcher (both must be given), a bounce
@@ -521,6 +598,8 @@ public:
     virtual bool overlap(const Geometry& geometry, const Transform& pose, OverlapCallback& hitCall,
                          const QueryFilterData& filterData = QueryFilterData(),
                          QueryFilterCallback* filterCall = nullptr) const = 0;
+    // Null with a report for a description that is not valid. Released before the scene.
+    virtual BatchQuery* createBatchQuery(const BatchQueryDesc& desc) = 0;
 
     void* userData = nullptr;
 
@@ -602,6 +681,16 @@ struct KitEntries
                                 const Transform& pose, float maxDist, HitFlags hitFlags, uint32_t maxHits,
                                 RaycastHit* rayHits);
     Bounds3 (*GetGeometryWorldBounds)(const Geometry& geometry, const Transform& pose, float inflation);
+    // The joints (VorlaPhysJoints.h), with the extensions open: actors of one physics object, at
+    // most one of them none (the world), each frame relative to its actor (to the world for none).
+    D6Joint* (*D6JointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0, RigidActor* actor1,
+                              const Transform& localFrame1);
+    RevoluteJoint* (*RevoluteJointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0,
+                                          RigidActor* actor1, const Transform& localFrame1);
+    FixedJoint* (*FixedJointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0,
+                                    RigidActor* actor1, const Transform& localFrame1);
+    DistanceJoint* (*DistanceJointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0,
+                                          RigidActor* actor1, const Transform& localFrame1);
 };
 
 // The installed kit, or null before Classes/ or a test set-up installed one.
