@@ -56,12 +56,15 @@ public:
     {
         ShaderFilter filter(m_Desc);
         uint32_t touchesUsed = 0;
+        KitVector<RaycastHit> scratch;
         for (uint32_t i = 0; i < m_Rays.size(); ++i)
         {
             const QueuedRay& ray = m_Rays[i];
             const uint32_t room = std::min<uint32_t>(ray.maxTouchHits, m_Desc.maxRaycastsTouches - touchesUsed);
             RaycastHit* touches = room > 0 ? m_Desc.userRaycastTouchBuffer + touchesUsed : nullptr;
-            RaycastBuffer hits(touches, room);
+            // One slot beyond the room tells a cut-off query from one that just fitted.
+            scratch.resize(size_t(room) + 1);
+            RaycastBuffer hits(ray.maxTouchHits > 0 ? scratch.data() : nullptr, ray.maxTouchHits > 0 ? room + 1 : 0);
             QueryFilterData filterData = ray.filterData;
             QueryFilterCallback* filterCall = nullptr;
             if (m_Desc.preFilterShader != nullptr)
@@ -70,16 +73,16 @@ public:
                 filterCall = &filter;
             }
             m_Scene.raycast(ray.origin, ray.unitDir, ray.distance, hits, ray.hitFlags, filterData, filterCall);
+            const uint32_t kept = std::min(hits.nbTouches, room);
+            std::copy(scratch.begin(), scratch.begin() + kept, touches);
             RaycastQueryResult& result = m_Desc.userRaycastResultBuffer[i];
             result.hasBlock = hits.hasBlock;
             result.block = hits.hasBlock ? hits.block : RaycastHit();
-            result.nbTouches = hits.nbTouches;
-            result.touches = hits.nbTouches > 0 ? touches : nullptr;
+            result.nbTouches = kept;
+            result.touches = kept > 0 ? touches : nullptr;
             result.userData = ray.userData;
-            // A full touch buffer may have cut the query short.
-            result.queryStatus = ray.maxTouchHits > 0 && hits.nbTouches == room ? BatchQueryStatus::eOVERFLOW
-                                                                                : BatchQueryStatus::eSUCCESS;
-            touchesUsed += hits.nbTouches;
+            result.queryStatus = hits.nbTouches > room ? BatchQueryStatus::eOVERFLOW : BatchQueryStatus::eSUCCESS;
+            touchesUsed += kept;
         }
         m_Rays.clear();
     }
