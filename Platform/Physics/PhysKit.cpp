@@ -1,4 +1,5 @@
 #include "Platform/Physics/PhysActors.h"
+#include "Platform/Physics/PhysCharacter.h"
 #include "Platform/Physics/PhysJoints.h"
 #include "Platform/Physics/PhysPhysics.h"
 #include "Platform/Physics/PhysScene.h"
@@ -184,6 +185,7 @@ const KitEntries kEntries = {
     CreateRevoluteJoint,
     CreateFixedJoint,
     CreateDistanceJoint,
+    CreateControllerManager,
 };
 } // namespace
 

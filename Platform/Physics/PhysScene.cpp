@@ -249,6 +249,8 @@ struct QueryHit
     QueryHitType::Enum type;
 };
 
+} // namespace
+
 // Whether a shape takes part in a query before its exact test: the actor kinds, the filter words
 // (any word in common when the query has any) and the pre-filter.
 QueryHitType::Enum PreFilterShape(const ShapeImpl& shape, const QueryFilterData& filterData,
@@ -280,6 +282,8 @@ QueryHitType::Enum PreFilterShape(const ShapeImpl& shape, const QueryFilterData&
     return QueryHitType::eBLOCK;
 }
 
+namespace
+{
 template <class Hit>
 void DeliverHits(HitCallback<Hit>& callback, const Hit* block, const KitVector<Hit>& touches)
 {

@@ -33,6 +33,11 @@ ActorCore* BodyActor(const btCollisionObject* object);
 // user pointer (a compound child, a ghost's shape, the mesh above a triangle).
 ShapeImpl* ShapeOfWrapper(const btCollisionObjectWrapper* wrapper);
 
+// Whether a shape takes part in a query before its exact test: the actor kinds, the filter words
+// (any word in common when the query has any) and the pre-filter.
+QueryHitType::Enum PreFilterShape(const ShapeImpl& shape, const QueryFilterData& filterData,
+                                  QueryFilterCallback* filterCall, HitFlags& hitFlags);
+
 // Every shape a test object touches (distance at most zero), each once.
 struct TouchCollector : btCollisionWorld::ContactResultCallback
 {

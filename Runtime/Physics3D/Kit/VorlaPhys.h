@@ -16,6 +16,7 @@ namespace VorlaPhys
 {
 class Actor;
 class BatchQuery;
+class ControllerManager;
 class ConvexMesh;
 class D6Joint;
 class DistanceJoint;
@@ -691,6 +692,8 @@ struct KitEntries
                                     RigidActor* actor1, const Transform& localFrame1);
     DistanceJoint* (*DistanceJointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0,
                                           RigidActor* actor1, const Transform& localFrame1);
+    // A character-controller manager for the scene (VorlaPhysCharacter.h), released before it.
+    ControllerManager* (*CreateControllerManager)(Scene& scene);
 };
 
 // The installed kit, or null before Classes/ or a test set-up installed one.
