@@ -4,6 +4,7 @@
 #include "Platform/Physics/PhysPhysics.h"
 #include "Platform/Physics/PhysScene.h"
 #include "Platform/Physics/PhysSeam.h"
+#include "Platform/Physics/PhysVehicles.h"
 #include "Platform/Physics/VorlaPhysKit.h"
 
 #include <algorithm>
@@ -186,6 +187,7 @@ const KitEntries kEntries = {
     CreateFixedJoint,
     CreateDistanceJoint,
     CreateControllerManager,
+    &kVehicleEntries,
 };
 } // namespace
 

@@ -29,6 +29,7 @@ class RigidStatic;
 class Scene;
 class Shape;
 class TriangleMesh;
+struct VehicleEntries;
 
 // The host's memory: every block the kit or its solver takes comes from here, 16-byte aligned.
 class AllocatorCallback
@@ -694,6 +695,9 @@ struct KitEntries
                                           RigidActor* actor1, const Transform& localFrame1);
     // A character-controller manager for the scene (VorlaPhysCharacter.h), released before it.
     ControllerManager* (*CreateControllerManager)(Scene& scene);
+    // The no-drive vehicles and their calls (VorlaPhysVehicles.h), for use between InitVehicleSDK and
+    // CloseVehicleSDK.
+    const VehicleEntries* Vehicles;
 };
 
 // The installed kit, or null before Classes/ or a test set-up installed one.
