@@ -1,5 +1,6 @@
 #include "Platform/Physics/PhysActors.h"
 #include "Platform/Physics/PhysCharacter.h"
+#include "Platform/Physics/PhysCloth.h"
 #include "Platform/Physics/PhysJoints.h"
 #include "Platform/Physics/PhysPhysics.h"
 #include "Platform/Physics/PhysScene.h"
@@ -188,6 +189,8 @@ const KitEntries kEntries = {
     CreateDistanceJoint,
     CreateControllerManager,
     &kVehicleEntries,
+    CookClothFabric,
+    CreateCloth,
 };
 } // namespace
 

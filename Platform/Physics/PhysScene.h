@@ -24,6 +24,7 @@ namespace VorlaPhys
 {
 namespace Detail
 {
+class ClothImpl;
 class JointCore;
 class SceneImpl;
 
@@ -227,6 +228,7 @@ private:
 
     // The joints whose constraints are in the world for this step, and those that broke in it.
     KitVector<JointCore*> m_ActiveJoints;
+    KitVector<ClothImpl*> m_Cloths;
     KitVector<JointCore*> m_BrokenJoints;
 
     KitVector<OutContact> m_OutContacts;

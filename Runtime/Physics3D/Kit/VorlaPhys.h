@@ -16,6 +16,10 @@ namespace VorlaPhys
 {
 class Actor;
 class BatchQuery;
+class Cloth;
+class ClothFabric;
+struct ClothMeshDesc;
+struct ClothParticle;
 class ControllerManager;
 class ConvexMesh;
 class D6Joint;
@@ -698,6 +702,15 @@ struct KitEntries
     // The no-drive vehicles and their calls (VorlaPhysVehicles.h), for use between InitVehicleSDK and
     // CloseVehicleSDK.
     const VehicleEntries* Vehicles;
+    // Cloth (VorlaPhysCloth.h), with the cloth module registered. The fabric's phases follow the
+    // mesh's edges (along `gravityDir` vertical, across it horizontal) and the bends over shared
+    // edges; tethers tie each particle to its nearest fixed one, along the mesh with
+    // `useGeodesicTether`. Null with a code-4 report for a bad mesh.
+    ClothFabric* (*CookClothFabric)(Physics& physics, const ClothMeshDesc& desc, const Vector3f& gravityDir,
+                                    bool useGeodesicTether);
+    // A cloth of the fabric's particles in the frame `globalPose`, added to a scene like an actor.
+    Cloth* (*CreateCloth)(Physics& physics, const Transform& globalPose, ClothFabric& fabric,
+                          const ClothParticle* particles, uint16_t flags);
 };
 
 // The installed kit, or null before Classes/ or a test set-up installed one.

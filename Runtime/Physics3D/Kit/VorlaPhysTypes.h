@@ -86,6 +86,7 @@ struct FilterObjectType
     {
         eRIGID_STATIC = 0,
         eRIGID_DYNAMIC = 1,
+        eCLOTH = 2,
     };
 };
 
@@ -154,6 +155,7 @@ struct ActorTypeFlag
     {
         eRIGID_STATIC = 1,
         eRIGID_DYNAMIC = 2,
+        eCLOTH = 4,
     };
 };
 
@@ -163,6 +165,7 @@ struct ActorType
     {
         eRIGID_STATIC = 0,
         eRIGID_DYNAMIC = 1,
+        eCLOTH = 2,
     };
 };
 
