@@ -1,6 +1,7 @@
 #include "Platform/Physics/PhysActors.h"
 #include "Platform/Physics/PhysCharacter.h"
 #include "Platform/Physics/PhysCloth.h"
+#include "Platform/Physics/PhysCooking.h"
 #include "Platform/Physics/PhysJoints.h"
 #include "Platform/Physics/PhysPhysics.h"
 #include "Platform/Physics/PhysScene.h"
@@ -21,20 +22,6 @@ FoundationImpl* g_Foundation = nullptr;
 PhysicsImpl* g_Physics = nullptr;
 bool g_ExtensionsOpen = false;
 bool g_VehiclesOpen = false;
-
-class CookingImpl final : public Cooking, public KitObject
-{
-public:
-    explicit CookingImpl(const CookingParams& params)
-        : m_Params(params)
-    {
-    }
-
-    void release() override { delete this; }
-
-private:
-    CookingParams m_Params;
-};
 
 bool CheckVersion(uint32_t version, const char* call)
 {
@@ -400,6 +387,16 @@ ConvexMesh* PhysicsImpl::createConvexMesh(const ConvexMeshDesc& desc)
 TriangleMesh* PhysicsImpl::createTriangleMesh(const TriangleMeshDesc& desc)
 {
     return CreateTriangleMesh(desc);
+}
+
+ConvexMesh* PhysicsImpl::createConvexMesh(InputStream& stream)
+{
+    return ReadConvexMesh(stream);
+}
+
+TriangleMesh* PhysicsImpl::createTriangleMesh(InputStream& stream)
+{
+    return ReadTriangleMesh(stream);
 }
 } // namespace Detail
 

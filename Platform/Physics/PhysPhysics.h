@@ -56,6 +56,8 @@ public:
     RigidDynamic* createRigidDynamic(const Transform& pose) override;
     ConvexMesh* createConvexMesh(const ConvexMeshDesc& desc) override;
     TriangleMesh* createTriangleMesh(const TriangleMeshDesc& desc) override;
+    ConvexMesh* createConvexMesh(InputStream& stream) override;
+    TriangleMesh* createTriangleMesh(InputStream& stream) override;
 
     MaterialImpl* GetDefaultMaterial() const { return m_Materials.empty() ? nullptr : m_Materials[0]; }
 

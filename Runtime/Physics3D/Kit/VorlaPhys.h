@@ -135,18 +135,46 @@ public:
 };
 
 // Mesh sources: `points` holds `pointCount` positions; `triangles` three indices a triangle.
+// Physics::createConvexMesh always computes the hull; cooking does with eCOMPUTE_CONVEX and
+// otherwise takes the points as the hull's corners. Cooking reduces a hull to `vertexLimit` corners.
 struct ConvexMeshDesc
 {
     const Vector3f* points = nullptr;
     uint32_t pointCount = 0;
+    ConvexFlags flags = 0;
+    uint16_t vertexLimit = 256;
 };
 
+// With e16_BIT_INDICES the triangles are read from `triangles16`; eFLIPNORMALS reverses each
+// triangle's winding.
 struct TriangleMeshDesc
 {
     const Vector3f* points = nullptr;
     uint32_t pointCount = 0;
     const uint32_t* triangles = nullptr;
     uint32_t triangleCount = 0;
+    const uint16_t* triangles16 = nullptr;
+    MeshFlags flags = 0;
+    float convexEdgeThreshold = 0.001f;
+};
+
+// Byte streams of cooked meshes: each call answers how many bytes it moved.
+class OutputStream
+{
+public:
+    virtual uint32_t write(const void* src, uint32_t count) = 0;
+
+protected:
+    virtual ~OutputStream() = default;
+};
+
+class InputStream
+{
+public:
+    virtual uint32_t read(void* dest, uint32_t count) = 0;
+
+protected:
+    virtual ~InputStream() = default;
 };
 
 class ConvexMesh
@@ -630,6 +658,11 @@ public:
     virtual RigidDynamic* createRigidDynamic(const Transform& pose) = 0;
     virtual ConvexMesh* createConvexMesh(const ConvexMeshDesc& desc) = 0;
     virtual TriangleMesh* createTriangleMesh(const TriangleMeshDesc& desc) = 0;
+    // From cooked bytes (Cooking). Bytes of another kind, version or size, or naming a point that
+    // is not there, give null and one eINVALID_PARAMETER report; nothing is read past the stream's
+    // end and nothing allocated beyond what its bytes hold.
+    virtual ConvexMesh* createConvexMesh(InputStream& stream) = 0;
+    virtual TriangleMesh* createTriangleMesh(InputStream& stream) = 0;
 
 protected:
     ~Physics() = default;
@@ -647,14 +680,13 @@ protected:
     ~Foundation() = default;
 };
 
-// Filled by the mesh-cooking work; made and released here.
-class Cooking
+struct CookingPlatform
 {
-public:
-    virtual void release() = 0;
-
-protected:
-    ~Cooking() = default;
+    enum Enum
+    {
+        ePC = 0,
+        eARM = 1,
+    };
 };
 
 struct CookingParams
@@ -665,6 +697,24 @@ struct CookingParams
     }
 
     TolerancesScale tolerancesScale;
+    // Recorded; the bytes are the same for every platform.
+    CookingPlatform::Enum targetPlatform = CookingPlatform::ePC;
+};
+
+// Mesh cooking into our own format of bytes.
+class Cooking
+{
+public:
+    virtual void release() = 0;
+    // The mesh as Physics::createConvexMesh or createTriangleMesh would make it, in bytes; false
+    // with a report when the description is refused or the stream takes less than written.
+    virtual bool cookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) = 0;
+    virtual bool cookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) = 0;
+    virtual void setParams(const CookingParams& params) = 0;
+    virtual const CookingParams& getParams() const = 0;
+
+protected:
+    ~Cooking() = default;
 };
 
 // The kit's global calls. Every creation call checks `version` against kPhysicsVersion.

@@ -59,17 +59,6 @@ struct BoundedData
     uint32_t count = 0;
 };
 
-using MeshFlags = uint16_t;
-
-struct MeshFlag
-{
-    enum Enum : uint16_t
-    {
-        eFLIPNORMALS = 1,
-        e16_BIT_INDICES = 2,
-    };
-};
-
 // Points are ClothParticle records (stride 16 or more); triangles three indices each, 16-bit with
 // e16_BIT_INDICES. Quads are not taken.
 struct ClothMeshDesc

@@ -284,6 +284,27 @@ struct HitFlag
     };
 };
 
+using MeshFlags = uint16_t;
+
+struct MeshFlag
+{
+    enum Enum : uint16_t
+    {
+        eFLIPNORMALS = 1,
+        e16_BIT_INDICES = 2,
+    };
+};
+
+using ConvexFlags = uint16_t;
+
+struct ConvexFlag
+{
+    enum Enum : uint16_t
+    {
+        eCOMPUTE_CONVEX = 4,
+    };
+};
+
 struct GeometryType
 {
     enum Enum : uint8_t
