@@ -389,6 +389,17 @@ TriangleMesh* PhysicsImpl::createTriangleMesh(const TriangleMeshDesc& desc)
     return CreateTriangleMesh(desc);
 }
 
+HeightField* PhysicsImpl::createHeightField(const HeightFieldDesc& desc)
+{
+    if (!m_HeightFieldsRegistered)
+    {
+        VORLAPHYS_REPORT(ErrorCode::eINVALID_OPERATION,
+                         "Physics::createHeightField: the height-field module is not registered.");
+        return nullptr;
+    }
+    return CreateHeightField(desc);
+}
+
 ConvexMesh* PhysicsImpl::createConvexMesh(InputStream& stream)
 {
     return ReadConvexMesh(stream);

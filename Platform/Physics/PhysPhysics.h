@@ -56,6 +56,7 @@ public:
     RigidDynamic* createRigidDynamic(const Transform& pose) override;
     ConvexMesh* createConvexMesh(const ConvexMeshDesc& desc) override;
     TriangleMesh* createTriangleMesh(const TriangleMeshDesc& desc) override;
+    HeightField* createHeightField(const HeightFieldDesc& desc) override;
     ConvexMesh* createConvexMesh(InputStream& stream) override;
     TriangleMesh* createTriangleMesh(InputStream& stream) override;
 

@@ -21,6 +21,7 @@ class ClothFabric;
 struct ClothMeshDesc;
 struct ClothParticle;
 class ControllerManager;
+class HeightField;
 class ConvexMesh;
 class D6Joint;
 class DistanceJoint;
@@ -134,6 +135,85 @@ public:
     TriangleMesh* triangleMesh;
 };
 
+// Rows run along x, columns along z: sample (row, column) lies at (row × rowScale,
+// height × heightScale, column × columnScale) in the shape's frame.
+class HeightFieldGeometry : public Geometry
+{
+public:
+    explicit HeightFieldGeometry(HeightField* field = nullptr, float height = 1.0f, float row = 1.0f,
+                                 float column = 1.0f)
+        : Geometry(GeometryType::eHEIGHTFIELD)
+        , heightField(field)
+        , heightScale(height)
+        , rowScale(row)
+        , columnScale(column)
+    {
+    }
+
+    HeightField* heightField;
+    float heightScale;
+    float rowScale;
+    float columnScale;
+};
+
+// A height field sample: the height, then two material indices; the top bit of the first is the
+// tessellation flag (which diagonal splits the cell).
+struct HeightFieldSample
+{
+    int16_t height = 0;
+    uint8_t materialIndex0 = 0;
+    uint8_t materialIndex1 = 0;
+
+    bool tessFlag() const { return (materialIndex0 & 0x80) != 0; }
+};
+
+struct HeightFieldFormat
+{
+    enum Enum
+    {
+        eS16_TM = 1,
+    };
+};
+
+struct StridedData
+{
+    const void* data = nullptr;
+    uint32_t stride = 0;
+};
+
+// `samples` holds nbRows × nbColumns samples, row by row.
+struct HeightFieldDesc
+{
+    bool isValid() const
+    {
+        return nbRows >= 2 && nbColumns >= 2 && format == HeightFieldFormat::eS16_TM && samples.data != nullptr &&
+               samples.stride >= sizeof(HeightFieldSample) && thickness == thickness &&
+               convexEdgeThreshold == convexEdgeThreshold;
+    }
+
+    uint32_t nbRows = 0;
+    uint32_t nbColumns = 0;
+    HeightFieldFormat::Enum format = HeightFieldFormat::eS16_TM;
+    StridedData samples;
+    float thickness = -1.0f;
+    float convexEdgeThreshold = 0.0f;
+    uint16_t flags = 0;
+};
+
+class HeightField
+{
+public:
+    virtual void release() = 0;
+    virtual uint32_t getNbRows() const = 0;
+    virtual uint32_t getNbColumns() const = 0;
+    virtual HeightFieldSample getSample(uint32_t row, uint32_t column) const = 0;
+    virtual float getThickness() const = 0;
+    virtual float getConvexEdgeThreshold() const = 0;
+
+protected:
+    ~HeightField() = default;
+};
+
 // Mesh sources: `points` holds `pointCount` positions; `triangles` three indices a triangle.
 // Physics::createConvexMesh always computes the hull; cooking does with eCOMPUTE_CONVEX and
 // otherwise takes the points as the hull's corners. Cooking reduces a hull to `vertexLimit` corners.
@@ -243,6 +323,7 @@ public:
     virtual bool getCapsuleGeometry(CapsuleGeometry& geometry) const = 0;
     virtual bool getConvexMeshGeometry(ConvexMeshGeometry& geometry) const = 0;
     virtual bool getTriangleMeshGeometry(TriangleMeshGeometry& geometry) const = 0;
+    virtual bool getHeightFieldGeometry(HeightFieldGeometry& geometry) const = 0;
     // Relative to the actor's frame.
     virtual void setLocalPose(const Transform& pose) = 0;
     virtual Transform getLocalPose() const = 0;
@@ -661,6 +742,8 @@ public:
     // From cooked bytes (Cooking). Bytes of another kind, version or size, or naming a point that
     // is not there, give null and one eINVALID_PARAMETER report; nothing is read past the stream's
     // end and nothing allocated beyond what its bytes hold.
+    // With the height-field module registered; null with a report for a description that is not valid.
+    virtual HeightField* createHeightField(const HeightFieldDesc& desc) = 0;
     virtual ConvexMesh* createConvexMesh(InputStream& stream) = 0;
     virtual TriangleMesh* createTriangleMesh(InputStream& stream) = 0;
 

@@ -314,6 +314,7 @@ struct GeometryType
         eBOX = 3,
         eCONVEXMESH = 4,
         eTRIANGLEMESH = 5,
+        eHEIGHTFIELD = 6,
         eINVALID = 0xFF,
     };
 };
