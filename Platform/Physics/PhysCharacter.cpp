@@ -55,8 +55,8 @@ struct SweepHit
 {
     ShapeImpl* shape = nullptr;
     btScalar fraction = 1;
-    btVector3 point;
-    btVector3 normal;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
     uint32_t triangle = 0;
 };
 

@@ -199,7 +199,7 @@ struct D6JointDrive
         : stiffness(driveStiffness)
         , damping(driveDamping)
         , forceLimit(driveForceLimit)
-        , flags(isAcceleration ? D6JointDriveFlag::eACCELERATION : 0)
+        , flags(isAcceleration ? D6JointDriveFlags(D6JointDriveFlag::eACCELERATION) : D6JointDriveFlags(0))
     {
     }
 
