@@ -223,9 +223,14 @@ public:
     explicit ControllerManagerImpl(SceneImpl& scene)
         : m_Scene(scene)
     {
+        m_Scene.m_HasControllerManager = true;
     }
 
-    ~ControllerManagerImpl() { purgeControllers(); }
+    ~ControllerManagerImpl()
+    {
+        purgeControllers();
+        m_Scene.m_HasControllerManager = false;
+    }
 
     void release() override;
 
@@ -600,7 +605,13 @@ Controller* ControllerManagerImpl::createController(const CapsuleControllerDesc&
 
 ControllerManager* CreateControllerManager(Scene& scene)
 {
-    return new ControllerManagerImpl(static_cast<SceneImpl&>(scene));
+    SceneImpl& impl = static_cast<SceneImpl&>(scene);
+    if (impl.m_HasControllerManager)
+    {
+        VORLAPHYS_REPORT(ErrorCode::eINVALID_OPERATION, "VorlaPhys::CreateControllerManager: the scene has one.");
+        return nullptr;
+    }
+    return new ControllerManagerImpl(impl);
 }
 } // namespace Detail
 } // namespace VorlaPhys

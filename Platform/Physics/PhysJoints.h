@@ -351,5 +351,7 @@ DistanceJoint* CreateDistanceJoint(Physics& physics, RigidActor* actor0, const T
                                    RigidActor* actor1, const Transform& localFrame1);
 // Whether InitExtensions has opened the joints for this physics object.
 bool ExtensionsOpen(const Physics& physics);
+// Whether InitVehicleSDK has opened the vehicles for the live physics object.
+bool VehiclesOpen();
 } // namespace Detail
 } // namespace VorlaPhys

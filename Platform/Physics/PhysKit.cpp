@@ -186,6 +186,11 @@ bool ExtensionsOpen(const Physics& physics)
     return g_ExtensionsOpen && &physics == g_Physics;
 }
 
+bool VehiclesOpen()
+{
+    return g_VehiclesOpen && g_Physics != nullptr;
+}
+
 void FoundationImpl::release()
 {
     if (g_Physics != nullptr)

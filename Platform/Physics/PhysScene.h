@@ -169,6 +169,8 @@ public:
     btDiscreteDynamicsWorld* GetWorld() const { return m_World; }
 
     PhysicsImpl& m_Physics;
+    // Set while the scene's character-controller manager lives.
+    bool m_HasControllerManager = false;
 
 private:
     struct OutContact
@@ -229,6 +231,7 @@ private:
     // The joints whose constraints are in the world for this step, and those that broke in it.
     KitVector<JointCore*> m_ActiveJoints;
     KitVector<ClothImpl*> m_Cloths;
+
     KitVector<JointCore*> m_BrokenJoints;
 
     KitVector<OutContact> m_OutContacts;

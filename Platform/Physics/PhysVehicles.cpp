@@ -4,6 +4,7 @@
 #include "Platform/Physics/PhysVehicles.h"
 
 #include "Platform/Physics/PhysActors.h"
+#include "Platform/Physics/PhysJoints.h"
 #include "Platform/Physics/PhysPhysics.h"
 #include "Platform/Physics/PhysScene.h"
 
@@ -271,6 +272,11 @@ void VehicleNoDriveImpl::Update(float dt, const btVector3& gravityVector,
 
 VehicleNoDrive* VehicleNoDriveAllocate(uint32_t nbWheels)
 {
+    if (!VehiclesOpen())
+    {
+        VORLAPHYS_REPORT(ErrorCode::eINVALID_OPERATION, "VehicleNoDriveAllocate: the vehicle SDK is not open.");
+        return nullptr;
+    }
     if (nbWheels == 0 || nbWheels > kMaxNbWheels)
     {
         VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER, "VehicleNoDriveAllocate: %u wheels (1 to %u allowed).",

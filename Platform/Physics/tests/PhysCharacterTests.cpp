@@ -277,5 +277,7 @@ TEST_F(ControllerTest, InvalidDescriptionsCreateNothing)
     }
     EXPECT_EQ(manager->getNbControllers(), 0u);
     EXPECT_EQ(scene->getNbActors(ActorTypeFlag::eRIGID_DYNAMIC), 0u);
+    EXPECT_EQ(kit().CreateControllerManager(*scene), nullptr) << "one a scene";
+    EXPECT_EQ(TakeCodes(), std::vector<ErrorCode::Enum>{ErrorCode::eINVALID_OPERATION});
 }
 } // namespace

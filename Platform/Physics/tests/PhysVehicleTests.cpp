@@ -152,6 +152,10 @@ TEST_F(VehicleTest, DroppedVehicleRestsOnItsSuspensions)
         Step(1, dt);
     }
     EXPECT_GT(updates, 100);
+    kit().CloseVehicleSDK();
+    TakeCodes();
+    EXPECT_EQ(vehicles.VehicleNoDriveAllocate(4), nullptr) << "the vehicle SDK is closed";
+    EXPECT_EQ(TakeCodes(), std::vector<ErrorCode::Enum>{ErrorCode::eINVALID_OPERATION});
     float total = 0.0f;
     for (const WheelQueryResult& wheel : wheels)
     {

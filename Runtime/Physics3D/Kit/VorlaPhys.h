@@ -830,7 +830,8 @@ struct KitEntries
                                     RigidActor* actor1, const Transform& localFrame1);
     DistanceJoint* (*DistanceJointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0,
                                           RigidActor* actor1, const Transform& localFrame1);
-    // A character-controller manager for the scene (VorlaPhysCharacter.h), released before it.
+    // The scene's one character-controller manager (VorlaPhysCharacter.h), released before it; null
+    // with a report while the scene has one.
     ControllerManager* (*CreateControllerManager)(Scene& scene);
     // The no-drive vehicles and their calls (VorlaPhysVehicles.h), for use between InitVehicleSDK and
     // CloseVehicleSDK.
