@@ -34,7 +34,8 @@ void RigidDynamicImpl::setRigidBodyFlag(RigidBodyFlag::Enum flag, bool value)
     {
         for (const ShapeImpl* shape : m_Shapes)
         {
-            if (shape->IsSimulation() && shape->getGeometryType() == GeometryType::eTRIANGLEMESH)
+            if (shape->IsSimulation() && (shape->getGeometryType() == GeometryType::eTRIANGLEMESH ||
+                                          shape->getGeometryType() == GeometryType::eHEIGHTFIELD))
             {
                 VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER,
                                  "RigidDynamic::setRigidBodyFlag: an actor with a triangle mesh stays kinematic.");

@@ -1,4 +1,5 @@
 #include "Platform/Physics/PhysActors.h"
+#include "Platform/Physics/PhysJoints.h"
 #include "Platform/Physics/PhysScene.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -502,6 +503,24 @@ void SceneImpl::ProcessTriggers()
 
 void SceneImpl::DeliverEvents()
 {
+    if (!m_BrokenJoints.empty())
+    {
+        KitVector<ConstraintInfo> breaks;
+        breaks.reserve(m_BrokenJoints.size());
+        for (JointCore* joint : m_BrokenJoints)
+        {
+            ConstraintInfo info;
+            info.constraint = static_cast<Constraint*>(joint);
+            info.externalReference = &joint->JointFace();
+            info.type = joint->m_Type;
+            breaks.push_back(info);
+        }
+        m_BrokenJoints.clear();
+        if (m_EventCallback != nullptr)
+        {
+            m_EventCallback->onConstraintBreak(breaks.data(), static_cast<uint32_t>(breaks.size()));
+        }
+    }
     if (m_EventCallback != nullptr && !m_OutContacts.empty())
     {
         // One call a pair of actors, in the order their first pair came.

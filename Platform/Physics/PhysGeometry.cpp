@@ -4,13 +4,16 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace VorlaPhys
 {
@@ -98,6 +101,83 @@ TriangleMeshImpl::~TriangleMeshImpl()
 {
     delete m_Bvh;
     delete m_Array;
+}
+
+namespace
+{
+// Bullet's terrain is centred on its box; the compound puts sample (0, 0) at the shape's origin.
+class HeightFieldShape final : public btCompoundShape
+{
+public:
+    explicit HeightFieldShape(const HeightFieldGeometry& geometry)
+        : btCompoundShape(false, 1)
+    {
+        const HeightFieldImpl& field = *static_cast<const HeightFieldImpl*>(geometry.heightField);
+        const btScalar low = field.MinHeight();
+        const btScalar high = std::max(field.MaxHeight(), int16_t(field.MinHeight() + 1));
+        m_Terrain = new btHeightfieldTerrainShape(int(field.getNbRows()), int(field.getNbColumns()), field.Heights(),
+                                                  1.0f, low, high, 1, PHY_SHORT, false);
+        m_Terrain->setLocalScaling(btVector3(geometry.rowScale, geometry.heightScale, geometry.columnScale));
+        const btVector3 centre(0.5f * btScalar(field.getNbRows() - 1) * geometry.rowScale,
+                               0.5f * (low + high) * geometry.heightScale,
+                               0.5f * btScalar(field.getNbColumns() - 1) * geometry.columnScale);
+        addChildShape(btTransform(btQuaternion::getIdentity(), centre), m_Terrain);
+    }
+
+    ~HeightFieldShape() override { delete m_Terrain; }
+
+private:
+    btHeightfieldTerrainShape* m_Terrain;
+};
+} // namespace
+
+HeightFieldImpl::HeightFieldImpl(const HeightFieldDesc& desc, KitVector<HeightFieldSample> samples)
+    : m_Rows(desc.nbRows)
+    , m_Columns(desc.nbColumns)
+    , m_Thickness(desc.thickness)
+    , m_ConvexEdgeThreshold(desc.convexEdgeThreshold)
+    , m_Samples(std::move(samples))
+{
+    // Bullet reads x fastest: rows here.
+    m_Heights.resize(m_Samples.size());
+    m_MinHeight = m_Samples[0].height;
+    m_MaxHeight = m_Samples[0].height;
+    for (uint32_t row = 0; row < m_Rows; ++row)
+    {
+        for (uint32_t column = 0; column < m_Columns; ++column)
+        {
+            const int16_t height = m_Samples[size_t(row) * m_Columns + column].height;
+            m_Heights[size_t(column) * m_Rows + row] = height;
+            m_MinHeight = std::min(m_MinHeight, height);
+            m_MaxHeight = std::max(m_MaxHeight, height);
+        }
+    }
+}
+
+HeightFieldSample HeightFieldImpl::getSample(uint32_t row, uint32_t column) const
+{
+    if (row >= m_Rows || column >= m_Columns)
+    {
+        return HeightFieldSample();
+    }
+    return m_Samples[size_t(row) * m_Columns + column];
+}
+
+HeightField* CreateHeightField(const HeightFieldDesc& desc)
+{
+    if (!desc.isValid() || size_t(desc.nbRows) * desc.nbColumns > (size_t(1) << 26))
+    {
+        VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER,
+                         "Physics::createHeightField: needs at least 2 x 2 samples of 16-bit heights.");
+        return nullptr;
+    }
+    KitVector<HeightFieldSample> samples(size_t(desc.nbRows) * desc.nbColumns);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        std::memcpy(&samples[i], static_cast<const uint8_t*>(desc.samples.data) + i * desc.samples.stride,
+                    sizeof(HeightFieldSample));
+    }
+    return new HeightFieldImpl(desc, std::move(samples));
 }
 
 ConvexMesh* CreateConvexMesh(const ConvexMeshDesc& desc)
@@ -194,6 +274,10 @@ void GeometryHolder::DropMesh()
     {
         static_cast<TriangleMeshImpl*>(mesh.triangleMesh)->Unref();
     }
+    else if (m_Type == GeometryType::eHEIGHTFIELD)
+    {
+        static_cast<HeightFieldImpl*>(heightField.heightField)->Unref();
+    }
     m_Type = GeometryType::eINVALID;
 }
 
@@ -207,6 +291,9 @@ void GeometryHolder::Store(const Geometry& geometry)
             break;
         case GeometryType::eTRIANGLEMESH:
             static_cast<TriangleMeshImpl*>(static_cast<const TriangleMeshGeometry&>(geometry).triangleMesh)->AddRef();
+            break;
+        case GeometryType::eHEIGHTFIELD:
+            static_cast<HeightFieldImpl*>(static_cast<const HeightFieldGeometry&>(geometry).heightField)->AddRef();
             break;
         default:
             break;
@@ -230,6 +317,9 @@ void GeometryHolder::Store(const Geometry& geometry)
         case GeometryType::eTRIANGLEMESH:
             mesh = static_cast<const TriangleMeshGeometry&>(geometry);
             break;
+        case GeometryType::eHEIGHTFIELD:
+            heightField = static_cast<const HeightFieldGeometry&>(geometry);
+            break;
         default:
             break;
     }
@@ -247,6 +337,8 @@ const Geometry& GeometryHolder::Get() const
             return convex;
         case GeometryType::eTRIANGLEMESH:
             return mesh;
+        case GeometryType::eHEIGHTFIELD:
+            return heightField;
         default:
             return box;
     }
@@ -293,6 +385,16 @@ bool ValidateGeometry(const Geometry& geometry, const char* call)
             if (mesh.triangleMesh == nullptr || !IsPositiveFinite(mesh.scale))
             {
                 fault = "the triangle mesh geometry needs a mesh and a finite scale above zero";
+            }
+            break;
+        }
+        case GeometryType::eHEIGHTFIELD:
+        {
+            const HeightFieldGeometry& field = static_cast<const HeightFieldGeometry&>(geometry);
+            if (field.heightField == nullptr || !IsPositiveFinite(field.heightScale) ||
+                !IsPositiveFinite(field.rowScale) || !IsPositiveFinite(field.columnScale))
+            {
+                fault = "the height field geometry needs a height field and finite scales above zero";
             }
             break;
         }
@@ -370,6 +472,8 @@ btCollisionShape* CreateBulletShape(const Geometry& geometry)
             return new btScaledBvhTriangleMeshShape(static_cast<TriangleMeshImpl*>(mesh.triangleMesh)->GetBvh(),
                                                     ToBullet(mesh.scale));
         }
+        case GeometryType::eHEIGHTFIELD:
+            return new HeightFieldShape(static_cast<const HeightFieldGeometry&>(geometry));
         default:
             return nullptr;
     }

@@ -89,6 +89,46 @@ private:
     btBvhTriangleMeshShape* m_Bvh = nullptr;
 };
 
+// The samples and, for Bullet, the heights column by column.
+class HeightFieldImpl final : public HeightField, public RefCounted, public KitObject
+{
+public:
+    HeightFieldImpl(const HeightFieldDesc& desc, KitVector<HeightFieldSample> samples);
+
+    void release() override { Unref(); }
+
+    uint32_t getNbRows() const override { return m_Rows; }
+
+    uint32_t getNbColumns() const override { return m_Columns; }
+
+    HeightFieldSample getSample(uint32_t row, uint32_t column) const override;
+
+    float getThickness() const override { return m_Thickness; }
+
+    float getConvexEdgeThreshold() const override { return m_ConvexEdgeThreshold; }
+
+    const int16_t* Heights() const { return m_Heights.data(); }
+
+    int16_t MinHeight() const { return m_MinHeight; }
+
+    int16_t MaxHeight() const { return m_MaxHeight; }
+
+protected:
+    void Destroy() override { delete this; }
+
+private:
+    uint32_t m_Rows;
+    uint32_t m_Columns;
+    float m_Thickness;
+    float m_ConvexEdgeThreshold;
+    KitVector<HeightFieldSample> m_Samples;
+    KitVector<int16_t> m_Heights;
+    int16_t m_MinHeight = 0;
+    int16_t m_MaxHeight = 0;
+};
+
+HeightField* CreateHeightField(const HeightFieldDesc& desc);
+
 // Null (after a report naming `call`) when the points make no hull or no triangle survives.
 ConvexMesh* CreateConvexMesh(const ConvexMeshDesc& desc);
 TriangleMesh* CreateTriangleMesh(const TriangleMeshDesc& desc);
@@ -113,6 +153,7 @@ public:
     CapsuleGeometry capsule;
     ConvexMeshGeometry convex;
     TriangleMeshGeometry mesh;
+    HeightFieldGeometry heightField;
 
 private:
     void DropMesh();

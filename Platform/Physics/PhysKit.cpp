@@ -1,7 +1,12 @@
 #include "Platform/Physics/PhysActors.h"
+#include "Platform/Physics/PhysCharacter.h"
+#include "Platform/Physics/PhysCloth.h"
+#include "Platform/Physics/PhysCooking.h"
+#include "Platform/Physics/PhysJoints.h"
 #include "Platform/Physics/PhysPhysics.h"
 #include "Platform/Physics/PhysScene.h"
 #include "Platform/Physics/PhysSeam.h"
+#include "Platform/Physics/PhysVehicles.h"
 #include "Platform/Physics/VorlaPhysKit.h"
 
 #include <algorithm>
@@ -17,20 +22,6 @@ FoundationImpl* g_Foundation = nullptr;
 PhysicsImpl* g_Physics = nullptr;
 bool g_ExtensionsOpen = false;
 bool g_VehiclesOpen = false;
-
-class CookingImpl final : public Cooking, public KitObject
-{
-public:
-    explicit CookingImpl(const CookingParams& params)
-        : m_Params(params)
-    {
-    }
-
-    void release() override { delete this; }
-
-private:
-    CookingParams m_Params;
-};
 
 bool CheckVersion(uint32_t version, const char* call)
 {
@@ -167,14 +158,38 @@ FilterFlags DefaultSimulationFilterShaderEntry(FilterObjectAttributes attributes
 }
 
 const KitEntries kEntries = {
-    CreateFoundationEntry,     CreatePhysicsEntry,
-    RegisterHeightFieldsEntry, RegisterClothEntry,
-    InitExtensionsEntry,       CloseExtensionsEntry,
-    CreateCookingEntry,        InitVehicleSDKEntry,
-    CloseVehicleSDKEntry,      DefaultSimulationFilterShaderEntry,
-    RaycastGeometry,           GetGeometryWorldBounds,
+    CreateFoundationEntry,
+    CreatePhysicsEntry,
+    RegisterHeightFieldsEntry,
+    RegisterClothEntry,
+    InitExtensionsEntry,
+    CloseExtensionsEntry,
+    CreateCookingEntry,
+    InitVehicleSDKEntry,
+    CloseVehicleSDKEntry,
+    DefaultSimulationFilterShaderEntry,
+    RaycastGeometry,
+    GetGeometryWorldBounds,
+    CreateD6Joint,
+    CreateRevoluteJoint,
+    CreateFixedJoint,
+    CreateDistanceJoint,
+    CreateControllerManager,
+    &kVehicleEntries,
+    CookClothFabric,
+    CreateCloth,
 };
 } // namespace
+
+bool ExtensionsOpen(const Physics& physics)
+{
+    return g_ExtensionsOpen && &physics == g_Physics;
+}
+
+bool VehiclesOpen()
+{
+    return g_VehiclesOpen && g_Physics != nullptr;
+}
 
 void FoundationImpl::release()
 {
@@ -204,6 +219,12 @@ PhysicsImpl::~PhysicsImpl()
     while (!m_Materials.empty())
     {
         m_Materials.back()->release();
+    }
+    while (!m_Joints.empty())
+    {
+        JointCore* joint = m_Joints.back();
+        m_Joints.pop_back();
+        delete joint;
     }
 }
 
@@ -247,6 +268,49 @@ void PhysicsImpl::RefreshDefaultMaterialUsers()
     for (SceneImpl* scene : m_Scenes)
     {
         scene->RefreshMaterialCombinations();
+    }
+}
+
+void PhysicsImpl::ForgetJoint(JointCore& joint)
+{
+    m_Joints.erase(std::find(m_Joints.begin(), m_Joints.end(), &joint));
+}
+
+void PhysicsImpl::OnActorLeftScene(const ActorCore& actor)
+{
+    for (JointCore* joint : m_Joints)
+    {
+        if (joint->Uses(actor))
+        {
+            joint->RemoveFromWorld();
+        }
+    }
+}
+
+void PhysicsImpl::OnActorFreed(const ActorCore& actor)
+{
+    for (JointCore* joint : m_Joints)
+    {
+        if (joint->Uses(actor))
+        {
+            joint->ForgetActor(actor);
+        }
+    }
+}
+
+void PhysicsImpl::SyncJoints(SceneImpl& scene, KitVector<JointCore*>& active)
+{
+    active.clear();
+    for (JointCore* joint : m_Joints)
+    {
+        if (joint->ActiveScene() == &scene || joint->InWorld(scene.GetWorld()))
+        {
+            joint->SyncWithWorld();
+            if (joint->InWorld(scene.GetWorld()))
+            {
+                active.push_back(joint);
+            }
+        }
     }
 }
 
@@ -328,6 +392,27 @@ ConvexMesh* PhysicsImpl::createConvexMesh(const ConvexMeshDesc& desc)
 TriangleMesh* PhysicsImpl::createTriangleMesh(const TriangleMeshDesc& desc)
 {
     return CreateTriangleMesh(desc);
+}
+
+HeightField* PhysicsImpl::createHeightField(const HeightFieldDesc& desc)
+{
+    if (!m_HeightFieldsRegistered)
+    {
+        VORLAPHYS_REPORT(ErrorCode::eINVALID_OPERATION,
+                         "Physics::createHeightField: the height-field module is not registered.");
+        return nullptr;
+    }
+    return CreateHeightField(desc);
+}
+
+ConvexMesh* PhysicsImpl::createConvexMesh(InputStream& stream)
+{
+    return ReadConvexMesh(stream);
+}
+
+TriangleMesh* PhysicsImpl::createTriangleMesh(InputStream& stream)
+{
+    return ReadTriangleMesh(stream);
 }
 } // namespace Detail
 

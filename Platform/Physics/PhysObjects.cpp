@@ -279,6 +279,16 @@ bool ShapeImpl::getConvexMeshGeometry(ConvexMeshGeometry& geometry) const
     return true;
 }
 
+bool ShapeImpl::getHeightFieldGeometry(HeightFieldGeometry& geometry) const
+{
+    if (m_Geometry.GetType() != GeometryType::eHEIGHTFIELD)
+    {
+        return false;
+    }
+    geometry = m_Geometry.heightField;
+    return true;
+}
+
 bool ShapeImpl::getTriangleMeshGeometry(TriangleMeshGeometry& geometry) const
 {
     if (m_Geometry.GetType() != GeometryType::eTRIANGLEMESH)
@@ -346,7 +356,8 @@ void ShapeImpl::setFlags(ShapeFlags flags)
                          "Shape::setFlags: a shape cannot be a simulation shape and a trigger at once.");
         return;
     }
-    if ((flags & ShapeFlag::eSIMULATION_SHAPE) && m_Geometry.GetType() == GeometryType::eTRIANGLEMESH &&
+    if ((flags & ShapeFlag::eSIMULATION_SHAPE) &&
+        (m_Geometry.GetType() == GeometryType::eTRIANGLEMESH || m_Geometry.GetType() == GeometryType::eHEIGHTFIELD) &&
         m_Actor->IsMoving())
     {
         VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER,
@@ -426,6 +437,7 @@ ActorCore::ActorCore(PhysicsImpl& physics, const Transform& pose, bool dynamic)
 
 ActorCore::~ActorCore()
 {
+    m_Physics.OnActorFreed(*this);
     for (ShapeImpl* shape : m_Shapes)
     {
         delete shape;
@@ -633,7 +645,8 @@ Shape* ActorCore::CreateShape(const Geometry& geometry, Material* const* materia
             return nullptr;
         }
     }
-    if (geometry.getType() == GeometryType::eTRIANGLEMESH && IsMoving())
+    if ((geometry.getType() == GeometryType::eTRIANGLEMESH || geometry.getType() == GeometryType::eHEIGHTFIELD) &&
+        IsMoving())
     {
         VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER,
                          "RigidActor::createShape: a triangle mesh simulates only on a static or kinematic actor.");

@@ -85,6 +85,7 @@ public:
     bool getCapsuleGeometry(CapsuleGeometry& geometry) const override;
     bool getConvexMeshGeometry(ConvexMeshGeometry& geometry) const override;
     bool getTriangleMeshGeometry(TriangleMeshGeometry& geometry) const override;
+    bool getHeightFieldGeometry(HeightFieldGeometry& geometry) const override;
     void setLocalPose(const Transform& pose) override;
 
     Transform getLocalPose() const override { return m_LocalPose; }

@@ -7,6 +7,7 @@ namespace VorlaPhys
 {
 namespace Detail
 {
+class JointCore;
 class SceneImpl;
 
 class FoundationImpl final : public Foundation, public KitObject
@@ -55,6 +56,9 @@ public:
     RigidDynamic* createRigidDynamic(const Transform& pose) override;
     ConvexMesh* createConvexMesh(const ConvexMeshDesc& desc) override;
     TriangleMesh* createTriangleMesh(const TriangleMeshDesc& desc) override;
+    HeightField* createHeightField(const HeightFieldDesc& desc) override;
+    ConvexMesh* createConvexMesh(InputStream& stream) override;
+    TriangleMesh* createTriangleMesh(InputStream& stream) override;
 
     MaterialImpl* GetDefaultMaterial() const { return m_Materials.empty() ? nullptr : m_Materials[0]; }
 
@@ -65,6 +69,16 @@ public:
     void RefreshDefaultMaterialUsers();
 
     uint32_t NextShapeSerial() { return ++m_ShapeSerial; }
+
+    void ForgetJoint(JointCore& joint);
+    // An actor leaves its scene: its joints' constraints leave the world with it.
+    void OnActorLeftScene(const ActorCore& actor);
+    // An actor is freed: its joints keep none in its place.
+    void OnActorFreed(const ActorCore& actor);
+    // Puts the joints of the scene into its world or takes them out; answers those now in it.
+    void SyncJoints(SceneImpl& scene, KitVector<JointCore*>& active);
+
+    KitVector<JointCore*> m_Joints;
 
     bool m_HeightFieldsRegistered = false;
     bool m_ClothRegistered = false;

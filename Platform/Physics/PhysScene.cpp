@@ -1,6 +1,8 @@
 #include "Platform/Physics/PhysScene.h"
 
 #include "Platform/Physics/PhysActors.h"
+#include "Platform/Physics/PhysCloth.h"
+#include "Platform/Physics/PhysJoints.h"
 #include "Platform/Physics/PhysPhysics.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -248,6 +250,8 @@ struct QueryHit
     QueryHitType::Enum type;
 };
 
+} // namespace
+
 // Whether a shape takes part in a query before its exact test: the actor kinds, the filter words
 // (any word in common when the query has any) and the pre-filter.
 QueryHitType::Enum PreFilterShape(const ShapeImpl& shape, const QueryFilterData& filterData,
@@ -279,6 +283,8 @@ QueryHitType::Enum PreFilterShape(const ShapeImpl& shape, const QueryFilterData&
     return QueryHitType::eBLOCK;
 }
 
+namespace
+{
 template <class Hit>
 void DeliverHits(HitCallback<Hit>& callback, const Hit* block, const KitVector<Hit>& touches)
 {
@@ -392,6 +398,11 @@ SceneImpl::~SceneImpl()
     m_PairIds.clear();
     m_Pairs.clear();
     m_UnsolvedActorPairs.clear();
+    for (ClothImpl* cloth : m_Cloths)
+    {
+        delete cloth;
+    }
+    m_Cloths.clear();
     while (!m_Actors.empty())
     {
         ActorCore* actor = m_Actors.back();
@@ -526,6 +537,18 @@ void SceneImpl::addActor(Actor& actor)
     {
         return;
     }
+    if (actor.getType() == ActorType::eCLOTH)
+    {
+        ClothImpl& cloth = static_cast<ClothImpl&>(static_cast<Cloth&>(actor));
+        if (cloth.m_Scene != nullptr)
+        {
+            VORLAPHYS_REPORT(ErrorCode::eINVALID_OPERATION, "Scene::addActor: the cloth is already in a scene.");
+            return;
+        }
+        cloth.m_Scene = this;
+        m_Cloths.push_back(&cloth);
+        return;
+    }
     ActorCore* core = CoreOf(&actor);
     if (core->m_Scene != nullptr)
     {
@@ -543,6 +566,19 @@ void SceneImpl::removeActor(Actor& actor, bool wakeOnLostTouch)
 {
     if (!CheckWritable("Scene::removeActor"))
     {
+        return;
+    }
+    if (actor.getType() == ActorType::eCLOTH)
+    {
+        ClothImpl& cloth = static_cast<ClothImpl&>(static_cast<Cloth&>(actor));
+        const auto it = std::find(m_Cloths.begin(), m_Cloths.end(), &cloth);
+        if (it == m_Cloths.end())
+        {
+            VORLAPHYS_REPORT(ErrorCode::eINVALID_OPERATION, "Scene::removeActor: the cloth is not in this scene.");
+            return;
+        }
+        m_Cloths.erase(it);
+        cloth.m_Scene = nullptr;
         return;
     }
     ActorCore* core = CoreOf(&actor);
@@ -578,6 +614,7 @@ void SceneImpl::RefreshMaterialCombinations()
 
 void SceneImpl::RemoveActorCore(ActorCore& actor)
 {
+    m_Physics.OnActorLeftScene(actor);
     for (ShapeImpl* shape : actor.m_Shapes)
     {
         ForgetShape(*shape, true);
@@ -595,6 +632,10 @@ uint32_t SceneImpl::getNbActors(ActorTypeFlags types) const
     {
         const ActorTypeFlags kind = actor->IsDynamic() ? ActorTypeFlag::eRIGID_DYNAMIC : ActorTypeFlag::eRIGID_STATIC;
         count += (types & kind) != 0 ? 1 : 0;
+    }
+    if ((types & ActorTypeFlag::eCLOTH) != 0)
+    {
+        count += static_cast<uint32_t>(m_Cloths.size());
     }
     return count;
 }
@@ -619,6 +660,20 @@ uint32_t SceneImpl::getActors(ActorTypeFlags types, Actor** buffer, uint32_t buf
             buffer[written++] = &actor->Face();
         }
     }
+    if ((types & ActorTypeFlag::eCLOTH) != 0)
+    {
+        for (ClothImpl* cloth : m_Cloths)
+        {
+            if (seen++ >= startIndex)
+            {
+                if (written == bufferSize)
+                {
+                    break;
+                }
+                buffer[written++] = cloth;
+            }
+        }
+    }
     return written;
 }
 
@@ -634,6 +689,7 @@ void SceneImpl::simulate(float elapsedTime, BaseTask* completionTask)
         VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER, "Scene::simulate: the elapsed time must be above zero.");
         return;
     }
+    m_Physics.SyncJoints(*this, m_ActiveJoints);
     m_ElapsedTime = elapsedTime;
     m_Simulating = true;
     m_StepDone.store(false, std::memory_order_release);
@@ -669,6 +725,17 @@ void SceneImpl::RunStep()
     world->m_InStep = true;
     m_World->stepSimulation(m_ElapsedTime, 0);
     world->m_InStep = false;
+    for (ClothImpl* cloth : m_Cloths)
+    {
+        cloth->Step(m_ElapsedTime, m_Gravity);
+    }
+    for (JointCore* joint : m_ActiveJoints)
+    {
+        if (joint->ReadFeedback())
+        {
+            m_BrokenJoints.push_back(joint);
+        }
+    }
     m_World->updateAabbs();
     t_SteppingScene = nullptr;
     m_StepDone.store(true, std::memory_order_release);

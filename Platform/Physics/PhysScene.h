@@ -24,6 +24,8 @@ namespace VorlaPhys
 {
 namespace Detail
 {
+class ClothImpl;
+class JointCore;
 class SceneImpl;
 
 // The actor of a rigid body, null for ghosts and foreign objects.
@@ -31,6 +33,11 @@ ActorCore* BodyActor(const btCollisionObject* object);
 // The kit shape a Bullet collision callback is about: the first shape up the wrapper chain with a
 // user pointer (a compound child, a ghost's shape, the mesh above a triangle).
 ShapeImpl* ShapeOfWrapper(const btCollisionObjectWrapper* wrapper);
+
+// Whether a shape takes part in a query before its exact test: the actor kinds, the filter words
+// (any word in common when the query has any) and the pre-filter.
+QueryHitType::Enum PreFilterShape(const ShapeImpl& shape, const QueryFilterData& filterData,
+                                  QueryFilterCallback* filterCall, HitFlags& hitFlags);
 
 // Every shape a test object touches (distance at most zero), each once.
 struct TouchCollector : btCollisionWorld::ContactResultCallback
@@ -127,6 +134,7 @@ public:
                  HitFlags hitFlags, const QueryFilterData& filterData, QueryFilterCallback* filterCall) const override;
     bool overlap(const Geometry& geometry, const Transform& pose, OverlapCallback& hitCall,
                  const QueryFilterData& filterData, QueryFilterCallback* filterCall) const override;
+    BatchQuery* createBatchQuery(const BatchQueryDesc& desc) override;
 
     bool IsSimulating() const { return m_Simulating; }
 
@@ -161,6 +169,8 @@ public:
     btDiscreteDynamicsWorld* GetWorld() const { return m_World; }
 
     PhysicsImpl& m_Physics;
+    // Set while the scene's character-controller manager lives.
+    bool m_HasControllerManager = false;
 
 private:
     struct OutContact
@@ -217,6 +227,12 @@ private:
     uint32_t m_TriggerShapes = 0;
     // Pairs of actors with a pair of shapes that is detected but not solved, by pair key.
     KitHashMap<uint64_t, uint32_t> m_UnsolvedActorPairs;
+
+    // The joints whose constraints are in the world for this step, and those that broke in it.
+    KitVector<JointCore*> m_ActiveJoints;
+    KitVector<ClothImpl*> m_Cloths;
+
+    KitVector<JointCore*> m_BrokenJoints;
 
     KitVector<OutContact> m_OutContacts;
     KitVector<ContactPairPoint> m_OutPoints;

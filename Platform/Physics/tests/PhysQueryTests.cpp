@@ -240,3 +240,72 @@ TEST_F(QueryTest, ConvexHullKeepsItsCornersAndCollides)
     EXPECT_EQ(physics->createConvexMesh(desc), nullptr);
     EXPECT_EQ(TakeCodes(), std::vector<ErrorCode::Enum>{ErrorCode::eINVALID_PARAMETER});
 }
+
+namespace
+{
+// Word 1 touches, word 2 blocks; the word in the constant block is skipped.
+QueryHitType::Enum WordShader(FilterData, FilterData objectData, const void* constantBlock, uint32_t size, HitFlags&)
+{
+    if (size == sizeof(uint32_t) && objectData.word0 == *static_cast<const uint32_t*>(constantBlock))
+    {
+        return QueryHitType::eNONE;
+    }
+    return objectData.word0 == 1 ? QueryHitType::eTOUCH : QueryHitType::eBLOCK;
+}
+} // namespace
+
+TEST_F(QueryTest, BatchRaycastsShareTheTouchBufferAndAskTheShader)
+{
+    AddRow();
+    RaycastQueryResult results[3];
+    RaycastHit touches[4];
+    uint32_t skipped = 0;
+    BatchQueryDesc desc(3, 4);
+    desc.userRaycastResultBuffer = results;
+    desc.userRaycastTouchBuffer = touches;
+    desc.preFilterShader = WordShader;
+    desc.filterShaderData = &skipped;
+    desc.filterShaderDataSize = sizeof(skipped);
+    BatchQuery* batch = scene->createBatchQuery(desc);
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->getPreFilterShader(), &WordShader);
+    int tags[3];
+    batch->raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0), 100.0f, 8, HitFlag::eDEFAULT, QueryFilterData(), &tags[0]);
+    batch->raycast(Vector3f(0, 0.1f, 0), Vector3f(1, 0, 0), 100.0f, 2, HitFlag::eDEFAULT, QueryFilterData(), &tags[1]);
+    batch->raycast(Vector3f(0, -5, 0), Vector3f(1, 0, 0), 100.0f, 2, HitFlag::eDEFAULT, QueryFilterData(), &tags[2]);
+    TakeCodes();
+    batch->raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    EXPECT_EQ(TakeCodes(), std::vector<ErrorCode::Enum>{ErrorCode::eINVALID_OPERATION}) << "a fourth query";
+    batch->execute();
+
+    ASSERT_TRUE(results[0].hasBlock);
+    EXPECT_EQ(results[0].block.actor, row[3]);
+    EXPECT_EQ(results[0].nbTouches, 3u);
+    EXPECT_EQ(results[0].touches, touches);
+    EXPECT_EQ(results[0].queryStatus, BatchQueryStatus::eSUCCESS);
+    EXPECT_EQ(results[0].userData, &tags[0]);
+    // Only one touch was left in the shared buffer.
+    EXPECT_EQ(results[1].nbTouches, 1u);
+    EXPECT_EQ(results[1].touches, touches + 3);
+    EXPECT_EQ(results[1].queryStatus, BatchQueryStatus::eOVERFLOW);
+    EXPECT_FALSE(results[2].hasBlock);
+    EXPECT_EQ(results[2].nbTouches, 0u);
+    EXPECT_EQ(results[2].queryStatus, BatchQueryStatus::eSUCCESS);
+    EXPECT_EQ(results[2].userData, &tags[2]);
+
+    // The queue is empty again; the shader reads the constant block at each run.
+    skipped = 1;
+    batch->raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0), 100.0f, 8);
+    batch->execute();
+    ASSERT_TRUE(results[0].hasBlock);
+    EXPECT_EQ(results[0].block.actor, row[3]);
+    EXPECT_EQ(results[0].nbTouches, 0u);
+    batch->release();
+
+    BatchQueryDesc noBuffer(2, 0);
+    EXPECT_EQ(scene->createBatchQuery(noBuffer), nullptr);
+    BatchQueryDesc noTouchBuffer(2, 4);
+    noTouchBuffer.userRaycastResultBuffer = results;
+    EXPECT_EQ(scene->createBatchQuery(noTouchBuffer), nullptr);
+    EXPECT_EQ(TakeCodes(), std::vector<ErrorCode::Enum>(2, ErrorCode::eINVALID_PARAMETER));
+}

@@ -56,6 +56,15 @@ void RecordingEvents::onTrigger(VorlaPhys::TriggerPair* pairs, uint32_t count)
     triggers.insert(triggers.end(), pairs, pairs + count);
 }
 
+void RecordingEvents::onConstraintBreak(VorlaPhys::ConstraintInfo* constraints, uint32_t count)
+{
+    if (insideFetch != nullptr && !insideFetch->load())
+    {
+        ++callsOutsideFetch;
+    }
+    breaks.insert(breaks.end(), constraints, constraints + count);
+}
+
 const VorlaPhys::KitEntries& KitTest::kit()
 {
     return *VorlaPhys::GetKit();

@@ -59,7 +59,7 @@ struct RecordedContact
 class RecordingEvents final : public VorlaPhys::SimulationEventCallback
 {
 public:
-    void onConstraintBreak(VorlaPhys::ConstraintInfo*, uint32_t) override {}
+    void onConstraintBreak(VorlaPhys::ConstraintInfo* constraints, uint32_t count) override;
 
     void onWake(VorlaPhys::Actor**, uint32_t) override {}
 
@@ -73,6 +73,7 @@ public:
     uint32_t pointBufferSize = 64;
     std::vector<RecordedContact> contacts;
     std::vector<VorlaPhys::TriggerPair> triggers;
+    std::vector<VorlaPhys::ConstraintInfo> breaks;
     // Set around each fetch by the fixture; a callback outside it counts here.
     const std::atomic<bool>* insideFetch = nullptr;
     int callsOutsideFetch = 0;

@@ -10,10 +10,23 @@
 #include "Runtime/Physics3D/Kit/VorlaPhysTasks.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysTypes.h"
 
+#include <cfloat>
+
 namespace VorlaPhys
 {
 class Actor;
+class BatchQuery;
+class Cloth;
+class ClothFabric;
+struct ClothMeshDesc;
+struct ClothParticle;
+class ControllerManager;
+class HeightField;
 class ConvexMesh;
+class D6Joint;
+class DistanceJoint;
+class FixedJoint;
+class RevoluteJoint;
 class Material;
 class RigidActor;
 class RigidDynamic;
@@ -21,6 +34,7 @@ class RigidStatic;
 class Scene;
 class Shape;
 class TriangleMesh;
+struct VehicleEntries;
 
 // The host's memory: every block the kit or its solver takes comes from here, 16-byte aligned.
 class AllocatorCallback
@@ -121,19 +135,126 @@ public:
     TriangleMesh* triangleMesh;
 };
 
+// Rows run along x, columns along z: sample (row, column) lies at (row × rowScale,
+// height × heightScale, column × columnScale) in the shape's frame.
+class HeightFieldGeometry : public Geometry
+{
+public:
+    explicit HeightFieldGeometry(HeightField* field = nullptr, float height = 1.0f, float row = 1.0f,
+                                 float column = 1.0f)
+        : Geometry(GeometryType::eHEIGHTFIELD)
+        , heightField(field)
+        , heightScale(height)
+        , rowScale(row)
+        , columnScale(column)
+    {
+    }
+
+    HeightField* heightField;
+    float heightScale;
+    float rowScale;
+    float columnScale;
+};
+
+// A height field sample: the height, then two material indices; the top bit of the first is the
+// tessellation flag (which diagonal splits the cell).
+struct HeightFieldSample
+{
+    int16_t height = 0;
+    uint8_t materialIndex0 = 0;
+    uint8_t materialIndex1 = 0;
+
+    bool tessFlag() const { return (materialIndex0 & 0x80) != 0; }
+};
+
+struct HeightFieldFormat
+{
+    enum Enum
+    {
+        eS16_TM = 1,
+    };
+};
+
+struct StridedData
+{
+    const void* data = nullptr;
+    uint32_t stride = 0;
+};
+
+// `samples` holds nbRows × nbColumns samples, row by row.
+struct HeightFieldDesc
+{
+    bool isValid() const
+    {
+        return nbRows >= 2 && nbColumns >= 2 && format == HeightFieldFormat::eS16_TM && samples.data != nullptr &&
+               samples.stride >= sizeof(HeightFieldSample) && thickness == thickness &&
+               convexEdgeThreshold == convexEdgeThreshold;
+    }
+
+    uint32_t nbRows = 0;
+    uint32_t nbColumns = 0;
+    HeightFieldFormat::Enum format = HeightFieldFormat::eS16_TM;
+    StridedData samples;
+    float thickness = -1.0f;
+    float convexEdgeThreshold = 0.0f;
+    uint16_t flags = 0;
+};
+
+class HeightField
+{
+public:
+    virtual void release() = 0;
+    virtual uint32_t getNbRows() const = 0;
+    virtual uint32_t getNbColumns() const = 0;
+    virtual HeightFieldSample getSample(uint32_t row, uint32_t column) const = 0;
+    virtual float getThickness() const = 0;
+    virtual float getConvexEdgeThreshold() const = 0;
+
+protected:
+    ~HeightField() = default;
+};
+
 // Mesh sources: `points` holds `pointCount` positions; `triangles` three indices a triangle.
+// Physics::createConvexMesh always computes the hull; cooking does with eCOMPUTE_CONVEX and
+// otherwise takes the points as the hull's corners. Cooking reduces a hull to `vertexLimit` corners.
 struct ConvexMeshDesc
 {
     const Vector3f* points = nullptr;
     uint32_t pointCount = 0;
+    ConvexFlags flags = 0;
+    uint16_t vertexLimit = 256;
 };
 
+// With e16_BIT_INDICES the triangles are read from `triangles16`; eFLIPNORMALS reverses each
+// triangle's winding.
 struct TriangleMeshDesc
 {
     const Vector3f* points = nullptr;
     uint32_t pointCount = 0;
     const uint32_t* triangles = nullptr;
     uint32_t triangleCount = 0;
+    const uint16_t* triangles16 = nullptr;
+    MeshFlags flags = 0;
+    float convexEdgeThreshold = 0.001f;
+};
+
+// Byte streams of cooked meshes: each call answers how many bytes it moved.
+class OutputStream
+{
+public:
+    virtual uint32_t write(const void* src, uint32_t count) = 0;
+
+protected:
+    virtual ~OutputStream() = default;
+};
+
+class InputStream
+{
+public:
+    virtual uint32_t read(void* dest, uint32_t count) = 0;
+
+protected:
+    virtual ~InputStream() = default;
 };
 
 class ConvexMesh
@@ -202,6 +323,7 @@ public:
     virtual bool getCapsuleGeometry(CapsuleGeometry& geometry) const = 0;
     virtual bool getConvexMeshGeometry(ConvexMeshGeometry& geometry) const = 0;
     virtual bool getTriangleMeshGeometry(TriangleMeshGeometry& geometry) const = 0;
+    virtual bool getHeightFieldGeometry(HeightFieldGeometry& geometry) const = 0;
     // Relative to the actor's frame.
     virtual void setLocalPose(const Transform& pose) = 0;
     virtual Transform getLocalPose() const = 0;
@@ -358,6 +480,8 @@ struct TriggerPair
     TriggerPairFlags flags = 0;
 };
 
+// A broken joint: `constraint` is its Constraint, `externalReference` the Joint itself and `type` its
+// JointConcreteType (VorlaPhysJoints.h).
 struct ConstraintInfo
 {
     void* constraint = nullptr;
@@ -463,6 +587,74 @@ protected:
     virtual ~QueryFilterCallback() = default;
 };
 
+// Batch queries: raycasts queued by one thread and run together by execute(). The pre-filter
+// shader sees the query's and the shape's query filter words; answering eNONE skips the shape.
+using BatchQueryPreFilterShader = QueryHitType::Enum (*)(FilterData queryFilterData, FilterData objectFilterData,
+                                                         const void* constantBlock, uint32_t constantBlockSize,
+                                                         HitFlags& hitFlags);
+
+struct BatchQueryStatus
+{
+    enum Enum : uint8_t
+    {
+        ePENDING = 0,
+        eSUCCESS = 1,
+        // The touch buffer had no room for every touch of this query.
+        eOVERFLOW = 2,
+    };
+};
+
+struct RaycastQueryResult
+{
+    RaycastHit block;
+    // Inside the description's touch buffer.
+    RaycastHit* touches = nullptr;
+    uint32_t nbTouches = 0;
+    void* userData = nullptr;
+    uint8_t queryStatus = BatchQueryStatus::ePENDING;
+    bool hasBlock = false;
+};
+
+struct BatchQueryDesc
+{
+    explicit BatchQueryDesc(uint32_t maxRaycasts = 0, uint32_t maxRaycastTouches = 0)
+        : maxRaycastsQueries(maxRaycasts)
+        , maxRaycastsTouches(maxRaycastTouches)
+    {
+    }
+
+    // A result buffer of at least one entry a query, and a touch buffer when touches are kept.
+    bool isValid() const
+    {
+        return userRaycastResultBuffer != nullptr && maxRaycastsQueries > 0 &&
+               (maxRaycastsTouches == 0 || userRaycastTouchBuffer != nullptr);
+    }
+
+    RaycastQueryResult* userRaycastResultBuffer = nullptr;
+    RaycastHit* userRaycastTouchBuffer = nullptr;
+    uint32_t maxRaycastsQueries;
+    uint32_t maxRaycastsTouches;
+    BatchQueryPreFilterShader preFilterShader = nullptr;
+    const void* filterShaderData = nullptr;
+    uint32_t filterShaderDataSize = 0;
+};
+
+class BatchQuery
+{
+public:
+    // Runs every queued query into the result buffer in the order they came, then empties the queue.
+    virtual void execute() = 0;
+    // Queues a raycast; beyond the description's query count it is refused with eINVALID_OPERATION.
+    virtual void raycast(const Vector3f& origin, const Vector3f& unitDir, float distance = FLT_MAX,
+                         uint16_t maxTouchHits = 0, HitFlags hitFlags = HitFlag::eDEFAULT,
+                         const QueryFilterData& filterData = QueryFilterData(), void* userData = nullptr) = 0;
+    virtual BatchQueryPreFilterShader getPreFilterShader() const = 0;
+    virtual void release() = 0;
+
+protected:
+    ~BatchQuery() = default;
+};
+
 struct SceneDesc
 {
     // The defaults for a scale: no gravity, no shader or dispatcher (both must be given), a bounce
@@ -521,6 +713,8 @@ public:
     virtual bool overlap(const Geometry& geometry, const Transform& pose, OverlapCallback& hitCall,
                          const QueryFilterData& filterData = QueryFilterData(),
                          QueryFilterCallback* filterCall = nullptr) const = 0;
+    // Null with a report for a description that is not valid. Released before the scene.
+    virtual BatchQuery* createBatchQuery(const BatchQueryDesc& desc) = 0;
 
     void* userData = nullptr;
 
@@ -545,6 +739,13 @@ public:
     virtual RigidDynamic* createRigidDynamic(const Transform& pose) = 0;
     virtual ConvexMesh* createConvexMesh(const ConvexMeshDesc& desc) = 0;
     virtual TriangleMesh* createTriangleMesh(const TriangleMeshDesc& desc) = 0;
+    // From cooked bytes (Cooking). Bytes of another kind, version or size, or naming a point that
+    // is not there, give null and one eINVALID_PARAMETER report; nothing is read past the stream's
+    // end and nothing allocated beyond what its bytes hold.
+    // With the height-field module registered; null with a report for a description that is not valid.
+    virtual HeightField* createHeightField(const HeightFieldDesc& desc) = 0;
+    virtual ConvexMesh* createConvexMesh(InputStream& stream) = 0;
+    virtual TriangleMesh* createTriangleMesh(InputStream& stream) = 0;
 
 protected:
     ~Physics() = default;
@@ -562,14 +763,13 @@ protected:
     ~Foundation() = default;
 };
 
-// Filled by the mesh-cooking work; made and released here.
-class Cooking
+struct CookingPlatform
 {
-public:
-    virtual void release() = 0;
-
-protected:
-    ~Cooking() = default;
+    enum Enum
+    {
+        ePC = 0,
+        eARM = 1,
+    };
 };
 
 struct CookingParams
@@ -580,6 +780,24 @@ struct CookingParams
     }
 
     TolerancesScale tolerancesScale;
+    // Recorded; the bytes are the same for every platform.
+    CookingPlatform::Enum targetPlatform = CookingPlatform::ePC;
+};
+
+// Mesh cooking into our own format of bytes.
+class Cooking
+{
+public:
+    virtual void release() = 0;
+    // The mesh as Physics::createConvexMesh or createTriangleMesh would make it, in bytes; false
+    // with a report when the description is refused or the stream takes less than written.
+    virtual bool cookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) = 0;
+    virtual bool cookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) = 0;
+    virtual void setParams(const CookingParams& params) = 0;
+    virtual const CookingParams& getParams() const = 0;
+
+protected:
+    ~Cooking() = default;
 };
 
 // The kit's global calls. Every creation call checks `version` against kPhysicsVersion.
@@ -602,6 +820,31 @@ struct KitEntries
                                 const Transform& pose, float maxDist, HitFlags hitFlags, uint32_t maxHits,
                                 RaycastHit* rayHits);
     Bounds3 (*GetGeometryWorldBounds)(const Geometry& geometry, const Transform& pose, float inflation);
+    // The joints (VorlaPhysJoints.h), with the extensions open: actors of one physics object, at
+    // most one of them none (the world), each frame relative to its actor (to the world for none).
+    D6Joint* (*D6JointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0, RigidActor* actor1,
+                              const Transform& localFrame1);
+    RevoluteJoint* (*RevoluteJointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0,
+                                          RigidActor* actor1, const Transform& localFrame1);
+    FixedJoint* (*FixedJointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0,
+                                    RigidActor* actor1, const Transform& localFrame1);
+    DistanceJoint* (*DistanceJointCreate)(Physics& physics, RigidActor* actor0, const Transform& localFrame0,
+                                          RigidActor* actor1, const Transform& localFrame1);
+    // The scene's one character-controller manager (VorlaPhysCharacter.h), released before it; null
+    // with a report while the scene has one.
+    ControllerManager* (*CreateControllerManager)(Scene& scene);
+    // The no-drive vehicles and their calls (VorlaPhysVehicles.h), for use between InitVehicleSDK and
+    // CloseVehicleSDK.
+    const VehicleEntries* Vehicles;
+    // Cloth (VorlaPhysCloth.h), with the cloth module registered. The fabric's phases follow the
+    // mesh's edges (along `gravityDir` vertical, across it horizontal) and the bends over shared
+    // edges; tethers tie each particle to its nearest fixed one, along the mesh with
+    // `useGeodesicTether`. Null with a code-4 report for a bad mesh.
+    ClothFabric* (*CookClothFabric)(Physics& physics, const ClothMeshDesc& desc, const Vector3f& gravityDir,
+                                    bool useGeodesicTether);
+    // A cloth of the fabric's particles in the frame `globalPose`, added to a scene like an actor.
+    Cloth* (*CreateCloth)(Physics& physics, const Transform& globalPose, ClothFabric& fabric,
+                          const ClothParticle* particles, uint16_t flags);
 };
 
 // The installed kit, or null before Classes/ or a test set-up installed one.

@@ -86,6 +86,7 @@ struct FilterObjectType
     {
         eRIGID_STATIC = 0,
         eRIGID_DYNAMIC = 1,
+        eCLOTH = 2,
     };
 };
 
@@ -154,6 +155,7 @@ struct ActorTypeFlag
     {
         eRIGID_STATIC = 1,
         eRIGID_DYNAMIC = 2,
+        eCLOTH = 4,
     };
 };
 
@@ -163,6 +165,7 @@ struct ActorType
     {
         eRIGID_STATIC = 0,
         eRIGID_DYNAMIC = 1,
+        eCLOTH = 2,
     };
 };
 
@@ -281,6 +284,27 @@ struct HitFlag
     };
 };
 
+using MeshFlags = uint16_t;
+
+struct MeshFlag
+{
+    enum Enum : uint16_t
+    {
+        eFLIPNORMALS = 1,
+        e16_BIT_INDICES = 2,
+    };
+};
+
+using ConvexFlags = uint16_t;
+
+struct ConvexFlag
+{
+    enum Enum : uint16_t
+    {
+        eCOMPUTE_CONVEX = 4,
+    };
+};
+
 struct GeometryType
 {
     enum Enum : uint8_t
@@ -290,6 +314,7 @@ struct GeometryType
         eBOX = 3,
         eCONVEXMESH = 4,
         eTRIANGLEMESH = 5,
+        eHEIGHTFIELD = 6,
         eINVALID = 0xFF,
     };
 };
