@@ -256,6 +256,8 @@ void LightProbes::Transfer_SafeRead(SafeReadTransfer& transfer)
     }
 }
 
+template void LightProbeData::Transfer(BinaryReadTransfer&);
+template void LightProbeData::Transfer(SwappedReadTransfer&);
 template void LightProbes::Transfer(BinaryWriteTransfer&);
 template void LightProbes::Transfer(BinaryReadTransfer&);
 template void LightProbes::Transfer(SwappedReadTransfer&);
