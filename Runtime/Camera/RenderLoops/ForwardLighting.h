@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class BaseRenderer;
+struct AABB;
 struct ActiveLight;
 struct ActiveLights;
 struct ObjectLightEntry;
@@ -49,6 +50,9 @@ struct ForwardLightBlock
 struct ForwardLightQuery
 {
     const BaseRenderer* renderer = nullptr;
+    // The object's world bounds, which local lights are weighed from; none treats it as a point at
+    // the origin.
+    const AABB* worldBounds = nullptr;
     // The renderer's lights from the cull results, most important first.
     const ObjectLightEntry* lightList = nullptr;
     int32_t lightListCount = 0;

@@ -352,6 +352,7 @@ void ForwardRun::Prepare(const ActiveLights& activeLights)
 
         ForwardLightQuery query;
         query.renderer = node.visibleNode->renderer;
+        query.worldBounds = &node.visibleNode->worldAABB;
         if (m_Run.results != nullptr)
         {
             ForwardNodeLightList(*m_Run.results, node, query.lightList, query.lightListCount);
@@ -810,6 +811,7 @@ void VertexLitRenderLoop(const RenderLoopRun& run, dynamic_array<RenderNode>& no
 
         ForwardLightQuery query;
         query.renderer = node.visibleNode->renderer;
+        query.worldBounds = &node.visibleNode->worldAABB;
         ForwardNodeLightList(results, node, query.lightList, query.lightListCount);
         query.activeLights = &activeLights;
         listed.clear();

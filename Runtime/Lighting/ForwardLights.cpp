@@ -1,0 +1,311 @@
+#include "Runtime/Lighting/ForwardLights.h"
+
+#include "Runtime/Camera/Culling/ObjectLightLists.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Renderers/BaseRenderer.h"
+#include "Runtime/Renderers/LightingSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+const ForwardLightManager g_ForwardLights;
+
+void InstallForwardLights()
+{
+    SetForwardLightManager(&g_ForwardLights);
+}
+
+void RemoveForwardLights()
+{
+    if (&GetForwardLightManager() == &g_ForwardLights)
+    {
+        SetForwardLightManager(nullptr);
+    }
+}
+
+const RegisterInitCallbacksOnLoad g_ForwardLightsRegistration(&InstallForwardLights, &RemoveForwardLights, 1);
+
+constexpr int32_t kRenderModeImportant = 1;
+constexpr int32_t kRenderModeNotImportant = 2;
+// Importance differences at or above this span a render-mode boundary: no fade across them.
+constexpr float kFadeSpan = 1000.0f;
+
+int32_t DeviceVertexLightLimit(int32_t count)
+{
+    return std::max(0, std::min({GetGraphicsCaps().maxLights, kMaxFixedFunctionLights, count}));
+}
+
+// The fade of the light at `k` between its neighbours' importances, or 1 when it is not strictly
+// inside the list or the neighbours lie on either side of a render-mode boundary.
+bool BoundaryFade(const ObjectLightEntry* list, int32_t count, int32_t k, float& fade)
+{
+    if (k < 1 || k >= count - 1)
+    {
+        return false;
+    }
+    const float span = list[k - 1].score - list[k + 1].score;
+    if (!(span < kFadeSpan))
+    {
+        return false;
+    }
+    fade = std::clamp((list[k].score - list[k + 1].score) / (span + 0.001f), 0.0f, 1.0f);
+    return true;
+}
+} // namespace
+
+float GetLightImportanceBias(int32_t renderMode)
+{
+    return renderMode == kRenderModeImportant ? 1000.0f : renderMode == kRenderModeNotImportant ? -1000.0f : 0.0f;
+}
+
+float GetVertexLightAttenuation(float range)
+{
+    return 25.0f / (range * range);
+}
+
+float AttenuateApprox(float range, float sqrDistance)
+{
+    return 1.0f / (GetVertexLightAttenuation(range) * sqrDistance + 1.0f);
+}
+
+void ForwardLights::AddLightToSH(const AABB& objectBounds, const ActiveLight& light, SphericalHarmonicsL2& sh,
+                                 float weight)
+{
+    Vector3f direction(0.0f, 0.0f, 0.0f);
+    ColorRGBAf color = light.finalColor;
+    if (light.type == kLightDirectional)
+    {
+        direction = -light.localToWorldNoScale.GetAxis(2);
+        color = color * weight;
+    }
+    else
+    {
+        const Vector3f toLight = light.position - objectBounds.m_Center;
+        const float length = Magnitude(toLight);
+        if (length > 0.00001f)
+        {
+            direction = toLight * (1.0f / length);
+        }
+        const float sqrExtents = SqrMagnitude(objectBounds.m_Extent);
+        const float sqrRange = light.range * light.range;
+        float attenuation = AttenuateApprox(light.range, std::max(length * length, sqrExtents));
+        if (sqrExtents > sqrRange)
+        {
+            attenuation *= sqrRange / sqrExtents;
+        }
+        color = color * (attenuation * weight);
+    }
+    sh.AddDirectionalLight(direction, color);
+}
+
+void BuildForwardLightsBlock(const ForwardLightQuery& query, ForwardLightBlock& block,
+                             dynamic_array<const ActiveLight*>& lights)
+{
+    const ActiveLights* active = query.activeLights;
+    const bool lightmapped = (query.flags & kForwardLightLightmapped) != 0;
+    const ILightmapSettings& settings = GetLightmapSettings();
+    const bool useProbes = query.renderer != nullptr && query.renderer->ShouldUseLightProbes(
+                                                            settings.HasLightProbes(), settings.HasSecondProbeData());
+    const bool probesForMainLight = useProbes && (query.flags & kForwardLightLightmapsMode1) == 0;
+    const AABB bounds = query.worldBounds != nullptr ? *query.worldBounds : AABB();
+
+    block.mainLight = nullptr;
+    block.additiveLightCount = 0;
+    block.vertexLightCount = 0;
+    block.lastAdditiveLightFade = 1.0f;
+    block.secondFade = 1.0f;
+
+    SphericalHarmonicsL2 sh;
+    sh.Clear();
+    if (active == nullptr || query.lightList == nullptr)
+    {
+        if (!useProbes && query.ambientProbe != nullptr && (query.flags & kForwardLightUsesVertexLights) == 0)
+        {
+            std::memcpy(block.coefficients, query.ambientProbe, sizeof block.coefficients);
+        }
+        else
+        {
+            std::memcpy(block.coefficients, sh.sh, sizeof block.coefficients);
+        }
+        return;
+    }
+
+    // Off-screen lights reach only the vertex-lit blocks.
+    const ObjectLightEntry* list = query.lightList;
+    int32_t count = query.lightListCount;
+    dynamic_array<ObjectLightEntry> onScreen(kMemTempAlloc);
+    if ((query.flags & kForwardLightUsesVertexLights) == 0 &&
+        std::any_of(list, list + count,
+                    [&](const ObjectLightEntry& e) { return active->lights[size_t(e.lightIndex)].offScreen; }))
+    {
+        for (int32_t j = 0; j < count; ++j)
+        {
+            if (!active->lights[size_t(list[j].lightIndex)].offScreen)
+            {
+                onScreen.push_back(list[j]);
+            }
+        }
+        list = onScreen.data();
+        count = int32_t(onScreen.size());
+    }
+
+    if ((query.flags & kForwardLightUsesVertexLights) != 0)
+    {
+        const int32_t n = DeviceVertexLightLimit(count);
+        for (int32_t j = 0; j < n; ++j)
+        {
+            lights.push_back(&active->lights[size_t(list[j].lightIndex)]);
+        }
+        block.vertexLightCount = n;
+        std::memcpy(block.coefficients, sh.sh, sizeof block.coefficients);
+        return;
+    }
+
+    const uint32_t layerBit = query.renderer != nullptr ? 1u << (uint32_t(query.renderer->GetLayer()) & 31u) : 1u;
+    if (active->hasMainLight && !active->lights.empty())
+    {
+        const ActiveLight& main = active->lights[0];
+        if ((main.cullingMask & layerBit) != 0 && main.cookie == 0 &&
+            (!probesForMainLight || main.lightmappingMode != 1))
+        {
+            block.mainLight = &main;
+        }
+    }
+    if (!useProbes && query.ambientProbe != nullptr)
+    {
+        std::memcpy(sh.sh, query.ambientProbe, sizeof sh.sh);
+    }
+
+    const int32_t maxPixelLights = query.pixelLightCount;
+    const bool noAdditive = (query.flags & kForwardLightNoAdditivePass) != 0;
+    dynamic_array<const ActiveLight*> pixelLights(kMemTempAlloc);
+    // One more slot than a block keeps, for the faded pixel light pushed in front.
+    const ActiveLight* vertexLights[kMaxForwardVertexLights + 1] = {};
+    int32_t vertexCount = 0;
+    int32_t boundary = -1;
+    for (int32_t j = 0; j < count; ++j)
+    {
+        const ActiveLight& light = active->lights[size_t(list[j].lightIndex)];
+        const int32_t mode = light.renderMode;
+        const bool realtimeOnLightmapped = lightmapped && light.lightmappingMode == 0;
+        if (block.mainLight != nullptr && active->hasMainLight && list[j].lightIndex == 0 && !realtimeOnLightmapped)
+        {
+            continue;
+        }
+        if (block.mainLight == nullptr && light.type == kLightDirectional && mode != kRenderModeNotImportant &&
+            light.cookie == 0 && !realtimeOnLightmapped)
+        {
+            block.mainLight = &light;
+            continue;
+        }
+        const bool perPixel = mode == kRenderModeImportant ? !noAdditive
+                              : mode == kRenderModeNotImportant
+                                  ? false
+                                  : int32_t(pixelLights.size()) < maxPixelLights && !noAdditive;
+        if (perPixel)
+        {
+            pixelLights.push_back(&light);
+            if (mode != kRenderModeImportant && int32_t(pixelLights.size()) == maxPixelLights)
+            {
+                boundary = j;
+            }
+            continue;
+        }
+        if (lightmapped)
+        {
+            continue;
+        }
+        if (light.type == kLightDirectional || vertexCount == kMaxForwardVertexLights)
+        {
+            ForwardLights::AddLightToSH(bounds, light, sh, 1.0f);
+        }
+        else
+        {
+            vertexLights[vertexCount++] = &light;
+        }
+    }
+
+    int32_t fadeIndex = int32_t(pixelLights.size()) + vertexCount - 1;
+    float pixelFade = 1.0f;
+    if (BoundaryFade(list, count, boundary, pixelFade))
+    {
+        block.lastAdditiveLightFade = pixelFade;
+        if (!lightmapped && !pixelLights.empty())
+        {
+            const ActiveLight& faded = *pixelLights.back();
+            if (faded.type == kLightDirectional)
+            {
+                ForwardLights::AddLightToSH(bounds, faded, sh, 1.0f - pixelFade);
+            }
+            else
+            {
+                if (vertexCount == kMaxForwardVertexLights)
+                {
+                    --fadeIndex;
+                }
+                std::copy_backward(vertexLights, vertexLights + vertexCount, vertexLights + vertexCount + 1);
+                vertexLights[0] = &faded;
+                vertexCount = std::min(vertexCount + 1, kMaxForwardVertexLights);
+            }
+        }
+    }
+    if (vertexCount >= 1)
+    {
+        float vertexFade = 1.0f;
+        block.secondFade = BoundaryFade(list, count, fadeIndex, vertexFade) ? vertexFade : 1.0f;
+    }
+
+    for (const ActiveLight* light : pixelLights)
+    {
+        lights.push_back(light);
+    }
+    for (int32_t k = 0; k < vertexCount; ++k)
+    {
+        lights.push_back(vertexLights[k]);
+    }
+    block.additiveLightCount = int32_t(pixelLights.size());
+    block.vertexLightCount = vertexCount;
+
+    if (useProbes && query.renderer != nullptr)
+    {
+        float probe[kLightProbeCoefficientCount];
+        // The renderer keeps the cell its last probe lookup reached; that start is its own state.
+        if (const_cast<BaseRenderer*>(query.renderer)->GetLightProbeInterpolation(bounds, probe))
+        {
+            for (int i = 0; i < kLightProbeCoefficientCount; ++i)
+            {
+                sh.sh[i] += probe[i];
+            }
+        }
+    }
+    std::memcpy(block.coefficients, sh.sh, sizeof block.coefficients);
+}
+
+void BuildVertexLitLightList(const ForwardLightQuery& query, dynamic_array<const ActiveLight*>& lights)
+{
+    if (query.activeLights == nullptr || query.lightList == nullptr)
+    {
+        return;
+    }
+    const int32_t n = DeviceVertexLightLimit(query.lightListCount);
+    for (int32_t j = 0; j < n; ++j)
+    {
+        lights.push_back(&query.activeLights->lights[size_t(query.lightList[j].lightIndex)]);
+    }
+}
+
+void ForwardLightManager::ClassifyForwardLights(const ForwardLightQuery& query, ForwardLightBlock& block,
+                                                dynamic_array<const ActiveLight*>& lights) const
+{
+    BuildForwardLightsBlock(query, block, lights);
+}
+
+void ForwardLightManager::ListVertexLights(const ForwardLightQuery& query,
+                                           dynamic_array<const ActiveLight*>& lights) const
+{
+    BuildVertexLitLightList(query, lights);
+}
