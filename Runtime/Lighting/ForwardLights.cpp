@@ -182,7 +182,9 @@ void BuildForwardLightsBlock(const ForwardLightQuery& query, ForwardLightBlock& 
 
     const int32_t maxPixelLights = query.pixelLightCount;
     const bool noAdditive = (query.flags & kForwardLightNoAdditivePass) != 0;
-    dynamic_array<const ActiveLight*> pixelLights(kMemTempAlloc);
+    // The pixel lights go straight to the output, which they lead; the vertex lights follow them.
+    const size_t firstPixelLight = lights.size();
+    int32_t pixelCount = 0;
     // One more slot than a block keeps, for the faded pixel light pushed in front.
     const ActiveLight* vertexLights[kMaxForwardVertexLights + 1] = {};
     int32_t vertexCount = 0;
@@ -202,14 +204,14 @@ void BuildForwardLightsBlock(const ForwardLightQuery& query, ForwardLightBlock& 
             block.mainLight = &light;
             continue;
         }
-        const bool perPixel = mode == kRenderModeImportant ? !noAdditive
-                              : mode == kRenderModeNotImportant
-                                  ? false
-                                  : int32_t(pixelLights.size()) < maxPixelLights && !noAdditive;
+        const bool perPixel = mode == kRenderModeImportant      ? !noAdditive
+                              : mode == kRenderModeNotImportant ? false
+                                                                : pixelCount < maxPixelLights && !noAdditive;
         if (perPixel)
         {
-            pixelLights.push_back(&light);
-            if (mode != kRenderModeImportant && int32_t(pixelLights.size()) == maxPixelLights)
+            lights.push_back(&light);
+            ++pixelCount;
+            if (mode != kRenderModeImportant && pixelCount == maxPixelLights)
             {
                 boundary = j;
             }
@@ -229,14 +231,14 @@ void BuildForwardLightsBlock(const ForwardLightQuery& query, ForwardLightBlock& 
         }
     }
 
-    int32_t fadeIndex = int32_t(pixelLights.size()) + vertexCount - 1;
+    int32_t fadeIndex = pixelCount + vertexCount - 1;
     float pixelFade = 1.0f;
     if (BoundaryFade(list, count, boundary, pixelFade))
     {
         block.lastAdditiveLightFade = pixelFade;
-        if (!lightmapped && !pixelLights.empty())
+        if (!lightmapped && pixelCount > 0)
         {
-            const ActiveLight& faded = *pixelLights.back();
+            const ActiveLight& faded = *lights.back();
             if (faded.type == kLightDirectional)
             {
                 ForwardLights::AddLightToSH(bounds, faded, sh, 1.0f - pixelFade);
@@ -259,15 +261,11 @@ void BuildForwardLightsBlock(const ForwardLightQuery& query, ForwardLightBlock& 
         block.secondFade = BoundaryFade(list, count, fadeIndex, vertexFade) ? vertexFade : 1.0f;
     }
 
-    for (const ActiveLight* light : pixelLights)
-    {
-        lights.push_back(light);
-    }
     for (int32_t k = 0; k < vertexCount; ++k)
     {
         lights.push_back(vertexLights[k]);
     }
-    block.additiveLightCount = int32_t(pixelLights.size());
+    block.additiveLightCount = int32_t(lights.size() - firstPixelLight) - vertexCount;
     block.vertexLightCount = vertexCount;
 
     if (useProbes && query.renderer != nullptr)
