@@ -1,8 +1,12 @@
 #include "Runtime/Lighting/ForwardLights.h"
 
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GfxDevice/DeviceMatrixScope.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Renderers/BaseRenderer.h"
 #include "Runtime/Renderers/LightingSettings.h"
 
@@ -306,4 +310,68 @@ void ForwardLightManager::ListVertexLights(const ForwardLightQuery& query,
                                            dynamic_array<const ActiveLight*>& lights) const
 {
     BuildVertexLitLightList(query, lights);
+}
+
+void CalculateLightScissorRect(const Rectf& screenRect, const int32_t viewport[4], bool noViewportOffset,
+                               GfxDevice& device, int32_t rect[4])
+{
+    Rectf pixels(screenRect.x * float(viewport[2]), screenRect.y * float(viewport[3]),
+                 screenRect.width * float(viewport[2]), screenRect.height * float(viewport[3]));
+    if (!noViewportOffset)
+    {
+        pixels.x += float(viewport[0]);
+        pixels.y += float(viewport[1]);
+    }
+    const PixelRect rounded = RoundRectToPixels(pixels);
+    rect[0] = rounded.x;
+    rect[1] = rounded.y;
+    rect[2] = rounded.width;
+    rect[3] = rounded.height;
+    FlipViewportRectY(device, rect);
+}
+
+void SetLightScissorRect(const Rectf& screenRect, const int32_t viewport[4], bool noViewportOffset, GfxDevice& device)
+{
+    int32_t rect[4];
+    CalculateLightScissorRect(screenRect, viewport, noViewportOffset, device, rect);
+    device.SetScissorRect(rect);
+}
+
+void SetOrDisableScissor(bool enable, const int32_t rect[4], GfxDevice& device)
+{
+    if (enable)
+    {
+        device.SetScissorRect(rect);
+    }
+    else
+    {
+        device.DisableScissor();
+    }
+}
+
+void SetupVertexLights(int32_t count, const ActiveLight* const* lights)
+{
+    const int32_t n = std::max(0, std::min(GetGraphicsCaps().maxLights, count));
+    for (int32_t i = 0; i < n; ++i)
+    {
+        if (lights[i]->light != nullptr)
+        {
+            lights[i]->light->SetupVertexLight(i, lights[i]->visibilityFade);
+        }
+    }
+    GetGfxDevice().DisableLights(n);
+}
+
+void ForwardLightManager::SetupVertexLights(const ActiveLight* const* lights, int32_t count) const
+{
+    ::SetupVertexLights(count, lights);
+}
+
+bool ForwardLightManager::GetLightScissorRect(const ActiveLight& light, int32_t rect[4]) const
+{
+    GfxDevice& device = GetGfxDevice();
+    int32_t viewport[4];
+    device.GetViewport(viewport);
+    CalculateLightScissorRect(light.screenRect, viewport, false, device, rect);
+    return true;
 }

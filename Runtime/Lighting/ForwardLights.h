@@ -8,9 +8,12 @@
 
 #include "Runtime/Camera/RenderLoops/ForwardLighting.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 
 #include <cstdint>
+
+class GfxDevice;
 
 // 0 for an automatic light, 1000 for an important one, -1000 for a not-important one.
 float GetLightImportanceBias(int32_t renderMode);
@@ -32,10 +35,25 @@ void BuildForwardLightsBlock(const ForwardLightQuery& query, ForwardLightBlock& 
 // The first min(device lights, 8, list length) lights of the object's list.
 void BuildVertexLitLightList(const ForwardLightQuery& query, dynamic_array<const ActiveLight*>& lights);
 
+// The light's screen rectangle (viewport units) in pixels of `viewport` (x, y, width, height), the
+// viewport's origin added unless `noViewportOffset`, in the render target's orientation.
+void CalculateLightScissorRect(const Rectf& screenRect, const int32_t viewport[4], bool noViewportOffset,
+                               GfxDevice& device, int32_t rect[4]);
+// CalculateLightScissorRect, then the device's scissor set to it.
+void SetLightScissorRect(const Rectf& screenRect, const int32_t viewport[4], bool noViewportOffset, GfxDevice& device);
+void SetOrDisableScissor(bool enable, const int32_t rect[4], GfxDevice& device);
+
+// Fixed-function lights 0 .. min(device lights, count) - 1 from the lights' components, each scaled by
+// its visibility fade; the device's lights from there on are switched off.
+void SetupVertexLights(int32_t count, const ActiveLight* const* lights);
+
 class ForwardLightManager final : public IForwardLightManager
 {
 public:
     void ClassifyForwardLights(const ForwardLightQuery& query, ForwardLightBlock& block,
                                dynamic_array<const ActiveLight*>& lights) const override;
     void ListVertexLights(const ForwardLightQuery& query, dynamic_array<const ActiveLight*>& lights) const override;
+    void SetupVertexLights(const ActiveLight* const* lights, int32_t count) const override;
+    // The light's screen rectangle in the current viewport's pixels.
+    bool GetLightScissorRect(const ActiveLight& light, int32_t rect[4]) const override;
 };

@@ -1,7 +1,10 @@
 // The forward light selection: which of a camera's active lights become an object's main, additive
 // and vertex lights and which fold into its spherical harmonics, the fades at the two budget
 // boundaries, and how a local light is weighed into the harmonics from the object's bounds.
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Lighting/ForwardLights.h"
 
 #include <gtest/gtest.h>
@@ -296,4 +299,29 @@ TEST(ForwardLights, LocalLightsAreWeighedFromTheObjectBounds)
     EXPECT_EQ(GetLightImportanceBias(0), 0.0f);
     EXPECT_EQ(GetLightImportanceBias(1), 1000.0f);
     EXPECT_EQ(GetLightImportanceBias(2), -1000.0f);
+}
+
+TEST(ForwardLights, ScissorRectIsTheLightsScreenRectInPixels)
+{
+    ScopedCurrentTestDevice device;
+    const int32_t viewport[4] = {10, 20, 200, 100};
+    const Rectf screen(0.25f, 0.5f, 0.5f, 0.25f);
+
+    struct Case
+    {
+        bool noViewportOffset;
+        int32_t expected[4];
+    };
+
+    const Case cases[] = {{false, {60, 70, 100, 25}}, {true, {50, 50, 100, 25}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.noViewportOffset);
+        int32_t rect[4] = {};
+        CalculateLightScissorRect(screen, viewport, c.noViewportOffset, device.Get(), rect);
+        // In the device's own orientation, as the viewport is given to it.
+        int32_t expected[4] = {c.expected[0], c.expected[1], c.expected[2], c.expected[3]};
+        FlipViewportRectY(device.Get(), expected);
+        EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>(expected, expected + 4));
+    }
 }
