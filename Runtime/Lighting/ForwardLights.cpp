@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/ForwardLights.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
@@ -9,6 +10,13 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Renderers/BaseRenderer.h"
 #include "Runtime/Renderers/LightingSettings.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -374,4 +382,152 @@ bool ForwardLightManager::GetLightScissorRect(const ActiveLight& light, int32_t 
     device.GetViewport(viewport);
     CalculateLightScissorRect(light.screenRect, viewport, false, device, rect);
     return true;
+}
+
+namespace
+{
+constexpr int32_t kLightKindKeywordCount = 5;
+
+void SetBuiltinMatrixByName(const char* name, const Matrix4x4f& value)
+{
+    int index = 0;
+    if (GetBuiltinMatrixIndex(name, &index))
+    {
+        GetCurrentBuiltinShaderValues().matrices[index] = value;
+    }
+}
+
+void SetGlobalKeyword(int32_t keyword, bool enabled)
+{
+    if (Prismark::GlobalShaderState* state = Prismark::GetGlobalShaderState(); state != nullptr && state->keywords)
+    {
+        if (enabled)
+        {
+            state->keywords->mask.Enable(keyword);
+        }
+        else
+        {
+            state->keywords->mask.Disable(keyword);
+        }
+    }
+}
+
+Vector4f LightPosition(const ActiveLight& light)
+{
+    if (light.type == kLightDirectional)
+    {
+        const Vector3f towards = -light.localToWorldNoScale.GetAxis(2);
+        return Vector4f(towards.x, towards.y, towards.z, 0.0f);
+    }
+    return Vector4f(light.position.x, light.position.y, light.position.z, 1.0f);
+}
+
+void SetLightMatrix(const ActiveLight& light)
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    Light::CalculateLightMatrix(light.lightTextureMapping, light.range, light.spotCotangent, light.cookieSize,
+                                light.worldToLocal, matrix);
+    SetBuiltinMatrixByName("_LightMatrix0", matrix);
+}
+} // namespace
+
+void SetLightColorAndTexture(const ActiveLight& light, float fade)
+{
+    const ColorRGBAf color = light.finalColor * fade;
+    SetBuiltinVectorByName("_LightColor0", Vector4f(color.r, color.g, color.b, color.a));
+    if (light.lightTexture == 0)
+    {
+        return;
+    }
+    auto* texture = dynamic_cast<Texture*>(DereferenceInstanceID(light.lightTexture));
+    Prismark::PropertySheet* sheet = Prismark::GetGlobalPropertySheet();
+    if (texture != nullptr && sheet != nullptr)
+    {
+        static const FastPropertyName lightTexture("_LightTexture0");
+        sheet->SetTexture(lightTexture, texture);
+    }
+}
+
+void SetLightKeyword(const ActiveLight& light)
+{
+    for (int32_t k = 0; k < kLightKindKeywordCount; ++k)
+    {
+        SetGlobalKeyword(k, k == light.keywordIndex);
+    }
+}
+
+void SetupForwardBaseLights(const ForwardLightBlock& block, const ActiveLight* const* vertexLights)
+{
+    const int32_t count = std::min(block.vertexLightCount, kMaxForwardVertexLights);
+    float x[4] = {0, 0, 0, 0};
+    float y[4] = {0, 0, 0, 0};
+    float z[4] = {0, 0, 0, 0};
+    float attenuation[4] = {1, 1, 1, 1};
+    Vector4f colors[4] = {};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const ActiveLight& light = *vertexLights[i];
+        float weight = 1.0f;
+        if (i == 0 && block.lastAdditiveLightFade != 1.0f)
+        {
+            weight = 1.0f - block.lastAdditiveLightFade;
+        }
+        else if (i == count - 1)
+        {
+            weight = block.secondFade;
+        }
+        x[i] = light.position.x;
+        y[i] = light.position.y;
+        z[i] = light.position.z;
+        attenuation[i] = GetVertexLightAttenuation(light.range);
+        const ColorRGBAf color = light.finalColor * weight;
+        colors[i] = Vector4f(color.r, color.g, color.b, color.a);
+    }
+    if (count > 0)
+    {
+        SetBuiltinVectorByName("vorla_4LightPosX0", Vector4f(x[0], x[1], x[2], x[3]));
+        SetBuiltinVectorByName("vorla_4LightPosY0", Vector4f(y[0], y[1], y[2], y[3]));
+        SetBuiltinVectorByName("vorla_4LightPosZ0", Vector4f(z[0], z[1], z[2], z[3]));
+        SetBuiltinVectorByName("vorla_4LightAtten0",
+                               Vector4f(attenuation[0], attenuation[1], attenuation[2], attenuation[3]));
+        static const char* const kColorNames[4] = {"vorla_LightColor0", "vorla_LightColor1", "vorla_LightColor2",
+                                                   "vorla_LightColor3"};
+        for (int i = 0; i < 4; ++i)
+        {
+            SetBuiltinVectorByName(kColorNames[i], colors[i]);
+        }
+    }
+    SetGlobalKeyword(kKeywordVertexLightOn, count > 0);
+
+    if (block.mainLight == nullptr)
+    {
+        SetBuiltinVectorByName("_LightColor0", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        return;
+    }
+    const ActiveLight& main = *block.mainLight;
+    const Vector3f towards = -main.localToWorldNoScale.GetAxis(2);
+    SetBuiltinVectorByName("_WorldSpaceLightPos0", Vector4f(towards.x, towards.y, towards.z, 0.0f));
+    SetLightMatrix(main);
+    SetLightKeyword(main);
+    SetLightColorAndTexture(main, 1.0f);
+}
+
+void SetupForwardAddLight(const ActiveLight& light, float fade)
+{
+    SetBuiltinVectorByName("_WorldSpaceLightPos0", LightPosition(light));
+    SetLightMatrix(light);
+    SetLightKeyword(light);
+    SetLightColorAndTexture(light, fade);
+}
+
+void ForwardLightManager::SetupForwardBaseLights(const ForwardLightBlock& block,
+                                                 const ActiveLight* const* vertexLights) const
+{
+    ::SetupForwardBaseLights(block, vertexLights);
+}
+
+void ForwardLightManager::SetupForwardAddLight(const ActiveLight& light, float fade) const
+{
+    ::SetupForwardAddLight(light, fade);
 }

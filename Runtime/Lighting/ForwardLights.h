@@ -47,6 +47,17 @@ void SetOrDisableScissor(bool enable, const int32_t rect[4], GfxDevice& device);
 // its visibility fade; the device's lights from there on are switched off.
 void SetupVertexLights(int32_t count, const ActiveLight* const* lights);
 
+// "_LightColor0" := the light's final colour x `fade`, and its light texture as the global
+// "_LightTexture0" when it resolves.
+void SetLightColorAndTexture(const ActiveLight& light, float fade);
+// The light's kind keyword on, the other four off.
+void SetLightKeyword(const ActiveLight& light);
+// The base pass: the four vertex lights (the first weighted 1 - the block's fade when the last
+// pixel light fades, the last by the vertex fade) under "VERTEXLIGHT_ON", then the main light.
+void SetupForwardBaseLights(const ForwardLightBlock& block, const ActiveLight* const* vertexLights);
+// One additive pass's light, its colour scaled by `fade`.
+void SetupForwardAddLight(const ActiveLight& light, float fade);
+
 class ForwardLightManager final : public IForwardLightManager
 {
 public:
@@ -54,6 +65,8 @@ public:
                                dynamic_array<const ActiveLight*>& lights) const override;
     void ListVertexLights(const ForwardLightQuery& query, dynamic_array<const ActiveLight*>& lights) const override;
     void SetupVertexLights(const ActiveLight* const* lights, int32_t count) const override;
+    void SetupForwardBaseLights(const ForwardLightBlock& block, const ActiveLight* const* vertexLights) const override;
+    void SetupForwardAddLight(const ActiveLight& light, float fade) const override;
     // The light's screen rectangle in the current viewport's pixels.
     bool GetLightScissorRect(const ActiveLight& light, int32_t rect[4]) const override;
 };

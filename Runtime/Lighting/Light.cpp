@@ -723,37 +723,43 @@ void Light::SetupVertexLight(int32_t index, float fade)
 
 void Light::GetLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const
 {
-    Matrix4x4f mapping;
-    switch (m_LightTextureMapping)
+    CalculateLightMatrix(m_LightTextureMapping, m_Range, m_CotanHalfSpotAngle, m_CookieSize, worldToLight, out);
+}
+
+void Light::CalculateLightMatrix(int32_t mapping, float range, float cotanHalfSpotAngle, float cookieSize,
+                                 const Matrix4x4f& worldToLight, Matrix4x4f& out)
+{
+    Matrix4x4f result;
+    switch (mapping)
     {
         case kMappingSpotProjection:
         {
             Matrix4x4f projection;
             projection.SetIdentity();
-            projection.Get(3, 2) = 2.0f / m_CotanHalfSpotAngle;
+            projection.Get(3, 2) = 2.0f / cotanHalfSpotAngle;
             projection.Get(3, 3) = 0.0f;
             Matrix4x4f scale;
-            scale.SetScale(Vector3f(1.0f / m_Range, 1.0f / m_Range, 1.0f / m_Range));
-            mapping = projection;
-            mapping *= scale;
+            scale.SetScale(Vector3f(1.0f / range, 1.0f / range, 1.0f / range));
+            result = projection;
+            result *= scale;
             break;
         }
         case kMappingPointRangeSphere:
-            mapping.SetScale(Vector3f(1.0f / m_Range, 1.0f / m_Range, 1.0f / m_Range));
+            result.SetScale(Vector3f(1.0f / range, 1.0f / range, 1.0f / range));
             break;
         case kMappingDirectionalCookie:
         {
-            mapping.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+            result.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
             Matrix4x4f scale;
-            scale.SetScale(Vector3f(1.0f / m_CookieSize, 1.0f / m_CookieSize, 0.0f));
-            mapping *= scale;
+            scale.SetScale(Vector3f(1.0f / cookieSize, 1.0f / cookieSize, 0.0f));
+            result *= scale;
             break;
         }
         default:
             return;
     }
-    mapping *= worldToLight;
-    out = mapping;
+    result *= worldToLight;
+    out = result;
 }
 
 float Light::AttenuateApprox(float sqrDistance) const

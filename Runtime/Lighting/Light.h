@@ -172,6 +172,9 @@ public:
     // `worldToLight` mapped onto the light texture as its mapping says (spot projection, point range
     // sphere, directional cookie); without a mapping `out` is left as it is.
     void GetLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const;
+    // GetLightMatrix for any light's values (an active light's record holds them all).
+    static void CalculateLightMatrix(int32_t mapping, float range, float cotanHalfSpotAngle, float cookieSize,
+                                     const Matrix4x4f& worldToLight, Matrix4x4f& out);
     // 1 / (25 / range^2 * sqrDistance + 1).
     float AttenuateApprox(float sqrDistance) const;
 

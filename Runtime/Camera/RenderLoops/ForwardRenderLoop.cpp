@@ -634,8 +634,7 @@ void ForwardRun::DrawEntry(const ForwardPassEntry& entry, ForwardPassSetup& prev
                 break;
             case Prismark::kLightModeForwardBase:
                 device.SetWorldMatrix(RenderLoopIdentity());
-                m_Lights.SetupForwardBaseLights(block.mainLight, blockLights + block.additiveLightCount,
-                                                block.vertexLightCount);
+                m_Lights.SetupForwardBaseLights(block, blockLights + block.additiveLightCount);
                 SetupObjectLightmaps(lightmapSettings, staticLightmap, dynamicLightmap);
                 if (setup.receivesShadows && block.mainLight != nullptr && block.mainLight->shadowType != 0)
                 {

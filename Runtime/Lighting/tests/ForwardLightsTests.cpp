@@ -6,6 +6,10 @@
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/ShaderKeywords.h"
 
 #include <gtest/gtest.h>
 
@@ -324,4 +328,53 @@ TEST(ForwardLights, ScissorRectIsTheLightsScreenRectInPixels)
         FlipViewportRectY(device.Get(), expected);
         EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>(expected, expected + 4));
     }
+}
+
+TEST(ForwardLights, BasePassWeighsTheFadedPixelLightAndTheLastVertexLight)
+{
+    ScopedCurrentTestDevice device;
+    SelectionScene scene({{kLightPoint, 0, 3.0f}, {kLightSpot, 0, 2.0f}, {kLightPoint, 0, 1.0f}, {kLightPoint}}, false);
+    scene.active.lights[3].keywordIndex = kKeywordSpot;
+    scene.active.lights[3].type = kLightSpot;
+    const ActiveLight* vertexLights[3] = {&scene.active.lights[0], &scene.active.lights[1], &scene.active.lights[2]};
+    const auto vector = [](const char* name)
+    {
+        int index = 0;
+        EXPECT_TRUE(GetBuiltinVectorIndex(name, &index)) << name;
+        return GetCurrentBuiltinShaderValues().vectors[index];
+    };
+    const auto keywords = []
+    {
+        return Prismark::GetGlobalShaderState()->keywords->mask;
+    };
+
+    ForwardLightBlock block;
+    block.vertexLightCount = 3;
+    block.lastAdditiveLightFade = 0.25f;
+    block.secondFade = 0.5f;
+    SetupForwardBaseLights(block, vertexLights);
+    const ColorRGBAf color = scene.active.lights[0].finalColor;
+    EXPECT_FLOAT_EQ(vector("vorla_LightColor0").x, color.r * 0.75f);
+    EXPECT_FLOAT_EQ(vector("vorla_LightColor1").x, color.r);
+    EXPECT_FLOAT_EQ(vector("vorla_LightColor2").x, color.r * 0.5f);
+    EXPECT_FLOAT_EQ(vector("vorla_LightColor3").x, 0.0f);
+    EXPECT_FLOAT_EQ(vector("vorla_4LightPosX0").y, 2.0f);
+    EXPECT_FLOAT_EQ(vector("vorla_4LightAtten0").x, 0.25f);
+    EXPECT_FLOAT_EQ(vector("vorla_4LightAtten0").w, 1.0f);
+    EXPECT_TRUE(keywords().IsEnabled(kKeywordVertexLightOn));
+    EXPECT_EQ(vector("_LightColor0").x, 0.0f) << "no main light";
+
+    // An additive light: its position, colour times the fade and only its kind keyword.
+    SetupForwardAddLight(scene.active.lights[3], 0.5f);
+    EXPECT_EQ(vector("_WorldSpaceLightPos0").x, 4.0f);
+    EXPECT_EQ(vector("_WorldSpaceLightPos0").w, 1.0f);
+    EXPECT_FLOAT_EQ(vector("_LightColor0").y, color.g * 0.5f);
+    for (int k = 0; k < 5; ++k)
+    {
+        EXPECT_EQ(keywords().IsEnabled(k), k == kKeywordSpot) << k;
+    }
+
+    block.vertexLightCount = 0;
+    SetupForwardBaseLights(block, vertexLights);
+    EXPECT_FALSE(keywords().IsEnabled(kKeywordVertexLightOn));
 }
