@@ -69,13 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     probes->RebuildProbeSetLookup();
     for (const ProbeSetIndex& set : probeData.m_ProbeSets)
     {
-        const int32_t offset = probes->GetProbeSetOffset(set.m_Hash.hash);
+        const int32_t offset = probes->GetProbeSetOffset(set.m_Hash);
         Require(offset >= 0 && offset <= positionCount);
-        Require(probes->FindProbeSet(set.m_Hash.hash) != probes->GetProbeSetLookup().end());
+        Require(probes->FindProbeSet(set.m_Hash) != probes->GetProbeSetLookup().end());
     }
     for (const NonTetrahedralizedProbeSetEntry& entry : probeData.m_NonTetrahedralizedProbeSetIndexMap)
     {
-        const auto [offset, count] = probes->GetNonTetrahedralizedProbeSet(entry.first.hash);
+        const auto [offset, count] = probes->GetNonTetrahedralizedProbeSet(entry.first);
         Require(offset == -1 || (offset >= 0 && count >= 0 && int64_t(offset) + count <= positionCount));
     }
     SphericalHarmonicsL2 sh;

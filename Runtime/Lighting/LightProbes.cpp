@@ -366,7 +366,7 @@ void LightProbes::AfterLoad(int32_t mode)
     // The searches below need the map in key order, whatever order the file kept.
     const auto byKey = [](const NonTetrahedralizedProbeSetEntry& a, const NonTetrahedralizedProbeSetEntry& b)
     {
-        return ProbeHashLess(a.first.hash, b.first.hash);
+        return ProbeHashLess(a.first, b.first);
     };
     if (!std::is_sorted(map.begin(), map.end(), byKey))
     {
@@ -380,7 +380,7 @@ void LightProbes::RebuildProbeSetLookup()
     m_ProbeSetLookup.reserve(m_Data.m_ProbeSets.size());
     for (const ProbeSetIndex& set : m_Data.m_ProbeSets)
     {
-        m_ProbeSetLookup.push_back(ProbeSetLookupEntry{set.m_Hash.hash, set});
+        m_ProbeSetLookup.push_back(ProbeSetLookupEntry{set.m_Hash, set});
     }
     std::sort(m_ProbeSetLookup.begin(), m_ProbeSetLookup.end(),
               [](const auto& a, const auto& b) { return ProbeHashLess(a.first, b.first); });
@@ -405,8 +405,8 @@ std::pair<int32_t, int32_t> LightProbes::GetNonTetrahedralizedProbeSet(const Has
     const dynamic_array<NonTetrahedralizedProbeSetEntry>& map = m_Data.m_NonTetrahedralizedProbeSetIndexMap;
     const auto found = std::lower_bound(map.begin(), map.end(), hash,
                                         [](const NonTetrahedralizedProbeSetEntry& entry, const Hash128& key)
-                                        { return ProbeHashLess(entry.first.hash, key); });
-    if (found == map.end() || !(found->first.hash == hash) || found->second < 0 ||
+                                        { return ProbeHashLess(entry.first, key); });
+    if (found == map.end() || !(found->first == hash) || found->second < 0 ||
         size_t(found->second) >= m_Data.m_ProbeSets.size())
     {
         return {-1, 0};

@@ -23,28 +23,6 @@
 #include <cstdint>
 #include <utility>
 
-// A hash stored as its 16 bytes under "bytes[0]" .. "bytes[15]"; the bytes are never swapped.
-struct StoredHash128
-{
-    Hash128 hash{};
-
-    static constexpr size_t kMinimumSerializedSize = 16;
-
-    static const char* GetTypeString() { return "Hash128"; }
-
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        static const char* const kNames[16] = {
-            "bytes[0]", "bytes[1]", "bytes[2]",  "bytes[3]",  "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
-            "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]", "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
-        for (int i = 0; i < 16; ++i)
-        {
-            transfer.Transfer(hash.hashData.bytes[i], kNames[i]);
-        }
-    }
-};
-
 // One cell. A negative indices[3] marks an outer cell beyond the hull triangle of vertices 0..2: -1
 // locates a point along the hull rays with a cubic, any other negative value with a quadratic.
 // neighbors[k] is the cell across the face opposite vertex k (for an outer cell neighbors[3] is the
@@ -85,7 +63,7 @@ struct ProbeSetIndex
 {
     static constexpr size_t kMinimumSerializedSize = 24;
 
-    StoredHash128 m_Hash;
+    Hash128 m_Hash{};
     int32_t m_Offset = 0;
     int32_t m_Size = 0;
 
@@ -113,7 +91,7 @@ struct ProbeSetTetrahedralization
 };
 
 // A probe set that is not part of the tetrahedralization: its hash and its index in m_ProbeSets.
-using NonTetrahedralizedProbeSetEntry = StoredPair<StoredHash128, int32_t, 20>;
+using NonTetrahedralizedProbeSetEntry = StoredPair<Hash128, int32_t, 20>;
 
 struct LightProbeData
 {

@@ -11,12 +11,12 @@
 
 namespace
 {
-StoredHash128 SetHash(uint8_t set)
+Hash128 SetHash(uint8_t set)
 {
-    StoredHash128 hash;
-    hash.hash.hashData.bytes[0] = set;
+    Hash128 hash;
+    hash.hashData.bytes[0] = set;
     // The second word differs too, so that both words take part in the order.
-    hash.hash.hashData.bytes[12] = uint8_t(0x40 + set);
+    hash.hashData.bytes[12] = uint8_t(0x40 + set);
     return hash;
 }
 } // namespace

@@ -83,9 +83,9 @@ protected:
             sh.sh[0] = LinearField(p);
             probes.GetBakedCoefficients().push_back(sh);
         }
-        data.m_ProbeSets.push_back(ProbeSetIndex{{HashOf({{0, 1}})}, 0, 20});
-        data.m_ProbeSets.push_back(ProbeSetIndex{{HashOf({{0, 2}})}, 20, 5});
-        data.m_ProbeSets.push_back(ProbeSetIndex{{HashOf({{0, 3}})}, 25, 2});
+        data.m_ProbeSets.push_back(ProbeSetIndex{HashOf({{0, 1}}), 0, 20});
+        data.m_ProbeSets.push_back(ProbeSetIndex{HashOf({{0, 2}}), 20, 5});
+        data.m_ProbeSets.push_back(ProbeSetIndex{HashOf({{0, 3}}), 25, 2});
         data.m_NonTetrahedralizedProbeSetIndexMap.push_back({{HashOf({{0, 3}})}, 2});
         return probes;
     }
