@@ -700,3 +700,40 @@ TEST(LightProbeCells, OuterCellsLocateThePointAlongTheirRays)
         }
     }
 }
+
+TEST_F(LightProbesTest, CellsOfAnotherLayoutAreReadFieldByFieldByName)
+{
+    // A file whose cells store the neighbours first: the tree's index and neighbour names swapped.
+    LightProbes& probes = MakeGrid();
+    TypeTree tree;
+    GenerateTypeTree(probes, "LightProbes", tree, 0);
+    for (uint32_t i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        TypeNodeCursor node(&tree, i);
+        std::string name = node.FieldName();
+        if (name.rfind("indices[", 0) == 0)
+        {
+            tree.SetFieldName(node, ("neighbors[" + name.substr(8)).c_str());
+        }
+        else if (name.rfind("neighbors[", 0) == 0)
+        {
+            tree.SetFieldName(node, ("indices[" + name.substr(10)).c_str());
+        }
+    }
+    const std::vector<uint8_t> bytes = Write(probes);
+    LightProbes& read = Make();
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { read.Transfer_SafeRead(t); });
+    const auto& written = probes.GetData().m_Tetrahedralization.m_Tetrahedra;
+    const auto& got = read.GetData().m_Tetrahedralization.m_Tetrahedra;
+    ASSERT_EQ(got.size(), written.size());
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            ASSERT_EQ(got[i].indices[k], written[i].neighbors[k]) << i;
+            ASSERT_EQ(got[i].neighbors[k], written[i].indices[k]) << i;
+        }
+        ASSERT_EQ(std::memcmp(&got[i].matrix, &written[i].matrix, sizeof(Matrix3x4f)), 0);
+    }
+    EXPECT_EQ(read.GetData().m_Positions.size(), 27u);
+}
