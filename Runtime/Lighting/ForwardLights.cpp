@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Renderers/BaseRenderer.h"
 #include "Runtime/Renderers/LightingSettings.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
@@ -530,4 +531,22 @@ void ForwardLightManager::SetupForwardBaseLights(const ForwardLightBlock& block,
 void ForwardLightManager::SetupForwardAddLight(const ActiveLight& light, float fade) const
 {
     ::SetupForwardAddLight(light, fade);
+}
+
+void ForwardLightManager::GetAmbientProbe(float* coefficients) const
+{
+    if (const RenderSettings* settings = GetRenderSettings())
+    {
+        std::memcpy(coefficients, settings->GetFinalAmbientProbe().sh, sizeof(float) * kForwardSHCoefficientCount);
+        return;
+    }
+    std::fill(coefficients, coefficients + kForwardSHCoefficientCount, 0.0f);
+}
+
+void ForwardLightManager::SetupAmbient() const
+{
+    if (const RenderSettings* settings = GetRenderSettings())
+    {
+        settings->SetupAmbient();
+    }
 }

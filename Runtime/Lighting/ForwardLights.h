@@ -67,6 +67,9 @@ public:
     void SetupVertexLights(const ActiveLight* const* lights, int32_t count) const override;
     void SetupForwardBaseLights(const ForwardLightBlock& block, const ActiveLight* const* vertexLights) const override;
     void SetupForwardAddLight(const ActiveLight& light, float fade) const override;
+    // The scene's render settings' final ambient probe; zero without settings.
+    void GetAmbientProbe(float* coefficients) const override;
+    void SetupAmbient() const override;
     // The light's screen rectangle in the current viewport's pixels.
     bool GetLightScissorRect(const ActiveLight& light, int32_t rect[4]) const override;
 };
