@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Serialize/RenamedFieldTable.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
@@ -669,4 +670,99 @@ void Light::SetFlare(int32_t flareInstanceID)
 {
     m_Flare.SetInstanceID(flareInstanceID);
     Precalc();
+}
+
+void Light::GetVertexLightData(GfxLight& out) const
+{
+    const Matrix4x4f& w = m_WorldToLightMatrix;
+    // The world-to-light rotation's third row is the light's forward direction in world space.
+    const Vector4f forward(w.Get(2, 0), w.Get(2, 1), w.Get(2, 2), 0.0f);
+    const Vector4f position(m_WorldPosition.x, m_WorldPosition.y, m_WorldPosition.z, 1.0f);
+    out.type = m_Type;
+    out.color = Vector4f(m_FinalColor.r, m_FinalColor.g, m_FinalColor.b, m_FinalColor.a);
+    out.range = m_Range;
+    switch (m_Type)
+    {
+        case kTypeSpot:
+            out.position = position;
+            out.spotDirection = forward;
+            out.spotAngle = m_SpotAngle;
+            out.quadAtten = 25.0f / (m_Range * m_Range);
+            break;
+        case kTypeDirectional:
+            out.position = forward;
+            out.spotDirection = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
+            out.spotAngle = -1.0f;
+            out.quadAtten = 0.0f;
+            break;
+        case kTypePoint:
+            out.position = position;
+            out.spotDirection = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
+            out.spotAngle = -1.0f;
+            out.quadAtten = 25.0f / (m_Range * m_Range);
+            break;
+        case kTypeArea:
+            break;
+        default:
+            ErrorStringObject("Unsupported light type", GetInstanceID());
+            break;
+    }
+}
+
+void Light::SetupVertexLight(int32_t index, float fade)
+{
+    if (!m_VertexLightDataValid)
+    {
+        GetVertexLightData(m_VertexLightData);
+        m_VertexLightDataValid = true;
+    }
+    GfxLight record = m_VertexLightData;
+    record.color = Vector4f(m_FinalColor.r * fade, m_FinalColor.g * fade, m_FinalColor.b * fade, 1.0f);
+    GetGfxDevice().SetLight(index, record);
+}
+
+void Light::GetLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const
+{
+    CalculateLightMatrix(m_LightTextureMapping, m_Range, m_CotanHalfSpotAngle, m_CookieSize, worldToLight, out);
+}
+
+void Light::CalculateLightMatrix(int32_t mapping, float range, float cotanHalfSpotAngle, float cookieSize,
+                                 const Matrix4x4f& worldToLight, Matrix4x4f& out)
+{
+    Matrix4x4f result;
+    switch (mapping)
+    {
+        case kMappingSpotProjection:
+        {
+            Matrix4x4f projection;
+            projection.SetIdentity();
+            projection.Get(3, 2) = 2.0f / cotanHalfSpotAngle;
+            projection.Get(3, 3) = 0.0f;
+            Matrix4x4f scale;
+            scale.SetScale(Vector3f(1.0f / range, 1.0f / range, 1.0f / range));
+            result = projection;
+            result *= scale;
+            break;
+        }
+        case kMappingPointRangeSphere:
+            result.SetScale(Vector3f(1.0f / range, 1.0f / range, 1.0f / range));
+            break;
+        case kMappingDirectionalCookie:
+        {
+            result.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+            Matrix4x4f scale;
+            scale.SetScale(Vector3f(1.0f / cookieSize, 1.0f / cookieSize, 0.0f));
+            result *= scale;
+            break;
+        }
+        default:
+            return;
+    }
+    result *= worldToLight;
+    out = result;
+}
+
+float Light::AttenuateApprox(float sqrDistance) const
+{
+    return 1.0f / (25.0f / (m_Range * m_Range) * sqrDistance + 1.0f);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Serialize/BitField.h"
@@ -162,6 +163,21 @@ public:
 
     bool IsVertexLightDataValid() const { return m_VertexLightDataValid; }
 
+    // The light as a fixed-function light: a directional one by its forward direction, the others
+    // by position, range and 25 / range^2; the colour is the final colour.
+    void GetVertexLightData(GfxLight& out) const;
+    // Hands the light to the device as fixed-function light `index`, its colour scaled by `fade`
+    // (alpha 1); the record is kept until the light changes.
+    void SetupVertexLight(int32_t index, float fade);
+    // `worldToLight` mapped onto the light texture as its mapping says (spot projection, point range
+    // sphere, directional cookie); without a mapping `out` is left as it is.
+    void GetLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const;
+    // GetLightMatrix for any light's values (an active light's record holds them all).
+    static void CalculateLightMatrix(int32_t mapping, float range, float cotanHalfSpotAngle, float cookieSize,
+                                     const Matrix4x4f& worldToLight, Matrix4x4f& out);
+    // 1 / (25 / range^2 * sqrDistance + 1).
+    float AttenuateApprox(float sqrDistance) const;
+
     // Setters for code and tools: each stores the value as given and refreshes the derived values;
     // CheckConsistency repairs values out of range.
     void SetType(int32_t type);
@@ -218,4 +234,5 @@ private:
     int32_t m_FlareHandle = -1;
     // The fixed-function light record is built lazily by its user; this flag says it is current.
     bool m_VertexLightDataValid = false;
+    GfxLight m_VertexLightData;
 };

@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <type_traits>
 
-VORLA_PPTR_TYPE_STRING(LightmapSettingsProbesReference, "LightProbes")
-
 namespace
 {
 Texture2D* ResolveTexture(const PPtr<Texture2D>& reference)
@@ -266,6 +264,12 @@ template void LightmapSettings::Transfer(SwappedReadTransfer&);
 template void LightmapSettings::Transfer(SafeReadTransfer&);
 template void LightmapSettings::Transfer(TypeTreeTransfer&);
 template void LightmapSettings::Transfer(RemapTransfer&);
+
+LightProbes* LightmapSettings::GetLightProbes() const
+{
+    const int32_t id = m_LightProbes.GetInstanceID();
+    return id != 0 ? dynamic_cast<LightProbes*>(DereferenceInstanceID(id)) : nullptr;
+}
 
 LightmapSettings* GetLightmapSettingsManager()
 {

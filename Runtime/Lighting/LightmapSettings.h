@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Lighting/EnlightenSceneMapping.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Managers/ManagerTransfers.h"
 #include "Runtime/Renderers/LightingSettings.h"
 #include "Runtime/Serialize/PPtr.h"
@@ -18,8 +19,6 @@
 #include <span>
 #include <utility>
 #include <vector>
-
-struct LightmapSettingsProbesReference;
 
 // One lightmap slot: the lightmap and the texture bound beside it.
 struct LightmapData
@@ -60,7 +59,7 @@ struct GISettings
 // The stored fields, apart so that a read found corrupt can put them all back.
 struct LightmapSettingsFields
 {
-    PPtr<LightmapSettingsProbesReference> m_LightProbes;
+    PPtr<LightProbes> m_LightProbes;
     std::vector<LightmapData> m_Lightmaps;
     int32_t m_LightmapsWorkflow = 1;
     int32_t m_LightmapsMode = 1;
@@ -120,6 +119,11 @@ public:
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
 
     int32_t GetLightProbesID() const { return m_LightProbes.GetInstanceID(); }
+
+    void SetLightProbes(int32_t probes) { m_LightProbes = PPtr<LightProbes>(probes); }
+
+    // The probe asset when the reference resolves to one.
+    LightProbes* GetLightProbes() const;
 
     // What the renderers and the render loops read: the directional keyword follows the stored
     // mode, while the mode the lightmaps are drawn with stays 0.

@@ -39,28 +39,6 @@ ColorRGBAf ForColorSpace(const ColorRGBAf& color)
     return ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
 }
 
-// A probe stored as 27 floats named "sh[ 0]" to "sh[26]".
-struct StoredProbe
-{
-    SphericalHarmonicsL2& probe;
-
-    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
-
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        static const char* const kNames[27] = {
-            "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",
-            "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
-            "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]",
-        };
-        for (int i = 0; i < 27; ++i)
-        {
-            transfer.Transfer(probe.sh[i], kNames[i]);
-        }
-    }
-};
-
 int32_t SceneFogMode()
 {
     const RenderSettings* settings = GetRenderSettings();
@@ -356,10 +334,8 @@ void RenderSettings::TransferFields(TransferT& transfer)
     transfer.Transfer(m_ReflectionBounces, "m_ReflectionBounces");
     transfer.Transfer(m_ReflectionIntensity, "m_ReflectionIntensity");
     transfer.Transfer(m_CustomReflection, "m_CustomReflection", kRenderSettingsFieldFlag);
-    StoredProbe probe{m_AmbientProbe};
-    transfer.Transfer(probe, "m_AmbientProbe");
-    StoredProbe probeInGamma{m_AmbientProbeInGamma};
-    transfer.Transfer(probeInGamma, "m_AmbientProbeInGamma");
+    transfer.Transfer(m_AmbientProbe, "m_AmbientProbe");
+    transfer.Transfer(m_AmbientProbeInGamma, "m_AmbientProbeInGamma");
     transfer.Transfer(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection", kRenderSettingsFieldFlag);
     transfer.Transfer(m_Sun, "m_Sun");
 }

@@ -20,13 +20,7 @@ struct SerializedHash128
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        static constexpr const char* kNames[16] = {
-            "bytes[0]", "bytes[1]", "bytes[2]",  "bytes[3]",  "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
-            "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]", "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
-        for (int i = 0; i < 16; ++i)
-        {
-            transfer.Transfer(hash.hashData.bytes[i], kNames[i]);
-        }
+        hash.Transfer(transfer);
     }
 };
 

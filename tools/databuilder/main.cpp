@@ -38,6 +38,7 @@
 #include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameDataFolder.h"
 #include "tools/databuilder/LegacyParticleSamples.h"
+#include "tools/databuilder/LightProbeSamples.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
@@ -140,7 +141,7 @@ int BuildAssetBundleCommand(int argc, char** argv)
     return built ? 0 : 1;
 }
 
-// Writes one sample file of particle components: `build` fills the bytes, `what` names them.
+// Writes one sample file (particle components, light probes): `build` fills the bytes, `what` names them.
 int BuildParticleSampleCommand(int argc, char** argv, bool (*build)(std::vector<uint8_t>&), const char* what)
 {
     if (argc != 3)
@@ -215,6 +216,13 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--legacy-particles") == 0)
     {
         return BuildParticleSampleCommand(argc, argv, &BuildLegacyParticleSampleFile, "legacy particle emitters");
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--light-probes") == 0)
+    {
+        return BuildParticleSampleCommand(
+            argc, argv,
+            [](std::vector<uint8_t>& bytes) { return BuildLightProbeSampleFile(bytes, LightProbeSampleDamage::kNone); },
+            "light probes");
     }
     if (argc > 1 && std::strcmp(argv[1], "--asset-bundle") == 0)
     {

@@ -32,7 +32,7 @@ void IForwardLightManager::ListVertexLights(const ForwardLightQuery&, dynamic_ar
 
 void IForwardLightManager::SetupForwardAddLight(const ActiveLight&, float) const {}
 
-void IForwardLightManager::SetupForwardBaseLights(const ActiveLight*, const ActiveLight* const*, int32_t) const {}
+void IForwardLightManager::SetupForwardBaseLights(const ForwardLightBlock&, const ActiveLight* const*) const {}
 
 void IForwardLightManager::SetupVertexLights(const ActiveLight* const*, int32_t count) const
 {

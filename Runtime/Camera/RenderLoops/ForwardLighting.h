@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class BaseRenderer;
+struct AABB;
 struct ActiveLight;
 struct ActiveLights;
 struct ObjectLightEntry;
@@ -49,6 +50,9 @@ struct ForwardLightBlock
 struct ForwardLightQuery
 {
     const BaseRenderer* renderer = nullptr;
+    // The object's world bounds, which local lights are weighed from; none treats it as a point at
+    // the origin.
+    const AABB* worldBounds = nullptr;
     // The renderer's lights from the cull results, most important first.
     const ObjectLightEntry* lightList = nullptr;
     int32_t lightListCount = 0;
@@ -73,9 +77,8 @@ public:
 
     // One light of an additive pass, its intensity scaled by `intensityFactor`.
     virtual void SetupForwardAddLight(const ActiveLight& light, float intensityFactor) const;
-    // The base pass's main light (none allowed) and its vertex lights.
-    virtual void SetupForwardBaseLights(const ActiveLight* mainLight, const ActiveLight* const* vertexLights,
-                                        int32_t vertexLightCount) const;
+    // The base pass's main light (none allowed) and its vertex lights, weighted by the block's fades.
+    virtual void SetupForwardBaseLights(const ForwardLightBlock& block, const ActiveLight* const* vertexLights) const;
     // Fixed-function lights 0 to count - 1; the rest are switched off.
     virtual void SetupVertexLights(const ActiveLight* const* lights, int32_t count) const;
     // The light's screen rect in pixels for scissoring an additive pass; false draws unscissored.

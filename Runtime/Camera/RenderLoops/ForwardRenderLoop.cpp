@@ -352,6 +352,7 @@ void ForwardRun::Prepare(const ActiveLights& activeLights)
 
         ForwardLightQuery query;
         query.renderer = node.visibleNode->renderer;
+        query.worldBounds = &node.visibleNode->worldAABB;
         if (m_Run.results != nullptr)
         {
             ForwardNodeLightList(*m_Run.results, node, query.lightList, query.lightListCount);
@@ -633,8 +634,7 @@ void ForwardRun::DrawEntry(const ForwardPassEntry& entry, ForwardPassSetup& prev
                 break;
             case Prismark::kLightModeForwardBase:
                 device.SetWorldMatrix(RenderLoopIdentity());
-                m_Lights.SetupForwardBaseLights(block.mainLight, blockLights + block.additiveLightCount,
-                                                block.vertexLightCount);
+                m_Lights.SetupForwardBaseLights(block, blockLights + block.additiveLightCount);
                 SetupObjectLightmaps(lightmapSettings, staticLightmap, dynamicLightmap);
                 if (setup.receivesShadows && block.mainLight != nullptr && block.mainLight->shadowType != 0)
                 {
@@ -810,6 +810,7 @@ void VertexLitRenderLoop(const RenderLoopRun& run, dynamic_array<RenderNode>& no
 
         ForwardLightQuery query;
         query.renderer = node.visibleNode->renderer;
+        query.worldBounds = &node.visibleNode->worldAABB;
         ForwardNodeLightList(results, node, query.lightList, query.lightListCount);
         query.activeLights = &activeLights;
         listed.clear();

@@ -7,6 +7,8 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
 
+#include <cstddef>
+
 // Per channel: constant, x, y and z terms, in the same evaluation-ready form.
 struct SphericalHarmonicsL1
 {
@@ -38,4 +40,23 @@ struct SphericalHarmonicsL2
 
     // The lighting for a unit normal (r, g, b in x, y, z).
     Vector3f Evaluate(const Vector3f& normal) const;
+
+    // Stored as its 27 floats "sh[ 0]" .. "sh[26]".
+    static constexpr size_t kMinimumSerializedSize = 108;
+
+    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        static const char* const kNames[27] = {
+            "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",
+            "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
+            "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]",
+        };
+        for (int i = 0; i < 27; ++i)
+        {
+            transfer.Transfer(sh[i], kNames[i]);
+        }
+    }
 };

@@ -16,6 +16,23 @@ struct Hash128
 
     bool IsValid() const { return hashData.u64[0] != 0 || hashData.u64[1] != 0; }
 
+    // Stored as its 16 bytes in memory order, "bytes[0]" .. "bytes[15]"; a byte-swapping read keeps them.
+    static constexpr size_t kMinimumSerializedSize = 16;
+
+    static const char* GetTypeString() { return "Hash128"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        static const char* const kNames[16] = {
+            "bytes[0]", "bytes[1]", "bytes[2]",  "bytes[3]",  "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
+            "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]", "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
+        for (int i = 0; i < 16; ++i)
+        {
+            transfer.Transfer(hashData.bytes[i], kNames[i]);
+        }
+    }
+
     bool operator==(const Hash128& other) const
     {
         return hashData.u64[0] == other.hashData.u64[0] && hashData.u64[1] == other.hashData.u64[1];

@@ -12,6 +12,8 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/tests/LightTestSupport.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
@@ -26,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -539,4 +543,127 @@ TEST_F(LightTest, DisablingALightRemovesItsHaloAndFreesItsFlareSlot)
     EXPECT_NE(light.GetFlareHandle(), -1);
     light.SetDrawHalo(false);
     EXPECT_EQ(light.GetHaloHandle(), 0);
+}
+
+TEST_F(LightTest, FixedFunctionRecordAndLightMatrixFollowTheType)
+{
+    // Each light at (1, 2, 3) turned to shine along +x.
+    const Quaternionf turned = EulerToQuaternion(Vector3f(0.0f, 1.5707964f, 0.0f));
+    Texture2D& cookie = MakeTexture(16, 16);
+
+    struct Case
+    {
+        int32_t type;
+        bool cookie;
+        int32_t mapping;
+        Vector4f position;
+        Vector4f spotDirection;
+        float spotAngle;
+        float quadAtten;
+    };
+
+    const Case cases[] = {
+        {Light::kTypeSpot, false, Light::kMappingSpotProjection, Vector4f(1, 2, 3, 1), Vector4f(1, 0, 0, 0), 40.0f,
+         0.25f},
+        {Light::kTypePoint, false, Light::kMappingPointRangeSphere, Vector4f(1, 2, 3, 1), Vector4f(1, 0, 0, 0), -1.0f,
+         0.25f},
+        {Light::kTypeDirectional, true, Light::kMappingDirectionalCookie, Vector4f(1, 0, 0, 0), Vector4f(1, 0, 0, 0),
+         -1.0f, 0.0f},
+        {Light::kTypeDirectional, false, Light::kMappingNone, Vector4f(1, 0, 0, 0), Vector4f(1, 0, 0, 0), -1.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << (c.cookie ? " with cookie" : ""));
+        Light& light = MakeLight(c.type, Vector3f(1, 2, 3));
+        GetTransformOf(*light.GetGameObjectPtr())->SetRotation(turned);
+        light.SetRange(10.0f);
+        light.SetSpotAngle(40.0f);
+        light.SetCookieSize(4.0f);
+        light.SetColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+        if (c.cookie)
+        {
+            light.SetCookie(cookie.GetInstanceID());
+        }
+        ASSERT_EQ(light.GetLightTextureMapping(), c.mapping);
+
+        GfxLight record;
+        light.GetVertexLightData(record);
+        EXPECT_EQ(record.type, c.type);
+        EXPECT_NEAR(record.position.x, c.position.x, 1e-5f);
+        EXPECT_NEAR(record.position.y, c.position.y, 1e-5f);
+        EXPECT_NEAR(record.position.z, c.position.z, 1e-5f);
+        EXPECT_EQ(record.position.w, c.position.w);
+        EXPECT_NEAR(record.spotDirection.x, c.spotDirection.x, 1e-5f);
+        EXPECT_NEAR(record.spotDirection.z, c.spotDirection.z, 1e-5f);
+        EXPECT_EQ(record.spotAngle, c.spotAngle);
+        EXPECT_FLOAT_EQ(record.quadAtten, c.quadAtten);
+        EXPECT_EQ(record.range, 10.0f);
+        EXPECT_FLOAT_EQ(record.color.x, light.GetFinalColor().r);
+
+        // The matrix takes a world point onto the light texture's coordinates.
+        Matrix4x4f out;
+        out.SetIdentity();
+        out.Get(0, 1) = 7.0f; // a marker a mapping of none leaves
+        light.GetLightMatrix(light.GetWorldToLightMatrix(), out);
+        const Vector3f along(1.0f + 5.0f, 2.0f, 3.0f); // five units down the light's forward axis
+        const Vector3f local = light.GetWorldToLightMatrix().MultiplyPoint3(along);
+        Vector4f mapped(0, 0, 0, 0);
+        for (int row = 0; row < 4; ++row)
+        {
+            float v = out.Get(row, 3);
+            for (int k = 0; k < 3; ++k)
+            {
+                v += out.Get(row, k) * (k == 0 ? along.x : k == 1 ? along.y : along.z);
+            }
+            (row == 0 ? mapped.x : row == 1 ? mapped.y : row == 2 ? mapped.z : mapped.w) = v;
+        }
+        switch (c.mapping)
+        {
+            case Light::kMappingSpotProjection:
+                // z over the range, w the projective divide: 2 z / (range cot(half angle)).
+                EXPECT_NEAR(mapped.z, local.z / 10.0f, 1e-5f);
+                EXPECT_NEAR(mapped.w, 2.0f * local.z / 10.0f / light.GetCotanHalfSpotAngle(), 1e-5f);
+                break;
+            case Light::kMappingPointRangeSphere:
+                EXPECT_NEAR(mapped.z, 0.5f, 1e-5f);
+                EXPECT_NEAR(mapped.w, 1.0f, 1e-6f);
+                break;
+            case Light::kMappingDirectionalCookie:
+                EXPECT_NEAR(mapped.x, 0.5f + local.x / 4.0f, 1e-5f);
+                EXPECT_NEAR(mapped.y, 0.5f + local.y / 4.0f, 1e-5f);
+                EXPECT_EQ(mapped.z, 0.0f);
+                break;
+            default:
+                EXPECT_EQ(out.Get(0, 1), 7.0f);
+                break;
+        }
+    }
+}
+
+TEST_F(LightTest, VertexLightsFillTheDevicesLightsAndSwitchOffTheRest)
+{
+    std::vector<ActiveLight> records(10);
+    std::vector<const ActiveLight*> lights;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        Light& light = MakeLight(i % 2 == 0 ? Light::kTypePoint : Light::kTypeSpot, Vector3f(float(i), 0, 0));
+        records[i].light = &light;
+        records[i].visibilityFade = i == 3 ? 0.5f : 1.0f;
+        lights.push_back(&records[i]);
+    }
+    device->ClearCallLog();
+    SetupVertexLights(int32_t(lights.size()), lights.data());
+    const std::vector<std::string> calls = device->TakeCallLog();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 8; ++i)
+    {
+        expected.push_back("SetLight " + std::to_string(i) + " " + std::to_string(i % 2 == 0 ? 2 : 0));
+    }
+    expected.push_back("DisableLights 8");
+    std::vector<std::string> lightCalls;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(lightCalls),
+                 [](const std::string& call)
+                 { return call.rfind("SetLight ", 0) == 0 || call.rfind("Disable", 0) == 0; });
+    EXPECT_EQ(lightCalls, expected);
+    EXPECT_TRUE(records[0].light->IsVertexLightDataValid());
 }

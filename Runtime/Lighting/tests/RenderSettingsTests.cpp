@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Camera/RenderLoops/ForwardLighting.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -311,3 +313,25 @@ TEST_F(RenderSettingsTest, AmbientReachesTheDeviceVectorsConvertedForTheColourSp
     EXPECT_EQ(linear.w, 0.5f) << "alpha is scaled, never converted";
 }
 } // namespace
+
+TEST_F(RenderSettingsTest, ForwardLightsTakeTheFinalAmbientProbeOfTheScenesSettings)
+{
+    const IForwardLightManager& lights = GetForwardLightManager();
+    float probe[kForwardSHCoefficientCount];
+    std::fill(probe, probe + kForwardSHCoefficientCount, 9.0f);
+    lights.GetAmbientProbe(probe);
+    EXPECT_TRUE(std::all_of(probe, probe + kForwardSHCoefficientCount, [](float v) { return v == 0.0f; }))
+        << "no settings in the slot";
+
+    settings->m_AmbientMode = RenderSettings::kAmbientFlat;
+    settings->m_AmbientSkyColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
+    settings->m_AmbientIntensity = 1.0f;
+    settings->UpdateFinalAmbientProbe();
+    SetManagerBySlot(kRenderSettingsSlot, settings);
+    lights.GetAmbientProbe(probe);
+    SetManagerBySlot(kRenderSettingsSlot, nullptr);
+    for (int i = 0; i < kForwardSHCoefficientCount; ++i)
+    {
+        EXPECT_EQ(probe[i], settings->GetFinalAmbientProbe().sh[i]) << i;
+    }
+}
