@@ -104,15 +104,15 @@ void Avatar::Transfer(TransferT& transfer)
     {
         TransferAllocatorScope scope(transfer, &m_Allocator);
         transfer.Transfer(m_AvatarSize, "m_AvatarSize");
-        if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
+        if constexpr (kIsReadingTransfer<TransferT>)
         {
-            // A stated size beyond the object's bytes would only make one huge first block.
-            m_AvatarSize = uint32_t(std::min<uint64_t>(m_AvatarSize, transfer.GetObjectByteSize()));
-        }
-        else if constexpr (kIsStreamReadTransfer<TransferT>)
-        {
-            m_AvatarSize =
-                uint32_t(std::min<uint64_t>(m_AvatarSize, OffsetPtrArray::BytesLeft(transfer.GetCachedReader())));
+            // A stated size beyond the object's bytes would only make one huge first block. The
+            // checked read's cursor is bound to the object's range but not kept at the field.
+            const CachedReader& reader = transfer.GetCachedReader();
+            const uint64_t room = std::is_same_v<TransferT, SafeReadTransfer>
+                                      ? reader.GetRangeEnd() - std::min(reader.GetRangeStart(), reader.GetRangeEnd())
+                                      : OffsetPtrArray::BytesLeft(reader);
+            m_AvatarSize = uint32_t(std::min<uint64_t>(m_AvatarSize, room));
         }
         if (m_Avatar == nullptr)
         {

@@ -87,9 +87,6 @@ public:
     TypeNodeCursor GetCurrentNode() const;
     uint64_t GetCurrentPosition() const;
 
-    // The byte size of the object being read.
-    uint64_t GetObjectByteSize() const { return m_End - m_DataPosition; }
-
     // Moves the current field to element n of a fixed-size array whose element 0 is at `first`.
     void StepFixedElement(uint64_t first, uint32_t n);
 
