@@ -89,6 +89,7 @@ template <class TransferT>
 void Avatar::Transfer(TransferT& transfer)
 {
     NamedObject::Transfer(transfer);
+    TransferAllocatorScope scope(transfer, &m_Allocator);
     if constexpr (std::is_same_v<TransferT, RemapTransfer>)
     {
         // The constant and the path table hold no object references.
@@ -102,7 +103,6 @@ void Avatar::Transfer(TransferT& transfer)
     }
     else
     {
-        TransferAllocatorScope scope(transfer, &m_Allocator);
         transfer.Transfer(m_AvatarSize, "m_AvatarSize");
         if constexpr (kIsReadingTransfer<TransferT>)
         {
@@ -122,6 +122,12 @@ void Avatar::Transfer(TransferT& transfer)
         if (m_Avatar != nullptr)
         {
             transfer.Transfer(*m_Avatar, "m_Avatar");
+        }
+        else if constexpr (std::is_same_v<TransferT, BinaryWriteTransfer>)
+        {
+            // Without room for the constant the stored form still holds a default one.
+            AvatarConstant defaults;
+            transfer.Transfer(defaults, "m_Avatar");
         }
         else
         {
