@@ -42,6 +42,8 @@ public:
 
     T* operator->() const { return Get(); }
 
+    T& operator*() const { return *Get(); }
+
     T& operator[](size_t index) const { return Get()[index]; }
 
     int64_t GetOffset() const { return m_Offset; }

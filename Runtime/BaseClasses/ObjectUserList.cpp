@@ -31,6 +31,13 @@ ObjectUserList::ObjectUserList(Object* owner)
 {
 }
 
+ObjectUserList::ObjectUserList(Object* owner, MemLabelIdentifier label)
+    : m_Owner(owner)
+    , m_Label(label)
+    , m_Links(m_Label)
+{
+}
+
 void ObjectUserList::AddUser(ObjectUserListNode& node)
 {
     node.Clear();

@@ -54,7 +54,9 @@ public:
         int32_t backIndex; // position of the matching link in the other list, -1 for a node
     };
 
+    // The link array under the owner's label, or under `label`.
     explicit ObjectUserList(Object* owner);
+    ObjectUserList(Object* owner, MemLabelIdentifier label);
 
     ~ObjectUserList() { Clear(); }
 
