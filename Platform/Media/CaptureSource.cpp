@@ -16,6 +16,11 @@ namespace
 {
 constexpr double kDefaultFrameInterval = 1.0 / 30.0;
 
+// Frames made and not yet taken by the main queue, over all sessions, for WaitForAnyFrame.
+std::mutex g_PendingMutex;
+std::condition_variable g_PendingMade;
+int64_t g_PendingFrames = 0;
+
 // The frame rates our devices offer, with the durations of the bounds.
 FrameRateRange MakeRange(int32_t minRate, int32_t maxRate)
 {
@@ -119,8 +124,6 @@ std::shared_ptr<CaptureSession> CaptureSession::Create()
 CaptureSession::~CaptureSession()
 {
     StopRunning();
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    ReleaseSampleBuffer(m_Newest);
 }
 
 bool CaptureSession::CanSetSessionPreset(CapturePreset preset) const
@@ -181,6 +184,14 @@ void CaptureSession::StopRunning()
     }
     m_Thread->WaitForExit(true);
     m_Thread = nullptr;
+    // A frame not taken before the stop is dropped.
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Newest.imageBuffer != nullptr)
+    {
+        ReleaseSampleBuffer(m_Newest);
+        std::lock_guard<std::mutex> pending(g_PendingMutex);
+        --g_PendingFrames;
+    }
 }
 
 void* CaptureSession::SourceThread(void* session)
@@ -223,8 +234,14 @@ void CaptureSession::ProduceFrames()
                 ++m_Dropped;
                 ReleaseSampleBuffer(m_Newest);
             }
+            else
+            {
+                std::lock_guard<std::mutex> pending(g_PendingMutex);
+                ++g_PendingFrames;
+            }
             m_Newest = SampleBuffer{buffer, m_FramesMade, 1000};
             m_FrameMade.notify_all();
+            g_PendingMade.notify_all();
         }
         ++m_FramesMade;
         next += interval;
@@ -243,6 +260,13 @@ bool CaptureSession::WaitForFrame(double timeoutSeconds)
                                 [this] { return m_Newest.imageBuffer != nullptr; });
 }
 
+bool CaptureSession::WaitForAnyFrame(double timeoutSeconds)
+{
+    std::unique_lock<std::mutex> lock(g_PendingMutex);
+    return g_PendingMade.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                  [] { return g_PendingFrames > 0; });
+}
+
 void CaptureSession::DeliverNewestFrame()
 {
     SampleBuffer frame;
@@ -250,6 +274,11 @@ void CaptureSession::DeliverNewestFrame()
         std::lock_guard<std::mutex> lock(m_Mutex);
         frame = m_Newest;
         m_Newest = SampleBuffer{};
+        if (frame.imageBuffer != nullptr)
+        {
+            std::lock_guard<std::mutex> pending(g_PendingMutex);
+            --g_PendingFrames;
+        }
     }
     if (frame.imageBuffer == nullptr)
     {

@@ -154,6 +154,8 @@ public:
     // Blocks until the source thread has made a frame the main queue has not taken, or the timeout
     // passes; for tests, which then drain the main queue.
     bool WaitForFrame(double timeoutSeconds);
+    // The same for the frame of any session, made since the last frame the main queue took.
+    static bool WaitForAnyFrame(double timeoutSeconds);
 
 private:
     CaptureSession() = default;
