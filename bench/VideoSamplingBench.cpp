@@ -7,6 +7,7 @@
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Media/PixelBuffer.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
@@ -30,6 +31,8 @@ struct SamplingBenchContext
 
     SamplingBenchContext()
     {
+        // Device creation starts the program binary cache, whose folder goes through the registry.
+        FileSystem::Create();
         if (context != nullptr)
         {
             SetGLESPlatform(context.get());

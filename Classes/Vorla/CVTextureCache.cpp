@@ -21,6 +21,9 @@ constexpr int kBGRA32TextureFormat = 14;
 struct TextureCache
 {
     std::vector<GLuint> releasedTextures;
+    // One flushed texture kept for the next frame: re-specifying a texture of the same size costs
+    // far less than making a new one each frame. Deleted with the cache.
+    GLuint spareTexture = 0;
 };
 
 struct CacheTexture
@@ -35,8 +38,22 @@ bool IsGLES()
     return api == apiOpenGLES2 || api == apiOpenGLES3;
 }
 
-void DeleteReleasedTextures(TextureCache& cache)
+void DeleteReleasedTextures(TextureCache& cache, bool keepSpare)
 {
+    if (keepSpare && !cache.releasedTextures.empty())
+    {
+        if (cache.spareTexture != 0)
+        {
+            cache.releasedTextures.push_back(cache.spareTexture);
+        }
+        cache.spareTexture = cache.releasedTextures.front();
+        cache.releasedTextures.erase(cache.releasedTextures.begin());
+    }
+    else if (!keepSpare && cache.spareTexture != 0)
+    {
+        cache.releasedTextures.push_back(cache.spareTexture);
+        cache.spareTexture = 0;
+    }
     if (!cache.releasedTextures.empty() && gGles.glDeleteTextures != nullptr)
     {
         gGles.glDeleteTextures(GLsizei(cache.releasedTextures.size()), cache.releasedTextures.data());
@@ -61,7 +78,7 @@ void FlushCVTextureCache(void* cache)
 {
     if (cache != nullptr)
     {
-        DeleteReleasedTextures(*static_cast<TextureCache*>(cache));
+        DeleteReleasedTextures(*static_cast<TextureCache*>(cache), true);
     }
 }
 
@@ -70,7 +87,7 @@ void ReleaseCVTextureCache(void* cache)
     if (cache != nullptr)
     {
         TextureCache* textureCache = static_cast<TextureCache*>(cache);
-        DeleteReleasedTextures(*textureCache);
+        DeleteReleasedTextures(*textureCache, false);
         delete textureCache;
     }
 }
@@ -109,8 +126,13 @@ void* CreateTextureFromCVTextureCache(void* cache, void* imageBuffer, int32_t wi
         }
         pixels = swapped.data();
     }
-    GLuint name = 0;
-    gGles.glGenTextures(1, &name);
+    TextureCache* textureCache = static_cast<TextureCache*>(cache);
+    GLuint name = textureCache->spareTexture;
+    textureCache->spareTexture = 0;
+    if (name == 0)
+    {
+        gGles.glGenTextures(1, &name);
+    }
     gGles.glBindTexture(GL_TEXTURE_2D, name);
     gGles.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (rowPixels != size_t(width))
@@ -125,7 +147,7 @@ void* CreateTextureFromCVTextureCache(void* cache, void* imageBuffer, int32_t wi
     }
     gGles.glBindTexture(GL_TEXTURE_2D, 0);
     CheckGLESError();
-    return new CacheTexture{static_cast<TextureCache*>(cache), name};
+    return new CacheTexture{textureCache, name};
 }
 
 uint32_t GetGLTextureFromCVTextureCache(void* cacheTexture)

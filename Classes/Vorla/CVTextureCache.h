@@ -17,7 +17,8 @@ struct CMVideoSampling
 };
 
 void* CreateCVTextureCache();
-// Deletes the GL textures of the cache textures released since the last flush.
+// Deletes the GL textures of the cache textures released since the last flush, but for one that the
+// next creation re-specifies in place of a new texture.
 void FlushCVTextureCache(void* cache);
 // Releases a cache, deleting every texture it still holds for deletion.
 void ReleaseCVTextureCache(void* cache);

@@ -148,7 +148,7 @@ TEST_F(VideoPlayerTest, SampledFrameReadsBackWithAndWithoutTheBGRAExtension)
 
         const int liveBefore = PixelBuffer::GetLiveCount();
         uintptr_t previous = 0;
-        for (int frame = 0; frame < 2; ++frame)
+        for (int frame = 0; frame < 3; ++frame)
         {
             SampleBuffer sample{PixelBuffer::Create(kWidth, kHeight), 0, 600};
             const std::vector<uint32_t> pixels = ClipFramePixels(frame, kWidth, kHeight);
@@ -164,7 +164,8 @@ TEST_F(VideoPlayerTest, SampledFrameReadsBackWithAndWithoutTheBGRAExtension)
             EXPECT_EQ(ReadTexture(texture, kWidth, kHeight), pixels);
             if (previous != 0)
             {
-                EXPECT_FALSE(IsGLTexture(previous)) << "the replaced frame's texture is released";
+                EXPECT_TRUE(previous == texture || !IsGLTexture(previous))
+                    << "the replaced frame's texture is released or becomes the new frame's";
             }
             previous = texture;
         }
