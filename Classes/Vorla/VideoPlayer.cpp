@@ -90,13 +90,14 @@ void VideoPlayer::prepareAsset(const std::shared_ptr<MediaAsset>& asset)
     }
 
     _playerItem = std::make_shared<MediaPlayerItem>(asset);
-    _playerItem->ObserveStatus([this](int status) { observeValueForKeyPath(kItemStatusContext, status); });
+    _playerItem->ObserveStatus([this](int status) { observeValueForKeyPath("status", kItemStatusContext, status); });
     _playerItem->ObserveEnd([this] { playerItemDidReachEnd(); });
 
     if (_player == nullptr)
     {
         _player = MediaPlayer::Create(_playerItem, m_TimeSource);
-        _player->ObserveCurrentItem([this](bool hasItem) { observeValueForKeyPath(kCurrentItemContext, hasItem); });
+        _player->ObserveCurrentItem([this](bool hasItem)
+                                    { observeValueForKeyPath("currentItem", kCurrentItemContext, hasItem); });
         _player->SetAllowsExternalPlayback(false);
         MediaAudioSession::Shared().SetActive(true);
         m_RouteChangeToken = MediaAudioSession::Shared().AddRouteChangeObserver([this] { audioRouteChanged(); });
@@ -111,7 +112,8 @@ void VideoPlayer::prepareAsset(const std::shared_ptr<MediaAsset>& asset)
     }
 }
 
-void VideoPlayer::observeValueForKeyPath(int context, int newValue)
+// The context tells the observations apart; the key path is the observed key's name.
+void VideoPlayer::observeValueForKeyPath(const char*, int context, int newValue)
 {
     if (context == kCurrentItemContext)
     {
@@ -135,8 +137,8 @@ void VideoPlayer::observeValueForKeyPath(int context, int newValue)
             const std::shared_ptr<MediaAsset>& asset = _playerItem->GetAsset();
             if (asset->HasVideoTrack())
             {
-                _videoWidth = asset->GetNaturalWidth();
-                _videoHeight = asset->GetNaturalHeight();
+                _videoSize.width = asset->GetNaturalWidth();
+                _videoSize.height = asset->GetNaturalHeight();
             }
             _duration = _playerItem->GetDuration();
             _assetReady = true;
@@ -171,8 +173,8 @@ void VideoPlayer::audioRouteChanged()
 
 void VideoPlayer::videoSize(double& width, double& height) const
 {
-    width = _videoWidth;
-    height = _videoHeight;
+    width = _videoSize.width;
+    height = _videoSize.height;
 }
 
 float VideoPlayer::durationSeconds() const
@@ -332,8 +334,8 @@ uint64_t VideoPlayer::curFrameTexture()
     int width = 0;
     int height = 0;
     result = SampleBufferToTexture(&_videoSampling, _cmSampleBuffer, &width, &height);
-    _videoWidth = width;
-    _videoHeight = height;
+    _videoSize.width = width;
+    _videoSize.height = height;
     return result;
 }
 
@@ -354,7 +356,7 @@ void VideoPlayer::unloadPlayer()
     cleanupCVTextureCache();
     cleanupAssetReader();
     cleanupPlayer();
-    _videoWidth = _videoHeight = 0;
+    _videoSize = VideoSize{};
     _duration = _curTime = _curFrameTimestamp = _lastFrameTimestamp = kTimeZero;
     _playerReady = _assetReady = _itemReady = false;
 }

@@ -114,7 +114,7 @@ private:
     };
 
     void prepareAsset(const std::shared_ptr<VorlaKit::MediaAsset>& asset);
-    void observeValueForKeyPath(int context, int newValue);
+    void observeValueForKeyPath(const char* keyPath, int context, int newValue);
     void playerItemDidReachEnd();
     void audioRouteChanged();
     bool _play(VideoPlayerView* view);
@@ -131,8 +131,13 @@ private:
     VorlaKit::MediaTime _curTime;
     VorlaKit::MediaTime _curFrameTimestamp;
     VorlaKit::MediaTime _lastFrameTimestamp;
-    double _videoWidth = 0;
-    double _videoHeight = 0;
+
+    struct VideoSize
+    {
+        double width = 0;
+        double height = 0;
+    } _videoSize;
+
     bool _playerReady = false;
     bool _assetReady = false;
     bool _itemReady = false;
