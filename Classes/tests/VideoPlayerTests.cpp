@@ -177,6 +177,29 @@ TEST_F(VideoPlayerTest, SampledFrameReadsBackWithAndWithoutTheBGRAExtension)
     }
 }
 
+TEST_F(VideoPlayerTest, TextureCachesFailWithoutGLESAndMakeNoReadableTargets)
+{
+    testing::internal::CaptureStdout();
+    for (const int api : {int(apiNone), int(apiMetal)})
+    {
+        SetSelectedRenderingAPI(api);
+        EXPECT_EQ(CreateCVTextureCache(), nullptr);
+    }
+    SetSelectedRenderingAPI(apiOpenGLES3);
+    EXPECT_EQ(CreateTextureFromCVTextureCache(nullptr, nullptr, 4, 4), nullptr);
+    void* cache = CreateCVTextureCache();
+    ASSERT_NE(cache, nullptr);
+    void* pixelBuffer = &pixelBuffer;
+    EXPECT_EQ(CreateReadableRTFromCVTextureCache(cache, 4, 4, &pixelBuffer), nullptr);
+    EXPECT_EQ(pixelBuffer, nullptr);
+    ReleaseCVTextureCache(cache);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Error at CVOpenGLESTextureCacheCreate: "), std::string::npos);
+    EXPECT_NE(printed.find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: "), std::string::npos);
+    EXPECT_EQ(GetTextureFromCVTextureCache(nullptr), 0u);
+    EXPECT_FALSE(IsCVTextureFlipped(nullptr));
+}
+
 TEST_F(VideoPlayerTest, BecomesReadyFromBothFlagsAndRefusesCallsBefore)
 {
     RecordingDelegate delegate;
