@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-// Texture caches that let pixel buffers be used as GPU textures without a copy. This platform has
-// no such kit: creation fails with the kit's error line and gives null, and callers then allocate an
-// ordinary texture. No display surface asks for a cache here.
+// Texture caches that turn pixel buffers (VorlaKit::PixelBuffer, BGRA) into GPU textures. On OpenGL ES
+// a cache texture is a GL texture the buffer is uploaded into, not a zero-copy wrap of the buffer's
+// memory: this machine's kit cannot share memory with the GPU. Under Metal creation fails with the
+// kit's error line and gives null, and so do readable render targets under either interface; callers
+// then allocate an ordinary texture. No display surface asks for a cache here.
 
 // What the video player and the camera capture keep per stream (opaque kit references).
 struct CMVideoSampling
@@ -15,7 +17,13 @@ struct CMVideoSampling
 };
 
 void* CreateCVTextureCache();
+// Deletes the GL textures of the cache textures released since the last flush, but for one that the
+// next creation re-specifies in place of a new texture.
 void FlushCVTextureCache(void* cache);
+// Releases a cache, deleting every texture it still holds for deletion.
+void ReleaseCVTextureCache(void* cache);
+// Releases a cache texture; its GL texture goes with the cache's next flush.
+void ReleaseCVTextureCacheTexture(void* cacheTexture);
 void* CreateTextureFromCVTextureCache(void* cache, void* imageBuffer, int32_t width, int32_t height);
 // The GL texture name of a cache texture; not to be asked under Metal.
 uint32_t GetGLTextureFromCVTextureCache(void* cacheTexture);

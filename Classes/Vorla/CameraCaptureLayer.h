@@ -2,10 +2,10 @@
 
 #include "Runtime/Textures/CameraCapture.h"
 
-// The shell's camera capture layer, the platform side of the interface the camera texture declares.
-// This machine's application kit offers no video capture device: the layer lists none and opens no
-// controller, so the camera texture reports that no webcam is available. The flipped test is the
-// texture caches' own.
+// The shell's camera capture layer, the platform side of the interface the camera texture declares,
+// over the capture sources the platform setting "VorlaPlatform.CameraSource" configures. Without the
+// setting the layer lists no device and opens no controller, so the camera texture reports that no
+// webcam is available. The flipped test is the texture caches' own.
 class ShellCameraCaptureLayer final : public CameraCaptureLayer
 {
 public:

@@ -276,7 +276,7 @@ void DestroyRenderingSurfaceGLES(VorlaDisplaySurfaceGLES* surface)
 {
     ContextScope scope(surface->context);
     // A texture cache's texture is the cache's: it is forgotten, never deleted, so that no later frame
-    // blits a stale name. (This platform's caches are never made, so the target is always our own.)
+    // blits a stale name. (This platform's caches make no readable targets, so the target is always our own.)
     if (surface->targetColorTexture != 0 && surface->cvTextureCacheTexture == nullptr)
     {
         gGles.glDeleteTextures(1, &surface->targetColorTexture);
@@ -366,6 +366,13 @@ bool CreateTargetInTextureCache(VorlaDisplaySurfaceBase* surface)
     surface->cvTextureCacheTexture =
         CreateReadableRTFromCVTextureCache(surface->cvTextureCache, int32_t(surface->targetWidth),
                                            int32_t(surface->targetHeight), &surface->cvPixelBuffer);
+    if (surface->cvTextureCacheTexture == nullptr)
+    {
+        // Caches here take uploads only; a target drawn into needs a texture of our own.
+        ReleaseCVTextureCache(surface->cvTextureCache);
+        surface->cvTextureCache = nullptr;
+        return false;
+    }
     return true;
 }
 

@@ -354,8 +354,8 @@ TEST_F(DisplaySurfaceTest, ASeparateTargetIsResolvedAndCopiedToTheScreenAtPresen
 
 TEST_F(DisplaySurfaceTest, ATextureCacheTargetFallsBackToATextureOfOurOwn)
 {
-    // The texture-cache flag asks for a separate target even at the screen's size; this platform
-    // has no cache, so its creation reports and an ordinary texture is made.
+    // The texture-cache flag asks for a separate target even at the screen's size; this platform's
+    // caches make no readable targets, so the creation reports and an ordinary texture is made.
     RenderingSurfaceParams params = SurfaceParams();
     params.useCVTextureCache = 1;
     testing::internal::CaptureStdout();

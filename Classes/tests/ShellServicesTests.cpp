@@ -1,7 +1,5 @@
 #include "Classes/Vorla/ApplicationServices.h"
-#include "Classes/Vorla/CVTextureCache.h"
 #include "Classes/Vorla/LifeCycleListeners.h"
-#include "Classes/VorlaAppControllerRendering.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 
 #include <gtest/gtest.h>
@@ -25,23 +23,6 @@ TEST(ShellServices, FoldersFontsAndGyroscope)
     gyroscopeEnabled = true;
     VorlaDisableGyroscope();
     EXPECT_FALSE(gyroscopeEnabled);
-}
-
-TEST(ShellServices, TextureCachesAnswerAsAPlatformWithoutTheKit)
-{
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(CreateCVTextureCache(), nullptr);
-    EXPECT_EQ(CreateTextureFromCVTextureCache(nullptr, nullptr, 4, 4), nullptr);
-    void* pixelBuffer = &pixelBuffer;
-    EXPECT_EQ(CreateReadableRTFromCVTextureCache(nullptr, 4, 4, &pixelBuffer), nullptr);
-    EXPECT_EQ(pixelBuffer, nullptr);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("Error at CVOpenGLESTextureCacheCreate: "), std::string::npos);
-    EXPECT_NE(printed.find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: "), std::string::npos);
-    SetSelectedRenderingAPI(apiOpenGLES3);
-    EXPECT_EQ(GetTextureFromCVTextureCache(nullptr), 0u);
-    EXPECT_FALSE(IsCVTextureFlipped(nullptr));
-    SetSelectedRenderingAPI(apiNone);
 }
 
 TEST(ShellServices, ListenersAreSubscribedToWhatTheyAnswer)

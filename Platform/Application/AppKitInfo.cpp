@@ -59,6 +59,10 @@ bool InfoString(const char* key, std::string& value)
     {
         text = &g_InfoDictionary.launchStoryboardName;
     }
+    else if (InfoKeyIs(key, "VorlaPlatform.CameraSource"))
+    {
+        text = &g_InfoDictionary.cameraSource;
+    }
     if (text == nullptr || text->empty())
     {
         return false;

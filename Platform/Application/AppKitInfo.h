@@ -25,6 +25,9 @@ struct InfoDictionary
     // "Vorla_LoadingActivityIndicatorStyle"; missing means -1.
     bool hasActivityIndicatorStyle = false;
     int activityIndicatorStyle = -1;
+    // "VorlaPlatform.CameraSource": empty (missing) lists no camera, "pattern" two test-pattern
+    // cameras, and a path one of our clip files replayed as the back camera.
+    std::string cameraSource;
 };
 
 InfoDictionary& GetMainInfoDictionary();

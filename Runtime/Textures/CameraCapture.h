@@ -42,7 +42,17 @@ CameraCaptureLayer& GetCameraCaptureLayer();
 // Null brings back the layer that lists no device.
 void SetCameraCaptureLayer(CameraCaptureLayer* layer);
 
-// The capture layer's calls the camera texture makes, through the installed layer.
+// The capture layer's calls, through the installed layer.
+void VorlaCameraCaptureEnumDevices(void* userData,
+                                   void (*callback)(void* userData, const char* name, int isFrontFacing));
+// Null when the device cannot be opened or `fps` is 0 or below.
+CameraCaptureController* VorlaCameraCaptureInit(int32_t deviceIndex, int32_t width, int32_t height, int32_t fps,
+                                                void* userData);
+void VorlaCameraCaptureStart(CameraCaptureController* controller);
+void VorlaCameraCapturePause(CameraCaptureController* controller);
+// The controller is released and must not be used afterwards.
+void VorlaCameraCaptureStop(CameraCaptureController* controller);
+void VorlaCameraCaptureSize(CameraCaptureController* controller, uint32_t* width, uint32_t* height);
 void VorlaCameraCaptureReadToMemory(CameraCaptureController* controller, void* destination, int32_t width,
                                     int32_t height);
 int32_t VorlaCameraCaptureVideoRotationDeg(CameraCaptureController* controller);

@@ -87,6 +87,49 @@ void SetCameraCaptureLayer(CameraCaptureLayer* layer)
     g_CameraLayer = layer;
 }
 
+void VorlaCameraCaptureEnumDevices(void* userData,
+                                   void (*callback)(void* userData, const char* name, int isFrontFacing))
+{
+    for (const CameraDeviceDescription& device : GetCameraCaptureLayer().EnumerateDevices())
+    {
+        callback(userData, device.name.c_str(), device.isFrontFacing ? 1 : 0);
+    }
+}
+
+CameraCaptureController* VorlaCameraCaptureInit(int32_t deviceIndex, int32_t width, int32_t height, int32_t fps,
+                                                void* userData)
+{
+    if (fps <= 0)
+    {
+        return nullptr;
+    }
+    return GetCameraCaptureLayer().InitCapture(deviceIndex, width, height, fps, userData);
+}
+
+void VorlaCameraCaptureStart(CameraCaptureController* controller)
+{
+    GetCameraCaptureLayer().Start(controller);
+}
+
+void VorlaCameraCapturePause(CameraCaptureController* controller)
+{
+    GetCameraCaptureLayer().Pause(controller);
+}
+
+void VorlaCameraCaptureStop(CameraCaptureController* controller)
+{
+    GetCameraCaptureLayer().Stop(controller);
+}
+
+void VorlaCameraCaptureSize(CameraCaptureController* controller, uint32_t* width, uint32_t* height)
+{
+    int32_t w = 0;
+    int32_t h = 0;
+    GetCameraCaptureLayer().GetCaptureSize(controller, w, h);
+    *width = uint32_t(w);
+    *height = uint32_t(h);
+}
+
 void VorlaCameraCaptureReadToMemory(CameraCaptureController* controller, void* destination, int32_t width,
                                     int32_t height)
 {

@@ -27,6 +27,11 @@
 // precomputed GI data files under GI/mainData.
 //
 //        vorla-build-data --gi-sample FOLDER
+//
+// With --video-clip it writes one of our clip files: a moving gradient of the given size, frame
+// count and frame rate (by default 64 x 32, 30 frames at 30 fps).
+//
+//        vorla-build-data --video-clip FILE [WIDTH HEIGHT FRAMES FPS]
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -40,12 +45,15 @@
 #include "tools/databuilder/LegacyParticleSamples.h"
 #include "tools/databuilder/LightProbeSamples.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
+#include "tools/databuilder/VideoClipBuilder.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -199,6 +207,38 @@ int BuildGISampleCommand(int argc, char** argv)
     GetMemoryManager().CleanupCurrentThread();
     return built ? 0 : 1;
 }
+
+int BuildVideoClipCommand(int argc, char** argv)
+{
+    if (argc != 3 && argc != 7)
+    {
+        std::fprintf(stderr, "usage: vorla-build-data --video-clip FILE [WIDTH HEIGHT FRAMES FPS]\n");
+        return 2;
+    }
+    int width = 64;
+    int height = 32;
+    int frames = 30;
+    float fps = 30.0f;
+    if (argc == 7)
+    {
+        width = std::atoi(argv[3]);
+        height = std::atoi(argv[4]);
+        frames = std::atoi(argv[5]);
+        fps = float(std::atof(argv[6]));
+    }
+    if (width <= 0 || height <= 0 || frames < 0 || !(fps > 0))
+    {
+        std::fprintf(stderr, "vorla-build-data: the clip's size, frame count and frame rate must be positive\n");
+        return 2;
+    }
+    std::string error;
+    if (!WriteVideoClipFile(MakeGradientVideoClip(width, height, frames, fps), argv[2], &error))
+    {
+        std::fprintf(stderr, "vorla-build-data: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,6 +271,10 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--web-stream") == 0)
     {
         return BuildContainerCommand(argc, argv);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--video-clip") == 0)
+    {
+        return BuildVideoClipCommand(argc, argv);
     }
     const char* folder = nullptr;
     const char* levels = VORLA_LEVEL_SOURCES_DIR;
