@@ -60,13 +60,14 @@ void GetObjectLightProbe(const VisibleNode& node, const float* ambientCoefficien
     std::copy(ambientCoefficients, ambientCoefficients + kLightProbeCoefficientCount, coefficients);
 }
 
-void GetObjectReflectionProbes(const BaseRenderer& renderer, const VisibleNode&,
+void GetObjectReflectionProbes(const BaseRenderer& renderer, const VisibleNode& node,
                                const ReflectionProbeBlendInfo& defaultProbes, ReflectionProbeBlendInfo& out)
 {
     const IReflectionProbes* probes = GetReflectionProbes();
     if (renderer.GetReflectionProbeUsage() > 0 && probes != nullptr)
     {
-        probes->GetRendererProbes(renderer, renderer.GetProbeAnchor(), renderer.GetReflectionProbeUsage(), out);
+        probes->GetRendererProbes(renderer, node.worldAABB, renderer.GetProbeAnchor(),
+                                  renderer.GetReflectionProbeUsage(), out);
         return;
     }
     out = defaultProbes;
