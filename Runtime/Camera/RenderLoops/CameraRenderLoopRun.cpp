@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDispatch.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -16,18 +17,10 @@
 
 namespace
 {
-// The matrices of the maps in the cameras' shadow-map caches, by map: the caches hold only the
-// textures, and last for one camera render.
-std::map<const RenderTexture*, ShadowMapResult>& CachedShadowMaps()
-{
-    static std::map<const RenderTexture*, ShadowMapResult> maps;
-    return maps;
-}
-
 class CameraRenderLoopCamera final : public RenderLoopCamera
 {
 public:
-    CameraRenderLoopCamera(Camera& camera, std::map<int32_t, RenderTexture*>* cache)
+    CameraRenderLoopCamera(Camera& camera, ShadowMapCache* cache)
         : m_Camera(camera)
         , m_Cache(cache)
     {
@@ -59,22 +52,19 @@ public:
     // The camera's cache is keyed by light, so each light's map is rendered once per camera render.
     bool FindShadowMap(const ActiveLight& light, ShadowMapResult& out) const override
     {
-        if (m_Cache == nullptr)
+        const CachedShadowMap* found = m_Cache != nullptr ? m_Cache->Find(&light) : nullptr;
+        if (found == nullptr || found->shadowMap == nullptr)
         {
             return false;
         }
-        const auto found = m_Cache->find(light.lightID);
-        if (found == m_Cache->end() || found->second == nullptr)
+        out.map = found->shadowMap;
+        out.width = found->cascades.width;
+        out.height = found->cascades.height;
+        out.matrixCount = found->cascades.matrixCount;
+        for (int i = 0; i < 4; ++i)
         {
-            return false;
+            out.matrices[i] = found->worldToShadow[i];
         }
-        const auto matrices = CachedShadowMaps().find(found->second);
-        if (matrices == CachedShadowMaps().end())
-        {
-            return false;
-        }
-        out = matrices->second;
-        out.map = found->second;
         return true;
     }
 
@@ -84,18 +74,21 @@ public:
         {
             return;
         }
-        RenderTexture*& slot = (*m_Cache)[light.lightID];
-        if (slot != nullptr && slot != map.map)
+        ShadowCascadeValues cascades;
+        cascades.matrixCount = map.matrixCount;
+        cascades.width = map.width;
+        cascades.height = map.height;
+        // A light that already has a map keeps it; the refused one goes back to the pool.
+        const CachedShadowMap* existing = m_Cache->Find(&light);
+        if (!m_Cache->Insert(cascades, &light, map.map, map.matrices) && existing->shadowMap != map.map)
         {
-            GetRenderBufferManager().ReleaseTempBuffer(slot);
+            GetRenderBufferManager().ReleaseTempBuffer(map.map);
         }
-        slot = map.map;
-        CachedShadowMaps()[map.map] = map;
     }
 
 private:
     Camera& m_Camera;
-    std::map<int32_t, RenderTexture*>* m_Cache;
+    ShadowMapCache* m_Cache;
 };
 
 RenderLoopRun MakeCameraRenderLoopRun(RenderLoop& loop, RenderLoopCamera& camera, ShaderKeywordState& context)

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDispatch.h"
 #include "Runtime/Camera/RenderLoops/ReplacementDrawing.h"
 #include "Runtime/Camera/RenderLoops/tests/BatchTestRenderer.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -346,7 +347,7 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
 
     Material* solid = MakeMaterial(opaque);
     Material* glass = MakeMaterial(transparent);
-    std::map<int32_t, RenderTexture*> shadowCache;
+    ShadowMapCache shadowCache;
 
     // No visible nodes: the skybox still draws between events 14 and 15, both effect stages run,
     // and the wireframe mode the forward loop changed comes back.
