@@ -354,11 +354,11 @@ void ReflectionProbe::ScheduleRender()
     if (m_Mode == kModeRealtime && manager != nullptr)
     {
         // The manager ignores a probe it does not list.
-        manager->QueueRequest(ProbeRenderRequest::kFullUpdate, *this, kAllFaces);
+        manager->QueueRequest(ProbeRenderRequest::FullUpdate, *this, kAllFaces);
     }
 }
 
-int32_t ReflectionProbe::RenderProbe(int32_t timeSlicingMode, int32_t targetTextureID, bool force)
+int32_t ReflectionProbe::RenderProbe(int32_t timeSlicingMode, int32_t targetTextureId, bool force)
 {
     if (m_RenderPending && !force)
     {
@@ -366,7 +366,7 @@ int32_t ReflectionProbe::RenderProbe(int32_t timeSlicingMode, int32_t targetText
     }
     m_RenderPending = false;
     m_RenderJob = nullptr;
-    m_TargetTexture = targetTextureID;
+    m_TargetTexture = targetTextureId;
     if (timeSlicingMode == kTimeSliceNone)
     {
         ScheduleRender();
@@ -377,15 +377,15 @@ int32_t ReflectionProbe::RenderProbe(int32_t timeSlicingMode, int32_t targetText
         {
             for (int32_t face = 0; face < 6; ++face)
             {
-                manager->QueueRequest(ProbeRenderRequest::kRenderFaces, *this, 1 << face);
+                manager->QueueRequest(ProbeRenderRequest::RenderFaces, *this, 1 << face);
             }
         }
         else
         {
-            manager->QueueRequest(ProbeRenderRequest::kRenderFaces, *this, kAllFaces);
+            manager->QueueRequest(ProbeRenderRequest::RenderFaces, *this, kAllFaces);
         }
-        manager->QueueRequest(ProbeRenderRequest::kConvolveFirstLevel, *this, kAllFaces);
-        manager->QueueRequest(ProbeRenderRequest::kConvolveAndFinish, *this, kAllFaces);
+        manager->QueueRequest(ProbeRenderRequest::ConvolveFirstLevel, *this, kAllFaces);
+        manager->QueueRequest(ProbeRenderRequest::ConvolveAndFinish, *this, kAllFaces);
         m_RenderPending = true;
     }
     m_RenderId = GetTimeManagerClock().GetFrameCount();

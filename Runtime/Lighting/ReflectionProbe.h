@@ -85,9 +85,9 @@ public:
     // Queues one whole update for a realtime probe listed in the manager.
     void ScheduleRender();
     // Queues a render and returns its id (the frame it was asked in). While a time-sliced render is
-    // pending, an unforced call returns the pending id and queues nothing. `targetTextureID` 0 renders
+    // pending, an unforced call returns the pending id and queues nothing. `targetTextureId` 0 renders
     // into the probe's own map.
-    int32_t RenderProbe(int32_t timeSlicingMode, int32_t targetTextureID, bool force);
+    int32_t RenderProbe(int32_t timeSlicingMode, int32_t targetTextureId, bool force);
     // A render texture with this probe's size, format, dimension and colour space; not owned by the
     // probe unless it keeps it as its run-time map.
     RenderTexture* CreateRealtimeTexture() const;

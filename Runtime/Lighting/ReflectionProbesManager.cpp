@@ -181,7 +181,7 @@ void ReflectionProbesManager::QueueRequest(int32_t kind, ReflectionProbe& probe,
     {
         return;
     }
-    if (kind != ProbeRenderRequest::kFullUpdate)
+    if (kind != ProbeRenderRequest::FullUpdate)
     {
         m_TimeSlicedRequests.push_back(ProbeRenderRequest{&probe, faceMask, kind});
         return;
@@ -358,16 +358,16 @@ void ReflectionProbesManager::ExecuteRequest(const ProbeRenderRequest& request)
     ReflectionProbe& probe = *request.probe;
     switch (request.kind)
     {
-        case ProbeRenderRequest::kRenderFaces:
+        case ProbeRenderRequest::RenderFaces:
             RenderFacesOf(probe, request.faceMask);
             break;
-        case ProbeRenderRequest::kConvolveFirstLevel:
+        case ProbeRenderRequest::ConvolveFirstLevel:
             ConvolveFirstLevel(probe);
             break;
-        case ProbeRenderRequest::kConvolveAndFinish:
+        case ProbeRenderRequest::ConvolveAndFinish:
             ConvolveAndFinish(probe);
             break;
-        case ProbeRenderRequest::kFullUpdate:
+        case ProbeRenderRequest::FullUpdate:
             for (int32_t bounce = 0; bounce < ReflectionBounces(); ++bounce)
             {
                 RenderFacesOf(probe, kEveryFace);

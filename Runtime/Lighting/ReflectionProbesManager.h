@@ -36,15 +36,15 @@ struct ProbeRenderRequest
 {
     enum Kind : int32_t
     {
-        kRenderFaces = 0,
-        kConvolveFirstLevel = 1,
-        kConvolveAndFinish = 2,
-        kFullUpdate = 3,
+        RenderFaces = 0,
+        ConvolveFirstLevel = 1,
+        ConvolveAndFinish = 2,
+        FullUpdate = 3,
     };
 
     ReflectionProbe* probe = nullptr;
     int32_t faceMask = 63;
-    int32_t kind = kRenderFaces;
+    int32_t kind = RenderFaces;
 };
 
 struct ProbeBoxBounds
