@@ -8,9 +8,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbesManager.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferPrimitives.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "fuzz/FuzzRecordStream.h"
 
 #include <cmath>
@@ -19,19 +16,6 @@
 
 namespace
 {
-std::vector<uint8_t> WrittenProbe(ReflectionProbe& probe)
-{
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    BinaryWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(blocks);
-    probe.Transfer_BinaryWrite(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    std::vector<uint8_t> bytes(blocks.GetStreamLength());
-    MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), static_cast<int32_t>(bytes.size()), 256);
-    cacher.ReadDirect(bytes.data(), 0, bytes.size());
-    return bytes;
-}
-
 void Require(bool condition)
 {
     if (!condition)
@@ -79,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         default:
         {
-            const std::vector<uint8_t> before = WrittenProbe(*probe);
+            const std::vector<uint8_t> before = WrittenFuzzRecord(*probe);
             bool corrupt = false;
             {
                 FuzzCheckedRead read(FuzzRecordTree<ReflectionProbe>(), FuzzCheckedReadFlags(mode), stream);
                 probe->Transfer_SafeRead(read.Transfer());
                 corrupt = read.Transfer().IsCorrupt();
             }
-            Require(!corrupt || WrittenProbe(*probe) == before);
+            Require(!corrupt || WrittenFuzzRecord(*probe) == before);
             break;
         }
     }

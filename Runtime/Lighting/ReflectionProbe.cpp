@@ -365,7 +365,12 @@ int32_t ReflectionProbe::RenderProbe(int32_t timeSlicingMode, int32_t targetText
         return m_RenderId;
     }
     m_RenderPending = false;
-    m_RenderJob = nullptr;
+    // A forced render drops the job of the one under way; it goes back to the pool.
+    if (m_RenderJob != nullptr)
+    {
+        m_RenderJob->available = true;
+        m_RenderJob = nullptr;
+    }
     m_TargetTexture = targetTextureId;
     if (timeSlicingMode == kTimeSliceNone)
     {

@@ -150,6 +150,12 @@ void ReflectionProbesManager::AddProbe(ReflectionProbe& probe)
 void ReflectionProbesManager::RemoveProbe(ReflectionProbe& probe)
 {
     probe.SetManagerIndex(-1);
+    // A render cut short by the removal would otherwise keep its job taken for good.
+    if (ProbeRenderJob* job = probe.GetRenderJob())
+    {
+        job->available = true;
+        probe.SetRenderJob(nullptr);
+    }
     const auto it = std::find(m_Probes.begin(), m_Probes.end(), &probe);
     if (it != m_Probes.end())
     {

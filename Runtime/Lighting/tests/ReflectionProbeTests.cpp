@@ -623,6 +623,24 @@ TEST_F(ReflectionProbeTest, JobsAreSharedByMatchingProbesWhoseRendersDoNotOverla
     second.ScheduleRender();
     Frame();
     EXPECT_EQ(Manager().GetRenderJobCount(), 2u);
+    // A probe removed in the middle of a render gives its job back: with two jobs in the pool, a
+    // sliced render and a whole update under way together still need no third.
+    for (int i = 0; i < 4; ++i)
+    {
+        Frame();
+    }
+    const size_t pool = Manager().GetRenderJobCount();
+    ReflectionProbe& removed = MakeRealtimeProbe(ReflectionProbe::kTimeSliceAllFacesAtOnce);
+    removed.RenderProbe(removed.GetTimeSlicingMode(), 0, false);
+    Frame();
+    ASSERT_NE(removed.GetRenderJob(), nullptr);
+    removed.SetEnabled(false);
+    first.RenderProbe(first.GetTimeSlicingMode(), 0, true);
+    Frame();
+    second.ScheduleRender();
+    Frame();
+    EXPECT_EQ(Manager().GetRenderJobCount(), pool);
+
     // A probe of another resolution never shares.
     ReflectionProbe& larger = MakeRealtimeProbe(ReflectionProbe::kTimeSliceNone);
     larger.SetResolution(32);
