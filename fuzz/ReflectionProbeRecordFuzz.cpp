@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Require(probe->GetResolution() >= 2);
     Require(std::isfinite(probe->GetNearClip()) && probe->GetNearClip() >= 0.01f);
-    Require(std::isfinite(probe->GetFarClip()) && probe->GetFarClip() > probe->GetNearClip());
+    Require(std::isfinite(probe->GetFarClip()) && probe->GetFarClip() >= probe->GetNearClip() + 0.00001f);
     Require(std::isfinite(probe->GetShadowDistance()) && probe->GetShadowDistance() >= 0.0f);
     Require(std::isfinite(probe->GetIntensityMultiplier()) && probe->GetIntensityMultiplier() >= 0.0f);
     Require(Finite(probe->GetBoxSize()) && Finite(probe->GetBoxOffset()));
