@@ -15,6 +15,41 @@
 
 #include <map>
 
+bool FindCachedShadowMap(const ShadowMapCache& cache, const ActiveLight& light, ShadowMapResult& out)
+{
+    const CachedShadowMap* found = cache.Find(&light);
+    if (found == nullptr || found->shadowMap == nullptr)
+    {
+        return false;
+    }
+    out.map = found->shadowMap;
+    out.width = found->cascades.width;
+    out.height = found->cascades.height;
+    out.matrixCount = found->cascades.matrixCount;
+    for (int i = 0; i < 4; ++i)
+    {
+        out.matrices[i] = found->worldToShadow[i];
+    }
+    return true;
+}
+
+void StoreCachedShadowMap(ShadowMapCache& cache, const ActiveLight& light, const ShadowMapResult& map)
+{
+    if (map.map == nullptr)
+    {
+        return;
+    }
+    ShadowCascadeValues cascades;
+    cascades.matrixCount = map.matrixCount;
+    cascades.width = map.width;
+    cascades.height = map.height;
+    const CachedShadowMap* existing = cache.Find(&light);
+    if (!cache.Insert(cascades, &light, map.map, map.matrices) && existing->shadowMap != map.map)
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(map.map);
+    }
+}
+
 namespace
 {
 class CameraRenderLoopCamera final : public RenderLoopCamera
@@ -52,37 +87,14 @@ public:
     // The camera's cache is keyed by light, so each light's map is rendered once per camera render.
     bool FindShadowMap(const ActiveLight& light, ShadowMapResult& out) const override
     {
-        const CachedShadowMap* found = m_Cache != nullptr ? m_Cache->Find(&light) : nullptr;
-        if (found == nullptr || found->shadowMap == nullptr)
-        {
-            return false;
-        }
-        out.map = found->shadowMap;
-        out.width = found->cascades.width;
-        out.height = found->cascades.height;
-        out.matrixCount = found->cascades.matrixCount;
-        for (int i = 0; i < 4; ++i)
-        {
-            out.matrices[i] = found->worldToShadow[i];
-        }
-        return true;
+        return m_Cache != nullptr && FindCachedShadowMap(*m_Cache, light, out);
     }
 
     void StoreShadowMap(const ActiveLight& light, const ShadowMapResult& map) override
     {
-        if (m_Cache == nullptr || map.map == nullptr)
+        if (m_Cache != nullptr)
         {
-            return;
-        }
-        ShadowCascadeValues cascades;
-        cascades.matrixCount = map.matrixCount;
-        cascades.width = map.width;
-        cascades.height = map.height;
-        // A light that already has a map keeps it; the refused one goes back to the pool.
-        const CachedShadowMap* existing = m_Cache->Find(&light);
-        if (!m_Cache->Insert(cascades, &light, map.map, map.matrices) && existing->shadowMap != map.map)
-        {
-            GetRenderBufferManager().ReleaseTempBuffer(map.map);
+            StoreCachedShadowMap(*m_Cache, light, map);
         }
     }
 
