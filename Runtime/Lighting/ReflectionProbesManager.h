@@ -123,6 +123,13 @@ public:
     void GetRendererProbes(const BaseRenderer& renderer, const AABB& worldBounds, int32_t anchor, int32_t usage,
                            ReflectionProbeBlendInfo& out) const override;
 
+    // The default setup, for renderers that use no probes.
+    bool GetDefaultProbes(ReflectionProbeBlendInfo& out) const override
+    {
+        out = m_DefaultSetup;
+        return true;
+    }
+
     const std::vector<ReflectionProbe*>& GetProbes() const { return m_Probes; }
 
     const std::vector<ProbeBoxBounds>& GetCubeBounds() const { return m_CubeBounds; }

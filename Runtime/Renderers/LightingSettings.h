@@ -111,6 +111,9 @@ public:
     // 0 for none) and its probe usage.
     virtual void GetRendererProbes(const BaseRenderer& renderer, const AABB& worldBounds, int32_t anchor, int32_t usage,
                                    ReflectionProbeBlendInfo& out) const = 0;
+
+    // What a renderer that uses no probes receives; false leaves the render loop's own default.
+    virtual bool GetDefaultProbes(ReflectionProbeBlendInfo& /*out*/) const { return false; }
 };
 
 // The installed settings, or the defaults when none is installed.

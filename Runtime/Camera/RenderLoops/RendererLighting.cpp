@@ -70,7 +70,10 @@ void GetObjectReflectionProbes(const BaseRenderer& renderer, const VisibleNode& 
                                   renderer.GetReflectionProbeUsage(), out);
         return;
     }
-    out = defaultProbes;
+    if (probes == nullptr || !probes->GetDefaultProbes(out))
+    {
+        out = defaultProbes;
+    }
 }
 
 void SetupObjectLightmaps(const ILightmapSettings& settings, uint16_t staticIndex, uint16_t dynamicIndex)

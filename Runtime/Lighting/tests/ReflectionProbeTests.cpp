@@ -686,6 +686,12 @@ TEST_F(ReflectionProbeTest, RenderersGetTheDefaultWithoutProbes)
         Manager().SetDefaultReflection(defaultTexture, 2.0f);
         const ReflectionProbeSetup stored = Manager().GetDefaultSetup();
         EXPECT_EQ(stored.blend, 0.0f);
+        // Renderers that use no probes get the stored default through the render loops' interface.
+        ASSERT_EQ(GetReflectionProbes(), &Manager());
+        ReflectionProbeBlendInfo unused;
+        ASSERT_TRUE(GetReflectionProbes()->GetDefaultProbes(unused));
+        EXPECT_EQ(unused.probes[1].texture, stored.probes[1].texture);
+        EXPECT_EQ(unused.blend, 0.0f);
         ReflectionProbeSetup out;
         Manager().FindProbesForRenderer(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), nullptr, 1, out);
         EXPECT_EQ(out.blend, 1.0f);
