@@ -11,11 +11,13 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializeReport.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <algorithm>
@@ -104,6 +106,21 @@ private:
     std::vector<uint8_t*> m_Blocks;
     std::unique_ptr<MemoryCacherReadBlocks> m_Cacher;
 };
+
+// The record's binary bytes, for comparing an object before and after a refused read.
+template <class T>
+std::vector<uint8_t> WrittenFuzzRecord(T& object)
+{
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    BinaryWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(blocks);
+    object.Transfer_BinaryWrite(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    std::vector<uint8_t> bytes(blocks.GetStreamLength());
+    MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), static_cast<int32_t>(bytes.size()), 256);
+    cacher.ReadDirect(bytes.data(), 0, bytes.size());
+    return bytes;
+}
 
 // The binary read of `object` from the whole stream.
 template <class T>

@@ -125,7 +125,7 @@ Camera::Camera(MemLabelIdentifier label)
     m_WorldToClipMatrix.SetIdentity();
     m_CullingProjectionMatrix.SetIdentity();
     m_RenderLoop = CreateRenderLoop(*this);
-    m_ShadowCache = std::make_unique<std::map<int32_t, RenderTexture*>>();
+    m_ShadowCache = ShadowMapCache::Create();
     m_IntermediateRenderers = std::make_unique<IntermediateRendererList>();
     RestoreBackBufferTargets();
 }
@@ -134,7 +134,7 @@ Camera::~Camera()
 {
     m_IntermediateRenderers.reset();
     m_RenderLoop.reset();
-    m_ShadowCache.reset();
+    ShadowMapCache::Destroy(m_ShadowCache);
 }
 
 void Camera::InitializeClass()

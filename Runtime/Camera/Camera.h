@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Camera/Screen/DisplayQueries.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -29,6 +30,7 @@ class Texture;
 struct CullingParameters;
 class IntermediateRendererList;
 class RenderTexture;
+class ShadowMapCache;
 class Shader;
 
 // A culling request: bit 0 of the flags culls a disabled camera too, bit 1 uses occlusion
@@ -296,7 +298,7 @@ public:
     IntermediateRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
     // Shadow maps borrowed during one render, by light instance id.
-    std::map<int32_t, RenderTexture*>& GetShadowCache() { return *m_ShadowCache; }
+    ShadowMapCache& GetShadowCache() { return *m_ShadowCache; }
 
     // One list of counted command-buffer references per camera event.
     CameraEventList& GetCommandBuffers(int32_t event) { return m_CommandBuffers[event]; }
@@ -407,7 +409,7 @@ private:
     Matrix4x4f m_WorldToClipMatrix;
     Matrix4x4f m_CullingProjectionMatrix;
     RenderLoopPtr m_RenderLoop;
-    std::unique_ptr<std::map<int32_t, RenderTexture*>> m_ShadowCache;
+    std::unique_ptr<ShadowMapCache> m_ShadowCache;
     PPtr<RenderTexture> m_TargetTexture;
     RenderSurfaceRef m_TargetColorBuffers[kMaxColorRenderTargets] = {};
     int32_t m_TargetColorCount = 1;

@@ -373,14 +373,7 @@ void Camera::EndRender()
     ReleaseTemporaryTextures();
     if (m_ShadowCache != nullptr)
     {
-        for (auto& entry : *m_ShadowCache)
-        {
-            if (entry.second != nullptr)
-            {
-                GetRenderBufferManager().ReleaseTempBuffer(entry.second);
-            }
-        }
-        m_ShadowCache->clear();
+        m_ShadowCache->Clear();
     }
 }
 

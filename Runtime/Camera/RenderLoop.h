@@ -19,6 +19,7 @@
 class Camera;
 class Object;
 class RenderTexture;
+class ShadowMapCache;
 struct CullResults;
 struct ShadowCullData;
 
@@ -85,7 +86,7 @@ struct RenderLoop
     Camera* camera;
     CullResults* cullResults = nullptr;
     ShadowCullData* shadowCullData = nullptr;
-    std::map<int32_t, RenderTexture*>* shadowMapCache = nullptr;
+    ShadowMapCache* shadowMapCache = nullptr;
     Matrix4x4f viewMatrix;
     Rectf renderRect;
     Vector3f cameraPosition;

@@ -5,6 +5,11 @@
 struct AABB;
 struct SceneNode;
 
+namespace Vorla
+{
+class Component;
+}
+
 // The terrain module's interface as camera culling uses it.
 class ITerrainManager
 {
@@ -14,4 +19,8 @@ public:
     // The terrain patches a camera culls with its other renderers: parallel arrays of world boxes
     // and scene nodes, valid until the camera's culling ends.
     virtual void GetCullingList(const AABB*& boxes, const SceneNode*& nodes, uint64_t& count) const = 0;
+
+    // The world bounds of a terrain component (its data's bounds moved by its position); false when
+    // the component is not a terrain this manager knows.
+    virtual bool GetTerrainWorldBounds(const Vorla::Component& /*terrain*/, AABB& /*bounds*/) const { return false; }
 };

@@ -4,11 +4,13 @@
 // lightmaps, light probes and reflection probes, through small read-only interfaces. Until the
 // lighting module installs its own, the defaults answer that there are no lightmaps and no probes.
 
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
 
 #include <cstdint>
+#include <limits>
 
 class BaseRenderer;
 class ShaderTextureSource;
@@ -77,11 +79,26 @@ public:
     virtual Vector4f GetFirstLightmapDecodeValues(ColorSpace) const { return Vector4f(0.0f, 0.0f, 0.0f, 0.0f); }
 };
 
-// The two reflection probes that light a renderer and how they blend.
+// One probe as the shaders receive it: its influence box, its cube map and the decode values of
+// that map, the point the map was captured from and whether lookups project onto the box.
+struct ReflectionProbeData
+{
+    Vector3f boxCenter = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f boxExtents = Vector3f(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                                   std::numeric_limits<float>::infinity());
+    // The device id of the map; `source` is what the render loops bind.
+    uint64_t texture = 0;
+    ShaderTextureSource* source = nullptr;
+    Vector4f hdrDecodeValues = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    Vector3f probePosition = Vector3f(0.0f, 0.0f, 0.0f);
+    // 1.0 when lookups project onto the box, else 0.0.
+    float boxProjection = 0.0f;
+};
+
+// The two reflection probes that light a renderer and the weight of the first.
 struct ReflectionProbeBlendInfo
 {
-    ShaderTextureSource* probes[2] = {nullptr, nullptr};
-    Vector4f hdrDecodeValues[2] = {Vector4f(1.0f, 1.0f, 0.0f, 0.0f), Vector4f(1.0f, 1.0f, 0.0f, 0.0f)};
+    ReflectionProbeData probes[2];
     float blend = 0.0f;
 };
 
@@ -90,10 +107,13 @@ class IReflectionProbes
 public:
     virtual ~IReflectionProbes() = default;
 
-    // Fills `out` for the renderer, its probe anchor (a transform's instance id, 0 for none) and
-    // its probe usage.
-    virtual void GetRendererProbes(const BaseRenderer& renderer, int32_t anchor, int32_t usage,
+    // Fills `out` for the renderer, its world bounds, its probe anchor (a transform's instance id,
+    // 0 for none) and its probe usage.
+    virtual void GetRendererProbes(const BaseRenderer& renderer, const AABB& worldBounds, int32_t anchor, int32_t usage,
                                    ReflectionProbeBlendInfo& out) const = 0;
+
+    // What a renderer that uses no probes receives; false leaves the render loop's own default.
+    virtual bool GetDefaultProbes(ReflectionProbeBlendInfo& /*out*/) const { return false; }
 };
 
 // The installed settings, or the defaults when none is installed.

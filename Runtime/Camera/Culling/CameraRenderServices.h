@@ -16,6 +16,7 @@ class Camera;
 class Material;
 class Object;
 class RenderTexture;
+class ShadowMapCache;
 class Shader;
 struct CullResults;
 struct RenderLoop;
@@ -33,7 +34,7 @@ enum CameraScriptEvent : int32_t
 // The render loop's drawing entry: the loop, the path, the cull results, the shadow-map cache and
 // a flag value the loops pass on.
 using DoRenderLoopFunction = void (*)(RenderLoop& loop, int32_t renderingPath, CullResults& results,
-                                      std::map<int32_t, RenderTexture*>& shadowCache, int32_t flags);
+                                      ShadowMapCache& shadowCache, int32_t flags);
 // The caller function of a cubemap render, stored into every face's cull results for its caller.
 using CullResultsCallerFunction = void (*)(void* argument);
 // A custom render function of `Camera::DoRender`.

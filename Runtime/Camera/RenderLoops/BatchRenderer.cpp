@@ -335,23 +335,27 @@ ReflectionProbeTracker::ReflectionProbeTracker(BatchRenderer& batch)
 {
 }
 
+namespace
+{
+bool SameProbe(const ReflectionProbeData& a, const ReflectionProbeData& b)
+{
+    return a.source == b.source && a.texture == b.texture && a.hdrDecodeValues == b.hdrDecodeValues &&
+           a.boxCenter == b.boxCenter && a.boxExtents == b.boxExtents && a.probePosition == b.probePosition &&
+           a.boxProjection == b.boxProjection;
+}
+} // namespace
+
 void ReflectionProbeTracker::Set(const ReflectionProbeBlendInfo& probes)
 {
-    if (m_HasCurrent && m_Textures[0] == probes.probes[0] && m_Textures[1] == probes.probes[1] &&
-        m_HDR[0] == probes.hdrDecodeValues[0] && m_HDR[1] == probes.hdrDecodeValues[1] && m_Blend == probes.blend)
+    if (m_HasCurrent && SameProbe(m_Current.probes[0], probes.probes[0]) &&
+        SameProbe(m_Current.probes[1], probes.probes[1]) && m_Current.blend == probes.blend)
     {
         return;
     }
     m_Batch.Flush();
     m_HasCurrent = true;
-    for (int i = 0; i < 2; ++i)
-    {
-        m_Textures[i] = probes.probes[i];
-        m_HDR[i] = probes.hdrDecodeValues[i];
-    }
-    m_Blend = probes.blend;
+    m_Current = probes;
 
-    // The probe record carries no box or position: an unbounded probe at the origin.
     BuiltinShaderValues& values = m_Batch.GetBuiltinValues();
     const char* const textureNames[2] = {"vorla_SpecCube0", "vorla_SpecCube1"};
     for (int i = 0; i < 2; ++i)
@@ -359,17 +363,28 @@ void ReflectionProbeTracker::Set(const ReflectionProbeBlendInfo& probes)
         int slot = -1;
         if (GetBuiltinTextureIndex(textureNames[i], &slot))
         {
-            Prismark::TexEnv::SetBuiltinTexture(values.textures[slot], probes.probes[i], nullptr, -1, nullptr, -1);
+            Prismark::TexEnv::SetBuiltinTexture(values.textures[slot], probes.probes[i].source, nullptr, -1, nullptr,
+                                                -1);
         }
     }
-    WriteBatchVector(m_Batch, kBatchSpecCube0HDR, probes.hdrDecodeValues[0]);
-    WriteBatchVector(m_Batch, kBatchSpecCube0BoxMin, Vector4f(0.0f, 0.0f, 0.0f, probes.blend));
-    WriteBatchVector(m_Batch, kBatchSpecCube0BoxMax, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
-    WriteBatchVector(m_Batch, kBatchSpecCube0ProbePosition, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-    WriteBatchVector(m_Batch, kBatchSpecCube1HDR, probes.hdrDecodeValues[1]);
-    WriteBatchVector(m_Batch, kBatchSpecCube1BoxMin, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
-    WriteBatchVector(m_Batch, kBatchSpecCube1BoxMax, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
-    WriteBatchVector(m_Batch, kBatchSpecCube1ProbePosition, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    // The first probe's minimum carries the blend weight and each maximum a 1; each position carries
+    // the box-projection flag. An unbounded default slot gives infinite corners.
+    const BatchVectorName hdr[2] = {kBatchSpecCube0HDR, kBatchSpecCube1HDR};
+    const BatchVectorName boxMin[2] = {kBatchSpecCube0BoxMin, kBatchSpecCube1BoxMin};
+    const BatchVectorName boxMax[2] = {kBatchSpecCube0BoxMax, kBatchSpecCube1BoxMax};
+    const BatchVectorName position[2] = {kBatchSpecCube0ProbePosition, kBatchSpecCube1ProbePosition};
+    for (int i = 0; i < 2; ++i)
+    {
+        const ReflectionProbeData& probe = probes.probes[i];
+        const Vector3f min = probe.boxCenter - probe.boxExtents;
+        const Vector3f max = probe.boxCenter + probe.boxExtents;
+        WriteBatchVector(m_Batch, hdr[i], probe.hdrDecodeValues);
+        WriteBatchVector(m_Batch, boxMin[i], Vector4f(min.x, min.y, min.z, i == 0 ? probes.blend : 1.0f));
+        WriteBatchVector(m_Batch, boxMax[i], Vector4f(max.x, max.y, max.z, 1.0f));
+        WriteBatchVector(
+            m_Batch, position[i],
+            Vector4f(probe.probePosition.x, probe.probePosition.y, probe.probePosition.z, probe.boxProjection));
+    }
 }
 
 LightmapTracker::LightmapTracker(BatchRenderer& batch)

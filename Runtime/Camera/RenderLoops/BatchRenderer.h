@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
+#include "Runtime/Renderers/LightingSettings.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 
 #include <cstdint>
@@ -16,7 +17,6 @@ class GfxDevice;
 class Material;
 class Shader;
 struct BuiltinShaderValues;
-struct ReflectionProbeBlendInfo;
 struct RenderNode;
 struct ShaderChannelBindings;
 struct ShaderKeywordState;
@@ -130,9 +130,7 @@ public:
 
 private:
     BatchRenderer& m_Batch;
-    ShaderTextureSource* m_Textures[2] = {nullptr, nullptr};
-    Vector4f m_HDR[2];
-    float m_Blend = -1.0f;
+    ReflectionProbeBlendInfo m_Current;
     bool m_HasCurrent = false;
 };
 

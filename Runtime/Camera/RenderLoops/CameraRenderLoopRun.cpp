@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDispatch.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -14,20 +15,47 @@
 
 #include <map>
 
-namespace
+bool FindCachedShadowMap(const ShadowMapCache& cache, const ActiveLight& light, ShadowMapResult& out)
 {
-// The matrices of the maps in the cameras' shadow-map caches, by map: the caches hold only the
-// textures, and last for one camera render.
-std::map<const RenderTexture*, ShadowMapResult>& CachedShadowMaps()
-{
-    static std::map<const RenderTexture*, ShadowMapResult> maps;
-    return maps;
+    const CachedShadowMap* found = cache.Find(&light);
+    if (found == nullptr || found->shadowMap == nullptr)
+    {
+        return false;
+    }
+    out.map = found->shadowMap;
+    out.width = found->cascades.width;
+    out.height = found->cascades.height;
+    out.matrixCount = found->cascades.matrixCount;
+    for (int i = 0; i < 4; ++i)
+    {
+        out.matrices[i] = found->worldToShadow[i];
+    }
+    return true;
 }
 
+void StoreCachedShadowMap(ShadowMapCache& cache, const ActiveLight& light, const ShadowMapResult& map)
+{
+    if (map.map == nullptr)
+    {
+        return;
+    }
+    ShadowCascadeValues cascades;
+    cascades.matrixCount = map.matrixCount;
+    cascades.width = map.width;
+    cascades.height = map.height;
+    const CachedShadowMap* existing = cache.Find(&light);
+    if (!cache.Insert(cascades, &light, map.map, map.matrices) && existing->shadowMap != map.map)
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(map.map);
+    }
+}
+
+namespace
+{
 class CameraRenderLoopCamera final : public RenderLoopCamera
 {
 public:
-    CameraRenderLoopCamera(Camera& camera, std::map<int32_t, RenderTexture*>* cache)
+    CameraRenderLoopCamera(Camera& camera, ShadowMapCache* cache)
         : m_Camera(camera)
         , m_Cache(cache)
     {
@@ -59,43 +87,20 @@ public:
     // The camera's cache is keyed by light, so each light's map is rendered once per camera render.
     bool FindShadowMap(const ActiveLight& light, ShadowMapResult& out) const override
     {
-        if (m_Cache == nullptr)
-        {
-            return false;
-        }
-        const auto found = m_Cache->find(light.lightID);
-        if (found == m_Cache->end() || found->second == nullptr)
-        {
-            return false;
-        }
-        const auto matrices = CachedShadowMaps().find(found->second);
-        if (matrices == CachedShadowMaps().end())
-        {
-            return false;
-        }
-        out = matrices->second;
-        out.map = found->second;
-        return true;
+        return m_Cache != nullptr && FindCachedShadowMap(*m_Cache, light, out);
     }
 
     void StoreShadowMap(const ActiveLight& light, const ShadowMapResult& map) override
     {
-        if (m_Cache == nullptr || map.map == nullptr)
+        if (m_Cache != nullptr)
         {
-            return;
+            StoreCachedShadowMap(*m_Cache, light, map);
         }
-        RenderTexture*& slot = (*m_Cache)[light.lightID];
-        if (slot != nullptr && slot != map.map)
-        {
-            GetRenderBufferManager().ReleaseTempBuffer(slot);
-        }
-        slot = map.map;
-        CachedShadowMaps()[map.map] = map;
     }
 
 private:
     Camera& m_Camera;
-    std::map<int32_t, RenderTexture*>* m_Cache;
+    ShadowMapCache* m_Cache;
 };
 
 RenderLoopRun MakeCameraRenderLoopRun(RenderLoop& loop, RenderLoopCamera& camera, ShaderKeywordState& context)

@@ -206,8 +206,8 @@ void BuildRenderNodes(RenderLoop& loop, const dynamic_array<VisibleNode>& visibl
     }
 }
 
-void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& results,
-                  std::map<int32_t, RenderTexture*>& shadowMapCache, int32_t skipQueueCallbacks)
+void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache& shadowMapCache,
+                  int32_t skipQueueCallbacks)
 {
     GfxDevice& device = GetGfxDevice();
     // The loop reads this render's cull results and shadow data until it ends.

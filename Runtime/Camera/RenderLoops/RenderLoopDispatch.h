@@ -14,6 +14,7 @@
 
 class Camera;
 class RenderTexture;
+class ShadowMapCache;
 class Shader;
 struct CullResults;
 struct RenderLoop;
@@ -52,8 +53,8 @@ const RenderLoopPathEntries& GetRenderLoopPathEntries();
 // list; renderers that only cast shadows and slots without a replacement subshader give none.
 void BuildRenderNodes(RenderLoop& loop, const dynamic_array<VisibleNode>& visible, const ShaderReplaceData& replace);
 
-void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& results,
-                  std::map<int32_t, RenderTexture*>& shadowMapCache, int32_t skipQueueCallbacks);
+void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache& shadowMapCache,
+                  int32_t skipQueueCallbacks);
 
 // After a deferred path: its leftovers through the forward loop and into the depth textures, with
 // fog off around both on deferred shading (path 3).

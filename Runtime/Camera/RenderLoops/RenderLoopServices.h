@@ -14,6 +14,7 @@
 class Camera;
 struct QualitySetting;
 class RenderTexture;
+class ShadowMapCache;
 struct ActiveLight;
 struct CullResults;
 struct ShaderKeywordState;
@@ -36,6 +37,11 @@ struct ShadowMapResult
     Matrix4x4f matrices[4];
     int32_t matrixCount = 0;
 };
+
+// A camera's cached map of the light into `out`; false when it has none.
+bool FindCachedShadowMap(const ShadowMapCache& cache, const ActiveLight& light, ShadowMapResult& out);
+// Keeps the light's first map; a map the cache refuses goes back to the temporary pool.
+void StoreCachedShadowMap(ShadowMapCache& cache, const ActiveLight& light, const ShadowMapResult& map);
 
 class RenderLoopCamera
 {

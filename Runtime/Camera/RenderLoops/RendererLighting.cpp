@@ -60,16 +60,20 @@ void GetObjectLightProbe(const VisibleNode& node, const float* ambientCoefficien
     std::copy(ambientCoefficients, ambientCoefficients + kLightProbeCoefficientCount, coefficients);
 }
 
-void GetObjectReflectionProbes(const BaseRenderer& renderer, const VisibleNode&,
+void GetObjectReflectionProbes(const BaseRenderer& renderer, const VisibleNode& node,
                                const ReflectionProbeBlendInfo& defaultProbes, ReflectionProbeBlendInfo& out)
 {
     const IReflectionProbes* probes = GetReflectionProbes();
     if (renderer.GetReflectionProbeUsage() > 0 && probes != nullptr)
     {
-        probes->GetRendererProbes(renderer, renderer.GetProbeAnchor(), renderer.GetReflectionProbeUsage(), out);
+        probes->GetRendererProbes(renderer, node.worldAABB, renderer.GetProbeAnchor(),
+                                  renderer.GetReflectionProbeUsage(), out);
         return;
     }
-    out = defaultProbes;
+    if (probes == nullptr || !probes->GetDefaultProbes(out))
+    {
+        out = defaultProbes;
+    }
 }
 
 void SetupObjectLightmaps(const ILightmapSettings& settings, uint16_t staticIndex, uint16_t dynamicIndex)

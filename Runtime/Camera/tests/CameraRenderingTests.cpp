@@ -79,7 +79,7 @@ CameraRenderServices RecordingServices()
     {
         LogRendering(kScriptEventNames[event]);
     };
-    services.doRenderLoop = [](RenderLoop&, int32_t path, CullResults&, std::map<int32_t, RenderTexture*>&, int32_t)
+    services.doRenderLoop = [](RenderLoop&, int32_t path, CullResults&, ShadowMapCache&, int32_t)
     {
         LogRendering("render loop " + std::to_string(path));
     };
@@ -232,7 +232,7 @@ TEST_F(CameraRenderingTest, RecursiveCullAndRenderAreRefusedAndInvalidResultsDra
     static CullResults* s_Results = nullptr;
     s_Results = &results;
     CameraRenderServices services = RecordingServices();
-    services.doRenderLoop = [](RenderLoop&, int32_t, CullResults&, std::map<int32_t, RenderTexture*>&, int32_t)
+    services.doRenderLoop = [](RenderLoop&, int32_t, CullResults&, ShadowMapCache&, int32_t)
     {
         LogRendering("render loop");
         g_RenderingCamera->Render(*s_Results, GetGlobalKeywordState(), 0);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,39 @@ TEST(BatchRenderer, TrackersWriteBuiltinValuesAndFlushFirst)
     EXPECT_EQ(device->GetBuiltinValues().vectors[kBuiltinVectorLightmapST].x, 2.0f);
     SetVertexLitLightmapST(lightmapped, device.Get(), true);
     EXPECT_EQ(device->GetBuiltinValues().vectors[kBuiltinVectorLightmapST].x, 1.0f);
+}
+
+TEST(BatchRenderer, TheProbeTrackerWritesEachSlotsBoxAndPosition)
+{
+    ScopedCurrentTestDevice device;
+    ShaderKeywordState context;
+    BatchRenderer batch;
+    batch.Init(context);
+    ReflectionProbeTracker tracker(batch);
+
+    // A box-projected probe in the first slot; the second keeps the default's unbounded box.
+    ReflectionProbeBlendInfo probes;
+    probes.probes[0].boxCenter = Vector3f(1, 2, 3);
+    probes.probes[0].boxExtents = Vector3f(0.5f, 1, 2);
+    probes.probes[0].probePosition = Vector3f(4, 5, 6);
+    probes.probes[0].boxProjection = 1.0f;
+    probes.probes[0].hdrDecodeValues = Vector4f(2, 1, 0, 0);
+    probes.blend = 0.25f;
+    tracker.Set(probes);
+    const float inf = std::numeric_limits<float>::infinity();
+    ExpectBatchVector("vorla_SpecCube0_BoxMin", Vector4f(0.5f, 1, 1, 0.25f));
+    ExpectBatchVector("vorla_SpecCube0_BoxMax", Vector4f(1.5f, 3, 5, 1));
+    ExpectBatchVector("vorla_SpecCube0_ProbePosition", Vector4f(4, 5, 6, 1));
+    ExpectBatchVector("vorla_SpecCube0_HDR", Vector4f(2, 1, 0, 0));
+    ExpectBatchVector("vorla_SpecCube1_BoxMin", Vector4f(-inf, -inf, -inf, 1));
+    ExpectBatchVector("vorla_SpecCube1_BoxMax", Vector4f(inf, inf, inf, 1));
+    ExpectBatchVector("vorla_SpecCube1_ProbePosition", Vector4f(0, 0, 0, 0));
+
+    // A change in the box alone is written too.
+    probes.probes[1].boxCenter = Vector3f(0, 0, 0);
+    probes.probes[1].boxExtents = Vector3f(1, 1, 1);
+    tracker.Set(probes);
+    ExpectBatchVector("vorla_SpecCube1_BoxMax", Vector4f(1, 1, 1, 1));
 }
 
 TEST(BatchRenderer, LODFadeSetsKeywordsAndTheDeviceValue)

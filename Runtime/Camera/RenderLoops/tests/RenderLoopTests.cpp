@@ -5,8 +5,10 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ImageEffectStages.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDispatch.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
 #include "Runtime/Camera/RenderLoops/ReplacementDrawing.h"
 #include "Runtime/Camera/RenderLoops/tests/BatchTestRenderer.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/TagNames.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -346,7 +349,7 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
 
     Material* solid = MakeMaterial(opaque);
     Material* glass = MakeMaterial(transparent);
-    std::map<int32_t, RenderTexture*> shadowCache;
+    ShadowMapCache shadowCache;
 
     // No visible nodes: the skybox still draws between events 14 and 15, both effect stages run,
     // and the wireframe mode the forward loop changed comes back.
@@ -416,3 +419,43 @@ TEST_F(RenderLoopTest, BuiltinTargetsAndTheirRelease)
     EXPECT_EQ(camera->GetBuiltinTargetTexture(4), nullptr);
 }
 } // namespace
+
+// The loops' second look-up of a light finds the map of its first render, and a map rendered again
+// for the same light goes straight back to the pool instead of replacing the kept one.
+TEST(CameraShadowMaps, ALightKeepsItsFirstMapAndALaterOneIsReleased)
+{
+    ScopedCurrentTestDevice device;
+    ShadowMapCache cache;
+    RenderBufferManager& pool = GetRenderBufferManager();
+    const size_t takenBefore = pool.GetTakenCount();
+    ActiveLight light;
+    light.lightID = 12;
+
+    ShadowMapResult first;
+    first.map = pool.GetTempBuffer(16, 16, 1, 0, 0, 0, 1);
+    first.width = 16;
+    first.height = 8;
+    first.matrixCount = 2;
+    first.matrices[1].SetTranslate(Vector3f(0, 3, 0));
+    ShadowMapResult again = first;
+    again.map = pool.GetTempBuffer(16, 16, 1, 0, 0, 0, 1);
+    ASSERT_NE(first.map, nullptr);
+    ASSERT_NE(again.map, nullptr);
+
+    ShadowMapResult found;
+    EXPECT_FALSE(FindCachedShadowMap(cache, light, found));
+    StoreCachedShadowMap(cache, light, first);
+    StoreCachedShadowMap(cache, light, again);
+    EXPECT_EQ(pool.GetTakenCount(), takenBefore + 1);
+    StoreCachedShadowMap(cache, light, first); // storing the kept map again releases nothing
+    EXPECT_EQ(pool.GetTakenCount(), takenBefore + 1);
+    ASSERT_TRUE(FindCachedShadowMap(cache, light, found));
+    EXPECT_EQ(found.map, first.map);
+    EXPECT_EQ(found.height, 8);
+    EXPECT_EQ(found.matrixCount, 2);
+    EXPECT_EQ(found.matrices[1].GetPosition(), Vector3f(0, 3, 0));
+
+    cache.Clear();
+    EXPECT_EQ(pool.GetTakenCount(), takenBefore);
+    DestroyRenderBufferManager();
+}

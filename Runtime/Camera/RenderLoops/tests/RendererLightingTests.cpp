@@ -292,9 +292,11 @@ TEST(RendererLighting, ProbeUseAndCoefficients)
 class LightingTestReflectionProbes final : public IReflectionProbes
 {
 public:
-    void GetRendererProbes(const BaseRenderer&, int32_t, int32_t usage, ReflectionProbeBlendInfo& out) const override
+    void GetRendererProbes(const BaseRenderer&, const AABB& bounds, int32_t, int32_t usage,
+                           ReflectionProbeBlendInfo& out) const override
     {
         out.blend = float(usage) * 0.25f;
+        out.probes[0].boxCenter = bounds.m_Center;
     }
 };
 
@@ -311,8 +313,10 @@ TEST(RendererLighting, ReflectionProbesComeFromTheManagerOnlyWhenUsed)
     GetObjectReflectionProbes(renderer, node, defaults, out);
     EXPECT_EQ(out.blend, 0.75f);
     renderer.SetReflectionProbeUsage(2);
+    node.worldAABB = AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1));
     GetObjectReflectionProbes(renderer, node, defaults, out);
     EXPECT_EQ(out.blend, 0.5f);
+    EXPECT_EQ(out.probes[0].boxCenter, Vector3f(1, 2, 3)) << "the manager selects with the node's world box";
     SetReflectionProbes(nullptr);
     GetObjectReflectionProbes(renderer, node, defaults, out);
     EXPECT_EQ(out.blend, 0.75f);
