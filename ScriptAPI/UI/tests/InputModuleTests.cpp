@@ -358,5 +358,131 @@ TEST_F(UIStandaloneModule, AReleaseOverAnotherObjectSendsUpToThePressedOneAndDro
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Item:Click"), 0);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Bin:Drop"), 1);
 }
+
+TEST_F(UIStandaloneModule, HeldMovesRepeatAtTheActionRateAndFreshPressesMoveAtOnce)
+{
+    m_System->SetSelectedGameObject(Target<PointerRecorder>("Control", nullptr, 0, 0, false));
+
+    struct Case
+    {
+        float rate;
+        std::vector<int32_t> frames;
+    };
+
+    // Frames of 0.03 s: at 10 a second a held key moves in the first frame more than 0.1 s after
+    // the last move.
+    const Case cases[] = {{10.0f, {0, 4, 8, 12, 16, 20, 24, 28, 32, 36}}, {2.0f, {0, 17, 34}}, {0.0f, {0}}};
+    for (const Case& c : cases)
+    {
+        m_Module->set_inputActionsPerSecond(c.rate);
+        Frame(1, 1.0);
+        Take();
+        std::vector<int32_t> moved;
+        Key(kUpArrow, true);
+        for (int32_t frame = 0; frame < 40; ++frame)
+        {
+            Frame(1, 0.03);
+            const Strings calls = Take();
+            if (std::count(calls.begin(), calls.end(), "Control:Move") == 1)
+            {
+                moved.push_back(frame);
+            }
+        }
+        EXPECT_EQ(moved, c.frames) << "at " << c.rate << " a second";
+        Key(kUpArrow, false);
+        Frame();
+        Take();
+        Key(kUpArrow, true);
+        Frame();
+        EXPECT_EQ(Take(), (Strings{"Control:UpdateSelected", "Control:Move"})) << "at " << c.rate << " a second";
+        Key(kUpArrow, false);
+        Frame();
+    }
+}
+
+TEST_F(UIStandaloneModule, AUsedUpdateSuppressesNavigationButNotTheMouseAndSubmitPrecedesCancel)
+{
+    GameObject* control = Target<PointerRecorder>("Control", nullptr, 100, 100);
+    m_System->SetSelectedGameObject(control);
+    Hover(150, 150);
+    g_OnRecordedEvent = [](MonoBehaviour*, const std::string& event, BaseEventData* data)
+    {
+        if (event == "UpdateSelected")
+        {
+            data->Use();
+        }
+    };
+    Key(kUpArrow, true);
+    Key(kReturn, true);
+    Key(kEscape, true);
+    Press(150, 150);
+    Frame();
+    EXPECT_EQ(Take(), (Strings{"Control:UpdateSelected", "Control:Down"}));
+
+    g_OnRecordedEvent = nullptr;
+    Key(kUpArrow, false);
+    Key(kReturn, false);
+    Key(kEscape, false);
+    Release(150, 150);
+    Frame();
+    Take();
+    Frame(1, 1.0);
+    Take();
+    Key(kReturn, true);
+    Key(kEscape, true);
+    Frame();
+    EXPECT_EQ(Take(), (Strings{"Control:UpdateSelected", "Control:Submit", "Control:Cancel"}));
+}
+
+TEST_F(UIInputModules, DeactivatingClearsEveryPointersHoverTheTableAndTheSelection)
+{
+    TouchInputModule* module = TouchModule();
+    const char* names[] = {"A", "B", "C"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        GameObject* parent = Target<HoverRecorder>((std::string(names[i]) + "Parent").c_str(), nullptr, 0, 0, false);
+        Target<HoverRecorder>(names[i], parent, 200.0f * i, 0);
+    }
+    GameObject* selected = Target<PointerRecorder>("Selected", nullptr, 0, 0, false);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Touch(i, kBegan, 200.0f * i + 50, 50);
+    }
+    Frame();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Touch(i, kStationary, 200.0f * i + 50, 50);
+    }
+    Frame();
+    m_System->SetSelectedGameObject(selected);
+    Take();
+    ASSERT_EQ(module->m_PointerData->Count(), 3);
+
+    module->DeactivateModule();
+    Strings calls = Take();
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (Strings{"A:Exit", "AParent:Exit", "B:Exit", "BParent:Exit", "C:Exit", "CParent:Exit",
+                              "Selected:Deselect"}));
+    EXPECT_EQ(module->m_PointerData->Count(), 0);
+    EXPECT_EQ(m_System->get_currentSelectedGameObject(), nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Touch(i, kEnded, 200.0f * i + 50, 50);
+    }
+    Frame();
+}
+
+TEST_F(UIStandaloneModule, ActivationRestoresTheLastSelectionWhenTheCurrentOneIsGone)
+{
+    GameObject* first = Target<PointerRecorder>("First", nullptr, 0, 0, false);
+    GameObject* gone = Target<PointerRecorder>("Gone", nullptr, 0, 0, false);
+    m_System->SetSelectedGameObject(first);
+    m_System->SetSelectedGameObject(gone);
+    VorlaEngine::Object::DestroyImmediate(gone);
+    Take();
+    m_Module->ActivateModule();
+    EXPECT_EQ(m_System->get_currentSelectedGameObject(), first);
+    EXPECT_EQ(Take(), (Strings{"First:Select"}));
+}
 } // namespace
 } // namespace UITesting
