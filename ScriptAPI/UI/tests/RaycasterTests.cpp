@@ -4,10 +4,14 @@
 #include "Platform/Managed/Invocation.h"
 #include "Runtime/Modules/IRaycast.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics.h"
+#include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/PhysicsRaycaster.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
@@ -180,6 +184,53 @@ TEST_F(UIRaycasters, ThreeDimensionalHitsComeNearestFirstIndexedFromTheListsCoun
     EXPECT_EQ(results[1].index, 5.0f);
     EXPECT_EQ(results[0].module, raycaster);
     EXPECT_EQ(m_WorldPosition.x, 4.0f);
+}
+
+TEST_F(UIRaycasters, TwoDimensionalHitsTakeTheirSpritesSortingAndTheEventSystemSortsByIt)
+{
+    if (GetIPhysics2D() == nullptr)
+    {
+        CreatePhysics2DManager();
+    }
+    ASSERT_NE(GetIPhysics2D(), nullptr);
+    // A camera at the origin looking along z: the pointer right of the screen's centre casts the
+    // 2D line along +x.
+    Physics2DRaycaster* raycaster = Add<Physics2DRaycaster>(NewObject("Raycaster2D"));
+    raycaster->get_gameObject()->AddComponent<Camera>();
+    auto box = [&](const char* name, float x, int32_t order, bool sprite)
+    {
+        GameObject* object = NewObject(name);
+        object->get_transform()->set_position(Vector3(x, 0.0f, 0.0f));
+        object->AddComponent<BoxCollider2D>()->set_size(Vector2(1.0f, 1.0f));
+        if (sprite)
+        {
+            object->AddComponent<SpriteRenderer>()->set_sortingOrder(order);
+        }
+        return object;
+    };
+    GameObject* nearLow = box("NearOrder1", 3.0f, 1, true);
+    GameObject* farHigh = box("FarOrder5", 6.0f, 5, true);
+    GameObject* bare = box("Bare", 9.0f, 0, false);
+
+    EventSystem* system = Add<EventSystem>(NewObject("EventSystem"));
+    Managed::List<RaycastResult>* list = Managed::NewList<RaycastResult>();
+    PointerEventData* data = PointerEventData::New(system);
+    data->set_position(Vector2(1270, 360));
+    system->RaycastAll(data, list);
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ((*list)[0].m_GameObject, farHigh);
+    EXPECT_EQ((*list)[0].sortingOrder, 5);
+    EXPECT_EQ((*list)[1].m_GameObject, nearLow);
+    EXPECT_EQ((*list)[2].m_GameObject, bare);
+    EXPECT_EQ((*list)[2].sortingOrder, 0);
+    EXPECT_EQ((*list)[2].sortingLayer, 0);
+    EXPECT_FLOAT_EQ((*list)[1].distance, 3.0f);
+
+    raycaster->Raycast(data, list);
+    EXPECT_EQ((*list)[3].m_GameObject, nearLow) << "the query's order, nearest first along the line";
+    EXPECT_EQ((*list)[3].index, 3.0f);
+    EXPECT_NEAR(data->get_worldPosition().x, 2.5f, 1e-3f);
+    EXPECT_EQ(data->get_worldPosition().z, 0.0f);
 }
 } // namespace
 } // namespace UITesting
