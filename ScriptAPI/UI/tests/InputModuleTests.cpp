@@ -45,6 +45,7 @@ protected:
     void TearDown() override
     {
         g_OnRecordedEvent = nullptr;
+        TestInputModule::s_OnProcess = nullptr;
         ScreenRaycaster::s_Targets.clear();
         UITestScene::TearDown();
     }
@@ -483,6 +484,34 @@ TEST_F(UIStandaloneModule, ActivationRestoresTheLastSelectionWhenTheCurrentOneIs
     m_Module->ActivateModule();
     EXPECT_EQ(m_System->get_currentSelectedGameObject(), first);
     EXPECT_EQ(Take(), (Strings{"First:Select"}));
+}
+
+TEST_F(UIInputModules, SimulatedTouchesFollowTheLeftMouseButton)
+{
+    // The platform has touches, so the module never simulates them itself: a module that is current
+    // calls the simulation inside its own frame, where the input is live.
+    TestInputModule* driver = Add<TestInputModule>(m_Holder);
+    driver->m_WantsActivate = true;
+    TouchInputModule* module = TouchModule();
+    EXPECT_EQ(m_System->get_currentInputModule(), driver);
+    Target<PointerRecorder>("Button", nullptr, 100, 100);
+    TestInputModule::s_OnProcess = [&](TestInputModule*)
+    {
+        module->FakeTouches();
+    };
+    Frame();
+    Take();
+
+    // The left button follows the touches.
+    Touch(0, kBegan, 150, 150);
+    Frame();
+    EXPECT_EQ(Take(), (Strings{":Process", "Button:Enter", "Button:Down"}));
+    Touch(0, kEnded, 150, 150);
+    Frame();
+    EXPECT_EQ(Take(), (Strings{":Process", "Button:Up", "Button:Click", "Button:Exit"}));
+    TestInputModule::s_OnProcess = nullptr;
+    EXPECT_NE(module->GetLastPointerEventData(PointerInputModule::kMouseLeftId), nullptr);
+    EXPECT_EQ(Managed::ToUtf8(module->ToString()).rfind("Input: Touch\n", 0), 0u);
 }
 } // namespace
 } // namespace UITesting
