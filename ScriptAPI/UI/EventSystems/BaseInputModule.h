@@ -50,6 +50,9 @@ public:
 
     EventSystem* get_eventSystem() const { return m_EventSystem; }
 
+    // The event system's text takes its current module's through this.
+    virtual Managed::String* ToString() { return Object::ToString(); }
+
     // Without an event system on the game object the module's OnEnable raises
     // System.NullReferenceException.
     void OnEnable() override;

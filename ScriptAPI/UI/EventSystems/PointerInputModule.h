@@ -96,7 +96,7 @@ public:
     // Exit events for every pointer, an empty table and no selection.
     void ClearSelection();
     void DeselectIfSelectionChanged(GameObject* currentOverGo, BaseEventData* pointerEvent);
-    virtual Managed::String* ToString();
+    Managed::String* ToString() override;
 
 protected:
     // Makes the table and the mouse state when the constructor did not run.

@@ -160,6 +160,7 @@ TEST_F(UIInputModules, ATouchActivatesTheModuleThenEntersPressesAndClicksItsButt
     Frame();
     // The frame that changes the module processes nothing.
     EXPECT_EQ(m_System->get_currentInputModule(), module);
+    EXPECT_NE(Managed::ToUtf8(m_System->ToString()).find("Input: Touch\n"), std::string::npos);
     EXPECT_EQ(Take(), (Strings{"Idle:Deactivate"}));
 
     Touch(0, kMoved, 152, 150);
