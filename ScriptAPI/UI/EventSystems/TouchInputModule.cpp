@@ -221,8 +221,15 @@ Managed::String* TouchInputModule::ToString()
         m_PointerData->ForEach(
             [&](int32_t id, PointerEventData* data)
             {
-                text += "[" + std::to_string(id) + ", " +
-                        (data != nullptr ? Managed::ToUtf8(data->ToString()) : std::string()) + "]\n";
+                // Appended piece by piece: a chain of temporaries here trips GCC's overlap check.
+                text += '[';
+                text += std::to_string(id);
+                text += ", ";
+                if (data != nullptr)
+                {
+                    text += Managed::ToUtf8(data->ToString());
+                }
+                text += "]\n";
             });
     }
     return Managed::NewString(text);
