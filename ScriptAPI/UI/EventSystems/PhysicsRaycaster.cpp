@@ -64,6 +64,18 @@ int32_t PhysicsRaycaster::get_finalEventMask()
     return Alive(camera) ? camera->get_cullingMask() & m_EventMask.m_Mask : kNoEventMaskSet;
 }
 
+Camera* PhysicsRaycaster::PointerRay(PointerEventData* eventData, Ray& ray, float& distance)
+{
+    Camera* camera = get_eventCamera();
+    if (!Alive(camera))
+    {
+        return nullptr;
+    }
+    ray = camera->ScreenPointToRay(ScreenPoint(eventData));
+    distance = camera->get_farClipPlane() - camera->get_nearClipPlane();
+    return camera;
+}
+
 void PhysicsRaycaster::Raycast(PointerEventData* eventData, Managed::List<RaycastResult>* resultAppendList)
 {
     // Without the 3D module there is nothing to hit.
@@ -71,13 +83,12 @@ void PhysicsRaycaster::Raycast(PointerEventData* eventData, Managed::List<Raycas
     {
         return;
     }
-    Camera* camera = get_eventCamera();
-    if (!Alive(camera))
+    Ray ray;
+    float distance = 0.0f;
+    if (PointerRay(eventData, ray, distance) == nullptr)
     {
         return;
     }
-    const Ray ray = camera->ScreenPointToRay(ScreenPoint(eventData));
-    const float distance = camera->get_farClipPlane() - camera->get_nearClipPlane();
     Managed::ArrayOf<RaycastHit>* hits = Physics::RaycastAll(ray, distance, get_finalEventMask());
     const int32_t count = hits != nullptr ? hits->m_Length : 0;
     if (count == 0)
@@ -120,13 +131,13 @@ void Physics2DRaycaster::Raycast(PointerEventData* eventData, Managed::List<Rayc
     {
         return;
     }
-    Camera* camera = get_eventCamera();
-    if (!Alive(camera))
+    Ray ray;
+    float distance = 0.0f;
+    Camera* camera = PointerRay(eventData, ray, distance);
+    if (camera == nullptr)
     {
         return;
     }
-    const Ray ray = camera->ScreenPointToRay(ScreenPoint(eventData));
-    const float distance = camera->get_farClipPlane() - camera->get_nearClipPlane();
     Managed::ArrayOf<RaycastHit2D>* hits =
         Physics2D::RaycastAll(Vector2(ray.m_Origin), Vector2(ray.m_Direction), distance, get_finalEventMask());
     const int32_t count = hits != nullptr ? hits->m_Length : 0;

@@ -10,8 +10,9 @@
 // else the main camera. Where the physics module of their kind is not running they hit nothing.
 namespace VorlaEngine
 {
+struct Ray;
 struct RaycastHit;
-}
+} // namespace VorlaEngine
 
 namespace VorlaEngine::EventSystems
 {
@@ -42,6 +43,10 @@ public:
     void set_eventMask(LayerMask value) { m_EventMask = value; }
 
     void Raycast(PointerEventData* eventData, Managed::List<RaycastResult>* resultAppendList) override;
+
+protected:
+    // The event camera's ray through the pointer and its clip range; null without a live camera.
+    Camera* PointerRay(PointerEventData* eventData, Ray& ray, float& distance);
 };
 
 class Physics2DRaycaster : public PhysicsRaycaster

@@ -4,6 +4,7 @@
 #include "Platform/Managed/Invocation.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Input.h"
+#include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/ExecuteEvents.h"
 #include "ScriptAPI/UI/UIImage.h"
@@ -286,6 +287,71 @@ void PointerInputModule::ProcessDrag(PointerEventData* pointerEvent)
         }
         ExecuteEvents::Execute(drag, pointerEvent, ExecuteEvents::get_dragHandler());
     }
+}
+
+void PointerInputModule::StartPress(PointerEventData* pointerEvent)
+{
+    pointerEvent->set_eligibleForClick(true);
+    pointerEvent->set_delta(Vector2::zero());
+    pointerEvent->set_dragging(false);
+    pointerEvent->set_useDragThreshold(true);
+    pointerEvent->set_pressPosition(pointerEvent->get_position());
+    pointerEvent->set_pointerPressRaycast(pointerEvent->get_pointerCurrentRaycast());
+}
+
+void PointerInputModule::PressOn(PointerEventData* pointerEvent, GameObject* currentOverGo)
+{
+    GameObject* newPressed =
+        ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::get_pointerDownHandler());
+    if (newPressed == nullptr)
+    {
+        newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+    }
+    const float time = Time::get_unscaledTime();
+    if (Object::op_Equality(newPressed, pointerEvent->get_lastPress()))
+    {
+        const float diffTime = time - pointerEvent->get_clickTime();
+        pointerEvent->set_clickCount(diffTime < 0.3f ? pointerEvent->get_clickCount() + 1 : 1);
+        pointerEvent->set_clickTime(time);
+    }
+    else
+    {
+        pointerEvent->set_clickCount(1);
+    }
+    pointerEvent->set_pointerPress(newPressed);
+    pointerEvent->set_rawPointerPress(currentOverGo);
+    pointerEvent->set_clickTime(time);
+
+    pointerEvent->set_pointerDrag(ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo));
+    if (Alive(pointerEvent->get_pointerDrag()))
+    {
+        ExecuteEvents::Execute(pointerEvent->get_pointerDrag(), pointerEvent,
+                               ExecuteEvents::get_initializePotentialDrag());
+    }
+}
+
+void PointerInputModule::ReleaseOver(PointerEventData* pointerEvent, GameObject* currentOverGo)
+{
+    ExecuteEvents::Execute(pointerEvent->get_pointerPress(), pointerEvent, ExecuteEvents::get_pointerUpHandler());
+    GameObject* pointerUpHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+    if (Object::op_Equality(pointerEvent->get_pointerPress(), pointerUpHandler) && pointerEvent->get_eligibleForClick())
+    {
+        ExecuteEvents::Execute(pointerEvent->get_pointerPress(), pointerEvent,
+                               ExecuteEvents::get_pointerClickHandler());
+    }
+    else if (Alive(pointerEvent->get_pointerDrag()))
+    {
+        ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::get_dropHandler());
+    }
+    pointerEvent->set_eligibleForClick(false);
+    pointerEvent->set_pointerPress(nullptr);
+    pointerEvent->set_rawPointerPress(nullptr);
+    if (Alive(pointerEvent->get_pointerDrag()) && pointerEvent->get_dragging())
+    {
+        ExecuteEvents::Execute(pointerEvent->get_pointerDrag(), pointerEvent, ExecuteEvents::get_endDragHandler());
+    }
+    pointerEvent->set_dragging(false);
+    pointerEvent->set_pointerDrag(nullptr);
 }
 
 bool PointerInputModule::IsPointerOverGameObject(int32_t pointerId)

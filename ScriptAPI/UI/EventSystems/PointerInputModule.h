@@ -101,5 +101,12 @@ public:
 protected:
     // Makes the table and the mouse state when the constructor did not run.
     void EnsureState();
+    // The press steps a touch and a mouse button share: the data's press state is started, and,
+    // once the caller has handled selection and hover, the press goes to the first pointer-down
+    // handler at or above `currentOverGo` with the click count and the potential drag.
+    static void StartPress(PointerEventData* pointerEvent);
+    void PressOn(PointerEventData* pointerEvent, GameObject* currentOverGo);
+    // The shared release steps: up, then click or drop, then the end of a drag; hover is the caller's.
+    void ReleaseOver(PointerEventData* pointerEvent, GameObject* currentOverGo);
 };
 } // namespace VorlaEngine::EventSystems

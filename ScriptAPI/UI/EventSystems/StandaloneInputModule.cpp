@@ -233,66 +233,14 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEventData* data)
 
     if (data->PressedThisFrame())
     {
-        pointerEvent->set_eligibleForClick(true);
-        pointerEvent->set_delta(Vector2::zero());
-        pointerEvent->set_dragging(false);
-        pointerEvent->set_useDragThreshold(true);
-        pointerEvent->set_pressPosition(pointerEvent->get_position());
-        pointerEvent->set_pointerPressRaycast(pointerEvent->get_pointerCurrentRaycast());
+        StartPress(pointerEvent);
         DeselectIfSelectionChanged(currentOverGo, pointerEvent);
-
-        GameObject* newPressed =
-            ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::get_pointerDownHandler());
-        if (newPressed == nullptr)
-        {
-            newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-        }
-        const float time = Time::get_unscaledTime();
-        if (Object::op_Equality(newPressed, pointerEvent->get_lastPress()))
-        {
-            const float diffTime = time - pointerEvent->get_clickTime();
-            pointerEvent->set_clickCount(diffTime < 0.3f ? pointerEvent->get_clickCount() + 1 : 1);
-            pointerEvent->set_clickTime(time);
-        }
-        else
-        {
-            pointerEvent->set_clickCount(1);
-        }
-        pointerEvent->set_pointerPress(newPressed);
-        pointerEvent->set_rawPointerPress(currentOverGo);
-        pointerEvent->set_clickTime(time);
-
-        pointerEvent->set_pointerDrag(ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo));
-        if (Alive(pointerEvent->get_pointerDrag()))
-        {
-            ExecuteEvents::Execute(pointerEvent->get_pointerDrag(), pointerEvent,
-                                   ExecuteEvents::get_initializePotentialDrag());
-        }
+        PressOn(pointerEvent, currentOverGo);
     }
 
     if (data->ReleasedThisFrame())
     {
-        ExecuteEvents::Execute(pointerEvent->get_pointerPress(), pointerEvent, ExecuteEvents::get_pointerUpHandler());
-        GameObject* pointerUpHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-        if (Object::op_Equality(pointerEvent->get_pointerPress(), pointerUpHandler) &&
-            pointerEvent->get_eligibleForClick())
-        {
-            ExecuteEvents::Execute(pointerEvent->get_pointerPress(), pointerEvent,
-                                   ExecuteEvents::get_pointerClickHandler());
-        }
-        else if (Alive(pointerEvent->get_pointerDrag()))
-        {
-            ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::get_dropHandler());
-        }
-        pointerEvent->set_eligibleForClick(false);
-        pointerEvent->set_pointerPress(nullptr);
-        pointerEvent->set_rawPointerPress(nullptr);
-        if (Alive(pointerEvent->get_pointerDrag()) && pointerEvent->get_dragging())
-        {
-            ExecuteEvents::Execute(pointerEvent->get_pointerDrag(), pointerEvent, ExecuteEvents::get_endDragHandler());
-        }
-        pointerEvent->set_dragging(false);
-        pointerEvent->set_pointerDrag(nullptr);
+        ReleaseOver(pointerEvent, currentOverGo);
         if (!Object::op_Equality(currentOverGo, pointerEvent->get_pointerEnter()))
         {
             HandlePointerExitAndEnter(pointerEvent, nullptr);

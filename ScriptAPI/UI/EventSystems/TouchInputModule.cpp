@@ -16,14 +16,6 @@ namespace VorlaEngine::EventSystems
 {
 using Button = PointerEventData::InputButton;
 
-namespace
-{
-bool Alive(const Object* object)
-{
-    return Object::op_Implicit(object);
-}
-} // namespace
-
 void TouchInputModule::Construct(TouchInputModule* self)
 {
     PointerInputModule::Construct(self);
@@ -130,12 +122,7 @@ void TouchInputModule::ProcessTouchPress(PointerEventData* pointerEvent, bool pr
 
     if (pressed)
     {
-        pointerEvent->set_eligibleForClick(true);
-        pointerEvent->set_delta(Vector2::zero());
-        pointerEvent->set_dragging(false);
-        pointerEvent->set_useDragThreshold(true);
-        pointerEvent->set_pressPosition(pointerEvent->get_position());
-        pointerEvent->set_pointerPressRaycast(pointerEvent->get_pointerCurrentRaycast());
+        StartPress(pointerEvent);
         DeselectIfSelectionChanged(currentOverGo, pointerEvent);
         // The touched object gets its enter events before pointer down.
         if (!Object::op_Equality(pointerEvent->get_pointerEnter(), currentOverGo))
@@ -143,59 +130,12 @@ void TouchInputModule::ProcessTouchPress(PointerEventData* pointerEvent, bool pr
             HandlePointerExitAndEnter(pointerEvent, currentOverGo);
             pointerEvent->set_pointerEnter(currentOverGo);
         }
-
-        GameObject* newPressed =
-            ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::get_pointerDownHandler());
-        if (newPressed == nullptr)
-        {
-            newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-        }
-        const float time = Time::get_unscaledTime();
-        if (Object::op_Equality(newPressed, pointerEvent->get_lastPress()))
-        {
-            const float diffTime = time - pointerEvent->get_clickTime();
-            pointerEvent->set_clickCount(diffTime < 0.3f ? pointerEvent->get_clickCount() + 1 : 1);
-            pointerEvent->set_clickTime(time);
-        }
-        else
-        {
-            pointerEvent->set_clickCount(1);
-        }
-        pointerEvent->set_pointerPress(newPressed);
-        pointerEvent->set_rawPointerPress(currentOverGo);
-        pointerEvent->set_clickTime(time);
-
-        pointerEvent->set_pointerDrag(ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo));
-        if (Alive(pointerEvent->get_pointerDrag()))
-        {
-            ExecuteEvents::Execute(pointerEvent->get_pointerDrag(), pointerEvent,
-                                   ExecuteEvents::get_initializePotentialDrag());
-        }
+        PressOn(pointerEvent, currentOverGo);
     }
 
     if (released)
     {
-        ExecuteEvents::Execute(pointerEvent->get_pointerPress(), pointerEvent, ExecuteEvents::get_pointerUpHandler());
-        GameObject* pointerUpHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-        if (Object::op_Equality(pointerEvent->get_pointerPress(), pointerUpHandler) &&
-            pointerEvent->get_eligibleForClick())
-        {
-            ExecuteEvents::Execute(pointerEvent->get_pointerPress(), pointerEvent,
-                                   ExecuteEvents::get_pointerClickHandler());
-        }
-        else if (Alive(pointerEvent->get_pointerDrag()))
-        {
-            ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::get_dropHandler());
-        }
-        pointerEvent->set_eligibleForClick(false);
-        pointerEvent->set_pointerPress(nullptr);
-        pointerEvent->set_rawPointerPress(nullptr);
-        if (Alive(pointerEvent->get_pointerDrag()) && pointerEvent->get_dragging())
-        {
-            ExecuteEvents::Execute(pointerEvent->get_pointerDrag(), pointerEvent, ExecuteEvents::get_endDragHandler());
-        }
-        pointerEvent->set_dragging(false);
-        pointerEvent->set_pointerDrag(nullptr);
+        ReleaseOver(pointerEvent, currentOverGo);
         // Only the first exit handler at or above the touched object hears the finger leave.
         ExecuteEvents::ExecuteHierarchy(pointerEvent->get_pointerEnter(), pointerEvent,
                                         ExecuteEvents::get_pointerExitHandler());
