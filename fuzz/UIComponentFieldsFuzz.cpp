@@ -1,12 +1,14 @@
 // The UI toolkit components' stored fields from arbitrary bytes, as they arrive in scenes and
-// downloaded bundles: the event system's settings and the event trigger's entry list (event ids
-// outside the enumeration, null entries and callbacks come up), read through the binary, the
-// byte-swapped or the type-tree-checked read, then the event system's Update and one event of each
+// downloaded bundles: the event system's settings, the event trigger's entry list (event ids
+// outside the enumeration, null entries and callbacks come up), the input modules' axis and button
+// names, rates and switches, and the raycasters' event masks, read through the binary, the
+// byte-swapped or the type-tree-checked read; then the event system's Update and one event of each
 // kind sent to the trigger. Expected: no crash, no read past the data, no exception escaping.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
-// bytes in the other byte order; bit 2: the event trigger, else the event system), for the checked
-// reads the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
+// bytes in the other byte order; bits 2-4: 1 the event trigger, 2 the standalone module, 3 the touch
+// module, 4 the 3D raycaster, 5 the 2D raycaster, else the event system), for the checked reads the
+// tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
 #include "FuzzTreePatch.h"
@@ -24,7 +26,10 @@
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
 #include "ScriptAPI/UI/EventSystems/ExecuteEvents.h"
+#include "ScriptAPI/UI/EventSystems/PhysicsRaycaster.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
+#include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
+#include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
 #include "ScriptAPI/UI/UIStatics.h"
 
 #include <cstddef>
@@ -177,6 +182,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InstallScriptFieldSerialization();
     TreeOf<EventSystem>();
     TreeOf<EventTrigger>();
+    TreeOf<StandaloneInputModule>();
+    TreeOf<TouchInputModule>();
+    TreeOf<PhysicsRaycaster>();
+    TreeOf<Physics2DRaycaster>();
     return 0;
 }
 
@@ -189,12 +198,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     VorlaEngine::UI::ResetUIStatics();
-    if ((mode & 4) != 0)
+    switch ((mode >> 2) & 7)
     {
-        EventTrigger* trigger = NewComponent<EventTrigger>();
-        ReadFields(trigger, mode, data, size, 1);
-        DriveTrigger(trigger);
-        return 0;
+        case 1:
+        {
+            EventTrigger* trigger = NewComponent<EventTrigger>();
+            ReadFields(trigger, mode, data, size, 1);
+            DriveTrigger(trigger);
+            return 0;
+        }
+        case 2:
+            ReadFields(NewComponent<StandaloneInputModule>(), mode, data, size, 1);
+            return 0;
+        case 3:
+            ReadFields(NewComponent<TouchInputModule>(), mode, data, size, 1);
+            return 0;
+        case 4:
+            ReadFields(NewComponent<PhysicsRaycaster>(), mode, data, size, 1);
+            return 0;
+        case 5:
+            ReadFields(NewComponent<Physics2DRaycaster>(), mode, data, size, 1);
+            return 0;
+        default:
+            break;
     }
     EventSystem* system = NewComponent<EventSystem>();
     ReadFields(system, mode, data, size, 1);

@@ -144,6 +144,7 @@ struct DictionaryObject : Object
 bool DictionaryInsert(DictionaryObject* dictionary, const void* key, const void* value, bool replace);
 void* DictionaryFind(DictionaryObject* dictionary, const void* key);
 bool DictionaryRemove(DictionaryObject* dictionary, const void* key);
+void DictionaryClear(DictionaryObject* dictionary);
 int32_t DictionaryCount(const DictionaryObject* dictionary);
 // The entries in the enumerator's order: from `position` 0 on, each call gives the next live entry's
 // key and value storage and advances `position`; false after the last.
@@ -159,6 +160,8 @@ struct Dictionary : DictionaryObject
     bool Set(const K& key, const V& value) { return DictionaryInsert(this, &key, &value, true); }
 
     bool Remove(const K& key) { return DictionaryRemove(this, &key); }
+
+    void Clear() { DictionaryClear(this); }
 
     V* Find(const K& key) { return static_cast<V*>(DictionaryFind(this, &key)); }
 

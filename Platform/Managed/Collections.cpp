@@ -607,18 +607,9 @@ Object* DictionaryGetCount(const Method*, void* target, void* const*)
     return Box(GetCorlib().int32, &count);
 }
 
-Object* DictionaryClear(const Method*, void* target, void* const*)
+Object* DictionaryClearThunk(const Method*, void* target, void* const*)
 {
-    DictionaryObject* dictionary = AsDictionary(target);
-    dictionary->m_Buckets = nullptr;
-    dictionary->m_Hashes = nullptr;
-    dictionary->m_Next = nullptr;
-    dictionary->m_Keys = nullptr;
-    dictionary->m_Values = nullptr;
-    dictionary->m_Count = 0;
-    dictionary->m_FreeList = -1;
-    dictionary->m_FreeCount = 0;
-    ++dictionary->m_Version;
+    DictionaryClear(AsDictionary(target));
     return nullptr;
 }
 
@@ -639,7 +630,7 @@ void InstantiateDictionary(Class* instance)
     NewField(instance, "_freeList", int32Slot, 60, kFieldPrivate);
     NewField(instance, "_freeCount", int32Slot, 64, kFieldPrivate);
     NewField(instance, "_version", int32Slot, 68, kFieldPrivate);
-    NewMethod(instance, ".ctor", {}, nullptr, &DictionaryClear);
+    NewMethod(instance, ".ctor", {}, nullptr, &DictionaryClearThunk);
     NewMethod(instance, "Add", {&key->self, &value->self}, nullptr, &DictionaryAddThunk);
     NewMethod(instance, "set_Item", {&key->self, &value->self}, nullptr, &DictionarySetItem);
     NewMethod(instance, "get_Item", {&key->self}, &value->self, &DictionaryGetItem);
@@ -647,7 +638,7 @@ void InstantiateDictionary(Class* instance)
     NewMethod(instance, "ContainsKey", {&key->self}, boolSlot, &DictionaryContainsKey);
     NewMethod(instance, "Remove", {&key->self}, boolSlot, &DictionaryRemoveThunk);
     NewMethod(instance, "get_Count", {}, int32Slot, &DictionaryGetCount);
-    NewMethod(instance, "Clear", {}, nullptr, &DictionaryClear);
+    NewMethod(instance, "Clear", {}, nullptr, &DictionaryClearThunk);
 }
 
 Class* NewGenericCollection(const char* name, void (*instantiate)(Class*))
@@ -780,6 +771,19 @@ void* DictionaryFind(DictionaryObject* dictionary, const void* key)
     DictionaryTypes types = TypesOf(dictionary);
     int32_t index = FindEntry(dictionary, types, key);
     return index < 0 ? nullptr : GetArrayElementAddress(dictionary->m_Values, index, types.valueSize);
+}
+
+void DictionaryClear(DictionaryObject* dictionary)
+{
+    dictionary->m_Buckets = nullptr;
+    dictionary->m_Hashes = nullptr;
+    dictionary->m_Next = nullptr;
+    dictionary->m_Keys = nullptr;
+    dictionary->m_Values = nullptr;
+    dictionary->m_Count = 0;
+    dictionary->m_FreeList = -1;
+    dictionary->m_FreeCount = 0;
+    ++dictionary->m_Version;
 }
 
 bool DictionaryRemove(DictionaryObject* dictionary, const void* key)

@@ -53,4 +53,16 @@ inline constexpr const char* kSortOrderPriorityLabel = "module.sortOrderPriority
 inline constexpr const char* kRenderOrderPriorityLabel = "module.renderOrderPriority: ";
 inline constexpr const char* kSortingLayerLabel = "sortingLayer: ";
 inline constexpr const char* kSortingOrderLabel = "sortingOrder: ";
+
+// The input modules' text forms: the first line, then a line naming each pointer before its data.
+inline constexpr const char* kPointerInputLabel = "<b>Pointer Input Module of type: </b>";
+inline constexpr const char* kPointerLabel = "<B>Pointer:</b> ";
+inline constexpr const char* kTouchInputFake = "Input: Faked";
+inline constexpr const char* kTouchInputTouch = "Input: Touch";
+
+// The stored names of the standalone module, the input manager's default axes and buttons.
+inline constexpr const char* kHorizontalAxis = "Horizontal";
+inline constexpr const char* kVerticalAxis = "Vertical";
+inline constexpr const char* kSubmitButton = "Submit";
+inline constexpr const char* kCancelButton = "Cancel";
 } // namespace VorlaEngine::UI::Texts

@@ -3,8 +3,11 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/EventSystems/BaseEventData.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/ExecuteEvents.h"
+#include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/UIImage.h"
 
 #include <cmath>
@@ -60,12 +63,78 @@ void BaseInputModule::OnEnable()
 
 void BaseInputModule::OnDisable()
 {
-    if (m_EventSystem == nullptr)
+    // Without an event system OnEnable already raised; a second exception here would add nothing.
+    if (Object::op_Implicit(m_EventSystem))
     {
-        Managed::RaiseNullReference();
+        m_EventSystem->UpdateModules();
     }
-    m_EventSystem->UpdateModules();
     UIBehaviour::OnDisable();
+}
+
+RaycastResult BaseInputModule::FindFirstRaycast(Managed::List<RaycastResult>* candidates)
+{
+    for (int32_t i = 0; i < candidates->Count(); ++i)
+    {
+        if (Object::op_Implicit((*candidates)[i].m_GameObject))
+        {
+            return (*candidates)[i];
+        }
+    }
+    return RaycastResult();
+}
+
+GameObject* BaseInputModule::FindCommonRoot(GameObject* g1, GameObject* g2)
+{
+    if (!Object::op_Implicit(g1) || !Object::op_Implicit(g2))
+    {
+        return nullptr;
+    }
+    for (Transform* t1 = g1->get_transform(); Object::op_Implicit(t1); t1 = t1->get_parent())
+    {
+        for (Transform* t2 = g2->get_transform(); Object::op_Implicit(t2); t2 = t2->get_parent())
+        {
+            if (Object::op_Equality(t1, t2))
+            {
+                return t1->get_gameObject();
+            }
+        }
+    }
+    return nullptr;
+}
+
+void BaseInputModule::HandlePointerExitAndEnter(PointerEventData* currentPointerData, GameObject* newEnterTarget)
+{
+    GameObject* oldEnter = currentPointerData->get_pointerEnter();
+    if (Object::op_Equality(oldEnter, newEnterTarget))
+    {
+        return;
+    }
+    GameObject* commonRoot = FindCommonRoot(oldEnter, newEnterTarget);
+    if (Object::op_Implicit(oldEnter))
+    {
+        Transform* stop = Object::op_Implicit(commonRoot) ? commonRoot->get_transform() : nullptr;
+        for (Transform* t = oldEnter->get_transform(); Object::op_Implicit(t); t = t->get_parent())
+        {
+            if (stop != nullptr && Object::op_Equality(t, stop))
+            {
+                break;
+            }
+            ExecuteEvents::Execute(t->get_gameObject(), currentPointerData, ExecuteEvents::get_pointerExitHandler());
+        }
+    }
+    if (Object::op_Implicit(newEnterTarget))
+    {
+        for (Transform* t = newEnterTarget->get_transform(); Object::op_Implicit(t); t = t->get_parent())
+        {
+            GameObject* object = t->get_gameObject();
+            if (Object::op_Equality(object, commonRoot))
+            {
+                break;
+            }
+            ExecuteEvents::Execute(object, currentPointerData, ExecuteEvents::get_pointerEnterHandler());
+        }
+    }
+    currentPointerData->set_pointerEnter(newEnterTarget);
 }
 
 MoveDirection BaseInputModule::DetermineMoveDirection(float x, float y)
@@ -113,6 +182,9 @@ Managed::Class* const s_BaseInputModule =
         .Method<&B::get_eventSystem>("get_eventSystem", Managed::kMethodFamily)
         .Method<&B::OnEnable>("OnEnable", kFamilyVirtual)
         .Method<&B::OnDisable>("OnDisable", kFamilyVirtual)
+        .Method<&B::FindFirstRaycast>("FindFirstRaycast", Managed::kMethodFamily)
+        .Method<&B::FindCommonRoot>("FindCommonRoot", Managed::kMethodFamily)
+        .Method<&B::HandlePointerExitAndEnter>("HandlePointerExitAndEnter", Managed::kMethodFamily)
         .Method<static_cast<MoveDirection (*)(float, float)>(&B::DetermineMoveDirection)>("DetermineMoveDirection",
                                                                                           Managed::kMethodFamily)
         .Method<static_cast<MoveDirection (*)(float, float, float)>(&B::DetermineMoveDirection)>(

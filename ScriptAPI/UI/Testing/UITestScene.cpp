@@ -40,6 +40,8 @@ void RecordExit(int status)
 
 // The view the scripted touches land on.
 const char g_TouchView = 0;
+// The touches fed and not yet ended.
+std::vector<PlatformTouch> g_ScreenTouches;
 
 void SetWindow()
 {
@@ -89,6 +91,7 @@ void UITestScene::SetUp()
     VorlaEngine::UI::ResetUIStatics();
     ResetInputFeedForTests();
     ResetTouchPool();
+    g_ScreenTouches.clear();
     ResetMouseEmulationForTests();
     SetTouchViewPolicy(&g_TouchView, TouchesInMainView);
     GetInputManager()->ResetInputAxes();
@@ -189,7 +192,16 @@ void UITestScene::Touch(int64_t id, TouchPhase phase, float x, float y)
     touch.renderingWidth = width;
     touch.renderingHeight = height;
     touch.view = &g_TouchView;
-    ProcessTouchEvent({&touch, 1}, {&touch, 1});
+    // The platform passes every touch still on the screen with each change, so the other fingers
+    // are not taken for stale.
+    std::erase_if(g_ScreenTouches, [&](const PlatformTouch& held) { return held.id == id; });
+    std::vector<PlatformTouch> all = g_ScreenTouches;
+    all.push_back(touch);
+    ProcessTouchEvent({&touch, 1}, all);
+    if (phase != kEnded && phase != kCanceled)
+    {
+        g_ScreenTouches.push_back(touch);
+    }
 }
 
 void UITestScene::MousePosition(float x, float y)

@@ -14,6 +14,9 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
+#include "ScriptAPI/UI/EventSystems/PhysicsRaycaster.h"
+#include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
+#include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +144,72 @@ TEST_F(UIStoredFields, AnEventTriggerKeepsItsEntries)
         EXPECT_NE((*read->delegates)[0]->callback, nullptr);
         EXPECT_NE((*read->delegates)[1]->callback, nullptr);
     }
+}
+
+TEST_F(UIStoredFields, TheInputModulesAndRaycastersKeepTheirSettings)
+{
+    // The modules read back live beside an event system, as in a scene.
+    GameObject* holder = NewObject("EventSystem");
+    Add<EventSystem>(holder);
+    StandaloneInputModule* standalone = Add<StandaloneInputModule>(holder);
+    standalone->set_horizontalAxis(Managed::NewString("Steer"));
+    standalone->set_verticalAxis(Managed::NewString("Climb"));
+    standalone->set_submitButton(Managed::NewString("Fire1"));
+    standalone->set_cancelButton(Managed::NewString("Fire2"));
+    standalone->set_inputActionsPerSecond(2.5f);
+    standalone->set_allowActivationOnMobileDevice(true);
+    TouchInputModule* touch = Add<TouchInputModule>(holder);
+    touch->set_allowActivationOnStandalone(true);
+    PhysicsRaycaster* raycaster = Add<PhysicsRaycaster>(NewObject("Raycaster"));
+    LayerMask mask;
+    mask.m_Mask = 0x500;
+    raycaster->set_eventMask(mask);
+    Physics2DRaycaster* raycaster2D = Add<Physics2DRaycaster>(NewObject("Raycaster2D"));
+    mask.m_Mask = 0x3;
+    raycaster2D->set_eventMask(mask);
+
+    const std::string logged = Logged(
+        [&]
+        {
+            for (StandaloneInputModule* read : ReadBack(standalone))
+            {
+                EXPECT_EQ(Managed::ToUtf8(read->get_horizontalAxis()), "Steer");
+                EXPECT_EQ(Managed::ToUtf8(read->get_verticalAxis()), "Climb");
+                EXPECT_EQ(Managed::ToUtf8(read->get_submitButton()), "Fire1");
+                EXPECT_EQ(Managed::ToUtf8(read->get_cancelButton()), "Fire2");
+                EXPECT_EQ(read->get_inputActionsPerSecond(), 2.5f);
+                EXPECT_TRUE(read->get_allowActivationOnMobileDevice());
+            }
+            for (TouchInputModule* read : ReadBack(touch))
+            {
+                EXPECT_TRUE(read->get_allowActivationOnStandalone());
+            }
+            for (PhysicsRaycaster* read : ReadBack(raycaster))
+            {
+                EXPECT_EQ(read->get_eventMask().m_Mask, 0x500);
+            }
+            for (Physics2DRaycaster* read : ReadBack(raycaster2D))
+            {
+                EXPECT_EQ(read->get_eventMask().m_Mask, 0x3);
+            }
+        });
+    // The read-back modules sit on objects without an event system: enabling them raises the
+    // missing event system, once each, and disabling them raises nothing more.
+    EXPECT_NE(logged.find("NullReferenceException"), std::string::npos) << logged;
+}
+
+TEST_F(UIStoredFields, TheStandaloneModuleStartsWithTheInputManagersDefaultNames)
+{
+    GameObject* holder = NewObject("EventSystem");
+    Add<EventSystem>(holder);
+    StandaloneInputModule* module = Add<StandaloneInputModule>(holder);
+    EXPECT_EQ(Managed::ToUtf8(module->get_horizontalAxis()), "Horizontal");
+    EXPECT_EQ(Managed::ToUtf8(module->get_verticalAxis()), "Vertical");
+    EXPECT_EQ(Managed::ToUtf8(module->get_submitButton()), "Submit");
+    EXPECT_EQ(Managed::ToUtf8(module->get_cancelButton()), "Cancel");
+    EXPECT_EQ(module->get_inputActionsPerSecond(), 10.0f);
+    EXPECT_FALSE(module->get_allowActivationOnMobileDevice());
+    EXPECT_FALSE(Add<TouchInputModule>(holder)->get_allowActivationOnStandalone());
 }
 } // namespace
 } // namespace UITesting
