@@ -425,7 +425,7 @@ void LocationSource::DrainReports()
 
 uint64_t LocationSource::DroppedLines() const
 {
-    std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(m_Mutex));
+    std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Dropped;
 }
 

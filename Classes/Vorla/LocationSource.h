@@ -131,7 +131,7 @@ private:
     uint32_t m_Host = 0;
     uint16_t m_Port = 0;
     std::unique_ptr<Thread> m_Reader;
-    std::mutex m_Mutex;
+    mutable std::mutex m_Mutex;
     std::deque<Queued> m_Queue;
     uint64_t m_Dropped = 0;
 };

@@ -193,11 +193,6 @@ bool MotionFeedSource::Read(double timeoutSeconds, Vector3f& acceleration, doubl
     return false;
 }
 
-uint64_t MotionFeedSource::DroppedDatagrams() const
-{
-    return g_DroppedFeedDatagrams.load();
-}
-
 struct SensorState
 {
     bool controllerFrameworkTried = false;

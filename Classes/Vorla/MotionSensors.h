@@ -46,7 +46,8 @@ public:
 bool ParseMotionFeedDatagram(std::string_view datagram, Vector3f& acceleration, double& timestamp);
 
 // The loopback feed: a UDP socket bound to 127.0.0.1 on a port. Datagrams that do not parse are
-// dropped with a warning (the first one reported) and counted.
+// dropped with a warning (the first one of the run reported) and counted in
+// `DroppedMotionFeedDatagrams`.
 class MotionFeedSource final : public AccelerometerSource
 {
 public:
@@ -56,7 +57,6 @@ public:
     // The port bound, 0 before a successful open.
     uint16_t Port() const;
     bool Read(double timeoutSeconds, Vector3f& acceleration, double& timestamp) override;
-    uint64_t DroppedDatagrams() const;
 
 private:
     int m_Socket = -1;
