@@ -34,6 +34,8 @@
 #include "Classes/Vorla/GlesHelper.h"
 #include "Classes/Vorla/InputScript.h"
 #include "Classes/Vorla/KitDisplayPlatform.h"
+#include "Classes/Vorla/LocationSource.h"
+#include "Classes/Vorla/MotionSensors.h"
 #include "Classes/Vorla/ShellInitialization.h"
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
@@ -77,6 +79,7 @@
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/Application.h"
+#include "Runtime/Platform/LocationService.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
@@ -826,6 +829,7 @@ int main(int argc, char** argv)
     GetGlobalRandomGenerator().SetSeed(uint32_t(seed));
     VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
     VorlaDisableGyroscope();
+    InstallLocationSource();
     // A closed connection must not end the process: writes report the error instead.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -973,6 +977,7 @@ int main(int argc, char** argv)
         TimeStartupStep(g_StartupTimes.graphicsMs, &VorlaStartEngineGraphics);
         // The engine's graphics start-up does not call the delegate back yet: the step runs here.
         TimeStartupStep(g_StartupTimes.surfacesMs, &CallbackGfxInited);
+        StartMotionSensors(VorlaAccelerometerFrequency());
         ResetInput();
         if (capturePath != nullptr)
         {
@@ -1019,13 +1024,20 @@ int main(int argc, char** argv)
         {
             PrintSummary("window closed");
         }
+        StopMotionSensors();
+        RemoveLocationSource();
         ShutdownInput();
         VorlaShutdown();
     };
 
     FramePumpSteps steps;
     steps.isPaused = &VorlaIsPaused;
-    steps.updateInput = &VorlaUpdateInput;
+    steps.updateInput = []
+    {
+        UpdateMotionSensors();
+        LocationService::Update();
+        VorlaUpdateInput();
+    };
     // The frame count counts the frame pump's frames; the extra frames of surface rebuilds and of
     // showing the game run uncounted.
     steps.runFrame = []

@@ -12,8 +12,11 @@ struct LocationState
 {
     LocationRecord lastData{};
     int32_t status = kStopped;
+    int32_t headingStatus = kStopped;
     float desiredAccuracy = 0.0f;
     float updateDistance = 0.0f;
+    Source* source = nullptr;
+    bool refusalPending = false;
 };
 
 LocationState& State()
@@ -23,14 +26,54 @@ LocationState& State()
 }
 } // namespace
 
+void SetSource(Source* source)
+{
+    State().source = source;
+}
+
+Source* GetSource()
+{
+    return State().source;
+}
+
 bool IsEnabledByUser()
 {
-    return false;
+    return State().source != nullptr && State().source->IsEnabled();
 }
 
 int32_t GetStatus()
 {
     return State().status;
+}
+
+int32_t GetHeadingStatus()
+{
+    return State().headingStatus;
+}
+
+void ReportHeadingUpdate()
+{
+    State().headingStatus = kRunning;
+}
+
+void ReportFailure()
+{
+    State().status = kFailed;
+    State().headingStatus = kFailed;
+}
+
+void Update()
+{
+    LocationState& state = State();
+    if (state.refusalPending)
+    {
+        state.refusalPending = false;
+        ReportFailure();
+    }
+    if (state.source != nullptr)
+    {
+        state.source->DrainReports();
+    }
 }
 
 const LocationRecord& GetLastData()
@@ -48,12 +91,28 @@ void ResetLastData()
 {
     State().lastData = LocationRecord{};
     State().status = kStopped;
+    State().headingStatus = kStopped;
+    State().refusalPending = false;
 }
 
 void Start(float desiredAccuracyInMeters, float updateDistanceInMeters)
 {
-    State().desiredAccuracy = desiredAccuracyInMeters;
-    State().updateDistance = updateDistanceInMeters;
+    LocationState& state = State();
+    state.desiredAccuracy = desiredAccuracyInMeters;
+    state.updateDistance = updateDistanceInMeters;
+    if (state.status == kRunning)
+    {
+        return;
+    }
+    if (IsEnabledByUser())
+    {
+        state.source->StartUpdates(desiredAccuracyInMeters, updateDistanceInMeters);
+    }
+    else
+    {
+        state.refusalPending = true;
+    }
+    state.status = kInitializing;
 }
 
 float GetDesiredAccuracy()

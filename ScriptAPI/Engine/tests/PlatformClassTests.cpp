@@ -12,6 +12,7 @@
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Platform/InputTouchSource.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Platform/LocationService.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Testing/TestReports.h"
@@ -189,21 +190,25 @@ TEST_F(ScriptInput, TouchesComeFromTheTouchSource)
     EXPECT_EQ(RaisedBy([] { Input::GetTouch(2); }), "System.ArgumentException: Index out of bounds.");
 }
 
-TEST_F(ScriptInput, TheLocationServiceIsOneStoppedObject)
+TEST_F(ScriptInput, TheLocationServiceWithoutASourceRefusesAStart)
 {
     using VorlaEngine::Input;
     VorlaEngine::LocationService* location = Input::get_location();
     ASSERT_NE(location, nullptr);
     EXPECT_EQ(Input::get_location(), location);
     EXPECT_FALSE(location->get_isEnabledByUser());
-    location->Start(10.0f, 5.0f);
     EXPECT_EQ(location->get_status(), VorlaEngine::LocationServiceStatus::Stopped);
+    location->Start(10.0f, 5.0f);
+    EXPECT_EQ(location->get_status(), VorlaEngine::LocationServiceStatus::Initializing);
+    ::LocationService::Update();
+    EXPECT_EQ(location->get_status(), VorlaEngine::LocationServiceStatus::Failed);
     VorlaEngine::LocationInfo info;
     const std::string reports = CaptureReports([&] { info = location->get_lastData(); });
     EXPECT_NE(reports.find("Location service updates are not enabled. Check LocationService.status before querying "
                            "last location."),
               std::string::npos);
     EXPECT_EQ(info.get_latitude(), 0.0f);
+    ::LocationService::ResetLastData();
 }
 
 // A controller that records what the records ask of it.
