@@ -53,4 +53,7 @@ inline constexpr const char* kSortOrderPriorityLabel = "module.sortOrderPriority
 inline constexpr const char* kRenderOrderPriorityLabel = "module.renderOrderPriority: ";
 inline constexpr const char* kSortingLayerLabel = "sortingLayer: ";
 inline constexpr const char* kSortingOrderLabel = "sortingOrder: ";
+
+// LayoutRebuilder.ToString: this, then the root's text.
+inline constexpr const char* kLayoutRebuilderPrefix = "(Layout Rebuilder for) ";
 } // namespace VorlaEngine::UI::Texts
