@@ -5,6 +5,8 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
+#include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
 #include "ScriptAPI/UI/Layout/GridLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/LayoutElement.h"
@@ -422,6 +424,67 @@ TEST_F(UILayout, ThePassQueuedByAMarkLaysOutInTheNextFrame)
     Frame();
     group->set_spacing(0);
     EXPECT_EQ(QueuedLayouts(), 0);
+}
+
+TEST_F(UILayout, AFitterSizesItsRectangleBeforeTheGroupOnItPlacesTheChildren)
+{
+    GameObject* panel = Panel(500, 50);
+    auto* fitter = Add<ContentSizeFitter>(panel);
+    fitter->set_horizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    auto* group = Add<HorizontalLayoutGroup>(panel);
+    group->set_spacing(10);
+    group->set_childForceExpandWidth(false);
+    group->set_childAlignment(TextAnchor::UpperCenter);
+    RectTransform* children[] = {RectOf(Child(panel, 20, 50, 0)), RectOf(Child(panel, 20, 50, 0))};
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(panel));
+    EXPECT_FLOAT_EQ(Size(RectOf(panel), 0), 110);
+    EXPECT_FLOAT_EQ(Inset(children[0], 0), 0);
+    EXPECT_FLOAT_EQ(Inset(children[1], 0), 60);
+
+    fitter->set_horizontalFit(ContentSizeFitter::FitMode::MinSize);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(panel));
+    EXPECT_FLOAT_EQ(Size(RectOf(panel), 0), 50);
+}
+
+TEST_F(UILayout, AspectRatioFitterDerivesFitsOrCoversAndRefusesUnusableRatios)
+{
+    using Mode = AspectRatioFitter::AspectMode;
+
+    struct Case
+    {
+        const char* what;
+        Mode mode;
+        float ratio;
+        float width;
+        float height;
+    };
+
+    const Case cases[] = {
+        {"fit in parent", Mode::FitInParent, 2, 300, 150},
+        {"envelope parent", Mode::EnvelopeParent, 2, 600, 300},
+        {"width controls height", Mode::WidthControlsHeight, 0.5f, 120, 240},
+        {"height controls width", Mode::HeightControlsWidth, 0.5f, 40, 80},
+        {"zero ratio", Mode::FitInParent, 0, 120, 80},
+        {"negative ratio", Mode::WidthControlsHeight, -1, 120, 80},
+        {"NaN ratio", Mode::EnvelopeParent, std::numeric_limits<float>::quiet_NaN(), 120, 80},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* parent = Panel(300, 300);
+        GameObject* child = Panel(120, 80, parent);
+        auto* fitter = Add<AspectRatioFitter>(child);
+        fitter->set_aspectRatio(c.ratio);
+        fitter->set_aspectMode(c.mode);
+        EXPECT_FLOAT_EQ(Size(RectOf(child), 0), c.width);
+        EXPECT_FLOAT_EQ(Size(RectOf(child), 1), c.height);
+        EXPECT_EQ(fitter->get_aspectRatio() == c.ratio, c.ratio == c.ratio);
+        if (c.mode == Mode::FitInParent && c.ratio > 0)
+        {
+            EXPECT_FLOAT_EQ(RectOf(child)->get_anchoredPosition().x, 0);
+            EXPECT_FLOAT_EQ(RectOf(child)->get_anchoredPosition().y, 0);
+        }
+    }
 }
 } // namespace
 } // namespace UITesting
