@@ -77,6 +77,10 @@ void AspectRatioFitter::UpdateRect()
         return;
     }
     RectTransform* rect = get_rectTransform();
+    if (rect == nullptr)
+    {
+        return;
+    }
     switch (m_AspectMode)
     {
         case AspectMode::WidthControlsHeight:
@@ -129,7 +133,8 @@ void AspectRatioFitter::UpdateRect()
 
 Vector2 AspectRatioFitter::GetParentSize()
 {
-    Transform* parent = get_rectTransform()->get_parent();
+    RectTransform* own = get_rectTransform();
+    Transform* parent = own != nullptr ? own->get_parent() : nullptr;
     if (parent == nullptr || !Managed::IsInstanceOf(parent->AsObject(), Managed::ClassOf<RectTransform>()))
     {
         return Vector2{0, 0};

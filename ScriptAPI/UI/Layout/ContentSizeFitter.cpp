@@ -79,6 +79,10 @@ void ContentSizeFitter::HandleSelfFittingAlongAxis(int32_t axis)
         return;
     }
     RectTransform* rect = get_rectTransform();
+    if (rect == nullptr)
+    {
+        return;
+    }
     m_Tracker.Add(this, rect, DrivenTransformProperties::All);
     const float size = fitting == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis)
                                                    : LayoutUtility::GetPreferredSize(rect, axis);
