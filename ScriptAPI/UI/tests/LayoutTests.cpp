@@ -13,12 +13,14 @@
 #include "ScriptAPI/UI/Layout/LayoutInterfaces.h"
 #include "ScriptAPI/UI/Layout/LayoutRebuilder.h"
 #include "ScriptAPI/UI/Layout/LayoutUtility.h"
+#include "ScriptAPI/UI/ObjectPool.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace UITesting
@@ -402,6 +404,32 @@ TEST_F(UILayout, MarksQueueTheTopmostEnabledGroupOnce)
     GameObject* loose = Panel(10, 10);
     LayoutRebuilder::MarkLayoutForRebuild(RectOf(loose));
     EXPECT_EQ(QueuedLayouts(), 0);
+}
+
+TEST_F(UILayout, RebuildersComeBackToThePoolAndDrivenRectanglesAreMarkedAgain)
+{
+    GameObject* panel = Panel(200, 50);
+    Add<HorizontalLayoutGroup>(panel);
+    RectTransform* child = RectOf(Child(panel, 20, 50, 0));
+    Frame();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        LayoutRebuilder::MarkLayoutForRebuild(child);
+        Frame();
+    }
+    const int32_t made = LayoutRebuilder::s_Rebuilders->get_countAll();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        LayoutRebuilder::MarkLayoutForRebuild(child);
+        Frame();
+    }
+    EXPECT_EQ(LayoutRebuilder::s_Rebuilders->get_countAll(), made);
+
+    RectTransform::SendReapplyDrivenProperties(child);
+    ASSERT_EQ(QueuedLayouts(), 1);
+    auto* queued = reinterpret_cast<LayoutRebuilder*>((*CanvasUpdateRegistry::get_instance()->m_LayoutRebuildQueue)[0]);
+    EXPECT_EQ(queued->m_ToRebuild, RectOf(panel));
+    EXPECT_NE(Managed::ToUtf8(queued->ToString()).find("Panel"), std::string::npos);
 }
 
 TEST_F(UILayout, ThePassQueuedByAMarkLaysOutInTheNextFrame)
