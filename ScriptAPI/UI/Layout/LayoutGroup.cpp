@@ -77,11 +77,20 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
 
 float LayoutGroup::PaddingAlong(int32_t axis)
 {
+    // A stored null padding is no padding.
+    if (m_Padding == nullptr)
+    {
+        return 0;
+    }
     return float(axis == 0 ? m_Padding->get_horizontal() : m_Padding->get_vertical());
 }
 
 float LayoutGroup::LeadingPadding(int32_t axis)
 {
+    if (m_Padding == nullptr)
+    {
+        return 0;
+    }
     return float(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());
 }
 

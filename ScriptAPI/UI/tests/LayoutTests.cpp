@@ -192,6 +192,18 @@ TEST_F(UILayout, ColumnPlacesEachChildAcrossWithinThePadding)
     }
 }
 
+TEST_F(UILayout, ANullPaddingIsNoPadding)
+{
+    GameObject* panel = Panel(100, 50);
+    auto* group = Add<HorizontalLayoutGroup>(panel);
+    group->set_padding(nullptr);
+    group->set_childForceExpandWidth(false);
+    RectTransform* child = RectOf(Child(panel, 20, 50, 0));
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(panel));
+    EXPECT_FLOAT_EQ(Inset(child, 0), 0);
+    EXPECT_FLOAT_EQ(group->get_preferredWidth(), 50);
+}
+
 TEST_F(UILayout, NonFiniteSizesLeaveTheChildAsItWas)
 {
     GameObject* panel = Panel(200, 50);
