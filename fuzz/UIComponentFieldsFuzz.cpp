@@ -2,13 +2,17 @@
 // downloaded bundles: the event system's settings, the event trigger's entry list (event ids
 // outside the enumeration, null entries and callbacks come up), the input modules' axis and button
 // names, rates and switches, and the raycasters' event masks, read through the binary, the
-// byte-swapped or the type-tree-checked read; then the event system's Update and one event of each
-// kind sent to the trigger. Expected: no crash, no read past the data, no exception escaping.
+// byte-swapped or the type-tree-checked read, then the event system's Update and one event of each
+// kind sent to the trigger; the layout groups, the layout element, the fitters and the canvas scaler
+// (sizes, counts, ratios and DPIs of any value, enumeration values out of range), then the size
+// questions of each layout element and the scaler's update without a canvas. Expected: no crash, no
+// read past the data, no exception escaping.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
-// bytes in the other byte order; bits 2-4: 1 the event trigger, 2 the standalone module, 3 the touch
-// module, 4 the 3D raycaster, 5 the 2D raycaster, else the event system), for the checked reads the
-// tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
+// bytes in the other byte order; bits 2-5: the component, 0 the event system, 1 the event trigger,
+// 2 to 8 the layout components, 9 the standalone module, 10 the touch module, 11 the 3D raycaster,
+// 12 the 2D raycaster, above 12 the event system again), for the checked reads the tree patches of
+// FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
 #include "FuzzTreePatch.h"
@@ -30,6 +34,12 @@
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
+#include "ScriptAPI/UI/Layout/CanvasScaler.h"
+#include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
+#include "ScriptAPI/UI/Layout/GridLayoutGroup.h"
+#include "ScriptAPI/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
+#include "ScriptAPI/UI/Layout/LayoutElement.h"
 #include "ScriptAPI/UI/UIStatics.h"
 
 #include <cstddef>
@@ -155,6 +165,61 @@ void DriveTrigger(EventTrigger* trigger)
     Send<ISubmitHandler>(trigger, plain);
     Send<ICancelHandler>(trigger, plain);
 }
+
+// A layout element's answers as a group asks them; a component without a game object has none to
+// lay out, so the walk itself is the tests' matter.
+template <class T>
+void AskSizes(T* element)
+{
+    volatile float sum = element->get_minWidth() + element->get_preferredWidth() + element->get_flexibleWidth() +
+                         element->get_minHeight() + element->get_preferredHeight() + element->get_flexibleHeight() +
+                         float(element->get_layoutPriority());
+    (void)sum;
+}
+
+template <class T>
+T* ReadComponent(uint8_t mode, const uint8_t* data, size_t size)
+{
+    T* component = NewComponent<T>();
+    ReadFields(component, mode, data, size, 1);
+    return component;
+}
+
+// The layout components: true when `kind` named one.
+bool ReadLayoutComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
+{
+    using namespace VorlaEngine::UI;
+    switch (kind)
+    {
+        case 2:
+            AskSizes(ReadComponent<HorizontalLayoutGroup>(mode, data, size));
+            return true;
+        case 3:
+            AskSizes(ReadComponent<VerticalLayoutGroup>(mode, data, size));
+            return true;
+        case 4:
+            AskSizes(ReadComponent<GridLayoutGroup>(mode, data, size));
+            return true;
+        case 5:
+            AskSizes(ReadComponent<LayoutElement>(mode, data, size));
+            return true;
+        case 6:
+            ReadComponent<ContentSizeFitter>(mode, data, size);
+            return true;
+        case 7:
+            ReadComponent<AspectRatioFitter>(mode, data, size);
+            return true;
+        case 8:
+        {
+            CanvasScaler* scaler = ReadComponent<CanvasScaler>(mode, data, size);
+            scaler->m_Canvas = nullptr;
+            scaler->Handle();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -186,6 +251,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TreeOf<TouchInputModule>();
     TreeOf<PhysicsRaycaster>();
     TreeOf<Physics2DRaycaster>();
+    TreeOf<VorlaEngine::UI::HorizontalLayoutGroup>();
+    TreeOf<VorlaEngine::UI::VerticalLayoutGroup>();
+    TreeOf<VorlaEngine::UI::GridLayoutGroup>();
+    TreeOf<VorlaEngine::UI::LayoutElement>();
+    TreeOf<VorlaEngine::UI::ContentSizeFitter>();
+    TreeOf<VorlaEngine::UI::AspectRatioFitter>();
+    TreeOf<VorlaEngine::UI::CanvasScaler>();
     return 0;
 }
 
@@ -198,7 +270,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     VorlaEngine::UI::ResetUIStatics();
-    switch ((mode >> 2) & 7)
+    const uint32_t kind = (mode >> 2) & 15;
+    if (ReadLayoutComponent(kind, mode, data, size))
+    {
+        return 0;
+    }
+    switch (kind)
     {
         case 1:
         {
@@ -207,16 +284,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             DriveTrigger(trigger);
             return 0;
         }
-        case 2:
+        case 9:
             ReadFields(NewComponent<StandaloneInputModule>(), mode, data, size, 1);
             return 0;
-        case 3:
+        case 10:
             ReadFields(NewComponent<TouchInputModule>(), mode, data, size, 1);
             return 0;
-        case 4:
+        case 11:
             ReadFields(NewComponent<PhysicsRaycaster>(), mode, data, size, 1);
             return 0;
-        case 5:
+        case 12:
             ReadFields(NewComponent<Physics2DRaycaster>(), mode, data, size, 1);
             return 0;
         default:

@@ -65,4 +65,7 @@ inline constexpr const char* kHorizontalAxis = "Horizontal";
 inline constexpr const char* kVerticalAxis = "Vertical";
 inline constexpr const char* kSubmitButton = "Submit";
 inline constexpr const char* kCancelButton = "Cancel";
+
+// LayoutRebuilder.ToString: this, then the root's text.
+inline constexpr const char* kLayoutRebuilderPrefix = "(Layout Rebuilder for) ";
 } // namespace VorlaEngine::UI::Texts

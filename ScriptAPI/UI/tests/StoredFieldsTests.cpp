@@ -11,18 +11,27 @@
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
 #include "ScriptAPI/UI/EventSystems/PhysicsRaycaster.h"
 #include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
+#include "ScriptAPI/UI/Layout/CanvasScaler.h"
+#include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
+#include "ScriptAPI/UI/Layout/GridLayoutGroup.h"
+#include "ScriptAPI/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
+#include "ScriptAPI/UI/Layout/LayoutElement.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace UITesting
@@ -210,6 +219,125 @@ TEST_F(UIStoredFields, TheStandaloneModuleStartsWithTheInputManagersDefaultNames
     EXPECT_EQ(module->get_inputActionsPerSecond(), 10.0f);
     EXPECT_FALSE(module->get_allowActivationOnMobileDevice());
     EXPECT_FALSE(Add<TouchInputModule>(holder)->get_allowActivationOnStandalone());
+}
+
+// Stored floats read back bit for bit, NaN included.
+void ExpectSame(float read, float written)
+{
+    if (std::isnan(written))
+    {
+        EXPECT_TRUE(std::isnan(read));
+    }
+    else
+    {
+        EXPECT_EQ(read, written);
+    }
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST_F(UIStoredFields, LayoutGroupsKeepTheirSettingsEvenUnusableOnes)
+{
+    using namespace VorlaEngine::UI;
+    auto* row = Add<HorizontalLayoutGroup>(NewObject("Row"));
+    row->set_padding(RectOffset::New(1, 2, 3, 4));
+    row->set_childAlignment(TextAnchor::LowerRight);
+    row->set_spacing(kNaN);
+    row->set_childForceExpandHeight(false);
+    for (HorizontalLayoutGroup* read : ReadBack(row))
+    {
+        ASSERT_NE(read->get_padding(), nullptr);
+        EXPECT_EQ(read->get_padding()->get_left(), 1);
+        EXPECT_EQ(read->get_padding()->get_bottom(), 4);
+        EXPECT_EQ(read->get_childAlignment(), TextAnchor::LowerRight);
+        ExpectSame(read->get_spacing(), kNaN);
+        EXPECT_TRUE(read->get_childForceExpandWidth());
+        EXPECT_FALSE(read->get_childForceExpandHeight());
+    }
+
+    auto* grid = Add<GridLayoutGroup>(NewObject("Grid"));
+    grid->set_startCorner(GridLayoutGroup::Corner::LowerLeft);
+    grid->set_startAxis(GridLayoutGroup::Axis::Vertical);
+    grid->set_cellSize(Vector2{kInf, -3});
+    grid->set_spacing(Vector2{5, 6});
+    grid->set_constraint(GridLayoutGroup::Constraint::FixedRowCount);
+    grid->set_constraintCount(-2);
+    for (GridLayoutGroup* read : ReadBack(grid))
+    {
+        EXPECT_EQ(read->get_startCorner(), GridLayoutGroup::Corner::LowerLeft);
+        EXPECT_EQ(read->get_startAxis(), GridLayoutGroup::Axis::Vertical);
+        EXPECT_EQ(read->get_cellSize().x, kInf);
+        EXPECT_EQ(read->get_cellSize().y, -3);
+        EXPECT_EQ(read->get_spacing().y, 6);
+        EXPECT_EQ(read->get_constraint(), GridLayoutGroup::Constraint::FixedRowCount);
+        EXPECT_EQ(read->get_constraintCount(), -2);
+    }
+}
+
+TEST_F(UIStoredFields, LayoutElementsAndFittersKeepTheirSettings)
+{
+    using namespace VorlaEngine::UI;
+    auto* element = Add<LayoutElement>(NewObject("Element"));
+    element->set_ignoreLayout(true);
+    element->set_minWidth(10);
+    element->set_preferredHeight(kNaN);
+    element->set_flexibleWidth(-kInf);
+    for (LayoutElement* read : ReadBack(element))
+    {
+        EXPECT_TRUE(read->get_ignoreLayout());
+        EXPECT_EQ(read->get_minWidth(), 10);
+        EXPECT_EQ(read->get_minHeight(), -1);
+        ExpectSame(read->get_preferredHeight(), kNaN);
+        EXPECT_EQ(read->get_flexibleWidth(), -kInf);
+    }
+
+    auto* content = Add<ContentSizeFitter>(NewObject("Content"));
+    content->set_verticalFit(ContentSizeFitter::FitMode::MinSize);
+    for (ContentSizeFitter* read : ReadBack(content))
+    {
+        EXPECT_EQ(read->get_horizontalFit(), ContentSizeFitter::FitMode::Unconstrained);
+        EXPECT_EQ(read->get_verticalFit(), ContentSizeFitter::FitMode::MinSize);
+    }
+
+    auto* aspect = Add<AspectRatioFitter>(NewObject("Aspect"));
+    aspect->set_aspectMode(AspectRatioFitter::AspectMode::EnvelopeParent);
+    aspect->set_aspectRatio(0);
+    for (AspectRatioFitter* read : ReadBack(aspect))
+    {
+        EXPECT_EQ(read->get_aspectMode(), AspectRatioFitter::AspectMode::EnvelopeParent);
+        EXPECT_EQ(read->get_aspectRatio(), 0);
+    }
+}
+
+TEST_F(UIStoredFields, ACanvasScalerKeepsItsPolicy)
+{
+    using VorlaEngine::UI::CanvasScaler;
+    auto* scaler = Add<CanvasScaler>(NewObject("Scaler"));
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ConstantPhysicalSize);
+    scaler->set_referencePixelsPerUnit(kNaN);
+    scaler->set_scaleFactor(3);
+    scaler->set_referenceResolution(Vector2{0, 600});
+    scaler->set_screenMatchMode(CanvasScaler::ScreenMatchMode::Shrink);
+    scaler->set_matchWidthOrHeight(0.25f);
+    scaler->set_physicalUnit(CanvasScaler::Unit::Picas);
+    scaler->set_fallbackScreenDPI(-5);
+    scaler->set_defaultSpriteDPI(0);
+    scaler->set_dynamicPixelsPerUnit(kInf);
+    for (CanvasScaler* read : ReadBack(scaler))
+    {
+        EXPECT_EQ(read->get_uiScaleMode(), CanvasScaler::ScaleMode::ConstantPhysicalSize);
+        ExpectSame(read->get_referencePixelsPerUnit(), kNaN);
+        EXPECT_EQ(read->get_scaleFactor(), 3);
+        EXPECT_EQ(read->get_referenceResolution().x, 0);
+        EXPECT_EQ(read->get_referenceResolution().y, 600);
+        EXPECT_EQ(read->get_screenMatchMode(), CanvasScaler::ScreenMatchMode::Shrink);
+        EXPECT_EQ(read->get_matchWidthOrHeight(), 0.25f);
+        EXPECT_EQ(read->get_physicalUnit(), CanvasScaler::Unit::Picas);
+        EXPECT_EQ(read->get_fallbackScreenDPI(), -5);
+        EXPECT_EQ(read->get_defaultSpriteDPI(), 0);
+        EXPECT_EQ(read->get_dynamicPixelsPerUnit(), kInf);
+    }
 }
 } // namespace
 } // namespace UITesting
