@@ -4,9 +4,13 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/Rigidbody.h"
 
 void RegisterPhysicsClasses()
 {
+    RegisterClassImplementation(
+        Rigidbody::kClassID,
+        ClassImplementation{&ProduceObject<Rigidbody>, int32_t(sizeof(Rigidbody)), nullptr, nullptr, nullptr});
     RegisterClassImplementation(PhysicsManager::kClassID,
                                 ClassImplementation{&ProduceObject<PhysicsManager>, int32_t(sizeof(PhysicsManager)),
                                                     &PhysicsManager::InitializeClass, nullptr,

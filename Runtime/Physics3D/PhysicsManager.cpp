@@ -17,6 +17,7 @@
 #include "Runtime/Physics3D/PhysxJobDispatcher.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,9 +88,58 @@ void Physics3DFixedStepHook()
 }
 
 // The previous poses are restored by the interpolating bodies; none exist yet.
-void Physics3DFirstFixedStepHook() {}
+void Physics3DFirstFixedStepHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->RestoreInterpolatedPoses();
+    }
+}
 
-void Physics3DFrameHook() {}
+void Physics3DFrameHook()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    const TimeManager* time = GetTimeManager();
+    if (manager != nullptr && time != nullptr)
+    {
+        manager->InterpolateBodies(time->GetCurTime(), time->GetFixedTime().currentTime, time->GetFixedDeltaTime());
+    }
+}
+
+template <class Visit>
+void ForEachInList(RigidbodyListNode& head, Visit&& visit)
+{
+    for (RigidbodyListNode* node = head.Next(); node != &head;)
+    {
+        RigidbodyListNode* next = node->Next();
+        visit(*node->GetOwner());
+        node = next;
+    }
+}
+
+Quaternionf BlendRotations(const Quaternionf& a, const Quaternionf& b, float t)
+{
+    // The shorter way round, then a normalised blend.
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    const float sign = dot < 0.0f ? -1.0f : 1.0f;
+    const Quaternionf blended(a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t, a.z + (sign * b.z - a.z) * t,
+                              a.w + (sign * b.w - a.w) * t);
+    return NormalizeSafe(blended);
+}
+
+// The rotation `q` turned further by `angular` (radians per second) over `dt` seconds.
+Quaternionf AdvanceRotation(const Quaternionf& q, const Vector3f& angular, float dt)
+{
+    const float speed = std::sqrt(angular.x * angular.x + angular.y * angular.y + angular.z * angular.z);
+    if (speed == 0.0f || dt == 0.0f)
+    {
+        return q;
+    }
+    const float half = 0.5f * speed * dt;
+    const float s = std::sin(half) / speed;
+    const Quaternionf turn(angular.x * s, angular.y * s, angular.z * s, std::cos(half));
+    return NormalizeSafe(turn * q);
+}
 
 void Physics3DPausedHook() {}
 
@@ -205,6 +255,17 @@ PhysicsManager::~PhysicsManager() = default;
 
 void PhysicsManager::CleanupBeforeDelete()
 {
+    for (RigidbodyListNode& list : m_WriteBackLists)
+    {
+        while (list.Next() != &list)
+        {
+            list.Next()->Unlink();
+        }
+    }
+    while (m_Interpolated.Next() != &m_Interpolated)
+    {
+        m_Interpolated.Next()->Unlink();
+    }
     if (VorlaPhys::Scene* scene = GetPhysicsScene(); scene != nullptr && scene->getSimulationEventCallback() == this)
     {
         scene->setSimulationEventCallback(nullptr);
@@ -402,8 +463,122 @@ void PhysicsManager::FixedStep(float step)
     {
         return;
     }
+    ForEachInList(m_Interpolated,
+                  [](Rigidbody& body)
+                  {
+                      if (VorlaPhys::RigidDynamic* actor = body.GetActor())
+                      {
+                          const VorlaPhys::Transform pose = actor->getGlobalPose();
+                          RigidbodyInterpolationRecord& record = body.GetInterpolationRecord();
+                          record.previousPosition = pose.p;
+                          record.previousRotation = pose.q;
+                      }
+                  });
     SimulateAndFetch(*scene, step, GetPhysicsCompletionTask());
+    WriteBackPoses();
     ProcessRecordedReports();
+}
+
+void PhysicsManager::LinkWriteBackEntry(Rigidbody& body, int32_t depth)
+{
+    if (depth >= kWriteBackListCount)
+    {
+        WarningStringObject("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange",
+                            body.GetInstanceID());
+        depth = kWriteBackListCount - 1;
+    }
+    depth = std::max(depth, 0);
+    body.SetWriteBackDepth(depth);
+    body.GetWriteBackNode().LinkBefore(m_WriteBackLists[depth]);
+}
+
+void PhysicsManager::LinkInterpolation(Rigidbody& body)
+{
+    if (body.GetInterpolation() == Rigidbody::kNoInterpolation || body.GetActor() == nullptr)
+    {
+        body.GetInterpolationNode().Unlink();
+    }
+    else if (!body.GetInterpolationNode().IsLinked())
+    {
+        const VorlaPhys::Transform pose = body.GetActor()->getGlobalPose();
+        body.GetInterpolationRecord().previousPosition = pose.p;
+        body.GetInterpolationRecord().previousRotation = pose.q;
+        body.GetInterpolationNode().LinkBefore(m_Interpolated);
+    }
+}
+
+void PhysicsManager::WriteBackPoses()
+{
+    for (RigidbodyListNode& list : m_WriteBackLists)
+    {
+        ForEachInList(list,
+                      [](Rigidbody& body)
+                      {
+                          VorlaPhys::RigidDynamic* actor = body.GetActor();
+                          Transform* transform = body.GetTransform();
+                          if (actor == nullptr || transform == nullptr || actor->isSleeping())
+                          {
+                              return;
+                          }
+                          const VorlaPhys::Transform pose = actor->getGlobalPose();
+                          transform->SetPositionAndRotation(pose.p, pose.q);
+                      });
+    }
+}
+
+void PhysicsManager::InterpolateBodies(double frameTime, double fixedTime, float fixedStep)
+{
+    if (fixedStep <= 0.0f)
+    {
+        return;
+    }
+    const float since = float(frameTime - fixedTime);
+    ForEachInList(
+        m_Interpolated,
+        [&](Rigidbody& body)
+        {
+            VorlaPhys::RigidDynamic* actor = body.GetActor();
+            Transform* transform = body.GetTransform();
+            RigidbodyInterpolationRecord& record = body.GetInterpolationRecord();
+            if (actor == nullptr || transform == nullptr || actor->isSleeping())
+            {
+                return;
+            }
+            const VorlaPhys::Transform pose = actor->getGlobalPose();
+            if (record.skip)
+            {
+                record.skip = false;
+                transform->SetPositionAndRotationSilently(pose.p, pose.q);
+                return;
+            }
+            if (body.GetInterpolation() == Rigidbody::kInterpolate)
+            {
+                const float a = std::clamp(since / fixedStep, 0.0f, 1.0f);
+                const Vector3f position = record.previousPosition + (pose.p - record.previousPosition) * a;
+                transform->SetPositionAndRotationSilently(position, BlendRotations(record.previousRotation, pose.q, a));
+            }
+            else
+            {
+                const float dt = std::clamp(since, 0.0f, fixedStep);
+                transform->SetPositionAndRotationSilently(pose.p + actor->getLinearVelocity() * dt,
+                                                          AdvanceRotation(pose.q, actor->getAngularVelocity(), dt));
+            }
+        });
+}
+
+void PhysicsManager::RestoreInterpolatedPoses()
+{
+    ForEachInList(m_Interpolated,
+                  [](Rigidbody& body)
+                  {
+                      VorlaPhys::RigidDynamic* actor = body.GetActor();
+                      Transform* transform = body.GetTransform();
+                      if (actor != nullptr && transform != nullptr && !actor->isSleeping())
+                      {
+                          const VorlaPhys::Transform pose = actor->getGlobalPose();
+                          transform->SetPositionAndRotationSilently(pose.p, pose.q);
+                      }
+                  });
 }
 
 void PhysicsManager::ProcessRecordedReports()

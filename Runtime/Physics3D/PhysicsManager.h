@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
+#include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ public:
     static constexpr int32_t kClassID = 55;
     static constexpr int32_t kLayerCount = 32;
     static constexpr int32_t kLargestSolverIterationCount = 100;
+    // Bodies are written back list by list, parents (lower depths) first.
+    static constexpr int32_t kWriteBackListCount = 64;
 
     struct Settings
     {
@@ -100,6 +103,20 @@ public:
     // One fixed step of `step` seconds: simulate, wait, then dispatch the step's reports.
     void FixedStep(float step);
 
+    // Puts the body in the write-back list of its hierarchy depth; one deeper than the last list
+    // goes to the last with a warning.
+    void LinkWriteBackEntry(Rigidbody& body, int32_t depth);
+    // Joins or leaves the interpolation list as the body's mode says.
+    void LinkInterpolation(Rigidbody& body);
+
+    // Each awake body's kit pose into its Transform, list by list.
+    void WriteBackPoses();
+    // Between fixed steps: interpolating bodies are placed between their previous and kit poses,
+    // extrapolating ones ahead of the kit pose along their velocities.
+    void InterpolateBodies(double frameTime, double fixedTime, float fixedStep);
+    // Before the frame's first fixed step: the kit poses back into the interpolated Transforms.
+    void RestoreInterpolatedPoses();
+
     // Empties the trigger queue and the touching-pair map and delivers the queued trigger messages.
     void ProcessRecordedReports();
 
@@ -137,6 +154,9 @@ private:
     dynamic_array<int32_t> m_ColliderClasses;
     double m_SimulatedTime = 0.0;
     bool m_RigidbodyRegistered = false;
+    // List heads; their owners are null.
+    RigidbodyListNode m_WriteBackLists[kWriteBackListCount];
+    RigidbodyListNode m_Interpolated;
 };
 
 // The manager in slot 9; `GetPhysicsManagerPtr` answers null when none exists.

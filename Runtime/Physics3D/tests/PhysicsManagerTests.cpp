@@ -5,13 +5,17 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Physics3D/CompletionTask.h"
 #include "Runtime/Physics3D/PhysicsKitCallbacks.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -481,4 +485,139 @@ TEST_F(PhysicsManagerTest, TheFixedStepAdvancesTheSimulatedTime)
         m_Manager->FixedStep(0.02f);
     }
     EXPECT_NEAR(m_Manager->GetSimulatedTime(), 0.06, 1e-7);
+}
+
+namespace
+{
+// Game objects with least bodies, destroyed children first when the test ends.
+class PhysicsBodyTest : public PhysicsManagerTest
+{
+protected:
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        {
+            auto* object = dynamic_cast<Vorla::GameObject*>(FindLoadedObject(*it));
+            if (object != nullptr && !object->IsBeingDestroyed())
+            {
+                DestroyGameObject(*object);
+            }
+        }
+        m_Objects.clear();
+        PhysicsManagerTest::TearDown();
+    }
+
+    Vorla::GameObject& MakeObject(const Vector3f& position, Transform* parent = nullptr)
+    {
+        Vorla::GameObject& object = CreateGameObjectWithComponents("body", "Transform", nullptr);
+        m_Objects.push_back(object.GetInstanceID());
+        auto& transform = *static_cast<Transform*>(object.GetTransform());
+        if (parent != nullptr)
+        {
+            transform.SetParent(parent, false);
+        }
+        transform.SetPositionAndRotation(position, Quaternionf::identity());
+        return object;
+    }
+
+    Rigidbody& AddBody(Vorla::GameObject& object)
+    {
+        auto* body = dynamic_cast<Rigidbody*>(AddComponentByName(object, "Rigidbody", nullptr));
+        EXPECT_NE(body, nullptr);
+        EXPECT_NE(body->GetActor(), nullptr);
+        body->GetActor()->createShape(VorlaPhys::BoxGeometry(Vector3f(0.5f, 0.5f, 0.5f)), *GetDefaultKitMaterial());
+        return *body;
+    }
+
+    static Transform& TransformOf(Rigidbody& body) { return *body.GetTransform(); }
+
+    std::vector<int32_t> m_Objects;
+};
+
+void ExpectNear(const Vector3f& a, const Vector3f& b, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+} // namespace
+
+TEST_F(PhysicsBodyTest, ParentsAreWrittenBackBeforeTheirChildren)
+{
+    Rigidbody& parent = AddBody(MakeObject(Vector3f(0, 10, 0)));
+    Vorla::GameObject& middle = MakeObject(Vector3f(3, 10, 0), &TransformOf(parent));
+    // Made before its parent's body would be, it still comes after it.
+    Rigidbody& child = AddBody(MakeObject(Vector3f(6, 10, 0), static_cast<Transform*>(middle.GetTransform())));
+    EXPECT_EQ(parent.GetWriteBackDepth(), 0);
+    EXPECT_EQ(child.GetWriteBackDepth(), 2);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        m_Manager->FixedStep(0.02f);
+    }
+    EXPECT_LT(TransformOf(parent).GetPosition().y, 10.0f);
+    ExpectNear(TransformOf(parent).GetPosition(), parent.GetActor()->getGlobalPose().p);
+    ExpectNear(TransformOf(child).GetPosition(), child.GetActor()->getGlobalPose().p);
+    EXPECT_NEAR(m_Manager->GetSimulatedTime(), 0.1, 1e-6);
+}
+
+TEST_F(PhysicsBodyTest, ABodyDeeperThanTheListsGoesToTheLastWithAWarning)
+{
+    Transform* parent = nullptr;
+    for (int depth = 0; depth < 70; ++depth)
+    {
+        parent = static_cast<Transform*>(MakeObject(Vector3f(0, 0, 0), parent).GetTransform());
+    }
+    ReportRecorder reports;
+    Rigidbody& deep = AddBody(MakeObject(Vector3f(0, 0, 0), parent));
+    EXPECT_EQ(deep.GetWriteBackDepth(), PhysicsManager::kWriteBackListCount - 1);
+    EXPECT_EQ(reports.Count("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange",
+                            kReportWarning),
+              1u);
+}
+
+TEST_F(PhysicsBodyTest, ASleepingBodysTransformIsLeftAlone)
+{
+    Rigidbody& body = AddBody(MakeObject(Vector3f(0, 10, 0)));
+    body.GetActor()->putToSleep();
+    TransformOf(body).SetPositionAndRotation(Vector3f(4, 4, 4), Quaternionf::identity());
+    m_Manager->FixedStep(0.02f);
+    EXPECT_EQ(TransformOf(body).GetPosition(), Vector3f(4, 4, 4));
+}
+
+TEST_F(PhysicsBodyTest, InterpolationPlacesBodiesBetweenOrBeyondTheirSteps)
+{
+    Rigidbody& interpolated = AddBody(MakeObject(Vector3f(0, 10, 0)));
+    interpolated.SetInterpolation(Rigidbody::kInterpolate);
+    Rigidbody& extrapolated = AddBody(MakeObject(Vector3f(5, 10, 0)));
+    extrapolated.SetInterpolation(Rigidbody::kExtrapolate);
+    extrapolated.GetActor()->setLinearVelocity(Vector3f(2, 0, 0));
+    m_Manager->FixedStep(0.02f);
+    m_Manager->FixedStep(0.02f);
+    const Vector3f before = interpolated.GetInterpolationRecord().previousPosition;
+    const Vector3f after = interpolated.GetActor()->getGlobalPose().p;
+    ASSERT_LT(after.y, before.y);
+
+    const double fixedTime = 1.0;
+    m_Manager->InterpolateBodies(fixedTime + 0.01, fixedTime, 0.02f);
+    ExpectNear(TransformOf(interpolated).GetPosition(), before + (after - before) * 0.5f);
+    const VorlaPhys::Transform ahead = extrapolated.GetActor()->getGlobalPose();
+    ExpectNear(TransformOf(extrapolated).GetPosition(), ahead.p + extrapolated.GetActor()->getLinearVelocity() * 0.01f);
+    const Quaternionf rotation = TransformOf(extrapolated).GetRotation();
+    EXPECT_NEAR(rotation.x, ahead.q.x, 1e-5f);
+    EXPECT_NEAR(rotation.w, ahead.q.w, 1e-5f);
+
+    m_Manager->InterpolateBodies(fixedTime + 0.03, fixedTime, 0.02f);
+    ExpectNear(TransformOf(interpolated).GetPosition(), after);
+
+    // A teleported body is placed at its new pose, not blended towards it.
+    m_Manager->FixedStep(0.02f);
+    interpolated.Teleport(Vector3f(-8, 2, 0), Quaternionf::identity());
+    m_Manager->InterpolateBodies(fixedTime + 0.01, fixedTime, 0.02f);
+    ExpectNear(TransformOf(interpolated).GetPosition(), Vector3f(-8, 2, 0));
+
+    // Before the next steps the kit poses come back.
+    m_Manager->InterpolateBodies(fixedTime + 0.01, fixedTime, 0.02f);
+    m_Manager->RestoreInterpolatedPoses();
+    ExpectNear(TransformOf(interpolated).GetPosition(), interpolated.GetActor()->getGlobalPose().p);
 }
