@@ -38,6 +38,7 @@ struct PhysicsModule
     VorlaPhys::Physics* physics = nullptr;
     VorlaPhys::Cooking* cooking = nullptr;
     VorlaPhys::Scene* scene = nullptr;
+    VorlaPhys::Scene* clothScene = nullptr;
     VorlaPhys::ControllerManager* controllers = nullptr;
     bool extensionsOpen = false;
     bool vehiclesOpen = false;
@@ -390,6 +391,10 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
         scene->setGravity(gravity);
         WakeDynamicActors(*scene);
     }
+    if (g_Module.clothScene != nullptr)
+    {
+        g_Module.clothScene->setGravity(gravity);
+    }
 }
 
 void PhysicsManager::SetDefaultContactOffset(float offset)
@@ -588,6 +593,23 @@ void PhysicsManager::ProcessRecordedReports()
     m_BrokenJoints.clear();
 }
 
+VorlaPhys::Scene* PhysicsManager::GetClothScene()
+{
+    const VorlaPhys::KitEntries* kit = VorlaPhys::GetKit();
+    if (g_Module.clothScene == nullptr && g_Module.physics != nullptr && kit != nullptr)
+    {
+        VorlaPhys::SceneDesc desc(g_Module.physics->getTolerancesScale());
+        desc.filterShader = kit->DefaultSimulationFilterShader;
+        desc.cpuDispatcher = &GetPhysxJobDispatcher();
+        g_Module.clothScene = g_Module.physics->createScene(desc);
+        if (g_Module.clothScene != nullptr)
+        {
+            g_Module.clothScene->setGravity(m_Settings.gravity);
+        }
+    }
+    return g_Module.clothScene;
+}
+
 void PhysicsManager::ResetSceneIfEmpty()
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
@@ -608,8 +630,8 @@ void PhysicsManager::ResetSceneIfEmpty()
         return;
     }
     scene->setSimulationEventCallback(nullptr);
-    DestroyPhysicsScene();
-    CreatePhysicsScene(manager != nullptr && manager->m_Settings.enableAdaptiveForce);
+    PhysicsManager::DestroyScene();
+    PhysicsManager::CreateScene(manager != nullptr && manager->m_Settings.enableAdaptiveForce);
     if (manager != nullptr)
     {
         GetPhysicsScene()->setSimulationEventCallback(nullptr);
@@ -691,7 +713,7 @@ void SetPhysicsExtensionsFailureForTesting(bool fail)
     g_Module.failExtensions = fail;
 }
 
-void CreatePhysicsScene(bool adaptiveForce)
+void PhysicsManager::CreateScene(bool adaptiveForce)
 {
     if (g_Module.physics == nullptr)
     {
@@ -725,11 +747,17 @@ void CreatePhysicsScene(bool adaptiveForce)
     }
 }
 
-void DestroyPhysicsScene()
+void PhysicsManager::DestroyScene()
 {
     if (g_Module.scene == nullptr)
     {
         return;
+    }
+    if (g_Module.clothScene != nullptr)
+    {
+        g_Module.clothScene->fetchResults(false);
+        g_Module.clothScene->release();
+        g_Module.clothScene = nullptr;
     }
     // The controller manager goes before its scene.
     const bool hadControllers = g_Module.controllers != nullptr;
@@ -767,7 +795,7 @@ void InitializePhysicsModule()
     g_Module.cooking =
         kit->CreateCooking(VorlaPhys::kPhysicsVersion, *g_Module.foundation, VorlaPhys::CookingParams(scale));
     g_Module.vehiclesOpen = kit->InitVehicleSDK(*g_Module.physics);
-    CreatePhysicsScene(false);
+    PhysicsManager::CreateScene(false);
     CreateControllerManager();
 }
 
@@ -781,7 +809,7 @@ void CleanupPhysicsModule()
         {
             g_Module.scene->setSimulationEventCallback(nullptr);
         }
-        DestroyPhysicsScene();
+        PhysicsManager::DestroyScene();
         if (g_Module.cooking != nullptr)
         {
             g_Module.cooking->release();

@@ -124,6 +124,14 @@ public:
 
     const dynamic_array<TriggerRecord>& GetQueuedTriggers() const { return m_Triggers; }
 
+    // Creates the one scene (flag 4 always, 16 when asked) and creates or resets the default kit
+    // material; releases the cloth scene and the scene.
+    static void CreateScene(bool adaptiveForce);
+    static void DestroyScene();
+    // The cloth scene, made on first use from the default description with the kit's own filter
+    // shader, no flags and the manager's gravity; null without the kit.
+    VorlaPhys::Scene* GetClothScene();
+
     // Run after a level's objects are unloaded: makes a new scene when the old one holds no actor.
     static void ResetSceneIfEmpty();
 
@@ -172,10 +180,6 @@ VorlaPhys::Material* GetDefaultKitMaterial();
 // The module's start-up and shutdown (the class's initialise and clean-up hooks).
 void InitializePhysicsModule();
 void CleanupPhysicsModule();
-
-// Creates the one scene (flag 4 always, 16 when asked) and resets the default kit material.
-void CreatePhysicsScene(bool adaptiveForce);
-void DestroyPhysicsScene();
 
 // The scene's character-controller manager; made at start-up and again with each new scene.
 VorlaPhys::ControllerManager* GetControllerManager();

@@ -349,9 +349,15 @@ TEST_F(PhysicsManagerTest, GravityWakesTheDynamicActorsOnlyWhenItChanges)
 
     m_Manager->SetGravity(m_Manager->GetGravity());
     EXPECT_TRUE(body->isSleeping());
+    VorlaPhys::Scene* cloth = m_Manager->GetClothScene();
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_NE(cloth, scene);
+    EXPECT_EQ(cloth, m_Manager->GetClothScene());
+    EXPECT_EQ(cloth->getFlags(), 0u);
     m_Manager->SetGravity(Vector3f(0.0f, -3.0f, 0.0f));
     EXPECT_FALSE(body->isSleeping());
     EXPECT_EQ(scene->getGravity(), Vector3f(0.0f, -3.0f, 0.0f));
+    EXPECT_EQ(cloth->getGravity(), Vector3f(0.0f, -3.0f, 0.0f));
     body->release();
 }
 
