@@ -13,6 +13,7 @@
 #include "Runtime/Physics3D/ErrorStream.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysCharacter.h"
 #include "Runtime/Physics3D/NovodexAllocator.h"
+#include "Runtime/Physics3D/PhysXRaycast.h"
 #include "Runtime/Physics3D/PhysicsKitCallbacks.h"
 #include "Runtime/Physics3D/PhysxJobDispatcher.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
@@ -871,6 +872,7 @@ void RecreateControllerManager()
 
 void PhysicsManager::InitializeClass()
 {
+    CreatePhysXRaycast();
     InitializePhysicsModule();
     InstallPhysicsHooks();
     GetGlobalCallbacks().didUnloadScene.Register(&PhysicsManager::ResetSceneIfEmpty);
@@ -880,6 +882,7 @@ void PhysicsManager::CleanupClass()
 {
     GetGlobalCallbacks().didUnloadScene.Unregister(&PhysicsManager::ResetSceneIfEmpty);
     UninstallPhysicsHooks();
+    DestroyPhysXRaycast();
     CleanupPhysicsModule();
 }
 

@@ -5,9 +5,11 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Physics3D/CompletionTask.h"
+#include "Runtime/Physics3D/PhysXRaycast.h"
 #include "Runtime/Physics3D/PhysicsKitCallbacks.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/Rigidbody.h"
@@ -486,6 +488,10 @@ TEST_F(PhysicsManagerTest, TriggerTouchesAreRecordedAsTheSceneReportsThem)
 
 TEST_F(PhysicsManagerTest, TheFixedStepAdvancesTheSimulatedTime)
 {
+    // The raycast object exists from start-up and hits nothing yet.
+    ASSERT_NE(GetPhysXRaycast(), nullptr);
+    EXPECT_EQ(GetPhysXRaycast()->RaycastFirstHitObject(Ray(), 100.0f, ~0u), nullptr);
+
     for (int i = 0; i < 3; ++i)
     {
         m_Manager->FixedStep(0.02f);
