@@ -8,6 +8,8 @@
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Physics3D/CompletionTask.h"
 #include "Runtime/Physics3D/PhysXRaycast.h"
 #include "Runtime/Physics3D/PhysicsKitCallbacks.h"
@@ -497,6 +499,17 @@ TEST_F(PhysicsManagerTest, TheFixedStepAdvancesTheSimulatedTime)
         m_Manager->FixedStep(0.02f);
     }
     EXPECT_NEAR(m_Manager->GetSimulatedTime(), 0.06, 1e-7);
+
+    // The module's start-up put its steps into the player loop and its classes into the module entry.
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    ASSERT_NE(hooks.physicsFixedStep, nullptr);
+    EXPECT_NE(hooks.physicsFirstFixedStep, nullptr);
+    EXPECT_NE(hooks.physicsFrameStep, nullptr);
+    EXPECT_NE(hooks.physicsPausedStep, nullptr);
+    EXPECT_NE(hooks.physicsLateStep, nullptr);
+    hooks.physicsFixedStep();
+    EXPECT_GT(m_Manager->GetSimulatedTime(), 0.06 + 1e-4);
+    EXPECT_EQ(GetEngineModuleEntry(kEngineModulePhysics).registerClasses, &RegisterPhysicsClasses);
 }
 
 namespace
