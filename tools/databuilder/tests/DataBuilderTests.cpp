@@ -1,3 +1,4 @@
+#include "Platform/Physics/VorlaPhysTestSetup.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -59,7 +60,8 @@ struct DataBuilderStartup
 };
 } // namespace
 
-VORLA_TEST_SETUP(TestSetup::FileSystem, DataBuilderStartup);
+// The 3D physics kit goes in before the classes start, as the builder itself installs it.
+VORLA_TEST_SETUP(TestSetup::FileSystem, VorlaPhys::KitSetup, DataBuilderStartup);
 
 namespace
 {

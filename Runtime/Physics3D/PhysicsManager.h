@@ -1,0 +1,201 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Physics3D/Kit/VorlaPhys.h"
+#include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Serialize/PPtr.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+// The material class arrives with the colliders; the settings already refer to it by name.
+class PhysicMaterial;
+VORLA_PPTR_TYPE_STRING(PhysicMaterial, "PhysicMaterial")
+
+// The project's 3D physics settings (manager slot 9) and the receiver of the one scene's
+// simulation events. The kit objects are module state made at class initialisation; the manager
+// connects to them when the project settings load.
+class PhysicsManager final : public GlobalGameManager, public VorlaPhys::SimulationEventCallback
+{
+public:
+    static constexpr int32_t kClassID = 55;
+    static constexpr int32_t kLayerCount = 32;
+    static constexpr int32_t kLargestSolverIterationCount = 100;
+    // Bodies are written back list by list, parents (lower depths) first.
+    static constexpr int32_t kWriteBackListCount = 64;
+
+    struct Settings
+    {
+        Settings();
+
+        Vector3f gravity{0.0f, -9.81f, 0.0f};
+        PPtr<PhysicMaterial> defaultMaterial;
+        float bounceThreshold = 2.0f;
+        float sleepThreshold = 0.005f;
+        float defaultContactOffset = 0.01f;
+        int32_t solverIterationCount = 6;
+        bool raycastsHitTriggers = true;
+        bool enableAdaptiveForce = false;
+        dynamic_array<uint32_t> layerCollisionMatrix;
+    };
+
+    // A trigger pair as found or lost in one step; `found` false is a lost touch.
+    struct TriggerRecord
+    {
+        int32_t triggerCollider = 0;
+        int32_t otherCollider = 0;
+        bool found = true;
+    };
+
+    explicit PhysicsManager(MemLabelIdentifier label);
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDelete() override;
+    void AfterLoad(int32_t mode) override;
+    void Reset() override;
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
+    const Settings& GetSettings() const { return m_Settings; }
+
+    const Vector3f& GetGravity() const { return m_Settings.gravity; }
+
+    // A gravity equal to the stored one changes nothing; a new one wakes every dynamic actor.
+    void SetGravity(const Vector3f& gravity);
+
+    float GetDefaultContactOffset() const { return m_Settings.defaultContactOffset; }
+
+    void SetDefaultContactOffset(float offset);
+
+    float GetSleepThreshold() const { return m_Settings.sleepThreshold; }
+
+    int32_t GetSolverIterationCount() const { return m_Settings.solverIterationCount; }
+
+    float GetBounceThreshold() const { return m_Settings.bounceThreshold; }
+
+    bool GetRaycastsHitTriggers() const { return m_Settings.raycastsHitTriggers; }
+
+    bool GetEnableAdaptiveForce() const { return m_Settings.enableAdaptiveForce; }
+
+    void SetEnableAdaptiveForce(bool enable) { m_Settings.enableAdaptiveForce = enable; }
+
+    // True when the two layers must not collide: when either row says so.
+    bool GetIgnoreLayerCollision(int32_t a, int32_t b) const;
+    void IgnoreLayerCollision(int32_t a, int32_t b, bool ignore);
+
+    // True when both words name a collider and the pair is ignored. Colliders keep no ignore set
+    // yet, so a pair of colliders is never ignored.
+    static bool IsPairIgnored(const VorlaPhys::FilterData& a, const VorlaPhys::FilterData& b);
+
+    bool IsJointVisualizationEnabled() const { return false; }
+
+    // The simulated time, advanced by each fixed step's length.
+    double GetSimulatedTime() const { return m_SimulatedTime; }
+
+    // One fixed step of `step` seconds: simulate, wait, then dispatch the step's reports.
+    void FixedStep(float step);
+
+    // Puts the body in the write-back list of its hierarchy depth; one deeper than the last list
+    // goes to the last with a warning.
+    void LinkWriteBackEntry(Rigidbody& body, int32_t depth);
+    // Joins or leaves the interpolation list as the body's mode says.
+    void LinkInterpolation(Rigidbody& body);
+
+    // Each awake body's kit pose into its Transform, list by list.
+    void WriteBackPoses();
+    // Between fixed steps: interpolating bodies are placed between their previous and kit poses,
+    // extrapolating ones ahead of the kit pose along their velocities.
+    void InterpolateBodies(double frameTime, double fixedTime, float fixedStep);
+    // Before the frame's first fixed step: the kit poses back into the interpolated Transforms.
+    void RestoreInterpolatedPoses();
+
+    // Empties the trigger queue and the touching-pair map and delivers the queued trigger messages.
+    void ProcessRecordedReports();
+
+    size_t GetTouchingTriggerPairCount() const { return m_TouchingTriggers.size(); }
+
+    const dynamic_array<TriggerRecord>& GetQueuedTriggers() const { return m_Triggers; }
+
+    // Creates the one scene (flag 4 always, 16 when asked) and creates or resets the default kit
+    // material; releases the cloth scene and the scene.
+    static void CreateScene(bool adaptiveForce);
+    static void DestroyScene();
+    // The cloth scene, made on first use from the default description with the kit's own filter
+    // shader, no flags and the manager's gravity; null without the kit.
+    VorlaPhys::Scene* GetClothScene();
+
+    // Run after a level's objects are unloaded: makes a new scene when the old one holds no actor.
+    static void ResetSceneIfEmpty();
+
+    // The kit's event interface.
+    void onConstraintBreak(VorlaPhys::ConstraintInfo* constraints, uint32_t count) override;
+    void onWake(VorlaPhys::Actor** actors, uint32_t count) override;
+    void onSleep(VorlaPhys::Actor** actors, uint32_t count) override;
+    void onContact(const VorlaPhys::ContactPairHeader& pairHeader, const VorlaPhys::ContactPair* pairs,
+                   uint32_t nbPairs) override;
+    void onTrigger(VorlaPhys::TriggerPair* pairs, uint32_t count) override;
+
+    // For the tools and tests; the stored record otherwise comes from files.
+    Settings& EditSettings() { return m_Settings; }
+
+protected:
+    ~PhysicsManager() override;
+
+private:
+    void ApplyDefaultMaterial();
+    void SetSolverIterationCountClamped(int32_t count);
+
+    Settings m_Settings;
+    bool m_TransformMessagesEnabled = true;
+    dynamic_array<TriggerRecord> m_Triggers;
+    dynamic_array<int32_t> m_BrokenJoints;
+    // Touching (trigger collider, other collider) instance-id pairs with their touch count.
+    std::map<std::pair<int32_t, int32_t>, int32_t> m_TouchingTriggers;
+    dynamic_array<int32_t> m_ColliderClasses;
+    double m_SimulatedTime = 0.0;
+    bool m_RigidbodyRegistered = false;
+    // List heads; their owners are null.
+    RigidbodyListNode m_WriteBackLists[kWriteBackListCount];
+    RigidbodyListNode m_Interpolated;
+};
+
+// The manager in slot 9; `GetPhysicsManagerPtr` answers null when none exists.
+PhysicsManager& GetPhysicsManager();
+PhysicsManager* GetPhysicsManagerPtr();
+
+// The module's kit objects; null while the kit failed to load or is not initialised.
+VorlaPhys::Physics* GetPhysicsSDK();
+VorlaPhys::Scene* GetPhysicsScene();
+VorlaPhys::Cooking* GetPhysicsCooking();
+VorlaPhys::Material* GetDefaultKitMaterial();
+
+// The module's start-up and shutdown (the class's initialise and clean-up hooks).
+void InitializePhysicsModule();
+void CleanupPhysicsModule();
+
+// The scene's character-controller manager; made at start-up and again with each new scene.
+VorlaPhys::ControllerManager* GetControllerManager();
+void CreateControllerManager();
+void ReleaseControllerManager();
+void RecreateControllerManager();
+
+// For tests: the next start-up's extensions step answers failure.
+void SetPhysicsExtensionsFailureForTesting(bool fail);
+
+// The engine's filter shader: pure, reads only the manager's matrix and the colliders' words.
+VorlaPhys::FilterFlags PhysicsSimulationFilterShader(VorlaPhys::FilterObjectAttributes attributes0,
+                                                     VorlaPhys::FilterData filterData0,
+                                                     VorlaPhys::FilterObjectAttributes attributes1,
+                                                     VorlaPhys::FilterData filterData1, VorlaPhys::PairFlags& pairFlags,
+                                                     const void* constantBlock, uint32_t constantBlockSize);
+
+// The module entry's class registration.
+void RegisterPhysicsClasses();
