@@ -30,7 +30,8 @@ public:
     float GetProgress() override;
     float GetUploadProgress() override;
 
-    const char* GetURL() override { return m_URL.c_str(); }
+    // Without user and password.
+    const char* GetURL() override;
 
     const char* GetResponseHeaders() override { return m_ResponseHeaders.c_str(); }
 
@@ -65,6 +66,8 @@ private:
     int64_t m_ExpectedLength = -1;
     bool m_ResponseArrived = false;
     bool m_Done = false;
+    // An error status ended the transfer; its body is not the resource's.
+    bool m_HttpError = false;
     HttpConnection* m_Connection = nullptr;
     // The body of a file URL.
     std::vector<uint8_t> m_FileData;
@@ -72,3 +75,5 @@ private:
 
 // The reason text of a status the server gave none for; empty for codes this table lacks.
 const char* GetHttpStatusReason(int status);
+// The error text of a status outside 200 to 299: the status, ": " and the reason.
+EngineString FormatHttpStatusError(int status, const char* reason);

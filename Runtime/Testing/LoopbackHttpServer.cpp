@@ -111,7 +111,7 @@ void LoopbackHttpServer::State::Handle(const httplib::Request& request, httplib:
     std::shared_ptr<ServedRoute> served;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        Request recorded{request.method, request.path, request.body, {}};
+        Request recorded{request.method, request.path, request.target, request.body, {}};
         for (const auto& [name, value] : request.headers)
         {
             // httplib adds the peer's address as a header of its own.
@@ -134,6 +134,19 @@ void LoopbackHttpServer::State::Handle(const httplib::Request& request, httplib:
         return;
     }
     const Route& route = served->route;
+    if (!route.basicCredentials.empty())
+    {
+        const size_t colon = route.basicCredentials.find(':');
+        const auto expected = httplib::make_basic_authentication_header(route.basicCredentials.substr(0, colon),
+                                                                        route.basicCredentials.substr(colon + 1));
+        if (request.get_header_value("Authorization") != expected.second)
+        {
+            response.status = 401;
+            response.set_header("WWW-Authenticate", "Basic realm=\"loopback\"");
+            response.set_content("credentials needed", "text/plain");
+            return;
+        }
+    }
     response.status = route.status;
     for (const auto& [name, value] : route.headers)
     {

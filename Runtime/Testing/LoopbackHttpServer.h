@@ -19,6 +19,8 @@ public:
     {
         std::string method;
         std::string path;
+        // The path with its query, as the request line has it.
+        std::string target;
         std::string body;
         HeaderList headers;
 
@@ -41,6 +43,9 @@ public:
         size_t closeAt = std::string::npos;
         // false: no Content-Length, the body goes out with chunked transfer coding.
         bool announceLength = true;
+        // "user:password": a request without these Basic credentials is answered 401 with a Basic
+        // challenge; empty for none asked.
+        std::string basicCredentials;
     };
 
     LoopbackHttpServer();
