@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Platform/HttpConnection.h"
+#include "Runtime/Platform/HttpStatusText.h"
 #include "Runtime/Web/WWW.h"
 
 #include <cstdint>
@@ -72,8 +73,3 @@ private:
     // The body of a file URL.
     std::vector<uint8_t> m_FileData;
 };
-
-// The reason text of a status the server gave none for; empty for codes this table lacks.
-const char* GetHttpStatusReason(int status);
-// The error text of a status outside 200 to 299: the status, ": " and the reason.
-EngineString FormatHttpStatusError(int status, const char* reason);
