@@ -770,3 +770,58 @@ TEST_F(WebTransferTest, ProgressIsNotClampedWhenMoreArrivesThanWasAnnounced)
     SetHttpConnectionProvider(&m_Connections);
 }
 } // namespace
+
+namespace
+{
+// A temporary folder for the TLS listeners' files.
+class TlsFolder
+{
+public:
+    TlsFolder()
+    {
+        char pattern[] = "/tmp/vorla-tls-tests-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+
+    ~TlsFolder() { std::filesystem::remove_all(path); }
+
+    TlsFolder(const TlsFolder&) = delete;
+    TlsFolder& operator=(const TlsFolder&) = delete;
+
+    std::string path;
+};
+
+TEST_F(WebTransferTest, HttpsVerifiesTheServerAgainstTheConfiguredAuthorityAndItsName)
+{
+    TlsFolder folder;
+    LoopbackHttpsServer server(folder.path);
+    ASSERT_FALSE(server.GetAuthorityFile().empty());
+    server.Serve("/secure", Body("sealed"));
+    TlsFolder otherFolder;
+    LoopbackHttpsServer misnamed(otherFolder.path, "other.invalid");
+    misnamed.Serve("/secure", Body("sealed"));
+
+    {
+        WWWPtr untrusted = Create(server.URL("/secure"));
+        ASSERT_TRUE(Finish(*untrusted));
+        ASSERT_NE(untrusted->GetError(), nullptr);
+        EXPECT_NE(std::string(untrusted->GetError()).find("certificate"), std::string::npos) << untrusted->GetError();
+        EXPECT_EQ(untrusted->GetSize(), 0u);
+    }
+    m_Connections.SetCertificateAuthorityFile(server.GetAuthorityFile().c_str());
+    {
+        WWWPtr trusted = Create(server.URL("/secure"));
+        ASSERT_TRUE(Finish(*trusted));
+        EXPECT_EQ(trusted->GetError(), nullptr) << trusted->GetError();
+        EXPECT_EQ(Text(BytesOf(*trusted)), "sealed");
+    }
+    m_Connections.SetCertificateAuthorityFile(misnamed.GetAuthorityFile().c_str());
+    {
+        WWWPtr wrongName = Create(misnamed.URL("/secure"));
+        ASSERT_TRUE(Finish(*wrongName));
+        ASSERT_NE(wrongName->GetError(), nullptr);
+        EXPECT_EQ(wrongName->GetSize(), 0u);
+        EXPECT_EQ(misnamed.GetRequestCount(), 0u);
+    }
+}
+} // namespace
