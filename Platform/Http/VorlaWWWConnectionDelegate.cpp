@@ -2,6 +2,7 @@
 
 #include "Platform/Http/CurlLibrary.h"
 #include "Platform/Http/UrlCredentials.h"
+#include "Runtime/Core/Utilities/Settings.h"
 
 #include <sys/mman.h>
 
@@ -659,11 +660,18 @@ namespace
 std::unique_ptr<VorlaWWWConnectionDelegate> g_ConnectionDelegate;
 } // namespace
 
+void ApplyHttpConnectionSettings(VorlaWWWConnectionDelegate& delegate)
+{
+    const EngineString* authorityFile = GetUserDefaults().Find(kCertificateAuthorityFileSettingKey);
+    delegate.SetCertificateAuthorityFile(authorityFile != nullptr ? authorityFile->c_str() : nullptr);
+}
+
 void InstallVorlaWWWConnectionDelegate()
 {
     if (!g_ConnectionDelegate)
     {
         g_ConnectionDelegate = std::make_unique<VorlaWWWConnectionDelegate>();
+        ApplyHttpConnectionSettings(*g_ConnectionDelegate);
         SetHttpConnectionProvider(g_ConnectionDelegate.get());
     }
 }

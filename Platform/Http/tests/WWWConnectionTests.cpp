@@ -1,6 +1,7 @@
 // The plain connection functions against the loopback server through the libcurl connections.
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Http/WWWConnection.h"
+#include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -175,5 +176,19 @@ TEST_F(WWWConnectionTest, NothingStartsWithoutInstalledConnections)
     EXPECT_EQ(WWWConnectionBeginGet(m_Client, {}, m_Server.URL("/none").c_str()), nullptr);
     WWWConnectionRelease(nullptr);
     EXPECT_EQ(WWWConnectionBytes(nullptr), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(HttpConnectionSettingsTest, TheAuthorityFileSettingReachesTheDelegate)
+{
+    VorlaWWWConnectionDelegate delegate;
+    GetUserDefaults().SetString(kCertificateAuthorityFileSettingKey, "/tmp/authority.pem");
+    ApplyHttpConnectionSettings(delegate);
+    EXPECT_EQ(delegate.GetCertificateAuthorityFile(), "/tmp/authority.pem");
+    GetUserDefaults().Remove(kCertificateAuthorityFileSettingKey);
+    ApplyHttpConnectionSettings(delegate);
+    EXPECT_EQ(delegate.GetCertificateAuthorityFile(), "");
 }
 } // namespace
