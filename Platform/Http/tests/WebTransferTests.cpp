@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/TimeManagerClock.h"
 #include "Runtime/Platform/iPhoneWWW.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
+#include "Runtime/Testing/LoopbackRawPeer.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Web/WWW.h"
 #include "Runtime/Web/WebStream.h"
@@ -822,6 +823,38 @@ TEST_F(WebTransferTest, HttpsVerifiesTheServerAgainstTheConfiguredAuthorityAndIt
         ASSERT_NE(wrongName->GetError(), nullptr);
         EXPECT_EQ(wrongName->GetSize(), 0u);
         EXPECT_EQ(misnamed.GetRequestCount(), 0u);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(WebTransferTest, RepliesNoHttpServerSendsAreReadAsTheyCome)
+{
+    {
+        LoopbackRawPeer informational("HTTP/1.1 199 Early\r\nContent-Length: 2\r\n\r\nno");
+        WWWPtr www = Create(informational.URL("/early"));
+        ASSERT_TRUE(Finish(*www));
+        EXPECT_NE(www->GetError(), nullptr);
+        EXPECT_EQ(www->GetSize(), 0u);
+    }
+    {
+        LoopbackRawPeer reasonless("HTTP/1.1 200\r\nContent-Length: 2\r\nX-Raw: 1\r\n\r\nok");
+        WWWPtr www = Create(reasonless.URL("/plain"));
+        ASSERT_TRUE(Finish(*www));
+        EXPECT_EQ(www->GetError(), nullptr) << www->GetError();
+        EXPECT_EQ(Text(BytesOf(*www)), "ok");
+        EXPECT_EQ(
+            std::string(www->GetResponseHeaders()).rfind("Status: HTTP/1.1 200 OK\nContent-Length: 2\nX-Raw: 1\n", 0),
+            0u)
+            << www->GetResponseHeaders();
+    }
+    {
+        LoopbackRawPeer missingReason("HTTP/1.1 404\r\nContent-Length: 4\r\n\r\ngone");
+        WWWPtr www = Create(missingReason.URL("/gone"));
+        ASSERT_TRUE(Finish(*www));
+        ASSERT_NE(www->GetError(), nullptr);
+        EXPECT_STREQ(www->GetError(), "404: Not Found");
     }
 }
 } // namespace
