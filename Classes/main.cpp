@@ -857,7 +857,6 @@ int main(int argc, char** argv)
         };
         SetMetalShellServices(metal);
     }
-    InstallVorlaWWWConnectionDelegate();
     // Our procedural engine and linker serve the procedural texture system, made at class start.
     SetSubstanceKit(&GetProceduralKit());
     // The audio kit: SDL's output for a window with a playback device, the pull output headless (mixed
@@ -870,6 +869,8 @@ int main(int argc, char** argv)
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
+    // The HTTP connections, once the store is open: they take a test authority from its settings.
+    InstallVorlaWWWConnectionDelegate();
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
     // The OpenGL ES device's window rectangle reaches the render manager.
     SetGLESWindowRectSetter(&SetRenderManagerWindowRect);

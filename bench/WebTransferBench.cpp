@@ -1,6 +1,6 @@
 // A 64 MiB body from the loopback server through the platform transfer with the per-frame pump of
 // the libcurl connections, against curl_easy_perform writing the same body into one preallocated
-// buffer.
+// buffer; both over plain HTTP and over the TLS listener with its test authority.
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,27 +20,46 @@ namespace
 {
 constexpr size_t kBodySize = size_t(64) << 20;
 
+LoopbackHttpServer::Route BodyRoute()
+{
+    LoopbackHttpServer::Route route;
+    route.body.resize(kBodySize);
+    for (size_t i = 0; i < kBodySize; ++i)
+    {
+        route.body[i] = static_cast<char>((i * 2654435761u) >> 24);
+    }
+    return route;
+}
+
 LoopbackHttpServer& Server()
 {
     static LoopbackHttpServer* server = []
     {
         auto* made = new LoopbackHttpServer;
-        LoopbackHttpServer::Route route;
-        route.body.resize(kBodySize);
-        for (size_t i = 0; i < kBodySize; ++i)
-        {
-            route.body[i] = static_cast<char>((i * 2654435761u) >> 24);
-        }
-        made->Serve("/body", std::move(route));
+        made->Serve("/body", BodyRoute());
         return made;
     }();
     return *server;
 }
 
-void BM_PlatformTransferWithFramePump(benchmark::State& state)
+// Its files stay in a temporary folder for the run.
+LoopbackHttpsServer& TlsServer()
 {
-    const std::string url = Server().URL("/body");
+    static LoopbackHttpsServer* server = []
+    {
+        char pattern[] = "/tmp/vorla-tls-bench-XXXXXX";
+        const char* folder = mkdtemp(pattern);
+        auto* made = new LoopbackHttpsServer(folder != nullptr ? folder : "/tmp");
+        made->Serve("/body", BodyRoute());
+        return made;
+    }();
+    return *server;
+}
+
+void PlatformTransferWithFramePump(benchmark::State& state, const std::string& url, const std::string& authority)
+{
     VorlaWWWConnectionDelegate connections;
+    connections.SetCertificateAuthorityFile(authority.c_str());
     SetHttpConnectionProvider(&connections);
     for (auto _ : state)
     {
@@ -80,9 +100,8 @@ size_t WriteIntoBuffer(char* data, size_t size, size_t count, void* userData)
     return length;
 }
 
-void BM_CurlEasyPerformIntoOneBuffer(benchmark::State& state)
+void CurlEasyPerformIntoOneBuffer(benchmark::State& state, const std::string& url, const std::string& authority)
 {
-    const std::string url = Server().URL("/body");
     PreallocatedBody body;
     body.bytes.resize(kBodySize);
     for (auto _ : state)
@@ -93,6 +112,10 @@ void BM_CurlEasyPerformIntoOneBuffer(benchmark::State& state)
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteIntoBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+        if (!authority.empty())
+        {
+            curl_easy_setopt(easy, CURLOPT_CAINFO, authority.c_str());
+        }
         if (curl_easy_perform(easy) != CURLE_OK || body.size != kBodySize)
         {
             state.SkipWithError("the transfer failed");
@@ -103,8 +126,30 @@ void BM_CurlEasyPerformIntoOneBuffer(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBodySize));
 }
 
+void BM_PlatformTransferWithFramePump(benchmark::State& state)
+{
+    PlatformTransferWithFramePump(state, Server().URL("/body"), "");
+}
+
+void BM_CurlEasyPerformIntoOneBuffer(benchmark::State& state)
+{
+    CurlEasyPerformIntoOneBuffer(state, Server().URL("/body"), "");
+}
+
+void BM_PlatformTransferOverTlsWithFramePump(benchmark::State& state)
+{
+    PlatformTransferWithFramePump(state, TlsServer().URL("/body"), TlsServer().GetAuthorityFile());
+}
+
+void BM_CurlEasyPerformOverTlsIntoOneBuffer(benchmark::State& state)
+{
+    CurlEasyPerformIntoOneBuffer(state, TlsServer().URL("/body"), TlsServer().GetAuthorityFile());
+}
+
 BENCHMARK(BM_PlatformTransferWithFramePump)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CurlEasyPerformIntoOneBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlatformTransferOverTlsWithFramePump)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlEasyPerformOverTlsIntoOneBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -37,6 +37,11 @@ void LoadCurlOnce()
     library.Resolve("curl_easy_strerror", gCurl.easyStrerror);
     library.Resolve("curl_slist_append", gCurl.slistAppend);
     library.Resolve("curl_slist_free_all", gCurl.slistFreeAll);
+    library.Resolve("curl_url", gCurl.urlInit);
+    library.Resolve("curl_url_cleanup", gCurl.urlCleanup);
+    library.Resolve("curl_url_set", gCurl.urlSet);
+    library.Resolve("curl_url_get", gCurl.urlGet);
+    library.Resolve("curl_free", gCurl.free);
     if (!library.Missing().empty())
     {
         ErrorString(("Web transfers: libcurl lacks " + library.Missing()).c_str());

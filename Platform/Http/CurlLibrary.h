@@ -22,6 +22,11 @@ struct CurlLibrary
     const char* (*easyStrerror)(CURLcode code);
     curl_slist* (*slistAppend)(curl_slist* list, const char* text);
     void (*slistFreeAll)(curl_slist* list);
+    CURLU* (*urlInit)();
+    void (*urlCleanup)(CURLU* url);
+    CURLUcode (*urlSet)(CURLU* url, CURLUPart part, const char* content, unsigned int flags);
+    CURLUcode (*urlGet)(const CURLU* url, CURLUPart part, char** content, unsigned int flags);
+    void (*free)(void* memory);
 };
 
 // Loads the library and runs its global set-up once per process. Null, with one error reported,

@@ -1,11 +1,14 @@
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 
 #include "Platform/Http/CurlLibrary.h"
+#include "Platform/Http/UrlCredentials.h"
+#include "Runtime/Core/Utilities/Settings.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -278,6 +281,10 @@ public:
 
     void Abort() override { Detach(); }
 
+    void RequestAbort() override { m_AbortRequested = true; }
+
+    const char* GetURL() const override { return m_URL.c_str(); }
+
     void Release() override
     {
         Detach();
@@ -329,6 +336,7 @@ public:
     curl_off_t m_UploadTotal = 0;
     curl_off_t m_ReportedUpload = -1;
     bool m_TooLarge = false;
+    bool m_AbortRequested = false;
     bool m_Attached = false;
     bool m_Silenced = false;
     bool m_Finished = false;
@@ -339,6 +347,12 @@ size_t CurlConnection::Write(char* data, size_t size, size_t count, void* self)
 {
     auto* connection = static_cast<CurlConnection*>(self);
     const size_t length = size * count;
+    if (connection->m_AbortRequested)
+    {
+        // libcurl ends the transfer on the short write; the client hears nothing more.
+        connection->m_Silenced = true;
+        return 0;
+    }
     if (length > kMaxHttpBodySize - std::min<size_t>(connection->m_Body.Size(), kMaxHttpBodySize))
     {
         connection->m_TooLarge = true;
@@ -408,7 +422,16 @@ bool CurlConnection::Start(const HttpRequest& request, void* multi, const std::s
         return false;
     }
     m_Multi = multi;
-    m_URL = request.url != nullptr ? request.url : "";
+    UrlCredentialParts parts;
+    std::string refusal;
+    if (!ExtractUserPassFromUrl(request.url, parts, &refusal))
+    {
+        // Refused without a request; the failure is reported on the next pump.
+        std::snprintf(m_ErrorText, sizeof(m_ErrorText), "%s", refusal.c_str());
+        Complete(CURLE_URL_MALFORMAT);
+        return true;
+    }
+    m_URL = parts.url;
     for (const auto& [name, value] : request.headers)
     {
         // "Name;" is how libcurl sends a header with an empty value.
@@ -419,6 +442,15 @@ bool CurlConnection::Start(const HttpRequest& request, void* multi, const std::s
     // No interim 100-continue round trip before a large POST body.
     m_Headers = Curl().slistAppend(m_Headers, "Expect:");
     Curl().easySetopt(m_Easy, CURLOPT_URL, m_URL.c_str());
+    if (parts.HasCredentials())
+    {
+        // Sent only in answer to the server's challenge, and only to the first one: a second 401 is
+        // the final response. libcurl keeps them from any other host a redirect leads to
+        // (CURLOPT_UNRESTRICTED_AUTH stays off).
+        Curl().easySetopt(m_Easy, CURLOPT_USERNAME, parts.user.c_str());
+        Curl().easySetopt(m_Easy, CURLOPT_PASSWORD, parts.password.c_str());
+        Curl().easySetopt(m_Easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+    }
     Curl().easySetopt(m_Easy, CURLOPT_PROTOCOLS_STR, "http,https");
     Curl().easySetopt(m_Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     Curl().easySetopt(m_Easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -628,11 +660,18 @@ namespace
 std::unique_ptr<VorlaWWWConnectionDelegate> g_ConnectionDelegate;
 } // namespace
 
+void ApplyHttpConnectionSettings(VorlaWWWConnectionDelegate& delegate)
+{
+    const EngineString* authorityFile = GetUserDefaults().Find(kCertificateAuthorityFileSettingKey);
+    delegate.SetCertificateAuthorityFile(authorityFile != nullptr ? authorityFile->c_str() : nullptr);
+}
+
 void InstallVorlaWWWConnectionDelegate()
 {
     if (!g_ConnectionDelegate)
     {
         g_ConnectionDelegate = std::make_unique<VorlaWWWConnectionDelegate>();
+        ApplyHttpConnectionSettings(*g_ConnectionDelegate);
         SetHttpConnectionProvider(g_ConnectionDelegate.get());
     }
 }

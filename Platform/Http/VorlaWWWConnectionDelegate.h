@@ -27,6 +27,8 @@ public:
     // A PEM file of the authorities https trusts in place of the system's; empty for the system's.
     void SetCertificateAuthorityFile(const char* path) { m_CertificateAuthorityFile = path != nullptr ? path : ""; }
 
+    const std::string& GetCertificateAuthorityFile() const { return m_CertificateAuthorityFile; }
+
     int GetConnectionCount() const { return static_cast<int>(m_Connections.size()); }
 
 private:
@@ -47,8 +49,15 @@ private:
     std::string m_CertificateAuthorityFile;
 };
 
-// Makes the process's one delegate and installs it as the HTTP connections (the shell does this at
-// start-up); a second call does nothing.
+// The user-defaults key of a PEM file of authorities trusted in place of the system's, for checks
+// that reach a loopback TLS listener with a test authority; absent in a shipped game.
+inline constexpr const char* kCertificateAuthorityFileSettingKey = "VorlaPlatform.CertificateAuthorityFile";
+
+// Hands the delegate the settings it takes from the user defaults.
+void ApplyHttpConnectionSettings(VorlaWWWConnectionDelegate& delegate);
+
+// Makes the process's one delegate (with the settings applied) and installs it as the HTTP connections (the shell does
+// this at start-up); a second call does nothing.
 void InstallVorlaWWWConnectionDelegate();
 // Once per frame on the main thread, before the player loop: moves every connection on and
 // delivers their reports. Nothing when no delegate is installed.

@@ -51,6 +51,10 @@ public:
     virtual void Abort() = 0;
     // Stops the request and frees the connection; no report follows.
     virtual void Release() = 0;
+    // Stops the request when the next piece of the body arrives; no report follows that piece.
+    virtual void RequestAbort() = 0;
+    // The requested URL without user and password; valid until Release.
+    virtual const char* GetURL() const = 0;
     // The received body, in place; valid until the next Pump or Release.
     virtual const uint8_t* GetReceivedData() const = 0;
     virtual size_t GetReceivedSize() const = 0;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utilities/TimeSinceStartup.h"
 #include "Runtime/Web/WebStream.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -125,6 +126,24 @@ bool IsInsideFolder(const EngineString& path, const FileString& folder)
            path[root.size()] == '/';
 }
 
+// The URL without the user and password of its authority.
+EngineString WithoutUserInfo(const EngineString& url)
+{
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == EngineString::npos)
+    {
+        return url;
+    }
+    const size_t authority = schemeEnd + 3;
+    const size_t authorityEnd = std::min(url.find_first_of("/?#", authority), url.size());
+    const size_t at = url.rfind('@', authorityEnd);
+    if (at == EngineString::npos || at < authority)
+    {
+        return url;
+    }
+    return url.substr(0, authority) + url.substr(at + 1);
+}
+
 WWW* CreateiPhoneWWW(const char* url, const uint8_t* postData, int postLength, const WWWHeaders& headers, bool cached,
                      const Hash128& hash, uint32_t checksum)
 {
@@ -134,51 +153,15 @@ WWW* CreateiPhoneWWW(const char* url, const uint8_t* postData, int postLength, c
 const bool s_PlatformWWWInstalled = (SetPlatformWWWFactory(&CreateiPhoneWWW), true);
 } // namespace
 
-const char* GetHttpStatusReason(int status)
-{
-    switch (status)
-    {
-        case 200:
-            return "OK";
-        case 201:
-            return "Created";
-        case 204:
-            return "No Content";
-        case 206:
-            return "Partial Content";
-        case 301:
-            return "Moved Permanently";
-        case 302:
-            return "Found";
-        case 304:
-            return "Not Modified";
-        case 400:
-            return "Bad Request";
-        case 401:
-            return "Unauthorized";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 500:
-            return "Internal Server Error";
-        case 502:
-            return "Bad Gateway";
-        case 503:
-            return "Service Unavailable";
-        default:
-            return "";
-    }
-}
-
 iPhoneWWW::iPhoneWWW(const char* url, const uint8_t* postData, int postLength, const WWWHeaders& headers, bool cached,
                      const Hash128& hash, uint32_t checksum)
     : WWW(cached, hash, checksum)
-    , m_URL(url)
+    , m_URL(WithoutUserInfo(url))
     , m_StartTime(GetTimeSinceStartup())
 {
+    // The connection takes the credentials out of the URL it is given and keeps them to itself.
     HttpRequest request;
-    request.url = m_URL.c_str();
+    request.url = url;
     for (const auto& [name, value] : headers)
     {
         if (!IsValidHeader(name, value))
@@ -273,8 +256,17 @@ const uint8_t* iPhoneWWW::GetData()
     return GetPartialData();
 }
 
+const char* iPhoneWWW::GetURL()
+{
+    return m_Connection != nullptr ? m_Connection->GetURL() : m_URL.c_str();
+}
+
 const uint8_t* iPhoneWWW::GetPartialData()
 {
+    if (m_HttpError)
+    {
+        return nullptr;
+    }
     if (m_Connection != nullptr)
     {
         return m_Connection->GetReceivedData();
@@ -289,6 +281,10 @@ size_t iPhoneWWW::GetSize()
 
 size_t iPhoneWWW::GetPartialSize()
 {
+    if (m_HttpError)
+    {
+        return 0;
+    }
     return m_Connection != nullptr ? m_Connection->GetReceivedSize() : m_FileData.size();
 }
 
@@ -316,8 +312,8 @@ float iPhoneWWW::GetProgress()
     {
         return 0.0F;
     }
-    const double fraction = static_cast<double>(GetPartialSize()) / static_cast<double>(expected);
-    return static_cast<float>(fraction < 1.0 ? fraction : 1.0);
+    // Not clamped: a body decoded on the way in may pass its announced length.
+    return static_cast<float>(static_cast<double>(GetPartialSize()) / static_cast<double>(expected));
 }
 
 float iPhoneWWW::GetUploadProgress()
@@ -379,9 +375,9 @@ void iPhoneWWW::OnHttpResponse(int status, const char* reason, const HttpHeaderL
     m_ExpectedLength = expectedLength;
     if (status < 200 || status > 299)
     {
-        char error[32];
-        std::snprintf(error, sizeof(error), "%d ", status);
-        Fail(EngineString(error) + shownReason);
+        // The error's body is not the resource: none of it is kept or fed.
+        m_HttpError = true;
+        Fail(FormatHttpStatusError(status, shownReason));
         return;
     }
     if (expectedLength > 0 && static_cast<uint64_t>(expectedLength) > kMaxHttpBodySize)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Platform/HttpConnection.h"
+#include "Runtime/Platform/HttpStatusText.h"
 #include "Runtime/Web/WWW.h"
 
 #include <cstdint>
@@ -30,7 +31,8 @@ public:
     float GetProgress() override;
     float GetUploadProgress() override;
 
-    const char* GetURL() override { return m_URL.c_str(); }
+    // Without user and password.
+    const char* GetURL() override;
 
     const char* GetResponseHeaders() override { return m_ResponseHeaders.c_str(); }
 
@@ -65,10 +67,9 @@ private:
     int64_t m_ExpectedLength = -1;
     bool m_ResponseArrived = false;
     bool m_Done = false;
+    // An error status ended the transfer; its body is not the resource's.
+    bool m_HttpError = false;
     HttpConnection* m_Connection = nullptr;
     // The body of a file URL.
     std::vector<uint8_t> m_FileData;
 };
-
-// The reason text of a status the server gave none for; empty for codes this table lacks.
-const char* GetHttpStatusReason(int status);

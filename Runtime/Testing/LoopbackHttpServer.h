@@ -19,6 +19,8 @@ public:
     {
         std::string method;
         std::string path;
+        // The path with its query, as the request line has it.
+        std::string target;
         std::string body;
         HeaderList headers;
 
@@ -41,16 +43,19 @@ public:
         size_t closeAt = std::string::npos;
         // false: no Content-Length, the body goes out with chunked transfer coding.
         bool announceLength = true;
+        // "user:password": a request without these Basic credentials is answered 401 with a Basic
+        // challenge; empty for none asked.
+        std::string basicCredentials;
     };
 
     LoopbackHttpServer();
-    ~LoopbackHttpServer();
+    virtual ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     int GetPort() const { return m_Port; }
 
-    // "http://127.0.0.1:<port>" followed by the path.
+    // "http://127.0.0.1:<port>" (https for the TLS server) followed by the path.
     std::string URL(const std::string& path) const;
 
     // GET and POST of the path answer with the route; any other path answers 404.
@@ -62,8 +67,43 @@ public:
     size_t GetRequestCount() const;
     void ClearRequests();
 
+protected:
+    // A TLS listener with the certificate and key of these PEM files.
+    LoopbackHttpServer(const std::string& certificateFile, const std::string& keyFile);
+
 private:
+    void Start();
+
     struct State;
     std::unique_ptr<State> m_State;
     int m_Port = 0;
+    bool m_Tls = false;
+};
+
+// The PEM files of a test authority and of a server certificate it signed, made with fresh keys.
+struct LoopbackTlsFiles
+{
+    std::string authorityFile;
+    std::string certificateFile;
+    std::string keyFile;
+};
+
+// Writes the files into the folder; the server certificate names the host (an IP address or a DNS
+// name). Empty names when they could not be made.
+LoopbackTlsFiles MakeLoopbackTlsFiles(const std::string& folder, const std::string& host);
+
+// The loopback server over TLS, with a certificate for the host (127.0.0.1 unless told otherwise)
+// signed by a test authority made at start in the given folder.
+class LoopbackHttpsServer final : public LoopbackHttpServer
+{
+public:
+    explicit LoopbackHttpsServer(const std::string& folder, const std::string& host = "127.0.0.1");
+
+    // The PEM file of the authority the server's certificate is signed by.
+    const std::string& GetAuthorityFile() const { return m_Files.authorityFile; }
+
+private:
+    LoopbackHttpsServer(const LoopbackTlsFiles& files);
+
+    LoopbackTlsFiles m_Files;
 };

@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/TimeManagerClock.h"
 #include "Runtime/Platform/iPhoneWWW.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
+#include "Runtime/Testing/LoopbackRawPeer.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Web/WWW.h"
 #include "Runtime/Web/WebStream.h"
@@ -336,8 +337,142 @@ TEST_F(WebTransferTest, AnErrorStatusEndsTheTransferWithTheStatusAsItsError)
     WWWPtr www = Create(Served("/missing", route));
     ASSERT_TRUE(Finish(*www));
     ASSERT_NE(www->GetError(), nullptr);
-    EXPECT_STREQ(www->GetError(), "404 Not Found");
+    EXPECT_STREQ(www->GetError(), "404: Not Found");
     EXPECT_EQ(www->GetProgress(), 1.0F);
+    EXPECT_EQ(www->GetSize(), 0u);
+    EXPECT_EQ(www->GetData(), nullptr);
+}
+
+TEST_F(WebTransferTest, OnlyStatusesFrom200To299Succeed)
+{
+    struct Case
+    {
+        int status;
+        const char* error;
+    };
+
+    const Case cases[] = {{200, nullptr}, {299, nullptr}, {300, "300: "}, {503, "503: Service Unavailable"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        LoopbackHttpServer::Route route = Body("body");
+        route.status = c.status;
+        WWWPtr www = Create(Served("/status" + std::to_string(c.status), route));
+        ASSERT_TRUE(Finish(*www));
+        if (c.error == nullptr)
+        {
+            EXPECT_EQ(www->GetError(), nullptr);
+            EXPECT_EQ(Text(BytesOf(*www)), "body");
+        }
+        else
+        {
+            ASSERT_NE(www->GetError(), nullptr);
+            EXPECT_EQ(std::string(www->GetError()).rfind(c.error, 0), 0u) << www->GetError();
+            EXPECT_EQ(www->GetSize(), 0u);
+        }
+    }
+}
+
+TEST_F(WebTransferTest, WithoutAnAnnouncedLengthProgressStaysZeroUntilDone)
+{
+    LoopbackHttpServer::Route route = Body(std::string(4000, 'u'));
+    route.announceLength = false;
+    route.chunkSize = 1000;
+    route.gateAt = 2000;
+    const std::string path = "/unannounced";
+    WWWPtr www = Create(Served(path, route));
+    auto* platform = static_cast<iPhoneWWW*>(www.get());
+    ASSERT_TRUE(FramesUntil([&] { return www->GetPartialSize() >= 2000; }));
+    EXPECT_EQ(platform->GetExpectedLength(), 0u);
+    EXPECT_EQ(www->GetProgress(), 0.0F);
+    EXPECT_EQ(www->GetETA(), 0.0);
+    s_Server->OpenGate(path);
+    ASSERT_TRUE(Finish(*www));
+    EXPECT_EQ(www->GetError(), nullptr);
+    EXPECT_EQ(www->GetProgress(), 1.0F);
+    EXPECT_EQ(www->GetSize(), 4000u);
+}
+
+TEST_F(WebTransferTest, CredentialsAnswerTheFirstChallengeOnlyAndStayOutOfTheTransfersTexts)
+{
+    LoopbackHttpServer::Route guarded = Body("welcome");
+    guarded.basicCredentials = "u:p";
+    guarded.headers = {{"X-Echo", "fine"}};
+    const std::string port = std::to_string(s_Server->GetPort());
+    s_Server->Serve("/x", guarded);
+    WWWPtr www = Create("http://u:p@127.0.0.1:" + port + "/x?q=1#f");
+    ASSERT_TRUE(Finish(*www));
+    EXPECT_EQ(www->GetError(), nullptr) << www->GetError();
+    EXPECT_EQ(Text(BytesOf(*www)), "welcome");
+    const auto requests = s_Server->GetRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/x?q=1");
+    EXPECT_EQ(requests[0].HeaderCount("Authorization"), 0u);
+    EXPECT_EQ(requests[1].target, "/x?q=1");
+    EXPECT_EQ(requests[1].Header("Authorization").rfind("Basic ", 0), 0u);
+    for (const std::string& text : {std::string(www->GetURL()), std::string(www->GetResponseHeaders())})
+    {
+        EXPECT_EQ(text.find("u:"), std::string::npos) << text;
+        EXPECT_EQ(text.find("p@"), std::string::npos) << text;
+    }
+    EXPECT_EQ(std::string(www->GetURL()), "http://127.0.0.1:" + port + "/x?q=1#f");
+}
+
+TEST_F(WebTransferTest, RefusedOrMissingCredentialsEndWithTheChallengeAsTheError)
+{
+    struct Case
+    {
+        const char* what;
+        const char* userInfo;
+        size_t requests;
+    };
+
+    LoopbackHttpServer::Route refusing = Body("no");
+    refusing.status = 401;
+    refusing.headers = {{"WWW-Authenticate", "Basic realm=\"never\""}};
+    s_Server->Serve("/refusing", refusing);
+    LoopbackHttpServer::Route guarded = Body("welcome");
+    guarded.basicCredentials = "u:p";
+    s_Server->Serve("/guarded", guarded);
+    const std::string port = std::to_string(s_Server->GetPort());
+    const Case cases[] = {
+        {"a challenge that never ends", "u:p@", 2}, {"a user alone", "u@", 1}, {"an empty password", "u:@", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_Server->ClearRequests();
+        const char* path = c.requests == 2 ? "/refusing" : "/guarded";
+        WWWPtr www = Create(std::string("http://") + c.userInfo + "127.0.0.1:" + port + path);
+        ASSERT_TRUE(Finish(*www));
+        ASSERT_NE(www->GetError(), nullptr);
+        EXPECT_STREQ(www->GetError(), "401: Unauthorized");
+        EXPECT_EQ(s_Server->GetRequestCount(), c.requests);
+        for (const auto& request : s_Server->GetRequests())
+        {
+            if (c.requests == 1)
+            {
+                EXPECT_EQ(request.HeaderCount("Authorization"), 0u);
+            }
+        }
+    }
+}
+
+TEST_F(WebTransferTest, CredentialsAreNotSentAfterARedirectToAnotherHost)
+{
+    LoopbackHttpServer other;
+    other.Serve("/landing", Body("landed"));
+    LoopbackHttpServer::Route redirect = Body("moved");
+    redirect.status = 302;
+    redirect.basicCredentials = "u:p";
+    redirect.headers = {{"Location", "http://localhost:" + std::to_string(other.GetPort()) + "/landing"}};
+    s_Server->Serve("/moving", redirect);
+    WWWPtr www = Create("http://u:p@127.0.0.1:" + std::to_string(s_Server->GetPort()) + "/moving");
+    ASSERT_TRUE(Finish(*www));
+    EXPECT_EQ(www->GetError(), nullptr) << www->GetError();
+    EXPECT_EQ(Text(BytesOf(*www)), "landed");
+    const auto landed = other.GetRequests();
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_EQ(landed[0].HeaderCount("Authorization"), 0u);
 }
 
 TEST_F(WebTransferTest, ACutConnectionKeepsWhatArrived)
@@ -578,12 +713,18 @@ public:
 
     void Release() override { released = true; }
 
-    const uint8_t* GetReceivedData() const override { return bytes; }
+    void RequestAbort() override {}
+
+    const char* GetURL() const override { return "http://127.0.0.1/hand"; }
+
+    const uint8_t* GetReceivedData() const override { return body.empty() ? bytes : body.data(); }
 
     size_t GetReceivedSize() const override { return size; }
 
     HttpConnectionClient* client = nullptr;
     const uint8_t bytes[4] = {'a', 'b', 'c', 'd'};
+    // In place of the four bytes when not empty.
+    std::vector<uint8_t> body;
     size_t size = 0;
     bool aborted = false;
     bool released = false;
@@ -612,4 +753,108 @@ TEST_F(WebTransferTest, BodiesPastTwoGibibytesEndTheTransfer)
     connections.size = 0;
 }
 
+TEST_F(WebTransferTest, ProgressIsNotClampedWhenMoreArrivesThanWasAnnounced)
+{
+    HandDrivenConnections connections;
+    SetHttpConnectionProvider(&connections);
+    WWWPtr www = Create("http://127.0.0.1/hand");
+    ASSERT_NE(connections.client, nullptr);
+    connections.client->OnHttpResponse(200, "OK", {}, 300);
+    connections.body.assign(400, 'd');
+    connections.size = connections.body.size();
+    connections.client->OnHttpDataReceived();
+    EXPECT_FALSE(www->IsDone());
+    EXPECT_NEAR(www->GetProgress(), 400.0F / 300.0F, 1e-5F);
+    connections.client->OnHttpFinished();
+    EXPECT_EQ(www->GetProgress(), 1.0F);
+    www.reset();
+    SetHttpConnectionProvider(&m_Connections);
+}
+} // namespace
+
+namespace
+{
+// A temporary folder for the TLS listeners' files.
+class TlsFolder
+{
+public:
+    TlsFolder()
+    {
+        char pattern[] = "/tmp/vorla-tls-tests-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+
+    ~TlsFolder() { std::filesystem::remove_all(path); }
+
+    TlsFolder(const TlsFolder&) = delete;
+    TlsFolder& operator=(const TlsFolder&) = delete;
+
+    std::string path;
+};
+
+TEST_F(WebTransferTest, HttpsVerifiesTheServerAgainstTheConfiguredAuthorityAndItsName)
+{
+    TlsFolder folder;
+    LoopbackHttpsServer server(folder.path);
+    ASSERT_FALSE(server.GetAuthorityFile().empty());
+    server.Serve("/secure", Body("sealed"));
+    TlsFolder otherFolder;
+    LoopbackHttpsServer misnamed(otherFolder.path, "other.invalid");
+    misnamed.Serve("/secure", Body("sealed"));
+
+    {
+        WWWPtr untrusted = Create(server.URL("/secure"));
+        ASSERT_TRUE(Finish(*untrusted));
+        ASSERT_NE(untrusted->GetError(), nullptr);
+        EXPECT_NE(std::string(untrusted->GetError()).find("certificate"), std::string::npos) << untrusted->GetError();
+        EXPECT_EQ(untrusted->GetSize(), 0u);
+    }
+    m_Connections.SetCertificateAuthorityFile(server.GetAuthorityFile().c_str());
+    {
+        WWWPtr trusted = Create(server.URL("/secure"));
+        ASSERT_TRUE(Finish(*trusted));
+        EXPECT_EQ(trusted->GetError(), nullptr) << trusted->GetError();
+        EXPECT_EQ(Text(BytesOf(*trusted)), "sealed");
+    }
+    m_Connections.SetCertificateAuthorityFile(misnamed.GetAuthorityFile().c_str());
+    {
+        WWWPtr wrongName = Create(misnamed.URL("/secure"));
+        ASSERT_TRUE(Finish(*wrongName));
+        ASSERT_NE(wrongName->GetError(), nullptr);
+        EXPECT_EQ(wrongName->GetSize(), 0u);
+        EXPECT_EQ(misnamed.GetRequestCount(), 0u);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(WebTransferTest, RepliesNoHttpServerSendsAreReadAsTheyCome)
+{
+    {
+        LoopbackRawPeer informational("HTTP/1.1 199 Early\r\nContent-Length: 2\r\n\r\nno");
+        WWWPtr www = Create(informational.URL("/early"));
+        ASSERT_TRUE(Finish(*www));
+        EXPECT_NE(www->GetError(), nullptr);
+        EXPECT_EQ(www->GetSize(), 0u);
+    }
+    {
+        LoopbackRawPeer reasonless("HTTP/1.1 200\r\nContent-Length: 2\r\nX-Raw: 1\r\n\r\nok");
+        WWWPtr www = Create(reasonless.URL("/plain"));
+        ASSERT_TRUE(Finish(*www));
+        EXPECT_EQ(www->GetError(), nullptr) << www->GetError();
+        EXPECT_EQ(Text(BytesOf(*www)), "ok");
+        EXPECT_EQ(
+            std::string(www->GetResponseHeaders()).rfind("Status: HTTP/1.1 200 OK\nContent-Length: 2\nX-Raw: 1\n", 0),
+            0u)
+            << www->GetResponseHeaders();
+    }
+    {
+        LoopbackRawPeer missingReason("HTTP/1.1 404\r\nContent-Length: 4\r\n\r\ngone");
+        WWWPtr www = Create(missingReason.URL("/gone"));
+        ASSERT_TRUE(Finish(*www));
+        ASSERT_NE(www->GetError(), nullptr);
+        EXPECT_STREQ(www->GetError(), "404: Not Found");
+    }
+}
 } // namespace
