@@ -53,6 +53,7 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Managed/ThreadPool.h"
+#include "Platform/Media/MediaPlayback.h"
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Platform/Procedural/ProceduralKit.h"
 #include "Platform/Wind/VorlaWind.h"
@@ -634,6 +635,8 @@ int main(int argc, char** argv)
         VorlaSetLogCallback(&ShellLogRoute);
     }
     InstallShellCameraCaptureLayer();
+    // A change of the audio output device is the video players' audio route change.
+    SetAudioDeviceChangedHook([] { VorlaKit::MediaAudioSession::Shared().NotifyRouteChanged(); });
     // Our tree wind kit simulates the wind objects of trees; installed before the engine's start-up,
     // whose tree wind manager takes the kit it finds.
     VorlaWind::InstallVorlaWind();

@@ -505,6 +505,16 @@ void AudioManager::MarkDeviceListChanged(bool resetNeeded)
     m_ResetNeeded = m_ResetNeeded || resetNeeded;
 }
 
+namespace
+{
+AudioDeviceChangedHook g_DeviceChangedHook = nullptr;
+} // namespace
+
+void SetAudioDeviceChangedHook(AudioDeviceChangedHook hook)
+{
+    g_DeviceChangedHook = hook;
+}
+
 void AudioManager::InvokeConfigurationChanged()
 {
     if (!m_ConfigurationChanged)
@@ -514,6 +524,10 @@ void AudioManager::InvokeConfigurationChanged()
     m_ConfigurationChanged = false;
     const bool deviceWasChanged = m_DeviceWasChanged;
     m_DeviceWasChanged = false;
+    if (deviceWasChanged && g_DeviceChangedHook != nullptr)
+    {
+        g_DeviceChangedHook();
+    }
     const int depthBefore = m_CallbackDepth++;
     if (depthBefore < 2)
     {

@@ -231,6 +231,12 @@ private:
 // The manager of slot 3; null before the project managers are loaded.
 AudioManager* GetAudioManager();
 
+// Called on the main thread, before the scripts hear of it, when a change of the output device
+// reaches the frame: the platform's media playback learns of the new audio route through it. One
+// hook; null removes it.
+using AudioDeviceChangedHook = void (*)();
+void SetAudioDeviceChangedHook(AudioDeviceChangedHook hook);
+
 // A kit call outside start-up: a failure is logged with the caller's file and line and the call's
 // own text, and the procedure goes on.
 VORLAMIX_RESULT CheckKitCall(VORLAMIX_RESULT result, const char* file, int line, const char* callText);

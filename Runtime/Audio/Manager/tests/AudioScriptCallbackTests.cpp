@@ -77,15 +77,28 @@ TEST_F(ScriptCallbackFixture, AppliedSettingsResetOnceAndTellTheScriptsNoDeviceC
     EXPECT_EQ(g_Callbacks.size(), 1u) << "the reset's callback is not repeated by the next frame";
 }
 
+int g_DeviceHookCalls = 0;
+
 TEST_F(ScriptCallbackFixture, ADeviceSwitchThatWorksTellsTheScriptsAtTheNextFrameWithoutAReset)
 {
+    g_DeviceHookCalls = 0;
+    SetAudioDeviceChangedHook([] { ++g_DeviceHookCalls; });
+    manager->EditRequestedSettings().sampleRate = 48000;
+    manager->AfterLoad(0);
+    EXPECT_EQ(g_DeviceHookCalls, 0) << "new settings on the same device are no route change";
+    g_Callbacks.clear();
+
     VorlaMix::Seam::RaiseDeviceListChanged(manager->GetVorlaMixSystem());
     EXPECT_TRUE(g_Callbacks.empty()) << "the kit's callback only marks the change";
+    EXPECT_EQ(g_DeviceHookCalls, 0);
     manager->Update();
     EXPECT_EQ(g_Callbacks, (std::vector<bool>{true}));
-    EXPECT_EQ(VorlaMix::Seam::CallCount("System::close"), 0);
+    EXPECT_EQ(g_DeviceHookCalls, 1) << "the device hook hears of the change on the frame, once";
+    EXPECT_EQ(VorlaMix::Seam::CallCount("System::close"), 1) << "only the settings' own reset";
     manager->Update();
     EXPECT_EQ(g_Callbacks.size(), 1u);
+    EXPECT_EQ(g_DeviceHookCalls, 1);
+    SetAudioDeviceChangedHook(nullptr);
 }
 
 TEST_F(ScriptCallbackFixture, ADeviceSwitchThatFailsResetsAndTellsTheScriptsOnce)
