@@ -16,16 +16,14 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 constexpr ColorRGBAf kDefaultBackground(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f);
 constexpr Rectf kDefaultViewport(0.0f, 0.0f, 1.0f, 1.0f);
 
-int g_SoftParticlesKeyword = -1;
-int g_HDRKeyword = -1;
 int g_GammaKeyword = -1;
 
 void OnCameraTransformChanged(Object* receiver, int32_t, MessageData&)
@@ -141,8 +139,6 @@ void Camera::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kTransformChanged, &OnCameraTransformChanged, kMessageParamInt);
     RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
-    g_SoftParticlesKeyword = ShaderKeyword::Create("SOFTPARTICLES_ON");
-    g_HDRKeyword = ShaderKeyword::Create("VORLA_HDR_ON");
     g_GammaKeyword = ShaderKeyword::Create("VORLA_COLORSPACE_GAMMA");
     InstallCameraServices();
 }
@@ -152,34 +148,26 @@ void Camera::CleanupClass()
     RemoveCameraServices();
 }
 
-namespace
-{
-// The keyword registry may have been emptied and refilled since the class was set up (the shader
-// system's globals are cleaned up and made again): an index that no longer names its keyword is
-// looked up again rather than enabling whatever keyword holds it now.
-int CurrentKeyword(int& cached, const char* name)
-{
-    if (cached < 0 || std::strcmp(ShaderKeyword::GetName(cached), name) != 0)
-    {
-        cached = ShaderKeyword::Create(name);
-    }
-    return cached;
-}
-} // namespace
-
 int Camera::GetSoftParticlesKeyword()
 {
-    return CurrentKeyword(g_SoftParticlesKeyword, "SOFTPARTICLES_ON");
+    return kKeywordSoftParticlesOn;
 }
 
 int Camera::GetHDRKeyword()
 {
-    return CurrentKeyword(g_HDRKeyword, "VORLA_HDR_ON");
+    return kKeywordHDROn;
 }
 
 int Camera::GetGammaColorSpaceKeyword()
 {
-    return CurrentKeyword(g_GammaKeyword, "VORLA_COLORSPACE_GAMMA");
+    // The keyword registry may have been emptied and refilled since the class was set up (the
+    // shader system's globals are cleaned up and made again): an index that no longer names this
+    // keyword is looked up again rather than enabling whatever keyword holds it now.
+    if (g_GammaKeyword < 0 || std::strcmp(ShaderKeyword::GetName(g_GammaKeyword), "VORLA_COLORSPACE_GAMMA") != 0)
+    {
+        g_GammaKeyword = ShaderKeyword::Create("VORLA_COLORSPACE_GAMMA");
+    }
+    return g_GammaKeyword;
 }
 
 void Camera::RestoreBackBufferTargets()
