@@ -299,7 +299,9 @@ TriangleMesh* ReadTriangleMesh(InputStream& stream)
     {
         return nullptr;
     }
-    if (header.vertexCount < 3 || header.triangleCount == 0)
+    // The mesh shape indexes vertices and counts triangles in signed 32-bit integers.
+    if (header.vertexCount < 3 || header.triangleCount == 0 || header.vertexCount > uint32_t(INT32_MAX) ||
+        header.triangleCount > uint32_t(INT32_MAX / 3))
     {
         VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER, "%s: %u vertices and %u triangles make no cooked mesh.", call,
                          header.vertexCount, header.triangleCount);

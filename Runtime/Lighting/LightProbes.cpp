@@ -49,13 +49,12 @@ constexpr size_t kImageElementSize = sizeof(T);
 template <>
 constexpr size_t kImageElementSize<NonTetrahedralizedProbeSetEntry> = 20;
 
-// With a resource image pending the stream holds (count, offset) and the image the elements in their
-// stored form. The array borrows the image's bytes when they can be used as they are (same byte
-// order, stored size equal to the element's, aligned); otherwise the elements are copied out.
-// `borrow` false always copies. A range outside the image is reported by the reader and leaves the
-// array as it was.
+// An array whose elements are in the pending resource image: (count, offset) in the stream, the
+// elements in the image in their stored form. The elements are always copied out: the image belongs
+// to its file's stream, which may be unloaded while the object lives on. A range outside the image
+// is reported by the reader and leaves the array as it was.
 template <class TransferT, class T>
-void ReadArrayFromResourceImage(TransferT& transfer, dynamic_array<T>& array, bool borrow)
+void ReadArrayFromResourceImage(TransferT& transfer, dynamic_array<T>& array)
 {
     constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
     CachedReader& reader = transfer.GetCachedReader();
@@ -74,12 +73,6 @@ void ReadArrayFromResourceImage(TransferT& transfer, dynamic_array<T>& array, bo
     reader.ClearActiveResourceImage();
     if (stored == nullptr)
     {
-        return;
-    }
-    if (!kSwapped && borrow && kStored == sizeof(T) && reinterpret_cast<uintptr_t>(stored) % alignof(T) == 0)
-    {
-        T* first = reinterpret_cast<T*>(const_cast<uint8_t*>(stored));
-        array.assign_external(first, first + count);
         return;
     }
     dynamic_array<T> copy(array.get_label());
@@ -103,13 +96,13 @@ void ReadArrayFromResourceImage(TransferT& transfer, dynamic_array<T>& array, bo
 // An array of plain records: from the pending resource image when the stream read has one, else as
 // any stored array.
 template <class TransferT, class T>
-void TransferPlainArray(TransferT& transfer, dynamic_array<T>& array, const char* name, bool borrow = true)
+void TransferPlainArray(TransferT& transfer, dynamic_array<T>& array, const char* name)
 {
     if constexpr (kIsStreamReadTransfer<TransferT>)
     {
         if (transfer.GetCachedReader().GetActiveResourceImage() != nullptr)
         {
-            ReadArrayFromResourceImage(transfer, array, borrow);
+            ReadArrayFromResourceImage(transfer, array);
             return;
         }
     }
@@ -199,7 +192,7 @@ void LightProbeData::Transfer(TransferT& transfer)
     TransferPlainArray(transfer, m_ProbeSets, "m_ProbeSets");
     TransferPlainArray(transfer, m_Positions, "m_Positions");
     // The map is always copied out of an image, so that it reads the same either way.
-    TransferPlainArray(transfer, m_NonTetrahedralizedProbeSetIndexMap, "m_NonTetrahedralizedProbeSetIndexMap", false);
+    TransferPlainArray(transfer, m_NonTetrahedralizedProbeSetIndexMap, "m_NonTetrahedralizedProbeSetIndexMap");
 }
 
 LightProbes::LightProbes(MemLabelIdentifier label)

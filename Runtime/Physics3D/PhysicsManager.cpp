@@ -764,6 +764,17 @@ void PhysicsManager::DestroyScene()
     const bool hadControllers = g_Module.controllers != nullptr;
     ReleaseControllerManager();
     g_Module.wantsControllers = hadControllers;
+    // The scene frees the actors still in it; their bodies, which may outlive it, forget them.
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        for (RigidbodyListNode& head : manager->m_WriteBackLists)
+        {
+            while (head.Next() != &head)
+            {
+                head.Next()->GetOwner()->ForgetActor();
+            }
+        }
+    }
     g_Module.scene->release();
     g_Module.scene = nullptr;
 }

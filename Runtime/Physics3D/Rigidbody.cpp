@@ -22,6 +22,13 @@ Rigidbody::~Rigidbody()
     }
 }
 
+void Rigidbody::ForgetActor()
+{
+    m_WriteBackNode.Unlink();
+    m_InterpolationNode.Unlink();
+    m_Actor = nullptr;
+}
+
 void Rigidbody::AfterLoad(int32_t mode)
 {
     Component::AfterLoad(mode);
@@ -44,7 +51,8 @@ void Rigidbody::CreateActor()
     VorlaPhys::Scene* scene = GetPhysicsScene();
     Transform* transform = GetTransform();
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (m_Actor != nullptr || physics == nullptr || scene == nullptr || transform == nullptr)
+    // Every body with an actor is on the manager's lists, so the scene's release can reach it.
+    if (m_Actor != nullptr || physics == nullptr || scene == nullptr || transform == nullptr || manager == nullptr)
     {
         return;
     }
@@ -58,11 +66,8 @@ void Rigidbody::CreateActor()
     }
     m_Actor->userData = this;
     scene->addActor(*m_Actor);
-    if (manager != nullptr)
-    {
-        manager->LinkWriteBackEntry(*this, transform->GetDepth());
-        manager->LinkInterpolation(*this);
-    }
+    manager->LinkWriteBackEntry(*this, transform->GetDepth());
+    manager->LinkInterpolation(*this);
 }
 
 void Rigidbody::SetInterpolation(uint8_t mode)

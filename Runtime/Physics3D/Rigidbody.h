@@ -91,6 +91,10 @@ public:
 
     VorlaPhys::RigidDynamic* GetActor() const { return m_Actor; }
 
+    // The scene released its actors, this body's among them: the body keeps no pointer to it and
+    // leaves the manager's lists.
+    void ForgetActor();
+
     Transform* GetTransform() const;
 
     uint8_t GetInterpolation() const { return m_Interpolate; }

@@ -196,7 +196,7 @@ TEST_F(LightProbesTest, RecordKeepsEveryArrayThroughEveryRead)
     }
 }
 
-TEST_F(LightProbesTest, ArraysInAPendingResourceImageAreBorrowedOrCopied)
+TEST_F(LightProbesTest, ArraysInAPendingResourceImageAreCopiedOutOfIt)
 {
     // The stream holds (count, offset) for the first array; the image the tetrahedra as stored.
     LightProbes& source = MakeGrid();
@@ -209,14 +209,13 @@ TEST_F(LightProbesTest, ArraysInAPendingResourceImageAreBorrowedOrCopied)
         const char* what;
         bool swapped;
         uint32_t offset;
-        bool borrowed;
         bool read;
     };
 
     const Case cases[] = {
-        {"borrowed", false, kOffset, true, true},
-        {"swapped, copied", true, kOffset, false, true},
-        {"outside the image", false, kOffset + 8, false, false},
+        {"in order", false, kOffset, true},
+        {"swapped", true, kOffset, true},
+        {"outside the image", false, kOffset + 8, false},
     };
     for (const Case& c : cases)
     {
@@ -266,12 +265,11 @@ TEST_F(LightProbesTest, ArraysInAPendingResourceImageAreBorrowedOrCopied)
         }
         ASSERT_EQ(got.size(), cells.size());
         EXPECT_EQ(std::memcmp(got.data(), cells.data(), imageBytes), 0);
-        EXPECT_EQ(!got.owns_data(), c.borrowed);
-        EXPECT_EQ(got.data() == reinterpret_cast<const Tetrahedron*>(image.GetData() + kOffset), c.borrowed);
+        // The image goes with its file's stream, which may be unloaded before the object.
+        EXPECT_TRUE(got.owns_data());
+        EXPECT_NE(got.data(), reinterpret_cast<const Tetrahedron*>(image.GetData() + kOffset));
         // Only one array consumed the pending image.
         EXPECT_TRUE(read.GetData().m_Positions.empty());
-        // The borrowed storage goes before the image does.
-        read.GetData().m_Tetrahedralization.m_Tetrahedra.clear();
     }
 }
 

@@ -646,3 +646,14 @@ TEST_F(PhysicsBodyTest, InterpolationPlacesBodiesBetweenOrBeyondTheirSteps)
     m_Manager->RestoreInterpolatedPoses();
     ExpectNear(TransformOf(interpolated).GetPosition(), interpolated.GetActor()->getGlobalPose().p);
 }
+
+TEST_F(PhysicsBodyTest, BodiesThatOutliveTheirSceneForgetTheActorsItReleased)
+{
+    Rigidbody& first = AddBody(MakeObject(Vector3f(0, 10, 0)));
+    Rigidbody& child = AddBody(MakeObject(Vector3f(0, 12, 0), &TransformOf(first)));
+    PhysicsManager::DestroyScene();
+    EXPECT_EQ(first.GetActor(), nullptr);
+    EXPECT_EQ(child.GetActor(), nullptr);
+    EXPECT_FALSE(first.GetWriteBackNode().IsLinked());
+    // The bodies go at the end of the test, after their scene: they release nothing twice.
+}

@@ -312,7 +312,6 @@ void PointerInputModule::PressOn(PointerEventData* pointerEvent, GameObject* cur
     {
         const float diffTime = time - pointerEvent->get_clickTime();
         pointerEvent->set_clickCount(diffTime < 0.3f ? pointerEvent->get_clickCount() + 1 : 1);
-        pointerEvent->set_clickTime(time);
     }
     else
     {
