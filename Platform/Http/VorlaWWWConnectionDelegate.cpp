@@ -411,6 +411,12 @@ int CurlConnection::Progress(void* self, curl_off_t, curl_off_t, curl_off_t uplo
     auto* connection = static_cast<CurlConnection*>(self);
     connection->m_UploadTotal = uploadTotal;
     connection->m_Uploaded = uploaded;
+    // An abort asked for while uploading, or before any body arrives, ends the transfer here.
+    if (connection->m_AbortRequested)
+    {
+        connection->m_Silenced = true;
+        return 1;
+    }
     return 0;
 }
 
