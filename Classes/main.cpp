@@ -35,6 +35,7 @@
 #include "Classes/Vorla/InputScript.h"
 #include "Classes/Vorla/KitDisplayPlatform.h"
 #include "Classes/Vorla/LocationSource.h"
+#include "Classes/Vorla/GameControllers.h"
 #include "Classes/Vorla/MotionSensors.h"
 #include "Classes/Vorla/ShellInitialization.h"
 #include "Classes/VorlaAppController.h"
@@ -982,6 +983,19 @@ int main(int argc, char** argv)
         // The engine's graphics start-up does not call the delegate back yet: the step runs here.
         TimeStartupStep(g_StartupTimes.surfacesMs, &CallbackGfxInited);
         StartMotionSensors(VorlaAccelerometerFrequency());
+        // Game controllers come through SDL, which only a windowed run loads; its window's event
+        // pump takes their presses off SDL's queue.
+        if (windowed != nullptr)
+        {
+            JoystickSink joysticks;
+            joysticks.setAxis = &VorlaSetJoystickAxis;
+            joysticks.setKey = &VorlaSetJoystickButton;
+            std::string reason;
+            if (!InstallGameControllers(joysticks, false, reason))
+            {
+                std::fprintf(stderr, "vorla-player: no game controllers: %s\n", reason.c_str());
+            }
+        }
         ResetInput();
         if (capturePath != nullptr)
         {
@@ -1029,6 +1043,7 @@ int main(int argc, char** argv)
             PrintSummary("window closed");
         }
         StopMotionSensors();
+        RemoveGameControllers();
         RemoveLocationSource();
         ShutdownInput();
         VorlaShutdown();

@@ -43,6 +43,7 @@ struct TouchPool
 };
 
 TouchPool g_TouchPool;
+GameControllerPoll g_GameControllerPoll = nullptr;
 
 void ReleaseTouch(TouchSlot& slot)
 {
@@ -467,6 +468,15 @@ void EndInputFrame()
     }
     pool.inputFrame = frame + 1;
     EmulateMouseFromTouches();
+    if (g_GameControllerPoll != nullptr)
+    {
+        g_GameControllerPoll();
+    }
+}
+
+void SetGameControllerPoll(GameControllerPoll poll)
+{
+    g_GameControllerPoll = poll;
 }
 
 uint32_t GetTouchCount()
