@@ -1,4 +1,4 @@
-#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 
 #include "Game/SpriteBatch/Content/AssetStreamer.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
