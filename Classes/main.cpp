@@ -31,11 +31,11 @@
 #include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/Vorla/CameraCaptureLayer.h"
 #include "Classes/Vorla/DisplayManager.h"
+#include "Classes/Vorla/GameControllers.h"
 #include "Classes/Vorla/GlesHelper.h"
 #include "Classes/Vorla/InputScript.h"
 #include "Classes/Vorla/KitDisplayPlatform.h"
 #include "Classes/Vorla/LocationSource.h"
-#include "Classes/Vorla/GameControllers.h"
 #include "Classes/Vorla/MotionSensors.h"
 #include "Classes/Vorla/ShellInitialization.h"
 #include "Classes/VorlaAppController.h"
@@ -101,6 +101,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/SystemFonts.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Time/SteppedClock.h"
 #include "Runtime/Web/WebStream.h"
@@ -634,6 +635,12 @@ int main(int argc, char** argv)
     if (InitializeShell())
     {
         VorlaSetLogCallback(&ShellLogRoute);
+    }
+    // The system font presets follow the system version the shell compared.
+    {
+        const ShellOSVersionFlags& version = GetShellOSVersionFlags();
+        TextRenderingPrivate::SetSystemFontVersionFlags(
+            {version.atLeast7_0, version.atLeast8_0, version.atLeast8_1, version.atLeast8_2});
     }
     InstallShellCameraCaptureLayer();
     // A change of the audio output device is the video players' audio route change.
