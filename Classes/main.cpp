@@ -1032,6 +1032,10 @@ int main(int argc, char** argv)
     engine.notifyResuming = &VorlaNotifyResuming;
     engine.runFrame = &VorlaRunFrame;
     engine.runWillResignCallback = &VorlaRunWillResignCallback;
+    engine.storeLocalNotification = &VorlaStoreLocalNotification;
+    engine.storeRemoteNotification = &VorlaStoreRemoteNotification;
+    engine.storeDeviceToken = &VorlaStoreDeviceToken;
+    engine.storeRegistrationError = &VorlaStoreRegistrationError;
     engine.backgroundBehavior = []
     {
         const PlayerSettings* settings = GetPlayerSettings();

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/InputFeed.h"
 #include "Runtime/Platform/MouseEmulation.h"
+#include "Runtime/Platform/NotificationStore.h"
 #include "Runtime/Platform/SensorStores.h"
 
 #include <algorithm>
@@ -310,6 +311,17 @@ public:
         ApplyInputFeedFrame();
         EndInputFrame();
     }
+
+    void StoreLocalNotification(const PlatformLocalNotification& notification) override
+    {
+        ::StoreLocalNotification(notification);
+    }
+
+    void StoreRemoteNotification(const PlatformValue& payload) override { ::StoreRemoteNotification(payload); }
+
+    void StoreDeviceToken(const uint8_t* token, size_t length) override { ::StoreDeviceToken(token, length); }
+
+    void StoreRegistrationError(const char* error) override { ::StoreRegistrationError(error); }
 
     void SetSensorValue(PlatformSensorKind kind, float x, float y, float z, float w) override
     {
