@@ -44,6 +44,7 @@
 #include "Game/SpriteBatch/Shell/ScriptedSession.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Application/AppKitApplication.h"
+#include "Platform/Application/AppKitControls.h"
 #include "Platform/Application/AppKitHeadless.h"
 #include "Platform/Application/AppKitInfo.h"
 #include "Platform/Application/AppKitRunLoop.h"
@@ -800,6 +801,18 @@ int main(int argc, char** argv)
     g_WindowGLES = windowed != nullptr ? &windowed->GetGLESPlatform() : nullptr;
     g_UseSteppedClock = windowed == nullptr;
     g_Window = windowed.get();
+    // A web view's pages open where every web address goes: the system's browser when windowed.
+    VorlaKit::SetWebPageOpener(
+        [](const std::string& address, std::string& refusal)
+        {
+            if (!IsOpenableWebAddress(address))
+            {
+                refusal = "unsupported URL";
+                return false;
+            }
+            OpenExternalURL(address);
+            return true;
+        });
     if (windowed != nullptr)
     {
         // Only a windowed player has a browser to open web addresses in; headless, they are logged.
