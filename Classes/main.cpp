@@ -31,6 +31,7 @@
 #include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/Vorla/CameraCaptureLayer.h"
 #include "Classes/Vorla/DisplayManager.h"
+#include "Classes/Vorla/FullScreenMovie.h"
 #include "Classes/Vorla/GameControllers.h"
 #include "Classes/Vorla/GlesHelper.h"
 #include "Classes/Vorla/InputScript.h"
@@ -644,6 +645,8 @@ int main(int argc, char** argv)
             {version.atLeast7_0, version.atLeast8_0, version.atLeast8_1, version.atLeast8_2});
     }
     InstallShellCameraCaptureLayer();
+    // The shell's movie calls: the full-screen movie over our clips.
+    InstallFullScreenMovies();
     // A change of the audio output device is the video players' audio route change.
     SetAudioDeviceChangedHook([] { VorlaKit::MediaAudioSession::Shared().NotifyRouteChanged(); });
     // Our tree wind kit simulates the wind objects of trees; installed before the engine's start-up,
