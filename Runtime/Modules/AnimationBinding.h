@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,15 +24,31 @@ struct BoundCurve
     uint32_t customBinding = 0;
 };
 
-// A curve's path as the module asks a binding about it.
+// One animated property of a clip: `path` is the CRC-32 of the target's transform path below the
+// animated root (0 for the root), `attribute` the CRC-32 of the property path, or for a Transform
+// (class 4) 1 position, 2 rotation, 3 scale, or for a custom type the word its binding chose;
+// `script` the script the property belongs to (0 for none). Stored as "GenericBinding", 24 bytes;
+// 16 in memory. Its Transfer is defined in Runtime/Animation/AnimationClipBindingConstant.h.
 struct GenericBinding
 {
-    const char* attribute = "";
-    bool isObjectReferenceCurve = false;
-    // A word the binding chooses, written by GenerateBinding when it accepts the path. Mutable: the
-    // record is the module's question and this is the one answer field in it.
-    mutable uint32_t customBinding = 0;
+    uint32_t path = 0;
+    uint32_t attribute = 0;
+    InstanceID script = 0;
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+
+    static constexpr size_t kMinimumSerializedSize = 24;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer);
+
+    bool operator==(const GenericBinding&) const = default;
 };
+
+static_assert(sizeof(GenericBinding) == 16);
 
 class IAnimationBinding
 {
@@ -42,9 +59,11 @@ public:
     virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
     virtual void SetPPtrValue(const BoundCurve& bound, InstanceID value) const = 0;
     virtual InstanceID GetPPtrValue(const BoundCurve& bound) const = 0;
-    // Whether this binding animates the attribute.
-    virtual bool GenerateBinding(const GenericBinding& binding) const = 0;
-    // The class id of the bound value (the boolean pseudo id for flags).
+    // Whether this binding animates the attribute path; when it does, the word it chose for the
+    // path is written into `binding.attribute` (nothing else of the record is touched).
+    virtual bool GenerateBinding(const char* attribute, bool isObjectReferenceCurve, GenericBinding& binding) const = 0;
+    // The class id of the bound value (the boolean pseudo id for flags); reads the binding's word
+    // from `binding.attribute`.
     virtual int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const = 0;
 
     // The curve attribute a serialized property path of `target` animates; empty for none.

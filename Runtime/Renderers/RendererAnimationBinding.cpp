@@ -107,11 +107,12 @@ InstanceID RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
     return 0;
 }
 
-bool RendererAnimationBinding::GenerateBinding(const GenericBinding& binding) const
+bool RendererAnimationBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                               GenericBinding& binding) const
 {
-    const char* path = binding.attribute;
+    const char* path = attribute;
     if (path == nullptr || std::strncmp(path, kSlotPathPrefix, sizeof(kSlotPathPrefix) - 1) != 0 ||
-        !binding.isObjectReferenceCurve)
+        !isObjectReferenceCurve)
     {
         return false;
     }
@@ -120,20 +121,21 @@ bool RendererAnimationBinding::GenerateBinding(const GenericBinding& binding) co
     {
         return false;
     }
-    binding.customBinding = slot;
+    binding.attribute = slot;
     return true;
 }
 
 int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
 {
-    bound.customBinding = binding.customBinding;
+    bound.customBinding = binding.attribute;
     return kMaterialClassID;
 }
 
-bool RendererMaterialAnimationBinding::GenerateBinding(const GenericBinding& binding) const
+bool RendererMaterialAnimationBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                                       GenericBinding& binding) const
 {
-    const char* path = binding.attribute;
-    if (path == nullptr || binding.isObjectReferenceCurve ||
+    const char* path = attribute;
+    if (path == nullptr || isObjectReferenceCurve ||
         std::strncmp(path, kPropertyPathPrefix, sizeof(kPropertyPathPrefix) - 1) != 0)
     {
         return false;
@@ -142,7 +144,7 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const GenericBinding& bin
     const char* dot = std::strchr(rest, '.');
     if (dot == nullptr)
     {
-        binding.customBinding = MakeWord(HashOfName(rest, std::strlen(rest)), 0, kFloatValue);
+        binding.attribute = MakeWord(HashOfName(rest, std::strlen(rest)), 0, kFloatValue);
         return true;
     }
     // Exactly one letter after the dot.
@@ -156,15 +158,15 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const GenericBinding& bin
     {
         return false;
     }
-    binding.customBinding = MakeWord(HashOfName(rest, size_t(dot - rest)), uint32_t(component), kind);
+    binding.attribute = MakeWord(HashOfName(rest, size_t(dot - rest)), uint32_t(component), kind);
     return true;
 }
 
 int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
 {
     // The id of the interned name with the same 28-bit hash; -1 (kept to 28 bits) when none is.
-    const int32_t id = FastPropertyName::InitFromHash(WordName(binding.customBinding));
-    bound.customBinding = MakeWord(uint32_t(id), WordComponent(binding.customBinding), WordKind(binding.customBinding));
+    const int32_t id = FastPropertyName::InitFromHash(WordName(binding.attribute));
+    bound.customBinding = MakeWord(uint32_t(id), WordComponent(binding.attribute), WordKind(binding.attribute));
     return kFloatPseudoClassID;
 }
 

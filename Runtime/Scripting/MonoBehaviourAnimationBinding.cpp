@@ -30,10 +30,10 @@ void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float 
     }
 }
 
-bool MonoBehaviourPropertyBinding::GenerateBinding(const GenericBinding& binding) const
+bool MonoBehaviourPropertyBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                                   GenericBinding&) const
 {
-    return !binding.isObjectReferenceCurve && binding.attribute != nullptr &&
-           std::strcmp(binding.attribute, "m_Enabled") == 0;
+    return !isObjectReferenceCurve && attribute != nullptr && std::strcmp(attribute, "m_Enabled") == 0;
 }
 
 void InitializeMonoBehaviourAnimationBinding()

@@ -18,7 +18,7 @@ public:
 
     InstanceID GetPPtrValue(const BoundCurve&) const override { return 0; }
 
-    bool GenerateBinding(const GenericBinding& binding) const override;
+    bool GenerateBinding(const char* attribute, bool isObjectReferenceCurve, GenericBinding& binding) const override;
 
     int32_t BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return kBoolPseudoClassID; }
 };

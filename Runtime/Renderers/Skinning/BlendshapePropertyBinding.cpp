@@ -40,16 +40,17 @@ void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float val
     }
 }
 
-bool BlendshapePropertyBinding::GenerateBinding(const GenericBinding& binding) const
+bool BlendshapePropertyBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                                GenericBinding& binding) const
 {
-    if (binding.isObjectReferenceCurve || binding.attribute == nullptr ||
-        std::strncmp(binding.attribute, kBlendShapePrefix, kBlendShapePrefixLength) != 0)
+    if (isObjectReferenceCurve || attribute == nullptr ||
+        std::strncmp(attribute, kBlendShapePrefix, kBlendShapePrefixLength) != 0)
     {
         return false;
     }
-    const char* name = binding.attribute + kBlendShapePrefixLength;
+    const char* name = attribute + kBlendShapePrefixLength;
     const size_t length = std::strlen(name);
-    binding.customBinding = length == 0 ? 0 : ComputeCRC32(name, length);
+    binding.attribute = length == 0 ? 0 : ComputeCRC32(name, length);
     return true;
 }
 
@@ -61,7 +62,7 @@ int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBindin
     {
         return -1;
     }
-    const int32_t index = FindBlendShapeChannelByNameHash(mesh->GetBlendShapeData(), binding.customBinding);
+    const int32_t index = FindBlendShapeChannelByNameHash(mesh->GetBlendShapeData(), binding.attribute);
     if (index < 0)
     {
         return -1;

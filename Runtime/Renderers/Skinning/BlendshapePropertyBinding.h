@@ -21,7 +21,7 @@ public:
 
     InstanceID GetPPtrValue(const BoundCurve&) const override { return 0; }
 
-    bool GenerateBinding(const GenericBinding& binding) const override;
+    bool GenerateBinding(const char* attribute, bool isObjectReferenceCurve, GenericBinding& binding) const override;
     // 100002 with the channel index, or -1 without a mesh or such a channel.
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
     std::string SerializedPropertyPathToCurveAttribute(Object* target, const char* propertyPath) const override;

@@ -369,14 +369,14 @@ InstanceID SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& bound)
     return renderer != nullptr ? renderer->GetSpriteReference().GetInstanceID() : 0;
 }
 
-bool SpriteRendererAnimationBinding::GenerateBinding(const GenericBinding& binding) const
+bool SpriteRendererAnimationBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                                     GenericBinding& binding) const
 {
-    if (binding.attribute == nullptr || std::strcmp(binding.attribute, "m_Sprite") != 0 ||
-        !binding.isObjectReferenceCurve)
+    if (attribute == nullptr || std::strcmp(attribute, "m_Sprite") != 0 || !isObjectReferenceCurve)
     {
         return false;
     }
-    binding.customBinding = 0;
+    binding.attribute = 0;
     return true;
 }
 

@@ -90,7 +90,7 @@ public:
 
     void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
     InstanceID GetPPtrValue(const BoundCurve& bound) const override;
-    bool GenerateBinding(const GenericBinding& binding) const override;
+    bool GenerateBinding(const char* attribute, bool isObjectReferenceCurve, GenericBinding& binding) const override;
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
 };
 

@@ -52,9 +52,8 @@ public:
                      BoundCurve& bound)
     {
         GenericBinding generic;
-        generic.attribute = path;
-        generic.isObjectReferenceCurve = objectCurve;
-        if (!binding.GenerateBinding(generic))
+        generic.isPPtrCurve = objectCurve ? 1 : 0;
+        if (!binding.GenerateBinding(path, objectCurve, generic))
         {
             return false;
         }
@@ -98,18 +97,16 @@ TEST_F(RendererBindingTest, PathsGenerateTheirWords)
     {
         SCOPED_TRACE(c.path);
         GenericBinding generic;
-        generic.attribute = c.path;
-        generic.isObjectReferenceCurve = c.objectCurve;
-        ASSERT_EQ(properties.GenerateBinding(generic), c.accepted);
+        ASSERT_EQ(properties.GenerateBinding(c.path, c.objectCurve, generic), c.accepted);
         if (!c.accepted)
         {
             continue;
         }
-        EXPECT_EQ(B::WordKind(generic.customBinding), c.kind);
-        EXPECT_EQ(B::WordComponent(generic.customBinding), c.component);
+        EXPECT_EQ(B::WordKind(generic.attribute), c.kind);
+        EXPECT_EQ(B::WordComponent(generic.attribute), c.component);
         const std::string path = c.path;
         const std::string name = path.substr(9, path.find('.', 9) - 9);
-        EXPECT_EQ(B::WordName(generic.customBinding), FastPropertyName::HashName(name.c_str()) & B::kNameMask);
+        EXPECT_EQ(B::WordName(generic.attribute), FastPropertyName::HashName(name.c_str()) & B::kNameMask);
     }
 
     struct SlotCase
@@ -129,12 +126,10 @@ TEST_F(RendererBindingTest, PathsGenerateTheirWords)
     {
         SCOPED_TRACE(c.path);
         GenericBinding generic;
-        generic.attribute = c.path;
-        generic.isObjectReferenceCurve = c.objectCurve;
-        ASSERT_EQ(slots.GenerateBinding(generic), c.accepted);
+        ASSERT_EQ(slots.GenerateBinding(c.path, c.objectCurve, generic), c.accepted);
         if (c.accepted)
         {
-            EXPECT_EQ(generic.customBinding, c.slot);
+            EXPECT_EQ(generic.attribute, c.slot);
         }
     }
 }
@@ -145,9 +140,7 @@ TEST_F(RendererBindingTest, SlotBindingReadsAndWritesOnlyExistingSlots)
     renderer.SetMaterialCount(2);
     renderer.SetMaterial(1, PPtr<Material>(99));
     GenericBinding generic;
-    generic.attribute = "m_Materials.Array.data[1]";
-    generic.isObjectReferenceCurve = true;
-    ASSERT_TRUE(slots.GenerateBinding(generic));
+    ASSERT_TRUE(slots.GenerateBinding("m_Materials.Array.data[1]", true, generic));
     BoundCurve bound;
     bound.targetObject = &renderer;
     EXPECT_EQ(slots.BindValue(renderer, generic, bound), 21);

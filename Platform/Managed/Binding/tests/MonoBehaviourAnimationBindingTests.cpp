@@ -83,13 +83,14 @@ TEST_F(AnimationBindingTest, CurveValueThresholdIsStrictAndSymmetric)
 TEST_F(AnimationBindingTest, BindsOnlyTheEnabledFlagOfValueCurves)
 {
     const IAnimationBinding& binding = *GetMonoBehaviourAnimationBinding();
-    EXPECT_TRUE(binding.GenerateBinding({"m_Enabled", false}));
-    EXPECT_FALSE(binding.GenerateBinding({"m_Enabled", true}));
-    EXPECT_FALSE(binding.GenerateBinding({"speed", false}));
+    GenericBinding generic;
+    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false, generic));
+    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true, generic));
+    EXPECT_FALSE(binding.GenerateBinding("speed", false, generic));
     BoundCurve bound;
     EXPECT_EQ(binding.GetPPtrValue(bound), 0);
     auto* behaviour = CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject);
-    EXPECT_EQ(binding.BindValue(*behaviour, {"m_Enabled", false}, bound), 100001);
+    EXPECT_EQ(binding.BindValue(*behaviour, generic, bound), 100001);
     EXPECT_EQ(binding.SerializedPropertyPathToCurveAttribute(behaviour, "m_Enabled"), "");
     DeleteObjectNow(behaviour);
 }

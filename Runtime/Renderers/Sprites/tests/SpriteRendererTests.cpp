@@ -314,16 +314,15 @@ TEST_F(SpriteRendererTest, AnimationBindingSwapsTheSpriteOnObjectReferenceCurves
     for (const Case& c : {Case{"m_Sprite", true, true}, Case{"m_Color", true, false}, Case{"m_Sprite", false, false}})
     {
         GenericBinding generic;
-        generic.attribute = c.attribute;
-        generic.isObjectReferenceCurve = c.objectReference;
-        EXPECT_EQ(binding->GenerateBinding(generic), c.accepted) << c.attribute << " " << c.objectReference;
+        EXPECT_EQ(binding->GenerateBinding(c.attribute, c.objectReference, generic), c.accepted)
+            << c.attribute << " " << c.objectReference;
     }
 
     Sprite& sprite = MakeSprite(4, 6);
     SpriteRenderer& renderer = MakeRenderer(nullptr);
     GenericBinding generic;
-    generic.attribute = "m_Sprite";
-    generic.isObjectReferenceCurve = true;
+    ASSERT_TRUE(binding->GenerateBinding("m_Sprite", true, generic));
+    generic.isPPtrCurve = 1;
     BoundCurve bound;
     bound.targetObject = &renderer;
     EXPECT_EQ(binding->BindValue(renderer, generic, bound), 213);
