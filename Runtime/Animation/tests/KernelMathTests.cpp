@@ -1,6 +1,7 @@
 // The four-lane kernel math against its scalar reference over random inputs, a few known values,
 // and the zero-quaternion rule of the normalisation.
 #include "Runtime/Animation/kinovo/KernelMath.h"
+#include "Runtime/Animation/tests/KinovoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,7 @@
 namespace
 {
 using namespace kinovo::math;
-
-void ExpectNear(const float4& a, const float4& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
-}
+using kinovo::testing::ExpectNear;
 
 float Length(const float4& q)
 {
