@@ -22,9 +22,9 @@ FastPropertyName g_EmissionColor;
 constexpr const char kSlotPathPrefix[] = "m_Materials.Array.data[";
 constexpr const char kPropertyPathPrefix[] = "material.";
 
-Renderer* TargetRenderer(const BoundCurve& bound)
+Renderer* TargetRenderer(const BoundProperty& bound)
 {
-    Object* target = bound.targetObject;
+    Object* target = bound.target;
     return target != nullptr && target->IsDerivedFrom(Renderer::kClassID) ? dynamic_cast<Renderer*>(target) : nullptr;
 }
 
@@ -88,21 +88,21 @@ uint32_t HashOfName(const char* name, size_t length)
 }
 } // namespace
 
-void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, InstanceID value) const
+void RendererAnimationBinding::SetPPtrValue(const BoundProperty& bound, InstanceID value) const
 {
     Renderer* renderer = TargetRenderer(bound);
-    if (renderer != nullptr && bound.customBinding < uint32_t(renderer->GetMaterialCount()))
+    if (renderer != nullptr && bound.GetHandlerWord() < uint32_t(renderer->GetMaterialCount()))
     {
-        renderer->SetMaterial(int32_t(bound.customBinding), PPtr<Material>(value));
+        renderer->SetMaterial(int32_t(bound.GetHandlerWord()), PPtr<Material>(value));
     }
 }
 
-InstanceID RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+InstanceID RendererAnimationBinding::GetPPtrValue(const BoundProperty& bound) const
 {
     Renderer* renderer = TargetRenderer(bound);
-    if (renderer != nullptr && bound.customBinding < uint32_t(renderer->GetMaterialCount()))
+    if (renderer != nullptr && bound.GetHandlerWord() < uint32_t(renderer->GetMaterialCount()))
     {
-        return renderer->GetMaterial(int32_t(bound.customBinding));
+        return renderer->GetMaterial(int32_t(bound.GetHandlerWord()));
     }
     return 0;
 }
@@ -125,9 +125,9 @@ bool RendererAnimationBinding::GenerateBinding(const char* attribute, bool isObj
     return true;
 }
 
-int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
+int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundProperty& bound) const
 {
-    bound.customBinding = binding.attribute;
+    bound.SetHandlerWord(binding.attribute);
     return kMaterialClassID;
 }
 
@@ -162,22 +162,22 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const char* attribute, bo
     return true;
 }
 
-int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
+int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundProperty& bound) const
 {
     // The id of the interned name with the same 28-bit hash; -1 (kept to 28 bits) when none is.
     const int32_t id = FastPropertyName::InitFromHash(WordName(binding.attribute));
-    bound.customBinding = MakeWord(uint32_t(id), WordComponent(binding.attribute), WordKind(binding.attribute));
+    bound.SetHandlerWord(MakeWord(uint32_t(id), WordComponent(binding.attribute), WordKind(binding.attribute)));
     return kFloatPseudoClassID;
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
+float RendererMaterialAnimationBinding::GetFloatValue(const BoundProperty& bound) const
 {
     Renderer* renderer = TargetRenderer(bound);
     if (renderer == nullptr)
     {
         return 0.0f;
     }
-    const uint32_t word = bound.customBinding;
+    const uint32_t word = bound.GetHandlerWord();
     const FastPropertyName name = NameOfWord(word);
     const int component = int(WordComponent(word));
     const ValueKind kind = WordKind(word);
@@ -218,14 +218,14 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
     return 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
     Renderer* renderer = TargetRenderer(bound);
     if (renderer == nullptr)
     {
         return;
     }
-    const uint32_t word = bound.customBinding;
+    const uint32_t word = bound.GetHandlerWord();
     const FastPropertyName name = NameOfWord(word);
     const int component = int(WordComponent(word));
     const ValueKind kind = WordKind(word);

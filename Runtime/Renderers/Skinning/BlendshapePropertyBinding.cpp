@@ -26,17 +26,17 @@ SkinnedMeshRenderer* AsSkinnedMeshRenderer(Object* object)
 }
 } // namespace
 
-float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float BlendshapePropertyBinding::GetFloatValue(const BoundProperty& bound) const
 {
-    const SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.targetObject);
-    return renderer != nullptr ? renderer->GetBlendShapeWeight(int32_t(bound.customBinding)) : 0.0f;
+    const SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.target);
+    return renderer != nullptr ? renderer->GetBlendShapeWeight(int32_t(bound.GetHandlerWord())) : 0.0f;
 }
 
-void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void BlendshapePropertyBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
-    if (SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.targetObject))
+    if (SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.target))
     {
-        renderer->SetBlendShapeWeight(int32_t(bound.customBinding), value);
+        renderer->SetBlendShapeWeight(int32_t(bound.GetHandlerWord()), value);
     }
 }
 
@@ -54,7 +54,7 @@ bool BlendshapePropertyBinding::GenerateBinding(const char* attribute, bool isOb
     return true;
 }
 
-int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const
 {
     SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(&target);
     Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
@@ -67,8 +67,8 @@ int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBindin
     {
         return -1;
     }
-    bound.targetObject = renderer;
-    bound.customBinding = uint32_t(index);
+    bound.target = renderer;
+    bound.SetHandlerWord(uint32_t(index));
     return kFloatPseudoClassID;
 }
 

@@ -49,7 +49,7 @@ class RendererBindingTest : public MeshDeviceTest
 public:
     // Generates with `path` and binds; false when generation refuses.
     static bool Bind(const IAnimationBinding& binding, Renderer& renderer, const char* path, bool objectCurve,
-                     BoundCurve& bound)
+                     BoundProperty& bound)
     {
         GenericBinding generic;
         generic.isPPtrCurve = objectCurve ? 1 : 0;
@@ -57,7 +57,7 @@ public:
         {
             return false;
         }
-        bound.targetObject = &renderer;
+        bound.target = &renderer;
         binding.BindValue(renderer, generic, bound);
         return true;
     }
@@ -141,14 +141,14 @@ TEST_F(RendererBindingTest, SlotBindingReadsAndWritesOnlyExistingSlots)
     renderer.SetMaterial(1, PPtr<Material>(99));
     GenericBinding generic;
     ASSERT_TRUE(slots.GenerateBinding("m_Materials.Array.data[1]", true, generic));
-    BoundCurve bound;
-    bound.targetObject = &renderer;
+    BoundProperty bound;
+    bound.target = &renderer;
     EXPECT_EQ(slots.BindValue(renderer, generic, bound), 21);
     EXPECT_EQ(slots.GetPPtrValue(bound), 99);
     slots.SetPPtrValue(bound, 123);
     EXPECT_EQ(renderer.GetMaterial(1), 123);
 
-    BoundCurve past;
+    BoundProperty past;
     ASSERT_TRUE(Bind(slots, renderer, "m_Materials.Array.data[2]", true, past));
     EXPECT_EQ(slots.GetPPtrValue(past), 0);
     slots.SetPPtrValue(past, 5);
@@ -166,7 +166,7 @@ TEST_F(RendererBindingTest, PropertyValuesComeFromTheMaterialUntilTheBlockHasThe
     MeshRenderer& renderer = objects.MakeMeshRenderer();
     renderer.SetMaterialCount(2);
     renderer.SetMaterial(1, PPtr<Material>(material->GetInstanceID()));
-    BoundCurve glow;
+    BoundProperty glow;
     ASSERT_TRUE(Bind(properties, renderer, "material._Glow", false, glow));
     EXPECT_FLOAT_EQ(properties.GetFloatValue(glow), 0.5f);
     EXPECT_EQ(renderer.GetPropertyBlock(), nullptr);
@@ -178,12 +178,12 @@ TEST_F(RendererBindingTest, PropertyValuesComeFromTheMaterialUntilTheBlockHasThe
     EXPECT_EQ(renderer.GetPropertyBlock()->GetHash(),
               MaterialPropertyBlock(*renderer.GetPropertyBlock()).ComputeHash());
 
-    BoundCurve tintGreen;
+    BoundProperty tintGreen;
     ASSERT_TRUE(Bind(properties, renderer, "material._Tint.g", false, tintGreen));
     EXPECT_FLOAT_EQ(properties.GetFloatValue(tintGreen), 0.5f);
 
     // A name no material has reads 0.
-    BoundCurve unknown;
+    BoundProperty unknown;
     ASSERT_TRUE(Bind(properties, renderer, "material._NeverSeen.x", false, unknown));
     EXPECT_EQ(properties.GetFloatValue(unknown), 0.0f);
     properties.SetFloatValue(unknown, 2.0f);
@@ -195,8 +195,8 @@ TEST_F(RendererBindingTest, EmissionReachesTheRealtimeLightingOnlyWithARealtimeL
     BindingTestEnlighten enlighten;
     SetIEnlighten(&enlighten);
     MeshRenderer& renderer = objects.MakeMeshRenderer();
-    BoundCurve red;
-    BoundCurve blue;
+    BoundProperty red;
+    BoundProperty blue;
     ASSERT_TRUE(Bind(properties, renderer, "material._EmissionColor.r", false, red));
     ASSERT_TRUE(Bind(properties, renderer, "material._EmissionColor.b", false, blue));
 

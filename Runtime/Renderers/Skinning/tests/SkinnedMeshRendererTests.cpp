@@ -708,9 +708,9 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeBindingPathsAndValues)
 
     GenericBinding path;
     ASSERT_TRUE(binding->GenerateBinding("blendShape.shape2", false, path));
-    BoundCurve bound;
+    BoundProperty bound;
     EXPECT_EQ(binding->BindValue(renderer, path, bound), 100002);
-    EXPECT_EQ(bound.customBinding, 2u);
+    EXPECT_EQ(bound.GetHandlerWord(), 2u);
     EXPECT_EQ(binding->BindValue(empty, path, bound), -1) << "no mesh";
     GenericBinding missing;
     ASSERT_TRUE(binding->GenerateBinding("blendShape.nothing", false, missing));
@@ -724,13 +724,13 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeBindingPathsAndValues)
     ASSERT_TRUE(binding->GenerateBinding("blendShape.", false, bare));
     EXPECT_EQ(bare.attribute, 0u);
 
-    BoundCurve third;
+    BoundProperty third;
     ASSERT_EQ(binding->BindValue(renderer, path, third), 100002);
     binding->SetFloatValue(third, 30.0f);
     EXPECT_EQ(renderer.GetBlendShapeWeights().size(), 4u) << "a missing weight grows the array";
     EXPECT_EQ(binding->GetFloatValue(third), 30.0f);
-    BoundCurve negative = third;
-    negative.customBinding = uint32_t(-1);
+    BoundProperty negative = third;
+    negative.SetHandlerWord(uint32_t(-1));
     EXPECT_EQ(binding->GetFloatValue(negative), 0.0f);
 
     EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(&renderer, "m_BlendShapeWeights.Array.data[3]"),

@@ -323,8 +323,8 @@ TEST_F(SpriteRendererTest, AnimationBindingSwapsTheSpriteOnObjectReferenceCurves
     GenericBinding generic;
     ASSERT_TRUE(binding->GenerateBinding("m_Sprite", true, generic));
     generic.isPPtrCurve = 1;
-    BoundCurve bound;
-    bound.targetObject = &renderer;
+    BoundProperty bound;
+    bound.target = &renderer;
     EXPECT_EQ(binding->BindValue(renderer, generic, bound), 213);
     binding->SetPPtrValue(bound, sprite.GetInstanceID());
     EXPECT_EQ(binding->GetPPtrValue(bound), sprite.GetInstanceID());
