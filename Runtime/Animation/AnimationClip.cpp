@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationClip.h"
 
+#include "Runtime/Animation/AnimationClassIDs.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/kinovo/GenericCurveTable.h"
 #include "Runtime/Animation/kinovo/WellKnownIds.h"
@@ -22,8 +23,6 @@
 namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr int32_t kAnimatorClassID = 95;
-constexpr int32_t kTransformClassID = 4;
 constexpr float kNegativeKeyTime = -0.00001f;
 
 AnimationClip::DidModifyClipCallback g_DidModifyClip = nullptr;
@@ -197,7 +196,7 @@ bool AnimationClip::IsHumanMotion() const
 {
     for (const FloatCurve& curve : m_FloatCurves)
     {
-        if (curve.classID != kAnimatorClassID)
+        if (curve.classID != AnimationClassID::kAnimator)
         {
             continue;
         }
@@ -424,7 +423,7 @@ void AnimationClip::RenameOldRootCurves()
     };
     for (FloatCurve& curve : m_FloatCurves)
     {
-        if (curve.classID != kAnimatorClassID)
+        if (curve.classID != AnimationClassID::kAnimator)
         {
             continue;
         }
@@ -461,14 +460,14 @@ void AnimationClip::AppendBindingsFromValueArray()
         if (entry.m_TypeID == positionX || entry.m_TypeID == quaternionX || entry.m_TypeID == scaleX)
         {
             binding.path = entry.m_ID;
-            binding.classID = kTransformClassID;
+            binding.classID = AnimationClassID::kTransform;
             binding.attribute = entry.m_TypeID == positionX ? 1 : entry.m_TypeID == quaternionX ? 2 : 3;
             step = entry.m_TypeID == quaternionX ? 4 : 3;
         }
         else
         {
             binding.attribute = entry.m_ID;
-            binding.classID = kAnimatorClassID;
+            binding.classID = AnimationClassID::kAnimator;
         }
         if (step > count - i)
         {
