@@ -430,7 +430,15 @@ PropertyTable* AnimationBindingCache::BuildPropertyTable(int32_t classID, Script
     TypeTree tree;
     GenerateTypeTree(tree, 0, &object, size_t(objectSize), &DescribeForTable, instance,
                      size_t(std::max(instanceSize, 0)), instance != nullptr);
-    TableWalk walk{instance != nullptr ? klass : nullptr, tree.Root(), objectSize, uint64_t(std::max(instanceSize, 0))};
+    return BuildPropertyTableFromTree(classID, instance != nullptr ? klass : nullptr, tree, objectSize,
+                                      uint64_t(std::max(instanceSize, 0)));
+}
+
+PropertyTable* AnimationBindingCache::BuildPropertyTableFromTree(int32_t classID, ScriptingClassPtr scriptClass,
+                                                                 const TypeTree& tree, uint64_t objectSize,
+                                                                 uint64_t scriptSize)
+{
+    TableWalk walk{scriptClass, tree.Root(), objectSize, scriptSize};
     for (TypeNodeCursor child = tree.Root().FirstChild(); child; child = child.NextSibling())
     {
         CollectAnimatableFields(walk, child, CRC32Begin(), true);
@@ -446,7 +454,7 @@ PropertyTable* AnimationBindingCache::BuildPropertyTable(int32_t classID, Script
         return nullptr;
     }
     auto* table = new (memory) PropertyTable();
-    table->scriptClass = instance != nullptr ? klass : nullptr;
+    table->scriptClass = scriptClass;
     table->classID = classID;
     table->count = walk.entries.size();
     table->entries = reinterpret_cast<PropertyTableEntry*>(static_cast<uint8_t*>(memory) + header);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class TypeNodeCursor;
+class TypeTree;
 
 namespace Vorla
 {
@@ -94,6 +94,10 @@ public:
     // script fields of that class (null when it cannot be had).
     static PropertyTable* BuildPropertyTable(int32_t classID, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                                              Object& object);
+    // The same from a generated tree whose offsets count from an object of `objectSize` bytes and,
+    // with bit 31, from a script instance of `scriptSize` bytes; a script class makes a script table.
+    static PropertyTable* BuildPropertyTableFromTree(int32_t classID, ScriptingClassPtr scriptClass,
+                                                     const TypeTree& tree, uint64_t objectSize, uint64_t scriptSize);
     static void FreePropertyTable(PropertyTable* table);
 
     AnimationBindingCache();
