@@ -41,7 +41,7 @@ bool IsScriptComponentOf(Vorla::Component& component, ScriptingClassPtr klass)
 
 // The script component that the binding's script asset names: the first behaviour whose script
 // class is, or derives from, the asset's class. None for a reference that is no script asset.
-MonoBehaviour* FindScriptComponent(const GenericBinding& binding, Vorla::GameObject& gameObject)
+MonoBehaviour* FindComponentByClassOrScript(const GenericBinding& binding, Vorla::GameObject& gameObject)
 {
     Object* script = binding.script != 0 ? DereferenceInstanceID(binding.script) : nullptr;
     ScriptingClassPtr klass = script != nullptr && script->IsDerivedFrom(MonoScript::kClassID)
@@ -73,7 +73,7 @@ int32_t NearestEngineClassID(ScriptingClassPtr klass)
     return -1;
 }
 
-int32_t AnimatableFieldKind(const TypeTreeNode& node, const char* typeName)
+int32_t GetAnimatableFieldKind(const TypeTreeNode& node, const char* typeName)
 {
     if ((node.metaFlags & kNotAnimatableMetaFlag) != 0)
     {
@@ -123,7 +123,7 @@ void CollectAnimatableFields(TableWalk& walk, TypeNodeCursor node, uint32_t pare
     const bool inScript = (offset & kScriptOffsetBit) != 0;
     if (scriptTable == inScript)
     {
-        const int32_t kind = AnimatableFieldKind(stored, node.TypeName());
+        const int32_t kind = GetAnimatableFieldKind(stored, node.TypeName());
         const uint32_t fieldOffset = offset & ~kScriptOffsetBit;
         const uint64_t limit = scriptTable ? walk.scriptSize : walk.objectSize;
         const uint64_t size = stored.byteSize > 0 ? uint64_t(stored.byteSize) : 1;
@@ -342,7 +342,7 @@ int32_t AnimationBindingCache::BindCustom(const GenericBinding& binding, Vorla::
         return -1;
     }
     Vorla::Component* component = binding.classID == MonoBehaviour::kClassID
-                                      ? FindScriptComponent(binding, *gameObject)
+                                      ? FindComponentByClassOrScript(binding, *gameObject)
                                       : gameObject->FindComponentDerivedFrom(binding.classID);
     const IAnimationBinding* handler = m_Handlers[binding.customType];
     if (handler == nullptr || component == nullptr)
@@ -365,7 +365,7 @@ int32_t AnimationBindingCache::BindScriptField(const GenericBinding& binding, Vo
                                                BoundProperty& record)
 {
     Vorla::GameObject* gameObject = transform.GetGameObjectPtr();
-    MonoBehaviour* behaviour = gameObject != nullptr ? FindScriptComponent(binding, *gameObject) : nullptr;
+    MonoBehaviour* behaviour = gameObject != nullptr ? FindComponentByClassOrScript(binding, *gameObject) : nullptr;
     ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
     if (instance == nullptr)
     {

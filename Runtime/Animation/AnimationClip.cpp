@@ -25,6 +25,10 @@ namespace
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kNegativeKeyTime = -0.00001f;
 
+// clang-format off
+constexpr char kNegativeKeyTimesMessage[] = "Animation Clip %s contains negative time keys. This may cause your animation to look wrong, as negative time keys are not supported in compressed animation clips!";
+// clang-format on
+
 AnimationClip::DidModifyClipCallback g_DidModifyClip = nullptr;
 
 // The stored "AABB" of the clip's bounds; its two vectors carry the math-record flag.
@@ -382,10 +386,7 @@ void AnimationClip::CompressRotationCurves(std::vector<CompressedAnimationCurve>
         {
             if (!pending)
             {
-                const EngineString message =
-                    FormatString("Animation Clip %s contains negative time keys. This may cause your animation to look "
-                                 "wrong, as negative time keys are not supported in compressed animation clips!",
-                                 GetName());
+                const EngineString message = FormatString(kNegativeKeyTimesMessage, GetName());
                 ReportMessage(message.c_str(), 0, "", __LINE__, kReportLog, GetInstanceID());
                 pending = true;
             }

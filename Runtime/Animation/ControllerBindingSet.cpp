@@ -84,13 +84,16 @@ struct BindingOrder
     }
 };
 
+// The floats of a transform value: 4 for a rotation, 3 for a position or scale, 1 otherwise.
+uint32_t TransformValueSize(uint32_t kind)
+{
+    return kind == 2 ? 4 : (kind == 1 || kind == 3) ? 3 : 1;
+}
+
+// The curves a binding takes in its clip.
 uint32_t CurveSpan(const GenericBinding& binding)
 {
-    if (!IsTransform(binding))
-    {
-        return 1;
-    }
-    return binding.attribute == 2 ? 4 : (binding.attribute == 1 || binding.attribute == 3) ? 3 : 1;
+    return IsTransform(binding) ? TransformValueSize(binding.attribute) : 1;
 }
 
 template <class T>

@@ -50,6 +50,9 @@ struct AnimationSet
     bool m_HasRootMotion = false;
 };
 
+// The clip code's name for the set.
+using ControllerClipSet = AnimationSet;
+
 // A zeroed set of `clipCount` clips (no muscle clip, index -1), the parameter map all -1 and one
 // empty mask slot per layer; null when the record cannot be had.
 AnimationSet* CreateAnimationSet(const ControllerConstant& constant, uint32_t clipCount, memory::Allocator& allocator);

@@ -18,7 +18,8 @@ constexpr const char* kTransformCurves[kFirstHumanoidCurve] = {
 constexpr const char* kGoalNames[4] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
 constexpr const char* kGoalSuffixes[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
 
-struct Table
+// The clip muscle curve table: the names, their ids, and the ids sorted for the look-up.
+struct ClipMuscleCurveTable
 {
     std::array<std::string, kGenericCurveCount> names;
     std::array<uint32_t, kGenericCurveCount> ids{};
@@ -26,9 +27,9 @@ struct Table
     std::array<std::pair<uint32_t, int32_t>, kGenericCurveCount> byId{};
 };
 
-Table BuildTable()
+ClipMuscleCurveTable BuildTable()
 {
-    Table table;
+    ClipMuscleCurveTable table;
     uint32_t at = 0;
     for (const char* name : kTransformCurves)
     {
@@ -64,9 +65,9 @@ Table BuildTable()
     return table;
 }
 
-const Table& GetTable()
+const ClipMuscleCurveTable& GetTable()
 {
-    static const Table table = BuildTable();
+    static const ClipMuscleCurveTable table = BuildTable();
     return table;
 }
 } // namespace

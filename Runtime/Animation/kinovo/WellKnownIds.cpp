@@ -115,9 +115,9 @@ constexpr const char* kNames[kWellKnownIdCount] = {
     "DynamicCurve",
 };
 
-std::array<WellKnownId, kWellKnownIdCount> BuildTable()
+WellKnownIdTable BuildTable()
 {
-    std::array<WellKnownId, kWellKnownIdCount> table{};
+    WellKnownIdTable table{};
     for (uint32_t i = 0; i < kWellKnownIdCount; ++i)
     {
         table[i] = WellKnownId{ComputeCRC32(kNames[i], std::strlen(kNames[i])), kNames[i]};
@@ -129,7 +129,7 @@ std::array<WellKnownId, kWellKnownIdCount> BuildTable()
 const WellKnownId* GetWellKnownIdTable()
 {
     // A function-local static: a second thread asking during the build waits for it.
-    static const std::array<WellKnownId, kWellKnownIdCount> table = BuildTable();
+    static const WellKnownIdTable table = BuildTable();
     return table.data();
 }
 } // namespace kinovo

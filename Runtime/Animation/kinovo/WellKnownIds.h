@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The 103 value names the animation runtime recognises by id (the CRC-32 of the name): transform
@@ -31,6 +32,10 @@ struct WellKnownId
     uint32_t id;
     const char* name;
 };
+
+using WellKnownIdTable = std::array<WellKnownId, kWellKnownIdCount>;
+// The clip code's name for the table: its entries name the value types of clip bindings.
+using ValueTypeNameTable = WellKnownIdTable;
 
 // The table's first entry; built once on the first call, from any thread.
 const WellKnownId* GetWellKnownIdTable();
