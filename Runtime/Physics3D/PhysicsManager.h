@@ -4,17 +4,19 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Modules/PhysicsCollision.h"
+#include "Runtime/Physics3D/Components/Collider.h"
+#include "Runtime/Physics3D/Components/PhysicMaterial.h"
+#include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
-#include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <utility>
 
-// The material class arrives with the colliders; the settings already refer to it by name.
-class PhysicMaterial;
-VORLA_PPTR_TYPE_STRING(PhysicMaterial, "PhysicMaterial")
+class MessageIdentifier;
 
 // The project's 3D physics settings (manager slot 9) and the receiver of the one scene's
 // simulation events. The kit objects are module state made at class initialisation; the manager
@@ -43,13 +45,16 @@ public:
         dynamic_array<uint32_t> layerCollisionMatrix;
     };
 
-    // A trigger pair as found or lost in one step; `found` false is a lost touch.
+    // A trigger pair as the kit reported it in one step: touch found (4) or lost (16).
     struct TriggerRecord
     {
-        int32_t triggerCollider = 0;
-        int32_t otherCollider = 0;
-        bool found = true;
+        int32_t status = 0;
+        Collider* trigger = nullptr;
+        Collider* other = nullptr;
     };
+
+    // At most this many contacts of a pair are recorded.
+    static constexpr uint32_t kMaxContactsPerPair = 16;
 
     explicit PhysicsManager(MemLabelIdentifier label);
 
@@ -91,8 +96,7 @@ public:
     bool GetIgnoreLayerCollision(int32_t a, int32_t b) const;
     void IgnoreLayerCollision(int32_t a, int32_t b, bool ignore);
 
-    // True when both words name a collider and the pair is ignored. Colliders keep no ignore set
-    // yet, so a pair of colliders is never ignored.
+    // True when both words name a collider and the first ignores the second.
     static bool IsPairIgnored(const VorlaPhys::FilterData& a, const VorlaPhys::FilterData& b);
 
     bool IsJointVisualizationEnabled() const { return false; }
@@ -100,14 +104,28 @@ public:
     // The simulated time, advanced by each fixed step's length.
     double GetSimulatedTime() const { return m_SimulatedTime; }
 
-    // One fixed step of `step` seconds: simulate, wait, then dispatch the step's reports.
+    // One fixed step of `step` seconds: the deferred messages, simulate and wait, write-back, then
+    // the step's reports.
     void FixedStep(float step);
 
     // Puts the body in the write-back list of its hierarchy depth; one deeper than the last list
     // goes to the last with a warning.
     void LinkWriteBackEntry(Rigidbody& body, int32_t depth);
-    // Joins or leaves the interpolation list as the body's mode says.
-    void LinkInterpolation(Rigidbody& body);
+    // At the front of the interpolation list.
+    void LinkInterpolation(RigidbodyInterpolationRecord& record);
+    // Once; an entry already waiting stays as it is.
+    void LinkDeferredMessage(ColliderMessage& message);
+    // Logs and empties the deferred collider messages.
+    void LogDeferredMessages();
+
+    // While off, the colliders' classes do not take "OnTransformChanged" and bodies know the move
+    // is the step's own write-back.
+    void SetColliderTransformMessages(bool enabled);
+
+    bool GetColliderTransformMessages() const { return m_TransformMessagesEnabled; }
+
+    // The resolved default material of the last settings application.
+    PhysicMaterial* GetCachedDefaultMaterial() const { return m_CachedDefaultMaterial; }
 
     // Each awake body's kit pose into its Transform, list by list.
     void WriteBackPoses();
@@ -117,12 +135,18 @@ public:
     // Before the frame's first fixed step: the kit poses back into the interpolated Transforms.
     void RestoreInterpolatedPoses();
 
-    // Empties the trigger queue and the touching-pair map and delivers the queued trigger messages.
+    // Sends the step's trigger, collision and joint-break messages and empties the queues.
     void ProcessRecordedReports();
+    // To both sides, and to a trigger's own object or a collider's body object when they differ.
+    static void SendTriggerMessages(Collider& first, Collider& second, const MessageIdentifier& message);
 
     size_t GetTouchingTriggerPairCount() const { return m_TouchingTriggers.size(); }
 
     const dynamic_array<TriggerRecord>& GetQueuedTriggers() const { return m_Triggers; }
+
+    const dynamic_array<PhysicsCollision>& GetQueuedCollisions() const { return m_Collisions; }
+
+    const dynamic_array<int32_t>& GetQueuedJointBreaks() const { return m_BrokenJoints; }
 
     // Creates the one scene (flag 4 always, 16 when asked) and creates or resets the default kit
     // material; releases the cloth scene and the scene.
@@ -151,20 +175,29 @@ protected:
 
 private:
     void ApplyDefaultMaterial();
-    void SetSolverIterationCountClamped(int32_t count);
+    void SendTriggerEnterAndExit();
+    void SendTriggerStay();
+    void SendCollisionMessages();
+    void SendJointBreaks();
 
     Settings m_Settings;
     bool m_TransformMessagesEnabled = true;
+    PhysicMaterial* m_CachedDefaultMaterial = nullptr;
     dynamic_array<TriggerRecord> m_Triggers;
+    dynamic_array<PhysicsCollision> m_Collisions;
+    // The contacts of the queued collisions; a deque keeps their addresses while it grows.
+    std::deque<PhysicsContactNode> m_Contacts;
     dynamic_array<int32_t> m_BrokenJoints;
-    // Touching (trigger collider, other collider) instance-id pairs with their touch count.
-    std::map<std::pair<int32_t, int32_t>, int32_t> m_TouchingTriggers;
+    // Touching trigger pairs by (trigger shape, other shape): (trigger collider, other collider).
+    std::map<std::pair<const VorlaPhys::Shape*, const VorlaPhys::Shape*>, std::pair<Collider*, Collider*>>
+        m_TouchingTriggers;
     dynamic_array<int32_t> m_ColliderClasses;
     double m_SimulatedTime = 0.0;
     bool m_RigidbodyRegistered = false;
     // List heads; their owners are null.
     RigidbodyListNode m_WriteBackLists[kWriteBackListCount];
     RigidbodyListNode m_Interpolated;
+    PhysicsListNode<Collider> m_DeferredMessages;
 };
 
 // The manager in slot 9; `GetPhysicsManagerPtr` answers null when none exists.
