@@ -133,8 +133,14 @@ Quaternionf AdvanceRotation(const Quaternionf& q, const Vector3f& angular, float
 
 void Physics3DPausedHook() {}
 
-// Without a cloth scene there is nothing to do.
-void Physics3DClothFrameHook() {}
+void Physics3DClothFrameHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->StepClothScene();
+        manager->FinishClothFrame();
+    }
+}
 
 void InstallPhysicsHooks()
 {
@@ -519,7 +525,7 @@ void PhysicsManager::FixedStep(float step)
                                  record->previousRotation = pose.q;
                              }
                          });
-    // The vehicles' suspension and tyre update runs here once wheel colliders exist.
+    UpdateVehicles(step);
     SimulateAndFetch(*scene, step, GetPhysicsCompletionTask());
     m_SimulatedTime += double(step);
     SetColliderTransformMessages(false);
@@ -622,6 +628,39 @@ void PhysicsManager::InterpolateBodies(double frameTime, double fixedTime, float
     SetColliderTransformMessages(true);
     SetMessageSupported(table, Rigidbody::kClassID, kTransformChanged.messageID, true);
 }
+
+void PhysicsManager::UpdateVehicles(float) {}
+
+void PhysicsManager::StepClothScene()
+{
+    if (g_Module.clothScene == nullptr)
+    {
+        return;
+    }
+    if (g_Module.clothScene->getNbActors(VorlaPhys::ActorTypeFlag::eCLOTH) != 0)
+    {
+        SimulateClothScene();
+        return;
+    }
+    // Made again on demand.
+    g_Module.clothScene->fetchResults(false);
+    g_Module.clothScene->release();
+    g_Module.clothScene = nullptr;
+}
+
+void PhysicsManager::SimulateClothScene()
+{
+    const TimeManager* time = GetTimeManager();
+    if (g_Module.clothScene == nullptr || !IsApplicationPlaying() || time == nullptr || !(time->GetDeltaTime() > 0.0f))
+    {
+        return;
+    }
+    SimulateAndFetch(*g_Module.clothScene, time->GetDeltaTime(), GetClothCompletionTask());
+    // The cloth components write their particles back here once they exist.
+}
+
+// No skinned meshes feed cloth before the cloth component exists, so nothing waits or uploads.
+void PhysicsManager::FinishClothFrame() {}
 
 void PhysicsManager::RestoreInterpolatedPoses()
 {

@@ -134,6 +134,15 @@ public:
     void InterpolateBodies(double frameTime, double fixedTime, float fixedStep);
     // Before the frame's first fixed step: the kit poses back into the interpolated Transforms.
     void RestoreInterpolatedPoses();
+    // The vehicles' suspension rays and tyre update of one fixed step; none exist before wheel
+    // colliders do.
+    void UpdateVehicles(float step);
+
+    // Once a rendered frame: the cloth scene steps by the frame's time while it holds cloth and is
+    // released when it holds none; nothing without a cloth scene.
+    void StepClothScene();
+    void SimulateClothScene();
+    void FinishClothFrame();
 
     // Sends the step's trigger, collision and joint-break messages and empties the queues.
     void ProcessRecordedReports();

@@ -21,6 +21,8 @@ constexpr uint32_t kShapeFlagsOnCreation = VorlaPhys::ShapeFlag::eSIMULATION_SHA
                                            VorlaPhys::ShapeFlag::eSCENE_QUERY_SHAPE |
                                            VorlaPhys::ShapeFlag::eVISUALIZATION;
 constexpr uint32_t kCollisionsOffBit = 0x10;
+const char* const kCouldNotCreateActor =
+    "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
 constexpr uint32_t kLayerBits = 0xFFu;
 
 void OnColliderLayersChanged(Object* receiver, int32_t, MessageData&)
@@ -209,9 +211,7 @@ void Collider::CreateActorWithShape(const VorlaPhys::Geometry& geometry, const R
         VorlaPhys::RigidDynamic* actor = body->GetActor();
         if (actor == nullptr)
         {
-            ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your "
-                              "scene?",
-                              GetInstanceID());
+            ErrorStringObject(kCouldNotCreateActor, GetInstanceID());
             return;
         }
         const int32_t mode = body->GetCollisionDetectionMode();
@@ -241,9 +241,7 @@ void Collider::CreateActorWithShape(const VorlaPhys::Geometry& geometry, const R
     VorlaPhys::RigidStatic* actor = physics->createRigidStatic(VorlaPhys::Transform());
     if (actor == nullptr)
     {
-        ErrorStringObject(
-            "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?",
-            GetInstanceID());
+        ErrorStringObject(kCouldNotCreateActor, GetInstanceID());
         return;
     }
     actor->userData = nullptr;

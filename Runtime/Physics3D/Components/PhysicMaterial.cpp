@@ -9,6 +9,9 @@
 
 namespace
 {
+const char* const kTooManyMaterials =
+    "Could not create Material. Maybe you have too many materials in your scene. Only 65535 are allowed.";
+
 // Restitution reaches the kit within [0, 1]; NaN as 0.
 float KitRestitution(float bounciness)
 {
@@ -95,9 +98,7 @@ void PhysicMaterial::AfterLoad(int32_t mode)
                                     KitRestitution(m_Settings.bounciness));
         if (m_KitMaterial == nullptr)
         {
-            ErrorStringObject("Could not create Material. Maybe you have too many materials in your scene. Only "
-                              "65535 are allowed.",
-                              GetInstanceID());
+            ErrorStringObject(kTooManyMaterials, GetInstanceID());
         }
         else
         {

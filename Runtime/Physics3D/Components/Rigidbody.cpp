@@ -103,7 +103,7 @@ void ReadFormerConstraints(TransferT& transfer, int32_t& constraints)
         {
             bool freezeRotation = false;
             transfer.Transfer(freezeRotation, "m_FreezeRotation");
-            constraints = freezeRotation ? Rigidbody::kFreezeRotation : 0;
+            constraints = freezeRotation ? Rigidbody::FreezeRotation : 0;
         }
     }
 }
@@ -700,7 +700,7 @@ void Rigidbody::ApplyConstraints()
     Vector3f velocity = m_Actor->getLinearVelocity();
     for (int axis = 0; axis < 3; ++axis)
     {
-        if ((m_Constraints & (kFreezePositionX << axis)) != 0)
+        if ((m_Constraints & (FreezePositionX << axis)) != 0)
         {
             center = Component3(center, axis, Get(fromTransform, axis));
             velocity = Component3(velocity, axis, 0.0f);
@@ -710,7 +710,7 @@ void Rigidbody::ApplyConstraints()
     {
         m_Actor->setLinearVelocity(velocity, false);
     }
-    if ((m_Constraints & kFreezeRotation) != 0)
+    if ((m_Constraints & FreezeRotation) != 0)
     {
         const Quaternionf frame = actorPose.q * massFrame.q;
         Vector3f omega = RotateVectorByQuaternion(Conjugate(frame), m_Actor->getAngularVelocity());
@@ -718,7 +718,7 @@ void Rigidbody::ApplyConstraints()
         bool changed = false;
         for (int axis = 0; axis < 3; ++axis)
         {
-            if ((m_Constraints & (kFreezeRotationX << axis)) != 0 && Get(inertia, axis) > 0.0f)
+            if ((m_Constraints & (FreezeRotationX << axis)) != 0 && Get(inertia, axis) > 0.0f)
             {
                 inertia = Component3(inertia, axis, 0.0f);
                 omega = Component3(omega, axis, 0.0f);
@@ -830,12 +830,12 @@ void Rigidbody::ConvertForce(const Vector3f& force, int32_t mode, Vector3f& kitF
 {
     kitForce = force;
     kitMode = LookUpKitMode(mode);
-    if (mode == kForceModeVelocityChange)
+    if (mode == ForceMode::VelocityChange)
     {
         kitForce = force * mass;
         kitMode = VorlaPhys::ForceMode::eIMPULSE;
     }
-    else if (mode == kForceModeAcceleration)
+    else if (mode == ForceMode::Acceleration)
     {
         kitForce = force * mass;
         kitMode = VorlaPhys::ForceMode::eFORCE;
@@ -894,7 +894,7 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
     Vector3f v = velocity;
     for (int axis = 0; axis < 3; ++axis)
     {
-        if ((m_Constraints & (kFreezePositionX << axis)) != 0)
+        if ((m_Constraints & (FreezePositionX << axis)) != 0)
         {
             v = Component3(v, axis, 0.0f);
         }
@@ -911,7 +911,7 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
     Vector3f v = velocity;
     for (int axis = 0; axis < 3; ++axis)
     {
-        if ((m_Constraints & (kFreezeRotationX << axis)) != 0)
+        if ((m_Constraints & (FreezeRotationX << axis)) != 0)
         {
             v = Component3(v, axis, 0.0f);
         }
@@ -1157,7 +1157,7 @@ void Rigidbody::ApplyRootMotion(RootMotionData& motion)
         const PhysicsManager* manager = GetPhysicsManagerPtr();
         if ((m_Actor->getActorFlags() & VorlaPhys::ActorFlag::eDISABLE_GRAVITY) == 0 && manager != nullptr)
         {
-            AddForce(manager->GetGravity() * -(1.0f - weight), kForceModeForce);
+            AddForce(manager->GetGravity() * -(1.0f - weight), ForceMode::Force);
         }
         SetVelocity(RotateVectorByQuaternion(rotation, Vector3f(wanted.x, y, wanted.z)));
         MoveRotation(motion.targetRotation);

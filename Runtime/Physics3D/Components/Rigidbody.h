@@ -16,13 +16,16 @@ struct RootMotionData;
 
 using RigidbodyListNode = PhysicsListNode<Rigidbody>;
 
-// The engine's force modes as scripts name them.
-enum ForceMode : int32_t
+// The engine's force modes as scripts name them; other values act as Force.
+struct ForceMode
 {
-    kForceModeForce = 0,
-    kForceModeImpulse = 1,
-    kForceModeVelocityChange = 2,
-    kForceModeAcceleration = 5,
+    enum Enum : int32_t
+    {
+        Force = 0,
+        Impulse = 1,
+        VelocityChange = 2,
+        Acceleration = 5,
+    };
 };
 
 // The poses between which an interpolating body's Transform is placed during a frame. Exists while
@@ -59,13 +62,13 @@ public:
 
     enum Constraint : int32_t
     {
-        kFreezePositionX = 2,
-        kFreezePositionY = 4,
-        kFreezePositionZ = 8,
-        kFreezeRotationX = 16,
-        kFreezeRotationY = 32,
-        kFreezeRotationZ = 64,
-        kFreezeRotation = 112,
+        FreezePositionX = 2,
+        FreezePositionY = 4,
+        FreezePositionZ = 8,
+        FreezeRotationX = 16,
+        FreezeRotationY = 32,
+        FreezeRotationZ = 64,
+        FreezeRotation = 112,
     };
 
     // The Transform placed a kinematic body last: the step writes no kit pose back.
@@ -164,10 +167,10 @@ public:
     // a NaN or infinite component is reported and ignored.
     static void ConvertForce(const Vector3f& force, int32_t mode, Vector3f& kitForce,
                              VorlaPhys::ForceMode::Enum& kitMode, float mass);
-    void AddForce(const Vector3f& force, int32_t mode = kForceModeForce);
-    void AddRelativeForce(const Vector3f& force, int32_t mode = kForceModeForce);
-    void AddTorque(const Vector3f& torque, int32_t mode = kForceModeForce);
-    void AddRelativeTorque(const Vector3f& torque, int32_t mode = kForceModeForce);
+    void AddForce(const Vector3f& force, int32_t mode = ForceMode::Force);
+    void AddRelativeForce(const Vector3f& force, int32_t mode = ForceMode::Force);
+    void AddTorque(const Vector3f& torque, int32_t mode = ForceMode::Force);
+    void AddRelativeTorque(const Vector3f& torque, int32_t mode = ForceMode::Force);
     void SetVelocity(const Vector3f& velocity);
     void SetAngularVelocity(const Vector3f& velocity);
     Vector3f GetVelocity() const;

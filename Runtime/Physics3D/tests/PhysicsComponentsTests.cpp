@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Modules/RootMotionData.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/SphereCollider.h"
 #include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
+#include "Runtime/Time/TimeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -390,7 +393,7 @@ TEST_F(PhysicsComponentsTest, BodiesMoveUnderTheirConstraintsAndRefuseBadValues)
     Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
     ASSERT_TRUE(body.IsInScene());
 
-    body.SetConstraints(Rigidbody::kFreezePositionY);
+    body.SetConstraints(Rigidbody::FreezePositionY);
     body.SetVelocity(Vector3f(1, 2, 3));
     EXPECT_EQ(body.GetVelocity(), Vector3f(1, 0, 3));
     for (int i = 0; i < 50; ++i)
@@ -448,7 +451,7 @@ TEST_F(PhysicsComponentsTest, MassComesFromTheShapesAndTriggersLeaveItAtTheOrigi
     // A cube of side 2 and mass 3: m (a² + a²) / 12 = 2 on every axis.
     ExpectNear(body.GetInertiaTensor(), Vector3f(2, 2, 2));
 
-    body.SetConstraints(Rigidbody::kFreezeRotationX);
+    body.SetConstraints(Rigidbody::FreezeRotationX);
     EXPECT_EQ(body.GetInertiaTensor().x, 0.0f);
     body.SetConstraints(0);
     ExpectNear(body.GetInertiaTensor(), Vector3f(2, 2, 2));
@@ -497,4 +500,185 @@ TEST_F(PhysicsComponentsTest, ConstantForcePushesInTheBodysOwnFrameAndNeedsABody
     orphan->FixedUpdate();
     EXPECT_EQ(reports.Count("ConstantForce requires a Rigidbody component, but non is present.", kReportError), 2u);
     EXPECT_EQ(reports.Size(), 2u);
+}
+
+TEST_F(PhysicsComponentsTest, IgnoredPairsAreSuppressedUntilEitherSideDeactivates)
+{
+    Vorla::GameObject& first = MakeObject(Vector3f(0, 0, 0));
+    BoxCollider& a = AddBox(first);
+    Vorla::GameObject& second = MakeObject(Vector3f(5, 0, 0));
+    BoxCollider& b = AddBox(second);
+    const VorlaPhys::FilterData wordsA = a.GetShape()->getSimulationFilterData();
+    const VorlaPhys::FilterData wordsB = b.GetShape()->getSimulationFilterData();
+    EXPECT_FALSE(PhysicsManager::IsPairIgnored(wordsA, wordsB));
+    a.IgnoreCollision(b, true);
+    EXPECT_TRUE(PhysicsManager::IsPairIgnored(wordsA, wordsB));
+    EXPECT_TRUE(PhysicsManager::IsPairIgnored(wordsB, wordsA));
+    VorlaPhys::PairFlags flags = 0;
+    EXPECT_EQ(PhysicsSimulationFilterShader(0, wordsA, 0, wordsB, flags, nullptr, 0), VorlaPhys::FilterFlag::eSUPPRESS);
+
+    second.SetActive(false);
+    EXPECT_EQ(b.GetShape(), nullptr);
+    EXPECT_FALSE(a.IsIgnoring(&b));
+    second.SetActive(true);
+    EXPECT_NE(b.GetShape(), nullptr);
+}
+
+TEST_F(PhysicsComponentsTest, DeferredColliderMessagesAreLoggedOnceAtTheNextStep)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    BoxCollider& box = AddBox(object);
+    box.DeferMessage("The shape could not be made.");
+    box.DeferMessage("A second text is not queued.");
+    ReportRecorder reports;
+    m_Manager->FixedStep(0.02f);
+    ASSERT_EQ(reports.Size(), 1u);
+    EXPECT_EQ(g_Logged[0].message, "The shape could not be made. Scene hierarchy path \"body\"");
+    EXPECT_EQ(g_Logged[0].mode, kReportError);
+    EXPECT_FALSE(box.GetDeferredMessage().node.IsLinked());
+    m_Manager->FixedStep(0.02f);
+    EXPECT_EQ(reports.Size(), 1u);
+}
+
+TEST_F(PhysicsComponentsTest, KinematicBodiesFollowTheirTransformAndDynamicOnesOnlyWhenAsleep)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 10, 0));
+    AddBox(object);
+    Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
+    body.SetIsKinematic(true);
+    ASSERT_TRUE(body.GetIsKinematic());
+
+    // Animated: a kinematic target, no teleport; the write-back leaves the Transform alone.
+    Transform& transform = TransformOf(body);
+    transform.SetPositionAndRotationSilently(Vector3f(0, 12, 0), Quaternionf::identity());
+    body.TransformChanged(1 | 2 | 0x10);
+    EXPECT_EQ(body.GetPosition(), Vector3f(0, 10, 0));
+    VorlaPhys::Transform target;
+    ASSERT_TRUE(body.GetActor()->getKinematicTarget(target));
+    EXPECT_EQ(target.p, Vector3f(0, 12, 0));
+    EXPECT_TRUE(body.IsTransformDriven());
+    m_Manager->FixedStep(0.02f);
+    EXPECT_EQ(transform.GetPosition(), Vector3f(0, 12, 0));
+    body.SetPosition(Vector3f(0, 20, 0));
+    EXPECT_FALSE(body.IsTransformDriven());
+
+    // A sleeping dynamic body follows a script's move.
+    body.SetIsKinematic(false);
+    body.GetActor()->putToSleep();
+    transform.SetPosition(Vector3f(3, 3, 3));
+    ExpectNear(body.GetPosition(), Vector3f(3, 3, 3));
+    ASSERT_NE(body.GetVelocity(), Vector3f(1, 1, 1));
+}
+
+TEST_F(PhysicsComponentsTest, RootMotionWeighsTheVerticalVelocityByItsGravityWeight)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 10, 0));
+    AddBox(object);
+    Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
+    body.SetVelocity(Vector3f(0, -4, 0));
+    const float inverseDelta = GetTimeManager() != nullptr ? GetTimeManager()->GetInvDeltaTime() : 0.0f;
+
+    RootMotionData motion;
+    motion.deltaPosition = Vector3f(1, 1, 0);
+    motion.gravityWeight = 1.0f;
+    body.ApplyRootMotion(motion);
+    EXPECT_TRUE(motion.handled);
+    ExpectNear(body.GetVelocity(), Vector3f(inverseDelta, -4, 0));
+
+    RootMotionData falling;
+    falling.deltaPosition = Vector3f(0, 2, 0);
+    falling.gravityWeight = 0.0f;
+    body.ApplyRootMotion(falling);
+    ExpectNear(body.GetVelocity(), Vector3f(0, 2 * inverseDelta, 0));
+
+    // A record someone already applied is left alone.
+    RootMotionData applied;
+    applied.deltaPosition = Vector3f(9, 9, 9);
+    applied.handled = true;
+    const Vector3f before = body.GetVelocity();
+    body.ApplyRootMotion(applied);
+    EXPECT_EQ(body.GetVelocity(), before);
+}
+
+TEST_F(PhysicsComponentsTest, DeactivatedBodiesLeaveTheSceneAndTheirCollidersStayStatic)
+{
+    Vorla::GameObject& parent = MakeObject(Vector3f(0, 10, 0));
+    Rigidbody& body = Add<Rigidbody>(parent, "Rigidbody");
+    Vorla::GameObject& child = MakeObject(Vector3f(0, 11, 0), static_cast<Transform*>(parent.GetTransform()));
+    BoxCollider& box = AddBox(child);
+    ASSERT_EQ(box.GetRigidbody(), &body);
+
+    // The same mode twice re-creates the shapes once.
+    VorlaPhys::Shape* before = box.GetShape();
+    body.SetCollisionDetectionMode(1);
+    VorlaPhys::Shape* recreated = box.GetShape();
+    EXPECT_NE(recreated, before);
+    body.SetCollisionDetectionMode(1);
+    EXPECT_EQ(box.GetShape(), recreated);
+
+    parent.SetActive(false);
+    EXPECT_NE(body.GetActor(), nullptr);
+    EXPECT_FALSE(body.IsInScene());
+    EXPECT_EQ(box.GetShape(), nullptr);
+    parent.SetActive(true);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetRigidbody(), &body);
+    EXPECT_TRUE(body.IsInScene());
+    EXPECT_TRUE(body.GetWriteBackNode().IsLinked());
+}
+
+TEST_F(PhysicsComponentsTest, MaterialsBeyondTheKitsLimitFallBackToTheDefault)
+{
+    std::vector<VorlaPhys::Material*> filler;
+    while (VorlaPhys::Material* material = GetPhysicsSDK()->createMaterial(0.5f, 0.5f, 0.0f))
+    {
+        filler.push_back(material);
+    }
+    EXPECT_EQ(GetPhysicsSDK()->getNbMaterials(), 65535u);
+    auto* material = static_cast<PhysicMaterial*>(CreateObjectByClassID(PhysicMaterial::kClassID, 0, kMemBaseObject));
+    material->Reset();
+    {
+        ReportRecorder reports;
+        material->AfterLoad(0);
+        EXPECT_EQ(reports.Count("Could not create Material. Maybe you have too many materials in your scene. Only "
+                                "65535 are allowed.",
+                                kReportError),
+                  1u);
+    }
+    EXPECT_EQ(material->GetKitMaterial(), nullptr);
+    for (VorlaPhys::Material* kit : filler)
+    {
+        kit->release();
+    }
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    BoxCollider& box = AddBox(object);
+    box.SetMaterial(PPtr<PhysicMaterial>(material->GetInstanceID()));
+    VorlaPhys::Material* used = nullptr;
+    box.GetShape()->getMaterials(&used, 1);
+    EXPECT_EQ(used, GetDefaultKitMaterial());
+    DestroyObjects();
+    DeleteObjectNow(material);
+}
+
+TEST_F(PhysicsComponentsTest, StepsCompleteWithoutWorkerThreads)
+{
+    const bool hadQueue = GetJobQueue() != nullptr;
+    if (hadQueue)
+    {
+        DestroyJobQueue();
+    }
+    CreateJobQueue(0);
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 10, 0));
+    AddBox(object);
+    Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
+    for (int i = 0; i < 5; ++i)
+    {
+        m_Manager->FixedStep(0.02f);
+    }
+    EXPECT_LT(TransformOf(body).GetPosition().y, 10.0f);
+    DestroyJobQueue();
+    if (hadQueue)
+    {
+        CreateJobQueue();
+    }
 }

@@ -21,7 +21,6 @@ struct Logged
 {
     std::string message;
     int32_t mode;
-    int32_t instanceID;
 };
 
 inline std::vector<Logged> g_Logged;
@@ -60,9 +59,9 @@ public:
 
 private:
     static void Record(const char* message, LabelledString<kMemString>&, LabelledString<kMemString>&, int32_t,
-                       LabelledString<kMemString>&, int32_t& instanceID, int32_t mode)
+                       LabelledString<kMemString>&, int32_t&, int32_t mode)
     {
-        g_Logged.push_back(Logged{message, mode, instanceID});
+        g_Logged.push_back(Logged{message, mode});
     }
 
     static bool Quiet(int, const char*, va_list) { return false; }
