@@ -109,7 +109,8 @@ void BoxCollider::SetSize(const Vector3f& size)
         return;
     }
     VorlaPhys::BoxGeometry geometry;
-    if (m_Shape->getBoxGeometry(geometry))
+    // The kit rebuilds the actor's collision for every new geometry; an unchanged one is kept.
+    if (m_Shape->getBoxGeometry(geometry) && !(geometry.halfExtents == GetHalfExtents()))
     {
         geometry.halfExtents = GetHalfExtents();
         m_Shape->setGeometry(geometry);

@@ -131,9 +131,14 @@ void CapsuleCollider::SetRadius(float radius)
     {
         return;
     }
+    float scaledRadius = 0.0f;
     float length = 0.0f;
-    GetScaledDimensions(geometry.radius, length);
-    m_Shape->setGeometry(geometry);
+    GetScaledDimensions(scaledRadius, length);
+    if (scaledRadius != geometry.radius)
+    {
+        geometry.radius = scaledRadius;
+        m_Shape->setGeometry(geometry);
+    }
     UpdateRigidbodyMass();
 }
 
@@ -148,8 +153,11 @@ void CapsuleCollider::SetHeight(float height)
     float radius = 0.0f;
     float length = 0.0f;
     GetScaledDimensions(radius, length);
-    geometry.halfHeight = length * 0.5f;
-    m_Shape->setGeometry(geometry);
+    if (length * 0.5f != geometry.halfHeight)
+    {
+        geometry.halfHeight = length * 0.5f;
+        m_Shape->setGeometry(geometry);
+    }
     UpdateRigidbodyMass();
 }
 

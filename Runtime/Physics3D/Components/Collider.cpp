@@ -216,20 +216,28 @@ void Collider::CreateActorWithShape(const VorlaPhys::Geometry& geometry, const R
         }
         const int32_t mode = body->GetCollisionDetectionMode();
         actor->setRigidBodyFlag(VorlaPhys::RigidBodyFlag::eENABLE_CCD, mode == 1 || mode == 2);
-        CreateShape(geometry, *actor, mode, !body->GetDetectCollisions());
+        // The frame goes in with the shape: the kit rebuilds the actor's collision on every pose change.
+        VorlaPhys::Transform localPose;
+        Matrix4x4f shapeToBody;
+        const bool finite =
+            body->GetTransform() != nullptr && ComputeShapeToBodyMatrix(*body->GetTransform(), shapeToBody);
+        if (finite)
+        {
+            localPose = ShapeLocalPoseOf(shapeToBody);
+        }
+        CreateShape(geometry, *actor, mode, !body->GetDetectCollisions(), localPose);
         if (m_Shape == nullptr)
         {
             return;
         }
-        Matrix4x4f shapeToBody;
-        if (ComputeShapeToBodyMatrix(*body->GetTransform(), shapeToBody))
-        {
-            SetShapeLocalPose(*m_Shape, *actor, shapeToBody);
-        }
-        else
+        if (!finite)
         {
             ErrorStringObject("Infinity or nan floating point numbers appear when calculating matrices for collider.",
                               GetInstanceID());
+        }
+        else if (actor->getScene() != nullptr && IsMovingDynamic(*actor))
+        {
+            actor->wakeUp();
         }
         if (body->GetAutomaticMassProperties() &&
             (m_Shape->getFlags() & VorlaPhys::ShapeFlag::eSIMULATION_SHAPE) != 0 && !body->GetIsKinematic())
@@ -286,14 +294,15 @@ void Collider::WriteShapeFlags(VorlaPhys::RigidActor& actor)
 }
 
 void Collider::CreateShape(const VorlaPhys::Geometry& geometry, VorlaPhys::RigidActor& actor,
-                           int32_t collisionDetection, bool collisionsDisabled)
+                           int32_t collisionDetection, bool collisionsDisabled, const VorlaPhys::Transform& localPose)
 {
     VorlaPhys::Material* material = ChooseKitMaterial();
     if (material == nullptr)
     {
         return;
     }
-    m_Shape = actor.createShape(geometry, *material);
+    VorlaPhys::Material* materials[1] = {material};
+    m_Shape = actor.createShape(geometry, materials, 1, localPose);
     if (m_Shape == nullptr)
     {
         return;
@@ -346,11 +355,16 @@ bool Collider::ComputeShapeToBodyMatrix(const Transform& bodyTransform, Matrix4x
     return true;
 }
 
-void Collider::SetShapeLocalPose(VorlaPhys::Shape& shape, VorlaPhys::RigidActor& actor, const Matrix4x4f& matrix)
+VorlaPhys::Transform Collider::ShapeLocalPoseOf(const Matrix4x4f& matrix)
 {
     Quaternionf rotation;
     Matrix4x4ToQuaternion(matrix, rotation);
-    shape.setLocalPose(VorlaPhys::Transform(matrix.GetPosition(), NormalizeSafe(rotation)));
+    return VorlaPhys::Transform(matrix.GetPosition(), NormalizeSafe(rotation));
+}
+
+void Collider::SetShapeLocalPose(VorlaPhys::Shape& shape, VorlaPhys::RigidActor& actor, const Matrix4x4f& matrix)
+{
+    shape.setLocalPose(ShapeLocalPoseOf(matrix));
     if (IsMovingDynamic(actor) && actor.getScene() != nullptr)
     {
         static_cast<VorlaPhys::RigidDynamic&>(actor).wakeUp();

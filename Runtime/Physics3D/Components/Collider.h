@@ -102,9 +102,11 @@ public:
     Rigidbody* FindRigidbody(const Rigidbody* ignore) const;
     void CreateActorWithShape(const VorlaPhys::Geometry& geometry, const Rigidbody* ignore);
     void CreateShape(const VorlaPhys::Geometry& geometry, VorlaPhys::RigidActor& actor, int32_t collisionDetection,
-                     bool collisionsDisabled);
+                     bool collisionsDisabled, const VorlaPhys::Transform& localPose = VorlaPhys::Transform());
     // The shape's frame relative to the body's Transform without its scale; false when not finite.
     bool ComputeShapeToBodyMatrix(const Transform& bodyTransform, Matrix4x4f& out) const;
+    // The rotation (normalised) and translation of a shape-to-body matrix.
+    static VorlaPhys::Transform ShapeLocalPoseOf(const Matrix4x4f& matrix);
     static void SetShapeLocalPose(VorlaPhys::Shape& shape, VorlaPhys::RigidActor& actor, const Matrix4x4f& matrix);
     void SetCollisionsDisabledBit(bool disabled);
     void UpdateRigidbodyMass();

@@ -382,9 +382,8 @@ void Rigidbody::AfterLoad(int32_t mode)
     {
         SetTransformDriven(false);
     }
-    // A body added from code takes over the colliders already on its object, as an activated one does.
     Transform* transform = GetTransform();
-    if ((mode & (kAfterLoadActivated | kAfterLoadCreatedFromCode)) != 0 && transform != nullptr && active)
+    if ((mode & kAfterLoadActivated) != 0 && transform != nullptr)
     {
         MessageData data;
         transform->BroadcastMessage(kForceRecreateCollider, data);

@@ -208,8 +208,13 @@ bool SetMassAndUpdateInertia(VorlaPhys::RigidDynamic& actor, float mass)
     const Vector3f inertia(float(std::fabs(tensor[0][0])), float(std::fabs(tensor[1][1])),
                            float(std::fabs(tensor[2][2])));
     actor.setMass(mass);
-    actor.setCMassLocalPose(
-        VorlaPhys::Transform(Vector3f(float(centre[0]), float(centre[1]), float(centre[2])), rotation));
+    // The kit rebuilds the actor's collision for a new mass frame: an unchanged one is not set again.
+    const VorlaPhys::Transform massFrame{Vector3f{float(centre[0]), float(centre[1]), float(centre[2])}, rotation};
+    const VorlaPhys::Transform current = actor.getCMassLocalPose();
+    if (!(current.p == massFrame.p && current.q == massFrame.q))
+    {
+        actor.setCMassLocalPose(massFrame);
+    }
     actor.setMassSpaceInertiaTensor(inertia);
     return true;
 }

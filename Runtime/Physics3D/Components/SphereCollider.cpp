@@ -96,7 +96,12 @@ void SphereCollider::SetRadius(float radius)
     {
         return;
     }
-    m_Shape->setGeometry(VorlaPhys::SphereGeometry(GetScaledRadius()));
+    VorlaPhys::SphereGeometry geometry;
+    // The kit rebuilds the actor's collision for every new geometry; an unchanged one is kept.
+    if (m_Shape->getSphereGeometry(geometry) && geometry.radius != GetScaledRadius())
+    {
+        m_Shape->setGeometry(VorlaPhys::SphereGeometry(GetScaledRadius()));
+    }
     UpdateRigidbodyMass();
 }
 
