@@ -1,5 +1,6 @@
 // The colliders, the material, the rigid body and the constant force over the installed kit, and
 // the step's reports between them on real scenes.
+#include "Platform/Physics/PhysSeam.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -14,6 +15,9 @@
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/SphereCollider.h"
 #include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <gtest/gtest.h>
@@ -407,7 +411,7 @@ TEST_F(PhysicsComponentsTest, BodiesMoveUnderTheirConstraintsAndRefuseBadValues)
         body.SetRotation(Quaternionf(0, 0, 0, 0.995f));
         EXPECT_EQ(reports.Size(), 0u);
         const Vector3f before = body.GetPosition();
-        body.SetRotation(Quaternionf(0, 0, 0.5f, 0.5f));
+        body.SetRotation(Quaternionf(0, 0, 0, 0.98f));
         EXPECT_EQ(reports.Count("Rotation quaternions must be unit length.", kReportError), 1u);
         EXPECT_EQ(body.GetPosition(), before);
     }
@@ -681,4 +685,205 @@ TEST_F(PhysicsComponentsTest, StepsCompleteWithoutWorkerThreads)
     {
         CreateJobQueue();
     }
+}
+
+namespace
+{
+// Older records as files hold them: the box's half size, the body's rotation flag, the material's
+// misspelt bounciness.
+struct FormerBox
+{
+    Vector3f extents{0.5f, 0.5f, 0.5f};
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.DeclareVersion(1);
+        transfer.Transfer(extents, "m_Extents");
+    }
+};
+
+struct FormerBody
+{
+    bool freezeRotation = true;
+    float mass = 0.0f;
+    bool storeFlag = true;
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.DeclareVersion(1);
+        transfer.Transfer(mass, "m_Mass");
+        if (storeFlag)
+        {
+            transfer.Transfer(freezeRotation, "m_FreezeRotation");
+        }
+    }
+};
+
+struct FormerMaterial
+{
+    float bouncyness = 0.75f;
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(bouncyness, "bouncyness");
+    }
+};
+
+template <class Record, class Object>
+void ReadFormer(Record& record, Object& object, const char* className)
+{
+    const std::vector<uint8_t> bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { record.Transfer(t); });
+    TypeTree tree;
+    GenerateTypeTree(record, className, tree, 0);
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { object.Transfer_SafeRead(t); });
+}
+
+template <class T>
+T* NewObject()
+{
+    auto* object = static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, kMemBaseObject));
+    object->Reset();
+    return object;
+}
+} // namespace
+
+TEST_F(PhysicsComponentsTest, FormerRecordsReadIntoTodaysFields)
+{
+    FormerBox formerBox;
+    auto* box = NewObject<BoxCollider>();
+    ReadFormer(formerBox, *box, "BoxCollider");
+    EXPECT_EQ(box->GetSize(), Vector3f(1, 1, 1));
+    DeleteObjectNow(box);
+
+    for (const bool stored : {true, false})
+    {
+        SCOPED_TRACE(stored);
+        FormerBody formerBody;
+        formerBody.storeFlag = stored;
+        auto* body = NewObject<Rigidbody>();
+        body->SetConstraints(Rigidbody::FreezePositionX);
+        ReadFormer(formerBody, *body, "Rigidbody");
+        EXPECT_EQ(body->GetConstraints(), stored ? int32_t(Rigidbody::FreezeRotation) : 0);
+        body->CheckConsistency();
+        EXPECT_FLOAT_EQ(body->GetStoredMass(), Rigidbody::kMinimumMass);
+        DeleteObjectNow(body);
+    }
+
+    FormerMaterial formerMaterial;
+    auto* material = NewObject<PhysicMaterial>();
+    ReadFormer(formerMaterial, *material, "PhysicMaterial");
+    EXPECT_FLOAT_EQ(material->GetSettings().bounciness, 0.75f);
+
+    // The second-direction fields go through a write and a read but never to the kit.
+    PhysicMaterial::Settings settings;
+    settings.frictionDirection2 = Vector3f(1, 2, 3);
+    settings.dynamicFriction2 = 0.3f;
+    settings.staticFriction2 = 0.4f;
+    settings.dynamicFriction = 0.2f;
+    material->SetSettings(settings);
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { material->Transfer_BinaryWrite(t); });
+    auto* copy = NewObject<PhysicMaterial>();
+    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](BinaryReadTransfer& t) { copy->Transfer_BinaryRead(t); });
+    EXPECT_EQ(copy->GetSettings().frictionDirection2, Vector3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(copy->GetSettings().dynamicFriction2, 0.3f);
+    EXPECT_FLOAT_EQ(copy->GetSettings().staticFriction2, 0.4f);
+    copy->AfterLoad(0);
+    ASSERT_NE(copy->GetKitMaterial(), nullptr);
+    EXPECT_FLOAT_EQ(copy->GetKitMaterial()->getDynamicFriction(), 0.2f);
+    DeleteObjectNow(copy);
+    DeleteObjectNow(material);
+}
+
+TEST_F(PhysicsComponentsTest, ForcesSkipZeroKinematicAndOutsideBodiesAndFreezesHold)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 10, 0));
+    AddBox(object);
+    Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
+    body.SetUseGravity(false);
+    body.GetActor()->putToSleep();
+    body.AddForce(Vector3f(0, 0, 0), ForceMode::Impulse);
+    EXPECT_TRUE(body.IsSleeping());
+    EXPECT_EQ(body.GetVelocity(), Vector3f(0, 0, 0));
+
+    body.AddTorque(Vector3f(0, 2, 0), ForceMode::VelocityChange);
+    ExpectNear(body.GetAngularVelocity(), Vector3f(0, 2, 0));
+    body.SetAngularVelocity(Vector3f(0, 0, 0));
+    body.AddForce(Vector3f(3, 0, 0), ForceMode::VelocityChange);
+    ExpectNear(body.GetVelocity(), Vector3f(3, 0, 0));
+
+    body.SetIsKinematic(true);
+    const Vector3f still = body.GetVelocity();
+    body.AddForce(Vector3f(0, 50, 0), ForceMode::Impulse);
+    EXPECT_EQ(body.GetVelocity(), still);
+    body.SetIsKinematic(false);
+
+    // Frozen about y, a torque about y turns nothing over many steps.
+    body.SetVelocity(Vector3f(0, 0, 0));
+    body.SetConstraints(Rigidbody::FreezeRotationY);
+    for (int i = 0; i < 20; ++i)
+    {
+        body.AddTorque(Vector3f(0, 5, 0));
+        m_Manager->FixedStep(0.02f);
+    }
+    const Quaternionf rotation = TransformOf(body).GetRotation();
+    EXPECT_NEAR(std::fabs(rotation.w), 1.0f, 1e-4f);
+
+    // Outside the scene nothing takes a force.
+    object.SetActive(false);
+    ASSERT_FALSE(body.IsInScene());
+    const Vector3f outside = body.GetVelocity();
+    body.AddForce(Vector3f(0, 50, 0), ForceMode::VelocityChange);
+    EXPECT_EQ(body.GetVelocity(), outside);
+}
+
+TEST_F(PhysicsComponentsTest, CollidersWithoutManagerOrKitActorReportOrStayEmpty)
+{
+    SetManagerBySlot(kPhysicsManagerSlot, nullptr);
+    auto* early = NewObject<BoxCollider>();
+    EXPECT_EQ(early->GetContactOffset(), 0.0f);
+    DeleteObjectNow(early);
+    SetManagerBySlot(kPhysicsManagerSlot, m_Manager);
+
+    VorlaPhys::Seam::Enable(true);
+    VorlaPhys::Seam::ForceFailure("Physics::createRigidStatic", true);
+    ReportRecorder reports;
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    BoxCollider& box = AddBox(object);
+    // Refused at each of the two after-load steps of adding the collider.
+    EXPECT_EQ(reports.Count("Could not create actor. Maybe you are using too many colliders or rigidbodies in your "
+                            "scene?",
+                            kReportError),
+              2u);
+    EXPECT_EQ(box.GetShape(), nullptr);
+    VorlaPhys::Seam::Enable(false);
+    box.SetEnabled(false);
+    box.SetEnabled(true);
+    EXPECT_NE(box.GetShape(), nullptr);
+}
+
+TEST_F(PhysicsComponentsTest, TheDefaultMaterialIsAppliedAgainAfterTheLevelChangeReset)
+{
+    auto* material = NewObject<PhysicMaterial>();
+    PhysicMaterial::Settings settings;
+    settings.staticFriction = 0.9f;
+    material->SetSettings(settings);
+    material->AfterLoad(0);
+    m_Manager->EditSettings().defaultMaterial = PPtr<PhysicMaterial>(material->GetInstanceID());
+    m_Manager->AfterLoad(0);
+    EXPECT_FLOAT_EQ(GetDefaultKitMaterial()->getStaticFriction(), 0.9f);
+
+    VorlaPhys::Scene* before = GetPhysicsScene();
+    PhysicsManager::ResetSceneIfEmpty();
+    EXPECT_NE(GetPhysicsScene(), before);
+    EXPECT_FLOAT_EQ(GetDefaultKitMaterial()->getStaticFriction(), 0.9f);
+    // The material made its kit material again for the new scene's colliders.
+    EXPECT_NE(material->GetKitMaterial(), nullptr);
+
+    m_Manager->EditSettings().defaultMaterial = PPtr<PhysicMaterial>();
+    m_Manager->AfterLoad(0);
+    DeleteObjectNow(material);
 }

@@ -517,5 +517,9 @@ TEST_F(PhysicsBodyTest, BodiesThatOutliveTheirSceneForgetTheActorsItReleased)
     EXPECT_EQ(first.GetActor(), nullptr);
     EXPECT_EQ(child.GetActor(), nullptr);
     EXPECT_FALSE(first.GetWriteBackNode().IsLinked());
-    // The bodies go at the end of the test, after their scene: they release nothing twice.
+    // The bodies go after their scene: they release nothing twice. Then a scene for the next tests.
+    DestroyObjects();
+    PhysicsManager::CreateScene(false);
+    ASSERT_NE(GetPhysicsScene(), nullptr);
+    GetPhysicsScene()->setSimulationEventCallback(m_Manager);
 }
