@@ -528,11 +528,13 @@ void PhysicsManager::FixedStep(float step)
     UpdateVehicles(step);
     SimulateAndFetch(*scene, step, GetPhysicsCompletionTask());
     m_SimulatedTime += double(step);
+    // Forbidden from the write-back on: its velocity messages run scripts too, and the step's records
+    // point at the colliders until they are sent.
+    const bool disallowed = IsImmediateDestroyDisallowed();
+    SetDisallowImmediateDestroy(true);
     SetColliderTransformMessages(false);
     WriteBackPoses();
     SetColliderTransformMessages(true);
-    const bool disallowed = IsImmediateDestroyDisallowed();
-    SetDisallowImmediateDestroy(true);
     ProcessRecordedReports();
     SetDisallowImmediateDestroy(disallowed);
 }
@@ -723,7 +725,8 @@ void PhysicsManager::SendTriggerEnterAndExit()
         else if (record.status == VorlaPhys::PairFlag::eNOTIFY_TOUCH_FOUND)
         {
             message = &kTriggerEnter;
-            m_TouchingTriggers[key] = std::make_pair(record.trigger, record.other);
+            m_TouchingTriggers[key] = TouchingPair{record.trigger, record.other, record.trigger->GetInstanceID(),
+                                                   record.other->GetInstanceID()};
         }
         else
         {
@@ -737,13 +740,15 @@ void PhysicsManager::SendTriggerStay()
 {
     for (auto it = m_TouchingTriggers.begin(); it != m_TouchingTriggers.end();)
     {
-        Collider* trigger = it->second.first;
-        Collider* other = it->second.second;
-        if (trigger->GetShape() != it->first.first || other->GetShape() != it->first.second)
+        const TouchingPair& pair = it->second;
+        if (FindLoadedObject(pair.triggerID) != pair.trigger || FindLoadedObject(pair.otherID) != pair.other ||
+            pair.trigger->GetShape() != it->first.first || pair.other->GetShape() != it->first.second)
         {
             it = m_TouchingTriggers.erase(it);
             continue;
         }
+        Collider* trigger = pair.trigger;
+        Collider* other = pair.other;
         const auto key = it->first;
         SendTriggerMessages(*trigger, *other, kTriggerStay);
         // A handler may have changed the map; carry on after this key.

@@ -197,9 +197,19 @@ private:
     // The contacts of the queued collisions; a deque keeps their addresses while it grows.
     std::deque<PhysicsContactNode> m_Contacts;
     dynamic_array<int32_t> m_BrokenJoints;
-    // Touching trigger pairs by (trigger shape, other shape): (trigger collider, other collider).
-    std::map<std::pair<const VorlaPhys::Shape*, const VorlaPhys::Shape*>, std::pair<Collider*, Collider*>>
-        m_TouchingTriggers;
+
+    // The two colliders of a touching trigger pair, with their ids: a pair can outlive a collider
+    // whose removal the kit did not report, and is then dropped unread.
+    struct TouchingPair
+    {
+        Collider* trigger = nullptr;
+        Collider* other = nullptr;
+        int32_t triggerID = 0;
+        int32_t otherID = 0;
+    };
+
+    // Touching trigger pairs by (trigger shape, other shape).
+    std::map<std::pair<const VorlaPhys::Shape*, const VorlaPhys::Shape*>, TouchingPair> m_TouchingTriggers;
     dynamic_array<int32_t> m_ColliderClasses;
     double m_SimulatedTime = 0.0;
     bool m_RigidbodyRegistered = false;

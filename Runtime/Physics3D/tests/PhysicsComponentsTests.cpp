@@ -38,6 +38,8 @@ struct Received
     int32_t gameObject;
     std::string message;
     int32_t side;
+    // A handler that destroys an object then only queues its destruction.
+    bool destructionDeferred;
 };
 
 std::vector<Received> g_Received;
@@ -51,7 +53,8 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData& data)
         side = data.GetPointer<PhysicsCollision>()->reversed ? 1 : 0;
     }
     g_Received.push_back(Received{component->GetGameObjectPtr()->GetInstanceID(),
-                                  GetMessageHandlerTable().GetMessageName(messageID), side});
+                                  GetMessageHandlerTable().GetMessageName(messageID), side,
+                                  IsImmediateDestroyDisallowed()});
 }
 
 // The box collider takes the report messages in these tests: its class's initialise hook, which
@@ -277,6 +280,11 @@ TEST_F(PhysicsComponentsTest, TriggersReportEnterStayAndExitToBothSides)
     EXPECT_EQ(CountReceived(zone, "OnTriggerStay"), 1u);
     EXPECT_EQ(g_Received[0].message, "OnTriggerEnter");
     EXPECT_EQ(m_Manager->GetTouchingTriggerPairCount(), 1u);
+    for (const Received& r : g_Received)
+    {
+        EXPECT_TRUE(r.destructionDeferred) << r.message;
+    }
+    EXPECT_FALSE(IsImmediateDestroyDisallowed());
 
     g_Received.clear();
     body.SetPosition(Vector3f(0, 30, 0));
