@@ -620,13 +620,15 @@ TEST_F(PhysicsComponentsTest, DeactivatedBodiesLeaveTheSceneAndTheirCollidersSta
     BoxCollider& box = AddBox(child);
     ASSERT_EQ(box.GetRigidbody(), &body);
 
-    // The same mode twice re-creates the shapes once.
-    VorlaPhys::Shape* before = box.GetShape();
+    // The same mode twice re-creates the shapes once. A new shape may reuse the old one's memory, so
+    // the old one is marked with a contact offset of its own, which a new shape does not take.
+    box.GetShape()->setContactOffset(0.5f);
     body.SetCollisionDetectionMode(1);
-    VorlaPhys::Shape* recreated = box.GetShape();
-    EXPECT_NE(recreated, before);
+    EXPECT_FLOAT_EQ(box.GetShape()->getContactOffset(), box.GetContactOffset());
+    box.GetShape()->setContactOffset(0.5f);
     body.SetCollisionDetectionMode(1);
-    EXPECT_EQ(box.GetShape(), recreated);
+    EXPECT_FLOAT_EQ(box.GetShape()->getContactOffset(), 0.5f);
+    box.GetShape()->setContactOffset(box.GetContactOffset());
 
     parent.SetActive(false);
     EXPECT_NE(body.GetActor(), nullptr);
@@ -884,9 +886,11 @@ TEST_F(PhysicsComponentsTest, TheDefaultMaterialIsAppliedAgainAfterTheLevelChang
     m_Manager->AfterLoad(0);
     EXPECT_FLOAT_EQ(GetDefaultKitMaterial()->getStaticFriction(), 0.9f);
 
-    VorlaPhys::Scene* before = GetPhysicsScene();
+    // A new scene may reuse the old one's memory; the old one carries a mark.
+    int marker = 0;
+    GetPhysicsScene()->userData = &marker;
     PhysicsManager::ResetSceneIfEmpty();
-    EXPECT_NE(GetPhysicsScene(), before);
+    EXPECT_EQ(GetPhysicsScene()->userData, nullptr);
     EXPECT_FLOAT_EQ(GetDefaultKitMaterial()->getStaticFriction(), 0.9f);
     // The material made its kit material again for the new scene's colliders.
     EXPECT_NE(material->GetKitMaterial(), nullptr);
