@@ -58,6 +58,53 @@ struct PhysicsModule
 };
 
 PhysicsModule g_Module;
+PhysicsVehicleState g_Vehicles;
+
+// The scene's vehicle state: lists reserved for 256 vehicles, ray buffers for 128 wheels with their
+// batch query (its pre-filter comes with the wheel colliders) and the one friction table.
+void PrepareVehicleState(VorlaPhys::Scene& scene)
+{
+    PhysicsVehicleState& state = g_Vehicles;
+    state.vehicles.reserve(PhysicsVehicleState::kReservedVehicles);
+    state.wheelQueries.reserve(PhysicsVehicleState::kReservedVehicles);
+    state.dirtyBits.assign(PhysicsVehicleState::kReservedVehicles, false);
+    state.capacity = PhysicsVehicleState::kInitialWheelCapacity;
+    state.results.assign(state.capacity, VorlaPhys::RaycastQueryResult());
+    state.hits.assign(state.capacity, VorlaPhys::RaycastHit());
+    VorlaPhys::BatchQueryDesc desc(state.capacity, state.capacity);
+    desc.userRaycastResultBuffer = state.results.data();
+    desc.userRaycastTouchBuffer = state.hits.data();
+    state.batchQuery = scene.createBatchQuery(desc);
+    const VorlaPhys::KitEntries* kit = VorlaPhys::GetKit();
+    if (g_Module.vehiclesOpen && kit != nullptr && kit->Vehicles != nullptr)
+    {
+        state.frictionPairs = kit->Vehicles->VehicleDrivableSurfaceToTireFrictionPairsAllocate(1, 1);
+    }
+}
+
+void FreeVehicleState()
+{
+    PhysicsVehicleState& state = g_Vehicles;
+    if (state.batchQuery != nullptr)
+    {
+        state.batchQuery->release();
+        state.batchQuery = nullptr;
+    }
+    if (state.frictionPairs != nullptr)
+    {
+        state.frictionPairs->release();
+        state.frictionPairs = nullptr;
+    }
+    // Registered vehicles belong to their bodies' wheel colliders, which release them; the lists forget them.
+    state.vehicles.clear();
+    state.wheelQueries.clear();
+    state.dirty.clear();
+    state.dirtyBits.assign(state.dirtyBits.size(), false);
+    state.wheelTotal = 0;
+    state.results = {};
+    state.hits = {};
+    state.capacity = 0;
+}
 
 void ReportKitFailure(const char* message)
 {
@@ -987,6 +1034,11 @@ PhysicsManager& GetPhysicsManager()
     return *GetPhysicsManagerPtr();
 }
 
+PhysicsVehicleState& GetPhysicsVehicleState()
+{
+    return g_Vehicles;
+}
+
 VorlaPhys::Physics* GetPhysicsSDK()
 {
     return g_Module.physics;
@@ -1040,6 +1092,7 @@ void PhysicsManager::CreateScene(bool adaptiveForce)
         CreateControllerManager();
     }
     g_Module.scene->setGravity(kDefaultGravity);
+    PrepareVehicleState(*g_Module.scene);
     if (VorlaPhys::Material* material = GetDefaultKitMaterial())
     {
         material->setStaticFriction(1.0f);
@@ -1058,6 +1111,7 @@ void PhysicsManager::DestroyScene()
     {
         return;
     }
+    FreeVehicleState();
     if (g_Module.clothScene != nullptr)
     {
         g_Module.clothScene->fetchResults(false);

@@ -9,12 +9,14 @@
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
+#include "Runtime/Physics3D/Kit/VorlaPhysVehicles.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <utility>
+#include <vector>
 
 class MessageIdentifier;
 
@@ -218,6 +220,31 @@ private:
     RigidbodyListNode m_Interpolated;
     PhysicsListNode<Collider> m_DeferredMessages;
 };
+
+// The vehicles of the wheel colliders and the buffers of their suspension rays, module state made
+// with each scene and freed with it. Vehicles register and update through the manager once wheel
+// colliders exist; until then the lists stay empty.
+struct PhysicsVehicleState
+{
+    static constexpr uint32_t kReservedVehicles = 256;
+    static constexpr uint32_t kInitialWheelCapacity = 128;
+
+    std::vector<VorlaPhys::VehicleWheels*> vehicles;
+    std::vector<VorlaPhys::VehicleWheelQueryResult> wheelQueries;
+    std::vector<uint32_t> dirty;
+    std::vector<bool> dirtyBits;
+    // Each vehicle's wheel count rounded up to a multiple of 4, summed.
+    uint32_t wheelTotal = 0;
+    // One raycast result and one hit a wheel.
+    uint32_t capacity = 0;
+    std::vector<VorlaPhys::RaycastQueryResult> results;
+    std::vector<VorlaPhys::RaycastHit> hits;
+    VorlaPhys::BatchQuery* batchQuery = nullptr;
+    // One tyre type on one surface type.
+    VorlaPhys::VehicleDrivableSurfaceToTireFrictionPairs* frictionPairs = nullptr;
+};
+
+PhysicsVehicleState& GetPhysicsVehicleState();
 
 // The manager in slot 9; `GetPhysicsManagerPtr` answers null when none exists.
 PhysicsManager& GetPhysicsManager();

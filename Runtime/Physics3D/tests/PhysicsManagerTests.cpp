@@ -384,6 +384,20 @@ TEST_F(PhysicsManagerTest, WithoutAKitOrItsExtensionsStartUpReportsAndGoesOn)
     SetUp();
 }
 
+TEST_F(PhysicsManagerTest, EachSceneComesWithItsVehicleBuffers)
+{
+    const PhysicsVehicleState& vehicles = GetPhysicsVehicleState();
+    EXPECT_NE(vehicles.batchQuery, nullptr);
+    EXPECT_EQ(vehicles.capacity, 128u);
+    EXPECT_EQ(vehicles.results.size(), 128u);
+    EXPECT_GE(vehicles.vehicles.capacity(), 256u);
+    EXPECT_EQ(vehicles.dirtyBits.size(), 256u);
+    ASSERT_NE(vehicles.frictionPairs, nullptr);
+    EXPECT_EQ(vehicles.frictionPairs->getMaxNbTireTypes(), 1u);
+    EXPECT_EQ(vehicles.frictionPairs->getMaxNbSurfaceTypes(), 1u);
+    EXPECT_TRUE(vehicles.vehicles.empty());
+}
+
 TEST_F(PhysicsManagerTest, TheFixedStepAdvancesTheSimulatedTime)
 {
     // The raycast object exists from start-up and hits nothing yet.
@@ -517,6 +531,8 @@ TEST_F(PhysicsBodyTest, BodiesThatOutliveTheirSceneForgetTheActorsItReleased)
     EXPECT_EQ(first.GetActor(), nullptr);
     EXPECT_EQ(child.GetActor(), nullptr);
     EXPECT_FALSE(first.GetWriteBackNode().IsLinked());
+    EXPECT_EQ(GetPhysicsVehicleState().batchQuery, nullptr);
+    EXPECT_EQ(GetPhysicsVehicleState().frictionPairs, nullptr);
     // The bodies go after their scene: they release nothing twice. Then a scene for the next tests.
     DestroyObjects();
     PhysicsManager::CreateScene(false);
