@@ -613,7 +613,17 @@ void PhysicsManager::WriteBackPoses()
                              {
                                  VorlaPhys::RigidDynamic* actor = body.GetActor();
                                  Transform* transform = body.GetTransform();
-                                 if (actor == nullptr || transform == nullptr || actor->isSleeping())
+                                 if (actor == nullptr || transform == nullptr)
+                                 {
+                                     return;
+                                 }
+                                 // A force the solver could not integrate leaves no infinity in the Transforms.
+                                 if (!body.HasFiniteKitState())
+                                 {
+                                     body.RestoreFromTransform();
+                                     return;
+                                 }
+                                 if (actor->isSleeping())
                                  {
                                      return;
                                  }

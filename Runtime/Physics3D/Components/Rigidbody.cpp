@@ -782,6 +782,33 @@ void Rigidbody::UpdateInterpolationRecord()
     }
 }
 
+bool Rigidbody::HasFiniteKitState() const
+{
+    if (m_Actor == nullptr)
+    {
+        return true;
+    }
+    const VorlaPhys::Transform pose = m_Actor->getGlobalPose();
+    return IsFiniteVector(pose.p) && IsFiniteQuaternion(pose.q) && IsFiniteVector(m_Actor->getLinearVelocity()) &&
+           IsFiniteVector(m_Actor->getAngularVelocity());
+}
+
+void Rigidbody::RestoreFromTransform()
+{
+    const Transform* transform = GetTransform();
+    if (m_Actor == nullptr || transform == nullptr)
+    {
+        return;
+    }
+    ErrorStringObject("Rigidbody: the simulation gave a non-finite pose or velocity; the body is put back at its "
+                      "Transform at rest.",
+                      GetInstanceID());
+    m_Actor->setGlobalPose(VorlaPhys::Transform(transform->GetPosition(), NormalizeSafe(transform->GetRotation())),
+                           true);
+    m_Actor->setLinearVelocity(Vector3f::zero, true);
+    m_Actor->setAngularVelocity(Vector3f::zero, true);
+}
+
 void Rigidbody::Teleport(const Vector3f& position, const Quaternionf& rotation)
 {
     if (m_Actor == nullptr)

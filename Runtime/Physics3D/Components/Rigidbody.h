@@ -187,6 +187,12 @@ public:
     void ApplyRootMotion(RootMotionData& motion);
     void UpdateInterpolationRecord();
 
+    // Whether the kit's pose and velocities are all finite.
+    bool HasFiniteKitState() const;
+    // After a step that left the actor with a non-finite pose or velocity: reported, and the actor
+    // put back at its Transform's pose at rest.
+    void RestoreFromTransform();
+
     // Moves the actor, skipping the interpolation of the next frame.
     void Teleport(const Vector3f& position, const Quaternionf& rotation);
 

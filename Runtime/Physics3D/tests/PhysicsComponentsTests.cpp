@@ -15,6 +15,8 @@
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/SphereCollider.h"
 #include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
@@ -898,4 +900,54 @@ TEST_F(PhysicsComponentsTest, TheDefaultMaterialIsAppliedAgainAfterTheLevelChang
     m_Manager->EditSettings().defaultMaterial = PPtr<PhysicMaterial>();
     m_Manager->AfterLoad(0);
     DeleteObjectNow(material);
+}
+
+TEST_F(PhysicsComponentsTest, ContextResetsFitTheRenderersBoxOrTakeTheDefaults)
+{
+    auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+    const Vector3f corners[3] = {{-1, -1, -3}, {1, 3, 3}, {1, -1, 3}};
+    mesh->SetVertices(corners, 3);
+    mesh->RecalculateBounds();
+    Vorla::GameObject& drawn = MakeObject(Vector3f(4, 0, 0));
+    static_cast<MeshRenderer*>(AddComponentByName(drawn, "MeshRenderer", nullptr))
+        ->SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+
+    BoxCollider& box = AddBox(drawn);
+    box.ResetWithContext();
+    ExpectNear(box.GetSize(), Vector3f(2, 4, 6));
+    ExpectNear(box.GetCenter(), Vector3f(0, 1, 0));
+    auto& sphere = Add<SphereCollider>(drawn, "SphereCollider");
+    sphere.ResetWithContext();
+    EXPECT_FLOAT_EQ(sphere.GetRadius(), 3.0f);
+    auto& capsule = Add<CapsuleCollider>(drawn, "CapsuleCollider");
+    capsule.ResetWithContext();
+    EXPECT_FLOAT_EQ(capsule.GetRadius(), 3.0f);
+    EXPECT_FLOAT_EQ(capsule.GetHeight(), 4.0f);
+    EXPECT_EQ(capsule.GetDirection(), 1);
+
+    Vorla::GameObject& plain = MakeObject(Vector3f(0, 0, 0));
+    BoxCollider& bare = AddBox(plain, Vector3f(5, 5, 5));
+    bare.ResetWithContext();
+    EXPECT_EQ(bare.GetSize(), Vector3f(1, 1, 1));
+    EXPECT_EQ(bare.GetCenter(), Vector3f(0, 0, 0));
+    DestroyObjects();
+    DeleteObjectNow(mesh);
+}
+
+TEST_F(PhysicsComponentsTest, ABodyTheSolverSendsToInfinityIsPutBackAtItsTransform)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 10, 0));
+    AddBox(object);
+    Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
+    ReportRecorder reports;
+    body.AddTorque(Vector3f(0, 1.7e38f, 0));
+    m_Manager->FixedStep(0.02f);
+    EXPECT_EQ(reports.Count("Rigidbody: the simulation gave a non-finite pose or velocity; the body is put back at "
+                            "its Transform at rest.",
+                            kReportError),
+              1u);
+    EXPECT_TRUE(body.HasFiniteKitState());
+    EXPECT_EQ(body.GetAngularVelocity(), Vector3f(0, 0, 0));
+    ExpectNear(TransformOf(body).GetPosition(), Vector3f(0, 10, 0));
+    ExpectNear(body.GetPosition(), Vector3f(0, 10, 0));
 }
