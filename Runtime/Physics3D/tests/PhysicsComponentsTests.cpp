@@ -8,12 +8,16 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Modules/RootMotionData.h"
+#include "Runtime/Physics3D/CompletionTask.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
+#include "Runtime/Physics3D/Components/Joint.h"
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/SphereCollider.h"
+#include "Runtime/Physics3D/Kit/VorlaPhysJoints.h"
+#include "Runtime/Physics3D/PhysicsKitCallbacks.h"
 #include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -950,4 +955,117 @@ TEST_F(PhysicsComponentsTest, ABodyTheSolverSendsToInfinityIsPutBackAtItsTransfo
     EXPECT_EQ(body.GetAngularVelocity(), Vector3f(0, 0, 0));
     ExpectNear(TransformOf(body).GetPosition(), Vector3f(0, 10, 0));
     ExpectNear(body.GetPosition(), Vector3f(0, 10, 0));
+}
+
+namespace
+{
+// A joint of the test binary, served for the hinge joint's class id (its module is not linked here):
+// it asks for velocity messages and records the joint-break and velocity messages it hears.
+class RecordingJoint final : public Vorla::Joint
+{
+public:
+    static constexpr int32_t kClassID = 59;
+
+    explicit RecordingJoint(MemLabelIdentifier label)
+        : Vorla::Joint(label)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    uint32_t GetChangeInterestMask() const override { return wantsVelocity ? 0x20u : 0u; }
+
+    static void InitializeClass()
+    {
+        RegisterMessageHandler(kClassID, kJointBreak, &OnBreak, kMessageParamFloat);
+        RegisterMessageHandler(kClassID, kDidVelocityChange, &OnVelocity, kMessageParamVelocityChange);
+    }
+
+    static void OnBreak(Object* receiver, int32_t, MessageData& data)
+    {
+        static_cast<RecordingJoint*>(receiver)->breaks.push_back(data.GetFloat());
+        g_Received.push_back(Received{0, "OnJointBreak", -1, IsImmediateDestroyDisallowed()});
+    }
+
+    static void OnVelocity(Object* receiver, int32_t, MessageData& data)
+    {
+        static_cast<RecordingJoint*>(receiver)->velocities.push_back(*data.GetPointer<Vector3f>());
+    }
+
+    bool wantsVelocity = false;
+    std::vector<float> breaks;
+    std::vector<Vector3f> velocities;
+
+protected:
+    ~RecordingJoint() override = default;
+};
+
+const bool g_RecordingJointServed = []
+{
+    RegisterClassImplementation(RecordingJoint::kClassID,
+                                ClassImplementation{&ProduceObject<RecordingJoint>, int32_t(sizeof(RecordingJoint)),
+                                                    &RecordingJoint::InitializeClass, nullptr, nullptr});
+    return true;
+}();
+} // namespace
+
+TEST_F(PhysicsComponentsTest, VelocityMessagesGoOnlyToObjectsThatAskForThem)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 10, 0));
+    AddBox(object);
+    Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
+    auto& joint = Add<RecordingJoint>(object, "HingeJoint");
+    m_Manager->FixedStep(0.02f);
+    EXPECT_TRUE(joint.velocities.empty());
+
+    joint.wantsVelocity = true;
+    object.UpdateChangeInterestMask();
+    ASSERT_NE(object.GetChangeInterestMask() & 0x20u, 0u);
+    m_Manager->FixedStep(0.02f);
+    ASSERT_EQ(joint.velocities.size(), 1u);
+    ExpectNear(joint.velocities[0], body.GetVelocity());
+    // The colliders hear Transform moves again once the write-back is over.
+    EXPECT_TRUE(GetMessageHandlerTable().HasSupport(BoxCollider::kClassID, kTransformChanged.messageID));
+    EXPECT_TRUE(m_Manager->GetColliderTransformMessages());
+}
+
+TEST_F(PhysicsComponentsTest, ABrokenJointIsReportedOnActiveObjectsAndDestroyedEitherWay)
+{
+    for (const bool active : {true, false})
+    {
+        SCOPED_TRACE(active);
+        g_Received.clear();
+        Vorla::GameObject& object = MakeObject(Vector3f(0, 3, 0));
+        AddBox(object);
+        Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
+        auto& joint = Add<RecordingJoint>(object, "HingeJoint");
+        const int32_t jointID = joint.GetInstanceID();
+        const VorlaPhys::KitEntries* kit = VorlaPhys::GetKit();
+        VorlaPhys::FixedJoint* kitJoint =
+            kit->FixedJointCreate(*GetPhysicsSDK(), nullptr, VorlaPhys::Transform(Vector3f(0, 3, 0)), body.GetActor(),
+                                  VorlaPhys::Transform());
+        ASSERT_NE(kitJoint, nullptr);
+        kitJoint->setBreakForce(1.0f, FLT_MAX);
+        joint.SetKitJoint(kitJoint);
+        if (!active)
+        {
+            // The break is found in the step; the object is inactive when the reports go out.
+            body.GetActor()->addForce(Vector3f(500, 0, 0));
+            SimulateAndFetch(*GetPhysicsScene(), 0.02f, GetPhysicsCompletionTask());
+            ASSERT_EQ(m_Manager->GetQueuedJointBreaks().size(), 1u);
+            object.SetActive(false);
+            m_Manager->ProcessRecordedReports();
+        }
+        else
+        {
+            m_Manager->FixedStep(0.02f);
+        }
+        EXPECT_EQ(g_Received.size(), active ? 1u : 0u);
+        if (active)
+        {
+            EXPECT_TRUE(g_Received[0].destructionDeferred);
+        }
+        EXPECT_EQ(FindLoadedObject(jointID), nullptr);
+        EXPECT_TRUE(m_Manager->GetQueuedJointBreaks().empty());
+    }
 }
