@@ -207,7 +207,11 @@ bool SetMassAndUpdateInertia(VorlaPhys::RigidDynamic& actor, float mass)
     Matrix3x3ToQuaternion(frame, rotation);
     const Vector3f inertia(float(std::fabs(tensor[0][0])), float(std::fabs(tensor[1][1])),
                            float(std::fabs(tensor[2][2])));
-    actor.setMass(mass);
+    // Unchanged values are not set again: each one makes the kit recompute the body's inertia.
+    if (actor.getMass() != mass)
+    {
+        actor.setMass(mass);
+    }
     // The kit rebuilds the actor's collision for a new mass frame: an unchanged one is not set again.
     const VorlaPhys::Transform massFrame{Vector3f{float(centre[0]), float(centre[1]), float(centre[2])}, rotation};
     const VorlaPhys::Transform current = actor.getCMassLocalPose();
@@ -215,6 +219,9 @@ bool SetMassAndUpdateInertia(VorlaPhys::RigidDynamic& actor, float mass)
     {
         actor.setCMassLocalPose(massFrame);
     }
-    actor.setMassSpaceInertiaTensor(inertia);
+    if (!(actor.getMassSpaceInertiaTensor() == inertia))
+    {
+        actor.setMassSpaceInertiaTensor(inertia);
+    }
     return true;
 }
