@@ -330,17 +330,17 @@ void PhysicsManager::AfterLoad(int32_t mode)
 
 void PhysicsManager::ApplyDefaultMaterial()
 {
-    m_CachedDefaultMaterial =
-        dynamic_cast<PhysicMaterial*>(DereferenceInstanceID(m_Settings.defaultMaterial.GetInstanceID()));
-    if (m_CachedDefaultMaterial != nullptr)
+    auto* material = dynamic_cast<PhysicMaterial*>(DereferenceInstanceID(m_Settings.defaultMaterial.GetInstanceID()));
+    m_CachedDefaultMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    if (material != nullptr)
     {
-        m_CachedDefaultMaterial->ApplyToDefaultKitMaterial();
+        material->ApplyToDefaultKitMaterial();
     }
-    else if (VorlaPhys::Material* material = GetDefaultKitMaterial())
+    else if (VorlaPhys::Material* kit = GetDefaultKitMaterial())
     {
-        material->setDynamicFriction(0.6f);
-        material->setStaticFriction(0.6f);
-        material->setRestitution(0.0f);
+        kit->setDynamicFriction(0.6f);
+        kit->setStaticFriction(0.6f);
+        kit->setRestitution(0.0f);
     }
 }
 

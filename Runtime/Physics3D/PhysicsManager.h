@@ -126,8 +126,9 @@ public:
 
     bool GetColliderTransformMessages() const { return m_TransformMessagesEnabled; }
 
-    // The resolved default material of the last settings application.
-    PhysicMaterial* GetCachedDefaultMaterial() const { return m_CachedDefaultMaterial; }
+    // The instance id of the default material the last settings application resolved; 0 for none.
+    // An id rather than a pointer: the material may go while the manager stays.
+    int32_t GetCachedDefaultMaterialID() const { return m_CachedDefaultMaterialID; }
 
     // Each awake body's kit pose into its Transform, list by list.
     void WriteBackPoses();
@@ -193,7 +194,7 @@ private:
 
     Settings m_Settings;
     bool m_TransformMessagesEnabled = true;
-    PhysicMaterial* m_CachedDefaultMaterial = nullptr;
+    int32_t m_CachedDefaultMaterialID = 0;
     dynamic_array<TriggerRecord> m_Triggers;
     dynamic_array<PhysicsCollision> m_Collisions;
     // The contacts of the queued collisions; a deque keeps their addresses while it grows.

@@ -107,7 +107,7 @@ void PhysicMaterial::AfterLoad(int32_t mode)
     }
     ApplyToKitMaterial(nullptr);
     const PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager != nullptr && manager->GetCachedDefaultMaterial() == this)
+    if (manager != nullptr && manager->GetCachedDefaultMaterialID() == GetInstanceID())
     {
         ApplyToDefaultKitMaterial();
     }
