@@ -3,6 +3,7 @@
 #include "Runtime/Animation/kinovo/KernelMath.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kinovo
 {
@@ -156,18 +157,39 @@ void BlendFloats(uint32_t count, float* out, const float* defaults, float rest, 
     {
         const uint32_t n = std::min(kInputsOnStack, inputCount - first);
         ResolveInputs(inputs + first, n, &ValueArray::m_FloatValues, in);
-        for (uint32_t i = 0; i < count; ++i)
+        const bool last = first + n == inputCount && defaults != nullptr;
+        uint32_t i = 0;
+        // Four floats at a time, the mask bytes widened to lane masks.
+        for (; i + 4 <= count; i += 4)
+        {
+            v4 sum = first == 0 ? _mm_setzero_ps() : _mm_loadu_ps(out + i);
+            for (uint32_t k = 0; k < n; ++k)
+            {
+                sum = _mm_add_ps(sum, _mm_mul_ps(math::Splat(weights[first + k]), _mm_loadu_ps(in[k] + i)));
+            }
+            if (last)
+            {
+                sum = _mm_add_ps(sum, _mm_mul_ps(math::Splat(rest), _mm_loadu_ps(defaults + i)));
+            }
+            int32_t flags;
+            std::memcpy(&flags, mask + i, 4);
+            const __m128i bytes = _mm_cvtsi32_si128(flags);
+            const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+            const __m128i lanes = _mm_unpacklo_epi16(words, _mm_setzero_si128());
+            const v4 set = _mm_castsi128_ps(_mm_cmpgt_epi32(lanes, _mm_setzero_si128()));
+            _mm_storeu_ps(out + i, math::Select(set, sum, _mm_loadu_ps(out + i)));
+        }
+        for (; i < count; ++i)
         {
             float sum = first == 0 ? 0.0f : out[i];
             for (uint32_t k = 0; k < n; ++k)
             {
                 sum += weights[first + k] * in[k][i];
             }
-            if (first + n == inputCount && defaults != nullptr)
+            if (last)
             {
                 sum += rest * defaults[i];
             }
-            // A select rather than a branch keeps the loop free of jumps.
             out[i] = mask[i] ? sum : out[i];
         }
     }
