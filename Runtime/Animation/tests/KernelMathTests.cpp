@@ -12,7 +12,7 @@
 namespace
 {
 using namespace kinovo::math;
-using kinovo::testing::ExpectNear;
+using kinovo::fixtures::ExpectNear;
 
 float Length(const float4& q)
 {

@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <set>
 
-namespace kinovo::testing
+namespace kinovo::fixtures
 {
 inline void ExpectNear(const float4& a, const float4& b, float tolerance)
 {
@@ -80,4 +80,4 @@ inline ValueArrayConstant* MakeConstant(std::initializer_list<Entry> entries, me
     }
     return constant;
 }
-} // namespace kinovo::testing
+} // namespace kinovo::fixtures
