@@ -18,6 +18,7 @@ namespace
 {
 using namespace kinovo;
 using kinovo::fixtures::ExpectNear;
+using kinovo::fixtures::ExpectSameRotation;
 
 // The formulas in double precision, rounded to float at the end.
 float CosFormula(double x)
@@ -72,12 +73,6 @@ float4 EulerQuat(float x, float y, float z)
 }
 
 // The same rotation up to sign.
-void ExpectSameRotation(const float4& a, const float4& b, float tolerance)
-{
-    const float sign = math::reference::Dot4(a, b) < 0 ? -1.0f : 1.0f;
-    ExpectNear(a, float4(sign * b.x, sign * b.y, sign * b.z, sign * b.w), tolerance);
-}
-
 class MuscleSpaceTest : public ::testing::Test
 {
 protected:
