@@ -68,19 +68,28 @@ inline v4 EulerAngles(v4 r)
     return Select(_mm_castsi128_ps(_mm_set_epi32(0, 0, -1, 0)), Splat(pitch), angles);
 }
 
+// (0, a.z, a.y, 0) with lane y negated when `negateY`, else lane z: the cross terms of the swing and
+// twist splits.
+inline v4 CrossTerms(v4 a, bool negateY)
+{
+    const v4 zy =
+        _mm_and_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0)), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, 0)));
+    const v4 sign = negateY ? _mm_castsi128_ps(_mm_set_epi32(0, 0, int(0x80000000u), 0))
+                            : _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, 0));
+    return _mm_xor_ps(zy, sign);
+}
+
 // The tan-half components of the canonical rotation, split by the type and signed.
 inline v4 TanHalfAngles(v4 r, const Axes& axes)
 {
     v4 v = _mm_div_ps(r, SafeW(r));
-    const float4 t = ToFloat4(v);
-    const float d = 1.0f + t.x * t.x;
-    if (axes.m_Type == kSwingTwist)
+    if (axes.m_Type == kSwingTwist || axes.m_Type == kTwistSwing)
     {
-        v = Set(t.x, (t.y - t.z * t.x) / d, (t.z + t.y * t.x) / d, 0.0f);
-    }
-    else if (axes.m_Type == kTwistSwing)
-    {
-        v = Set(t.x, (t.y + t.z * t.x) / d, (t.z - t.y * t.x) / d, 0.0f);
+        // Type 1: (x, (y - z x) / d, (z + y x) / d); type 2: (x, (y + z x) / d, (z - y x) / d), d = 1 + x².
+        const v4 x = SplatLane<0>(v);
+        const v4 d = _mm_add_ps(Splat(1.0f), _mm_mul_ps(x, x));
+        const v4 split = _mm_div_ps(_mm_add_ps(v, _mm_mul_ps(CrossTerms(v, axes.m_Type == kSwingTwist), x)), d);
+        v = Select(_mm_castsi128_ps(_mm_set_epi32(0, 0, 0, -1)), v, split);
     }
     const float4 s = ToFloat4(ApplySign(v, Load(axes.m_Sgn)));
     return Set(2.0f * std::atan(s.x), 2.0f * std::atan(s.y), 2.0f * std::atan(s.z), 0.0f);
@@ -143,19 +152,12 @@ inline v4 LimitedRotation(v4 d, const Axes& axes)
 {
     const v4 a = WrapAngle(ScaleByLimits(d, axes.m_Limit));
     const v4 h = _mm_max_ps(_mm_min_ps(_mm_mul_ps(a, Splat(0.5f)), Splat(kHalfAngleLimit)), Splat(-kHalfAngleLimit));
-    const float4 tau = ToFloat4(ApplySign(_mm_div_ps(fastsin(h), fastcos(h)), Load(axes.m_Sgn)));
-    v4 t;
-    if (axes.m_Type == kSwingTwist)
+    const v4 tau = WithW(ApplySign(_mm_div_ps(fastsin(h), fastcos(h)), Load(axes.m_Sgn)), 1.0f);
+    v4 t = tau;
+    if (axes.m_Type == kSwingTwist || axes.m_Type == kTwistSwing)
     {
-        t = Set(tau.x, tau.y + tau.x * tau.z, tau.z - tau.x * tau.y, 1.0f);
-    }
-    else if (axes.m_Type == kTwistSwing)
-    {
-        t = Set(tau.x, tau.y - tau.x * tau.z, tau.z + tau.x * tau.y, 1.0f);
-    }
-    else
-    {
-        t = Set(tau.x, tau.y, tau.z, 1.0f);
+        // Type 1: (τx, τy + τx τz, τz - τx τy, 1); type 2: (τx, τy - τx τz, τz + τx τy, 1).
+        t = _mm_add_ps(tau, _mm_mul_ps(SplatLane<0>(tau), CrossTerms(tau, axes.m_Type == kTwistSwing)));
     }
     return Normalize4(t);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/kinovo/FastMath.h"
 #include "Runtime/Animation/kinovo/KernelMath.h"
 #include "Runtime/Animation/kinovo/MuscleSpace.h"
+#include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/Animation/tests/KinovoTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -302,4 +303,37 @@ TEST_F(MuscleSpaceTest, AlignBoneAxisKeepsTheRollAndTurnsTheAxis)
     qb = flipped;
     AlignBoneAxis(*skeleton, qa, qb, 1);
     EXPECT_EQ(qb, flipped);
+}
+
+TEST(MuscleSpaceRig, EveryBoneOfTheRigRoundTripsItsMuscles)
+{
+    fixtures::HumanRig rig;
+    const Skeleton& skeleton = rig.GetSkeleton();
+    SkeletonPose& pose = rig.MakePose();
+    CopySkeletonPose(rig.GetDefaultPose(), pose);
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> muscle(-1.0f, 1.0f);
+    uint32_t bones = 0;
+    for (uint32_t node = 0; node < skeleton.m_Count; ++node)
+    {
+        if (skeleton.m_Node[node].m_AxesId < 0)
+        {
+            continue;
+        }
+        ++bones;
+        SCOPED_TRACE(node);
+        // The rest pose reads 0.
+        ExpectNear(GetBoneDoF(skeleton, pose, int32_t(node)), float4(0, 0, 0, 0), 1e-6f);
+        // Lanes without a muscle have zero limits and always read 0.
+        const Limit& limit = skeleton.m_AxesArray[skeleton.m_Node[node].m_AxesId].m_Limit;
+        float4 dof{};
+        float* lanes = &dof.x;
+        for (uint32_t axis = 0; axis < 3; ++axis)
+        {
+            lanes[axis] = (&limit.m_Min.x)[axis] != 0.0f ? muscle(random) : 0.0f;
+        }
+        SetBoneDoF(skeleton, pose, dof, int32_t(node));
+        ExpectNear(GetBoneDoF(skeleton, pose, int32_t(node)), dof, 5e-4f);
+    }
+    EXPECT_EQ(bones, kHumanBoneCount + 2 * kHandBoneCount);
 }
