@@ -135,6 +135,19 @@ inline v4 Normalize4(v4 q)
     return Select(usable, _mm_mul_ps(q, y), Identity());
 }
 
+// The x, y, z lanes by the reciprocal square root of their squared length (two Newton steps); a
+// vector of (near) zero length gives zero.
+inline v4 Normalize3(v4 v)
+{
+    const v4 d = Dot3(v, v);
+    const v4 half = _mm_mul_ps(d, Splat(0.5f));
+    const v4 threeHalves = Splat(1.5f);
+    v4 y = _mm_rsqrt_ps(d);
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    return Select(_mm_cmpge_ps(d, Splat(1.17549435e-38f)), _mm_mul_ps(v, y), _mm_setzero_ps());
+}
+
 // v rotated by the unit quaternion q: c = 2 (q.xyz × v); v' = v + q.w c + q.xyz × c. Lane w of v
 // passes through.
 inline v4 QuatRotate(v4 q, v4 v)

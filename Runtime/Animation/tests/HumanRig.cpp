@@ -46,15 +46,15 @@ public:
         const int32_t hips = AddBone(0, {0, 1, 0, 0}, kHips, Unit(0, 1, 0), 1);
         for (bool left : {true, false})
         {
-            const float side = left ? 1.0f : -1.0f;
+            const float side = left ? -1.0f : 1.0f;
             const int32_t upper =
                 AddBone(hips, {0.1f * side, -0.05f, 0, 0}, left ? kLeftUpperLeg : kRightUpperLeg, Unit(0, -1, 0), 1);
             int32_t knee = upper;
             if (!left || m_Options.leftLowerLeg)
             {
-                knee = AddBone(upper, {0, -0.45f, 0, 0}, left ? kLeftLowerLeg : kRightLowerLeg, Unit(0, -1, 0), 2);
+                knee = AddBone(upper, {0, -0.45f, 0.02f, 0}, left ? kLeftLowerLeg : kRightLowerLeg, {}, 2);
             }
-            const float4 footOffset = knee == upper ? float4(0, -0.9f, 0, 0) : float4(0, -0.45f, 0, 0);
+            const float4 footOffset = knee == upper ? float4(0, -0.9f, 0, 0) : float4(0, -0.45f, -0.02f, 0);
             const int32_t foot = AddBone(knee, footOffset, left ? kLeftFoot : kRightFoot, Unit(0, -0.4f, 1), 2);
             AddBone(foot, {0, -0.05f, 0.12f, 0}, left ? kLeftToes : kRightToes, Unit(0, 0, 1), 2);
         }
@@ -80,7 +80,7 @@ public:
         AddBone(head, {0, 0.02f, 0.05f, 0}, kJaw, Unit(0, -0.3f, 1), 1);
         for (bool left : {true, false})
         {
-            const float side = left ? 1.0f : -1.0f;
+            const float side = left ? -1.0f : 1.0f;
             int32_t shoulder = upperBody;
             const float4 shoulderOffset{0.05f * side, 0.2f + chestSkip, 0, 0};
             if (!left || m_Options.leftShoulder)
@@ -90,12 +90,13 @@ public:
             }
             const float4 armOffset =
                 shoulder == upperBody ? float4(0.17f * side, 0.2f + chestSkip, 0, 0) : float4(0.12f * side, 0, 0, 0);
-            const int32_t upper =
-                AddBone(shoulder, armOffset, left ? kLeftUpperArm : kRightUpperArm, Unit(side, 0, 0), 1);
+            // The elbow a little behind the shoulder-wrist line, unless the arm is to be straight.
+            const float elbow = left && m_Options.straightLeftArm ? 0.0f : -0.02f;
+            const int32_t upper = AddBone(shoulder, armOffset, left ? kLeftUpperArm : kRightUpperArm, {}, 1);
             const int32_t lower =
-                AddBone(upper, {0.28f * side, 0, 0, 0}, left ? kLeftLowerArm : kRightLowerArm, Unit(side, 0, 0), 2);
+                AddBone(upper, {0.28f * side, 0, elbow, 0}, left ? kLeftLowerArm : kRightLowerArm, {}, 2);
             const int32_t hand =
-                AddBone(lower, {0.25f * side, 0, 0, 0}, left ? kLeftHand : kRightHand, Unit(side, 0, 0), 2);
+                AddBone(lower, {0.25f * side, 0, -elbow, 0}, left ? kLeftHand : kRightHand, Unit(side, 0, 0), 2);
             if (m_Options.hands)
             {
                 AddFingers(hand, left);
@@ -161,7 +162,7 @@ private:
 
     void AddFingers(int32_t hand, bool left)
     {
-        const float side = left ? 1.0f : -1.0f;
+        const float side = left ? -1.0f : 1.0f;
         for (uint32_t finger = 0; finger < kFingerCount; ++finger)
         {
             // The thumb points forward and out, the others straight out, side by side.
@@ -205,9 +206,22 @@ private:
     {
         Axes axes;
         axes.m_Type = spec.type;
+        // The bone points at its first child unless it is given a direction.
+        float4 direction = spec.direction;
+        if (direction == float4())
+        {
+            for (const NodeSpec& child : m_Nodes)
+            {
+                if (child.parent == int32_t(node))
+                {
+                    direction = Unit(child.t.x, child.t.y, child.t.z);
+                    break;
+                }
+            }
+        }
         // The rest rotation is the identity, so the frame before and after is the one that turns x
         // onto the bone.
-        axes.m_PostQ = FromX(spec.direction);
+        axes.m_PostQ = FromX(direction);
         axes.m_PreQ = axes.m_PostQ;
         axes.m_Sgn = IsRightSide(spec) ? float4(1, -1, -1, 1) : float4(1, 1, 1, 1);
         const float minimum[3] = {-0.6f, -0.7f, -0.9f};

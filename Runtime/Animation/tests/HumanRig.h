@@ -8,7 +8,8 @@
 
 // A humanoid test rig in T-pose: node 0 a root without axes, then every human bone and both hands'
 // 15 finger bones, built through the avatar's records (Human, Hand, Skeleton with one Axes per bone,
-// default local pose). The body stands 1 unit at the hips, y up, facing +z, its left side at +x.
+// default local pose). The body stands 1 unit at the hips, y up, facing +z, its right side at +x.
+// Elbows and knees are bent a little (the left arm of the straight-arm variant is not).
 // Each bone's axes turn the canonical x onto the bone (towards its child), with limits on the lanes
 // that carry a muscle and zero limits on the others; rest rotations are identities, so the default
 // pose reads every muscle as 0. A variant leaves bones out; their children hang from the parent.
@@ -22,6 +23,7 @@ struct HumanRigOptions
     bool leftShoulder = true;
     bool leftLowerLeg = true;
     bool hands = true;
+    bool straightLeftArm = false;
 };
 
 class HumanRig
