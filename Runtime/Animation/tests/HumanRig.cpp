@@ -52,9 +52,9 @@ public:
             int32_t knee = upper;
             if (!left || m_Options.leftLowerLeg)
             {
-                knee = AddBone(upper, {0, -0.45f, 0.02f, 0}, left ? kLeftLowerLeg : kRightLowerLeg, {}, 2);
+                knee = AddBone(upper, {0, -0.45f, 0.08f, 0}, left ? kLeftLowerLeg : kRightLowerLeg, {}, 2);
             }
-            const float4 footOffset = knee == upper ? float4(0, -0.9f, 0, 0) : float4(0, -0.45f, -0.02f, 0);
+            const float4 footOffset = knee == upper ? float4(0, -0.9f, 0, 0) : float4(0, -0.45f, -0.08f, 0);
             const int32_t foot = AddBone(knee, footOffset, left ? kLeftFoot : kRightFoot, Unit(0, -0.4f, 1), 2);
             AddBone(foot, {0, -0.05f, 0.12f, 0}, left ? kLeftToes : kRightToes, Unit(0, 0, 1), 2);
         }
@@ -91,7 +91,7 @@ public:
             const float4 armOffset =
                 shoulder == upperBody ? float4(0.17f * side, 0.2f + chestSkip, 0, 0) : float4(0.12f * side, 0, 0, 0);
             // The elbow a little behind the shoulder-wrist line, unless the arm is to be straight.
-            const float elbow = left && m_Options.straightLeftArm ? 0.0f : -0.02f;
+            const float elbow = left && m_Options.straightLeftArm ? 0.0f : -0.06f;
             const int32_t upper = AddBone(shoulder, armOffset, left ? kLeftUpperArm : kRightUpperArm, {}, 1);
             const int32_t lower =
                 AddBone(upper, {0.28f * side, 0, elbow, 0}, left ? kLeftLowerArm : kRightLowerArm, {}, 2);
