@@ -107,6 +107,11 @@ TEST(HumanRetarget, ThePoseBecomesTheSkeletonsLocalPose)
     ExpectNear(out.work.m_GoalArray[kLeftFootGoal].m_X.t,
                float4(placed.t.x + back.x, placed.t.y + back.y, placed.t.z + back.z, 0), 1e-6f);
     EXPECT_GT(length, 0.1f);
+
+    // A foot without axes has no length to shift by: its goal stays where it was placed.
+    rig.GetSkeleton().m_Node[foot].m_AxesId = -1;
+    HumanPoseToSkeletonPose(human, source, nullptr, avatar, out.work, out.local, out.global);
+    ExpectNear(out.work.m_GoalArray[kLeftFootGoal].m_X, placed, 1e-6f);
 }
 
 TEST(HumanRetarget, ASecondPoseSuppliesGoalsAndMusclesButNotTheRoot)
