@@ -1,6 +1,7 @@
-// GetBoneDoF then SetBoneDoF over the test rig's 24 human bones and both hands' 30 finger bones
-// (axes of types 1 and 2 with limits) with the fast trigonometry, against the same conversions
-// written with std::atan2, std::asin, std::sin and std::cos (scalar, one lane at a time).
+// GetBoneDoF over the test rig's 24 human bones and both hands' 30 finger bones (axes of types 1 and 2
+// with limits), then SetBoneDoF of the values read, as a reading pass and a writing pass, with the
+// fast trigonometry, against the same conversions written with std::atan2, std::asin, std::sin and
+// std::cos (scalar, one lane at a time).
 
 #include "Runtime/Animation/kinovo/KernelMath.h"
 #include "Runtime/Animation/kinovo/MuscleSpace.h"
@@ -127,11 +128,13 @@ struct MuscleScene
             }
             SetBoneDoF(skeleton, pose, dof, int32_t(node));
         }
+        this->dof.resize(nodes.size());
     }
 
     fixtures::HumanRig rig;
     SkeletonPose& pose;
     std::vector<int32_t> nodes;
+    std::vector<float4> dof;
 };
 
 void BM_BoneDoFRoundTrip_Fast(benchmark::State& state)
@@ -140,9 +143,13 @@ void BM_BoneDoFRoundTrip_Fast(benchmark::State& state)
     const Skeleton& skeleton = scene.rig.GetSkeleton();
     for (auto _ : state)
     {
-        for (int32_t node : scene.nodes)
+        for (size_t i = 0; i < scene.nodes.size(); ++i)
         {
-            SetBoneDoF(skeleton, scene.pose, GetBoneDoF(skeleton, scene.pose, node), node);
+            scene.dof[i] = GetBoneDoF(skeleton, scene.pose, scene.nodes[i]);
+        }
+        for (size_t i = 0; i < scene.nodes.size(); ++i)
+        {
+            SetBoneDoF(skeleton, scene.pose, scene.dof[i], scene.nodes[i]);
         }
         benchmark::ClobberMemory();
     }
@@ -155,9 +162,13 @@ void BM_BoneDoFRoundTrip_Library(benchmark::State& state)
     const Skeleton& skeleton = scene.rig.GetSkeleton();
     for (auto _ : state)
     {
-        for (int32_t node : scene.nodes)
+        for (size_t i = 0; i < scene.nodes.size(); ++i)
         {
-            LibrarySetBoneDoF(skeleton, scene.pose, LibraryGetBoneDoF(skeleton, scene.pose, node), node);
+            scene.dof[i] = LibraryGetBoneDoF(skeleton, scene.pose, scene.nodes[i]);
+        }
+        for (size_t i = 0; i < scene.nodes.size(); ++i)
+        {
+            LibrarySetBoneDoF(skeleton, scene.pose, scene.dof[i], scene.nodes[i]);
         }
         benchmark::ClobberMemory();
     }

@@ -210,13 +210,15 @@ void HumanApplyBoneMuscles(const Human& human, const float* muscles, SkeletonPos
     {
         return;
     }
-    float4 dof;
-    float* lanes = &dof.x;
+    float lanes[3];
     for (uint32_t axis = 0; axis < 3; ++axis)
     {
         const int32_t muscle = GetBoneMuscle(bone, axis);
         lanes[axis] = muscle >= 0 ? muscles[muscle] : 0.0f;
     }
+    // One vector store, which the setter's vector load can take straight from the store buffer.
+    float4 dof;
+    math::Store(math::Set(lanes[0], lanes[1], lanes[2], 0.0f), dof);
     SetBoneDoF(*human.m_Skeleton, local, dof, node);
 }
 
@@ -231,13 +233,14 @@ void HandApplyMuscles(const Hand& hand, const Skeleton& skeleton, const HandPose
             {
                 continue;
             }
-            float4 dof;
-            float* lanes = &dof.x;
+            float lanes[3];
             for (uint32_t axis = 0; axis < 3; ++axis)
             {
                 const int32_t muscle = GetPhalanxMuscle(phalanx, axis);
                 lanes[axis] = muscle >= 0 ? pose.m_DoFArray[finger * kFingerMuscleCount + uint32_t(muscle)] : 0.0f;
             }
+            float4 dof;
+            math::Store(math::Set(lanes[0], lanes[1], lanes[2], 0.0f), dof);
             SetBoneDoF(skeleton, local, dof, node);
         }
     }

@@ -259,8 +259,13 @@ void SolveTwoBoneIK(const Skeleton& skeleton, int32_t a, int32_t b, int32_t c, c
     const v4 qB0 = math::Load(local.m_X[b].q);
 
     // Pre-bend: the middle joint's stretch at 0.9 and its side muscle at 0.
-    const float4 dof = GetBoneDoF(skeleton, local, b);
-    SetBoneDoF(skeleton, local, float4(dof.x, 0.0f, 0.9f * dof.z, 0.0f), b);
+    // (d.x, 0, 0.9 d.z, 0), built in a register and stored whole for the setter's vector load.
+    const v4 keep = _mm_castsi128_ps(_mm_set_epi32(0, -1, 0, -1));
+    float4 preBend;
+    math::Store(
+        _mm_and_ps(_mm_mul_ps(math::Load(GetBoneDoF(skeleton, local, b)), math::Set(1.0f, 0.0f, 0.9f, 0.0f)), keep),
+        preBend);
+    SetBoneDoF(skeleton, local, preBend, b);
     ChainLocalToGlobal(skeleton, local, global, c, b);
 
     const v4 pa = math::Load(global.m_X[a].t);
@@ -353,7 +358,7 @@ void TransferEndTwist(const Human& human, SkeletonPose& local, SkeletonPose& wor
     }
     const Axes& axesB = skeleton.m_AxesArray[skeleton.m_Node[b].m_AxesId];
     const Axes& axesC = skeleton.m_AxesArray[skeleton.m_Node[c].m_AxesId];
-    work.m_X[skeleton.m_Node[b].m_ParentId].q = float4(0.0f, 0.0f, 0.0f, 1.0f);
+    math::Store(math::Identity(), work.m_X[skeleton.m_Node[b].m_ParentId].q);
     ChainRotationLocalToGlobal(skeleton, local, work, c, b);
     const float4 qB0 = local.m_X[b].q;
     const v4 qC = math::Load(work.m_X[c].q);

@@ -82,13 +82,14 @@ void DistributeBoneTwist(const Human& human, SkeletonPose& local, SkeletonPose& 
         return;
     }
     // B's rotation against A's parent.
-    work.m_X[skeleton.m_Node[nodeA].m_ParentId].q = float4(0.0f, 0.0f, 0.0f, 1.0f);
+    math::Store(math::Identity(), work.m_X[skeleton.m_Node[nodeA].m_ParentId].q);
     ChainRotationLocalToGlobal(skeleton, local, work, nodeB, nodeA);
     const float4 qA = local.m_X[nodeA].q;
     const float4 qB = work.m_X[nodeB].q;
 
-    float4 dof = GetBoneDoF(skeleton, local, nodeA);
-    dof.x *= factor;
+    // Built in a register and stored whole: the setter's vector load then takes it from one store.
+    float4 dof;
+    math::Store(_mm_mul_ps(math::Load(GetBoneDoF(skeleton, local, nodeA)), math::Set(factor, 1.0f, 1.0f, 1.0f)), dof);
     SetBoneDoF(skeleton, local, dof, nodeA);
     // A keeps its direction; only its roll changed.
     AlignBoneAxis(skeleton, qA, local.m_X[nodeA].q, nodeA);

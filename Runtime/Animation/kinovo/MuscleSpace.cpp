@@ -102,10 +102,12 @@ inline v4 NormaliseByLimits(v4 a, const Limit& limit)
     const v4 zero = _mm_setzero_ps();
     const v4 m = Load(limit.m_Min);
     const v4 M = Load(limit.m_Max);
-    const v4 below =
-        Select(_mm_cmplt_ps(m, zero), _mm_div_ps(a, _mm_sub_ps(zero, m)), Select(_mm_cmpgt_ps(m, zero), a, zero));
-    const v4 above = Select(_mm_cmpgt_ps(M, zero), _mm_div_ps(a, M), Select(_mm_cmplt_ps(M, zero), a, zero));
-    return Select(_mm_cmplt_ps(a, zero), below, above);
+    const v4 negative = _mm_cmplt_ps(a, zero);
+    // One division by the limit of the angle's side: -min below 0, max from 0 up.
+    const v4 side = Select(negative, _mm_sub_ps(zero, m), M);
+    const v4 scaled = _mm_div_ps(a, side);
+    // The side's limit enabled (above 0 here), disabled (below 0: the angle passes) or exactly 0.
+    return Select(_mm_cmpgt_ps(side, zero), scaled, Select(_mm_cmplt_ps(side, zero), a, zero));
 }
 
 // The inverse scaling: d (-min) below 0 and d max from 0 up, disabled sides passing d.
