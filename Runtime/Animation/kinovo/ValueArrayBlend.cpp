@@ -120,6 +120,23 @@ void BlendVectors(uint32_t count, float4* out, const float4* defaults, float res
     }
 }
 
+// The running sum of element i over inputs [first, first + n), from the output's partial sum on a later
+// pass, with the defaults' rest on the last.
+inline v4 QuaternionSum(uint32_t i, bool first, const float4* const* in, const float* weights, uint32_t n,
+                        const float4* out, const float4* defaults, float rest)
+{
+    v4 sum = first ? _mm_setzero_ps() : math::Load(out[i]);
+    for (uint32_t k = 0; k < n; ++k)
+    {
+        sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(weights[k]), math::Load(in[k][i])));
+    }
+    if (defaults != nullptr)
+    {
+        sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(rest), math::Load(defaults[i])));
+    }
+    return sum;
+}
+
 void BlendQuaternions(uint32_t count, float4* out, const float4* defaults, float rest, const ValueArray* const* inputs,
                       const float* weights, uint32_t inputCount, const bool* mask)
 {
@@ -128,23 +145,36 @@ void BlendQuaternions(uint32_t count, float4* out, const float4* defaults, float
     {
         const uint32_t n = std::min(kInputsOnStack, inputCount - first);
         const bool last = first + n == inputCount;
+        const float4* rest4 = last ? defaults : nullptr;
         ResolveInputs(inputs + first, n, &ValueArray::m_QuaternionValues, in);
-        for (uint32_t i = 0; i < count; ++i)
+        uint32_t i = 0;
+        if (last)
         {
-            if (!mask[i])
+            // Four elements at a time share one normalisation; only flagged ones are stored.
+            for (; i + 4 <= count; i += 4)
             {
-                continue;
+                v4 q0 = QuaternionSum(i, first == 0, in, weights + first, n, out, rest4, rest);
+                v4 q1 = QuaternionSum(i + 1, first == 0, in, weights + first, n, out, rest4, rest);
+                v4 q2 = QuaternionSum(i + 2, first == 0, in, weights + first, n, out, rest4, rest);
+                v4 q3 = QuaternionSum(i + 3, first == 0, in, weights + first, n, out, rest4, rest);
+                math::Normalize4x4(q0, q1, q2, q3);
+                const v4 results[4] = {q0, q1, q2, q3};
+                for (uint32_t j = 0; j < 4; ++j)
+                {
+                    if (mask[i + j])
+                    {
+                        math::Store(results[j], out[i + j]);
+                    }
+                }
             }
-            v4 sum = first == 0 ? _mm_setzero_ps() : math::Load(out[i]);
-            for (uint32_t k = 0; k < n; ++k)
+        }
+        for (; i < count; ++i)
+        {
+            if (mask[i])
             {
-                sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(weights[first + k]), math::Load(in[k][i])));
+                const v4 sum = QuaternionSum(i, first == 0, in, weights + first, n, out, rest4, rest);
+                math::Store(last ? math::Normalize4(sum) : sum, out[i]);
             }
-            if (last && defaults != nullptr)
-            {
-                sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(rest), math::Load(defaults[i])));
-            }
-            math::Store(last ? math::Normalize4(sum) : sum, out[i]);
         }
     }
 }
