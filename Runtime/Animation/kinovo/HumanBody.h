@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// The humanoid pieces the retargeting stands on: the body transform of a global pose of the human
+// The humanoid steps the retargeting stands on: the body transform of a global pose of the human
 // skeleton (mass-weighted centre, orientation from hips and shoulders), the folding of missing
 // optional bones' muscles into their neighbours, and the muscles' application to a local pose.
 // The legs, feet, spine, head, arms and hands must be present; chest, neck, shoulders, toes, eyes

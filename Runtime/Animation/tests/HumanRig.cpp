@@ -10,7 +10,7 @@ namespace kinovo::fixtures
 {
 namespace
 {
-struct NodeSpec
+struct NodeDescription
 {
     int32_t parent;
     float4 t;
@@ -108,7 +108,7 @@ public:
     {
         const uint32_t count = uint32_t(m_Nodes.size());
         uint32_t axesCount = 0;
-        for (const NodeSpec& node : m_Nodes)
+        for (const NodeDescription& node : m_Nodes)
         {
             axesCount += node.type != 0 ? 1 : 0;
         }
@@ -119,25 +119,25 @@ public:
         int32_t axes = 0;
         for (uint32_t i = 0; i < count; ++i)
         {
-            const NodeSpec& spec = m_Nodes[i];
-            skeleton->m_Node[i].m_ParentId = spec.parent;
+            const NodeDescription& described = m_Nodes[i];
+            skeleton->m_Node[i].m_ParentId = described.parent;
             skeleton->m_ID[i] = 1000 + i;
-            pose->m_X[i].t = spec.t;
-            if (spec.humanBone >= 0)
+            pose->m_X[i].t = described.t;
+            if (described.humanBone >= 0)
             {
-                human->m_HumanBoneIndex[uint32_t(spec.humanBone)] = int32_t(i);
+                human->m_HumanBoneIndex[uint32_t(described.humanBone)] = int32_t(i);
             }
-            if (spec.handBone >= 0)
+            if (described.handBone >= 0)
             {
-                hands[spec.handBone / kHandBoneCount]->m_HandBoneIndex[uint32_t(spec.handBone) % kHandBoneCount] =
-                    int32_t(i);
+                hands[described.handBone / kHandBoneCount]
+                    ->m_HandBoneIndex[uint32_t(described.handBone) % kHandBoneCount] = int32_t(i);
             }
-            if (spec.type == 0)
+            if (described.type == 0)
             {
                 continue;
             }
             skeleton->m_Node[i].m_AxesId = axes;
-            skeleton->m_AxesArray[uint32_t(axes++)] = MakeAxes(spec, i);
+            skeleton->m_AxesArray[uint32_t(axes++)] = MakeAxes(described, i);
         }
         human->m_Skeleton.Set(skeleton);
         human->m_SkeletonPose.Set(pose);
@@ -181,36 +181,36 @@ private:
     }
 
     // The lanes a muscle moves, for the limits.
-    static bool LaneHasMuscle(const NodeSpec& spec, uint32_t axis)
+    static bool LaneHasMuscle(const NodeDescription& described, uint32_t axis)
     {
-        if (spec.humanBone >= 0)
+        if (described.humanBone >= 0)
         {
-            return GetBoneMuscle(uint32_t(spec.humanBone), axis) >= 0;
+            return GetBoneMuscle(uint32_t(described.humanBone), axis) >= 0;
         }
-        return GetPhalanxMuscle(uint32_t(spec.handBone) % kPhalanxCount, axis) >= 0;
+        return GetPhalanxMuscle(uint32_t(described.handBone) % kPhalanxCount, axis) >= 0;
     }
 
-    static bool IsRightSide(const NodeSpec& spec)
+    static bool IsRightSide(const NodeDescription& described)
     {
-        if (spec.handBone >= 0)
+        if (described.handBone >= 0)
         {
-            return uint32_t(spec.handBone) >= kHandBoneCount;
+            return uint32_t(described.handBone) >= kHandBoneCount;
         }
-        const uint32_t bone = uint32_t(spec.humanBone);
+        const uint32_t bone = uint32_t(described.humanBone);
         const bool paired =
             (bone >= kLeftUpperLeg && bone <= kRightFoot) || (bone >= kLeftShoulder && bone <= kRightEye);
         return paired && (bone % 2 == 0);
     }
 
-    Axes MakeAxes(const NodeSpec& spec, uint32_t node) const
+    Axes MakeAxes(const NodeDescription& described, uint32_t node) const
     {
         Axes axes;
-        axes.m_Type = spec.type;
+        axes.m_Type = described.type;
         // The bone points at its first child unless it is given a direction.
-        float4 direction = spec.direction;
+        float4 direction = described.direction;
         if (direction == float4())
         {
-            for (const NodeSpec& child : m_Nodes)
+            for (const NodeDescription& child : m_Nodes)
             {
                 if (child.parent == int32_t(node))
                 {
@@ -223,14 +223,14 @@ private:
         // onto the bone.
         axes.m_PostQ = FromX(direction);
         axes.m_PreQ = axes.m_PostQ;
-        axes.m_Sgn = IsRightSide(spec) ? float4(1, -1, -1, 1) : float4(1, 1, 1, 1);
+        axes.m_Sgn = IsRightSide(described) ? float4(1, -1, -1, 1) : float4(1, 1, 1, 1);
         const float minimum[3] = {-0.6f, -0.7f, -0.9f};
         const float maximum[3] = {0.5f, 0.8f, 1.1f};
         float* min = &axes.m_Limit.m_Min.x;
         float* max = &axes.m_Limit.m_Max.x;
         for (uint32_t axis = 0; axis < 3; ++axis)
         {
-            const bool moves = LaneHasMuscle(spec, axis);
+            const bool moves = LaneHasMuscle(described, axis);
             min[axis] = moves ? minimum[axis] : 0.0f;
             max[axis] = moves ? maximum[axis] : 0.0f;
         }
@@ -238,7 +238,7 @@ private:
         max[3] = 0;
         // The length to the first child, or a short default for an end bone.
         axes.m_Length = 0.05f;
-        for (const NodeSpec& child : m_Nodes)
+        for (const NodeDescription& child : m_Nodes)
         {
             if (child.parent == int32_t(node))
             {
@@ -250,7 +250,7 @@ private:
     }
 
     HumanRigOptions m_Options;
-    std::vector<NodeSpec> m_Nodes;
+    std::vector<NodeDescription> m_Nodes;
 };
 } // namespace
 
