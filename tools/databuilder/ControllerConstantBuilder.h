@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/kinovo/ChainedAllocator.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -180,6 +181,12 @@ struct ControllerDescription
     std::vector<Layer> layers;
     std::vector<StateMachine> stateMachines;
 };
+
+// A description that uses every record: two machines (one of two motion sets, played by a base and
+// a synchronised layer; one without states), a layer without a machine, parameters of every kind,
+// every blend type and a nested blend, transitions with conditions, an any-state transition to an
+// entry selector, and an exit selector. Its 16 clips are ids 101 to 116.
+ControllerDescription SampleControllerDescription();
 
 class ControllerConstantBuilder
 {
