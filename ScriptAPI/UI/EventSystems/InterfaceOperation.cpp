@@ -85,9 +85,9 @@ const InterfaceOperation::Resolved& InterfaceOperation::ResolveTarget(void* targ
     return Resolve(static_cast<const Managed::Object*>(target));
 }
 
-Managed::Object* InterfaceOperation::CallResolved(const Resolved& resolved, void* target)
+Managed::Object* InterfaceOperation::CallResolved(const Resolved& resolved, void* target, void* const* args)
 {
-    return Managed::CallMethod(resolved.method, target, nullptr);
+    return Managed::CallMethod(resolved.method, target, args);
 }
 
 const void* InterfaceOperation::UnboxedData(Managed::Object* boxed)

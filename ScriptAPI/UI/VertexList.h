@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Platform/Managed/CollectionTypes.h"
+#include "ScriptAPI/Engine/TextGenerator.h"
+
+#include <cstdint>
+
+// Capacity of the toolkit's vertex lists, which the list type leaves to its own growth.
+namespace VorlaEngine::UI::Detail
+{
+int32_t VertexCapacity(const Managed::List<UIVertex>* list);
+// Raises the list's item array to at least `capacity` vertices, keeping the vertices it holds; a
+// list that already has room is left as it is.
+void EnsureVertexCapacity(Managed::List<UIVertex>* list, int32_t capacity);
+} // namespace VorlaEngine::UI::Detail
