@@ -5,10 +5,12 @@
 #include "Platform/Managed/Invocation.h"
 #include "Runtime/Modules/IRaycast.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Quaternion.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
@@ -201,6 +203,47 @@ TEST_F(UIGraphicRaycaster, ANearer3DObjectHidesTheGraphicsBehindIt)
     g_BlockerDistance = planeDistance / 2;
     SetIPhysXRaycast(nullptr);
     EXPECT_EQ(Cast(raycaster, Centre()).size(), 1u);
+}
+
+TEST_F(UIGraphicRaycaster, A2DObjectAlongThePointersLineHidesTheGraphicsAndDecidesUnderAll)
+{
+    if (GetIPhysics2D() == nullptr)
+    {
+        CreatePhysics2DManager();
+    }
+    ASSERT_NE(GetIPhysics2D(), nullptr);
+    // A camera at the origin looking along z: a pointer right of the screen's centre casts the 2D
+    // line along +x from the camera.
+    Camera* camera = NewCamera("Eye", 1);
+    Canvas* canvas = NewCameraCanvas("Canvas", camera);
+    GraphicRaycaster* raycaster = Add<GraphicRaycaster>(canvas->get_gameObject());
+    NewGraphic(canvas, 4000, 4000);
+    auto box = [&](float x)
+    {
+        GameObject* object = NewObject("Box");
+        object->get_transform()->set_position(Vector3(x, 0.0f, 0.0f));
+        object->AddComponent<BoxCollider2D>()->set_size(Vector2(1.0f, 1.0f));
+        return object;
+    };
+    Frame();
+    const Vector2 right(kScreenWidth - 10.0f, kScreenHeight / 2.0f);
+    const Vector2 left(10.0f, kScreenHeight / 2.0f);
+    ASSERT_EQ(Cast(raycaster, right).size(), 1u);
+    const float planeDistance = Cast(raycaster, right)[0].distance;
+
+    raycaster->set_blockingObjects(GraphicRaycaster::BlockingObjects::TwoD);
+    GameObject* nearBox = box(3.0f);
+    EXPECT_TRUE(Cast(raycaster, right).empty());
+    EXPECT_EQ(Cast(raycaster, left).size(), 1u);
+    VorlaEngine::Object::DestroyImmediate(nearBox);
+
+    // Under All a 2D hit beyond the graphic replaces a nearer 3D one.
+    SetIPhysXRaycast(&g_Module);
+    raycaster->set_blockingObjects(GraphicRaycaster::BlockingObjects::All);
+    g_BlockerDistance = planeDistance / 4;
+    EXPECT_TRUE(Cast(raycaster, right).empty());
+    box(planeDistance * 2);
+    EXPECT_EQ(Cast(raycaster, right).size(), 1u);
 }
 } // namespace
 } // namespace UITesting
