@@ -87,4 +87,7 @@ inline constexpr const char* kStencilCopyTail = " (Clone)";
 // A mask graphic's copy: lead, base name, tail.
 inline constexpr const char* kMaskCopyLead = "Mask Material ";
 inline constexpr const char* kMaskCopyTail = " (Clone)";
+// An image's alpha hit test could not read its sprite's texture: lead, the error's message, tail.
+inline constexpr const char* kAlphaHitTestLead = "Using the alpha hit test of an image needs a readable texture: ";
+inline constexpr const char* kAlphaHitTestTail = " The image is hit over its whole rectangle.";
 } // namespace VorlaEngine::UI::Texts
