@@ -1,6 +1,7 @@
-// Masked graphics on a 64 x 64 overlay canvas, drawn by the frame's canvas passes with the canvas's
+// Masked graphics and a filled image on a 64 x 64 overlay canvas, drawn by the frame's canvas passes with the canvas's
 // default shader on the OpenGL ES 3 device over Mesa's headless context (with its stencil buffer),
-// and read back: the mask clips its children to its rectangle, a hidden mask graphic still clips.
+// and read back: the mask clips its children to its rectangle, a hidden mask graphic still clips, a
+// half horizontal fill colours the left half.
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -22,8 +23,10 @@
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 #include "ScriptAPI/UI/tests/GraphicTestClasses.h"
@@ -255,6 +258,43 @@ TEST_F(UIGraphicsOnMesa, AChildOutsideItsMaskDrawsNothing)
     const std::vector<uint8_t> pixels = Draw("outside");
     EXPECT_EQ(Count(pixels, 0, kTarget, true).red, 0);
     EXPECT_EQ(Count(pixels, 0, kTarget, true).green, 16 * 16);
+}
+
+TEST_F(UIGraphicsOnMesa, AHalfHorizontalFillColoursTheLeftHalfOnly)
+{
+    GameObject* object = NewRectObject("Image", m_Canvas->get_gameObject());
+    Add<VorlaEngine::CanvasRenderer>(object);
+    Image* image = Add<Image>(object);
+    static_cast<RectTransform*>(object->get_transform())->set_sizeDelta(Vector2(32, 32));
+    image->set_material(m_ScriptMaterial);
+    image->set_color(Color(1, 0, 0, 1));
+    Rect whole(0, 0, 2, 2);
+    Vector2 pivot(0.5f, 0.5f);
+    Vector4 border;
+    Sprite* sprite = Sprite::INTERNAL_CALL_Create(m_White, &whole, &pivot, 100, 0, SpriteMeshType::FullRect, &border);
+    ASSERT_NE(sprite, nullptr);
+    image->set_sprite(sprite);
+    image->set_type(Image::Type::Filled);
+    image->set_fillMethod(Image::FillMethod::Horizontal);
+    image->set_fillAmount(0.5f);
+    const std::vector<uint8_t> pixels = Draw("filled");
+    int leftRed = 0;
+    int elsewhere = 0;
+    for (int y = 0; y < kTarget; ++y)
+    {
+        for (int x = 0; x < kTarget; ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * kTarget + size_t(x)) * 4];
+            const bool red = p[0] > 250 && p[1] < 5 && p[2] < 5;
+            const bool leftHalf = x >= 16 && x < 32 && y >= 16 && y < 48;
+            leftRed += leftHalf && red;
+            elsewhere += !leftHalf && !(p[0] < 5 && p[1] < 5 && p[2] < 5);
+        }
+    }
+    EXPECT_EQ(leftRed, 16 * 32);
+    EXPECT_EQ(elsewhere, 0);
+    VorlaEngine::Object::DestroyImmediate(object);
+    VorlaEngine::Object::DestroyImmediate(sprite);
 }
 } // namespace
 } // namespace UITesting
