@@ -7,15 +7,17 @@
 // (sizes, counts, ratios and DPIs of any value, enumeration values out of range), then the size
 // questions of each layout element and the scaler's update without a canvas; the raw image (texture
 // missing, UV rectangles of any value), the graphic raycaster (blocking kinds out of range), the
-// mask and the three vertex effects (colours and distances with NaN and infinity), then the
-// raycaster's answers without a canvas and each effect over a fixed quad. Expected: no crash, no
+// mask and the three vertex effects (colours and distances with NaN and infinity), the image (types,
+// methods and origins out of range, amounts of any value), then the raycaster's answers without a
+// canvas, each effect over a fixed quad, the image's repair after loading and its radial cut of a
+// quad. Expected: no crash, no
 // read past the data, no exception escaping, no effect output beyond five times its input.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
 // bytes in the other byte order; bits 2-7: the component, 0 the event system, 1 the event trigger,
 // 2 to 8 the layout components, 9 the standalone module, 10 the touch module, 11 the 3D raycaster,
 // 12 the 2D raycaster, 13 the raw image, 14 the graphic raycaster, 15 the mask, 16 the shadow, 17
-// the outline, 18 position-as-UV1, above 18 the event system again), for the checked reads the tree
+// the outline, 18 position-as-UV1, 19 the image, above 19 the event system again), for the checked reads the tree
 // patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
@@ -39,6 +41,7 @@
 #include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
 #include "ScriptAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
@@ -51,6 +54,7 @@
 #include "ScriptAPI/UI/Shadow.h"
 #include "ScriptAPI/UI/UIStatics.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -265,6 +269,40 @@ void ShadowQuad(VorlaEngine::UI::Shadow* shadow, int copies)
     }
 }
 
+// After loading the fill settings are usable, and a radial cut by them keeps the quad finite.
+void RepairAndCut(VorlaEngine::UI::Image* image)
+{
+    using VorlaEngine::UI::Image;
+    image->OnAfterDeserialize();
+    const int32_t origin = image->get_fillOrigin();
+    const bool bar = image->get_fillMethod() == Image::FillMethod::Horizontal ||
+                     image->get_fillMethod() == Image::FillMethod::Vertical;
+    const float amount = image->get_fillAmount();
+    if (origin < 0 || origin > 3 || (bar && origin > 1) || !(amount >= 0.0f && amount <= 1.0f))
+    {
+        std::abort();
+    }
+    auto* xy = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Vector2>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Vector2>(), 4));
+    auto* uv = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Vector2>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Vector2>(), 4));
+    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        Managed::ArrayAt<VorlaEngine::Vector2>(xy, i) = VorlaEngine::Vector2(corners[i][0], corners[i][1]);
+        Managed::ArrayAt<VorlaEngine::Vector2>(uv, i) = VorlaEngine::Vector2(corners[i][0], corners[i][1]);
+    }
+    Image::RadialCut(xy, uv, amount, image->get_fillClockwise(), origin);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const VorlaEngine::Vector2 p = Managed::ArrayAt<VorlaEngine::Vector2>(xy, i);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        {
+            std::abort();
+        }
+    }
+}
+
 // The graphics' components: true when `kind` named one.
 bool ReadGraphicComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
 {
@@ -313,6 +351,9 @@ bool ReadGraphicComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size
             effect->ModifyVertices(Quad());
             return true;
         }
+        case 19:
+            RepairAndCut(ReadComponent<Image>(mode, data, size));
+            return true;
         default:
             return false;
     }
@@ -361,6 +402,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TreeOf<VorlaEngine::UI::Shadow>();
     TreeOf<VorlaEngine::UI::Outline>();
     TreeOf<VorlaEngine::UI::PositionAsUV1>();
+    TreeOf<VorlaEngine::UI::Image>();
     return 0;
 }
 

@@ -183,7 +183,7 @@ void Image::set_fillMethod(FillMethod value)
 
 void Image::set_fillAmount(float value)
 {
-    if (SetPropertyUtility::SetStruct(m_FillAmount, Mathf::Clamp01(value)))
+    if (SetPropertyUtility::SetStruct(m_FillAmount, std::isnan(value) ? 0.0f : Mathf::Clamp01(value)))
     {
         SetVerticesDirty();
     }
@@ -237,7 +237,8 @@ void Image::OnAfterDeserialize()
     {
         m_FillOrigin = 0;
     }
-    m_FillAmount = Mathf::Clamp(m_FillAmount, 0.0f, 1.0f);
+    // A stored NaN clamps to nothing: it fills nothing.
+    m_FillAmount = std::isnan(m_FillAmount) ? 0.0f : Mathf::Clamp(m_FillAmount, 0.0f, 1.0f);
 }
 
 UIVertex Image::TemplateVertex()
@@ -509,7 +510,8 @@ void Image::GenerateTiledSprite(VertexList* vbo)
 
 void Image::GenerateFilledSprite(VertexList* vbo, bool preserveAspect)
 {
-    if (m_FillAmount < 0.001f)
+    // Written so that a NaN amount, which only a field set around the setter holds, draws nothing.
+    if (!(m_FillAmount >= 0.001f))
     {
         return;
     }

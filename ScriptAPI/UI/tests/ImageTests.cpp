@@ -275,6 +275,9 @@ TEST_F(UIImages, SettersClampAndLoadingRepairsImpossibleOrigins)
     EXPECT_EQ(image->get_fillAmount(), 1);
     image->set_fillAmount(-1);
     EXPECT_EQ(image->get_fillAmount(), 0);
+    image->set_fillAmount(1);
+    image->set_fillAmount(NAN);
+    EXPECT_EQ(image->get_fillAmount(), 0) << "NaN fills nothing";
     image->set_fillMethod(Image::FillMethod::Radial90);
     image->set_fillOrigin(3);
     image->set_fillMethod(Image::FillMethod::Radial90);
@@ -296,6 +299,7 @@ TEST_F(UIImages, SettersClampAndLoadingRepairsImpossibleOrigins)
         {Image::FillMethod::Radial90, 3, 2.0f, 3, 1.0f},
         {Image::FillMethod::Radial360, 4, -1.0f, 0, 0.0f},
         {Image::FillMethod::Horizontal, -1, 0.25f, 0, 0.25f},
+        {Image::FillMethod::Radial180, 1, NAN, 1, 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -16,12 +16,15 @@
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
 #include "ScriptAPI/UI/EventSystems/PhysicsRaycaster.h"
 #include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
 #include "ScriptAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
@@ -379,6 +382,18 @@ Managed::Class* const s_FormerRaycasterFields =
         .Field<&FormerRaycasterFields::blockingObjects>("blockingObjects")
         .Register();
 
+class FormerImageFields : public MonoBehaviour
+{
+public:
+    Sprite* m_Frame;
+};
+
+Managed::Class* const s_FormerImageFields =
+    Managed::ClassBuilder<FormerImageFields>("Assembly-CSharp.dll", "", "UIFormerImageFields")
+        .Parent<MonoBehaviour>()
+        .Field<&FormerImageFields::m_Frame>("m_Frame")
+        .Register();
+
 // Writes `former` and reads it, checked against its own tree, into `current`.
 void ReadFormer(void* former, Managed::Class* formerClass, void* current, Managed::Class* currentClass)
 {
@@ -407,6 +422,17 @@ TEST_F(UIStoredFields, FormerFieldNamesLoadIntoTheirNewFields)
                Managed::ClassOf<GraphicRaycaster>());
     EXPECT_FALSE(raycaster->get_ignoreReversedGraphics());
     EXPECT_EQ(raycaster->get_blockingObjects(), GraphicRaycaster::BlockingObjects::All);
+
+    auto* texture = reinterpret_cast<Texture2D*>(Managed::NewObject(Managed::ClassOf<Texture2D>()));
+    Texture2D::Construct(texture, 4, 4);
+    Sprite* sprite = Sprite::Create(texture, Rect(0, 0, 4, 4), Vector2(0.5f, 0.5f), 100, 0, SpriteMeshType::FullRect);
+    auto* formerImage = Add<FormerImageFields>(NewObject("FormerImage"));
+    formerImage->m_Frame = sprite;
+    auto* image = Add<Image>(NewRectObject("Image"));
+    ReadFormer(formerImage, Managed::ClassOf<FormerImageFields>(), image, Managed::ClassOf<Image>());
+    EXPECT_EQ(image->get_sprite(), sprite);
+    VorlaEngine::Object::DestroyImmediate(sprite);
+    VorlaEngine::Object::DestroyImmediate(texture);
 }
 
 TEST_F(UIStoredFields, GraphicsMasksAndEffectsKeepTheirSettingsEvenUnusableOnes)
@@ -422,6 +448,25 @@ TEST_F(UIStoredFields, GraphicsMasksAndEffectsKeepTheirSettingsEvenUnusableOnes)
         EXPECT_EQ(read->get_uvRect().width(), kInf);
         EXPECT_EQ(read->get_color(), Color(1, 0, 0, 0.5f));
         EXPECT_EQ(read->get_texture(), nullptr);
+    }
+
+    auto* filled = Add<Image>(NewRectObject("Filled"));
+    filled->set_type(Image::Type::Filled);
+    filled->set_fillMethod(Image::FillMethod::Radial90);
+    filled->set_fillOrigin(3);
+    filled->set_fillAmount(0.25f);
+    filled->set_fillClockwise(false);
+    filled->set_fillCenter(false);
+    filled->set_preserveAspect(true);
+    for (Image* read : ReadBack(filled))
+    {
+        EXPECT_EQ(read->get_type(), Image::Type::Filled);
+        EXPECT_EQ(read->get_fillMethod(), Image::FillMethod::Radial90);
+        EXPECT_EQ(read->get_fillOrigin(), 3);
+        EXPECT_EQ(read->get_fillAmount(), 0.25f);
+        EXPECT_FALSE(read->get_fillClockwise());
+        EXPECT_FALSE(read->get_fillCenter());
+        EXPECT_TRUE(read->get_preserveAspect());
     }
 
     auto* mask = Add<Mask>(NewRectObject("Mask"));
