@@ -10,15 +10,16 @@
 // mask and the three vertex effects (colours and distances with NaN and infinity), the image (types,
 // methods and origins out of range, amounts of any value), then the raycaster's answers without a
 // canvas, each effect over a fixed quad, the image's repair after loading and its radial cut of a
-// quad. Expected: no crash, no
+// quad; the text with its font settings (sizes outside 0..300, missing fonts), then their repair
+// after loading, which leaves the three sizes within 0..300. Expected: no crash, no
 // read past the data, no exception escaping, no effect output beyond five times its input.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
 // bytes in the other byte order; bits 2-7: the component, 0 the event system, 1 the event trigger,
 // 2 to 8 the layout components, 9 the standalone module, 10 the touch module, 11 the 3D raycaster,
 // 12 the 2D raycaster, 13 the raw image, 14 the graphic raycaster, 15 the mask, 16 the shadow, 17
-// the outline, 18 position-as-UV1, 19 the image, above 19 the event system again), for the checked reads the tree
-// patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
+// the outline, 18 position-as-UV1, 19 the image, 20 the text, above 20 the event system again), for the checked reads
+// the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
 #include "FuzzTreePatch.h"
@@ -40,6 +41,7 @@
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/FontData.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
@@ -52,6 +54,7 @@
 #include "ScriptAPI/UI/PositionAsUV1.h"
 #include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/Shadow.h"
+#include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/UIStatics.h"
 
 #include <cmath>
@@ -354,6 +357,26 @@ bool ReadGraphicComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size
         case 19:
             RepairAndCut(ReadComponent<Image>(mode, data, size));
             return true;
+        case 20:
+        {
+            Text* text = ReadComponent<Text>(mode, data, size);
+            // The load calls the record's hook; a record the bytes left out is none to repair.
+            if (FontData* fontData = text->m_FontData)
+            {
+                fontData->OnAfterDeserialize();
+                const int32_t sizes[] = {fontData->get_fontSize(), fontData->get_minSize(), fontData->get_maxSize()};
+                for (int32_t value : sizes)
+                {
+                    if (value < 0 || value > FontData::kMaxFontSize)
+                    {
+                        std::abort();
+                    }
+                }
+                volatile int32_t pivot = int32_t(Text::GetTextAnchorPivot(fontData->get_alignment()).x);
+                (void)pivot;
+            }
+            return true;
+        }
         default:
             return false;
     }
@@ -403,6 +426,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TreeOf<VorlaEngine::UI::Outline>();
     TreeOf<VorlaEngine::UI::PositionAsUV1>();
     TreeOf<VorlaEngine::UI::Image>();
+    TreeOf<VorlaEngine::UI::Text>();
     return 0;
 }
 
