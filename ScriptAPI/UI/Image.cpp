@@ -19,6 +19,7 @@
 #include "ScriptAPI/UI/UIImage.h"
 #include "ScriptAPI/UI/UIStatics.h"
 #include "ScriptAPI/UI/UITexts.h"
+#include "ScriptAPI/UI/VertexList.h"
 
 #include <cmath>
 #include <string>
@@ -317,12 +318,13 @@ void Image::AddQuad(VertexList* vbo, UIVertex v, Vector2 posMin, Vector2 posMax,
 {
     const Vector2 positions[] = {posMin, Vector2(posMin.x, posMax.y), posMax, Vector2(posMax.x, posMin.y)};
     const Vector2 uvs[] = {uvMin, Vector2(uvMin.x, uvMax.y), uvMax, Vector2(uvMax.x, uvMin.y)};
+    UIVertex quad[4] = {v, v, v, v};
     for (int32_t i = 0; i < 4; ++i)
     {
-        v.position = Vector3(positions[i].x, positions[i].y, 0.0f);
-        v.uv0 = uvs[i];
-        vbo->Add(v);
+        quad[i].position = Vector3(positions[i].x, positions[i].y, 0.0f);
+        quad[i].uv0 = uvs[i];
     }
+    Detail::AppendVertices(vbo, quad, 4);
 }
 
 Vector4 Image::GetAdjustedBorders(Vector4 border, Rect rect)
