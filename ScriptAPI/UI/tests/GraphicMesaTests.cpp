@@ -1,7 +1,7 @@
 // Masked graphics and a filled image on a 64 x 64 overlay canvas, drawn by the frame's canvas passes with the canvas's
 // default shader on the OpenGL ES 3 device over Mesa's headless context (with its stencil buffer),
 // and read back: the mask clips its children to its rectangle, a hidden mask graphic still clips, a
-// half horizontal fill colours the left half.
+// half horizontal fill colours the left half, and a text's glyphs stay inside its rectangle.
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -16,10 +16,12 @@
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
 #include "Runtime/Testing/TestReports.h"
+#include "Runtime/Text/tests/DynamicFontTestSupport.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
@@ -29,6 +31,7 @@
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
+#include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/tests/GraphicTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +91,9 @@ protected:
         m_Material = ::Material::CreateWithMaterial(nullptr, 0);
         m_Material->SetShader(m_Shader);
         m_ScriptMaterial = reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(m_Material));
-        auto* white = reinterpret_cast<Texture2D*>(Managed::NewObject(Managed::ClassOf<Texture2D>()));
-        Texture2D::Construct(white, 2, 2);
+        auto* white =
+            reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+        VorlaEngine::Texture2D::Construct(white, 2, 2);
         auto* colors = reinterpret_cast<Managed::ArrayOf<Color>*>(Managed::NewArray(Managed::ClassOf<Color>(), 4));
         for (int32_t i = 0; i < 4; ++i)
         {
@@ -204,7 +208,7 @@ protected:
     ::Shader* m_Shader = nullptr;
     ::Material* m_Material = nullptr;
     VorlaEngine::Material* m_ScriptMaterial = nullptr;
-    Texture2D* m_White = nullptr;
+    VorlaEngine::Texture2D* m_White = nullptr;
     Rectf m_WindowRect;
     Canvas* m_Canvas = nullptr;
 };
@@ -295,6 +299,49 @@ TEST_F(UIGraphicsOnMesa, AHalfHorizontalFillColoursTheLeftHalfOnly)
     EXPECT_EQ(elsewhere, 0);
     VorlaEngine::Object::DestroyImmediate(object);
     VorlaEngine::Object::DestroyImmediate(sprite);
+}
+
+TEST_F(UIGraphicsOnMesa, ATextsGlyphsStayInsideItsRectangle)
+{
+    // DejaVu Sans with its atlas made on this device, drawn with the canvas's text shader over it.
+    DynamicFontTest::DynamicFont dejavu(DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    ::Shader* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
+    const std::string source = ShaderTestBuilder::ReadBuiltinShaderText("UI-DefaultFont.shader");
+    EXPECT_EQ(CaptureReports([&] { shader->SetScript(EngineString(source.c_str())); }), "");
+    ::Material* native = ::Material::CreateWithMaterial(nullptr, 0);
+    native->SetShader(shader);
+    native->SetTexture(FastPropertyName("_MainTex"), dejavu.texture.get());
+    auto* material = reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(native));
+
+    // A 40 x 24 rectangle in the middle: pixels 12 to 51 across, 20 to 43 up.
+    GameObject* object = NewRectObject("Text", m_Canvas->get_gameObject());
+    Add<VorlaEngine::CanvasRenderer>(object);
+    Text* text = Add<Text>(object);
+    static_cast<RectTransform*>(object->get_transform())->set_sizeDelta(Vector2(40, 24));
+    text->set_font(reinterpret_cast<Font*>(GetOrCreateScriptingWrapper(dejavu.font.get())));
+    text->set_material(material);
+    text->set_fontSize(18);
+    text->set_alignment(TextAnchor::MiddleCenter);
+    text->set_text(Managed::NewString("Hi"));
+    const std::vector<uint8_t> pixels = Draw("text");
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < kTarget; ++y)
+    {
+        for (int x = 0; x < kTarget; ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * kTarget + size_t(x)) * 4];
+            const bool lit = p[0] > 60 || p[1] > 60 || p[2] > 60;
+            const bool in = x >= 12 && x < 52 && y >= 20 && y < 44;
+            (in ? inside : outside) += lit;
+        }
+    }
+    EXPECT_GT(inside, 30) << "the glyphs of H and i";
+    EXPECT_EQ(outside, 0);
+    VorlaEngine::Object::DestroyImmediate(object);
+    VorlaEngine::Object::DestroyImmediate(material);
+    DestroyObjectChecked(shader, false);
 }
 } // namespace
 } // namespace UITesting
