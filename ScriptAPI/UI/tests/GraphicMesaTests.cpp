@@ -46,6 +46,14 @@ namespace UITesting
 {
 namespace
 {
+// Built by appending: GCC 12 takes the folder-plus-name concatenation for an overrun.
+std::string DejaVuSansPath()
+{
+    std::string path(DynamicFontTest::kDejaVuFolder);
+    path.append("/DejaVuSans.ttf");
+    return path;
+}
+
 using namespace VorlaEngine;
 using namespace VorlaEngine::UI;
 
@@ -304,7 +312,7 @@ TEST_F(UIGraphicsOnMesa, AHalfHorizontalFillColoursTheLeftHalfOnly)
 TEST_F(UIGraphicsOnMesa, ATextsGlyphsStayInsideItsRectangle)
 {
     // DejaVu Sans with its atlas made on this device, drawn with the canvas's text shader over it.
-    DynamicFontTest::DynamicFont dejavu(DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+    DynamicFontTest::DynamicFont dejavu(DynamicFontTest::ReadFile(DejaVuSansPath()));
     dejavu.Load();
     ::Shader* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
     const std::string source = ShaderTestBuilder::ReadBuiltinShaderText("UI-DefaultFont.shader");

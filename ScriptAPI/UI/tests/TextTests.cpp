@@ -18,11 +18,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace UITesting
 {
 namespace
 {
+// Built by appending: GCC 12 takes the folder-plus-name concatenation for an overrun.
+std::string DejaVuSansPath()
+{
+    std::string path(DynamicFontTest::kDejaVuFolder);
+    path.append("/DejaVuSans.ttf");
+    return path;
+}
+
 using namespace VorlaEngine;
 using namespace VorlaEngine::UI;
 
@@ -62,8 +71,7 @@ protected:
     {
         if (m_Dynamic == nullptr)
         {
-            m_Dynamic = std::make_unique<DynamicFontTest::DynamicFont>(
-                DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+            m_Dynamic = std::make_unique<DynamicFontTest::DynamicFont>(DynamicFontTest::ReadFile(DejaVuSansPath()));
             m_Dynamic->Load();
         }
         return Wrap<Font>(m_Dynamic->font.get());
