@@ -4,6 +4,9 @@
 #include "Runtime/Animation/kinovo/Allocator.h"
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
+#include "Runtime/Animation/xform.h"
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +15,21 @@
 
 namespace kinovo::testing
 {
+inline void ExpectNear(const float4& a, const float4& b, float tolerance)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+    EXPECT_NEAR(a.w, b.w, tolerance);
+}
+
+inline void ExpectNear(const xform& a, const xform& b, float tolerance)
+{
+    ExpectNear(a.t, b.t, tolerance);
+    ExpectNear(a.q, b.q, tolerance);
+    ExpectNear(a.s, b.s, tolerance);
+}
+
 // Passes requests to a chain, except the ones whose 0-based numbers are listed, which it refuses.
 class RefusingAllocator final : public memory::Allocator
 {
