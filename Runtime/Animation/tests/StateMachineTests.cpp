@@ -326,7 +326,7 @@ TEST(StateMachineStep, Conditions)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.mode << " " << c.parameter);
+        SCOPED_TRACE(::testing::Message() << c.mode << " " << c.parameter);
         ConditionConstant condition{c.mode, ControllerConstantBuilder::HashName(c.parameter), c.threshold, 0.0f};
         EXPECT_EQ(EvaluateCondition(condition, constant->m_Values.Get(), values), c.holds);
     }
