@@ -35,7 +35,7 @@ constexpr int32_t kRendererGLES20 = 8;
 constexpr int32_t kRendererGLES30 = 11;
 constexpr int32_t kNoLightmap = 0xFFFE;
 
-// Names interned on first use.
+// Names interned on first use, and again once the shader globals were cleaned up since.
 struct DeferredLoopNames
 {
     DeferredLoopNames();

@@ -96,7 +96,15 @@ DeferredLoopNames::DeferredLoopNames()
 
 const DeferredLoopNames& Names()
 {
-    static const DeferredLoopNames names;
+    // The shader system's globals may have been cleaned up and made again since the names were
+    // interned, and a name interned again may get another id: they are interned anew then.
+    static DeferredLoopNames names;
+    static uint32_t internedIn = FastPropertyName::TableGeneration();
+    if (const uint32_t now = FastPropertyName::TableGeneration(); now != internedIn)
+    {
+        names = DeferredLoopNames();
+        internedIn = now;
+    }
     return names;
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredLoopSteps.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/tests/BatchTestRenderer.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -249,6 +251,26 @@ TEST(DeferredNodeOrder, KeysDecideInTurnAndOnlyThePrePassLooksAtSortingOrder)
     EXPECT_TRUE(PrePassNodeLess(high, low));
     EXPECT_FALSE(DeferredNodeLess(high, low));
     EXPECT_FALSE(DeferredNodeLess(low, high));
+}
+
+// The shader globals are cleaned up and made again between processes' uses of the loops (tests, a
+// device change), and names interned afterwards come in another order: the loops' texture names
+// still name their own textures, not whatever the old ids name now.
+TEST(DeferredLoopNames, AreInternedAgainOnceTheShaderGlobalsWereMadeAgain)
+{
+    Prismark::InitializeGlobals();
+    EXPECT_STREQ(DeferredLoopSteps::Names().cameraDepthTexture.GetName(), "_CameraDepthTexture");
+    Prismark::CleanupGlobals();
+    Prismark::InitializeGlobals();
+    const FastPropertyName others[] = {FastPropertyName("_OtherTexture0"), FastPropertyName("_OtherTexture1"),
+                                       FastPropertyName("_OtherTexture2"), FastPropertyName("_OtherTexture3")};
+    EXPECT_EQ(others[0].index, 0);
+    const DeferredLoopSteps::DeferredLoopNames& names = DeferredLoopSteps::Names();
+    EXPECT_STREQ(names.cameraDepthTexture.GetName(), "_CameraDepthTexture");
+    EXPECT_STREQ(names.cameraNormalsTexture.GetName(), "_CameraNormalsTexture");
+    EXPECT_STREQ(names.cameraDepthNormalsTexture.GetName(), "_CameraDepthNormalsTexture");
+    EXPECT_STREQ(names.gBuffer[3].GetName(), "_CameraGBufferTexture3");
+    Prismark::CleanupGlobals();
 }
 
 TEST_F(DeferredRenderLoopTest, PrePassHandsNodesWithoutItsPassesToTheForwardLoop)
