@@ -4,17 +4,21 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CullResults.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredLoopSteps.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
 #include "Runtime/Camera/RenderLoops/tests/BatchTestRenderer.h"
 #include "Runtime/Camera/RenderLoops/tests/RenderTargetDeviceTest.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
@@ -288,6 +292,23 @@ TEST_F(DeferredRenderLoopTest, PrePassHandsNodesWithoutItsPassesToTheForwardLoop
     ASSERT_NE(found, globals->GetTextures().end());
     ASSERT_NE(GetBuiltinWhiteTexture(), nullptr);
     EXPECT_EQ(found->second.texEnv.m_TextureID, GetBuiltinWhiteTexture()->GetTextureID());
+}
+
+// A forward run leaves the shadow system on its cull results, which its camera's render frees
+// afterwards: a pre-pass outside a camera's render then answers its shadow fades from no results
+// instead of reading the freed ones (which the address sanitizer reports).
+TEST_F(DeferredRenderLoopTest, PrePassBeginsItsOwnShadowRunRatherThanReadingAnEarlierRunsResults)
+{
+    MakeRenderer(MakeMaterial(prePass), Vector3f(0, 0, 5));
+    auto earlier = std::make_unique<CullResults>();
+    GetRenderLoopShadows().BeginRun(earlier.get());
+    earlier.reset();
+    RunPrePass();
+    int index = -1;
+    ASSERT_TRUE(GetBuiltinVectorIndex("vorla_ShadowFadeCenterAndType", &index));
+    const Vector4f fade = m_Device->GetBuiltinValues().vectors[index];
+    EXPECT_EQ(fade, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    camera->GetRenderLoop().ReleaseBuiltinTargets();
 }
 
 TEST_F(DeferredRenderLoopTest, PrePassWithoutLightsReadsTheFakeLightBuffer)
