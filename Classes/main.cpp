@@ -165,6 +165,9 @@ size_t g_NextThenLevel = 0;
 // taken (the frame a chained level's script is moved from).
 int32_t g_AwaitedLevel = 0;
 int64_t g_FirstStartFrame = -1;
+// The awaited level has been seen in play: until then the summary line may still tell of the level
+// before, the same level's number included.
+bool g_AwaitedInPlay = false;
 // Set once the run is to end after the current frame, with the status the process exits with.
 bool g_Stopped = false;
 int g_ExitStatus = 0;
@@ -398,6 +401,7 @@ void BeginThenLevel()
     g_NextScriptCommand = 0;
     g_StartLevel = g_ThenLevels[g_NextThenLevel].level;
     g_AwaitedLevel = g_StartLevel;
+    g_AwaitedInPlay = false;
     // Until the next script is in, the switch itself must not end the run.
     g_FrameLimit = -1;
 }
@@ -424,7 +428,8 @@ void AfterScriptedFrame()
                 }
                 break;
             case Game::ScriptedSession::StartResult::Refused:
-                std::fprintf(stderr, "vorla-player: --start-level %d: %s\n", g_StartLevel, message.c_str());
+                std::fprintf(stderr, "vorla-player: %s %d: %s\n",
+                             g_FirstStartFrame < 0 ? "--start-level" : "--then-level", g_StartLevel, message.c_str());
                 g_StartLevel = 0;
                 StopRun(2);
                 return;
@@ -435,8 +440,13 @@ void AfterScriptedFrame()
     if (g_UntilResult && g_GameFolder && !g_SummaryPrinted && g_StartLevel == 0)
     {
         const std::string line = Game::ScriptedSession::SummaryLine(g_FramesRun);
-        const bool awaited =
-            g_AwaitedLevel == 0 || line.find(" level " + std::to_string(g_AwaitedLevel) + " \"") != std::string::npos;
+        const bool playing = line.find(", result playing,") != std::string::npos;
+        if (g_AwaitedLevel != 0 && playing &&
+            line.find(" level " + std::to_string(g_AwaitedLevel) + " \"") != std::string::npos)
+        {
+            g_AwaitedInPlay = true;
+        }
+        const bool awaited = g_AwaitedLevel == 0 || (g_AwaitedInPlay && !playing);
         const bool won = line.find(", result won,") != std::string::npos;
         if (awaited && won && g_NextThenLevel < g_ThenLevels.size())
         {
