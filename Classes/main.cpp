@@ -13,7 +13,11 @@
 // writes. A game data folder ends its run with a `game:` line after the frame summary;
 // `--start-level N` loads campaign level N once the game's storage is ready, `--until-result` ends the
 // run after the frame in which that level is won or failed, `--seed S` seeds the engine's random
-// numbers (1 by default).
+// numbers (1 by default). Each `--then-level N FILE` (with `--start-level` and `--until-result`)
+// plays one more campaign level in the same run once the one before is won: its `game:` line is
+// printed, level N is started through the same level switch and FILE, a script written for a
+// `--start-level` run, plays with its frames moved by as many frames as this start came after the
+// first level's, so the level is in play at the script's frames; a failed level ends the run.
 //
 // A windowed run opens web addresses with `--url-opener PROGRAM` ("xdg-open" by default), which gets
 // the address as its one argument; headless runs only log them. The engine's own switches
@@ -22,8 +26,8 @@
 //
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
 //                     [--second-finger-key NAME] [--keyboard-height POINTS] [--input-script FILE]
-//                     [--start-level N] [--until-result] [--seed S] [--url-opener PROGRAM]
-//                     [-batchmode] [-automated] [-runUnitTests] BUNDLE
+//                     [--start-level N] [--until-result] [--then-level N FILE]... [--seed S]
+//                     [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
@@ -151,6 +155,23 @@ bool g_ScriptQuit = false;
 int32_t g_StartLevel = 0;
 // `--until-result`: the run ends after the frame in which the level in play is won or failed.
 bool g_UntilResult = false;
+
+// The levels `--then-level` plays after the first, in order, with their scripts; the next to start.
+struct ThenLevel
+{
+    int32_t level = 0;
+    InputScript script;
+};
+
+std::vector<ThenLevel> g_ThenLevels;
+size_t g_NextThenLevel = 0;
+// The level whose result the run waits for, and the frame in which the first level's start was
+// taken (the frame a chained level's script is moved from).
+int32_t g_AwaitedLevel = 0;
+int64_t g_FirstStartFrame = -1;
+// The awaited level has been seen in play: until then the summary line may still tell of the level
+// before, the same level's number included.
+bool g_AwaitedInPlay = false;
 // Set once the run is to end after the current frame, with the status the process exits with.
 bool g_Stopped = false;
 int g_ExitStatus = 0;
@@ -355,6 +376,40 @@ void PlayScriptFrame(int64_t frame)
     }
 }
 
+// A chained level has started in this frame: its script replaces the last one, moved by as many
+// frames as this start came after the first level's, and the run lasts at least to its end.
+void InstallThenLevelScript()
+{
+    InputScript& script = g_ThenLevels[g_NextThenLevel].script;
+    const int64_t shift = int64_t(g_FramesRun) - g_FirstStartFrame;
+    for (InputScriptCommand& command : script.commands)
+    {
+        command.frame += shift;
+    }
+    g_InputScript = std::move(script);
+    g_NextScriptCommand = 0;
+    ++g_NextThenLevel;
+    if (!g_InputScript.commands.empty())
+    {
+        g_FrameLimit = std::max<long>(g_FrameLimit, long(g_InputScript.commands.back().frame));
+    }
+}
+
+// The level in play is won and another is to follow: its line is printed, the rest of its script
+// dropped, and the next level's start is asked for after each frame until it is taken.
+void BeginThenLevel()
+{
+    std::printf("%s\n", Game::ScriptedSession::SummaryLine(g_FramesRun).c_str());
+    std::fflush(stdout);
+    g_InputScript.commands.clear();
+    g_NextScriptCommand = 0;
+    g_StartLevel = g_ThenLevels[g_NextThenLevel].level;
+    g_AwaitedLevel = g_StartLevel;
+    g_AwaitedInPlay = false;
+    // Until the next script is in, the switch itself must not end the run.
+    g_FrameLimit = -1;
+}
+
 // After a frame: a script's quit ends the run; a pending campaign start is tried once more.
 void AfterScriptedFrame()
 {
@@ -367,18 +422,42 @@ void AfterScriptedFrame()
                 break;
             case Game::ScriptedSession::StartResult::Started:
                 g_StartLevel = 0;
+                if (g_FirstStartFrame < 0)
+                {
+                    g_FirstStartFrame = g_FramesRun;
+                }
+                else
+                {
+                    InstallThenLevelScript();
+                }
                 break;
             case Game::ScriptedSession::StartResult::Refused:
-                std::fprintf(stderr, "vorla-player: --start-level %d: %s\n", g_StartLevel, message.c_str());
+                std::fprintf(stderr, "vorla-player: %s %d: %s\n",
+                             g_FirstStartFrame < 0 ? "--start-level" : "--then-level", g_StartLevel, message.c_str());
                 g_StartLevel = 0;
                 StopRun(2);
                 return;
         }
     }
-    if (g_UntilResult && g_GameFolder && !g_SummaryPrinted)
+    // While a chained level's start is pending, or its level not yet loaded, the line still tells of
+    // the level before.
+    if (g_UntilResult && g_GameFolder && !g_SummaryPrinted && g_StartLevel == 0)
     {
         const std::string line = Game::ScriptedSession::SummaryLine(g_FramesRun);
-        if (line.find(", result won,") != std::string::npos || line.find(", result failed,") != std::string::npos)
+        const bool playing = line.find(", result playing,") != std::string::npos;
+        if (g_AwaitedLevel != 0 && playing &&
+            line.find(" level " + std::to_string(g_AwaitedLevel) + " \"") != std::string::npos)
+        {
+            g_AwaitedInPlay = true;
+        }
+        const bool awaited = g_AwaitedLevel == 0 || (g_AwaitedInPlay && !playing);
+        const bool won = line.find(", result won,") != std::string::npos;
+        if (awaited && won && g_NextThenLevel < g_ThenLevels.size())
+        {
+            BeginThenLevel();
+            return;
+        }
+        if (awaited && (won || line.find(", result failed,") != std::string::npos))
         {
             PrintSummary("the level's result is decided");
             StopRun(0);
@@ -735,6 +814,32 @@ int main(int argc, char** argv)
         {
             g_UntilResult = true;
         }
+        else if (std::strcmp(argv[i], "--then-level") == 0 && i + 2 < argc)
+        {
+            long level = 0;
+            if (!ParseCount(argv[++i], 1, 100000, level))
+            {
+                std::fprintf(stderr, "vorla-player: --then-level needs a level number from 1 and a script\n");
+                return 2;
+            }
+            const char* path = argv[++i];
+            std::string text;
+            std::string scriptError;
+            ThenLevel then;
+            then.level = int32_t(level);
+            if (!ReadTextFile(path, text))
+            {
+                std::fprintf(stderr, "vorla-player: --then-level %ld %s: the file cannot be read\n", level, path);
+                return 2;
+            }
+            if (!InputScript::Parse(
+                    text, [](std::string_view name) { return StringToKey(name); }, then.script, scriptError))
+            {
+                std::fprintf(stderr, "vorla-player: --then-level %ld %s: %s\n", level, path, scriptError.c_str());
+                return 2;
+            }
+            g_ThenLevels.push_back(std::move(then));
+        }
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
         {
             if (!ParseCount(argv[++i], 0, 4294967295L, seed))
@@ -757,8 +862,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
                              "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
-                             "[--input-script FILE] [--start-level N] [--until-result] [--seed S] "
-                             "[--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE\n");
+                             "[--input-script FILE] [--start-level N] [--until-result] [--then-level N FILE]... "
+                             "[--seed S] [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE\n");
         return 2;
     }
 
@@ -772,6 +877,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (!g_ThenLevels.empty() && (g_StartLevel == 0 || !g_UntilResult))
+    {
+        std::fprintf(stderr, "vorla-player: --then-level needs --start-level and --until-result\n");
+        return 2;
+    }
+    g_AwaitedLevel = g_StartLevel;
     g_DataFolder = absoluteBundle / "Data";
     if (g_StartLevel > 0 && !std::filesystem::is_regular_file(g_DataFolder / Game::kBootstrapSceneMarkerFile, error))
     {

@@ -3,6 +3,8 @@
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Properties/DefaultTextureSlots.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Shaders/TagNames.h"
 
@@ -68,6 +70,12 @@ void InitializeGlobals()
 void CleanupGlobals()
 {
     ShaderSystemGlobals& globals = Globals();
+    // The global values are kept by the names' ids, which the names interned next take again: left,
+    // they would read back under other names.
+    if (PropertySheet* sheet = GetGlobalPropertySheet())
+    {
+        sheet->Clear();
+    }
     DestroyDefaultTextureSlots();
     FastPropertyName::Cleanup();
     ForgetGrabTextureName();

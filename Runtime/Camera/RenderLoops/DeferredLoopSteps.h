@@ -35,7 +35,7 @@ constexpr int32_t kRendererGLES20 = 8;
 constexpr int32_t kRendererGLES30 = 11;
 constexpr int32_t kNoLightmap = 0xFFFE;
 
-// Names interned on first use.
+// Names interned on first use, and again once the shader globals were cleaned up since.
 struct DeferredLoopNames
 {
     DeferredLoopNames();
@@ -54,8 +54,9 @@ const DeferredLoopNames& Names();
 void ExecuteCameraEvent(RenderLoop& loop, int32_t event);
 // The render settings' ambient colour into "vorla_Ambient", from sRGB in linear colour space.
 void SetDeferredAmbient();
-// The shadow fade centre and type and the lightmap fade vector into the device; the vector back.
-Vector4f SetShadowFades();
+// Begins the shadow system's run on the loop's cull results (none outside a camera's render), then
+// the shadow fade centre and type and the lightmap fade vector into the device; the vector back.
+Vector4f SetShadowFades(const RenderLoop& loop);
 // The whole vector in lightmaps mode 1, else with 1 in z and w.
 void SetLightmapFadeForMode(const Vector4f& fade, int32_t lightmapsMode);
 // A named, created, point-filtered temporary without anti-aliasing; none when the pool refuses.

@@ -96,7 +96,15 @@ DeferredLoopNames::DeferredLoopNames()
 
 const DeferredLoopNames& Names()
 {
-    static const DeferredLoopNames names;
+    // The shader system's globals may have been cleaned up and made again since the names were
+    // interned, and a name interned again may get another id: they are interned anew then.
+    static DeferredLoopNames names;
+    static uint32_t internedIn = FastPropertyName::TableGeneration();
+    if (const uint32_t now = FastPropertyName::TableGeneration(); now != internedIn)
+    {
+        names = DeferredLoopNames();
+        internedIn = now;
+    }
     return names;
 }
 
@@ -136,9 +144,11 @@ void SetDeferredAmbient()
 }
 
 // The shadow fade centre and type into the device; the lightmap fade vector back.
-Vector4f SetShadowFades()
+Vector4f SetShadowFades(const RenderLoop& loop)
 {
     const IRenderLoopShadows& shadows = GetRenderLoopShadows();
+    // The system would otherwise answer from the last forward run's results, which may be gone.
+    shadows.BeginRun(loop.cullResults);
     BuiltinShaderValues& values = GetGfxDevice().GetBuiltinValues();
     values.vectors[Names().shadowFadeCenterAndType] = shadows.GetShadowFadeCenterAndType();
     // The fade of a full-strength light: the shadow system's far-plane and distance terms, with no

@@ -187,7 +187,7 @@ void DoDeferredRenderLoop(RenderLoop& loop, RenderNodeList& opaque, RenderNodeLi
     }
     std::sort(opaque.begin(), opaque.end(), &DeferredNodeLess);
     GfxDevice& device = GetGfxDevice();
-    const Vector4f fade = SetShadowFades();
+    const Vector4f fade = SetShadowFades(loop);
     SetDeferredAmbient();
     RenderTexture* target = loop.camera != nullptr ? loop.camera->GetCurrentTargetTexture() : nullptr;
     if (target != nullptr)

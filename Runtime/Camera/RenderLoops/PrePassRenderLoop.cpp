@@ -244,7 +244,7 @@ void DoPrePassRenderLoop(RenderLoop& loop, RenderNodeList& opaque, RenderNodeLis
     depthTextureAlone = false;
     std::sort(opaque.begin(), opaque.end(), &PrePassNodeLess);
     GfxDevice& device = GetGfxDevice();
-    const Vector4f fade = SetShadowFades();
+    const Vector4f fade = SetShadowFades(loop);
     SetDeferredAmbient();
 
     RenderTexture* target = loop.camera != nullptr ? loop.camera->GetCurrentTargetTexture() : nullptr;

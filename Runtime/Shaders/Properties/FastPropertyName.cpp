@@ -3,6 +3,7 @@
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@ struct PropertyNameTable
 
 std::mutex g_Mutex;
 std::unique_ptr<PropertyNameTable> g_Table;
+std::atomic<uint32_t> g_TableGeneration{0};
 
 int32_t BuiltinIdOf(const char* name)
 {
@@ -139,4 +141,10 @@ void FastPropertyName::Cleanup()
 {
     std::lock_guard<std::mutex> lock(g_Mutex);
     g_Table.reset();
+    g_TableGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t FastPropertyName::TableGeneration()
+{
+    return g_TableGeneration.load(std::memory_order_relaxed);
 }

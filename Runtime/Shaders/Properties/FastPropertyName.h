@@ -51,4 +51,6 @@ struct FastPropertyName
     static int32_t InitFromHash(uint32_t hash);
     // Frees the interned names and the built-in tables; interning starts again afterwards.
     static void Cleanup();
+    // Changes at every Cleanup: ids kept across a change may name other names now.
+    static uint32_t TableGeneration();
 };

@@ -432,6 +432,17 @@ void PropertySheet::SetTextureScaleOffsetComponent(FastPropertyName name, int in
     (*property.scaleOffset)[index] = value * factor;
 }
 
+void PropertySheet::Clear()
+{
+    m_Floats.clear();
+    m_Vectors.clear();
+    m_Matrices.clear();
+    m_Textures.clear();
+    m_GammaProperties.clear();
+    m_ComputeBuffers.clear();
+    PropertiesAdded();
+}
+
 void PropertySheet::ReleaseTextureSlots()
 {
     for (auto& entry : m_Textures)

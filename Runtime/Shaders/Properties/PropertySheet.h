@@ -118,6 +118,8 @@ public:
     void SetTextureScaleOffsetComponent(FastPropertyName name, int index, float value);
     // Every slot leaves its texture's user list (before the sheet's owner drops it).
     void ReleaseTextureSlots();
+    // Every property goes, textures with their slots.
+    void Clear();
 
     const FloatMap& GetFloats() const { return m_Floats; }
 

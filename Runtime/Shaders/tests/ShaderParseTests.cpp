@@ -2,6 +2,8 @@
 #include "Runtime/Shaders/ParserShader.h"
 #include "Runtime/Shaders/Properties/DefaultTextureSlots.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -191,6 +193,26 @@ TEST(TagNames, InternsWithoutLetterCaseFromZeroAgainAfterCleanup)
     EXPECT_EQ(TagNames::Count(), 0);
     EXPECT_EQ(TagNames::Intern("RenderType"), 0);
     EXPECT_STREQ(TagNames::GetName(1), "<unknown tag>");
+    Prismark::CleanupGlobals();
+}
+
+// The global sheet keeps its values by the names' ids, and after a cleanup the next names interned
+// take those ids again: a value set before must not read back under another name.
+TEST(ShaderGlobals, CleanupEmptiesTheGlobalSheetWhoseIdsNamesTakeAgain)
+{
+    Prismark::CleanupGlobals();
+    Prismark::InitializeGlobals();
+    Prismark::PropertySheet& global = *Prismark::GetGlobalPropertySheet();
+    const FastPropertyName before("_SetBeforeCleanup");
+    global.SetFloat(before, 5.0f);
+    global.SetTextureWithSize(FastPropertyName("_TextureBeforeCleanup"), 7, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
+    Prismark::CleanupGlobals();
+    Prismark::InitializeGlobals();
+    const FastPropertyName after("_InternedAfterCleanup");
+    EXPECT_EQ(after.index, before.index) << "the id is handed out again";
+    EXPECT_TRUE(global.GetFloats().empty());
+    EXPECT_TRUE(global.GetTextures().empty());
+    EXPECT_FALSE(global.HasProperty(after));
     Prismark::CleanupGlobals();
 }
 

@@ -171,6 +171,8 @@ void* SubstanceSystem::WorkerEntry(void* argument)
         int32_t expected = 1;
         while (!system.m_WakePending.compare_exchange_weak(expected, 0, std::memory_order_acq_rel))
             expected = 1;
+        // After the wake flag is down, so a waiter that sees this step can wake the worker again.
+        system.NoteProgress();
     }
     return nullptr;
 }
@@ -325,6 +327,12 @@ bool SubstanceSystem::HasWork()
 
 void SubstanceSystem::Integrate(bool shutdown)
 {
+    IntegrateStep(shutdown);
+    NoteProgress();
+}
+
+void SubstanceSystem::IntegrateStep(bool shutdown)
+{
     if (HasWork())
         WakeOnce(m_WakePending, m_WakeSemaphore);
     {
@@ -382,6 +390,18 @@ void SubstanceSystem::Integrate(bool shutdown)
     }
 }
 
+void SubstanceSystem::NoteProgress()
+{
+    m_Progress.fetch_add(1, std::memory_order_acq_rel);
+    m_Progress.notify_all();
+}
+
+bool SubstanceSystem::HasIntegrationWork()
+{
+    ScopedMutexLock lock(m_IntegrationLock);
+    return !m_IntegrationQueue.empty();
+}
+
 bool SubstanceSystem::IsBatchDone()
 {
     int32_t batch = GetBatchID();
@@ -419,11 +439,20 @@ bool SubstanceSystem::IsBatchDone()
 void SubstanceSystem::WaitForBatch()
 {
     m_Waiting.store(true, std::memory_order_release);
-    while (!IsBatchDone())
+    const bool mainThread = CurrentThreadIsMainThread();
+    for (;;)
     {
-        if (CurrentThreadIsMainThread())
-            Integrate(false);
-        ThreadSleep(0.001);
+        // Taken before the main thread's step wakes the worker, so the end of the worker's next
+        // round, or of the main thread's next step, is never missed; this thread's own step does
+        // not count.
+        const uint32_t seen = m_Progress.load(std::memory_order_acquire);
+        if (mainThread)
+            IntegrateStep(false);
+        if (IsBatchDone())
+            break;
+        if (mainThread && HasIntegrationWork())
+            continue;
+        m_Progress.wait(seen, std::memory_order_acquire);
     }
     m_Waiting.store(false, std::memory_order_release);
 }

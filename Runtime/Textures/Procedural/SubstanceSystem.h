@@ -93,6 +93,10 @@ public:
 private:
     static void* WorkerEntry(void* system);
     void ProcessOne();
+    // Integrate without counting as progress.
+    void IntegrateStep(bool shutdown);
+    void NoteProgress();
+    bool HasIntegrationWork();
     void LinkPending();
     void ReleaseInputCopies(SubstanceHandle* handle);
     static void FreeJob(SubstanceJob* job, bool freePixels);
@@ -131,6 +135,8 @@ private:
     Mutex m_LinkStepLock;
     Mutex m_AnimatedLock;
     std::atomic<bool> m_Waiting{false};
+    // Counts the worker's rounds and the main thread's steps, which WaitForBatch waits on.
+    std::atomic<uint32_t> m_Progress{0};
     PlatformSemaphore m_WakeSemaphore;
     std::atomic<int32_t> m_WakePending{0};
     std::map<SubstanceHandle*, std::set<ProceduralMaterial*>> m_InputCopies;

@@ -1,9 +1,10 @@
-// Every authored campaign level played by the real player on the game's data folder: started with
-// --start-level, driven by its own solution script from the source tree, the run ends "result won";
-// the same level with an empty script is not won within its time limit or 3,600 frames of play.
-// Each level is a CTest entry of its own (DataBuilderTests.campaignNN) on one folder that a fixture
-// entry builds; run alone, the test builds a folder for the process. Beside them, the game folder's
-// mouse axes, which the game's pointer adds up in play.
+// Every authored campaign level played by the real player on the game's data folder, driven by its
+// own solution script from the source tree, and won. Three levels share a run: the first started
+// with --start-level, each next one with --then-level once the one before is won, its script moved
+// to the frame its start was taken, so start-up is paid once per three levels; each level's `game:`
+// line must read "result won". Each group is a CTest entry of its own (DataBuilderTests.campaignNN-MM)
+// on one folder that a fixture entry builds; run alone, the test builds a folder for the process.
+// Beside them, the game folder's mouse axes, which the game's pointer adds up in play.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Input/InputManager.h"
@@ -32,6 +33,15 @@ const std::filesystem::path kSolutionFolder = std::filesystem::path(VORLA_LEVEL_
 constexpr const char* kSize = "320x180";
 // One run of the player is stopped after this long.
 constexpr int kRunTimeoutSeconds = 1500;
+// The levels one run plays.
+constexpr int kLevelsPerRun = 3;
+
+std::filesystem::path SolutionOf(int level)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "%02d.txt", level);
+    return kSolutionFolder / name;
+}
 
 // The folder the fixture entry built, else one built for this process.
 const std::filesystem::path& GameFolder()
@@ -55,33 +65,38 @@ const std::filesystem::path& GameFolder()
 struct PlayerRun
 {
     int status = -1;
-    std::string gameLine;
+    // One line for each level decided, in order.
+    std::vector<std::string> gameLines;
     bool sanitizerReport = false;
     std::string tail;
     double seconds = 0.0;
 };
 
-// One headless session of the player that ends once the level's result is decided (or at its frame
+// One headless session of the player that plays the levels from `first` on by their solutions, each
+// after the one before is won, and ends once the last one's result is decided (or at its frame
 // count), from no saved progress.
-PlayerRun PlayLevel(int level, const std::filesystem::path& script, const std::string& extra,
-                    const std::filesystem::path& home)
+PlayerRun PlayLevels(int first, int count, const std::filesystem::path& home)
 {
     std::filesystem::remove_all(home);
     const auto start = std::chrono::steady_clock::now();
     // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on a chain of + from a literal.
     std::string arguments = "--headless --size ";
     arguments += kSize;
-    arguments += " --start-level " + std::to_string(level);
-    arguments += " --until-result --input-script '" + script.string() + "' " + extra;
+    arguments += " --start-level " + std::to_string(first);
+    arguments += " --until-result --input-script '" + SolutionOf(first).string() + "'";
+    for (int level = first + 1; level < first + count; ++level)
+    {
+        arguments += " --then-level " + std::to_string(level) + " '" + SolutionOf(level).string() + "'";
+    }
     arguments += " '" + GameFolder().string() + "'";
     const CommandResult result = RunGamePlayer(arguments, home, kRunTimeoutSeconds);
     PlayerRun run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.status = result.status;
-    const size_t at = result.output.rfind("\ngame: ");
-    if (at != std::string::npos)
+    for (size_t at = result.output.find("\ngame: "); at != std::string::npos;
+         at = result.output.find("\ngame: ", at + 1))
     {
-        run.gameLine = result.output.substr(at + 1, result.output.find('\n', at + 1) - at - 1);
+        run.gameLines.push_back(result.output.substr(at + 1, result.output.find('\n', at + 1) - at - 1));
     }
     run.sanitizerReport = result.output.find("AddressSanitizer") != std::string::npos ||
                           result.output.find("runtime error:") != std::string::npos;
@@ -96,26 +111,32 @@ class CampaignPlayer : public testing::TestWithParam<int>
 
 // That a level is not won without input is checked in the game's own tests (CampaignIdle), which
 // play the same frames in-process at a fraction of a player run's cost.
-TEST_P(CampaignPlayer, TheSolutionWinsTheLevel)
+TEST_P(CampaignPlayer, TheSolutionsWinTheirLevelsOneAfterAnother)
 {
-    const int level = GetParam();
-    char name[16];
-    std::snprintf(name, sizeof(name), "%02d.txt", level);
-    const std::filesystem::path solution = kSolutionFolder / name;
-    ASSERT_TRUE(std::filesystem::is_regular_file(solution)) << solution;
+    const int first = GetParam();
+    for (int level = first; level < first + kLevelsPerRun; ++level)
+    {
+        ASSERT_TRUE(std::filesystem::is_regular_file(SolutionOf(level))) << SolutionOf(level);
+    }
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() /
-        ("vorla-campaign-" + std::to_string(level) + "-" + std::to_string(::getpid()));
+        ("vorla-campaign-" + std::to_string(first) + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch);
-    const std::string number = " level " + std::to_string(level) + " \"";
 
-    const PlayerRun won = PlayLevel(level, solution, "", scratch / "home");
+    const PlayerRun won = PlayLevels(first, kLevelsPerRun, scratch / "home");
     EXPECT_EQ(won.status, 0) << won.tail;
     EXPECT_FALSE(won.sanitizerReport) << won.tail;
-    EXPECT_NE(won.gameLine.find(number), std::string::npos) << won.gameLine;
-    EXPECT_NE(won.gameLine.find(", result won,"), std::string::npos) << won.gameLine << "\n" << won.tail;
+    ASSERT_EQ(won.gameLines.size(), size_t(kLevelsPerRun)) << won.tail;
+    for (int i = 0; i < kLevelsPerRun; ++i)
+    {
+        const std::string& line = won.gameLines[size_t(i)];
+        SCOPED_TRACE(line);
+        EXPECT_NE(line.find(" level " + std::to_string(first + i) + " \""), std::string::npos);
+        EXPECT_NE(line.find(", result won,"), std::string::npos) << won.tail;
+        std::printf("solution: %s\n", line.c_str());
+    }
     // What the run cost, for the suite's time budget.
-    std::printf("solution: %s (%.0f s)\n", won.gameLine.c_str(), won.seconds);
+    std::printf("run of %d levels: %.0f s\n", kLevelsPerRun, won.seconds);
     std::filesystem::remove_all(scratch);
 }
 
@@ -173,10 +194,10 @@ TEST(GameProjectSettings, TheMouseAxesCountDevicePixelsAndTheOtherAxesStayAsThey
     EXPECT_EQ(mouseAxes, 2);
 }
 
-std::string LevelName(const testing::TestParamInfo<int>& info)
+std::string LevelsName(const testing::TestParamInfo<int>& info)
 {
-    return "Level" + std::to_string(info.param);
+    return "Levels" + std::to_string(info.param) + "To" + std::to_string(info.param + kLevelsPerRun - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Campaign, CampaignPlayer, testing::Range(1, 13), LevelName);
+INSTANTIATE_TEST_SUITE_P(Campaign, CampaignPlayer, testing::Range(1, 13, kLevelsPerRun), LevelsName);
 } // namespace

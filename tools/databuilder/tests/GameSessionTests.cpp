@@ -157,16 +157,24 @@ protected:
     // Where the game keeps the user's files: the data home's folder of the engine.
     fs::path UserFolder() const { return m_Home / "vorla3d"; }
 
-    // One player run of the script at 1280 x 720; a slow asan player under load needs far longer than
-    // the usual five minutes for a long session.
-    CommandResult Play(const SessionScript& script, const std::string& name, const std::string& flags = "")
+    // One player run of the script, at 1280 x 720 where its captures are read, else at a quarter of
+    // that: the script's pointer lines are design pixels of 1280 x 720, which the player scales to the
+    // window and the game's pointer turns back into design pixels, so a session plays alike at both
+    // sizes and the small one draws a sixteenth of the pixels. A slow asan player under load needs far
+    // longer than the usual five minutes for a long session.
+    CommandResult Play(const SessionScript& script, const std::string& name, const std::string& flags = "",
+                       const char* size = kCaptureSize)
     {
         const fs::path file = m_Home / (name + ".txt");
         std::ofstream(file) << script.Text();
-        return RunGamePlayer("--headless --size 1280x720 --seed 1 " + flags + " --input-script '" + file.string() +
-                                 "' '" + s_Bundle.string() + "'",
-                             m_Home, 1500);
+        std::string arguments = "--headless --size ";
+        arguments += size;
+        arguments += " --seed 1 " + flags + " --input-script '" + file.string() + "' '" + s_Bundle.string() + "'";
+        return RunGamePlayer(arguments, m_Home, 1500);
     }
+
+    static constexpr const char* kCaptureSize = "1280x720";
+    static constexpr const char* kSmallSize = "320x180";
 
     static std::string GameLine(const CommandResult& run)
     {
@@ -534,7 +542,7 @@ TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondSt
         .Click(kMainMenuFrame, kSingleplayerRow)
         .Click(kCampaignListFrame, kSecondCampaignRow)
         .Quit(kCampaignListFrame + kLevelInPlayAfterClick);
-    const CommandResult again = Play(second, "second");
+    const CommandResult again = Play(second, "second", "", kSmallSize);
     EXPECT_EQ(again.status, 0) << Tail(again);
     EXPECT_EQ(again.output.find("could not be read"), std::string::npos) << "the saved progress reads back";
     EXPECT_FALSE(fs::exists(progress.string() + ".corrupt"));
@@ -618,7 +626,7 @@ TEST_F(GameSession, DamagedProgressAndCustomLevelsAreReportedAndTheGameGoesOn)
             .Click(frame + kOkayAfter[1], kBoxOkay);
     }
     script.Quit(frame);
-    const CommandResult run = Play(script, "damaged");
+    const CommandResult run = Play(script, "damaged", "", kSmallSize);
     EXPECT_EQ(run.status, 0) << Tail(run);
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
     EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << Tail(run);
@@ -739,7 +747,7 @@ TEST_F(GameSession, ALevelMadeInTheEditorIsWonInTestPlayAndAgainFromTheCustomLev
     edit.Move(kMainMenuFrame + 200, kElevatorSpot).Key(kMainMenuFrame + 205, "z");
     Place(edit, kMainMenuFrame + 210, kCritterCell, kElevatorSpot);
     edit.Key(kMainMenuFrame + 260, "f5").Quit(kMainMenuFrame + 900);
-    const CommandResult made = Play(edit, "edit", "--until-result");
+    const CommandResult made = Play(edit, "edit", "--until-result", kSmallSize);
     EXPECT_EQ(made.status, 0) << Tail(made);
     EXPECT_EQ(made.output.find("AddressSanitizer"), std::string::npos) << Tail(made);
     EXPECT_NE(made.output.find("Transition: copied the level Workshop"), std::string::npos) << Tail(made);
@@ -761,7 +769,7 @@ TEST_F(GameSession, ALevelMadeInTheEditorIsWonInTestPlayAndAgainFromTheCustomLev
         .Click(kMainMenuFrame + 260, kCustomLevelsHint)
         .Click(kMainMenuFrame + 310, kFirstCustomRow)
         .Quit(kMainMenuFrame + 900);
-    const CommandResult played = Play(again, "again", "--until-result");
+    const CommandResult played = Play(again, "again", "--until-result", kSmallSize);
     EXPECT_EQ(played.status, 0) << Tail(played);
     EXPECT_EQ(played.output.find("AddressSanitizer"), std::string::npos) << Tail(played);
     EXPECT_NE(played.output.find("Transition: loading the level file " + file.string()), std::string::npos)

@@ -4,16 +4,22 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CullResults.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredLoopSteps.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
 #include "Runtime/Camera/RenderLoops/tests/BatchTestRenderer.h"
 #include "Runtime/Camera/RenderLoops/tests/RenderTargetDeviceTest.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -251,6 +257,26 @@ TEST(DeferredNodeOrder, KeysDecideInTurnAndOnlyThePrePassLooksAtSortingOrder)
     EXPECT_FALSE(DeferredNodeLess(low, high));
 }
 
+// The shader globals are cleaned up and made again between processes' uses of the loops (tests, a
+// device change), and names interned afterwards come in another order: the loops' texture names
+// still name their own textures, not whatever the old ids name now.
+TEST(DeferredLoopNames, AreInternedAgainOnceTheShaderGlobalsWereMadeAgain)
+{
+    Prismark::InitializeGlobals();
+    EXPECT_STREQ(DeferredLoopSteps::Names().cameraDepthTexture.GetName(), "_CameraDepthTexture");
+    Prismark::CleanupGlobals();
+    Prismark::InitializeGlobals();
+    const FastPropertyName others[] = {FastPropertyName("_OtherTexture0"), FastPropertyName("_OtherTexture1"),
+                                       FastPropertyName("_OtherTexture2"), FastPropertyName("_OtherTexture3")};
+    EXPECT_EQ(others[0].index, 0);
+    const DeferredLoopSteps::DeferredLoopNames& names = DeferredLoopSteps::Names();
+    EXPECT_STREQ(names.cameraDepthTexture.GetName(), "_CameraDepthTexture");
+    EXPECT_STREQ(names.cameraNormalsTexture.GetName(), "_CameraNormalsTexture");
+    EXPECT_STREQ(names.cameraDepthNormalsTexture.GetName(), "_CameraDepthNormalsTexture");
+    EXPECT_STREQ(names.gBuffer[3].GetName(), "_CameraGBufferTexture3");
+    Prismark::CleanupGlobals();
+}
+
 TEST_F(DeferredRenderLoopTest, PrePassHandsNodesWithoutItsPassesToTheForwardLoop)
 {
     MakeRenderer(MakeMaterial(forwardOnly), Vector3f(0, 0, 5));
@@ -266,6 +292,23 @@ TEST_F(DeferredRenderLoopTest, PrePassHandsNodesWithoutItsPassesToTheForwardLoop
     ASSERT_NE(found, globals->GetTextures().end());
     ASSERT_NE(GetBuiltinWhiteTexture(), nullptr);
     EXPECT_EQ(found->second.texEnv.m_TextureID, GetBuiltinWhiteTexture()->GetTextureID());
+}
+
+// A forward run leaves the shadow system on its cull results, which its camera's render frees
+// afterwards: a pre-pass outside a camera's render then answers its shadow fades from no results
+// instead of reading the freed ones (which the address sanitizer reports).
+TEST_F(DeferredRenderLoopTest, PrePassBeginsItsOwnShadowRunRatherThanReadingAnEarlierRunsResults)
+{
+    MakeRenderer(MakeMaterial(prePass), Vector3f(0, 0, 5));
+    auto earlier = std::make_unique<CullResults>();
+    GetRenderLoopShadows().BeginRun(earlier.get());
+    earlier.reset();
+    RunPrePass();
+    int index = -1;
+    ASSERT_TRUE(GetBuiltinVectorIndex("vorla_ShadowFadeCenterAndType", &index));
+    const Vector4f fade = m_Device->GetBuiltinValues().vectors[index];
+    EXPECT_EQ(fade, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    camera->GetRenderLoop().ReleaseBuiltinTargets();
 }
 
 TEST_F(DeferredRenderLoopTest, PrePassWithoutLightsReadsTheFakeLightBuffer)

@@ -180,11 +180,7 @@ protected:
     {
         for (ProceduralMaterial* material : materials)
             System().QueueGeneration(*material);
-        for (int i = 0; i < 5000 && !System().IsBatchDone(); ++i)
-        {
-            System().Integrate(false);
-            ThreadSleep(0.001);
-        }
+        System().WaitForBatch();
         ASSERT_TRUE(System().IsBatchDone());
     }
 

@@ -135,11 +135,7 @@ protected:
     // Runs the main-thread step until the worker has nothing left of the current batch.
     void Settle()
     {
-        for (int i = 0; i < 5000 && !System().IsBatchDone(); ++i)
-        {
-            System().Integrate(false);
-            ThreadSleep(0.001);
-        }
+        System().WaitForBatch();
         ASSERT_TRUE(System().IsBatchDone());
     }
 
@@ -425,21 +421,13 @@ TEST_F(SubstanceRenderTest, TheLaterOfTwoQueuedChangesReachesTheUploadedPixels)
     material->SetBatchID(GetSubstanceSystemInstance()->GetBatchID());
     SubstanceSystem& system = *GetSubstanceSystemInstance();
     system.QueueGeneration(*material);
-    for (int i = 0; i < 5000 && !system.IsBatchDone(); ++i)
-    {
-        system.Integrate(false);
-        ThreadSleep(0.001);
-    }
+    system.WaitForBatch();
     ASSERT_NE(material->GetEngineData(), nullptr);
 
     system.QueueInputChange(*material, "tint", ValueOf(0.25f));
     system.QueueInputChange(*material, "tint", ValueOf(0.5f));
     system.QueueGeneration(*material);
-    for (int i = 0; i < 5000 && !system.IsBatchDone(); ++i)
-    {
-        system.Integrate(false);
-        ThreadSleep(0.001);
-    }
+    system.WaitForBatch();
     ProceduralTexture* texture = material->GetTextures()[0];
     const TestTexture* uploaded = Device().FindTexture(texture->GetTextureID());
     ASSERT_NE(uploaded, nullptr);
