@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/ReflectionProbeCapture.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Renderers/Mesh/VertexData.h"
@@ -221,7 +222,8 @@ void DrawSkyboxSphere(GfxDevice& device, Material& material, Shader& shader)
     }
 }
 
-// The scene's sun (the light manager's main light) as the skybox shader's light, and no ambient.
+} // namespace
+
 void SetupSkyboxSun(GfxDevice& device)
 {
     Vector3f direction(0.0f, 0.0f, -1.0f);
@@ -230,7 +232,11 @@ void SetupSkyboxSun(GfxDevice& device)
     if (const ListedLight* sun = lights != nullptr ? lights->FindMainLight(false) : nullptr)
     {
         direction = -sun->light.localToWorldNoScale.GetAxis(2);
-        color = sun->light.finalColor;
+        // A probe's capture would otherwise show the sun's disc in every reflection of the sky.
+        if (GetProbeCaptureCount() == 0)
+        {
+            color = sun->light.finalColor;
+        }
     }
     SetBuiltinVectorByName("_WorldSpaceLightPos0", Vector4f(direction.x, direction.y, direction.z, 0.0f));
     SetBuiltinVectorByName("_LightColor0", Vector4f(color.r, color.g, color.b, color.a));
@@ -241,6 +247,9 @@ void SetupSkyboxSun(GfxDevice& device)
     }
     SetBuiltinVectorByName("vorla_SHC", Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
 }
+
+namespace
+{
 
 void InstallSkyboxServices()
 {

@@ -161,23 +161,37 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds eighteen entries, the built-in shaders by the names in their texts.
+                // the record holds twenty-two entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 18);
+                EXPECT_EQ(stored[0], 22);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
                 {
                     names.emplace_back(entry.second.c_str());
                 }
-                EXPECT_EQ(names, (std::vector<std::string>{
-                                     "Hidden/InternalErrorShader", "Standard", "Hidden/Camera-DepthNormalTexture",
-                                     "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows",
-                                     "Hidden/Internal-CombineDepthNormals", "Hidden/BlitCopy", "Hidden/Internal-Clear",
-                                     "Hidden/Internal-DeferredShading", "Hidden/Internal-Flare", "Hidden/Internal-Halo",
-                                     "Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText",
-                                     "Hidden/Internal-GUITexture", "GUI/Text Shader", "Sprites/Default", "UI/Default",
-                                     "UI/Default Font"}));
+                EXPECT_EQ(names, (std::vector<std::string>{"Hidden/InternalErrorShader",
+                                                           "Standard",
+                                                           "Hidden/Camera-DepthNormalTexture",
+                                                           "Hidden/Internal-PrePassLighting",
+                                                           "Hidden/Internal-PrePassCollectShadows",
+                                                           "Hidden/Internal-CombineDepthNormals",
+                                                           "Hidden/BlitCopy",
+                                                           "Hidden/Internal-Clear",
+                                                           "Hidden/Internal-DeferredShading",
+                                                           "Hidden/Internal-Flare",
+                                                           "Hidden/Internal-Halo",
+                                                           "Hidden/CubeCopy",
+                                                           "Hidden/CubeBlur",
+                                                           "Hidden/CubeBlend",
+                                                           "Hidden/Internal-GUITextureClip",
+                                                           "Hidden/Internal-GUITextureClipText",
+                                                           "Hidden/Internal-GUITexture",
+                                                           "GUI/Text Shader",
+                                                           "Sprites/Default",
+                                                           "UI/Default",
+                                                           "UI/Default Font",
+                                                           "Unlit/ReflectionProbe"}));
                 continue;
             }
             if (classID == GraphicsSettings::kClassID)
