@@ -40,6 +40,10 @@ struct DeferredLoopNames
 {
     DeferredLoopNames();
 
+    // Whether every kept id still names its text: the interned names are freed and handed out anew
+    // when the shader globals are cleaned up, which tests do between suites.
+    bool IsCurrent() const;
+
     FastPropertyName cameraDepthTexture;
     FastPropertyName cameraNormalsTexture;
     FastPropertyName cameraDepthNormalsTexture;
@@ -49,6 +53,7 @@ struct DeferredLoopNames
     int shadowFadeCenterAndType = 0;
 };
 
+// Looked up again whenever the kept ids have gone stale.
 const DeferredLoopNames& Names();
 
 void ExecuteCameraEvent(RenderLoop& loop, int32_t event);

@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -94,9 +95,34 @@ DeferredLoopNames::DeferredLoopNames()
     GetBuiltinVectorIndex("vorla_ShadowFadeCenterAndType", &shadowFadeCenterAndType);
 }
 
+bool DeferredLoopNames::IsCurrent() const
+{
+    const std::pair<const FastPropertyName*, const char*> kept[] = {
+        {&cameraDepthTexture, "_CameraDepthTexture"},
+        {&cameraNormalsTexture, "_CameraNormalsTexture"},
+        {&cameraDepthNormalsTexture, "_CameraDepthNormalsTexture"},
+        {&gBuffer[0], "_CameraGBufferTexture0"},
+        {&gBuffer[1], "_CameraGBufferTexture1"},
+        {&gBuffer[2], "_CameraGBufferTexture2"},
+        {&gBuffer[3], "_CameraGBufferTexture3"},
+    };
+    for (const auto& [name, text] : kept)
+    {
+        if (std::strcmp(name->GetName(), text) != 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 const DeferredLoopNames& Names()
 {
-    static const DeferredLoopNames names;
+    static DeferredLoopNames names;
+    if (!names.IsCurrent())
+    {
+        names = DeferredLoopNames();
+    }
     return names;
 }
 
