@@ -417,8 +417,16 @@ protected:
 
     ~ProbeCaptureTest() override
     {
+        SetReflectionProbeCapture(nullptr);
         SetCameraRenderServices(m_SavedServices);
         DestroyGameObject(*probeObject);
+        // The manager leaves its jobs' textures to the object system.
+        ReflectionProbesManager& manager = *GetReflectionProbesManager();
+        for (size_t i = 0; i < manager.GetRenderJobCount(); ++i)
+        {
+            DeleteObjectNow(manager.GetRenderJobAt(i).faceTexture);
+            DeleteObjectNow(manager.GetRenderJobAt(i).workTexture);
+        }
         if (Camera* camera = GetReflectionProbesManager()->GetExistingProbeCamera())
         {
             DestroyGameObject(*camera->GetGameObjectPtr());
@@ -577,5 +585,26 @@ TEST_F(ProbeCaptureTest, CardCaptureLooksBackAlongTheCardFromItsNearPlane)
     device.ClearCallLog();
     CaptureProbeFaces(*probe, job, 63, true);
     EXPECT_TRUE(device.GetCallLog().empty());
+}
+
+TEST_F(ProbeCaptureTest, WithoutTheBlurShaderTheFinishStillCopiesTheCaptureIntoTheProbe)
+{
+    KeepOnlyShaders({kCopyShader, kBlendShader});
+    quality->GetCurrentForEditing().realtimeReflectionProbes = true;
+    probe->SetMode(ReflectionProbe::kModeRealtime);
+    probe->SetRefreshMode(ReflectionProbe::kRefreshViaScripting);
+    probe->SetResolution(16);
+    SetReflectionProbeCapture(&GetDrawingReflectionProbeCapture());
+    probe->RenderProbe(ReflectionProbe::kTimeSliceNone, 0, true);
+    std::string reports = CaptureReports([&] { GetReflectionProbesManager()->Update(); });
+
+    // One capture of six faces, no convolution, then every level of the probe's own cube.
+    EXPECT_EQ(s_Seen.size(), 6u);
+    ASSERT_TRUE(probe->IsRealtimeTextureValid());
+    RenderTexture* shown = probe->GetRealtimeTexture();
+    ASSERT_EQ(device.draws.size(), 30u) << reports;
+    ExpectFaceRun(
+        device.draws, 0, 30, shown->GetColorSurface(), 0, [](size_t run) { return int32_t(run); },
+        [](size_t run) { return float(run); });
 }
 } // namespace
