@@ -1,7 +1,8 @@
-// Blurs level "_Level" of the cube "_MainTex" into the next level down: a Gaussian of 7 x 7 taps
-// across the plane facing the interpolated direction, "_Texel" the destination level's texel in face
-// coordinates (times "_Scale"), taps further out than "_Radius" texels left out. The weights are
-// normalised, so a uniform cube stays the same colour.
+// Blurs level "_Level" of the cube "_MainTex" into the next level down: a Gaussian of 5 x 5 taps
+// across the plane facing the interpolated direction, reaching "_Radius" texels of the destination
+// level ("_Texel" its texel in face coordinates, times "_Scale") on each side, its sigma half that
+// reach. The weights are constants of the tap grid and normalised, so a uniform cube stays the same
+// colour.
 Shader "Hidden/CubeBlur" {
 Properties {
     _MainTex ("Cube", Cube) = "" {}
@@ -48,14 +49,12 @@ void main() {
     highp vec3 up = abs(d.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
     highp vec3 u = normalize(cross(up, d));
     highp vec3 v = cross(d, u);
-    highp float step = 2.0 * _Texel * _Scale;
-    highp float sigma = max(_Radius * 0.5, 0.5);
+    highp float step = _Texel * _Scale * _Radius;
     highp vec4 sum = vec4(0.0);
     highp float weights = 0.0;
-    for (int i = -3; i <= 3; ++i) {
-        for (int j = -3; j <= 3; ++j) {
-            highp float r2 = float(i * i + j * j);
-            highp float w = r2 <= _Radius * _Radius ? exp(-r2 / (2.0 * sigma * sigma)) : 0.0;
+    for (int i = -2; i <= 2; ++i) {
+        for (int j = -2; j <= 2; ++j) {
+            highp float w = exp(-0.5 * float(i * i + j * j));
             highp vec3 tap = d + (u * float(i) + v * float(j)) * step;
             sum += w * SAMPLE(_MainTex, tap, _Level);
             weights += w;
@@ -104,14 +103,12 @@ void main() {
     mediump vec3 up = abs(d.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
     mediump vec3 u = normalize(cross(up, d));
     mediump vec3 v = cross(d, u);
-    mediump float step = 2.0 * _Texel * _Scale;
-    mediump float sigma = max(_Radius * 0.5, 0.5);
+    mediump float step = _Texel * _Scale * _Radius;
     mediump vec4 sum = vec4(0.0);
     mediump float weights = 0.0;
-    for (int i = -3; i <= 3; ++i) {
-        for (int j = -3; j <= 3; ++j) {
-            mediump float r2 = float(i * i + j * j);
-            mediump float w = r2 <= _Radius * _Radius ? exp(-r2 / (2.0 * sigma * sigma)) : 0.0;
+    for (int i = -2; i <= 2; ++i) {
+        for (int j = -2; j <= 2; ++j) {
+            mediump float w = exp(-0.5 * float(i * i + j * j));
             mediump vec3 tap = d + (u * float(i) + v * float(j)) * step;
             sum += w * SAMPLE(_MainTex, tap, _Level);
             weights += w;
