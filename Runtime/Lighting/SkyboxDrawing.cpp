@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/ReflectionProbeCapture.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <cmath>
 #include <cstdint>
@@ -228,14 +230,18 @@ void SetupSkyboxSun(GfxDevice& device)
 {
     Vector3f direction(0.0f, 0.0f, -1.0f);
     ColorRGBAf color(0.0f, 0.0f, 0.0f, 0.0f);
-    LightManager* lights = GetLightManager();
-    if (const ListedLight* sun = lights != nullptr ? lights->FindMainLight(false) : nullptr)
+    const RenderSettings* settings = GetRenderSettings();
+    if (const Light* sun = settings != nullptr ? settings->GetSun() : nullptr)
     {
-        direction = -sun->light.localToWorldNoScale.GetAxis(2);
+        const Vorla::GameObject* object = sun->GetGameObjectPtr();
+        if (const Transform* transform = object != nullptr ? GetTransformOf(*object) : nullptr)
+        {
+            direction = transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f));
+        }
         // A probe's capture would otherwise show the sun's disc in every reflection of the sky.
         if (GetProbeCaptureCount() == 0)
         {
-            color = sun->light.finalColor;
+            color = sun->GetFinalColor();
         }
     }
     SetBuiltinVectorByName("_WorldSpaceLightPos0", Vector4f(direction.x, direction.y, direction.z, 0.0f));

@@ -22,8 +22,9 @@ Material* FindSkyboxMaterial(Camera& camera);
 // range, lit only by the scene's sun; the device's matrices are left as they were found.
 void RenderSkybox(Material& material, Camera& camera);
 
-// The scene's sun (the light manager's main light) as the skybox shader's "_WorldSpaceLightPos0" and
-// "_LightColor0", the colour black while a reflection probe captures; no lights or ambient.
+// The render settings' sun as the skybox shader's "_WorldSpaceLightPos0" (its transform's -z) and
+// "_LightColor0" (its final colour, black while a reflection probe captures); without a sun (0, 0, -1)
+// and black. No lights or ambient.
 void SetupSkyboxSun(GfxDevice& device);
 
 // The sphere's triangles as unit directions, three per triangle: an octahedron split three times,

@@ -18,6 +18,7 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbeCapture.h"
 #include "Runtime/Lighting/ReflectionProbesManager.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SkyboxDrawing.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
@@ -473,6 +474,10 @@ bool ProbeCaptureTest::s_Throw = false;
 
 TEST_F(ProbeCaptureTest, CubeCaptureSetsTheCameraAndHoldsTheCountAndShadowDistanceForTheRender)
 {
+    // The scene's sun is the main light of its render settings.
+    auto* settings = static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
+    settings->Reset();
+    SetManagerBySlot(kRenderSettingsSlot, settings);
     Vorla::GameObject& sunObject = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
     auto& sun = *static_cast<Light*>(sunObject.FindComponentOfExactClass(Light::kClassID));
     sun.SetType(Light::kTypeDirectional);
@@ -535,6 +540,8 @@ TEST_F(ProbeCaptureTest, CubeCaptureSetsTheCameraAndHoldsTheCountAndShadowDistan
     EXPECT_EQ(discardsBeforeRender(), 2);
     EXPECT_TRUE(camera->GetOcclusionCulling());
     DestroyGameObject(sunObject);
+    SetManagerBySlot(kRenderSettingsSlot, nullptr);
+    DeleteObjectNow(settings);
 }
 
 TEST_F(ProbeCaptureTest, ARenderCutShortStillLowersTheCountAndRestoresTheShadowDistance)
