@@ -39,11 +39,11 @@ IReflectionProbeCapture* g_Capture = nullptr;
 
 int32_t g_CaptureCount = 0;
 
-constexpr int32_t kEveryFace = 63;
-constexpr int32_t kPointFilter = 0;
-constexpr int32_t kTrilinearFilter = 2;
+constexpr int32_t kCaptureEveryFace = 63;
+constexpr int32_t kCubePointFilter = 0;
+constexpr int32_t kCubeTrilinearFilter = 2;
 constexpr HideFlags kCubeMaterialHideFlags = HideFlags(61);
-constexpr float kMinCardScale = 0.01f;
+constexpr float kCaptureMinCardScale = 0.01f;
 // Render flags of the card's single view: set the render target, draw as an explicit render.
 constexpr uint32_t kCardRenderFlags = 2;
 
@@ -357,7 +357,7 @@ void ReflectionProbeCapture::RenderFaces(ReflectionProbe& probe, Camera&, ProbeR
 
 void ReflectionProbeCapture::Convolve(ProbeRenderJob& job, int32_t firstLevel, int32_t lastLevel, bool finish)
 {
-    ConvolveProbeJob(job, kEveryFace, firstLevel, lastLevel, finish);
+    ConvolveProbeJob(job, kCaptureEveryFace, firstLevel, lastLevel, finish);
 }
 
 void ReflectionProbeCapture::BlendCubes(Texture& source0, Texture& source1, float blend, Texture& destination)
@@ -473,7 +473,7 @@ void CaptureCubeFaces(ReflectionProbe& probe, RenderTexture* texture, int32_t fa
     }
     if (texture->IsCreated())
     {
-        texture->DiscardContents(faceMask == kEveryFace, true);
+        texture->DiscardContents(faceMask == kCaptureEveryFace, true);
     }
     Camera* camera = CaptureCamera();
     if (camera == nullptr)
@@ -526,8 +526,8 @@ void CaptureCard(ReflectionProbe& probe, RenderTexture* texture, bool useOcclusi
     }
     const ShadowDistanceScope shadows(probe.GetShadowDistance());
     SetCaptureView(*camera, probe);
-    const float width = std::max(scale.x, kMinCardScale);
-    const float height = std::max(scale.y, kMinCardScale);
+    const float width = std::max(scale.x, kCaptureMinCardScale);
+    const float height = std::max(scale.y, kCaptureMinCardScale);
     camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(height);
@@ -547,12 +547,12 @@ void ConvolveProbeJob(ProbeRenderJob& job, int32_t faceMask, int32_t firstLevel,
 
 void ConvolveFirstLevel(ProbeRenderJob& job)
 {
-    ConvolveProbeJob(job, kEveryFace, 1, 1, false);
+    ConvolveProbeJob(job, kCaptureEveryFace, 1, 1, false);
 }
 
 void ConvolveAndFinish(ProbeRenderJob& job)
 {
-    ConvolveProbeJob(job, kEveryFace, 2, -1, true);
+    ConvolveProbeJob(job, kCaptureEveryFace, 2, -1, true);
 }
 
 float RemapSampleLevel(int32_t width, int32_t level, int32_t lastLevel)
@@ -590,8 +590,8 @@ int32_t ConvolveCube(RenderTexture* src, RenderTexture* dst, int32_t faceMask, i
     const uint32_t last = uint32_t(lastLevel);
     const int32_t width = src->GetDataWidth();
 
-    src->SetFilterMode(kPointFilter);
-    dst->SetFilterMode(kPointFilter);
+    src->SetFilterMode(kCubePointFilter);
+    dst->SetFilterMode(kCubePointFilter);
     GfxDevice& device = GetGfxDevice();
     bool finished = false;
     {
@@ -639,7 +639,7 @@ int32_t ConvolveCube(RenderTexture* src, RenderTexture* dst, int32_t faceMask, i
                     faces.Draw(dst, int32_t(level));
                 }
             }
-            dst->SetFilterMode(kTrilinearFilter);
+            dst->SetFilterMode(kCubeTrilinearFilter);
             // Rougher levels sample further down the blurred chain.
             for (int32_t level = 1; level <= lastMip; ++level)
             {
@@ -672,7 +672,7 @@ int32_t ConvolveCube(RenderTexture* src, RenderTexture* dst, int32_t faceMask, i
         RenderTexture::SetActive(nullptr);
         if (finished)
         {
-            src->SetFilterMode(kTrilinearFilter);
+            src->SetFilterMode(kCubeTrilinearFilter);
         }
         state.properties.Clear();
     }
