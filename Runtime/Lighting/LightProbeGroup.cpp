@@ -111,6 +111,13 @@ void LightProbeGroup::Transfer(TransferT& transfer)
 
 VORLA_IMPLEMENT_TRANSFERS_UNDER(LightProbeGroup, "LightProbeGroup")
 
+template void LightProbeGroup::Transfer(BinaryWriteTransfer&);
+template void LightProbeGroup::Transfer(BinaryReadTransfer&);
+template void LightProbeGroup::Transfer(SwappedReadTransfer&);
+template void LightProbeGroup::Transfer(SafeReadTransfer&);
+template void LightProbeGroup::Transfer(TypeTreeTransfer&);
+template void LightProbeGroup::Transfer(RemapTransfer&);
+
 void LightProbeGroup::AddToUpdateLists()
 {
     LightProbeGroupList::Remove(m_Node);
