@@ -1,13 +1,14 @@
-// The binary, byte-swapped and type-tree-checked reads of the RenderSettings, Skybox and
-// LightmapSettings records (the last with its lightmap slots and global-illumination settings) from
+// The binary, byte-swapped and type-tree-checked reads of the RenderSettings, Skybox, LightmapSettings
+// (with its lightmap slots and global-illumination settings) and LightProbeGroup records from
 // arbitrary bytes, then the steps a load runs on them and the answers rendering asks of them.
 //
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read against the record's
-// own tree, 3 with swapped byte order; bits 2-3: 0 and 3 RenderSettings, 1 Skybox, 2
-// LightmapSettings), then the record's bytes, each 16-byte stream block in its own allocation so that
+// own tree, 3 with swapped byte order; bits 2-3: 0 RenderSettings, 1 Skybox, 2 LightmapSettings, 3
+// LightProbeGroup), then the record's bytes, each 16-byte stream block in its own allocation so that
 // a read past any block shows. A record the checked read refuses leaves the object's stored fields as
 // they were.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Lighting/LightProbeGroup.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
@@ -71,9 +72,9 @@ T* ReadRecord(uint8_t mode, FuzzRecordStream& stream)
 void CheckRenderSettings(uint8_t mode, FuzzRecordStream& stream)
 {
     RenderSettings* settings = ReadRecord<RenderSettings>(mode, stream);
-    // Whatever fog, ambient and texture references were read, the load's step and the ambient
-    // set-up only write the global values.
-    settings->AfterLoad(0);
+    // Whatever fog, ambient and texture references were read, the load's step (leaving the scene's
+    // lights alone) and the ambient set-up only write the global values.
+    settings->AfterLoad(1);
     settings->SetupAmbient();
     const float amount = settings->GetFogAmount(100.0f);
     // The repaired density keeps the amount a fraction, or not a number from a stored one.
@@ -86,18 +87,37 @@ void CheckRenderSettings(uint8_t mode, FuzzRecordStream& stream)
     DeleteObjectNow(settings);
 }
 
-void CheckSkybox(uint8_t mode, FuzzRecordStream& stream)
+// A component read alone may name any game object; it is taken off that object's list before it goes.
+void DetachFromOwner(Vorla::Component& component)
 {
-    Skybox* skybox = ReadRecord<Skybox>(mode, stream);
-    skybox->GetMaterial();
-    if (Vorla::GameObject* owner = skybox->GetGameObjectPtr())
+    if (Vorla::GameObject* owner = component.GetGameObjectPtr())
     {
-        const int32_t index = owner->IndexOfComponent(skybox);
+        const int32_t index = owner->IndexOfComponent(&component);
         if (index >= 0)
         {
             owner->RemoveComponentEntry(size_t(index));
         }
     }
+}
+
+void CheckLightProbeGroup(uint8_t mode, FuzzRecordStream& stream)
+{
+    LightProbeGroup* group = ReadRecord<LightProbeGroup>(mode, stream);
+    group->AfterLoad(1);
+    // Read alone it was never enabled in an active game object, so it is not listed.
+    if (group->GetListNode().IsLinked())
+    {
+        std::abort();
+    }
+    DetachFromOwner(*group);
+    DeleteObjectNow(group);
+}
+
+void CheckSkybox(uint8_t mode, FuzzRecordStream& stream)
+{
+    Skybox* skybox = ReadRecord<Skybox>(mode, stream);
+    skybox->GetMaterial();
+    DetachFromOwner(*skybox);
     DeleteObjectNow(skybox);
 }
 
@@ -126,6 +146,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GenerateFuzzRecordTree<RenderSettings>("RenderSettings", kMemBaseObject);
     GenerateFuzzRecordTree<Skybox>("Skybox", kMemBaseObject);
     GenerateFuzzRecordTree<LightmapSettings>("LightmapSettings", kMemBaseObject);
+    GenerateFuzzRecordTree<LightProbeGroup>("LightProbeGroup", kMemBaseObject);
     return 0;
 }
 
@@ -144,6 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
             CheckLightmapSettings(mode, stream);
+            break;
+        case 3:
+            CheckLightProbeGroup(mode, stream);
             break;
         default:
             CheckRenderSettings(mode, stream);

@@ -159,9 +159,17 @@ public:
 
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
 
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+
     uint32_t GetClearFlags() const { return m_ClearFlags; }
 
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+
+    void SetUseOcclusionCulling(bool value) { m_UseOcclusionCulling = value; }
 
     bool IsRenderPending() const { return m_RenderPending; }
 

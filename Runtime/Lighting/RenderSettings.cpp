@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/ReflectionProbesManager.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Shaders/FixedFunctionApply.h"
 #include "Runtime/Shaders/Material.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
@@ -26,6 +30,7 @@ VORLA_PPTR_TYPE_STRING(RenderSettingsLightReference, "Light")
 namespace
 {
 constexpr int32_t kTexture2DClassID = 28;
+constexpr const char* kSoftCookieName = "Soft.psd";
 // The type-tree meta flag the fog fields, the skybox material and the cubemaps carry.
 constexpr int32_t kRenderSettingsFieldFlag = 0x800;
 
@@ -103,7 +108,7 @@ void RenderSettings::Reset()
     m_LinearFogEnd = defaults.m_LinearFogEnd;
     m_FogDensity = defaults.m_FogDensity;
     // Looked up in the built-in table without loading it; 0 when the table lacks the texture.
-    m_SpotCookie.SetInstanceID(GetBuiltinResourceManager().GetResourceInstanceID(kTexture2DClassID, "Soft.psd"));
+    m_SpotCookie.SetInstanceID(GetBuiltinResourceManager().GetResourceInstanceID(kTexture2DClassID, kSoftCookieName));
     m_HaloTexture = defaults.m_HaloTexture;
     m_ReflectionIntensity = defaults.m_ReflectionIntensity;
     m_DefaultReflectionMode = defaults.m_DefaultReflectionMode;
@@ -134,6 +139,12 @@ void RenderSettings::AfterLoad(int32_t mode)
     {
         sheet->SetTexture(FastPropertyName("_LightTextureB0"), GetBuiltinAttenuationTexture());
     }
+    if (GetSpotCookie() == nullptr)
+    {
+        // Loads the built-in cookie; a table without it reports that itself.
+        Object* cookie = GetBuiltinResourceManager().GetResource(kTexture2DClassID, kSoftCookieName);
+        m_SpotCookie.SetInstanceID(cookie != nullptr ? cookie->GetInstanceID() : 0);
+    }
     UpdateFinalAmbientProbe();
     ApplyFog();
     ApplyHaloTexture();
@@ -141,6 +152,51 @@ void RenderSettings::AfterLoad(int32_t mode)
     {
         GetGfxDevice().DisableLights(0);
     }
+    if ((mode & 1) == 0)
+    {
+        RefreshLights();
+    }
+    ApplyDefaultReflection();
+}
+
+Light* RenderSettings::GetSun() const
+{
+    const int32_t id = m_Sun.GetInstanceID();
+    if (auto* sun = id != 0 ? dynamic_cast<Light*>(DereferenceInstanceID(id)) : nullptr)
+    {
+        return sun;
+    }
+    const LightManager* lights = GetLightManager();
+    const ListedLight* main = lights != nullptr ? lights->FindMainLight(false) : nullptr;
+    return main != nullptr ? main->light.light : nullptr;
+}
+
+void RenderSettings::RefreshLights() const
+{
+    dynamic_array<InstanceID> ids;
+    FindObjectIDsOfClass(Light::kClassID, &ids, false);
+    for (const InstanceID id : ids)
+    {
+        if (auto* light = dynamic_cast<Light*>(DereferenceInstanceID(id)))
+        {
+            light->SetupLightTexture();
+            light->SetupHalo();
+            light->SetupFlare();
+        }
+    }
+}
+
+void RenderSettings::ApplyDefaultReflection() const
+{
+    ReflectionProbesManager* probes = GetReflectionProbesManager();
+    if (probes == nullptr)
+    {
+        return;
+    }
+    const int32_t id =
+        m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection.GetInstanceID() : m_CustomReflection.GetInstanceID();
+    const auto* cubemap = id != 0 ? dynamic_cast<const Cubemap*>(DereferenceInstanceID(id)) : nullptr;
+    probes->SetDefaultReflection(cubemap != nullptr ? id : 0, m_ReflectionIntensity);
 }
 
 void RenderSettings::ApplyHaloTexture() const

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Cubemap;
+class Light;
 class Material;
 class Texture2D;
 
@@ -119,6 +120,13 @@ public:
     void ApplyHaloTexture() const;
     // The default cookie of spot lights without their own, when it resolves.
     Texture2D* GetSpotCookie() const;
+    // `m_Sun` when it resolves to a light, else the light manager's main light, else none.
+    Light* GetSun() const;
+    // Each loaded light's light texture, halo and flare set up again from these settings.
+    void RefreshLights() const;
+    // The generated skybox reflection (mode 0) or the custom one, with the reflection intensity, as
+    // the reflection probes' default.
+    void ApplyDefaultReflection() const;
 
     // The skybox material when its reference resolves to a material.
     Material* GetSkyboxMaterial() const;

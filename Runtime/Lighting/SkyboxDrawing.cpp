@@ -9,7 +9,9 @@
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/ReflectionProbeCapture.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Renderers/Mesh/VertexData.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <cmath>
 #include <cstdint>
@@ -221,16 +224,25 @@ void DrawSkyboxSphere(GfxDevice& device, Material& material, Shader& shader)
     }
 }
 
-// The scene's sun (the light manager's main light) as the skybox shader's light, and no ambient.
+} // namespace
+
 void SetupSkyboxSun(GfxDevice& device)
 {
     Vector3f direction(0.0f, 0.0f, -1.0f);
     ColorRGBAf color(0.0f, 0.0f, 0.0f, 0.0f);
-    LightManager* lights = GetLightManager();
-    if (const ListedLight* sun = lights != nullptr ? lights->FindMainLight(false) : nullptr)
+    const RenderSettings* settings = GetRenderSettings();
+    if (const Light* sun = settings != nullptr ? settings->GetSun() : nullptr)
     {
-        direction = -sun->light.localToWorldNoScale.GetAxis(2);
-        color = sun->light.finalColor;
+        const Vorla::GameObject* object = sun->GetGameObjectPtr();
+        if (const Transform* transform = object != nullptr ? GetTransformOf(*object) : nullptr)
+        {
+            direction = transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f));
+        }
+        // A probe's capture would otherwise show the sun's disc in every reflection of the sky.
+        if (GetProbeCaptureCount() == 0)
+        {
+            color = sun->GetFinalColor();
+        }
     }
     SetBuiltinVectorByName("_WorldSpaceLightPos0", Vector4f(direction.x, direction.y, direction.z, 0.0f));
     SetBuiltinVectorByName("_LightColor0", Vector4f(color.r, color.g, color.b, color.a));
@@ -241,6 +253,9 @@ void SetupSkyboxSun(GfxDevice& device)
     }
     SetBuiltinVectorByName("vorla_SHC", Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
 }
+
+namespace
+{
 
 void InstallSkyboxServices()
 {

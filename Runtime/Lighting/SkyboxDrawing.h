@@ -11,6 +11,7 @@
 #include <vector>
 
 class Camera;
+class GfxDevice;
 class Material;
 
 // The camera's skybox: the material of an enabled skybox component on its game object when it
@@ -20,6 +21,11 @@ Material* FindSkyboxMaterial(Camera& camera);
 // Draws the material behind everything the camera sees, just inside the far end of the depth
 // range, lit only by the scene's sun; the device's matrices are left as they were found.
 void RenderSkybox(Material& material, Camera& camera);
+
+// The render settings' sun as the skybox shader's "_WorldSpaceLightPos0" (its transform's -z) and
+// "_LightColor0" (its final colour, black while a reflection probe captures); without a sun (0, 0, -1)
+// and black. No lights or ambient.
+void SetupSkyboxSun(GfxDevice& device);
 
 // The sphere's triangles as unit directions, three per triangle: an octahedron split three times,
 // then twice more near the horizon, where the sky changes fastest.

@@ -28,12 +28,15 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptAPI/UI/UIImage.h"
 #include "tools/databuilder/BuiltinFontBuilder.h"
 #include "tools/databuilder/BuiltinShaderTexts.h"
 #include "tools/databuilder/BuiltinSkinBuilder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -169,6 +172,39 @@ bool WriteFile(const SerializedFileWriter& writer, std::vector<uint8_t>& bytes, 
     return true;
 }
 
+constexpr const char* kSoftCookieName = "Soft.psd";
+constexpr int32_t kSoftCookieSize = 64;
+// Clamped at the edges, so the light beyond the disc stays dark.
+constexpr int32_t kSoftCookieWrapClamp = 1;
+
+// The spot lights' default cookie: a white disc whose alpha falls smoothly from 1 at the centre to
+// 0 at the edge, 0 outside it.
+BuiltObject MakeSoftCookie()
+{
+    BuiltObject object(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+    auto* made = dynamic_cast<Texture2D*>(object.get());
+    if (made == nullptr ||
+        !made->InitTexture(kSoftCookieSize, kSoftCookieSize, int32_t(TextureFormat::RGBA32), 0, 1, 0))
+    {
+        return nullptr;
+    }
+    const float half = 0.5f * float(kSoftCookieSize);
+    for (int32_t y = 0; y < kSoftCookieSize; ++y)
+    {
+        for (int32_t x = 0; x < kSoftCookieSize; ++x)
+        {
+            // Distance of the texel's centre from the middle, 1 at the edge's midpoints.
+            const float dx = (float(x) + 0.5f - half) / half;
+            const float dy = (float(y) + 0.5f - half) / half;
+            const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            made->SetPixel(0, x, y, ColorRGBAf(1.0f, 1.0f, 1.0f, t * t * (3.0f - 2.0f * t)));
+        }
+    }
+    made->SetWrapMode(kSoftCookieWrapClamp);
+    made->SetName(kSoftCookieName);
+    return object;
+}
+
 void NoteSkipped(DataBuildReport* report, std::string line)
 {
     if (report != nullptr)
@@ -195,6 +231,10 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
         std::strncmp(entry.name, kBuiltinSkinFolder, std::strlen(kBuiltinSkinFolder)) == 0)
     {
         return MakeBuiltinSkinTexture(entry.name);
+    }
+    if (entry.classID == Texture2D::kClassID && std::strcmp(entry.name, kSoftCookieName) == 0)
+    {
+        return MakeSoftCookie();
     }
     if (entry.classID == MonoScript::kClassID && !IsPlaceholderClass(entry.classID))
     {

@@ -28,6 +28,12 @@
 //
 //        vorla-build-data --gi-sample FOLDER
 //
+// With --lit-sample it writes a data folder whose first scene is drawn through the light pre-pass: a
+// grey plane and a box lit by one point light and no ambient, and a sphere showing a realtime cube
+// reflection probe that sees only its solid background.
+//
+//        vorla-build-data --lit-sample FOLDER
+//
 // With --video-clip it writes one of our clip files: a moving gradient of the given size, frame
 // count and frame rate (by default 64 x 32, 30 frames at 30 fps).
 //
@@ -44,6 +50,7 @@
 #include "tools/databuilder/GameDataFolder.h"
 #include "tools/databuilder/LegacyParticleSamples.h"
 #include "tools/databuilder/LightProbeSamples.h"
+#include "tools/databuilder/LitSampleScene.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
 #include "tools/databuilder/VideoClipBuilder.h"
 #include "tools/databuilder/WebStreamBuilder.h"
@@ -208,6 +215,33 @@ int BuildGISampleCommand(int argc, char** argv)
     return built ? 0 : 1;
 }
 
+int BuildLitSampleCommand(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: vorla-build-data --lit-sample FOLDER\n");
+        return 2;
+    }
+    const char* folder = argv[2];
+    GetMemoryManager().InitializeCurrentThread(0);
+    FileSystem::Create();
+    InitializeDataBuilder();
+    bool built = false;
+    {
+        LitSampleContent scene;
+        DataBuildReport report;
+        built = MakeLitSampleContent(scene) && BuildDataFolder(folder, &report, &scene.scene);
+    }
+    if (!built)
+    {
+        std::fprintf(stderr, "%s: the data folder was not written\n", folder);
+    }
+    FileSystem::Destroy();
+    GetMemoryManager().PerformMaintenance(true);
+    GetMemoryManager().CleanupCurrentThread();
+    return built ? 0 : 1;
+}
+
 int BuildVideoClipCommand(int argc, char** argv)
 {
     if (argc != 3 && argc != 7)
@@ -248,6 +282,10 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--gi-sample") == 0)
     {
         return BuildGISampleCommand(argc, argv);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--lit-sample") == 0)
+    {
+        return BuildLitSampleCommand(argc, argv);
     }
     if (argc > 1 && std::strcmp(argv[1], "--particle-systems") == 0)
     {

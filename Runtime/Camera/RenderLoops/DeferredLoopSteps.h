@@ -49,6 +49,7 @@ struct DeferredLoopNames
     int shadowFadeCenterAndType = 0;
 };
 
+// Looked up again whenever the kept ids have gone stale.
 const DeferredLoopNames& Names();
 
 void ExecuteCameraEvent(RenderLoop& loop, int32_t event);

@@ -715,6 +715,9 @@ void ForwardRun::Draw(bool linear, bool mainPass)
     scissor.Restore(device);
     callbacks.Finish(m_Run.queueStart, m_Run.queueEnd);
     RenderLoopEndDrawing(m_Run, m_Opaque);
+    // The culling results die with the camera's render; a later loop that asks the shadow system
+    // (the deferred ones do) must not find them.
+    m_Shadows.BeginRun(nullptr);
 }
 
 struct VertexLitPassSetup

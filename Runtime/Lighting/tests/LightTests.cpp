@@ -667,3 +667,22 @@ TEST_F(LightTest, VertexLightsFillTheDevicesLightsAndSwitchOffTheRest)
     EXPECT_EQ(lightCalls, expected);
     EXPECT_TRUE(records[0].light->IsVertexLightDataValid());
 }
+
+TEST_F(LightTest, ANewLightAndOneAfterResetCastNoShadowsWithTheDefaultTerms)
+{
+    Light& light = MakeLight(Light::kTypeSpot);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass == 0 ? "new" : "after Reset");
+        const ShadowSettings& shadows = light.GetShadows();
+        EXPECT_EQ(shadows.m_Type, ShadowSettings::kShadowNone);
+        EXPECT_EQ(shadows.m_Resolution, -1);
+        EXPECT_EQ(shadows.m_Strength, 1.0f);
+        EXPECT_EQ(shadows.m_Bias, 0.05f);
+        EXPECT_EQ(shadows.m_NormalBias, 0.4f);
+        ShadowSettings changed{ShadowSettings::kShadowSoft, 2, 0.25f, 1.0f, 2.0f};
+        light.SetShadows(changed);
+        ASSERT_EQ(light.GetShadows().m_Type, ShadowSettings::kShadowSoft);
+        light.Reset();
+    }
+}

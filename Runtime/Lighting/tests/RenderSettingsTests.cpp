@@ -1,9 +1,19 @@
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/RenderLoops/ForwardLighting.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ReflectionProbeCapture.h"
+#include "Runtime/Lighting/ReflectionProbesManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxDrawing.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Shaders/FixedFunctionApply.h"
@@ -11,11 +21,17 @@
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/ColorSpaceCurves.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -335,3 +351,186 @@ TEST_F(RenderSettingsTest, ForwardLightsTakeTheFinalAmbientProbeOfTheScenesSetti
         EXPECT_EQ(probe[i], settings->GetFinalAmbientProbe().sh[i]) << i;
     }
 }
+
+namespace
+{
+// The scene's render settings in their slot, a halo manager, lights on their own game objects,
+// cubemaps and a fresh reflection-probes manager; all put back with the fixture.
+class RenderSettingsSceneTest : public testing::Test
+{
+protected:
+    RenderSettingsSceneTest()
+    {
+        ReflectionProbesManager::CleanupClass();
+        ReflectionProbesManager::InitializeClass();
+        m_Halos = static_cast<HaloManager*>(CreateObjectByClassID(HaloManager::kClassID, 0, kMemBaseObject));
+        SetManagerBySlot(kHaloManagerSlot, m_Halos);
+        m_Halos->AfterLoad(kAfterLoadCreatedFromCode);
+        settings = static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
+        settings->Reset();
+        SetManagerBySlot(kRenderSettingsSlot, settings);
+    }
+
+    ~RenderSettingsSceneTest() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        {
+            DestroyGameObject(**it);
+        }
+        for (Object* asset : m_Assets)
+        {
+            DeleteObjectNow(asset);
+        }
+        SetManagerBySlot(kRenderSettingsSlot, nullptr);
+        DeleteObjectNow(settings);
+        SetManagerBySlot(kHaloManagerSlot, nullptr);
+        DestroyObjectChecked(m_Halos, true);
+        GetBuiltinResourceManager().Clear();
+        GetBuiltinResourceManager().SetResolver(nullptr);
+        ReflectionProbesManager::CleanupClass();
+        ReflectionProbesManager::InitializeClass();
+        GetGlobalKeywordState().mask = ShaderKeywordMask();
+    }
+
+    Light& MakeLight(int32_t type, float intensity)
+    {
+        Vorla::GameObject& object = CreateGameObjectWithComponents("Light", "Transform", "Light", nullptr);
+        m_Objects.push_back(&object);
+        auto& light = *static_cast<Light*>(object.FindComponentOfExactClass(Light::kClassID));
+        light.SetType(type);
+        light.SetIntensity(intensity);
+        return light;
+    }
+
+    Cubemap& MakeCubemap()
+    {
+        auto* cube = static_cast<Cubemap*>(CreateObjectByClassID(Cubemap::kClassID, 0, kMemTexture));
+        EXPECT_TRUE(cube->InitTexture(4, 4, int32_t(TextureFormat::RGBA32), 0, 6, 0));
+        m_Assets.push_back(cube);
+        return *cube;
+    }
+
+    RenderSettings* settings = nullptr;
+    HaloManager* m_Halos = nullptr;
+    std::vector<Vorla::GameObject*> m_Objects;
+    std::vector<Object*> m_Assets;
+};
+
+InstanceID g_SoftCookieID = 0;
+
+InstanceID ResolveSoftCookie(const char*, int64_t localID)
+{
+    return localID == 10001 ? g_SoftCookieID : 0;
+}
+
+TEST_F(RenderSettingsSceneTest, AfterLoadRefreshesLightsUnlessAskedNotTo)
+{
+    Light& first = MakeLight(Light::kTypePoint, 1.0f);
+    Light& second = MakeLight(Light::kTypePoint, 1.0f);
+    for (Light* light : {&first, &second})
+    {
+        light->SetRange(4.0f);
+        light->SetDrawHalo(true);
+    }
+    ASSERT_EQ(m_Halos->GetRecords().size(), 2u);
+    // The halos were sized with the strength after Reset; a new strength reaches them only through
+    // the refresh of every light.
+    EXPECT_FLOAT_EQ(m_Halos->GetRecords()[0].size, 0.5f * 4.0f);
+    settings->m_HaloStrength = 0.25f;
+    CaptureReports([&] { settings->AfterLoad(1); });
+    EXPECT_FLOAT_EQ(m_Halos->GetRecords()[0].size, 0.5f * 4.0f);
+    CaptureReports([&] { settings->AfterLoad(0); });
+    for (const auto& record : m_Halos->GetRecords())
+    {
+        EXPECT_FLOAT_EQ(record.size, 0.25f * 4.0f);
+    }
+}
+
+TEST_F(RenderSettingsSceneTest, AfterLoadHandsTheDefaultReflectionOfTheModeToTheProbes)
+{
+    const Cubemap& generated = MakeCubemap();
+    const Cubemap& custom = MakeCubemap();
+    settings->m_GeneratedSkyboxReflection.SetInstanceID(generated.GetInstanceID());
+    settings->m_CustomReflection.SetInstanceID(custom.GetInstanceID());
+    settings->m_ReflectionIntensity = 0.5f;
+
+    struct Case
+    {
+        int32_t mode;
+        const Cubemap* expected;
+    };
+
+    const Case cases[] = {{0, &generated}, {1, &custom}, {7, &custom}};
+    ReflectionProbesManager& probes = *GetReflectionProbesManager();
+    for (const Case& c : cases)
+    {
+        settings->m_DefaultReflectionMode = c.mode;
+        CaptureReports([&] { settings->AfterLoad(1); });
+        EXPECT_EQ(probes.GetDefaultSetup().probes[0].source, c.expected) << c.mode;
+        EXPECT_EQ(probes.GetDefaultSetup().probes[0].hdrDecodeValues.x, 0.5f) << c.mode;
+    }
+    // An unresolved reference hands 0: the probes fall back to their black cube.
+    settings->m_CustomReflection.SetInstanceID(-123456);
+    CaptureReports([&] { settings->AfterLoad(1); });
+    EXPECT_NE(probes.GetDefaultSetup().probes[0].source, &custom);
+    EXPECT_NE(probes.GetDefaultSetup().probes[0].source, &generated);
+}
+
+TEST_F(RenderSettingsSceneTest, AnUnresolvedCookieBecomesTheBuiltinSoftCookie)
+{
+    auto* soft = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    m_Assets.push_back(soft);
+    g_SoftCookieID = soft->GetInstanceID();
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    resources.Clear();
+    resources.SetResolver(&ResolveSoftCookie);
+    resources.RegisterResource(10001, "Soft.psd", "Texture2D");
+    resources.SortEntries();
+    resources.MarkInitialized(true);
+    settings->m_SpotCookie.SetInstanceID(-654321);
+    CaptureReports([&] { settings->AfterLoad(1); });
+    EXPECT_EQ(settings->GetSpotCookie(), soft);
+
+    // Without it in the table the cookie stays none, and the look-up says so.
+    resources.Clear();
+    resources.MarkInitialized(true);
+    settings->m_SpotCookie.SetInstanceID(-654321);
+    const std::string reports = CaptureReports([&] { settings->AfterLoad(1); });
+    EXPECT_EQ(settings->GetSpotCookie(), nullptr);
+    EXPECT_NE(reports.find("Soft.psd"), std::string::npos) << reports;
+}
+
+TEST_F(RenderSettingsSceneTest, TheSunIsTheStoredLightElseTheMainLight)
+{
+    EXPECT_EQ(settings->GetSun(), nullptr);
+    Light& bright = MakeLight(Light::kTypeDirectional, 4.0f);
+    Light& dim = MakeLight(Light::kTypeDirectional, 0.5f);
+    EXPECT_EQ(settings->GetSun(), &bright);
+    settings->m_Sun.SetInstanceID(dim.GetInstanceID());
+    EXPECT_EQ(settings->GetSun(), &dim);
+
+    // The skybox gets the sun's -z and final colour.
+    GetTransformOf(*dim.GetGameObjectPtr())->SetLocalEulerAngles(Vector3f(0.0f, 90.0f, 0.0f));
+    ScopedCurrentTestDevice device;
+    SetupSkyboxSun(device.Get());
+    int index = 0;
+    ASSERT_TRUE(GetBuiltinVectorIndex("_WorldSpaceLightPos0", &index));
+    const Vector4f direction = device->GetBuiltinValues().vectors[index];
+    EXPECT_NEAR(direction.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(direction.z, 0.0f, 1e-5f);
+    EXPECT_EQ(direction.w, 0.0f);
+    ASSERT_TRUE(GetBuiltinVectorIndex("_LightColor0", &index));
+    const ColorRGBAf& color = dim.GetFinalColor();
+    EXPECT_EQ(device->GetBuiltinValues().vectors[index], Vector4f(color.r, color.g, color.b, color.a));
+    {
+        const ProbeCaptureScope capturing;
+        SetupSkyboxSun(device.Get());
+        EXPECT_EQ(device->GetBuiltinValues().vectors[index], Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    }
+
+    // With the stored light gone, the main light again.
+    DestroyGameObject(*dim.GetGameObjectPtr());
+    m_Objects.pop_back();
+    EXPECT_EQ(settings->GetSun(), &bright);
+}
+} // namespace

@@ -161,23 +161,37 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds eighteen entries, the built-in shaders by the names in their texts.
+                // the record holds twenty-two entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 18);
+                EXPECT_EQ(stored[0], 22);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
                 {
                     names.emplace_back(entry.second.c_str());
                 }
-                EXPECT_EQ(names, (std::vector<std::string>{
-                                     "Hidden/InternalErrorShader", "Standard", "Hidden/Camera-DepthNormalTexture",
-                                     "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows",
-                                     "Hidden/Internal-CombineDepthNormals", "Hidden/BlitCopy", "Hidden/Internal-Clear",
-                                     "Hidden/Internal-DeferredShading", "Hidden/Internal-Flare", "Hidden/Internal-Halo",
-                                     "Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText",
-                                     "Hidden/Internal-GUITexture", "GUI/Text Shader", "Sprites/Default", "UI/Default",
-                                     "UI/Default Font"}));
+                EXPECT_EQ(names, (std::vector<std::string>{"Hidden/InternalErrorShader",
+                                                           "Standard",
+                                                           "Hidden/Camera-DepthNormalTexture",
+                                                           "Hidden/Internal-PrePassLighting",
+                                                           "Hidden/Internal-PrePassCollectShadows",
+                                                           "Hidden/Internal-CombineDepthNormals",
+                                                           "Hidden/BlitCopy",
+                                                           "Hidden/Internal-Clear",
+                                                           "Hidden/Internal-DeferredShading",
+                                                           "Hidden/Internal-Flare",
+                                                           "Hidden/Internal-Halo",
+                                                           "Hidden/CubeCopy",
+                                                           "Hidden/CubeBlur",
+                                                           "Hidden/CubeBlend",
+                                                           "Hidden/Internal-GUITextureClip",
+                                                           "Hidden/Internal-GUITextureClipText",
+                                                           "Hidden/Internal-GUITexture",
+                                                           "GUI/Text Shader",
+                                                           "Sprites/Default",
+                                                           "UI/Default",
+                                                           "UI/Default Font",
+                                                           "Unlit/ReflectionProbe"}));
                 continue;
             }
             if (classID == GraphicsSettings::kClassID)
@@ -237,8 +251,9 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     // The scripts, the five generated meshes (cube, quad and the three light volumes), the error, standard,
     // depth-normals, depth-normals combine, both lighting, shadow-collection, copy, clear, flare, halo, sprite, font,
     // three GUI and two canvas shaders, the sprite material, the built-in font with its texture and material, the GUI
-    // skin and its 26 textures.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 27 + 1 + 26);
+    // skin and its 26 textures, the three cube shaders of the reflection probes and the probe display shader, and the
+    // spot lights' soft cookie.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 27 + 1 + 26 + 4 + 1);
     EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
@@ -310,11 +325,38 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     bool fontSkipped = false;
     for (const std::string& line : report.skipped)
     {
-        textureSkipped |= line.find("Soft.psd (Texture2D)") != std::string::npos;
+        textureSkipped |= line.find("WarningSign.psd (Texture2D)") != std::string::npos;
+        EXPECT_EQ(line.find("Soft.psd"), std::string::npos) << line;
         fontSkipped |= line.find("Arial.ttf") != std::string::npos;
     }
     EXPECT_TRUE(textureSkipped);
     EXPECT_FALSE(fontSkipped) << "the built-in font, its texture and its material are made";
+
+    // The soft cookie: 64 x 64, brightest at the centre, nothing at the corners.
+    {
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(file->ReadObjectBytes(10001, stored));
+        EXPECT_EQ(file->GetClassID(10001), Texture2D::kClassID);
+        BuiltObject fresh(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+        ReadStored(*fresh, stored, nullptr, ReadKind::kBinary);
+        auto* cookie = dynamic_cast<Texture2D*>(fresh.get());
+        ASSERT_NE(cookie, nullptr);
+        ASSERT_EQ(cookie->GetDataWidth(), 64);
+        ASSERT_EQ(cookie->GetDataHeight(), 64);
+        const float centre = cookie->GetPixel(0, 32, 32).a;
+        EXPECT_GT(centre, 0.99f);
+        for (int y = 0; y < 64; y += 7)
+        {
+            for (int x = 0; x < 64; x += 7)
+            {
+                EXPECT_LE(cookie->GetPixel(0, x, y).a, centre) << x << " " << y;
+            }
+        }
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}})
+        {
+            EXPECT_EQ(cookie->GetPixel(0, x, y).a, 0.0f);
+        }
+    }
 
     std::vector<uint8_t> extra;
     ASSERT_TRUE(BuildExtraResources(extra));

@@ -1,0 +1,239 @@
+#include "tools/databuilder/LitSampleScene.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
+#include "tools/databuilder/BuiltinShaderTexts.h"
+
+namespace
+{
+// Scene objects in "mainData" above the managers, ten ids per game object; assets in
+// "sharedassets0.assets" above the PreloadData.
+constexpr int64_t kFirstSceneLocalID = 100;
+constexpr int64_t kRenderSettingsLocalID = 190;
+constexpr int64_t kFirstAssetLocalID = 2;
+
+// The camera draws through the light pre-pass.
+constexpr int32_t kRenderingPathPrePass = 2;
+constexpr uint32_t kClearSolidColor = 2;
+constexpr uint32_t kCullNothing = 0;
+
+Shader* MakeStoredShader(const char* file, const char* name, LitSampleContent& content)
+{
+    const char* text = FindBuiltinShaderText(file);
+    auto* shader = dynamic_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+    if (text == nullptr || shader == nullptr)
+    {
+        ErrorString("Data builder: the lit sample's shaders could not be made");
+        if (shader != nullptr)
+        {
+            DeleteObjectNow(shader);
+        }
+        return nullptr;
+    }
+    content.assets.push_back(shader);
+    // Stored as text, as the built-in shaders are: the builder has no device to compile it for.
+    shader->SetName(name);
+    shader->SetTextWithoutParsing(EngineString(text), EngineString(name));
+    return shader;
+}
+
+// Made bare rather than through the engine's material creation, which starts a material on the
+// error shader: the builder has no built-in resources to find it in.
+Material* MakeMaterial(Shader& shader, const char* name, LitSampleContent& content)
+{
+    auto* material = dynamic_cast<Material*>(CreateObjectByClassID(Material::kClassID, 0, kMemBaseObject));
+    if (material == nullptr)
+    {
+        return nullptr;
+    }
+    content.assets.push_back(material);
+    material->SetShader(&shader);
+    material->SetName(name);
+    return material;
+}
+
+Mesh* MakeMesh(void (*build)(Mesh&), const char* name, LitSampleContent& content)
+{
+    auto* mesh = dynamic_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+    if (mesh == nullptr)
+    {
+        return nullptr;
+    }
+    content.assets.push_back(mesh);
+    build(*mesh);
+    mesh->SetName(name);
+    return mesh;
+}
+
+Transform& TransformOf(Vorla::GameObject& object)
+{
+    return *static_cast<Transform*>(object.GetTransform());
+}
+
+// A game object with a mesh filter and a mesh renderer drawing `mesh` with `material`.
+Vorla::GameObject* MakeMeshObject(const char* name, Mesh& mesh, Material& material, LitSampleContent& content)
+{
+    Vorla::GameObject& object =
+        CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    content.objects.push_back(&object);
+    auto* filter = dynamic_cast<MeshFilter*>(object.FindComponentOfExactClass(MeshFilter::kClassID));
+    auto* renderer = dynamic_cast<MeshRenderer*>(object.FindComponentOfExactClass(MeshRenderer::kClassID));
+    if (filter == nullptr || renderer == nullptr)
+    {
+        return nullptr;
+    }
+    filter->SetSharedMesh(PPtr<Mesh>(mesh.GetInstanceID()));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(0, PPtr<Material>(material.GetInstanceID()));
+    return &object;
+}
+
+// The game object and its components under consecutive local ids from `first`.
+void StoreObject(Vorla::GameObject& object, int64_t first, LitSampleContent& content)
+{
+    content.scene.sceneObjects.push_back({first, &object});
+    int64_t next = first + 1;
+    for (size_t i = 0; i < object.GetComponentCount(); ++i)
+    {
+        content.scene.sceneObjects.push_back({next++, object.GetComponentAtIndex(i)});
+    }
+}
+} // namespace
+
+LitSampleContent::~LitSampleContent()
+{
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+    {
+        DestroyObjectChecked(*it, false);
+    }
+    for (auto it = assets.rbegin(); it != assets.rend(); ++it)
+    {
+        DeleteObjectNow(*it);
+    }
+}
+
+bool MakeLitSampleContent(LitSampleContent& content)
+{
+    Shader* standard = MakeStoredShader("Standard.shader", "Standard", content);
+    Shader* probeShader = MakeStoredShader("Unlit-ReflectionProbe.shader", "Unlit/ReflectionProbe", content);
+    if (standard == nullptr || probeShader == nullptr)
+    {
+        return false;
+    }
+    Material* grey = MakeMaterial(*standard, "Lit Sample Grey", content);
+    Material* shiny = MakeMaterial(*probeShader, "Lit Sample Reflection", content);
+    Mesh* quad = MakeMesh(&BuildBuiltinQuadMesh, "Lit Sample Quad", content);
+    Mesh* cube = MakeMesh(&BuildBuiltinCubeMesh, "Lit Sample Cube", content);
+    Mesh* sphere = MakeMesh(&BuildBuiltinIcosphereMesh, "Lit Sample Sphere", content);
+    if (grey == nullptr || shiny == nullptr || quad == nullptr || cube == nullptr || sphere == nullptr)
+    {
+        ErrorString("Data builder: the lit sample's assets could not be made");
+        return false;
+    }
+    const float albedo = LitSampleContent::kAlbedo;
+    // Into the stored properties: without a parsed shader the material has no sheet to set it in.
+    grey->GetWritableSavedProperties().m_Colors[FastPropertyName("_Color")] = ColorRGBAf(albedo, albedo, albedo, 1.0f);
+
+    Vorla::GameObject& cameraObject = CreateGameObjectWithComponents("Main Camera", "Transform", "Camera", nullptr);
+    content.objects.push_back(&cameraObject);
+    cameraObject.SetTag(uint16_t(TagManager::kMainCameraTag));
+    auto* camera = dynamic_cast<Camera*>(cameraObject.FindComponentOfExactClass(Camera::kClassID));
+    Vorla::GameObject* plane = MakeMeshObject("Plane", *quad, *grey, content);
+    Vorla::GameObject* box = MakeMeshObject("Box", *cube, *grey, content);
+    Vorla::GameObject* ball = MakeMeshObject("Reflecting Sphere", *sphere, *shiny, content);
+    Vorla::GameObject& lightObject = CreateGameObjectWithComponents("Point Light", "Transform", "Light", nullptr);
+    content.objects.push_back(&lightObject);
+    auto* light = dynamic_cast<Light*>(lightObject.FindComponentOfExactClass(Light::kClassID));
+    Vorla::GameObject& probeObject =
+        CreateGameObjectWithComponents("Reflection Probe", "Transform", "ReflectionProbe", nullptr);
+    content.objects.push_back(&probeObject);
+    auto* probe = dynamic_cast<ReflectionProbe*>(probeObject.FindComponentOfExactClass(ReflectionProbe::kClassID));
+    auto* settings = dynamic_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
+    if (settings != nullptr)
+    {
+        content.assets.push_back(settings);
+    }
+    if (camera == nullptr || plane == nullptr || box == nullptr || ball == nullptr || light == nullptr ||
+        probe == nullptr || settings == nullptr)
+    {
+        ErrorString("Data builder: the lit sample's objects could not be made");
+        return false;
+    }
+
+    TransformOf(cameraObject).SetLocalPosition(LitSampleContent::kCameraPosition);
+    TransformOf(cameraObject).SetLocalEulerAngles(Vector3f(LitSampleContent::kCameraPitch, 0.0f, 0.0f));
+    camera->SetRenderingPath(kRenderingPathPrePass);
+    camera->SetClearFlags(kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+
+    // The quad faces -z; turned about x it faces up.
+    TransformOf(*plane).SetLocalEulerAngles(Vector3f(90.0f, 0.0f, 0.0f));
+    TransformOf(*plane).SetLocalScale(Vector3f(10.0f, 10.0f, 1.0f));
+    const float boxSide = 2.0f * LitSampleContent::kBoxHalf;
+    TransformOf(*box).SetLocalPosition(LitSampleContent::kBoxCentre);
+    TransformOf(*box).SetLocalScale(Vector3f(boxSide, boxSide, boxSide));
+    // The icosphere reaches just past radius 1.
+    const float radius = LitSampleContent::kSphereRadius;
+    TransformOf(*ball).SetLocalPosition(LitSampleContent::kSphereCentre);
+    TransformOf(*ball).SetLocalScale(Vector3f(radius, radius, radius));
+
+    TransformOf(lightObject).SetLocalPosition(LitSampleContent::kLightPosition);
+    light->SetType(Light::kTypePoint);
+    light->SetRange(LitSampleContent::kLightRange);
+    light->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    light->SetIntensity(1.0f);
+
+    // A realtime probe around the sphere, rendered whole every frame, seeing only its background.
+    TransformOf(probeObject).SetLocalPosition(LitSampleContent::kSphereCentre);
+    probe->SetType(ReflectionProbe::kTypeCube);
+    probe->SetMode(ReflectionProbe::kModeRealtime);
+    probe->SetRefreshMode(ReflectionProbe::kRefreshEveryFrame);
+    probe->SetTimeSlicingMode(ReflectionProbe::kTimeSliceNone);
+    probe->SetResolution(32);
+    probe->SetHDR(false);
+    probe->SetBoxSize(Vector3f(2.0f, 2.0f, 2.0f));
+    probe->SetClearFlags(kClearSolidColor);
+    probe->SetBackgroundColor(LitSampleContent::kProbeBackground);
+    probe->SetCullingMask(kCullNothing);
+
+    // No ambient: the plane is lit by the point light alone.
+    settings->Reset();
+    settings->m_AmbientMode = RenderSettings::kAmbientFlat;
+    settings->m_AmbientSkyColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+    settings->m_AmbientEquatorColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+    settings->m_AmbientGroundColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+    settings->m_AmbientIntensity = 0.0f;
+
+    int64_t next = kFirstSceneLocalID;
+    for (Vorla::GameObject* object : content.objects)
+    {
+        StoreObject(*object, next, content);
+        next += 10;
+    }
+    content.scene.sceneObjects.push_back({kRenderSettingsLocalID, settings});
+    int64_t asset = kFirstAssetLocalID;
+    for (Object* stored : content.assets)
+    {
+        if (stored != settings)
+        {
+            content.scene.sharedAssets.push_back({asset++, stored});
+        }
+    }
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "tools/databuilder/DataBuilder.h"
+
+#include <vector>
+
+namespace Vorla
+{
+class GameObject;
+}
+
+// The lit sample's first scene, drawn through the light pre-pass: a grey "Standard" plane of 10 x 10
+// at the origin facing up with a box above it, lit by one point light and no ambient, seen by a
+// camera 6 up and 6 back looking down at 45 degrees. A realtime cube probe beside the box sees
+// nothing but its solid background, refreshed every frame, and a sphere inside the probe's box
+// shows the probe's cube. The objects are made live and stored through `BuildDataFolder`.
+struct LitSampleContent
+{
+    static constexpr float kAlbedo = 0.5f;
+    static inline const Vector3f kCameraPosition{0.0f, 6.0f, -6.0f};
+    static constexpr float kCameraPitch = 45.0f;
+    // The box's centre and half size.
+    static inline const Vector3f kBoxCentre{-1.5f, 1.0f, 1.5f};
+    static constexpr float kBoxHalf = 0.75f;
+    static inline const Vector3f kLightPosition{1.0f, 2.0f, 0.0f};
+    static constexpr float kLightRange = 6.0f;
+    // The probe's background and the sphere it lights, inside the probe's box.
+    static inline const ColorRGBAf kProbeBackground{0.2f, 0.4f, 0.8f, 1.0f};
+    static inline const Vector3f kSphereCentre{2.5f, 0.5f, -1.5f};
+    static constexpr float kSphereRadius = 0.5f;
+
+    LitSampleContent() = default;
+    LitSampleContent(const LitSampleContent&) = delete;
+    LitSampleContent& operator=(const LitSampleContent&) = delete;
+    // Destroys the game objects and the assets.
+    ~LitSampleContent();
+
+    FirstScene scene;
+    std::vector<Vorla::GameObject*> objects;
+    std::vector<Object*> assets;
+};
+
+// False (reported) when a class or built-in shader it needs is missing.
+bool MakeLitSampleContent(LitSampleContent& content);
