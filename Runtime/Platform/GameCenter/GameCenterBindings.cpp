@@ -16,7 +16,7 @@ EngineString TextOf(ScriptingStringPtr string)
     return ScriptingStringArg(string).ToEngineString();
 }
 
-ScriptingStringPtr NewText(const EngineString& text)
+ScriptingStringPtr BindingText(const EngineString& text)
 {
     return NewScriptingStringWithLength(text.data(), static_cast<int32_t>(text.size()));
 }
@@ -33,12 +33,12 @@ bool GameCenterPlatform_Internal_Authenticated()
 
 ScriptingStringPtr GameCenterPlatform_Internal_UserName()
 {
-    return NewText(GameCenterLocalPlayer::Get().GetUserName());
+    return BindingText(GameCenterLocalPlayer::Get().GetUserName());
 }
 
 ScriptingStringPtr GameCenterPlatform_Internal_UserID()
 {
-    return NewText(GameCenterLocalPlayer::Get().GetUserID());
+    return BindingText(GameCenterLocalPlayer::Get().GetUserID());
 }
 
 bool GameCenterPlatform_Internal_Underage()

@@ -3,12 +3,13 @@
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <cstdint>
 #include <vector>
 
-// The local player of the game service, a process-wide object made on first use. On this platform
-// no game service is present: the player is never available, so signing in answers "not
-// authenticated" at once, the names are empty and the friends load answers a failure at once.
-// Every answer reaches GameCenterPlatform's static methods on the main thread.
+// The local player of the game service, a process-wide object made on first use. It is available
+// when a game-service backend is installed and the system is at least "4.1"; otherwise signing in
+// answers "not authenticated" at once, the names are empty and the friends load answers a failure
+// at once. Every answer reaches GameCenterPlatform's static methods on the main thread.
 class GameCenterLocalPlayer
 {
 public:
@@ -17,7 +18,8 @@ public:
     GameCenterLocalPlayer(const GameCenterLocalPlayer&) = delete;
     GameCenterLocalPlayer& operator=(const GameCenterLocalPlayer&) = delete;
 
-    bool IsAvailable() const { return m_Available; }
+    // A backend is installed and the system is at least "4.1".
+    bool IsAvailable() const;
 
     // Calls AuthenticateCallbackWrapper before it returns when the service is missing (0) or the
     // player is signed in already (1).
@@ -34,15 +36,19 @@ public:
 
 private:
     GameCenterLocalPlayer();
+    void SetImage(ScriptingObjectPtr image);
 
-    bool m_Available = false;
-    bool m_SignedIn = false;
     // The only cached player image; a collector handle, since native memory is not scanned.
     ScriptingGCHandle m_Image = 0;
 };
 
 // A new script Texture2D of 76 x 76 ARGB32 pixels without mip maps; its pixels are not written.
 ScriptingObjectPtr CreatePlaceholderUserImage();
+// A new texture with the PNG or JPEG image loaded (its own size); bytes that are no image leave the
+// placeholder's size and pixels.
+ScriptingObjectPtr ImageToTexture(const std::vector<uint8_t>& png);
+// The photo's texture; a failed load without bytes gives a placeholder.
+ScriptingObjectPtr PlayerPhotoToTexture(const std::vector<uint8_t>& png, bool failed);
 
 // The UTF-8 texts of a script string array, in order: a null element gives the empty text, a null
 // array no texts.

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Platform/GameCenter/GameCenterAchievements.h"
+#include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
 #include "Runtime/Platform/GameCenter/GameCenterLocalPlayer.h"
 #include "Runtime/Platform/GameCenter/GameCenterRecords.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
@@ -292,6 +293,7 @@ protected:
     SocialPlatform()
     {
         g_Answers = &answers;
+        ClearGameCenterCallbackQueue();
         Platform()->get_localUser();
         GameCenterPlatform::m_LocalUser->SetAuthenticated(false);
         for (Managed::Delegate** callback :
@@ -549,10 +551,13 @@ TEST_F(SocialPlatform, SignedInRequestsReachTheNativeSideAndTakeItsFailurePaths)
     platform->ReportProgress(Managed::NewString("a"), 100.0, FlagCallback());
     platform->ReportScore(10, Managed::NewString("board"), FlagCallback());
     platform->LoadScores(Managed::NewString("board"), ArrayCallback());
-    platform->LoadUsers(nullptr, ArrayCallback());
     platform->LoadFriends(nullptr, FlagCallback());
-    EXPECT_EQ(answers.calls, (std::vector<std::string>{"array 0", "array 0", "flag false", "flag false", "array 0",
-                                                       "array 0", "flag false"}));
+    // A users load without identifiers ends in a later frame, keeping the list.
+    platform->LoadUsers(nullptr, ArrayCallback());
+    EXPECT_EQ(answers.calls,
+              (std::vector<std::string>{"array 0", "array 0", "flag false", "flag false", "array 0", "flag false"}));
+    ProcessGameCenterCallbackQueue();
+    EXPECT_EQ(answers.calls.back(), "array 0");
     for (CallIndex index :
          {kLoadAchievements, kLoadDescriptions, kReportProgress, kReportScore, kLoadTopScore, kLoadUsers, kLoadFriends})
     {
