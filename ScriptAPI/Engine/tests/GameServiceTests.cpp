@@ -1,6 +1,7 @@
 // The native social layer over a game service that answers as a test sets it: from the calling
 // thread at once, or later from another thread, whose results reach script code only through the
 // main thread's drain.
+#include "Game/Scene/Services/GameCenterPlugin.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
@@ -49,6 +50,7 @@ public:
     bool signInSucceeds = true;
     bool deferPhotos = false;
     bool failScores = false;
+    bool refuseReports = false;
     std::vector<GameServicePlayer> players;
     std::vector<GameServiceAchievement> achievements;
     GameServiceBoard board;
@@ -60,22 +62,26 @@ public:
     {
         std::vector<std::function<void()>> answers;
         answers.swap(pending);
-        std::thread worker([&answers] {
-            for (std::function<void()>& answer : answers)
+        std::thread worker(
+            [&answers]
             {
-                answer();
-            }
-        });
+                for (std::function<void()>& answer : answers)
+                {
+                    answer();
+                }
+            });
         worker.join();
     }
 
     void Authenticate(std::function<void()> done) override
     {
         requests.push_back("authenticate");
-        pending.push_back([this, done] {
-            signedIn = signInSucceeds;
-            done();
-        });
+        pending.push_back(
+            [this, done]
+            {
+                signedIn = signInSucceeds;
+                done();
+            });
     }
 
     bool IsAuthenticated() const override { return signedIn; }
@@ -138,7 +144,7 @@ public:
         snprintf(text, sizeof(text), "report %s %g%s", achievement.identifier.c_str(), achievement.percentComplete,
                  banner ? " banner" : "");
         requests.push_back(text);
-        done(std::nullopt);
+        done(refuseReports ? GameServiceError("unknown achievement") : std::nullopt);
     }
 
     void ResetAchievements(std::function<void(GameServiceError)> done) override
@@ -153,18 +159,21 @@ public:
         done(std::nullopt);
     }
 
-    void LoadScores(const GameServiceScoreQuery& query, std::function<void(GameServiceError, GameServiceBoard)> done) override
+    void LoadScores(const GameServiceScoreQuery& query,
+                    std::function<void(GameServiceError, GameServiceBoard)> done) override
     {
         requests.push_back("scores " + std::string(query.category) + " " + std::to_string(query.from) + "+" +
                            std::to_string(query.count));
-        pending.push_back([this, done] {
-            if (failScores)
+        pending.push_back(
+            [this, done]
             {
-                done(EngineString("the board is closed"), {});
-                return;
-            }
-            done(std::nullopt, board);
-        });
+                if (failScores)
+                {
+                    done(EngineString("the board is closed"), {});
+                    return;
+                }
+                done(std::nullopt, board);
+            });
     }
 };
 
@@ -193,8 +202,7 @@ GameCenterPlatform* Platform()
 
 int32_t WidthOf(void* scriptTexture)
 {
-    auto* texture =
-        static_cast<Texture2D*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(scriptTexture)));
+    auto* texture = static_cast<Texture2D*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(scriptTexture)));
     return texture ? texture->GetDataWidth() : -1;
 }
 
@@ -253,10 +261,12 @@ TEST_F(GameService, QueuedRecordsArriveOneAFrameInOrder)
 {
     GameCenterPlatform::s_ProgressCallback = FlagCallback();
     GameCenterPlatform::s_ScoreCallback = FlagCallback();
-    std::thread worker([] {
-        QueueGameCenterCallback("ProgressCallbackWrapper", 1);
-        QueueGameCenterCallback("ScoreCallbackWrapper", 0);
-    });
+    std::thread worker(
+        []
+        {
+            QueueGameCenterCallback("ProgressCallbackWrapper", 1);
+            QueueGameCenterCallback("ScoreCallbackWrapper", 0);
+        });
     worker.join();
     ProcessGameCenterCallbackQueue();
     EXPECT_EQ(flags, (std::vector<std::string>{"true"}));
@@ -308,7 +318,8 @@ TEST_F(GameService, ProgressGoesThroughTheCacheAndAResetStartsItAgain)
 
     platform->ReportProgress(Managed::NewString("full"), 50.0, FlagCallback());
     platform->ReportProgress(Managed::NewString("half"), 60.0, FlagCallback());
-    std::string console = CaptureReports([&] { platform->ReportProgress(Managed::NewString("new"), 10.0, FlagCallback()); });
+    std::string console =
+        CaptureReports([&] { platform->ReportProgress(Managed::NewString("new"), 10.0, FlagCallback()); });
     EXPECT_NE(console.find("Looking for new, cache count is 2"), std::string::npos) << console;
     for (int frame = 0; frame < 3; ++frame)
     {
@@ -353,4 +364,23 @@ TEST_F(GameService, BoardLoadFillsTheLeaderboardBeforeItsAnswer)
     const std::string console = CaptureReports([] { ProcessGameCenterCallbackQueue(); });
     EXPECT_NE(console.find("Failed to load scores the board is closed"), std::string::npos) << console;
     EXPECT_EQ(flags, (std::vector<std::string>{"true", "false"}));
+}
+
+TEST_F(GameService, PluginReportsStraightToTheServiceWithTheBanner)
+{
+    // Nobody signed in: exactly one line and no request.
+    EXPECT_EQ(CaptureReports([] { _ReportAchievement("ACH_WIN", 100.0f); }),
+              "Please Authenticate before Reporting Achievement\n");
+    EXPECT_TRUE(service.requests.empty());
+
+    service.signedIn = true;
+    std::string console = CaptureReports([] { _ReportAchievement("ACH_WIN", 100.0f); });
+    EXPECT_NE(console.find("Creating Achievement: ACH_WIN"), std::string::npos) << console;
+    EXPECT_NE(console.find("Achievement Succesfully Reported."), std::string::npos) << console;
+    service.refuseReports = true;
+    console = CaptureReports([] { _ReportAchievement("ACH_WIN", 37.5f); });
+    EXPECT_NE(console.find("Achievement Submission Failed with Error:unknown achievement"), std::string::npos)
+        << console;
+    // Each report is its own request, the percent unchanged and the banner on.
+    EXPECT_EQ(service.requests, (std::vector<std::string>{"report ACH_WIN 100 banner", "report ACH_WIN 37.5 banner"}));
 }
