@@ -27,7 +27,8 @@ struct CachedAchievement
 
 // The achievements by identifier, made by a successful load or by the first report that needs one;
 // main thread only (handlers hand their work over).
-std::optional<std::map<EngineString, CachedAchievement>> g_AchievementCache;
+using AchievementCache = std::map<EngineString, CachedAchievement>;
+std::optional<AchievementCache> g_AchievementCache;
 bool g_AchievementsViewShown = false;
 bool g_LeaderboardViewShown = false;
 
@@ -56,7 +57,7 @@ void ReportAchievement(const CachedAchievement& entry)
 
 void ReportProgressWithCache(double progress, const EngineString& identifier)
 {
-    std::map<EngineString, CachedAchievement>& cache = *g_AchievementCache;
+    AchievementCache& cache = *g_AchievementCache;
     auto found = cache.find(identifier);
     if (found != cache.end())
     {
@@ -79,9 +80,9 @@ void ReportProgressWithCache(double progress, const EngineString& identifier)
     ReportAchievement(stored);
 }
 
-std::map<EngineString, CachedAchievement> CacheOf(const std::vector<GameServiceAchievement>& achievements)
+AchievementCache CacheOf(const std::vector<GameServiceAchievement>& achievements)
 {
-    std::map<EngineString, CachedAchievement> cache;
+    AchievementCache cache;
     for (const GameServiceAchievement& achievement : achievements)
     {
         cache[achievement.identifier].achievement = achievement;

@@ -25,9 +25,11 @@ ScriptingStringPtr ProfileText(const EngineString& text)
     return NewScriptingStringWithLength(text.data(), static_cast<int32_t>(text.size()));
 }
 
+} // namespace
+
 // The end of a friends or users load: friends answer in a later frame with the outcome, users
 // without an argument.
-void TriggerCallback(bool friends, bool loaded = true)
+void PlayerWrapper::TriggerCallback(bool friends, bool loaded)
 {
     if (friends)
     {
@@ -41,7 +43,7 @@ void TriggerCallback(bool friends, bool loaded = true)
 
 // One record per player at once, then the photos from "5.0" on, each counted by this load alone,
 // so that overlapping loads each end once.
-void ProcessUsers(const std::vector<GameServicePlayer>& players, bool friends)
+void PlayerWrapper::ProcessUsers(const std::vector<GameServicePlayer>& players, bool friends)
 {
     const int32_t count = static_cast<int32_t>(players.size());
     InvokeGameCenterCallback(friends ? "ClearFriends" : "ClearUsers", count);
@@ -80,7 +82,7 @@ void ProcessUsers(const std::vector<GameServicePlayer>& players, bool friends)
     }
 }
 
-void LoadPlayerList(std::vector<EngineString> identifiers, bool friends)
+void PlayerWrapper::LoadUsers(std::vector<EngineString> identifiers, bool friends)
 {
     if (identifiers.empty() || g_Backend == nullptr)
     {
@@ -100,7 +102,20 @@ void LoadPlayerList(std::vector<EngineString> identifiers, bool friends)
                                                          { ProcessUsers(players, friends); });
                            });
 }
-} // namespace
+
+void PlayerWrapper::LoadFriends()
+{
+    g_Backend->LoadFriendIDs(
+        [](GameServiceError error, std::vector<EngineString> identifiers)
+        {
+            if (error)
+            {
+                TriggerCallback(true, false);
+                return;
+            }
+            LoadUsers(std::move(identifiers), true);
+        });
+}
 
 GameServiceBackend* GetGameServiceBackend()
 {
@@ -261,21 +276,12 @@ void GameCenterLocalPlayer::LoadFriends()
         InvokeGameCenterCallback("TriggerFriendsCallbackWrapper", 0);
         return;
     }
-    g_Backend->LoadFriendIDs(
-        [](GameServiceError error, std::vector<EngineString> identifiers)
-        {
-            if (error)
-            {
-                TriggerCallback(true, false);
-                return;
-            }
-            LoadPlayerList(std::move(identifiers), true);
-        });
+    PlayerWrapper::LoadFriends();
 }
 
 void GameCenterLocalPlayer::LoadUsers(ScriptingArrayPtr identifiers)
 {
-    LoadPlayerList(ScriptStringArrayToTexts(identifiers), false);
+    PlayerWrapper::LoadUsers(ScriptStringArrayToTexts(identifiers), false);
 }
 
 std::vector<EngineString> ScriptStringArrayToTexts(ScriptingArrayPtr array)

@@ -42,6 +42,20 @@ private:
     ScriptingGCHandle m_Image = 0;
 };
 
+struct GameServicePlayer;
+
+// The friends and users loads, in their steps: identifiers, players, one record per player, photos,
+// the trigger. `friends` picks the friends answers (ClearFriends...) over the users ones.
+class PlayerWrapper
+{
+public:
+    static void LoadFriends();
+    static void LoadUsers(std::vector<EngineString> identifiers, bool friends);
+    static void ProcessUsers(const std::vector<GameServicePlayer>& players, bool friends);
+    // A failed friends load answers 0 and keeps the script's list; a users load keeps it too.
+    static void TriggerCallback(bool friends, bool loaded = true);
+};
+
 // A new script Texture2D of 76 x 76 ARGB32 pixels without mip maps; its pixels are not written.
 ScriptingObjectPtr CreatePlaceholderUserImage();
 // A new texture with the PNG or JPEG image loaded (its own size); bytes that are no image leave the

@@ -15,38 +15,31 @@ namespace VorlaEngine::SocialPlatforms::GameCenter
 {
 namespace
 {
-#define VORLA_GC_PLATFORM "VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"
-#define VORLA_GC_BOARD "VorlaEngine.SocialPlatforms.GameCenter.GcLeaderboard::"
-constinit Managed::InternalCallSite s_Authenticate(VORLA_GC_PLATFORM "Internal_Authenticate()");
-constinit Managed::InternalCallSite s_Authenticated(VORLA_GC_PLATFORM "Internal_Authenticated()");
-constinit Managed::InternalCallSite s_UserName(VORLA_GC_PLATFORM "Internal_UserName()");
-constinit Managed::InternalCallSite s_UserID(VORLA_GC_PLATFORM "Internal_UserID()");
-constinit Managed::InternalCallSite s_Underage(VORLA_GC_PLATFORM "Internal_Underage()");
-constinit Managed::InternalCallSite s_UserImage(VORLA_GC_PLATFORM "Internal_UserImage()");
-constinit Managed::InternalCallSite s_LoadFriends(VORLA_GC_PLATFORM "Internal_LoadFriends()");
-constinit Managed::InternalCallSite s_LoadUsers(VORLA_GC_PLATFORM "Internal_LoadUsers(System.String[])");
-constinit Managed::InternalCallSite s_LoadDescriptions(VORLA_GC_PLATFORM "Internal_LoadAchievementDescriptions()");
-constinit Managed::InternalCallSite s_LoadAchievements(VORLA_GC_PLATFORM "Internal_LoadAchievements()");
-constinit Managed::InternalCallSite s_ReportProgress(VORLA_GC_PLATFORM
-                                                     "Internal_ReportProgress(System.String,System.Double)");
-constinit Managed::InternalCallSite s_ResetAll(VORLA_GC_PLATFORM "Internal_ResetAllAchievements()");
-constinit Managed::InternalCallSite s_ShowBanner(VORLA_GC_PLATFORM
-                                                 "Internal_ShowDefaultAchievementBanner(System.Boolean)");
-constinit Managed::InternalCallSite s_ReportScore(VORLA_GC_PLATFORM "Internal_ReportScore(System.Int64,System.String)");
-constinit Managed::InternalCallSite s_LoadTopScore(VORLA_GC_PLATFORM "Internal_LoadScores(System.String)");
-constinit Managed::InternalCallSite s_ShowAchievements(VORLA_GC_PLATFORM "Internal_ShowAchievementsUI()");
-constinit Managed::InternalCallSite s_ShowBoards(VORLA_GC_PLATFORM "Internal_ShowLeaderboardUI()");
-constinit Managed::InternalCallSite s_ShowBoard(VORLA_GC_PLATFORM
-                                                "Internal_ShowSpecificLeaderboardUI(System.String,System.Int32)");
-constinit Managed::InternalCallSite
-    s_BoardLoad(VORLA_GC_BOARD
-                "Internal_LoadScores(System.String,System.Int32,System.Int32,System.Int32,System.Int32)");
-constinit Managed::InternalCallSite
-    s_BoardLoadWithUsers(VORLA_GC_BOARD "Internal_LoadScoresWithUsers(System.String,System.Int32,System.String[])");
-constinit Managed::InternalCallSite s_BoardLoading(VORLA_GC_BOARD "Loading()");
-constinit Managed::InternalCallSite s_BoardDispose(VORLA_GC_BOARD "Dispose()");
-#undef VORLA_GC_PLATFORM
-#undef VORLA_GC_BOARD
+// The signature texts the call sites resolve stay whole, one a line.
+// clang-format off
+constinit Managed::InternalCallSite s_Authenticate("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate()");
+constinit Managed::InternalCallSite s_Authenticated("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated()");
+constinit Managed::InternalCallSite s_UserName("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName()");
+constinit Managed::InternalCallSite s_UserID("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID()");
+constinit Managed::InternalCallSite s_Underage("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage()");
+constinit Managed::InternalCallSite s_UserImage("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage()");
+constinit Managed::InternalCallSite s_LoadFriends("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends()");
+constinit Managed::InternalCallSite s_LoadUsers("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers(System.String[])");
+constinit Managed::InternalCallSite s_LoadDescriptions("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions()");
+constinit Managed::InternalCallSite s_LoadAchievements("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements()");
+constinit Managed::InternalCallSite s_ReportProgress("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress(System.String,System.Double)");
+constinit Managed::InternalCallSite s_ResetAll("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements()");
+constinit Managed::InternalCallSite s_ShowBanner("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner(System.Boolean)");
+constinit Managed::InternalCallSite s_ReportScore("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore(System.Int64,System.String)");
+constinit Managed::InternalCallSite s_LoadTopScore("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores(System.String)");
+constinit Managed::InternalCallSite s_ShowAchievements("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI()");
+constinit Managed::InternalCallSite s_ShowBoards("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI()");
+constinit Managed::InternalCallSite s_ShowBoard("VorlaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(System.String,System.Int32)");
+constinit Managed::InternalCallSite s_BoardLoad("VorlaEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,System.Int32,System.Int32)");
+constinit Managed::InternalCallSite s_BoardLoadWithUsers("VorlaEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,System.String[])");
+constinit Managed::InternalCallSite s_BoardLoading("VorlaEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()");
+constinit Managed::InternalCallSite s_BoardDispose("VorlaEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()");
+// clang-format on
 
 using StringArray = Managed::ArrayOf<Managed::String*>;
 using ProfileArray = Managed::ArrayOf<Impl::UserProfile*>;
