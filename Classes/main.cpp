@@ -31,11 +31,11 @@
 #include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/Vorla/CameraCaptureLayer.h"
 #include "Classes/Vorla/DisplayManager.h"
+#include "Classes/Vorla/GameControllers.h"
 #include "Classes/Vorla/GlesHelper.h"
 #include "Classes/Vorla/InputScript.h"
 #include "Classes/Vorla/KitDisplayPlatform.h"
 #include "Classes/Vorla/LocationSource.h"
-#include "Classes/Vorla/GameControllers.h"
 #include "Classes/Vorla/MotionSensors.h"
 #include "Classes/Vorla/ShellInitialization.h"
 #include "Classes/VorlaAppController.h"
@@ -52,6 +52,7 @@
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
+#include "Platform/GameService/GameServiceClient.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Media/MediaPlayback.h"
@@ -67,6 +68,7 @@
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
@@ -81,6 +83,7 @@
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/Application.h"
+#include "Runtime/Platform/GameCenter/GameServiceBackend.h"
 #include "Runtime/Platform/LocationService.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -130,6 +133,8 @@ int g_TargetWidth = 640;
 int g_TargetHeight = 480;
 // The GL context the OpenGL ES device renders into: the window's, or an offscreen one.
 std::unique_ptr<HeadlessGLContext> g_GLContext;
+// The game service the setting "VorlaPlatform.GameServiceAddress" names; none keeps it unavailable.
+std::unique_ptr<GameServiceBackend> g_GameService;
 // Headless, game time follows the frames rather than the machine: 1/60 s per frame.
 SteppedClock g_SteppedClock;
 bool g_UseSteppedClock = false;
@@ -834,6 +839,8 @@ int main(int argc, char** argv)
     VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
     VorlaDisableGyroscope();
     InstallLocationSource();
+    g_GameService = GameService::MakeGameServiceBackend(GetUserDefaults().Find("VorlaPlatform.GameServiceAddress"));
+    SetGameServiceBackend(g_GameService.get());
     // A closed connection must not end the process: writes report the error instead.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -1045,6 +1052,8 @@ int main(int argc, char** argv)
         StopMotionSensors();
         RemoveGameControllers();
         RemoveLocationSource();
+        SetGameServiceBackend(nullptr);
+        g_GameService.reset();
         ShutdownInput();
         VorlaShutdown();
     };
