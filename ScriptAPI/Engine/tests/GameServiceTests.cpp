@@ -384,3 +384,26 @@ TEST_F(GameService, PluginReportsStraightToTheServiceWithTheBanner)
     // Each report is its own request, the percent unchanged and the banner on.
     EXPECT_EQ(service.requests, (std::vector<std::string>{"report ACH_WIN 100 banner", "report ACH_WIN 37.5 banner"}));
 }
+
+TEST_F(GameService, EmptyAnswersAndTheTopScoreQuery)
+{
+    SignIn();
+    GameCenterPlatform* platform = Platform();
+    // No descriptions: the cache is cleared to none.
+    GameCenterPlatform::ClearAchievementDescriptions(2);
+    GameCenterPlatform::s_AchievementDescriptionLoaderCallback = nullptr;
+    platform->LoadAchievementDescriptions(nullptr);
+    EXPECT_EQ(Managed::GetArrayLength(GameCenterPlatform::s_adCache), 0);
+
+    // A users load without identifiers asks nothing and keeps the list.
+    GameCenterPlatform::ClearUsers(1);
+    Managed::ArrayOf<Impl::UserProfile*>* users = GameCenterPlatform::s_users;
+    service.requests.clear();
+    platform->LoadUsers(nullptr, nullptr);
+    EXPECT_TRUE(service.requests.empty());
+    EXPECT_EQ(GameCenterPlatform::s_users, users);
+
+    // A category load asks for the top score of all time only.
+    platform->LoadScores(Managed::NewString("best"), nullptr);
+    EXPECT_EQ(service.requests, (std::vector<std::string>{"scores best 1+1"}));
+}
