@@ -18,8 +18,6 @@ namespace
 constexpr int32_t kPlaceholderSide = 76;
 constexpr int32_t kFormatARGB32 = 5;
 
-GameServiceBackend* g_Backend = nullptr;
-
 ScriptingStringPtr ProfileText(const EngineString& text)
 {
     return NewScriptingStringWithLength(text.data(), static_cast<int32_t>(text.size()));
@@ -57,23 +55,23 @@ void PlayerWrapper::ProcessUsers(const std::vector<GameServicePlayer>& players, 
         record.isFriend = players[size_t(i)].isFriend ? 1 : 0;
         record.image = photos ? nullptr : CreatePlaceholderUserImage();
         InvokeGameCenterCallback(friends ? "SetFriends" : "SetUser", &record, i);
-        if (photos && g_Backend != nullptr)
+        if (photos && GetGameServiceBackend() != nullptr)
         {
-            g_Backend->LoadPhoto(players[size_t(i)].playerID,
-                                 [friends, i, count, finished](GameServiceError error, std::vector<uint8_t> png)
-                                 {
-                                     RunOnGameCenterMainThread(
-                                         [=, png = std::move(png)]
-                                         {
-                                             InvokeGameCenterCallbackWithObject(
-                                                 friends ? "SetFriendImage" : "SetUserImage",
-                                                 PlayerPhotoToTexture(png, error.has_value()), i);
-                                             if (++*finished == count)
-                                             {
-                                                 TriggerCallback(friends);
-                                             }
-                                         });
-                                 });
+            GetGameServiceBackend()->LoadPhoto(
+                players[size_t(i)].playerID,
+                [friends, i, count, finished](GameServiceError error, std::vector<uint8_t> png)
+                {
+                    RunOnGameCenterMainThread(
+                        [=, png = std::move(png)]
+                        {
+                            InvokeGameCenterCallbackWithObject(friends ? "SetFriendImage" : "SetUserImage",
+                                                               PlayerPhotoToTexture(png, error.has_value()), i);
+                            if (++*finished == count)
+                            {
+                                TriggerCallback(friends);
+                            }
+                        });
+                });
         }
     }
     if (count == 0 || !photos)
@@ -84,28 +82,29 @@ void PlayerWrapper::ProcessUsers(const std::vector<GameServicePlayer>& players, 
 
 void PlayerWrapper::LoadUsers(std::vector<EngineString> identifiers, bool friends)
 {
-    if (identifiers.empty() || g_Backend == nullptr)
+    if (identifiers.empty() || GetGameServiceBackend() == nullptr)
     {
         TriggerCallback(friends);
         return;
     }
-    g_Backend->LoadPlayers(identifiers,
-                           [friends](GameServiceError error, std::vector<GameServicePlayer> players)
-                           {
-                               if (error)
-                               {
-                                   // A failed load keeps the script's list; a failed friends load reports the failure.
-                                   TriggerCallback(friends, !friends);
-                                   return;
-                               }
-                               RunOnGameCenterMainThread([players = std::move(players), friends]
-                                                         { ProcessUsers(players, friends); });
-                           });
+    GetGameServiceBackend()->LoadPlayers(identifiers,
+                                         [friends](GameServiceError error, std::vector<GameServicePlayer> players)
+                                         {
+                                             if (error)
+                                             {
+                                                 // A failed load keeps the script's list; a failed friends load reports
+                                                 // the failure.
+                                                 TriggerCallback(friends, !friends);
+                                                 return;
+                                             }
+                                             RunOnGameCenterMainThread([players = std::move(players), friends]
+                                                                       { ProcessUsers(players, friends); });
+                                         });
 }
 
 void PlayerWrapper::LoadFriends()
 {
-    g_Backend->LoadFriendIDs(
+    GetGameServiceBackend()->LoadFriendIDs(
         [](GameServiceError error, std::vector<EngineString> identifiers)
         {
             if (error)
@@ -115,16 +114,6 @@ void PlayerWrapper::LoadFriends()
             }
             LoadUsers(std::move(identifiers), true);
         });
-}
-
-GameServiceBackend* GetGameServiceBackend()
-{
-    return g_Backend;
-}
-
-void SetGameServiceBackend(GameServiceBackend* backend)
-{
-    g_Backend = backend;
 }
 
 bool IsSystemVersionAtLeast(const char* version)
@@ -179,7 +168,7 @@ GameCenterLocalPlayer::GameCenterLocalPlayer() = default;
 
 bool GameCenterLocalPlayer::IsAvailable() const
 {
-    return g_Backend != nullptr && IsSystemVersionAtLeast("4.1");
+    return GetGameServiceBackend() != nullptr && IsSystemVersionAtLeast("4.1");
 }
 
 void GameCenterLocalPlayer::Authenticate()
@@ -194,10 +183,10 @@ void GameCenterLocalPlayer::Authenticate()
         InvokeGameCenterCallback("AuthenticateCallbackWrapper", 1);
         return;
     }
-    g_Backend->Authenticate(
+    GetGameServiceBackend()->Authenticate(
         [this]
         {
-            if (!g_Backend->IsAuthenticated())
+            if (!GetGameServiceBackend()->IsAuthenticated())
             {
                 QueueGameCenterCallback("AuthenticateCallbackWrapper", 0);
                 return;
@@ -212,37 +201,37 @@ void GameCenterLocalPlayer::Authenticate()
                     });
                 return;
             }
-            g_Backend->LoadPhoto(EngineString(),
-                                 [this](GameServiceError error, std::vector<uint8_t> png)
-                                 {
-                                     RunOnGameCenterMainThread(
-                                         [this, failed = error.has_value(), png = std::move(png)]
-                                         {
-                                             SetImage(PlayerPhotoToTexture(png, failed));
-                                             QueueGameCenterCallback("AuthenticateCallbackWrapper", 1);
-                                         });
-                                 });
+            GetGameServiceBackend()->LoadPhoto(EngineString(),
+                                               [this](GameServiceError error, std::vector<uint8_t> png)
+                                               {
+                                                   RunOnGameCenterMainThread(
+                                                       [this, failed = error.has_value(), png = std::move(png)]
+                                                       {
+                                                           SetImage(PlayerPhotoToTexture(png, failed));
+                                                           QueueGameCenterCallback("AuthenticateCallbackWrapper", 1);
+                                                       });
+                                               });
         });
 }
 
 bool GameCenterLocalPlayer::IsAuthenticated() const
 {
-    return IsAvailable() && g_Backend->IsAuthenticated();
+    return IsAvailable() && GetGameServiceBackend()->IsAuthenticated();
 }
 
 EngineString GameCenterLocalPlayer::GetUserName() const
 {
-    return IsAvailable() ? g_Backend->GetAlias() : EngineString();
+    return IsAvailable() ? GetGameServiceBackend()->GetAlias() : EngineString();
 }
 
 EngineString GameCenterLocalPlayer::GetUserID() const
 {
-    return IsAvailable() ? g_Backend->GetPlayerID() : EngineString();
+    return IsAvailable() ? GetGameServiceBackend()->GetPlayerID() : EngineString();
 }
 
 bool GameCenterLocalPlayer::IsUnderage() const
 {
-    return IsAvailable() && g_Backend->IsUnderage();
+    return IsAvailable() && GetGameServiceBackend()->IsUnderage();
 }
 
 void GameCenterLocalPlayer::SetImage(ScriptingObjectPtr image)

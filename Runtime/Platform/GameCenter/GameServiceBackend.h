@@ -109,5 +109,6 @@ public:
 GameServiceBackend* GetGameServiceBackend();
 void SetGameServiceBackend(GameServiceBackend* backend);
 
-// Whether the device's system version is at least `version`: "5.0" passes on 5.0 and later.
+// Whether the device's system version is at least `version`: "5.0" passes on 5.0 and later (in
+// the native social layer, VorlaGameCenter).
 bool IsSystemVersionAtLeast(const char* version);
