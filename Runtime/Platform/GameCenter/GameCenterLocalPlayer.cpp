@@ -143,7 +143,7 @@ ScriptingObjectPtr ImageToTexture(const std::vector<uint8_t>& png)
     auto* texture = static_cast<Texture2D*>(object != nullptr ? GetScriptingObjectCachedPtr(object) : nullptr);
     if (texture != nullptr && !png.empty())
     {
-        // The decoder takes the image's own size; bytes that are no image leave the placeholder.
+        // The decoder takes the image's own size.
         texture->LoadImage(png.data(), png.size(), false, false);
     }
     return object;

@@ -58,8 +58,8 @@ public:
 
 // A new script Texture2D of 76 x 76 ARGB32 pixels without mip maps; its pixels are not written.
 ScriptingObjectPtr CreatePlaceholderUserImage();
-// A new texture with the PNG or JPEG image loaded (its own size); bytes that are no image leave the
-// placeholder's size and pixels.
+// A new texture with the PNG or JPEG image loaded at its own size; bytes that are no image give the
+// texture loader's error image, as a script's LoadImage does; no bytes leave the placeholder.
 ScriptingObjectPtr ImageToTexture(const std::vector<uint8_t>& png);
 // The photo's texture; a failed load without bytes gives a placeholder.
 ScriptingObjectPtr PlayerPhotoToTexture(const std::vector<uint8_t>& png, bool failed);
