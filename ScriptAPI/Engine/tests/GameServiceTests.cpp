@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -51,6 +52,7 @@ public:
     bool deferPhotos = false;
     bool failScores = false;
     bool refuseReports = false;
+    bool failAchievements = false;
     std::vector<GameServicePlayer> players;
     std::vector<GameServiceAchievement> achievements;
     GameServiceBoard board;
@@ -107,7 +109,15 @@ public:
                      std::function<void(GameServiceError, std::vector<GameServicePlayer>)> done) override
     {
         requests.push_back("players " + std::to_string(ids.size()));
-        done(std::nullopt, players);
+        std::vector<GameServicePlayer> asked;
+        for (const GameServicePlayer& player : players)
+        {
+            if (std::find(ids.begin(), ids.end(), player.playerID) != ids.end())
+            {
+                asked.push_back(player);
+            }
+        }
+        done(std::nullopt, asked);
     }
 
     void LoadPhoto(const EngineString& id, std::function<void(GameServiceError, std::vector<uint8_t>)> done) override
@@ -134,6 +144,11 @@ public:
     void LoadAchievements(std::function<void(GameServiceError, std::vector<GameServiceAchievement>)> done) override
     {
         requests.push_back("achievements");
+        if (failAchievements)
+        {
+            done(EngineString("offline"), {});
+            return;
+        }
         done(std::nullopt, achievements);
     }
 
@@ -182,11 +197,25 @@ std::vector<std::string>* g_Flags = nullptr;
 struct FlagRecorder : Managed::Object
 {
     static void OnFlag(bool value) { g_Flags->push_back(value ? "true" : "false"); }
+
+    static void OnUsers(Managed::Array* users)
+    {
+        g_Flags->push_back("users " + std::to_string(Managed::GetArrayLength(users)));
+    }
 };
 
 Managed::Class* const s_FlagRecorder = Managed::ClassBuilder<FlagRecorder>("Assembly-CSharp.dll", "", "GcFlagRecorder")
                                            .Method<&FlagRecorder::OnFlag>("OnFlag")
+                                           .Method<&FlagRecorder::OnUsers>("OnUsers")
                                            .Register();
+
+Managed::Delegate* UsersCallback()
+{
+    Managed::Class* action =
+        Managed::GetGenericInstance(Managed::FindClass(Managed::GetCorlibImage(), "System", "Action`1"),
+                                    {Managed::GetArrayClass(Managed::ClassOf<Managed::Object>())});
+    return Managed::NewDelegate(action, nullptr, s_FlagRecorder->methods[1]);
+}
 
 Managed::Delegate* FlagCallback()
 {
@@ -406,4 +435,40 @@ TEST_F(GameService, EmptyAnswersAndTheTopScoreQuery)
     // A category load asks for the top score of all time only.
     platform->LoadScores(Managed::NewString("best"), nullptr);
     EXPECT_EQ(service.requests, (std::vector<std::string>{"scores best 1+1"}));
+}
+
+TEST_F(GameService, OverlappingLoadsEachEndOnceAndAFailedCacheLoadAnswersFalse)
+{
+    SignIn();
+    service.deferPhotos = true;
+    service.players = {{"G:1", "One", true}, {"G:2", "Two", true}, {"G:3", "Three", true}};
+    Platform()->LoadFriends(nullptr, FlagCallback());
+    auto* ids = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(
+        Managed::NewArray(Managed::ClassOf<Managed::String>(), 1));
+    (*ids)[0] = Managed::NewString("G:2");
+    Platform()->LoadUsers(ids, UsersCallback());
+    // The users load's one photo arrives between the friends' first and second.
+    ASSERT_EQ(service.pending.size(), 4u);
+    std::swap(service.pending[1], service.pending[3]);
+    service.AnswerFromAnotherThread();
+    Managed::ArrayOf<Impl::UserProfile*>* users = GameCenterPlatform::s_users;
+    ASSERT_EQ(Managed::GetArrayLength(users), 1);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ProcessGameCenterCallbackQueue();
+    }
+    // Each load counts its own photos: the users end after theirs, the friends after their third.
+    EXPECT_EQ(flags, (std::vector<std::string>{"users 1", "true"}));
+    EXPECT_EQ(WidthOf((*users)[0]->get_image()), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(WidthOf((*GameCenterPlatform::s_friends)[i]->get_image()), 3) << i;
+    }
+
+    // Without a cache, a report whose achievements load fails answers false instead of never.
+    flags.clear();
+    service.failAchievements = true;
+    Platform()->ReportProgress(Managed::NewString("any"), 10.0, FlagCallback());
+    ProcessGameCenterCallbackQueue();
+    EXPECT_EQ(flags, (std::vector<std::string>{"false"}));
 }
