@@ -553,6 +553,7 @@ TEST_F(SocialPlatform, SignedInRequestsReachTheNativeSideAndTakeItsFailurePaths)
     platform->LoadScores(Managed::NewString("board"), ArrayCallback());
     platform->LoadFriends(nullptr, FlagCallback());
     // A users load without identifiers ends in a later frame, keeping the list.
+    GameCenterPlatform::ClearUsers(0);
     platform->LoadUsers(nullptr, ArrayCallback());
     EXPECT_EQ(answers.calls,
               (std::vector<std::string>{"array 0", "array 0", "flag false", "flag false", "array 0", "flag false"}));
