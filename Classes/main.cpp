@@ -58,6 +58,7 @@
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
+#include "Platform/GameService/GameServiceClient.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Media/MediaPlayback.h"
@@ -73,6 +74,7 @@
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
@@ -87,6 +89,7 @@
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/Application.h"
+#include "Runtime/Platform/GameCenter/GameServiceBackend.h"
 #include "Runtime/Platform/LocationService.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -137,6 +140,8 @@ int g_TargetWidth = 640;
 int g_TargetHeight = 480;
 // The GL context the OpenGL ES device renders into: the window's, or an offscreen one.
 std::unique_ptr<HeadlessGLContext> g_GLContext;
+// The game service the setting "VorlaPlatform.GameServiceAddress" names; none keeps it unavailable.
+std::unique_ptr<GameServiceBackend> g_GameService;
 // Headless, game time follows the frames rather than the machine: 1/60 s per frame.
 SteppedClock g_SteppedClock;
 bool g_UseSteppedClock = false;
@@ -968,6 +973,8 @@ int main(int argc, char** argv)
     VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
     VorlaDisableGyroscope();
     InstallLocationSource();
+    g_GameService = GameService::MakeGameServiceBackend(GetUserDefaults().Find("VorlaPlatform.GameServiceAddress"));
+    SetGameServiceBackend(g_GameService.get());
     // A closed connection must not end the process: writes report the error instead.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -1183,6 +1190,8 @@ int main(int argc, char** argv)
         StopMotionSensors();
         RemoveGameControllers();
         RemoveLocationSource();
+        SetGameServiceBackend(nullptr);
+        g_GameService.reset();
         ShutdownInput();
         VorlaShutdown();
     };

@@ -88,11 +88,6 @@ DeviceDescription& GetCurrentDevice()
     return g_Device;
 }
 
-bool SystemVersionAtLeast(const char* version, const char* minimum)
-{
-    return ::SystemVersionAtLeast(version, minimum);
-}
-
 void PlatformLog(const char* format, ...)
 {
     va_list args;

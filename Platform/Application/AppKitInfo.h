@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Utilities/VersionNumber.h"
+
 #include <cstdarg>
 #include <string>
 #include <vector>
@@ -51,8 +53,8 @@ struct DeviceDescription
 };
 
 DeviceDescription& GetCurrentDevice();
-// Numeric comparison by dot-separated parts: "8.2" is at least "8.0" and "8.10" is above "8.9".
-bool SystemVersionAtLeast(const char* version, const char* minimum);
+// The engine's numeric comparison of system versions.
+using ::SystemVersionAtLeast;
 
 // The platform's log: one line on standard error, a newline added when the text has none.
 void PlatformLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

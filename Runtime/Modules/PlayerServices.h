@@ -64,6 +64,8 @@ struct PlayerLoopServices
     bool (*applyPendingResolution)() = nullptr;
     void (*discardInputEvents)() = nullptr;
     void (*checkQueuedShaders)() = nullptr;
+    // After the memory manager's frame step: the game service's answers due this frame.
+    void (*processGameCenterCallbacks)() = nullptr;
     // The quality level's vSync count (0 without quality settings) and the screen's refresh rate.
     int (*vSyncCount)() = nullptr;
     int (*screenRefreshRate)() = nullptr;

@@ -226,9 +226,19 @@ const char* VorlaSystemName()
     return g_SystemName;
 }
 
+namespace
+{
+const char* g_SystemVersionOverride = nullptr;
+} // namespace
+
 const char* VorlaSystemVersion()
 {
-    return "8.2";
+    return g_SystemVersionOverride != nullptr ? g_SystemVersionOverride : "8.2";
+}
+
+void SetVorlaSystemVersionForTests(const char* version)
+{
+    g_SystemVersionOverride = version;
 }
 
 const char* VorlaHardwareModel()

@@ -11,6 +11,9 @@ const char* VorlaVendorIdentifier();
 // The kernel's name (uname) and the phone-OS level whose behaviour this platform follows.
 const char* VorlaSystemName();
 const char* VorlaSystemVersion();
+// Tests run as another system version ("4.3"); null brings the engine's own back. The text must
+// outlive its use.
+void SetVorlaSystemVersionForTests(const char* version);
 // The machine name from uname ("x86_64" on this kind of machine).
 const char* VorlaHardwareModel();
 int32_t VorlaProcessorCount();

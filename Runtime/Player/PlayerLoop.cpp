@@ -421,6 +421,7 @@ void PlayerLoop()
     // Native records whose script objects the collector finalized since the last frame.
     DrainMainThreadReleases();
     GetMemoryManager().PerformMaintenance(false);
+    CallLoopService(GetPlayerLoopServices().processGameCenterCallbacks);
     device->ResetFrameStats();
     g_PlayerState.inLoop = false;
 }

@@ -110,6 +110,7 @@ bool SystemVersionAtLeast(const char* version, const char* minimum)
 {
     const char* a = version != nullptr ? version : "";
     const char* b = minimum != nullptr ? minimum : "";
+    // A missing part counts as 0; text that is not a number ends the comparison.
     for (int part = 0; part < 8 && (*a != '\0' || *b != '\0'); ++part)
     {
         char* endA = nullptr;

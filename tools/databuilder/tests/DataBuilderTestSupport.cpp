@@ -179,10 +179,10 @@ std::string NoisyLines(const std::string& output)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const std::string& line = lines[i];
-        // A known report that is the engine's, not the content's: the script side still lacks some
-        // classes the engine looks up at start-up (the line shrinks as those classes are written).
-        const bool classLibraryGap = line.rfind("Unable to find ", 0) == 0 &&
-                                     line.find(" of the script side; they stay null") != std::string::npos;
+        // A known report that is the engine's, not the content's: the script side still lacks the
+        // one class the engine looks up at start-up that no module provides yet.
+        const bool classLibraryGap =
+            line == "Unable to find type [VorlaEngine.dll]VorlaEngine.Rendering.ReflectionProbeBlendInfo";
         if (classLibraryGap)
         {
             continue;
