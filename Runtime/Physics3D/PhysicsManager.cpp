@@ -280,7 +280,10 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label)
     , m_Triggers(kMemPhysics)
     , m_BrokenJoints(kMemPhysics)
     , m_ColliderClasses(kMemPhysics)
+    , m_QueryScratch(kQueryScratchHits, kMemPhysics)
+    , m_AllHits(kMemPhysics)
 {
+    m_AllHits.reserve(kQueryScratchHits);
     if (GetPhysicsSDK() == nullptr)
     {
         return;
