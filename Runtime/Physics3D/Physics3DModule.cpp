@@ -2,6 +2,7 @@
 // carries its class registration.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/SphereCollider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/PhysicsModule.h"
 
 namespace
 {
@@ -40,10 +42,22 @@ void RegisterPhysicsClasses()
 
 namespace
 {
+void PostInitializePhysicsModule() {}
+
+// The module interface lives from engine initialisation to shutdown.
+void InstallPhysicsModuleHooks(EngineLifecycleHooks& hooks)
+{
+    hooks.Add(EngineLifecycleHooks::kInitialize, &CreatePhysicsModule);
+    hooks.Add(EngineLifecycleHooks::kPostInitialize, &PostInitializePhysicsModule);
+    hooks.Add(EngineLifecycleHooks::kShutdown, &DestroyPhysicsModule);
+}
+
 const bool g_PhysicsProvided = []
 {
     RegisterPhysicsClasses();
-    GetEngineModuleEntry(kEngineModulePhysics).registerClasses = &RegisterPhysicsClasses;
+    EngineModuleEntry& entry = GetEngineModuleEntry(kEngineModulePhysics);
+    entry.registerClasses = &RegisterPhysicsClasses;
+    entry.installHooks = &InstallPhysicsModuleHooks;
     return true;
 }();
 } // namespace

@@ -42,7 +42,7 @@ constexpr float kDefaultFixedStep = 0.02f;
 constexpr uint32_t kVelocityChangeInterest = 0x20;
 const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 
-struct PhysicsModule
+struct PhysicsKitState
 {
     VorlaPhys::Foundation* foundation = nullptr;
     VorlaPhys::Physics* physics = nullptr;
@@ -57,7 +57,7 @@ struct PhysicsModule
     bool wantsControllers = false;
 };
 
-PhysicsModule g_Module;
+PhysicsKitState g_Module;
 PhysicsVehicleState g_Vehicles;
 
 // The scene's vehicle state: lists reserved for 256 vehicles, ray buffers for 128 wheels with their
