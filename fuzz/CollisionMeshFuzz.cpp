@@ -3,17 +3,23 @@
 //
 // Input: a flags byte (bit 0: the mesh is readable; bit 1: the matrix mirrors x; bits 2-7: the
 // vertex count), three floats a vertex, a submesh count byte (at most 4), then per submesh a
-// topology byte, an index count byte and that many 16-bit indices; the rest is read as cooked bytes.
-// Every extracted index names an extracted vertex.
+// topology byte, an index count byte and that many 16-bit indices; then a mode byte (bits 0-1 the
+// record read as ColliderRecordFuzz takes them, bit 2 a Rigidbody, bit 3 the mesh deleted before the
+// collider, bits 4-5 the scale) and the rest, read as a MeshCollider record created on the mesh and
+// as cooked bytes of either kind. Every extracted index names an extracted vertex.
 #include "Platform/Physics/VorlaPhysKit.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Physics3D/CollisionMeshCooking.h"
+#include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/MemoryStream.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Transform/Transform.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzRecordStream.h"
 
@@ -66,6 +72,34 @@ Mesh* BuildMesh(FuzzInput& input, uint8_t flags)
     mesh->SetIsReadable((flags & 1) != 0);
     return mesh;
 }
+
+// A mesh collider read from the bytes on its own game object, on the mesh; the mesh may go first.
+void FuzzMeshCollider(Mesh*& mesh, uint8_t mode, const uint8_t* bytes, size_t count)
+{
+    FuzzRecordStream stream(bytes, count);
+    auto* collider = NewFuzzRecordObject<MeshCollider>(kMemBaseObject);
+    collider->Reset();
+    ReadFuzzRecordEitherOrder(*collider, mode, FuzzRecordTree<MeshCollider>(), "MeshCollider", stream);
+    collider->SetGameObjectInternal(nullptr);
+    Vorla::GameObject& owner = CreateGameObjectWithComponents("fuzzed", "Transform", nullptr);
+    const float scale = float((mode >> 4) & 3) - 1.0f;
+    static_cast<Transform*>(owner.GetTransform())->SetLocalScale(Vector3f(scale, 1.0f, 2.0f));
+    if ((mode & 4) != 0)
+    {
+        AddComponentByName(owner, "Rigidbody", nullptr);
+    }
+    owner.AttachComponent(*collider);
+    collider->SetMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    collider->AfterLoad(0);
+    if ((mode & 8) != 0)
+    {
+        DeleteObjectNow(mesh);
+        mesh = nullptr;
+        Require(collider->GetShape() == nullptr);
+    }
+    GetPhysicsManager().FixedStep(0.02f);
+    DestroyGameObject(owner);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -78,6 +112,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetManagerBySlot(kPhysicsManagerSlot, manager);
     manager->AfterLoad(0);
     CreatePhysicsModule();
+    GenerateFuzzRecordTree<MeshCollider>("MeshCollider", kMemBaseObject);
     return 0;
 }
 
@@ -119,11 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             convex ? module.ReleaseConvexMesh(kitMesh) : module.ReleaseTriangleMesh(kitMesh);
         }
     }
-    DeleteObjectNow(mesh);
-
-    // The rest as cooked bytes of either kind.
+    const uint8_t mode = uint8_t(input.Read(1));
     size_t restSize = 0;
     const uint8_t* rest = input.Rest(restSize);
+    FuzzMeshCollider(mesh, mode, rest, restSize);
+    if (mesh != nullptr)
+    {
+        DeleteObjectNow(mesh);
+    }
+
+    // The rest as cooked bytes of either kind.
     for (bool convex : {false, true})
     {
         if (void* kitMesh = module.CreateKitMeshFromCookedData(convex, rest, restSize))

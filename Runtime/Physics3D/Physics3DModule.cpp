@@ -8,6 +8,7 @@
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
+#include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/SphereCollider.h"
@@ -33,6 +34,7 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(Collider::kClassID,
                                 ClassImplementation{nullptr, int32_t(sizeof(Collider)), &Collider::InitializeClass,
                                                     nullptr, &Collider::CleanupClass});
+    RegisterClassImplementation(MeshCollider::kClassID, Concrete<MeshCollider>(&MeshCollider::InitializeClass));
     RegisterClassImplementation(BoxCollider::kClassID, Concrete<BoxCollider>());
     RegisterClassImplementation(ConstantForce::kClassID, Concrete<ConstantForce>());
     RegisterClassImplementation(PhysicMaterial::kClassID, Concrete<PhysicMaterial>());

@@ -14,8 +14,10 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Physics3D/CollisionMeshCooking.h"
 #include "Runtime/Physics3D/CompletionTask.h"
 #include "Runtime/Physics3D/Components/Joint.h"
+#include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/ErrorStream.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysCharacter.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysJoints.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Physics3D/PhysXRaycast.h"
 #include "Runtime/Physics3D/PhysicsKitCallbacks.h"
 #include "Runtime/Physics3D/PhysxJobDispatcher.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -533,6 +536,15 @@ void PhysicsManager::LogDeferredMessages()
                                  if (!path.empty())
                                  {
                                      description = EngineString("Scene hierarchy path \"") + path.c_str() + "\"";
+                                 }
+                             }
+                             if (const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider))
+                             {
+                                 const auto* mesh = dynamic_cast<const Mesh*>(
+                                     DereferenceInstanceID(meshCollider->GetMesh().GetInstanceID()));
+                                 if (mesh != nullptr)
+                                 {
+                                     description = join(description, ", ", DescribeMeshForMessage(*mesh));
                                  }
                              }
                              ErrorStringObject(join(message.text, " ", description).c_str(), collider.GetInstanceID());

@@ -10,8 +10,8 @@ class PhysicsModule final : public IPhysics
 public:
     // The kit mesh cooked from the mesh; a non-zero `flags` (the scale kind) bakes the matrix's
     // upper 3x3 into it. Null when the mesh cannot be cooked.
-    void* CreateKitMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t flags);
-    void* CreateKitMeshFromCookedData(bool convex, const void* bytes, size_t byteCount);
+    static void* CreateKitMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t flags);
+    static void* CreateKitMeshFromCookedData(bool convex, const void* bytes, size_t byteCount);
 
     void* CreateCollisionMesh(Mesh& mesh, int32_t kind, const Matrix4x4f& transform, uint32_t flags) override;
     void* CreateCollisionMeshFromBakedData(bool convex, const void* bytes, size_t byteCount) override;
