@@ -67,6 +67,13 @@ public:
         return 0;
     }
 
+    // The instance id of a mesh collider's (class 64) mesh; 0 for none.
+    virtual int32_t GetMeshColliderMesh(const void* meshCollider) const
+    {
+        (void)meshCollider;
+        return 0;
+    }
+
     // The mesh's collision mesh cooked into bytes for a target platform, as
     // CreateCollisionMeshFromBakedData reads them; `bytes` is emptied when it cannot be cooked.
     virtual void CookMeshForPlatform(Mesh& mesh, bool convex, int32_t platform, dynamic_array<uint8_t>& bytes)

@@ -6,6 +6,7 @@
 #include "Runtime/Physics3D/CollisionMeshCooking.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/Collider.h"
+#include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/MemoryStream.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
@@ -137,6 +138,11 @@ void PhysicsModule::SetCapsuleHeight(void* capsule, float height)
 int32_t PhysicsModule::GetColliderMaterial(const void* collider) const
 {
     return collider != nullptr ? static_cast<const Collider*>(collider)->GetMaterial().GetInstanceID() : 0;
+}
+
+int32_t PhysicsModule::GetMeshColliderMesh(const void* meshCollider) const
+{
+    return meshCollider != nullptr ? static_cast<const MeshCollider*>(meshCollider)->GetMesh().GetInstanceID() : 0;
 }
 
 void PhysicsModule::CookMeshForPlatform(Mesh& mesh, bool convex, int32_t platform, dynamic_array<uint8_t>& bytes)

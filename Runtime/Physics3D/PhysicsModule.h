@@ -25,6 +25,7 @@ public:
     void GetRigidbodyState(const void* rigidbody, RigidbodyState& state) const override;
     void SetCapsuleHeight(void* capsule, float height) override;
     int32_t GetColliderMaterial(const void* collider) const override;
+    int32_t GetMeshColliderMesh(const void* meshCollider) const override;
     // The cooking parameters are as before afterwards.
     void CookMeshForPlatform(Mesh& mesh, bool convex, int32_t platform, dynamic_array<uint8_t>& bytes) override;
     void FreeCookedData(void* data) override;

@@ -149,6 +149,7 @@ TEST_F(MeshColliderTest, TheSameMeshKeepsTheShapeAndADeletedMeshTakesItAway)
     EXPECT_EQ(collider.GetShape(), shape);
     EXPECT_EQ(collider.GetShape()->getActor(), actor);
 
+    EXPECT_EQ(GetIPhysics()->GetMeshColliderMesh(&collider), m_Mesh->GetInstanceID());
     DeleteObjectNow(m_Mesh);
     m_Mesh = nullptr;
     EXPECT_EQ(collider.GetShape(), nullptr);
