@@ -4,9 +4,11 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Modules/PhysicsCollision.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Scripting/Bindings/tests/BindingsTestSupport.h"
+#include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -187,5 +189,14 @@ TEST_F(PhysicsBindingsTest, BoundsComeFromTheColliderAndADestroyedOneRaises)
     DestroyObjectChecked(&box, false);
     EXPECT_EQ(RaisedBy([&] { Icall<void(Obj, ScriptBounds*)>("Collider::INTERNAL_get_bounds")(self, &bounds); }),
               "NullReferenceException: ");
+}
+
+TEST_F(PhysicsBindingsTest, TheBehavioursCollisionArgumentComesFromTheModule)
+{
+    ScriptPhysicsServices* services = GetMonoBehaviourServices().physics;
+    ASSERT_NE(services, nullptr) << "installed at start-up";
+    EXPECT_EQ(services->ConvertCollision(nullptr), nullptr);
+    PhysicsCollision collision{};
+    EXPECT_EQ(services->ConvertCollision(&collision), nullptr) << "no script Collision class to make";
 }
 } // namespace BindingsTest
