@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstddef>
@@ -8,6 +10,15 @@
 class Mesh;
 struct AABB;
 struct Matrix4x4f;
+
+// A rigid body's pose and motion in the world.
+struct RigidbodyState
+{
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    Quaternionf rotation = Quaternionf::identity();
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
+};
 
 // The 3D physics module's interface as meshes use it: collision meshes cooked from a mesh or read
 // from pre-cooked bytes, and their release; and the hand-over of skinned vertices to a cloth. The
@@ -33,6 +44,46 @@ public:
 
     // The 3D physics world's gravity, metres per second squared.
     virtual Vector3f GetGravity() const { return Vector3f(0.0f, 0.0f, 0.0f); }
+
+    virtual void SetGravity(const Vector3f& gravity) { (void)gravity; }
+
+    // A `Rigidbody` component's (class 54) pose and motion: set position, rotation, velocity and
+    // angular velocity in that order, or read them back.
+    virtual void SetRigidbodyState(void* rigidbody, const RigidbodyState& state) { (void)rigidbody, (void)state; }
+
+    virtual void GetRigidbodyState(const void* rigidbody, RigidbodyState& state) const
+    {
+        (void)rigidbody;
+        state = RigidbodyState();
+    }
+
+    // A `CapsuleCollider`'s (class 136) total height, its shape following.
+    virtual void SetCapsuleHeight(void* capsule, float height) { (void)capsule, (void)height; }
+
+    // The instance id of a collider's (class 56) physic material; 0 for none.
+    virtual int32_t GetColliderMaterial(const void* collider) const
+    {
+        (void)collider;
+        return 0;
+    }
+
+    // The instance id of a mesh collider's (class 64) mesh; 0 for none.
+    virtual int32_t GetMeshColliderMesh(const void* meshCollider) const
+    {
+        (void)meshCollider;
+        return 0;
+    }
+
+    // The mesh's collision mesh cooked into bytes for a target platform, as
+    // CreateCollisionMeshFromBakedData reads them; `bytes` is emptied when it cannot be cooked.
+    virtual void CookMeshForPlatform(Mesh& mesh, bool convex, int32_t platform, dynamic_array<uint8_t>& bytes)
+    {
+        (void)mesh, (void)convex, (void)platform;
+        bytes.clear();
+    }
+
+    // Frees bytes the module handed out; nothing for null.
+    virtual void FreeCookedData(void* data) { (void)data; }
 
     // The velocity of a `Rigidbody` component (class 54), metres per second; zero while no 3D
     // physics module answers.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Object;
@@ -25,14 +28,23 @@ struct CollisionHit
     int32_t ownerInstanceID = 0; // the collider's rigid body, or the collider itself without one
 };
 
-// The first hit of a single ray, in world space.
+// One hit of a single ray, in world space, laid out field for field like the scripts' RaycastHit.
 struct RaycastHit
 {
     Vector3f point{0.0f, 0.0f, 0.0f};
     Vector3f normal{0.0f, 0.0f, 0.0f}; // unit length
-    float distance = 0.0f;             // from the ray's origin
-    int32_t colliderInstanceID = 0;
+    // The hit triangle of the source mesh for a mesh collider; -1 for other shapes.
+    int32_t faceID = -1;
+    float distance = 0.0f; // from the ray's origin
+    // The barycentric coordinates of the hit on a mesh triangle.
+    Vector2f textureCoord{0.0f, 0.0f};
+    // The collider hit; the scripts' copy holds its script object instead.
+    Object* collider = nullptr;
 };
+
+static_assert(offsetof(RaycastHit, faceID) == 24 && offsetof(RaycastHit, distance) == 28 &&
+                  offsetof(RaycastHit, textureCoord) == 32 && offsetof(RaycastHit, collider) == 40,
+              "the scripts' RaycastHit layout");
 
 // The 3D physics module's ray casts as the mouse messages and the particles use them.
 class IRaycast
@@ -42,7 +54,11 @@ public:
 
     // The game object of the first collider hit along the ray (unit direction) within `distance` on
     // the layers of `layerMask`; none when nothing is hit.
-    virtual Object* RaycastFirstHitObject(const Ray& ray, float distance, uint32_t layerMask) = 0;
+    virtual Object* RaycastFirstHitObject(const Ray& ray, float distance, uint32_t layerMask)
+    {
+        RaycastHit hit;
+        return Raycast(ray, distance, layerMask, hit) ? GetHitGameObject(hit) : nullptr;
+    }
 
     // The first collider hit along the ray (unit direction) within `maxDistance` on the layers of
     // `layerMask`, into `hit`. A module without single rays hits nothing.
@@ -53,6 +69,24 @@ public:
         (void)layerMask;
         (void)hit;
         return false;
+    }
+
+    // Every collider hit along the ray (unit direction) within `maxDistance` on the layers of
+    // `layerMask`, appended to `hits` in the module's order (not sorted by distance); answers `hits`.
+    virtual dynamic_array<RaycastHit>& RaycastAll(const Ray& ray, uint32_t layerMask, dynamic_array<RaycastHit>& hits,
+                                                  float maxDistance)
+    {
+        (void)ray;
+        (void)layerMask;
+        (void)maxDistance;
+        return hits;
+    }
+
+    // The game object of the hit collider's rigid body, else of the collider; none without a collider.
+    virtual Object* GetHitGameObject(const RaycastHit& hit)
+    {
+        (void)hit;
+        return nullptr;
     }
 
     // At most one hit per ray, the closest, in ray order; the number written to `hits` (room for

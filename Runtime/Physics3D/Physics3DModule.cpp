@@ -2,15 +2,18 @@
 // carries its class registration.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
+#include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/SphereCollider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/PhysicsModule.h"
 
 namespace
 {
@@ -31,6 +34,7 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(Collider::kClassID,
                                 ClassImplementation{nullptr, int32_t(sizeof(Collider)), &Collider::InitializeClass,
                                                     nullptr, &Collider::CleanupClass});
+    RegisterClassImplementation(MeshCollider::kClassID, Concrete<MeshCollider>(&MeshCollider::InitializeClass));
     RegisterClassImplementation(BoxCollider::kClassID, Concrete<BoxCollider>());
     RegisterClassImplementation(ConstantForce::kClassID, Concrete<ConstantForce>());
     RegisterClassImplementation(PhysicMaterial::kClassID, Concrete<PhysicMaterial>());
@@ -40,10 +44,22 @@ void RegisterPhysicsClasses()
 
 namespace
 {
+void PostInitializePhysicsModule() {}
+
+// The module interface lives from engine initialisation to shutdown.
+void InstallPhysicsModuleHooks(EngineLifecycleHooks& hooks)
+{
+    hooks.Add(EngineLifecycleHooks::kInitialize, &CreatePhysicsModule);
+    hooks.Add(EngineLifecycleHooks::kPostInitialize, &PostInitializePhysicsModule);
+    hooks.Add(EngineLifecycleHooks::kShutdown, &DestroyPhysicsModule);
+}
+
 const bool g_PhysicsProvided = []
 {
     RegisterPhysicsClasses();
-    GetEngineModuleEntry(kEngineModulePhysics).registerClasses = &RegisterPhysicsClasses;
+    EngineModuleEntry& entry = GetEngineModuleEntry(kEngineModulePhysics);
+    entry.registerClasses = &RegisterPhysicsClasses;
+    entry.installHooks = &InstallPhysicsModuleHooks;
     return true;
 }();
 } // namespace

@@ -14,8 +14,10 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Physics3D/CollisionMeshCooking.h"
 #include "Runtime/Physics3D/CompletionTask.h"
 #include "Runtime/Physics3D/Components/Joint.h"
+#include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/ErrorStream.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysCharacter.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysJoints.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Physics3D/PhysXRaycast.h"
 #include "Runtime/Physics3D/PhysicsKitCallbacks.h"
 #include "Runtime/Physics3D/PhysxJobDispatcher.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -42,7 +45,7 @@ constexpr float kDefaultFixedStep = 0.02f;
 constexpr uint32_t kVelocityChangeInterest = 0x20;
 const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 
-struct PhysicsModule
+struct PhysicsKitState
 {
     VorlaPhys::Foundation* foundation = nullptr;
     VorlaPhys::Physics* physics = nullptr;
@@ -57,7 +60,7 @@ struct PhysicsModule
     bool wantsControllers = false;
 };
 
-PhysicsModule g_Module;
+PhysicsKitState g_Module;
 PhysicsVehicleState g_Vehicles;
 
 // The scene's vehicle state: lists reserved for 256 vehicles, ray buffers for 128 wheels with their
@@ -280,7 +283,10 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label)
     , m_Triggers(kMemPhysics)
     , m_BrokenJoints(kMemPhysics)
     , m_ColliderClasses(kMemPhysics)
+    , m_QueryScratch(kQueryScratchHits, kMemPhysics)
+    , m_AllHits(kMemPhysics)
 {
+    m_AllHits.reserve(kQueryScratchHits);
     if (GetPhysicsSDK() == nullptr)
     {
         return;
@@ -530,6 +536,15 @@ void PhysicsManager::LogDeferredMessages()
                                  if (!path.empty())
                                  {
                                      description = EngineString("Scene hierarchy path \"") + path.c_str() + "\"";
+                                 }
+                             }
+                             if (const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider))
+                             {
+                                 const auto* mesh = dynamic_cast<const Mesh*>(
+                                     DereferenceInstanceID(meshCollider->GetMesh().GetInstanceID()));
+                                 if (mesh != nullptr)
+                                 {
+                                     description = join(description, ", ", DescribeMeshForMessage(*mesh));
                                  }
                              }
                              ErrorStringObject(join(message.text, " ", description).c_str(), collider.GetInstanceID());

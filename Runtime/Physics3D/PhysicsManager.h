@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Modules/IRaycast.h"
 #include "Runtime/Modules/PhysicsCollision.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
@@ -102,6 +103,18 @@ public:
     static bool IsPairIgnored(const VorlaPhys::FilterData& a, const VorlaPhys::FilterData& b);
 
     bool IsJointVisualizationEnabled() const { return false; }
+
+    // The kit hits one all-hits query takes at a time.
+    static constexpr uint32_t kQueryScratchHits = 128;
+
+    // The nearest collider along the ray (unit direction) within `maxDistance` on the mask's layers;
+    // a ray starting inside a collider passes it. False without the kit and for a direction or
+    // distance that is not a number (+infinity is the longest ray).
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, ::RaycastHit& hit, uint32_t layerMask,
+                 float maxDistance);
+    // Every collider along the ray in the kit's order; the list is this manager's and is replaced by
+    // the next call.
+    const dynamic_array<::RaycastHit>& RaycastAll(const Ray& ray, uint32_t layerMask, float maxDistance);
 
     // The simulated time, advanced by each fixed step's length.
     double GetSimulatedTime() const { return m_SimulatedTime; }
@@ -220,6 +233,8 @@ private:
     RigidbodyListNode m_WriteBackLists[kWriteBackListCount];
     RigidbodyListNode m_Interpolated;
     PhysicsListNode<Collider> m_DeferredMessages;
+    dynamic_array<VorlaPhys::RaycastHit> m_QueryScratch;
+    dynamic_array<::RaycastHit> m_AllHits;
 };
 
 // The vehicles of the wheel colliders and the buffers of their suspension rays, module state made

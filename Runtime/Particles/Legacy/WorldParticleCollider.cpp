@@ -98,7 +98,8 @@ void WorldParticleCollider::UpdateParticleCollider(LegacyParticleArray& particle
 
         if (m_SendCollisionMessage)
         {
-            auto* other = dynamic_cast<Vorla::Component*>(FindLoadedObject(hit.colliderInstanceID));
+            auto* other = dynamic_cast<Vorla::Component*>(hit.collider);
+            const int32_t otherID = other != nullptr ? other->GetInstanceID() : 0;
             Vorla::GameObject* otherObject = other != nullptr ? other->GetGameObjectPtr() : nullptr;
             if (otherObject != nullptr)
             {
@@ -109,7 +110,7 @@ void WorldParticleCollider::UpdateParticleCollider(LegacyParticleArray& particle
                     // A receiver destroyed the particles' owner: their array is gone with it.
                     return;
                 }
-                if (FindLoadedObject(hit.colliderInstanceID) == other)
+                if (FindLoadedObject(otherID) == other)
                 {
                     SendCollision(*other, *gameObject);
                 }

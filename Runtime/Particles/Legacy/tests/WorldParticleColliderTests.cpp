@@ -49,7 +49,7 @@ public:
                 hit.point = ray.GetPoint(t);
                 hit.normal = plane.normal;
                 hit.distance = t;
-                hit.colliderInstanceID = plane.colliderInstanceID;
+                hit.collider = FindLoadedObject(plane.colliderInstanceID);
                 found = true;
             }
         }
