@@ -315,12 +315,28 @@ bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data
         StopRead(reader);
         return false;
     }
-    if (!ResizeForRead(reader, *allocator, count, data, stored, name))
+    constexpr bool kBulk = TransferPrimitive::kIsByteElement<T> || (!kSwapped && kIsImageElement<T> && sizeof(T) == 4);
+    if constexpr (kBulk && std::is_trivially_default_constructible_v<T>)
+    {
+        // The bulk read fills every element (zeros past the object's end), so the storage is not
+        // cleared first.
+        T* fresh = stored != 0 ? static_cast<T*>(allocator->Allocate(size_t(stored) * sizeof(T), ElementAlignment<T>()))
+                               : nullptr;
+        data.Set(fresh);
+        count = fresh != nullptr ? stored : 0;
+        if (fresh == nullptr && stored != 0)
+        {
+            ReportRefused(name, "its storage cannot be had");
+            StopRead(reader);
+            return false;
+        }
+    }
+    else if (!ResizeForRead(reader, *allocator, count, data, stored, name))
     {
         return false;
     }
     T* elements = data.Get();
-    if constexpr (TransferPrimitive::kIsByteElement<T> || (!kSwapped && kIsImageElement<T> && sizeof(T) == 4))
+    if constexpr (kBulk)
     {
         // Bytes and native 32-bit values in one bulk read.
         if (stored != 0)
