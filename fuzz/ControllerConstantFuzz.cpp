@@ -2,28 +2,40 @@
 // into a chained allocator (the checked read also against a stored tree bent by the input), then
 // its validation. A constant that passes is walked as the state-machine step and the blend-tree
 // weights walk it: every index they follow must name an element inside its array, and every array
-// must lie in the allocator's blocks. The blocks may not take more than a bound of the input.
+// must lie in the allocator's blocks. Then every blend tree is weighed with random parameters
+// (finite weights), and every layer's state machine is stepped for 100 frames with random delta
+// times, parameters and play requests (no endless selector walk, leaf sets inside their capacity,
+// clip indices inside the clip list). The blocks may not take more than a bound of the input.
 //
 // Input: one mode byte, then (for the checked read with bit 2 set) the tree patches, then the data.
 // Bits 0-1: 0 binary, 1 swapped, 2 checked, 3 checked in the other byte order. Bits 4-7: the
 // controller's clip count over 4.
+#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/ControllerConstantValidation.h"
+#include "Runtime/Animation/kinovo/BlendTree.h"
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
 #include "Runtime/Animation/kinovo/KinovoAllocator.h"
+#include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "fuzz/FuzzRecordStream.h"
 #include "fuzz/FuzzTreePatch.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
-void Require(bool holds)
+// Names the failed check's line before aborting.
+void Require(bool holds, int line = __builtin_LINE())
 {
     if (!holds)
     {
+        std::fprintf(stderr, "ControllerConstantFuzz: check at line %d failed\n", line);
         std::abort();
     }
 }
@@ -269,6 +281,163 @@ private:
     const kinovo::memory::ChainedAllocator& m_Allocator;
     float m_Sum = 0.0f;
 };
+
+// Random numbers from the input, so a failing input replays the same frames.
+class Random
+{
+public:
+    Random(const uint8_t* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+        {
+            m_State = (m_State ^ data[i]) * 0x100000001B3ull;
+        }
+    }
+
+    uint32_t Next()
+    {
+        m_State ^= m_State << 13;
+        m_State ^= m_State >> 7;
+        m_State ^= m_State << 17;
+        return uint32_t(m_State >> 16);
+    }
+
+    float Uniform(float low, float high) { return low + (high - low) * float(Next() % 10001) / 10000.0f; }
+
+private:
+    uint64_t m_State = 0xCBF29CE484222325ull;
+};
+
+void Randomise(ValueArray& values, Random& random)
+{
+    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+    {
+        values.m_FloatValues[i] = random.Uniform(-2.0f, 2.0f);
+    }
+    for (uint32_t i = 0; i < values.m_IntCount; ++i)
+    {
+        values.m_IntValues[i] = int32_t(random.Next() % 5) - 2;
+    }
+    for (uint32_t i = 0; i < values.m_BoolCount; ++i)
+    {
+        values.m_BoolValues[i] = (random.Next() & 1) != 0;
+    }
+}
+
+void WeighBlendTrees(const ControllerConstant& constant, ValueArray& values, const kinovo::BlendTreeClipTable& clips,
+                     Random& random, kinovo::memory::Allocator& allocator)
+{
+    using namespace kinovo;
+    BlendTreeInput* input = CreateBlendTreeInput(allocator);
+    input->m_Values = constant.m_Values.Get();
+    input->m_ValueArray = &values;
+    for (const OffsetPtr<StateMachineConstant>& machine : constant.m_StateMachineArray)
+    {
+        for (const OffsetPtr<StateConstant>& state : machine->m_StateConstantArray)
+        {
+            for (const OffsetPtr<BlendTreeConstant>& tree : state->m_BlendTreeConstantArray)
+            {
+                BlendTreeOutput* output = CreateBlendTreeOutput(GetMaxActiveLeafCount(*tree), allocator);
+                BlendTreeWorkspace* workspace = CreateBlendTreeWorkspace(tree->m_NodeArray.size, allocator);
+                Require(output != nullptr && workspace != nullptr);
+                for (int round = 0; round < 4; ++round)
+                {
+                    Randomise(values, random);
+                    EvaluateBlendTree(*tree, *input, *output, *workspace, clips, 0);
+                    Require(std::isfinite(output->m_Duration));
+                    for (uint32_t k = 0; k < output->m_Capacity && output->m_Entries[k].m_ClipID != -1; ++k)
+                    {
+                        Require(std::isfinite(output->m_Entries[k].m_Weight));
+                    }
+                }
+            }
+        }
+    }
+}
+
+void StepStateMachines(const ControllerConstant& constant, ValueArray& values, const kinovo::BlendTreeClipTable& clips,
+                       uint32_t clipCount, Random& random, kinovo::memory::Allocator& allocator)
+{
+    using namespace kinovo;
+    const uint32_t parameters = constant.m_Values.IsNull() ? 0 : constant.m_Values->GetCount();
+    std::vector<uint8_t> triggers(parameters + 1, 0);
+    for (const OffsetPtr<LayerConstant>& layer : constant.m_LayerArray)
+    {
+        if (layer->m_StateMachineIndex == kLayerWithoutStateMachine || layer->m_StateMachineMotionSetIndex != 0)
+        {
+            continue;
+        }
+        const StateMachineConstant& machine = *constant.m_StateMachineArray[layer->m_StateMachineIndex];
+        StateMachineMemory* memory = CreateStateMachineMemory(machine, allocator);
+        StateMachineOutput* output = CreateStateMachineOutput(machine, clipCount, allocator);
+        StateMachineWorkspace* workspace = CreateStateMachineWorkspace(machine, clipCount, allocator);
+        Require(memory != nullptr && output != nullptr && workspace != nullptr);
+        workspace->m_Values = constant.m_Values.Get();
+        workspace->m_TriggerFlags = triggers.data();
+        std::vector<float> weights(machine.m_MotionSetCount + 1, 1.0f);
+        PlayRequest request;
+        StateMachineInput input;
+        input.m_Values = &values;
+        input.m_MotionSetWeights = weights.data();
+        input.m_PlayRequest = &request;
+        input.m_Started = 1;
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            Randomise(values, random);
+            for (uint32_t i = 1; i < machine.m_MotionSetCount; ++i)
+            {
+                weights[i] = random.Uniform(0.0f, 1.0f);
+            }
+            if (random.Next() % 8 == 0 && machine.m_StateConstantArray.size != 0)
+            {
+                const StateConstant& target =
+                    *machine.m_StateConstantArray[random.Next() % machine.m_StateConstantArray.size];
+                request =
+                    PlayRequest{random.Next() % 4 == 0 ? random.Next() : target.m_NameID, random.Uniform(-1.0f, 2.0f),
+                                random.Uniform(0.0f, 1.0f), random.Uniform(0.0f, 1.0f), random.Uniform(0.0f, 1.0f)};
+                memory->m_ActiveGotoState = 1;
+            }
+            input.m_DeltaTime = random.Uniform(0.0f, 0.1f);
+            StateMachineStep(machine, input, *output, *memory, *workspace, clips);
+            input.m_Started = 0;
+            Require(output->m_BlendFactor >= 0.0f && output->m_BlendFactor <= 1.0f);
+            Require(memory->m_CurrentStateIndex < machine.m_StateConstantArray.size ||
+                    machine.m_StateConstantArray.size == 0);
+            for (const StateOutput* state : {&output->m_CurrentState, &output->m_NextState})
+            {
+                for (uint32_t set = 0; set < machine.m_MotionSetCount; ++set)
+                {
+                    const LeafSet& leaves = state->m_LeafSets[set];
+                    Require(leaves.m_Count <= leaves.m_Capacity);
+                    for (uint32_t k = 0; k < leaves.m_Count; ++k)
+                    {
+                        Require(leaves.m_ClipIndices[k] >= 0 && uint32_t(leaves.m_ClipIndices[k]) < clipCount);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Weighs the trees and steps the machines of a valid constant.
+void Evaluate(const ControllerConstant& constant, uint32_t clipCount, const uint8_t* data, size_t size)
+{
+    kinovo::memory::ChainedAllocator allocator(4096);
+    Random random(data, size);
+    ValueArray empty;
+    ValueArray* values = constant.m_Values.IsNull() ? &empty : kinovo::CreateValueArray(*constant.m_Values, allocator);
+    Require(values != nullptr);
+    std::vector<const ClipMuscleConstant*> clips(clipCount, nullptr);
+    for (uint32_t i = 0; i < clipCount; i += 2)
+    {
+        ClipMuscleConstant* clip = CreateClipMuscleConstant(allocator);
+        clip->m_StopTime = 0.5f + float(i);
+        clips[i] = clip;
+    }
+    const kinovo::BlendTreeClipTable table{clips.data(), sizeof(const ClipMuscleConstant*), clipCount};
+    WeighBlendTrees(constant, *values, table, random, allocator);
+    StepStateMachines(constant, *values, table, clipCount, random, allocator);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -334,6 +503,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ValidateControllerConstant(*constant, clipCount) == ControllerConstantRule::kValid)
     {
         Walk(allocator).Constant(*constant, clipCount);
+        Evaluate(*constant, clipCount, data, size);
     }
     // Records and arrays are at most a few times the bytes that held them, plus the blocks' slack.
     Require(blocks.total <= 16 * (4096 + 64) + 24 * size);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/ControllerConstant.h"
 
+#include <cmath>
 #include <span>
 
 // Kept in a namespace of their own: a jumbo build joins this file with others that have helpers
@@ -22,6 +23,43 @@ template <class T>
 std::span<const T> Elements(uint32_t count, const OffsetPtr<T>& data)
 {
     return data.IsNull() ? std::span<const T>() : std::span<const T>(data.Get(), count);
+}
+
+bool AreFinite(std::span<const float> values)
+{
+    for (float value : values)
+    {
+        if (!std::isfinite(value))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AreFinite(std::span<const Vector2f> values)
+{
+    for (const Vector2f& value : values)
+    {
+        if (!std::isfinite(value.x) || !std::isfinite(value.y))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AreTransitionTimesFinite(const BlobArray<OffsetPtr<TransitionConstant>>& transitions)
+{
+    for (const OffsetPtr<TransitionConstant>& transition : Elements(transitions))
+    {
+        if (!AreFinite(std::span<const float>(
+                {transition->m_TransitionDuration, transition->m_TransitionOffset, transition->m_ExitTime})))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A count and its storage agree: a non-zero count has storage.
@@ -186,6 +224,28 @@ Rule CheckNodeData(const BlendTreeNodeConstant& node)
     }
 }
 
+bool AreNodeNumbersFinite(const BlendTreeNodeConstant& node)
+{
+    if (!std::isfinite(node.m_Duration) || !std::isfinite(node.m_CycleOffset))
+    {
+        return false;
+    }
+    if (const Blend1dDataConstant* data = node.m_Blend1dData.Get(); data != nullptr)
+    {
+        if (!AreFinite(Elements(data->m_ChildThresholdArray)))
+        {
+            return false;
+        }
+    }
+    if (const Blend2dDataConstant* data = node.m_Blend2dData.Get(); data != nullptr)
+    {
+        return AreFinite(Elements(data->m_ChildPositionArray)) && AreFinite(Elements(data->m_ChildMagnitudeArray)) &&
+               AreFinite(Elements(data->m_ChildPairVectorArray)) &&
+               AreFinite(Elements(data->m_ChildPairAvgMagInvArray));
+    }
+    return true;
+}
+
 Rule CheckBlendTree(const BlendTreeConstant& tree)
 {
     if (Rule rule = CheckNodeStructure(tree); rule != Rule::kValid)
@@ -197,6 +257,10 @@ Rule CheckBlendTree(const BlendTreeConstant& tree)
         if (Rule rule = CheckNodeData(*node); rule != Rule::kValid)
         {
             return rule;
+        }
+        if (!AreNodeNumbersFinite(*node))
+        {
+            return Rule::kFiniteNumbers;
         }
     }
     return Rule::kValid;
@@ -248,6 +312,11 @@ Rule CheckState(const StateConstant& state, const StateMachineConstant& machine,
     {
         return Rule::kDestination;
     }
+    if (!std::isfinite(state.m_Speed) || !std::isfinite(state.m_CycleOffset) ||
+        !AreTransitionTimesFinite(state.m_TransitionConstantArray))
+    {
+        return Rule::kFiniteNumbers;
+    }
     std::span<const OffsetPtr<BlendTreeConstant>> trees = Elements(state.m_BlendTreeConstantArray);
     for (const OffsetPtr<BlendTreeConstant>& tree : trees)
     {
@@ -282,8 +351,12 @@ Rule CheckState(const StateConstant& state, const StateMachineConstant& machine,
     return Rule::kValid;
 }
 
-Rule CheckStateMachine(const StateMachineConstant& machine, uint32_t clipCount)
+Rule CheckStateMachine(const StateMachineConstant& machine, uint32_t layerCount, uint32_t clipCount)
 {
+    if (machine.m_MotionSetCount > layerCount)
+    {
+        return Rule::kMotionSetCount;
+    }
     if (!HasStorage(machine.m_StateConstantArray) || !HasStorage(machine.m_AnyStateTransitionConstantArray) ||
         !HasStorage(machine.m_SelectorStateConstantArray))
     {
@@ -296,6 +369,10 @@ Rule CheckStateMachine(const StateMachineConstant& machine, uint32_t clipCount)
     if (!AreTransitionsValid(machine.m_AnyStateTransitionConstantArray, machine) || !AreSelectorsValid(machine))
     {
         return Rule::kDestination;
+    }
+    if (!AreTransitionTimesFinite(machine.m_AnyStateTransitionConstantArray))
+    {
+        return Rule::kFiniteNumbers;
     }
     for (const OffsetPtr<StateConstant>& state : Elements(machine.m_StateConstantArray))
     {
@@ -397,7 +474,7 @@ ControllerConstantRule Validate(const ControllerConstant& constant, uint32_t cli
         {
             return Rule::kLayerStateMachineIndex;
         }
-        if (Rule rule = CheckStateMachine(*machine, clipCount); rule != Rule::kValid)
+        if (Rule rule = CheckStateMachine(*machine, constant.m_LayerArray.size, clipCount); rule != Rule::kValid)
         {
             return rule;
         }
@@ -422,6 +499,8 @@ const char* GetControllerConstantRuleName(ControllerConstantRule rule)
             return "a layer's state machine index lies outside the state machines";
         case Rule::kLayerMotionSetIndex:
             return "a layer's motion set lies outside its state machine's motion sets";
+        case Rule::kMotionSetCount:
+            return "a state machine has more motion sets than the controller has layers";
         case Rule::kDefaultState:
             return "a state machine's default state lies outside its states";
         case Rule::kStateMotionSetArrays:
@@ -444,6 +523,8 @@ const char* GetControllerConstantRuleName(ControllerConstantRule rule)
             return "a blend tree leaf's clip is not among its state's clip ids";
         case Rule::kLeafIndexOffset:
             return "a state's clip ids lie outside the controller's clips";
+        case Rule::kFiniteNumbers:
+            return "a state, transition or blend tree holds a number that is not finite";
     }
     return "unknown rule";
 }

@@ -14,6 +14,9 @@ enum class ControllerConstantRule
     kLayerStateMachineIndex,
     // A layer's motion set is below its state machine's motion-set count.
     kLayerMotionSetIndex,
+    // A state machine has no more motion sets than the controller has layers (one for its owner and
+    // one per synchronised layer), so the records sized by it stay within the data's bounds.
+    kMotionSetCount,
     // A state machine with states starts in one of them.
     kDefaultState,
     // Both per-motion-set arrays of every state are as long as its machine's motion-set count.
@@ -39,6 +42,9 @@ enum class ControllerConstantRule
     kLeafClipID,
     // A motion's clip ids start at m_IndexOffset and all lie within the controller's clips.
     kLeafIndexOffset,
+    // Every number the step and the weights compute with (speeds, offsets, exit times, durations,
+    // thresholds, positions and pair values) is finite, so no time or weight becomes NaN.
+    kFiniteNumbers,
 };
 
 // The first broken rule, or kValid. `clipCount` is the length of the controller's clip list.

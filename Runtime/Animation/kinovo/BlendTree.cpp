@@ -93,6 +93,17 @@ void Normalise(float* weights, uint32_t n)
     }
 }
 
+// Marks every entry from `used` on as unused. Entries past the last evaluation's leaves are marked
+// already (a leaf's clip id is never -1), so the marking stops at the first marked entry; a new
+// output's entries are all walked once.
+void EndLeafList(BlendTreeOutput& output, uint32_t used)
+{
+    for (uint32_t k = used; k < output.m_Capacity && output.m_Entries[k].m_ClipID != -1; ++k)
+    {
+        output.m_Entries[k].m_ClipID = -1;
+    }
+}
+
 void DirectWeights(const BlendTreeNodeConstant& node, const BlendTreeInput& input, float* weights)
 {
     const BlendDirectDataConstant& data = *node.m_BlendDirectData;
@@ -528,14 +539,11 @@ void ComputeBlendChildWeights(const BlendTreeNodeConstant& node, BlendTreeWorksp
 void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output,
                        BlendTreeWorkspace& workspace, const BlendTreeClipTable& clips, uint32_t leafBase)
 {
-    for (uint32_t k = 0; k < output.m_Capacity; ++k)
-    {
-        output.m_Entries[k].m_ClipID = -1;
-    }
     output.m_Duration = 0.0f;
     const uint32_t nodeCount = tree.m_NodeArray.size;
     if (nodeCount == 0 || nodeCount > workspace.m_Count)
     {
+        EndLeafList(output, 0);
         output.m_Duration = 1.0f;
         return;
     }
@@ -609,6 +617,7 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
             nodeWeights[node.m_ChildIndices[c]] = childWeights[c] * nodeWeights[m];
         }
     }
+    EndLeafList(output, used);
     if (weightSum == 0.0f)
     {
         output.m_Duration = 1.0f;

@@ -185,7 +185,7 @@ TEST(BlendTreeWeights, SimpleDirectional)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.input.x << ", " << c.input.y);
+        SCOPED_TRACE(::testing::Message() << c.input.x << ", " << c.input.y);
         BlendTreeFixture f(Blend2D(kBlendTreeSimpleDirectional2D, c.positions), {Float("X"), Float("Y")});
         ExpectWeights(ChildWeights(f, c.input.x, c.input.y), c.weights);
     }

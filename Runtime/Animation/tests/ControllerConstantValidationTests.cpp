@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace ControllerTest
@@ -42,6 +43,8 @@ TEST(ControllerConstantValidation, EachBrokenRuleIsNamed)
         {"layer motion set past the machine's",
          [](ControllerConstant& c) { c.m_LayerArray[1]->m_StateMachineMotionSetIndex = 2; },
          Rule::kLayerMotionSetIndex},
+        {"more motion sets than layers", [](ControllerConstant& c) { c.m_StateMachineArray[1]->m_MotionSetCount = 4; },
+         Rule::kMotionSetCount},
         {"default state past the states", [](ControllerConstant& c) { Machine(c).m_DefaultState = 4; },
          Rule::kDefaultState},
         {"a state of fewer motion sets than its machine",
