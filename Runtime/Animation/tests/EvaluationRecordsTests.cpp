@@ -7,6 +7,7 @@
 #include "Runtime/Animation/kinovo/AnimationSet.h"
 #include "Runtime/Animation/kinovo/ClipSampling.h"
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
+#include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/tests/ControllerConstantTestSupport.h"
@@ -15,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -304,4 +307,68 @@ TEST(MotionOutputs, ResetKeepsThePreviousMotionAndClearsTheRest)
     EXPECT_EQ(output.m_PrevRightFootX, xform());
     EXPECT_EQ(output.m_DeltaTime + output.m_GravityWeight + output.m_PivotXZWeight, 0.0f);
     EXPECT_EQ(output.m_Velocity.x + output.m_AngularVelocity.y, 0.0f);
+}
+
+TEST_F(EvaluationRecordsTest, AvatarConstantsOfNoAvatarAndOfARealOneWithTheirMaps)
+{
+    FailingAllocator allocator;
+    AvatarConstant* none = CreateAvatarConstant(allocator);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->m_Human.Get(), nullptr);
+    EXPECT_EQ(none->m_AvatarSkeleton.Get(), nullptr);
+    EXPECT_EQ(none->m_RootMotionBoneIndex, -1);
+    EXPECT_EQ(none->m_RootMotionBoneX, xform());
+    DestroyAvatarConstant(none, allocator);
+    DestroyAvatarConstant(nullptr, allocator);
+
+    // The avatar skeleton is the rig's with two extra nodes in front, so the maps are not the
+    // identity.
+    Skeleton& human = rig.GetSkeleton();
+    Skeleton* avatar = CreateBlobRecord<Skeleton>(blob);
+    ASSERT_TRUE(OffsetPtrArray::Resize(blob, avatar->m_Count, avatar->m_ID, human.m_Count + 2));
+    avatar->m_ID.Get()[0] = 0xAAAA;
+    avatar->m_ID.Get()[1] = 0xBBBB;
+    std::copy(human.m_ID.Get(), human.m_ID.Get() + human.m_Count, avatar->m_ID.Get() + 2);
+    AvatarConstantParts parts;
+    parts.skeleton = avatar;
+    parts.human = &rig.GetHuman();
+    parts.rootMotionBoneIndex = 3;
+    const size_t before = allocator.requests;
+    AvatarConstant* real = CreateAvatarConstant(parts, allocator);
+    ASSERT_NE(real, nullptr);
+    std::vector<int32_t> map(human.m_Count);
+    std::vector<int32_t> inverse(avatar->m_Count);
+    BuildSkeletonIndexMap(human, *avatar, map);
+    InvertSkeletonIndexMap(map, human, *avatar, inverse);
+    EXPECT_EQ(std::vector<int32_t>(real->m_HumanSkeletonIndexArray.begin(), real->m_HumanSkeletonIndexArray.end()),
+              map);
+    EXPECT_EQ(map[0], 2);
+    EXPECT_EQ(std::vector<int32_t>(real->m_HumanSkeletonReverseIndexArray.begin(),
+                                   real->m_HumanSkeletonReverseIndexArray.end()),
+              inverse);
+    EXPECT_EQ(real->m_RootMotionSkeletonIndexArray.size, 0u) << "a human needs no root-motion map";
+    EXPECT_EQ(real->m_RootMotionBoneIndex, 3);
+    const size_t requests = allocator.requests - before;
+    EXPECT_EQ(requests, 3u) << "the record and two maps";
+    DestroyAvatarConstant(real, allocator);
+
+    // Without a human, the root-motion skeleton is mapped onto the avatar's.
+    parts.human = nullptr;
+    parts.rootMotionSkeleton = &human;
+    AvatarConstant* generic = CreateAvatarConstant(parts, allocator);
+    ASSERT_NE(generic, nullptr);
+    ASSERT_EQ(generic->m_RootMotionSkeletonIndexArray.size, human.m_Count);
+    EXPECT_EQ(generic->m_RootMotionSkeletonIndexArray[1], 3);
+    EXPECT_EQ(generic->m_HumanSkeletonIndexArray.size, 0u);
+    DestroyAvatarConstant(generic, allocator);
+    EXPECT_EQ(allocator.live, 0);
+
+    parts.human = &rig.GetHuman();
+    for (size_t n = 0; n < requests; ++n)
+    {
+        FailingAllocator failing;
+        failing.failAt = n;
+        EXPECT_EQ(CreateAvatarConstant(parts, failing), nullptr) << n;
+        EXPECT_EQ(failing.live, 0) << n;
+    }
 }
