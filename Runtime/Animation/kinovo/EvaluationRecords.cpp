@@ -600,4 +600,87 @@ void DestroyClipMemories(ClipMemories* memories, memory::Allocator& allocator)
     DestroyClipOutput(memories->m_Output, allocator);
     allocator.Deallocate(memories);
 }
+
+bool BindEvaluationRecords(const EvaluationBindingInput& input, EvaluationRecords& records,
+                           memory::Allocator& allocator)
+{
+    UnbindEvaluationRecords(records, allocator);
+    EvaluationRecords made;
+    made.m_AvatarConstant = input.avatar;
+    if (made.m_AvatarConstant == nullptr)
+    {
+        made.m_AvatarConstant = CreateAvatarConstant(allocator);
+        made.m_OwnsAvatarConstant = made.m_AvatarConstant != nullptr;
+    }
+    if (made.m_AvatarConstant == nullptr)
+    {
+        return false;
+    }
+    const AvatarConstant& avatar = *made.m_AvatarConstant;
+    bool ok = (made.m_AvatarMemory = CreateAvatarMemory(allocator)) != nullptr;
+    ok = ok && (made.m_AvatarInput = CreateAvatarInput(allocator)) != nullptr;
+    ok = ok && (made.m_AvatarWorkspace = CreateAvatarWorkspace(avatar, allocator)) != nullptr;
+    ok = ok && (made.m_AvatarOutput = CreateAvatarOutput(avatar, input.hasTransformHierarchy, allocator)) != nullptr;
+    if (ok)
+    {
+        made.m_AvatarMemory->m_AvatarX = input.avatarX;
+        made.m_AvatarMemory->m_AvatarX.s.w = 1.0f;
+    }
+    if (ok && input.controller != nullptr && input.set != nullptr && input.values != nullptr)
+    {
+        const ControllerConstant& controller = *input.controller;
+        made.m_RootMotion = IsRootMotionPossible(avatar, input.set);
+        ControllerMemory* memory =
+            CreateControllerMemory(controller, avatar, *input.set, *input.values, made.m_RootMotion, allocator);
+        made.m_AvatarMemory->m_ControllerMemory.Set(memory);
+        ok = memory != nullptr;
+        ok =
+            ok && (made.m_ClipMemories = CreateClipMemories(*input.set, input.curveCountFromSet, allocator)) != nullptr;
+        ok = ok && (made.m_AvatarWorkspace->m_ControllerWorkspace = CreateControllerWorkspace(
+                        controller, avatar, *input.set, *input.values, made.m_RootMotion, allocator)) != nullptr;
+        if (ok && made.m_RootMotion)
+        {
+            ok = (made.m_AvatarOutput->m_MotionOutput = CreateMotionOutput(allocator)) != nullptr;
+        }
+        ok = ok && (made.m_AvatarOutput->m_Values = CreateValueArray(*input.values, allocator)) != nullptr;
+        ok = ok && CreatePlayRequests(*made.m_AvatarInput, controller.m_LayerArray.size, allocator);
+        if (ok && input.defaults != nullptr)
+        {
+            ValueArrayCopy(*input.defaults, *made.m_AvatarOutput->m_Values);
+            for (uint32_t i = 0; i < memory->m_LayerCount; ++i)
+            {
+                ValueArrayCopy(*input.defaults, *memory->m_BlendingStateArray.Get()[i].m_DynamicValuesBlending);
+            }
+        }
+    }
+    if (!ok)
+    {
+        UnbindEvaluationRecords(made, allocator);
+        return false;
+    }
+    records = made;
+    return true;
+}
+
+void UnbindEvaluationRecords(EvaluationRecords& records, memory::Allocator& allocator)
+{
+    if (records.m_AvatarWorkspace != nullptr)
+    {
+        DestroyControllerWorkspace(records.m_AvatarWorkspace->m_ControllerWorkspace, allocator);
+    }
+    DestroyClipMemories(records.m_ClipMemories, allocator);
+    if (records.m_AvatarMemory != nullptr)
+    {
+        DestroyControllerMemory(records.m_AvatarMemory->m_ControllerMemory.Get(), allocator);
+    }
+    DestroyAvatarOutput(records.m_AvatarOutput, allocator);
+    DestroyAvatarWorkspace(records.m_AvatarWorkspace, allocator);
+    DestroyAvatarInput(records.m_AvatarInput, allocator);
+    DestroyAvatarMemory(records.m_AvatarMemory, allocator);
+    if (records.m_OwnsAvatarConstant)
+    {
+        DestroyAvatarConstant(records.m_AvatarConstant, allocator);
+    }
+    records = EvaluationRecords();
+}
 } // namespace kinovo

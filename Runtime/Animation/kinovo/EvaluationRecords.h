@@ -197,6 +197,46 @@ struct ClipMemories
     ClipOutput* m_Output = nullptr;
 };
 
+// What binding an animator's evaluation records starts from. The avatar constant and the
+// controller parts belong to the caller; a null avatar gets a run-time constant of its own.
+struct EvaluationBindingInput
+{
+    AvatarConstant* avatar = nullptr;
+    bool hasTransformHierarchy = true;
+    // The animator's world position, rotation and lossy scale.
+    xform avatarX;
+    // The controller parts; without a controller constant no controller record is made.
+    const ControllerConstant* controller = nullptr;
+    const AnimationSet* set = nullptr;
+    const ValueArrayConstant* values = nullptr;
+    const ValueArray* defaults = nullptr;
+    // Clip curve counts from the set rather than counted from each clip.
+    bool curveCountFromSet = false;
+};
+
+// The records of one bound animator.
+struct EvaluationRecords
+{
+    AvatarConstant* m_AvatarConstant = nullptr;
+    bool m_OwnsAvatarConstant = false;
+    bool m_RootMotion = false;
+    AvatarMemory* m_AvatarMemory = nullptr;
+    AvatarInput* m_AvatarInput = nullptr;
+    AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    AvatarOutput* m_AvatarOutput = nullptr;
+    ClipMemories* m_ClipMemories = nullptr;
+};
+
+// Makes the records in binding order: avatar constant, memory, input, workspace, output and the
+// avatar X; then, with a controller, the root-motion decision, the controller memory, the clip
+// memories, the controller workspace, the motion output and values, the play requests and the
+// defaults copied into the output and every layer's blending state. False, with `records` empty
+// and nothing left allocated, when an allocation fails.
+bool BindEvaluationRecords(const EvaluationBindingInput& input, EvaluationRecords& records,
+                           memory::Allocator& allocator);
+// Destroys every record made by BindEvaluationRecords (the avatar constant only when owned).
+void UnbindEvaluationRecords(EvaluationRecords& records, memory::Allocator& allocator);
+
 // A human whose skeleton has a node.
 bool IsHumanoid(const AvatarConstant& avatar);
 // The avatar has a human, names a root-motion bone, or some clip of the set has motion curves.

@@ -372,3 +372,89 @@ TEST_F(EvaluationRecordsTest, AvatarConstantsOfNoAvatarAndOfARealOneWithTheirMap
         EXPECT_EQ(failing.live, 0) << n;
     }
 }
+
+TEST_F(EvaluationRecordsTest, BindingCopiesTheDefaultsAndFailsCleanlyAtAnyRequest)
+{
+    ValueArray* defaults = CreateValueArray(*values, blob);
+    ASSERT_NE(defaults, nullptr);
+    defaults->m_FloatValues[0] = 4.0f;
+    defaults->m_FloatValues[1] = -1.0f;
+    AnimationSet* set = CreateAnimationSet(*controller, 5, blob);
+    ASSERT_NE(set, nullptr);
+
+    struct Case
+    {
+        const char* what;
+        AvatarConstant* avatar;
+        bool withController;
+    };
+
+    const Case cases[] = {
+        {"generic", generic, true},
+        {"humanoid with root motion", humanoid, true},
+        {"no avatar", nullptr, true},
+        {"no controller", generic, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EvaluationBindingInput input;
+        input.avatar = c.avatar;
+        input.avatarX.t = float4(1, 2, 3, 0);
+        input.avatarX.s = float4(2, 2, 2, 0);
+        if (c.withController)
+        {
+            input.controller = controller;
+            input.set = set;
+            input.values = values;
+            input.defaults = defaults;
+        }
+        FailingAllocator counting;
+        EvaluationRecords records;
+        ASSERT_TRUE(BindEvaluationRecords(input, records, counting));
+        EXPECT_EQ(records.m_OwnsAvatarConstant, c.avatar == nullptr);
+        EXPECT_EQ(records.m_AvatarMemory->m_AvatarX.t, input.avatarX.t);
+        EXPECT_EQ(records.m_AvatarMemory->m_AvatarX.s.w, 1.0f);
+        EXPECT_EQ(records.m_RootMotion, c.avatar == humanoid);
+        if (c.avatar == nullptr)
+        {
+            EXPECT_EQ(records.m_AvatarConstant->m_Human.Get(), nullptr);
+            EXPECT_EQ(records.m_AvatarConstant->m_RootMotionBoneIndex, -1);
+        }
+        const ControllerMemory* memory = records.m_AvatarMemory->m_ControllerMemory.Get();
+        if (c.withController)
+        {
+            ASSERT_NE(memory, nullptr);
+            EXPECT_EQ(records.m_AvatarOutput->m_Values->m_FloatValues[0], 4.0f);
+            for (uint32_t i = 0; i < memory->m_LayerCount; ++i)
+            {
+                EXPECT_EQ(memory->m_BlendingStateArray.Get()[i].m_DynamicValuesBlending->m_FloatValues[1], -1.0f);
+                EXPECT_EQ(memory->m_InteruptedTransitionsBlendingStateArray.Get()[i]
+                              .m_DynamicValuesBlending->m_FloatValues[1],
+                          0.0f)
+                    << "the interrupted-transition states keep fresh values";
+            }
+            EXPECT_NE(records.m_AvatarInput->m_PlayRequests, nullptr);
+            EXPECT_EQ(records.m_AvatarOutput->m_MotionOutput != nullptr, records.m_RootMotion);
+            EXPECT_NE(records.m_AvatarWorkspace->m_ControllerWorkspace, nullptr);
+            EXPECT_NE(records.m_ClipMemories, nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(memory, nullptr);
+            EXPECT_EQ(records.m_AvatarOutput->m_Values, nullptr);
+        }
+        UnbindEvaluationRecords(records, counting);
+        EXPECT_EQ(records.m_AvatarMemory, nullptr);
+        EXPECT_EQ(counting.live, 0);
+        for (size_t n = 0; n < counting.requests; ++n)
+        {
+            FailingAllocator failing;
+            failing.failAt = n;
+            EvaluationRecords failed;
+            EXPECT_FALSE(BindEvaluationRecords(input, failed, failing)) << n;
+            EXPECT_EQ(failed.m_AvatarMemory, nullptr);
+            EXPECT_EQ(failing.live, 0) << n;
+        }
+    }
+}
