@@ -71,6 +71,12 @@ float DenseValue(const DenseClip& dense, const DenseClipFrames& frames, uint32_t
     return a + frames.m_Fraction * (b - a);
 }
 
+float SampleStreamedClipCurve(const StreamedClip& streamed, float t, StreamedClipCache& cache, uint32_t curve)
+{
+    AdvanceStreamedClipCache(cache, streamed, t);
+    return EvaluateSegment(cache.m_Segments[curve], t);
+}
+
 int32_t ClampRow(float row, int32_t frameCount)
 {
     if (!(row > 0.0f))
@@ -80,6 +86,9 @@ int32_t ClampRow(float row, int32_t frameCount)
     const float last = float(frameCount - 1);
     return row >= last ? frameCount - 1 : int32_t(row);
 }
+
+void SampleDenseClip(const DenseClip& dense, float t, float* out);
+float SampleDenseClipCurve(const DenseClip& dense, float t, uint32_t curve);
 
 bool Refuse(std::string* reason, const char* format, unsigned long long a, unsigned long long b)
 {
@@ -288,6 +297,23 @@ DenseClipFrames FindDenseClipFrames(const DenseClip& dense, float t)
     return frames;
 }
 
+namespace
+{
+void SampleDenseClip(const DenseClip& dense, float t, float* out)
+{
+    const DenseClipFrames frames = FindDenseClipFrames(dense, t);
+    for (uint32_t curve = 0; curve < dense.m_CurveCount; ++curve)
+    {
+        out[curve] = DenseValue(dense, frames, curve);
+    }
+}
+
+float SampleDenseClipCurve(const DenseClip& dense, float t, uint32_t curve)
+{
+    return DenseValue(dense, FindDenseClipFrames(dense, t), curve);
+}
+} // namespace
+
 void SampleAllClipCurves(const Clip& clip, float t, ClipMemory& memory, ClipOutput& output)
 {
     float* out = output.m_Values;
@@ -300,11 +326,7 @@ void SampleAllClipCurves(const Clip& clip, float t, ClipMemory& memory, ClipOutp
     const DenseClip& dense = clip.m_DenseClip;
     if (dense.m_CurveCount > 0)
     {
-        const DenseClipFrames frames = FindDenseClipFrames(dense, t);
-        for (uint32_t curve = 0; curve < dense.m_CurveCount; ++curve)
-        {
-            out[curve] = DenseValue(dense, frames, curve);
-        }
+        SampleDenseClip(dense, t, out);
         out += dense.m_CurveCount;
     }
     const uint32_t constants = std::min(memory.m_ConstantCount, clip.m_ConstantClip.data.size);
@@ -319,15 +341,13 @@ float SampleClipCurve(const Clip& clip, float t, ClipMemory& memory, uint32_t cu
     const uint32_t streamed = clip.m_StreamedClip.curveCount;
     if (curveIndex < streamed)
     {
-        StreamedClipCache& cache = memory.m_StreamedCache;
-        AdvanceStreamedClipCache(cache, clip.m_StreamedClip, t);
-        return EvaluateSegment(cache.m_Segments[curveIndex], t);
+        return SampleStreamedClipCurve(clip.m_StreamedClip, t, memory.m_StreamedCache, curveIndex);
     }
     curveIndex -= streamed;
     const DenseClip& dense = clip.m_DenseClip;
     if (curveIndex < dense.m_CurveCount)
     {
-        return DenseValue(dense, FindDenseClipFrames(dense, t), curveIndex);
+        return SampleDenseClipCurve(dense, t, curveIndex);
     }
     curveIndex -= dense.m_CurveCount;
     return clip.m_ConstantClip.data[curveIndex];
