@@ -1,0 +1,230 @@
+#include "Runtime/Animation/kinovo/ClipMotion.h"
+
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/kinovo/ClipSampling.h"
+#include "Runtime/Animation/kinovo/EvaluationRecords.h"
+#include "Runtime/Animation/kinovo/FastMath.h"
+#include "Runtime/Animation/kinovo/GenericCurveTable.h"
+#include "Runtime/Animation/kinovo/KernelMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kinovo
+{
+namespace
+{
+constexpr uint32_t kMotionFirstCurve = 0;
+constexpr uint32_t kRootFirstCurve = 7;
+constexpr uint32_t kGoalFirstCurve = kFirstHumanoidCurve;
+
+// The seven curves from `first` (translation x, y, z, then rotation x, y, z, w), each from `read`
+// when the clip carries it; a missing translation is 0 and a missing rotation w 1.
+template <class Read>
+xform ReadXform(const ClipMuscleConstant& clip, uint32_t first, Read read)
+{
+    float values[7] = {0, 0, 0, 0, 0, 0, 1};
+    for (uint32_t i = 0; i < 7; ++i)
+    {
+        const int32_t index = clip.m_IndexArray[first + i];
+        if (index >= 0)
+        {
+            values[i] = read(uint32_t(index));
+        }
+    }
+    xform x;
+    x.t = float4(values[0], values[1], values[2], 0.0f);
+    x.q = math::Normalize4(float4(values[3], values[4], values[5], values[6]));
+    return x;
+}
+
+xform SampledXform(const ClipMuscleConstant& clip, ClipMemory& memory, uint32_t first, float clipTime)
+{
+    const Clip* data = clip.m_Clip.Get();
+    if (data == nullptr)
+    {
+        return xform();
+    }
+    return ReadXform(clip, first, [&](uint32_t index) { return SampleClipCurve(*data, clipTime, memory, index); });
+}
+
+xform RangeXform(const ClipMuscleConstant& clip, uint32_t first, bool stop)
+{
+    return ReadXform(clip, first,
+                     [&](uint32_t index)
+                     {
+                         if (index >= clip.m_ValueArrayDelta.size)
+                         {
+                             return 0.0f;
+                         }
+                         const ValueDelta& delta = clip.m_ValueArrayDelta[index];
+                         return stop ? delta.m_Stop : delta.m_Start;
+                     });
+}
+
+bool HasCurves(const ClipMuscleConstant& clip, uint32_t first)
+{
+    for (uint32_t i = 0; i < kMotionCurveCount; ++i)
+    {
+        if (clip.m_IndexArray[first + i] != -1)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+float Length3(const float4& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+} // namespace
+
+ClipTime ComputeClipTime(bool loop, bool reverse, float time, float startTime, float stopTime, float cycleOffset)
+{
+    ClipTime result;
+    float whole = 0.0f;
+    const float fraction = std::modf(time + cycleOffset, &whole);
+    result.m_WholeLoops = whole;
+    float t = loop ? fraction : std::clamp(time, 0.0f, 1.0f);
+    if (reverse)
+    {
+        t = 1.0f - t;
+    }
+    result.m_Normalized = t;
+    result.m_Length = stopTime - startTime;
+    result.m_Time = startTime + result.m_Length * t;
+    return result;
+}
+
+xform EvaluateMotionX(const ClipMuscleConstant& clip, ClipMemory& memory, float clipTime)
+{
+    return SampledXform(clip, memory, kMotionFirstCurve, clipTime);
+}
+
+xform EvaluateRootX(const ClipMuscleConstant& clip, ClipMemory& memory, float clipTime)
+{
+    return SampledXform(clip, memory, kRootFirstCurve, clipTime);
+}
+
+xform EvaluateGoalX(const ClipMuscleConstant& clip, ClipMemory& memory, uint32_t goal, float clipTime)
+{
+    return SampledXform(clip, memory, kGoalFirstCurve + 7 * std::min(goal, 3u), clipTime);
+}
+
+xform MotionStartX(const ClipMuscleConstant& clip)
+{
+    return RangeXform(clip, kMotionFirstCurve, false);
+}
+
+xform MotionStopX(const ClipMuscleConstant& clip)
+{
+    return RangeXform(clip, kMotionFirstCurve, true);
+}
+
+xform RootStartX(const ClipMuscleConstant& clip)
+{
+    return RangeXform(clip, kRootFirstCurve, false);
+}
+
+xform RootStopX(const ClipMuscleConstant& clip)
+{
+    return RangeXform(clip, kRootFirstCurve, true);
+}
+
+bool HasMotionCurves(const ClipMuscleConstant& clip)
+{
+    return HasCurves(clip, kMotionFirstCurve);
+}
+
+bool HasRootCurves(const ClipMuscleConstant& clip)
+{
+    return HasCurves(clip, kRootFirstCurve);
+}
+
+xform RepeatXform(const xform& x, int32_t n)
+{
+    xform step = x;
+    step.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
+    xform result;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        result = math::Compose(result, step);
+    }
+    return result;
+}
+
+xform LoopDeltaX(const xform& current, const xform& previous, const xform& start, const xform& stop, int32_t k)
+{
+    if (k <= 0)
+    {
+        return math::InverseCompose(previous, current);
+    }
+    const xform toStop = math::InverseCompose(previous, stop);
+    const xform fromStart = math::InverseCompose(start, current);
+    // k boundaries crossed hold k - 1 whole cycles between the two partial movements.
+    const xform cycles = RepeatXform(math::InverseCompose(start, stop), k - 1);
+    return math::Compose(math::Compose(toStop, cycles), fromStart);
+}
+
+float4 MotionDeltaPosition(const MotionOutput& output)
+{
+    const float dt = output.m_DeltaTime;
+    const float4& v = output.m_Velocity;
+    return float4(v.x * dt, v.y * dt, v.z * dt, 0.0f);
+}
+
+float4 MotionDeltaRotation(const MotionOutput& output)
+{
+    const float dt = output.m_DeltaTime;
+    const float4& w = output.m_AngularVelocity;
+    const float4 b(w.x * dt, w.y * dt, w.z * dt, 0.0f);
+    const float a = Length3(b);
+    if (!(a > 0.0f))
+    {
+        return float4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    const float s = math::fastsin(0.5f * a) / a;
+    return float4(b.x * s, b.y * s, b.z * s, math::fastcos(0.5f * a));
+}
+
+xform MotionDeltaX(const MotionOutput& output)
+{
+    xform x;
+    x.t = MotionDeltaPosition(output);
+    x.q = MotionDeltaRotation(output);
+    return x;
+}
+
+void SetMotionVelocity(MotionOutput& output, const float4& translation)
+{
+    const float dt = output.m_DeltaTime;
+    output.m_Velocity = dt != 0.0f ? float4(translation.x / dt, translation.y / dt, translation.z / dt, 0.0f)
+                                   : float4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void SetAngularVelocityFromDelta(MotionOutput& output, const float4& rotation)
+{
+    float4 q = math::Normalize4(rotation);
+    // q and -q are one rotation; the one with w >= 0 turns by at most pi about its vector part.
+    if (q.w < 0.0f)
+    {
+        q = float4(-q.x, -q.y, -q.z, -q.w);
+    }
+    const float dt = output.m_DeltaTime;
+    const float j = std::min(Length3(q), 1.0f);
+    if (dt == 0.0f || !(j > 0.0f))
+    {
+        output.m_AngularVelocity = float4(0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const float scale = 2.0f * math::fastasin(j) / (j * dt);
+    output.m_AngularVelocity = float4(q.x * scale, q.y * scale, q.z * scale, 0.0f);
+}
+
+void SetVelocityFromDeltaX(MotionOutput& output, const xform& delta)
+{
+    SetMotionVelocity(output, delta.t);
+    SetAngularVelocityFromDelta(output, delta.q);
+}
+} // namespace kinovo
