@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kinovo
 {
@@ -78,6 +79,47 @@ float Length3(const float4& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
+
+// The turn about the vertical axis of a rotation.
+float4 YawOnly(const float4& q)
+{
+    return math::Normalize4(float4(0.0f, q.y, 0.0f, q.w));
+}
+
+// A delta's rotation through its (x, y, z) / w form, keeping only the vertical part.
+float4 DeltaYawOnly(const float4& q)
+{
+    const float w = q.w != 0.0f ? q.w : 1e-6f;
+    return math::Normalize4(float4(0.0f, q.y / w, 0.0f, 1.0f));
+}
+
+// The clip's offset turn about the vertical axis.
+float4 OffsetRotation(const ClipMuscleConstant& clip, const float4& startRotation)
+{
+    constexpr float kTwoPi = 6.28318531f;
+    float angle = clip.m_OrientationOffsetY * 0.017453292f;
+    if (std::isfinite(angle))
+    {
+        angle -= kTwoPi * std::nearbyint(angle / kTwoPi);
+    }
+    else
+    {
+        angle = 0.0f;
+    }
+    const float h = std::clamp(0.5f * angle, -1.5707954f, 1.5707954f);
+    float4 r = math::Normalize4(float4(0.0f, math::fastsin(h), 0.0f, math::fastcos(h)));
+    if (clip.m_KeepOriginalOrientation)
+    {
+        r = math::Normalize4(math::QuatMul(r, math::QuatConj(startRotation)));
+    }
+    return r;
+}
+
+int32_t WholeLoopsBetween(float from, float to)
+{
+    const float loops = std::fabs(to - from);
+    return loops < 2147483520.0f ? int32_t(loops) : 0;
+}
 } // namespace
 
 ClipTime ComputeClipTime(bool loop, bool reverse, float time, float startTime, float stopTime, float cycleOffset)
@@ -144,12 +186,17 @@ bool HasRootCurves(const ClipMuscleConstant& clip)
 
 xform RepeatXform(const xform& x, int32_t n)
 {
+    // By squaring, so a frame that spans many loops costs a few compositions.
     xform step = x;
     step.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
     xform result;
-    for (int32_t i = 0; i < n; ++i)
+    for (uint32_t left = n > 0 ? uint32_t(n) : 0u; left != 0; left >>= 1)
     {
-        result = math::Compose(result, step);
+        if ((left & 1u) != 0)
+        {
+            result = math::Compose(result, step);
+        }
+        step = math::Compose(step, step);
     }
     return result;
 }
@@ -226,5 +273,132 @@ void SetVelocityFromDeltaX(MotionOutput& output, const xform& delta)
 {
     SetMotionVelocity(output, delta.t);
     SetAngularVelocityFromDelta(output, delta.q);
+}
+
+void EvaluateGenericClipMotion(const ClipMuscleConstant& clip, const ClipInput& input, MotionOutput& output,
+                               ClipMemory& memory)
+{
+    output.m_Velocity = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    output.m_AngularVelocity = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    output.m_MotionX = xform();
+    const bool motion = HasMotionCurves(clip);
+    const bool root = !motion && HasRootCurves(clip);
+    if (!motion && !root)
+    {
+        return;
+    }
+    const float speed = input.m_Speed;
+    const float cycle = clip.m_CycleOffset + input.m_CycleOffset;
+    const ClipTime previousTime =
+        ComputeClipTime(clip.m_LoopTime, speed < 0.0f, input.m_PreviousTime, clip.m_StartTime, clip.m_StopTime, cycle);
+    const ClipTime currentTime =
+        ComputeClipTime(clip.m_LoopTime, speed < 0.0f, input.m_Time, clip.m_StartTime, clip.m_StopTime, cycle);
+
+    xform start;
+    xform stop;
+    xform previous;
+    xform current;
+    if (motion)
+    {
+        start = MotionStartX(clip);
+        stop = MotionStopX(clip);
+        previous = EvaluateMotionX(clip, memory, previousTime.m_Time);
+        current = EvaluateMotionX(clip, memory, currentTime.m_Time);
+    }
+    else
+    {
+        start = RootStartX(clip);
+        stop = RootStopX(clip);
+        previous = EvaluateRootX(clip, memory, previousTime.m_Time);
+        current = EvaluateRootX(clip, memory, currentTime.m_Time);
+        for (xform* x : {&start, &stop, &previous, &current})
+        {
+            x->q = YawOnly(x->q);
+        }
+        const float4 r = OffsetRotation(clip, start.q);
+        float4 offset(0.0f, clip.m_Level, 0.0f, 0.0f);
+        if (clip.m_KeepOriginalPositionY)
+        {
+            offset.y = clip.m_Level - start.t.y;
+        }
+        if (clip.m_KeepOriginalPositionXZ)
+        {
+            offset.x = -start.t.x;
+            offset.z = -start.t.z;
+        }
+        for (xform* x : {&start, &stop, &previous, &current})
+        {
+            x->t = float4(x->t.x + offset.x, x->t.y + offset.y, x->t.z + offset.z, 0.0f);
+            x->q = math::Normalize4(math::QuatMul(r, x->q));
+        }
+        for (xform* x : {&stop, &previous, &current})
+        {
+            if (clip.m_LoopBlendOrientation)
+            {
+                x->q = start.q;
+            }
+            if (clip.m_LoopBlendPositionY)
+            {
+                x->t.y = start.t.y;
+            }
+            if (clip.m_LoopBlendPositionXZ)
+            {
+                x->t.x = start.t.x;
+                x->t.z = start.t.z;
+            }
+        }
+    }
+    output.m_MotionX = current;
+    output.m_MotionStartX = start;
+    output.m_MotionStopX = stop;
+
+    xform delta;
+    if (!clip.m_LoopTime)
+    {
+        if (input.m_PreviousTime != input.m_Time)
+        {
+            delta = math::InverseCompose(previous, current);
+        }
+    }
+    else
+    {
+        const float crossed = currentTime.m_WholeLoops - previousTime.m_WholeLoops;
+        // Played backwards, a loop boundary leads from the start to the stop.
+        if (crossed != 0.0f && (crossed < 0.0f) != (speed < 0.0f))
+        {
+            std::swap(start, stop);
+        }
+        delta = LoopDeltaX(current, previous, start, stop,
+                           WholeLoopsBetween(previousTime.m_WholeLoops, currentTime.m_WholeLoops));
+    }
+    if (root)
+    {
+        delta.q = clip.m_LoopBlendOrientation ? float4(0.0f, 0.0f, 0.0f, 1.0f) : DeltaYawOnly(delta.q);
+        if (clip.m_LoopBlendPositionY)
+        {
+            delta.t.y = 0.0f;
+        }
+        if (clip.m_LoopBlendPositionXZ)
+        {
+            delta.t.x = 0.0f;
+            delta.t.z = 0.0f;
+        }
+    }
+    output.m_DeltaTime =
+        speed != 0.0f ? (input.m_Time - input.m_PreviousTime) * (clip.m_StopTime - clip.m_StartTime) / std::fabs(speed)
+                      : 0.0f;
+    SetVelocityFromDeltaX(output, delta);
+}
+
+void PrepareHumanoidClipMotion(const ClipMuscleConstant& clip, const ClipInput& input, MotionOutput& output,
+                               ClipMemory& memory)
+{
+    const ClipTime previous =
+        ComputeClipTime(clip.m_LoopTime, input.m_Speed < 0.0f, input.m_PreviousTime, clip.m_StartTime, clip.m_StopTime,
+                        clip.m_CycleOffset + input.m_CycleOffset);
+    output.m_PrevMotionX = EvaluateMotionX(clip, memory, previous.m_Time);
+    output.m_PrevRootX = EvaluateRootX(clip, memory, previous.m_Time);
+    output.m_PrevLeftFootX = EvaluateGoalX(clip, memory, 0, previous.m_Time);
+    output.m_PrevRightFootX = EvaluateGoalX(clip, memory, 1, previous.m_Time);
 }
 } // namespace kinovo

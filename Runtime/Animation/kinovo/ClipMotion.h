@@ -14,6 +14,19 @@ namespace kinovo
 struct ClipMemory;
 struct MotionOutput;
 
+// How a state plays one clip this frame.
+struct ClipInput
+{
+    float m_Time = 0.0f;
+    float m_PreviousTime = 0.0f;
+    int32_t m_TargetIndex = 0;
+    float m_TargetTime = 1.0f;
+    // Negative plays backwards.
+    float m_Speed = 1.0f;
+    uint8_t m_Mirror = 0;
+    float m_CycleOffset = 0.0f;
+};
+
 struct ClipTime
 {
     // Seconds on the clip's time line.
@@ -52,4 +65,12 @@ xform MotionDeltaX(const MotionOutput& output);
 void SetMotionVelocity(MotionOutput& output, const float4& translation);
 void SetAngularVelocityFromDelta(MotionOutput& output, const float4& rotation);
 void SetVelocityFromDeltaX(MotionOutput& output, const xform& delta);
+
+// The frame's root motion of a generic clip from its motion curves, or else from its root curves
+// reduced to turns about the vertical axis under the clip's offsets and loop-pose options.
+void EvaluateGenericClipMotion(const ClipMuscleConstant& clip, const ClipInput& input, MotionOutput& output,
+                               ClipMemory& memory);
+// The previous-time motion, root and feet transforms of a humanoid clip.
+void PrepareHumanoidClipMotion(const ClipMuscleConstant& clip, const ClipInput& input, MotionOutput& output,
+                               ClipMemory& memory);
 } // namespace kinovo

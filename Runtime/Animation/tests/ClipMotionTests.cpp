@@ -174,3 +174,145 @@ TEST(ClipMotion, VelocitiesRoundTripTheirDeltaAndAZeroTimeGivesNone)
     EXPECT_EQ(still.m_AngularVelocity, float4(0, 0, 0, 0));
     EXPECT_EQ(MotionDeltaX(still), xform());
 }
+
+namespace
+{
+// A clip of one second whose seven curves from `first` (0 motion, 7 root) go linearly from the
+// transform `from` to `to`, as two dense rows, with the same start and stop values.
+class MotionClip
+{
+public:
+    MotionClip(uint32_t first, const xform& from, const xform& to)
+    {
+        constant = CreateClipMuscleConstant(blob);
+        Clip* clip = CreateBlobRecord<Clip>(blob);
+        constant->m_Clip.Set(clip);
+        DenseClip& dense = clip->m_DenseClip;
+        dense.m_FrameCount = 2;
+        dense.m_CurveCount = 7;
+        dense.m_SampleRate = 1.0f;
+        EXPECT_TRUE(OffsetPtrArray::Resize(blob, dense.m_SampleArray, 14));
+        EXPECT_TRUE(OffsetPtrArray::Resize(blob, constant->m_ValueArrayDelta, 7));
+        const float a[7] = {from.t.x, from.t.y, from.t.z, from.q.x, from.q.y, from.q.z, from.q.w};
+        const float b[7] = {to.t.x, to.t.y, to.t.z, to.q.x, to.q.y, to.q.z, to.q.w};
+        for (uint32_t i = 0; i < 7; ++i)
+        {
+            dense.m_SampleArray[i] = a[i];
+            dense.m_SampleArray[7 + i] = b[i];
+            constant->m_ValueArrayDelta[i] = ValueDelta{a[i], b[i]};
+            constant->m_IndexArray[first + i] = int32_t(i);
+        }
+        constant->m_LoopTime = true;
+        memory = CreateClipMemory(*clip, 7, blob);
+    }
+
+    MotionOutput Play(float from, float to, float speed = 1.0f)
+    {
+        ClipInput input;
+        input.m_PreviousTime = from;
+        input.m_Time = to;
+        input.m_Speed = speed;
+        MotionOutput output;
+        EvaluateGenericClipMotion(*constant, input, output, *memory);
+        return output;
+    }
+
+    memory::ChainedAllocator blob{4096};
+    ClipMuscleConstant* constant = nullptr;
+    ClipMemory* memory = nullptr;
+};
+
+float4 Yaw(float degrees)
+{
+    return Moved(0, 0, 0, degrees).q;
+}
+} // namespace
+
+TEST(ClipMotion, GenericMotionCurvesAcrossLoopsAndAtRest)
+{
+    // One metre along z per loop.
+    MotionClip walk(0, Moved(0, 0, 0), Moved(0, 0, 1));
+
+    struct Case
+    {
+        const char* what;
+        float from;
+        float to;
+        float speed;
+        float distance;
+        float deltaTime;
+    };
+
+    const Case cases[] = {
+        {"within a loop", 0.2f, 0.4f, 1, 0.2f, 0.2f},
+        {"across one boundary: to the stop, then from the start", 0.9f, 1.1f, 1, 0.2f, 0.2f},
+        {"two and a half loops in one frame", 0.25f, 2.75f, 1, 2.5f, 2.5f},
+        {"twice as fast", 0.2f, 0.4f, 2, 0.2f, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const MotionOutput output = walk.Play(c.from, c.to, c.speed);
+        EXPECT_NEAR(output.m_DeltaTime, c.deltaTime, 1e-5f);
+        EXPECT_NEAR(MotionDeltaPosition(output).z, c.distance, 1e-4f);
+        EXPECT_NEAR(output.m_MotionX.t.z, std::fmod(c.to, 1.0f), 1e-4f);
+        EXPECT_EQ(output.m_MotionStopX.t.z, 1.0f);
+    }
+    const MotionOutput still = walk.Play(0.2f, 0.4f, 0.0f);
+    EXPECT_EQ(still.m_DeltaTime, 0.0f);
+    EXPECT_EQ(still.m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(still.m_AngularVelocity, float4(0, 0, 0, 0));
+
+    walk.constant->m_LoopTime = false;
+    const MotionOutput same = walk.Play(0.5f, 0.5f);
+    EXPECT_EQ(MotionDeltaX(same), xform()) << "equal times on a clip that does not loop";
+    EXPECT_NEAR(MotionDeltaPosition(walk.Play(0.5f, 1.3f)).z, 0.5f, 1e-5f) << "clamped at the end";
+}
+
+TEST(ClipMotion, RootOnlyClipsTurnOnlyAboutTheVerticalAndTakeTheOffsets)
+{
+    // The root climbs 1 m and moves 1 m forward while it pitches 40 degrees and turns 20.
+    xform end = Moved(0, 1, 1);
+    const float p = 40.0f * 3.14159265f / 360.0f;
+    end.q = math::Normalize4(math::QuatMul(Yaw(20), float4(std::sin(p), 0, 0, std::cos(p))));
+    MotionClip clip(7, Moved(0, 0, 0), end);
+    clip.constant->m_LoopTime = false;
+    clip.constant->m_KeepOriginalPositionY = false;
+    MotionOutput output = clip.Play(0.0f, 0.5f);
+    EXPECT_EQ(output.m_MotionX.q.x, 0.0f);
+    EXPECT_EQ(output.m_MotionX.q.z, 0.0f);
+    EXPECT_EQ(output.m_AngularVelocity.x, 0.0f);
+    EXPECT_EQ(output.m_AngularVelocity.z, 0.0f);
+    EXPECT_GT(output.m_AngularVelocity.y, 0.0f);
+    EXPECT_GT(MotionDeltaPosition(output).y, 0.4f);
+
+    clip.constant->m_LoopBlendPositionY = true;
+    output = clip.Play(0.0f, 0.5f);
+    EXPECT_EQ(MotionDeltaPosition(output).y, 0.0f) << "no vertical delta";
+    EXPECT_GT(MotionDeltaPosition(output).z, 0.4f);
+
+    clip.constant->m_LoopBlendPositionY = false;
+    clip.constant->m_OrientationOffsetY = 30.0f;
+    clip.constant->m_Level = 0.5f;
+    output = clip.Play(0.0f, 0.0f);
+    EXPECT_NEAR(output.m_MotionX.t.y, 0.5f, 1e-6f) << "raised by the level";
+    fixtures::ExpectSameRotation(output.m_MotionX.q, Yaw(30), 1e-3f);
+    clip.constant->m_OrientationOffsetY = -200.0f;
+    // -200 degrees wraps to 160.
+    fixtures::ExpectSameRotation(clip.Play(0.0f, 0.0f).m_MotionStartX.q, Yaw(160), 1e-3f);
+}
+
+TEST(ClipMotion, HumanoidPreparationReadsThePreviousTransforms)
+{
+    MotionClip clip(0, Moved(0, 0, 0), Moved(0, 0, 2));
+    ClipInput input;
+    input.m_PreviousTime = 1.25f;
+    input.m_Time = 1.5f;
+    MotionOutput output;
+    PrepareHumanoidClipMotion(*clip.constant, input, output, *clip.memory);
+    EXPECT_NEAR(output.m_PrevMotionX.t.z, 0.5f, 1e-5f);
+    EXPECT_EQ(output.m_PrevRootX, xform());
+    input.m_Speed = -1.0f;
+    PrepareHumanoidClipMotion(*clip.constant, input, output, *clip.memory);
+    EXPECT_NEAR(output.m_PrevMotionX.t.z, 1.5f, 1e-5f) << "backwards from the end";
+}
