@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct AvatarConstant;
+struct BehaviourMessageContext;
 struct ControllerConstant;
 struct HumanPose;
 struct ValueArray;
@@ -21,7 +22,6 @@ struct ValueArrayMask;
 namespace kinovo
 {
 struct AnimationSet;
-struct BehaviourMessageContext;
 struct ClipMemory;
 struct ClipOutput;
 struct PlayRequest;

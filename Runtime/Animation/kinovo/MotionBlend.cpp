@@ -1,0 +1,260 @@
+#include "Runtime/Animation/kinovo/MotionBlend.h"
+
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/kinovo/EvaluationRecords.h"
+#include "Runtime/Animation/kinovo/Human.h"
+#include "Runtime/Animation/kinovo/HumanPoseOperations.h"
+#include "Runtime/Animation/kinovo/KernelMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kinovo
+{
+namespace
+{
+using math::v4;
+
+constexpr uint32_t kLeftFootBit = kHumanPoseMaskFirstGoalBit;
+constexpr uint32_t kRightFootBit = kHumanPoseMaskFirstGoalBit + 1;
+
+// Which parts of a motion output a kernel touches.
+struct Parts
+{
+    bool motion = false;
+    bool generic = false;
+    bool root = false;
+    bool leftFoot = false;
+    bool rightFoot = false;
+    bool pivot = false;
+};
+
+Parts Select(bool generic, bool humanoid, const HumanPoseMask& mask)
+{
+    Parts parts;
+    if (!generic && !humanoid)
+    {
+        return parts;
+    }
+    const bool root = HumanPoseMaskGet(mask, kHumanPoseMaskRootBit);
+    parts.motion = generic || root;
+    parts.generic = generic;
+    parts.root = humanoid && root;
+    parts.leftFoot = humanoid && HumanPoseMaskGet(mask, kLeftFootBit);
+    parts.rightFoot = humanoid && HumanPoseMaskGet(mask, kRightFootBit);
+    parts.pivot = humanoid;
+    return parts;
+}
+
+// Calls `f` on each transform the parts select, source and destination side by side.
+template <class F>
+void ForEachTransform(const Parts& parts, MotionOutput& destination, const MotionOutput& source, F f)
+{
+    if (parts.generic)
+    {
+        f(destination.m_MotionX, source.m_MotionX);
+        f(destination.m_MotionStartX, source.m_MotionStartX);
+        f(destination.m_MotionStopX, source.m_MotionStopX);
+    }
+    if (parts.root)
+    {
+        f(destination.m_PrevRootX, source.m_PrevRootX);
+        f(destination.m_TargetX, source.m_TargetX);
+    }
+    if (parts.leftFoot)
+    {
+        f(destination.m_PrevLeftFootX, source.m_PrevLeftFootX);
+    }
+    if (parts.rightFoot)
+    {
+        f(destination.m_PrevRightFootX, source.m_PrevRightFootX);
+    }
+}
+
+v4 Lerp(v4 a, v4 b, float x)
+{
+    return _mm_add_ps(a, _mm_mul_ps(math::Splat(x), _mm_sub_ps(b, a)));
+}
+
+float Lerp(float a, float b, float x)
+{
+    return a + x * (b - a);
+}
+} // namespace
+
+void CopyMotionOutputMasked(MotionOutput& destination, const MotionOutput& source, bool generic, bool humanoid,
+                            const HumanPoseMask& mask)
+{
+    const Parts parts = Select(generic, humanoid, mask);
+    if (parts.motion)
+    {
+        destination.m_Velocity = source.m_Velocity;
+        destination.m_AngularVelocity = source.m_AngularVelocity;
+        destination.m_GravityWeight = source.m_GravityWeight;
+    }
+    ForEachTransform(parts, destination, source, [](xform& d, const xform& s) { d = s; });
+    if (parts.pivot)
+    {
+        destination.m_PivotXZWeight = source.m_PivotXZWeight;
+    }
+}
+
+void BlendMotionOutputs(MotionOutput& destination, const MotionOutput* const* sources, const float* weights,
+                        uint32_t count, bool generic, bool humanoid, const HumanPoseMask& mask)
+{
+    destination.m_Velocity = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    destination.m_AngularVelocity = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    destination.m_GravityWeight = 0.0f;
+    destination.m_PivotXZWeight = 0.0f;
+    xform cleared;
+    cleared.q = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    for (xform* x :
+         {&destination.m_MotionX, &destination.m_MotionStartX, &destination.m_MotionStopX, &destination.m_PrevRootX,
+          &destination.m_PrevLeftFootX, &destination.m_PrevRightFootX, &destination.m_TargetX})
+    {
+        *x = cleared;
+    }
+    const Parts parts = Select(generic, humanoid, mask);
+    float total = 0.0f;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        const float w = weights[k];
+        total += w;
+        const MotionOutput& source = *sources[k];
+        if (parts.motion)
+        {
+            math::Store(_mm_add_ps(math::Load(destination.m_Velocity),
+                                   _mm_mul_ps(math::Splat(w), math::Load(source.m_Velocity))),
+                        destination.m_Velocity);
+            math::Store(_mm_add_ps(math::Load(destination.m_AngularVelocity),
+                                   _mm_mul_ps(math::Splat(w), math::Load(source.m_AngularVelocity))),
+                        destination.m_AngularVelocity);
+            destination.m_GravityWeight += w * source.m_GravityWeight;
+        }
+        ForEachTransform(parts, destination, source,
+                         [w](xform& d, const xform& s)
+                         {
+                             const v4 weight = math::Splat(w);
+                             math::Store(_mm_add_ps(math::Load(d.t), _mm_mul_ps(weight, math::Load(s.t))), d.t);
+                             math::Store(math::QuatAccumulate(math::Load(d.q), _mm_mul_ps(weight, math::Load(s.q))),
+                                         d.q);
+                         });
+        if (parts.pivot)
+        {
+            destination.m_PivotXZWeight += w * source.m_PivotXZWeight;
+        }
+    }
+    if (total > 0.0f)
+    {
+        if (parts.motion)
+        {
+            destination.m_GravityWeight /= total;
+        }
+        if (parts.pivot)
+        {
+            destination.m_PivotXZWeight /= total;
+        }
+    }
+    const float missing = std::clamp(1.0f - total, 0.0f, 1.0f);
+    MotionOutput& same = destination;
+    ForEachTransform(parts, destination, same,
+                     [missing](xform& d, const xform&)
+                     {
+                         d.q.w += missing;
+                         d.q = math::Normalize4(d.q);
+                     });
+    // What no source wrote keeps an identity rotation.
+    for (xform* x :
+         {&destination.m_MotionX, &destination.m_MotionStartX, &destination.m_MotionStopX, &destination.m_PrevRootX,
+          &destination.m_PrevLeftFootX, &destination.m_PrevRightFootX, &destination.m_TargetX})
+    {
+        if (x->q == float4(0.0f, 0.0f, 0.0f, 0.0f))
+        {
+            x->q = float4(0.0f, 0.0f, 0.0f, 1.0f);
+        }
+    }
+}
+
+void LerpMotionOutput(MotionOutput& destination, const MotionOutput& source, bool generic, bool humanoid,
+                      const HumanPoseMask& mask, float weight)
+{
+    if (!(weight < 1.0f))
+    {
+        CopyMotionOutputMasked(destination, source, generic, humanoid, mask);
+        return;
+    }
+    const Parts parts = Select(generic, humanoid, mask);
+    if (parts.motion)
+    {
+        math::Store(Lerp(math::Load(destination.m_Velocity), math::Load(source.m_Velocity), weight),
+                    destination.m_Velocity);
+        math::Store(Lerp(math::Load(destination.m_AngularVelocity), math::Load(source.m_AngularVelocity), weight),
+                    destination.m_AngularVelocity);
+        destination.m_GravityWeight = Lerp(destination.m_GravityWeight, source.m_GravityWeight, weight);
+    }
+    ForEachTransform(parts, destination, source,
+                     [weight](xform& d, const xform& s)
+                     {
+                         math::Store(Lerp(math::Load(d.t), math::Load(s.t), weight), d.t);
+                         math::Store(Lerp(math::Load(d.s), math::Load(s.s), weight), d.s);
+                         const v4 dq = math::Load(d.q);
+                         const v4 aligned = math::QuatAlign(math::Load(s.q), dq);
+                         math::Store(math::Normalize4(Lerp(dq, aligned, weight)), d.q);
+                     });
+    if (parts.pivot)
+    {
+        destination.m_PivotXZWeight = Lerp(destination.m_PivotXZWeight, source.m_PivotXZWeight, weight);
+    }
+}
+
+void CombineLayerMotion(const MotionOutput& layerMotion, uint32_t layerIndex, bool additive, MotionOutput& destination,
+                        bool genericInMask, bool humanoid, const HumanPoseMask& bodyMask, float layerWeight)
+{
+    if (layerIndex == 0)
+    {
+        destination = layerMotion;
+        return;
+    }
+    if (!additive && layerWeight > 0.0f)
+    {
+        LerpMotionOutput(destination, layerMotion, genericInMask, humanoid, bodyMask, layerWeight);
+    }
+}
+
+void CombineLayerHumanPose(const Human& human, const HumanPose& layerPose, const HumanPoseMask& bodyMask,
+                           uint32_t layerIndex, bool additive, HumanPose& pose, HumanPose& basePose, float layerWeight)
+{
+    if (layerIndex == 0)
+    {
+        HumanPoseMaskedCopy(basePose, layerPose, bodyMask);
+        HumanPoseMaskedCopy(pose, layerPose, bodyMask);
+        return;
+    }
+    if (!(layerWeight > 0.0f))
+    {
+        return;
+    }
+    HumanPoseMask mask = bodyMask;
+    HumanPoseMaskSet(mask, kHumanPoseMaskLeftHandBit,
+                     human.m_HasLeftHand && HumanPoseMaskGet(mask, kHumanPoseMaskLeftHandBit));
+    HumanPoseMaskSet(mask, kHumanPoseMaskRightHandBit,
+                     human.m_HasRightHand && HumanPoseMaskGet(mask, kHumanPoseMaskRightHandBit));
+    const bool root = HumanPoseMaskGet(mask, kHumanPoseMaskRootBit);
+    if (additive)
+    {
+        HumanPoseAdditiveLayer(pose, layerPose, mask, layerWeight);
+        if (root)
+        {
+            HumanPoseAdditiveLayer(basePose, layerPose, mask, layerWeight);
+        }
+    }
+    else
+    {
+        HumanPoseOverrideLayer(pose, layerPose, mask, layerWeight);
+        if (root)
+        {
+            HumanPoseOverrideLayer(basePose, layerPose, mask, layerWeight);
+        }
+    }
+}
+} // namespace kinovo

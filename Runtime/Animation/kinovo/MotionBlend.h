@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Runtime/Animation/HumanPoseMask.h"
+
+#include <cstdint>
+
+struct HumanPose;
+
+// Kernels over MotionOutput records: the masked copy, the weighted blend, the interpolation, and
+// the steps that combine one layer's motion and human pose into the animator's output. Which parts
+// they touch follows the generic and humanoid flags and the body mask's root and feet bits;
+// m_DeltaTime and m_PrevMotionX are left alone except by the base layer's full copy.
+namespace kinovo
+{
+struct Human;
+struct MotionOutput;
+
+void CopyMotionOutputMasked(MotionOutput& destination, const MotionOutput& source, bool generic, bool humanoid,
+                            const HumanPoseMask& mask);
+// Velocities and translations stay weighted sums; the weight missing below 1 goes to the identity
+// rotation.
+void BlendMotionOutputs(MotionOutput& destination, const MotionOutput* const* sources, const float* weights,
+                        uint32_t count, bool generic, bool humanoid, const HumanPoseMask& mask);
+// The masked copy for a weight of 1 or more (or NaN).
+void LerpMotionOutput(MotionOutput& destination, const MotionOutput& source, bool generic, bool humanoid,
+                      const HumanPoseMask& mask, float weight);
+// Layer 0 is copied whole; additive layers never contribute root motion.
+void CombineLayerMotion(const MotionOutput& layerMotion, uint32_t layerIndex, bool additive, MotionOutput& destination,
+                        bool genericInMask, bool humanoid, const HumanPoseMask& bodyMask, float layerWeight);
+// Above the base layer a hand's bit counts only when the human has that hand.
+void CombineLayerHumanPose(const Human& human, const HumanPose& layerPose, const HumanPoseMask& bodyMask,
+                           uint32_t layerIndex, bool additive, HumanPose& pose, HumanPose& basePose, float layerWeight);
+} // namespace kinovo

@@ -1,0 +1,146 @@
+// Motion output kernels: the weighted blend with the missing weight on the identity, the
+// interpolation and its copy at full weight, and the layer combination of motion and human poses.
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/kinovo/EvaluationRecords.h"
+#include "Runtime/Animation/kinovo/HumanPoseOperations.h"
+#include "Runtime/Animation/kinovo/KernelMath.h"
+#include "Runtime/Animation/kinovo/MotionBlend.h"
+#include "Runtime/Animation/tests/HumanRig.h"
+#include "Runtime/Animation/tests/KinovoTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using namespace kinovo;
+
+HumanPoseMask RootAndFeet()
+{
+    HumanPoseMask mask;
+    HumanPoseMaskSet(mask, kHumanPoseMaskRootBit, true);
+    HumanPoseMaskSet(mask, kHumanPoseMaskFirstGoalBit, true);
+    HumanPoseMaskSet(mask, kHumanPoseMaskFirstGoalBit + 1, true);
+    return mask;
+}
+
+MotionOutput Source(float x, float yawDegrees, float pivot)
+{
+    MotionOutput output;
+    output.m_DeltaTime = 0.1f;
+    output.m_Velocity = float4(x, 0, 0, 0);
+    output.m_AngularVelocity = float4(0, x, 0, 0);
+    output.m_GravityWeight = 1.0f;
+    output.m_PivotXZWeight = pivot;
+    const float h = yawDegrees * 3.14159265f / 360.0f;
+    for (xform* t :
+         {&output.m_PrevRootX, &output.m_TargetX, &output.m_PrevLeftFootX, &output.m_PrevRightFootX, &output.m_MotionX})
+    {
+        t->t = float4(x, 1, 0, 0);
+        t->q = float4(0, std::sin(h), 0, std::cos(h));
+    }
+    return output;
+}
+
+bool Same(const MotionOutput& a, const MotionOutput& b)
+{
+    return a.m_DeltaTime == b.m_DeltaTime && a.m_Velocity == b.m_Velocity &&
+           a.m_AngularVelocity == b.m_AngularVelocity && a.m_PrevMotionX == b.m_PrevMotionX &&
+           a.m_MotionX == b.m_MotionX && a.m_MotionStartX == b.m_MotionStartX && a.m_MotionStopX == b.m_MotionStopX &&
+           a.m_PrevRootX == b.m_PrevRootX && a.m_PrevLeftFootX == b.m_PrevLeftFootX &&
+           a.m_PrevRightFootX == b.m_PrevRightFootX && a.m_TargetX == b.m_TargetX &&
+           a.m_GravityWeight == b.m_GravityWeight && a.m_PivotXZWeight == b.m_PivotXZWeight;
+}
+} // namespace
+
+TEST(MotionBlend, HumanoidSourcesBelowFullWeightKeepSumsAndLeanRotationsToIdentity)
+{
+    const MotionOutput a = Source(1.0f, 40.0f, 1.0f);
+    const MotionOutput b = Source(3.0f, 80.0f, 0.0f);
+    const MotionOutput* sources[] = {&a, &b};
+    const float weights[] = {0.3f, 0.3f};
+    MotionOutput out;
+    out.m_PrevMotionX.t = float4(9, 9, 9, 0);
+    BlendMotionOutputs(out, sources, weights, 2, false, true, RootAndFeet());
+    EXPECT_NEAR(out.m_Velocity.x, 0.3f * 1 + 0.3f * 3, 1e-6f) << "a weighted sum, not an average";
+    EXPECT_NEAR(out.m_PrevRootX.t.x, 1.2f, 1e-6f);
+    EXPECT_NEAR(out.m_PrevLeftFootX.t.y, 0.6f, 1e-6f);
+    EXPECT_NEAR(out.m_GravityWeight, 1.0f, 1e-6f) << "divided by the total weight";
+    EXPECT_NEAR(out.m_PivotXZWeight, 0.5f, 1e-6f);
+    const float4 expected =
+        math::reference::Normalize4(float4(0, 0.3f * (std::sin(0.3490658f) + std::sin(0.6981317f)), 0,
+                                           0.3f * (std::cos(0.3490658f) + std::cos(0.6981317f)) + 0.4f));
+    fixtures::ExpectNear(out.m_TargetX.q, expected, 1e-3f);
+    EXPECT_EQ(out.m_MotionX, xform()) << "generic transforms are not blended for a humanoid";
+    EXPECT_EQ(out.m_PrevMotionX.t, float4(9, 9, 9, 0)) << "never blended";
+    EXPECT_EQ(out.m_DeltaTime, 0.0f);
+}
+
+TEST(MotionBlend, InterpolationCopiesAtFullWeightAndBlendsBelow)
+{
+    const MotionOutput source = Source(2.0f, 90.0f, 1.0f);
+    for (float weight : {1.0f, 3.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        MotionOutput lerped = Source(0.0f, 0.0f, 0.0f);
+        MotionOutput copied = lerped;
+        LerpMotionOutput(lerped, source, true, true, RootAndFeet(), weight);
+        CopyMotionOutputMasked(copied, source, true, true, RootAndFeet());
+        EXPECT_TRUE(Same(lerped, copied)) << weight;
+    }
+    MotionOutput half = Source(0.0f, 0.0f, 0.0f);
+    LerpMotionOutput(half, source, true, false, HumanPoseMask(), 0.5f);
+    EXPECT_FLOAT_EQ(half.m_Velocity.x, 1.0f);
+    EXPECT_FLOAT_EQ(half.m_MotionX.t.x, 1.0f);
+    fixtures::ExpectSameRotation(half.m_MotionX.q, float4(0, std::sin(0.3926991f), 0, std::cos(0.3926991f)), 1e-3f);
+    EXPECT_EQ(half.m_PrevRootX.t.x, 0.0f) << "no humanoid parts without the humanoid flag";
+    EXPECT_EQ(half.m_PivotXZWeight, 0.0f);
+}
+
+TEST(MotionBlend, LayersCombineMotionBaseWholeOverrideByWeightAdditiveNever)
+{
+    const MotionOutput base = Source(1.0f, 10.0f, 1.0f);
+    MotionOutput layer = Source(5.0f, 50.0f, 0.0f);
+    layer.m_DeltaTime = 0.7f;
+    layer.m_PrevMotionX.t = float4(3, 0, 0, 0);
+    MotionOutput out;
+    CombineLayerMotion(base, 0, false, out, true, true, RootAndFeet(), 0.2f);
+    EXPECT_TRUE(Same(out, base)) << "the base layer copies every field";
+
+    const MotionOutput before = out;
+    CombineLayerMotion(layer, 1, true, out, true, true, RootAndFeet(), 1.0f);
+    EXPECT_TRUE(Same(out, before)) << "an additive layer leaves the motion";
+    CombineLayerMotion(layer, 1, false, out, true, true, RootAndFeet(), 0.0f);
+    EXPECT_TRUE(Same(out, before)) << "a layer of weight 0";
+    CombineLayerMotion(layer, 1, false, out, true, true, RootAndFeet(), 1.0f);
+    EXPECT_EQ(out.m_Velocity.x, 5.0f);
+    EXPECT_EQ(out.m_DeltaTime, base.m_DeltaTime) << "only the base layer sets the time";
+    EXPECT_EQ(out.m_PrevMotionX, base.m_PrevMotionX);
+}
+
+TEST(MotionBlend, AboveTheBaseLayerAMissingHandsBitCountsAsClear)
+{
+    fixtures::HumanRigOptions options;
+    options.hands = false;
+    fixtures::HumanRig rig(options);
+    ASSERT_FALSE(rig.GetHuman().m_HasLeftHand);
+    HumanPose layerPose;
+    layerPose.m_LeftHandPose.m_DoFArray[0] = 1.0f;
+    HumanPoseMask mask;
+    HumanPoseMaskSet(mask, kHumanPoseMaskLeftHandBit, true);
+    HumanPose pose;
+    HumanPose basePose;
+    CombineLayerHumanPose(rig.GetHuman(), layerPose, mask, 1, false, pose, basePose, 1.0f);
+    EXPECT_EQ(pose.m_LeftHandPose.m_DoFArray[0], 0.0f);
+    CombineLayerHumanPose(rig.GetHuman(), layerPose, mask, 0, false, pose, basePose, 1.0f);
+    EXPECT_EQ(pose.m_LeftHandPose.m_DoFArray[0], 1.0f) << "the base layer uses the mask as it is";
+    EXPECT_EQ(basePose.m_LeftHandPose.m_DoFArray[0], 1.0f);
+
+    fixtures::HumanRig withHands;
+    HumanPose handed;
+    HumanPose handedBase;
+    CombineLayerHumanPose(withHands.GetHuman(), layerPose, mask, 1, false, handed, handedBase, 1.0f);
+    EXPECT_EQ(handed.m_LeftHandPose.m_DoFArray[0], 1.0f);
+    EXPECT_EQ(handedBase.m_LeftHandPose.m_DoFArray[0], 0.0f) << "the base pose only when the mask holds the root";
+}
