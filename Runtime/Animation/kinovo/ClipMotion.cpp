@@ -1,6 +1,7 @@
 #include "Runtime/Animation/kinovo/ClipMotion.h"
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/kinovo/ClipSampling.h"
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
 #include "Runtime/Animation/kinovo/FastMath.h"
@@ -113,6 +114,35 @@ float4 OffsetRotation(const ClipMuscleConstant& clip, const float4& startRotatio
         r = math::Normalize4(math::QuatMul(r, math::QuatConj(startRotation)));
     }
     return r;
+}
+
+// Fills the pose's curves from `read` (a clip curve index to its value).
+template <class Read>
+void FillHumanPose(const ClipMuscleConstant& clip, HumanPose& pose, Read read)
+{
+    pose.m_RootX = ReadXform(clip, kRootFirstCurve, read);
+    for (uint32_t g = 0; g < HumanPose::kGoalCount; ++g)
+    {
+        const xform goal = ReadXform(clip, kGoalFirstCurve + 7 * g, read);
+        pose.m_GoalArray[g].m_X.t = goal.t;
+        pose.m_GoalArray[g].m_X.q = goal.q;
+    }
+    const auto value = [&](uint32_t entry)
+    {
+        const int32_t index = clip.m_IndexArray[entry];
+        return index >= 0 ? read(uint32_t(index)) : 0.0f;
+    };
+    constexpr uint32_t kFirstMuscle = kGoalFirstCurve + 7 * HumanPose::kGoalCount;
+    for (uint32_t i = 0; i < HumanPose::kDoFCount; ++i)
+    {
+        pose.m_DoFArray[i] = value(kFirstMuscle + i);
+    }
+    constexpr uint32_t kFirstFinger = kFirstMuscle + HumanPose::kDoFCount;
+    for (uint32_t i = 0; i < HandPose::kDoFCount; ++i)
+    {
+        pose.m_LeftHandPose.m_DoFArray[i] = value(kFirstFinger + i);
+        pose.m_RightHandPose.m_DoFArray[i] = value(kFirstFinger + HandPose::kDoFCount + i);
+    }
 }
 
 int32_t WholeLoopsBetween(float from, float to)
@@ -273,6 +303,18 @@ void SetVelocityFromDeltaX(MotionOutput& output, const xform& delta)
 {
     SetMotionVelocity(output, delta.t);
     SetAngularVelocityFromDelta(output, delta.q);
+}
+
+void HumanPoseFromClipValues(const ClipMuscleConstant& clip, const float* values, HumanPose& pose)
+{
+    FillHumanPose(clip, pose, [values](uint32_t index) { return values[index]; });
+}
+
+void HumanPoseFromDeltaStart(const ClipMuscleConstant& clip, HumanPose& pose)
+{
+    FillHumanPose(clip, pose,
+                  [&clip](uint32_t index)
+                  { return index < clip.m_ValueArrayDelta.size ? clip.m_ValueArrayDelta[index].m_Start : 0.0f; });
 }
 
 void EvaluateGenericClipMotion(const ClipMuscleConstant& clip, const ClipInput& input, MotionOutput& output,

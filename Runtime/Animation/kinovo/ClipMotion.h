@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct ClipMuscleConstant;
+struct HumanPose;
 
 // The root motion a clip carries in its generic curves: its time line, the motion, root and goal
 // transforms read at a clip time or from the clip's start and stop values, the delta between two
@@ -65,6 +66,13 @@ xform MotionDeltaX(const MotionOutput& output);
 void SetMotionVelocity(MotionOutput& output, const float4& translation);
 void SetAngularVelocityFromDelta(MotionOutput& output, const float4& rotation);
 void SetVelocityFromDeltaX(MotionOutput& output, const xform& delta);
+
+// The clip's human pose from its sampled values (one per clip curve): the root (scale 1), the goals'
+// translations and rotations, the muscles and fingers, by the clip's index array; missing
+// translations and values read 0, a missing rotation w 1, rotations are normalized.
+void HumanPoseFromClipValues(const ClipMuscleConstant& clip, const float* values, HumanPose& pose);
+// The same from the start values of the clip's value ranges.
+void HumanPoseFromDeltaStart(const ClipMuscleConstant& clip, HumanPose& pose);
 
 // The frame's root motion of a generic clip from its motion curves, or else from its root curves
 // reduced to turns about the vertical axis under the clip's offsets and loop-pose options.

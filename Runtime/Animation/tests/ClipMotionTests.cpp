@@ -2,6 +2,7 @@
 // from curves and value ranges, the delta across loop boundaries and the round trip between a delta
 // and its velocities.
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
 #include "Runtime/Animation/kinovo/ClipMotion.h"
 #include "Runtime/Animation/kinovo/ClipSampling.h"
@@ -315,4 +316,41 @@ TEST(ClipMotion, HumanoidPreparationReadsThePreviousTransforms)
     input.m_Speed = -1.0f;
     PrepareHumanoidClipMotion(*clip.constant, input, output, *clip.memory);
     EXPECT_NEAR(output.m_PrevMotionX.t.z, 1.5f, 1e-5f) << "backwards from the end";
+}
+
+TEST(ClipMotion, HumanPosesFromSampledValuesAndFromTheStartValues)
+{
+    memory::ChainedAllocator blob(4096);
+    ClipMuscleConstant* clip = CreateClipMuscleConstant(blob);
+    // Curve 0 the root's T.y, 1 the left hand goal's Q.y, 2 muscle 51, 3 the right hand's last
+    // finger value; the root rotation has no curve.
+    clip->m_IndexArray[8] = 0;
+    clip->m_IndexArray[14 + 7 * 2 + 4] = 1;
+    clip->m_IndexArray[42 + 51] = 2;
+    clip->m_IndexArray[133] = 3;
+    const float values[] = {1.5f, 1.0f, 0.25f, -0.5f};
+    HumanPose pose;
+    pose.m_RootX.s = float4(3, 3, 3, 3);
+    pose.m_DoFArray[0] = 9.0f;
+    HumanPoseFromClipValues(*clip, values, pose);
+    EXPECT_EQ(pose.m_RootX.t, float4(0, 1.5f, 0, 0));
+    EXPECT_EQ(pose.m_RootX.q, float4(0, 0, 0, 1));
+    EXPECT_EQ(pose.m_RootX.s, float4(1, 1, 1, 1));
+    fixtures::ExpectNear(pose.m_GoalArray[2].m_X.q, float4(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)), 1e-3f);
+    EXPECT_EQ(pose.m_GoalArray[0].m_X, xform());
+    EXPECT_EQ(pose.m_DoFArray[51], 0.25f);
+    EXPECT_EQ(pose.m_DoFArray[0], 0.0f) << "a missing muscle reads 0";
+    EXPECT_EQ(pose.m_RightHandPose.m_DoFArray[19], -0.5f);
+    EXPECT_EQ(pose.m_LeftHandPose.m_DoFArray[19], 0.0f);
+
+    ASSERT_TRUE(OffsetPtrArray::Resize(blob, clip->m_ValueArrayDelta, 4));
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        clip->m_ValueArrayDelta[i] = ValueDelta{values[i] * 2, 100.0f};
+    }
+    HumanPose start;
+    HumanPoseFromDeltaStart(*clip, start);
+    EXPECT_EQ(start.m_RootX.t.y, 3.0f);
+    EXPECT_EQ(start.m_DoFArray[51], 0.5f);
+    EXPECT_EQ(start.m_RightHandPose.m_DoFArray[19], -1.0f);
 }
