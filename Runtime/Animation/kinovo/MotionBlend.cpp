@@ -1,10 +1,12 @@
 #include "Runtime/Animation/kinovo/MotionBlend.h"
 
 #include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
 #include "Runtime/Animation/kinovo/Human.h"
 #include "Runtime/Animation/kinovo/HumanPoseOperations.h"
 #include "Runtime/Animation/kinovo/KernelMath.h"
+#include "Runtime/Animation/kinovo/Skeleton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +81,12 @@ v4 Lerp(v4 a, v4 b, float x)
 float Lerp(float a, float b, float x)
 {
     return a + x * (b - a);
+}
+
+// The value at `index`, or null when the index is -1 or outside the values.
+float4* ValueAt(const OffsetPtr<float4>& array, uint32_t count, int32_t index)
+{
+    return index >= 0 && uint32_t(index) < count ? array.Get() + index : nullptr;
 }
 } // namespace
 
@@ -254,6 +262,52 @@ void CombineLayerHumanPose(const Human& human, const HumanPose& layerPose, const
         if (root)
         {
             HumanPoseOverrideLayer(basePose, layerPose, mask, layerWeight);
+        }
+    }
+}
+
+void ValuesToSkeletonPose(uint32_t nodeCount, const SkeletonPose& defaultPose, const ValueArray& values,
+                          const int32_t* nodeValueIndices, SkeletonPose& pose, const int32_t* humanNodes,
+                          uint32_t firstNode)
+{
+    const uint32_t count = std::min({nodeCount, defaultPose.m_Count, pose.m_Count});
+    for (uint32_t node = firstNode; node < count; ++node)
+    {
+        if (humanNodes != nullptr && humanNodes[node] != -1)
+        {
+            continue;
+        }
+        const int32_t* index = nodeValueIndices + 3 * size_t(node);
+        const xform& fallback = defaultPose.m_X[node];
+        xform& x = pose.m_X[node];
+        const float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index[0]);
+        const float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index[1]);
+        const float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index[2]);
+        x.t = t != nullptr ? *t : fallback.t;
+        x.q = q != nullptr ? *q : fallback.q;
+        x.s = s != nullptr ? *s : fallback.s;
+    }
+}
+
+void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const int32_t* nodeValueIndices,
+                          ValueArray& values)
+{
+    const uint32_t count = std::min(nodeCount, pose.m_Count);
+    for (uint32_t node = 0; node < count; ++node)
+    {
+        const int32_t* index = nodeValueIndices + 3 * size_t(node);
+        const xform& x = pose.m_X[node];
+        if (float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index[0]))
+        {
+            *t = x.t;
+        }
+        if (float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index[1]))
+        {
+            *q = x.q;
+        }
+        if (float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index[2]))
+        {
+            *s = x.s;
         }
     }
 }

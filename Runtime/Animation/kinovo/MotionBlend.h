@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct HumanPose;
+struct ValueArray;
 
 // Kernels over MotionOutput records: the masked copy, the weighted blend, the interpolation, and
 // the steps that combine one layer's motion and human pose into the animator's output. Which parts
@@ -14,6 +15,7 @@ namespace kinovo
 {
 struct Human;
 struct MotionOutput;
+struct SkeletonPose;
 
 void CopyMotionOutputMasked(MotionOutput& destination, const MotionOutput& source, bool generic, bool humanoid,
                             const HumanPoseMask& mask);
@@ -30,4 +32,17 @@ void CombineLayerMotion(const MotionOutput& layerMotion, uint32_t layerIndex, bo
 // Above the base layer a hand's bit counts only when the human has that hand.
 void CombineLayerHumanPose(const Human& human, const HumanPose& layerPose, const HumanPoseMask& bodyMask,
                            uint32_t layerIndex, bool additive, HumanPose& pose, HumanPose& basePose, float layerWeight);
+
+// Skeleton poses and value arrays through per-node value indices: three int32 per node (position,
+// rotation, scale), -1 where the node's part is not animated.
+//
+// Node transforms from `firstNode` on taken from the values, or from the default pose where an
+// index is -1 (or past its values); nodes that `humanNodes` (per node its human node or -1, may be
+// null) names a human node are left alone.
+void ValuesToSkeletonPose(uint32_t nodeCount, const SkeletonPose& defaultPose, const ValueArray& values,
+                          const int32_t* nodeValueIndices, SkeletonPose& pose, const int32_t* humanNodes,
+                          uint32_t firstNode);
+// Node transforms written into the values where the indices are not -1.
+void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const int32_t* nodeValueIndices,
+                          ValueArray& values);
 } // namespace kinovo

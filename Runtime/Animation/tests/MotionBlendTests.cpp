@@ -5,6 +5,8 @@
 #include "Runtime/Animation/kinovo/HumanPoseOperations.h"
 #include "Runtime/Animation/kinovo/KernelMath.h"
 #include "Runtime/Animation/kinovo/MotionBlend.h"
+#include "Runtime/Animation/kinovo/Skeleton.h"
+#include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/Animation/tests/KinovoTestSupport.h"
 
@@ -143,4 +145,49 @@ TEST(MotionBlend, AboveTheBaseLayerAMissingHandsBitCountsAsClear)
     CombineLayerHumanPose(withHands.GetHuman(), layerPose, mask, 1, false, handed, handedBase, 1.0f);
     EXPECT_EQ(handed.m_LeftHandPose.m_DoFArray[0], 1.0f);
     EXPECT_EQ(handedBase.m_LeftHandPose.m_DoFArray[0], 0.0f) << "the base pose only when the mask holds the root";
+}
+
+TEST(MotionBlend, SkeletonPosesAndValuesRoundTripThroughNodeIndices)
+{
+    fixtures::HumanRig rig;
+    memory::ChainedAllocator blob(1 << 14);
+    // Three nodes: node 0 fully animated, node 1 only its rotation, node 2 (a human node) its
+    // position.
+    ValueArrayConstant* constant = fixtures::MakeConstant({{1, kValueTypePosition, 0},
+                                                           {2, kValueTypeQuaternion, 0},
+                                                           {3, kValueTypeScale, 0},
+                                                           {4, kValueTypeQuaternion, 1},
+                                                           {5, kValueTypePosition, 1}},
+                                                          blob);
+    ValueArray* values = CreateValueArray(*constant, blob);
+    ASSERT_NE(values, nullptr);
+    const int32_t indices[] = {0, 0, 0, -1, 1, -1, 1, -1, -1};
+    SkeletonPose& defaults = rig.MakePose();
+    SkeletonPose& pose = rig.MakePose();
+    for (uint32_t node = 0; node < 3; ++node)
+    {
+        defaults.m_X[node].t = float4(float(node), 0, 0, 0);
+        pose.m_X[node].t = float4(10.0f + node, 0, 0, 0);
+        pose.m_X[node].q = math::reference::Normalize4(float4(0, float(node), 0, 1));
+        pose.m_X[node].s = float4(2, 2, 2, 1);
+    }
+    SkeletonPoseToValues(3, pose, indices, *values);
+    EXPECT_EQ(values->m_PositionValues[0].x, 10.0f);
+    EXPECT_EQ(values->m_QuaternionValues[1], pose.m_X[1].q);
+    EXPECT_EQ(values->m_PositionValues[1].x, 12.0f);
+
+    SkeletonPose& back = rig.MakePose();
+    const int32_t humanNodes[] = {-1, -1, 5};
+    back.m_X[0].t = float4(-7, 0, 0, 0);
+    back.m_X[2].t = float4(-7, 0, 0, 0);
+    ValuesToSkeletonPose(3, defaults, *values, indices, back, humanNodes, 1);
+    EXPECT_EQ(back.m_X[0].t.x, -7.0f) << "before the first node";
+    EXPECT_EQ(back.m_X[2].t.x, -7.0f) << "a human node";
+    EXPECT_EQ(back.m_X[1].q, pose.m_X[1].q);
+    EXPECT_EQ(back.m_X[1].t, defaults.m_X[1].t) << "no value: the default pose";
+    EXPECT_EQ(back.m_X[1].s, defaults.m_X[1].s);
+
+    ValuesToSkeletonPose(3, defaults, *values, indices, back, nullptr, 0);
+    EXPECT_EQ(back.m_X[0], pose.m_X[0]) << "round trip of a node animated in full";
+    EXPECT_EQ(back.m_X[2].t, pose.m_X[2].t);
 }
