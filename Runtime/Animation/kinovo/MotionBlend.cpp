@@ -1,5 +1,6 @@
 #include "Runtime/Animation/kinovo/MotionBlend.h"
 
+#include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
@@ -310,5 +311,83 @@ void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const in
             *s = x.s;
         }
     }
+}
+
+void ApplyMotionToRootMotionBone(const AvatarConstant& avatar, const int32_t* nodeValueIndices, const xform& motionX,
+                                 ValueArray& values, SkeletonPose& local, SkeletonPose& global)
+{
+    const Skeleton* skeleton = avatar.m_RootMotionSkeleton.Get();
+    const SkeletonPose* defaults = avatar.m_AvatarSkeletonPose.Get();
+    const uint32_t n = skeleton != nullptr ? skeleton->m_Count : 0;
+    if (n < 2 || local.m_Count < n || global.m_Count < n || avatar.m_RootMotionSkeletonIndexArray.size < n)
+    {
+        return;
+    }
+    const int32_t* avatarNode = avatar.m_RootMotionSkeletonIndexArray.begin();
+    const uint32_t avatarNodes = defaults != nullptr ? defaults->m_Count : 0;
+    const int32_t bone = int32_t(n - 1);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        local.m_X[i] = xform();
+    }
+    // The chain from the bone up to the root, from the values or the default pose.
+    for (int32_t i = bone; i > 0; i = skeleton->m_Node[i].m_ParentId)
+    {
+        const int32_t node = avatarNode[i];
+        if (node < 0 || uint32_t(node) >= avatarNodes)
+        {
+            continue;
+        }
+        const int32_t* index = nodeValueIndices + 3 * size_t(node);
+        const xform& fallback = defaults->m_X[node];
+        const float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index[0]);
+        const float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index[1]);
+        const float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index[2]);
+        local.m_X[i].t = t != nullptr ? *t : fallback.t;
+        local.m_X[i].q = q != nullptr ? *q : fallback.q;
+        local.m_X[i].s = s != nullptr ? *s : fallback.s;
+    }
+    PoseLocalToGlobal(*skeleton, local, global);
+    const xform boneGlobal = global.m_X[bone];
+    local.m_X[0] = motionX;
+    global.m_X[0] = motionX;
+    const int32_t parent = skeleton->m_Node[bone].m_ParentId;
+    if (avatar.m_RootMotionBoneIndex > 0 && parent > 0)
+    {
+        ChainLocalToGlobal(*skeleton, local, global, parent, -1);
+    }
+    global.m_X[bone] = boneGlobal;
+    ChainGlobalToLocal(*skeleton, global, local, bone, bone);
+    local.m_X[0] = xform();
+    for (int32_t i = bone; i > 0; i = skeleton->m_Node[i].m_ParentId)
+    {
+        const int32_t node = avatarNode[i];
+        if (node < 0 || uint32_t(node) >= avatarNodes)
+        {
+            continue;
+        }
+        const int32_t* index = nodeValueIndices + 3 * size_t(node);
+        if (float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index[0]))
+        {
+            *t = local.m_X[i].t;
+        }
+        if (float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index[1]))
+        {
+            *q = local.m_X[i].q;
+        }
+        if (float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index[2]))
+        {
+            *s = local.m_X[i].s;
+        }
+    }
+}
+
+void TransferRootMotionBone(const AvatarConstant& avatar, const int32_t* nodeValueIndices, const MotionOutput& motion,
+                            ValueArray& values, ValueArray& referenceValues, ValueArray& stopValues,
+                            SkeletonPose& local, SkeletonPose& global)
+{
+    ApplyMotionToRootMotionBone(avatar, nodeValueIndices, motion.m_MotionStartX, referenceValues, local, global);
+    ApplyMotionToRootMotionBone(avatar, nodeValueIndices, motion.m_MotionStopX, stopValues, local, global);
+    ApplyMotionToRootMotionBone(avatar, nodeValueIndices, motion.m_MotionX, values, local, global);
 }
 } // namespace kinovo

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Runtime/Animation/HumanPoseMask.h"
+#include "Runtime/Animation/xform.h"
 
 #include <cstdint>
 
+struct AvatarConstant;
 struct HumanPose;
 struct ValueArray;
 
@@ -42,6 +44,16 @@ void CombineLayerHumanPose(const Human& human, const HumanPose& layerPose, const
 void ValuesToSkeletonPose(uint32_t nodeCount, const SkeletonPose& defaultPose, const ValueArray& values,
                           const int32_t* nodeValueIndices, SkeletonPose& pose, const int32_t* humanNodes,
                           uint32_t firstNode);
+// Takes the motion out of a generic avatar's root-motion bone: its chain is read from the values
+// (or the default pose), and the bone is re-expressed under a root that carries `motionX`, so it
+// keeps its place in avatar space while its values become relative to the motion. `local` and
+// `global` are poses of the avatar's root-motion skeleton; nothing happens without one.
+void ApplyMotionToRootMotionBone(const AvatarConstant& avatar, const int32_t* nodeValueIndices, const xform& motionX,
+                                 ValueArray& values, SkeletonPose& local, SkeletonPose& global);
+// The same for a clip's start, stop and current motion, into the reference, stop and clip values.
+void TransferRootMotionBone(const AvatarConstant& avatar, const int32_t* nodeValueIndices, const MotionOutput& motion,
+                            ValueArray& values, ValueArray& referenceValues, ValueArray& stopValues,
+                            SkeletonPose& local, SkeletonPose& global);
 // Node transforms written into the values where the indices are not -1.
 void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const int32_t* nodeValueIndices,
                           ValueArray& values);

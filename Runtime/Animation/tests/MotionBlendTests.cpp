@@ -1,5 +1,6 @@
 // Motion output kernels: the weighted blend with the missing weight on the identity, the
 // interpolation and its copy at full weight, and the layer combination of motion and human poses.
+#include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
 #include "Runtime/Animation/kinovo/HumanPoseOperations.h"
@@ -190,4 +191,78 @@ TEST(MotionBlend, SkeletonPosesAndValuesRoundTripThroughNodeIndices)
     ValuesToSkeletonPose(3, defaults, *values, indices, back, nullptr, 0);
     EXPECT_EQ(back.m_X[0], pose.m_X[0]) << "round trip of a node animated in full";
     EXPECT_EQ(back.m_X[2].t, pose.m_X[2].t);
+}
+
+namespace
+{
+// A chain of `count` nodes (each the child of the one before) with ids 100 + i.
+Skeleton* Chain(uint32_t count, memory::Allocator& allocator)
+{
+    Skeleton* skeleton = CreateBlobRecord<Skeleton>(allocator);
+    EXPECT_TRUE(OffsetPtrArray::Resize(allocator, skeleton->m_Count, skeleton->m_Node, count));
+    EXPECT_TRUE(OffsetPtrArray::Resize(allocator, skeleton->m_Count, skeleton->m_ID, count));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        skeleton->m_Node.Get()[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID.Get()[i] = 100 + i;
+    }
+    return skeleton;
+}
+} // namespace
+
+TEST(MotionBlend, ARootMotionBoneKeepsItsPlaceWhileItsValuesFollowTheMotionRoot)
+{
+    memory::ChainedAllocator blob(1 << 14);
+    for (uint32_t boneIndex : {2u, 1u})
+    {
+        SCOPED_TRACE(boneIndex);
+        // The avatar is a chain of three; the root-motion skeleton runs from its root to the bone.
+        Skeleton* avatarSkeleton = Chain(3, blob);
+        Skeleton* rootMotion = Chain(boneIndex + 1, blob);
+        SkeletonPose* defaults = CreateSkeletonPose(*avatarSkeleton, blob);
+        defaults->m_X[1].t = float4(0, 1, 0, 0);
+        AvatarConstantParts parts;
+        parts.skeleton = avatarSkeleton;
+        parts.skeletonPose = defaults;
+        parts.rootMotionSkeleton = rootMotion;
+        parts.rootMotionBoneIndex = int32_t(boneIndex);
+        AvatarConstant* avatar = CreateAvatarConstant(parts, blob);
+        ASSERT_NE(avatar, nullptr);
+
+        // Node 1's position has no value (the default pose holds it); the bone's position and
+        // rotation do.
+        ValueArrayConstant* constant =
+            fixtures::MakeConstant({{1, kValueTypePosition, 0}, {2, kValueTypeQuaternion, 0}}, blob);
+        ValueArray* values = CreateValueArray(*constant, blob);
+        int32_t indices[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+        indices[3 * boneIndex] = 0;
+        indices[3 * boneIndex + 1] = 0;
+        values->m_PositionValues[0] = float4(0.5f, 0.25f, 1, 0);
+        values->m_QuaternionValues[0] = math::reference::Normalize4(float4(0, 0.3f, 0, 1));
+        xform before;
+        before.t = values->m_PositionValues[0];
+        before.q = values->m_QuaternionValues[0];
+        if (boneIndex == 2)
+        {
+            before = math::reference::Compose(defaults->m_X[1], before);
+        }
+
+        xform motion;
+        motion.t = float4(1, 0, 2, 0);
+        motion.q = math::reference::Normalize4(float4(0, 1, 0, 1));
+        SkeletonPose* local = CreateSkeletonPose(*rootMotion, blob);
+        SkeletonPose* global = CreateSkeletonPose(*rootMotion, blob);
+        ApplyMotionToRootMotionBone(*avatar, indices, motion, *values, *local, *global);
+
+        xform after;
+        after.t = values->m_PositionValues[0];
+        after.q = values->m_QuaternionValues[0];
+        xform parent = motion;
+        if (boneIndex == 2)
+        {
+            parent = math::reference::Compose(motion, defaults->m_X[1]);
+        }
+        fixtures::ExpectNear(math::reference::Compose(parent, after), before, 1e-5f);
+        EXPECT_EQ(local->m_X[0], xform()) << "the root goes back to identity";
+    }
 }
