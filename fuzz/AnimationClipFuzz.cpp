@@ -7,9 +7,13 @@
 // Input: one mode byte, four interval bytes, then the clip's bytes. Mode bits 0-1: 0 binary, 1
 // swapped, 2 checked, 3 checked in the other byte order; bit 2 reads under the flag that leaves the
 // compressed rotation curves out. The interval bytes give from, to (each byte / 64 - 1 seconds) and
-// two bytes of flags (bit 0 inclusive start, bit 1 backwards) for two firings.
+// two bytes of flags (bit 0 inclusive start, bit 1 backwards) for two firings. A muscle clip that
+// passes the clip data check is then sampled, all curves and each curve alone, at times from the
+// interval moving forward and back; its records come from a counting allocator that must see every
+// block back.
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/kinovo/ClipSampling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -75,6 +79,59 @@ bool Count(const AnimationEvent& event, Vorla::Component&, const AnimatorStateIn
     return true;
 }
 
+class CountingAllocator final : public kinovo::memory::Allocator
+{
+public:
+    void* Allocate(size_t size, size_t /*alignment*/) override
+    {
+        ++live;
+        return std::aligned_alloc(16, (size + 15) / 16 * 16);
+    }
+
+    void Deallocate(void* pointer) override
+    {
+        if (pointer != nullptr)
+        {
+            --live;
+            std::free(pointer);
+        }
+    }
+
+    int live = 0;
+};
+
+void SampleMuscleClip(const AnimationClip& clip, float from, float to)
+{
+    const ClipMuscleConstant* constant = clip.GetMuscleClip();
+    if (constant == nullptr || constant->m_Clip.Get() == nullptr || !kinovo::CheckClipData(*constant, nullptr))
+    {
+        return;
+    }
+    const Clip& data = *constant->m_Clip;
+    const uint32_t count = kinovo::GetClipCurveCount(*constant);
+    CountingAllocator allocator;
+    kinovo::ClipMemory* memory = kinovo::CreateClipMemory(data, count, allocator);
+    kinovo::ClipOutput* output = kinovo::CreateClipOutput(count, allocator);
+    Require(memory != nullptr && output != nullptr);
+    const int blocks = allocator.live;
+    for (float t : {from, to, from, 0.5f * (from + to), to + 1.0f, -2.0f})
+    {
+        kinovo::SampleAllClipCurves(data, t, *memory, *output);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const float value = kinovo::SampleClipCurve(data, t, *memory, i);
+            Require(std::isnan(value) || std::isnan(output->m_Values[i]) || value == output->m_Values[i] ||
+                    i < data.m_StreamedClip.curveCount);
+        }
+        Require(memory->m_StreamedCache.m_ReadPosition >= 0 &&
+                uint64_t(memory->m_StreamedCache.m_ReadPosition) <= uint64_t(data.m_StreamedClip.data.size) * 4);
+    }
+    Require(allocator.live == blocks);
+    kinovo::DestroyClipOutput(output, allocator);
+    kinovo::DestroyClipMemory(memory, allocator);
+    Require(allocator.live == 0);
+}
+
 Vorla::Component* g_Animator = nullptr;
 } // namespace
 
@@ -134,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                       from, to);
         Require(counter.fired <= 2 * events.size());
     }
+    SampleMuscleClip(*clip, from, to);
     const kinovo::memory::ChainedAllocator& blocks = clip->GetBlobAllocator();
     size_t total = 0;
     for (size_t i = 0; i < blocks.GetBlockCount(); ++i)

@@ -130,9 +130,68 @@ template void AvatarConstant::Transfer(SwappedReadTransfer&);
 template void AvatarConstant::Transfer(SafeReadTransfer&);
 template void AvatarConstant::Transfer(RemapTransfer&);
 
+AvatarConstant* CreateAvatarConstant(const AvatarConstantParts& parts, kinovo::memory::Allocator& allocator)
+{
+    AvatarConstant* constant = CreateBlobRecord<AvatarConstant>(allocator);
+    if (constant == nullptr)
+    {
+        return nullptr;
+    }
+    constant->m_AvatarSkeleton.Set(parts.skeleton);
+    constant->m_AvatarSkeletonPose.Set(parts.skeletonPose);
+    constant->m_DefaultPose.Set(parts.defaultPose);
+    constant->m_Human.Set(parts.human);
+    constant->m_RootMotionBoneIndex = parts.rootMotionBoneIndex;
+    constant->m_RootMotionBoneX = parts.rootMotionBoneX;
+    constant->m_RootMotionSkeleton.Set(parts.rootMotionSkeleton);
+    constant->m_RootMotionSkeletonPose.Set(parts.rootMotionSkeletonPose);
+    const Skeleton* humanSkeleton = parts.human != nullptr ? parts.human->m_Skeleton.Get() : nullptr;
+    bool made = true;
+    if (parts.skeleton != nullptr && humanSkeleton != nullptr)
+    {
+        made = OffsetPtrArray::Resize(allocator, constant->m_HumanSkeletonIndexArray, humanSkeleton->m_Count) &&
+               OffsetPtrArray::Resize(allocator, constant->m_HumanSkeletonReverseIndexArray, parts.skeleton->m_Count);
+        if (made)
+        {
+            kinovo::BuildSkeletonIndexMap(*humanSkeleton, *parts.skeleton,
+                                          Elements(constant->m_HumanSkeletonIndexArray));
+            kinovo::InvertSkeletonIndexMap(Elements(constant->m_HumanSkeletonIndexArray), *humanSkeleton,
+                                           *parts.skeleton, Elements(constant->m_HumanSkeletonReverseIndexArray));
+        }
+    }
+    else if (parts.skeleton != nullptr && parts.rootMotionSkeleton != nullptr && parts.rootMotionBoneIndex != -1)
+    {
+        made = OffsetPtrArray::Resize(allocator, constant->m_RootMotionSkeletonIndexArray,
+                                      parts.rootMotionSkeleton->m_Count);
+        if (made)
+        {
+            kinovo::BuildSkeletonIndexMap(*parts.rootMotionSkeleton, *parts.skeleton,
+                                          Elements(constant->m_RootMotionSkeletonIndexArray));
+        }
+    }
+    if (!made)
+    {
+        DestroyAvatarConstant(constant, allocator);
+        return nullptr;
+    }
+    return constant;
+}
+
 AvatarConstant* CreateAvatarConstant(kinovo::memory::Allocator& allocator)
 {
-    return CreateBlobRecord<AvatarConstant>(allocator);
+    return CreateAvatarConstant(AvatarConstantParts(), allocator);
+}
+
+void DestroyAvatarConstant(AvatarConstant* constant, kinovo::memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+    {
+        return;
+    }
+    OffsetPtrArray::Release(allocator, constant->m_HumanSkeletonIndexArray.data);
+    OffsetPtrArray::Release(allocator, constant->m_HumanSkeletonReverseIndexArray.data);
+    OffsetPtrArray::Release(allocator, constant->m_RootMotionSkeletonIndexArray.data);
+    allocator.Deallocate(constant);
 }
 
 uint32_t SanitizeAvatarConstant(AvatarConstant& constant, uint32_t& repairedIndices)

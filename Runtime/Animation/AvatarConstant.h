@@ -49,9 +49,29 @@ struct alignas(16) AvatarConstant
     void Transfer_SafeRead(SafeReadTransfer& transfer) { Transfer(transfer); }
 };
 
+// The parts an animator's run-time avatar constant refers to; all may be absent.
+struct AvatarConstantParts
+{
+    kinovo::Skeleton* skeleton = nullptr;
+    kinovo::SkeletonPose* skeletonPose = nullptr;
+    kinovo::SkeletonPose* defaultPose = nullptr;
+    kinovo::Human* human = nullptr;
+    int32_t rootMotionBoneIndex = -1;
+    xform rootMotionBoneX;
+    kinovo::Skeleton* rootMotionSkeleton = nullptr;
+    kinovo::SkeletonPose* rootMotionSkeletonPose = nullptr;
+};
+
+// A constant referring to the parts, with the maps between the avatar skeleton and the human's
+// (with a human) or from the root-motion skeleton to the avatar skeleton (without one but with a
+// root-motion bone); null, with nothing left allocated, when an allocation fails.
+AvatarConstant* CreateAvatarConstant(const AvatarConstantParts& parts, kinovo::memory::Allocator& allocator);
 // Null pointers, empty arrays, no root-motion bone and an identity root-motion transform, at
-// 16-byte alignment; null when the allocator has no room.
+// 16-byte alignment (the constant of an animator without avatar); null when the allocator has no
+// room.
 AvatarConstant* CreateAvatarConstant(kinovo::memory::Allocator& allocator);
+// Frees what CreateAvatarConstant made: the three index maps and the record; null is ignored.
+void DestroyAvatarConstant(AvatarConstant* constant, kinovo::memory::Allocator& allocator);
 
 // Makes a constant from outside data safe to walk. A skeleton with a parent or axes index outside
 // its arrays, or parent links that form a cycle, loses its nodes; every index array entry (and the

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/kinovo/AnimationSet.h"
+#include "Runtime/Animation/kinovo/ClipSampling.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/kinovo/WellKnownIds.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -144,6 +146,18 @@ const ClipMuscleConstant* TakingPart(const AnimationClip* clip)
             FormatString("The animation clip \"%s\" has %llu curves, more than a controller can address; it is left "
                          "out of the controller's bindings",
                          clip->GetName(), static_cast<unsigned long long>(curves));
+        ErrorStringObject(message.c_str(), clip->GetInstanceID());
+        return nullptr;
+    }
+    // The sampling kernels trust the clip data, so data read from a file is checked here, where a
+    // controller first takes the clip.
+    std::string reason;
+    if (!kinovo::CheckClipData(*muscle, &reason))
+    {
+        const EngineString message =
+            FormatString("The animation clip \"%s\" has broken curve data (%s); it is left out of the controller's "
+                         "bindings",
+                         clip->GetName(), reason.c_str());
         ErrorStringObject(message.c_str(), clip->GetInstanceID());
         return nullptr;
     }

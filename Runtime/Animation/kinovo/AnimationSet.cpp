@@ -1,8 +1,13 @@
 #include "Runtime/Animation/kinovo/AnimationSet.h"
 
+#include "Runtime/Animation/BlendTreeConstant.h"
 #include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/LayerConstant.h"
+#include "Runtime/Animation/StateMachineConstant.h"
+#include "Runtime/Animation/kinovo/BlendTree.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 
+#include <algorithm>
 #include <new>
 
 namespace kinovo
@@ -28,6 +33,39 @@ T* AllocateArray(memory::Allocator& allocator, uint32_t count, size_t alignment)
     }
     return elements;
 }
+
+// The most leaves one blend tree of any state of any layer's machine can weight at once.
+uint32_t MaxActiveLeaves(const ControllerConstant& constant)
+{
+    uint32_t most = 0;
+    for (const OffsetPtr<LayerConstant>& layer : constant.m_LayerArray)
+    {
+        if (layer.Get() == nullptr || layer->m_StateMachineIndex >= constant.m_StateMachineArray.size)
+        {
+            continue;
+        }
+        const StateMachineConstant* machine = constant.m_StateMachineArray[layer->m_StateMachineIndex].Get();
+        if (machine == nullptr)
+        {
+            continue;
+        }
+        for (const OffsetPtr<StateConstant>& state : machine->m_StateConstantArray)
+        {
+            if (state.Get() == nullptr)
+            {
+                continue;
+            }
+            for (const OffsetPtr<BlendTreeConstant>& tree : state->m_BlendTreeConstantArray)
+            {
+                if (tree.Get() != nullptr)
+                {
+                    most = std::max(most, GetMaxActiveLeafCount(*tree));
+                }
+            }
+        }
+    }
+    return most;
+}
 } // namespace
 
 AnimationSet* CreateAnimationSet(const ControllerConstant& constant, uint32_t clipCount, memory::Allocator& allocator)
@@ -49,10 +87,18 @@ AnimationSet* CreateAnimationSet(const ControllerConstant& constant, uint32_t cl
         set->m_ParameterToFloat[i] = -1;
     }
     set->m_LayerMasks = AllocateArray<ValueArrayMask*>(allocator, set->m_LayerCount, 8);
-    // What could not be had counts as none.
-    set->m_ClipCount = set->m_Clips != nullptr ? clipCount : 0;
-    set->m_ParameterCount = set->m_ParameterToFloat != nullptr ? set->m_ParameterCount : 0;
-    set->m_LayerCount = set->m_LayerMasks != nullptr ? set->m_LayerCount : 0;
+    if ((clipCount > 0 && set->m_Clips == nullptr) ||
+        (set->m_ParameterCount > 0 && set->m_ParameterToFloat == nullptr) ||
+        (set->m_LayerCount > 0 && set->m_LayerMasks == nullptr))
+    {
+        // A partial set would leave a clip or layer unaddressed, so nothing is kept.
+        set->m_ClipCount = set->m_Clips != nullptr ? clipCount : 0;
+        set->m_LayerCount = set->m_LayerMasks != nullptr ? set->m_LayerCount : 0;
+        DestroyAnimationSet(set, allocator);
+        return nullptr;
+    }
+    const uint32_t leaves = MaxActiveLeaves(constant);
+    set->m_MaxBlendSources = leaves > 0 ? 2 * leaves : 2;
     return set;
 }
 
@@ -61,6 +107,10 @@ void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator)
     if (set == nullptr)
     {
         return;
+    }
+    for (uint32_t i = 0; set->m_LayerMasks != nullptr && i < set->m_LayerCount; ++i)
+    {
+        DestroyValueArrayMask(set->m_LayerMasks[i], allocator);
     }
     for (uint32_t i = 0; set->m_Clips != nullptr && i < set->m_ClipCount; ++i)
     {
@@ -73,10 +123,6 @@ void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator)
     }
     allocator.Deallocate(set->m_Clips);
     allocator.Deallocate(set->m_ParameterToFloat);
-    for (uint32_t i = 0; set->m_LayerMasks != nullptr && i < set->m_LayerCount; ++i)
-    {
-        DestroyValueArrayMask(set->m_LayerMasks[i], allocator);
-    }
     allocator.Deallocate(set->m_LayerMasks);
     DestroyValueArrayConstant(set->m_ValueConstant, allocator);
     allocator.Deallocate(set);

@@ -35,6 +35,9 @@ struct AnimationSetClip
 
 struct AnimationSet
 {
+    // Twice the most leaves any blend tree of the controller can weight at once, at least 2 (a
+    // current and a next state).
+    uint32_t m_MaxBlendSources = 2;
     uint32_t m_LayerCount = 0;
     uint32_t m_ClipCount = 0;
     AnimationSetClip* m_Clips = nullptr;
@@ -53,10 +56,11 @@ struct AnimationSet
 // The clip code's name for the set.
 using ControllerClipSet = AnimationSet;
 
-// A zeroed set of `clipCount` clips (no muscle clip, index -1), the parameter map all -1 and one
-// empty mask slot per layer; null when the record cannot be had.
+// A zeroed set of `clipCount` clips (no muscle clip, index -1), the parameter map all -1, one empty
+// mask slot per layer and the blend-source count of the controller's trees; null, with nothing
+// left allocated, when an allocation fails.
 AnimationSet* CreateAnimationSet(const ControllerConstant& constant, uint32_t clipCount, memory::Allocator& allocator);
-// Frees each clip's maps (not its object references), the clips, the parameter map, the layer
-// masks, the value constant and the record; null is ignored.
+// Frees the layer masks, each clip's maps (not its object references), the clips, the parameter
+// map, the mask array, the value constant and the record; null is ignored.
 void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator);
 } // namespace kinovo

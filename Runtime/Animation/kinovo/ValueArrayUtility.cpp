@@ -165,12 +165,17 @@ ValueArray* CreateValueArray(const ValueArrayConstant& constant, memory::Allocat
     }
     const KindCounts counts = CountKinds(constant, true);
     // Fresh elements hold false, 0 and (0, 0, 0, 0); only quaternions and scales need filling.
-    OffsetPtrArray::Resize(allocator, values->m_BoolCount, values->m_BoolValues, counts.bools);
-    OffsetPtrArray::Resize(allocator, values->m_IntCount, values->m_IntValues, counts.ints);
-    OffsetPtrArray::Resize(allocator, values->m_FloatCount, values->m_FloatValues, counts.floats);
-    OffsetPtrArray::Resize(allocator, values->m_PositionCount, values->m_PositionValues, counts.positions);
-    OffsetPtrArray::Resize(allocator, values->m_QuaternionCount, values->m_QuaternionValues, counts.quaternions);
-    OffsetPtrArray::Resize(allocator, values->m_ScaleCount, values->m_ScaleValues, counts.scales);
+    // A short array would be indexed past its end by the kernels, so a refused one fails the whole.
+    if (!OffsetPtrArray::Resize(allocator, values->m_BoolCount, values->m_BoolValues, counts.bools) ||
+        !OffsetPtrArray::Resize(allocator, values->m_IntCount, values->m_IntValues, counts.ints) ||
+        !OffsetPtrArray::Resize(allocator, values->m_FloatCount, values->m_FloatValues, counts.floats) ||
+        !OffsetPtrArray::Resize(allocator, values->m_PositionCount, values->m_PositionValues, counts.positions) ||
+        !OffsetPtrArray::Resize(allocator, values->m_QuaternionCount, values->m_QuaternionValues, counts.quaternions) ||
+        !OffsetPtrArray::Resize(allocator, values->m_ScaleCount, values->m_ScaleValues, counts.scales))
+    {
+        DestroyValueArray(values, allocator);
+        return nullptr;
+    }
     std::fill_n(values->m_QuaternionValues.Get(), values->m_QuaternionCount, float4(0.0f, 0.0f, 0.0f, 1.0f));
     std::fill_n(values->m_ScaleValues.Get(), values->m_ScaleCount, float4(1.0f, 1.0f, 1.0f, 1.0f));
     return values;
@@ -211,11 +216,15 @@ ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, memory:
         return nullptr;
     }
     const KindCounts counts = CountKinds(constant, false);
-    OffsetPtrArray::Resize(allocator, mask->m_IntCount, mask->m_IntValues, counts.ints);
-    OffsetPtrArray::Resize(allocator, mask->m_FloatCount, mask->m_FloatValues, counts.floats);
-    OffsetPtrArray::Resize(allocator, mask->m_PositionCount, mask->m_PositionValues, counts.positions);
-    OffsetPtrArray::Resize(allocator, mask->m_QuaternionCount, mask->m_QuaternionValues, counts.quaternions);
-    OffsetPtrArray::Resize(allocator, mask->m_ScaleCount, mask->m_ScaleValues, counts.scales);
+    if (!OffsetPtrArray::Resize(allocator, mask->m_IntCount, mask->m_IntValues, counts.ints) ||
+        !OffsetPtrArray::Resize(allocator, mask->m_FloatCount, mask->m_FloatValues, counts.floats) ||
+        !OffsetPtrArray::Resize(allocator, mask->m_PositionCount, mask->m_PositionValues, counts.positions) ||
+        !OffsetPtrArray::Resize(allocator, mask->m_QuaternionCount, mask->m_QuaternionValues, counts.quaternions) ||
+        !OffsetPtrArray::Resize(allocator, mask->m_ScaleCount, mask->m_ScaleValues, counts.scales))
+    {
+        DestroyValueArrayMask(mask, allocator);
+        return nullptr;
+    }
     return mask;
 }
 

@@ -1,6 +1,7 @@
 // Blend-tree weights: the node kernels on their own, the walk with its leaf list and duration, the
 // size query, and the cases the kernels leave open, which give weights in [0, 1] summing to 1.
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/kinovo/AnimationSet.h"
 #include "Runtime/Animation/kinovo/BlendTree.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/tests/ControllerConstantTestSupport.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -278,6 +280,86 @@ TEST(BlendTreeWeights, MaxActiveLeafCount)
     EXPECT_EQ(GetMaxActiveLeafCount(*clip.tree), 1u);
     BlendTreeConstant empty;
     EXPECT_EQ(GetMaxActiveLeafCount(empty), 0u);
+}
+
+// Counts live blocks and refuses the request numbered `failAt`.
+class FailingAllocator final : public memory::Allocator
+{
+public:
+    void* Allocate(size_t size, size_t /*alignment*/) override
+    {
+        if (requests++ == failAt)
+        {
+            return nullptr;
+        }
+        ++live;
+        return std::aligned_alloc(16, (size + 15) / 16 * 16);
+    }
+
+    void Deallocate(void* pointer) override
+    {
+        if (pointer != nullptr)
+        {
+            --live;
+            std::free(pointer);
+        }
+    }
+
+    size_t failAt = ~size_t(0);
+    size_t requests = 0;
+    int live = 0;
+};
+
+TEST(BlendTreeWeights, AnimationSetBlendSourcesAreTwiceTheMostActiveLeavesOrTwo)
+{
+    struct Case
+    {
+        const char* what;
+        Motion motion;
+        uint32_t sources;
+    };
+
+    const Case cases[] = {
+        {"a 1D tree of five leaves", Blend1D({0, 1, 2, 3, 4}), 4},
+        {"a tree that never weights a leaf", Motion::None(), 2},
+        {"a single clip", Motion::Clip(4), 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Description d;
+        d.parameters = {Float("X")};
+        d.layers.resize(2);
+        Description::StateMachine machine;
+        Description::State state;
+        state.name = "S";
+        state.motions = {c.motion};
+        machine.states = {state};
+        d.stateMachines = {machine};
+        ControllerConstantBuilder builder(d);
+        ChainedAllocator blob(4096);
+        const ControllerConstant* constant = builder.Build(blob);
+        ASSERT_NE(constant, nullptr) << builder.GetError();
+        FailingAllocator allocator;
+        AnimationSet* set = CreateAnimationSet(*constant, 3, allocator);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->m_MaxBlendSources, c.sources);
+        EXPECT_EQ(set->m_GravityWeightIndex, -1);
+        EXPECT_EQ(set->m_ObjectReferenceStride, -1);
+        EXPECT_FALSE(set->m_HasRootMotion);
+        EXPECT_EQ(set->m_Clips[2].m_ClipIndex, -1);
+        EXPECT_EQ(set->m_ParameterToFloat[0], -1);
+        const size_t requests = allocator.requests;
+        DestroyAnimationSet(set, allocator);
+        EXPECT_EQ(allocator.live, 0);
+        for (size_t n = 0; n < requests; ++n)
+        {
+            FailingAllocator failing;
+            failing.failAt = n;
+            EXPECT_EQ(CreateAnimationSet(*constant, 3, failing), nullptr) << n;
+            EXPECT_EQ(failing.live, 0) << n;
+        }
+    }
 }
 
 TEST(BlendTreeWeights, OpenCasesGiveDefinedWeights)

@@ -88,7 +88,19 @@ protected:
         kinovo::memory::ChainedAllocator& blob = clip->GetBlobAllocator();
         ClipMuscleConstant* muscle = CreateClipMuscleConstant(blob);
         Clip* data = CreateBlobRecord<Clip>(blob);
+        // One streamed frame at time 0 keying every animated curve.
         data->m_StreamedClip.curveCount = animated;
+        EXPECT_TRUE(OffsetPtrArray::Resize(blob, data->m_StreamedClip.data, animated > 0 ? 2 + 5 * animated : 0));
+        if (animated > 0)
+        {
+            std::fill(data->m_StreamedClip.data.begin(), data->m_StreamedClip.data.end(), 0u);
+            data->m_StreamedClip.data[1] = animated;
+            for (uint32_t i = 0; i < animated; ++i)
+            {
+                data->m_StreamedClip.data[2 + 5 * i] = i;
+            }
+        }
+        EXPECT_TRUE(OffsetPtrArray::Resize(blob, muscle->m_ValueArrayDelta, animated + uint32_t(constants.size())));
         EXPECT_TRUE(OffsetPtrArray::Resize(blob, data->m_ConstantClip.data, uint32_t(constants.size())));
         std::copy(constants.begin(), constants.end(), data->m_ConstantClip.data.begin());
         muscle->m_Clip.Set(data);
@@ -252,9 +264,9 @@ TEST_F(ControllerBindingSetTest, CurveCountsIndexArraysAndClipsThatTakeNoPart)
 {
     const ControllerConstant& constant = MakeController();
     // All constant: the count comes from the index array alone.
-    const PPtr<AnimationClip> constantClip = MakeClip({Position(kHips)}, 0, {1, 2, 3}, {-1, -1, 4});
+    const PPtr<AnimationClip> constantClip = MakeClip({Position(kHips)}, 0, {1, 2, 3, 0, 0}, {-1, -1, 4});
     const PPtr<AnimationClip> noIndex = MakeClip({Position(kHips)}, 0, {1, 2, 3});
-    const PPtr<AnimationClip> rooted = MakeClip({}, 0, {}, {2});
+    const PPtr<AnimationClip> rooted = MakeClip({}, 0, {0, 0, 0}, {2});
     auto* bare = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
     objects.push_back(bare);
     const PPtr<AnimationClip> missing(987654);
@@ -291,6 +303,24 @@ TEST_F(ControllerBindingSetTest, AClipWithMoreCurvesThanSixteenBitMapsTakesNoPar
     EXPECT_EQ(set->animationSet->m_Clips[0].m_Clip, nullptr);
     EXPECT_EQ(set->floatCount, 1u) << "only the small clip's binding";
     EXPECT_EQ(set->animationSet->m_Clips[1].m_FloatCurves[0], 0);
+}
+
+TEST_F(ControllerBindingSetTest, AClipWithBrokenCurveDataTakesNoPartWithOneReport)
+{
+    const ControllerConstant& constant = MakeController();
+    const PPtr<AnimationClip> broken = MakeClip({Float(5)}, 1, {});
+    auto* brokenClip = static_cast<AnimationClip*>(FindLoadedObject(broken.GetInstanceID()));
+    brokenClip->SetName("broken");
+    // The streamed key names a curve the clip does not have.
+    brokenClip->GetMuscleClipConstant()->m_Clip->m_StreamedClip.data[2] = 9;
+    const PPtr<AnimationClip> good = MakeClip({Float(6)}, 1, {});
+    const std::string text = CaptureReports([&] { Build(constant, {broken, good}); });
+    EXPECT_EQ(CountOccurrences(text, "\"broken\""), 1u) << text;
+    EXPECT_NE(text.find("broken curve data"), std::string::npos) << text;
+    EXPECT_EQ(set->animationSet->m_Clips[0].m_Clip, nullptr);
+    EXPECT_EQ(set->animationSet->m_Clips[0].m_ClipIndex, -1);
+    EXPECT_NE(set->animationSet->m_Clips[1].m_Clip, nullptr);
+    EXPECT_EQ(set->floatCount, 1u) << "only the good clip's binding";
 }
 
 TEST_F(ControllerBindingSetTest, LayerMasksPassFloatsAndMaskedTransformsAndGravityComesFromItsId)

@@ -186,7 +186,7 @@ TEST(ValueArray, RecordsAndElementsTakeTheirKindsAlignment)
     }
 }
 
-TEST(ValueArray, RefusedStorageLeavesThatArrayEmptyAndARefusedRecordIsNull)
+TEST(ValueArray, RefusedStorageLeavesTheConstantsArrayEmptyAndFailsAValueArrayOrMask)
 {
     {
         RefusingAllocator allocator({0});
@@ -199,24 +199,16 @@ TEST(ValueArray, RefusedStorageLeavesThatArrayEmptyAndARefusedRecordIsNull)
         EXPECT_EQ(constant->m_ValueArray.size, 0u);
         EXPECT_TRUE(constant->m_ValueArray.data.IsNull());
     }
+    // Requests 0 and 1 make the constant, 2 the value record, 3 the bools, 4 the ints. A value array
+    // or mask missing one kind would be indexed past its end, so a refused kind fails the whole.
+    for (size_t refused : {2u, 4u})
     {
-        // Requests 0 and 1 make the constant, 2 the value record, 3 the bools, 4 the ints.
-        RefusingAllocator allocator({4});
-        ValueArray* values = CreateValueArray(*EveryKind(allocator), allocator);
-        ASSERT_NE(values, nullptr);
-        EXPECT_EQ(Counts(*values), (std::vector<uint32_t>{2, 0, 2, 1, 1, 1}));
-        EXPECT_TRUE(values->m_IntValues.IsNull());
-        EXPECT_FALSE(values->m_FloatValues.IsNull());
-    }
-    {
-        RefusingAllocator allocator({2});
-        EXPECT_EQ(CreateValueArray(*EveryKind(allocator), allocator), nullptr);
+        RefusingAllocator allocator({refused});
+        EXPECT_EQ(CreateValueArray(*EveryKind(allocator), allocator), nullptr) << refused;
     }
     {
         RefusingAllocator allocator({3});
-        ValueArrayMask* mask = CreateValueArrayMask(*EveryKind(allocator), allocator);
-        ASSERT_NE(mask, nullptr);
-        EXPECT_EQ(Counts(*mask), (std::vector<uint32_t>{0, 0, 2, 1, 1, 1})) << "the int flags were refused";
+        EXPECT_EQ(CreateValueArrayMask(*EveryKind(allocator), allocator), nullptr) << "the int flags were refused";
     }
 }
 

@@ -2,6 +2,8 @@
 // streamed frames and constants, and the texts the builder refuses.
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/kinovo/ClipSampling.h"
+#include "Runtime/Animation/kinovo/KinovoAllocator.h"
 #include "Runtime/Animation/kinovo/WellKnownIds.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Utilities/Hashes.h"
@@ -262,6 +264,51 @@ TEST_F(AnimationClipBuilderTest, AnimatorRootCurvesAreIndexedAndALaterStartHolds
     EXPECT_EQ(speed[0].c[3], 2.0f);
     EXPECT_EQ(speed[0].c[2], 0.0f);
     EXPECT_EQ(speed[1].time, 0.5f);
+}
+
+TEST_F(AnimationClipBuilderTest, BuiltClipsPassTheClipCheckAndSampleToTheAuthoredKeys)
+{
+    AnimationClip& clip = NewClip();
+    std::string error;
+    ASSERT_TRUE(BuildAnimationClip("float . Speed 95\nkey 0 1 0 0\nkey 0.5 4 2 2\nkey 1 -2 0 0\n"
+                                   "float . Lean 95\nkey 0 3 1 1\nkey 0.5 0.5 0 0\nkey 1 8 0 0\n"
+                                   "float . Still 95\nkey 0 6 0 0\n",
+                                   clip, &error))
+        << error;
+    std::string reason;
+    EXPECT_TRUE(kinovo::CheckClipData(*clip.GetMuscleClip(), &reason)) << reason;
+    EXPECT_TRUE(kinovo::CheckClipData(*BuiltSample().GetMuscleClip(), &reason)) << reason;
+
+    const ClipMuscleConstant& muscle = *clip.GetMuscleClip();
+    const Clip& data = *muscle.m_Clip;
+    const uint32_t count = kinovo::GetClipCurveCount(muscle);
+    ASSERT_EQ(count, 3u);
+    kinovo::memory::KinovoAllocator allocator(kMemAnimation);
+    kinovo::ClipMemory* memory = kinovo::CreateClipMemory(data, count, allocator);
+    kinovo::ClipOutput* output = kinovo::CreateClipOutput(count, allocator);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_NE(output, nullptr);
+
+    struct Case
+    {
+        float t;
+        float speed;
+        float lean;
+    };
+
+    // Forward, then back to earlier keys, which restarts the cache.
+    const Case cases[] = {{0, 1, 3}, {0.5f, 4, 0.5f}, {1, -2, 8}, {0.5f, 4, 0.5f}, {0, 1, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.t);
+        kinovo::SampleAllClipCurves(data, c.t, *memory, *output);
+        EXPECT_NEAR(output->m_Values[0], c.speed, 1e-5f);
+        EXPECT_NEAR(output->m_Values[1], c.lean, 1e-5f);
+        EXPECT_EQ(output->m_Values[2], 6.0f) << "the constant curve";
+        EXPECT_EQ(kinovo::SampleClipCurve(data, c.t, *memory, 1), output->m_Values[1]);
+    }
+    kinovo::DestroyClipOutput(output, allocator);
+    kinovo::DestroyClipMemory(memory, allocator);
 }
 
 TEST_F(AnimationClipBuilderTest, RefusedTextsNameTheirLineAndLeaveTheClipAlone)
