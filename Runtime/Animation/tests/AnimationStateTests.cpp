@@ -7,6 +7,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Serialize/TypeConversions.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Transform/Transform.h"
@@ -19,7 +20,17 @@
 #include <utility>
 #include <vector>
 
-VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable);
+namespace
+{
+// The checked read's converters, which the persistent manager would register.
+struct Conversions
+{
+    Conversions() { RegisterAllConversions(); }
+};
+} // namespace
+
+// For both files of the executable.
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable, Conversions);
 
 namespace
 {
