@@ -23,7 +23,7 @@ bool InScope(const AnimationState& state, const AnimationState& played, int32_t 
 // The time left before an enabled state reaches its range stop; endless for the modes that never end.
 float RemainingTime(const AnimationState& state)
 {
-    if (state.GetWrapMode() == kWrapDefault || state.GetWrapMode() == kWrapOnce)
+    if (state.GetWrapMode() == LegacyWrapMode::Default || state.GetWrapMode() == LegacyWrapMode::Once)
     {
         return float(double(state.GetRange().second) - state.GetTime());
     }
@@ -38,11 +38,9 @@ bool Animation::OwnsState(const AnimationState& state) const
 
 void Animation::ReportNotAttached(const AnimationState& state) const
 {
-    const EngineString message =
-        FormatString("The animation state %s could not be played because it is not attached to the animation "
-                     "component!\nYou have to provide an animation state that is attached to the same animation "
-                     "component.",
-                     state.GetName().c_str());
+    // clang-format off
+    const EngineString message = FormatString("The animation state %s could not be played because it is not attached to the animation component!\nYou have to provide an animation state that is attached to the same animation component.", state.GetName().c_str());
+    // clang-format on
     ErrorStringObject(message.c_str(), GetInstanceID());
 }
 

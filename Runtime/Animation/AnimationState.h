@@ -18,14 +18,17 @@ class Component;
 } // namespace Vorla
 
 // Wrap modes of legacy playback, as clips and components store them.
-enum LegacyWrapMode : uint32_t
+namespace LegacyWrapMode
 {
-    kWrapDefault = 0,
-    kWrapOnce = 1,
-    kWrapLoop = 2,
-    kWrapPingPong = 4,
-    kWrapClampHold = 8,
+enum : uint32_t
+{
+    Default = 0,
+    Once = 1,
+    Loop = 2,
+    PingPong = 4,
+    ClampHold = 8,
 };
+} // namespace LegacyWrapMode
 
 // `t` mapped into [range.first, range.second) by the wrap mode. A zero-length range maps every time
 // of Loop and PingPong to its start; unknown modes leave the time alone.

@@ -57,16 +57,16 @@ float WrapTime(std::pair<float, float> range, uint32_t wrapMode, float t)
     const float length = stop - start;
     switch (wrapMode)
     {
-        case kWrapOnce:
-        case kWrapClampHold:
+        case LegacyWrapMode::Once:
+        case LegacyWrapMode::ClampHold:
             return t < start ? start : stop;
-        case kWrapLoop:
+        case LegacyWrapMode::Loop:
             if (!(length > 0.0f))
             {
                 return start;
             }
             return start + (t - start) - length * std::floor((t - start) / length);
-        case kWrapPingPong:
+        case LegacyWrapMode::PingPong:
         {
             if (!(length > 0.0f))
             {
@@ -153,7 +153,7 @@ void AnimationState::SetWrapMode(uint32_t mode)
     m_WrapMode = mode;
     m_WrappedTime = WrapTime(GetRange(), mode, float(m_Time));
     const bool forward = m_Speed >= 0.0f;
-    if (mode == kWrapDefault || mode == kWrapOnce)
+    if (mode == LegacyWrapMode::Default || mode == LegacyWrapMode::Once)
     {
         m_StopTime = forward ? m_RangeStop : m_RangeStart;
     }
@@ -330,21 +330,21 @@ bool AnimationState::UpdateAnimationState(Vorla::Component& component, double gl
         float wrapped = candidate;
         switch (m_WrapMode)
         {
-            case kWrapDefault:
+            case LegacyWrapMode::Default:
                 if (scan)
                 {
                     FireEvents(component, dir, candidate, start, start, false);
                 }
                 break;
-            case kWrapOnce:
-            case kWrapClampHold:
+            case LegacyWrapMode::Once:
+            case LegacyWrapMode::ClampHold:
                 wrapped = time < start ? start : time > stop ? stop : float(time);
                 if (scan)
                 {
                     FireEvents(component, dir, float(time), start, start, false);
                 }
                 break;
-            case kWrapLoop:
+            case LegacyWrapMode::Loop:
             {
                 if (!(length > 0.0f))
                 {
@@ -383,7 +383,7 @@ bool AnimationState::UpdateAnimationState(Vorla::Component& component, double gl
                 }
                 break;
             }
-            case kWrapPingPong:
+            case LegacyWrapMode::PingPong:
             {
                 if (!(length > 0.0f))
                 {
@@ -469,7 +469,7 @@ bool AnimationState::FadeStep(float t, bool snap)
 bool AnimationState::UpdateFade(float dt)
 {
     bool stopped = false;
-    if ((m_Flags & kEndFadeStarted) == 0 && m_WrapMode <= kWrapOnce)
+    if ((m_Flags & kEndFadeStarted) == 0 && m_WrapMode <= LegacyWrapMode::Once)
     {
         const float over = m_Speed >= 0.0f ? float(m_Time - (double(m_StopTime) - m_FadeOutLength))
                                            : float((double(m_StopTime) + m_FadeOutLength) - m_Time);

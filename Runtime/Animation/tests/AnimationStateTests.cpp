@@ -163,26 +163,26 @@ TEST(WrapTime, MapsTimesOutsideTheRangeByMode)
     };
 
     const Case cases[] = {
-        {kWrapLoop, 0, 2, 5, 1},
-        {kWrapLoop, 0, 2, -0.5f, 1.5f},
-        {kWrapLoop, 0, 2, 2, 0},
-        {kWrapPingPong, 0, 2, 3, 1},
-        {kWrapPingPong, 0, 2, 4, 0},
-        {kWrapPingPong, 0, 2, 2, 2},
-        {kWrapOnce, 0, 2, 5, 2},
-        {kWrapOnce, 0, 2, -1, 0},
-        {kWrapClampHold, 0, 2, 5, 2},
-        {kWrapClampHold, 0, 2, -1, 0},
-        {kWrapDefault, 0, 2, 5, 5},
+        {LegacyWrapMode::Loop, 0, 2, 5, 1},
+        {LegacyWrapMode::Loop, 0, 2, -0.5f, 1.5f},
+        {LegacyWrapMode::Loop, 0, 2, 2, 0},
+        {LegacyWrapMode::PingPong, 0, 2, 3, 1},
+        {LegacyWrapMode::PingPong, 0, 2, 4, 0},
+        {LegacyWrapMode::PingPong, 0, 2, 2, 2},
+        {LegacyWrapMode::Once, 0, 2, 5, 2},
+        {LegacyWrapMode::Once, 0, 2, -1, 0},
+        {LegacyWrapMode::ClampHold, 0, 2, 5, 2},
+        {LegacyWrapMode::ClampHold, 0, 2, -1, 0},
+        {LegacyWrapMode::Default, 0, 2, 5, 5},
         {3, 0, 2, 5, 5},
-        {kWrapDefault, 0, 2, 1.5f, 1.5f},
-        {kWrapOnce, 0, 2, 1.5f, 1.5f},
-        {kWrapLoop, 0, 2, 1.5f, 1.5f},
-        {kWrapPingPong, 0, 2, 1.5f, 1.5f},
-        {kWrapClampHold, 0, 2, 1.5f, 1.5f},
+        {LegacyWrapMode::Default, 0, 2, 1.5f, 1.5f},
+        {LegacyWrapMode::Once, 0, 2, 1.5f, 1.5f},
+        {LegacyWrapMode::Loop, 0, 2, 1.5f, 1.5f},
+        {LegacyWrapMode::PingPong, 0, 2, 1.5f, 1.5f},
+        {LegacyWrapMode::ClampHold, 0, 2, 1.5f, 1.5f},
         // Nothing to wrap over: the start, never a division by zero.
-        {kWrapLoop, 1, 1, 7, 1},
-        {kWrapPingPong, 1, 1, -3, 1},
+        {LegacyWrapMode::Loop, 1, 1, 7, 1},
+        {LegacyWrapMode::PingPong, 1, 1, -3, 1},
     };
     for (const Case& c : cases)
     {
@@ -195,7 +195,7 @@ TEST_F(AnimationStateTest, InitGivesThePlaybackDefaultsAndTheStopTimeBySpeedSign
 {
     AnimationClip& clip = Clip(0.5f, 2.0f, {1.0f});
     AnimationState state;
-    state.Init("walk", &clip, kWrapOnce, true, 3.0);
+    state.Init("walk", &clip, LegacyWrapMode::Once, true, 3.0);
     EXPECT_EQ(state.GetName(), "walk");
     EXPECT_EQ(state.GetRange(), std::make_pair(0.5f, 2.0f));
     EXPECT_EQ(state.GetLastUpdateTime(), 3.0);
@@ -207,12 +207,12 @@ TEST_F(AnimationStateTest, InitGivesThePlaybackDefaultsAndTheStopTimeBySpeedSign
     EXPECT_TRUE(clip.GetStateList().IsLinked());
 
     state.SetSpeed(-1.0f);
-    state.SetWrapMode(kWrapDefault);
+    state.SetWrapMode(LegacyWrapMode::Default);
     EXPECT_EQ(state.GetStopTime(), 0.5f);
-    state.SetWrapMode(kWrapLoop);
+    state.SetWrapMode(LegacyWrapMode::Loop);
     EXPECT_EQ(state.GetStopTime(), -std::numeric_limits<float>::infinity());
     state.SetSpeed(1.0f);
-    state.SetWrapMode(kWrapClampHold);
+    state.SetWrapMode(LegacyWrapMode::ClampHold);
     EXPECT_EQ(state.GetStopTime(), std::numeric_limits<float>::infinity());
     state.Cleanup();
     EXPECT_FALSE(clip.GetStateList().IsLinked());
@@ -221,7 +221,7 @@ TEST_F(AnimationStateTest, InitGivesThePlaybackDefaultsAndTheStopTimeBySpeedSign
 
 TEST_F(AnimationStateTest, ALoopingStepFiresTheEventsOfTheCycleItLeavesAndTheOneItEnters)
 {
-    AnimationState& state = State(&Clip(0.0f, 1.0f, {0.2f, 0.9f}), kWrapLoop);
+    AnimationState& state = State(&Clip(0.0f, 1.0f, {0.2f, 0.9f}), LegacyWrapMode::Loop);
     state.SetTime(0.8);
     Advance(state, 0.5);
     EXPECT_EQ(g_Fired, (std::vector<float>{0.9f, 0.2f}));
@@ -245,7 +245,7 @@ TEST_F(AnimationStateTest, ALoopingStepFiresTheEventsOfTheCycleItLeavesAndTheOne
 
 TEST_F(AnimationStateTest, APingPongTurnFiresAnEventAtEitherEndOnce)
 {
-    AnimationState& state = State(&Clip(0.0f, 1.0f, {0.0f, 0.5f, 1.0f}), kWrapPingPong);
+    AnimationState& state = State(&Clip(0.0f, 1.0f, {0.0f, 0.5f, 1.0f}), LegacyWrapMode::PingPong);
     state.SetTime(0.8);
     Advance(state, 0.4); // turns at the stop: 1.2 wraps to 0.8
     EXPECT_EQ(g_Fired, (std::vector<float>{1.0f}));
@@ -263,7 +263,7 @@ TEST_F(AnimationStateTest, APingPongTurnFiresAnEventAtEitherEndOnce)
 
 TEST_F(AnimationStateTest, AHandlerThatMovesTheTimeEndsTheScanAndOneThatZeroesTheSpeedParksTheState)
 {
-    AnimationState& state = State(&Clip(0.0f, 1.0f, {0.2f, 0.4f, 0.6f}), kWrapLoop);
+    AnimationState& state = State(&Clip(0.0f, 1.0f, {0.2f, 0.4f, 0.6f}), LegacyWrapMode::Loop);
     g_OnFire = [](AnimationState& fired)
     {
         fired.SetTime(0.9);
@@ -293,10 +293,29 @@ TEST_F(AnimationStateTest, AHandlerThatMovesTheTimeEndsTheScanAndOneThatZeroesTh
     EXPECT_FLOAT_EQ(state.GetWrappedTime(), 0.2f);
 }
 
+TEST_F(AnimationStateTest, AHandlerThatReversesAfterAPingPongTurnParksTheStateWhereItWas)
+{
+    AnimationState& state = State(&Clip(0.0f, 1.0f, {0.3f, 0.7f}), LegacyWrapMode::PingPong);
+    state.SetTime(0.8);
+    g_OnFire = [](AnimationState& fired)
+    {
+        fired.SetSpeed(-1.0f);
+        fired.SetTime(fired.GetWrappedTime());
+    };
+    Advance(state, 0.6); // up to the stop, then down past 0.7
+    EXPECT_EQ(g_Fired, (std::vector<float>{0.7f}));
+    EXPECT_FLOAT_EQ(state.GetWrappedTime(), 0.7f);
+    // The time at which the wrapped time passed 0.7 on its way down: the motion goes on from there.
+    EXPECT_NEAR(state.GetTime(), 1.3, 1e-6);
+    g_OnFire = nullptr;
+    Advance(state, 0.1);
+    EXPECT_NEAR(state.GetWrappedTime(), 0.8f, 1e-5f);
+}
+
 TEST_F(AnimationStateTest, AHandlerThatDeletesTheClipEndsTheScan)
 {
     AnimationClip& clip = Clip(0.0f, 1.0f, {0.2f, 0.4f});
-    AnimationState& state = State(&clip, kWrapLoop);
+    AnimationState& state = State(&clip, LegacyWrapMode::Loop);
     g_OnFire = [&clip](AnimationState&)
     {
         DeleteObjectNow(&clip);
@@ -309,7 +328,7 @@ TEST_F(AnimationStateTest, AHandlerThatDeletesTheClipEndsTheScan)
 
 TEST_F(AnimationStateTest, WithoutSpeedNothingMovesWhileAFadeRunsOnRealTime)
 {
-    AnimationState& state = State(&Clip(0.0f, 1.0f, {0.1f}), kWrapLoop);
+    AnimationState& state = State(&Clip(0.0f, 1.0f, {0.1f}), LegacyWrapMode::Loop);
     state.SetSpeed(0.0f);
     state.SetWeightTarget(0.0f, 1.0f, false);
     Advance(state, 0.25);
@@ -320,7 +339,7 @@ TEST_F(AnimationStateTest, WithoutSpeedNothingMovesWhileAFadeRunsOnRealTime)
 
 TEST_F(AnimationStateTest, APlayOnceClipFadesOutBeforeItsEndAndStops)
 {
-    AnimationState& state = State(&Clip(0.0f, 2.0f), kWrapOnce);
+    AnimationState& state = State(&Clip(0.0f, 2.0f), LegacyWrapMode::Once);
     state.SetFadeOutLength(0.3f);
     EXPECT_FALSE(Advance(state, 1.6));
     EXPECT_FALSE(state.IsFading());
@@ -333,7 +352,7 @@ TEST_F(AnimationStateTest, APlayOnceClipFadesOutBeforeItsEndAndStops)
     EXPECT_EQ(state.GetTime(), 0.0);
 
     // Without a fade-out length the update that passes the end stops it, keeping where it stopped.
-    AnimationState& cut = State(&Clip(0.0f, 2.0f), kWrapOnce);
+    AnimationState& cut = State(&Clip(0.0f, 2.0f), LegacyWrapMode::Once);
     EXPECT_FALSE(Advance(cut, 1.9));
     EXPECT_TRUE(Advance(cut, 0.2));
     EXPECT_FALSE(cut.IsEnabled());
@@ -342,7 +361,7 @@ TEST_F(AnimationStateTest, APlayOnceClipFadesOutBeforeItsEndAndStops)
 
 TEST_F(AnimationStateTest, OnlyDefaultAndOnceFadeOutOnTheirOwn)
 {
-    for (uint32_t mode : {kWrapLoop, kWrapPingPong, kWrapClampHold})
+    for (uint32_t mode : {LegacyWrapMode::Loop, LegacyWrapMode::PingPong, LegacyWrapMode::ClampHold})
     {
         SCOPED_TRACE(mode);
         AnimationState& state = State(&Clip(0.0f, 1.0f), mode);
@@ -357,7 +376,7 @@ TEST_F(AnimationStateTest, OnlyDefaultAndOnceFadeOutOnTheirOwn)
 
 TEST_F(AnimationStateTest, ShortFadesCutAndRetargetingKeepsTheFasterSpeed)
 {
-    AnimationState& state = State(&Clip(0.0f, 1.0f), kWrapLoop);
+    AnimationState& state = State(&Clip(0.0f, 1.0f), LegacyWrapMode::Loop);
     for (float length : {0.001f, 0.0f})
     {
         SCOPED_TRACE(length);
@@ -391,7 +410,7 @@ TEST_F(AnimationStateTest, AnUnknownWrapModeReportsOncePerMovingAdvanceAndFiresN
 
 TEST_F(AnimationStateTest, ZeroLengthRangesLoopToTheirStartWithoutEvents)
 {
-    for (uint32_t mode : {kWrapLoop, kWrapPingPong})
+    for (uint32_t mode : {LegacyWrapMode::Loop, LegacyWrapMode::PingPong})
     {
         SCOPED_TRACE(mode);
         AnimationState& state = State(&Clip(1.0f, 1.0f, {1.0f}), mode);
@@ -405,7 +424,7 @@ TEST_F(AnimationStateTest, ZeroLengthRangesLoopToTheirStartWithoutEvents)
 
 TEST_F(AnimationStateTest, EnablingRestartsTheClockOnlyForADisabledState)
 {
-    AnimationState& state = State(&Clip(0.0f, 1.0f), kWrapLoop);
+    AnimationState& state = State(&Clip(0.0f, 1.0f), LegacyWrapMode::Loop);
     Advance(state, 0.5);
     state.SetEnabled(true);
     EXPECT_EQ(state.GetLastUpdateTime(), 0.5);
@@ -416,12 +435,12 @@ TEST_F(AnimationStateTest, EnablingRestartsTheClockOnlyForADisabledState)
 
 TEST_F(AnimationStateTest, StoppingAQueuedCloneMarksItForDestruction)
 {
-    AnimationState& state = State(&Clip(0.0f, 1.0f), kWrapLoop);
+    AnimationState& state = State(&Clip(0.0f, 1.0f), LegacyWrapMode::Loop);
     state.SetFlags(uint16_t(state.GetFlags() | AnimationState::kDestroyWhenStopped));
     state.Stop();
     EXPECT_TRUE((state.GetFlags() & AnimationState::kDestroyNextUpdate) != 0);
     // Stopped already: a second stop marks nothing new.
-    AnimationState& other = State(&Clip(0.0f, 1.0f), kWrapLoop);
+    AnimationState& other = State(&Clip(0.0f, 1.0f), LegacyWrapMode::Loop);
     other.Stop();
     other.SetFlags(uint16_t(other.GetFlags() | AnimationState::kDestroyWhenStopped));
     other.Stop();
@@ -430,7 +449,7 @@ TEST_F(AnimationStateTest, StoppingAQueuedCloneMarksItForDestruction)
 
 TEST_F(AnimationStateTest, AFinalSamplePosesTheStoppedTimeJustAboveTheSamplingThreshold)
 {
-    AnimationState& state = State(&Clip(0.0f, 2.0f), kWrapOnce);
+    AnimationState& state = State(&Clip(0.0f, 2.0f), LegacyWrapMode::Once);
     Advance(state, 1.0);
     EXPECT_TRUE(Advance(state, 1.5));
     state.BeginFinalSample();
@@ -446,7 +465,7 @@ TEST_F(AnimationStateTest, AFinalSamplePosesTheStoppedTimeJustAboveTheSamplingTh
 TEST_F(AnimationStateTest, TheClipHookRefreshesReloadedClipsAndDetachesDeletedOnes)
 {
     AnimationClip& clip = Clip(0.0f, 1.0f);
-    AnimationState& state = State(&clip, kWrapLoop);
+    AnimationState& state = State(&clip, LegacyWrapMode::Loop);
     state.SetDirtyFlags(0);
     clip.GetFloatCurves()[0].curve.InsertKey(Keyframe(3.0f, 2.0f));
     AnimationEvent event;
@@ -467,7 +486,7 @@ TEST_F(AnimationStateTest, TheClipHookRefreshesReloadedClipsAndDetachesDeletedOn
 
 TEST_F(AnimationStateTest, MixingTransformsRestrictTheAnimatedTransforms)
 {
-    AnimationState& state = State(&Clip(0.0f, 1.0f), kWrapLoop);
+    AnimationState& state = State(&Clip(0.0f, 1.0f), LegacyWrapMode::Loop);
     Vorla::GameObject& parent = CreateGameObjectWithComponents("parent", "Transform", nullptr);
     Vorla::GameObject& child = CreateGameObjectWithComponents("child", "Transform", nullptr);
     Vorla::GameObject& other = CreateGameObjectWithComponents("other", "Transform", nullptr);
@@ -494,9 +513,9 @@ TEST_F(AnimationStateTest, MixingTransformsRestrictTheAnimatedTransforms)
 
 TEST_F(AnimationStateTest, AdvancingAllocatesNothing)
 {
-    AnimationState& looping = State(&Clip(0.0f, 1.0f, {0.1f, 0.5f, 0.9f}), kWrapLoop);
-    AnimationState& pingPong = State(&Clip(0.0f, 1.0f, {0.0f, 0.5f, 1.0f}), kWrapPingPong);
-    AnimationState& once = State(&Clip(0.0f, 5.0f, {1.0f}), kWrapOnce);
+    AnimationState& looping = State(&Clip(0.0f, 1.0f, {0.1f, 0.5f, 0.9f}), LegacyWrapMode::Loop);
+    AnimationState& pingPong = State(&Clip(0.0f, 1.0f, {0.0f, 0.5f, 1.0f}), LegacyWrapMode::PingPong);
+    AnimationState& once = State(&Clip(0.0f, 5.0f, {1.0f}), LegacyWrapMode::Once);
     once.SetFadeOutLength(0.5f);
     g_Fired.reserve(256);
     const std::pair<int64_t, size_t> before = LiveAllocations();

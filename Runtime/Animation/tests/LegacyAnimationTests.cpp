@@ -185,7 +185,7 @@ protected:
     // A component playing one looping clip.
     Animation& Playing(const char* name)
     {
-        Animation& animation = Component(name, {&Clip(name, 1.0f, kWrapLoop)});
+        Animation& animation = Component(name, {&Clip(name, 1.0f, LegacyWrapMode::Loop)});
         animation.BuildAnimationStates();
         animation.Play(*animation.GetStates()[0], Animation::kStopAll);
         return animation;
@@ -257,7 +257,7 @@ TEST_F(LegacyAnimationTest, TheUpdateAdvancesEachListedComponentOnceInJoiningOrd
 
 TEST_F(LegacyAnimationTest, APhysicsComponentAdvancesInEachFixedStepOnly)
 {
-    Animation& physics = Component("physics", {&Clip("p", 10.0f, kWrapLoop)});
+    Animation& physics = Component("physics", {&Clip("p", 10.0f, LegacyWrapMode::Loop)});
     physics.SetAnimatePhysics(true);
     physics.BuildAnimationStates();
     physics.Play(*physics.GetStates()[0], Animation::kStopAll);
@@ -280,7 +280,7 @@ TEST_F(LegacyAnimationTest, APhysicsComponentAdvancesInEachFixedStepOnly)
 
 TEST_F(LegacyAnimationTest, ACulledComponentWaitsAndCatchesUpWhenARendererBecomesVisible)
 {
-    Animation& animation = Component("culled", {&Clip("c", 10.0f, kWrapLoop)});
+    Animation& animation = Component("culled", {&Clip("c", 10.0f, LegacyWrapMode::Loop)});
     Vorla::GameObject& child = CreateGameObjectWithComponents("mesh", "Transform", "MeshRenderer", nullptr);
     objects.push_back(child.GetInstanceID());
     GetTransformOf(child)->SetParent(GetTransformOf(*animation.GetGameObjectPtr()));
@@ -319,7 +319,7 @@ TEST_F(LegacyAnimationTest, ACulledComponentWaitsAndCatchesUpWhenARendererBecome
 TEST_F(LegacyAnimationTest, DestroyingTheManagerUnlinksItsComponentsAndSilencesTheHook)
 {
     Animation& a = Playing("A");
-    Animation& physics = Component("physics", {&Clip("p", 1.0f, kWrapLoop)});
+    Animation& physics = Component("physics", {&Clip("p", 1.0f, LegacyWrapMode::Loop)});
     physics.SetAnimatePhysics(true);
     physics.BuildAnimationStates();
     ASSERT_TRUE(a.GetListNode().IsInList());
@@ -349,7 +349,7 @@ TEST_F(LegacyAnimationTest, TheStoredFormRoundTripsInEveryKindWithCullingTwoAndT
         Animation& source = Standalone();
         source.SetClip(PPtr<AnimationClip>(1234));
         source.SetClips({PPtr<AnimationClip>(5), PPtr<AnimationClip>(6)});
-        source.SetWrapMode(kWrapPingPong);
+        source.SetWrapMode(LegacyWrapMode::PingPong);
         source.SetPlayAutomatically(false);
         source.SetAnimatePhysics(true);
         source.SetCullingType(culling);
@@ -377,7 +377,7 @@ TEST_F(LegacyAnimationTest, TheStoredFormRoundTripsInEveryKindWithCullingTwoAndT
             EXPECT_EQ(read.GetClip().GetInstanceID(), 1234);
             ASSERT_EQ(read.GetClips().size(), 2u);
             EXPECT_EQ(read.GetClips()[1].GetInstanceID(), 6);
-            EXPECT_EQ(read.GetWrapMode(), kWrapPingPong);
+            EXPECT_EQ(read.GetWrapMode(), int32_t(LegacyWrapMode::PingPong));
             EXPECT_FALSE(read.GetPlayAutomatically());
             EXPECT_TRUE(read.GetAnimatePhysics());
             EXPECT_EQ(read.GetCullingType(), culling >= 1 ? 1 : 0);
@@ -421,10 +421,10 @@ TEST_F(LegacyAnimationTest, TheCheckedReadTakesOldVisibilityAndPhysicsFields)
 
 TEST_F(LegacyAnimationTest, BuildingStatesSkipsMissingAndNonLegacyClipsWithAWarning)
 {
-    AnimationClip& walk = Clip("walk", 1.0f, kWrapOnce);
+    AnimationClip& walk = Clip("walk", 1.0f, LegacyWrapMode::Once);
     AnimationClip& generic = Clip("generic", 1.0f, 0, false);
     Animation& animation = Component("built", {&walk, nullptr, &generic, &walk});
-    animation.SetWrapMode(kWrapLoop);
+    animation.SetWrapMode(LegacyWrapMode::Loop);
     EXPECT_FALSE(animation.GetListNode().IsInList()); // no states yet
     const std::string reports = CaptureReports([&] { animation.BuildAnimationStates(); });
     EXPECT_EQ(CountOccurrences(reports, "The AnimationClip 'generic' used by the Animation component 'built' must be "
@@ -433,7 +433,7 @@ TEST_F(LegacyAnimationTest, BuildingStatesSkipsMissingAndNonLegacyClipsWithAWarn
     ASSERT_EQ(animation.GetStates().size(), 2u);
     EXPECT_EQ(animation.GetStates()[0]->GetName(), "walk");
     EXPECT_EQ(animation.GetStates()[1]->GetName(), "walk");
-    EXPECT_EQ(animation.GetStates()[0]->GetWrapMode(), uint32_t(kWrapOnce));
+    EXPECT_EQ(animation.GetStates()[0]->GetWrapMode(), uint32_t(LegacyWrapMode::Once));
     EXPECT_EQ(animation.GetStateForClip(&walk), animation.GetStates()[0]);
     EXPECT_TRUE(animation.GetListNode().IsInList());
     EXPECT_TRUE((animation.GetDirtyFlags() & Animation::kDirtyBindings) != 0);
@@ -441,14 +441,14 @@ TEST_F(LegacyAnimationTest, BuildingStatesSkipsMissingAndNonLegacyClipsWithAWarn
     // A clip without its own wrap mode takes the component's.
     AnimationClip& plain = Clip("plain", 1.0f, 0);
     Animation& other = Component("other", {&plain});
-    other.SetWrapMode(kWrapPingPong);
-    EXPECT_EQ(other.GetStateForClip(&plain)->GetWrapMode(), uint32_t(kWrapPingPong));
+    other.SetWrapMode(LegacyWrapMode::PingPong);
+    EXPECT_EQ(other.GetStateForClip(&plain)->GetWrapMode(), uint32_t(LegacyWrapMode::PingPong));
 }
 
 TEST_F(LegacyAnimationTest, WakingPlaysTheDefaultClipOrLogsItsAbsenceOnce)
 {
-    AnimationClip& walk = Clip("walk", 1.0f, kWrapLoop);
-    AnimationClip& missing = Clip("missing", 1.0f, kWrapLoop);
+    AnimationClip& walk = Clip("walk", 1.0f, LegacyWrapMode::Loop);
+    AnimationClip& missing = Clip("missing", 1.0f, LegacyWrapMode::Loop);
     Animation& playing = Component("playing", {&walk}, &walk);
     playing.AfterLoad(0x2);
     EXPECT_TRUE(playing.GetStates().empty()); // the mode asks for no play
@@ -470,7 +470,7 @@ TEST_F(LegacyAnimationTest, WakingPlaysTheDefaultClipOrLogsItsAbsenceOnce)
 
 TEST_F(LegacyAnimationTest, AStateThatStopsIsSampledOnceMoreAtItsStopTime)
 {
-    Animation& animation = Component("once", {&Clip("once", 1.0f, kWrapOnce)});
+    Animation& animation = Component("once", {&Clip("once", 1.0f, LegacyWrapMode::Once)});
     animation.BuildAnimationStates();
     animation.Play(*animation.GetStates()[0], Animation::kStopAll);
     animation.UpdateAnimation(0.5);
@@ -490,9 +490,9 @@ TEST_F(LegacyAnimationTest, AStateThatStopsIsSampledOnceMoreAtItsStopTime)
 
 TEST_F(LegacyAnimationTest, PlayingKeepsAPlayingStateAndStopsOnlyItsScope)
 {
-    AnimationClip& walk = Clip("walk", 2.0f, kWrapLoop);
-    AnimationClip& run = Clip("run", 2.0f, kWrapLoop);
-    AnimationClip& wave = Clip("wave", 2.0f, kWrapLoop);
+    AnimationClip& walk = Clip("walk", 2.0f, LegacyWrapMode::Loop);
+    AnimationClip& run = Clip("run", 2.0f, LegacyWrapMode::Loop);
+    AnimationClip& wave = Clip("wave", 2.0f, LegacyWrapMode::Loop);
     Animation& animation = Component("player", {&walk, &run, &wave});
     AnimationState& walkState = *animation.GetStateForClip(&walk);
     AnimationState& runState = *animation.GetStateForClip(&run);
@@ -525,8 +525,8 @@ TEST_F(LegacyAnimationTest, PlayingKeepsAPlayingStateAndStopsOnlyItsScope)
 
 TEST_F(LegacyAnimationTest, AForeignStateIsRefusedWithNothingChanged)
 {
-    Animation& animation = Component("player", {&Clip("walk", 1.0f, kWrapLoop)});
-    Animation& other = Component("other", {&Clip("run", 1.0f, kWrapLoop)});
+    Animation& animation = Component("player", {&Clip("walk", 1.0f, LegacyWrapMode::Loop)});
+    Animation& other = Component("other", {&Clip("run", 1.0f, LegacyWrapMode::Loop)});
     animation.BuildAnimationStates();
     animation.Play(*animation.GetStates()[0], Animation::kStopAll);
     other.BuildAnimationStates();
@@ -549,8 +549,8 @@ TEST_F(LegacyAnimationTest, AForeignStateIsRefusedWithNothingChanged)
 
 TEST_F(LegacyAnimationTest, AQueuedPlayWaitsForItsLayerAndIsDroppedByALaterPlay)
 {
-    AnimationClip& once = Clip("once", 1.0f, kWrapOnce);
-    AnimationClip& loop = Clip("loop", 1.0f, kWrapLoop);
+    AnimationClip& once = Clip("once", 1.0f, LegacyWrapMode::Once);
+    AnimationClip& loop = Clip("loop", 1.0f, LegacyWrapMode::Loop);
     Animation& animation = Component("queue", {&once, &loop});
     AnimationState& onceState = *animation.GetStateForClip(&once);
     AnimationState& loopState = *animation.GetStateForClip(&loop);
@@ -593,9 +593,9 @@ TEST_F(LegacyAnimationTest, AQueuedPlayWaitsForItsLayerAndIsDroppedByALaterPlay)
 
 TEST_F(LegacyAnimationTest, SynchronisedLayersShareTheWeightedNormalisedTime)
 {
-    AnimationClip& one = Clip("one", 1.0f, kWrapLoop);
-    AnimationClip& two = Clip("two", 2.0f, kWrapLoop);
-    AnimationClip& flat = Clip("flat", 0.0f, kWrapLoop);
+    AnimationClip& one = Clip("one", 1.0f, LegacyWrapMode::Loop);
+    AnimationClip& two = Clip("two", 2.0f, LegacyWrapMode::Loop);
+    AnimationClip& flat = Clip("flat", 0.0f, LegacyWrapMode::Loop);
     Animation& animation = Component("sync", {&one, &two, &flat});
     AnimationState& a = *animation.GetStateForClip(&one);
     AnimationState& b = *animation.GetStateForClip(&two);
@@ -626,7 +626,7 @@ TEST_F(LegacyAnimationTest, SynchronisedLayersShareTheWeightedNormalisedTime)
 
 TEST_F(LegacyAnimationTest, DeactivationStopsTheStatesAndDropsTheQueue)
 {
-    AnimationClip& walk = Clip("walk", 1.0f, kWrapLoop);
+    AnimationClip& walk = Clip("walk", 1.0f, LegacyWrapMode::Loop);
     Animation& animation = Component("deactivated", {&walk});
     AnimationState& state = *animation.GetStateForClip(&walk);
     animation.Play(state, Animation::kStopAll);
