@@ -1,8 +1,10 @@
 #include "Runtime/Animation/AnimationManager.h"
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -11,6 +13,7 @@
 namespace
 {
 AnimationManager* g_AnimationManager = nullptr;
+AnimationStateNetworkProvider* g_NetworkProvider = nullptr;
 
 void UnlinkAll(ListNode& head)
 {
@@ -74,6 +77,10 @@ void CreateAnimationManager()
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.legacyAnimationReserved = &AnimationManager::UpdateHook;
     hooks.legacyAnimationUpdate = &AnimationManager::UpdateHook;
+    void* provider = VORLA_MALLOC_ALIGNED(kMemAnimation, sizeof(AnimationStateNetworkProvider),
+                                          alignof(AnimationStateNetworkProvider));
+    g_NetworkProvider = new (provider) AnimationStateNetworkProvider();
+    SetAnimationStateNetworkProvider(g_NetworkProvider);
 }
 
 void DestroyAnimationManager()
@@ -88,6 +95,13 @@ void DestroyAnimationManager()
     g_AnimationManager->~AnimationManager();
     VORLA_FREE(kMemAnimation, g_AnimationManager);
     g_AnimationManager = nullptr;
+    if (GetAnimationStateNetworkProvider() == g_NetworkProvider)
+    {
+        SetAnimationStateNetworkProvider(nullptr);
+    }
+    g_NetworkProvider->~AnimationStateNetworkProvider();
+    VORLA_FREE(kMemAnimation, g_NetworkProvider);
+    g_NetworkProvider = nullptr;
 }
 
 AnimationManager* GetAnimationManager()

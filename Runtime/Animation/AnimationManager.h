@@ -31,9 +31,10 @@ private:
     ListNode m_FixedStepList;
 };
 
-// Makes the manager and fills both legacy animation slots of the player loop with its hook.
+// Makes the manager, fills both legacy animation slots of the player loop with its hook, then
+// makes and installs the network state provider.
 void CreateAnimationManager();
-// Unlinks every listed component and frees the manager.
+// Unlinks every listed component, frees the manager, then uninstalls and frees the provider.
 void DestroyAnimationManager();
 // Null before creation and after destruction.
 AnimationManager* GetAnimationManager();

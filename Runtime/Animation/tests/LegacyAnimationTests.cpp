@@ -3,11 +3,13 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
@@ -21,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -640,5 +644,105 @@ TEST_F(LegacyAnimationTest, DeactivationStopsTheStatesAndDropsTheQueue)
     EXPECT_FALSE(animation.GetListNode().IsInList());
     animation.GetGameObjectPtr()->SetActive(true);
     EXPECT_TRUE(animation.GetListNode().IsInList());
+}
+
+// The network records: 12 bytes a state, enabled byte, weight and time.
+struct NetworkRecord
+{
+    uint8_t enabled;
+    uint8_t untouched[3];
+    float weight;
+    float time;
+};
+
+static_assert(sizeof(NetworkRecord) == IAnimationStateNetworkProvider::kRecordSize);
+
+TEST_F(LegacyAnimationTest, TheNetworkProviderBuildsTheStatesAndReadsThemAsRecords)
+{
+    IAnimationStateNetworkProvider* provider = GetAnimationStateNetworkProvider();
+    ASSERT_NE(provider, nullptr);
+    Animation& animation =
+        Component("net", {&Clip("a", 1.0f, LegacyWrapMode::Loop), &Clip("b", 2.0f, LegacyWrapMode::Loop, false),
+                          &Clip("c", 2.0f, LegacyWrapMode::Loop)});
+    EXPECT_EQ(provider->GetNetworkAnimationStateCount(animation), 2);
+    ASSERT_EQ(animation.GetStates().size(), 2u);
+    AnimationState& second = *animation.GetStates()[1];
+    animation.Play(second, Animation::kStopAll);
+    second.SetTime(0.75);
+    second.SetWeightRaw(0.25f);
+
+    NetworkRecord records[3];
+    std::memset(records, 0xAB, sizeof(records));
+    // More records asked for than there are states: only those that exist are written.
+    provider->GetNetworkAnimationState(animation, reinterpret_cast<uint8_t*>(records), 3, sizeof(records));
+    EXPECT_EQ(records[0].enabled, 0);
+    EXPECT_EQ(records[1].enabled, 1);
+    EXPECT_EQ(records[1].weight, 0.25f);
+    EXPECT_EQ(records[1].time, 0.75f);
+    for (const NetworkRecord& record : records)
+    {
+        EXPECT_EQ(record.untouched[0], 0xAB);
+        EXPECT_EQ(record.untouched[2], 0xAB);
+    }
+    EXPECT_EQ(records[2].enabled, 0xAB);
+
+    // A buffer too short for the count: whole records only.
+    NetworkRecord one[2];
+    std::memset(one, 0xCD, sizeof(one));
+    provider->GetNetworkAnimationState(animation, reinterpret_cast<uint8_t*>(one), 2, sizeof(NetworkRecord) + 11);
+    EXPECT_EQ(one[0].enabled, 0);
+    EXPECT_EQ(one[1].enabled, 0xCD);
+}
+
+TEST_F(LegacyAnimationTest, TheNetworkProviderAppliesRecordsAndSkipsBadOnes)
+{
+    IAnimationStateNetworkProvider* provider = GetAnimationStateNetworkProvider();
+    Animation& animation =
+        Component("net", {&Clip("a", 4.0f, LegacyWrapMode::Loop), &Clip("b", 4.0f, LegacyWrapMode::Loop)});
+    animation.BuildAnimationStates();
+    AnimationState& first = *animation.GetStates()[0];
+    AnimationState& second = *animation.GetStates()[1];
+    animation.Play(second, Animation::kStopAll);
+    second.SetWeightTarget(0.0f, 1.0f, false);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Frame(0.05);
+    }
+
+    NetworkRecord records[2] = {{1, {}, 1.0f, 1.5f}, {1, {}, 0.5f, 2.0f}};
+    provider->SetNetworkAnimationState(animation, reinterpret_cast<const uint8_t*>(records), 2, sizeof(records));
+    EXPECT_TRUE(first.IsEnabled());
+    EXPECT_EQ(first.GetLastUpdateTime(), time->GetCurTime());
+    EXPECT_EQ(first.GetTime(), 1.5);
+    EXPECT_FLOAT_EQ(first.GetWrappedTime(), 1.5f);
+    // Weight at once, the fade going on from there.
+    EXPECT_EQ(second.GetWeight(), 0.5f);
+    EXPECT_TRUE(second.IsFading());
+    second.UpdateAnimationState(animation, second.GetLastUpdateTime() + 0.1);
+    EXPECT_NEAR(second.GetWeight(), 0.4f, 1e-5f);
+
+    // Not finite, or past the states or the buffer: nothing of that record is applied.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    NetworkRecord bad[3] = {
+        {0, {}, nan, 0.0f}, {0, {}, 1.0f, std::numeric_limits<float>::infinity()}, {0, {}, 1.0f, 0.0f}};
+    provider->SetNetworkAnimationState(animation, reinterpret_cast<const uint8_t*>(bad), 3, sizeof(bad));
+    EXPECT_TRUE(first.IsEnabled());
+    EXPECT_EQ(first.GetTime(), 1.5);
+    EXPECT_TRUE(second.IsEnabled());
+    provider->SetNetworkAnimationState(animation, reinterpret_cast<const uint8_t*>(&bad[2]), 2, sizeof(NetworkRecord));
+    EXPECT_FALSE(first.IsEnabled());
+    EXPECT_TRUE(second.IsEnabled());
+    provider->SetNetworkAnimationState(animation, reinterpret_cast<const uint8_t*>(&bad[2]), 0, sizeof(NetworkRecord));
+    provider->SetNetworkAnimationState(animation, reinterpret_cast<const uint8_t*>(&bad[2]), -4, sizeof(NetworkRecord));
+    EXPECT_TRUE(second.IsEnabled());
+}
+
+TEST_F(LegacyAnimationTest, TheNetworkProviderLivesAsLongAsTheManager)
+{
+    ASSERT_NE(GetAnimationStateNetworkProvider(), nullptr);
+    Animation::CleanupClass();
+    EXPECT_EQ(GetAnimationStateNetworkProvider(), nullptr);
+    Animation::InitializeClass();
+    EXPECT_NE(GetAnimationStateNetworkProvider(), nullptr);
 }
 } // namespace
