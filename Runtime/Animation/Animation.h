@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/AnimatedTransformMarks.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Serialize/PPtr.h"
@@ -98,7 +99,7 @@ public:
 
     const std::vector<Renderer*>& GetRenderers() const { return m_Renderers; }
 
-    const std::vector<Transform*>& GetAffectedTransforms() const { return m_AffectedTransforms; }
+    const AnimatedTransformList& GetAffectedTransforms() const { return m_AffectedTransforms; }
 
     uint32_t GetDirtyFlags() const { return m_DirtyFlags; }
 
@@ -153,7 +154,7 @@ private:
     bool m_AnimatePhysics = false;
     bool m_Visible = false;
     int32_t m_CullingType = kCullingAlwaysAnimate;
-    std::vector<Transform*> m_AffectedTransforms;
+    AnimatedTransformList m_AffectedTransforms;
     int32_t m_AnimatedChannels = 0;
     std::vector<Renderer*> m_Renderers;
     std::vector<AnimationState*> m_States;
