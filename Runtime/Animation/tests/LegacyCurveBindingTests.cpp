@@ -2,9 +2,11 @@
 // the marks on animated transforms.
 #include "Runtime/Animation/AnimatedTransformMarks.h"
 #include "Runtime/Animation/CurveID.h"
+#include "Runtime/Animation/TypeTreeCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -117,5 +119,18 @@ TEST(AnimatedTransformMarks, CollectsTheTopmostMarkedTransformsDepthFirst)
     EXPECT_EQ(list, (AnimatedTransformList{b1, b2}));
     ClearAnimatedMarks(*root);
     DestroyGameObject(*objects[0]);
+}
+
+TEST(TypeTreeCache, HoldsOneEntryPerClassFromStartUp)
+{
+    TypeTreeCache* cache = GetTypeTreeCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->Find(4), cache->End());
+    TypeTree*& entry = cache->FindOrInsert(4);
+    EXPECT_EQ(entry, nullptr);
+    entry = new TypeTree();
+    ASSERT_NE(cache->Find(4), cache->End());
+    EXPECT_EQ(cache->Find(4)->second, entry);
+    EXPECT_EQ(&cache->FindOrInsert(4), &entry);
 }
 } // namespace
