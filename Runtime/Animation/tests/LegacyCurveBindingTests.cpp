@@ -1,11 +1,13 @@
 // The legacy curve-binding helpers: curve ids with their hash and the set that numbers them, and
 // the marks on animated transforms.
 #include "Runtime/Animation/AnimatedTransformMarks.h"
+#include "Runtime/Animation/BoundCurve.h"
 #include "Runtime/Animation/CurveID.h"
 #include "Runtime/Animation/TypeTreeCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -132,5 +134,83 @@ TEST(TypeTreeCache, HoldsOneEntryPerClassFromStartUp)
     ASSERT_NE(cache->Find(4), cache->End());
     EXPECT_EQ(cache->Find(4)->second, entry);
     EXPECT_EQ(&cache->FindOrInsert(4), &entry);
+}
+
+TEST(BoundCurve, WritesFloatsBoolsAndActivityAndRefusesMaterialSlotsTheRendererLacks)
+{
+    struct Case
+    {
+        const char* what;
+        float value;
+        float expectedFloat;
+        uint8_t expectedBool;
+    };
+
+    const Case cases[] = {
+        {"plain", 0.5f, 0.5f, 1},
+        {"inside the bool threshold", 0.0005f, 0.0005f, 0},
+        {"negative", -0.25f, -0.25f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        float field = 7.0f;
+        uint8_t flag = 9;
+        BoundCurve floatCurve;
+        floatCurve.kind = BoundCurve::MakeKind(BoundCurve::kFloat);
+        floatCurve.targetPtr = &field;
+        EXPECT_EQ(floatCurve.SetFloatValue(c.value), 1);
+        EXPECT_EQ(field, c.expectedFloat);
+        BoundCurve boolCurve;
+        boolCurve.kind = BoundCurve::MakeKind(BoundCurve::kBool);
+        boolCurve.targetPtr = &flag;
+        EXPECT_EQ(boolCurve.SetFloatValue(c.value), 1);
+        EXPECT_EQ(flag, c.expectedBool);
+    }
+
+    Vorla::GameObject& gameObject = CreateGameObjectWithComponents("lit", "Transform", "MeshRenderer", nullptr);
+    BoundCurve active;
+    active.kind = BoundCurve::MakeKind(BoundCurve::kGameObjectActive);
+    active.targetObject = &gameObject;
+    EXPECT_EQ(active.SetFloatValue(0.0f), 1);
+    EXPECT_FALSE(gameObject.IsActive());
+    EXPECT_EQ(active.SetFloatValue(1.0f), 1);
+    EXPECT_TRUE(gameObject.IsActive());
+
+    Renderer* renderer = nullptr;
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        renderer = renderer != nullptr ? renderer : dynamic_cast<Renderer*>(gameObject.GetComponentAtIndex(i));
+    }
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetMaterialCount(1);
+    for (uint32_t kind : {BoundCurve::kMaterialFloat, BoundCurve::kMaterialColor, BoundCurve::kMaterialScaleOffset})
+    {
+        for (int32_t index : {-1, 1, 5})
+        {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " slot " << index);
+            BoundCurve material;
+            material.kind = BoundCurve::MakeKind(BoundCurve::Kind(kind), 0, 2);
+            material.targetObject = renderer;
+            material.materialIndex = index;
+            EXPECT_EQ(material.SetFloatValue(1.0f), 0);
+            EXPECT_EQ(renderer->GetMaterialCount(), 1);
+        }
+    }
+    BoundCurve unbound;
+    EXPECT_EQ(unbound.SetFloatValue(1.0f), 0);
+    BoundCurve reference;
+    reference.kind = BoundCurve::MakeKind(BoundCurve::kSpriteReference);
+    EXPECT_EQ(reference.SetFloatValue(1.0f), 0);
+    DestroyGameObject(gameObject);
+}
+
+TEST(BoundCurve, PacksKindChannelAndComponentIntoOneWord)
+{
+    BoundCurve curve;
+    curve.kind = BoundCurve::MakeKind(BoundCurve::kBlendShape, 0xABCDEF, 3);
+    EXPECT_EQ(curve.GetKind(), uint32_t(BoundCurve::kBlendShape));
+    EXPECT_EQ(curve.GetIndex(), 0xABCDEFu);
+    EXPECT_EQ(curve.GetComponent(), 3u);
 }
 } // namespace
