@@ -205,10 +205,11 @@ void Animation::HandleDeactivation(int32_t operation)
 
 void Animation::ClearBoundCurves()
 {
-    if (!m_AffectedTransforms.empty() || m_AnimatedChannels != 0)
+    if (!m_BoundCurves.empty())
     {
         m_DirtyFlags |= kDirtyBindings;
     }
+    m_BoundCurves.clear();
     m_AffectedTransforms.clear();
     m_AnimatedChannels = 0;
     m_ActiveStateCount = 0;
@@ -343,7 +344,9 @@ void Animation::Sample()
     if (g_SampleFunction != nullptr)
     {
         g_SampleFunction(*this);
+        return;
     }
+    SampleInternal();
 }
 
 void Animation::SetVisible(bool visible)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimatedTransformMarks.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/BoundCurve.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Serialize/PPtr.h"
 
@@ -49,9 +50,17 @@ public:
         AnimationState* state;
     };
 
-    // Writes the weighted states into the hierarchy; installed by the sampling code.
+    // Replaces the sampling into the hierarchy, for callers that observe the updates; null restores it.
     using SampleFunction = void (*)(Animation& animation);
     static void SetSampleFunction(SampleFunction sample);
+
+    // The bound curves, one per distinct animated property, in the component's label.
+    using BoundCurveList = std::vector<BoundCurve, stl_allocator<BoundCurve, kMemAnimation>>;
+
+    static constexpr int32_t kMaxActiveStates = 32;
+
+    // Makes every sampling take the general blend path (tests, benchmarks).
+    static void SetForceGeneralBlendPath(bool force);
 
     explicit Animation(MemLabelIdentifier label);
 
@@ -94,6 +103,10 @@ public:
     void AddSynchronizedLayer(int32_t layer) { m_SynchronizedLayers.push_back(layer); }
 
     const std::vector<AnimationState*>& GetStates() const { return m_States; }
+
+    const BoundCurveList& GetBoundCurves() const { return m_BoundCurves; }
+
+    int32_t GetAnimatedChannels() const { return m_AnimatedChannels; }
 
     const std::vector<QueuedPlay>& GetQueuedPlays() const { return m_QueuedPlays; }
 
@@ -148,6 +161,19 @@ private:
     void ClearBoundCurves();
     void NormalizeCullingType();
     void Sample();
+    // Binds the curves when needed, then blends the weighted states into the bound properties.
+    void SampleInternal();
+    // False, with the bound curves cleared, when a bound target is gone or replaced.
+    bool ValidateBoundTargets();
+    void RebuildBoundCurves();
+    void BindCurve(const struct CurveID& id, Transform& root, BoundCurve& bound);
+    void SortStates();
+    // False when more states are active than the masks can hold.
+    bool RefreshActiveStates();
+    void BlendMasked();
+    void BlendGeneral();
+    void ApplyAdditive();
+    void NotifyAffectedTransforms();
 
     int32_t m_WrapMode = 0;
     bool m_PlayAutomatically = true;
@@ -157,7 +183,9 @@ private:
     AnimatedTransformList m_AffectedTransforms;
     int32_t m_AnimatedChannels = 0;
     std::vector<Renderer*> m_Renderers;
+    BoundCurveList m_BoundCurves;
     std::vector<AnimationState*> m_States;
+    AnimationState* m_ActiveStates[kMaxActiveStates] = {};
     int32_t m_ActiveStateCount = 0;
     uint32_t m_DirtyFlags = 0;
     ListNode m_Node;

@@ -1,10 +1,9 @@
 // The legacy animation state: the wrap-mode mapping, the advance with its event scans and parking,
 // the fades with the end-of-clip fade-out, and the clip hook.
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/tests/LiveAllocations.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Core/Allocator/BaseAllocator.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/TypeConversions.h"
@@ -31,26 +30,6 @@ struct Conversions
 
 // For both files of the executable.
 VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable, Conversions);
-
-namespace
-{
-// Live allocations and bytes over every allocator of the memory manager.
-std::pair<int64_t, size_t> LiveAllocations()
-{
-    MemoryManager& manager = GetMemoryManager();
-    int64_t count = 0;
-    size_t bytes = 0;
-    for (int i = 0; i < manager.GetAllocatorCount(); ++i)
-    {
-        if (const BaseAllocator* allocator = manager.GetRegisteredAllocator(i))
-        {
-            count += allocator->GetNumberOfAllocations();
-            bytes += allocator->GetAllocatedMemorySize();
-        }
-    }
-    return {count, bytes};
-}
-} // namespace
 
 namespace
 {
