@@ -5,11 +5,19 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/CurveID.h"
+#include "Runtime/Animation/TypeTreeCache.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Containers/TempArrayHolder.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/Skinning/SkinnedMeshDeformation.h"
+#include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -25,6 +33,7 @@ constexpr float kMinimumWeight = 0.0001f;
 constexpr int32_t kGameObjectClassID = 1;
 constexpr int32_t kTransformClassID = 4;
 constexpr int32_t kMaterialClassID = 21;
+constexpr int32_t kSkinnedMeshRendererClassID = 137;
 
 const char* const kRotationAttribute = "m_LocalRotation";
 const char* const kPositionAttribute = "m_LocalPosition";
@@ -201,6 +210,66 @@ private:
 
     Object* m_Pending = nullptr;
 };
+
+void DescribeObject(void* object, TypeTreeTransfer& transfer)
+{
+    static_cast<Object*>(object)->Transfer_TypeTree(transfer);
+}
+
+// A field found by its dotted path in the type tree of the target's class: its kind, and the
+// address when the field lies whole inside the object.
+uint32_t BindField(Object& target, const char* attribute, void*& address)
+{
+    const ClassRecord* record = FindClassRecord(target.GetClassID());
+    TypeTreeCache* cache = GetTypeTreeCache();
+    if (record == nullptr || record->instanceSize <= 0 || cache == nullptr)
+    {
+        return BoundCurve::kUnbound;
+    }
+    const size_t objectSize = size_t(record->instanceSize);
+    TypeTree*& tree = cache->FindOrInsert(target.GetClassID());
+    if (tree == nullptr)
+    {
+        tree = new TypeTree();
+        GenerateTypeTree(*tree, 0, &target, objectSize, &DescribeObject);
+    }
+    const TypeNodeCursor node = FindTypeNodeByPath(tree->Root(), attribute);
+    if (node.IsEnd())
+    {
+        return BoundCurve::kUnbound;
+    }
+    const int32_t offset = node.ByteOffset();
+    const int32_t size = node.GetNode().byteSize;
+    // Without an offset, or one of a script range (bit 31, which no class tree has), or a field
+    // that would reach past the object, nothing may be written.
+    if (offset < 0 || size <= 0 || uint64_t(offset) + uint64_t(size) > objectSize)
+    {
+        return BoundCurve::kUnbound;
+    }
+    const std::string_view type(node.TypeName());
+    uint32_t kind = BoundCurve::kUnbound;
+    if (type == "float")
+    {
+        kind = BoundCurve::kFloat;
+    }
+    else if (type == "bool" || (type == "UInt8" && (node.GetNode().metaFlags & 0x100) != 0))
+    {
+        kind = BoundCurve::kBool;
+    }
+    else if (type == "PPtr<Material>")
+    {
+        kind = BoundCurve::kMaterialReference;
+    }
+    else if (type == "PPtr<Sprite>")
+    {
+        kind = BoundCurve::kSpriteReference;
+    }
+    if (kind != BoundCurve::kUnbound)
+    {
+        address = reinterpret_cast<uint8_t*>(&target) + offset;
+    }
+    return kind;
+}
 
 // The curve of the category a bound kind reads, so that an id shared by curves of two lists never
 // hands a float curve to a transform write or the other way round.
@@ -404,7 +473,20 @@ void Animation::BindCurve(const CurveID& id, Transform& root, BoundCurve& bound)
         return;
     }
     uint32_t kind = BoundCurve::kUnbound;
-    if (id.classID == kGameObjectClassID && std::strcmp(id.attribute, "m_IsActive") == 0)
+    bool general = false;
+    if (id.classID == kSkinnedMeshRendererClassID && StartsWith(id.attribute, "blendShape."))
+    {
+        const Mesh* mesh = static_cast<SkinnedMeshRenderer*>(target)->GetMesh();
+        const int32_t channel = mesh != nullptr ? FindBlendShapeChannelByName(mesh->GetBlendShapeData(),
+                                                                              id.attribute + std::strlen("blendShape."))
+                                                : -1;
+        if (channel >= 0)
+        {
+            kind = BoundCurve::MakeKind(BoundCurve::kBlendShape, uint32_t(channel));
+        }
+        general = channel < 0;
+    }
+    else if (id.classID == kGameObjectClassID && std::strcmp(id.attribute, "m_IsActive") == 0)
     {
         kind = BoundCurve::MakeKind(BoundCurve::kGameObjectActive);
     }
@@ -422,6 +504,7 @@ void Animation::BindCurve(const CurveID& id, Transform& root, BoundCurve& bound)
         {
             kind = BoundCurve::MakeKind(BoundCurve::kRotation);
         }
+        general = kind == BoundCurve::kUnbound;
     }
     else if (id.classID == kMaterialClassID)
     {
@@ -492,9 +575,18 @@ void Animation::BindCurve(const CurveID& id, Transform& root, BoundCurve& bound)
         bound.materialIndex = materialIndex;
         bound.property = property;
     }
+    else
+    {
+        general = true;
+    }
+    // Script fields are not bound: scripts have no class tree of their own here.
+    if (general && id.classID != kMonoBehaviourClassID)
+    {
+        kind = BindField(*target, id.attribute, bound.targetPtr);
+    }
     if ((kind & BoundCurve::kKindMask) == BoundCurve::kUnbound)
     {
-        // Fields found by name in type trees are not bound yet.
+        bound.targetPtr = nullptr;
         return;
     }
     if (id.classID == kTransformClassID)

@@ -245,6 +245,9 @@ TEST_F(LegacyAnimationSamplingTest, BindsByAttribute)
         {"activity", 1, "m_IsActive", BoundCurve::kGameObjectActive, 0, 0},
         {"other game object field", 1, "m_Layer", BoundCurve::kUnbound, 0, 0},
         {"missing component", 82, "m_Volume", BoundCurve::kUnbound, 0, 0},
+        {"float field by its path", 4, "m_LocalPosition.y", BoundCurve::kFloat, 0, 0},
+        {"bool field", 23, "m_Enabled", BoundCurve::kBool, 0, 0},
+        {"no such field", 23, "m_Nothing", BoundCurve::kUnbound, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -262,8 +265,19 @@ TEST_F(LegacyAnimationSamplingTest, BindsByAttribute)
             EXPECT_EQ(bound.GetComponent(), c.component);
             EXPECT_EQ(bound.materialIndex, c.materialIndex);
         }
-        EXPECT_EQ(animation->GetAnimatedChannels(), 0);
+        EXPECT_EQ(animation->GetAnimatedChannels(), c.classID == 4 ? 1 : 0);
     }
+}
+
+TEST_F(LegacyAnimationSamplingTest, FieldCurvesWriteInsideTheObject)
+{
+    AnimationClip& clip = NewClip("field");
+    AddFloat(clip, "child", 4, "m_LocalPosition.z", 2.5f);
+    AddFloat(clip, "child", 23, "m_Enabled", 0.0f);
+    Play({&clip}, {1.0f});
+    Update();
+    EXPECT_EQ(childTransform->GetLocalPosition().z, 2.5f);
+    EXPECT_EQ(animation->GetAnimatedChannels(), 1);
 }
 
 TEST_F(LegacyAnimationSamplingTest, ActivityCurvesSwitchTheTargetAndAGoneTargetIsBoundAgain)

@@ -127,13 +127,16 @@ TEST(TypeTreeCache, HoldsOneEntryPerClassFromStartUp)
 {
     TypeTreeCache* cache = GetTypeTreeCache();
     ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(cache->Find(4), cache->End());
-    TypeTree*& entry = cache->FindOrInsert(4);
+    // An id no class has and no earlier run of this test took, so that nothing has filled it.
+    static int32_t s_NextUnusedID = -7;
+    const int32_t kUnusedID = s_NextUnusedID--;
+    EXPECT_EQ(cache->Find(kUnusedID), cache->End());
+    TypeTree*& entry = cache->FindOrInsert(kUnusedID);
     EXPECT_EQ(entry, nullptr);
     entry = new TypeTree();
-    ASSERT_NE(cache->Find(4), cache->End());
-    EXPECT_EQ(cache->Find(4)->second, entry);
-    EXPECT_EQ(&cache->FindOrInsert(4), &entry);
+    ASSERT_NE(cache->Find(kUnusedID), cache->End());
+    EXPECT_EQ(cache->Find(kUnusedID)->second, entry);
+    EXPECT_EQ(&cache->FindOrInsert(kUnusedID), &entry);
 }
 
 TEST(BoundCurve, WritesFloatsBoolsAndActivityAndRefusesMaterialSlotsTheRendererLacks)
