@@ -184,6 +184,8 @@ private:
     int32_t m_AnimatedChannels = 0;
     std::vector<Renderer*> m_Renderers;
     BoundCurveList m_BoundCurves;
+    // The id map's removal count when the bound targets were last found in place.
+    uint64_t m_ValidatedRemovals = 0;
     std::vector<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates] = {};
     int32_t m_ActiveStateCount = 0;

@@ -331,6 +331,13 @@ void Animation::SampleInternal()
 
 bool Animation::ValidateBoundTargets()
 {
+    // Targets go only by leaving the id map: while nothing has left it, every target is still there.
+    const uint64_t removals = GetInstanceIDMapRemovalCount();
+    if (removals == m_ValidatedRemovals)
+    {
+        return true;
+    }
+    m_ValidatedRemovals = removals;
     for (const BoundCurve& bound : m_BoundCurves)
     {
         if (FindLoadedObject(bound.targetInstanceID) != bound.targetObject)
