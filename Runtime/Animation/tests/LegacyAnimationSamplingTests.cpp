@@ -280,6 +280,19 @@ TEST_F(LegacyAnimationSamplingTest, FieldCurvesWriteInsideTheObject)
     EXPECT_EQ(animation->GetAnimatedChannels(), 1);
 }
 
+TEST_F(LegacyAnimationSamplingTest, AFloatCurveSharingATransformCurvesIdIsNeverReadAsOne)
+{
+    // Both name (child, 4, "m_LocalPosition"): one property, bound as a position.
+    AnimationClip& clip = NewClip("shared");
+    AddFloat(clip, "child", 4, "m_LocalPosition", 9.0f);
+    AddPosition(clip, "child", Vector3f(1, 2, 3), Vector3f(1, 2, 3));
+    Play({&clip}, {1.0f});
+    Update();
+    ASSERT_EQ(animation->GetBoundCurves().size(), 1u);
+    EXPECT_EQ(animation->GetBoundCurves()[0].GetKind(), uint32_t(BoundCurve::kPosition));
+    EXPECT_EQ(childTransform->GetLocalPosition(), Vector3f(1, 2, 3));
+}
+
 TEST_F(LegacyAnimationSamplingTest, ActivityCurvesSwitchTheTargetAndAGoneTargetIsBoundAgain)
 {
     AnimationClip& clip = NewClip("hide");
