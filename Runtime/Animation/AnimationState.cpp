@@ -4,10 +4,24 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
-#include <cstddef>
+#include <cassert>
 #include <cstring>
 
+AnimationState::AnimationState()
+{
+    m_ClipLink.owner = this;
+}
+
 AnimationState::~AnimationState()
+{
+    // A state destroyed without Cleanup still leaves its clip's list whole.
+    AnimationClip::StateLink& link = m_ClipLink.link;
+    link.prev->next = link.next;
+    link.next->prev = link.prev;
+    ReleaseScriptObject();
+}
+
+void AnimationState::ReleaseScriptObject()
 {
     if (m_ScriptObject.handle == 0)
     {
@@ -24,7 +38,8 @@ AnimationState::~AnimationState()
 
 ScriptingObjectPtr AnimationState::GetOrCreateScriptObject()
 {
-    static_assert(offsetof(AnimationState, m_ScriptObject) == 0, "the handle is the state's first field");
+    // The wrapper rule stores the record's address, which must be the state's.
+    assert(static_cast<void*>(&m_ScriptObject) == static_cast<void*>(this));
     ScriptingClassPtr klass = GetScriptingManager().GetCommonClasses().animationState;
     if (klass == nullptr)
     {

@@ -34,6 +34,8 @@ public:
 
     // Header word layout.
     static constexpr uint32_t kMemLabelMask = 0xFFF;
+    // Set by legacy animation on the transforms it binds.
+    static constexpr uint32_t kAnimatedBit = 1u << 13;
     static constexpr int kHideFlagsShift = 14;
     static constexpr uint32_t kHideFlagsMask = 0x3Fu << kHideFlagsShift;
     static constexpr uint32_t kPersistentBit = 1u << 20;
@@ -94,6 +96,10 @@ public:
     HideFlags GetHideFlags() const { return (m_Header & kHideFlagsMask) >> kHideFlagsShift; }
 
     bool IsPersistent() const { return (m_Header & kPersistentBit) != 0; }
+
+    bool IsAnimated() const { return (m_Header & kAnimatedBit) != 0; }
+
+    void SetAnimated(bool animated) { m_Header = animated ? (m_Header | kAnimatedBit) : (m_Header & ~kAnimatedBit); }
 
     void SetPersistentBit(bool persistent);
 
