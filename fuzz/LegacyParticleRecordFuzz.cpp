@@ -73,7 +73,7 @@ public:
         hit.point = ray.GetPoint(t);
         hit.normal = Vector3f(0, 1, 0);
         hit.distance = t;
-        hit.colliderInstanceID = 0;
+        hit.collider = nullptr;
         return true;
     }
 };
