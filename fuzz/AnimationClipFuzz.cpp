@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadFuzzBinary(*clip, stream);
     }
     CheckMuscleClip(*clip);
-    const std::vector<AnimationEvent>& events = clip->GetEvents();
+    const AnimationClip::List<AnimationEvent>& events = clip->GetEvents();
     for (size_t i = 1; i < events.size(); ++i)
     {
         Require(!(events[i].time < events[i - 1].time));

@@ -46,10 +46,10 @@ struct BoundsRecord
     }
 };
 
-template <class Curve>
-void WidenByKeys(const std::vector<Curve>& curves, float& start, float& end)
+template <class Curves>
+void WidenByKeys(const Curves& curves, float& start, float& end)
 {
-    for (const Curve& curve : curves)
+    for (const auto& curve : curves)
     {
         const std::pair<float, float> range = curve.curve.GetTimeRange();
         start = std::min(start, range.first);
@@ -497,7 +497,7 @@ void AnimationClip::TransferRotationCurves(TransferT& transfer)
             transfer.Transfer(dropped, "m_CompressedRotationCurves", 1);
             return;
         }
-        std::vector<QuaternionCurve> dropped;
+        List<QuaternionCurve> dropped;
         transfer.Transfer(dropped, "m_RotationCurves", 1);
         if (skipCompressed)
         {
@@ -523,7 +523,7 @@ void AnimationClip::TransferRotationCurves(TransferT& transfer)
             transfer.Transfer(none, "m_CompressedRotationCurves", 1);
             return;
         }
-        std::vector<QuaternionCurve> none;
+        List<QuaternionCurve> none;
         transfer.Transfer(none, "m_RotationCurves", 1);
         if (skipCompressed)
         {

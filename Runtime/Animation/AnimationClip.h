@@ -5,6 +5,7 @@
 #include "Runtime/Animation/ClipCurves.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
+#include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Math/AABB.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@ class Component;
 class AnimationClip final : public Motion
 {
 public:
+    // The curve and event lists: label "Animation", 16-byte alignment.
+    template <class T>
+    using List = std::vector<T, stl_allocator<T, kMemAnimation, 16>>;
+
     static constexpr int32_t kClassID = 74;
     static constexpr size_t kBlobBlockSize = 4096;
     static constexpr int32_t kLayoutVersion = 6;
@@ -126,19 +131,19 @@ public:
 
     void SetLegacy(bool legacy) { m_Legacy = legacy; }
 
-    std::vector<QuaternionCurve>& GetRotationCurves() { return m_RotationCurves; }
+    List<QuaternionCurve>& GetRotationCurves() { return m_RotationCurves; }
 
-    std::vector<Vector3Curve>& GetPositionCurves() { return m_PositionCurves; }
+    List<Vector3Curve>& GetPositionCurves() { return m_PositionCurves; }
 
-    std::vector<Vector3Curve>& GetScaleCurves() { return m_ScaleCurves; }
+    List<Vector3Curve>& GetScaleCurves() { return m_ScaleCurves; }
 
-    std::vector<FloatCurve>& GetFloatCurves() { return m_FloatCurves; }
+    List<FloatCurve>& GetFloatCurves() { return m_FloatCurves; }
 
-    std::vector<PPtrCurve>& GetPPtrCurves() { return m_PPtrCurves; }
+    List<PPtrCurve>& GetPPtrCurves() { return m_PPtrCurves; }
 
-    std::vector<AnimationEvent>& GetEvents() { return m_Events; }
+    List<AnimationEvent>& GetEvents() { return m_Events; }
 
-    const std::vector<AnimationEvent>& GetEvents() const { return m_Events; }
+    const List<AnimationEvent>& GetEvents() const { return m_Events; }
 
     AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
 
@@ -180,12 +185,12 @@ private:
     bool m_Compressed = false;
     bool m_UseHighQualityCurve = true;
     int32_t m_WrapMode = 0;
-    std::vector<QuaternionCurve> m_RotationCurves;
-    std::vector<Vector3Curve> m_PositionCurves;
-    std::vector<Vector3Curve> m_ScaleCurves;
-    std::vector<FloatCurve> m_FloatCurves;
-    std::vector<PPtrCurve> m_PPtrCurves;
-    std::vector<AnimationEvent> m_Events;
+    List<QuaternionCurve> m_RotationCurves;
+    List<Vector3Curve> m_PositionCurves;
+    List<Vector3Curve> m_ScaleCurves;
+    List<FloatCurve> m_FloatCurves;
+    List<PPtrCurve> m_PPtrCurves;
+    List<AnimationEvent> m_Events;
     bool m_Legacy = false;
     ClipMuscleConstant* m_MuscleClip = nullptr;
     uint32_t m_MuscleClipSize = 0;

@@ -586,7 +586,7 @@ bool BuildAnimationClip(std::string_view text, AnimationClip& clip, std::string*
     }
     std::stable_sort(authored.events.begin(), authored.events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-    clip.GetEvents() = authored.events;
+    clip.GetEvents().assign(authored.events.begin(), authored.events.end());
     if (!BuildMuscleClip(authored, order, streamedGroups, clip))
     {
         if (error != nullptr)

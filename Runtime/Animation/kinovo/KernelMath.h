@@ -135,6 +135,38 @@ inline v4 Normalize4(v4 q)
     return Select(usable, _mm_mul_ps(q, y), Identity());
 }
 
+// Normalize4 of four quaternions at once, one estimate and refinement for all four lengths; each
+// result equals Normalize4's bit for bit.
+inline void Normalize4x4(v4& q0, v4& q1, v4& q2, v4& q3)
+{
+    const v4 d =
+        _mm_movelh_ps(_mm_unpacklo_ps(Dot4(q0, q0), Dot4(q1, q1)), _mm_unpacklo_ps(Dot4(q2, q2), Dot4(q3, q3)));
+    const v4 half = _mm_mul_ps(d, Splat(0.5f));
+    const v4 threeHalves = Splat(1.5f);
+    v4 y = _mm_rsqrt_ps(d);
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    const v4 usable = _mm_cmpge_ps(d, Splat(1.17549435e-38f));
+    const v4 identity = Identity();
+    q0 = Select(SplatLane<0>(usable), _mm_mul_ps(q0, SplatLane<0>(y)), identity);
+    q1 = Select(SplatLane<1>(usable), _mm_mul_ps(q1, SplatLane<1>(y)), identity);
+    q2 = Select(SplatLane<2>(usable), _mm_mul_ps(q2, SplatLane<2>(y)), identity);
+    q3 = Select(SplatLane<3>(usable), _mm_mul_ps(q3, SplatLane<3>(y)), identity);
+}
+
+// The x, y, z lanes by the reciprocal square root of their squared length (two Newton steps); a
+// vector of (near) zero length gives zero.
+inline v4 Normalize3(v4 v)
+{
+    const v4 d = Dot3(v, v);
+    const v4 half = _mm_mul_ps(d, Splat(0.5f));
+    const v4 threeHalves = Splat(1.5f);
+    v4 y = _mm_rsqrt_ps(d);
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    return Select(_mm_cmpge_ps(d, Splat(1.17549435e-38f)), _mm_mul_ps(v, y), _mm_setzero_ps());
+}
+
 // v rotated by the unit quaternion q: c = 2 (q.xyz × v); v' = v + q.w c + q.xyz × c. Lane w of v
 // passes through.
 inline v4 QuatRotate(v4 q, v4 v)

@@ -109,37 +109,51 @@ void PoseLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, Skel
     }
 }
 
-void ChainLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t a,
-                        int32_t stop)
+namespace
 {
-    const int32_t parent = skeleton.m_Node[a].m_ParentId;
+// The chain walks on resolved arrays: the recursion follows parents up to a root or the stop node,
+// then composes on the way back down.
+void ChainLocalToGlobal(const Node* nodes, const xform* local, xform* global, int32_t a, int32_t stop)
+{
+    const int32_t parent = nodes[a].m_ParentId;
     if (parent < 0)
     {
-        global.m_X[a] = local.m_X[a];
+        global[a] = local[a];
         return;
     }
     if (a != stop)
     {
-        ChainLocalToGlobal(skeleton, local, global, parent, stop);
+        ChainLocalToGlobal(nodes, local, global, parent, stop);
     }
-    math::Compose(global.m_X[parent], local.m_X[a], global.m_X[a]);
+    math::Compose(global[parent], local[a], global[a]);
+}
+
+void ChainRotationLocalToGlobal(const Node* nodes, const xform* local, xform* global, int32_t a, int32_t stop)
+{
+    const int32_t parent = nodes[a].m_ParentId;
+    if (parent < 0)
+    {
+        global[a].q = local[a].q;
+        return;
+    }
+    if (a != stop)
+    {
+        ChainRotationLocalToGlobal(nodes, local, global, parent, stop);
+    }
+    math::Store(math::Normalize4(math::QuatMul(math::Load(global[parent].q), math::Load(local[a].q))), global[a].q);
+}
+} // namespace
+
+void ChainLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t a,
+                        int32_t stop)
+{
+    ChainLocalToGlobal(skeleton.m_Node.Get(), local.m_X.Get(), global.m_X.Get(), a, stop);
 }
 
 void ChainRotationLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t a,
                                 int32_t stop)
 {
-    const int32_t parent = skeleton.m_Node[a].m_ParentId;
-    if (parent < 0)
-    {
-        global.m_X[a].q = local.m_X[a].q;
-        return;
-    }
-    if (a != stop)
-    {
-        ChainRotationLocalToGlobal(skeleton, local, global, parent, stop);
-    }
-    math::Store(math::Normalize4(math::QuatMul(math::Load(global.m_X[parent].q), math::Load(local.m_X[a].q))),
-                global.m_X[a].q);
+    ChainRotationLocalToGlobal(skeleton.m_Node.Get(), local.m_X.Get(), global.m_X.Get(), a, stop);
 }
 
 void ChainGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t a,

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/kinovo/KernelMath.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kinovo
 {
@@ -119,6 +120,23 @@ void BlendVectors(uint32_t count, float4* out, const float4* defaults, float res
     }
 }
 
+// The running sum of element i over inputs [first, first + n), from the output's partial sum on a later
+// pass, with the defaults' rest on the last.
+inline v4 QuaternionSum(uint32_t i, bool first, const float4* const* in, const float* weights, uint32_t n,
+                        const float4* out, const float4* defaults, float rest)
+{
+    v4 sum = first ? _mm_setzero_ps() : math::Load(out[i]);
+    for (uint32_t k = 0; k < n; ++k)
+    {
+        sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(weights[k]), math::Load(in[k][i])));
+    }
+    if (defaults != nullptr)
+    {
+        sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(rest), math::Load(defaults[i])));
+    }
+    return sum;
+}
+
 void BlendQuaternions(uint32_t count, float4* out, const float4* defaults, float rest, const ValueArray* const* inputs,
                       const float* weights, uint32_t inputCount, const bool* mask)
 {
@@ -127,23 +145,36 @@ void BlendQuaternions(uint32_t count, float4* out, const float4* defaults, float
     {
         const uint32_t n = std::min(kInputsOnStack, inputCount - first);
         const bool last = first + n == inputCount;
+        const float4* rest4 = last ? defaults : nullptr;
         ResolveInputs(inputs + first, n, &ValueArray::m_QuaternionValues, in);
-        for (uint32_t i = 0; i < count; ++i)
+        uint32_t i = 0;
+        if (last)
         {
-            if (!mask[i])
+            // Four elements at a time share one normalisation; only flagged ones are stored.
+            for (; i + 4 <= count; i += 4)
             {
-                continue;
+                v4 q0 = QuaternionSum(i, first == 0, in, weights + first, n, out, rest4, rest);
+                v4 q1 = QuaternionSum(i + 1, first == 0, in, weights + first, n, out, rest4, rest);
+                v4 q2 = QuaternionSum(i + 2, first == 0, in, weights + first, n, out, rest4, rest);
+                v4 q3 = QuaternionSum(i + 3, first == 0, in, weights + first, n, out, rest4, rest);
+                math::Normalize4x4(q0, q1, q2, q3);
+                const v4 results[4] = {q0, q1, q2, q3};
+                for (uint32_t j = 0; j < 4; ++j)
+                {
+                    if (mask[i + j])
+                    {
+                        math::Store(results[j], out[i + j]);
+                    }
+                }
             }
-            v4 sum = first == 0 ? _mm_setzero_ps() : math::Load(out[i]);
-            for (uint32_t k = 0; k < n; ++k)
+        }
+        for (; i < count; ++i)
+        {
+            if (mask[i])
             {
-                sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(weights[first + k]), math::Load(in[k][i])));
+                const v4 sum = QuaternionSum(i, first == 0, in, weights + first, n, out, rest4, rest);
+                math::Store(last ? math::Normalize4(sum) : sum, out[i]);
             }
-            if (last && defaults != nullptr)
-            {
-                sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(rest), math::Load(defaults[i])));
-            }
-            math::Store(last ? math::Normalize4(sum) : sum, out[i]);
         }
     }
 }
@@ -156,18 +187,39 @@ void BlendFloats(uint32_t count, float* out, const float* defaults, float rest, 
     {
         const uint32_t n = std::min(kInputsOnStack, inputCount - first);
         ResolveInputs(inputs + first, n, &ValueArray::m_FloatValues, in);
-        for (uint32_t i = 0; i < count; ++i)
+        const bool last = first + n == inputCount && defaults != nullptr;
+        uint32_t i = 0;
+        // Four floats at a time, the mask bytes widened to lane masks.
+        for (; i + 4 <= count; i += 4)
+        {
+            v4 sum = first == 0 ? _mm_setzero_ps() : _mm_loadu_ps(out + i);
+            for (uint32_t k = 0; k < n; ++k)
+            {
+                sum = _mm_add_ps(sum, _mm_mul_ps(math::Splat(weights[first + k]), _mm_loadu_ps(in[k] + i)));
+            }
+            if (last)
+            {
+                sum = _mm_add_ps(sum, _mm_mul_ps(math::Splat(rest), _mm_loadu_ps(defaults + i)));
+            }
+            int32_t flags;
+            std::memcpy(&flags, mask + i, 4);
+            const __m128i bytes = _mm_cvtsi32_si128(flags);
+            const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+            const __m128i lanes = _mm_unpacklo_epi16(words, _mm_setzero_si128());
+            const v4 set = _mm_castsi128_ps(_mm_cmpgt_epi32(lanes, _mm_setzero_si128()));
+            _mm_storeu_ps(out + i, math::Select(set, sum, _mm_loadu_ps(out + i)));
+        }
+        for (; i < count; ++i)
         {
             float sum = first == 0 ? 0.0f : out[i];
             for (uint32_t k = 0; k < n; ++k)
             {
                 sum += weights[first + k] * in[k][i];
             }
-            if (first + n == inputCount && defaults != nullptr)
+            if (last)
             {
                 sum += rest * defaults[i];
             }
-            // A select rather than a branch keeps the loop free of jumps.
             out[i] = mask[i] ? sum : out[i];
         }
     }

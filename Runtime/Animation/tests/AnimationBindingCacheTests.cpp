@@ -364,8 +364,8 @@ TEST_F(AnimationBindingCacheTest, NativeClassesShareATableAndScriptTablesAreRebu
     Vorla::GameObject& second = MakeObject("second");
     AddThing(first);
     AnimatedThing& other = AddThing(second);
-    ::MonoBehaviour& mover = AddScript(first, s_Mover);
-    ::MonoBehaviour& glider = AddScript(second, s_Glider);
+    AddScript(first, s_Mover);
+    AddScript(second, s_Glider);
     AnimationBindingCache::ClearScriptTables();
 
     BoundProperty record;

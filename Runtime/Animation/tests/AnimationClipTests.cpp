@@ -14,6 +14,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
 #include "Runtime/Serialize/tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -881,4 +883,54 @@ TEST_F(AnimationClipTest, UsersHearOfLoadsRenamesAndDeletionAndStatesLeaveTheLis
     EXPECT_FALSE(first.IsLinked()) << "unlinked by the hook";
     EXPECT_FALSE(second.IsLinked()) << "unlinked by the clip";
     EXPECT_EQ(dependencies.size(), 0u);
+}
+
+TEST_F(AnimationClipTest, BindingsInAPendingResourceImageAreCopiedInTheirMemoryForm)
+{
+    constexpr uint32_t kOffset = 8;
+    const GenericBinding stored[2] = {{11, 2, 0, 4, 0, 0}, {12, 77, 5, 212, 23, 1}};
+    for (bool swapped : {false, true})
+    {
+        SCOPED_TRACE(swapped ? "swapped" : "binary");
+        ResourceImage image("clip.resS", kOffset + sizeof(stored));
+        std::memcpy(image.GetData() + kOffset, stored, sizeof(stored));
+        uint32_t words[3] = {2, kOffset, 0}; // the bindings' placeholder, then an empty reference list
+        if (swapped)
+        {
+            // The other byte order's memory form: words and the class id swapped, bytes as they are.
+            for (size_t i = 0; i < 2; ++i)
+            {
+                uint8_t* at = image.GetData() + kOffset + i * sizeof(GenericBinding);
+                for (size_t w = 0; w < 12; w += 4)
+                {
+                    std::reverse(at + w, at + w + 4);
+                }
+                std::reverse(at + 12, at + 14);
+            }
+            for (uint32_t& word : words)
+            {
+                word = __builtin_bswap32(word);
+            }
+        }
+        const Bytes stream(reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words) + 12);
+        AnimationClipBindingConstant read;
+        const auto fill = [&](auto& t)
+        {
+            t.GetCachedReader().SetResourceImage(kResourceImageStreamed, &image);
+            t.GetCachedReader().SetActiveResourceImage(kResourceImageStreamed);
+            read.Transfer(t);
+        };
+        if (swapped)
+        {
+            TransferTest::Read<SwappedReadTransfer>(stream, kSwapEndianess, fill);
+        }
+        else
+        {
+            TransferTest::Read<BinaryReadTransfer>(stream, 0, fill);
+        }
+        ASSERT_EQ(read.genericBindings.size(), 2u);
+        EXPECT_EQ(read.genericBindings[0], stored[0]);
+        EXPECT_EQ(read.genericBindings[1], stored[1]);
+        EXPECT_TRUE(read.pptrCurveMapping.empty());
+    }
 }

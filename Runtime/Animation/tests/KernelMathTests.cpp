@@ -12,7 +12,7 @@
 namespace
 {
 using namespace kinovo::math;
-using kinovo::testing::ExpectNear;
+using kinovo::fixtures::ExpectNear;
 
 float Length(const float4& q)
 {
@@ -65,6 +65,22 @@ TEST(KernelMath, FourLaneFormsAgreeWithTheScalarReference)
 
         ExpectNear(QuatWeight(q, 0.3f), reference::QuatWeight(q, 0.3f), 2e-6f);
         ExpectNear(ToFloat4(QuatAccumulate(Load(a), Load(b))), reference::QuatAccumulate(a, b), 0.0f);
+    }
+}
+
+TEST(KernelMath, FourAtOnceNormaliseAsOneAtATime)
+{
+    RandomInputs random;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float4 in[4] = {random.Vector(0.5f, 2.0f), random.Vector(0.5f, 2.0f),
+                              i % 7 == 0 ? float4(0, 0, 0, 0) : random.Vector(0.5f, 2.0f), random.Vector(0.5f, 2.0f)};
+        v4 q[4] = {Load(in[0]), Load(in[1]), Load(in[2]), Load(in[3])};
+        Normalize4x4(q[0], q[1], q[2], q[3]);
+        for (int j = 0; j < 4; ++j)
+        {
+            ASSERT_EQ(ToFloat4(q[j]), Normalize4(in[j])) << j;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/ValueArrayConstant.h"
 #include "Runtime/Animation/kinovo/Allocator.h"
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
+#include "Runtime/Animation/kinovo/KernelMath.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/xform.h"
 
@@ -13,7 +14,7 @@
 #include <initializer_list>
 #include <set>
 
-namespace kinovo::testing
+namespace kinovo::fixtures
 {
 inline void ExpectNear(const float4& a, const float4& b, float tolerance)
 {
@@ -28,6 +29,13 @@ inline void ExpectNear(const xform& a, const xform& b, float tolerance)
     ExpectNear(a.t, b.t, tolerance);
     ExpectNear(a.q, b.q, tolerance);
     ExpectNear(a.s, b.s, tolerance);
+}
+
+// The same rotation up to sign.
+inline void ExpectSameRotation(const float4& a, const float4& b, float tolerance)
+{
+    const float sign = math::reference::Dot4(a, b) < 0 ? -1.0f : 1.0f;
+    ExpectNear(a, float4(sign * b.x, sign * b.y, sign * b.z, sign * b.w), tolerance);
 }
 
 // Passes requests to a chain, except the ones whose 0-based numbers are listed, which it refuses.
@@ -80,4 +88,4 @@ inline ValueArrayConstant* MakeConstant(std::initializer_list<Entry> entries, me
     }
     return constant;
 }
-} // namespace kinovo::testing
+} // namespace kinovo::fixtures

@@ -13,7 +13,7 @@
 namespace
 {
 using namespace kinovo;
-using kinovo::testing::ExpectNear;
+using kinovo::fixtures::ExpectNear;
 
 xform Transform(float4 t, float4 q, float4 s)
 {

@@ -15,8 +15,8 @@
 namespace
 {
 using namespace kinovo;
-using kinovo::testing::ExpectNear;
-using kinovo::testing::MakeConstant;
+using kinovo::fixtures::ExpectNear;
+using kinovo::fixtures::MakeConstant;
 
 const float kHalfRoot = std::sqrt(0.5f);
 const float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -13,7 +13,7 @@
 namespace
 {
 using namespace kinovo;
-using namespace kinovo::testing;
+using namespace kinovo::fixtures;
 
 // Records every request's alignment on its way to a chain.
 class AlignmentRecorder final : public memory::Allocator

@@ -449,6 +449,18 @@ template <class T>
 void AnimationCurveTpl<T>::RepairKeysAfterRead()
 {
     InvalidateCache();
+    // Stored keys are nearly always finite and in order: one pass tells.
+    const size_t count = m_Curve.size();
+    size_t good = 0;
+    while (good < count && std::isfinite(m_Curve[good].time) &&
+           (good == 0 || !(m_Curve[good].time < m_Curve[good - 1].time)))
+    {
+        ++good;
+    }
+    if (good == count)
+    {
+        return;
+    }
     // Keys move only from the first dropped one on.
     size_t kept = 0;
     while (kept < m_Curve.size() && std::isfinite(m_Curve[kept].time))

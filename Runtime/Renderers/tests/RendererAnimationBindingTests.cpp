@@ -3,6 +3,8 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Mesh/tests/MeshDeviceTestSupport.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Renderers/Skinning/BlendshapePropertyBinding.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
@@ -217,4 +219,34 @@ TEST_F(RendererBindingTest, EmissionReachesTheRealtimeLightingOnlyWithARealtimeL
     EXPECT_NEAR(enlighten.updates[0].second.r, 0.75f, 1e-5f);
     EXPECT_NEAR(enlighten.updates[0].second.b, 0.125f, 1e-5f);
     SetIEnlighten(nullptr);
+}
+
+// The renderers' handlers reach the binding cache's slots through the animation module, and a
+// clip binding of the material-property kind binds and writes through the cache.
+TEST_F(RendererBindingTest, HandlersReachTheBindingCacheAndBindThroughIt)
+{
+    AnimationBindingCache& cache = *AnimationBindingCache::Get();
+    EXPECT_EQ(cache.GetHandler(20), GetBlendshapePropertyBinding());
+    EXPECT_EQ(cache.GetHandler(21), &slots);
+    EXPECT_EQ(cache.GetHandler(22), &properties);
+    EXPECT_EQ(cache.GetHandler(23), GetSpriteRendererAnimationBinding());
+    for (uint32_t slot = 20; slot <= 23; ++slot)
+    {
+        EXPECT_NE(cache.GetHandler(slot), nullptr) << slot;
+    }
+
+    MeshRenderer& renderer = objects.MakeMeshRenderer();
+    GenericBinding glow;
+    ASSERT_TRUE(properties.GenerateBinding("material._Glow", false, glow));
+    glow.path = 5;
+    glow.classID = uint16_t(Renderer::kClassID);
+    glow.customType = uint8_t(RendererMaterialAnimationBinding::kBindingKind);
+    BoundProperty record;
+    EXPECT_EQ(cache.BindFloat(glow, RendererTestObjects::TransformOf(renderer), record), 100002);
+    EXPECT_EQ(record.kind, 22);
+    EXPECT_EQ(record.handler, &properties);
+    EXPECT_EQ(record.target, &renderer);
+    EXPECT_FALSE(record.SetFloat(2.0f)) << "handler writes are never reported";
+    ASSERT_NE(renderer.GetPropertyBlock(), nullptr);
+    EXPECT_FLOAT_EQ(record.GetFloat(), 2.0f);
 }

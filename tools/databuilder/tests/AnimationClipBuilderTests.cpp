@@ -34,7 +34,9 @@ uint32_t Crc(const char* text)
 
 std::string SampleText()
 {
-    std::ifstream file(std::string(VORLA_ANIMATION_SOURCES_DIR) + "/Bob.clip");
+    std::string path = VORLA_ANIMATION_SOURCES_DIR;
+    path.append("/Bob.clip");
+    std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
