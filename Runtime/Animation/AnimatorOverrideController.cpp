@@ -221,7 +221,7 @@ void AnimatorOverrideController::CleanupBeforeDelete()
 }
 
 template <class TransferT>
-void AnimatorOverrideController::TransferClips(TransferT& transfer)
+void AnimatorOverrideController::TransferClips(TransferT& transfer, std::vector<AnimationClipOverride>& clips)
 {
     constexpr bool kImageRead =
         std::is_same_v<TransferT, BinaryReadTransfer> || std::is_same_v<TransferT, SwappedReadTransfer>;
@@ -236,12 +236,12 @@ void AnimatorOverrideController::TransferClips(TransferT& transfer)
             uint32_t count = 0;
             const uint8_t* stored =
                 OffsetPtrArray::TakeResourceImageRange(reader, kSwapped, sizeof(AnimationClipOverride), count);
-            m_Clips.clear();
+            clips.clear();
             if (stored == nullptr)
             {
                 return;
             }
-            m_Clips.resize(count);
+            clips.resize(count);
             for (uint32_t i = 0; i < count; ++i)
             {
                 int32_t ids[2];
@@ -251,13 +251,13 @@ void AnimatorOverrideController::TransferClips(TransferT& transfer)
                     ids[0] = SwapSerializedBytes(ids[0]);
                     ids[1] = SwapSerializedBytes(ids[1]);
                 }
-                m_Clips[i].m_OriginalClip.SetInstanceID(ids[0]);
-                m_Clips[i].m_OverrideClip.SetInstanceID(ids[1]);
+                clips[i].m_OriginalClip.SetInstanceID(ids[0]);
+                clips[i].m_OverrideClip.SetInstanceID(ids[1]);
             }
             return;
         }
     }
-    transfer.Transfer(m_Clips, "m_Clips");
+    transfer.Transfer(clips, "m_Clips");
 }
 
 template <class TransferT>
@@ -265,7 +265,7 @@ void AnimatorOverrideController::Transfer(TransferT& transfer)
 {
     RuntimeAnimatorController::Transfer(transfer);
     transfer.Transfer(m_Controller, "m_Controller");
-    TransferClips(transfer);
+    TransferClips(transfer, m_Clips);
 }
 
 VORLA_IMPLEMENT_TRANSFERS_UNDER(AnimatorOverrideController, "AnimatorOverrideController")
@@ -276,6 +276,8 @@ template void AnimatorOverrideController::Transfer(SwappedReadTransfer&);
 template void AnimatorOverrideController::Transfer(SafeReadTransfer&);
 template void AnimatorOverrideController::Transfer(TypeTreeTransfer&);
 template void AnimatorOverrideController::Transfer(RemapTransfer&);
+template void AnimatorOverrideController::TransferClips(BinaryReadTransfer&, std::vector<AnimationClipOverride>&);
+template void AnimatorOverrideController::TransferClips(SwappedReadTransfer&, std::vector<AnimationClipOverride>&);
 
 void AnimatorOverrideController::InitializeClass()
 {

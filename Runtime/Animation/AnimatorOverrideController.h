@@ -84,12 +84,15 @@ public:
     // Drops the binding set and tells the own users.
     void HandleChange();
 
+    // The "m_Clips" field alone. A binary or byte-swapped read with a resource image pending
+    // copies the pairs out of the image; a range outside it is reported and leaves no pairs.
+    template <class TransferT>
+    static void TransferClips(TransferT& transfer, std::vector<AnimationClipOverride>& clips);
+
 protected:
     ~AnimatorOverrideController() override;
 
 private:
-    template <class TransferT>
-    void TransferClips(TransferT& transfer);
     const std::vector<PPtr<AnimationClip>>& GetBaseClips() const;
     // The first pair whose original is `clip`, or null.
     const AnimationClipOverride* FindOverride(PPtr<AnimationClip> clip) const;

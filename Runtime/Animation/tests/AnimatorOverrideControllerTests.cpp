@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/RemapTransfer.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
 #include "Runtime/Serialize/tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -307,5 +309,54 @@ TEST_F(AnimatorOverrideControllerTest, TheStoredFormRoundTripsThroughEveryReadAn
     EXPECT_EQ(recorder.seen, (std::vector<int32_t>{base->GetInstanceID(), b->GetInstanceID(), x->GetInstanceID(),
                                                    c->GetInstanceID(), 77}));
     EXPECT_EQ(over->GetClips()[1].m_OverrideClip.GetInstanceID(), 78);
+}
+
+TEST_F(AnimatorOverrideControllerTest, PairsInAResourceImageAreCopiedAndARangeOutsideItIsRefused)
+{
+    ResourceImage image("pairs.resS", 32);
+    const int32_t ids[] = {0, 0, b->GetInstanceID(), x->GetInstanceID(), c->GetInstanceID(), 5};
+    std::memcpy(image.GetData(), ids, sizeof(ids));
+
+    struct Case
+    {
+        const char* what;
+        uint32_t count;
+        uint32_t offset;
+        std::vector<AnimationClipOverride> expected;
+        bool reported;
+    };
+
+    const Case cases[] = {
+        {"two pairs", 2, 8, {{Ref(b), Ref(x)}, {Ref(c), PPtr<AnimationClip>(5)}}, false},
+        {"past the end", 4, 8, {}, true},
+        {"an offset past the image", 1, 40, {}, true},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const uint32_t words[] = {test.count, test.offset};
+        std::vector<uint8_t> data(reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words + 2));
+        std::vector<AnimationClipOverride> clips = {{Ref(a), Ref(a)}};
+        const std::string reports = CaptureReports(
+            [&]
+            {
+                TransferTest::Read<BinaryReadTransfer>(
+                    data, 0,
+                    [&](BinaryReadTransfer& t)
+                    {
+                        t.GetCachedReader().SetResourceImage(kResourceImageStreamed, &image);
+                        t.GetCachedReader().SetActiveResourceImage(kResourceImageStreamed);
+                        AnimatorOverrideController::TransferClips(t, clips);
+                        EXPECT_EQ(t.GetCachedReader().GetActiveResourceImage(), nullptr) << "the image is taken";
+                    });
+            });
+        EXPECT_EQ(clips, test.expected);
+        EXPECT_EQ(!reports.empty(), test.reported) << reports;
+        if (!clips.empty())
+        {
+            const auto* pairs = reinterpret_cast<const uint8_t*>(clips.data());
+            EXPECT_TRUE(pairs < image.GetData() || pairs >= image.GetData() + image.GetSize()) << "owned storage";
+        }
+    }
 }
 } // namespace OverrideControllerTesting
