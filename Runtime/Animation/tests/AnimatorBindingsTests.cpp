@@ -13,6 +13,7 @@
 #include "Runtime/Animation/kinovo/KernelMath.h"
 #include "Runtime/Animation/kinovo/KinovoAllocator.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -512,6 +513,109 @@ TEST_F(AnimatorBindingsTest, ChangedFloatsCallTheAfterLoadStepOncePerRunOfOneTar
     WriteBoundFloats(bindings, values);
     EXPECT_TRUE(first.modes.empty()) << "nothing changed";
     EXPECT_TRUE(second.modes.empty());
+}
+
+TEST_F(AnimatorBindingsTest, HierarchiesWrittenByJobsOnFourWorkersMatchOneThread)
+{
+    constexpr int kHierarchies = 8;
+    constexpr int kBones = 12;
+
+    struct Animated
+    {
+        Transform* root = nullptr;
+        std::vector<Transform*> bones;
+        AnimatorGenericBindings* bindings = nullptr;
+        ValueArray* values = nullptr;
+    };
+
+    std::vector<TransformBinding> transforms;
+    for (int i = 0; i < kBones; ++i)
+    {
+        const std::string path = "bone" + std::to_string(i);
+        for (uint32_t kind : {1u, 2u, 3u})
+        {
+            transforms.push_back({PathCrc(path.c_str()), kind});
+        }
+    }
+    MakeSet(transforms, transforms.size());
+
+    // Two copies of each hierarchy: one written by jobs, one on this thread.
+    std::vector<Animated> animated(2 * kHierarchies);
+    uint32_t seed = 5;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) - 0.5f;
+    };
+    for (int h = 0; h < kHierarchies; ++h)
+    {
+        std::vector<float> numbers(kBones * 11);
+        for (float& number : numbers)
+        {
+            number = next();
+        }
+        for (Animated* copy : {&animated[h], &animated[kHierarchies + h]})
+        {
+            copy->root = &Make("root");
+            for (int i = 0; i < kBones; ++i)
+            {
+                copy->bones.push_back(&Make(("bone" + std::to_string(i)).c_str(), copy->root));
+            }
+            copy->bindings = BindGenericAnimation(set, *copy->root, nullptr, nullptr, false, allocator);
+            ASSERT_NE(copy->bindings, nullptr);
+            copy->values = copy->bindings->inputBindings->defaultValues;
+            for (int i = 0; i < kBones; ++i)
+            {
+                const float* n = &numbers[i * 11];
+                copy->values->m_PositionValues[i] = float4(n[0], n[1], n[2], 0.0f);
+                copy->values->m_QuaternionValues[i] = float4(n[3], n[4], n[5], n[6] + 1.0f);
+                copy->values->m_ScaleValues[i] = float4(1.0f + n[7], 1.0f + n[8], 1.0f + n[9], 1.0f);
+            }
+        }
+    }
+
+    const bool ownQueue = GetJobQueue() == nullptr;
+    if (ownQueue)
+    {
+        CreateJobQueue(4);
+    }
+    JobBatchHandle handle;
+    ScheduleJobForEach(
+        handle,
+        [](void* userData, unsigned index)
+        {
+            const Animated& one = static_cast<const Animated*>(userData)[index];
+            WriteTransformBindings(*one.bindings, *one.values, one.root);
+        },
+        animated.data(), kHierarchies);
+    for (int h = 0; h < kHierarchies; ++h)
+    {
+        const Animated& one = animated[kHierarchies + h];
+        WriteTransformBindings(*one.bindings, *one.values, one.root);
+    }
+    AwaitJobBatch(handle);
+    if (ownQueue)
+    {
+        DestroyJobQueue();
+    }
+
+    for (int h = 0; h < kHierarchies; ++h)
+    {
+        for (int i = 0; i < kBones; ++i)
+        {
+            const Transform& job = *animated[h].bones[i];
+            const Transform& main = *animated[kHierarchies + h].bones[i];
+            EXPECT_EQ(job.GetLocalPosition(), main.GetLocalPosition());
+            EXPECT_EQ(job.GetLocalRotation().x, main.GetLocalRotation().x);
+            EXPECT_EQ(job.GetLocalRotation().w, main.GetLocalRotation().w);
+            EXPECT_EQ(job.GetLocalScale(), main.GetLocalScale());
+            EXPECT_EQ(job.GetPendingChangeMask(), kPositionChanged | kRotationChanged | kScaleChanged);
+        }
+    }
+    for (Animated& one : animated)
+    {
+        DestroyAnimatorGenericBindings(one.bindings, allocator);
+    }
 }
 
 TEST(AnimatorWriteBackNormalisation, RandomRotationsComeOutUnitAndMatchTheScalarResult)
