@@ -2,6 +2,7 @@
 // scale each, 20,000 transforms), the values as an evaluation leaves them (rotations of lengths
 // near 1), against a scalar loop that normalises with 1 / std::sqrt and stores the same members
 // and pending bits in the same order.
+#include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimatorWriteBack.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
