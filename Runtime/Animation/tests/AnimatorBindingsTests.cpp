@@ -94,9 +94,9 @@ protected:
         }
     }
 
-    Transform& Make(const char* name, Transform* parent = nullptr)
+    Transform& Make(const char* name, Transform* parent = nullptr, const char* kind = "Transform")
     {
-        Vorla::GameObject& gameObject = NewGameObjectWithComponents(name, true, 0, "Transform", nullptr);
+        Vorla::GameObject& gameObject = NewGameObjectWithComponents(name, true, 0, kind, nullptr);
         Transform& transform = static_cast<Transform&>(*gameObject.GetTransform());
         if (parent != nullptr)
         {
@@ -427,6 +427,33 @@ TEST_F(AnimatorBindingsTest, RootMotionKeepsTheRootsPositionAndRotationButNotIts
     bindings.rootScaleIndex = -1;
     EXPECT_FALSE(NeedsRootTransformWrite(bindings, true)) << "only a position, with root motion";
     EXPECT_TRUE(NeedsRootTransformWrite(bindings, false));
+}
+
+TEST_F(AnimatorBindingsTest, RectTransformTargetsAreWrittenOnlyWhenTheirValueMoves)
+{
+    Transform& root = Make("root");
+    Transform& panel = Make("panel", &root, "RectTransform");
+    ASSERT_EQ(panel.ClassIDOfInstance(), kAnimatedRectTransformClassID);
+    panel.SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    MakeSet({{PathCrc("panel"), 1}, {PathCrc("panel"), 2}, {PathCrc("panel"), 3}}, 3);
+    AnimatorGenericBindings& bindings = Bind(root);
+    EXPECT_TRUE(bindings.hasRectTransforms);
+    panel.NotifyPendingChanges();
+    ASSERT_EQ(panel.GetPendingChangeMask(), 0);
+
+    ValueArray& values = *bindings.inputBindings->defaultValues;
+    WriteTransformBindings(bindings, values, nullptr);
+    EXPECT_EQ(panel.GetPendingChangeMask(), 0) << "the defaults are the current values";
+
+    values.m_PositionValues[0] = float4(1.0f, 2.0f, 3.000001f, 0.0f);
+    values.m_QuaternionValues[0] = float4(0.0f, 0.0f, 0.0f, -2.0f);
+    WriteTransformBindings(bindings, values, nullptr);
+    EXPECT_EQ(panel.GetPendingChangeMask(), 0) << "within 0.00001, and the negated rotation is the same";
+
+    values.m_ScaleValues[0] = float4(2.0f, 2.0f, 2.0f, 1.0f);
+    WriteTransformBindings(bindings, values, nullptr);
+    EXPECT_EQ(panel.GetPendingChangeMask(), kScaleChanged);
+    EXPECT_EQ(panel.GetLocalScale(), Vector3f(2.0f, 2.0f, 2.0f));
 }
 
 TEST_F(AnimatorBindingsTest, SkeletonPoseWritesEveryBoundNodeButTheRootWithoutScale)
