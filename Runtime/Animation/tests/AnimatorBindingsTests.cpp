@@ -79,6 +79,25 @@ public:
     std::vector<int32_t> modes;
 };
 
+// A handler that takes every value and never reports a change.
+class TakingHandler final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundProperty&) const override { return taken; }
+
+    void SetFloatValue(const BoundProperty&, float value) const override { taken = value; }
+
+    void SetPPtrValue(const BoundProperty&, InstanceID) const override {}
+
+    InstanceID GetPPtrValue(const BoundProperty&) const override { return 0; }
+
+    bool GenerateBinding(const char*, bool, GenericBinding&) const override { return true; }
+
+    int32_t BindValue(Object&, const GenericBinding&, BoundProperty&) const override { return 0; }
+
+    mutable float taken = 0.0f;
+};
+
 class AnimatorBindingsTest : public ::testing::Test
 {
 protected:
@@ -539,6 +558,26 @@ TEST_F(AnimatorBindingsTest, ChangedFloatsCallTheAfterLoadStepOncePerRunOfOneTar
     second.modes.clear();
     WriteBoundFloats(bindings, values);
     EXPECT_TRUE(first.modes.empty()) << "nothing changed";
+    EXPECT_TRUE(second.modes.empty());
+
+    // A handler and a game object's active state write but never call the after-load step.
+    TakingHandler handler;
+    Transform& owner = Make("owner");
+    Make("child", &owner);
+    Vorla::GameObject& child = *owner.GetChild(0)->GetGameObjectPtr();
+    BoundProperty quiet[2];
+    quiet[0].kind = 22;
+    quiet[0].handler = &handler;
+    quiet[0].target = &second;
+    quiet[1].kind = kBoundGameObjectActive;
+    quiet[1].target = &child;
+    bindings.floatCount = 2;
+    bindings.floatBindings = quiet;
+    floats[0] = 7.0f;
+    floats[1] = 0.0f;
+    WriteBoundFloats(bindings, values);
+    EXPECT_EQ(handler.taken, 7.0f);
+    EXPECT_FALSE(child.IsActive());
     EXPECT_TRUE(second.modes.empty());
 }
 
