@@ -355,6 +355,32 @@ void Transform::SetLocalScaleSilently(const Vector3f& scale)
     }
 }
 
+void Transform::SetLocalPositionIfChanged(const Vector3f& position)
+{
+    if (SqrMagnitude(m_LocalPosition - position) > kSilentChangeThresholdSqr)
+    {
+        StoreAnimatedPosition(position);
+    }
+}
+
+void Transform::SetLocalRotationIfChanged(const Quaternionf& rotation)
+{
+    Quaternionf difference = m_LocalRotation - rotation;
+    Quaternionf sum = m_LocalRotation + rotation;
+    if (Dot(difference, difference) > kSilentChangeThresholdSqr && Dot(sum, sum) > kSilentChangeThresholdSqr)
+    {
+        StoreAnimatedRotation(rotation);
+    }
+}
+
+void Transform::SetLocalScaleIfChanged(const Vector3f& scale)
+{
+    if (SqrMagnitude(m_LocalScale - scale) > kSilentChangeThresholdSqr)
+    {
+        StoreAnimatedScale(scale);
+    }
+}
+
 void Transform::NotifyPendingChanges()
 {
     if (m_PendingChangeMask != 0)

@@ -78,6 +78,35 @@ public:
     void SetLocalScaleSilently(const Vector3f& scale);
     void NotifyPendingChanges();
 
+    // The animation write-back's stores: no finite check and no message, so they may run on a job
+    // thread for a hierarchy no other thread touches. The change-tested ones store and mark only
+    // when the value moves by more than 0.00001 (a quaternion or its negation counting as the same);
+    // the others store and mark unconditionally. A scale store also updates the scale kind.
+    void SetLocalPositionIfChanged(const Vector3f& position);
+    void SetLocalRotationIfChanged(const Quaternionf& rotation);
+    void SetLocalScaleIfChanged(const Vector3f& scale);
+
+    void StoreAnimatedPosition(const Vector3f& position)
+    {
+        m_LocalPosition = position;
+        m_PendingChangeMask |= kPositionChanged;
+    }
+
+    void StoreAnimatedRotation(const Quaternionf& rotation)
+    {
+        m_LocalRotation = rotation;
+        m_PendingChangeMask |= kRotationChanged;
+    }
+
+    void StoreAnimatedScale(const Vector3f& scale)
+    {
+        m_LocalScale = scale;
+        m_PendingChangeMask |= kScaleChanged;
+        UpdateScaleKind();
+    }
+
+    void AddPendingChanges(uint8_t bits) { m_PendingChangeMask |= bits; }
+
     uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
 
     bool GetSendsChanges() const { return m_SendChanged != 0; }
@@ -169,8 +198,6 @@ protected:
 
     // Stores without comparison or notification; the caller notifies.
     void StoreLocalPosition(const Vector3f& position) { m_LocalPosition = position; }
-
-    void AddPendingChanges(uint8_t bits) { m_PendingChangeMask |= bits; }
 
     void SetSendsChanges(bool sends) { m_SendChanged = sends ? 1 : 0; }
 
