@@ -1,4 +1,4 @@
-#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 
 #include "Game/SpriteBatch/Content/AssetStreamer.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
@@ -12,10 +12,10 @@
 #include "Game/SpriteBatch/Drawing/MainCamera.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch2.h"
-#include "Game/SpriteBatch/Particles/FXMisc.h"
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/Ingame/Tutorial.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Menus/FXMisc.h"
 #include "Game/SpriteBatch/Shell/Menus/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"

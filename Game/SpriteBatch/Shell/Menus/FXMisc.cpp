@@ -1,4 +1,4 @@
-#include "Game/SpriteBatch/Particles/FXMisc.h"
+#include "Game/SpriteBatch/Shell/Menus/FXMisc.h"
 
 #include "Game/SpriteBatch/Content/Content.h"
 #include "Game/SpriteBatch/Content/ContentNames.h"

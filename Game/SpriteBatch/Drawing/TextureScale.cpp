@@ -1,4 +1,4 @@
-#include "Game/SpriteBatch/Shell/TextureScale.h"
+#include "Game/SpriteBatch/Drawing/TextureScale.h"
 
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
