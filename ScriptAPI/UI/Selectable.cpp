@@ -343,7 +343,8 @@ void Selectable::DoStateTransition(SelectionState state, bool instant)
             trigger = Managed::NewString("");
             break;
     }
-    if (!get_gameObject()->get_activeInHierarchy())
+    GameObject* object = get_gameObject();
+    if (object == nullptr || !object->get_activeInHierarchy())
     {
         return;
     }
@@ -458,6 +459,10 @@ Selectable* Selectable::FindSelectable(Vector3 dir)
 {
     dir = dir.normalized();
     Transform* own = get_transform();
+    if (own == nullptr)
+    {
+        return nullptr;
+    }
     const Vector3 localDir = Quaternion::Inverse(own->get_rotation()) * dir;
     const Vector3 pos = own->TransformPoint(GetPointOnRectEdge(AsRect(own), Vector2(localDir.x, localDir.y)));
     Selectable* best = nullptr;
@@ -472,6 +477,10 @@ Selectable* Selectable::FindSelectable(Vector3 dir)
             continue;
         }
         Transform* transform = sel->get_transform();
+        if (transform == nullptr)
+        {
+            continue;
+        }
         RectTransform* rect = AsRect(transform);
         Vector3 centre(0.0f, 0.0f, 0.0f);
         if (rect != nullptr)
@@ -503,6 +512,12 @@ void Selectable::Navigate(AxisEventData* eventData, Selectable* sel)
     }
 }
 
+Quaternion Selectable::Rotation()
+{
+    Transform* transform = get_transform();
+    return transform != nullptr ? transform->get_rotation() : Quaternion::identity();
+}
+
 Selectable* Selectable::FindSelectableOnLeft()
 {
     if (m_Navigation.m_Mode == Navigation::Mode::Explicit)
@@ -511,7 +526,7 @@ Selectable* Selectable::FindSelectableOnLeft()
     }
     if (HasBit(m_Navigation.m_Mode, Navigation::Mode::Horizontal))
     {
-        return FindSelectable(get_transform()->get_rotation() * Vector3(-1.0f, 0.0f, 0.0f));
+        return FindSelectable(Rotation() * Vector3(-1.0f, 0.0f, 0.0f));
     }
     return nullptr;
 }
@@ -524,7 +539,7 @@ Selectable* Selectable::FindSelectableOnRight()
     }
     if (HasBit(m_Navigation.m_Mode, Navigation::Mode::Horizontal))
     {
-        return FindSelectable(get_transform()->get_rotation() * Vector3(1.0f, 0.0f, 0.0f));
+        return FindSelectable(Rotation() * Vector3(1.0f, 0.0f, 0.0f));
     }
     return nullptr;
 }
@@ -537,7 +552,7 @@ Selectable* Selectable::FindSelectableOnUp()
     }
     if (HasBit(m_Navigation.m_Mode, Navigation::Mode::Vertical))
     {
-        return FindSelectable(get_transform()->get_rotation() * Vector3(0.0f, 1.0f, 0.0f));
+        return FindSelectable(Rotation() * Vector3(0.0f, 1.0f, 0.0f));
     }
     return nullptr;
 }
@@ -550,7 +565,7 @@ Selectable* Selectable::FindSelectableOnDown()
     }
     if (HasBit(m_Navigation.m_Mode, Navigation::Mode::Vertical))
     {
-        return FindSelectable(get_transform()->get_rotation() * Vector3(0.0f, -1.0f, 0.0f));
+        return FindSelectable(Rotation() * Vector3(0.0f, -1.0f, 0.0f));
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Managed/CollectionTypes.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Quaternion.h"
 #include "ScriptAPI/Engine/Vector2.h"
 #include "ScriptAPI/Engine/Vector3.h"
 #include "ScriptAPI/UI/ColorBlock.h"
@@ -210,5 +211,7 @@ public:
     void StartColorTween(Color targetColor, bool instant);
     void DoSpriteSwap(Sprite* newSprite);
     void TriggerAnimation(Managed::String* triggername);
+    // The transform's world rotation; none without a transform.
+    Quaternion Rotation();
 };
 } // namespace VorlaEngine::UI
