@@ -11,6 +11,8 @@
 #include "ScriptAPI/UI/EventSystems/BaseEventData.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
+#include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 #include "ScriptAPI/UI/Toggle.h"
@@ -481,6 +483,35 @@ TEST_F(UISelectables, TheCheckMarkJumpsOrFadesByTheTransition)
     EXPECT_LT(midway, 0.95f);
     Frame(5);
     EXPECT_NEAR(toggle->graphic->get_canvasRenderer()->GetColor().a, 0.0f, 1e-4f);
+}
+
+TEST_F(UISelectables, AFingerTapThroughTheTouchModuleClicksAndSelectsTheButton)
+{
+    EventSystem* system = NewEventSystem();
+    Add<TouchInputModule>(system->get_gameObject());
+    Add<GraphicRaycaster>(m_Canvas->get_gameObject());
+    // The canvas centre is the screen's.
+    Button* button = NewControl<Button>("Play", 0, 0, 100);
+    ListenToClicks(button, Listener("Play"));
+    Frame();
+    Touch(0, kBegan, 640, 360);
+    Frame();
+    Touch(0, kStationary, 640, 360);
+    Frame();
+    EXPECT_EQ(system->get_currentSelectedGameObject(), button->get_gameObject());
+    EXPECT_EQ(button->get_currentSelectionState(), State::Pressed);
+    Touch(0, kEnded, 640, 360);
+    Frame();
+    EXPECT_EQ(Calls(), Strings{"Play:Click"});
+    EXPECT_EQ(button->get_currentSelectionState(), State::Highlighted);
+
+    // A tap elsewhere deselects it.
+    Touch(0, kBegan, 100, 100);
+    Frame();
+    Touch(0, kEnded, 100, 100);
+    Frame();
+    EXPECT_EQ(system->get_currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(Calls(), Strings{"Play:Click"});
 }
 } // namespace
 } // namespace UITesting
