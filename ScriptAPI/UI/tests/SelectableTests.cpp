@@ -6,6 +6,8 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/BaseEventData.h"
@@ -196,7 +198,6 @@ TEST_F(UISelectables, NavigationPicksTheBestScoredCandidateInTheDirection)
         VorlaEngine::Object::DestroyImmediate(start->get_gameObject());
         for (Button* button : made)
         {
-            VorlaEngine::Object::DestroyImmediate(button->get_gameObject());
         }
     }
 }
@@ -512,6 +513,40 @@ TEST_F(UISelectables, AFingerTapThroughTheTouchModuleClicksAndSelectsTheButton)
     Frame();
     EXPECT_EQ(system->get_currentSelectedGameObject(), nullptr);
     EXPECT_EQ(Calls(), Strings{"Play:Click"});
+}
+
+TEST_F(UISelectables, SpriteSwapShowsTheStatesSpriteThroughTheOverrideAndClearsItWhenDisabled)
+{
+    NewEventSystem();
+    auto* texture = reinterpret_cast<Texture2D*>(Managed::NewObject(Managed::ClassOf<Texture2D>()));
+    Texture2D::Construct(texture, 2, 2);
+    Rect whole(0, 0, 2, 2);
+    Vector2 pivot(0.5f, 0.5f);
+    Vector4 border;
+    Sprite* pressed = Sprite::INTERNAL_CALL_Create(texture, &whole, &pivot, 100, 0, SpriteMeshType::FullRect, &border);
+    ASSERT_NE(pressed, nullptr);
+    Button* button = NewControl<Button>("Button", 0, 0, 50);
+    SpriteState sprites;
+    sprites.m_PressedSprite = pressed;
+    button->set_spriteState(sprites);
+    button->set_transition(Selectable::Transition::SpriteSwap);
+    Image* image = button->get_image();
+    ASSERT_NE(image, nullptr);
+    PointerEventData* data = Pointer();
+    button->OnPointerEnter(data);
+    button->OnPointerDown(data);
+    EXPECT_EQ(image->get_overrideSprite(), pressed);
+    button->set_enabled(false);
+    EXPECT_EQ(image->get_overrideSprite(), nullptr);
+    EXPECT_FALSE(button->get_isPointerDown());
+
+    // The animation transition without an animator on the object changes nothing and raises nothing.
+    button->set_enabled(true);
+    button->set_transition(Selectable::Transition::Animation);
+    button->OnPointerDown(data);
+    EXPECT_EQ(image->get_overrideSprite(), nullptr);
+    VorlaEngine::Object::DestroyImmediate(pressed);
+    VorlaEngine::Object::DestroyImmediate(texture);
 }
 } // namespace
 } // namespace UITesting
