@@ -198,6 +198,7 @@ TEST_F(UISelectables, NavigationPicksTheBestScoredCandidateInTheDirection)
         VorlaEngine::Object::DestroyImmediate(start->get_gameObject());
         for (Button* button : made)
         {
+            VorlaEngine::Object::DestroyImmediate(button->get_gameObject());
         }
     }
 }
