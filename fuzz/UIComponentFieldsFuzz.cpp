@@ -11,14 +11,19 @@
 // methods and origins out of range, amounts of any value), then the raycaster's answers without a
 // canvas, each effect over a fixed quad, the image's repair after loading and its radial cut of a
 // quad; the text with its font settings (sizes outside 0..300, missing fonts), then their repair
-// after loading, which leaves the three sizes within 0..300. Expected: no crash, no
+// after loading, which leaves the three sizes within 0..300; the button, the toggle and the toggle
+// group with the selectable's navigation, colours, sprites and triggers (modes and transitions out
+// of range, multipliers and fades NaN or huge, links and groups to objects not there), then a
+// sequence of pointer, move, submit and selection events chosen by the last bytes, after each of
+// which no group without switch-off has two members on. Expected: no crash, no
 // read past the data, no exception escaping, no effect output beyond five times its input.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
 // bytes in the other byte order; bits 2-7: the component, 0 the event system, 1 the event trigger,
 // 2 to 8 the layout components, 9 the standalone module, 10 the touch module, 11 the 3D raycaster,
 // 12 the 2D raycaster, 13 the raw image, 14 the graphic raycaster, 15 the mask, 16 the shadow, 17
-// the outline, 18 position-as-UV1, 19 the image, 20 the text, above 20 the event system again), for the checked reads
+// the outline, 18 position-as-UV1, 19 the image, 20 the text, 21 the button, 22 the toggle, 23 the
+// toggle group, above 23 the event system again), for the checked reads
 // the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
@@ -34,6 +39,7 @@
 #include "Runtime/Scripting/Serialization/TransferScriptFields.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
 #include "ScriptAPI/UI/EventSystems/ExecuteEvents.h"
@@ -55,6 +61,8 @@
 #include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/Shadow.h"
 #include "ScriptAPI/UI/Text.h"
+#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/UI/ToggleGroup.h"
 #include "ScriptAPI/UI/UIStatics.h"
 
 #include <cmath>
@@ -381,6 +389,125 @@ bool ReadGraphicComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size
             return false;
     }
 }
+
+// No group that refuses switching off has two members on.
+void CheckGroup(VorlaEngine::UI::ToggleGroup* group)
+{
+    if (group == nullptr || group->get_allowSwitchOff() || group->m_Toggles == nullptr)
+    {
+        return;
+    }
+    int on = 0;
+    for (int32_t i = 0; i < group->m_Toggles->Count(); ++i)
+    {
+        VorlaEngine::UI::Toggle* member = (*group->m_Toggles)[i];
+        on += member != nullptr && member->get_isOn() ? 1 : 0;
+    }
+    if (on > 1)
+    {
+        std::abort();
+    }
+}
+
+// Up to sixteen events from the input's last bytes: the low three bits the kind, the next two the
+// pointer button or the move direction.
+void DriveControl(VorlaEngine::UI::Selectable* control, VorlaEngine::UI::ToggleGroup* group, const uint8_t* data,
+                  size_t size)
+{
+    using namespace VorlaEngine::UI;
+    const size_t count = size < 16 ? size : 16;
+    for (size_t i = size - count; i < size; ++i)
+    {
+        const uint8_t byte = data[i];
+        PointerEventData* pointer = PointerEventData::New(nullptr);
+        pointer->set_button(PointerEventData::InputButton((byte >> 3) % 3));
+        AxisEventData* axis = AxisEventData::New(nullptr);
+        axis->set_moveDir(MoveDirection((byte >> 3) % 5));
+        try
+        {
+            switch (byte & 7)
+            {
+                case 0:
+                    ExecuteEvents::Execute(reinterpret_cast<IPointerDownHandler*>(control), pointer);
+                    break;
+                case 1:
+                    ExecuteEvents::Execute(reinterpret_cast<IPointerUpHandler*>(control), pointer);
+                    break;
+                case 2:
+                    ExecuteEvents::Execute(reinterpret_cast<IPointerEnterHandler*>(control), pointer);
+                    ExecuteEvents::Execute(reinterpret_cast<IPointerExitHandler*>(control), pointer);
+                    break;
+                case 3:
+                    ExecuteEvents::Execute(reinterpret_cast<IPointerClickHandler*>(control), pointer);
+                    break;
+                case 4:
+                    ExecuteEvents::Execute(reinterpret_cast<ISubmitHandler*>(control), BaseEventData::New(nullptr));
+                    break;
+                case 5:
+                    ExecuteEvents::Execute(reinterpret_cast<IMoveHandler*>(control), axis);
+                    break;
+                case 6:
+                    control->DoStateTransition(Selectable::SelectionState(byte >> 3), (byte & 8) != 0);
+                    control->InstantClearState();
+                    break;
+                default:
+                    ExecuteEvents::Execute(reinterpret_cast<ISelectHandler*>(control), BaseEventData::New(nullptr));
+                    ExecuteEvents::Execute(reinterpret_cast<IDeselectHandler*>(control), BaseEventData::New(nullptr));
+                    break;
+            }
+        }
+        catch (const Managed::ManagedException&)
+        {
+        }
+        CheckGroup(group);
+    }
+}
+
+// The controls: true when `kind` named one.
+bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
+{
+    using namespace VorlaEngine::UI;
+    switch (kind)
+    {
+        case 21:
+            DriveControl(ReadComponent<Button>(mode, data, size), nullptr, data, size);
+            return true;
+        case 22:
+        {
+            Toggle* toggle = ReadComponent<Toggle>(mode, data, size);
+            DriveControl(toggle, toggle->m_Group, data, size);
+            return true;
+        }
+        case 23:
+        {
+            ToggleGroup* group = ReadComponent<ToggleGroup>(mode, data, size);
+            Toggle* members[3];
+            for (Toggle*& member : members)
+            {
+                member = NewComponent<Toggle>();
+                member->m_Group = group;
+                group->RegisterToggle(member);
+            }
+            members[0]->set_isOn(true);
+            for (Toggle* member : members)
+            {
+                DriveControl(member, group, data, size);
+            }
+            try
+            {
+                group->NotifyToggleOn(NewComponent<Toggle>());
+            }
+            catch (const Managed::ManagedException&)
+            {
+            }
+            group->SetAllTogglesOff();
+            CheckGroup(group);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -427,6 +554,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TreeOf<VorlaEngine::UI::PositionAsUV1>();
     TreeOf<VorlaEngine::UI::Image>();
     TreeOf<VorlaEngine::UI::Text>();
+    TreeOf<VorlaEngine::UI::Button>();
+    TreeOf<VorlaEngine::UI::Toggle>();
+    TreeOf<VorlaEngine::UI::ToggleGroup>();
     return 0;
 }
 
@@ -440,7 +570,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     VorlaEngine::UI::ResetUIStatics();
     const uint32_t kind = uint32_t(mode >> 2);
-    if (ReadLayoutComponent(kind, mode, data, size) || ReadGraphicComponent(kind, mode, data, size))
+    if (ReadLayoutComponent(kind, mode, data, size) || ReadGraphicComponent(kind, mode, data, size) ||
+        ReadControl(kind, mode, data, size))
     {
         return 0;
     }

@@ -15,6 +15,8 @@ struct ColorBlock
     float m_ColorMultiplier = 0.0f;
     float m_FadeDuration = 0.0f;
 
+    bool operator==(const ColorBlock&) const = default;
+
     Color get_normalColor() { return m_NormalColor; }
 
     void set_normalColor(Color value) { m_NormalColor = value; }

@@ -15,6 +15,8 @@ struct SpriteState
     Sprite* m_PressedSprite = nullptr;
     Sprite* m_DisabledSprite = nullptr;
 
+    bool operator==(const SpriteState&) const = default;
+
     Sprite* get_highlightedSprite() { return m_HighlightedSprite; }
 
     void set_highlightedSprite(Sprite* value) { m_HighlightedSprite = value; }

@@ -90,4 +90,9 @@ inline constexpr const char* kMaskCopyTail = " (Clone)";
 // An image's alpha hit test could not read its sprite's texture: lead, the error's message, tail.
 inline constexpr const char* kAlphaHitTestLead = "Using the alpha hit test of an image needs a readable texture: ";
 inline constexpr const char* kAlphaHitTestTail = " The image is hit over its whole rectangle.";
+// A control asked to select itself with no current event system: lead, the control's name, tail.
+inline constexpr const char* kNoEventSystemLead = "The control ";
+inline constexpr const char* kNoEventSystemTail = " cannot be selected: there is no current event system.";
+// ToggleGroup.NotifyToggleOn with a toggle that is not its member: the toggle, then the group.
+inline constexpr const char* kToggleNotInGroup = "Toggle %s is not part of ToggleGroup %s";
 } // namespace VorlaEngine::UI::Texts

@@ -28,10 +28,14 @@
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 #include "ScriptAPI/UI/Text.h"
+#include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/tests/GraphicTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +354,46 @@ TEST_F(UIGraphicsOnMesa, ATextsGlyphsStayInsideItsRectangle)
     VorlaEngine::Object::DestroyImmediate(object);
     VorlaEngine::Object::DestroyImmediate(material);
     DestroyObjectChecked(shader, false);
+}
+
+TEST_F(UIGraphicsOnMesa, APressedButtonDrawsTintedAndAToggleOffHidesItsCheckMark)
+{
+    Add<EventSystems::EventSystem>(NewObject("EventSystem"));
+    // A 32-pixel button in the middle; its toggle's 8-pixel check mark centred on (8, 8).
+    PlainGraphic* face = NewSquare(m_Canvas->get_gameObject(), 32, Vector2(0, 0), Color::white());
+    Button* button = Add<Button>(face->get_gameObject());
+    // No fade, so the look changes at once and the drawing needs no player frames.
+    ColorBlock colors = button->get_colors();
+    colors.m_FadeDuration = 0.0f;
+    button->set_colors(colors);
+    PlainGraphic* box = NewSquare(m_Canvas->get_gameObject(), 8, Vector2(-24, -24), Color::white());
+    Toggle* toggle = Add<Toggle>(box->get_gameObject());
+    toggle->set_transition(Selectable::Transition::None);
+    PlainGraphic* mark = NewSquare(box->get_gameObject(), 8, Vector2(0, 0), Color(0, 1, 0, 1));
+    toggle->graphic = mark;
+    toggle->toggleTransition = Toggle::ToggleTransition::None;
+    toggle->set_isOn(true);
+    EventSystems::PointerEventData* press = EventSystems::PointerEventData::New(nullptr);
+    button->OnPointerEnter(press);
+    button->OnPointerDown(press);
+    std::vector<uint8_t> pixels = Draw("button-pressed");
+    const auto at = [&](int x, int y)
+    {
+        return &pixels[(size_t(y) * kTarget + size_t(x)) * 4];
+    };
+    EXPECT_NEAR(at(32, 32)[0], 200, 2);
+    EXPECT_NEAR(at(32, 32)[2], 200, 2);
+    EXPECT_EQ(at(8, 8)[1], 255);
+    EXPECT_LT(at(8, 8)[0], 5);
+
+    toggle->set_isOn(false);
+    button->OnPointerUp(press);
+    button->OnPointerExit(press);
+    pixels = Draw("button-released");
+    // Released, it kept the selection the press gave it: the highlighted tint.
+    EXPECT_EQ(at(32, 32)[0], 245);
+    // The box shows white again where the mark was.
+    EXPECT_EQ(at(8, 8)[0], 255);
 }
 } // namespace
 } // namespace UITesting

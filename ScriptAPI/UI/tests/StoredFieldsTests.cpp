@@ -13,14 +13,18 @@
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "ScriptAPI/Engine/Events/PersistentCall.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/UI/AnimationTriggers.h"
+#include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
 #include "ScriptAPI/UI/EventSystems/PhysicsRaycaster.h"
+#include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
@@ -35,6 +39,8 @@
 #include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/Shadow.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
+#include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/UI/ToggleGroup.h"
 #include "ScriptAPI/UI/tests/GraphicTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +500,68 @@ TEST_F(UIStoredFields, GraphicsMasksAndEffectsKeepTheirSettingsEvenUnusableOnes)
     {
         EXPECT_EQ(int32_t(read->get_blockingObjects()), 7);
         EXPECT_EQ(read->m_BlockingMask.m_Mask, -1);
+    }
+}
+} // namespace
+} // namespace UITesting
+
+namespace UITesting
+{
+namespace
+{
+TEST_F(UIStoredFields, ControlsKeepTheirNavigationLooksListenersAndGroup)
+{
+    using namespace VorlaEngine::UI;
+    Button* neighbour = Add<Button>(NewRectObject("Neighbour"));
+    Button* button = Add<Button>(NewRectObject("Button"));
+    Navigation navigation;
+    navigation.m_Mode = Navigation::Mode::Explicit;
+    navigation.m_SelectOnLeft = neighbour;
+    navigation.m_SelectOnDown = neighbour;
+    button->set_navigation(navigation);
+    ColorBlock colors = ColorBlock::get_defaultColorBlock();
+    colors.m_PressedColor = Color(0.25f, 0.5f, 0.75f, 1.0f);
+    colors.m_ColorMultiplier = 2.0f;
+    colors.m_FadeDuration = 0.3f;
+    button->set_colors(colors);
+    button->set_transition(Selectable::Transition::SpriteSwap);
+    button->get_animationTriggers()->set_pressedTrigger(Managed::NewString("Squash"));
+    // The stored click listener hides a panel.
+    GameObject* panel = NewObject("Panel");
+    auto* call =
+        reinterpret_cast<Events::PersistentCall*>(Managed::NewObject(Managed::ClassOf<Events::PersistentCall>()));
+    Events::PersistentCall::Construct(call);
+    call->m_Target = panel;
+    call->m_MethodName = Managed::NewString("SetActive");
+    call->m_Mode = Events::PersistentListenerMode::Bool;
+    call->m_Arguments->m_BoolArgument = false;
+    button->get_onClick()->m_PersistentCalls->m_Calls->Add(call);
+
+    for (Button* read : ReadBack(button))
+    {
+        EXPECT_EQ(read->get_navigation(), navigation);
+        EXPECT_EQ(read->get_colors(), colors);
+        EXPECT_EQ(read->get_transition(), Selectable::Transition::SpriteSwap);
+        EXPECT_EQ(Managed::ToUtf8(read->get_animationTriggers()->get_pressedTrigger()), "Squash");
+        panel->SetActive(true);
+        PointerEventData* click = PointerEventData::New(nullptr);
+        read->OnPointerClick(click);
+        EXPECT_FALSE(panel->get_activeInHierarchy());
+    }
+
+    ToggleGroup* group = Add<ToggleGroup>(NewObject("Group"));
+    group->set_allowSwitchOff(true);
+    Toggle* toggle = Add<Toggle>(NewRectObject("Toggle"));
+    toggle->set_group(group);
+    toggle->set_isOn(true);
+    for (Toggle* read : ReadBack(toggle))
+    {
+        EXPECT_EQ(read->get_group(), group);
+        EXPECT_TRUE(read->get_isOn());
+    }
+    for (ToggleGroup* read : ReadBack(group))
+    {
+        EXPECT_TRUE(read->get_allowSwitchOff());
     }
 }
 } // namespace
