@@ -26,7 +26,7 @@ void AppControllerLine(const char* text)
 }
 
 template <class Function, class... Args>
-void AppControllerCall(const Function& function, Args... args)
+void AppControllerCall(const Function& function, const Args&... args)
 {
     if (function)
     {
@@ -75,6 +75,14 @@ bool VorlaAppController::DidFinishLaunching()
     AppControllerLine("-> applicationDidFinishLaunching()");
     VorlaKit::GetCurrentDevice().generatesOrientationNotifications = true;
     AppControllerCall(m_Engine.startEngineNoGraphics);
+    if (m_LaunchOptions.localNotification.has_value())
+    {
+        AppControllerCall(m_Engine.storeLocalNotification, *m_LaunchOptions.localNotification);
+    }
+    if (m_LaunchOptions.remoteNotification.has_value())
+    {
+        AppControllerCall(m_Engine.storeRemoteNotification, *m_LaunchOptions.remoteNotification);
+    }
     if (m_RenderingAPISelected)
     {
         AssertString("[VorlaAppController selectRenderingApi] called twice");
@@ -180,19 +188,19 @@ void VorlaAppController::WillTerminate()
     }
 }
 
-void VorlaAppController::DidReceiveLocalNotification(const void* notification)
+void VorlaAppController::DidReceiveLocalNotification(const PlatformLocalNotification& notification)
 {
-    VorlaKit::NotificationCenter::Default().Post(kVorlaDidReceiveLocalNotification, this, notification);
+    VorlaKit::NotificationCenter::Default().Post(kVorlaDidReceiveLocalNotification, this, &notification);
     AppControllerCall(m_Engine.storeLocalNotification, notification);
 }
 
-void VorlaAppController::DidReceiveRemoteNotification(const void* notification)
+void VorlaAppController::DidReceiveRemoteNotification(const PlatformValue& payload)
 {
-    VorlaKit::NotificationCenter::Default().Post(kVorlaDidReceiveRemoteNotification, this, notification);
-    AppControllerCall(m_Engine.storeRemoteNotification, notification);
+    VorlaKit::NotificationCenter::Default().Post(kVorlaDidReceiveRemoteNotification, this, &payload);
+    AppControllerCall(m_Engine.storeRemoteNotification, payload);
 }
 
-void VorlaAppController::DidRegisterForRemoteNotificationsWithDeviceToken(const void* token, size_t length)
+void VorlaAppController::DidRegisterForRemoteNotificationsWithDeviceToken(const uint8_t* token, size_t length)
 {
     VorlaKit::NotificationCenter::Default().Post(kVorlaDidRegisterForRemoteNotificationsWithDeviceToken, this, token);
     AppControllerCall(m_Engine.storeDeviceToken, token, length);

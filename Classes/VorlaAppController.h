@@ -2,9 +2,11 @@
 
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Platform/Application/AppKitApplication.h"
+#include "Runtime/Platform/NotificationStore.h"
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace VorlaKit
@@ -42,11 +44,19 @@ struct AppControllerEngine
     std::function<void()> recreateSurfaceIfNeeded;
     std::function<void()> shutdown;
     std::function<void()> stopMotionSensors;
-    // Notifications and registration results handed to the engine for scripts.
-    std::function<void(const void* notification)> storeLocalNotification;
-    std::function<void(const void* notification)> storeRemoteNotification;
-    std::function<void(const void* token, size_t length)> storeDeviceToken;
+    // Notifications and registration results handed to the engine for scripts; a null error is one
+    // without a description.
+    std::function<void(const PlatformLocalNotification& notification)> storeLocalNotification;
+    std::function<void(const PlatformValue& payload)> storeRemoteNotification;
+    std::function<void(const uint8_t* token, size_t length)> storeDeviceToken;
     std::function<void(const char* error)> storeRegistrationError;
+};
+
+// What the application was launched for; only tests set it here (no notification service delivers).
+struct AppLaunchOptions
+{
+    std::optional<PlatformLocalNotification> localNotification;
+    std::optional<PlatformValue> remoteNotification;
 };
 
 // What a URL opening carries; an absent value is left out of the posted dictionary.
@@ -100,9 +110,9 @@ public:
         return SupportedInterfaceOrientations();
     }
 
-    void DidReceiveLocalNotification(const void* notification);
-    void DidReceiveRemoteNotification(const void* notification);
-    void DidRegisterForRemoteNotificationsWithDeviceToken(const void* token, size_t length);
+    void DidReceiveLocalNotification(const PlatformLocalNotification& notification);
+    void DidReceiveRemoteNotification(const PlatformValue& payload);
+    void DidRegisterForRemoteNotificationsWithDeviceToken(const uint8_t* token, size_t length);
     void DidFailToRegisterForRemoteNotificationsWithError(const char* error);
     bool OpenURL(const OpenURLRequest& request);
 
@@ -119,9 +129,13 @@ public:
     // The steps, for the shell to wire the ones that need the views once those exist.
     AppControllerEngine& GetEngine() { return m_Engine; }
 
+    // Stored when launching finishes, once the engine has started.
+    void SetLaunchOptions(AppLaunchOptions options) { m_LaunchOptions = std::move(options); }
+
 private:
     VorlaKit::MainQueue& m_MainQueue;
     AppControllerEngine m_Engine;
+    AppLaunchOptions m_LaunchOptions;
     FramePump m_FramePump;
     int m_RenderingAPI = apiNone;
     bool m_RenderingAPISelected = false;

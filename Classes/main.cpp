@@ -31,6 +31,8 @@
 #include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/Vorla/CameraCaptureLayer.h"
 #include "Classes/Vorla/DisplayManager.h"
+#include "Classes/Vorla/FullScreenMovie.h"
+#include "Classes/Vorla/GameControllers.h"
 #include "Classes/Vorla/GlesHelper.h"
 #include "Classes/Vorla/InputScript.h"
 #include "Classes/Vorla/KitDisplayPlatform.h"
@@ -40,9 +42,10 @@
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Classes/VorlaAppControllerViewHandling.h"
-#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Shell/ScriptedSession.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Application/AppKitApplication.h"
+#include "Platform/Application/AppKitControls.h"
 #include "Platform/Application/AppKitHeadless.h"
 #include "Platform/Application/AppKitInfo.h"
 #include "Platform/Application/AppKitRunLoop.h"
@@ -100,6 +103,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/SystemFonts.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Time/SteppedClock.h"
 #include "Runtime/Web/WebStream.h"
@@ -634,7 +638,15 @@ int main(int argc, char** argv)
     {
         VorlaSetLogCallback(&ShellLogRoute);
     }
+    // The system font presets follow the system version the shell compared.
+    {
+        const ShellOSVersionFlags& version = GetShellOSVersionFlags();
+        TextRenderingPrivate::SetSystemFontVersionFlags(
+            {version.atLeast7_0, version.atLeast8_0, version.atLeast8_1, version.atLeast8_2});
+    }
     InstallShellCameraCaptureLayer();
+    // The shell's movie calls: the full-screen movie over our clips.
+    InstallFullScreenMovies();
     // A change of the audio output device is the video players' audio route change.
     SetAudioDeviceChangedHook([] { VorlaKit::MediaAudioSession::Shared().NotifyRouteChanged(); });
     // Our tree wind kit simulates the wind objects of trees; installed before the engine's start-up,
@@ -792,6 +804,18 @@ int main(int argc, char** argv)
     g_WindowGLES = windowed != nullptr ? &windowed->GetGLESPlatform() : nullptr;
     g_UseSteppedClock = windowed == nullptr;
     g_Window = windowed.get();
+    // A web view's pages open where every web address goes: the system's browser when windowed.
+    VorlaKit::SetWebPageOpener(
+        [](const std::string& address, std::string& refusal)
+        {
+            if (!IsOpenableWebAddress(address))
+            {
+                refusal = "unsupported URL";
+                return false;
+            }
+            OpenExternalURL(address);
+            return true;
+        });
     if (windowed != nullptr)
     {
         // Only a windowed player has a browser to open web addresses in; headless, they are logged.
@@ -982,6 +1006,19 @@ int main(int argc, char** argv)
         // The engine's graphics start-up does not call the delegate back yet: the step runs here.
         TimeStartupStep(g_StartupTimes.surfacesMs, &CallbackGfxInited);
         StartMotionSensors(VorlaAccelerometerFrequency());
+        // Game controllers come through SDL, which only a windowed run loads; its window's event
+        // pump takes their presses off SDL's queue.
+        if (windowed != nullptr)
+        {
+            JoystickSink joysticks;
+            joysticks.setAxis = &VorlaSetJoystickAxis;
+            joysticks.setKey = &VorlaSetJoystickButton;
+            std::string reason;
+            if (!InstallGameControllers(joysticks, false, reason))
+            {
+                std::fprintf(stderr, "vorla-player: no game controllers: %s\n", reason.c_str());
+            }
+        }
         ResetInput();
         if (capturePath != nullptr)
         {
@@ -1011,6 +1048,10 @@ int main(int argc, char** argv)
     engine.notifyResuming = &VorlaNotifyResuming;
     engine.runFrame = &VorlaRunFrame;
     engine.runWillResignCallback = &VorlaRunWillResignCallback;
+    engine.storeLocalNotification = &VorlaStoreLocalNotification;
+    engine.storeRemoteNotification = &VorlaStoreRemoteNotification;
+    engine.storeDeviceToken = &VorlaStoreDeviceToken;
+    engine.storeRegistrationError = &VorlaStoreRegistrationError;
     engine.backgroundBehavior = []
     {
         const PlayerSettings* settings = GetPlayerSettings();
@@ -1029,6 +1070,7 @@ int main(int argc, char** argv)
             PrintSummary("window closed");
         }
         StopMotionSensors();
+        RemoveGameControllers();
         RemoveLocationSource();
         ShutdownInput();
         VorlaShutdown();

@@ -1,7 +1,7 @@
 // Bilinear scaling of a 1920 x 1080 frame to 910 x 512 (the custom-level screenshot) with one row
 // slice per processor core, against the same row body over every row on one thread. Aim: a speed-up
 // of at least 0.6 x the core count.
-#include "Game/SpriteBatch/Shell/TextureScale.h"
+#include "Game/SpriteBatch/Drawing/TextureScale.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"

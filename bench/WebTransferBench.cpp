@@ -1,6 +1,10 @@
 // A 64 MiB body from the loopback server through the platform transfer with the per-frame pump of
 // the libcurl connections, against curl_easy_perform writing the same body into one preallocated
-// buffer; both over plain HTTP and over the TLS listener with its test authority.
+// buffer; both over plain HTTP and over the TLS listener with its test authority. Each also reports
+// "extra_memory_per_body": the process's resident memory at its highest during its runs less what it
+// was once both servers held their bodies, over the body's size (the receive buffers are mapped pages,
+// which the heap counters would not see). The peer runs first: the platform transfer keeps one spare
+// receive mapping resident after its first transfer, and that counts against it, not the peer.
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
@@ -9,7 +13,10 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -56,20 +63,48 @@ LoopbackHttpsServer& TlsServer()
     return *server;
 }
 
+size_t ResidentBytes()
+{
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long total = 0;
+    unsigned long resident = 0;
+    if (statm == nullptr)
+    {
+        return 0;
+    }
+    const int read = std::fscanf(statm, "%lu %lu", &total, &resident);
+    std::fclose(statm);
+    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+size_t g_BaselineResidentBytes = 0;
+
+void ReportExtraMemory(benchmark::State& state, size_t peak)
+{
+    const size_t before = g_BaselineResidentBytes;
+    state.counters["extra_memory_per_body"] = double(peak > before ? peak - before : 0) / double(kBodySize);
+}
+
 void PlatformTransferWithFramePump(benchmark::State& state, const std::string& url, const std::string& authority)
 {
     VorlaWWWConnectionDelegate connections;
     connections.SetCertificateAuthorityFile(authority.c_str());
     SetHttpConnectionProvider(&connections);
+    size_t peak = 0;
     for (auto _ : state)
     {
         WWW* www = CreateWWW(url.c_str(), nullptr, -1, {}, false, Hash128(), 0);
         // One pump per frame; a frame with no other work waits up to a millisecond for data.
-        while (!www->IsDone())
+        for (unsigned frame = 0; !www->IsDone(); ++frame)
         {
             connections.Pump(1);
             UpdateAllWebStreams();
+            if (frame % 64 == 0)
+            {
+                peak = std::max(peak, ResidentBytes());
+            }
         }
+        peak = std::max(peak, ResidentBytes());
         if (www->GetError() != nullptr || www->GetSize() != kBodySize)
         {
             state.SkipWithError("the transfer failed");
@@ -78,6 +113,7 @@ void PlatformTransferWithFramePump(benchmark::State& state, const std::string& u
         www->Release();
     }
     SetHttpConnectionProvider(nullptr);
+    ReportExtraMemory(state, peak);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBodySize));
 }
 
@@ -104,6 +140,7 @@ void CurlEasyPerformIntoOneBuffer(benchmark::State& state, const std::string& ur
 {
     PreallocatedBody body;
     body.bytes.resize(kBodySize);
+    size_t peak = 0;
     for (auto _ : state)
     {
         body.size = 0;
@@ -120,9 +157,11 @@ void CurlEasyPerformIntoOneBuffer(benchmark::State& state, const std::string& ur
         {
             state.SkipWithError("the transfer failed");
         }
+        peak = std::max(peak, ResidentBytes());
         curl_easy_cleanup(easy);
         benchmark::DoNotOptimize(body.bytes.data());
     }
+    ReportExtraMemory(state, peak);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBodySize));
 }
 
@@ -146,10 +185,10 @@ void BM_CurlEasyPerformOverTlsIntoOneBuffer(benchmark::State& state)
     CurlEasyPerformIntoOneBuffer(state, TlsServer().URL("/body"), TlsServer().GetAuthorityFile());
 }
 
-BENCHMARK(BM_PlatformTransferWithFramePump)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CurlEasyPerformIntoOneBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlatformTransferOverTlsWithFramePump)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CurlEasyPerformOverTlsIntoOneBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlatformTransferWithFramePump)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlatformTransferOverTlsWithFramePump)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,6 +196,9 @@ int main(int argc, char** argv)
     GetMemoryManager().InitializeCurrentThread(0);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     benchmark::Initialize(&argc, argv);
+    Server();
+    TlsServer();
+    g_BaselineResidentBytes = ResidentBytes();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     curl_global_cleanup();

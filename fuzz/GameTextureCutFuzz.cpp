@@ -8,7 +8,7 @@
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Menus/CustomLevelLists.h"
-#include "Game/SpriteBatch/Shell/TextureScale.h"
+#include "Game/SpriteBatch/Drawing/TextureScale.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"

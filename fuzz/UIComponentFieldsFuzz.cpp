@@ -5,14 +5,21 @@
 // byte-swapped or the type-tree-checked read, then the event system's Update and one event of each
 // kind sent to the trigger; the layout groups, the layout element, the fitters and the canvas scaler
 // (sizes, counts, ratios and DPIs of any value, enumeration values out of range), then the size
-// questions of each layout element and the scaler's update without a canvas. Expected: no crash, no
-// read past the data, no exception escaping.
+// questions of each layout element and the scaler's update without a canvas; the raw image (texture
+// missing, UV rectangles of any value), the graphic raycaster (blocking kinds out of range), the
+// mask and the three vertex effects (colours and distances with NaN and infinity), the image (types,
+// methods and origins out of range, amounts of any value), then the raycaster's answers without a
+// canvas, each effect over a fixed quad, the image's repair after loading and its radial cut of a
+// quad; the text with its font settings (sizes outside 0..300, missing fonts), then their repair
+// after loading, which leaves the three sizes within 0..300. Expected: no crash, no
+// read past the data, no exception escaping, no effect output beyond five times its input.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
-// bytes in the other byte order; bits 2-5: the component, 0 the event system, 1 the event trigger,
+// bytes in the other byte order; bits 2-7: the component, 0 the event system, 1 the event trigger,
 // 2 to 8 the layout components, 9 the standalone module, 10 the touch module, 11 the 3D raycaster,
-// 12 the 2D raycaster, above 12 the event system again), for the checked reads the tree patches of
-// FuzzTreePatch.h applied to the component's own tree, then the field bytes.
+// 12 the 2D raycaster, 13 the raw image, 14 the graphic raycaster, 15 the mask, 16 the shadow, 17
+// the outline, 18 position-as-UV1, 19 the image, 20 the text, above 20 the event system again), for the checked reads
+// the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
 #include "FuzzTreePatch.h"
@@ -34,16 +41,26 @@
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/FontData.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
 #include "ScriptAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
 #include "ScriptAPI/UI/Layout/GridLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/LayoutElement.h"
+#include "ScriptAPI/UI/Mask.h"
+#include "ScriptAPI/UI/PositionAsUV1.h"
+#include "ScriptAPI/UI/RawImage.h"
+#include "ScriptAPI/UI/Shadow.h"
+#include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/UIStatics.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace
 {
@@ -220,6 +237,150 @@ bool ReadLayoutComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size_
             return false;
     }
 }
+
+// The effects' work over one quad. A component without a game object is not active, so the shadow
+// step is reached directly.
+struct ShadowStep : VorlaEngine::UI::Shadow
+{
+    using Shadow::ApplyShadow;
+};
+
+Managed::List<VorlaEngine::UIVertex>* Quad()
+{
+    auto* verts = Managed::NewList<VorlaEngine::UIVertex>();
+    for (int i = 0; i < 4; ++i)
+    {
+        VorlaEngine::UIVertex vertex = VorlaEngine::UIVertex::simpleVert;
+        vertex.position = VorlaEngine::Vector3(float(i & 2), float((i + 1) & 2), 0.0f);
+        verts->Add(vertex);
+    }
+    return verts;
+}
+
+void ShadowQuad(VorlaEngine::UI::Shadow* shadow, int copies)
+{
+    Managed::List<VorlaEngine::UIVertex>* verts = Quad();
+    const VorlaEngine::Color32 color(shadow->get_effectColor());
+    const VorlaEngine::Vector2 distance = shadow->get_effectDistance();
+    for (int i = 0; i < copies; ++i)
+    {
+        (shadow->*(&ShadowStep::ApplyShadow))(verts, color, i * 4, (i + 1) * 4, distance.x, -distance.y);
+    }
+    if (verts->Count() != 4 * (copies + 1))
+    {
+        std::abort();
+    }
+}
+
+// After loading the fill settings are usable, and a radial cut by them keeps the quad finite.
+void RepairAndCut(VorlaEngine::UI::Image* image)
+{
+    using VorlaEngine::UI::Image;
+    image->OnAfterDeserialize();
+    const int32_t origin = image->get_fillOrigin();
+    const bool bar = image->get_fillMethod() == Image::FillMethod::Horizontal ||
+                     image->get_fillMethod() == Image::FillMethod::Vertical;
+    const float amount = image->get_fillAmount();
+    if (origin < 0 || origin > 3 || (bar && origin > 1) || !(amount >= 0.0f && amount <= 1.0f))
+    {
+        std::abort();
+    }
+    auto* xy = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Vector2>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Vector2>(), 4));
+    auto* uv = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Vector2>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Vector2>(), 4));
+    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        Managed::ArrayAt<VorlaEngine::Vector2>(xy, i) = VorlaEngine::Vector2(corners[i][0], corners[i][1]);
+        Managed::ArrayAt<VorlaEngine::Vector2>(uv, i) = VorlaEngine::Vector2(corners[i][0], corners[i][1]);
+    }
+    Image::RadialCut(xy, uv, amount, image->get_fillClockwise(), origin);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const VorlaEngine::Vector2 p = Managed::ArrayAt<VorlaEngine::Vector2>(xy, i);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        {
+            std::abort();
+        }
+    }
+}
+
+// The graphics' components: true when `kind` named one.
+bool ReadGraphicComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
+{
+    using namespace VorlaEngine::UI;
+    switch (kind)
+    {
+        case 13:
+        {
+            RawImage* image = ReadComponent<RawImage>(mode, data, size);
+            volatile float sum = image->get_uvRect().xMax() + image->get_uvRect().yMax();
+            (void)sum;
+            return true;
+        }
+        case 14:
+        {
+            GraphicRaycaster* raycaster = ReadComponent<GraphicRaycaster>(mode, data, size);
+            volatile int64_t priorities =
+                int64_t(raycaster->get_sortOrderPriority()) + int64_t(raycaster->get_renderOrderPriority());
+            (void)priorities;
+            auto* results = Managed::NewList<RaycastResult>();
+            raycaster->Raycast(PointerEventData::New(nullptr), results);
+            if (results->Count() != 0 || raycaster->get_eventCamera() != nullptr)
+            {
+                std::abort();
+            }
+            return true;
+        }
+        case 15:
+        {
+            Mask* mask = ReadComponent<Mask>(mode, data, size);
+            if (mask->MaskEnabled())
+            {
+                std::abort();
+            }
+            return true;
+        }
+        case 16:
+            ShadowQuad(ReadComponent<Shadow>(mode, data, size), 1);
+            return true;
+        case 17:
+            ShadowQuad(ReadComponent<Outline>(mode, data, size), 4);
+            return true;
+        case 18:
+        {
+            PositionAsUV1* effect = ReadComponent<PositionAsUV1>(mode, data, size);
+            effect->ModifyVertices(Quad());
+            return true;
+        }
+        case 19:
+            RepairAndCut(ReadComponent<Image>(mode, data, size));
+            return true;
+        case 20:
+        {
+            Text* text = ReadComponent<Text>(mode, data, size);
+            // The load calls the record's hook; a record the bytes left out is none to repair.
+            if (FontData* fontData = text->m_FontData)
+            {
+                fontData->OnAfterDeserialize();
+                const int32_t sizes[] = {fontData->get_fontSize(), fontData->get_minSize(), fontData->get_maxSize()};
+                for (int32_t value : sizes)
+                {
+                    if (value < 0 || value > FontData::kMaxFontSize)
+                    {
+                        std::abort();
+                    }
+                }
+                volatile int32_t pivot = int32_t(Text::GetTextAnchorPivot(fontData->get_alignment()).x);
+                (void)pivot;
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -258,6 +419,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TreeOf<VorlaEngine::UI::ContentSizeFitter>();
     TreeOf<VorlaEngine::UI::AspectRatioFitter>();
     TreeOf<VorlaEngine::UI::CanvasScaler>();
+    TreeOf<VorlaEngine::UI::RawImage>();
+    TreeOf<VorlaEngine::UI::GraphicRaycaster>();
+    TreeOf<VorlaEngine::UI::Mask>();
+    TreeOf<VorlaEngine::UI::Shadow>();
+    TreeOf<VorlaEngine::UI::Outline>();
+    TreeOf<VorlaEngine::UI::PositionAsUV1>();
+    TreeOf<VorlaEngine::UI::Image>();
+    TreeOf<VorlaEngine::UI::Text>();
     return 0;
 }
 
@@ -270,8 +439,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     VorlaEngine::UI::ResetUIStatics();
-    const uint32_t kind = (mode >> 2) & 15;
-    if (ReadLayoutComponent(kind, mode, data, size))
+    const uint32_t kind = uint32_t(mode >> 2);
+    if (ReadLayoutComponent(kind, mode, data, size) || ReadGraphicComponent(kind, mode, data, size))
     {
         return 0;
     }

@@ -185,24 +185,37 @@ void VorlaViewControllerBase::ViewWillTransitionToSize(VorlaKit::Size size,
     ViewController::ViewWillTransitionToSize(size, coordinator);
 }
 
-void AddViewControllerRotationHandling(VorlaViewControllerBase& controller, const RotationHandling& hooks)
+namespace
+{
+void InstallRotationHooks(RotationHandling& handling, const RotationHandling& hooks)
 {
     const bool system8 = VorlaKit::SystemVersionAtLeast(VorlaKit::GetCurrentDevice().systemVersion.c_str(), "8.0");
     if (system8 && hooks.willTransition)
     {
-        controller.rotationHandling.willTransition = hooks.willTransition;
+        handling.willTransition = hooks.willTransition;
     }
     else
     {
-        controller.rotationHandling.willRotate = hooks.willRotate;
-        controller.rotationHandling.didRotate = hooks.didRotate;
+        handling.willRotate = hooks.willRotate;
+        handling.didRotate = hooks.didRotate;
     }
+}
+} // namespace
+
+void AddViewControllerRotationHandling(VorlaViewControllerBase& controller, const RotationHandling& hooks)
+{
+    InstallRotationHooks(controller.rotationHandling, hooks);
 }
 
 void AddDefaultRotationHandling(VorlaViewControllerBase& controller)
 {
-    AddViewControllerRotationHandling(
-        controller, RotationHandling{&ControllerWillRotate, &ControllerDidRotate, &ControllerWillTransition});
+    AddDefaultRotationHandling(controller.rotationHandling);
+}
+
+void AddDefaultRotationHandling(RotationHandling& handling)
+{
+    InstallRotationHooks(handling,
+                         RotationHandling{&ControllerWillRotate, &ControllerDidRotate, &ControllerWillTransition});
 }
 
 int VorlaDefaultViewController::SupportedInterfaceOrientations() const

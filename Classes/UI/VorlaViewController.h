@@ -60,6 +60,8 @@ public:
 void AddViewControllerRotationHandling(VorlaViewControllerBase& controller, const RotationHandling& hooks);
 // The base controller's hooks, on another controller.
 void AddDefaultRotationHandling(VorlaViewControllerBase& controller);
+// The same hooks into the handling of a controller of another family (the movie's).
+void AddDefaultRotationHandling(RotationHandling& handling);
 
 class VorlaDefaultViewController final : public VorlaViewControllerBase
 {

@@ -1,7 +1,9 @@
 // Game controllers mapped onto the input manager's joysticks.
 #include "Classes/Vorla/GameControllers.h"
 
+#include "Platform/Application/AppKitControllers.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Platform/TouchPool.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,8 @@
 namespace
 {
 std::array<uint8_t, 4> g_PauseToggles{};
+JoystickSink g_InstalledSink;
+bool g_PumpQueue = false;
 
 int KeyFor(const char* name)
 {
@@ -108,4 +112,79 @@ void PollGameControllers(const ControllerList& controllers, const JoystickSink& 
 void ResetGameControllers()
 {
     g_PauseToggles.fill(0);
+}
+
+size_t KitControllerList::Count() const
+{
+    return VorlaKit::GetGameControllerCount();
+}
+
+bool KitControllerList::Read(size_t index, ControllerElements& elements) const
+{
+    using VorlaKit::ControllerAxis;
+    using VorlaKit::ControllerButton;
+    VorlaKit::ControllerReading reading;
+    if (!VorlaKit::ReadGameController(index, reading))
+    {
+        return false;
+    }
+    const auto axis = [&](ControllerAxis which)
+    {
+        return reading.axis[int(which)];
+    };
+    const auto button = [&](ControllerButton which)
+    {
+        return reading.button[int(which)];
+    };
+    elements = ControllerElements();
+    elements.extended = reading.hasAxis[int(ControllerAxis::LeftX)] && reading.hasAxis[int(ControllerAxis::LeftY)] &&
+                        reading.hasAxis[int(ControllerAxis::RightX)] && reading.hasAxis[int(ControllerAxis::RightY)] &&
+                        reading.hasAxis[int(ControllerAxis::LeftTrigger)] &&
+                        reading.hasAxis[int(ControllerAxis::RightTrigger)];
+    elements.leftStickX = ScaleStickValue(axis(ControllerAxis::LeftX));
+    elements.leftStickY = ScaleStickValue(axis(ControllerAxis::LeftY));
+    elements.rightStickX = ScaleStickValue(axis(ControllerAxis::RightX));
+    elements.rightStickY = ScaleStickValue(axis(ControllerAxis::RightY));
+    elements.leftTrigger = ScaleTriggerValue(axis(ControllerAxis::LeftTrigger));
+    elements.rightTrigger = ScaleTriggerValue(axis(ControllerAxis::RightTrigger));
+    elements.padUp = button(ControllerButton::DpadUp);
+    elements.padRight = button(ControllerButton::DpadRight);
+    elements.padDown = button(ControllerButton::DpadDown);
+    elements.padLeft = button(ControllerButton::DpadLeft);
+    elements.leftShoulder = button(ControllerButton::LeftShoulder);
+    elements.rightShoulder = button(ControllerButton::RightShoulder);
+    elements.buttonY = button(ControllerButton::Y);
+    elements.buttonB = button(ControllerButton::B);
+    elements.buttonA = button(ControllerButton::A);
+    elements.buttonX = button(ControllerButton::X);
+    return true;
+}
+
+bool InstallGameControllers(const JoystickSink& sink, bool pumpQueue, std::string& error)
+{
+    if (!VorlaKit::LoadGameControllerFramework(error))
+    {
+        return false;
+    }
+    g_InstalledSink = sink;
+    g_PumpQueue = pumpQueue;
+    SetGameControllerPoll(&PollInstalledGameControllers);
+    return true;
+}
+
+void RemoveGameControllers()
+{
+    SetGameControllerPoll(nullptr);
+    VorlaKit::CloseGameControllerFramework();
+    ResetGameControllers();
+}
+
+void PollInstalledGameControllers()
+{
+    if (g_InstalledSink.setAxis == nullptr || g_InstalledSink.setKey == nullptr)
+    {
+        return;
+    }
+    VorlaKit::PumpGameControllers(g_PumpQueue, &PressPauseButton);
+    PollGameControllers(KitControllerList(), g_InstalledSink);
 }

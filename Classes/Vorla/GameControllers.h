@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Game controllers as the input manager's joysticks: every frame each open controller's elements
 // become joystick axes and the keys "joystick N button B" and "joystick button B".
@@ -60,3 +61,19 @@ void PollGameControllers(const ControllerList& controllers, const JoystickSink& 
 
 // Tests only: every pause toggle cleared.
 void ResetGameControllers();
+
+// The kit's open controllers, in its order.
+class KitControllerList final : public ControllerList
+{
+public:
+    size_t Count() const override;
+    bool Read(size_t index, ControllerElements& elements) const override;
+};
+
+// Opens the kit's game-controller framework and makes the input frame's end poll it: the pause
+// presses since the last frame, then the mapping into `sink`. `pumpQueue` when no window pumps the
+// kit's events. False, with the reason, when the framework cannot be had (nothing is installed).
+bool InstallGameControllers(const JoystickSink& sink, bool pumpQueue, std::string& error);
+void RemoveGameControllers();
+// What the installed poll runs at the end of every input frame.
+void PollInstalledGameControllers();

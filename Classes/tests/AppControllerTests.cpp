@@ -201,3 +201,46 @@ TEST(AppController, ResignPausesOrOnlyRemovesFocusByTheBackgroundBehaviour)
     EXPECT_NE(out.find("WARNING -> applicationDidReceiveMemoryWarning()\n"), std::string::npos);
     EXPECT_NE(out.find("-> applicationWillTerminate()\n"), std::string::npos);
 }
+
+TEST(AppController, LaunchOptionsAndDeliveriesReachTheStoreAfterTheEngineStarts)
+{
+    VorlaKit::MainQueue queue;
+    AppControllerRecorder recorder;
+    AppControllerEngine engine = recorder.Engine();
+    engine.storeLocalNotification = [&](const PlatformLocalNotification& notification)
+    {
+        recorder.calls.push_back("local " + notification.alertBody);
+    };
+    engine.storeRemoteNotification = [&](const PlatformValue& payload)
+    {
+        recorder.calls.push_back("remote " + payload.Find("id")->AsText());
+    };
+    engine.storeDeviceToken = [&](const uint8_t* token, size_t length)
+    {
+        recorder.calls.push_back("token " + std::string(reinterpret_cast<const char*>(token), length));
+    };
+    engine.storeRegistrationError = [&](const char* error)
+    {
+        recorder.calls.push_back(std::string("error ") + (error != nullptr ? error : "(none)"));
+    };
+    VorlaAppController controller(queue, std::move(engine), recorder.Steps());
+    AppLaunchOptions options;
+    options.localNotification = PlatformLocalNotification();
+    options.localNotification->alertBody = "wake";
+    options.remoteNotification = PlatformValue::Dictionary();
+    options.remoteNotification->Set("id", PlatformValue::Text("7"));
+    controller.SetLaunchOptions(std::move(options));
+    testing::internal::CaptureStdout();
+    controller.DidFinishLaunching();
+    EXPECT_EQ(recorder.calls, (Calls{"noGraphics", "local wake", "remote 7", "select", "createUI"}));
+
+    recorder.calls.clear();
+    PlatformLocalNotification later;
+    later.alertBody = "later";
+    controller.DidReceiveLocalNotification(later);
+    const uint8_t token[] = {'a', 'b'};
+    controller.DidRegisterForRemoteNotificationsWithDeviceToken(token, sizeof(token));
+    controller.DidFailToRegisterForRemoteNotificationsWithError(nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(recorder.calls, (Calls{"local later", "token ab", "error (none)"}));
+}

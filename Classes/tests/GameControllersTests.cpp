@@ -1,10 +1,14 @@
 // Game controllers through the mapping into joystick axes and both key names of every button.
 #include "Classes/Vorla/GameControllers.h"
+#include "Platform/Application/AppKitControllers.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Platform/TouchPool.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -155,4 +159,108 @@ TEST_F(GameControllersTest, TheSharedKeyCarriesTheLastPadPolled)
     pads.pads = {ControllerElements(), pressed};
     Poll();
     EXPECT_TRUE(KeyDown("joystick button 14"));
+}
+
+namespace
+{
+using VorlaKit::ControllerAxis;
+using VorlaKit::ControllerButton;
+using VorlaKit::VirtualGameController;
+
+// The kit's controllers over SDL's virtual joysticks, polled at the end of each input frame.
+class KitGameControllersTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        g_Axes.clear();
+        g_Keys.clear();
+        JoystickSink sink;
+        sink.setAxis = &RecordAxis;
+        sink.setKey = &RecordKey;
+        std::string error;
+        ASSERT_TRUE(InstallGameControllers(sink, true, error)) << error;
+    }
+
+    void TearDown() override
+    {
+        pads.clear();
+        RemoveGameControllers();
+    }
+
+    VirtualGameController& Attach(bool sticksAndTriggers)
+    {
+        std::string error;
+        pads.push_back(VirtualGameController::Attach(sticksAndTriggers, error));
+        EXPECT_NE(pads.back(), nullptr) << error;
+        return *pads.back();
+    }
+
+    void Frame()
+    {
+        g_Axes.clear();
+        EndInputFrame();
+    }
+
+    std::vector<std::unique_ptr<VirtualGameController>> pads;
+};
+} // namespace
+
+TEST_F(KitGameControllersTest, AnExtendedPadsStickDownReadsAxisOnePositiveAndOnePauseOneFrameDown)
+{
+    VirtualGameController& pad = Attach(true);
+    Frame();
+    pad.SetAxis(ControllerAxis::LeftY, 32767);
+    pad.SetAxis(ControllerAxis::RightTrigger, 32767);
+    Frame();
+    EXPECT_FLOAT_EQ(Axis(1, 1), 1.0f);
+    EXPECT_FLOAT_EQ(Axis(1, 0), 0.0f);
+    EXPECT_TRUE(KeyDown("joystick 1 button 11"));
+    EXPECT_FALSE(KeyDown("joystick 1 button 0"));
+
+    // Pressed and released between two frames (the window's pump takes the press off the queue in
+    // between): one frame down on both names, then up.
+    pad.SetButton(ControllerButton::Start, true);
+    VorlaKit::TakeGameControllerEvents(true);
+    pad.SetButton(ControllerButton::Start, false);
+    Frame();
+    EXPECT_TRUE(KeyDown("joystick 1 button 0"));
+    EXPECT_TRUE(KeyDown("joystick button 0"));
+    Frame();
+    EXPECT_FALSE(KeyDown("joystick 1 button 0"));
+    EXPECT_FALSE(KeyDown("joystick button 0"));
+}
+
+TEST_F(KitGameControllersTest, APadWithoutSticksReportsItsPadOnAxesZeroAndOneOnly)
+{
+    VirtualGameController& pad = Attach(false);
+    Frame();
+    pad.SetButton(ControllerButton::DpadLeft, true);
+    pad.SetButton(ControllerButton::DpadDown, true);
+    Frame();
+    EXPECT_FLOAT_EQ(Axis(1, 0), -1.0f);
+    EXPECT_FLOAT_EQ(Axis(1, 1), 1.0f);
+    for (int axis : {2, 3, 10, 11})
+    {
+        EXPECT_FALSE(HasAxis(1, axis)) << axis;
+    }
+    EXPECT_TRUE(KeyDown("joystick 1 button 6"));
+    EXPECT_TRUE(KeyDown("joystick 1 button 7"));
+}
+
+TEST_F(KitGameControllersTest, ControllersKeepTheKitsOrderAndTheSharedKeyCarriesTheSecond)
+{
+    Attach(true);
+    VirtualGameController& second = Attach(false);
+    Frame();
+    ASSERT_EQ(VorlaKit::GetGameControllerCount(), 2u);
+    second.SetButton(ControllerButton::A, true);
+    Frame();
+    EXPECT_FALSE(KeyDown("joystick 1 button 14"));
+    EXPECT_TRUE(KeyDown("joystick 2 button 14"));
+    EXPECT_TRUE(KeyDown("joystick button 14"));
+    pads.erase(pads.begin());
+    Frame();
+    EXPECT_EQ(VorlaKit::GetGameControllerCount(), 1u);
+    EXPECT_TRUE(KeyDown("joystick 1 button 14"));
 }

@@ -181,6 +181,12 @@ void Application::DeliverTouches(const TouchEvent& event, int32_t changedPhase)
         {
             touch.view = ViewOfTouch(touch);
         }
+        touch.gestureRecognizers.clear();
+        for (View* view = touch.view; view != nullptr; view = view->GetSuperview())
+        {
+            touch.gestureRecognizers.insert(touch.gestureRecognizers.end(), view->gestureRecognizers.begin(),
+                                            view->gestureRecognizers.end());
+        }
         if (first == nullptr && touch.phase != kTouchStationary)
         {
             first = touch.view;

@@ -95,6 +95,11 @@ public:
 
     int GetStatusBarOrientation() const { return m_StatusBarOrientation; }
 
+    // Hidden from launch, as the player's settings ask.
+    bool IsStatusBarHidden() const { return m_StatusBarHidden; }
+
+    void SetStatusBarHidden(bool hidden) { m_StatusBarHidden = hidden; }
+
     void SetStatusBarOrientation(int orientation) { m_StatusBarOrientation = orientation; }
 
     // The display links the run loop fires at each vertical blank (borrowed).
@@ -155,6 +160,7 @@ private:
     // The view each touch that has not ended began on.
     std::vector<std::pair<int64_t, View*>> m_TouchViews;
     int m_StatusBarOrientation = 1;
+    bool m_StatusBarHidden = true;
     int64_t m_VerticalBlanks = 0;
     bool m_Launched = false;
     bool m_Active = false;

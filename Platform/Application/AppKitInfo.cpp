@@ -1,5 +1,7 @@
 #include "Platform/Application/AppKitInfo.h"
 
+#include "Runtime/Core/Utilities/VersionNumber.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,27 +90,7 @@ DeviceDescription& GetCurrentDevice()
 
 bool SystemVersionAtLeast(const char* version, const char* minimum)
 {
-    const char* a = version != nullptr ? version : "";
-    const char* b = minimum != nullptr ? minimum : "";
-    // A missing part counts as 0; text that is not a number ends the comparison.
-    for (int part = 0; part < 8 && (*a != '\0' || *b != '\0'); ++part)
-    {
-        char* endA = nullptr;
-        char* endB = nullptr;
-        const long partA = std::strtol(a, &endA, 10);
-        const long partB = std::strtol(b, &endB, 10);
-        if (partA != partB)
-        {
-            return partA > partB;
-        }
-        if ((endA == a && *a != '\0') || (endB == b && *b != '\0'))
-        {
-            break;
-        }
-        a = *endA == '.' ? endA + 1 : endA;
-        b = *endB == '.' ? endB + 1 : endB;
-    }
-    return true;
+    return ::SystemVersionAtLeast(version, minimum);
 }
 
 void PlatformLog(const char* format, ...)

@@ -1,13 +1,12 @@
-// The windowed backend's SDL side: the only source that includes SDL.
+// The windowed backend's SDL side.
+#include "Platform/Application/AppKitSdlLibrary.h"
 #include "Platform/Application/AppKitWindowed.h"
-#include "Runtime/Core/Utilities/SystemLibrary.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 
 #include <EGL/egl.h>
 #include <SDL.h>
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -15,94 +14,6 @@ namespace VorlaKit
 {
 namespace
 {
-// SDL's entry points, loaded when the first window is made. Linking SDL would load it and the forty
-// libraries behind it (sound servers, X11, Wayland, codecs) into every process, headless ones
-// included, before main.
-struct SdlLibrary
-{
-    decltype(&::SDL_SetHint) setHint;
-    decltype(&::SDL_InitSubSystem) initSubSystem;
-    decltype(&::SDL_QuitSubSystem) quitSubSystem;
-    decltype(&::SDL_GetError) getError;
-    decltype(&::SDL_GL_SetAttribute) glSetAttribute;
-    decltype(&::SDL_CreateWindow) createWindow;
-    decltype(&::SDL_DestroyWindow) destroyWindow;
-    decltype(&::SDL_GL_CreateContext) glCreateContext;
-    decltype(&::SDL_GL_DeleteContext) glDeleteContext;
-    decltype(&::SDL_GL_MakeCurrent) glMakeCurrent;
-    decltype(&::SDL_GL_SetSwapInterval) glSetSwapInterval;
-    decltype(&::SDL_GL_GetDrawableSize) glGetDrawableSize;
-    decltype(&::SDL_GL_SwapWindow) glSwapWindow;
-    decltype(&::SDL_GL_GetProcAddress) glGetProcAddress;
-    decltype(&::SDL_EnableScreenSaver) enableScreenSaver;
-    decltype(&::SDL_DisableScreenSaver) disableScreenSaver;
-    decltype(&::SDL_ShowCursor) showCursor;
-    decltype(&::SDL_SetRelativeMouseMode) setRelativeMouseMode;
-    decltype(&::SDL_PollEvent) pollEvent;
-    decltype(&::SDL_PushEvent) pushEvent;
-    decltype(&::SDL_StartTextInput) startTextInput;
-};
-
-SdlLibrary gSdl{};
-const SdlLibrary* gLoadedSdl = nullptr;
-std::string gSdlLoadError;
-std::once_flag gSdlOnce;
-
-void LoadSdlOnce()
-{
-    SystemLibrary library;
-    std::string reason;
-    if (!library.Open("libSDL2-2.0.so.0", reason))
-    {
-        gSdlLoadError = "SDL2 could not be loaded: " + reason;
-        return;
-    }
-    library.Resolve("SDL_SetHint", gSdl.setHint);
-    library.Resolve("SDL_InitSubSystem", gSdl.initSubSystem);
-    library.Resolve("SDL_QuitSubSystem", gSdl.quitSubSystem);
-    library.Resolve("SDL_GetError", gSdl.getError);
-    library.Resolve("SDL_GL_SetAttribute", gSdl.glSetAttribute);
-    library.Resolve("SDL_CreateWindow", gSdl.createWindow);
-    library.Resolve("SDL_DestroyWindow", gSdl.destroyWindow);
-    library.Resolve("SDL_GL_CreateContext", gSdl.glCreateContext);
-    library.Resolve("SDL_GL_DeleteContext", gSdl.glDeleteContext);
-    library.Resolve("SDL_GL_MakeCurrent", gSdl.glMakeCurrent);
-    library.Resolve("SDL_GL_SetSwapInterval", gSdl.glSetSwapInterval);
-    library.Resolve("SDL_GL_GetDrawableSize", gSdl.glGetDrawableSize);
-    library.Resolve("SDL_GL_SwapWindow", gSdl.glSwapWindow);
-    library.Resolve("SDL_GL_GetProcAddress", gSdl.glGetProcAddress);
-    library.Resolve("SDL_EnableScreenSaver", gSdl.enableScreenSaver);
-    library.Resolve("SDL_DisableScreenSaver", gSdl.disableScreenSaver);
-    library.Resolve("SDL_ShowCursor", gSdl.showCursor);
-    library.Resolve("SDL_SetRelativeMouseMode", gSdl.setRelativeMouseMode);
-    library.Resolve("SDL_PollEvent", gSdl.pollEvent);
-    library.Resolve("SDL_PushEvent", gSdl.pushEvent);
-    library.Resolve("SDL_StartTextInput", gSdl.startTextInput);
-    if (!library.Missing().empty())
-    {
-        gSdlLoadError = "SDL2 lacks " + library.Missing();
-        return;
-    }
-    gLoadedSdl = &gSdl;
-}
-
-// Null, with the reason in `error`, when the library or one of its entry points is missing.
-const SdlLibrary* LoadSdlLibrary(std::string& error)
-{
-    std::call_once(gSdlOnce, &LoadSdlOnce);
-    if (gLoadedSdl == nullptr)
-    {
-        error = gSdlLoadError;
-    }
-    return gLoadedSdl;
-}
-
-// Only valid once LoadSdlLibrary answered the library: every window is made after that.
-const SdlLibrary& Sdl()
-{
-    return gSdl;
-}
-
 // The window's OpenGL ES 3 context; SDL is told to make it over EGL, as the offscreen kit does.
 class SdlWindowGLES final : public GLESPlatform
 {
@@ -416,6 +327,9 @@ void PumpSdlEvents(Application& application, Size& windowSize)
             case SDL_TEXTEDITING:
                 router.EditingText(
                     std::string_view(event.edit.text, strnlen(event.edit.text, sizeof(event.edit.text))));
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                NoteControllerButtonDown(event.cbutton.which, event.cbutton.button);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:

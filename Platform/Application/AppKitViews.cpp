@@ -169,3 +169,49 @@ void Window::SetRootViewController(ViewController* controller)
     }
 }
 } // namespace VorlaKit
+
+namespace VorlaKit
+{
+void ViewController::PresentViewController(ViewController* presented)
+{
+    if (presented == nullptr || m_Presented != nullptr || presented->m_Presenting != nullptr)
+    {
+        return;
+    }
+    m_Presented = presented;
+    presented->m_Presenting = this;
+    ViewWillDisappear(false);
+    presented->ViewWillAppear(false);
+    View* root = m_View;
+    while (root != nullptr && root->GetSuperview() != nullptr)
+    {
+        root = root->GetSuperview();
+    }
+    if (root != nullptr && presented->GetView() != nullptr)
+    {
+        presented->GetView()->SetBounds(root->GetBounds());
+        root->AddSubview(presented->GetView());
+    }
+    ViewDidDisappear(false);
+    presented->ViewDidAppear(false);
+}
+
+void ViewController::DismissPresentedViewController()
+{
+    ViewController* presented = m_Presented;
+    if (presented == nullptr)
+    {
+        return;
+    }
+    presented->ViewWillDisappear(false);
+    ViewWillAppear(false);
+    if (presented->GetView() != nullptr)
+    {
+        presented->GetView()->RemoveFromSuperview();
+    }
+    m_Presented = nullptr;
+    presented->m_Presenting = nullptr;
+    presented->ViewDidDisappear(false);
+    ViewDidAppear(false);
+}
+} // namespace VorlaKit

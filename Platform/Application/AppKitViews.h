@@ -73,6 +73,24 @@ enum TouchPhase : int32_t
 
 class View;
 
+// A gesture recognizer attached to a view; the kit recognises nothing itself, it only lists a
+// view's recognizers on the touches that begin on it, for those who look at them.
+struct GestureRecognizer
+{
+    enum class Kind
+    {
+        Tap,
+        Pinch,
+        Pan,
+        Swipe,
+        LongPress,
+        Rotation,
+    };
+
+    Kind kind = Kind::Tap;
+    bool enabled = true;
+};
+
 struct Touch
 {
     int64_t id = 0;
@@ -85,6 +103,8 @@ struct Touch
     double timestamp = 0; // seconds
     // The view the touch landed on when it began (the application fills it in at delivery).
     View* view = nullptr;
+    // The recognizers of that view and the views above it (filled in at delivery; borrowed).
+    std::vector<GestureRecognizer*> gestureRecognizers;
 };
 
 // Every touch on the screen at the moment of the event, the changed ones with their new phase.
@@ -177,6 +197,8 @@ public:
     bool hidden = false;
     // Receives the touch calls of touches that landed on it or on a subview that does not.
     bool takesTouches = false;
+    // Borrowed.
+    std::vector<GestureRecognizer*> gestureRecognizers;
 
 private:
     Point m_Origin;
@@ -251,10 +273,21 @@ public:
     // The size-change call of system 8 and later.
     virtual void ViewWillTransitionToSize(Size, TransitionCoordinator&) {}
 
+    // Shows the controller's view over this one's window, at once: this controller's disappear calls
+    // and the presented one's appear calls, in the will-then-did order. Dismissing reverses them.
+    void PresentViewController(ViewController* presented);
+    void DismissPresentedViewController();
+
+    ViewController* GetPresentedViewController() const { return m_Presented; }
+
+    ViewController* GetPresentingViewController() const { return m_Presenting; }
+
     bool wantsFullScreenLayout = false;
 
 private:
     View* m_View = nullptr;
+    ViewController* m_Presented = nullptr;
+    ViewController* m_Presenting = nullptr;
     int m_InterfaceOrientation = 1;
 };
 

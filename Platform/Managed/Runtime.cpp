@@ -199,6 +199,12 @@ void* OutOfMemory(size_t)
 // formats with one numeric argument.
 void Warn(char* format, GC_word argument)
 {
+    // The collector's hint that a large block had to skip blacklisted pages is about its own heap
+    // layout, comes and goes with where false pointers happen to land, and asks nothing of anyone.
+    if (std::strstr(format, "very large block"))
+    {
+        return;
+    }
     char text[512];
     std::snprintf(text, sizeof(text), format, static_cast<unsigned long>(argument));
     LogToConsole("%s", text);

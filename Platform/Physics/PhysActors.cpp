@@ -24,8 +24,34 @@ void RigidDynamicImpl::ApplyMassProperties()
     m_Body->updateInertiaTensor();
 }
 
+void RigidDynamicImpl::setActorFlag(ActorFlag::Enum flag, bool value)
+{
+    if (flag != ActorFlag::eDISABLE_GRAVITY || value == m_DisableGravity ||
+        !CheckWritable("RigidDynamic::setActorFlag"))
+    {
+        return;
+    }
+    m_DisableGravity = value;
+    // The world leaves bodies with this flag alone when its gravity is set or they are added.
+    if (value)
+    {
+        m_Body->setFlags(m_Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(btVector3(0, 0, 0));
+    }
+    else
+    {
+        m_Body->setFlags(m_Body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(m_Scene != nullptr ? ToBullet(m_Scene->getGravity()) : btVector3(0, 0, 0));
+    }
+}
+
 void RigidDynamicImpl::setRigidBodyFlag(RigidBodyFlag::Enum flag, bool value)
 {
+    if (flag == RigidBodyFlag::eENABLE_CCD)
+    {
+        m_CCD = value;
+        return;
+    }
     if (flag != RigidBodyFlag::eKINEMATIC || value == m_Kinematic || !CheckWritable("RigidDynamic::setRigidBodyFlag"))
     {
         return;

@@ -73,7 +73,14 @@ public:
 
     void setRigidBodyFlag(RigidBodyFlag::Enum flag, bool value) override;
 
-    RigidBodyFlags getRigidBodyFlags() const override { return m_Kinematic ? RigidBodyFlag::eKINEMATIC : 0; }
+    RigidBodyFlags getRigidBodyFlags() const override
+    {
+        return RigidBodyFlags((m_Kinematic ? RigidBodyFlag::eKINEMATIC : 0) | (m_CCD ? RigidBodyFlag::eENABLE_CCD : 0));
+    }
+
+    void setActorFlag(ActorFlag::Enum flag, bool value) override;
+
+    ActorFlags getActorFlags() const override { return m_DisableGravity ? ActorFlag::eDISABLE_GRAVITY : 0; }
 
     void setKinematicTarget(const Transform& destination) override;
     bool getKinematicTarget(Transform& target) const override;
@@ -111,6 +118,9 @@ public:
 
 private:
     void ApplyMassProperties();
+
+    bool m_CCD = false;
+    bool m_DisableGravity = false;
 };
 } // namespace Detail
 } // namespace VorlaPhys

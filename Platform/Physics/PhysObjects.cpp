@@ -310,6 +310,11 @@ void ShapeImpl::setLocalPose(const Transform& pose)
         VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER, "Shape::setLocalPose: the pose is not valid.");
         return;
     }
+    // The same pose needs no new collision.
+    if (pose.p == m_LocalPose.p && pose.q == m_LocalPose.q)
+    {
+        return;
+    }
     m_LocalPose = pose;
     m_Actor->RebuildCollision();
 }
@@ -457,6 +462,11 @@ bool ActorCore::IsAwake() const
     return m_Dynamic && m_Body->isActive();
 }
 
+namespace
+{
+constexpr int kCompoundTreeChildren = 16;
+} // namespace
+
 void ActorCore::RebuildCollision()
 {
     SceneImpl* scene = m_Scene;
@@ -490,7 +500,8 @@ void ActorCore::RebuildCollision()
     }
     else if (simulationShapes > 0)
     {
-        m_Compound = new btCompoundShape(true, simulationShapes);
+        // A few children are tested one by one; the compound's own tree pays off only for many.
+        m_Compound = new btCompoundShape(simulationShapes > kCompoundTreeChildren, simulationShapes);
         for (ShapeImpl* shape : m_Shapes)
         {
             if (shape->IsSimulation())

@@ -23,6 +23,16 @@
 // and the elements are copied out of the image once the range is checked against it. A read
 // answers false when it refused the array or the stream broke inside it; what it allocated stays
 // installed (every element constructed).
+// A blob record allocated at its own alignment (at least 4) and constructed with its defaults;
+// null when the allocator has no room.
+template <class T>
+T* CreateBlobRecord(kinovo::memory::Allocator& allocator)
+{
+    static_assert(std::is_trivially_destructible_v<T>, "blob records are released without destructors");
+    void* storage = allocator.Allocate(sizeof(T), alignof(T) > 4 ? alignof(T) : 4);
+    return storage != nullptr ? new (storage) T() : nullptr;
+}
+
 namespace OffsetPtrArray
 {
 // Chars are aligned to 1, elements of 16 bytes and less to 4, larger ones to 8, and elements that
@@ -305,12 +315,28 @@ bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data
         StopRead(reader);
         return false;
     }
-    if (!ResizeForRead(reader, *allocator, count, data, stored, name))
+    constexpr bool kBulk = TransferPrimitive::kIsByteElement<T> || (!kSwapped && kIsImageElement<T> && sizeof(T) == 4);
+    if constexpr (kBulk && std::is_trivially_default_constructible_v<T>)
+    {
+        // The bulk read fills every element (zeros past the object's end), so the storage is not
+        // cleared first.
+        T* fresh = stored != 0 ? static_cast<T*>(allocator->Allocate(size_t(stored) * sizeof(T), ElementAlignment<T>()))
+                               : nullptr;
+        data.Set(fresh);
+        count = fresh != nullptr ? stored : 0;
+        if (fresh == nullptr && stored != 0)
+        {
+            ReportRefused(name, "its storage cannot be had");
+            StopRead(reader);
+            return false;
+        }
+    }
+    else if (!ResizeForRead(reader, *allocator, count, data, stored, name))
     {
         return false;
     }
     T* elements = data.Get();
-    if constexpr (TransferPrimitive::kIsByteElement<T> || (!kSwapped && kIsImageElement<T> && sizeof(T) == 4))
+    if constexpr (kBulk)
     {
         // Bytes and native 32-bit values in one bulk read.
         if (stored != 0)
@@ -507,6 +533,240 @@ template <class TransferT, class T>
 bool Transfer(TransferT& transfer, BlobArray<T>& array, const char* name)
 {
     return Transfer(transfer, array.size, array.data, name);
+}
+
+// Record arrays: each element is an OffsetPtr to a record of its own, stored inline as that
+// record under a "data" node of type "OffsetPtr". The write gives a null element a default record
+// first; the reads give every element a default record before reading into it, so a read array
+// never holds a null element (elements the stream or the stored tree leave out stay defaults). A
+// count is checked against the bytes left, by the record's kMinimumSerializedSize, before storage
+// is taken.
+namespace RecordArray
+{
+template <class T>
+void Transfer_TypeTree(TypeTreeTransfer& transfer, const char* name)
+{
+    transfer.BeginField(name, CommonName::Vector(), nullptr, 0);
+    transfer.BeginArrayField(CommonName::Array(), CommonName::Array(), nullptr, 0);
+    transfer.BeginField(CommonName::Data(), "OffsetPtr", nullptr, 0);
+    T record{};
+    transfer.Transfer(record, CommonName::Data());
+    transfer.EndField();
+    transfer.EndArrayField();
+    transfer.EndField();
+}
+
+template <class T>
+void Transfer_BinaryWrite(BinaryWriteTransfer& transfer, uint32_t count, OffsetPtr<OffsetPtr<T>>& data)
+{
+    OffsetPtr<T>* elements = data.Get();
+    const uint32_t stored = elements != nullptr ? count : 0;
+    WriteCached(transfer.GetCachedWriter(), stored);
+    kinovo::memory::Allocator* allocator = transfer.GetAllocator();
+    for (uint32_t i = 0; i < stored; ++i)
+    {
+        T* record = elements[i].Get();
+        if (record == nullptr && allocator != nullptr)
+        {
+            record = CreateBlobRecord<T>(*allocator);
+            elements[i].Set(record);
+        }
+        if (record != nullptr)
+        {
+            TransferPrimitive::WriteBody(transfer, *record);
+        }
+        else
+        {
+            T defaults{};
+            TransferPrimitive::WriteBody(transfer, defaults);
+        }
+    }
+}
+
+// Fresh storage of `stored` elements, each a default record. False, with the array left empty,
+// when any of it cannot be had.
+template <class T>
+bool AllocateRecords(kinovo::memory::Allocator& allocator, uint32_t& count, OffsetPtr<OffsetPtr<T>>& data,
+                     uint32_t stored)
+{
+    if (!Resize(allocator, count, data, stored))
+    {
+        return false;
+    }
+    OffsetPtr<T>* elements = data.Get();
+    for (uint32_t i = 0; i < stored; ++i)
+    {
+        T* record = CreateBlobRecord<T>(allocator);
+        if (record == nullptr)
+        {
+            count = 0;
+            data.Set(nullptr);
+            return false;
+        }
+        elements[i].Set(record);
+    }
+    return true;
+}
+
+template <class TransferT, class T>
+bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<OffsetPtr<T>>& data, const char* name)
+{
+    constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
+    CachedReader& reader = transfer.GetCachedReader();
+    if (reader.IsOutOfBounds())
+    {
+        return false;
+    }
+    if (reader.GetActiveResourceImage() != nullptr)
+    {
+        return ReadFromResourceImage(transfer, count, data, name);
+    }
+    uint32_t stored = 0;
+    ReadCached(reader, stored);
+    if constexpr (kSwapped)
+    {
+        stored = SwapSerializedBytes(stored);
+    }
+    if (reader.IsOutOfBounds())
+    {
+        ReportRefused(name, "the stream ends before its count");
+        return false;
+    }
+    kinovo::memory::Allocator* allocator = transfer.GetAllocator();
+    if (allocator == nullptr)
+    {
+        ReportRefused(name, "no blob allocator is set");
+        StopRead(reader);
+        return false;
+    }
+    if (stored > BytesLeft(reader) / MinimumSerializedSize<T>())
+    {
+        ReportRefused(name, "its count does not fit the bytes left");
+        StopRead(reader);
+        return false;
+    }
+    if (!AllocateRecords(*allocator, count, data, stored))
+    {
+        ReportRefused(name, "its storage cannot be had");
+        StopRead(reader);
+        return false;
+    }
+    OffsetPtr<T>* elements = data.Get();
+    for (uint32_t i = 0; i < stored && !reader.IsOutOfBounds(); ++i)
+    {
+        TransferPrimitive::ReadBody(transfer, *elements[i].Get());
+    }
+    if (reader.IsOutOfBounds())
+    {
+        ReportRefused(name, "the stream ends inside it");
+        return false;
+    }
+    return true;
+}
+
+template <class T>
+bool Transfer_SafeRead(SafeReadTransfer& transfer, uint32_t& count, OffsetPtr<OffsetPtr<T>>& data, const char* name)
+{
+    if (transfer.IsCorrupt())
+    {
+        return false;
+    }
+    ConversionFunction converter = nullptr;
+    const int found = transfer.BeginField(name, CommonName::Vector(), &converter, false);
+    if (found == SafeReadTransfer::kNotFound)
+    {
+        return !transfer.IsCorrupt();
+    }
+    if (found < 0)
+    {
+        transfer.EndField();
+        return true;
+    }
+    kinovo::memory::Allocator* allocator = transfer.GetAllocator();
+    if (allocator == nullptr)
+    {
+        ReportRefused(name, "no blob allocator is set");
+        transfer.EndField();
+        transfer.ReportCorrupt("a blob array has no allocator");
+        return false;
+    }
+    uint32_t stored = 0;
+    if (!transfer.BeginArrayField(CommonName::Array(), CommonName::Array(), stored))
+    {
+        transfer.EndField();
+        return !transfer.IsCorrupt();
+    }
+    // BeginArrayField has checked the stored count against the bytes left in the object.
+    if (!AllocateRecords(*allocator, count, data, stored))
+    {
+        ReportRefused(name, "its storage cannot be had");
+        transfer.EndArrayField();
+        transfer.EndField();
+        transfer.ReportCorrupt("a blob array has no storage");
+        return false;
+    }
+    OffsetPtr<T>* elements = data.Get();
+    for (uint32_t n = 0; n < stored && !transfer.IsCorrupt(); ++n)
+    {
+        const int element = transfer.BeginField(CommonName::Data(), "OffsetPtr", &converter, false);
+        if (element == SafeReadTransfer::kNotFound)
+        {
+            break;
+        }
+        if (element > 0)
+        {
+            transfer.Transfer(*elements[n].Get(), CommonName::Data());
+        }
+        transfer.EndField();
+    }
+    transfer.EndArrayField();
+    transfer.EndField();
+    if (transfer.IsCorrupt())
+    {
+        ReportRefused(name, "the stored data is corrupt");
+        return false;
+    }
+    return true;
+}
+} // namespace RecordArray
+
+template <class T>
+bool Transfer(TypeTreeTransfer& transfer, BlobArray<OffsetPtr<T>>&, const char* name)
+{
+    RecordArray::Transfer_TypeTree<T>(transfer, name);
+    return true;
+}
+
+template <class T>
+bool Transfer(BinaryWriteTransfer& transfer, BlobArray<OffsetPtr<T>>& array, const char*)
+{
+    RecordArray::Transfer_BinaryWrite(transfer, array.size, array.data);
+    return true;
+}
+
+template <class T>
+bool Transfer(BinaryReadTransfer& transfer, BlobArray<OffsetPtr<T>>& array, const char* name)
+{
+    return RecordArray::TransferStreamRead(transfer, array.size, array.data, name);
+}
+
+template <class T>
+bool Transfer(SwappedReadTransfer& transfer, BlobArray<OffsetPtr<T>>& array, const char* name)
+{
+    return RecordArray::TransferStreamRead(transfer, array.size, array.data, name);
+}
+
+template <class T>
+bool Transfer(SafeReadTransfer& transfer, BlobArray<OffsetPtr<T>>& array, const char* name)
+{
+    return RecordArray::Transfer_SafeRead(transfer, array.size, array.data, name);
+}
+
+// Blob records hold no object references.
+template <class T>
+bool Transfer(RemapTransfer&, BlobArray<OffsetPtr<T>>&, const char*)
+{
+    return true;
 }
 
 // Two arrays of one count, each stored with its own copy of the count. Stored counts that differ

@@ -2,18 +2,7 @@
 
 #include "Runtime/Animation/OffsetPtrArray.h"
 
-#include <new>
 #include <type_traits>
-
-// A blob record allocated at its own alignment (at least 4) and constructed with its defaults;
-// null when the allocator has no room.
-template <class T>
-T* CreateBlobRecord(kinovo::memory::Allocator& allocator)
-{
-    static_assert(std::is_trivially_destructible_v<T>, "blob records are released without destructors");
-    void* storage = allocator.Allocate(sizeof(T), alignof(T) > 4 ? alignof(T) : 4);
-    return storage != nullptr ? new (storage) T() : nullptr;
-}
 
 namespace OffsetPtrField
 {

@@ -66,6 +66,14 @@ public:
 
     bool GetEnableDynamicBatching() const { return m_EnableDynamicBatching; }
 
+    bool GetHasShadows() const { return m_HasShadows; }
+
+    bool GetHasSoftShadows() const { return m_HasSoftShadows; }
+
+    bool GetHasLocalLightShadows() const { return m_HasLocalLightShadows; }
+
+    bool GetIsDebugBuild() const { return m_IsDebugBuild; }
+
     std::vector<EngineString> levels;
     std::vector<EngineString> preloadedPlugins;
     EngineString version;

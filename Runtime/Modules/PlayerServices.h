@@ -21,6 +21,9 @@ struct PlayerEngineServices
     void (*destroyGUIManager)() = nullptr;
     // At graphics initialisation: the GUI's default font becomes the built-in one.
     void (*resetGUIDefaultFont)() = nullptr;
+    // Once the graphics device is accepted and the global managers are loaded; and at shutdown.
+    void (*sendHardwareStatsReport)() = nullptr;
+    void (*releaseHardwareStatsRequest)() = nullptr;
     void (*createRenderBufferManager)() = nullptr;
     void (*destroyRenderBufferManager)() = nullptr;
     void (*savePlayerPreferences)() = nullptr;

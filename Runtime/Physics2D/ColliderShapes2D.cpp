@@ -68,7 +68,7 @@ namespace
 bool LocalRendererBounds(const Collider2D& collider, AABB& bounds)
 {
     Vorla::GameObject* gameObject = collider.GetGameObjectPtr();
-    return gameObject != nullptr && GetRendererWorldAABB(*gameObject, bounds);
+    return gameObject != nullptr && GetRendererLocalAABB(*gameObject, bounds);
 }
 } // namespace
 

@@ -241,7 +241,7 @@ void PolygonCollider2D::ResetWithContext()
         }
     }
     AABB bounds;
-    if (!GetRendererWorldAABB(*gameObject, bounds))
+    if (!GetRendererLocalAABB(*gameObject, bounds))
     {
         SetRegularPolygon(5, false, 1.0f, 1.0f, 0.0f, 0.0f);
         return;

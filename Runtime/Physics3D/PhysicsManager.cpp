@@ -2,16 +2,23 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Physics3D/CompletionTask.h"
+#include "Runtime/Physics3D/Components/Joint.h"
 #include "Runtime/Physics3D/ErrorStream.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysCharacter.h"
+#include "Runtime/Physics3D/Kit/VorlaPhysJoints.h"
 #include "Runtime/Physics3D/NovodexAllocator.h"
 #include "Runtime/Physics3D/PhysXRaycast.h"
 #include "Runtime/Physics3D/PhysicsKitCallbacks.h"
@@ -31,6 +38,8 @@ constexpr int32_t kModeKitFailure = 0x8011;
 constexpr int32_t kColliderClassID = 56;
 constexpr int32_t kRigidbodyClassID = 54;
 constexpr float kDefaultFixedStep = 0.02f;
+// The supported-message bit of a game object with an "OnDidVelocityChange" handler.
+constexpr uint32_t kVelocityChangeInterest = 0x20;
 const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 
 struct PhysicsModule
@@ -49,6 +58,53 @@ struct PhysicsModule
 };
 
 PhysicsModule g_Module;
+PhysicsVehicleState g_Vehicles;
+
+// The scene's vehicle state: lists reserved for 256 vehicles, ray buffers for 128 wheels with their
+// batch query (its pre-filter comes with the wheel colliders) and the one friction table.
+void PrepareVehicleState(VorlaPhys::Scene& scene)
+{
+    PhysicsVehicleState& state = g_Vehicles;
+    state.vehicles.reserve(PhysicsVehicleState::kReservedVehicles);
+    state.wheelQueries.reserve(PhysicsVehicleState::kReservedVehicles);
+    state.dirtyBits.assign(PhysicsVehicleState::kReservedVehicles, false);
+    state.capacity = PhysicsVehicleState::kInitialWheelCapacity;
+    state.results.assign(state.capacity, VorlaPhys::RaycastQueryResult());
+    state.hits.assign(state.capacity, VorlaPhys::RaycastHit());
+    VorlaPhys::BatchQueryDesc desc(state.capacity, state.capacity);
+    desc.userRaycastResultBuffer = state.results.data();
+    desc.userRaycastTouchBuffer = state.hits.data();
+    state.batchQuery = scene.createBatchQuery(desc);
+    const VorlaPhys::KitEntries* kit = VorlaPhys::GetKit();
+    if (g_Module.vehiclesOpen && kit != nullptr && kit->Vehicles != nullptr)
+    {
+        state.frictionPairs = kit->Vehicles->VehicleDrivableSurfaceToTireFrictionPairsAllocate(1, 1);
+    }
+}
+
+void FreeVehicleState()
+{
+    PhysicsVehicleState& state = g_Vehicles;
+    if (state.batchQuery != nullptr)
+    {
+        state.batchQuery->release();
+        state.batchQuery = nullptr;
+    }
+    if (state.frictionPairs != nullptr)
+    {
+        state.frictionPairs->release();
+        state.frictionPairs = nullptr;
+    }
+    // Registered vehicles belong to their bodies' wheel colliders, which release them; the lists forget them.
+    state.vehicles.clear();
+    state.wheelQueries.clear();
+    state.dirty.clear();
+    state.dirtyBits.assign(state.dirtyBits.size(), false);
+    state.wheelTotal = 0;
+    state.results = {};
+    state.hits = {};
+    state.capacity = 0;
+}
 
 void ReportKitFailure(const char* message)
 {
@@ -108,32 +164,11 @@ void Physics3DFrameHook()
     }
 }
 
-template <class Visit>
-void ForEachInList(RigidbodyListNode& head, Visit&& visit)
-{
-    for (RigidbodyListNode* node = head.Next(); node != &head;)
-    {
-        RigidbodyListNode* next = node->Next();
-        visit(*node->GetOwner());
-        node = next;
-    }
-}
-
-Quaternionf BlendRotations(const Quaternionf& a, const Quaternionf& b, float t)
-{
-    // The shorter way round, then a normalised blend.
-    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    const float sign = dot < 0.0f ? -1.0f : 1.0f;
-    const Quaternionf blended(a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t, a.z + (sign * b.z - a.z) * t,
-                              a.w + (sign * b.w - a.w) * t);
-    return NormalizeSafe(blended);
-}
-
 // The rotation `q` turned further by `angular` (radians per second) over `dt` seconds.
 Quaternionf AdvanceRotation(const Quaternionf& q, const Vector3f& angular, float dt)
 {
-    const float speed = std::sqrt(angular.x * angular.x + angular.y * angular.y + angular.z * angular.z);
-    if (speed == 0.0f || dt == 0.0f)
+    const float speed = Magnitude(angular);
+    if (!(speed > 1e-5f))
     {
         return q;
     }
@@ -145,8 +180,14 @@ Quaternionf AdvanceRotation(const Quaternionf& q, const Vector3f& angular, float
 
 void Physics3DPausedHook() {}
 
-// Without a cloth scene there is nothing to do.
-void Physics3DClothFrameHook() {}
+void Physics3DClothFrameHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->StepClothScene();
+        manager->FinishClothFrame();
+    }
+}
 
 void InstallPhysicsHooks()
 {
@@ -259,15 +300,10 @@ void PhysicsManager::CleanupBeforeDelete()
 {
     for (RigidbodyListNode& list : m_WriteBackLists)
     {
-        while (list.Next() != &list)
-        {
-            list.Next()->Unlink();
-        }
+        list.UnlinkAll();
     }
-    while (m_Interpolated.Next() != &m_Interpolated)
-    {
-        m_Interpolated.Next()->Unlink();
-    }
+    m_Interpolated.UnlinkAll();
+    m_DeferredMessages.UnlinkAll();
     if (VorlaPhys::Scene* scene = GetPhysicsScene(); scene != nullptr && scene->getSimulationEventCallback() == this)
     {
         scene->setSimulationEventCallback(nullptr);
@@ -294,13 +330,17 @@ void PhysicsManager::AfterLoad(int32_t mode)
 
 void PhysicsManager::ApplyDefaultMaterial()
 {
-    // Materials arrive with their own class; until then the default kit material takes the values
-    // of a project without one.
-    if (VorlaPhys::Material* material = GetDefaultKitMaterial())
+    auto* material = dynamic_cast<PhysicMaterial*>(DereferenceInstanceID(m_Settings.defaultMaterial.GetInstanceID()));
+    m_CachedDefaultMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    if (material != nullptr)
     {
-        material->setDynamicFriction(0.6f);
-        material->setStaticFriction(0.6f);
-        material->setRestitution(0.0f);
+        material->ApplyToDefaultKitMaterial();
+    }
+    else if (VorlaPhys::Material* kit = GetDefaultKitMaterial())
+    {
+        kit->setDynamicFriction(0.6f);
+        kit->setStaticFriction(0.6f);
+        kit->setRestitution(0.0f);
     }
 }
 
@@ -452,45 +492,106 @@ void PhysicsManager::IgnoreLayerCollision(int32_t a, int32_t b, bool ignore)
 
 bool PhysicsManager::IsPairIgnored(const VorlaPhys::FilterData& a, const VorlaPhys::FilterData& b)
 {
-    const bool bothColliders = (a.word1 != 0 || a.word3 != 0) && (b.word1 != 0 || b.word3 != 0);
-    if (!bothColliders)
+    const auto collider = [](const VorlaPhys::FilterData& data)
     {
-        return false;
+        return reinterpret_cast<const Collider*>(uintptr_t(data.word1) | (uintptr_t(uint64_t(data.word3) << 32)));
+    };
+    const Collider* first = collider(a);
+    const Collider* second = collider(b);
+    return first != nullptr && second != nullptr && first->IsIgnoring(second);
+}
+
+void PhysicsManager::LinkDeferredMessage(ColliderMessage& message)
+{
+    if (!message.node.IsLinked())
+    {
+        message.node.LinkBefore(m_DeferredMessages);
     }
-    // The colliders' ignore sets arrive with the collider class.
-    return false;
+}
+
+void PhysicsManager::LogDeferredMessages()
+{
+    const auto join = [](const EngineString& a, const char* separator, const EngineString& b)
+    {
+        if (a.empty() || b.empty())
+        {
+            return a.empty() ? b : a;
+        }
+        return a + separator + b;
+    };
+    ForEachInPhysicsList(m_DeferredMessages,
+                         [&](Collider& collider)
+                         {
+                             ColliderMessage& message = collider.GetDeferredMessage();
+                             EngineString description;
+                             if (const Transform* transform = collider.GetTransform())
+                             {
+                                 const EngineString path = transform->CalculatePath(nullptr);
+                                 if (!path.empty())
+                                 {
+                                     description = EngineString("Scene hierarchy path \"") + path.c_str() + "\"";
+                                 }
+                             }
+                             ErrorStringObject(join(message.text, " ", description).c_str(), collider.GetInstanceID());
+                             message.node.Unlink();
+                         });
+}
+
+void PhysicsManager::SetColliderTransformMessages(bool enabled)
+{
+    MessageHandlerTable& table = GetMessageHandlerTable();
+    for (int32_t classID : m_ColliderClasses)
+    {
+        SetMessageSupported(table, classID, kTransformChanged.messageID, enabled);
+    }
+    m_TransformMessagesEnabled = enabled;
 }
 
 void PhysicsManager::FixedStep(float step)
 {
-    m_SimulatedTime += double(step);
+    LogDeferredMessages();
     VorlaPhys::Scene* scene = GetPhysicsScene();
-    if (scene == nullptr || !m_RigidbodyRegistered)
+    if (GetPhysicsSDK() == nullptr || scene == nullptr)
     {
         return;
     }
-    ForEachInList(m_Interpolated,
-                  [](Rigidbody& body)
-                  {
-                      if (VorlaPhys::RigidDynamic* actor = body.GetActor())
-                      {
-                          const VorlaPhys::Transform pose = actor->getGlobalPose();
-                          RigidbodyInterpolationRecord& record = body.GetInterpolationRecord();
-                          record.previousPosition = pose.p;
-                          record.previousRotation = pose.q;
-                      }
-                  });
+    ForEachInPhysicsList(m_Interpolated,
+                         [](Rigidbody& body)
+                         {
+                             RigidbodyInterpolationRecord* record = body.GetInterpolationRecord();
+                             VorlaPhys::RigidDynamic* actor = body.GetActor();
+                             if (record == nullptr || actor == nullptr)
+                             {
+                                 return;
+                             }
+                             record->skip = false;
+                             if (body.GetInterpolation() == Rigidbody::kInterpolate)
+                             {
+                                 const VorlaPhys::Transform pose = actor->getGlobalPose();
+                                 record->previousPosition = pose.p;
+                                 record->previousRotation = pose.q;
+                             }
+                         });
+    UpdateVehicles(step);
     SimulateAndFetch(*scene, step, GetPhysicsCompletionTask());
+    m_SimulatedTime += double(step);
+    // Forbidden from the write-back on: its velocity messages run scripts too, and the step's records
+    // point at the colliders until they are sent.
+    const bool disallowed = IsImmediateDestroyDisallowed();
+    SetDisallowImmediateDestroy(true);
+    SetColliderTransformMessages(false);
     WriteBackPoses();
+    SetColliderTransformMessages(true);
     ProcessRecordedReports();
+    SetDisallowImmediateDestroy(disallowed);
 }
 
 void PhysicsManager::LinkWriteBackEntry(Rigidbody& body, int32_t depth)
 {
     if (depth >= kWriteBackListCount)
     {
-        WarningStringObject("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange",
-                            body.GetInstanceID());
+        ErrorStringObject("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange",
+                          body.GetInstanceID());
         depth = kWriteBackListCount - 1;
     }
     depth = std::max(depth, 0);
@@ -498,100 +599,290 @@ void PhysicsManager::LinkWriteBackEntry(Rigidbody& body, int32_t depth)
     body.GetWriteBackNode().LinkBefore(m_WriteBackLists[depth]);
 }
 
-void PhysicsManager::LinkInterpolation(Rigidbody& body)
+void PhysicsManager::LinkInterpolation(RigidbodyInterpolationRecord& record)
 {
-    if (body.GetInterpolation() == Rigidbody::kNoInterpolation || body.GetActor() == nullptr)
-    {
-        body.GetInterpolationNode().Unlink();
-    }
-    else if (!body.GetInterpolationNode().IsLinked())
-    {
-        const VorlaPhys::Transform pose = body.GetActor()->getGlobalPose();
-        body.GetInterpolationRecord().previousPosition = pose.p;
-        body.GetInterpolationRecord().previousRotation = pose.q;
-        body.GetInterpolationNode().LinkBefore(m_Interpolated);
-    }
+    record.node.LinkAfter(m_Interpolated);
 }
 
 void PhysicsManager::WriteBackPoses()
 {
     for (RigidbodyListNode& list : m_WriteBackLists)
     {
-        ForEachInList(list,
-                      [](Rigidbody& body)
-                      {
-                          VorlaPhys::RigidDynamic* actor = body.GetActor();
-                          Transform* transform = body.GetTransform();
-                          if (actor == nullptr || transform == nullptr || actor->isSleeping())
-                          {
-                              return;
-                          }
-                          const VorlaPhys::Transform pose = actor->getGlobalPose();
-                          transform->SetPositionAndRotation(pose.p, pose.q);
-                      });
+        ForEachInPhysicsList(list,
+                             [](Rigidbody& body)
+                             {
+                                 VorlaPhys::RigidDynamic* actor = body.GetActor();
+                                 Transform* transform = body.GetTransform();
+                                 if (actor == nullptr || transform == nullptr)
+                                 {
+                                     return;
+                                 }
+                                 // A force the solver could not integrate leaves no infinity in the Transforms.
+                                 if (!body.HasFiniteKitState())
+                                 {
+                                     body.RestoreFromTransform();
+                                     return;
+                                 }
+                                 if (actor->isSleeping())
+                                 {
+                                     return;
+                                 }
+                                 if (body.GetConstraints() != 0)
+                                 {
+                                     body.ApplyConstraints();
+                                 }
+                                 if (body.IsTransformDriven())
+                                 {
+                                     return;
+                                 }
+                                 const VorlaPhys::Transform pose = actor->getGlobalPose();
+                                 transform->SetPositionAndRotation(pose.p, pose.q);
+                                 Vorla::GameObject* gameObject = body.GetGameObjectPtr();
+                                 if (gameObject != nullptr &&
+                                     (gameObject->GetChangeInterestMask() & kVelocityChangeInterest) != 0)
+                                 {
+                                     Vector3f velocity = actor->getLinearVelocity();
+                                     MessageData data;
+                                     data.SetPointer(&velocity, kMessageParamVelocityChange);
+                                     body.SendMessageToGameObject(kDidVelocityChange, data);
+                                 }
+                             });
     }
 }
 
 void PhysicsManager::InterpolateBodies(double frameTime, double fixedTime, float fixedStep)
 {
-    if (fixedStep <= 0.0f)
+    if (!m_RigidbodyRegistered || fixedStep <= 0.0f)
     {
         return;
     }
-    const float since = float(frameTime - fixedTime);
-    ForEachInList(
+    MessageHandlerTable& table = GetMessageHandlerTable();
+    SetColliderTransformMessages(false);
+    SetMessageSupported(table, Rigidbody::kClassID, kTransformChanged.messageID, false);
+    const float t = float(frameTime) - float(fixedTime);
+    const float a = std::clamp(t / fixedStep, 0.0f, 1.0f);
+    ForEachInPhysicsList(
         m_Interpolated,
         [&](Rigidbody& body)
         {
             VorlaPhys::RigidDynamic* actor = body.GetActor();
             Transform* transform = body.GetTransform();
-            RigidbodyInterpolationRecord& record = body.GetInterpolationRecord();
-            if (actor == nullptr || transform == nullptr || actor->isSleeping())
+            RigidbodyInterpolationRecord* record = body.GetInterpolationRecord();
+            if (actor == nullptr || transform == nullptr || record == nullptr || record->skip || actor->isSleeping())
             {
                 return;
             }
             const VorlaPhys::Transform pose = actor->getGlobalPose();
-            if (record.skip)
+            if (body.GetInterpolation() == Rigidbody::kExtrapolate)
             {
-                record.skip = false;
-                transform->SetPositionAndRotationSilently(pose.p, pose.q);
-                return;
+                transform->SetPositionAndRotation(pose.p + actor->getLinearVelocity() * t,
+                                                  AdvanceRotation(pose.q, actor->getAngularVelocity(), t));
             }
-            if (body.GetInterpolation() == Rigidbody::kInterpolate)
+            else if (body.GetInterpolation() == Rigidbody::kInterpolate)
             {
-                const float a = std::clamp(since / fixedStep, 0.0f, 1.0f);
-                const Vector3f position = record.previousPosition + (pose.p - record.previousPosition) * a;
-                transform->SetPositionAndRotationSilently(position, BlendRotations(record.previousRotation, pose.q, a));
-            }
-            else
-            {
-                const float dt = std::clamp(since, 0.0f, fixedStep);
-                transform->SetPositionAndRotationSilently(pose.p + actor->getLinearVelocity() * dt,
-                                                          AdvanceRotation(pose.q, actor->getAngularVelocity(), dt));
+                const Vector3f position = pose.p * a + record->previousPosition * (1.0f - a);
+                transform->SetPositionAndRotation(position, QuaternionSlerp(record->previousRotation, pose.q, a));
             }
         });
+    SetColliderTransformMessages(true);
+    SetMessageSupported(table, Rigidbody::kClassID, kTransformChanged.messageID, true);
 }
+
+void PhysicsManager::UpdateVehicles(float) {}
+
+void PhysicsManager::StepClothScene()
+{
+    if (g_Module.clothScene == nullptr)
+    {
+        return;
+    }
+    if (g_Module.clothScene->getNbActors(VorlaPhys::ActorTypeFlag::eCLOTH) != 0)
+    {
+        SimulateClothScene();
+        return;
+    }
+    // Made again on demand.
+    g_Module.clothScene->fetchResults(false);
+    g_Module.clothScene->release();
+    g_Module.clothScene = nullptr;
+}
+
+void PhysicsManager::SimulateClothScene()
+{
+    const TimeManager* time = GetTimeManager();
+    if (g_Module.clothScene == nullptr || !IsApplicationPlaying() || time == nullptr || !(time->GetDeltaTime() > 0.0f))
+    {
+        return;
+    }
+    SimulateAndFetch(*g_Module.clothScene, time->GetDeltaTime(), GetClothCompletionTask());
+    // The cloth components write their particles back here once they exist.
+}
+
+// No skinned meshes feed cloth before the cloth component exists, so nothing waits or uploads.
+void PhysicsManager::FinishClothFrame() {}
 
 void PhysicsManager::RestoreInterpolatedPoses()
 {
-    ForEachInList(m_Interpolated,
-                  [](Rigidbody& body)
-                  {
-                      VorlaPhys::RigidDynamic* actor = body.GetActor();
-                      Transform* transform = body.GetTransform();
-                      if (actor != nullptr && transform != nullptr && !actor->isSleeping())
-                      {
-                          const VorlaPhys::Transform pose = actor->getGlobalPose();
-                          transform->SetPositionAndRotationSilently(pose.p, pose.q);
-                      }
-                  });
+    ForEachInPhysicsList(m_Interpolated,
+                         [](Rigidbody& body)
+                         {
+                             VorlaPhys::RigidDynamic* actor = body.GetActor();
+                             Transform* transform = body.GetTransform();
+                             if (actor != nullptr && transform != nullptr && !actor->isSleeping())
+                             {
+                                 const VorlaPhys::Transform pose = actor->getGlobalPose();
+                                 transform->SetPositionAndRotationSilently(pose.p, pose.q);
+                             }
+                         });
+}
+
+void PhysicsManager::SendTriggerMessages(Collider& first, Collider& second, const MessageIdentifier& message)
+{
+    const auto send = [&](Vorla::Component& receiver, Collider& argument)
+    {
+        MessageData data;
+        data.SetPointer(&argument, Collider::kClassID);
+        receiver.SendMessageToGameObject(message, data);
+    };
+    Rigidbody* firstBody = first.GetRigidbody();
+    Rigidbody* secondBody = second.GetRigidbody();
+    Vorla::Component& secondReceiver = secondBody != nullptr ? static_cast<Vorla::Component&>(*secondBody) : second;
+    send(first, second);
+    send(secondReceiver, first);
+    if (secondReceiver.GetGameObjectPtr() != second.GetGameObjectPtr() && second.GetIsTrigger())
+    {
+        send(second, first);
+    }
+    if (firstBody != nullptr && firstBody->GetGameObjectPtr() != first.GetGameObjectPtr())
+    {
+        send(*firstBody, second);
+    }
+}
+
+void PhysicsManager::SendTriggerEnterAndExit()
+{
+    // Messages may queue nothing new, but a handler may disable a collider: work on the records as taken.
+    dynamic_array<TriggerRecord> records = std::move(m_Triggers);
+    m_Triggers.clear();
+    for (const TriggerRecord& record : records)
+    {
+        if (record.trigger == nullptr || record.other == nullptr || record.trigger->GetShape() == nullptr ||
+            record.other->GetShape() == nullptr)
+        {
+            continue;
+        }
+        const auto key = std::make_pair(static_cast<const VorlaPhys::Shape*>(record.trigger->GetShape()),
+                                        static_cast<const VorlaPhys::Shape*>(record.other->GetShape()));
+        const MessageIdentifier* message = nullptr;
+        if (record.status == VorlaPhys::PairFlag::eNOTIFY_TOUCH_LOST)
+        {
+            message = &kTriggerExit;
+            m_TouchingTriggers.erase(key);
+        }
+        else if (record.status == VorlaPhys::PairFlag::eNOTIFY_TOUCH_FOUND)
+        {
+            message = &kTriggerEnter;
+            m_TouchingTriggers[key] = TouchingPair{record.trigger, record.other, record.trigger->GetInstanceID(),
+                                                   record.other->GetInstanceID()};
+        }
+        else
+        {
+            continue;
+        }
+        SendTriggerMessages(*record.trigger, *record.other, *message);
+    }
+}
+
+void PhysicsManager::SendTriggerStay()
+{
+    for (auto it = m_TouchingTriggers.begin(); it != m_TouchingTriggers.end();)
+    {
+        const TouchingPair& pair = it->second;
+        if (FindLoadedObject(pair.triggerID) != pair.trigger || FindLoadedObject(pair.otherID) != pair.other ||
+            pair.trigger->GetShape() != it->first.first || pair.other->GetShape() != it->first.second)
+        {
+            it = m_TouchingTriggers.erase(it);
+            continue;
+        }
+        Collider* trigger = pair.trigger;
+        Collider* other = pair.other;
+        const auto key = it->first;
+        SendTriggerMessages(*trigger, *other, kTriggerStay);
+        // A handler may have changed the map; carry on after this key.
+        it = m_TouchingTriggers.upper_bound(key);
+    }
+}
+
+void PhysicsManager::SendCollisionMessages()
+{
+    static const std::pair<uint32_t, const MessageIdentifier*> kMessages[] = {
+        {VorlaPhys::PairFlag::eNOTIFY_TOUCH_FOUND, &kCollisionEnter},
+        {VorlaPhys::PairFlag::eNOTIFY_TOUCH_LOST, &kCollisionExit},
+        {VorlaPhys::PairFlag::eNOTIFY_TOUCH_PERSISTS, &kCollisionStay},
+    };
+    for (size_t i = 0; i < m_Collisions.size(); ++i)
+    {
+        for (const auto& [bit, message] : kMessages)
+        {
+            if ((m_Collisions[i].events & bit) == 0)
+            {
+                continue;
+            }
+            for (int side = 0; side < 2; ++side)
+            {
+                PhysicsCollision& report = m_Collisions[i];
+                report.reversed = side == 1;
+                Object* receiver =
+                    report.rigidBodies[side] != nullptr ? report.rigidBodies[side] : report.colliders[side];
+                auto* component = static_cast<Vorla::Component*>(receiver);
+                if (component == nullptr)
+                {
+                    continue;
+                }
+                MessageData data;
+                data.SetPointer(&report, kMessageParamCollision);
+                component->SendMessageToGameObject(*message, data);
+            }
+        }
+    }
+    m_Collisions.clear();
+    m_Contacts.clear();
+}
+
+void PhysicsManager::SendJointBreaks()
+{
+    dynamic_array<int32_t> broken = std::move(m_BrokenJoints);
+    m_BrokenJoints.clear();
+    for (int32_t id : broken)
+    {
+        auto* joint = dynamic_cast<Vorla::Joint*>(FindLoadedObject(id));
+        Vorla::GameObject* gameObject = joint != nullptr ? joint->GetGameObjectPtr() : nullptr;
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+        {
+            Vector3f force;
+            Vector3f torque;
+            joint->GetConstraintForce(force, torque);
+            MessageData data;
+            data.SetFloat(Magnitude(force));
+            joint->SendMessageToGameObject(kJointBreak, data);
+        }
+        joint = dynamic_cast<Vorla::Joint*>(FindLoadedObject(id));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+        {
+            const bool disallowed = IsImmediateDestroyDisallowed();
+            SetDisallowImmediateDestroy(false);
+            DestroyObjectChecked(joint, false);
+            SetDisallowImmediateDestroy(disallowed);
+        }
+    }
 }
 
 void PhysicsManager::ProcessRecordedReports()
 {
-    // The queued triggers become messages once colliders exist; the queue lives one step.
-    m_Triggers.clear();
-    m_BrokenJoints.clear();
+    SendTriggerEnterAndExit();
+    SendTriggerStay();
+    SendCollisionMessages();
+    SendJointBreaks();
 }
 
 VorlaPhys::Scene* PhysicsManager::GetClothScene()
@@ -630,46 +921,116 @@ void PhysicsManager::ResetSceneIfEmpty()
     {
         return;
     }
+    std::vector<Object*> materials;
+    FindObjectsOfClass(PhysicMaterial::kClassID, &materials, false);
+    for (Object* material : materials)
+    {
+        static_cast<PhysicMaterial*>(material)->ReleaseKitMaterial();
+    }
     scene->setSimulationEventCallback(nullptr);
     PhysicsManager::DestroyScene();
     PhysicsManager::CreateScene(manager != nullptr && manager->m_Settings.enableAdaptiveForce);
-    if (manager != nullptr)
+    if (GetPhysicsScene() != nullptr && manager != nullptr)
     {
         GetPhysicsScene()->setSimulationEventCallback(nullptr);
         GetPhysicsScene()->setSimulationEventCallback(manager);
+    }
+    for (Object* material : materials)
+    {
+        material->AfterLoad(0);
+    }
+    if (manager != nullptr)
+    {
         manager->AfterLoad(0);
     }
 }
 
-void PhysicsManager::onConstraintBreak(VorlaPhys::ConstraintInfo*, uint32_t) {}
+void PhysicsManager::onConstraintBreak(VorlaPhys::ConstraintInfo* constraints, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const auto* kitJoint = static_cast<const VorlaPhys::Joint*>(constraints[i].externalReference);
+        const auto* joint = kitJoint != nullptr ? static_cast<const Vorla::Joint*>(kitJoint->userData) : nullptr;
+        if (joint != nullptr && FindLoadedObject(joint->GetInstanceID()) == joint)
+        {
+            m_BrokenJoints.push_back(joint->GetInstanceID());
+        }
+    }
+}
 
 void PhysicsManager::onWake(VorlaPhys::Actor**, uint32_t) {}
 
 void PhysicsManager::onSleep(VorlaPhys::Actor**, uint32_t) {}
 
-void PhysicsManager::onContact(const VorlaPhys::ContactPairHeader&, const VorlaPhys::ContactPair*, uint32_t) {}
+void PhysicsManager::onContact(const VorlaPhys::ContactPairHeader& header, const VorlaPhys::ContactPair* pairs,
+                               uint32_t count)
+{
+    using VorlaPhys::ContactPairHeaderFlag;
+    if ((header.flags & (ContactPairHeaderFlag::eREMOVED_ACTOR_0 | ContactPairHeaderFlag::eREMOVED_ACTOR_1)) != 0)
+    {
+        return;
+    }
+    const auto velocityOf = [](const VorlaPhys::RigidActor* actor)
+    {
+        return actor != nullptr && actor->getType() == VorlaPhys::ActorType::eRIGID_DYNAMIC
+                   ? static_cast<const VorlaPhys::RigidDynamic*>(actor)->getLinearVelocity()
+                   : Vector3f::zero;
+    };
+    VorlaPhys::ContactPairPoint points[kMaxContactsPerPair];
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const VorlaPhys::ContactPair& pair = pairs[i];
+        if (pair.shapes[0] == nullptr || pair.shapes[1] == nullptr ||
+            (pair.flags &
+             (VorlaPhys::ContactPairFlag::eREMOVED_SHAPE_0 | VorlaPhys::ContactPairFlag::eREMOVED_SHAPE_1)) != 0)
+        {
+            continue;
+        }
+        PhysicsCollision report;
+        report.events = pair.events;
+        for (int side = 0; side < 2; ++side)
+        {
+            report.rigidBodies[side] =
+                header.actors[side] != nullptr ? static_cast<Rigidbody*>(header.actors[side]->userData) : nullptr;
+            report.colliders[side] = static_cast<Collider*>(pair.shapes[side]->userData);
+        }
+        report.relativeVelocity = velocityOf(header.actors[0]) - velocityOf(header.actors[1]);
+        const uint32_t extracted = pair.extractContacts(points, kMaxContactsPerPair);
+        PhysicsContactNode* last = nullptr;
+        for (uint32_t p = 0; p < extracted; ++p)
+        {
+            PhysicsContactNode& node = m_Contacts.emplace_back();
+            node.colliders[0] = report.colliders[0];
+            node.colliders[1] = report.colliders[1];
+            node.point = points[p].position;
+            node.normal = points[p].normal;
+            (last != nullptr ? last->next : report.contacts) = &node;
+            last = &node;
+            report.impulse = report.impulse + points[p].impulse;
+        }
+        report.contactCount = int32_t(extracted);
+        m_Collisions.push_back(report);
+    }
+}
 
 void PhysicsManager::onTrigger(VorlaPhys::TriggerPair* pairs, uint32_t count)
 {
+    using VorlaPhys::TriggerPairFlag;
     for (uint32_t i = 0; i < count; ++i)
     {
         const VorlaPhys::TriggerPair& pair = pairs[i];
+        if ((pair.flags & (TriggerPairFlag::eREMOVED_SHAPE_TRIGGER | TriggerPairFlag::eREMOVED_SHAPE_OTHER)) != 0)
+        {
+            m_TouchingTriggers.erase(std::make_pair(static_cast<const VorlaPhys::Shape*>(pair.triggerShape),
+                                                    static_cast<const VorlaPhys::Shape*>(pair.otherShape)));
+            continue;
+        }
         if (pair.triggerShape == nullptr || pair.otherShape == nullptr)
         {
             continue;
         }
-        const auto key = std::make_pair(int32_t(reinterpret_cast<intptr_t>(pair.triggerShape->userData)),
-                                        int32_t(reinterpret_cast<intptr_t>(pair.otherShape->userData)));
-        const bool found = pair.status == VorlaPhys::PairFlag::eNOTIFY_TOUCH_FOUND;
-        if (found)
-        {
-            ++m_TouchingTriggers[key];
-        }
-        else if (auto it = m_TouchingTriggers.find(key); it != m_TouchingTriggers.end() && --it->second <= 0)
-        {
-            m_TouchingTriggers.erase(it);
-        }
-        m_Triggers.push_back(TriggerRecord{key.first, key.second, found});
+        m_Triggers.push_back(TriggerRecord{int32_t(pair.status), static_cast<Collider*>(pair.triggerShape->userData),
+                                           static_cast<Collider*>(pair.otherShape->userData)});
     }
 }
 
@@ -681,6 +1042,11 @@ PhysicsManager* GetPhysicsManagerPtr()
 PhysicsManager& GetPhysicsManager()
 {
     return *GetPhysicsManagerPtr();
+}
+
+PhysicsVehicleState& GetPhysicsVehicleState()
+{
+    return g_Vehicles;
 }
 
 VorlaPhys::Physics* GetPhysicsSDK()
@@ -736,6 +1102,7 @@ void PhysicsManager::CreateScene(bool adaptiveForce)
         CreateControllerManager();
     }
     g_Module.scene->setGravity(kDefaultGravity);
+    PrepareVehicleState(*g_Module.scene);
     if (VorlaPhys::Material* material = GetDefaultKitMaterial())
     {
         material->setStaticFriction(1.0f);
@@ -754,6 +1121,7 @@ void PhysicsManager::DestroyScene()
     {
         return;
     }
+    FreeVehicleState();
     if (g_Module.clothScene != nullptr)
     {
         g_Module.clothScene->fetchResults(false);
@@ -764,7 +1132,30 @@ void PhysicsManager::DestroyScene()
     const bool hadControllers = g_Module.controllers != nullptr;
     ReleaseControllerManager();
     g_Module.wantsControllers = hadControllers;
-    // The scene frees the actors still in it; their bodies, which may outlive it, forget them.
+    // The scene frees the actors still in it; their bodies and colliders, which may outlive it,
+    // forget them.
+    const VorlaPhys::ActorTypeFlags kinds =
+        VorlaPhys::ActorTypeFlag::eRIGID_DYNAMIC | VorlaPhys::ActorTypeFlag::eRIGID_STATIC;
+    std::vector<VorlaPhys::Actor*> actors(g_Module.scene->getNbActors(kinds));
+    actors.resize(g_Module.scene->getActors(kinds, actors.data(), uint32_t(actors.size())));
+    for (VorlaPhys::Actor* actor : actors)
+    {
+        auto* rigid = static_cast<VorlaPhys::RigidActor*>(actor);
+        if (actor->getType() == VorlaPhys::ActorType::eRIGID_DYNAMIC && actor->userData != nullptr)
+        {
+            static_cast<Rigidbody*>(actor->userData)->ForgetActor();
+            continue;
+        }
+        std::vector<VorlaPhys::Shape*> shapes(rigid->getNbShapes());
+        shapes.resize(rigid->getShapes(shapes.data(), uint32_t(shapes.size())));
+        for (VorlaPhys::Shape* shape : shapes)
+        {
+            if (shape->userData != nullptr)
+            {
+                static_cast<Collider*>(shape->userData)->ForgetShape();
+            }
+        }
+    }
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
     {
         for (RigidbodyListNode& head : manager->m_WriteBackLists)
@@ -817,6 +1208,12 @@ void CleanupPhysicsModule()
     if (g_Module.physics != nullptr)
     {
         ReleaseControllerManager();
+        std::vector<Object*> materials;
+        FindObjectsOfClass(PhysicMaterial::kClassID, &materials, false);
+        for (Object* material : materials)
+        {
+            static_cast<PhysicMaterial*>(material)->ReleaseKitMaterial();
+        }
         if (g_Module.scene != nullptr)
         {
             g_Module.scene->setSimulationEventCallback(nullptr);

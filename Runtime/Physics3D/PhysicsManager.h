@@ -4,17 +4,21 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Modules/PhysicsCollision.h"
+#include "Runtime/Physics3D/Components/Collider.h"
+#include "Runtime/Physics3D/Components/PhysicMaterial.h"
+#include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
-#include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Physics3D/Kit/VorlaPhysVehicles.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <utility>
+#include <vector>
 
-// The material class arrives with the colliders; the settings already refer to it by name.
-class PhysicMaterial;
-VORLA_PPTR_TYPE_STRING(PhysicMaterial, "PhysicMaterial")
+class MessageIdentifier;
 
 // The project's 3D physics settings (manager slot 9) and the receiver of the one scene's
 // simulation events. The kit objects are module state made at class initialisation; the manager
@@ -43,13 +47,16 @@ public:
         dynamic_array<uint32_t> layerCollisionMatrix;
     };
 
-    // A trigger pair as found or lost in one step; `found` false is a lost touch.
+    // A trigger pair as the kit reported it in one step: touch found (4) or lost (16).
     struct TriggerRecord
     {
-        int32_t triggerCollider = 0;
-        int32_t otherCollider = 0;
-        bool found = true;
+        int32_t status = 0;
+        Collider* trigger = nullptr;
+        Collider* other = nullptr;
     };
+
+    // At most this many contacts of a pair are recorded.
+    static constexpr uint32_t kMaxContactsPerPair = 16;
 
     explicit PhysicsManager(MemLabelIdentifier label);
 
@@ -91,8 +98,7 @@ public:
     bool GetIgnoreLayerCollision(int32_t a, int32_t b) const;
     void IgnoreLayerCollision(int32_t a, int32_t b, bool ignore);
 
-    // True when both words name a collider and the pair is ignored. Colliders keep no ignore set
-    // yet, so a pair of colliders is never ignored.
+    // True when both words name a collider and the first ignores the second.
     static bool IsPairIgnored(const VorlaPhys::FilterData& a, const VorlaPhys::FilterData& b);
 
     bool IsJointVisualizationEnabled() const { return false; }
@@ -100,14 +106,29 @@ public:
     // The simulated time, advanced by each fixed step's length.
     double GetSimulatedTime() const { return m_SimulatedTime; }
 
-    // One fixed step of `step` seconds: simulate, wait, then dispatch the step's reports.
+    // One fixed step of `step` seconds: the deferred messages, simulate and wait, write-back, then
+    // the step's reports.
     void FixedStep(float step);
 
     // Puts the body in the write-back list of its hierarchy depth; one deeper than the last list
     // goes to the last with a warning.
     void LinkWriteBackEntry(Rigidbody& body, int32_t depth);
-    // Joins or leaves the interpolation list as the body's mode says.
-    void LinkInterpolation(Rigidbody& body);
+    // At the front of the interpolation list.
+    void LinkInterpolation(RigidbodyInterpolationRecord& record);
+    // Once; an entry already waiting stays as it is.
+    void LinkDeferredMessage(ColliderMessage& message);
+    // Logs and empties the deferred collider messages.
+    void LogDeferredMessages();
+
+    // While off, the colliders' classes do not take "OnTransformChanged" and bodies know the move
+    // is the step's own write-back.
+    void SetColliderTransformMessages(bool enabled);
+
+    bool GetColliderTransformMessages() const { return m_TransformMessagesEnabled; }
+
+    // The instance id of the default material the last settings application resolved; 0 for none.
+    // An id rather than a pointer: the material may go while the manager stays.
+    int32_t GetCachedDefaultMaterialID() const { return m_CachedDefaultMaterialID; }
 
     // Each awake body's kit pose into its Transform, list by list.
     void WriteBackPoses();
@@ -116,13 +137,28 @@ public:
     void InterpolateBodies(double frameTime, double fixedTime, float fixedStep);
     // Before the frame's first fixed step: the kit poses back into the interpolated Transforms.
     void RestoreInterpolatedPoses();
+    // The vehicles' suspension rays and tyre update of one fixed step; none exist before wheel
+    // colliders do.
+    void UpdateVehicles(float step);
 
-    // Empties the trigger queue and the touching-pair map and delivers the queued trigger messages.
+    // Once a rendered frame: the cloth scene steps by the frame's time while it holds cloth and is
+    // released when it holds none; nothing without a cloth scene.
+    void StepClothScene();
+    void SimulateClothScene();
+    void FinishClothFrame();
+
+    // Sends the step's trigger, collision and joint-break messages and empties the queues.
     void ProcessRecordedReports();
+    // To both sides, and to a trigger's own object or a collider's body object when they differ.
+    static void SendTriggerMessages(Collider& first, Collider& second, const MessageIdentifier& message);
 
     size_t GetTouchingTriggerPairCount() const { return m_TouchingTriggers.size(); }
 
     const dynamic_array<TriggerRecord>& GetQueuedTriggers() const { return m_Triggers; }
+
+    const dynamic_array<PhysicsCollision>& GetQueuedCollisions() const { return m_Collisions; }
+
+    const dynamic_array<int32_t>& GetQueuedJointBreaks() const { return m_BrokenJoints; }
 
     // Creates the one scene (flag 4 always, 16 when asked) and creates or resets the default kit
     // material; releases the cloth scene and the scene.
@@ -151,21 +187,65 @@ protected:
 
 private:
     void ApplyDefaultMaterial();
-    void SetSolverIterationCountClamped(int32_t count);
+    void SendTriggerEnterAndExit();
+    void SendTriggerStay();
+    void SendCollisionMessages();
+    void SendJointBreaks();
 
     Settings m_Settings;
     bool m_TransformMessagesEnabled = true;
+    int32_t m_CachedDefaultMaterialID = 0;
     dynamic_array<TriggerRecord> m_Triggers;
+    dynamic_array<PhysicsCollision> m_Collisions;
+    // The contacts of the queued collisions; a deque keeps their addresses while it grows.
+    std::deque<PhysicsContactNode> m_Contacts;
     dynamic_array<int32_t> m_BrokenJoints;
-    // Touching (trigger collider, other collider) instance-id pairs with their touch count.
-    std::map<std::pair<int32_t, int32_t>, int32_t> m_TouchingTriggers;
+
+    // The two colliders of a touching trigger pair, with their ids: a pair can outlive a collider
+    // whose removal the kit did not report, and is then dropped unread.
+    struct TouchingPair
+    {
+        Collider* trigger = nullptr;
+        Collider* other = nullptr;
+        int32_t triggerID = 0;
+        int32_t otherID = 0;
+    };
+
+    // Touching trigger pairs by (trigger shape, other shape).
+    std::map<std::pair<const VorlaPhys::Shape*, const VorlaPhys::Shape*>, TouchingPair> m_TouchingTriggers;
     dynamic_array<int32_t> m_ColliderClasses;
     double m_SimulatedTime = 0.0;
     bool m_RigidbodyRegistered = false;
     // List heads; their owners are null.
     RigidbodyListNode m_WriteBackLists[kWriteBackListCount];
     RigidbodyListNode m_Interpolated;
+    PhysicsListNode<Collider> m_DeferredMessages;
 };
+
+// The vehicles of the wheel colliders and the buffers of their suspension rays, module state made
+// with each scene and freed with it. Vehicles register and update through the manager once wheel
+// colliders exist; until then the lists stay empty.
+struct PhysicsVehicleState
+{
+    static constexpr uint32_t kReservedVehicles = 256;
+    static constexpr uint32_t kInitialWheelCapacity = 128;
+
+    std::vector<VorlaPhys::VehicleWheels*> vehicles;
+    std::vector<VorlaPhys::VehicleWheelQueryResult> wheelQueries;
+    std::vector<uint32_t> dirty;
+    std::vector<bool> dirtyBits;
+    // Each vehicle's wheel count rounded up to a multiple of 4, summed.
+    uint32_t wheelTotal = 0;
+    // One raycast result and one hit a wheel.
+    uint32_t capacity = 0;
+    std::vector<VorlaPhys::RaycastQueryResult> results;
+    std::vector<VorlaPhys::RaycastHit> hits;
+    VorlaPhys::BatchQuery* batchQuery = nullptr;
+    // One tyre type on one surface type.
+    VorlaPhys::VehicleDrivableSurfaceToTireFrictionPairs* frictionPairs = nullptr;
+};
+
+PhysicsVehicleState& GetPhysicsVehicleState();
 
 // The manager in slot 9; `GetPhysicsManagerPtr` answers null when none exists.
 PhysicsManager& GetPhysicsManager();

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+struct PlatformLocalNotification;
+class PlatformValue;
+
 // Where the shell's input and platform events reach the engine's platform services: the touch pool,
 // the motion sensors, the notification store and the notification listeners. Those services install
 // their sink; until then the default sink keeps nothing. Main thread.
@@ -68,12 +71,12 @@ public:
 
     virtual void QueueAcceleration(float, float, float, double) {}
 
-    // Notifications and registration results are opaque platform records.
-    virtual void StoreLocalNotification(const void*) {}
+    // Notifications and registration results; a null error is one without a description.
+    virtual void StoreLocalNotification(const PlatformLocalNotification&) {}
 
-    virtual void StoreRemoteNotification(const void*) {}
+    virtual void StoreRemoteNotification(const PlatformValue&) {}
 
-    virtual void StoreDeviceToken(const void*, size_t) {}
+    virtual void StoreDeviceToken(const uint8_t*, size_t) {}
 
     virtual void StoreRegistrationError(const char*) {}
 

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Modules/PlayerServices.h"
+#include "Runtime/Platform/HardwareStats.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 
@@ -98,6 +99,7 @@ void InstallPlatformScreenServices()
     engine.showCursor = &ShowCursor;
     engine.setScreenFocus = &SetScreenFocus;
     engine.applyStartupOrientation = &ApplyStartupOrientation;
+    InstallHardwareStatsReport();
 }
 
 void ReportSurfaceSizeToScreen(int width, int height)

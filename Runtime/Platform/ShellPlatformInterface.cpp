@@ -76,24 +76,24 @@ void VorlaQueueAcceleration(float x, float y, float z, double timestamp)
     GetPlatformEventSink().QueueAcceleration(x, y, z, timestamp);
 }
 
-void VorlaStoreLocalNotification(const void* notification)
+void VorlaStoreLocalNotification(const PlatformLocalNotification& notification)
 {
     GetPlatformEventSink().StoreLocalNotification(notification);
 }
 
-void VorlaStoreRemoteNotification(const void* notification)
+void VorlaStoreRemoteNotification(const PlatformValue& payload)
 {
-    GetPlatformEventSink().StoreRemoteNotification(notification);
+    GetPlatformEventSink().StoreRemoteNotification(payload);
 }
 
-void VorlaStoreDeviceToken(const void* token, size_t length)
+void VorlaStoreDeviceToken(const uint8_t* token, size_t length)
 {
     GetPlatformEventSink().StoreDeviceToken(token, length);
 }
 
 void VorlaStoreRegistrationError(const char* error)
 {
-    GetPlatformEventSink().StoreRegistrationError(error != nullptr ? error : "");
+    GetPlatformEventSink().StoreRegistrationError(error);
 }
 
 void VorlaAddListener(const void* listener)

@@ -26,9 +26,9 @@ void VorlaUpdateInput();
 // `w` is read for the attitude only.
 void VorlaSetSensorValue(PlatformSensorKind kind, float x, float y, float z, float w = 0);
 void VorlaQueueAcceleration(float x, float y, float z, double timestamp);
-void VorlaStoreLocalNotification(const void* notification);
-void VorlaStoreRemoteNotification(const void* notification);
-void VorlaStoreDeviceToken(const void* token, size_t length);
+void VorlaStoreLocalNotification(const PlatformLocalNotification& notification);
+void VorlaStoreRemoteNotification(const PlatformValue& payload);
+void VorlaStoreDeviceToken(const uint8_t* token, size_t length);
 void VorlaStoreRegistrationError(const char* error);
 void VorlaAddListener(const void* listener);
 void VorlaRemoveListener(const void* listener);

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/InputFeed.h"
 #include "Runtime/Platform/MouseEmulation.h"
+#include "Runtime/Platform/NotificationStore.h"
 #include "Runtime/Platform/SensorStores.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ struct TouchPool
 };
 
 TouchPool g_TouchPool;
+GameControllerPoll g_GameControllerPoll = nullptr;
 
 void ReleaseTouch(TouchSlot& slot)
 {
@@ -310,6 +312,17 @@ public:
         EndInputFrame();
     }
 
+    void StoreLocalNotification(const PlatformLocalNotification& notification) override
+    {
+        ::StoreLocalNotification(notification);
+    }
+
+    void StoreRemoteNotification(const PlatformValue& payload) override { ::StoreRemoteNotification(payload); }
+
+    void StoreDeviceToken(const uint8_t* token, size_t length) override { ::StoreDeviceToken(token, length); }
+
+    void StoreRegistrationError(const char* error) override { ::StoreRegistrationError(error); }
+
     void SetSensorValue(PlatformSensorKind kind, float x, float y, float z, float w) override
     {
         switch (kind)
@@ -467,6 +480,15 @@ void EndInputFrame()
     }
     pool.inputFrame = frame + 1;
     EmulateMouseFromTouches();
+    if (g_GameControllerPoll != nullptr)
+    {
+        g_GameControllerPoll();
+    }
+}
+
+void SetGameControllerPoll(GameControllerPoll poll)
+{
+    g_GameControllerPoll = poll;
 }
 
 uint32_t GetTouchCount()

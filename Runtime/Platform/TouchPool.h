@@ -51,6 +51,9 @@ void StopOrientationNotifications();
 void ProcessTouchEvent(std::span<const PlatformTouch> touches, std::span<const PlatformTouch> allTouches);
 // Closes the input frame, then runs the mouse emulation and the game-controller poll.
 void EndInputFrame();
+// The game-controller poll EndInputFrame runs last; the shell installs it, null removes it.
+using GameControllerPoll = void (*)();
+void SetGameControllerPoll(GameControllerPoll poll);
 
 // The touches of the last closed frame, in slot order.
 uint32_t GetTouchCount();

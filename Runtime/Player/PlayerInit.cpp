@@ -447,6 +447,8 @@ bool PlayerInitEngineGraphics()
     {
         SetScriptSerializationClasses(MakeScriptSerializationClasses(scripting->GetCommonClasses(), scripting));
     }
+    // The report reads the player and build settings, which arrive with the global managers.
+    CallService(GetPlayerEngineServices().sendHardwareStatsReport);
     SetCurrentTimeShaderParameters();
     g_DefaultFont = GetBuiltinResourceManager().GetResourceInstanceID(kFontClassID, "Arial.ttf");
     CallService(GetPlayerEngineServices().resetGUIDefaultFont);
@@ -536,6 +538,7 @@ bool PlayerQuit(bool force)
         return false;
     }
     g_LifecycleCallbacks.beforePlayerShutdown.Invoke();
+    CallService(GetPlayerEngineServices().releaseHardwareStatsRequest);
     DestroyPreloadManager();
     CallService(GetPlayerEngineServices().savePlayerPreferences);
     CleanupEngine();

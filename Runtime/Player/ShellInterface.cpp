@@ -25,7 +25,7 @@ void ExitWithStdlib(int status)
 }
 
 ProcessExitHook g_ExitHook = &ExitWithStdlib;
-VorlaMovieCallback g_PlayMovie = nullptr;
+VorlaPlayMovieCallback g_PlayMovie = nullptr;
 VorlaMovieCallback g_WillResign = nullptr;
 
 void FailStartup(const char* text)
@@ -139,10 +139,19 @@ void VorlaNotifyResuming()
     SendPause(false);
 }
 
-void VorlaRegisterMovieCallbacks(VorlaMovieCallback playMovie, VorlaMovieCallback willResign)
+void VorlaRegisterMovieCallbacks(VorlaPlayMovieCallback playMovie, VorlaMovieCallback willResign)
 {
     g_PlayMovie = playMovie;
     g_WillResign = willResign;
+}
+
+void VorlaPlayFullScreenMovie(const char* path, float red, float green, float blue, float alpha, unsigned controlMode,
+                              unsigned scalingMode)
+{
+    if (g_PlayMovie != nullptr)
+    {
+        g_PlayMovie(path != nullptr ? path : "", red, green, blue, alpha, controlMode, scalingMode);
+    }
 }
 
 void VorlaRunWillResignCallback()

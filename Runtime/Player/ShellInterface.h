@@ -26,8 +26,15 @@ bool VorlaIsPaused();
 void VorlaNotifyPausing();
 void VorlaNotifyResuming();
 
+// The shell's full-screen movie: the path (a URL, an absolute path, or a file of the data folder's raw
+// files), the background colour, the control mode and the scaling mode, each 0 to 3.
+using VorlaPlayMovieCallback = void (*)(const char* path, float red, float green, float blue, float alpha,
+                                        unsigned controlMode, unsigned scalingMode);
 using VorlaMovieCallback = void (*)();
-void VorlaRegisterMovieCallbacks(VorlaMovieCallback playMovie, VorlaMovieCallback willResign);
+void VorlaRegisterMovieCallbacks(VorlaPlayMovieCallback playMovie, VorlaMovieCallback willResign);
+// Starts the registered movie; nothing without one.
+void VorlaPlayFullScreenMovie(const char* path, float red, float green, float blue, float alpha, unsigned controlMode,
+                              unsigned scalingMode);
 void VorlaRunWillResignCallback();
 
 // Mark a platform event pending; the next frame consumes it.

@@ -22,9 +22,9 @@ FastPropertyName g_EmissionColor;
 constexpr const char kSlotPathPrefix[] = "m_Materials.Array.data[";
 constexpr const char kPropertyPathPrefix[] = "material.";
 
-Renderer* TargetRenderer(const BoundCurve& bound)
+Renderer* TargetRenderer(const BoundProperty& bound)
 {
-    Object* target = bound.targetObject;
+    Object* target = bound.target;
     return target != nullptr && target->IsDerivedFrom(Renderer::kClassID) ? dynamic_cast<Renderer*>(target) : nullptr;
 }
 
@@ -88,30 +88,31 @@ uint32_t HashOfName(const char* name, size_t length)
 }
 } // namespace
 
-void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, InstanceID value) const
+void RendererAnimationBinding::SetPPtrValue(const BoundProperty& bound, InstanceID value) const
 {
     Renderer* renderer = TargetRenderer(bound);
-    if (renderer != nullptr && bound.customBinding < uint32_t(renderer->GetMaterialCount()))
+    if (renderer != nullptr && bound.GetHandlerWord() < uint32_t(renderer->GetMaterialCount()))
     {
-        renderer->SetMaterial(int32_t(bound.customBinding), PPtr<Material>(value));
+        renderer->SetMaterial(int32_t(bound.GetHandlerWord()), PPtr<Material>(value));
     }
 }
 
-InstanceID RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+InstanceID RendererAnimationBinding::GetPPtrValue(const BoundProperty& bound) const
 {
     Renderer* renderer = TargetRenderer(bound);
-    if (renderer != nullptr && bound.customBinding < uint32_t(renderer->GetMaterialCount()))
+    if (renderer != nullptr && bound.GetHandlerWord() < uint32_t(renderer->GetMaterialCount()))
     {
-        return renderer->GetMaterial(int32_t(bound.customBinding));
+        return renderer->GetMaterial(int32_t(bound.GetHandlerWord()));
     }
     return 0;
 }
 
-bool RendererAnimationBinding::GenerateBinding(const GenericBinding& binding) const
+bool RendererAnimationBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                               GenericBinding& binding) const
 {
-    const char* path = binding.attribute;
+    const char* path = attribute;
     if (path == nullptr || std::strncmp(path, kSlotPathPrefix, sizeof(kSlotPathPrefix) - 1) != 0 ||
-        !binding.isObjectReferenceCurve)
+        !isObjectReferenceCurve)
     {
         return false;
     }
@@ -120,20 +121,21 @@ bool RendererAnimationBinding::GenerateBinding(const GenericBinding& binding) co
     {
         return false;
     }
-    binding.customBinding = slot;
+    binding.attribute = slot;
     return true;
 }
 
-int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
+int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundProperty& bound) const
 {
-    bound.customBinding = binding.customBinding;
+    bound.SetHandlerWord(binding.attribute);
     return kMaterialClassID;
 }
 
-bool RendererMaterialAnimationBinding::GenerateBinding(const GenericBinding& binding) const
+bool RendererMaterialAnimationBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                                       GenericBinding& binding) const
 {
-    const char* path = binding.attribute;
-    if (path == nullptr || binding.isObjectReferenceCurve ||
+    const char* path = attribute;
+    if (path == nullptr || isObjectReferenceCurve ||
         std::strncmp(path, kPropertyPathPrefix, sizeof(kPropertyPathPrefix) - 1) != 0)
     {
         return false;
@@ -142,7 +144,7 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const GenericBinding& bin
     const char* dot = std::strchr(rest, '.');
     if (dot == nullptr)
     {
-        binding.customBinding = MakeWord(HashOfName(rest, std::strlen(rest)), 0, kFloatValue);
+        binding.attribute = MakeWord(HashOfName(rest, std::strlen(rest)), 0, kFloatValue);
         return true;
     }
     // Exactly one letter after the dot.
@@ -156,26 +158,26 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const GenericBinding& bin
     {
         return false;
     }
-    binding.customBinding = MakeWord(HashOfName(rest, size_t(dot - rest)), uint32_t(component), kind);
+    binding.attribute = MakeWord(HashOfName(rest, size_t(dot - rest)), uint32_t(component), kind);
     return true;
 }
 
-int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
+int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundProperty& bound) const
 {
     // The id of the interned name with the same 28-bit hash; -1 (kept to 28 bits) when none is.
-    const int32_t id = FastPropertyName::InitFromHash(WordName(binding.customBinding));
-    bound.customBinding = MakeWord(uint32_t(id), WordComponent(binding.customBinding), WordKind(binding.customBinding));
+    const int32_t id = FastPropertyName::InitFromHash(WordName(binding.attribute));
+    bound.SetHandlerWord(MakeWord(uint32_t(id), WordComponent(binding.attribute), WordKind(binding.attribute)));
     return kFloatPseudoClassID;
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
+float RendererMaterialAnimationBinding::GetFloatValue(const BoundProperty& bound) const
 {
     Renderer* renderer = TargetRenderer(bound);
     if (renderer == nullptr)
     {
         return 0.0f;
     }
-    const uint32_t word = bound.customBinding;
+    const uint32_t word = bound.GetHandlerWord();
     const FastPropertyName name = NameOfWord(word);
     const int component = int(WordComponent(word));
     const ValueKind kind = WordKind(word);
@@ -216,14 +218,14 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
     return 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
     Renderer* renderer = TargetRenderer(bound);
     if (renderer == nullptr)
     {
         return;
     }
-    const uint32_t word = bound.customBinding;
+    const uint32_t word = bound.GetHandlerWord();
     const FastPropertyName name = NameOfWord(word);
     const int component = int(WordComponent(word));
     const ValueKind kind = WordKind(word);

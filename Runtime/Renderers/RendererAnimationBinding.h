@@ -14,14 +14,14 @@ public:
     static constexpr int32_t kBindingKind = 21;
     static constexpr int32_t kMaterialClassID = 21;
 
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    float GetFloatValue(const BoundProperty&) const override { return 0.0f; }
 
-    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetFloatValue(const BoundProperty&, float) const override {}
 
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
-    bool GenerateBinding(const GenericBinding& binding) const override;
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    void SetPPtrValue(const BoundProperty& bound, InstanceID value) const override;
+    InstanceID GetPPtrValue(const BoundProperty& bound) const override;
+    bool GenerateBinding(const char* attribute, bool isObjectReferenceCurve, GenericBinding& binding) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const override;
 };
 
 // Animates material property values in the renderer's property block, so the shared materials stay
@@ -55,15 +55,15 @@ public:
 
     static ValueKind WordKind(uint32_t word) { return ValueKind(word >> 30); }
 
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    float GetFloatValue(const BoundProperty& bound) const override;
+    void SetFloatValue(const BoundProperty& bound, float value) const override;
 
-    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
+    void SetPPtrValue(const BoundProperty&, InstanceID) const override {}
 
-    InstanceID GetPPtrValue(const BoundCurve&) const override { return 0; }
+    InstanceID GetPPtrValue(const BoundProperty&) const override { return 0; }
 
-    bool GenerateBinding(const GenericBinding& binding) const override;
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    bool GenerateBinding(const char* attribute, bool isObjectReferenceCurve, GenericBinding& binding) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const override;
 };
 
 // With an animation module: makes both bindings and registers them for every renderer kind, and

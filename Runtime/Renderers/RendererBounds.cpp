@@ -6,10 +6,18 @@
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Transform/Transform.h"
 
-bool GetRendererWorldAABB(Vorla::GameObject& gameObject, AABB& out)
+namespace
+{
+Renderer* FirstRenderer(Vorla::GameObject& gameObject)
+{
+    return dynamic_cast<Renderer*>(gameObject.FindComponentDerivedFrom(Renderer::kClassID));
+}
+} // namespace
+
+bool GetRendererLocalAABB(Vorla::GameObject& gameObject, AABB& out)
 {
     out = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
-    auto* renderer = dynamic_cast<Renderer*>(gameObject.FindComponentDerivedFrom(Renderer::kClassID));
+    Renderer* renderer = FirstRenderer(gameObject);
     const auto* transform = static_cast<const Transform*>(gameObject.GetTransform());
     if (renderer == nullptr || transform == nullptr)
     {
@@ -27,5 +35,22 @@ bool GetRendererWorldAABB(Vorla::GameObject& gameObject, AABB& out)
     Matrix4x4f rendererToLocal;
     MultiplyMatrices3x4(transform->GetWorldToLocalMatrix(), renderer->GetWorldMatrix(), rendererToLocal);
     out = TransformAABB(local, rendererToLocal);
+    return true;
+}
+
+bool GetRendererWorldAABB(Vorla::GameObject& gameObject, AABB& out)
+{
+    out = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    Renderer* renderer = FirstRenderer(gameObject);
+    if (renderer == nullptr)
+    {
+        return false;
+    }
+    const AABB& world = renderer->GetWorldAABB();
+    if (world.m_Extent == Vector3f(0.0f, 0.0f, 0.0f))
+    {
+        return false;
+    }
+    out = world;
     return true;
 }

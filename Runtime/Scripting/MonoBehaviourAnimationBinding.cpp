@@ -9,20 +9,20 @@ namespace
 {
 std::unique_ptr<MonoBehaviourPropertyBinding> g_Binding;
 
-Behaviour* TargetBehaviour(const BoundCurve& bound)
+Behaviour* TargetBehaviour(const BoundProperty& bound)
 {
-    Object* target = bound.targetObject;
+    Object* target = bound.target;
     return target != nullptr && target->IsDerivedFrom(Behaviour::kClassID) ? static_cast<Behaviour*>(target) : nullptr;
 }
 } // namespace
 
-float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float MonoBehaviourPropertyBinding::GetFloatValue(const BoundProperty& bound) const
 {
     Behaviour* behaviour = TargetBehaviour(bound);
     return behaviour != nullptr && behaviour->GetEnabled() ? 1.0F : 0.0F;
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void MonoBehaviourPropertyBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
     if (Behaviour* behaviour = TargetBehaviour(bound))
     {
@@ -30,10 +30,10 @@ void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float 
     }
 }
 
-bool MonoBehaviourPropertyBinding::GenerateBinding(const GenericBinding& binding) const
+bool MonoBehaviourPropertyBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                                   GenericBinding&) const
 {
-    return !binding.isObjectReferenceCurve && binding.attribute != nullptr &&
-           std::strcmp(binding.attribute, "m_Enabled") == 0;
+    return !isObjectReferenceCurve && attribute != nullptr && std::strcmp(attribute, "m_Enabled") == 0;
 }
 
 void InitializeMonoBehaviourAnimationBinding()

@@ -11,16 +11,16 @@ public:
     static constexpr int32_t kBoolPseudoClassID = 100001;
     static constexpr float kEnabledThreshold = 0.001F;
 
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    float GetFloatValue(const BoundProperty& bound) const override;
+    void SetFloatValue(const BoundProperty& bound, float value) const override;
 
-    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
+    void SetPPtrValue(const BoundProperty&, InstanceID) const override {}
 
-    InstanceID GetPPtrValue(const BoundCurve&) const override { return 0; }
+    InstanceID GetPPtrValue(const BoundProperty&) const override { return 0; }
 
-    bool GenerateBinding(const GenericBinding& binding) const override;
+    bool GenerateBinding(const char* attribute, bool isObjectReferenceCurve, GenericBinding& binding) const override;
 
-    int32_t BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return kBoolPseudoClassID; }
+    int32_t BindValue(Object&, const GenericBinding&, BoundProperty&) const override { return kBoolPseudoClassID; }
 };
 
 // With an animation module: creates the binding and registers it for class 114. Without: nothing.

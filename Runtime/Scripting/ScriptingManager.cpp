@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 
 #include <algorithm>
@@ -31,9 +32,12 @@ ClassIDAnswer& ClassIDAnswerSlot(ScriptingClassPtr klass)
     return t_ClassIDAnswers[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kClassIDAnswerBits)];
 }
 
+// Every change of the class table may replace script classes: what was kept of them (field
+// offsets, class records) is dropped by the hooks of that event.
 void ChangeClassTable()
 {
     SystemTypeAnswers::g_ClassTableSerial.fetch_add(1, std::memory_order_acq_rel);
+    GetGlobalCallbacks().scriptClassesReplaced.Invoke();
 }
 
 // The engine class's own managed class: its name in "VorlaEngine", else in "VorlaEngine.Audio",

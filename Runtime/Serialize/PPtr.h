@@ -64,3 +64,6 @@ VORLA_PPTR_TYPE_STRING(Object, "Object")
 
 class MonoScript;
 VORLA_PPTR_TYPE_STRING(MonoScript, "MonoScript")
+
+class MonoBehaviour;
+VORLA_PPTR_TYPE_STRING(MonoBehaviour, "MonoBehaviour")

@@ -111,6 +111,22 @@ void WriteBody(BinaryWriteTransfer& transfer, T& data)
     }
 }
 
+// Records that declare kStoredAsItsWords store exactly their in-memory bytes, every member a 32-bit
+// value in declaration order without padding.
+template <class T>
+inline constexpr bool kIsStoredAsItsWords = []
+{
+    if constexpr (requires { T::kStoredAsItsWords; })
+    {
+        return T::kStoredAsItsWords && std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0 &&
+               sizeof(T) == MinimumSerializedSize<T>();
+    }
+    else
+    {
+        return false;
+    }
+}();
+
 template <class Container>
 void ResizeForRead(Container& container, size_t count)
 {
@@ -175,6 +191,24 @@ void ReadBody(TransferT& transfer, T& data)
             if (count != 0)
             {
                 transfer.ReadDirect(data.data(), static_cast<size_t>(count));
+            }
+            return;
+        }
+        if constexpr (!kSwapped && kIsStoredAsItsWords<Element>)
+        {
+            // Records whose stored form is their own bytes (keyframes) in one bulk read, as byte
+            // arrays are: the read fills every byte, zeros past the object's end.
+            if constexpr (requires { data.resize_uninitialized(size_t(count)); })
+            {
+                data.resize_uninitialized(static_cast<size_t>(count));
+            }
+            else
+            {
+                data.resize(static_cast<size_t>(count));
+            }
+            if (count != 0)
+            {
+                transfer.ReadDirect(static_cast<void*>(data.data()), static_cast<size_t>(count) * sizeof(Element));
             }
             return;
         }

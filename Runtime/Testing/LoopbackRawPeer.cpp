@@ -6,8 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-LoopbackRawPeer::LoopbackRawPeer(std::string reply)
+LoopbackRawPeer::LoopbackRawPeer(std::string reply, AfterReply after)
     : m_Reply(std::move(reply))
+    , m_After(after)
 {
     m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -82,6 +83,15 @@ void LoopbackRawPeer::Serve()
             }
             sent += static_cast<size_t>(wrote);
         }
+        while (m_After == AfterReply::Stall && !m_Stopping)
+        {
+            pollfd readable{peer, POLLIN, 0};
+            if (poll(&readable, 1, 20) > 0 && recv(peer, buffer, sizeof(buffer), 0) <= 0)
+            {
+                break;
+            }
+        }
         close(peer);
+        ++m_Ended;
     }
 }

@@ -6,11 +6,18 @@
 
 // A TCP listener for tests on 127.0.0.1 at a free port that answers every connection with the bytes
 // it was given, once the request's header block has arrived, then closes it: for replies an HTTP
-// server would not send (odd status lines, malformed fields).
+// server would not send (odd status lines, malformed fields, a body that never comes).
 class LoopbackRawPeer
 {
 public:
-    explicit LoopbackRawPeer(std::string reply);
+    enum class AfterReply
+    {
+        Close,
+        // Keeps the connection open, sending nothing more, until the client closes it or the peer ends.
+        Stall,
+    };
+
+    explicit LoopbackRawPeer(std::string reply, AfterReply after = AfterReply::Close);
     ~LoopbackRawPeer();
     LoopbackRawPeer(const LoopbackRawPeer&) = delete;
     LoopbackRawPeer& operator=(const LoopbackRawPeer&) = delete;
@@ -22,13 +29,18 @@ public:
 
     int GetConnectionCount() const { return m_Connections; }
 
+    // Connections served to their end; a stalled one ends when its client closes it.
+    int GetEndedConnectionCount() const { return m_Ended; }
+
 private:
     void Serve();
 
     std::string m_Reply;
+    AfterReply m_After;
     int m_Listener = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stopping = false;
     std::atomic<int> m_Connections = 0;
+    std::atomic<int> m_Ended = 0;
     std::thread m_Thread;
 };

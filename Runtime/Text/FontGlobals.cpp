@@ -96,7 +96,7 @@ void FontClassInitialize()
 {
     FontGlobals& globals = g_FontGlobals;
     globals.systemFontFolders = NewOnFontLabel<FontVector<FontString>>();
-    globals.systemFontPresets = NewOnFontLabel<FontVector<SystemFontPreset>>();
+    globals.systemFontPresets = NewOnFontLabel<SystemFontTable>();
     globals.fallbackFontNames = NewOnFontLabel<FontVector<FontString>>();
     FT_Bitmap_Init(&g_ConversionBitmap);
     globals.conversionBitmap = &g_ConversionBitmap;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 
 struct FT_LibraryRec_;
 struct FT_Bitmap_;
@@ -26,6 +28,12 @@ struct SystemFontPreset
     uint32_t faceFlags = 1;
 };
 
+// The platform's known faces: by file name (byte-wise order), then by face index.
+using SystemFontFaces = std::map<int32_t, SystemFontPreset, std::less<int32_t>,
+                                 stl_allocator<std::pair<const int32_t, SystemFontPreset>, kMemFont>>;
+using SystemFontTable = std::map<FontString, SystemFontFaces, std::less<FontString>,
+                                 stl_allocator<std::pair<const FontString, SystemFontFaces>, kMemFont>>;
+
 // The process-wide font state the Font class's hooks own. Null lists and library before the class
 // initialise hook and after its clean-up.
 struct FontGlobals
@@ -34,7 +42,7 @@ struct FontGlobals
     bool libraryInitialized = false;
     OSFontTable* osFontTable = nullptr;
     FontVector<FontString>* systemFontFolders = nullptr;
-    FontVector<SystemFontPreset>* systemFontPresets = nullptr;
+    SystemFontTable* systemFontPresets = nullptr;
     FontVector<FontString>* fallbackFontNames = nullptr;
     // The bitmap non-8-bit glyph bitmaps are converted into, and whether it holds storage.
     FT_Bitmap_* conversionBitmap = nullptr;

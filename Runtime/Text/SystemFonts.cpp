@@ -50,19 +50,81 @@ void ToLowerAscii(EngineString& text)
     }
 }
 
-FontVector<SystemFontPreset>& Presets()
+SystemFontTable& Presets()
 {
-    FontVector<SystemFontPreset>* presets = GetFontGlobals().systemFontPresets;
-    static FontVector<SystemFontPreset>* const none = new FontVector<SystemFontPreset>();
+    SystemFontTable* presets = GetFontGlobals().systemFontPresets;
+    static SystemFontTable* const none = new SystemFontTable();
     if (presets == nullptr)
     {
         return *none;
     }
-    if (presets->empty())
-    {
-        FillPlatformFontPresets(*presets);
-    }
+    FillPlatformFontPresets(*presets);
     return *presets;
+}
+
+SystemFontVersionFlags& VersionFlags()
+{
+    static SystemFontVersionFlags flags;
+    return flags;
+}
+
+struct FaceRow
+{
+    const char* key;
+    int32_t face;
+    const char* family;
+    const char* style;
+    uint32_t styleFlags;
+    uint32_t faceFlags;
+};
+
+// The installed Liberation Sans files presented as "Arial", so the game's Arial look-ups find a file.
+constexpr FaceRow kLiberationRows[] = {
+    {"LiberationSans-Regular", 0, "Arial", "Regular", 0, 0x1},
+    {"LiberationSans-Bold", 0, "Arial", "Bold", 2, 0x1},
+    {"LiberationSans-Italic", 0, "Arial", "Italic", 1, 0x1},
+    {"LiberationSans-BoldItalic", 0, "Arial", "Bold Italic", 3, 0x1},
+};
+
+// The rows of the newest set that are known here. The other rows of the phone's sets are what
+// FreeType reads from font files this system does not have; they are not made up, so a look-up of
+// any other key falls back to FreeType.
+constexpr FaceRow kRows8_2[] = {
+    {"AcademyEngraved", 0, "Academy Engraved LET", "Plain", 0, 0x819},
+    {"AlNile", 0, "Al Nile", "Regular", 0, 0x819},
+    {"AlNile", 1, "Al Nile", "Bold", 2, 0x819},
+    {"AlNile", 2, ".Al Nile PUA", "Regular", 0, 0x819},
+    {"AlNile", 3, ".Al Nile PUA", "Bold", 2, 0x819},
+    {"AmericanTypewriter", 0, "American Typewriter", "Regular", 0, 0x819},
+    {"AmericanTypewriter", 1, "American Typewriter", "Light", 0, 0x819},
+    {"AmericanTypewriter", 2, "American Typewriter", "Bold", 2, 0x819},
+    {"AmericanTypewriter", 3, "American Typewriter", "Condensed", 0, 0x819},
+    {"AmericanTypewriter", 4, "American Typewriter", "Condensed Bold", 2, 0x819},
+    {"AmericanTypewriter", 5, "American Typewriter", "Condensed Light", 0, 0x819},
+    {"AppleColorEmoji_1x", 0, "Apple Color Emoji", "Regular", 0, 0x839},
+    {"AppleGothic", 0, "AppleGothic", "Regular", 0, 0x219},
+    {"Courier", 0, "Courier", "Regular", 0, 0x819},
+    {"Courier", 1, "Courier", "Bold", 2, 0x819},
+    {"Courier", 2, "Courier", "Oblique", 1, 0x819},
+    {"Courier", 3, "Courier", "Bold Oblique", 3, 0x819},
+    {"Menlo", 0, "Menlo", "Regular", 0, 0x81D},
+    {"Menlo", 1, "Menlo", "Bold", 2, 0x81D},
+    {"Menlo", 2, "Menlo", "Italic", 1, 0x81D},
+    {"Menlo", 3, "Menlo", "Bold Italic", 3, 0x81D},
+    {"Symbol", 0, "Symbol", "Regular", 0, 0x81B},
+    {"Zapfino", 0, "Zapfino", "Regular", 1, 0x819},
+};
+
+// Every older set ends so.
+constexpr FaceRow kOlderSetsLastRow = {"_H_ZapfDingbats", 0, "Zapf Dingbats", "Regular", 0, 0x819};
+
+void AddRows(SystemFontTable& table, const FaceRow* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        AddSystemFontFace(table, rows[i].key, rows[i].face, rows[i].family, rows[i].style, rows[i].styleFlags,
+                          rows[i].faceFlags);
+    }
 }
 } // namespace
 
@@ -82,31 +144,51 @@ void SetSystemFontFolders(std::vector<std::string> folders)
     FolderSetting() = std::move(folders);
 }
 
-void FillPlatformFontPresets(FontVector<SystemFontPreset>& presets)
+void SetSystemFontVersionFlags(const SystemFontVersionFlags& flags)
 {
-    struct Entry
-    {
-        const char* file;
-        const char* style;
-        uint32_t styleFlags;
-    };
+    VersionFlags() = flags;
+}
 
-    const Entry entries[] = {
-        {"LiberationSans-Regular", "Regular", 0},
-        {"LiberationSans-Bold", "Bold", FT_STYLE_FLAG_BOLD},
-        {"LiberationSans-Italic", "Italic", FT_STYLE_FLAG_ITALIC},
-        {"LiberationSans-BoldItalic", "Bold Italic", FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC},
-    };
-    for (const Entry& entry : entries)
+const SystemFontVersionFlags& GetSystemFontVersionFlags()
+{
+    return VersionFlags();
+}
+
+SystemFontRowSet SelectSystemFontRowSet(const SystemFontVersionFlags& flags)
+{
+    return flags.atLeast8_2   ? SystemFontRowSet::From8_2
+           : flags.atLeast8_1 ? SystemFontRowSet::From8_1
+           : flags.atLeast8_0 ? SystemFontRowSet::From8_0
+           : flags.atLeast7_0 ? SystemFontRowSet::From7_0
+                              : SystemFontRowSet::Before7_0;
+}
+
+void AddSystemFontFace(SystemFontTable& table, const char* key, int32_t faceIndex, const char* familyName,
+                       const char* styleName, uint32_t styleFlags, uint32_t faceFlags)
+{
+    SystemFontPreset& row = table[FontString(key)][faceIndex];
+    row.file = key;
+    row.faceIndex = faceIndex;
+    row.family = familyName;
+    row.style = styleName;
+    row.styleFlags = styleFlags;
+    row.faceFlags = faceFlags;
+}
+
+void FillPlatformFontPresets(SystemFontTable& presets)
+{
+    if (!presets.empty())
     {
-        SystemFontPreset preset;
-        preset.file = entry.file;
-        preset.faceIndex = 0;
-        preset.family = "Arial";
-        preset.style = entry.style;
-        preset.styleFlags = entry.styleFlags;
-        preset.faceFlags = FT_FACE_FLAG_SCALABLE;
-        presets.push_back(preset);
+        return;
+    }
+    AddRows(presets, kLiberationRows, std::size(kLiberationRows));
+    if (SelectSystemFontRowSet(VersionFlags()) == SystemFontRowSet::From8_2)
+    {
+        AddRows(presets, kRows8_2, std::size(kRows8_2));
+    }
+    else
+    {
+        AddRows(presets, &kOlderSetsLastRow, 1);
     }
 }
 
@@ -141,25 +223,15 @@ FontVector<FontString> ScanOSFontFiles()
 
 const SystemFontPreset* LookupSystemFontPreset(const char* fileName, int32_t faceIndex, int32_t& faceCount)
 {
-    const SystemFontPreset* match = nullptr;
-    int32_t largest = -1;
-    for (const SystemFontPreset& preset : Presets())
+    const SystemFontTable& presets = Presets();
+    const auto file = presets.find(FontString(fileName));
+    if (file == presets.end() || file->second.empty())
     {
-        if (preset.file != fileName)
-        {
-            continue;
-        }
-        largest = std::max(largest, preset.faceIndex);
-        if (preset.faceIndex == faceIndex && match == nullptr)
-        {
-            match = &preset;
-        }
+        return nullptr;
     }
-    if (largest >= 0)
-    {
-        faceCount = largest + 1;
-    }
-    return match;
+    faceCount = file->second.rbegin()->first + 1;
+    const auto face = file->second.find(faceIndex);
+    return face != file->second.end() ? &face->second : nullptr;
 }
 
 void GetOSFontFileInfo(const char* path, int32_t faceIndex, OSFontFileInfo& info)

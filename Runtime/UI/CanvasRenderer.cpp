@@ -13,6 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/UIStencilProperties.h"
 
 #include <cstring>
 #include <limits>
@@ -237,11 +238,11 @@ void CanvasRenderer::CreateStencilMaterials()
     {
         return;
     }
-    const FastPropertyName stencil("_Stencil");
-    const FastPropertyName stencilOp("_StencilOp");
-    const FastPropertyName readMask("_StencilReadMask");
-    const FastPropertyName writeMask("_StencilWriteMask");
-    const FastPropertyName colorMask("_ColorMask");
+    const FastPropertyName stencil(UIStencilProperties::kStencil);
+    const FastPropertyName stencilOp(UIStencilProperties::kStencilOp);
+    const FastPropertyName readMask(UIStencilProperties::kStencilReadMask);
+    const FastPropertyName writeMask(UIStencilProperties::kStencilWriteMask);
+    const FastPropertyName colorMask(UIStencilProperties::kColorMask);
     const bool hasStencil = source->HasProperty(stencil);
     const float s = hasStencil ? source->GetFloat(stencil) : 0.0f;
     // Truncation of a stored float: out-of-range values count as 0 rather than overflow.

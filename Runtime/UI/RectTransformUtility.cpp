@@ -105,16 +105,28 @@ bool RectangleContainsScreenPoint(RectTransform* rect, const Vector2f& screenPoi
     const Rectf r = rect->GetRect();
     const Vector3f local[4] = {Vector3f(r.x, r.y, 0), Vector3f(r.x, r.y + r.height, 0),
                                Vector3f(r.x + r.width, r.y + r.height, 0), Vector3f(r.x + r.width, r.y, 0)};
+    // One walk up the hierarchy for the four corners.
+    const Matrix4x4f localToWorld = rect->GetLocalToWorldMatrix();
     Vector3f world[4];
     for (int i = 0; i < 4; ++i)
     {
-        world[i] = rect->TransformPoint(local[i]);
+        world[i] = localToWorld.MultiplyPoint3(local[i]);
     }
     if (camera != nullptr)
     {
         const Ray ray = camera->ScreenPointToRay(screenPoint);
         return IntersectRayTriangle(ray, world[0], world[1], world[2]) ||
                IntersectRayTriangle(ray, world[0], world[2], world[3]);
+    }
+    // Outside the corners' bounds the point is neither inside nor on an edge; most points of a
+    // raycast over many rectangles end here, before the edge walks.
+    const float minX = std::min(std::min(world[0].x, world[1].x), std::min(world[2].x, world[3].x));
+    const float maxX = std::max(std::max(world[0].x, world[1].x), std::max(world[2].x, world[3].x));
+    const float minY = std::min(std::min(world[0].y, world[1].y), std::min(world[2].y, world[3].y));
+    const float maxY = std::max(std::max(world[0].y, world[1].y), std::max(world[2].y, world[3].y));
+    if (screenPoint.x < minX || screenPoint.x > maxX || screenPoint.y < minY || screenPoint.y > maxY)
+    {
+        return false;
     }
     bool inside = false;
     for (int i = 0, j = 3; i < 4; j = i++)

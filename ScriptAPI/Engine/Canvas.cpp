@@ -318,14 +318,22 @@ Managed::Class* const s_Canvas =
         .Method<&C::GetDefaultCanvasTextMaterial>("GetDefaultCanvasTextMaterial")
         .Register();
 
-Managed::Class* const s_CanvasGroup = Managed::ClassBuilder<G>(kEngineImage, "VorlaEngine", "CanvasGroup")
-                                          .Flags(Managed::kClassSealed)
-                                          .Parent<Behaviour>()
-                                          .Method<&G::get_interactable>("get_interactable")
-                                          .Method<&G::get_blocksRaycasts>("get_blocksRaycasts")
-                                          .Method<&G::get_ignoreParentGroups>("get_ignoreParentGroups")
-                                          .Method<&G::IsRaycastLocationValid>("IsRaycastLocationValid")
-                                          .Register();
+Managed::Class* const s_CanvasGroup =
+    Managed::ClassBuilder<G>(kEngineImage, "VorlaEngine", "CanvasGroup")
+        .Flags(Managed::kClassSealed)
+        .Parent<Behaviour>()
+        .Method<&G::get_interactable>("get_interactable")
+        .Method<&G::get_blocksRaycasts>("get_blocksRaycasts")
+        .Method<&G::get_ignoreParentGroups>("get_ignoreParentGroups")
+        .Implements<ICanvasRaycastFilter>()
+        .Method<&G::IsRaycastLocationValid>("IsRaycastLocationValid", Managed::kMethodPublic | Managed::kMethodVirtual)
+        .Register();
+
+Managed::Class* const s_ICanvasRaycastFilter =
+    Managed::ClassBuilder<ICanvasRaycastFilter>(kEngineImage, "VorlaEngine", "ICanvasRaycastFilter")
+        .Interface()
+        .AbstractMethod<bool(Vector2, Camera*)>("IsRaycastLocationValid")
+        .Register();
 
 Managed::Class* const s_CanvasRenderer =
     Managed::ClassBuilder<R>(kEngineImage, "VorlaEngine", "CanvasRenderer")

@@ -63,6 +63,13 @@ public:
     static Material* GetDefaultCanvasTextMaterial();
 };
 
+// VorlaEngine.ICanvasRaycastFilter: a component that can refuse a UI raycast at a screen point. A
+// class registers `.Implements<ICanvasRaycastFilter>()` with a public virtual method
+// "IsRaycastLocationValid" (screen point, event camera) -> bool; the UI toolkit calls it.
+struct ICanvasRaycastFilter : Managed::Object
+{
+};
+
 class CanvasGroup : public Behaviour
 {
 public:

@@ -13,6 +13,10 @@
 
 namespace VorlaEngine
 {
+UIVertex UIVertex::simpleVert = {Vector3(0.0f, 0.0f, 0.0f),   Vector3(0.0f, 0.0f, -1.0f),
+                                 Color32(255, 255, 255, 255), Vector2(0.0f, 0.0f),
+                                 Vector2(0.0f, 0.0f),         Vector4(1.0f, 0.0f, 0.0f, -1.0f)};
+
 namespace
 {
 using Managed::InternalCallSite;
@@ -350,6 +354,7 @@ Managed::Class* const s_UIVertex = Managed::ClassBuilder<UIVertex>(kEngineImage,
                                        .Field<&UIVertex::uv0>("uv0")
                                        .Field<&UIVertex::uv1>("uv1")
                                        .Field<&UIVertex::tangent>("tangent")
+                                       .StaticField<UIVertex>("simpleVert", &UIVertex::simpleVert)
                                        .Register();
 
 Managed::Class* const s_UICharInfo = Managed::ClassBuilder<UICharInfo>(kEngineImage, "VorlaEngine", "UICharInfo")

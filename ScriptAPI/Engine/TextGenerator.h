@@ -52,6 +52,10 @@ struct UIVertex
     Vector2 uv0;
     Vector2 uv1;
     Vector4 tangent;
+
+    // The default vertex every graphic copies: at the origin with zero UVs, facing the viewer
+    // (normal (0, 0, -1)), white, tangent (1, 0, 0, -1).
+    static UIVertex simpleVert;
 };
 
 static_assert(sizeof(UIVertex) == 60);

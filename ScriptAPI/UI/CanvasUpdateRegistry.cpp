@@ -115,8 +115,7 @@ Transform* ICanvasElement::get_transform()
 bool ICanvasElement::IsDestroyed()
 {
     static Detail::InterfaceOperation operation(Managed::TypeSlot<ICanvasElement>(), "IsDestroyed");
-    Managed::Object* boxed = operation.Call(this, nullptr);
-    return boxed != nullptr && *static_cast<bool*>(Managed::Unbox(boxed));
+    return operation.CallValue<bool>(this);
 }
 
 void CanvasUpdateRegistry::Construct(CanvasUpdateRegistry* self)

@@ -143,6 +143,11 @@ public:
 
     void Sort(Comparison sortLayoutFunction)
     {
+        // An empty list may have no item array yet.
+        if (m_List->Count() == 0)
+        {
+            return;
+        }
         T* items = &(*m_List)[0];
         std::stable_sort(items, items + m_List->Count(),
                          [sortLayoutFunction](T x, T y) { return sortLayoutFunction(x, y) < 0; });

@@ -68,4 +68,26 @@ inline constexpr const char* kCancelButton = "Cancel";
 
 // LayoutRebuilder.ToString: this, then the root's text.
 inline constexpr const char* kLayoutRebuilderPrefix = "(Layout Rebuilder for) ";
+// A tween runner asked to start a tween without a live host behaviour.
+inline constexpr const char* kTweenRunnerWithoutHost = "A tween runner has no host behaviour to run its tween on.";
+
+// A stencil copy's base material lacks the stencil property: the lead, the material's name, the tail.
+inline constexpr const char* kStencilMissingLead = "Material ";
+inline constexpr const char* kStencilMissingTail =
+    " doesn't have a stencil property; the graphic using it cannot be masked and draws unmasked.";
+// A mask graphic's material lacks the colour-write property: the lead, the material, the tail.
+inline constexpr const char* kColorMaskMissingLead = "Material ";
+inline constexpr const char* kColorMaskMissingTail =
+    " doesn't have a colour-write property; the mask graphic is drawn in colour.";
+
+// The names of the run-time material copies: lead, stencil id, middle, base name, tail.
+inline constexpr const char* kStencilCopyLead = "Stencil Id:";
+inline constexpr const char* kStencilCopyMiddle = ", ";
+inline constexpr const char* kStencilCopyTail = " (Clone)";
+// A mask graphic's copy: lead, base name, tail.
+inline constexpr const char* kMaskCopyLead = "Mask Material ";
+inline constexpr const char* kMaskCopyTail = " (Clone)";
+// An image's alpha hit test could not read its sprite's texture: lead, the error's message, tail.
+inline constexpr const char* kAlphaHitTestLead = "Using the alpha hit test of an image needs a readable texture: ";
+inline constexpr const char* kAlphaHitTestTail = " The image is hit over its whole rectangle.";
 } // namespace VorlaEngine::UI::Texts

@@ -1,7 +1,7 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
 #include "Game/SpriteBatch/Content/ContentNames.h"
-#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Audio/VorlaMixEncoder.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"

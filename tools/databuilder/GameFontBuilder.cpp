@@ -1,7 +1,7 @@
 #include "tools/databuilder/GameFontBuilder.h"
 
 #include "Game/SpriteBatch/Drawing/DrawingNames.h"
-#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -45,4 +45,21 @@ inline constexpr const char* kHeatBlobShader = "Game/Heat Blob";
 inline constexpr const char* kTransitionShader = "Game/Transition";
 // The glow composite's strength.
 inline constexpr const char* kMult = "_Mult";
+// The camera image effects' properties, the global switch of the captured screen and the type name
+// of the sun-shafts effect.
+inline constexpr const char* kPropColor = "_Color";
+inline constexpr const char* kPropScreenWidth = "_ScreenWidth";
+inline constexpr const char* kPropScreenHeight = "_ScreenHeight";
+inline constexpr const char* kPropTiling = "_Tiling";
+inline constexpr const char* kGlobalCapturedScreen = "_CapturedScreen";
+inline constexpr const char* kSunShaftsType = "SunShafts";
+inline constexpr const char* kPropColorBuffer = "_ColorBuffer";
+inline constexpr const char* kPropSunColor = "_SunColor";
+inline constexpr const char* kPropSunPosition = "_SunPosition";
+inline constexpr const char* kPropBlurRadius4 = "_BlurRadius4";
+inline constexpr const char* kPropSkyThreshold = "_SkyThreshold";
+inline constexpr const char* kPropTexelSize = "_TexelSize";
+
+// A shader property the play session and the selection glow set.
+inline constexpr const char* kPropAddTex = "_AddTex";
 } // namespace Game::DrawingNames

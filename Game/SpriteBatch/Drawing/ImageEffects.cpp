@@ -7,7 +7,7 @@
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/Simulation/Fire.h"
-#include "Game/SpriteBatch/Simulation/SessionTexts.h"
+#include "Game/SpriteBatch/Drawing/DrawingNames.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -57,7 +57,7 @@ void CaptureLSO::OnPostRender()
     capture->Apply();
     RenderResult = capture;
     MKIngame::texNonProLSOMask = capture;
-    VorlaEngine::Shader::SetGlobalInt(Name(SessionTexts::kGlobalCapturedScreen), 1);
+    VorlaEngine::Shader::SetGlobalInt(Name(DrawingNames::kGlobalCapturedScreen), 1);
 }
 
 void CaptureScreen::OnRenderImage(VorlaEngine::RenderTexture* source, VorlaEngine::RenderTexture* destination)
@@ -75,7 +75,7 @@ void CaptureScreen::OnRenderImage(VorlaEngine::RenderTexture* source, VorlaEngin
 
 void GodRays::Awake()
 {
-    mbSunShafts = static_cast<VorlaEngine::MonoBehaviour*>(GetComponent(Name(SessionTexts::kSunShaftsType)));
+    mbSunShafts = static_cast<VorlaEngine::MonoBehaviour*>(GetComponent(Name(DrawingNames::kSunShaftsType)));
     if (mbSunShafts != nullptr)
     {
         mbSunShafts->set_enabled(false);
@@ -120,8 +120,8 @@ void HeatDistortion::Start()
         reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
     VorlaEngine::Material::Construct(copy, HeatDistortionMaterial);
     HeatDistortionMaterial = copy;
-    HeatDistortionMaterial->SetFloat(Name(SessionTexts::kPropScreenWidth), float(VorlaEngine::Screen::get_width()));
-    HeatDistortionMaterial->SetFloat(Name(SessionTexts::kPropScreenHeight), float(VorlaEngine::Screen::get_height()));
+    HeatDistortionMaterial->SetFloat(Name(DrawingNames::kPropScreenWidth), float(VorlaEngine::Screen::get_width()));
+    HeatDistortionMaterial->SetFloat(Name(DrawingNames::kPropScreenHeight), float(VorlaEngine::Screen::get_height()));
     StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(SetTiling().ToObject()));
 }
 
@@ -134,7 +134,7 @@ Managed::Coroutine HeatDistortion::SetTiling()
     }
     if (HeatDistortionMaterial != nullptr)
     {
-        Managed::String* tiling = Name(SessionTexts::kPropTiling);
+        Managed::String* tiling = Name(DrawingNames::kPropTiling);
         HeatDistortionMaterial->SetFloat(tiling, HeatDistortionMaterial->GetFloat(tiling) /
                                                      MKMain::get_ScreenMatrixMultiplier().x);
     }

@@ -2,7 +2,7 @@
 
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
-#include "Game/SpriteBatch/Simulation/SessionTexts.h"
+#include "Game/SpriteBatch/Drawing/DrawingNames.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Graphics.h"
@@ -42,10 +42,10 @@ void SelectionGlow::Construct(SelectionGlow* self)
     self->iterations = 3;
     self->blurSpread = 0.6f;
     self->Multiplier = 4.0f;
-    self->strAddTex = Managed::NewString(SessionTexts::kPropAddTex);
-    self->strMainTex = Managed::NewString(SessionTexts::kPropMainTex);
-    self->strMult = Managed::NewString(SessionTexts::kPropMult);
-    self->strColor = Managed::NewString(SessionTexts::kPropColor);
+    self->strAddTex = Managed::NewString(DrawingNames::kPropAddTex);
+    self->strMainTex = Managed::NewString(DrawingNames::kMainTex);
+    self->strMult = Managed::NewString(DrawingNames::kMult);
+    self->strColor = Managed::NewString(DrawingNames::kPropColor);
 }
 
 VorlaEngine::Material* SelectionGlow::get_material()

@@ -1,7 +1,7 @@
 #include "Game/SpriteBatch/Drawing/SunShafts.h"
 
 #include "Game/SpriteBatch/Records/GameImage.h"
-#include "Game/SpriteBatch/Simulation/SessionTexts.h"
+#include "Game/SpriteBatch/Drawing/DrawingNames.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
@@ -100,12 +100,12 @@ void SunShafts::OnRenderImage(RenderTexture* source, RenderTexture* destination)
     const int32_t w = std::max(source->get_width() / Divider(), 1);
     const int32_t h = std::max(source->get_height() / Divider(), 1);
     VorlaEngine::Material* material = sunShaftsMaterial;
-    Managed::String* blurRadius = Name(SessionTexts::kPropBlurRadius4);
+    Managed::String* blurRadius = Name(DrawingNames::kPropBlurRadius4);
     const Vector4 sunPosition(sun.x, sun.y, sun.z, maxRadius);
     material->SetVector(blurRadius, Vector4(sunShaftBlurRadius, sunShaftBlurRadius, 0.0f, 0.0f));
-    material->SetVector(Name(SessionTexts::kPropSunPosition), sunPosition);
-    material->SetFloat(Name(SessionTexts::kPropSkyThreshold), 1.0f - useSkyBoxAlpha);
-    material->SetVector(Name(SessionTexts::kPropTexelSize), Vector4(1.0f / float(w), 1.0f / float(h), 0.0f, 0.0f));
+    material->SetVector(Name(DrawingNames::kPropSunPosition), sunPosition);
+    material->SetFloat(Name(DrawingNames::kPropSkyThreshold), 1.0f - useSkyBoxAlpha);
+    material->SetVector(Name(DrawingNames::kPropTexelSize), Vector4(1.0f / float(w), 1.0f / float(h), 0.0f, 0.0f));
 
     RenderTexture* shafts = RenderTexture::GetTemporary(w, h, 0);
     VorlaEngine::Graphics::Blit(source, shafts, material, kLightSourcePass);
@@ -130,8 +130,8 @@ void SunShafts::OnRenderImage(RenderTexture* source, RenderTexture* destination)
     // A sun behind the camera adds nothing.
     const Vector4 colour = sun.z >= 0.0f ? Vector4(sunColor.r, sunColor.g, sunColor.b, sunColor.a) * sunShaftIntensity
                                          : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
-    material->SetVector(Name(SessionTexts::kPropSunColor), colour);
-    material->SetTexture(Name(SessionTexts::kPropColorBuffer), shafts);
+    material->SetVector(Name(DrawingNames::kPropSunColor), colour);
+    material->SetTexture(Name(DrawingNames::kPropColorBuffer), shafts);
     VorlaEngine::Graphics::Blit(source, destination, material, screenBlendMode == Screen ? kScreenBlendPass : kAddPass);
     RenderTexture::ReleaseTemporary(shafts);
 }
@@ -140,7 +140,7 @@ namespace
 {
 using S = SunShafts;
 // Outside the game's namespace: the sun-shafts switch finds it by its bare type name.
-Managed::Class* const s_SunShafts = Managed::ClassBuilder<S>(kGameImage, "", SessionTexts::kSunShaftsType)
+Managed::Class* const s_SunShafts = Managed::ClassBuilder<S>(kGameImage, "", DrawingNames::kSunShaftsType)
                                         .Parent<VorlaEngine::MonoBehaviour>()
                                         .Field<&S::resolution>("resolution")
                                         .Field<&S::screenBlendMode>("screenBlendMode")

@@ -3,7 +3,6 @@
 #include "Game/SpriteBatch/Particles/ParticleEmitter.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
-#include "Game/SpriteBatch/Simulation/Fire.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"

@@ -1,6 +1,5 @@
 #include "Game/SpriteBatch/Records/LevelObject.h"
 
-#include "Game/SpriteBatch/Drawing/Animation.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"

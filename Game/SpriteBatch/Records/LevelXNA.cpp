@@ -2,7 +2,6 @@
 
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/LevelObjectXNA.h"
-#include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"

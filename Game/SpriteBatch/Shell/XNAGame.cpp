@@ -7,7 +7,7 @@
 #include "Game/SpriteBatch/Records/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/Editor/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/TextureScale.h"
+#include "Game/SpriteBatch/Drawing/TextureScale.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"

@@ -5,7 +5,7 @@
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/MyExtensions.h"
-#include "Game/SpriteBatch/Shell/Editor/LevelEditorTexts.h"
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Simulation/GameEvents.h"
@@ -135,7 +135,7 @@ void WaterPipe::Construct(WaterPipe* self)
 Managed::String* WaterPipe::GetAmount() const
 {
     const int32_t caption = Amount == 0 ? 0 : (Amount == 1 ? 1 : 2);
-    return Managed::NewString(LevelEditorTexts::kPipeAmounts[caption]);
+    return Managed::NewString(SessionTexts::kPipeAmounts[caption]);
 }
 
 void AmmoCreator::Construct(AmmoCreator* self)

@@ -5,7 +5,7 @@
 #include "Game/SpriteBatch/Drawing/Helper.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
-#include "Game/SpriteBatch/Shell/HUD/HudTexts.h"
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/HUD/Message.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
@@ -212,11 +212,11 @@ LevelObject* LevelObject::Clone(Level* level)
     }
     if (Kind == LevelObjectKind::Target)
     {
-        return PlacedForAPlayer(this, level, level->MP_TargetPlayer1, level->MP_TargetPlayer2, HudTexts::kTargetLimit);
+        return PlacedForAPlayer(this, level, level->MP_TargetPlayer1, level->MP_TargetPlayer2, SessionTexts::kTargetLimit);
     }
     if (Kind == LevelObjectKind::Elevator)
     {
-        return PlacedForAPlayer(this, level, level->MP_Elevator1, level->MP_Elevator2, HudTexts::kElevatorLimit);
+        return PlacedForAPlayer(this, level, level->MP_Elevator1, level->MP_Elevator2, SessionTexts::kElevatorLimit);
     }
     LevelObject* copy = NewLevelObject(Managed::GetObjectClass(this));
     if (Kind == LevelObjectKind::Button)

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The fixed texts of the rule set and the play session: counters, end-of-level texts and the names
-// the special levels and the campaign's final level carry.
+// The fixed texts of the rule set, the play session and the placed kinds: counters, end-of-level
+// texts, the names the special levels and the campaign's final level carry, the kinds' captions.
 namespace Game::SessionTexts
 {
 // The counters' zero; it also pads timer digits.
@@ -123,25 +123,12 @@ inline constexpr const char* kSpecialQuit = "Quit to the menu";
 inline constexpr const char* kTouchPrefixQuit = "< ";
 inline constexpr const char* kTouchPrefixGoOn = "> ";
 
-// The camera image effects' shader names and properties, the global switch of the captured screen
-// and the type name of the sun-shafts effect.
-inline constexpr const char* kPropMainTex = "_MainTex";
-inline constexpr const char* kPropMult = "_Mult";
-inline constexpr const char* kPropColor = "_Color";
-inline constexpr const char* kPropScreenWidth = "_ScreenWidth";
-inline constexpr const char* kPropScreenHeight = "_ScreenHeight";
-inline constexpr const char* kPropTiling = "_Tiling";
-inline constexpr const char* kGlobalCapturedScreen = "_CapturedScreen";
-inline constexpr const char* kSunShaftsType = "SunShafts";
-inline constexpr const char* kPropColorBuffer = "_ColorBuffer";
-inline constexpr const char* kPropSunColor = "_SunColor";
-inline constexpr const char* kPropSunPosition = "_SunPosition";
-inline constexpr const char* kPropBlurRadius4 = "_BlurRadius4";
-inline constexpr const char* kPropSkyThreshold = "_SkyThreshold";
-inline constexpr const char* kPropTexelSize = "_TexelSize";
+// The captions of a water pipe's three amounts.
+inline constexpr const char* kPipeAmounts[3] = {"Trickle", "Stream", "Flood"};
+// Shown when the editor places one target or elevator more than the level's players take.
+inline constexpr const char* kTargetLimit = "A level holds one target per player.";
+inline constexpr const char* kElevatorLimit = "A level holds one elevator per player.";
 
-// A shader property name the session and the selection glow set.
-inline constexpr const char* kPropAddTex = "_AddTex";
 // Between the two parts of a timed special-level record.
 inline constexpr const char* kRecordSeparator = ":";
 } // namespace Game::SessionTexts

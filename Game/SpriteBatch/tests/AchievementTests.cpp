@@ -1,10 +1,10 @@
 // The achievement checks on a clock the test steps: their once-a-second rhythm, the conditions over
 // small fixture levels, the grant and the bit packing of the desktop service's statistics.
 #include "Game/SpriteBatch/Content/Campaign.h"
-#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
-#include "Game/SpriteBatch/Particles/FXMisc.h"
+#include "Game/SpriteBatch/Shell/Menus/FXMisc.h"
 #include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/Menus/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Simulation/AchievementManager.h"
 #include "Game/SpriteBatch/Simulation/GameEvents.h"
 #include "Game/SpriteBatch/Simulation/Ruleset.h"

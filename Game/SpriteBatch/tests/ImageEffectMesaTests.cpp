@@ -10,7 +10,6 @@
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Simulation/Fire.h"
-#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/tests/MesaSpriteSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -239,9 +238,9 @@ TEST_F(ScreenEffectsOnMesa, HeatRipplesTheImageOnlyWhileItsPassRuns)
     heat->HeatDistortionMaterial = material;
     heat->Start();
     // The ripple's size and wavelength, as the screen and the tiling set them.
-    heat->HeatDistortionMaterial->SetFloat(Managed::NewString(Game::SessionTexts::kPropScreenWidth), float(kWidth));
-    heat->HeatDistortionMaterial->SetFloat(Managed::NewString(Game::SessionTexts::kPropScreenHeight), float(kHeight));
-    heat->HeatDistortionMaterial->SetFloat(Managed::NewString(Game::SessionTexts::kPropTiling), 40.0f);
+    heat->HeatDistortionMaterial->SetFloat(Managed::NewString(Game::DrawingNames::kPropScreenWidth), float(kWidth));
+    heat->HeatDistortionMaterial->SetFloat(Managed::NewString(Game::DrawingNames::kPropScreenHeight), float(kHeight));
+    heat->HeatDistortionMaterial->SetFloat(Managed::NewString(Game::DrawingNames::kPropTiling), 40.0f);
     MKIngame* session = MKIngame::New();
     MKMain::MKIngame = session;
     session->msgEndLevel = Game::Message::New();

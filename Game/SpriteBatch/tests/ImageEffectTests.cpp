@@ -9,7 +9,6 @@
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Simulation/Fire.h"
-#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "ScriptAPI/Engine/Camera.h"
@@ -157,7 +156,7 @@ TEST_F(ImageEffects, HeatTilingWaitsForTheScreenScaleThenDividesOnce)
     auto* heat = OnNewObject<Game::HeatDistortion>("Heat");
     auto* shared = SpriteBatchTesting::NewScript<VorlaEngine::Material>();
     VorlaEngine::Material::Construct(shared, Game::MakeGameShader(Game::DrawingNames::kHeatDistortionShader));
-    Managed::String* tiling = Managed::NewString(Game::SessionTexts::kPropTiling);
+    Managed::String* tiling = Managed::NewString(Game::DrawingNames::kPropTiling);
     shared->SetFloat(tiling, 8.0f);
     heat->HeatDistortionMaterial = shared;
     // No screen yet when the engine starts the behaviour: the tiling waits for a scale.

@@ -5,7 +5,7 @@
 #include "Game/SpriteBatch/Drawing/Animation.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelNameRule.h"
-#include "Game/SpriteBatch/Shell/Editor/LevelEditorTexts.h"
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/Editor/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/HUD/Message.h"
@@ -457,7 +457,7 @@ TEST_F(LevelEditor, BoxesTurnAndTruncateAndObjectsSortByDrawOrder)
         captions[std::min(amount, 2)] = U(pipe->GetAmount());
         if (amount == 5)
         {
-            EXPECT_EQ(U(pipe->GetAmount()), U(Managed::NewString(Game::LevelEditorTexts::kPipeAmounts[2])));
+            EXPECT_EQ(U(pipe->GetAmount()), U(Managed::NewString(Game::SessionTexts::kPipeAmounts[2])));
         }
     }
     EXPECT_NE(captions[0], captions[1]);

@@ -2,7 +2,7 @@
 
 // The drawing layer's scene on the OpenGL ES 3 device the process booted on over Mesa's headless
 // context, for tests that read the rendered frame back as pixels.
-#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/Camera/Camera.h"

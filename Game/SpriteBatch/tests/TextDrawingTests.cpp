@@ -1,8 +1,8 @@
 // Text in the drawing layer: the pooled text meshes placed by Drawstring, their layers and markup
 // switch, the pool's clear, string measuring with the GUI style and the per-character width cache.
-#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Drawing/SpriteFont.h"
 #include "Game/SpriteBatch/Drawing/TextSize.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/SpriteBatch/tests/TextDrawingFixture.h"
 #include "Platform/Managed/Invocation.h"
 #include "Runtime/BaseClasses/GameObject.h"

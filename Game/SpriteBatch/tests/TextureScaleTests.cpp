@@ -1,6 +1,6 @@
 // Texture pixels on the processor: cutting a rectangle out of a texture into a registered texture of
 // its own, and scaling a texture in place over row slices run on worker threads.
-#include "Game/SpriteBatch/Shell/TextureScale.h"
+#include "Game/SpriteBatch/Drawing/TextureScale.h"
 #include "SpriteBatchSceneFixture.h"
 
 #include <gtest/gtest.h>

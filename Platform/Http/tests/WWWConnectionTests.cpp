@@ -3,6 +3,7 @@
 #include "Platform/Http/WWWConnection.h"
 #include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
+#include "Runtime/Testing/LoopbackRawPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,34 @@ TEST_F(WWWConnectionTest, AnAbortRequestedBeforeTheBodyStopsItWhenTheNextPieceAr
     EXPECT_EQ(m_Client.finished, 0);
     EXPECT_EQ(m_Client.failed, 0);
     EXPECT_EQ(m_Client.chunks, 0);
+    EXPECT_EQ(WWWConnectionByteCount(connection), 0u);
+    WWWConnectionRelease(connection);
+}
+
+TEST_F(WWWConnectionTest, AnAbortEndsARequestWhoseBodyNeverComes)
+{
+    LoopbackRawPeer stalling("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", LoopbackRawPeer::AfterReply::Stall);
+    WWWConnection* connection = WWWConnectionBeginGet(m_Client, {}, stalling.URL("/stalled").c_str());
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return stalling.GetConnectionCount() == 1; }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(stalling.GetEndedConnectionCount(), 0);
+    WWWConnectionRequestAbort(connection);
+    EXPECT_TRUE(PumpUntil([&] { return stalling.GetEndedConnectionCount() == 1; }))
+        << "the abort waited for a body that never comes";
+    EXPECT_EQ(m_Client.Reports(), 0);
+    WWWConnectionRelease(connection);
+}
+
+TEST_F(WWWConnectionTest, AHeaderLargerThanTheTransferTakesFailsWithAReason)
+{
+    LoopbackRawPeer oversized("HTTP/1.1 200 OK\r\nX-Huge: " + std::string(300 * 1024, 'h') +
+                              "\r\nContent-Length: 2\r\n\r\nok");
+    WWWConnection* connection = WWWConnectionBeginGet(m_Client, {}, oversized.URL("/huge").c_str());
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return m_Client.failed + m_Client.finished > 0; }));
+    EXPECT_EQ(m_Client.failed, 1);
+    EXPECT_EQ(m_Client.finished, 0);
     EXPECT_EQ(WWWConnectionByteCount(connection), 0u);
     WWWConnectionRelease(connection);
 }

@@ -3,10 +3,14 @@
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/tests/TestClasses.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace Managed;
 using namespace ManagedTest;
@@ -287,4 +291,31 @@ TEST(ManagedCollections, DictionaryHashesStringsByContent)
     EXPECT_EQ(*dictionary->Find(NewString("key3")), 33);
     EXPECT_TRUE(dictionary->Add(NewString("again"), 7));
     EXPECT_EQ(dictionary->Count(), 40);
+}
+
+namespace
+{
+std::string g_ConsoleText;
+
+bool KeepConsoleText(int, const char* format, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, args);
+    g_ConsoleText += line;
+    return false;
+}
+} // namespace
+
+TEST(CollectorWarnings, TheLargeBlockHintStaysOffTheConsoleAndOtherWarningsReachIt)
+{
+    g_ConsoleText.clear();
+    SetConsoleHook(&KeepConsoleText);
+    GC_warn_proc warn = GC_get_warn_proc();
+    warn(const_cast<char*>("GC Warning: Repeated allocation of very large block (appr. size %ld):\n"
+                           "\tMay lead to memory leak and poor performance\n"),
+         69632);
+    EXPECT_EQ(g_ConsoleText, "");
+    warn(const_cast<char*>("GC Warning: Out of Memory! Heap size: %lu MiB. Returning NULL!\n"), 512);
+    SetConsoleHook(nullptr);
+    EXPECT_NE(g_ConsoleText.find("Out of Memory! Heap size: 512 MiB"), std::string::npos) << g_ConsoleText;
 }

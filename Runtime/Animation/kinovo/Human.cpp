@@ -77,7 +77,50 @@ constexpr const char* kBodyMuscleNames[kBodyMuscleCount] = {
     "Right Hand Down-Up",
     "Right Hand In-Out",
 };
+// Lanes x, y, z of each bone's muscle vector, left side first where bones pair.
+constexpr int8_t kBoneMuscles[kHumanBoneCount][3] = {
+    {-1, -1, -1},               // Hips
+    {20, 19, 18},               // upper legs: twist, in-out, front-back
+    {28, 27, 26}, {22, -1, 21}, // lower legs: twist, stretch
+    {30, -1, 29}, {-1, 24, 23}, // feet: twist, up-down
+    {-1, 32, 31}, {2, 1, 0},    // Spine: twist, left-right, front-back
+    {5, 4, 3},                  // Chest
+    {8, 7, 6},                  // Neck: turn, tilt, nod
+    {11, 10, 9},                // Head
+    {-1, 35, 34},               // shoulders: front-back, down-up
+    {-1, 44, 43}, {38, 37, 36}, // upper arms: twist, front-back, down-up
+    {47, 46, 45}, {40, -1, 39}, // lower arms: twist, stretch
+    {49, -1, 48}, {-1, 42, 41}, // hands: in-out, down-up
+    {-1, 51, 50}, {-1, -1, 25}, // toes: up-down
+    {-1, -1, 33}, {-1, 13, 12}, // eyes: in-out, down-up
+    {-1, 15, 14}, {-1, 17, 16}, // Jaw: left-right, close
+};
+
+// Proximal: spread and the first stretch; intermediate and distal: their stretch alone.
+constexpr int8_t kPhalanxMuscles[kPhalanxCount][3] = {{-1, 1, 0}, {-1, -1, 2}, {-1, -1, 3}};
+
+constexpr HumanLimb kGoalLimbs[kHumanGoalCount] = {
+    {kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
+    {kRightUpperLeg, kRightLowerLeg, kRightFoot},
+    {kLeftUpperArm, kLeftLowerArm, kLeftHand},
+    {kRightUpperArm, kRightLowerArm, kRightHand},
+};
 } // namespace
+
+int32_t GetBoneMuscle(uint32_t bone, uint32_t axis)
+{
+    return kBoneMuscles[bone][axis];
+}
+
+int32_t GetPhalanxMuscle(uint32_t phalanx, uint32_t axis)
+{
+    return kPhalanxMuscles[phalanx][axis];
+}
+
+HumanLimb GetGoalLimb(uint32_t goal)
+{
+    return kGoalLimbs[goal];
+}
 
 const char* GetHumanBoneName(uint32_t bone)
 {

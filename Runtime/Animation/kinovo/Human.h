@@ -20,6 +20,71 @@ constexpr uint32_t kHandBoneCount = kFingerCount * kPhalanxCount;
 constexpr uint32_t kHandMuscleCount = kFingerCount * kFingerMuscleCount;
 constexpr uint32_t kBodyMuscleCount = 52;
 
+constexpr uint32_t kHumanGoalCount = 4;
+
+// The human bones, by index.
+enum HumanBone : uint32_t
+{
+    kHips,
+    kLeftUpperLeg,
+    kRightUpperLeg,
+    kLeftLowerLeg,
+    kRightLowerLeg,
+    kLeftFoot,
+    kRightFoot,
+    kSpine,
+    kChest,
+    kNeck,
+    kHead,
+    kLeftShoulder,
+    kRightShoulder,
+    kLeftUpperArm,
+    kRightUpperArm,
+    kLeftLowerArm,
+    kRightLowerArm,
+    kLeftHand,
+    kRightHand,
+    kLeftToes,
+    kRightToes,
+    kLeftEye,
+    kRightEye,
+    kJaw,
+};
+
+// The goals, by index.
+enum HumanGoalIndex : uint32_t
+{
+    kLeftFootGoal,
+    kRightFootGoal,
+    kLeftHandGoal,
+    kRightHandGoal,
+};
+
+// The phalanges, by index.
+enum Phalanx : uint32_t
+{
+    kProximal,
+    kIntermediate,
+    kDistal,
+};
+
+// A goal's three bones from the body outwards; the end bone is the goal's own.
+struct HumanLimb
+{
+    uint32_t top;
+    uint32_t middle;
+    uint32_t end;
+};
+
+// The body muscle that lane `axis` (0 x, 1 y, 2 z) of a bone's muscle vector carries; -1 where the
+// lane is always 0. Neither index is checked (below 24 and 3).
+int32_t GetBoneMuscle(uint32_t bone, uint32_t axis);
+// The finger muscle (0 to 3, of the phalanx's finger) that lane `axis` of a phalanx carries; -1 where
+// none.
+int32_t GetPhalanxMuscle(uint32_t phalanx, uint32_t axis);
+// The limb of goal 0 to 3 (left foot, right foot, left hand, right hand).
+HumanLimb GetGoalLimb(uint32_t goal);
+
 // Names by index; the index is not checked (below 24, 5, 3, 4 and 52).
 const char* GetHumanBoneName(uint32_t bone);
 const char* GetFingerName(uint32_t finger);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/kinovo/Skeleton.h"
 
 #include "Runtime/Animation/OffsetPtrField.h"
+#include "Runtime/Animation/kinovo/KernelMath.h"
 
 #include <algorithm>
 #include <cassert>
@@ -44,6 +45,28 @@ SkeletonPose* CreateSkeletonPose(const Skeleton& skeleton, memory::Allocator& al
     return pose;
 }
 
+void DestroySkeleton(Skeleton* skeleton, memory::Allocator& allocator)
+{
+    if (skeleton == nullptr)
+    {
+        return;
+    }
+    OffsetPtrArray::Release(allocator, skeleton->m_AxesArray);
+    OffsetPtrArray::Release(allocator, skeleton->m_ID);
+    OffsetPtrArray::Release(allocator, skeleton->m_Node);
+    allocator.Deallocate(skeleton);
+}
+
+void DestroySkeletonPose(SkeletonPose* pose, memory::Allocator& allocator)
+{
+    if (pose == nullptr)
+    {
+        return;
+    }
+    OffsetPtrArray::Release(allocator, pose->m_X);
+    allocator.Deallocate(pose);
+}
+
 void CopySkeleton(const Skeleton& source, Skeleton& destination)
 {
     assert(source.m_Count == destination.m_Count && source.m_AxesCount == destination.m_AxesCount);
@@ -57,6 +80,121 @@ void CopySkeleton(const Skeleton& source, Skeleton& destination)
 void CopySkeletonPose(const SkeletonPose& source, SkeletonPose& destination)
 {
     std::copy_n(source.m_X.Get(), std::min(source.m_Count, destination.m_Count), destination.m_X.Get());
+}
+
+void ScatterSkeletonPose(const SkeletonPose& source, SkeletonPose& destination, uint32_t count, const int32_t* index)
+{
+    const xform* from = source.m_X.Get();
+    xform* to = destination.m_X.Get();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        to[index[i]] = from[i];
+    }
+}
+
+void PoseLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global)
+{
+    const uint32_t count = skeleton.m_Count;
+    if (count == 0)
+    {
+        return;
+    }
+    const Node* nodes = skeleton.m_Node.Get();
+    const xform* l = local.m_X.Get();
+    xform* g = global.m_X.Get();
+    g[0] = l[0];
+    for (uint32_t i = 1; i < count; ++i)
+    {
+        math::Compose(g[nodes[i].m_ParentId], l[i], g[i]);
+    }
+}
+
+namespace
+{
+// The chain walks on resolved arrays: the recursion follows parents up to a root or the stop node,
+// then composes on the way back down.
+void ChainLocalToGlobal(const Node* nodes, const xform* local, xform* global, int32_t a, int32_t stop)
+{
+    const int32_t parent = nodes[a].m_ParentId;
+    if (parent < 0)
+    {
+        global[a] = local[a];
+        return;
+    }
+    if (a != stop)
+    {
+        ChainLocalToGlobal(nodes, local, global, parent, stop);
+    }
+    math::Compose(global[parent], local[a], global[a]);
+}
+
+void ChainRotationLocalToGlobal(const Node* nodes, const xform* local, xform* global, int32_t a, int32_t stop)
+{
+    const int32_t parent = nodes[a].m_ParentId;
+    if (parent < 0)
+    {
+        global[a].q = local[a].q;
+        return;
+    }
+    if (a != stop)
+    {
+        ChainRotationLocalToGlobal(nodes, local, global, parent, stop);
+    }
+    math::Store(math::Normalize4(math::QuatMul(math::Load(global[parent].q), math::Load(local[a].q))), global[a].q);
+}
+} // namespace
+
+void ChainLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t a,
+                        int32_t stop)
+{
+    ChainLocalToGlobal(skeleton.m_Node.Get(), local.m_X.Get(), global.m_X.Get(), a, stop);
+}
+
+void ChainRotationLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t a,
+                                int32_t stop)
+{
+    ChainRotationLocalToGlobal(skeleton.m_Node.Get(), local.m_X.Get(), global.m_X.Get(), a, stop);
+}
+
+void ChainGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t a,
+                        int32_t stop)
+{
+    for (int32_t i = a;;)
+    {
+        const int32_t parent = skeleton.m_Node[i].m_ParentId;
+        if (parent < 0)
+        {
+            local.m_X[i] = global.m_X[i];
+            return;
+        }
+        math::InverseCompose(global.m_X[parent], global.m_X[i], local.m_X[i]);
+        if (i == stop)
+        {
+            return;
+        }
+        i = parent;
+    }
+}
+
+void ChainRotationGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t a,
+                                int32_t stop)
+{
+    for (int32_t i = a;;)
+    {
+        const int32_t parent = skeleton.m_Node[i].m_ParentId;
+        if (parent < 0)
+        {
+            local.m_X[i].q = global.m_X[i].q;
+            return;
+        }
+        const math::v4 parentQ = math::QuatConj(math::Load(global.m_X[parent].q));
+        math::Store(math::Normalize4(math::QuatMul(parentQ, math::Load(global.m_X[i].q))), local.m_X[i].q);
+        if (i == stop)
+        {
+            return;
+        }
+        i = parent;
+    }
 }
 
 int32_t FindSkeletonNode(const Skeleton& skeleton, uint32_t id)

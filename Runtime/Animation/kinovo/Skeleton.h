@@ -123,14 +123,42 @@ struct SkeletonPose
 // `nodeCount` nodes (both indices -1) with ids left for the caller, and `axesCount` default axes.
 // Null when the allocator has no room.
 Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& allocator);
+// Frees the node, id and axes arrays, then the record; null is ignored.
+void DestroySkeleton(Skeleton* skeleton, memory::Allocator& allocator);
 // One identity transform per node of the skeleton; null when the allocator has no room.
 SkeletonPose* CreateSkeletonPose(const Skeleton& skeleton, memory::Allocator& allocator);
+// Frees the transforms, then the record; null is ignored.
+void DestroySkeletonPose(SkeletonPose* pose, memory::Allocator& allocator);
 
 // Into a skeleton created with the source's counts; with other counts only what both hold is
 // copied, and the destination keeps its counts.
 void CopySkeleton(const Skeleton& source, Skeleton& destination);
 // The first min(source, destination) transforms.
 void CopySkeletonPose(const SkeletonPose& source, SkeletonPose& destination);
+
+// destination[index[i]] = source[i] for the first `count` transforms of the source.
+void ScatterSkeletonPose(const SkeletonPose& source, SkeletonPose& destination, uint32_t count, const int32_t* index);
+
+// The conversions between local poses (each node against its parent) and global poses (against the
+// skeleton's root space) work in place on the caller's poses, allocate nothing and check no index.
+
+// One forward pass: global[0] = local[0], then global[i] = global[parent(i)] ∘ local[i]. Right only
+// because every parent precedes its children.
+void PoseLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global);
+// Makes global[a] valid: a root takes its local; any other node first has its parent made valid by
+// the same walk, except at `stop`, whose parent's current global is taken as valid.
+void ChainLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t a,
+                        int32_t stop);
+// The same walk on the rotations alone.
+void ChainRotationLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t a,
+                                int32_t stop);
+// local[a], then its parent's, and so on, each from its parent's global; a root takes its global as
+// its local and ends the walk, as does `stop` once it is done.
+void ChainGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t a,
+                        int32_t stop);
+// The same walk on the rotations alone.
+void ChainRotationGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t a,
+                                int32_t stop);
 
 // The first node whose id equals `id`, -1 when none.
 int32_t FindSkeletonNode(const Skeleton& skeleton, uint32_t id);

@@ -449,8 +449,25 @@ template <class T>
 void AnimationCurveTpl<T>::RepairKeysAfterRead()
 {
     InvalidateCache();
+    // Stored keys are nearly always finite and in order: one pass tells.
+    const size_t count = m_Curve.size();
+    size_t good = 0;
+    while (good < count && std::isfinite(m_Curve[good].time) &&
+           (good == 0 || !(m_Curve[good].time < m_Curve[good - 1].time)))
+    {
+        ++good;
+    }
+    if (good == count)
+    {
+        return;
+    }
+    // Keys move only from the first dropped one on.
     size_t kept = 0;
-    for (size_t i = 0; i < m_Curve.size(); ++i)
+    while (kept < m_Curve.size() && std::isfinite(m_Curve[kept].time))
+    {
+        ++kept;
+    }
+    for (size_t i = kept; i < m_Curve.size(); ++i)
     {
         if (std::isfinite(m_Curve[i].time))
         {
@@ -458,8 +475,15 @@ void AnimationCurveTpl<T>::RepairKeysAfterRead()
         }
     }
     m_Curve.resize_uninitialized(kept);
-    std::stable_sort(m_Curve.begin(), m_Curve.end(),
-                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    const auto earlier = [](const Keyframe& a, const Keyframe& b)
+    {
+        return a.time < b.time;
+    };
+    // Stored keys are nearly always in order already; the check costs one pass, the sort a buffer.
+    if (!std::is_sorted(m_Curve.begin(), m_Curve.end(), earlier))
+    {
+        std::stable_sort(m_Curve.begin(), m_Curve.end(), earlier);
+    }
 }
 
 template class AnimationCurveTpl<float>;

@@ -54,6 +54,8 @@ struct KeyframeTpl
     // The stored "Keyframe": time, value and the two tangents, 16 bytes for float curves, 40 for
     // three-component and 52 for quaternion ones; the in-memory key has the same bytes.
     static constexpr size_t kMinimumSerializedSize = sizeof(float) + 3 * sizeof(T);
+    // So the binary read takes a key array in one piece.
+    static constexpr bool kStoredAsItsWords = true;
 
     // Vector and quaternion members carry the math-record meta flag.
     static constexpr int32_t kValueMetaFlags = std::is_same_v<T, float> ? 0 : 0x200000;

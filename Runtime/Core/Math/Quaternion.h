@@ -83,3 +83,14 @@ inline Quaternionf NormalizeSafe(const Quaternionf& q)
     }
     return q * (1.0f / length);
 }
+
+inline bool IsFiniteQuaternion(const Quaternionf& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Finite, and its length within 0.01 of 1: close enough to a rotation to be normalised silently.
+inline bool IsUnitQuaternion(const Quaternionf& q)
+{
+    return IsFiniteQuaternion(q) && std::fabs(Magnitude(q) - 1.0f) < 0.01f;
+}

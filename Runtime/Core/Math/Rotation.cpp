@@ -110,6 +110,14 @@ Vector3f QuaternionToEuler(const Quaternionf& q)
     return euler;
 }
 
+Vector3f RotateVectorByQuaternion(const Quaternionf& q, const Vector3f& v)
+{
+    // v + 2 w (u x v) + 2 u x (u x v), u the vector part.
+    const Vector3f u(q.x, q.y, q.z);
+    const Vector3f t = Cross(u, v) * 2.0f;
+    return v + t * q.w + Cross(u, t);
+}
+
 Quaternionf QuaternionSlerp(const Quaternionf& a, const Quaternionf& inB, float t)
 {
     Quaternionf b = inB;

@@ -18,6 +18,9 @@ Quaternionf EulerToQuaternion(const Vector3f& euler);
 bool Matrix3x3ToEuler(const Matrix3x3f& m, Vector3f& euler);
 Vector3f QuaternionToEuler(const Quaternionf& q);
 
+// q v q* of a unit quaternion.
+Vector3f RotateVectorByQuaternion(const Quaternionf& q, const Vector3f& v);
+
 // Shorter-arc slerp; t is not clamped.
 Quaternionf QuaternionSlerp(const Quaternionf& a, const Quaternionf& b, float t);
 float QuaternionAngle(const Quaternionf& a, const Quaternionf& b);

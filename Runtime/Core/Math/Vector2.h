@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Plain value type: two packed floats.
 struct Vector2f
 {
@@ -10,6 +12,8 @@ struct Vector2f
 
     // The serialized record: one "float" per component.
     static const char* GetTypeString() { return "Vector2f"; }
+
+    static constexpr size_t kMinimumSerializedSize = 8;
 
     template <class TransferT>
     void Transfer(TransferT& transfer)

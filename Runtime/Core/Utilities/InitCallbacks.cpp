@@ -111,7 +111,7 @@ void ReportFullGlobalCallbackList(const void* list, int slots)
         const char* name;
     } kLists[] = {
         {&callbacks.didLoadScene, "didLoadScene"},
-        {&callbacks.unused1, "unused1"},
+        {&callbacks.scriptClassesReplaced, "scriptClassesReplaced"},
         {&callbacks.didUnloadScene, "didUnloadScene"},
         {&callbacks.beforeIntegrateAfterLoad, "beforeIntegrateAfterLoad"},
         {&callbacks.afterIntegrateAfterLoad, "afterIntegrateAfterLoad"},

@@ -90,7 +90,7 @@ void RunEngineLifecycleHooksOnce(EngineLifecycleHooks& hooks);
 enum GlobalCallbackEvent
 {
     kGlobalCallbackDidLoadScene = 0,
-    kGlobalCallbackUnused1 = 1,
+    kGlobalCallbackScriptClassesReplaced = 1,
     kGlobalCallbackDidUnloadScene = 2,
     kGlobalCallbackBeforeIntegrateAfterLoad = 3,
     kGlobalCallbackAfterIntegrateAfterLoad = 4,
@@ -176,7 +176,7 @@ class Camera;
 struct GlobalCallbacks
 {
     GlobalCallbackList<> didLoadScene;                              // 0
-    GlobalCallbackList<> unused1;                                   // 1
+    GlobalCallbackList<> scriptClassesReplaced;                     // 1: the script manager replaced its classes
     GlobalCallbackList<> didUnloadScene;                            // 2
     GlobalCallbackList<void*, void*, int> beforeIntegrateAfterLoad; // 3: the integration step's arguments
     GlobalCallbackList<void*, void*, int> afterIntegrateAfterLoad;  // 4

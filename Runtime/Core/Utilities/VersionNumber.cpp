@@ -1,5 +1,6 @@
 #include "Runtime/Core/Utilities/VersionNumber.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 namespace
@@ -103,4 +104,28 @@ uint32_t VersionStringToNumber(const char* version)
     uint32_t ones = static_cast<uint32_t>(majorValue % 10);
     return (tens << 28) | (ones << 24) | (minor << 20) | (fix << 16) | (ReleaseType(release) << 12) | (build[0] << 8) |
            (build[1] << 4) | build[2];
+}
+
+bool SystemVersionAtLeast(const char* version, const char* minimum)
+{
+    const char* a = version != nullptr ? version : "";
+    const char* b = minimum != nullptr ? minimum : "";
+    for (int part = 0; part < 8 && (*a != '\0' || *b != '\0'); ++part)
+    {
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const long partA = std::strtol(a, &endA, 10);
+        const long partB = std::strtol(b, &endB, 10);
+        if (partA != partB)
+        {
+            return partA > partB;
+        }
+        if ((endA == a && *a != '\0') || (endB == b && *b != '\0'))
+        {
+            break;
+        }
+        a = *endA == '.' ? endA + 1 : endA;
+        b = *endB == '.' ? endB + 1 : endB;
+    }
+    return true;
 }

@@ -394,6 +394,9 @@ class RigidDynamic : public RigidActor
 public:
     virtual void setRigidBodyFlag(RigidBodyFlag::Enum flag, bool value) = 0;
     virtual RigidBodyFlags getRigidBodyFlags() const = 0;
+    // eDISABLE_GRAVITY: the scene's gravity no longer accelerates the actor.
+    virtual void setActorFlag(ActorFlag::Enum flag, bool value) = 0;
+    virtual ActorFlags getActorFlags() const = 0;
     // Kinematic actors only: the pose reached at the end of the next step.
     virtual void setKinematicTarget(const Transform& destination) = 0;
     virtual bool getKinematicTarget(Transform& target) const = 0;

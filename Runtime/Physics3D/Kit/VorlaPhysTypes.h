@@ -176,6 +176,18 @@ struct RigidBodyFlag
     enum Enum : uint8_t
     {
         eKINEMATIC = 1,
+        // Recorded for the actor; sweeping is the pair's continuous-contact flag.
+        eENABLE_CCD = 4,
+    };
+};
+
+using ActorFlags = uint8_t;
+
+struct ActorFlag
+{
+    enum Enum : uint8_t
+    {
+        eDISABLE_GRAVITY = 2,
     };
 };
 

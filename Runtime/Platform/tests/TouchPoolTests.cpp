@@ -1,3 +1,5 @@
+#include "Runtime/Platform/NotificationStore.h"
+#include "Runtime/Platform/PlatformEventSink.h"
 #include "Runtime/Platform/TouchPool.h"
 #include "Runtime/Platform/tests/PlatformInputTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
@@ -267,4 +269,22 @@ TEST_F(TouchPoolTest, ResetsFreeEverySlotAndCountFrames)
     EXPECT_EQ(stops, 1);
     GetTouchPoolHooks() = TouchPoolHooks{};
     EXPECT_TRUE(Close().empty());
+}
+
+TEST(TouchPoolSink, NotificationsReachTheNotificationStore)
+{
+    ClearNotificationStore();
+    PlatformValue payload = PlatformValue::Dictionary();
+    payload.Set("id", PlatformValue::Integer(7));
+    GetPlatformEventSink().StoreRemoteNotification(payload);
+    const uint8_t token[] = {4, 2};
+    GetPlatformEventSink().StoreDeviceToken(token, sizeof(token));
+    GetPlatformEventSink().StoreRegistrationError(nullptr);
+    GetPlatformEventSink().StoreLocalNotification(PlatformLocalNotification());
+    ASSERT_EQ(GetReceivedRemoteNotifications().size(), 1u);
+    EXPECT_EQ(GetReceivedRemoteNotifications()[0].userInfo, payload);
+    EXPECT_EQ(GetDeviceToken(), (std::vector<uint8_t>{4, 2}));
+    EXPECT_EQ(GetRegistrationError(), "unknown error");
+    EXPECT_EQ(GetReceivedLocalNotifications().size(), 1u);
+    ClearNotificationStore();
 }

@@ -341,7 +341,7 @@ MinMaxAABB LODGroup::CalculateLocalBounds() const
             // The box in the renderer's game object's space, carried through the world into the group's.
             AABB box;
             const Transform* rendererTransform = TransformOf(*renderer);
-            if (!GetRendererWorldAABB(*gameObject, box) || rendererTransform == nullptr)
+            if (!GetRendererLocalAABB(*gameObject, box) || rendererTransform == nullptr)
             {
                 continue;
             }

@@ -26,34 +26,35 @@ SkinnedMeshRenderer* AsSkinnedMeshRenderer(Object* object)
 }
 } // namespace
 
-float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float BlendshapePropertyBinding::GetFloatValue(const BoundProperty& bound) const
 {
-    const SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.targetObject);
-    return renderer != nullptr ? renderer->GetBlendShapeWeight(int32_t(bound.customBinding)) : 0.0f;
+    const SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.target);
+    return renderer != nullptr ? renderer->GetBlendShapeWeight(int32_t(bound.GetHandlerWord())) : 0.0f;
 }
 
-void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void BlendshapePropertyBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
-    if (SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.targetObject))
+    if (SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.target))
     {
-        renderer->SetBlendShapeWeight(int32_t(bound.customBinding), value);
+        renderer->SetBlendShapeWeight(int32_t(bound.GetHandlerWord()), value);
     }
 }
 
-bool BlendshapePropertyBinding::GenerateBinding(const GenericBinding& binding) const
+bool BlendshapePropertyBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                                GenericBinding& binding) const
 {
-    if (binding.isObjectReferenceCurve || binding.attribute == nullptr ||
-        std::strncmp(binding.attribute, kBlendShapePrefix, kBlendShapePrefixLength) != 0)
+    if (isObjectReferenceCurve || attribute == nullptr ||
+        std::strncmp(attribute, kBlendShapePrefix, kBlendShapePrefixLength) != 0)
     {
         return false;
     }
-    const char* name = binding.attribute + kBlendShapePrefixLength;
+    const char* name = attribute + kBlendShapePrefixLength;
     const size_t length = std::strlen(name);
-    binding.customBinding = length == 0 ? 0 : ComputeCRC32(name, length);
+    binding.attribute = length == 0 ? 0 : ComputeCRC32(name, length);
     return true;
 }
 
-int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const
 {
     SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(&target);
     Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
@@ -61,13 +62,13 @@ int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBindin
     {
         return -1;
     }
-    const int32_t index = FindBlendShapeChannelByNameHash(mesh->GetBlendShapeData(), binding.customBinding);
+    const int32_t index = FindBlendShapeChannelByNameHash(mesh->GetBlendShapeData(), binding.attribute);
     if (index < 0)
     {
         return -1;
     }
-    bound.targetObject = renderer;
-    bound.customBinding = uint32_t(index);
+    bound.target = renderer;
+    bound.SetHandlerWord(uint32_t(index));
     return kFloatPseudoClassID;
 }
 

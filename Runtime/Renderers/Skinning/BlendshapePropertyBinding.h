@@ -14,16 +14,16 @@ public:
     static constexpr int32_t kBindingKind = 20;
     static constexpr int32_t kFloatPseudoClassID = 100002;
 
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    float GetFloatValue(const BoundProperty& bound) const override;
+    void SetFloatValue(const BoundProperty& bound, float value) const override;
 
-    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
+    void SetPPtrValue(const BoundProperty&, InstanceID) const override {}
 
-    InstanceID GetPPtrValue(const BoundCurve&) const override { return 0; }
+    InstanceID GetPPtrValue(const BoundProperty&) const override { return 0; }
 
-    bool GenerateBinding(const GenericBinding& binding) const override;
+    bool GenerateBinding(const char* attribute, bool isObjectReferenceCurve, GenericBinding& binding) const override;
     // 100002 with the channel index, or -1 without a mesh or such a channel.
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const override;
     std::string SerializedPropertyPathToCurveAttribute(Object* target, const char* propertyPath) const override;
     std::string CurveAttributeToSerializedPropertyPath(int32_t boundIndex) const override;
 };

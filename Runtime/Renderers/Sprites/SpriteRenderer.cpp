@@ -347,15 +347,15 @@ template void SpriteRenderer::Transfer(RemapTransfer&);
 
 namespace
 {
-SpriteRenderer* BoundSpriteRenderer(const BoundCurve& bound)
+SpriteRenderer* BoundSpriteRenderer(const BoundProperty& bound)
 {
-    Object* target = bound.targetObject;
+    Object* target = bound.target;
     return target != nullptr && target->IsDerivedFrom(SpriteRenderer::kClassID) ? dynamic_cast<SpriteRenderer*>(target)
                                                                                 : nullptr;
 }
 } // namespace
 
-void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, InstanceID value) const
+void SpriteRendererAnimationBinding::SetPPtrValue(const BoundProperty& bound, InstanceID value) const
 {
     if (SpriteRenderer* renderer = BoundSpriteRenderer(bound))
     {
@@ -363,26 +363,26 @@ void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, Insta
     }
 }
 
-InstanceID SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+InstanceID SpriteRendererAnimationBinding::GetPPtrValue(const BoundProperty& bound) const
 {
     const SpriteRenderer* renderer = BoundSpriteRenderer(bound);
     return renderer != nullptr ? renderer->GetSpriteReference().GetInstanceID() : 0;
 }
 
-bool SpriteRendererAnimationBinding::GenerateBinding(const GenericBinding& binding) const
+bool SpriteRendererAnimationBinding::GenerateBinding(const char* attribute, bool isObjectReferenceCurve,
+                                                     GenericBinding& binding) const
 {
-    if (binding.attribute == nullptr || std::strcmp(binding.attribute, "m_Sprite") != 0 ||
-        !binding.isObjectReferenceCurve)
+    if (attribute == nullptr || std::strcmp(attribute, "m_Sprite") != 0 || !isObjectReferenceCurve)
     {
         return false;
     }
-    binding.customBinding = 0;
+    binding.attribute = 0;
     return true;
 }
 
-int32_t SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding&, BoundCurve& bound) const
+int32_t SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding&, BoundProperty& bound) const
 {
-    bound.customBinding = 0;
+    bound.SetHandlerWord(0);
     return kSpriteClassID;
 }
 

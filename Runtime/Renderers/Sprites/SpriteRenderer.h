@@ -84,14 +84,14 @@ public:
     static constexpr int32_t kBindingKind = 23;
     static constexpr int32_t kSpriteClassID = 213;
 
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    float GetFloatValue(const BoundProperty&) const override { return 0.0f; }
 
-    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetFloatValue(const BoundProperty&, float) const override {}
 
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
-    bool GenerateBinding(const GenericBinding& binding) const override;
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    void SetPPtrValue(const BoundProperty& bound, InstanceID value) const override;
+    InstanceID GetPPtrValue(const BoundProperty& bound) const override;
+    bool GenerateBinding(const char* attribute, bool isObjectReferenceCurve, GenericBinding& binding) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& bound) const override;
 };
 
 // Null without an animation module.

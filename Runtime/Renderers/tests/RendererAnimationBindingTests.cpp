@@ -3,6 +3,8 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Mesh/tests/MeshDeviceTestSupport.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Renderers/Skinning/BlendshapePropertyBinding.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
@@ -49,16 +51,15 @@ class RendererBindingTest : public MeshDeviceTest
 public:
     // Generates with `path` and binds; false when generation refuses.
     static bool Bind(const IAnimationBinding& binding, Renderer& renderer, const char* path, bool objectCurve,
-                     BoundCurve& bound)
+                     BoundProperty& bound)
     {
         GenericBinding generic;
-        generic.attribute = path;
-        generic.isObjectReferenceCurve = objectCurve;
-        if (!binding.GenerateBinding(generic))
+        generic.isPPtrCurve = objectCurve ? 1 : 0;
+        if (!binding.GenerateBinding(path, objectCurve, generic))
         {
             return false;
         }
-        bound.targetObject = &renderer;
+        bound.target = &renderer;
         binding.BindValue(renderer, generic, bound);
         return true;
     }
@@ -98,18 +99,16 @@ TEST_F(RendererBindingTest, PathsGenerateTheirWords)
     {
         SCOPED_TRACE(c.path);
         GenericBinding generic;
-        generic.attribute = c.path;
-        generic.isObjectReferenceCurve = c.objectCurve;
-        ASSERT_EQ(properties.GenerateBinding(generic), c.accepted);
+        ASSERT_EQ(properties.GenerateBinding(c.path, c.objectCurve, generic), c.accepted);
         if (!c.accepted)
         {
             continue;
         }
-        EXPECT_EQ(B::WordKind(generic.customBinding), c.kind);
-        EXPECT_EQ(B::WordComponent(generic.customBinding), c.component);
+        EXPECT_EQ(B::WordKind(generic.attribute), c.kind);
+        EXPECT_EQ(B::WordComponent(generic.attribute), c.component);
         const std::string path = c.path;
         const std::string name = path.substr(9, path.find('.', 9) - 9);
-        EXPECT_EQ(B::WordName(generic.customBinding), FastPropertyName::HashName(name.c_str()) & B::kNameMask);
+        EXPECT_EQ(B::WordName(generic.attribute), FastPropertyName::HashName(name.c_str()) & B::kNameMask);
     }
 
     struct SlotCase
@@ -129,12 +128,10 @@ TEST_F(RendererBindingTest, PathsGenerateTheirWords)
     {
         SCOPED_TRACE(c.path);
         GenericBinding generic;
-        generic.attribute = c.path;
-        generic.isObjectReferenceCurve = c.objectCurve;
-        ASSERT_EQ(slots.GenerateBinding(generic), c.accepted);
+        ASSERT_EQ(slots.GenerateBinding(c.path, c.objectCurve, generic), c.accepted);
         if (c.accepted)
         {
-            EXPECT_EQ(generic.customBinding, c.slot);
+            EXPECT_EQ(generic.attribute, c.slot);
         }
     }
 }
@@ -145,17 +142,15 @@ TEST_F(RendererBindingTest, SlotBindingReadsAndWritesOnlyExistingSlots)
     renderer.SetMaterialCount(2);
     renderer.SetMaterial(1, PPtr<Material>(99));
     GenericBinding generic;
-    generic.attribute = "m_Materials.Array.data[1]";
-    generic.isObjectReferenceCurve = true;
-    ASSERT_TRUE(slots.GenerateBinding(generic));
-    BoundCurve bound;
-    bound.targetObject = &renderer;
+    ASSERT_TRUE(slots.GenerateBinding("m_Materials.Array.data[1]", true, generic));
+    BoundProperty bound;
+    bound.target = &renderer;
     EXPECT_EQ(slots.BindValue(renderer, generic, bound), 21);
     EXPECT_EQ(slots.GetPPtrValue(bound), 99);
     slots.SetPPtrValue(bound, 123);
     EXPECT_EQ(renderer.GetMaterial(1), 123);
 
-    BoundCurve past;
+    BoundProperty past;
     ASSERT_TRUE(Bind(slots, renderer, "m_Materials.Array.data[2]", true, past));
     EXPECT_EQ(slots.GetPPtrValue(past), 0);
     slots.SetPPtrValue(past, 5);
@@ -173,7 +168,7 @@ TEST_F(RendererBindingTest, PropertyValuesComeFromTheMaterialUntilTheBlockHasThe
     MeshRenderer& renderer = objects.MakeMeshRenderer();
     renderer.SetMaterialCount(2);
     renderer.SetMaterial(1, PPtr<Material>(material->GetInstanceID()));
-    BoundCurve glow;
+    BoundProperty glow;
     ASSERT_TRUE(Bind(properties, renderer, "material._Glow", false, glow));
     EXPECT_FLOAT_EQ(properties.GetFloatValue(glow), 0.5f);
     EXPECT_EQ(renderer.GetPropertyBlock(), nullptr);
@@ -185,12 +180,12 @@ TEST_F(RendererBindingTest, PropertyValuesComeFromTheMaterialUntilTheBlockHasThe
     EXPECT_EQ(renderer.GetPropertyBlock()->GetHash(),
               MaterialPropertyBlock(*renderer.GetPropertyBlock()).ComputeHash());
 
-    BoundCurve tintGreen;
+    BoundProperty tintGreen;
     ASSERT_TRUE(Bind(properties, renderer, "material._Tint.g", false, tintGreen));
     EXPECT_FLOAT_EQ(properties.GetFloatValue(tintGreen), 0.5f);
 
     // A name no material has reads 0.
-    BoundCurve unknown;
+    BoundProperty unknown;
     ASSERT_TRUE(Bind(properties, renderer, "material._NeverSeen.x", false, unknown));
     EXPECT_EQ(properties.GetFloatValue(unknown), 0.0f);
     properties.SetFloatValue(unknown, 2.0f);
@@ -202,8 +197,8 @@ TEST_F(RendererBindingTest, EmissionReachesTheRealtimeLightingOnlyWithARealtimeL
     BindingTestEnlighten enlighten;
     SetIEnlighten(&enlighten);
     MeshRenderer& renderer = objects.MakeMeshRenderer();
-    BoundCurve red;
-    BoundCurve blue;
+    BoundProperty red;
+    BoundProperty blue;
     ASSERT_TRUE(Bind(properties, renderer, "material._EmissionColor.r", false, red));
     ASSERT_TRUE(Bind(properties, renderer, "material._EmissionColor.b", false, blue));
 
@@ -224,4 +219,34 @@ TEST_F(RendererBindingTest, EmissionReachesTheRealtimeLightingOnlyWithARealtimeL
     EXPECT_NEAR(enlighten.updates[0].second.r, 0.75f, 1e-5f);
     EXPECT_NEAR(enlighten.updates[0].second.b, 0.125f, 1e-5f);
     SetIEnlighten(nullptr);
+}
+
+// The renderers' handlers reach the binding cache's slots through the animation module, and a
+// clip binding of the material-property kind binds and writes through the cache.
+TEST_F(RendererBindingTest, HandlersReachTheBindingCacheAndBindThroughIt)
+{
+    AnimationBindingCache& cache = *AnimationBindingCache::Get();
+    EXPECT_EQ(cache.GetHandler(20), GetBlendshapePropertyBinding());
+    EXPECT_EQ(cache.GetHandler(21), &slots);
+    EXPECT_EQ(cache.GetHandler(22), &properties);
+    EXPECT_EQ(cache.GetHandler(23), GetSpriteRendererAnimationBinding());
+    for (uint32_t slot = 20; slot <= 23; ++slot)
+    {
+        EXPECT_NE(cache.GetHandler(slot), nullptr) << slot;
+    }
+
+    MeshRenderer& renderer = objects.MakeMeshRenderer();
+    GenericBinding glow;
+    ASSERT_TRUE(properties.GenerateBinding("material._Glow", false, glow));
+    glow.path = 5;
+    glow.classID = uint16_t(Renderer::kClassID);
+    glow.customType = uint8_t(RendererMaterialAnimationBinding::kBindingKind);
+    BoundProperty record;
+    EXPECT_EQ(cache.BindFloat(glow, RendererTestObjects::TransformOf(renderer), record), 100002);
+    EXPECT_EQ(record.kind, 22);
+    EXPECT_EQ(record.handler, &properties);
+    EXPECT_EQ(record.target, &renderer);
+    EXPECT_FALSE(record.SetFloat(2.0f)) << "handler writes are never reported";
+    ASSERT_NE(renderer.GetPropertyBlock(), nullptr);
+    EXPECT_FLOAT_EQ(record.GetFloat(), 2.0f);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -80,9 +81,14 @@ public:
         IAnimationBinding* binding;
     };
 
+    // Recorded, and handed to the binding cache as the animation module does.
     void RegisterAnimationBinding(int32_t classID, int32_t bindingKind, IAnimationBinding* binding) override
     {
         registrations.push_back({classID, bindingKind, binding});
+        if (AnimationBindingCache* cache = AnimationBindingCache::Get())
+        {
+            cache->RegisterCustomBinding(classID, bindingKind, binding);
+        }
     }
 
     // The test skeleton: a bone-name hash maps to its skeleton index; a missing hash fails.

@@ -4,6 +4,7 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
+#include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/Renderers/RendererLightmapHooks.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
@@ -421,4 +422,35 @@ TEST_F(RendererTest, UnusedAssetCollectionFollowsTheRendererRecords)
     EXPECT_EQ(FindLoadedObject(streams->GetInstanceID()), streams.get());
     EXPECT_EQ(FindLoadedObject(material->GetInstanceID()), material.get());
     EXPECT_NE(Renderer::GetStaticBatchIdentityTransform(), nullptr);
+}
+
+TEST_F(RendererTest, RendererBoxesComeInTheObjectsSpaceAndInTheWorld)
+{
+    MeshObjectPtr<Mesh> mesh = MakeMesh();
+    const Vector3f corners[3] = {{-1, -1, -1}, {1, 1, 1}, {1, -1, 1}};
+    mesh->SetVertices(corners, 3);
+    mesh->RecalculateBounds();
+    // The child first: the objects go in the order they were made.
+    MeshRenderer& renderer = objects.MakeMeshRenderer();
+    Vorla::GameObject& parentObject = objects.Make(true);
+    auto& parent = *static_cast<Transform*>(parentObject.GetTransform());
+    parent.SetPosition(Vector3f(10, 0, 0));
+    parent.SetLocalScale(Vector3f(2, 2, 2));
+    Transform& transform = RendererTestObjects::TransformOf(renderer);
+    transform.SetParent(&parent, false);
+    transform.SetLocalPosition(Vector3f(0, 3, 0));
+    renderer.SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+
+    AABB local;
+    ASSERT_TRUE(GetRendererLocalAABB(*renderer.GetGameObjectPtr(), local));
+    ExpectBounds(local, Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+    AABB world;
+    ASSERT_TRUE(GetRendererWorldAABB(*renderer.GetGameObjectPtr(), world));
+    ExpectBounds(world, renderer.GetWorldAABB().GetMin(), renderer.GetWorldAABB().GetMax());
+    ExpectBounds(world, Vector3f(8, 4, -2), Vector3f(12, 8, 2));
+
+    // Without a renderer both answer false and a zero box.
+    EXPECT_FALSE(GetRendererWorldAABB(parentObject, world));
+    EXPECT_FALSE(GetRendererLocalAABB(parentObject, local));
+    EXPECT_EQ(world.m_Extent, Vector3f(0, 0, 0));
 }

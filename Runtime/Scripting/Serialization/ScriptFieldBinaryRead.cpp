@@ -386,6 +386,18 @@ void MergePlainRuns(SerializationCommandList& list)
     list.commands = std::move(merged);
 }
 
+// A stored bool may be any byte; the field gets 0 or 1, so no later load of it is undefined.
+template <class TransferT>
+void ReadBoolField(const SerializationCommand& command, ScriptTransferState& state)
+{
+    ReadPlainField<TransferT, 1, 1, true>(command, state);
+    if (state.object)
+    {
+        auto* field = static_cast<uint8_t*>(state.FieldAddress(command.data.offset));
+        *field = *field != 0 ? 1 : 0;
+    }
+}
+
 template <class TransferT>
 SerializationBackend MakeReadBackend(SerializationBackendKey key)
 {
@@ -399,7 +411,7 @@ SerializationBackend MakeReadBackend(SerializationBackendKey key)
     {
         backend.elementSteps[static_cast<int>(kind)] = step;
     };
-    field(ScriptValueKind::Bool, &ReadPlainField<TransferT, 1, 1, true>);
+    field(ScriptValueKind::Bool, &ReadBoolField<TransferT>);
     field(ScriptValueKind::SInt8, &ReadPlainField<TransferT, 1, 1, true>);
     field(ScriptValueKind::UInt8, &ReadPlainField<TransferT, 1, 1, true>);
     field(ScriptValueKind::EnumUInt8, &ReadPlainField<TransferT, 1, 1, true>);

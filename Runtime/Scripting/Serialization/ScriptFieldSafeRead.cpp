@@ -191,6 +191,17 @@ void ReadNumberField(const SerializationCommand& command, ScriptTransferState& s
     std::memcpy(address, &value, sizeof(T));
 }
 
+// A stored bool may be any byte; the field gets 0 or 1, so no later load of it is undefined.
+void ReadBoolField(const SerializationCommand& command, ScriptTransferState& state)
+{
+    ReadNumberField<uint8_t>(command, state);
+    if (state.object)
+    {
+        auto* field = static_cast<uint8_t*>(state.FieldAddress(command.data.offset));
+        *field = *field != 0 ? 1 : 0;
+    }
+}
+
 template <class V>
 void ReadCompoundField(const SerializationCommand& command, ScriptTransferState& state)
 {
@@ -431,6 +442,7 @@ SerializationBackend MakeSafeReadBackend()
     SerializationBackend backend;
     backend.key = kSafeReadKey;
     Number<uint8_t>(backend, ScriptValueKind::Bool);
+    backend.fieldSteps[static_cast<int>(ScriptValueKind::Bool)] = &ReadBoolField;
     Number<uint16_t>(backend, ScriptValueKind::Char);
     Number<int8_t>(backend, ScriptValueKind::SInt8);
     Number<uint8_t>(backend, ScriptValueKind::UInt8);

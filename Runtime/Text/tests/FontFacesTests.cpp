@@ -216,17 +216,12 @@ TEST(SystemFonts, CanonicalStyleNamesWinAKeyInEitherScanOrder)
         folder.AddEmpty(std::string(c.first) + ".ttf");
         folder.AddEmpty(std::string(c.second) + ".TTF");
         folder.AddEmpty("notes.txt");
-        FontVector<SystemFontPreset>& presets = *GetFontGlobals().systemFontPresets;
-        const FontVector<SystemFontPreset> saved = presets;
+        SystemFontTable& presets = *GetFontGlobals().systemFontPresets;
+        const SystemFontTable saved = presets;
         presets.clear();
         for (const auto& [file, style] : {std::pair{c.first, c.firstStyle}, std::pair{c.second, c.secondStyle}})
         {
-            SystemFontPreset preset;
-            preset.file = file;
-            preset.family = "Family";
-            preset.style = style;
-            preset.styleFlags = FT_STYLE_FLAG_BOLD;
-            presets.push_back(preset);
+            AddSystemFontFace(presets, file, 0, "Family", style, FT_STYLE_FLAG_BOLD, FT_FACE_FLAG_SCALABLE);
         }
         OSFontTable& table = GetOSFontTable();
         ASSERT_EQ(table.entries.size(), 1u);
@@ -242,17 +237,18 @@ TEST(SystemFonts, PresetFacesAndTheFallbackNames)
 {
     SystemFontFolder folder;
     folder.AddEmpty("Collection.ttc");
-    FontVector<SystemFontPreset>& presets = *GetFontGlobals().systemFontPresets;
-    const FontVector<SystemFontPreset> saved = presets;
+    SystemFontTable& presets = *GetFontGlobals().systemFontPresets;
+    const SystemFontTable saved = presets;
     presets.clear();
+    std::vector<std::string> members;
     for (int32_t face = 11; face >= 0; --face)
     {
-        SystemFontPreset preset;
-        preset.file = "Collection";
-        preset.faceIndex = face;
-        preset.family = ("Member " + std::to_string(face)).c_str();
-        preset.style = "Regular";
-        presets.push_back(preset);
+        members.push_back("Member " + std::to_string(face));
+    }
+    for (int32_t face = 11; face >= 0; --face)
+    {
+        AddSystemFontFace(presets, "Collection", face, members[size_t(11 - face)].c_str(), "Regular", 0,
+                          FT_FACE_FLAG_SCALABLE);
     }
     EXPECT_EQ(GetOSFontTable().entries.size(), 12u);
     presets = saved;
@@ -263,12 +259,80 @@ TEST(SystemFonts, PresetFacesAndTheFallbackNames)
     EXPECT_EQ(names.back(), "LastResort");
 
     // The platform's presets name the Liberation Sans files as Arial.
-    FontVector<SystemFontPreset> platform;
+    SystemFontTable platform;
     FillPlatformFontPresets(platform);
-    ASSERT_EQ(platform.size(), 4u);
-    EXPECT_EQ(platform[3].file, "LiberationSans-BoldItalic");
-    EXPECT_EQ(platform[3].family, "Arial");
-    EXPECT_EQ(platform[3].style, "Bold Italic");
-    EXPECT_EQ(StyleBitsFromFreeTypeFlags(platform[3].styleFlags), uint32_t(kStyleBoldAndItalic));
+    ASSERT_EQ(platform.count(FontString("LiberationSans-BoldItalic")), 1u);
+    const SystemFontPreset& boldItalic = platform.at(FontString("LiberationSans-BoldItalic")).at(0);
+    EXPECT_EQ(boldItalic.family, "Arial");
+    EXPECT_EQ(boldItalic.style, "Bold Italic");
+    EXPECT_EQ(StyleBitsFromFreeTypeFlags(boldItalic.styleFlags), uint32_t(kStyleBoldAndItalic));
+}
+
+TEST(SystemFonts, TheNewestVersionReachedPicksTheRowSetAndAFullTableIsLeftAlone)
+{
+    struct Case
+    {
+        const char* version;
+        SystemFontVersionFlags flags;
+        SystemFontRowSet set;
+    };
+
+    const Case cases[] = {
+        {"9.0", {true, true, true, true}, SystemFontRowSet::From8_2},
+        {"8.1.3", {true, true, true, false}, SystemFontRowSet::From8_1},
+        {"8.0", {true, true, false, false}, SystemFontRowSet::From8_0},
+        {"7.1", {true, false, false, false}, SystemFontRowSet::From7_0},
+        {"6.1", {false, false, false, false}, SystemFontRowSet::Before7_0},
+    };
+    const SystemFontVersionFlags saved = GetSystemFontVersionFlags();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(SelectSystemFontRowSet(c.flags), c.set);
+        SetSystemFontVersionFlags(c.flags);
+        SystemFontTable table;
+        FillPlatformFontPresets(table);
+        const bool newest = c.set == SystemFontRowSet::From8_2;
+        EXPECT_EQ(table.count(FontString("Zapfino")), newest ? 1u : 0u);
+        EXPECT_EQ(table.count(FontString("_H_ZapfDingbats")), newest ? 0u : 1u);
+        EXPECT_EQ(table.at(FontString("LiberationSans-Bold")).at(0).family, "Arial");
+        const size_t rows = table.size();
+        FillPlatformFontPresets(table);
+        EXPECT_EQ(table.size(), rows);
+    }
+    SetSystemFontVersionFlags(saved);
+
+    SystemFontTable table;
+    FillPlatformFontPresets(table);
+    const SystemFontPreset& older = table.at(FontString("Courier")).at(2);
+    EXPECT_EQ(older.style, "Oblique");
+    EXPECT_EQ(older.styleFlags, 1u);
+    EXPECT_EQ(table.at(FontString("Menlo")).at(3).faceFlags, 0x81Du);
+    AddSystemFontFace(table, "Courier", 2, "Courier", "Slanted", 1, 0x819);
+    EXPECT_EQ(table.at(FontString("Courier")).at(2).style, "Slanted");
+    EXPECT_EQ(table.at(FontString("Courier")).size(), 4u);
+}
+
+TEST(SystemFonts, AKnownFileAnswersItsFaceCountAndAnUnknownOneGoesToFreeType)
+{
+    int32_t faces = -1;
+    EXPECT_EQ(LookupSystemFontPreset("AmericanTypewriter", 6, faces), nullptr);
+    EXPECT_EQ(faces, 6);
+    const SystemFontPreset* light = LookupSystemFontPreset("AmericanTypewriter", 1, faces);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->style, "Light");
+    faces = -1;
+    EXPECT_EQ(LookupSystemFontPreset("DejaVuSans", 0, faces), nullptr);
+    EXPECT_EQ(faces, -1);
+
+    OSFontFileInfo bold;
+    GetOSFontFileInfo("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", 0, bold);
+    EXPECT_TRUE(bold.found);
+    EXPECT_EQ(bold.family, "Arial");
+    EXPECT_EQ(bold.style, "Bold");
+    OSFontFileInfo dejaVu;
+    GetOSFontFileInfo("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, dejaVu);
+    EXPECT_TRUE(dejaVu.found);
+    EXPECT_EQ(dejaVu.family, "DejaVu Sans");
 }
 } // namespace

@@ -6,16 +6,50 @@
 #include "Platform/Managed/Reflection.h"
 
 #include <string>
+#include <vector>
 
 namespace VorlaEngine::UI::Detail
 {
+namespace
+{
+struct RegisteredBody
+{
+    Managed::Class* const* classSlot;
+    const char* name;
+    UnboxedBody body;
+};
+
+std::vector<RegisteredBody>& RegisteredBodies()
+{
+    static std::vector<RegisteredBody> bodies;
+    return bodies;
+}
+
+UnboxedBody BodyFor(const Managed::Method* method)
+{
+    for (const RegisteredBody& registered : RegisteredBodies())
+    {
+        if (*registered.classSlot == method->klass && method->name == registered.name)
+        {
+            return registered.body;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void InterfaceOperation::RegisterUnboxedBody(Managed::Class* const* classSlot, const char* name, UnboxedBody body)
+{
+    RegisteredBodies().push_back({classSlot, name, body});
+}
+
 InterfaceOperation::InterfaceOperation(Managed::Class* const* interfaceSlot, const char* name)
     : m_InterfaceSlot(interfaceSlot)
     , m_Name(name)
 {
 }
 
-const Managed::Method* InterfaceOperation::Resolve(const Managed::Object* target)
+const InterfaceOperation::Resolved& InterfaceOperation::Resolve(const Managed::Object* target)
 {
     const Managed::Class* klass = Managed::GetObjectClass(target);
     auto found = m_ByClass.find(klass);
@@ -39,16 +73,30 @@ const Managed::Method* InterfaceOperation::Resolve(const Managed::Object* target
     {
         Managed::Raise(Managed::GetCorlib().missingMethod, m_Name);
     }
-    m_ByClass.emplace(klass, resolved);
-    return resolved;
+    return m_ByClass.emplace(klass, Resolved{resolved, BodyFor(resolved)}).first->second;
 }
 
-Managed::Object* InterfaceOperation::Call(void* target, void* const* args)
+const InterfaceOperation::Resolved& InterfaceOperation::ResolveTarget(void* target)
 {
     if (target == nullptr)
     {
         Managed::RaiseNullReference();
     }
-    return Managed::CallMethod(Resolve(static_cast<const Managed::Object*>(target)), target, args);
+    return Resolve(static_cast<const Managed::Object*>(target));
+}
+
+Managed::Object* InterfaceOperation::CallResolved(const Resolved& resolved, void* target, void* const* args)
+{
+    return Managed::CallMethod(resolved.method, target, args);
+}
+
+const void* InterfaceOperation::UnboxedData(Managed::Object* boxed)
+{
+    return boxed != nullptr ? Managed::Unbox(boxed) : nullptr;
+}
+
+Managed::Object* InterfaceOperation::Call(void* target, void* const* args)
+{
+    return Managed::CallMethod(ResolveTarget(target).method, target, args);
 }
 } // namespace VorlaEngine::UI::Detail

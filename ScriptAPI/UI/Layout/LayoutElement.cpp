@@ -128,5 +128,13 @@ Managed::Class* const s_LayoutElement =
         .Method<&E::set_flexibleHeight>("set_flexibleHeight", kVirtual)
         .Method<&E::get_layoutPriority>("get_layoutPriority", kVirtual)
         .Register();
+
+const bool s_UnboxedAnswers = []
+{
+    RegisterUnboxedLayoutAnswers<E>(Managed::TypeSlot<E>());
+    Detail::InterfaceOperation::RegisterUnboxedBody(Managed::TypeSlot<E>(), "get_ignoreLayout",
+                                                    Detail::UnboxedBodyOf<&E::get_ignoreLayout>());
+    return true;
+}();
 } // namespace
 } // namespace VorlaEngine::UI

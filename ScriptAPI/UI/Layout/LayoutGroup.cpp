@@ -228,5 +228,7 @@ Managed::Class* const s_LayoutGroup =
         .Method<&G::get_isRootLayoutGroup>("get_isRootLayoutGroup")
         .Method<&G::SetDirty>("SetDirty")
         .Register();
+
+const bool s_UnboxedAnswers = RegisterUnboxedLayoutAnswers<G>(Managed::TypeSlot<G>());
 } // namespace
 } // namespace VorlaEngine::UI

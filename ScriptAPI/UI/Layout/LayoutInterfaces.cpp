@@ -47,29 +47,20 @@ Managed::Class* const s_ILayoutIgnorer = Managed::ClassBuilder<ILayoutIgnorer>(k
                                              .AbstractMethod<bool()>("get_ignoreLayout")
                                              .Register();
 
-template <class T>
-T Unboxed(Managed::Object* boxed)
-{
-    return boxed != nullptr ? *static_cast<T*>(Managed::Unbox(boxed)) : T();
-}
 } // namespace
-
-#define VORLA_LAYOUT_CALL(Interface, Name)                                                                             \
-    static Detail::InterfaceOperation operation(Managed::TypeSlot<Interface>(), #Name);                                \
-    Managed::Object* boxed = operation.Call(this, nullptr)
 
 #define VORLA_LAYOUT_VOID(Interface, Name)                                                                             \
     void Interface::Name()                                                                                             \
     {                                                                                                                  \
-        VORLA_LAYOUT_CALL(Interface, Name);                                                                            \
-        (void)boxed;                                                                                                   \
+        static Detail::InterfaceOperation operation(Managed::TypeSlot<Interface>(), #Name);                            \
+        operation.Call(this, nullptr);                                                                                 \
     }
 
 #define VORLA_LAYOUT_VALUE(Interface, Type, Name)                                                                      \
     Type Interface::Name()                                                                                             \
     {                                                                                                                  \
-        VORLA_LAYOUT_CALL(Interface, Name);                                                                            \
-        return Unboxed<Type>(boxed);                                                                                   \
+        static Detail::InterfaceOperation operation(Managed::TypeSlot<Interface>(), #Name);                            \
+        return operation.CallValue<Type>(this);                                                                        \
     }
 
 VORLA_LAYOUT_VOID(ILayoutElement, CalculateLayoutInputHorizontal)
@@ -87,5 +78,4 @@ VORLA_LAYOUT_VALUE(ILayoutIgnorer, bool, get_ignoreLayout)
 
 #undef VORLA_LAYOUT_VALUE
 #undef VORLA_LAYOUT_VOID
-#undef VORLA_LAYOUT_CALL
 } // namespace VorlaEngine::UI

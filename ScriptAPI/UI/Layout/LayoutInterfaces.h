@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/UI/EventSystems/InterfaceOperation.h"
 
 #include <cstdint>
 
@@ -43,4 +44,21 @@ struct ILayoutIgnorer : Managed::Object
 {
     bool get_ignoreLayout();
 };
+
+// Lets the size questions reach T's own getters (registered for T by these names) without boxing
+// their answers; `classSlot` is T's managed class slot. Called once, from a static initialiser.
+template <class T>
+bool RegisterUnboxedLayoutAnswers(Managed::Class* const* classSlot)
+{
+    using Detail::InterfaceOperation;
+    using Detail::UnboxedBodyOf;
+    InterfaceOperation::RegisterUnboxedBody(classSlot, "get_minWidth", UnboxedBodyOf<&T::get_minWidth>());
+    InterfaceOperation::RegisterUnboxedBody(classSlot, "get_preferredWidth", UnboxedBodyOf<&T::get_preferredWidth>());
+    InterfaceOperation::RegisterUnboxedBody(classSlot, "get_flexibleWidth", UnboxedBodyOf<&T::get_flexibleWidth>());
+    InterfaceOperation::RegisterUnboxedBody(classSlot, "get_minHeight", UnboxedBodyOf<&T::get_minHeight>());
+    InterfaceOperation::RegisterUnboxedBody(classSlot, "get_preferredHeight", UnboxedBodyOf<&T::get_preferredHeight>());
+    InterfaceOperation::RegisterUnboxedBody(classSlot, "get_flexibleHeight", UnboxedBodyOf<&T::get_flexibleHeight>());
+    InterfaceOperation::RegisterUnboxedBody(classSlot, "get_layoutPriority", UnboxedBodyOf<&T::get_layoutPriority>());
+    return true;
+}
 } // namespace VorlaEngine::UI

@@ -6,6 +6,7 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/ComponentListPool.h"
+#include "ScriptAPI/UI/EventSystems/InterfaceOperation.h"
 #include "ScriptAPI/UI/Layout/LayoutInterfaces.h"
 #include "ScriptAPI/UI/Layout/LayoutUtility.h"
 #include "ScriptAPI/UI/ObjectPool.h"
@@ -351,6 +352,10 @@ Managed::Class* const s_LayoutRebuilder =
         .Method<&L::ToString>("ToString", kVirtual)
         .StaticField<RectTransform::ReapplyDrivenProperties*>("s_Reapply", &s_Reapply, Managed::kFieldPrivate)
         .Register();
+
+const bool s_UnboxedIsDestroyed = (Detail::InterfaceOperation::RegisterUnboxedBody(
+                                       Managed::TypeSlot<L>(), "IsDestroyed", Detail::UnboxedBodyOf<&L::IsDestroyed>()),
+                                   true);
 
 const UIStaticsReset s_Reset(
     []

@@ -1,6 +1,8 @@
 // The toolkit components' stored fields written through script-field serialization and read back,
 // with the binary read and with the type-tree-checked read.
+#include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Scripting/Serialization/TransferScriptFields.h"
@@ -13,18 +15,27 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
 #include "ScriptAPI/UI/EventSystems/PhysicsRaycaster.h"
 #include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
 #include "ScriptAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
 #include "ScriptAPI/UI/Layout/GridLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/LayoutElement.h"
+#include "ScriptAPI/UI/Mask.h"
+#include "ScriptAPI/UI/RawImage.h"
+#include "ScriptAPI/UI/Shadow.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
+#include "ScriptAPI/UI/tests/GraphicTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +97,8 @@ void ReadChecked(void* object, Managed::Class* klass, const TypeTree& tree, cons
     ASSERT_TRUE(transfer.Init(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc));
     transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
     ASSERT_NE(transfer.BeginField("Base", "MonoBehaviour", nullptr, true), SafeReadTransfer::kNotFound);
+    // As a behaviour's load names its level: the fields' former names are looked up under it.
+    transfer.SetCurrentTypeName(GetScriptingClassName(reinterpret_cast<ScriptingClassPtr>(klass)));
     TransferScriptFields(transfer, AsScripting(object), reinterpret_cast<ScriptingClassPtr>(klass), nullptr);
     transfer.EndField();
     transfer.GetCachedReader().End();
@@ -337,6 +350,150 @@ TEST_F(UIStoredFields, ACanvasScalerKeepsItsPolicy)
         EXPECT_EQ(read->get_fallbackScreenDPI(), -5);
         EXPECT_EQ(read->get_defaultSpriteDPI(), 0);
         EXPECT_EQ(read->get_dynamicPixelsPerUnit(), kInf);
+    }
+}
+
+// The fields of a graphic and of a graphic raycaster as older scenes stored them.
+class FormerGraphicFields : public MonoBehaviour
+{
+public:
+    Material* m_Mat;
+    Color m_Color;
+};
+
+class FormerRaycasterFields : public MonoBehaviour
+{
+public:
+    bool ignoreReversedGraphics;
+    VorlaEngine::UI::GraphicRaycaster::BlockingObjects blockingObjects;
+};
+
+Managed::Class* const s_FormerGraphicFields =
+    Managed::ClassBuilder<FormerGraphicFields>("Assembly-CSharp.dll", "", "UIFormerGraphicFields")
+        .Parent<MonoBehaviour>()
+        .Field<&FormerGraphicFields::m_Mat>("m_Mat")
+        .Field<&FormerGraphicFields::m_Color>("m_Color")
+        .Register();
+
+Managed::Class* const s_FormerRaycasterFields =
+    Managed::ClassBuilder<FormerRaycasterFields>("Assembly-CSharp.dll", "", "UIFormerRaycasterFields")
+        .Parent<MonoBehaviour>()
+        .Field<&FormerRaycasterFields::ignoreReversedGraphics>("ignoreReversedGraphics")
+        .Field<&FormerRaycasterFields::blockingObjects>("blockingObjects")
+        .Register();
+
+class FormerImageFields : public MonoBehaviour
+{
+public:
+    Sprite* m_Frame;
+};
+
+Managed::Class* const s_FormerImageFields =
+    Managed::ClassBuilder<FormerImageFields>("Assembly-CSharp.dll", "", "UIFormerImageFields")
+        .Parent<MonoBehaviour>()
+        .Field<&FormerImageFields::m_Frame>("m_Frame")
+        .Register();
+
+// Writes `former` and reads it, checked against its own tree, into `current`.
+void ReadFormer(void* former, Managed::Class* formerClass, void* current, Managed::Class* currentClass)
+{
+    const std::vector<uint8_t> bytes = Write(former, formerClass);
+    TypeTree tree;
+    Describe(former, formerClass, tree);
+    ReadChecked(current, currentClass, tree, bytes);
+}
+
+TEST_F(UIStoredFields, FormerFieldNamesLoadIntoTheirNewFields)
+{
+    using namespace VorlaEngine::UI;
+    auto* formerGraphic = Add<FormerGraphicFields>(NewObject("FormerGraphic"));
+    formerGraphic->m_Mat = Graphic::get_defaultGraphicMaterial();
+    formerGraphic->m_Color = Color(0.25f, 0.5f, 0.75f, 1.0f);
+    auto* graphic = Add<PlainGraphic>(NewRectObject("Graphic"));
+    ReadFormer(formerGraphic, Managed::ClassOf<FormerGraphicFields>(), graphic, Managed::ClassOf<PlainGraphic>());
+    EXPECT_EQ(graphic->m_Material, Graphic::get_defaultGraphicMaterial());
+    EXPECT_EQ(graphic->get_color(), Color(0.25f, 0.5f, 0.75f, 1.0f));
+
+    auto* formerRaycaster = Add<FormerRaycasterFields>(NewObject("FormerRaycaster"));
+    formerRaycaster->ignoreReversedGraphics = false;
+    formerRaycaster->blockingObjects = GraphicRaycaster::BlockingObjects::All;
+    auto* raycaster = Add<GraphicRaycaster>(NewRectObject("Raycaster"));
+    ReadFormer(formerRaycaster, Managed::ClassOf<FormerRaycasterFields>(), raycaster,
+               Managed::ClassOf<GraphicRaycaster>());
+    EXPECT_FALSE(raycaster->get_ignoreReversedGraphics());
+    EXPECT_EQ(raycaster->get_blockingObjects(), GraphicRaycaster::BlockingObjects::All);
+
+    auto* texture = reinterpret_cast<Texture2D*>(Managed::NewObject(Managed::ClassOf<Texture2D>()));
+    Texture2D::Construct(texture, 4, 4);
+    Sprite* sprite = Sprite::Create(texture, Rect(0, 0, 4, 4), Vector2(0.5f, 0.5f), 100, 0, SpriteMeshType::FullRect);
+    auto* formerImage = Add<FormerImageFields>(NewObject("FormerImage"));
+    formerImage->m_Frame = sprite;
+    auto* image = Add<Image>(NewRectObject("Image"));
+    ReadFormer(formerImage, Managed::ClassOf<FormerImageFields>(), image, Managed::ClassOf<Image>());
+    EXPECT_EQ(image->get_sprite(), sprite);
+    VorlaEngine::Object::DestroyImmediate(sprite);
+    VorlaEngine::Object::DestroyImmediate(texture);
+}
+
+TEST_F(UIStoredFields, GraphicsMasksAndEffectsKeepTheirSettingsEvenUnusableOnes)
+{
+    using namespace VorlaEngine::UI;
+    auto* image = Add<RawImage>(NewRectObject("Image"));
+    image->set_uvRect(Rect(kNaN, -1, kInf, 2));
+    image->set_color(Color(1, 0, 0, 0.5f));
+    for (RawImage* read : ReadBack(image))
+    {
+        ExpectSame(read->get_uvRect().x(), kNaN);
+        EXPECT_EQ(read->get_uvRect().y(), -1);
+        EXPECT_EQ(read->get_uvRect().width(), kInf);
+        EXPECT_EQ(read->get_color(), Color(1, 0, 0, 0.5f));
+        EXPECT_EQ(read->get_texture(), nullptr);
+    }
+
+    auto* filled = Add<Image>(NewRectObject("Filled"));
+    filled->set_type(Image::Type::Filled);
+    filled->set_fillMethod(Image::FillMethod::Radial90);
+    filled->set_fillOrigin(3);
+    filled->set_fillAmount(0.25f);
+    filled->set_fillClockwise(false);
+    filled->set_fillCenter(false);
+    filled->set_preserveAspect(true);
+    for (Image* read : ReadBack(filled))
+    {
+        EXPECT_EQ(read->get_type(), Image::Type::Filled);
+        EXPECT_EQ(read->get_fillMethod(), Image::FillMethod::Radial90);
+        EXPECT_EQ(read->get_fillOrigin(), 3);
+        EXPECT_EQ(read->get_fillAmount(), 0.25f);
+        EXPECT_FALSE(read->get_fillClockwise());
+        EXPECT_FALSE(read->get_fillCenter());
+        EXPECT_TRUE(read->get_preserveAspect());
+    }
+
+    auto* mask = Add<Mask>(NewRectObject("Mask"));
+    mask->set_showMaskGraphic(false);
+    for (Mask* read : ReadBack(mask))
+    {
+        EXPECT_FALSE(read->get_showMaskGraphic());
+    }
+
+    auto* outline = Add<Outline>(NewRectObject("Outline"));
+    outline->set_effectColor(Color(kNaN, 0, 0, 1));
+    outline->set_effectDistance(Vector2(2, -3));
+    outline->set_useGraphicAlpha(false);
+    for (Outline* read : ReadBack(outline))
+    {
+        ExpectSame(read->get_effectColor().r, kNaN);
+        EXPECT_EQ(read->get_effectDistance(), Vector2(2, -3));
+        EXPECT_FALSE(read->get_useGraphicAlpha());
+    }
+
+    auto* raycaster = Add<GraphicRaycaster>(NewRectObject("Raycaster"));
+    EXPECT_TRUE(raycaster->get_ignoreReversedGraphics());
+    raycaster->set_blockingObjects(GraphicRaycaster::BlockingObjects(7));
+    for (GraphicRaycaster* read : ReadBack(raycaster))
+    {
+        EXPECT_EQ(int32_t(read->get_blockingObjects()), 7);
+        EXPECT_EQ(read->m_BlockingMask.m_Mask, -1);
     }
 }
 } // namespace

@@ -1,7 +1,7 @@
 // The game's first scene as the data builder stores it: the game's font, its glyph texture and its
 // material, read back through the persistent manager and named by the scene's inactive text mesh.
 #include "Game/SpriteBatch/Drawing/DrawingNames.h"
-#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Files/AsyncReadManager.h"

@@ -95,7 +95,4 @@ inline constexpr const char* kTextureNames[kTextureCount] = {
     "EditorLinkSelect",  "EditorArrow",        "EditorWhite",  "EditorP1",     "EditorP2",
     "EditorCritterLeft", "EditorCritterRight", "EditorIconMP", "EditorIconSP", "EditorTitleSafe720p",
 };
-
-// The captions of a water pipe's three amounts.
-inline constexpr const char* kPipeAmounts[3] = {"Trickle", "Stream", "Flood"};
 } // namespace Game::LevelEditorTexts

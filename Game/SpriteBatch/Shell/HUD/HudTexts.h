@@ -53,10 +53,6 @@ inline constexpr const char* kButtonPrev = "Back";
 inline constexpr const char* kButtonQuitSave = "Save and quit";
 inline constexpr const char* kButtonTutorial = "Tutorial";
 
-// Shown when the editor places one target or elevator more than the level's players take.
-inline constexpr const char* kTargetLimit = "A level holds one target per player.";
-inline constexpr const char* kElevatorLimit = "A level holds one elevator per player.";
-
 // The indicators, the score notice and the timing overlay.
 inline constexpr const char* kSaving = "Saving...";
 inline constexpr const char* kLoading = "Loading...";

@@ -194,7 +194,7 @@ void MKIngame::Construct(MKIngame* self)
     self->iActiveBloodDecalTex = 1;
     self->strLaser = Text(SessionTexts::kNameLaser);
     self->strMaskTex = Text(DrawingNames::kMask);
-    self->strAddTex = Text(SessionTexts::kPropAddTex);
+    self->strAddTex = Text(DrawingNames::kPropAddTex);
     self->strMask = Text(DrawingNames::kElevatorMask);
     self->strSceneTex = Text(DrawingNames::kSceneTex);
     self->strRelativeSize = Text(DrawingNames::kRelativeSize);

@@ -66,8 +66,8 @@ TEST_F(AnimationBindingTest, CurveValueThresholdIsStrictAndSymmetric)
     auto* behaviour = static_cast<MonoBehaviour*>(CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject));
     ASSERT_NE(behaviour, nullptr);
     const IAnimationBinding& binding = *GetMonoBehaviourAnimationBinding();
-    BoundCurve bound;
-    bound.targetObject = behaviour;
+    BoundProperty bound;
+    bound.target = behaviour;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.value);
@@ -83,13 +83,14 @@ TEST_F(AnimationBindingTest, CurveValueThresholdIsStrictAndSymmetric)
 TEST_F(AnimationBindingTest, BindsOnlyTheEnabledFlagOfValueCurves)
 {
     const IAnimationBinding& binding = *GetMonoBehaviourAnimationBinding();
-    EXPECT_TRUE(binding.GenerateBinding({"m_Enabled", false}));
-    EXPECT_FALSE(binding.GenerateBinding({"m_Enabled", true}));
-    EXPECT_FALSE(binding.GenerateBinding({"speed", false}));
-    BoundCurve bound;
+    GenericBinding generic;
+    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false, generic));
+    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true, generic));
+    EXPECT_FALSE(binding.GenerateBinding("speed", false, generic));
+    BoundProperty bound;
     EXPECT_EQ(binding.GetPPtrValue(bound), 0);
     auto* behaviour = CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject);
-    EXPECT_EQ(binding.BindValue(*behaviour, {"m_Enabled", false}, bound), 100001);
+    EXPECT_EQ(binding.BindValue(*behaviour, generic, bound), 100001);
     EXPECT_EQ(binding.SerializedPropertyPathToCurveAttribute(behaviour, "m_Enabled"), "");
     DeleteObjectNow(behaviour);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -254,4 +255,44 @@ TEST(AnimationCurve, VectorAndQuaternionStepping)
     const Quaternionf blended = rotation.EvaluateClamped(0.5f);
     EXPECT_FLOAT_EQ(blended.y, 0.5f); // not normalised
     EXPECT_FLOAT_EQ(blended.w, 0.5f);
+}
+
+TEST(AnimationCurve, KeysReadBackAreFiniteAndInTimeOrder)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> times;
+        std::vector<float> expected;
+    };
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"in order", {0, 1, 1, 2}, {0, 1, 1, 2}},
+        {"out of order, equal times kept in order", {2, 1, 0.5f, 1}, {0.5f, 1, 1, 2}},
+        {"not finite", {0, nan, 1, kInf, -kInf}, {0, 1}},
+        {"both", {3, nan, 1}, {1, 3}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationCurve curve;
+        for (size_t i = 0; i < c.times.size(); ++i)
+        {
+            Keyframe key(c.times[i], float(i));
+            curve.GetKeys().push_back(key);
+        }
+        curve.RepairKeysAfterRead();
+        std::vector<float> times;
+        for (int i = 0; i < curve.GetKeyCount(); ++i)
+        {
+            times.push_back(curve.GetKey(i).time);
+        }
+        EXPECT_EQ(times, c.expected);
+        if (c.times.size() == 4 && c.expected.size() == 4 && c.times[0] == 2)
+        {
+            EXPECT_EQ(curve.GetKey(1).value, 1.0f) << "the first key at 1 stays before the second";
+        }
+    }
 }

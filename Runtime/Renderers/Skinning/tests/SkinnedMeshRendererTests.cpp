@@ -706,28 +706,31 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeBindingPathsAndValues)
     SkinnedMeshRenderer& empty = MakeRenderer();
     renderer.SetMesh(PPtr<Mesh>(fourMesh->GetInstanceID()));
 
-    GenericBinding path{"blendShape.shape2", false};
-    ASSERT_TRUE(binding->GenerateBinding(path));
-    BoundCurve bound;
+    GenericBinding path;
+    ASSERT_TRUE(binding->GenerateBinding("blendShape.shape2", false, path));
+    BoundProperty bound;
     EXPECT_EQ(binding->BindValue(renderer, path, bound), 100002);
-    EXPECT_EQ(bound.customBinding, 2u);
+    EXPECT_EQ(bound.GetHandlerWord(), 2u);
     EXPECT_EQ(binding->BindValue(empty, path, bound), -1) << "no mesh";
-    GenericBinding missing{"blendShape.nothing", false};
-    ASSERT_TRUE(binding->GenerateBinding(missing));
+    GenericBinding missing;
+    ASSERT_TRUE(binding->GenerateBinding("blendShape.nothing", false, missing));
     EXPECT_EQ(binding->BindValue(renderer, missing, bound), -1);
-    EXPECT_FALSE(binding->GenerateBinding({"BlendShape.shape2", false}));
-    EXPECT_FALSE(binding->GenerateBinding({"blendShape.shape2", true}));
-    GenericBinding bare{"blendShape.", false};
-    ASSERT_TRUE(binding->GenerateBinding(bare));
-    EXPECT_EQ(bare.customBinding, 0u);
+    GenericBinding refused;
+    EXPECT_FALSE(binding->GenerateBinding("BlendShape.shape2", false, refused));
+    EXPECT_FALSE(binding->GenerateBinding("blendShape.shape2", true, refused));
+    EXPECT_EQ(refused, GenericBinding()) << "a refused path leaves the record alone";
+    GenericBinding bare;
+    bare.attribute = 77;
+    ASSERT_TRUE(binding->GenerateBinding("blendShape.", false, bare));
+    EXPECT_EQ(bare.attribute, 0u);
 
-    BoundCurve third;
+    BoundProperty third;
     ASSERT_EQ(binding->BindValue(renderer, path, third), 100002);
     binding->SetFloatValue(third, 30.0f);
     EXPECT_EQ(renderer.GetBlendShapeWeights().size(), 4u) << "a missing weight grows the array";
     EXPECT_EQ(binding->GetFloatValue(third), 30.0f);
-    BoundCurve negative = third;
-    negative.customBinding = uint32_t(-1);
+    BoundProperty negative = third;
+    negative.SetHandlerWord(uint32_t(-1));
     EXPECT_EQ(binding->GetFloatValue(negative), 0.0f);
 
     EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(&renderer, "m_BlendShapeWeights.Array.data[3]"),

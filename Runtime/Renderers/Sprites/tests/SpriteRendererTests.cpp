@@ -314,18 +314,17 @@ TEST_F(SpriteRendererTest, AnimationBindingSwapsTheSpriteOnObjectReferenceCurves
     for (const Case& c : {Case{"m_Sprite", true, true}, Case{"m_Color", true, false}, Case{"m_Sprite", false, false}})
     {
         GenericBinding generic;
-        generic.attribute = c.attribute;
-        generic.isObjectReferenceCurve = c.objectReference;
-        EXPECT_EQ(binding->GenerateBinding(generic), c.accepted) << c.attribute << " " << c.objectReference;
+        EXPECT_EQ(binding->GenerateBinding(c.attribute, c.objectReference, generic), c.accepted)
+            << c.attribute << " " << c.objectReference;
     }
 
     Sprite& sprite = MakeSprite(4, 6);
     SpriteRenderer& renderer = MakeRenderer(nullptr);
     GenericBinding generic;
-    generic.attribute = "m_Sprite";
-    generic.isObjectReferenceCurve = true;
-    BoundCurve bound;
-    bound.targetObject = &renderer;
+    ASSERT_TRUE(binding->GenerateBinding("m_Sprite", true, generic));
+    generic.isPPtrCurve = 1;
+    BoundProperty bound;
+    bound.target = &renderer;
     EXPECT_EQ(binding->BindValue(renderer, generic, bound), 213);
     binding->SetPPtrValue(bound, sprite.GetInstanceID());
     EXPECT_EQ(binding->GetPPtrValue(bound), sprite.GetInstanceID());

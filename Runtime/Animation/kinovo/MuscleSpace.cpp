@@ -1,0 +1,231 @@
+#include "Runtime/Animation/kinovo/MuscleSpace.h"
+
+#include "Runtime/Animation/kinovo/FastMath.h"
+#include "Runtime/Animation/kinovo/KernelMath.h"
+
+#include <cmath>
+
+// The helpers live in kinovo::math so that they see its four-lane names without a using-directive
+// that a batched build would spread to other files.
+namespace kinovo::math
+{
+namespace
+{
+enum AxesType : uint32_t
+{
+    kSwingTwist = 1,
+    kTwistSwing = 2,
+    kEuler = 3,
+};
+
+// Euler extraction switches to the gimbal forms this close below one half.
+constexpr float kGimbalTest = 0.49999899f;
+// Half angles stay just inside ±π/2 so that the tangent stays finite.
+constexpr float kHalfAngleLimit = 1.5707954f;
+
+inline v4 XYZ(v4 v)
+{
+    return _mm_and_ps(v, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+}
+
+inline v4 WithW(v4 v, float w)
+{
+    return Select(_mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0)), Splat(w), v);
+}
+
+// v negated on the lanes where the sign has its sign bit set.
+inline v4 ApplySign(v4 v, v4 sign)
+{
+    return _mm_xor_ps(v, _mm_and_ps(sign, SignBits()));
+}
+
+// The w lane, or 1e-6 where it is exactly 0, in every lane.
+inline v4 SafeW(v4 q)
+{
+    const v4 w = SplatLane<3>(q);
+    return Select(_mm_cmpeq_ps(w, _mm_setzero_ps()), Splat(1e-6f), w);
+}
+
+inline v4 EulerAngles(v4 r)
+{
+    const float4 f = ToFloat4(r);
+    const float x = f.x;
+    const float y = f.y;
+    const float z = f.z;
+    const float w = f.w;
+    const float test = x * z - y * w;
+    if (test >= kGimbalTest)
+    {
+        return Set(fastatan2(x * w - y * z, -(x * z + y * w)), -kFastHalfPi, 0.0f, 0.0f);
+    }
+    if (test <= -kGimbalTest)
+    {
+        return Set(fastatan2(x * y - w * z, y * y + w * w - 0.5f), kFastHalfPi, 0.0f, 0.0f);
+    }
+    const v4 angles = fastatan2(Set(x * w + y * z, 0.0f, x * y + w * z, 0.0f),
+                                Set(z * z + w * w - 0.5f, 1.0f, x * x + w * w - 0.5f, 1.0f));
+    const float pitch = -fastasin(2.0f * test);
+    return Select(_mm_castsi128_ps(_mm_set_epi32(0, 0, -1, 0)), Splat(pitch), angles);
+}
+
+// (0, a.z, a.y, 0) with lane y negated when `negateY`, else lane z: the cross terms of the swing and
+// twist splits.
+inline v4 CrossTerms(v4 a, bool negateY)
+{
+    const v4 zy =
+        _mm_and_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 2, 0)), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, 0)));
+    const v4 sign = negateY ? _mm_castsi128_ps(_mm_set_epi32(0, 0, int(0x80000000u), 0))
+                            : _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, 0));
+    return _mm_xor_ps(zy, sign);
+}
+
+// The tan-half components of the canonical rotation, split by the type and signed.
+inline v4 TanHalfAngles(v4 r, const Axes& axes)
+{
+    v4 v = _mm_div_ps(r, SafeW(r));
+    if (axes.m_Type == kSwingTwist || axes.m_Type == kTwistSwing)
+    {
+        // Type 1: (x, (y - z x) / d, (z + y x) / d); type 2: (x, (y + z x) / d, (z - y x) / d), d = 1 + x².
+        const v4 x = SplatLane<0>(v);
+        const v4 d = _mm_add_ps(Splat(1.0f), _mm_mul_ps(x, x));
+        const v4 split = _mm_div_ps(_mm_add_ps(v, _mm_mul_ps(CrossTerms(v, axes.m_Type == kSwingTwist), x)), d);
+        v = Select(_mm_castsi128_ps(_mm_set_epi32(0, 0, 0, -1)), v, split);
+    }
+    const float4 s = ToFloat4(ApplySign(v, Load(axes.m_Sgn)));
+    return Set(2.0f * std::atan(s.x), 2.0f * std::atan(s.y), 2.0f * std::atan(s.z), 0.0f);
+}
+
+// a / -min below 0 and a / max from 0 up; a side whose limit is disabled (min above 0, max below 0)
+// passes the angle, a side at exactly 0 gives 0.
+inline v4 NormaliseByLimits(v4 a, const Limit& limit)
+{
+    const v4 zero = _mm_setzero_ps();
+    const v4 m = Load(limit.m_Min);
+    const v4 M = Load(limit.m_Max);
+    const v4 negative = _mm_cmplt_ps(a, zero);
+    // One division by the limit of the angle's side: -min below 0, max from 0 up.
+    const v4 side = Select(negative, _mm_sub_ps(zero, m), M);
+    const v4 scaled = _mm_div_ps(a, side);
+    // The side's limit enabled (above 0 here), disabled (below 0: the angle passes) or exactly 0.
+    return Select(_mm_cmpgt_ps(side, zero), scaled, Select(_mm_cmplt_ps(side, zero), a, zero));
+}
+
+// The inverse scaling: d (-min) below 0 and d max from 0 up, disabled sides passing d.
+inline v4 ScaleByLimits(v4 d, const Limit& limit)
+{
+    const v4 zero = _mm_setzero_ps();
+    const v4 m = Load(limit.m_Min);
+    const v4 M = Load(limit.m_Max);
+    const v4 below =
+        Select(_mm_cmplt_ps(m, zero), _mm_mul_ps(_mm_sub_ps(zero, d), m), Select(_mm_cmpgt_ps(m, zero), d, zero));
+    const v4 above = Select(_mm_cmpgt_ps(M, zero), _mm_mul_ps(d, M), Select(_mm_cmplt_ps(M, zero), d, zero));
+    return Select(_mm_cmplt_ps(d, zero), below, above);
+}
+
+// sign(a) ((|a| + π) - trunc((|a| + π) / 2π) 2π - π): the angle brought into [-π, π).
+inline v4 WrapAngle(v4 a)
+{
+    const v4 zero = _mm_setzero_ps();
+    const v4 shifted = _mm_add_ps(detail::Abs(a), Splat(kFastPi));
+    const v4 turns = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_div_ps(shifted, Splat(2.0f * kFastPi))));
+    const v4 wrapped = _mm_sub_ps(_mm_sub_ps(shifted, _mm_mul_ps(turns, Splat(2.0f * kFastPi))), Splat(kFastPi));
+    const v4 sign =
+        _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(a, zero), Splat(1.0f)), _mm_and_ps(_mm_cmplt_ps(a, zero), Splat(-1.0f)));
+    return _mm_mul_ps(sign, wrapped);
+}
+
+// qz ⊗ qy ⊗ qx of the half angles, from their fast cosines and sines.
+inline v4 EulerRotation(v4 d)
+{
+    const v4 half = _mm_mul_ps(d, Splat(0.5f));
+    const float4 c = ToFloat4(fastcos(half));
+    const float4 s = ToFloat4(fastsin(half));
+    const float cx = c.x;
+    const float cy = c.y;
+    const float cz = c.z;
+    const float sx = s.x;
+    const float sy = s.y;
+    const float sz = s.z;
+    return Set(cy * cz * sx - sy * cx * sz, cy * sx * sz + sy * cx * cz, cy * cx * sz - sy * cz * sx,
+               cx * cy * cz + sx * sy * sz);
+}
+
+inline v4 LimitedRotation(v4 d, const Axes& axes)
+{
+    const v4 a = WrapAngle(ScaleByLimits(d, axes.m_Limit));
+    const v4 h = _mm_max_ps(_mm_min_ps(_mm_mul_ps(a, Splat(0.5f)), Splat(kHalfAngleLimit)), Splat(-kHalfAngleLimit));
+    const v4 tau = WithW(ApplySign(_mm_div_ps(fastsin(h), fastcos(h)), Load(axes.m_Sgn)), 1.0f);
+    v4 t = tau;
+    if (axes.m_Type == kSwingTwist || axes.m_Type == kTwistSwing)
+    {
+        // Type 1: (τx, τy + τx τz, τz - τx τy, 1); type 2: (τx, τy - τx τz, τz + τx τy, 1).
+        t = _mm_add_ps(tau, _mm_mul_ps(SplatLane<0>(tau), CrossTerms(tau, axes.m_Type == kTwistSwing)));
+    }
+    return Normalize4(t);
+}
+
+// x of the canonical frame turned by q: (2 (w² + x² - ½), 2 (x y + w z), 2 (x z - w y)).
+inline v4 BoneAxis(v4 q)
+{
+    const float4 f = ToFloat4(q);
+    return Set(2.0f * (f.w * f.w + f.x * f.x - 0.5f), 2.0f * (f.x * f.y + f.w * f.z), 2.0f * (f.x * f.z - f.w * f.y),
+               0.0f);
+}
+} // namespace
+} // namespace kinovo::math
+
+namespace kinovo
+{
+float4 GetBoneDoF(const Skeleton& skeleton, const SkeletonPose& local, int32_t node)
+{
+    using namespace math;
+    const v4 q = Load(local.m_X[node].q);
+    const int32_t axesId = skeleton.m_Node[node].m_AxesId;
+    if (axesId < 0)
+    {
+        return ToFloat4(XYZ(_mm_div_ps(q, SafeW(q))));
+    }
+    const Axes& axes = skeleton.m_AxesArray[axesId];
+    const v4 r = Normalize4(QuatMul(QuatMul(QuatConj(Load(axes.m_PreQ)), q), Load(axes.m_PostQ)));
+    // Euler angles take no signs; every type is normalised by the limits.
+    const v4 angles = axes.m_Type == kEuler ? EulerAngles(r) : TanHalfAngles(r, axes);
+    return ToFloat4(XYZ(NormaliseByLimits(angles, axes.m_Limit)));
+}
+
+void SetBoneDoF(const Skeleton& skeleton, SkeletonPose& local, const float4& dof, int32_t node)
+{
+    using namespace math;
+    const v4 d = Load(dof);
+    float4& q = local.m_X[node].q;
+    const int32_t axesId = skeleton.m_Node[node].m_AxesId;
+    if (axesId < 0)
+    {
+        Store(Normalize4(WithW(d, 1.0f)), q);
+        return;
+    }
+    const Axes& axes = skeleton.m_AxesArray[axesId];
+    const v4 t = axes.m_Type == kEuler ? EulerRotation(d) : LimitedRotation(d, axes);
+    Store(Normalize4(QuatMul(QuatMul(Load(axes.m_PreQ), t), QuatConj(Load(axes.m_PostQ)))), q);
+}
+
+void AlignBoneAxis(const Skeleton& skeleton, const float4& qa, float4& qb, int32_t node)
+{
+    using namespace math;
+    const int32_t axesId = skeleton.m_Node[node].m_AxesId;
+    if (axesId < 0)
+    {
+        return;
+    }
+    const v4 post = Load(skeleton.m_AxesArray[axesId].m_PostQ);
+    const v4 b = Load(qb);
+    const v4 axisA = BoneAxis(Normalize4(QuatMul(Load(qa), post)));
+    const v4 axisB = BoneAxis(Normalize4(QuatMul(b, post)));
+    // The shortest arc from B to A. Opposite axes have none: their arc is a zero quaternion, or
+    // rounding noise about an arbitrary axis, so within a millionth of opposite the arc is the
+    // identity.
+    const float lengths = std::sqrt(LaneX(_mm_mul_ps(Dot3(axisA, axisA), Dot3(axisB, axisB))));
+    const float w = LaneX(Dot3(axisA, axisB)) + lengths;
+    const v4 arc = w > 1e-6f * lengths ? Normalize4(WithW(Cross3(axisB, axisA), w)) : Identity();
+    Store(Normalize4(QuatMul(arc, b)), qb);
+}
+} // namespace kinovo

@@ -1,0 +1,855 @@
+#include "Runtime/Animation/kinovo/StateMachine.h"
+
+#include "Runtime/Animation/StateMachineBehaviourSender.h"
+#include "Runtime/Animation/ValueArray.h"
+#include "Runtime/Animation/ValueArrayConstant.h"
+#include "Runtime/Animation/kinovo/ValueArrayUtility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace kinovo
+{
+namespace
+{
+template <class T>
+T* AllocateRecord(memory::Allocator& allocator)
+{
+    void* storage = allocator.Allocate(sizeof(T), 8);
+    return storage != nullptr ? new (storage) T() : nullptr;
+}
+
+// `count` zeroed elements; null for 0. `failed` is set when the storage cannot be had.
+template <class T>
+T* AllocateZeroed(memory::Allocator& allocator, uint32_t count, bool& failed, size_t alignment = alignof(T))
+{
+    if (count == 0)
+    {
+        return nullptr;
+    }
+    void* storage = allocator.Allocate(sizeof(T) * count, std::max<size_t>(alignment, 4));
+    if (storage == nullptr)
+    {
+        failed = true;
+        return nullptr;
+    }
+    std::memset(storage, 0, sizeof(T) * count);
+    return static_cast<T*>(storage);
+}
+
+void Free(memory::Allocator& allocator, void* pointer)
+{
+    if (pointer != nullptr)
+    {
+        allocator.Deallocate(pointer);
+    }
+}
+
+bool IsBound(const StateMachineInput& input)
+{
+    return input.m_BehaviourContext == nullptr || input.m_BehaviourContext->m_Sender == nullptr ||
+           input.m_BehaviourContext->m_Sender->IsBound();
+}
+
+// The parameter behind an id: its entry and the bounds-checked slot of its kind.
+const ValueConstant* FindParameter(const ValueArrayConstant* constant, uint32_t id)
+{
+    const int32_t position = FindValueIndex(constant, id);
+    return position < 0 ? nullptr : &constant->m_ValueArray[uint32_t(position)];
+}
+
+void ClearLeafCounts(StateOutput& output, uint32_t motionSets)
+{
+    if (output.m_LeafSets == nullptr)
+    {
+        return;
+    }
+    for (uint32_t i = 0; i < motionSets; ++i)
+    {
+        output.m_LeafSets[i].m_Count = 0;
+    }
+}
+
+bool AllocateLeafSets(StateOutput& output, uint32_t motionSets, uint32_t capacity, memory::Allocator& allocator)
+{
+    bool failed = false;
+    output.m_LeafSets = AllocateZeroed<LeafSet>(allocator, motionSets, failed, 8);
+    for (uint32_t i = 0; i < motionSets && !failed; ++i)
+    {
+        LeafSet& set = output.m_LeafSets[i];
+        new (&set) LeafSet();
+        set.m_ClipIndices = AllocateZeroed<int32_t>(allocator, capacity, failed);
+        set.m_Weights = AllocateZeroed<float>(allocator, capacity, failed);
+        set.m_TimeScales = AllocateZeroed<float>(allocator, capacity, failed);
+        set.m_Mirrors = AllocateZeroed<uint8_t>(allocator, capacity, failed);
+        set.m_CycleOffsets = AllocateZeroed<float>(allocator, capacity, failed);
+        set.m_Capacity = failed ? 0 : capacity;
+    }
+    return !failed;
+}
+
+void FreeLeafSets(StateOutput& output, uint32_t motionSets, memory::Allocator& allocator)
+{
+    if (output.m_LeafSets == nullptr)
+    {
+        return;
+    }
+    for (uint32_t i = 0; i < motionSets; ++i)
+    {
+        LeafSet& set = output.m_LeafSets[i];
+        Free(allocator, set.m_ClipIndices);
+        Free(allocator, set.m_Weights);
+        Free(allocator, set.m_TimeScales);
+        Free(allocator, set.m_Mirrors);
+        Free(allocator, set.m_CycleOffsets);
+    }
+}
+
+uint32_t LargestNodeCount(const StateMachineConstant& constant)
+{
+    uint32_t largest = 0;
+    for (const OffsetPtr<StateConstant>& state : constant.m_StateConstantArray)
+    {
+        for (const OffsetPtr<BlendTreeConstant>& tree : state->m_BlendTreeConstantArray)
+        {
+            if (!tree.IsNull())
+            {
+                largest = std::max(largest, tree->m_NodeArray.size);
+            }
+        }
+    }
+    return largest;
+}
+
+const BlobArray<OffsetPtr<TransitionConstant>>& StateTransitions(const StateMachineConstant& constant, uint32_t state)
+{
+    return constant.m_StateConstantArray[state]->m_TransitionConstantArray;
+}
+
+float Fraction(float t)
+{
+    return t - std::trunc(t);
+}
+} // namespace
+
+StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator)
+{
+    StateMachineMemory* memory = AllocateRecord<StateMachineMemory>(allocator);
+    if (memory == nullptr)
+    {
+        return nullptr;
+    }
+    bool failed = false;
+    memory->m_MotionSetAutoWeightArray = AllocateZeroed<float>(allocator, constant.m_MotionSetCount, failed);
+    if (failed)
+    {
+        allocator.Deallocate(memory);
+        return nullptr;
+    }
+    memory->m_MotionSetCount = constant.m_MotionSetCount;
+    memory->m_CurrentStateIndex = constant.m_DefaultState;
+    return memory;
+}
+
+void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator)
+{
+    if (memory == nullptr)
+    {
+        return;
+    }
+    Free(allocator, memory->m_MotionSetAutoWeightArray);
+    allocator.Deallocate(memory);
+}
+
+StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& constant, uint32_t leafCapacity,
+                                             memory::Allocator& allocator)
+{
+    StateMachineOutput* output = AllocateRecord<StateMachineOutput>(allocator);
+    if (output == nullptr)
+    {
+        return nullptr;
+    }
+    output->m_MotionSetCount = constant.m_MotionSetCount;
+    if (!AllocateLeafSets(output->m_CurrentState, constant.m_MotionSetCount, leafCapacity, allocator) ||
+        !AllocateLeafSets(output->m_NextState, constant.m_MotionSetCount, leafCapacity, allocator))
+    {
+        DestroyStateMachineOutput(output, allocator);
+        return nullptr;
+    }
+    return output;
+}
+
+void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator)
+{
+    if (output == nullptr)
+    {
+        return;
+    }
+    FreeLeafSets(output->m_NextState, output->m_MotionSetCount, allocator);
+    FreeLeafSets(output->m_CurrentState, output->m_MotionSetCount, allocator);
+    Free(allocator, output->m_CurrentState.m_LeafSets);
+    Free(allocator, output->m_NextState.m_LeafSets);
+    allocator.Deallocate(output);
+}
+
+StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity,
+                                                   memory::Allocator& allocator)
+{
+    StateMachineWorkspace* workspace = AllocateRecord<StateMachineWorkspace>(allocator);
+    if (workspace == nullptr)
+    {
+        return nullptr;
+    }
+    const uint32_t sets = constant.m_MotionSetCount;
+    const uint32_t nodes = LargestNodeCount(constant);
+    BlendTreeSet& set = workspace->m_BlendTreeSet;
+    bool failed = false;
+    set.m_Inputs = AllocateZeroed<BlendTreeInput*>(allocator, sets, failed, 8);
+    set.m_Outputs = AllocateZeroed<BlendTreeOutput*>(allocator, sets, failed, 8);
+    set.m_Workspaces = AllocateZeroed<BlendTreeWorkspace*>(allocator, sets, failed, 8);
+    set.m_MotionSetCount = failed ? 0 : sets;
+    for (uint32_t i = 0; i < set.m_MotionSetCount && !failed; ++i)
+    {
+        set.m_Inputs[i] = CreateBlendTreeInput(allocator);
+        set.m_Outputs[i] = CreateBlendTreeOutput(leafCapacity, allocator);
+        set.m_Workspaces[i] = CreateBlendTreeWorkspace(nodes, allocator);
+        failed = set.m_Inputs[i] == nullptr || set.m_Outputs[i] == nullptr || set.m_Workspaces[i] == nullptr;
+    }
+    if (failed)
+    {
+        set.m_MotionSetCount =
+            set.m_Inputs != nullptr && set.m_Outputs != nullptr && set.m_Workspaces != nullptr ? sets : 0;
+        DestroyStateMachineWorkspace(workspace, allocator);
+        return nullptr;
+    }
+    return workspace;
+}
+
+void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allocator& allocator)
+{
+    if (workspace == nullptr)
+    {
+        return;
+    }
+    BlendTreeSet& set = workspace->m_BlendTreeSet;
+    for (uint32_t i = 0; i < set.m_MotionSetCount; ++i)
+    {
+        DestroyBlendTreeInput(set.m_Inputs[i], allocator);
+        DestroyBlendTreeOutput(set.m_Outputs[i], allocator);
+        DestroyBlendTreeWorkspace(set.m_Workspaces[i], allocator);
+    }
+    Free(allocator, set.m_Inputs);
+    Free(allocator, set.m_Outputs);
+    Free(allocator, set.m_Workspaces);
+    allocator.Deallocate(workspace);
+}
+
+bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant, const ValueArray* values)
+{
+    const uint32_t mode = condition.m_ConditionMode;
+    if (mode < kConditionModeIf || mode > kConditionModeNotEqual || mode == 5 || values == nullptr)
+    {
+        return false;
+    }
+    const ValueConstant* parameter = FindParameter(constant, condition.m_EventID);
+    if (parameter == nullptr)
+    {
+        return false;
+    }
+    const uint32_t index = parameter->m_Index;
+    const float threshold = condition.m_EventThreshold;
+    switch (parameter->m_Type)
+    {
+        case kValueTypeBool:
+        case kValueTypeTrigger:
+        {
+            if (index >= values->m_BoolCount)
+            {
+                return false;
+            }
+            const bool value = values->m_BoolValues[index];
+            return mode == kConditionModeIf ? value : mode == kConditionModeIfNot ? !value : false;
+        }
+        case kValueTypeInt:
+        {
+            if (index >= values->m_IntCount)
+            {
+                return false;
+            }
+            const float value = float(values->m_IntValues[index]);
+            switch (mode)
+            {
+                case kConditionModeEquals:
+                    return value == threshold;
+                case kConditionModeNotEqual:
+                    return value != threshold;
+                case kConditionModeGreater:
+                    return value > threshold;
+                case kConditionModeLess:
+                    return value < threshold;
+                default:
+                    return false;
+            }
+        }
+        case kValueTypeFloat:
+        {
+            if (index >= values->m_FloatCount)
+            {
+                return false;
+            }
+            const float value = values->m_FloatValues[index];
+            return mode == kConditionModeGreater ? value > threshold
+                   : mode == kConditionModeLess  ? value < threshold
+                                                 : false;
+        }
+        default:
+            return false;
+    }
+}
+
+bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,
+                        const ValueArray* values)
+{
+    for (const OffsetPtr<ConditionConstant>& condition : transition.m_ConditionConstantArray)
+    {
+        if (!EvaluateCondition(*condition, constant, values))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
+                        const ValueArrayConstant* constant)
+{
+    const uint32_t conditions = transition.m_ConditionConstantArray.size;
+    result.m_Passed = conditions != 0;
+    result.m_Overshoot = 0.0f;
+    if (transition.m_HasExitTime)
+    {
+        result.m_Passed = false;
+        const float e = transition.m_ExitTime;
+        const float c = info.m_CurrentTime;
+        const float p = info.m_PreviousTime;
+        bool crossed = false;
+        if (e > 1.0f)
+        {
+            crossed = p < e && e <= c;
+            result.m_Overshoot = crossed ? c - e : 0.0f;
+        }
+        else
+        {
+            const float fc = Fraction(c);
+            const float fp = Fraction(p);
+            if (fp <= fc)
+            {
+                crossed = fp < e && e <= fc;
+                result.m_Overshoot = crossed ? fc - e : 0.0f;
+            }
+            else if (fp - 1.0f < e && e <= fc)
+            {
+                crossed = true;
+                result.m_Overshoot = fc - e;
+            }
+            else if (fp < e && e <= fc + 1.0f)
+            {
+                crossed = true;
+                result.m_Overshoot = fc + 1.0f - e;
+            }
+        }
+        if (!crossed)
+        {
+            return;
+        }
+        result.m_Passed = true;
+    }
+    for (uint32_t i = 0; i < conditions; ++i)
+    {
+        result.m_Passed = EvaluateCondition(*transition.m_ConditionConstantArray[i], constant, info.m_Values);
+        if (!result.m_Passed)
+        {
+            break;
+        }
+    }
+}
+
+void ConsumeTriggers(const BlobArray<OffsetPtr<ConditionConstant>>& conditions, const ValueArrayConstant* values,
+                     uint8_t* triggerFlags)
+{
+    if (triggerFlags == nullptr)
+    {
+        return;
+    }
+    for (const OffsetPtr<ConditionConstant>& condition : conditions)
+    {
+        if (condition->m_ConditionMode != kConditionModeIf)
+        {
+            continue;
+        }
+        const ValueConstant* parameter = FindParameter(values, condition->m_EventID);
+        // A trigger's index is its place among the bool values, which the flags cover.
+        if (parameter != nullptr && parameter->m_Type == kValueTypeTrigger && parameter->m_Index < values->GetCount())
+        {
+            triggerFlags[parameter->m_Index] = 1;
+        }
+    }
+}
+
+uint32_t ResolveDestination(const StateMachineConstant& constant, const ValueArrayConstant* values,
+                            const ValueArray* parameters, uint32_t destination, const StateMachineInput& input,
+                            StateMachineMemory& memory, StateMachineWorkspace& workspace)
+{
+    // Each pass through a selector is one hop; a walk of more hops than selectors is a cycle.
+    const uint32_t selectors = constant.m_SelectorStateConstantArray.size;
+    for (uint32_t hops = 0;; ++hops)
+    {
+        if (!IsBound(input) || destination == kNoDestination)
+        {
+            return 0;
+        }
+        if (IsStateDestination(destination))
+        {
+            return destination;
+        }
+        if (hops == selectors)
+        {
+            return 0;
+        }
+        const SelectorStateConstant& selector =
+            *constant.m_SelectorStateConstantArray[destination - kSelectorDestinationBase];
+        memory.m_TransitionType |= selector.m_IsEntry ? kTransitionTypeEntry : kTransitionTypeExit;
+        if (BehaviourMessageContext* context = input.m_BehaviourContext)
+        {
+            if (context->m_SendStateMachineMessage != nullptr)
+            {
+                context->m_SendStateMachineMessage(*context, selector.m_FullPathID,
+                                                   selector.m_IsEntry ? kStateMachineMessageEnter
+                                                                      : kStateMachineMessageExit);
+            }
+            if (!IsBound(input))
+            {
+                return 0;
+            }
+        }
+        const SelectorTransitionConstant* taken = nullptr;
+        for (const OffsetPtr<SelectorTransitionConstant>& transition : selector.m_TransitionConstantArray)
+        {
+            if (EvaluateConditions(*transition, values, parameters))
+            {
+                taken = transition.Get();
+                break;
+            }
+        }
+        if (taken == nullptr)
+        {
+            return 0;
+        }
+        ConsumeTriggers(taken->m_ConditionConstantArray, values, workspace.m_TriggerFlags);
+        destination = taken->m_Destination;
+    }
+}
+
+bool EvaluateTransitionList(const OffsetPtr<TransitionConstant>* transitions, uint32_t count,
+                            const TransitionTimeInfo& info, TransitionResult& result, const ValueArrayConstant* values,
+                            const StateMachineConstant& constant, const StateMachineInput& input,
+                            StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
+                            int32_t sourceState)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransitionConstant& transition = *transitions[i];
+        EvaluateTransition(transition, info, result, values);
+        if (!result.m_Passed)
+        {
+            continue;
+        }
+        if (!transition.m_CanTransitionToSelf && memory.m_InTransition == 0 &&
+            transition.m_DestinationState == memory.m_CurrentStateIndex)
+        {
+            result.m_Passed = false;
+            continue;
+        }
+        ConsumeTriggers(transition.m_ConditionConstantArray, values, workspace.m_TriggerFlags);
+        memory.m_InInterruptedTransition = memory.m_InTransition;
+        memory.m_InTransition = 1;
+        memory.m_TransitionType = kTransitionTypeNormal;
+        memory.m_NextStateIndex = ResolveDestination(constant, values, info.m_Values, transition.m_DestinationState,
+                                                     input, memory, workspace);
+        if (!IsBound(input))
+        {
+            return false;
+        }
+        memory.m_TransitionIndex = int32_t(i);
+        memory.m_TransitionSourceStateIndex = sourceState;
+        memory.m_TransitionDuration = transition.m_TransitionDuration;
+        memory.m_TransitionOffset = transition.m_TransitionOffset;
+        memory.m_TransitionTime = 0.0f;
+        memory.m_TransitionStartTime = transition.m_HasExitTime ? transition.m_ExitTime : info.m_CurrentTime;
+        memory.m_ActiveGotoState = 1;
+        if (PlayRequest* request = input.m_PlayRequest)
+        {
+            request->m_StateID = 0;
+            request->m_NormalizedTime = memory.m_TransitionOffset;
+            request->m_TimeOffset =
+                std::isinf(memory.m_CurrentStateDuration) ? 0.0f : result.m_Overshoot * memory.m_CurrentStateDuration;
+        }
+        output.m_NextState.m_FullPathID = constant.m_StateConstantArray[memory.m_NextStateIndex]->m_FullPathID;
+        output.m_NextState.m_MessageMask = kStateMaskEnter;
+        return true;
+    }
+    return false;
+}
+
+int32_t FindStateIndex(const StateMachineConstant& constant, uint32_t id)
+{
+    for (uint32_t i = 0; i < constant.m_StateConstantArray.size; ++i)
+    {
+        const StateConstant& state = *constant.m_StateConstantArray[i];
+        if (state.m_FullPathID == id || state.m_PathID == id || state.m_NameID == id)
+        {
+            return int32_t(i);
+        }
+    }
+    return -1;
+}
+
+const TransitionConstant* GetActiveTransition(const StateMachineConstant& constant, const StateMachineMemory& memory)
+{
+    if (memory.m_TransitionIndex < 0)
+    {
+        return nullptr;
+    }
+    const BlobArray<OffsetPtr<TransitionConstant>>& list =
+        memory.m_TransitionSourceStateIndex < 0
+            ? constant.m_AnyStateTransitionConstantArray
+            : StateTransitions(constant, uint32_t(memory.m_TransitionSourceStateIndex));
+    return uint32_t(memory.m_TransitionIndex) < list.size ? list[uint32_t(memory.m_TransitionIndex)].Get() : nullptr;
+}
+
+bool IsStepAborted(const StateMachineInput& input)
+{
+    return !IsBound(input);
+}
+
+float EvaluateStateMotion(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
+                          const ValueArrayConstant* values, const StateMachineInput& input, float weight,
+                          const BlendTreeClipTable& clips)
+{
+    const uint32_t motionSets = std::min(state.m_MotionSetCount, set.m_MotionSetCount);
+    const float* motionSetWeights = input.m_MotionSetWeights;
+    float duration = 0.0f;
+    for (uint32_t i = 0; i < motionSets; ++i)
+    {
+        const int32_t b = state.m_BlendTreeConstantIndexArray[i];
+        if (b < 0 || state.m_BlendTreeConstantArray[uint32_t(b)].IsNull())
+        {
+            continue;
+        }
+        const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
+        const LeafInfoConstant& leaves = state.m_LeafInfoArray[i];
+        BlendTreeInput& treeInput = *set.m_Inputs[i];
+        BlendTreeOutput& treeOutput = *set.m_Outputs[i];
+        treeInput.m_Values = values;
+        treeInput.m_ValueArray = input.m_Values;
+        EvaluateBlendTree(tree, treeInput, treeOutput, *set.m_Workspaces[i], clips, leaves.m_IndexOffset);
+
+        LeafSet& leafSet = output.m_LeafSets[i];
+        const uint32_t idCount = leaves.m_IDArray.size;
+        uint32_t search = 0;
+        for (uint32_t k = 0; k < treeOutput.m_Capacity && treeOutput.m_Entries[k].m_ClipID != -1; ++k)
+        {
+            const BlendTreeLeafOutput& leaf = treeOutput.m_Entries[k];
+            // The leaves come in id order: each search starts past the previous match.
+            uint32_t position = search;
+            while (position < idCount && leaves.m_IDArray[position] != uint32_t(leaf.m_ClipID))
+            {
+                ++position;
+            }
+            if (position >= idCount)
+            {
+                // The search ran off the end: no later leaf is found either.
+                break;
+            }
+            search = position + 1;
+            if (leafSet.m_Count >= leafSet.m_Capacity)
+            {
+                break;
+            }
+            const uint32_t slot = leafSet.m_Count++;
+            leafSet.m_ClipIndices[slot] = int32_t(leaves.m_IndexOffset + position);
+            leafSet.m_Weights[slot] = leaf.m_Weight * weight;
+            leafSet.m_TimeScales[slot] = leaf.m_Speed * state.m_Speed;
+            leafSet.m_Mirrors[slot] = uint8_t(leaf.m_Mirror != state.m_Mirror);
+            leafSet.m_CycleOffsets[slot] = leaf.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
+        }
+        float later = 1.0f;
+        for (uint32_t m = i + 1; m < motionSets; ++m)
+        {
+            const int32_t other = state.m_BlendTreeConstantIndexArray[m];
+            if (other >= 0 && !state.m_BlendTreeConstantArray[uint32_t(other)].IsNull())
+            {
+                later *= 1.0f - (motionSetWeights != nullptr ? motionSetWeights[m] : 1.0f);
+            }
+        }
+        duration += treeOutput.m_Duration * (motionSetWeights != nullptr ? motionSetWeights[i] : 1.0f) * later;
+    }
+    return duration;
+}
+
+float EvaluateState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
+                    StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
+                    bool resume, const ValueArrayConstant* values)
+{
+    ClearLeafCounts(output, std::min(state.m_MotionSetCount, set.m_MotionSetCount));
+    output.m_IKOnFeet = state.m_IKOnFeet;
+    output.m_WriteDefaultValues = state.m_WriteDefaultValues;
+    const float motion = EvaluateStateMotion(state, output, set, values, input, 1.0f, clips);
+    // A state of speed 0 stands still, whatever its motion's length.
+    const float speed = std::fabs(state.m_Speed);
+    const float duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
+    const float d = duration == 0.0f ? 1.0f : duration;
+    const float step = input.m_DeltaTime / d;
+    float time = 0.0f;
+    float previous = 0.0f;
+    PlayRequest* request = input.m_PlayRequest;
+    if (memory.m_ActiveGotoState != 0 && request != nullptr && request->m_StateID == 0)
+    {
+        time = request->m_NormalizedTime + (std::isinf(d) ? 0.0f : request->m_TimeOffset / d);
+        previous = time - step;
+        memory.m_ActiveGotoState = 0;
+        request->m_TimeOffset = 0.0f;
+    }
+    else if (resume)
+    {
+        time = memory.m_NextStatePreviousTime;
+        previous = time - step;
+    }
+    else
+    {
+        previous = current ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
+        time = previous + step;
+    }
+    output.m_NormalizedTime = time;
+    output.m_PreviousNormalizedTime = previous;
+    if (current)
+    {
+        memory.m_CurrentStatePreviousTime = time;
+        memory.m_CurrentStateDuration = duration;
+    }
+    else
+    {
+        memory.m_NextStatePreviousTime = time;
+        memory.m_NextStateDuration = duration;
+    }
+    output.m_FullPathID = state.m_FullPathID;
+    if (output.m_MessageMask == kStateMaskUndecided)
+    {
+        output.m_MessageMask = input.m_Started == 1 ? kStateMaskEnter : kStateMaskUpdate;
+    }
+    return duration;
+}
+
+namespace
+{
+bool IsEmpty(const StateOutput& output, uint32_t set)
+{
+    return output.m_LeafSets == nullptr || output.m_LeafSets[set].m_Count == 0;
+}
+
+// The scan position of the running transition's own list (unsigned: "none" restricts nothing).
+uint32_t OwnListPosition(int32_t source, uint32_t r)
+{
+    switch (source)
+    {
+        case kInterruptionSourceSource:
+            return r == 1 ? 1u : uint32_t(-1);
+        case kInterruptionSourceDestination:
+            return r == 2 ? 1u : uint32_t(-1);
+        case kInterruptionSourceSourceThenDestination:
+            return r == 1 ? 1u : 2u;
+        case kInterruptionSourceDestinationThenSource:
+            return r == 2 ? 1u : 2u;
+        default:
+            return uint32_t(-1);
+    }
+}
+} // namespace
+
+void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
+                      StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    const uint32_t motionSets = std::min(memory.m_MotionSetCount, output.m_MotionSetCount);
+    output.m_BlendFactor = 0.0f;
+    output.m_Interrupted = 0;
+    ClearLeafCounts(output.m_CurrentState, motionSets);
+    ClearLeafCounts(output.m_NextState, motionSets);
+    const uint32_t stateCount = constant.m_StateConstantArray.size;
+    if (stateCount == 0 || motionSets == 0)
+    {
+        for (uint32_t i = 0; i < memory.m_MotionSetCount; ++i)
+        {
+            memory.m_MotionSetAutoWeightArray[i] = 0.0f;
+        }
+        return;
+    }
+    BlendTreeSet& set = workspace.m_BlendTreeSet;
+    const ValueArrayConstant* values = workspace.m_Values;
+    output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
+    output.m_NextState.m_MessageMask = kStateMaskUndecided;
+    const StateConstant& currentState = *constant.m_StateConstantArray[memory.m_CurrentStateIndex];
+    const float currentDuration =
+        EvaluateState(set, currentState, input, memory, output.m_CurrentState, true, clips, false, values);
+    const float c = output.m_CurrentState.m_NormalizedTime;
+    const float p = output.m_CurrentState.m_PreviousNormalizedTime;
+    const uint8_t wasInTransition = memory.m_InTransition;
+    for (uint32_t i = 0; i < motionSets; ++i)
+    {
+        memory.m_MotionSetAutoWeightArray[i] = IsEmpty(output.m_CurrentState, i) ? 0.0f : 1.0f;
+    }
+
+    bool requestFired = false;
+    PlayRequest* request = input.m_PlayRequest;
+    if (memory.m_ActiveGotoState != 0 && request != nullptr)
+    {
+        const int32_t k = FindStateIndex(constant, request->m_StateID);
+        if (k != -1)
+        {
+            requestFired = true;
+            memory.m_ActiveGotoState = 0;
+            memory.m_InTransition = 1;
+            memory.m_InDynamicTransition = 1;
+            memory.m_NextStateIndex = uint32_t(k);
+            memory.m_TransitionIndex = -1;
+            memory.m_TransitionSourceStateIndex = -1;
+            memory.m_TransitionDuration = request->m_TransitionDuration;
+            memory.m_TransitionOffset = request->m_NormalizedTime;
+            memory.m_TransitionTime = request->m_TransitionTime;
+            memory.m_NextStatePreviousTime = request->m_TransitionTime + request->m_NormalizedTime;
+            memory.m_InInterruptedTransition = wasInTransition;
+            output.m_Interrupted = wasInTransition;
+            output.m_NextState.m_FullPathID = request->m_StateID;
+            output.m_NextState.m_MessageMask = kStateMaskEnter;
+        }
+    }
+
+    bool transitionFired = false;
+    TransitionResult result;
+    if (!requestFired && memory.m_InDynamicTransition == 0)
+    {
+        const TransitionConstant* active = GetActiveTransition(constant, memory);
+
+        struct List
+        {
+            const BlobArray<OffsetPtr<TransitionConstant>>* transitions;
+            int32_t source;
+        };
+
+        const List any{&constant.m_AnyStateTransitionConstantArray, -1};
+        const List current{&StateTransitions(constant, memory.m_CurrentStateIndex),
+                           int32_t(memory.m_CurrentStateIndex)};
+        const List next{&StateTransitions(constant, memory.m_NextStateIndex), int32_t(memory.m_NextStateIndex)};
+        List lists[3];
+        uint32_t listCount = 0;
+        const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
+        switch (source)
+        {
+            case kInterruptionSourceSource:
+                lists[listCount++] = any;
+                lists[listCount++] = current;
+                break;
+            case kInterruptionSourceDestination:
+                lists[listCount++] = any;
+                lists[listCount++] = next;
+                break;
+            case kInterruptionSourceSourceThenDestination:
+                lists[listCount++] = any;
+                lists[listCount++] = current;
+                lists[listCount++] = next;
+                break;
+            case kInterruptionSourceDestinationThenSource:
+                lists[listCount++] = any;
+                lists[listCount++] = next;
+                lists[listCount++] = current;
+                break;
+            default:
+                break;
+        }
+        const bool ordered = wasInTransition != 0 && active != nullptr && active->m_OrderedInterruption;
+        const uint32_t r = memory.m_TransitionSourceStateIndex < 0                                       ? 0
+                           : uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex ? 1
+                                                                                                         : 2;
+        const uint32_t own = !ordered ? uint32_t(-1) : r == 0 ? 0u : OwnListPosition(source, r);
+        const uint32_t activeIndex = uint32_t(std::max(memory.m_TransitionIndex, 0));
+        const TransitionTimeInfo info{input.m_Values, c, p};
+        for (uint32_t k = 0; k < listCount; ++k)
+        {
+            if (k > own)
+            {
+                break;
+            }
+            uint32_t count = lists[k].transitions->size;
+            if (k == own && r != 2)
+            {
+                count = std::min(count, activeIndex);
+            }
+            transitionFired = EvaluateTransitionList(lists[k].transitions->begin(), count, info, result, values,
+                                                     constant, input, output, memory, workspace, lists[k].source);
+            if (IsStepAborted(input))
+            {
+                return;
+            }
+            output.m_Interrupted = transitionFired ? wasInTransition : 0;
+            if (transitionFired)
+            {
+                break;
+            }
+        }
+    }
+
+    if (memory.m_InTransition == 0)
+    {
+        return;
+    }
+    const float s = transitionFired ? 0.0f : input.m_DeltaTime / (currentDuration == 0.0f ? 1.0f : currentDuration);
+    const float delta =
+        memory.m_TransitionDuration == 0.0f ? 1.0f : (s + result.m_Overshoot) / memory.m_TransitionDuration;
+    memory.m_TransitionTime += delta;
+    output.m_BlendFactor = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
+    const StateConstant& nextState = *constant.m_StateConstantArray[memory.m_NextStateIndex];
+    EvaluateState(set, nextState, input, memory, output.m_NextState, false, clips, requestFired, values);
+    for (uint32_t i = 0; i < motionSets; ++i)
+    {
+        const bool currentEmpty = IsEmpty(output.m_CurrentState, i);
+        const bool nextEmpty = IsEmpty(output.m_NextState, i);
+        if (!currentEmpty && nextEmpty)
+        {
+            memory.m_MotionSetAutoWeightArray[i] = 1.0f - output.m_BlendFactor;
+        }
+        else if (currentEmpty && !nextEmpty)
+        {
+            memory.m_MotionSetAutoWeightArray[i] = output.m_BlendFactor;
+        }
+    }
+    if (memory.m_TransitionTime >= 1.0f)
+    {
+        memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
+        memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
+        output.m_CurrentState.m_MessageMask = kStateMaskExit;
+        memory.m_InTransition = 0;
+        memory.m_TransitionTime = 0.0f;
+        memory.m_TransitionIndex = -1;
+        memory.m_TransitionSourceStateIndex = -1;
+        memory.m_TransitionOffset = 0.0f;
+        memory.m_CurrentStateIndex = memory.m_NextStateIndex;
+        memory.m_InInterruptedTransition = 0;
+        memory.m_InDynamicTransition = 0;
+        memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
+        memory.m_CurrentStateDuration = memory.m_NextStateDuration;
+        output.m_BlendFactor = 1.0f;
+    }
+}
+} // namespace kinovo

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "Runtime/Animation/StateMachineConstant.h"
+#include "Runtime/Animation/kinovo/Allocator.h"
+#include "Runtime/Animation/kinovo/BlendTree.h"
+
+#include <cstdint>
+
+struct BehaviourMessageContext;
+struct ValueArray;
+struct ValueArrayConstant;
+
+// The per-animator records of one state machine and the step that advances it a frame: the
+// memory kept between frames, the output the step fills, and the scratch of the states' blend
+// trees. The step allocates nothing and reads only inside the arrays of a validated constant.
+namespace kinovo
+{
+// Message masks of a StateOutput: enter, update or exit, each with move and IK.
+constexpr uint32_t kStateMaskEnter = 25;
+constexpr uint32_t kStateMaskUpdate = 28;
+constexpr uint32_t kStateMaskExit = 26;
+constexpr uint32_t kStateMaskUndecided = 128;
+
+// m_TransitionType: a transition, with bits for the selectors it passed.
+constexpr uint32_t kTransitionTypeNormal = 1;
+constexpr uint32_t kTransitionTypeEntry = 2;
+constexpr uint32_t kTransitionTypeExit = 4;
+
+struct StateMachineMemory
+{
+    uint32_t m_MotionSetCount = 0;
+    // Per motion set: how much of it the current state and the transition cover.
+    float* m_MotionSetAutoWeightArray = nullptr;
+    uint32_t m_CurrentStateIndex = 0;
+    uint32_t m_NextStateIndex = 0;
+    uint32_t m_ExitStateIndex = 0;
+    // -1 when none runs or it came from a play request.
+    int32_t m_TransitionIndex = -1;
+    // -1 for the any-state list.
+    int32_t m_TransitionSourceStateIndex = -1;
+    uint32_t m_TransitionType = kTransitionTypeNormal;
+    float m_CurrentStatePreviousTime = 0.0f;
+    float m_NextStatePreviousTime = 0.0f;
+    float m_CurrentStateDuration = 0.0f;
+    float m_NextStateDuration = 0.0f;
+    float m_ExitStateDuration = 0.0f;
+    float m_TransitionStartTime = 0.0f;
+    float m_TransitionTime = 0.0f;
+    // In the source state's normalized time.
+    float m_TransitionDuration = 0.0f;
+    float m_TransitionOffset = 0.0f;
+    uint8_t m_InInterruptedTransition = 0;
+    uint8_t m_InTransition = 0;
+    uint8_t m_InDynamicTransition = 0;
+    // A play request is pending: a state to go to, or the next state's start time.
+    uint8_t m_ActiveGotoState = 0;
+};
+
+// The clips of one motion set of one state: arrays of a capacity fixed at creation.
+struct LeafSet
+{
+    uint32_t m_Count = 0;
+    int32_t* m_ClipIndices = nullptr;
+    float* m_Weights = nullptr;
+    // Normalized clip time per unit of state time, sign kept.
+    float* m_TimeScales = nullptr;
+    uint8_t* m_Mirrors = nullptr;
+    float* m_CycleOffsets = nullptr;
+    uint32_t m_Capacity = 0;
+};
+
+struct StateOutput
+{
+    LeafSet* m_LeafSets = nullptr;
+    float m_NormalizedTime = 0.0f;
+    float m_PreviousNormalizedTime = 0.0f;
+    uint32_t m_FullPathID = 0;
+    uint32_t m_MessageMask = kStateMaskUndecided;
+    uint8_t m_IKOnFeet = 0;
+    uint8_t m_WriteDefaultValues = 1;
+};
+
+struct StateMachineOutput
+{
+    // The next state's weight; 0 when no transition runs.
+    float m_BlendFactor = 0.0f;
+    StateOutput m_CurrentState;
+    StateOutput m_NextState;
+    uint32_t m_MotionSetCount = 0;
+    // This step started a transition while another ran.
+    uint8_t m_Interrupted = 0;
+};
+
+// Per motion set the blend-tree records of the state playing it.
+struct BlendTreeSet
+{
+    BlendTreeInput** m_Inputs = nullptr;
+    BlendTreeOutput** m_Outputs = nullptr;
+    BlendTreeWorkspace** m_Workspaces = nullptr;
+    uint32_t m_MotionSetCount = 0;
+};
+
+struct StateMachineWorkspace
+{
+    BlendTreeSet m_BlendTreeSet;
+    // Set by the owner before each step.
+    const ValueArrayConstant* m_Values = nullptr;
+    // Set by the owner: a byte per parameter, set to 1 for each trigger a fired transition used.
+    uint8_t* m_TriggerFlags = nullptr;
+};
+
+// A request to go to a state, written by the animator's state control and by the step.
+struct PlayRequest
+{
+    uint32_t m_StateID = 0; // 0: no state named
+    float m_NormalizedTime = 0.0f;
+    // In the current state's normalized time.
+    float m_TransitionDuration = 0.0f;
+    float m_TransitionTime = 0.0f;
+    // Seconds.
+    float m_TimeOffset = 0.0f;
+};
+
+static_assert(sizeof(PlayRequest) == 20);
+
+struct StateMachineInput
+{
+    float m_DeltaTime = 0.0f;
+    const ValueArray* m_Values = nullptr;
+    // One per motion set: 1 for the owning layer, a synchronised layer's weight when it affects
+    // timing, else 0.
+    const float* m_MotionSetWeights = nullptr;
+    PlayRequest* m_PlayRequest = nullptr;
+    // 1 during the first evaluated frame.
+    int32_t m_Started = 0;
+    BehaviourMessageContext* m_BehaviourContext = nullptr;
+};
+
+StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator);
+void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator);
+// Leaf sets of `leafCapacity` entries (the controller's clip count); null arrays for 0.
+StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& constant, uint32_t leafCapacity,
+                                             memory::Allocator& allocator);
+void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator);
+StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity,
+                                                   memory::Allocator& allocator);
+void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allocator& allocator);
+
+// The current and previous normalized time of the state a transition leaves.
+struct TransitionTimeInfo
+{
+    const ValueArray* m_Values = nullptr;
+    float m_CurrentTime = 0.0f;
+    float m_PreviousTime = 0.0f;
+};
+
+struct TransitionResult
+{
+    bool m_Passed = false;
+    // Normalized time past the exit time.
+    float m_Overshoot = 0.0f;
+};
+
+// One frame of the state machine.
+void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
+                      StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips);
+
+// Advances one state, fills its output; answers its duration in seconds.
+float EvaluateState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
+                    StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
+                    bool resume, const ValueArrayConstant* values);
+// Fills the state's leaf sets; answers its duration before the state's speed.
+float EvaluateStateMotion(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
+                          const ValueArrayConstant* values, const StateMachineInput& input, float weight,
+                          const BlendTreeClipTable& clips);
+bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant,
+                       const ValueArray* values);
+bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,
+                        const ValueArray* values);
+void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
+                        const ValueArrayConstant* constant);
+bool EvaluateTransitionList(const OffsetPtr<TransitionConstant>* transitions, uint32_t count,
+                            const TransitionTimeInfo& info, TransitionResult& result, const ValueArrayConstant* values,
+                            const StateMachineConstant& constant, const StateMachineInput& input,
+                            StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
+                            int32_t sourceState);
+// The state a destination leads to through the selectors; 0 for none, for a selector without a
+// passing transition, and after as many selectors as the machine has (a cycle).
+uint32_t ResolveDestination(const StateMachineConstant& constant, const ValueArrayConstant* values,
+                            const ValueArray* parameters, uint32_t destination, const StateMachineInput& input,
+                            StateMachineMemory& memory, StateMachineWorkspace& workspace);
+void ConsumeTriggers(const BlobArray<OffsetPtr<ConditionConstant>>& conditions, const ValueArrayConstant* values,
+                     uint8_t* triggerFlags);
+// The first state whose full path, path or name id is `id`, or -1.
+int32_t FindStateIndex(const StateMachineConstant& constant, uint32_t id);
+const TransitionConstant* GetActiveTransition(const StateMachineConstant& constant, const StateMachineMemory& memory);
+// A behaviour unbound the animator during a message of this step.
+bool IsStepAborted(const StateMachineInput& input);
+} // namespace kinovo

@@ -1,0 +1,517 @@
+#include "Runtime/Animation/kinovo/ValueArrayBlend.h"
+
+#include "Runtime/Animation/kinovo/KernelMath.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kinovo
+{
+namespace
+{
+using math::v4;
+
+// The value of `from` in `source` into the value of `to` in `destination`; entries of two kinds, or
+// of a kind without storage, copy nothing.
+inline void CopyEntryValue(const ValueConstant& from, const ValueArray& source, const ValueConstant& to,
+                           ValueArray& destination)
+{
+    if (from.m_Type != to.m_Type)
+    {
+        return;
+    }
+    switch (to.m_Type)
+    {
+        case kValueTypeFloat:
+            destination.m_FloatValues[to.m_Index] = source.m_FloatValues[from.m_Index];
+            break;
+        case kValueTypeInt:
+            destination.m_IntValues[to.m_Index] = source.m_IntValues[from.m_Index];
+            break;
+        case kValueTypeBool:
+        case kValueTypeTrigger:
+            destination.m_BoolValues[to.m_Index] = source.m_BoolValues[from.m_Index];
+            break;
+        case kValueTypePosition:
+            destination.m_PositionValues[to.m_Index] = source.m_PositionValues[from.m_Index];
+            break;
+        case kValueTypeQuaternion:
+            destination.m_QuaternionValues[to.m_Index] = source.m_QuaternionValues[from.m_Index];
+            break;
+        case kValueTypeScale:
+            destination.m_ScaleValues[to.m_Index] = source.m_ScaleValues[from.m_Index];
+            break;
+        default:
+            break;
+    }
+}
+
+template <bool Inverse, class T>
+void CopyUnderMask(uint32_t count, const OffsetPtr<T>& source, OffsetPtr<T>& destination, const OffsetPtr<bool>& flags)
+{
+    const T* from = source.Get();
+    T* to = destination.Get();
+    const bool* mask = flags.Get();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (mask[i] != Inverse)
+        {
+            to[i] = from[i];
+        }
+    }
+}
+
+template <bool Inverse>
+void MaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
+{
+    CopyUnderMask<Inverse>(std::min(destination.m_BoolCount, mask.m_BoolCount), source.m_BoolValues,
+                           destination.m_BoolValues, mask.m_BoolValues);
+    CopyUnderMask<Inverse>(destination.m_IntCount, source.m_IntValues, destination.m_IntValues, mask.m_IntValues);
+    CopyUnderMask<Inverse>(destination.m_FloatCount, source.m_FloatValues, destination.m_FloatValues,
+                           mask.m_FloatValues);
+    CopyUnderMask<Inverse>(destination.m_PositionCount, source.m_PositionValues, destination.m_PositionValues,
+                           mask.m_PositionValues);
+    CopyUnderMask<Inverse>(destination.m_QuaternionCount, source.m_QuaternionValues, destination.m_QuaternionValues,
+                           mask.m_QuaternionValues);
+    CopyUnderMask<Inverse>(destination.m_ScaleCount, source.m_ScaleValues, destination.m_ScaleValues,
+                           mask.m_ScaleValues);
+}
+
+// Inputs are read through their element pointers, resolved once per kind.
+constexpr uint32_t kInputsOnStack = 16;
+
+template <class T, class Field>
+void ResolveInputs(const ValueArray* const* inputs, uint32_t count, Field field, const T** out)
+{
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        out[k] = (inputs[k]->*field).Get();
+    }
+}
+
+// Sum over k of weight[k] input[k][i], plus rest defaults[i] when defaults are used, where the flag
+// is set. `Blend` runs the sum over a range of inputs so that more inputs than the stack holds take
+// several passes of one running sum per element.
+void BlendVectors(uint32_t count, float4* out, const float4* defaults, float rest, const ValueArray* const* inputs,
+                  OffsetPtr<float4> ValueArray::*field, const float* weights, uint32_t inputCount, const bool* mask)
+{
+    const float4* in[kInputsOnStack];
+    for (uint32_t first = 0; first < inputCount; first += kInputsOnStack)
+    {
+        const uint32_t n = std::min(kInputsOnStack, inputCount - first);
+        ResolveInputs(inputs + first, n, field, in);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (!mask[i])
+            {
+                continue;
+            }
+            v4 sum = first == 0 ? _mm_setzero_ps() : math::Load(out[i]);
+            for (uint32_t k = 0; k < n; ++k)
+            {
+                sum = _mm_add_ps(sum, _mm_mul_ps(math::Splat(weights[first + k]), math::Load(in[k][i])));
+            }
+            if (first + n == inputCount && defaults != nullptr)
+            {
+                sum = _mm_add_ps(sum, _mm_mul_ps(math::Splat(rest), math::Load(defaults[i])));
+            }
+            math::Store(sum, out[i]);
+        }
+    }
+}
+
+// The running sum of element i over inputs [first, first + n), from the output's partial sum on a later
+// pass, with the defaults' rest on the last.
+inline v4 QuaternionSum(uint32_t i, bool first, const float4* const* in, const float* weights, uint32_t n,
+                        const float4* out, const float4* defaults, float rest)
+{
+    v4 sum = first ? _mm_setzero_ps() : math::Load(out[i]);
+    for (uint32_t k = 0; k < n; ++k)
+    {
+        sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(weights[k]), math::Load(in[k][i])));
+    }
+    if (defaults != nullptr)
+    {
+        sum = math::QuatAccumulate(sum, _mm_mul_ps(math::Splat(rest), math::Load(defaults[i])));
+    }
+    return sum;
+}
+
+void BlendQuaternions(uint32_t count, float4* out, const float4* defaults, float rest, const ValueArray* const* inputs,
+                      const float* weights, uint32_t inputCount, const bool* mask)
+{
+    const float4* in[kInputsOnStack];
+    for (uint32_t first = 0; first < inputCount; first += kInputsOnStack)
+    {
+        const uint32_t n = std::min(kInputsOnStack, inputCount - first);
+        const bool last = first + n == inputCount;
+        const float4* rest4 = last ? defaults : nullptr;
+        ResolveInputs(inputs + first, n, &ValueArray::m_QuaternionValues, in);
+        uint32_t i = 0;
+        if (last)
+        {
+            // Four elements at a time share one normalisation; only flagged ones are stored.
+            for (; i + 4 <= count; i += 4)
+            {
+                v4 q0 = QuaternionSum(i, first == 0, in, weights + first, n, out, rest4, rest);
+                v4 q1 = QuaternionSum(i + 1, first == 0, in, weights + first, n, out, rest4, rest);
+                v4 q2 = QuaternionSum(i + 2, first == 0, in, weights + first, n, out, rest4, rest);
+                v4 q3 = QuaternionSum(i + 3, first == 0, in, weights + first, n, out, rest4, rest);
+                math::Normalize4x4(q0, q1, q2, q3);
+                const v4 results[4] = {q0, q1, q2, q3};
+                for (uint32_t j = 0; j < 4; ++j)
+                {
+                    if (mask[i + j])
+                    {
+                        math::Store(results[j], out[i + j]);
+                    }
+                }
+            }
+        }
+        for (; i < count; ++i)
+        {
+            if (mask[i])
+            {
+                const v4 sum = QuaternionSum(i, first == 0, in, weights + first, n, out, rest4, rest);
+                math::Store(last ? math::Normalize4(sum) : sum, out[i]);
+            }
+        }
+    }
+}
+
+void BlendFloats(uint32_t count, float* out, const float* defaults, float rest, const ValueArray* const* inputs,
+                 const float* weights, uint32_t inputCount, const bool* mask)
+{
+    const float* in[kInputsOnStack];
+    for (uint32_t first = 0; first < inputCount; first += kInputsOnStack)
+    {
+        const uint32_t n = std::min(kInputsOnStack, inputCount - first);
+        ResolveInputs(inputs + first, n, &ValueArray::m_FloatValues, in);
+        const bool last = first + n == inputCount && defaults != nullptr;
+        uint32_t i = 0;
+        // Four floats at a time, the mask bytes widened to lane masks.
+        for (; i + 4 <= count; i += 4)
+        {
+            v4 sum = first == 0 ? _mm_setzero_ps() : _mm_loadu_ps(out + i);
+            for (uint32_t k = 0; k < n; ++k)
+            {
+                sum = _mm_add_ps(sum, _mm_mul_ps(math::Splat(weights[first + k]), _mm_loadu_ps(in[k] + i)));
+            }
+            if (last)
+            {
+                sum = _mm_add_ps(sum, _mm_mul_ps(math::Splat(rest), _mm_loadu_ps(defaults + i)));
+            }
+            int32_t flags;
+            std::memcpy(&flags, mask + i, 4);
+            const __m128i bytes = _mm_cvtsi32_si128(flags);
+            const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+            const __m128i lanes = _mm_unpacklo_epi16(words, _mm_setzero_si128());
+            const v4 set = _mm_castsi128_ps(_mm_cmpgt_epi32(lanes, _mm_setzero_si128()));
+            _mm_storeu_ps(out + i, math::Select(set, sum, _mm_loadu_ps(out + i)));
+        }
+        for (; i < count; ++i)
+        {
+            float sum = first == 0 ? 0.0f : out[i];
+            for (uint32_t k = 0; k < n; ++k)
+            {
+                sum += weights[first + k] * in[k][i];
+            }
+            if (last)
+            {
+                sum += rest * defaults[i];
+            }
+            out[i] = mask[i] ? sum : out[i];
+        }
+    }
+}
+
+// b: the defaults while the untouched flag is set, else the output so far.
+template <class T>
+inline T Base(bool untouched, const T& defaults, const T& output)
+{
+    return untouched ? defaults : output;
+}
+
+inline v4 BaseVector(bool untouched, const float4& defaults, const float4& output)
+{
+    return math::Load(untouched ? defaults : output);
+}
+
+void LayerBlendVectors(uint32_t count, const float4* layer, const float4* defaults, float4* out, bool* untouched,
+                       const bool* mask, bool additive, float weight)
+{
+    const v4 w = math::Splat(weight);
+    const bool interpolate = weight < 1.0f;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!mask[i])
+        {
+            continue;
+        }
+        const v4 b = BaseVector(untouched[i], defaults[i], out[i]);
+        const v4 l = math::Load(layer[i]);
+        v4 r;
+        if (additive)
+        {
+            r = _mm_add_ps(b, _mm_mul_ps(w, l));
+        }
+        else if (interpolate)
+        {
+            r = _mm_add_ps(b, _mm_mul_ps(w, _mm_sub_ps(l, b)));
+        }
+        else
+        {
+            r = l;
+        }
+        math::Store(r, out[i]);
+        untouched[i] = false;
+    }
+}
+
+void LayerBlendQuaternions(uint32_t count, const float4* layer, const float4* defaults, float4* out, bool* untouched,
+                           const bool* mask, bool additive, float weight)
+{
+    const v4 w = math::Splat(weight);
+    const bool interpolate = weight < 1.0f;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!mask[i])
+        {
+            continue;
+        }
+        const v4 b = BaseVector(untouched[i], defaults[i], out[i]);
+        const v4 l = math::Load(layer[i]);
+        v4 r;
+        if (additive)
+        {
+            r = math::QuatMul(b, math::QuatWeight(l, weight));
+        }
+        else if (interpolate)
+        {
+            r = math::Normalize4(_mm_add_ps(b, _mm_mul_ps(w, _mm_sub_ps(math::QuatAlign(l, b), b))));
+        }
+        else
+        {
+            r = l;
+        }
+        math::Store(r, out[i]);
+        untouched[i] = false;
+    }
+}
+
+void LayerBlendFloats(uint32_t count, const float* layer, const float* defaults, float* out, bool* untouched,
+                      const bool* mask, bool additive, float weight)
+{
+    const bool interpolate = weight < 1.0f;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!mask[i])
+        {
+            continue;
+        }
+        const float b = Base(untouched[i], defaults[i], out[i]);
+        if (additive)
+        {
+            out[i] = layer[i] * weight + b;
+        }
+        else if (interpolate)
+        {
+            out[i] = layer[i] * weight + (1.0f - weight) * b;
+        }
+        else
+        {
+            out[i] = layer[i];
+        }
+        untouched[i] = false;
+    }
+}
+
+void SubtractVectors(uint32_t count, const float4* reference, float4* values, const bool* mask)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (mask[i])
+        {
+            math::Store(_mm_sub_ps(math::Load(values[i]), math::Load(reference[i])), values[i]);
+        }
+    }
+}
+
+void AddVectorDifferences(uint32_t count, const float4* a, const float4* b, float4* out, const bool* mask, float weight)
+{
+    const v4 w = math::Splat(weight);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (mask[i])
+        {
+            const v4 d = _mm_mul_ps(w, _mm_sub_ps(math::Load(a[i]), math::Load(b[i])));
+            math::Store(_mm_add_ps(math::Load(out[i]), d), out[i]);
+        }
+    }
+}
+} // namespace
+
+void ValueArrayGather(const ValueArrayConstant& sourceConstant, const ValueArray& source,
+                      const ValueArrayConstant& destinationConstant, ValueArray& destination, const int32_t* map)
+{
+    const ValueConstant* from = sourceConstant.m_ValueArray.begin();
+    const ValueConstant* to = destinationConstant.m_ValueArray.begin();
+    for (uint32_t i = 0; i < destinationConstant.m_ValueArray.size; ++i)
+    {
+        if (map[i] != -1)
+        {
+            CopyEntryValue(from[map[i]], source, to[i], destination);
+        }
+    }
+}
+
+void ValueArrayScatter(const ValueArrayConstant& sourceConstant, const ValueArray& source,
+                       const ValueArrayConstant& destinationConstant, ValueArray& destination, const int32_t* map)
+{
+    const ValueConstant* from = sourceConstant.m_ValueArray.begin();
+    const ValueConstant* to = destinationConstant.m_ValueArray.begin();
+    for (uint32_t i = 0; i < sourceConstant.m_ValueArray.size; ++i)
+    {
+        if (map[i] != -1)
+        {
+            CopyEntryValue(from[i], source, to[map[i]], destination);
+        }
+    }
+}
+
+void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
+{
+    MaskedCopy<false>(source, destination, mask);
+}
+
+void ValueArrayInverseMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
+{
+    MaskedCopy<true>(source, destination, mask);
+}
+
+void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs,
+                     const float* weights, uint32_t count, const ValueArrayMask& mask)
+{
+    float sum = 0.0f;
+    uint32_t chosen = 0;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        sum += weights[k];
+        // A comparison with a NaN is false, so a NaN weight never changes the choice.
+        if (weights[k] > weights[chosen])
+        {
+            chosen = k;
+        }
+    }
+    const bool useDefaults = defaults != nullptr && sum < 1.0f;
+    const ValueArray* rest = useDefaults ? defaults : nullptr;
+    const float restWeight = 1.0f - sum;
+
+    BlendVectors(output.m_PositionCount, output.m_PositionValues.Get(),
+                 rest != nullptr ? rest->m_PositionValues.Get() : nullptr, restWeight, inputs,
+                 &ValueArray::m_PositionValues, weights, count, mask.m_PositionValues.Get());
+    BlendVectors(output.m_ScaleCount, output.m_ScaleValues.Get(), rest != nullptr ? rest->m_ScaleValues.Get() : nullptr,
+                 restWeight, inputs, &ValueArray::m_ScaleValues, weights, count, mask.m_ScaleValues.Get());
+    BlendQuaternions(output.m_QuaternionCount, output.m_QuaternionValues.Get(),
+                     rest != nullptr ? rest->m_QuaternionValues.Get() : nullptr, restWeight, inputs, weights, count,
+                     mask.m_QuaternionValues.Get());
+    BlendFloats(output.m_FloatCount, output.m_FloatValues.Get(), rest != nullptr ? rest->m_FloatValues.Get() : nullptr,
+                restWeight, inputs, weights, count, mask.m_FloatValues.Get());
+
+    const int32_t* ints = inputs[chosen]->m_IntValues.Get();
+    int32_t* out = output.m_IntValues.Get();
+    const bool* intMask = mask.m_IntValues.Get();
+    for (uint32_t i = 0; i < output.m_IntCount; ++i)
+    {
+        out[i] = intMask[i] ? ints[i] : out[i];
+    }
+}
+
+void ValueArrayLayerBlend(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask,
+                          bool additive, ValueArray& output, ValueArrayMask& untouched, float weight)
+{
+    LayerBlendVectors(layer.m_PositionCount, layer.m_PositionValues.Get(), defaults.m_PositionValues.Get(),
+                      output.m_PositionValues.Get(), untouched.m_PositionValues.Get(), layerMask.m_PositionValues.Get(),
+                      additive, weight);
+    LayerBlendVectors(layer.m_ScaleCount, layer.m_ScaleValues.Get(), defaults.m_ScaleValues.Get(),
+                      output.m_ScaleValues.Get(), untouched.m_ScaleValues.Get(), layerMask.m_ScaleValues.Get(),
+                      additive, weight);
+    LayerBlendQuaternions(layer.m_QuaternionCount, layer.m_QuaternionValues.Get(), defaults.m_QuaternionValues.Get(),
+                          output.m_QuaternionValues.Get(), untouched.m_QuaternionValues.Get(),
+                          layerMask.m_QuaternionValues.Get(), additive, weight);
+    LayerBlendFloats(layer.m_FloatCount, layer.m_FloatValues.Get(), defaults.m_FloatValues.Get(),
+                     output.m_FloatValues.Get(), untouched.m_FloatValues.Get(), layerMask.m_FloatValues.Get(), additive,
+                     weight);
+
+    // NaN is not above 0.5: the lower layers' ints stay.
+    const bool takeLayer = weight > 0.5f;
+    const int32_t* layerInts = layer.m_IntValues.Get();
+    const int32_t* defaultInts = defaults.m_IntValues.Get();
+    int32_t* out = output.m_IntValues.Get();
+    const bool* mask = layerMask.m_IntValues.Get();
+    bool* fresh = untouched.m_IntValues.Get();
+    for (uint32_t i = 0; i < layer.m_IntCount; ++i)
+    {
+        if (mask[i])
+        {
+            out[i] = takeLayer ? layerInts[i] : Base(fresh[i], defaultInts[i], out[i]);
+            fresh[i] = false;
+        }
+    }
+}
+
+void ValueArraySubtractReference(const ValueArray& reference, ValueArray& values, const ValueArrayMask& mask)
+{
+    SubtractVectors(values.m_PositionCount, reference.m_PositionValues.Get(), values.m_PositionValues.Get(),
+                    mask.m_PositionValues.Get());
+    SubtractVectors(values.m_ScaleCount, reference.m_ScaleValues.Get(), values.m_ScaleValues.Get(),
+                    mask.m_ScaleValues.Get());
+    const float4* referenceQ = reference.m_QuaternionValues.Get();
+    float4* q = values.m_QuaternionValues.Get();
+    const bool* quaternionMask = mask.m_QuaternionValues.Get();
+    for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
+    {
+        if (quaternionMask[i])
+        {
+            math::Store(math::Normalize4(math::QuatMul(math::QuatConj(math::Load(referenceQ[i])), math::Load(q[i]))),
+                        q[i]);
+        }
+    }
+    const float* referenceF = reference.m_FloatValues.Get();
+    float* f = values.m_FloatValues.Get();
+    const bool* floatMask = mask.m_FloatValues.Get();
+    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+    {
+        f[i] = floatMask[i] ? f[i] - referenceF[i] : f[i];
+    }
+}
+
+void ValueArrayAddDifference(const ValueArray& a, const ValueArray& b, ValueArray& output, const ValueArrayMask& mask,
+                             float weight)
+{
+    AddVectorDifferences(output.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionValues.Get(),
+                         output.m_PositionValues.Get(), mask.m_PositionValues.Get(), weight);
+    AddVectorDifferences(output.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleValues.Get(), output.m_ScaleValues.Get(),
+                         mask.m_ScaleValues.Get(), weight);
+    const float4* qa = a.m_QuaternionValues.Get();
+    const float4* qb = b.m_QuaternionValues.Get();
+    float4* q = output.m_QuaternionValues.Get();
+    const bool* quaternionMask = mask.m_QuaternionValues.Get();
+    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
+    {
+        if (quaternionMask[i])
+        {
+            const v4 d = math::QuatWeight(math::QuatMul(math::QuatConj(math::Load(qb[i])), math::Load(qa[i])), weight);
+            math::Store(math::Normalize4(math::QuatMul(math::Load(q[i]), d)), q[i]);
+        }
+    }
+    const float* fa = a.m_FloatValues.Get();
+    const float* fb = b.m_FloatValues.Get();
+    float* f = output.m_FloatValues.Get();
+    const bool* floatMask = mask.m_FloatValues.Get();
+    for (uint32_t i = 0; i < output.m_FloatCount; ++i)
+    {
+        f[i] = floatMask[i] ? f[i] + weight * (fa[i] - fb[i]) : f[i];
+    }
+}
+} // namespace kinovo

@@ -1,0 +1,266 @@
+#include "Runtime/Animation/kinovo/ValueArrayUtility.h"
+
+#include "Runtime/Animation/OffsetPtrField.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kinovo
+{
+namespace
+{
+struct KindCounts
+{
+    uint32_t bools = 0;
+    uint32_t ints = 0;
+    uint32_t floats = 0;
+    uint32_t positions = 0;
+    uint32_t quaternions = 0;
+    uint32_t scales = 0;
+};
+
+KindCounts CountKinds(const ValueArrayConstant& constant, bool countBools)
+{
+    KindCounts counts;
+    for (const ValueConstant& entry : constant.m_ValueArray)
+    {
+        switch (entry.m_Type)
+        {
+            case kValueTypeFloat:
+                ++counts.floats;
+                break;
+            case kValueTypeInt:
+                ++counts.ints;
+                break;
+            case kValueTypeBool:
+            case kValueTypeTrigger:
+                counts.bools += countBools ? 1 : 0;
+                break;
+            case kValueTypePosition:
+                ++counts.positions;
+                break;
+            case kValueTypeQuaternion:
+                ++counts.quaternions;
+                break;
+            case kValueTypeScale:
+                ++counts.scales;
+                break;
+            default:
+                break;
+        }
+    }
+    return counts;
+}
+
+template <class T>
+void Free(memory::Allocator& allocator, uint32_t& count, OffsetPtr<T>& data)
+{
+    OffsetPtrArray::Release(allocator, data);
+    count = 0;
+}
+
+template <class T>
+void CopyPrefix(uint32_t sourceCount, const OffsetPtr<T>& source, uint32_t destinationCount, OffsetPtr<T>& destination)
+{
+    const uint32_t count = std::min(sourceCount, destinationCount);
+    if (count != 0)
+    {
+        std::copy_n(source.Get(), count, destination.Get());
+    }
+}
+
+void Fill(uint32_t count, OffsetPtr<bool>& flags, bool flag)
+{
+    std::fill_n(flags.Get(), count, flag);
+}
+
+template <class Op>
+void Combine(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source, Op op)
+{
+    bool* d = destination.Get();
+    const bool* s = source.Get();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        d[i] = op(d[i], s[i]);
+    }
+}
+
+template <class Op>
+void CombineMasks(ValueArrayMask& destination, const ValueArrayMask& source, Op op)
+{
+    Combine(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, op);
+    Combine(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues, op);
+    Combine(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues, op);
+    Combine(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues, op);
+    Combine(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues, op);
+}
+} // namespace
+
+ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator)
+{
+    ValueArrayConstant* constant = CreateBlobRecord<ValueArrayConstant>(allocator);
+    if (constant == nullptr)
+    {
+        return nullptr;
+    }
+    OffsetPtrArray::Resize(allocator, constant->m_ValueArray, count);
+    for (uint32_t i = 0; i < constant->m_ValueArray.size; ++i)
+    {
+        constant->m_ValueArray[i].m_Type = type;
+        constant->m_ValueArray[i].m_Index = i;
+    }
+    return constant;
+}
+
+ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant& source, uint32_t count,
+                                           memory::Allocator& allocator)
+{
+    ValueArrayConstant* constant = CreateBlobRecord<ValueArrayConstant>(allocator);
+    if (constant == nullptr)
+    {
+        return nullptr;
+    }
+    OffsetPtrArray::Resize(allocator, constant->m_ValueArray, std::min(count, source.m_ValueArray.size));
+    if (constant->m_ValueArray.size != 0)
+    {
+        std::memcpy(constant->m_ValueArray.begin(), source.m_ValueArray.begin(),
+                    constant->m_ValueArray.size * sizeof(ValueConstant));
+    }
+    return constant;
+}
+
+void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+    {
+        return;
+    }
+    Free(allocator, constant->m_ValueArray.size, constant->m_ValueArray.data);
+    allocator.Deallocate(constant);
+}
+
+int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id)
+{
+    if (constant == nullptr)
+    {
+        return -1;
+    }
+    const ValueConstant* entries = constant->m_ValueArray.begin();
+    for (uint32_t i = 0; i < constant->m_ValueArray.size; ++i)
+    {
+        if (entries[i].m_ID == id)
+        {
+            return int32_t(i);
+        }
+    }
+    return -1;
+}
+
+ValueArray* CreateValueArray(const ValueArrayConstant& constant, memory::Allocator& allocator)
+{
+    ValueArray* values = CreateBlobRecord<ValueArray>(allocator);
+    if (values == nullptr)
+    {
+        return nullptr;
+    }
+    const KindCounts counts = CountKinds(constant, true);
+    // Fresh elements hold false, 0 and (0, 0, 0, 0); only quaternions and scales need filling.
+    OffsetPtrArray::Resize(allocator, values->m_BoolCount, values->m_BoolValues, counts.bools);
+    OffsetPtrArray::Resize(allocator, values->m_IntCount, values->m_IntValues, counts.ints);
+    OffsetPtrArray::Resize(allocator, values->m_FloatCount, values->m_FloatValues, counts.floats);
+    OffsetPtrArray::Resize(allocator, values->m_PositionCount, values->m_PositionValues, counts.positions);
+    OffsetPtrArray::Resize(allocator, values->m_QuaternionCount, values->m_QuaternionValues, counts.quaternions);
+    OffsetPtrArray::Resize(allocator, values->m_ScaleCount, values->m_ScaleValues, counts.scales);
+    std::fill_n(values->m_QuaternionValues.Get(), values->m_QuaternionCount, float4(0.0f, 0.0f, 0.0f, 1.0f));
+    std::fill_n(values->m_ScaleValues.Get(), values->m_ScaleCount, float4(1.0f, 1.0f, 1.0f, 1.0f));
+    return values;
+}
+
+void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
+{
+    if (values == nullptr)
+    {
+        return;
+    }
+    Free(allocator, values->m_BoolCount, values->m_BoolValues);
+    Free(allocator, values->m_IntCount, values->m_IntValues);
+    Free(allocator, values->m_FloatCount, values->m_FloatValues);
+    Free(allocator, values->m_PositionCount, values->m_PositionValues);
+    Free(allocator, values->m_QuaternionCount, values->m_QuaternionValues);
+    Free(allocator, values->m_ScaleCount, values->m_ScaleValues);
+    allocator.Deallocate(values);
+}
+
+void ValueArrayCopy(const ValueArray& source, ValueArray& destination)
+{
+    CopyPrefix(source.m_BoolCount, source.m_BoolValues, destination.m_BoolCount, destination.m_BoolValues);
+    CopyPrefix(source.m_IntCount, source.m_IntValues, destination.m_IntCount, destination.m_IntValues);
+    CopyPrefix(source.m_FloatCount, source.m_FloatValues, destination.m_FloatCount, destination.m_FloatValues);
+    CopyPrefix(source.m_PositionCount, source.m_PositionValues, destination.m_PositionCount,
+               destination.m_PositionValues);
+    CopyPrefix(source.m_QuaternionCount, source.m_QuaternionValues, destination.m_QuaternionCount,
+               destination.m_QuaternionValues);
+    CopyPrefix(source.m_ScaleCount, source.m_ScaleValues, destination.m_ScaleCount, destination.m_ScaleValues);
+}
+
+ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, memory::Allocator& allocator)
+{
+    ValueArrayMask* mask = CreateBlobRecord<ValueArrayMask>(allocator);
+    if (mask == nullptr)
+    {
+        return nullptr;
+    }
+    const KindCounts counts = CountKinds(constant, false);
+    OffsetPtrArray::Resize(allocator, mask->m_IntCount, mask->m_IntValues, counts.ints);
+    OffsetPtrArray::Resize(allocator, mask->m_FloatCount, mask->m_FloatValues, counts.floats);
+    OffsetPtrArray::Resize(allocator, mask->m_PositionCount, mask->m_PositionValues, counts.positions);
+    OffsetPtrArray::Resize(allocator, mask->m_QuaternionCount, mask->m_QuaternionValues, counts.quaternions);
+    OffsetPtrArray::Resize(allocator, mask->m_ScaleCount, mask->m_ScaleValues, counts.scales);
+    return mask;
+}
+
+void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
+{
+    if (mask == nullptr)
+    {
+        return;
+    }
+    // A mask filled by hand may hold bool flags too.
+    Free(allocator, mask->m_BoolCount, mask->m_BoolValues);
+    Free(allocator, mask->m_IntCount, mask->m_IntValues);
+    Free(allocator, mask->m_FloatCount, mask->m_FloatValues);
+    Free(allocator, mask->m_PositionCount, mask->m_PositionValues);
+    Free(allocator, mask->m_QuaternionCount, mask->m_QuaternionValues);
+    Free(allocator, mask->m_ScaleCount, mask->m_ScaleValues);
+    allocator.Deallocate(mask);
+}
+
+void SetValueArrayMask(ValueArrayMask& mask, bool flag)
+{
+    Fill(mask.m_IntCount, mask.m_IntValues, flag);
+    Fill(mask.m_FloatCount, mask.m_FloatValues, flag);
+    Fill(mask.m_PositionCount, mask.m_PositionValues, flag);
+    Fill(mask.m_QuaternionCount, mask.m_QuaternionValues, flag);
+    Fill(mask.m_ScaleCount, mask.m_ScaleValues, flag);
+}
+
+void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    CombineMasks(destination, source, [](bool, bool s) { return s; });
+}
+
+void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    CombineMasks(destination, source, [](bool d, bool s) { return d || s; });
+}
+
+void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    CombineMasks(destination, source, [](bool d, bool s) { return d && s; });
+}
+
+void ValueArrayMaskInvert(ValueArrayMask& mask)
+{
+    CombineMasks(mask, mask, [](bool d, bool) { return !d; });
+}
+} // namespace kinovo

@@ -1,0 +1,606 @@
+// The state-machine step over constants from the controller builder: the records it starts from,
+// exit times, conditions, interruptions, selectors, play requests, triggers, motion sets and the
+// completion of a transition, frame by frame, with a sender that records the selector messages.
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/StateMachineBehaviourSender.h"
+#include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/kinovo/ValueArrayUtility.h"
+#include "Runtime/Animation/tests/ControllerConstantTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace ControllerTest
+{
+namespace
+{
+using namespace kinovo;
+using kinovo::memory::ChainedAllocator;
+
+class RecordingSender final : public IStateMachineBehaviourSender
+{
+public:
+    bool IsBound() const override { return bound; }
+
+    const dynamic_array<InstanceID>& GetBehaviourInstances() const override { return instances; }
+
+    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override { return nullptr; }
+
+    Object* GetAnimatorObject() const override { return nullptr; }
+
+    struct Message
+    {
+        uint32_t pathHash;
+        uint32_t id;
+    };
+
+    bool bound = true;
+    bool unbindOnMessage = false;
+    dynamic_array<InstanceID> instances;
+    std::vector<Message> messages;
+};
+
+void RecordMessage(BehaviourMessageContext& context, uint32_t pathHash, uint32_t id)
+{
+    RecordingSender& sender = static_cast<RecordingSender&>(*context.m_Sender);
+    sender.messages.push_back({pathHash, id});
+    if (sender.unbindOnMessage)
+    {
+        sender.bound = false;
+    }
+}
+
+// Machine 0 of a built description with its records, parameters and a clip of `clipLength`
+// seconds per clip.
+class Machine
+{
+public:
+    explicit Machine(const Description& description, float clipLength = 1.0f)
+        : builder(description)
+    {
+        constant = builder.Build(allocator);
+        EXPECT_NE(constant, nullptr) << builder.GetError();
+        machine = constant->m_StateMachineArray[0].Get();
+        const uint32_t clipCount = builder.GetClipCount();
+        memory = CreateStateMachineMemory(*machine, allocator);
+        output = CreateStateMachineOutput(*machine, clipCount, allocator);
+        workspace = CreateStateMachineWorkspace(*machine, clipCount, allocator);
+        values = CreateValueArray(*constant->m_Values, allocator);
+        triggers.assign(constant->m_Values->GetCount(), 0);
+        workspace->m_Values = constant->m_Values.Get();
+        workspace->m_TriggerFlags = triggers.data();
+        weights.assign(machine->m_MotionSetCount, 1.0f);
+        for (uint32_t i = 0; i < clipCount; ++i)
+        {
+            ClipMuscleConstant* clip = CreateClipMuscleConstant(allocator);
+            clip->m_StopTime = clipLength;
+            clips.push_back(clip);
+        }
+        context.m_Sender = &sender;
+        context.m_SendStateMachineMessage = &RecordMessage;
+        input.m_Values = values;
+        input.m_MotionSetWeights = weights.data();
+        input.m_PlayRequest = &request;
+        input.m_BehaviourContext = &context;
+    }
+
+    void Step(float dt)
+    {
+        input.m_DeltaTime = dt;
+        StateMachineStep(*machine, input, *output, *memory, *workspace,
+                         BlendTreeClipTable{clips.data(), sizeof(const ClipMuscleConstant*), uint32_t(clips.size())});
+        input.m_Started = 0;
+    }
+
+    uint32_t Index(const char* name) const
+    {
+        return uint32_t(FindStateIndex(*machine, ControllerConstantBuilder::HashName(name)));
+    }
+
+    uint32_t Slot(const char* parameter) const
+    {
+        const int32_t at = FindValueIndex(constant->m_Values.Get(), ControllerConstantBuilder::HashName(parameter));
+        EXPECT_GE(at, 0) << parameter;
+        return constant->m_Values->m_ValueArray[uint32_t(at)].m_Index;
+    }
+
+    void SetBool(const char* parameter, bool value) { values->m_BoolValues[Slot(parameter)] = value; }
+
+    void SetFloat(const char* parameter, float value) { values->m_FloatValues[Slot(parameter)] = value; }
+
+    void Play(const char* state, float normalizedTime = 0.0f, float duration = 0.0f)
+    {
+        request = PlayRequest{ControllerConstantBuilder::HashName(state), normalizedTime, duration, 0.0f, 0.0f};
+        memory->m_ActiveGotoState = 1;
+    }
+
+    ChainedAllocator allocator{4096};
+    ControllerConstantBuilder builder;
+    ControllerConstant* constant = nullptr;
+    const StateMachineConstant* machine = nullptr;
+    StateMachineMemory* memory = nullptr;
+    StateMachineOutput* output = nullptr;
+    StateMachineWorkspace* workspace = nullptr;
+    ValueArray* values = nullptr;
+    std::vector<uint8_t> triggers;
+    std::vector<float> weights;
+    std::vector<const ClipMuscleConstant*> clips;
+    RecordingSender sender;
+    BehaviourMessageContext context;
+    PlayRequest request;
+    StateMachineInput input;
+};
+
+Description::State NamedState(const char* name, uint32_t clip, std::vector<Description::Transition> transitions = {})
+{
+    Description::State state;
+    state.name = name;
+    state.motions = {Motion::Clip(clip)};
+    state.transitions = std::move(transitions);
+    return state;
+}
+
+Description OneMachine(std::vector<Description::State> states, std::vector<Description::Parameter> parameters = {})
+{
+    Description d;
+    d.parameters = std::move(parameters);
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "M";
+    machine.states = std::move(states);
+    d.stateMachines = {machine};
+    return d;
+}
+
+Description::Parameter Param(const char* name, uint32_t type)
+{
+    return Description::Parameter{name, type};
+}
+
+Description::Transition Timed(const char* to, float exitTime, float duration = 0.0f)
+{
+    Description::Transition t = To(Destination::State(to));
+    t.hasExitTime = true;
+    t.exitTime = exitTime;
+    t.duration = duration;
+    return t;
+}
+
+TEST(StateMachineStep, FreshRecordsAndTheFirstFrame)
+{
+    Description d = OneMachine({NamedState("A", 1), NamedState("B", 2)});
+    d.stateMachines[0].defaultState = "B";
+    Machine m(d);
+    EXPECT_EQ(m.memory->m_CurrentStateIndex, 1u);
+    EXPECT_EQ(m.memory->m_CurrentStatePreviousTime, 0.0f);
+    EXPECT_EQ(m.memory->m_TransitionIndex, -1);
+    EXPECT_EQ(m.memory->m_TransitionSourceStateIndex, -1);
+    EXPECT_EQ(m.memory->m_TransitionType, 1u);
+    EXPECT_EQ(m.memory->m_InTransition, 0);
+    EXPECT_EQ(m.output->m_CurrentState.m_MessageMask, kStateMaskUndecided);
+    EXPECT_EQ(m.output->m_NextState.m_WriteDefaultValues, 1);
+    EXPECT_EQ(m.output->m_CurrentState.m_LeafSets[0].m_Capacity, 2u);
+
+    m.input.m_Started = 1;
+    m.Step(0.25f);
+    EXPECT_EQ(m.output->m_CurrentState.m_MessageMask, kStateMaskEnter);
+    EXPECT_FLOAT_EQ(m.output->m_CurrentState.m_NormalizedTime, 0.25f);
+    ASSERT_EQ(m.output->m_CurrentState.m_LeafSets[0].m_Count, 1u);
+    EXPECT_EQ(m.output->m_CurrentState.m_LeafSets[0].m_ClipIndices[0], 1) << "B's clip follows A's";
+    EXPECT_EQ(m.memory->m_MotionSetAutoWeightArray[0], 1.0f);
+    m.Step(0.25f);
+    EXPECT_EQ(m.output->m_CurrentState.m_MessageMask, kStateMaskUpdate);
+    EXPECT_FLOAT_EQ(m.output->m_CurrentState.m_PreviousNormalizedTime, 0.25f);
+
+    // A machine without motion sets gets no arrays, and the step changes nothing.
+    Description none = OneMachine({NamedState("A", 1)});
+    none.stateMachines[0].motionSetCount = 0;
+    none.stateMachines[0].states[0].motions.clear();
+    Machine empty(none);
+    EXPECT_EQ(empty.memory->m_MotionSetAutoWeightArray, nullptr);
+    EXPECT_EQ(empty.output->m_CurrentState.m_LeafSets, nullptr);
+    EXPECT_EQ(empty.workspace->m_BlendTreeSet.m_Inputs, nullptr);
+    empty.Step(0.5f);
+    EXPECT_EQ(empty.memory->m_CurrentStatePreviousTime, 0.0f);
+    EXPECT_EQ(empty.output->m_CurrentState.m_MessageMask, kStateMaskUndecided);
+}
+
+TEST(StateMachineStep, ExitTimes)
+{
+    struct Case
+    {
+        const char* what;
+        float exitTime;
+        bool hasExitTime;
+        float previous;
+        float current;
+        bool passes;
+        float overshoot;
+    };
+
+    const Case cases[] = {
+        {"looped: the second alternative", 0.75f, true, 1.7f, 2.1f, true, 0.35f},
+        {"looped, exit time in the new loop", 0.05f, true, 1.7f, 2.1f, true, 0.05f},
+        {"within one loop", 0.5f, true, 0.4f, 0.6f, true, 0.1f},
+        {"not reached", 0.5f, true, 0.1f, 0.4f, false, 0.0f},
+        {"past one: crossed", 2.5f, true, 2.4f, 2.7f, true, 0.2f},
+        {"past one: a later loop does not cross", 2.5f, true, 3.4f, 3.7f, false, 0.0f},
+        {"past one: an earlier loop does not cross", 2.5f, true, 1.4f, 1.7f, false, 0.0f},
+        {"neither exit time nor conditions", 0.5f, false, 0.4f, 0.6f, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TransitionConstant transition;
+        transition.m_HasExitTime = c.hasExitTime;
+        transition.m_ExitTime = c.exitTime;
+        TransitionResult result;
+        EvaluateTransition(transition, TransitionTimeInfo{nullptr, c.current, c.previous}, result, nullptr);
+        EXPECT_EQ(result.m_Passed, c.passes);
+        EXPECT_NEAR(result.m_Overshoot, c.overshoot, 1e-5f);
+    }
+
+    // Exit time 2.5 over frames of 0.3: it fires once, in the frame that crosses 2.5.
+    Machine m(OneMachine({NamedState("A", 1, {Timed("B", 2.5f, 10.0f)}), NamedState("B", 2)}));
+    int fired = 0;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        const bool before = m.memory->m_InTransition != 0;
+        m.Step(0.3f);
+        if (!before && m.memory->m_InTransition != 0)
+        {
+            ++fired;
+            EXPECT_NEAR(m.output->m_CurrentState.m_NormalizedTime, 2.7f, 1e-5f);
+        }
+    }
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(StateMachineStep, StandingStateAndItsOvershoot)
+{
+    Description d = OneMachine({NamedState("A", 1, {Timed("B", 0.5f, 1.0f)}), NamedState("B", 2)});
+    d.stateMachines[0].states[0].speed = 0.0f;
+    Machine m(d);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        m.Step(0.4f);
+    }
+    EXPECT_EQ(m.output->m_CurrentState.m_NormalizedTime, 0.0f) << "speed 0 stands still";
+    EXPECT_TRUE(std::isinf(m.memory->m_CurrentStateDuration));
+    EXPECT_EQ(m.memory->m_InTransition, 0);
+    // A crossing while the state's duration is infinite starts the next state at 0 seconds.
+    TransitionResult result;
+    const OffsetPtr<TransitionConstant>* list = m.machine->m_StateConstantArray[0]->m_TransitionConstantArray.begin();
+    ASSERT_TRUE(EvaluateTransitionList(list, 1, TransitionTimeInfo{m.values, 0.6f, 0.4f}, result, m.workspace->m_Values,
+                                       *m.machine, m.input, *m.output, *m.memory, *m.workspace, 0));
+    EXPECT_NEAR(result.m_Overshoot, 0.1f, 1e-6f);
+    EXPECT_EQ(m.request.m_TimeOffset, 0.0f);
+    EXPECT_EQ(m.memory->m_ActiveGotoState, 1);
+}
+
+TEST(StateMachineStep, Conditions)
+{
+    ChainedAllocator allocator(4096);
+    Description d = OneMachine({NamedState("A", 1)}, {Param("I", kValueTypeInt), Param("F", kValueTypeFloat),
+                                                      Param("B", kValueTypeBool), Param("T", kValueTypeTrigger)});
+    ControllerConstantBuilder builder(d);
+    ControllerConstant* constant = BuildConstant(builder, allocator);
+    ASSERT_NE(constant, nullptr);
+    ValueArray* values = CreateValueArray(*constant->m_Values, allocator);
+    values->m_IntValues[0] = 2;
+    values->m_FloatValues[0] = 0.5f;
+    values->m_BoolValues[0] = true;
+    values->m_BoolValues[1] = false;
+
+    struct Case
+    {
+        uint32_t mode;
+        const char* parameter;
+        float threshold;
+        bool holds;
+    };
+
+    const Case cases[] = {
+        {kConditionModeIf, "I", 0, false},
+        {kConditionModeEquals, "I", 2.0f, true},
+        {kConditionModeEquals, "I", 2.5f, false},
+        {kConditionModeNotEqual, "I", 2.5f, true},
+        {kConditionModeGreater, "I", 1.5f, true},
+        {kConditionModeLess, "I", 1.5f, false},
+        {kConditionModeGreater, "F", 0.25f, true},
+        {kConditionModeLess, "F", 0.25f, false},
+        {kConditionModeEquals, "F", 0.5f, false},
+        {kConditionModeIf, "B", 0, true},
+        {kConditionModeIfNot, "B", 0, false},
+        {kConditionModeIf, "T", 0, false},
+        {kConditionModeIfNot, "T", 0, true},
+        {kConditionModeGreater, "B", 0, false},
+        {5, "I", 2.0f, false},
+        {0, "B", 0, false},
+        {8, "I", 2.0f, false},
+        {kConditionModeIf, "Missing", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.mode << " " << c.parameter);
+        ConditionConstant condition{c.mode, ControllerConstantBuilder::HashName(c.parameter), c.threshold, 0.0f};
+        EXPECT_EQ(EvaluateCondition(condition, constant->m_Values.Get(), values), c.holds);
+    }
+}
+
+TEST(StateMachineStep, SelfTransitionsAndInterruptionSources)
+{
+    const std::vector<Description::Parameter> parameters = {Param("Go", kValueTypeBool), Param("Self", kValueTypeBool),
+                                                            Param("Any", kValueTypeBool)};
+    Description::Transition toB = To(Destination::State("B"), {When(kConditionModeIf, "Go")});
+    toB.duration = 10.0f;
+    toB.interruptionSource = kInterruptionSourceSource;
+    toB.orderedInterruption = false;
+    Description::Transition self = To(Destination::State("A"), {When(kConditionModeIf, "Self")});
+    self.duration = 10.0f;
+    Description d = OneMachine({NamedState("A", 1, {toB, self}), NamedState("B", 2), NamedState("C", 3)}, parameters);
+    d.stateMachines[0].anyStateTransitions = {To(Destination::State("C"), {When(kConditionModeIf, "Any")})};
+    d.stateMachines[0].anyStateTransitions[0].duration = 10.0f;
+
+    {
+        Machine m(d);
+        m.SetBool("Self", true);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_InTransition, 0) << "to itself while no transition runs: ignored";
+        m.SetBool("Self", false);
+        m.SetBool("Go", true);
+        m.Step(0.1f);
+        ASSERT_EQ(m.memory->m_InTransition, 1);
+        EXPECT_EQ(m.memory->m_NextStateIndex, m.Index("B"));
+        m.SetBool("Go", false);
+        m.SetBool("Self", true);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_NextStateIndex, m.Index("A")) << "while one runs it may fire";
+        EXPECT_EQ(m.output->m_Interrupted, 1);
+        EXPECT_EQ(m.memory->m_InInterruptedTransition, 1);
+    }
+    {
+        // Source 0: once running, nothing interrupts, not even the any-state list.
+        d.stateMachines[0].states[0].transitions[0].interruptionSource = kInterruptionSourceNone;
+        Machine m(d);
+        m.SetBool("Go", true);
+        m.Step(0.1f);
+        m.SetBool("Go", false);
+        m.SetBool("Any", true);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_NextStateIndex, m.Index("B"));
+        EXPECT_EQ(m.output->m_Interrupted, 0);
+    }
+}
+
+TEST(StateMachineStep, OrderedInterruptionTriesOnlyTransitionsAhead)
+{
+    const std::vector<Description::Parameter> parameters = {Param("P0", kValueTypeBool), Param("P1", kValueTypeBool),
+                                                            Param("P2", kValueTypeBool), Param("P3", kValueTypeBool),
+                                                            Param("PA", kValueTypeBool)};
+    std::vector<Description::Transition> fromA;
+    for (const char* to : {"B", "C", "D", "E"})
+    {
+        const std::string parameter = std::string("P") + char('0' + fromA.size());
+        Description::Transition t = To(Destination::State(to), {When(kConditionModeIf, parameter.c_str())});
+        t.duration = 10.0f;
+        t.interruptionSource = kInterruptionSourceSource;
+        fromA.push_back(t);
+    }
+    Description d = OneMachine({NamedState("A", 1, fromA), NamedState("B", 2), NamedState("C", 3), NamedState("D", 4),
+                                NamedState("E", 5), NamedState("F", 6)},
+                               parameters);
+    d.stateMachines[0].anyStateTransitions = {To(Destination::State("F"), {When(kConditionModeIf, "PA")})};
+
+    struct Case
+    {
+        const char* parameter;
+        const char* next;
+    };
+
+    const Case cases[] = {{"P3", "D"}, {"P2", "D"}, {"P1", "C"}, {"P0", "B"}, {"PA", "F"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.parameter);
+        Machine m(d);
+        m.SetBool("P2", true);
+        m.Step(0.1f);
+        ASSERT_EQ(m.memory->m_NextStateIndex, m.Index("D"));
+        ASSERT_EQ(m.memory->m_TransitionIndex, 2);
+        m.SetBool("P2", false);
+        m.SetBool(c.parameter, true);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_NextStateIndex, m.Index(c.next));
+    }
+
+    // Sources 3 and 4: the source's list first, or the destination's.
+    for (int32_t source : {kInterruptionSourceSourceThenDestination, kInterruptionSourceDestinationThenSource})
+    {
+        SCOPED_TRACE(source);
+        Description::Transition toB = To(Destination::State("B"), {When(kConditionModeIf, "P0")});
+        toB.duration = 10.0f;
+        toB.interruptionSource = source;
+        toB.orderedInterruption = false;
+        Description::Transition toC = To(Destination::State("C"), {When(kConditionModeIf, "P1")});
+        toC.duration = 10.0f;
+        Description::Transition toD = To(Destination::State("D"), {When(kConditionModeIf, "P1")});
+        toD.duration = 10.0f;
+        Description two = OneMachine(
+            {NamedState("A", 1, {toB, toC}), NamedState("B", 2, {toD}), NamedState("C", 3), NamedState("D", 4)},
+            parameters);
+        Machine m(two);
+        m.SetBool("P0", true);
+        m.Step(0.1f);
+        m.SetBool("P0", false);
+        m.SetBool("P1", true);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_NextStateIndex, m.Index(source == kInterruptionSourceSourceThenDestination ? "C" : "D"));
+        EXPECT_EQ(m.memory->m_TransitionSourceStateIndex,
+                  int32_t(m.Index(source == kInterruptionSourceSourceThenDestination ? "A" : "B")));
+    }
+}
+
+TEST(StateMachineStep, SelectorsResolveDestinations)
+{
+    const std::vector<Description::Parameter> parameters = {Param("Go", kValueTypeTrigger),
+                                                            Param("In", kValueTypeBool)};
+    Description d = OneMachine({NamedState("A", 1, {To(Destination::Selector(0), {When(kConditionModeIf, "Go")})}),
+                                NamedState("B", 2), NamedState("C", 3)},
+                               parameters);
+    Description::Selector entry;
+    entry.fullPath = "M.Sub";
+    entry.transitions = {{Destination::State("C"), {When(kConditionModeIf, "In")}}};
+    Description::Selector exit;
+    exit.fullPath = "M.Sub";
+    exit.isEntry = false;
+    exit.transitions = {{Destination::Selector(0), {}}};
+    d.stateMachines[0].selectors = {entry, exit};
+
+    {
+        Machine m(d);
+        m.SetBool("Go", true);
+        m.SetBool("In", true);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_NextStateIndex, m.Index("C"));
+        EXPECT_EQ(m.memory->m_TransitionType, 3u) << "a transition through an entry";
+        ASSERT_EQ(m.sender.messages.size(), 1u);
+        EXPECT_EQ(m.sender.messages[0].id, uint32_t(kStateMachineMessageEnter));
+        EXPECT_EQ(m.sender.messages[0].pathHash, ControllerConstantBuilder::HashName("M.Sub"));
+        EXPECT_EQ(m.triggers[m.Slot("Go")], 1) << "the fired transition used the trigger";
+    }
+    {
+        Machine m(d);
+        m.SetBool("Go", true);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_NextStateIndex, 0u) << "no passing selector transition";
+    }
+    {
+        // Entry to exit to entry, whose conditions all hold: a cycle ends at state 0.
+        d.stateMachines[0].selectors[0].transitions = {{Destination::Selector(1), {}}};
+        Machine m(d);
+        m.SetBool("Go", true);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_NextStateIndex, 0u);
+        EXPECT_EQ(m.memory->m_TransitionType, 7u);
+        EXPECT_EQ(m.sender.messages.size(), 2u);
+    }
+    {
+        // A behaviour that unbinds the animator during the selector message stops the step.
+        Machine m(d);
+        m.sender.unbindOnMessage = true;
+        m.SetBool("Go", true);
+        m.Step(0.1f);
+        EXPECT_TRUE(IsStepAborted(m.input));
+        EXPECT_EQ(m.sender.messages.size(), 1u);
+        EXPECT_EQ(m.output->m_BlendFactor, 0.0f);
+    }
+}
+
+TEST(StateMachineStep, PlayRequests)
+{
+    Description::Transition toB = To(Destination::State("B"), {When(kConditionModeIf, "Go")});
+    toB.duration = 10.0f;
+    Description d = OneMachine({NamedState("A", 1, {toB}), NamedState("B", 2, {Timed("A", 0.1f)}), NamedState("C", 3)},
+                               {Param("Go", kValueTypeBool)});
+    {
+        Machine m(d);
+        m.Play("Nowhere");
+        m.Step(0.1f);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_ActiveGotoState, 1) << "kept and tried again";
+        EXPECT_EQ(m.memory->m_InTransition, 0);
+    }
+    {
+        Machine m(d);
+        m.Play("C", 0.5f, 0.0f);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_CurrentStateIndex, m.Index("C")) << "duration 0 completes in the same step";
+        EXPECT_EQ(m.output->m_BlendFactor, 1.0f);
+        EXPECT_FLOAT_EQ(m.output->m_NextState.m_NormalizedTime, 0.5f);
+        EXPECT_EQ(m.output->m_NextState.m_MessageMask, kStateMaskEnter);
+    }
+    {
+        Machine m(d);
+        m.SetBool("Go", true);
+        m.Step(0.1f);
+        ASSERT_EQ(m.memory->m_InTransition, 1);
+        m.Play("C", 0.0f, 5.0f);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_NextStateIndex, m.Index("C"));
+        EXPECT_EQ(m.output->m_Interrupted, 1);
+        EXPECT_EQ(m.memory->m_InDynamicTransition, 1);
+        // No transition search during the dynamic transition, though Go still holds.
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_NextStateIndex, m.Index("C"));
+        EXPECT_EQ(m.memory->m_TransitionIndex, -1);
+    }
+}
+
+TEST(StateMachineStep, TriggersOfFiredTransitionsOnly)
+{
+    Description d = OneMachine(
+        {NamedState("A", 1,
+                    {To(Destination::State("B"), {When(kConditionModeIf, "T1"), When(kConditionModeIf, "Never")}),
+                     To(Destination::State("C"), {When(kConditionModeIf, "T2")})}),
+         NamedState("B", 2), NamedState("C", 3)},
+        {Param("T1", kValueTypeTrigger), Param("T2", kValueTypeTrigger), Param("Never", kValueTypeBool)});
+    Machine m(d);
+    m.SetBool("T1", true);
+    m.SetBool("T2", true);
+    m.Step(0.1f);
+    EXPECT_EQ(m.memory->m_NextStateIndex, m.Index("C"));
+    EXPECT_EQ(m.triggers[m.Slot("T2")], 1);
+    EXPECT_EQ(m.triggers[m.Slot("T1")], 0) << "tested only by a transition that did not fire";
+}
+
+TEST(StateMachineStep, MotionSetsAndMirroring)
+{
+    Description d = OneMachine({NamedState("A", 1)});
+    d.stateMachines[0].motionSetCount = 2;
+    d.stateMachines[0].states[0].motions = {Motion::Clip(1), Motion::Clip(2, 3.0f)};
+    d.stateMachines[0].states[0].mirror = true;
+    d.stateMachines[0].states[0].cycleOffset = 0.25f;
+    d.stateMachines[0].states[0].motions[0].mirror = true;
+    Machine m(d, 2.0f);
+    m.weights = {1.0f, 0.5f};
+    m.input.m_MotionSetWeights = m.weights.data();
+    m.Step(0.0f);
+    // d0 = 2 s (factor 1), d1 = 6 s (factor 3): 2 * 1 * (1 - 0.5) + 6 * 0.5.
+    EXPECT_FLOAT_EQ(m.memory->m_CurrentStateDuration, 4.0f);
+    const LeafSet& first = m.output->m_CurrentState.m_LeafSets[0];
+    const LeafSet& second = m.output->m_CurrentState.m_LeafSets[1];
+    ASSERT_EQ(first.m_Count, 1u);
+    ASSERT_EQ(second.m_Count, 1u);
+    EXPECT_EQ(first.m_Mirrors[0], 0) << "mirror XOR mirror";
+    EXPECT_EQ(second.m_Mirrors[0], 1);
+    EXPECT_FLOAT_EQ(first.m_CycleOffsets[0], 0.75f);
+    EXPECT_FLOAT_EQ(second.m_TimeScales[0], 1.0f / 3.0f);
+    EXPECT_EQ(second.m_ClipIndices[0], 1);
+}
+
+TEST(StateMachineStep, CompletionListsTheLeftStateOnce)
+{
+    Description d = OneMachine({NamedState("A", 1, {Timed("B", 0.5f, 0.25f)}), NamedState("B", 2)});
+    Machine m(d);
+    m.Step(0.6f); // crosses 0.5 by 0.1: 0.1 / 0.25 of the transition
+    ASSERT_EQ(m.memory->m_InTransition, 1);
+    EXPECT_NEAR(m.output->m_BlendFactor, 0.4f, 1e-5f);
+    EXPECT_NEAR(m.output->m_NextState.m_NormalizedTime, 0.1f, 1e-5f) << "started at the overshoot";
+    m.Step(0.2f);
+    EXPECT_EQ(m.memory->m_InTransition, 0);
+    EXPECT_EQ(m.output->m_BlendFactor, 1.0f);
+    EXPECT_EQ(m.output->m_CurrentState.m_MessageMask, kStateMaskExit);
+    EXPECT_EQ(m.output->m_CurrentState.m_FullPathID, ControllerConstantBuilder::HashName("M.A"));
+    EXPECT_EQ(m.memory->m_CurrentStateIndex, m.Index("B"));
+    EXPECT_EQ(m.memory->m_ExitStateIndex, m.Index("A"));
+    m.Step(0.2f);
+    EXPECT_EQ(m.output->m_CurrentState.m_FullPathID, ControllerConstantBuilder::HashName("M.B"));
+    EXPECT_EQ(m.output->m_BlendFactor, 0.0f);
+    EXPECT_NEAR(m.output->m_CurrentState.m_NormalizedTime, 0.5f, 1e-5f);
+}
+} // namespace
+} // namespace ControllerTest

@@ -1,0 +1,355 @@
+// Masked graphics and a filled image on a 64 x 64 overlay canvas, drawn by the frame's canvas passes with the canvas's
+// default shader on the OpenGL ES 3 device over Mesa's headless context (with its stencil buffer),
+// and read back: the mask clips its children to its rectangle, a hidden mask graphic still clips, a
+// half horizontal fill colours the left half, and a text's glyphs stay inside its rectangle.
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Text/tests/DynamicFontTestSupport.h"
+#include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Mask.h"
+#include "ScriptAPI/UI/Testing/UITestScene.h"
+#include "ScriptAPI/UI/Text.h"
+#include "ScriptAPI/UI/tests/GraphicTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UITesting
+{
+namespace
+{
+// Built by appending: GCC 12 takes the folder-plus-name concatenation for an overrun.
+std::string DejaVuSansPath()
+{
+    std::string path(DynamicFontTest::kDejaVuFolder);
+    path.append("/DejaVuSans.ttf");
+    return path;
+}
+
+using namespace VorlaEngine;
+using namespace VorlaEngine::UI;
+
+constexpr int kTarget = 64;
+
+class UIGraphicsOnMesa : public UITestScene
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UITestScene::SetUpTestSuite();
+        s_Context = std::make_unique<GlesTestContext>(kTarget, kTarget);
+    }
+
+    static void TearDownTestSuite() { s_Context.reset(); }
+
+    void SetUp() override
+    {
+        UITestScene::SetUp();
+        if (s_Context == nullptr || s_Context->Get() == nullptr)
+        {
+            GTEST_SKIP() << "no headless GL context";
+        }
+        CaptureReports([&] { m_Device = std::make_unique<GfxDeviceGLES30>(); });
+        m_Previous = GetUncheckedGfxDevice();
+        m_PreviousReal = &GetRealGfxDevice();
+        SetGfxDevice(m_Device.get());
+        SetRealGfxDevice(m_Device.get());
+        m_Device->InvalidateState();
+        const int32_t viewport[4] = {0, 0, kTarget, kTarget};
+        m_Device->SetViewport(viewport);
+        Prismark::InitializeGlobals();
+        RegisterGlslProgramCreatorGLES();
+        SetScreenRenderingSize(kTarget, kTarget);
+        m_WindowRect = GetRenderManager().GetWindowRect();
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kTarget), float(kTarget)));
+
+        // The material and the white texture are made on this device, so it has their programs and
+        // pixels.
+        m_Shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
+        const std::string text = ShaderTestBuilder::ReadBuiltinShaderText("UI-Default.shader");
+        EXPECT_EQ(CaptureReports([&] { m_Shader->SetScript(EngineString(text.c_str())); }), "");
+        m_Material = ::Material::CreateWithMaterial(nullptr, 0);
+        m_Material->SetShader(m_Shader);
+        m_ScriptMaterial = reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(m_Material));
+        auto* white =
+            reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+        VorlaEngine::Texture2D::Construct(white, 2, 2);
+        auto* colors = reinterpret_cast<Managed::ArrayOf<Color>*>(Managed::NewArray(Managed::ClassOf<Color>(), 4));
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            Managed::ArrayAt<Color>(colors, i) = Color::white();
+        }
+        white->SetPixels(colors);
+        white->Apply();
+        m_White = white;
+        Graphic::s_WhiteTexture = white;
+        m_Canvas = NewOverlayCanvas("Canvas");
+    }
+
+    void TearDown() override
+    {
+        if (m_Device == nullptr)
+        {
+            UITestScene::TearDown();
+            return;
+        }
+        UITestScene::TearDown();
+        VorlaEngine::Object::DestroyImmediate(m_White);
+        VorlaEngine::Object::DestroyImmediate(m_ScriptMaterial);
+        DestroyObjectChecked(m_Shader, false);
+        GetRenderManager().SetWindowRect(m_WindowRect);
+        ShaderStageBinding none[kShaderTypeCount];
+        m_Device->SetShadersThreadable(none);
+        SetGfxDevice(m_Previous);
+        SetRealGfxDevice(m_PreviousReal);
+        m_Device.reset();
+    }
+
+    // A graphic of `color` with the device's material, `size` pixels square, centred on `parent` and
+    // moved by `offset`.
+    PlainGraphic* NewSquare(GameObject* parent, float size, Vector2 offset, Color color)
+    {
+        GameObject* object = NewRectObject("Square", parent);
+        Add<VorlaEngine::CanvasRenderer>(object);
+        PlainGraphic* graphic = Add<PlainGraphic>(object);
+        auto* rect = static_cast<RectTransform*>(object->get_transform());
+        rect->set_sizeDelta(Vector2(size, size));
+        rect->set_anchoredPosition(offset);
+        graphic->set_color(color);
+        graphic->set_material(m_ScriptMaterial);
+        return graphic;
+    }
+
+    // The canvas drawn over black, read back bottom row first, four bytes a pixel.
+    std::vector<uint8_t> Draw(const char* dumpName)
+    {
+        Canvas::ForceUpdateCanvases();
+        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+        EXPECT_NE(hooks.canvasEarlyPass, nullptr);
+        EXPECT_NE(hooks.canvasOverlay, nullptr);
+        hooks.canvasEarlyPass();
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        m_Device->Clear(kClearColor | kClearDepth | kClearStencil, black, 0.0f, 0);
+        EXPECT_EQ(CaptureReports([&] { hooks.canvasOverlay(); }), "");
+        std::vector<uint8_t> pixels(size_t(kTarget) * kTarget * 4);
+        GfxReadbackImage image;
+        image.pixels = pixels.data();
+        image.width = kTarget;
+        image.height = kTarget;
+        image.rowBytes = kTarget * 4;
+        EXPECT_TRUE(m_Device->ReadbackImage(0, 0, kTarget, kTarget, image));
+        // VORLA_UI_PIXEL_DUMP names a folder to keep the read-back in, for a look at it.
+        if (const char* folder = std::getenv("VORLA_UI_PIXEL_DUMP"))
+        {
+            const std::string path = std::string(folder) + "/" + dumpName + ".rgba";
+            if (FILE* file = std::fopen(path.c_str(), "wb"))
+            {
+                std::fwrite(pixels.data(), 1, pixels.size(), file);
+                std::fclose(file);
+            }
+        }
+        return pixels;
+    }
+
+    // How many pixels of the square [from, to) in each axis (screen pixels from the bottom left)
+    // and of the rest of the target are of each colour; a pixel counts as `r`, `g` or black.
+    struct Tally
+    {
+        int red = 0;
+        int green = 0;
+        int black = 0;
+    };
+
+    static Tally Count(const std::vector<uint8_t>& pixels, int from, int to, bool inside)
+    {
+        Tally tally;
+        for (int y = 0; y < kTarget; ++y)
+        {
+            for (int x = 0; x < kTarget; ++x)
+            {
+                const bool in = x >= from && x < to && y >= from && y < to;
+                if (in != inside)
+                {
+                    continue;
+                }
+                const uint8_t* p = &pixels[(size_t(y) * kTarget + size_t(x)) * 4];
+                tally.red += p[0] > 250 && p[1] < 5 && p[2] < 5;
+                tally.green += p[0] < 5 && p[1] > 250 && p[2] < 5;
+                tally.black += p[0] < 5 && p[1] < 5 && p[2] < 5;
+            }
+        }
+        return tally;
+    }
+
+    static inline std::unique_ptr<GlesTestContext> s_Context;
+    std::unique_ptr<GfxDeviceGLES> m_Device;
+    GfxDevice* m_Previous = nullptr;
+    GfxDevice* m_PreviousReal = nullptr;
+    ::Shader* m_Shader = nullptr;
+    ::Material* m_Material = nullptr;
+    VorlaEngine::Material* m_ScriptMaterial = nullptr;
+    VorlaEngine::Texture2D* m_White = nullptr;
+    Rectf m_WindowRect;
+    Canvas* m_Canvas = nullptr;
+};
+
+TEST_F(UIGraphicsOnMesa, AChildIsClippedToItsMasksRectangle)
+{
+    // A 32-pixel green mask in the middle (pixels 16 to 47) and a red child of 48 over it.
+    PlainGraphic* mask = NewSquare(m_Canvas->get_gameObject(), 32, Vector2(0, 0), Color(0, 1, 0, 1));
+    Add<Mask>(mask->get_gameObject());
+    NewSquare(mask->get_gameObject(), 48, Vector2(0, 0), Color(1, 0, 0, 1));
+    const std::vector<uint8_t> pixels = Draw("clipped");
+    const Tally inside = Count(pixels, 16, 48, true);
+    const Tally outside = Count(pixels, 16, 48, false);
+    EXPECT_EQ(inside.red, 32 * 32);
+    EXPECT_EQ(outside.black, kTarget * kTarget - 32 * 32);
+}
+
+TEST_F(UIGraphicsOnMesa, AHiddenMaskGraphicStillClipsItsChild)
+{
+    struct Case
+    {
+        const char* what;
+        bool show;
+        int green;
+    };
+
+    // A 32-pixel mask and a red child of 16 in its middle (pixels 24 to 39).
+    const Case cases[] = {
+        {"shown", true, 32 * 32 - 16 * 16},
+        {"hidden", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlainGraphic* mask = NewSquare(m_Canvas->get_gameObject(), 32, Vector2(0, 0), Color(0, 1, 0, 1));
+        Add<Mask>(mask->get_gameObject())->set_showMaskGraphic(c.show);
+        NewSquare(mask->get_gameObject(), 16, Vector2(0, 0), Color(1, 0, 0, 1));
+        const std::vector<uint8_t> pixels = Draw(c.show ? "shown" : "hidden");
+        EXPECT_EQ(Count(pixels, 24, 40, true).red, 16 * 16);
+        EXPECT_EQ(Count(pixels, 16, 48, true).green, c.green);
+        EXPECT_EQ(Count(pixels, 16, 48, false).black, kTarget * kTarget - 32 * 32);
+        VorlaEngine::Object::DestroyImmediate(mask->get_gameObject());
+    }
+}
+
+TEST_F(UIGraphicsOnMesa, AChildOutsideItsMaskDrawsNothing)
+{
+    PlainGraphic* mask = NewSquare(m_Canvas->get_gameObject(), 16, Vector2(-16, -16), Color(0, 1, 0, 1));
+    Add<Mask>(mask->get_gameObject());
+    NewSquare(mask->get_gameObject(), 16, Vector2(32, 32), Color(1, 0, 0, 1));
+    const std::vector<uint8_t> pixels = Draw("outside");
+    EXPECT_EQ(Count(pixels, 0, kTarget, true).red, 0);
+    EXPECT_EQ(Count(pixels, 0, kTarget, true).green, 16 * 16);
+}
+
+TEST_F(UIGraphicsOnMesa, AHalfHorizontalFillColoursTheLeftHalfOnly)
+{
+    GameObject* object = NewRectObject("Image", m_Canvas->get_gameObject());
+    Add<VorlaEngine::CanvasRenderer>(object);
+    Image* image = Add<Image>(object);
+    static_cast<RectTransform*>(object->get_transform())->set_sizeDelta(Vector2(32, 32));
+    image->set_material(m_ScriptMaterial);
+    image->set_color(Color(1, 0, 0, 1));
+    Rect whole(0, 0, 2, 2);
+    Vector2 pivot(0.5f, 0.5f);
+    Vector4 border;
+    Sprite* sprite = Sprite::INTERNAL_CALL_Create(m_White, &whole, &pivot, 100, 0, SpriteMeshType::FullRect, &border);
+    ASSERT_NE(sprite, nullptr);
+    image->set_sprite(sprite);
+    image->set_type(Image::Type::Filled);
+    image->set_fillMethod(Image::FillMethod::Horizontal);
+    image->set_fillAmount(0.5f);
+    const std::vector<uint8_t> pixels = Draw("filled");
+    int leftRed = 0;
+    int elsewhere = 0;
+    for (int y = 0; y < kTarget; ++y)
+    {
+        for (int x = 0; x < kTarget; ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * kTarget + size_t(x)) * 4];
+            const bool red = p[0] > 250 && p[1] < 5 && p[2] < 5;
+            const bool leftHalf = x >= 16 && x < 32 && y >= 16 && y < 48;
+            leftRed += leftHalf && red;
+            elsewhere += !leftHalf && !(p[0] < 5 && p[1] < 5 && p[2] < 5);
+        }
+    }
+    EXPECT_EQ(leftRed, 16 * 32);
+    EXPECT_EQ(elsewhere, 0);
+    VorlaEngine::Object::DestroyImmediate(object);
+    VorlaEngine::Object::DestroyImmediate(sprite);
+}
+
+TEST_F(UIGraphicsOnMesa, ATextsGlyphsStayInsideItsRectangle)
+{
+    // DejaVu Sans with its atlas made on this device, drawn with the canvas's text shader over it.
+    DynamicFontTest::DynamicFont dejavu(DynamicFontTest::ReadFile(DejaVuSansPath()));
+    dejavu.Load();
+    ::Shader* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
+    const std::string source = ShaderTestBuilder::ReadBuiltinShaderText("UI-DefaultFont.shader");
+    EXPECT_EQ(CaptureReports([&] { shader->SetScript(EngineString(source.c_str())); }), "");
+    ::Material* native = ::Material::CreateWithMaterial(nullptr, 0);
+    native->SetShader(shader);
+    native->SetTexture(FastPropertyName("_MainTex"), dejavu.texture.get());
+    auto* material = reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(native));
+
+    // A 40 x 24 rectangle in the middle: pixels 12 to 51 across, 20 to 43 up.
+    GameObject* object = NewRectObject("Text", m_Canvas->get_gameObject());
+    Add<VorlaEngine::CanvasRenderer>(object);
+    Text* text = Add<Text>(object);
+    static_cast<RectTransform*>(object->get_transform())->set_sizeDelta(Vector2(40, 24));
+    text->set_font(reinterpret_cast<Font*>(GetOrCreateScriptingWrapper(dejavu.font.get())));
+    text->set_material(material);
+    text->set_fontSize(18);
+    text->set_alignment(TextAnchor::MiddleCenter);
+    text->set_text(Managed::NewString("Hi"));
+    const std::vector<uint8_t> pixels = Draw("text");
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < kTarget; ++y)
+    {
+        for (int x = 0; x < kTarget; ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * kTarget + size_t(x)) * 4];
+            const bool lit = p[0] > 60 || p[1] > 60 || p[2] > 60;
+            const bool in = x >= 12 && x < 52 && y >= 20 && y < 44;
+            (in ? inside : outside) += lit;
+        }
+    }
+    EXPECT_GT(inside, 30) << "the glyphs of H and i";
+    EXPECT_EQ(outside, 0);
+    VorlaEngine::Object::DestroyImmediate(object);
+    VorlaEngine::Object::DestroyImmediate(material);
+    DestroyObjectChecked(shader, false);
+}
+} // namespace
+} // namespace UITesting
