@@ -359,6 +359,10 @@ void DrawGeometryPass(GeometryPass& pass, RenderNodeList& opaque, int32_t lightM
     const InternedStencilState* stencil = GeometryStencilState(device);
     BatchRenderer batch;
     batch.Init(context);
+    // The light pre-pass draws its objects again in the final pass, testing against the depth written
+    // here: both passes draw every object through its own matrix, since a batch transformed on the
+    // CPU lands on slightly different depths and the two passes do not break their batches alike.
+    batch.SetAllowDynamicBatching(!pass.prePass);
     SphericalHarmonicsTracker harmonics(batch);
     ReflectionProbeTracker probes(batch);
     LightmapTracker lightmaps(batch);
