@@ -138,25 +138,13 @@ void ExecuteCameraEvent(RenderLoop& loop, int32_t event)
     }
 }
 
-float SRGBToLinear(float v)
-{
-    if (v <= 0.04045f)
-    {
-        return v / 12.92f;
-    }
-    if (v < 1.0f)
-    {
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    }
-    return std::pow(v, 2.2f);
-}
-
 void SetDeferredAmbient()
 {
     ColorRGBAf ambient = GetDeferredLightManager().GetAmbientColor();
     if (GetActiveColorSpace() == kLinearColorSpace)
     {
-        ambient = ColorRGBAf(SRGBToLinear(ambient.r), SRGBToLinear(ambient.g), SRGBToLinear(ambient.b), ambient.a);
+        ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g),
+                             GammaToLinearSpace(ambient.b), ambient.a);
     }
     GetGfxDevice().GetBuiltinValues().vectors[Names().ambient] = Vector4f(ambient.r, ambient.g, ambient.b, ambient.a);
 }
