@@ -130,19 +130,6 @@ void SetViewportRect(GfxDevice& device, const PixelRect& rounded)
     device.SetViewport(viewport);
 }
 
-float SRGBToLinear(float value)
-{
-    if (value <= 0.04045f)
-    {
-        return value / 12.92f;
-    }
-    if (value < 1.0f)
-    {
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    }
-    return std::pow(value, 2.2f);
-}
-
 RenderTexture* TakeDepthTexture(int32_t depthFormat, int32_t colorFormat, const char* name)
 {
     RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(-1, -1, depthFormat, colorFormat, 0, 1, 1);
@@ -752,9 +739,9 @@ ColorRGBAf Camera::GetClearColor() const
     ColorRGBAf color = m_BackGroundColor;
     if (GetActiveColorSpace() == kLinearColorSpace)
     {
-        color.r = SRGBToLinear(color.r);
-        color.g = SRGBToLinear(color.g);
-        color.b = SRGBToLinear(color.b);
+        color.r = GammaToLinearSpace(color.r);
+        color.g = GammaToLinearSpace(color.g);
+        color.b = GammaToLinearSpace(color.b);
     }
     return color;
 }

@@ -85,19 +85,6 @@ Rectf UnionRect(const Rectf& a, const Rectf& b)
     return Rectf(minX, minY, maxX - minX, maxY - minY);
 }
 
-float SRGBToLinear(float c)
-{
-    if (c <= 0.04045f)
-    {
-        return c / 12.92f;
-    }
-    if (c < 1.0f)
-    {
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    }
-    return std::pow(c, 2.2f);
-}
-
 // The low 8 bits of floor(alpha x 255 + 0.5), over 255; a value out of any sane range counts as 0.
 float QuantizeCanvasAlpha(float alpha)
 {
@@ -432,9 +419,9 @@ void FillBatchMesh(const CanvasBatch* batches, size_t first, size_t last, Canvas
                     ColorRGBAf tint = element.color;
                     if (linear)
                     {
-                        tint.r = SRGBToLinear(tint.r);
-                        tint.g = SRGBToLinear(tint.g);
-                        tint.b = SRGBToLinear(tint.b);
+                        tint.r = GammaToLinearSpace(tint.r);
+                        tint.g = GammaToLinearSpace(tint.g);
+                        tint.b = GammaToLinearSpace(tint.b);
                     }
                     tint.a = element.alpha * tint.a * q;
 
@@ -462,9 +449,9 @@ void FillBatchMesh(const CanvasBatch* batches, size_t first, size_t last, Canvas
                                          source.color.a / 255.0f);
                         if (linear)
                         {
-                            color.r = SRGBToLinear(color.r);
-                            color.g = SRGBToLinear(color.g);
-                            color.b = SRGBToLinear(color.b);
+                            color.r = GammaToLinearSpace(color.r);
+                            color.g = GammaToLinearSpace(color.g);
+                            color.b = GammaToLinearSpace(color.b);
                         }
                         color = ColorRGBAf(color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a);
                         const ColorRGBA32 bytes = ColorRGBA32::FromColorRGBAf(color);

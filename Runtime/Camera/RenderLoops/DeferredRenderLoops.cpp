@@ -120,25 +120,13 @@ void ExecuteCameraEvent(RenderLoop& loop, int32_t event)
     }
 }
 
-float SRGBToLinear(float v)
-{
-    if (v <= 0.04045f)
-    {
-        return v / 12.92f;
-    }
-    if (v < 1.0f)
-    {
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    }
-    return std::pow(v, 2.2f);
-}
-
 void SetDeferredAmbient()
 {
     ColorRGBAf ambient = GetDeferredLightManager().GetAmbientColor();
     if (GetActiveColorSpace() == kLinearColorSpace)
     {
-        ambient = ColorRGBAf(SRGBToLinear(ambient.r), SRGBToLinear(ambient.g), SRGBToLinear(ambient.b), ambient.a);
+        ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g),
+                             GammaToLinearSpace(ambient.b), ambient.a);
     }
     GetGfxDevice().GetBuiltinValues().vectors[Names().ambient] = Vector4f(ambient.r, ambient.g, ambient.b, ambient.a);
 }
@@ -343,6 +331,10 @@ void DrawGeometryPass(GeometryPass& pass, RenderNodeList& opaque, int32_t lightM
     const InternedStencilState* stencil = GeometryStencilState(device);
     BatchRenderer batch;
     batch.Init(context);
+    // The light pre-pass draws its objects again in the final pass, testing against the depth written
+    // here: both passes draw every object through its own matrix, since a batch transformed on the
+    // CPU lands on slightly different depths and the two passes do not break their batches alike.
+    batch.SetAllowDynamicBatching(!pass.prePass);
     SphericalHarmonicsTracker harmonics(batch);
     ReflectionProbeTracker probes(batch);
     LightmapTracker lightmaps(batch);

@@ -182,6 +182,8 @@ void RenderPrePassFinal(RenderLoop& loop, RenderNodeList& opaque, RenderTexture*
 
     BatchRenderer batch;
     batch.Init(context);
+    // The depth test against the base pass passes only on the very depths it wrote: no CPU batches.
+    batch.SetAllowDynamicBatching(false);
     SphericalHarmonicsTracker harmonics(batch);
     LightmapTracker lightmaps(batch);
     RenderNodeBatchKey previous;

@@ -15,3 +15,8 @@ void ClearActiveColorSpaceSettings();
 
 // -1 without player settings; the settings' space when the device supports sRGB, else gamma.
 ColorSpace GetActiveColorSpace();
+
+// The sRGB curves on single-precision floats, the one definition every library uses. Values of 1
+// and above use the plain 2.2 power (and its inverse), not the sRGB curve.
+float GammaToLinearSpace(float value);
+float LinearToGammaSpace(float value);

@@ -181,6 +181,50 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Workers, LightCullingTest, testing::Values(0u, 3u));
 
+TEST_P(LightCullingTest, AShadowCullingSphereInUseKeepsShadowsOnlyForLightsReachingIt)
+{
+    LightManager manager;
+    // Three shadowed point lights of radius 2 in view and within the shadow distance of 60.
+    TestLight inside(kLightPoint, Vector3f(0, 0, 20));
+    TestLight touching(kLightPoint, Vector3f(0, 0, 26.5f));
+    TestLight apart(kLightPoint, Vector3f(0, 0, 40));
+    for (TestLight* light : {&inside, &touching, &apart})
+    {
+        light->light.range = 2.0f;
+        light->light.shadowType = 1;
+        manager.AddLight(*light);
+    }
+
+    struct Case
+    {
+        const char* what;
+        bool useSphere;
+        std::vector<bool> shadows;
+    };
+
+    // A sphere of radius 4.5 at z 20: the second light's sphere reaches it at exactly 6.5.
+    const Case cases[] = {
+        {"the shadow distance alone", false, {true, true, true}},
+        {"the sphere in use", true, {true, true, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SceneCullingParameters parameters = CameraView();
+        parameters.useShadowCullingSphere = c.useSphere;
+        parameters.shadowCullingSphere = Sphere(Vector3f(0, 0, 20), 4.5f);
+        CullResults results;
+        manager.FindActiveLights(results, parameters);
+        ASSERT_EQ(Depths(results), std::vector<float>({20, 26.5f, 40}));
+        std::vector<bool> shadows;
+        for (const ActiveLight& light : results.activeLights.lights)
+        {
+            shadows.push_back(light.shadowsInRange);
+        }
+        EXPECT_EQ(shadows, c.shadows);
+    }
+}
+
 TEST_P(LightCullingTest, ActiveLightsFollowTheViewInRangeOrder)
 {
     LightManager manager;

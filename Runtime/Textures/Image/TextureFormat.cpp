@@ -1,5 +1,6 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Vector4.h"
 
 #include <algorithm>
@@ -159,18 +160,6 @@ uint32_t Clamp32(uint64_t size)
     return size >= kImageSizeOverflow ? kImageSizeOverflow : uint32_t(size);
 }
 
-float SRGBToLinear(float value)
-{
-    if (value <= 0.04045f)
-    {
-        return value / 12.92f;
-    }
-    if (value < 1.0f)
-    {
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    }
-    return std::pow(value, 2.2f);
-}
 } // namespace
 
 int GetBytesPerPixel(TextureFormat format)
@@ -271,7 +260,7 @@ Vector4f GetTextureHDRDecodeValues(int usageMode, bool linearSRGB, float intensi
     switch (usageMode)
     {
         case 0:
-            return {linearSRGB ? SRGBToLinear(intensity) : intensity, 0.01f, 0.0f, 0.0f};
+            return {linearSRGB ? GammaToLinearSpace(intensity) : intensity, 0.01f, 0.0f, 0.0f};
         case 1:
         case 7:
             return {2.0f * intensity, 0.01f, 0.0f, 0.0f};
@@ -279,7 +268,7 @@ Vector4f GetTextureHDRDecodeValues(int usageMode, bool linearSRGB, float intensi
         case 5:
             if (linearSRGB)
             {
-                return {SRGBToLinear(intensity) * 34.493244f, 2.2f, 0.0f, 0.0f};
+                return {GammaToLinearSpace(intensity) * 34.493244f, 2.2f, 0.0f, 0.0f};
             }
             return {5.0f * intensity, 1.0f, 0.0f, 0.0f};
         case 4:
