@@ -104,11 +104,15 @@ CommandResult RunTool(const char* variable, const std::string& arguments,
 CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem::path& dataHome, int timeoutSeconds,
                             const std::vector<std::pair<std::string, std::string>>& extra)
 {
-    // The player's exit is checked for leaks; only Mesa's and the collector's own are let pass.
+    // The player's exit is checked for leaks; only Mesa's and the collector's own are let pass. The
+    // sanitizer's record of the dynamic TLS of libraries loaded at run time (the GL driver's) can go
+    // stale once one is unloaded, and reading it crashed the leak check's tracer at exit; those
+    // blocks hold none of our heap's roots (our code's TLS is the executable's own), so they are not
+    // tracked.
     const char* saved = std::getenv("ASAN_OPTIONS");
     const std::string options = saved != nullptr && *saved != '\0' ? std::string(saved) + ":" : std::string();
     std::vector<std::pair<std::string, std::string>> environment = {
-        {"ASAN_OPTIONS", options + "detect_leaks=1"},
+        {"ASAN_OPTIONS", options + "detect_leaks=1:intercept_tls_get_addr=0"},
         {"LSAN_OPTIONS", std::string("suppressions=") + VORLA_PLAYER_LEAK_SUPPRESSIONS + ":print_suppressions=0"}};
     if (!dataHome.empty())
     {
