@@ -8,6 +8,7 @@
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
+#include "Runtime/Physics3D/Components/FixedJoint.h"
 #include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
@@ -40,6 +41,10 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(PhysicMaterial::kClassID, Concrete<PhysicMaterial>());
     RegisterClassImplementation(SphereCollider::kClassID, Concrete<SphereCollider>());
     RegisterClassImplementation(CapsuleCollider::kClassID, Concrete<CapsuleCollider>());
+    RegisterClassImplementation(Vorla::Joint::kClassID,
+                                ClassImplementation{nullptr, int32_t(sizeof(Vorla::Joint)), nullptr, nullptr, nullptr});
+    RegisterClassImplementation(Vorla::FixedJoint::kClassID, Concrete<Vorla::FixedJoint>());
+    RegisterClassImplementation(Vorla::SpringJoint::kClassID, Concrete<Vorla::SpringJoint>());
 }
 
 namespace
