@@ -6,6 +6,7 @@
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
+#include "Runtime/Physics3D/Components/CharacterJoint.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
 #include "Runtime/Physics3D/Components/FixedJoint.h"
@@ -44,6 +45,7 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(Vorla::Joint::kClassID,
                                 ClassImplementation{nullptr, int32_t(sizeof(Vorla::Joint)), nullptr, nullptr, nullptr});
     RegisterClassImplementation(Vorla::FixedJoint::kClassID, Concrete<Vorla::FixedJoint>());
+    RegisterClassImplementation(Vorla::CharacterJoint::kClassID, Concrete<Vorla::CharacterJoint>());
     RegisterClassImplementation(Vorla::SpringJoint::kClassID, Concrete<Vorla::SpringJoint>());
 }
 

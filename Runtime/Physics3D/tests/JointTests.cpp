@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
+#include "Runtime/Physics3D/Components/CharacterJoint.h"
 #include "Runtime/Physics3D/Components/FixedJoint.h"
 #include "Runtime/Physics3D/Components/Joint.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
@@ -23,6 +24,7 @@
 #include <limits>
 #include <vector>
 
+using Vorla::CharacterJoint;
 using Vorla::FixedJoint;
 using Vorla::Joint;
 using Vorla::SpringJoint;
@@ -90,6 +92,8 @@ protected:
     {
         return joint.GetKitJoint()->getLocalPose(index);
     }
+
+    static VorlaPhys::D6Joint& D6(const Joint& joint) { return *static_cast<VorlaPhys::D6Joint*>(joint.GetKitJoint()); }
 
     static VorlaPhys::DistanceJoint& Distance(const SpringJoint& joint)
     {
@@ -360,4 +364,175 @@ TEST_F(JointTest, AJointPulledPastItsBreakForceBreaksOnceAndGoes)
     body.AddForce(Vector3f(100, 0, 0));
     m_Manager->FixedStep(0.02f);
     EXPECT_EQ(g_BreakForces.size(), 1u);
+}
+
+namespace
+{
+float Radians(float degrees)
+{
+    return degrees / 360.0f * 2.0f * 3.1415927f;
+}
+
+// The version-1 layout of a character joint: limits with their own springs, no spring groups.
+struct OldCharacterJoint
+{
+    PPtr<Rigidbody> connectedBody;
+    Vector3f anchor, axis = Vector3f(1, 0, 0), connectedAnchor, swingAxis = Vector3f(0, 1, 0);
+    bool autoConfigure = true;
+    SoftJointLimit_Vorla4 low{-10, 0.5f, 5, 1}, high{30, 0, 7, 0.5f}, swing1{20, 0, 2, 0}, swing2{25, 0, 1, 3};
+    bool projection = false;
+    float projectionDistance = 0.1f, projectionAngle = 180, breakForce = 1, breakTorque = 2;
+    bool collision = false, preprocessing = true;
+
+    template <class TransferT>
+    void Transfer(TransferT& t)
+    {
+        t.DeclareVersion(1);
+        t.Transfer(connectedBody, "m_ConnectedBody", 0x800);
+        t.Transfer(anchor, "m_Anchor", 0x800);
+        t.Transfer(axis, "m_Axis", 0x800);
+        t.Transfer(autoConfigure, "m_AutoConfigureConnectedAnchor", 0x800);
+        t.Align();
+        t.Transfer(connectedAnchor, "m_ConnectedAnchor", 0x800);
+        t.Transfer(swingAxis, "m_SwingAxis");
+        t.Transfer(low, "m_LowTwistLimit");
+        t.Transfer(high, "m_HighTwistLimit");
+        t.Transfer(swing1, "m_Swing1Limit");
+        t.Transfer(swing2, "m_Swing2Limit");
+        t.Transfer(projection, "m_EnableProjection");
+        t.Align();
+        t.Transfer(projectionDistance, "m_ProjectionDistance");
+        t.Transfer(projectionAngle, "m_ProjectionAngle");
+        t.Transfer(breakForce, "m_BreakForce");
+        t.Transfer(breakTorque, "m_BreakTorque");
+        t.Transfer(collision, "m_EnableCollision");
+        t.Transfer(preprocessing, "m_EnablePreprocessing");
+    }
+};
+} // namespace
+
+TEST_F(JointTest, ACharacterJointStartsWithItsDefaultLimits)
+{
+    auto& joint = MakeJoint<CharacterJoint>(Vector3f(0, 3, 0), nullptr, "CharacterJoint");
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    VorlaPhys::D6Joint& d6 = D6(joint);
+    for (VorlaPhys::D6Axis::Enum axis : {VorlaPhys::D6Axis::eX, VorlaPhys::D6Axis::eY, VorlaPhys::D6Axis::eZ})
+    {
+        EXPECT_EQ(d6.getMotion(axis), VorlaPhys::D6Motion::eLOCKED);
+    }
+    for (VorlaPhys::D6Axis::Enum axis :
+         {VorlaPhys::D6Axis::eTWIST, VorlaPhys::D6Axis::eSWING1, VorlaPhys::D6Axis::eSWING2})
+    {
+        EXPECT_EQ(d6.getMotion(axis), VorlaPhys::D6Motion::eLIMITED);
+    }
+    EXPECT_NEAR(d6.getTwistLimit().lower, Radians(-20), 1e-5f);
+    EXPECT_NEAR(d6.getTwistLimit().upper, Radians(70), 1e-5f);
+    EXPECT_FLOAT_EQ(d6.getTwistLimit().contactDistance, 0.2f);
+    EXPECT_NEAR(d6.getSwingLimit().yAngle, Radians(40), 1e-5f);
+    EXPECT_NEAR(d6.getSwingLimit().zAngle, Radians(40), 1e-5f);
+    EXPECT_FLOAT_EQ(d6.getSwingLimit().contactDistance, 0.2f);
+    EXPECT_EQ(d6.getTwistLimit().stiffness, 0.0f);
+    EXPECT_EQ(d6.getConstraintFlags() & VorlaPhys::ConstraintFlag::ePROJECTION, 0);
+    EXPECT_FLOAT_EQ(d6.getProjectionLinearTolerance(), 0.1f);
+    EXPECT_NEAR(d6.getProjectionAngularTolerance(), 3.1415927f, 1e-5f);
+}
+
+TEST_F(JointTest, CharacterJointLimitsAreOrderedClampedAndLockWhenClosed)
+{
+    auto& joint = MakeJoint<CharacterJoint>(Vector3f(0, 3, 0), nullptr, "CharacterJoint");
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    VorlaPhys::D6Joint& d6 = D6(joint);
+
+    struct TwistCase
+    {
+        float low, high, kitLower, kitUpper;
+        VorlaPhys::D6Motion::Enum motion;
+    };
+
+    const TwistCase twists[] = {
+        {50, 10, Radians(10), Radians(50), VorlaPhys::D6Motion::eLIMITED},
+        {30, 30, Radians(30), Radians(30), VorlaPhys::D6Motion::eLOCKED},
+        {-179, 20, -3.089233f, Radians(20), VorlaPhys::D6Motion::eLIMITED},
+        {-30, 200, Radians(-30), 3.089233f, VorlaPhys::D6Motion::eLIMITED},
+    };
+    for (const TwistCase& c : twists)
+    {
+        SCOPED_TRACE(c.low);
+        joint.SetLowTwistLimit(SoftJointLimit{c.low, 0, 0});
+        joint.SetHighTwistLimit(SoftJointLimit{c.high, 0, 0});
+        EXPECT_LE(joint.GetLowTwistLimit().limit, joint.GetHighTwistLimit().limit);
+        EXPECT_NEAR(d6.getTwistLimit().lower, c.kitLower, 1e-5f);
+        EXPECT_NEAR(d6.getTwistLimit().upper, c.kitUpper, 1e-5f);
+        EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), c.motion);
+        EXPECT_GE(d6.getTwistLimit().contactDistance, 0.2f);
+    }
+
+    joint.SetSwing1Limit(SoftJointLimit{0, 0, 0});
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLOCKED);
+    joint.SetSwing1Limit(SoftJointLimit{1, 0.5f, 0});
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_NEAR(d6.getSwingLimit().yAngle, Radians(3), 1e-6f);
+    EXPECT_FLOAT_EQ(d6.getSwingLimit().restitution, 0.5f);
+    joint.SetSwing2Limit(SoftJointLimit{-5, 0, 60});
+    EXPECT_EQ(joint.GetSwing2Limit().limit, 0.0f);
+    EXPECT_NEAR(d6.getSwingLimit().contactDistance, Radians(60), 1e-5f);
+
+    // Springs soften the limits without moving them.
+    joint.SetTwistLimitSpring(SoftJointLimitSpring{-4, 3});
+    EXPECT_EQ(joint.GetTwistLimitSpring().spring, 0.0f);
+    EXPECT_EQ(d6.getTwistLimit().damping, 3.0f);
+    joint.SetSwingLimitSpring(SoftJointLimitSpring{8, 1});
+    EXPECT_EQ(d6.getSwingLimit().stiffness, 8.0f);
+    EXPECT_NEAR(d6.getSwingLimit().yAngle, Radians(3), 1e-6f);
+}
+
+TEST_F(JointTest, TheSwingAxisTurnsOnlyTheFrames)
+{
+    auto& joint = MakeJoint<CharacterJoint>(Vector3f(0, 3, 0), nullptr, "CharacterJoint");
+    joint.SetAnchor(Vector3f(0, 0.5f, 0));
+    const VorlaPhys::Transform before0 = Pose(joint, JointActorIndex::eACTOR0);
+    const VorlaPhys::Transform before1 = Pose(joint, JointActorIndex::eACTOR1);
+    ExpectNear(Rotate(before0.q, Vector3f(0, 1, 0)), Vector3f(0, 1, 0));
+    joint.SetSwingAxis(Vector3f(0, 0, 1));
+    for (JointActorIndex::Enum index : {JointActorIndex::eACTOR0, JointActorIndex::eACTOR1})
+    {
+        const VorlaPhys::Transform after = Pose(joint, index);
+        ExpectNear(after.p, (index == JointActorIndex::eACTOR0 ? before0 : before1).p);
+        ExpectNear(Rotate(after.q, Vector3f(1, 0, 0)), Vector3f(1, 0, 0));
+        ExpectNear(Rotate(after.q, Vector3f(0, 1, 0)), Vector3f(0, 0, 1));
+    }
+}
+
+TEST_F(JointTest, OlderCharacterJointDataGiveTheSpringGroups)
+{
+    OldCharacterJoint old;
+    TypeTree tree;
+    GenerateTypeTree(old, "CharacterJoint", tree, 0);
+    const std::vector<uint8_t> bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { old.Transfer(t); });
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    AddBody(object);
+    auto& joint = Add<CharacterJoint>(object, "CharacterJoint");
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { joint.Transfer_SafeRead(t); });
+    EXPECT_EQ(joint.GetTwistLimitSpring().spring, 7.0f);
+    EXPECT_EQ(joint.GetTwistLimitSpring().damper, 1.0f);
+    EXPECT_EQ(joint.GetLowTwistLimit().limit, -10.0f);
+    EXPECT_EQ(joint.GetLowTwistLimit().bounciness, 0.5f);
+    EXPECT_EQ(joint.GetLowTwistLimit().contactDistance, 0.0f);
+    EXPECT_EQ(joint.GetHighTwistLimit().limit, 30.0f);
+    EXPECT_EQ(joint.GetHighTwistLimit().contactDistance, 0.0f);
+    EXPECT_EQ(joint.GetSwingLimitSpring().spring, 2.0f);
+    EXPECT_EQ(joint.GetSwingLimitSpring().damper, 3.0f);
+    EXPECT_EQ(joint.GetSwing2Limit().limit, 25.0f);
+    EXPECT_EQ(joint.GetBreakTorque(), 2.0f);
+
+    // The current form reads back whole.
+    TypeTree current;
+    GenerateTypeTree(joint, "CharacterJoint", current, 0);
+    const std::vector<uint8_t> written =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { joint.Transfer_BinaryWrite(t); });
+    auto& copy = Add<CharacterJoint>(MakeObject(Vector3f(0, 0, 0)), "CharacterJoint");
+    TransferTest::SafeRead(current, written, 0, [&](SafeReadTransfer& t) { copy.Transfer_SafeRead(t); });
+    EXPECT_EQ(copy.GetTwistLimitSpring().spring, 7.0f);
+    EXPECT_EQ(copy.GetSwing2Limit().limit, 25.0f);
+    EXPECT_EQ(copy.GetProjectionAngle(), 180.0f);
 }
