@@ -9,6 +9,8 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <utility>
 
 namespace Vorla
@@ -24,8 +26,36 @@ float Radians(float degrees)
 
 float KitContactDistance(float stored, float automatic)
 {
-    const float c = stored > 0.0f ? Radians(stored) : automatic;
+    const float c = stored > 0.0f && std::isfinite(stored) ? Radians(stored) : automatic;
     return std::max(c, 0.2f);
+}
+
+// Stored data may hold any bits: a limit that is not a number is none, so no NaN reaches the kit.
+void FiniteLimit(SoftJointLimit& limit)
+{
+    for (float* value : {&limit.limit, &limit.bounciness, &limit.contactDistance})
+    {
+        if (std::isnan(*value))
+        {
+            *value = 0.0f;
+        }
+    }
+}
+
+// The kit takes restitution in [0, 1] and finite, non-negative springs; stored data may hold more.
+float KitRestitution(float bounciness)
+{
+    return std::isnan(bounciness) ? 0.0f : std::clamp(bounciness, 0.0f, 1.0f);
+}
+
+float KitSpring(float value)
+{
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, FLT_MAX);
+}
+
+float KitTolerance(float value)
+{
+    return std::isfinite(value) && value > 0.0f ? value : 0.0f;
 }
 
 // An old limit record split into the new limit and its group's spring.
@@ -59,6 +89,8 @@ void CharacterJoint::Reset()
 
 bool CharacterJoint::ClampTwistLimits()
 {
+    FiniteLimit(m_LowTwistLimit);
+    FiniteLimit(m_HighTwistLimit);
     m_LowTwistLimit.limit = std::clamp(m_LowTwistLimit.limit, -180.0f, 180.0f);
     m_HighTwistLimit.limit = std::clamp(m_HighTwistLimit.limit, -180.0f, 180.0f);
     if (m_HighTwistLimit.limit < m_LowTwistLimit.limit)
@@ -71,6 +103,8 @@ bool CharacterJoint::ClampTwistLimits()
 
 void CharacterJoint::ClampSwingLimits()
 {
+    FiniteLimit(m_Swing1Limit);
+    FiniteLimit(m_Swing2Limit);
     m_Swing1Limit.limit = std::clamp(m_Swing1Limit.limit, 0.0f, 180.0f);
     m_Swing2Limit.limit = std::clamp(m_Swing2Limit.limit, 0.0f, 180.0f);
 }
@@ -144,8 +178,8 @@ void CharacterJoint::ApplyProjection()
     {
         return;
     }
-    d6->setProjectionLinearTolerance(m_ProjectionDistance);
-    d6->setProjectionAngularTolerance(Radians(m_ProjectionAngle));
+    d6->setProjectionLinearTolerance(KitTolerance(m_ProjectionDistance));
+    d6->setProjectionAngularTolerance(KitTolerance(Radians(m_ProjectionAngle)));
     d6->setConstraintFlag(VorlaPhys::ConstraintFlag::ePROJECTION, m_EnableProjection);
 }
 
@@ -186,7 +220,7 @@ void CharacterJoint::ApplyTwistLimit(bool low)
     }
     const SoftJointLimit& stored = low ? m_LowTwistLimit : m_HighTwistLimit;
     VorlaPhys::JointAngularLimitPair limit = d6->getTwistLimit();
-    limit.restitution = stored.bounciness;
+    limit.restitution = KitRestitution(stored.bounciness);
     if (low)
     {
         limit.lower = stored.limit > -177.0f ? Radians(stored.limit) : Radians(-177.0f);
@@ -235,7 +269,7 @@ void CharacterJoint::ApplySwingLimit(bool first)
     }
     const SoftJointLimit& stored = first ? m_Swing1Limit : m_Swing2Limit;
     VorlaPhys::JointLimitCone cone = d6->getSwingLimit();
-    cone.restitution = stored.bounciness;
+    cone.restitution = KitRestitution(stored.bounciness);
     const float angle = Radians(std::clamp(stored.limit, 3.0f, 177.0f));
     (first ? cone.yAngle : cone.zAngle) = angle;
     cone.contactDistance =
@@ -272,8 +306,8 @@ void CharacterJoint::SetTwistLimitSpring(const SoftJointLimitSpring& spring)
         return;
     }
     VorlaPhys::JointAngularLimitPair limit = d6->getTwistLimit();
-    limit.stiffness = m_TwistLimitSpring.spring;
-    limit.damping = m_TwistLimitSpring.damper;
+    limit.stiffness = KitSpring(m_TwistLimitSpring.spring);
+    limit.damping = KitSpring(m_TwistLimitSpring.damper);
     limit.contactDistance =
         KitContactDistance(m_LowTwistLimit.contactDistance, std::min((limit.upper - limit.lower) * 0.49f, 0.1f));
     d6->setTwistLimit(limit);
@@ -288,8 +322,8 @@ void CharacterJoint::SetSwingLimitSpring(const SoftJointLimitSpring& spring)
         return;
     }
     VorlaPhys::JointLimitCone cone = d6->getSwingLimit();
-    cone.stiffness = m_SwingLimitSpring.spring;
-    cone.damping = m_SwingLimitSpring.damper;
+    cone.stiffness = KitSpring(m_SwingLimitSpring.spring);
+    cone.damping = KitSpring(m_SwingLimitSpring.damper);
     d6->setSwingLimit(cone);
 }
 

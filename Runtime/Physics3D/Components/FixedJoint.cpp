@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vorla
 {
@@ -63,13 +64,18 @@ void SpringJoint::ApplySpring()
     {
         return;
     }
-    kitJoint->setStiffness(m_Spring);
-    kitJoint->setDamping(m_Damper);
+    // Stored data may hold any bits; the kit gets finite values only.
+    auto finite = [](float value)
+    {
+        return std::isfinite(value) ? value : 0.0f;
+    };
+    kitJoint->setStiffness(finite(m_Spring));
+    kitJoint->setDamping(finite(m_Damper));
     // The band reaches the kit ordered whatever the order of the stored values or of the calls:
     // the maximum goes first when it lies below the kit's current minimum, so the kit never holds
     // a minimum above its maximum.
-    const float low = std::min(m_MinDistance, m_MaxDistance);
-    const float high = std::max(m_MinDistance, m_MaxDistance);
+    const float low = std::min(finite(m_MinDistance), finite(m_MaxDistance));
+    const float high = std::max(finite(m_MinDistance), finite(m_MaxDistance));
     if (kitJoint->getMinDistance() < high)
     {
         kitJoint->setMinDistance(low);

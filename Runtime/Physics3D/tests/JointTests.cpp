@@ -477,6 +477,14 @@ TEST_F(JointTest, CharacterJointLimitsAreOrderedClampedAndLockWhenClosed)
     EXPECT_EQ(joint.GetSwing2Limit().limit, 0.0f);
     EXPECT_NEAR(d6.getSwingLimit().contactDistance, Radians(60), 1e-5f);
 
+    // Values the kit would refuse reach it within its ranges: a limit that is not a number is none,
+    // bounciness is at most 1.
+    joint.SetSwing1Limit(SoftJointLimit{std::numeric_limits<float>::quiet_NaN(), 5, 0});
+    EXPECT_EQ(joint.GetSwing1Limit().limit, 0.0f);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLOCKED);
+    EXPECT_EQ(d6.getSwingLimit().restitution, 1.0f);
+    joint.SetSwing1Limit(SoftJointLimit{1, 0.5f, 0});
+
     // Springs soften the limits without moving them.
     joint.SetTwistLimitSpring(SoftJointLimitSpring{-4, 3});
     EXPECT_EQ(joint.GetTwistLimitSpring().spring, 0.0f);
