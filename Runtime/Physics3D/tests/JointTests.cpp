@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -543,4 +544,107 @@ TEST_F(JointTest, OlderCharacterJointDataGiveTheSpringGroups)
     EXPECT_EQ(copy.GetTwistLimitSpring().spring, 7.0f);
     EXPECT_EQ(copy.GetSwing2Limit().limit, 25.0f);
     EXPECT_EQ(copy.GetProjectionAngle(), 180.0f);
+}
+
+namespace
+{
+// A version-1 drive as older data store it.
+struct FormerJointDrive
+{
+    int32_t mode = 1;
+    float positionSpring = 5, positionDamper = 1, maximumForce = 2;
+
+    static const char* GetTypeString() { return "JointDrive"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& t)
+    {
+        t.DeclareVersion(1);
+        t.Transfer(mode, "mode", 0x800);
+        t.Transfer(positionSpring, "positionSpring", 0x800);
+        t.Transfer(positionDamper, "positionDamper", 0x800);
+        t.Transfer(maximumForce, "maximumForce", 0x800);
+    }
+};
+
+// One record as a field of a stored object, the way the joints store them.
+template <class Record>
+struct Holder
+{
+    Record record;
+
+    static const char* GetTypeString() { return "Holder"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& t)
+    {
+        t.Transfer(record, "m_Record");
+    }
+};
+
+template <class Record>
+std::vector<uint8_t> WriteHeld(Record& record, TypeTree& tree)
+{
+    Holder<Record> holder{record};
+    GenerateTypeTree(holder, "Holder", tree, 0);
+    return TransferTest::Write(0, [&](BinaryWriteTransfer& t) { holder.Transfer(t); });
+}
+
+template <class Record>
+Record ReadChecked(const TypeTree& tree, const std::vector<uint8_t>& bytes)
+{
+    Holder<Record> read;
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { t.Transfer(read, "Base"); });
+    return read.record;
+}
+} // namespace
+
+TEST(JointRecords, OlderPositionOnlyDrivesReadWithoutForceLimit)
+{
+    for (const int32_t mode : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        FormerJointDrive former;
+        former.mode = mode;
+        TypeTree tree;
+        const std::vector<uint8_t> bytes = WriteHeld(former, tree);
+        const JointDrive read = ReadChecked<JointDrive>(tree, bytes);
+        EXPECT_EQ(read.mode, mode);
+        EXPECT_EQ(read.positionSpring, 5.0f);
+        EXPECT_EQ(read.maximumForce, mode == 1 ? 3.4028235e38f : 2.0f);
+    }
+    // The current version keeps a position-only drive's limit.
+    JointDrive current;
+    current.mode = 1;
+    current.maximumForce = 2;
+    TypeTree tree;
+    const std::vector<uint8_t> bytes = WriteHeld(current, tree);
+    EXPECT_EQ(ReadChecked<JointDrive>(tree, bytes).maximumForce, 2.0f);
+}
+
+TEST(JointRecords, LimitsAndMotorsKeepTheirStoredOrderAndFlags)
+{
+    JointLimits limits{-30, 0.1f, 60, 0.2f, 5};
+    TypeTree tree;
+    const std::vector<uint8_t> bytes = WriteHeld(limits, tree);
+    const std::string dump = TransferTest::DumpTree(tree);
+    EXPECT_LT(dump.find("max"), dump.find("minBounce")) << dump;
+    float stored[5];
+    ASSERT_EQ(bytes.size(), sizeof(stored));
+    std::memcpy(stored, bytes.data(), sizeof(stored));
+    EXPECT_EQ(stored[0], -30.0f);
+    EXPECT_EQ(stored[1], 60.0f);
+    EXPECT_EQ(stored[2], 0.1f);
+    const JointLimits read = ReadChecked<JointLimits>(tree, bytes);
+    EXPECT_EQ(read.max, 60.0f);
+    EXPECT_EQ(read.maxBounce, 0.2f);
+    EXPECT_EQ(read.contactDistance, 5.0f);
+
+    JointMotor motor{90, 10, 1};
+    TypeTree motorTree;
+    const std::vector<uint8_t> motorBytes = WriteHeld(motor, motorTree);
+    const JointMotor motorRead = ReadChecked<JointMotor>(motorTree, motorBytes);
+    EXPECT_EQ(motorRead.targetVelocity, 90.0f);
+    EXPECT_EQ(motorRead.force, 10.0f);
+    EXPECT_EQ(motorRead.freeSpin, 1);
 }
