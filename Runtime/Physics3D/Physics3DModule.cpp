@@ -6,8 +6,10 @@
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
+#include "Runtime/Physics3D/Components/CharacterJoint.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
+#include "Runtime/Physics3D/Components/FixedJoint.h"
 #include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
@@ -40,6 +42,11 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(PhysicMaterial::kClassID, Concrete<PhysicMaterial>());
     RegisterClassImplementation(SphereCollider::kClassID, Concrete<SphereCollider>());
     RegisterClassImplementation(CapsuleCollider::kClassID, Concrete<CapsuleCollider>());
+    RegisterClassImplementation(Vorla::Joint::kClassID,
+                                ClassImplementation{nullptr, int32_t(sizeof(Vorla::Joint)), nullptr, nullptr, nullptr});
+    RegisterClassImplementation(Vorla::FixedJoint::kClassID, Concrete<Vorla::FixedJoint>());
+    RegisterClassImplementation(Vorla::CharacterJoint::kClassID, Concrete<Vorla::CharacterJoint>());
+    RegisterClassImplementation(Vorla::SpringJoint::kClassID, Concrete<Vorla::SpringJoint>());
 }
 
 namespace

@@ -973,6 +973,8 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
+    void CreateJoint() override {}
+
     uint32_t GetChangeInterestMask() const override { return wantsVelocity ? 0x20u : 0u; }
 
     static void InitializeClass()

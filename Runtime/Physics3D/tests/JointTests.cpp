@@ -1,0 +1,650 @@
+// The joint base, the fixed joint and the spring joint over the installed kit: the values the kit
+// joints receive, read back through their own getters, and the joints in real scenes.
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Physics3D/Components/BoxCollider.h"
+#include "Runtime/Physics3D/Components/CharacterJoint.h"
+#include "Runtime/Physics3D/Components/FixedJoint.h"
+#include "Runtime/Physics3D/Components/Joint.h"
+#include "Runtime/Physics3D/Components/Rigidbody.h"
+#include "Runtime/Physics3D/Kit/VorlaPhysJoints.h"
+#include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using Vorla::CharacterJoint;
+using Vorla::FixedJoint;
+using Vorla::Joint;
+using Vorla::SpringJoint;
+using VorlaPhys::JointActorIndex;
+
+namespace
+{
+std::vector<float> g_BreakForces;
+
+void RecordBreak(Object*, int32_t, MessageData& data)
+{
+    g_BreakForces.push_back(data.GetFloat());
+}
+
+// The fixed joint hears its own break message in these tests.
+const bool g_FixedJointListens = []
+{
+    RegisterClassImplementation(FixedJoint::kClassID,
+                                ClassImplementation{nullptr, 0,
+                                                    [] {
+                                                        RegisterMessageHandler(FixedJoint::kClassID, kJointBreak,
+                                                                               &RecordBreak, kMessageParamFloat);
+                                                    },
+                                                    nullptr, nullptr});
+    return true;
+}();
+
+Vector3f Rotate(const Quaternionf& q, const Vector3f& v)
+{
+    Matrix3x3f m;
+    QuaternionToMatrix3x3(q, m);
+    return Vector3f(m.Get(0, 0) * v.x + m.Get(0, 1) * v.y + m.Get(0, 2) * v.z,
+                    m.Get(1, 0) * v.x + m.Get(1, 1) * v.y + m.Get(1, 2) * v.z,
+                    m.Get(2, 0) * v.x + m.Get(2, 1) * v.y + m.Get(2, 2) * v.z);
+}
+
+class JointTest : public PhysicsSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsSceneTest::SetUp();
+        g_BreakForces.clear();
+    }
+
+    Rigidbody& AddBody(Vorla::GameObject& object)
+    {
+        Add<BoxCollider>(object, "BoxCollider");
+        return Add<Rigidbody>(object, "Rigidbody");
+    }
+
+    // A body at `position` with a joint of class T, joined to `connected` (none: the world).
+    template <class T>
+    T& MakeJoint(const Vector3f& position, Rigidbody* connected, const char* className)
+    {
+        Vorla::GameObject& object = MakeObject(position);
+        AddBody(object);
+        T& joint = Add<T>(object, className);
+        joint.SetConnectedBody(PPtr<Rigidbody>(connected != nullptr ? connected->GetInstanceID() : 0));
+        joint.AfterLoad(0);
+        return joint;
+    }
+
+    static VorlaPhys::Transform Pose(const Joint& joint, JointActorIndex::Enum index)
+    {
+        return joint.GetKitJoint()->getLocalPose(index);
+    }
+
+    static VorlaPhys::D6Joint& D6(const Joint& joint) { return *static_cast<VorlaPhys::D6Joint*>(joint.GetKitJoint()); }
+
+    static VorlaPhys::DistanceJoint& Distance(const SpringJoint& joint)
+    {
+        return *static_cast<VorlaPhys::DistanceJoint*>(joint.GetKitJoint());
+    }
+};
+} // namespace
+
+TEST_F(JointTest, ResetPutsTheAnchorOnTheRenderersTopFace)
+{
+    auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+    const Vector3f corners[3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}};
+    mesh->SetVertices(corners, 3);
+    mesh->RecalculateBounds();
+    Vorla::GameObject& drawn = MakeObject(Vector3f(2, 0, 0));
+    static_cast<MeshRenderer*>(AddComponentByName(drawn, "MeshRenderer", nullptr))
+        ->SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    AddBody(drawn);
+    auto& onCube = Add<SpringJoint>(drawn, "SpringJoint");
+    ExpectNear(onCube.GetAnchor(), Vector3f(0, 0.5f, 0));
+
+    Vorla::GameObject& bare = MakeObject(Vector3f(-2, 0, 0));
+    AddBody(bare);
+    auto& onBare = Add<SpringJoint>(bare, "SpringJoint");
+    onBare.SetAnchor(Vector3f(1, 1, 1));
+    onBare.SetAxis(Vector3f(0, 1, 0));
+    onBare.Reset();
+    ExpectNear(onBare.GetAnchor(), Vector3f(0, 0, 0));
+    ExpectNear(onBare.GetAxis(), Vector3f(1, 0, 0));
+    EXPECT_TRUE(onBare.GetAutoConfigureConnectedAnchor());
+
+    // The fixed joint keeps no anchor.
+    auto& fixed = Add<FixedJoint>(drawn, "FixedJoint");
+    ExpectNear(fixed.GetAnchor(), Vector3f(0, 0, 0));
+    DestroyObjects();
+    DeleteObjectNow(mesh);
+}
+
+TEST_F(JointTest, BreakLimitsReachTheKitFiniteAndSelfConnectionIsCleared)
+{
+    auto& joint = MakeJoint<FixedJoint>(Vector3f(0, 3, 0), nullptr, "FixedJoint");
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    float force = 0, torque = 0;
+    joint.GetKitJoint()->getBreakForce(force, torque);
+    EXPECT_EQ(joint.GetBreakForce(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(force, 3.4028235e38f);
+    EXPECT_EQ(torque, 3.4028235e38f);
+    joint.SetBreakForce(10.0f);
+    joint.GetKitJoint()->getBreakForce(force, torque);
+    EXPECT_EQ(force, 10.0f);
+    EXPECT_EQ(torque, 3.4028235e38f);
+
+    EXPECT_EQ(joint.GetKitJoint()->userData, &joint);
+    EXPECT_EQ(joint.GetKitJoint()->getConstraintFlags() & VorlaPhys::ConstraintFlag::eCOLLISION_ENABLED, 0);
+    joint.SetEnableCollision(true);
+    EXPECT_NE(joint.GetKitJoint()->getConstraintFlags() & VorlaPhys::ConstraintFlag::eCOLLISION_ENABLED, 0);
+    joint.SetEnablePreprocessing(false);
+    EXPECT_NE(joint.GetKitJoint()->getConstraintFlags() & VorlaPhys::ConstraintFlag::eDISABLE_PREPROCESSING, 0);
+    EXPECT_FLOAT_EQ(joint.GetKitJoint()->getConstraint()->getMinResponseThreshold(), 1e-8f);
+    joint.SetEnablePreprocessing(true);
+    EXPECT_EQ(joint.GetKitJoint()->getConstraintFlags() & VorlaPhys::ConstraintFlag::eDISABLE_PREPROCESSING, 0);
+    EXPECT_EQ(joint.GetKitJoint()->getConstraint()->getMinResponseThreshold(), 0.0f);
+
+    Rigidbody* own = joint.GetOwnBody();
+    ASSERT_NE(own, nullptr);
+    joint.SetConnectedBody(PPtr<Rigidbody>(own->GetInstanceID()));
+    joint.CheckConsistency();
+    EXPECT_EQ(joint.GetConnectedBody().GetInstanceID(), 0);
+}
+
+TEST_F(JointTest, FramesFollowAxisAnchorAndScale)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(1, 2, 3));
+    auto& transform = *static_cast<Transform*>(object.GetTransform());
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    AddBody(object);
+    auto& joint = Add<SpringJoint>(object, "SpringJoint");
+    joint.SetAnchor(Vector3f(0, 1, 0));
+    joint.AfterLoad(0);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+
+    // The world anchor carries the scale, the kit's body frame does not.
+    ExpectNear(Pose(joint, JointActorIndex::eACTOR0).p, Vector3f(0, 2, 0));
+    // Joined to the world, the connected anchor is the anchor's world point.
+    ExpectNear(joint.GetConnectedAnchor(), Vector3f(1, 4, 3));
+    ExpectNear(Pose(joint, JointActorIndex::eACTOR1).p, Vector3f(1, 4, 3));
+
+    // Each axis gives an orthonormal frame whose x is the axis: a zero axis is x, an axis along the
+    // anchor still finds a normal.
+    struct Case
+    {
+        Vector3f axis;
+        Vector3f anchor;
+        Vector3f kitX;
+    };
+
+    const Case cases[] = {
+        {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0)},
+        {Vector3f(0, 3, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)},
+        {Vector3f(0, 0, 2), Vector3f(0, 0, 0), Vector3f(0, 0, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        joint.SetAnchor(c.anchor);
+        joint.SetAxis(c.axis);
+        for (JointActorIndex::Enum index : {JointActorIndex::eACTOR0, JointActorIndex::eACTOR1})
+        {
+            const Quaternionf q = Pose(joint, index).q;
+            ExpectNear(Rotate(q, Vector3f(1, 0, 0)), c.kitX);
+            const Vector3f y = Rotate(q, Vector3f(0, 1, 0));
+            EXPECT_NEAR(Magnitude(y), 1.0f, 1e-4f);
+            EXPECT_NEAR(Dot(y, c.kitX), 0.0f, 1e-4f);
+            EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.w));
+        }
+    }
+}
+
+TEST_F(JointTest, ConnectedBodiesBindOnlyWhileActiveAndGiveTheirFrameEitherWay)
+{
+    Vorla::GameObject& other = MakeObject(Vector3f(0, 5, 0));
+    Rigidbody& connected = AddBody(other);
+    auto& joint = MakeJoint<SpringJoint>(Vector3f(0, 3, 0), &connected, "SpringJoint");
+    joint.SetAnchor(Vector3f(0, 1, 0));
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    VorlaPhys::RigidActor* actor0 = nullptr;
+    VorlaPhys::RigidActor* actor1 = nullptr;
+    joint.GetKitJoint()->getActors(actor0, actor1);
+    EXPECT_EQ(actor0, joint.GetOwnBody()->GetActor());
+    EXPECT_EQ(actor1, connected.GetActor());
+    // The automatic connected anchor is the own anchor in the connected body's space.
+    ExpectNear(joint.GetConnectedAnchor(), Vector3f(0, -1, 0));
+    ExpectNear(Pose(joint, JointActorIndex::eACTOR1).p, Vector3f(0, -1, 0));
+
+    // A connected body that is gone is the world: the actor changes, so both frames are set up
+    // again, the second from the world-space connected anchor.
+    joint.SetConnectedBody(PPtr<Rigidbody>(0));
+    joint.CreateJoint();
+    joint.GetKitJoint()->getActors(actor0, actor1);
+    EXPECT_EQ(actor1, nullptr);
+    ExpectNear(Pose(joint, JointActorIndex::eACTOR1).p, Vector3f(0, 4, 0));
+    // Unchanged actors keep the frames.
+    joint.SetAutoConfigureConnectedAnchor(false);
+    joint.SetConnectedAnchor(Vector3f(0, 4, 0));
+    joint.GetKitJoint()->setLocalPose(JointActorIndex::eACTOR1, VorlaPhys::Transform(Vector3f(9, 9, 9)));
+    joint.CreateJoint();
+    ExpectNear(Pose(joint, JointActorIndex::eACTOR1).p, Vector3f(9, 9, 9));
+
+    // An inactive connected body is the world as an actor, yet its Transform still places the frame.
+    joint.SetAutoConfigureConnectedAnchor(true);
+    joint.SetConnectedBody(PPtr<Rigidbody>(connected.GetInstanceID()));
+    other.SetActive(false);
+    joint.ReleaseJoint();
+    joint.CreateJoint();
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    joint.GetKitJoint()->getActors(actor0, actor1);
+    EXPECT_EQ(actor1, nullptr);
+    ExpectNear(Pose(joint, JointActorIndex::eACTOR1).p, Vector3f(0, -1, 0));
+}
+
+TEST_F(JointTest, DeactivationReleasesAndReactivationSetsUpFreshFrames)
+{
+    auto& joint = MakeJoint<FixedJoint>(Vector3f(0, 3, 0), nullptr, "FixedJoint");
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    ExpectNear(Pose(joint, JointActorIndex::eACTOR1).p, Vector3f(0, 3, 0));
+    Vorla::GameObject& object = *joint.GetGameObjectPtr();
+    object.SetActive(false);
+    EXPECT_EQ(joint.GetKitJoint(), nullptr);
+    static_cast<Transform*>(object.GetTransform())->SetPositionAndRotation(Vector3f(0, 7, 0), Quaternionf::identity());
+    object.SetActive(true);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    ExpectNear(Pose(joint, JointActorIndex::eACTOR1).p, Vector3f(0, 7, 0));
+}
+
+TEST_F(JointTest, TheSpringBandReachesTheKitOrdered)
+{
+    auto& joint = MakeJoint<SpringJoint>(Vector3f(0, 3, 0), nullptr, "SpringJoint");
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    EXPECT_EQ(joint.GetSpring(), 10.0f);
+    EXPECT_FLOAT_EQ(joint.GetDamper(), 0.2f);
+    EXPECT_EQ(Distance(joint).getMinDistance(), 0.0f);
+    EXPECT_EQ(Distance(joint).getMaxDistance(), 0.0f);
+    EXPECT_EQ(Distance(joint).getStiffness(), 10.0f);
+    EXPECT_FLOAT_EQ(Distance(joint).getDamping(), 0.2f);
+    EXPECT_EQ(Distance(joint).getDistanceJointFlags() & 14, 14);
+
+    struct Case
+    {
+        float min, max, kitMin, kitMax;
+    };
+
+    // Each row follows the one before on the same kit joint.
+    const Case cases[] = {
+        {1, 3, 1, 3}, {0.2f, 0.5f, 0.2f, 0.5f}, {2, 1, 1, 2}, {4, 5, 4, 5}, {0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.min);
+        joint.SetMinDistance(c.min);
+        joint.SetMaxDistance(c.max);
+        EXPECT_FLOAT_EQ(Distance(joint).getMinDistance(), c.kitMin);
+        EXPECT_FLOAT_EQ(Distance(joint).getMaxDistance(), c.kitMax);
+        EXPECT_EQ(joint.GetMinDistance(), c.min);
+        EXPECT_EQ(joint.GetMaxDistance(), c.max);
+    }
+}
+
+TEST_F(JointTest, SpringJointRecordKeepsItsOrderAndReadsBack)
+{
+    auto& joint = MakeJoint<SpringJoint>(Vector3f(0, 3, 0), nullptr, "SpringJoint");
+    joint.SetMinDistance(1);
+    joint.SetMaxDistance(3);
+    joint.SetSpring(7);
+    joint.SetAnchor(Vector3f(0, 2, 0));
+    joint.SetBreakTorque(5);
+    TypeTree tree;
+    GenerateTypeTree(joint, "SpringJoint", tree, 0);
+    const std::string dump = TransferTest::DumpTree(tree);
+    const size_t spring = dump.find("m_Spring"), damper = dump.find("m_Damper"), min = dump.find("m_MinDistance"),
+                 max = dump.find("m_MaxDistance"), body = dump.find("m_ConnectedBody"),
+                 tail = dump.find("m_BreakForce");
+    ASSERT_NE(spring, std::string::npos);
+    EXPECT_LT(body, spring);
+    EXPECT_LT(spring, damper);
+    EXPECT_LT(damper, min);
+    EXPECT_LT(min, max);
+    EXPECT_LT(max, tail);
+    EXPECT_EQ(dump.find("m_Axis"), std::string::npos);
+
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { joint.Transfer_BinaryWrite(t); });
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    AddBody(object);
+    auto& copy = Add<SpringJoint>(object, "SpringJoint");
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { copy.Transfer_SafeRead(t); });
+    EXPECT_EQ(copy.GetMinDistance(), 1.0f);
+    EXPECT_EQ(copy.GetMaxDistance(), 3.0f);
+    EXPECT_EQ(copy.GetSpring(), 7.0f);
+    ExpectNear(copy.GetAnchor(), Vector3f(0, 2, 0));
+    EXPECT_EQ(copy.GetBreakTorque(), 5.0f);
+    EXPECT_EQ(copy.GetBreakForce(), std::numeric_limits<float>::infinity());
+}
+
+TEST_F(JointTest, AFixedJointHoldsItsBodyUnderGravity)
+{
+    auto& joint = MakeJoint<FixedJoint>(Vector3f(0, 3, 0), nullptr, "FixedJoint");
+    Rigidbody& body = *joint.GetOwnBody();
+    for (int step = 0; step < 100; ++step)
+    {
+        m_Manager->FixedStep(0.02f);
+    }
+    ExpectNear(TransformOf(body).GetPosition(), Vector3f(0, 3, 0), 0.01f);
+}
+
+TEST_F(JointTest, AJointPulledPastItsBreakForceBreaksOnceAndGoes)
+{
+    auto& joint = MakeJoint<FixedJoint>(Vector3f(0, 3, 0), nullptr, "FixedJoint");
+    const int32_t jointID = joint.GetInstanceID();
+    joint.SetBreakForce(10.0f);
+    Rigidbody& body = *joint.GetOwnBody();
+    for (int step = 0; step < 5 && FindLoadedObject(jointID) != nullptr; ++step)
+    {
+        body.AddForce(Vector3f(100, 0, 0));
+        m_Manager->FixedStep(0.02f);
+    }
+    ASSERT_EQ(g_BreakForces.size(), 1u);
+    EXPECT_GE(g_BreakForces[0], 10.0f);
+    EXPECT_EQ(FindLoadedObject(jointID), nullptr);
+    body.AddForce(Vector3f(100, 0, 0));
+    m_Manager->FixedStep(0.02f);
+    EXPECT_EQ(g_BreakForces.size(), 1u);
+}
+
+namespace
+{
+float Radians(float degrees)
+{
+    return degrees / 360.0f * 2.0f * 3.1415927f;
+}
+
+// The version-1 layout of a character joint: limits with their own springs, no spring groups.
+struct OldCharacterJoint
+{
+    PPtr<Rigidbody> connectedBody;
+    Vector3f anchor, axis = Vector3f(1, 0, 0), connectedAnchor, swingAxis = Vector3f(0, 1, 0);
+    bool autoConfigure = true;
+    SoftJointLimit_Vorla4 low{-10, 0.5f, 5, 1}, high{30, 0, 7, 0.5f}, swing1{20, 0, 2, 0}, swing2{25, 0, 1, 3};
+    bool projection = false;
+    float projectionDistance = 0.1f, projectionAngle = 180, breakForce = 1, breakTorque = 2;
+    bool collision = false, preprocessing = true;
+
+    template <class TransferT>
+    void Transfer(TransferT& t)
+    {
+        t.DeclareVersion(1);
+        t.Transfer(connectedBody, "m_ConnectedBody", 0x800);
+        t.Transfer(anchor, "m_Anchor", 0x800);
+        t.Transfer(axis, "m_Axis", 0x800);
+        t.Transfer(autoConfigure, "m_AutoConfigureConnectedAnchor", 0x800);
+        t.Align();
+        t.Transfer(connectedAnchor, "m_ConnectedAnchor", 0x800);
+        t.Transfer(swingAxis, "m_SwingAxis");
+        t.Transfer(low, "m_LowTwistLimit");
+        t.Transfer(high, "m_HighTwistLimit");
+        t.Transfer(swing1, "m_Swing1Limit");
+        t.Transfer(swing2, "m_Swing2Limit");
+        t.Transfer(projection, "m_EnableProjection");
+        t.Align();
+        t.Transfer(projectionDistance, "m_ProjectionDistance");
+        t.Transfer(projectionAngle, "m_ProjectionAngle");
+        t.Transfer(breakForce, "m_BreakForce");
+        t.Transfer(breakTorque, "m_BreakTorque");
+        t.Transfer(collision, "m_EnableCollision");
+        t.Transfer(preprocessing, "m_EnablePreprocessing");
+    }
+};
+} // namespace
+
+TEST_F(JointTest, ACharacterJointStartsWithItsDefaultLimits)
+{
+    auto& joint = MakeJoint<CharacterJoint>(Vector3f(0, 3, 0), nullptr, "CharacterJoint");
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    VorlaPhys::D6Joint& d6 = D6(joint);
+    for (VorlaPhys::D6Axis::Enum axis : {VorlaPhys::D6Axis::eX, VorlaPhys::D6Axis::eY, VorlaPhys::D6Axis::eZ})
+    {
+        EXPECT_EQ(d6.getMotion(axis), VorlaPhys::D6Motion::eLOCKED);
+    }
+    for (VorlaPhys::D6Axis::Enum axis :
+         {VorlaPhys::D6Axis::eTWIST, VorlaPhys::D6Axis::eSWING1, VorlaPhys::D6Axis::eSWING2})
+    {
+        EXPECT_EQ(d6.getMotion(axis), VorlaPhys::D6Motion::eLIMITED);
+    }
+    EXPECT_NEAR(d6.getTwistLimit().lower, Radians(-20), 1e-5f);
+    EXPECT_NEAR(d6.getTwistLimit().upper, Radians(70), 1e-5f);
+    EXPECT_FLOAT_EQ(d6.getTwistLimit().contactDistance, 0.2f);
+    EXPECT_NEAR(d6.getSwingLimit().yAngle, Radians(40), 1e-5f);
+    EXPECT_NEAR(d6.getSwingLimit().zAngle, Radians(40), 1e-5f);
+    EXPECT_FLOAT_EQ(d6.getSwingLimit().contactDistance, 0.2f);
+    EXPECT_EQ(d6.getTwistLimit().stiffness, 0.0f);
+    EXPECT_EQ(d6.getConstraintFlags() & VorlaPhys::ConstraintFlag::ePROJECTION, 0);
+    EXPECT_FLOAT_EQ(d6.getProjectionLinearTolerance(), 0.1f);
+    EXPECT_NEAR(d6.getProjectionAngularTolerance(), 3.1415927f, 1e-5f);
+}
+
+TEST_F(JointTest, CharacterJointLimitsAreOrderedClampedAndLockWhenClosed)
+{
+    auto& joint = MakeJoint<CharacterJoint>(Vector3f(0, 3, 0), nullptr, "CharacterJoint");
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    VorlaPhys::D6Joint& d6 = D6(joint);
+
+    struct TwistCase
+    {
+        float low, high, kitLower, kitUpper;
+        VorlaPhys::D6Motion::Enum motion;
+    };
+
+    const TwistCase twists[] = {
+        {50, 10, Radians(10), Radians(50), VorlaPhys::D6Motion::eLIMITED},
+        {30, 30, Radians(30), Radians(30), VorlaPhys::D6Motion::eLOCKED},
+        {-179, 20, -3.089233f, Radians(20), VorlaPhys::D6Motion::eLIMITED},
+        {-30, 200, Radians(-30), 3.089233f, VorlaPhys::D6Motion::eLIMITED},
+    };
+    for (const TwistCase& c : twists)
+    {
+        SCOPED_TRACE(c.low);
+        joint.SetLowTwistLimit(SoftJointLimit{c.low, 0, 0});
+        joint.SetHighTwistLimit(SoftJointLimit{c.high, 0, 0});
+        EXPECT_LE(joint.GetLowTwistLimit().limit, joint.GetHighTwistLimit().limit);
+        EXPECT_NEAR(d6.getTwistLimit().lower, c.kitLower, 1e-5f);
+        EXPECT_NEAR(d6.getTwistLimit().upper, c.kitUpper, 1e-5f);
+        EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), c.motion);
+        EXPECT_GE(d6.getTwistLimit().contactDistance, 0.2f);
+    }
+
+    joint.SetSwing1Limit(SoftJointLimit{0, 0, 0});
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLOCKED);
+    joint.SetSwing1Limit(SoftJointLimit{1, 0.5f, 0});
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_NEAR(d6.getSwingLimit().yAngle, Radians(3), 1e-6f);
+    EXPECT_FLOAT_EQ(d6.getSwingLimit().restitution, 0.5f);
+    joint.SetSwing2Limit(SoftJointLimit{-5, 0, 60});
+    EXPECT_EQ(joint.GetSwing2Limit().limit, 0.0f);
+    EXPECT_NEAR(d6.getSwingLimit().contactDistance, Radians(60), 1e-5f);
+
+    // Values the kit would refuse reach it within its ranges: a limit that is not a number is none,
+    // bounciness is at most 1.
+    joint.SetSwing1Limit(SoftJointLimit{std::numeric_limits<float>::quiet_NaN(), 5, 0});
+    EXPECT_EQ(joint.GetSwing1Limit().limit, 0.0f);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLOCKED);
+    EXPECT_EQ(d6.getSwingLimit().restitution, 1.0f);
+    joint.SetSwing1Limit(SoftJointLimit{1, 0.5f, 0});
+
+    // Springs soften the limits without moving them.
+    joint.SetTwistLimitSpring(SoftJointLimitSpring{-4, 3});
+    EXPECT_EQ(joint.GetTwistLimitSpring().spring, 0.0f);
+    EXPECT_EQ(d6.getTwistLimit().damping, 3.0f);
+    joint.SetSwingLimitSpring(SoftJointLimitSpring{8, 1});
+    EXPECT_EQ(d6.getSwingLimit().stiffness, 8.0f);
+    EXPECT_NEAR(d6.getSwingLimit().yAngle, Radians(3), 1e-6f);
+}
+
+TEST_F(JointTest, TheSwingAxisTurnsOnlyTheFrames)
+{
+    auto& joint = MakeJoint<CharacterJoint>(Vector3f(0, 3, 0), nullptr, "CharacterJoint");
+    joint.SetAnchor(Vector3f(0, 0.5f, 0));
+    const VorlaPhys::Transform before0 = Pose(joint, JointActorIndex::eACTOR0);
+    const VorlaPhys::Transform before1 = Pose(joint, JointActorIndex::eACTOR1);
+    ExpectNear(Rotate(before0.q, Vector3f(0, 1, 0)), Vector3f(0, 1, 0));
+    joint.SetSwingAxis(Vector3f(0, 0, 1));
+    for (JointActorIndex::Enum index : {JointActorIndex::eACTOR0, JointActorIndex::eACTOR1})
+    {
+        const VorlaPhys::Transform after = Pose(joint, index);
+        ExpectNear(after.p, (index == JointActorIndex::eACTOR0 ? before0 : before1).p);
+        ExpectNear(Rotate(after.q, Vector3f(1, 0, 0)), Vector3f(1, 0, 0));
+        ExpectNear(Rotate(after.q, Vector3f(0, 1, 0)), Vector3f(0, 0, 1));
+    }
+}
+
+TEST_F(JointTest, OlderCharacterJointDataGiveTheSpringGroups)
+{
+    OldCharacterJoint old;
+    TypeTree tree;
+    GenerateTypeTree(old, "CharacterJoint", tree, 0);
+    const std::vector<uint8_t> bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { old.Transfer(t); });
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    AddBody(object);
+    auto& joint = Add<CharacterJoint>(object, "CharacterJoint");
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { joint.Transfer_SafeRead(t); });
+    EXPECT_EQ(joint.GetTwistLimitSpring().spring, 7.0f);
+    EXPECT_EQ(joint.GetTwistLimitSpring().damper, 1.0f);
+    EXPECT_EQ(joint.GetLowTwistLimit().limit, -10.0f);
+    EXPECT_EQ(joint.GetLowTwistLimit().bounciness, 0.5f);
+    EXPECT_EQ(joint.GetLowTwistLimit().contactDistance, 0.0f);
+    EXPECT_EQ(joint.GetHighTwistLimit().limit, 30.0f);
+    EXPECT_EQ(joint.GetHighTwistLimit().contactDistance, 0.0f);
+    EXPECT_EQ(joint.GetSwingLimitSpring().spring, 2.0f);
+    EXPECT_EQ(joint.GetSwingLimitSpring().damper, 3.0f);
+    EXPECT_EQ(joint.GetSwing2Limit().limit, 25.0f);
+    EXPECT_EQ(joint.GetBreakTorque(), 2.0f);
+
+    // The current form reads back whole.
+    TypeTree current;
+    GenerateTypeTree(joint, "CharacterJoint", current, 0);
+    const std::vector<uint8_t> written =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { joint.Transfer_BinaryWrite(t); });
+    auto& copy = Add<CharacterJoint>(MakeObject(Vector3f(0, 0, 0)), "CharacterJoint");
+    TransferTest::SafeRead(current, written, 0, [&](SafeReadTransfer& t) { copy.Transfer_SafeRead(t); });
+    EXPECT_EQ(copy.GetTwistLimitSpring().spring, 7.0f);
+    EXPECT_EQ(copy.GetSwing2Limit().limit, 25.0f);
+    EXPECT_EQ(copy.GetProjectionAngle(), 180.0f);
+}
+
+namespace
+{
+// A version-1 drive as older data store it.
+struct FormerJointDrive
+{
+    int32_t mode = 1;
+    float positionSpring = 5, positionDamper = 1, maximumForce = 2;
+
+    static const char* GetTypeString() { return "JointDrive"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& t)
+    {
+        t.DeclareVersion(1);
+        t.Transfer(mode, "mode", 0x800);
+        t.Transfer(positionSpring, "positionSpring", 0x800);
+        t.Transfer(positionDamper, "positionDamper", 0x800);
+        t.Transfer(maximumForce, "maximumForce", 0x800);
+    }
+};
+
+// One record as a field of a stored object, the way the joints store them.
+template <class Record>
+struct Holder
+{
+    Record record;
+
+    static const char* GetTypeString() { return "Holder"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& t)
+    {
+        t.Transfer(record, "m_Record");
+    }
+};
+
+template <class Record>
+std::vector<uint8_t> WriteHeld(Record& record, TypeTree& tree)
+{
+    Holder<Record> holder{record};
+    GenerateTypeTree(holder, "Holder", tree, 0);
+    return TransferTest::Write(0, [&](BinaryWriteTransfer& t) { holder.Transfer(t); });
+}
+
+template <class Record>
+Record ReadChecked(const TypeTree& tree, const std::vector<uint8_t>& bytes)
+{
+    Holder<Record> read;
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { t.Transfer(read, "Base"); });
+    return read.record;
+}
+} // namespace
+
+TEST(JointRecords, OlderPositionOnlyDrivesReadWithoutForceLimit)
+{
+    for (const int32_t mode : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        FormerJointDrive former;
+        former.mode = mode;
+        TypeTree tree;
+        const std::vector<uint8_t> bytes = WriteHeld(former, tree);
+        const JointDrive read = ReadChecked<JointDrive>(tree, bytes);
+        EXPECT_EQ(read.mode, mode);
+        EXPECT_EQ(read.positionSpring, 5.0f);
+        EXPECT_EQ(read.maximumForce, mode == 1 ? 3.4028235e38f : 2.0f);
+    }
+    // The current version keeps a position-only drive's limit.
+    JointDrive current;
+    current.mode = 1;
+    current.maximumForce = 2;
+    TypeTree tree;
+    const std::vector<uint8_t> bytes = WriteHeld(current, tree);
+    EXPECT_EQ(ReadChecked<JointDrive>(tree, bytes).maximumForce, 2.0f);
+}
+
+TEST(JointRecords, LimitsAndMotorsKeepTheirStoredOrderAndFlags)
+{
+    JointLimits limits{-30, 0.1f, 60, 0.2f, 5};
+    TypeTree tree;
+    const std::vector<uint8_t> bytes = WriteHeld(limits, tree);
+    const std::string dump = TransferTest::DumpTree(tree);
+    EXPECT_LT(dump.find("max"), dump.find("minBounce")) << dump;
+    float stored[5];
+    ASSERT_EQ(bytes.size(), sizeof(stored));
+    std::memcpy(stored, bytes.data(), sizeof(stored));
+    EXPECT_EQ(stored[0], -30.0f);
+    EXPECT_EQ(stored[1], 60.0f);
+    EXPECT_EQ(stored[2], 0.1f);
+    const JointLimits read = ReadChecked<JointLimits>(tree, bytes);
+    EXPECT_EQ(read.max, 60.0f);
+    EXPECT_EQ(read.maxBounce, 0.2f);
+    EXPECT_EQ(read.contactDistance, 5.0f);
+
+    JointMotor motor{90, 10, 1};
+    TypeTree motorTree;
+    const std::vector<uint8_t> motorBytes = WriteHeld(motor, motorTree);
+    const JointMotor motorRead = ReadChecked<JointMotor>(motorTree, motorBytes);
+    EXPECT_EQ(motorRead.targetVelocity, 90.0f);
+    EXPECT_EQ(motorRead.force, 10.0f);
+    EXPECT_EQ(motorRead.freeSpin, 1);
+}
