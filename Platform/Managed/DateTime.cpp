@@ -3,6 +3,7 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Invocation.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -62,10 +63,21 @@ DateTime FromClock(bool local)
     moment.ticks += now.tv_nsec / 100;
     return moment;
 }
+
+std::atomic<DateTime::ClockSource> s_ClockSource{nullptr};
 } // namespace
+
+void DateTime::SetClockSource(ClockSource source)
+{
+    s_ClockSource.store(source);
+}
 
 DateTime DateTime::get_Now()
 {
+    if (const ClockSource source = s_ClockSource.load())
+    {
+        return source();
+    }
     return FromClock(true);
 }
 
@@ -105,6 +117,31 @@ DayOfWeek DateTime::get_DayOfWeek() const
     return static_cast<DayOfWeek>(std::chrono::weekday{day}.c_encoding());
 }
 
+int32_t DateTime::get_DayOfYear() const
+{
+    const int64_t days = ticks / kTicksPerDay;
+    return static_cast<int32_t>(days - DaysFromCivil(CivilFromDays(days).year, 1, 1) + 1);
+}
+
+bool DateTime::IsDaylightSavingTime() const
+{
+    std::tm parts{};
+    const int32_t year = get_Year();
+    // The C library counts years from 1900 in an int; every DateTime year fits.
+    parts.tm_year = year - 1900;
+    parts.tm_mon = get_Month() - 1;
+    parts.tm_mday = get_Day();
+    parts.tm_hour = get_Hour();
+    parts.tm_min = get_Minute();
+    parts.tm_sec = get_Second();
+    parts.tm_isdst = -1;
+    if (mktime(&parts) == static_cast<time_t>(-1) && parts.tm_isdst < 0)
+    {
+        return false;
+    }
+    return parts.tm_isdst > 0;
+}
+
 DateTime DateTime::AddDays(double value) const
 {
     // The last tick of 31 December 9999.
@@ -140,6 +177,8 @@ Class* const s_DateTime = ClassBuilder<DateTime>("mscorlib.dll", "System", "Date
                               .Method<&DateTime::get_Month>("get_Month")
                               .Method<&DateTime::get_Day>("get_Day")
                               .Method<&DateTime::get_DayOfWeek>("get_DayOfWeek")
+                              .Method<&DateTime::get_DayOfYear>("get_DayOfYear")
+                              .Method<&DateTime::IsDaylightSavingTime>("IsDaylightSavingTime")
                               .Method<&DateTime::AddDays>("AddDays")
                               .Method<&DateTime::get_Hour>("get_Hour")
                               .Method<&DateTime::get_Minute>("get_Minute")

@@ -26,6 +26,11 @@ struct DateTime
 
     int64_t ticks = 0;
 
+    // The local clock Now reads: the process's real-time clock in its local zone, unless a test has
+    // set a source of its own (null restores the real clock).
+    using ClockSource = DateTime (*)();
+    static void SetClockSource(ClockSource source);
+
     static DateTime get_Now();
     static DateTime get_UtcNow();
     // The moment of a calendar date and time of day.
@@ -37,6 +42,11 @@ struct DateTime
     int32_t get_Month() const;
     int32_t get_Day() const;
     Managed::DayOfWeek get_DayOfWeek() const;
+    // 1 for the first of January, up to 366 in a leap year.
+    int32_t get_DayOfYear() const;
+    // Whether the process's local time zone observes daylight saving time at this local moment; false
+    // for a moment the zone cannot place (outside the C library's range).
+    bool IsDaylightSavingTime() const;
 
     // The moment moved by whole and fractional days, rounded to the millisecond as the class library
     // does; a result outside the calendar's range raises the argument-out-of-range error.

@@ -1,9 +1,10 @@
 #include "Game/Scene/Camera/CamMobile.h"
 
+#include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 
-namespace Game
+namespace Game::Scene
 {
 CamMobile* CamMobile::Instance = nullptr;
 float CamMobile::Width = 0.0f;
@@ -27,7 +28,18 @@ struct CamTransitionTag : Managed::Object
 {
 };
 
-Managed::Class* const s_CamMobile = Managed::ClassBuilder<C>(kGameImage, "Game", "CamMobile")
+// The campaign's calls into the cameras.
+const bool s_Linked = []
+{
+    GetSceneLinks().IsSmallScreen = &CamMobile::IsSmallScreen;
+    GetSceneLinks().IsTransitioning = []
+    {
+        return CamTransition::IsTransitioning;
+    };
+    return true;
+}();
+
+Managed::Class* const s_CamMobile = Managed::ClassBuilder<C>(kGameImage, "Game.Scene", "CamMobile")
                                         .Parent<VorlaEngine::MonoBehaviour>()
                                         .StaticField<C*>("Instance", &C::Instance)
                                         .StaticField<float>("Width", &C::Width)
@@ -35,8 +47,9 @@ Managed::Class* const s_CamMobile = Managed::ClassBuilder<C>(kGameImage, "Game",
                                         .Method<&C::Awake>("Awake", Managed::kMethodPrivate)
                                         .Register();
 
-Managed::Class* const s_CamTransition = Managed::ClassBuilder<CamTransitionTag>(kGameImage, "Game", "CamTransition")
-                                            .StaticField<bool>("IsTransitioning", &CamTransition::IsTransitioning)
-                                            .Register();
+Managed::Class* const s_CamTransition =
+    Managed::ClassBuilder<CamTransitionTag>(kGameImage, "Game.Scene", "CamTransition")
+        .StaticField<bool>("IsTransitioning", &CamTransition::IsTransitioning)
+        .Register();
 } // namespace
-} // namespace Game
+} // namespace Game::Scene

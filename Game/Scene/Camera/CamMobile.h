@@ -2,7 +2,7 @@
 
 #include "ScriptAPI/Engine/Behaviour.h"
 
-namespace Game
+namespace Game::Scene
 {
 // The scene generation's mobile camera, as far as screen-size choices need it: the screen is small
 // when Width is below the instance's ReferenceWidth.
@@ -24,4 +24,4 @@ struct CamTransition
 {
     static bool IsTransitioning;
 };
-} // namespace Game
+} // namespace Game::Scene

@@ -1,6 +1,7 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -37,7 +38,7 @@ void LevelLoader::Grab(VorlaEngine::GameObject* gameObject)
 void LevelLoader::LoadDropIn()
 {
     const std::string name = DropInLevel != nullptr ? Managed::ToUtf8(DropInLevel->get_name()) : std::string();
-    VorlaEngine::Debug::Log(Managed::NewString(SceneNames::kDropInLog + name));
+    VorlaEngine::Debug::Log(Managed::NewString(Scene::SceneNames::kDropInLog + name));
 }
 
 void LevelLoader::SetCampaignLevelIndex(int32_t index)
@@ -47,7 +48,7 @@ void LevelLoader::SetCampaignLevelIndex(int32_t index)
 
 void LevelLoader::FailToLoad(Managed::String* levelName)
 {
-    VorlaEngine::Debug::LogError(Managed::NewString(SceneNames::kFailToLoadLog + Managed::ToUtf8(levelName)));
+    VorlaEngine::Debug::LogError(Managed::NewString(Scene::SceneNames::kFailToLoadLog + Managed::ToUtf8(levelName)));
 }
 
 void LevelLoader::SetLoadingScreenText(Managed::String* name, bool quoted)
@@ -64,6 +65,27 @@ Managed::String* LevelLoader::CurrentLevelName()
 namespace
 {
 using L = LevelLoader;
+
+// The campaign's calls into the loader.
+const bool s_Linked = []
+{
+    SceneLinks& links = GetSceneLinks();
+    links.LoadDropIn = [](VorlaEngine::TextAsset* level, int32_t campaignIndex)
+    {
+        if (L::Instance == nullptr)
+        {
+            return false;
+        }
+        L::Instance->DropInLevel = level;
+        L::Instance->LoadDropIn();
+        L::SetCampaignLevelIndex(campaignIndex);
+        return true;
+    };
+    links.FailToLoad = &L::FailToLoad;
+    links.SetLoadingScreenText = &L::SetLoadingScreenText;
+    links.CurrentLevelName = &L::CurrentLevelName;
+    return true;
+}();
 
 Managed::Class* const s_LevelLoader = Managed::ClassBuilder<L>(kGameImage, "Game", "LevelLoader")
                                           .Parent<VorlaEngine::MonoBehaviour>()

@@ -54,7 +54,7 @@ void LevelPrefabs::PoolCreate(GameObject* prefab, int32_t count, Managed::String
     if (!Object::op_Implicit(PoolParent))
     {
         PoolDictionary = Managed::NewDictionary<GameObject*, PoolMarker*>();
-        PoolParent = NewGameObject(SceneNames::kPoolParent);
+        PoolParent = NewGameObject(Scene::SceneNames::kPoolParent);
         LevelLoader::Grab(PoolParent);
     }
     if (prefab == nullptr)
@@ -64,10 +64,10 @@ void LevelPrefabs::PoolCreate(GameObject* prefab, int32_t count, Managed::String
     const std::string prefabName = Managed::ToUtf8(prefab->get_name());
     if (PoolOf(prefab) != nullptr)
     {
-        Log(SceneNames::kPoolExistsLog + prefabName);
+        Log(Scene::SceneNames::kPoolExistsLog + prefabName);
         return;
     }
-    GameObject* holder = NewGameObject(prefabName + SceneNames::kPoolHolderSuffix);
+    GameObject* holder = NewGameObject(prefabName + Scene::SceneNames::kPoolHolderSuffix);
     holder->get_transform()->set_parent(PoolParent->get_transform());
     auto* marker = holder->AddComponent<PoolMarker>();
     PoolDictionary->Add(prefab, marker);
@@ -75,7 +75,7 @@ void LevelPrefabs::PoolCreate(GameObject* prefab, int32_t count, Managed::String
     marker->Type = Object::TypeOf(type);
     marker->StartMethod = startMethod;
     marker->EndMethod = endMethod;
-    Log(SceneNames::kPoolCreatedLog + prefabName + " (" + type->namespaze + "." + type->name + ")");
+    Log(Scene::SceneNames::kPoolCreatedLog + prefabName + " (" + type->namespaze + "." + type->name + ")");
     const VorlaEngine::Vector3 farAway(-1024.0f, -1024.0f, -1024.0f);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -98,7 +98,7 @@ VorlaEngine::Component* LevelPrefabs::PoolDequeue(GameObject* prefab, const Vorl
     }
     if (pool->Instances->Count() == 0)
     {
-        Log(SceneNames::kPoolEmptyLog + std::to_string(VorlaEngine::Time::get_time()));
+        Log(Scene::SceneNames::kPoolEmptyLog + std::to_string(VorlaEngine::Time::get_time()));
         return nullptr;
     }
     VorlaEngine::Component* instance = (*pool->Instances)[0];

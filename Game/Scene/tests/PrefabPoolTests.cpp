@@ -127,7 +127,7 @@ TEST_F(PrefabPools, APoolOfThreeHandsOutThreeThenNothing)
     Game::PoolMarker* pool = Pool();
     VorlaEngine::Transform* holder = pool->get_transform();
     EXPECT_EQ(Managed::ToUtf8(pool->get_gameObject()->get_name()),
-              std::string("Spark") + Game::SceneNames::kPoolHolderSuffix);
+              std::string("Spark") + Game::Scene::SceneNames::kPoolHolderSuffix);
     EXPECT_EQ(holder->get_parent(), LevelPrefabs::PoolParent->get_transform());
     EXPECT_EQ(pool->Prefab, m_Prefab);
     EXPECT_EQ(Managed::ToUtf8(pool->EndMethod), "Douse");
@@ -155,7 +155,7 @@ TEST_F(PrefabPools, APoolOfThreeHandsOutThreeThenNothing)
     Spark* none = reinterpret_cast<Spark*>(1);
     const std::string log = CaptureReports([&] { none = LevelPrefabs::PoolDequeue<Spark>(m_Prefab); });
     EXPECT_EQ(none, nullptr);
-    EXPECT_NE(log.find(Game::SceneNames::kPoolEmptyLog), std::string::npos) << log;
+    EXPECT_NE(log.find(Game::Scene::SceneNames::kPoolEmptyLog), std::string::npos) << log;
 }
 
 TEST_F(PrefabPools, RepeatsAndUnknownPrefabsAreRefusedAsTheyShouldBe)
@@ -163,7 +163,7 @@ TEST_F(PrefabPools, RepeatsAndUnknownPrefabsAreRefusedAsTheyShouldBe)
     LevelPrefabs::PoolCreate<Spark>(m_Prefab, 1, Managed::NewString(""), nullptr);
     const std::string again =
         CaptureReports([&] { LevelPrefabs::PoolCreate<Spark>(m_Prefab, 5, Managed::NewString("Ignite"), nullptr); });
-    const size_t refused = again.find(Game::SceneNames::kPoolExistsLog);
+    const size_t refused = again.find(Game::Scene::SceneNames::kPoolExistsLog);
     ASSERT_NE(refused, std::string::npos) << again;
     EXPECT_NE(again.find("Spark", refused), std::string::npos) << "the log names the prefab";
     EXPECT_EQ(Pool()->Instances->Count(), 1);

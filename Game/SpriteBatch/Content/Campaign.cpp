@@ -1,7 +1,6 @@
 #include "Game/SpriteBatch/Content/Campaign.h"
 
-#include "Game/Scene/Camera/CamMobile.h"
-#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -57,7 +56,20 @@ std::u16string Stripped(std::u16string_view text)
 
 void FailToLoad()
 {
-    LevelLoader::FailToLoad(Managed::NewString(kNotFoundMessage));
+    if (GetSceneLinks().FailToLoad != nullptr)
+    {
+        GetSceneLinks().FailToLoad(Managed::NewString(kNotFoundMessage));
+    }
+}
+
+bool IsSmallScreen()
+{
+    return GetSceneLinks().IsSmallScreen != nullptr && GetSceneLinks().IsSmallScreen();
+}
+
+Managed::String* CurrentLevelName()
+{
+    return GetSceneLinks().CurrentLevelName != nullptr ? GetSceneLinks().CurrentLevelName() : nullptr;
 }
 } // namespace
 
@@ -108,7 +120,7 @@ void Campaign::Start()
         entries.push_back(std::move(piece));
     }
     Log("Campaign: " + std::to_string(entries.size()) + " levels");
-    const bool small = CamMobile::IsSmallScreen();
+    const bool small = IsSmallScreen();
     auto* list = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(
         Managed::NewArray(Managed::GetCorlib().string, int32_t(entries.size())));
     for (size_t i = 0; i < entries.size(); ++i)
@@ -194,7 +206,7 @@ void Campaign::LoadSPLevel(int32_t i)
     VorlaEngine::TextAsset* found = nullptr;
     if (XNAGame::get_IsMobile() || ForceUseOfMobileLevels)
     {
-        if (CamMobile::IsSmallScreen())
+        if (IsSmallScreen())
         {
             found = FindLevel(CampaignLevelsSmall, name, broken);
             if (found != nullptr)
@@ -215,20 +227,16 @@ void Campaign::LoadSPLevel(int32_t i)
     {
         found = FindLevel(CampaignLevels, name, broken);
     }
-    if (found == nullptr || LevelLoader::Instance == nullptr)
+    if (found == nullptr || GetSceneLinks().LoadDropIn == nullptr || !GetSceneLinks().LoadDropIn(found, index))
     {
         FailToLoad();
-        return;
     }
-    LevelLoader::Instance->DropInLevel = found;
-    LevelLoader::Instance->LoadDropIn();
-    LevelLoader::SetCampaignLevelIndex(index);
 }
 
 Managed::Coroutine Campaign::loadSPLevelNext(int32_t i)
 {
     co_yield nullptr;
-    while (CamTransition::IsTransitioning)
+    while (GetSceneLinks().IsTransitioning != nullptr && GetSceneLinks().IsTransitioning())
     {
         co_yield nullptr;
     }
@@ -237,7 +245,7 @@ Managed::Coroutine Campaign::loadSPLevelNext(int32_t i)
 
 void Campaign::LoadSPLevelNext()
 {
-    Managed::String* current = LevelLoader::CurrentLevelName();
+    Managed::String* current = CurrentLevelName();
     const std::u16string currentName = current != nullptr ? Stripped(Managed::StringView(current)) : u"";
     int32_t counter = 0;
     const int32_t count = get_NumLevels();
@@ -257,13 +265,16 @@ void Campaign::LoadSPLevelNext()
     }
     Stage = counter / LevelsPerStage;
     const int32_t within = counter % LevelsPerStage;
-    LevelLoader::SetLoadingScreenText((*LevelList)[within + LevelsPerStage * Stage], true);
+    if (GetSceneLinks().SetLoadingScreenText != nullptr)
+    {
+        GetSceneLinks().SetLoadingScreenText((*LevelList)[within + LevelsPerStage * Stage], true);
+    }
     StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(loadSPLevelNext(within).ToObject()));
 }
 
 int32_t Campaign::FindCurrentCampaignLevelIndex()
 {
-    Managed::String* current = LevelLoader::CurrentLevelName();
+    Managed::String* current = CurrentLevelName();
     if (Instance == nullptr || Instance->LevelList == nullptr || current == nullptr)
     {
         return -1;

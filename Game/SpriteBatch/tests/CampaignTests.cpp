@@ -4,6 +4,7 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
@@ -37,7 +38,7 @@ protected:
         m_Loader = AddScript<LevelLoader>(holder);
         m_Campaign = AddScript<Campaign>(holder);
         ASSERT_NE(m_Campaign, nullptr);
-        Game::CamTransition::IsTransitioning = false;
+        Game::Scene::CamTransition::IsTransitioning = false;
     }
 
     void TearDown() override
@@ -47,8 +48,8 @@ protected:
         LevelLoader::LevelCurrent = nullptr;
         LevelLoader::iCampaignLevelIndex = -1;
         LevelLoader::LoadingScreenText = nullptr;
-        Game::CamMobile::Instance = nullptr;
-        Game::CamMobile::Width = 0.0f;
+        Game::Scene::CamMobile::Instance = nullptr;
+        Game::Scene::CamMobile::Width = 0.0f;
         SpriteBatchScene::TearDown();
     }
 
@@ -122,10 +123,10 @@ TEST_F(CampaignList, EntriesDropShortPiecesAndChooseTheirScreensAlternative)
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Intro", "The Pit", "  Over  Out!"}));
 
     Vorla::GameObject& camera = NewGameObjectWithComponents("Mobile Camera", true, 0, "Transform", nullptr);
-    Game::CamMobile* mobile = AddScript<Game::CamMobile>(camera);
-    ASSERT_EQ(Game::CamMobile::Instance, mobile);
+    Game::Scene::CamMobile* mobile = AddScript<Game::Scene::CamMobile>(camera);
+    ASSERT_EQ(Game::Scene::CamMobile::Instance, mobile);
     mobile->ReferenceWidth = 1024.0f;
-    Game::CamMobile::Width = 800.0f;
+    Game::Scene::CamMobile::Width = 800.0f;
     m_Campaign->Start();
     EXPECT_EQ(Entries()[1], "Pit Small") << "a small screen takes the part after the marker";
 
@@ -154,12 +155,29 @@ TEST_F(CampaignList, StagesPickTheEntryAndMissingLevelsFailWithoutAnException)
     {
         SCOPED_TRACE(outside);
         const std::string log = CaptureReports([&] { m_Campaign->LoadSPLevel(outside); });
-        EXPECT_NE(log.find(Game::SceneNames::kFailToLoadLog), std::string::npos) << log;
+        EXPECT_NE(log.find(Game::Scene::SceneNames::kFailToLoadLog), std::string::npos) << log;
     }
     m_Campaign->CampaignLevels = Set({Text("Other"), nullptr, Text("Level 11")});
     m_Campaign->Stage = 0;
     const std::string broken = CaptureReports([&] { m_Campaign->LoadSPLevel(11); });
-    EXPECT_NE(broken.find(Game::SceneNames::kFailToLoadLog), std::string::npos) << "an empty entry ends the search";
+    EXPECT_NE(broken.find(Game::Scene::SceneNames::kFailToLoadLog), std::string::npos)
+        << "an empty entry ends the search";
+}
+
+TEST_F(CampaignList, WithoutTheSceneGenerationsLinksALoadEndsInTheFailurePath)
+{
+    StartWithLevels(12);
+    const Game::SceneLinks linked = Game::GetSceneLinks();
+    Game::GetSceneLinks() = Game::SceneLinks{};
+    m_Campaign->Stage = 1;
+    const std::string log = CaptureReports([&] { m_Campaign->LoadSPLevel(2); });
+    Game::GetSceneLinks() = linked;
+    EXPECT_EQ(m_Loader->DropInLevel, nullptr) << log;
+    EXPECT_EQ(LevelLoader::iCampaignLevelIndex, -1);
+    EXPECT_EQ(log.find(Game::Scene::SceneNames::kDropInLog), std::string::npos) << log;
+
+    m_Campaign->LoadSPLevel(2);
+    EXPECT_EQ(DropIn(), "Level 10 (desktop)");
 }
 
 TEST_F(CampaignList, MobileSetsAreSearchedOnlyWhenAskedFor)
@@ -184,19 +202,19 @@ TEST_F(CampaignList, TheNextLevelWaitsForTheTransitionAndTheLastHasNone)
     EXPECT_EQ(m_Campaign->Stage, 1);
     EXPECT_EQ(Managed::ToUtf8(LevelLoader::LoadingScreenText), "\"Level 10\"");
 
-    Game::CamTransition::IsTransitioning = true;
+    Game::Scene::CamTransition::IsTransitioning = true;
     Managed::Object* next = m_Campaign->loadSPLevelNext(2).ToObject();
     EXPECT_TRUE(Managed::EnumeratorMoveNext(next)) << "one frame first";
     EXPECT_TRUE(Managed::EnumeratorMoveNext(next)) << "then as long as the camera moves";
     const std::string before = DropIn();
-    Game::CamTransition::IsTransitioning = false;
+    Game::Scene::CamTransition::IsTransitioning = false;
     EXPECT_FALSE(Managed::EnumeratorMoveNext(next));
     EXPECT_EQ(DropIn(), "Level 10 (desktop)");
     EXPECT_NE(before, DropIn());
 
     MakeCurrent("Level 11");
     const std::string last = CaptureReports([&] { m_Campaign->LoadSPLevelNext(); });
-    EXPECT_NE(last.find(Game::SceneNames::kFailToLoadLog), std::string::npos) << "no level after the last";
+    EXPECT_NE(last.find(Game::Scene::SceneNames::kFailToLoadLog), std::string::npos) << "no level after the last";
     MakeCurrent("Somewhere Else");
     EXPECT_EQ(Campaign::FindCurrentCampaignLevelIndex(), -1);
 }

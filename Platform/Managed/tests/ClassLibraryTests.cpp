@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -710,4 +712,45 @@ TEST(DateTime, DaysOfTheWeekAndDayArithmeticFollowTheCalendar)
     EXPECT_TRUE(raises(DateTime(), std::nan("")));
     EXPECT_TRUE(raises(DateTime(), 1e300));
     EXPECT_FALSE(raises(DateTime::FromCivil(9999, 12, 30, 0, 0, 0), 1.0));
+}
+
+TEST(DateTime, DayOfYearDaylightSavingAndASettableClock)
+{
+    struct Case
+    {
+        int32_t year, month, day, dayOfYear;
+    };
+
+    for (const Case& c : {Case{2014, 1, 1, 1}, Case{2014, 10, 23, 296}, Case{2014, 12, 31, 365}, Case{2024, 3, 1, 61},
+                          Case{2024, 12, 31, 366}, Case{1, 1, 1, 1}, Case{9999, 12, 31, 365}})
+    {
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
+        EXPECT_EQ(DateTime::FromCivil(c.year, c.month, c.day, 23, 59, 59).get_DayOfYear(), c.dayOfYear);
+    }
+
+    // A zone written as a rule, so the answer needs no zone database.
+    const char* const previous = std::getenv("TZ");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    EXPECT_TRUE(DateTime::FromCivil(2014, 7, 1, 12, 0, 0).IsDaylightSavingTime());
+    EXPECT_FALSE(DateTime::FromCivil(2014, 12, 1, 12, 0, 0).IsDaylightSavingTime());
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    EXPECT_FALSE(DateTime::FromCivil(2014, 7, 1, 12, 0, 0).IsDaylightSavingTime());
+    if (previous != nullptr)
+    {
+        setenv("TZ", saved.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("TZ");
+    }
+    tzset();
+
+    DateTime::SetClockSource([] { return DateTime::FromCivil(2014, 10, 23, 12, 30, 0); });
+    const DateTime fixed = DateTime::get_Now();
+    DateTime::SetClockSource(nullptr);
+    EXPECT_EQ(fixed.get_Ticks(), DateTime::FromCivil(2014, 10, 23, 12, 30, 0).get_Ticks());
+    EXPECT_GT(DateTime::get_Now().get_Year(), 2014);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Managed
+{
+struct String;
+}
+
+namespace VorlaEngine
+{
+class TextAsset;
+}
+
+namespace Game
+{
+// The calls the campaign makes into the scene generation's loader and cameras. That generation's
+// library fills them when it is linked; a call left empty answers as a scene without the object
+// would: no loader, no mobile camera, no transition.
+struct SceneLinks
+{
+    // Hands the level document to the loader and starts its load; false without a loader.
+    bool (*LoadDropIn)(VorlaEngine::TextAsset* level, int32_t campaignIndex) = nullptr;
+    // The failure path for a level that cannot be found.
+    void (*FailToLoad)(Managed::String* levelName) = nullptr;
+    void (*SetLoadingScreenText)(Managed::String* name, bool quoted) = nullptr;
+    // The current level's name, or null without one.
+    Managed::String* (*CurrentLevelName)() = nullptr;
+    bool (*IsSmallScreen)() = nullptr;
+    bool (*IsTransitioning)() = nullptr;
+};
+
+// The one table, filled at static initialisation by the scene generation.
+SceneLinks& GetSceneLinks();
+} // namespace Game
