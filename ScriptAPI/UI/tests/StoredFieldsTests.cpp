@@ -38,6 +38,7 @@
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/Shadow.h"
+#include "ScriptAPI/UI/Slider.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
@@ -562,6 +563,29 @@ TEST_F(UIStoredFields, ControlsKeepTheirNavigationLooksListenersAndGroup)
     for (ToggleGroup* read : ReadBack(group))
     {
         EXPECT_TRUE(read->get_allowSwitchOff());
+    }
+
+    GameObject* sliderObject = NewRectObject("Slider");
+    auto* fill = static_cast<RectTransform*>(NewRectObject("Fill", sliderObject)->get_transform());
+    auto* handle = static_cast<RectTransform*>(NewRectObject("Handle", sliderObject)->get_transform());
+    Slider* slider = Add<Slider>(sliderObject);
+    slider->set_fillRect(fill);
+    slider->set_handleRect(handle);
+    slider->set_direction(Slider::Direction::TopToBottom);
+    slider->set_minValue(-4);
+    slider->set_maxValue(12);
+    slider->set_wholeNumbers(true);
+    slider->Set(7);
+    for (Slider* read : ReadBack(slider))
+    {
+        EXPECT_EQ(read->get_fillRect(), fill);
+        EXPECT_EQ(read->get_handleRect(), handle);
+        EXPECT_EQ(read->get_direction(), Slider::Direction::TopToBottom);
+        EXPECT_EQ(read->get_minValue(), -4.0f);
+        EXPECT_EQ(read->get_maxValue(), 12.0f);
+        EXPECT_TRUE(read->get_wholeNumbers());
+        EXPECT_EQ(read->get_value(), 7.0f);
+        EXPECT_NE(read->get_onValueChanged(), nullptr);
     }
 }
 } // namespace
