@@ -15,7 +15,10 @@
 // group with the selectable's navigation, colours, sprites and triggers (modes and transitions out
 // of range, multipliers and fades NaN or huge, links and groups to objects not there), then a
 // sequence of pointer, move, submit and selection events chosen by the last bytes, after each of
-// which no group without switch-off has two members on. Expected: no crash, no
+// which no group without switch-off has two members on; the slider (ranges, values and directions
+// of any value, fill and handle rects not there) through the same events, drags and sets, after
+// each of which a finite range keeps its value inside it; the scrollbar (values, sizes and step
+// counts of any value) through the same, after which a finite value lies in 0..1. Expected: no crash, no
 // read past the data, no exception escaping, no effect output beyond five times its input.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
@@ -23,7 +26,8 @@
 // 2 to 8 the layout components, 9 the standalone module, 10 the touch module, 11 the 3D raycaster,
 // 12 the 2D raycaster, 13 the raw image, 14 the graphic raycaster, 15 the mask, 16 the shadow, 17
 // the outline, 18 position-as-UV1, 19 the image, 20 the text, 21 the button, 22 the toggle, 23 the
-// toggle group, above 23 the event system again), for the checked reads
+// toggle group, 24 the slider, 25 the scrollbar, above 25 the event
+// system again), for the checked reads
 // the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
@@ -59,7 +63,9 @@
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/PositionAsUV1.h"
 #include "ScriptAPI/UI/RawImage.h"
+#include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Shadow.h"
+#include "ScriptAPI/UI/Slider.h"
 #include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
@@ -69,6 +75,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -390,6 +397,13 @@ bool ReadGraphicComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size
     }
 }
 
+float ReadFloatAt(const uint8_t* bytes)
+{
+    float value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
 // No group that refuses switching off has two members on.
 void CheckGroup(VorlaEngine::UI::ToggleGroup* group)
 {
@@ -504,6 +518,68 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
             CheckGroup(group);
             return true;
         }
+        case 24:
+        {
+            Slider* slider = ReadComponent<Slider>(mode, data, size);
+            DriveControl(slider, nullptr, data, size);
+            const float wanted = size >= 5 ? ReadFloatAt(data + size - 5) : 0.5f;
+            PointerEventData* drag = PointerEventData::New(nullptr);
+            drag->set_position(VorlaEngine::Vector2(wanted, -wanted));
+            try
+            {
+                slider->OnInitializePotentialDrag(drag);
+                slider->OnDrag(drag);
+                slider->set_normalizedValue(wanted);
+                slider->Set(wanted);
+                slider->SetDirection(Slider::Direction(int32_t(size) % 5), true);
+                slider->UpdateVisuals();
+            }
+            catch (const Managed::ManagedException&)
+            {
+            }
+            const float lo = slider->get_minValue();
+            const float hi = slider->get_maxValue();
+            const float value = slider->get_value();
+            if (std::isfinite(lo) && std::isfinite(hi) && lo <= hi && std::isfinite(wanted) &&
+                !slider->get_wholeNumbers() && (value < lo || value > hi))
+            {
+                std::abort();
+            }
+            return true;
+        }
+        case 25:
+        {
+            Scrollbar* scrollbar = ReadComponent<Scrollbar>(mode, data, size);
+            DriveControl(scrollbar, nullptr, data, size);
+            const float wanted = size >= 5 ? ReadFloatAt(data + size - 5) : 0.5f;
+            PointerEventData* drag = PointerEventData::New(nullptr);
+            drag->set_position(VorlaEngine::Vector2(wanted, -wanted));
+            try
+            {
+                scrollbar->OnInitializePotentialDrag(drag);
+                scrollbar->OnBeginDrag(drag);
+                scrollbar->OnDrag(drag);
+                scrollbar->set_size(wanted);
+                scrollbar->set_numberOfSteps(int32_t(size) - 100);
+                scrollbar->Set(wanted);
+                scrollbar->SetDirection(Scrollbar::Direction(int32_t(size) % 5), true);
+                scrollbar->UpdateVisuals();
+            }
+            catch (const Managed::ManagedException&)
+            {
+            }
+            const float value = scrollbar->get_value();
+            if (std::isfinite(wanted) && (value < 0.0f || value > 1.0f))
+            {
+                std::abort();
+            }
+            const float handleSize = scrollbar->get_size();
+            if (std::isfinite(wanted) && (handleSize < 0.0f || handleSize > 1.0f))
+            {
+                std::abort();
+            }
+            return true;
+        }
         default:
             return false;
     }
@@ -557,6 +633,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TreeOf<VorlaEngine::UI::Button>();
     TreeOf<VorlaEngine::UI::Toggle>();
     TreeOf<VorlaEngine::UI::ToggleGroup>();
+    TreeOf<VorlaEngine::UI::Slider>();
+    TreeOf<VorlaEngine::UI::Scrollbar>();
     return 0;
 }
 

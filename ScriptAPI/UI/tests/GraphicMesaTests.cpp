@@ -33,6 +33,8 @@
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Mask.h"
+#include "ScriptAPI/UI/Scrollbar.h"
+#include "ScriptAPI/UI/Slider.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 #include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
@@ -394,6 +396,71 @@ TEST_F(UIGraphicsOnMesa, APressedButtonDrawsTintedAndAToggleOffHidesItsCheckMark
     EXPECT_EQ(at(32, 32)[0], 245);
     // The box shows white again where the mark was.
     EXPECT_EQ(at(8, 8)[0], 255);
+}
+
+TEST_F(UIGraphicsOnMesa, ASliderFillsToItsValueAndAScrollbarHandleCoversItsSize)
+{
+    // A 48 by 8 slider above the centre (pixels 8 to 55, rows 44 to 51) and a scrollbar of the same
+    // size below it (rows 12 to 19).
+    const auto stretched = [&](const char* name, GameObject* parent, Color color, bool drawn)
+    {
+        GameObject* object = NewRectObject(name, parent);
+        auto* rect = static_cast<RectTransform*>(object->get_transform());
+        rect->set_anchorMin(Vector2(0, 0));
+        rect->set_anchorMax(Vector2(1, 1));
+        rect->set_sizeDelta(Vector2(0, 0));
+        if (drawn)
+        {
+            Add<VorlaEngine::CanvasRenderer>(object);
+            PlainGraphic* graphic = Add<PlainGraphic>(object);
+            graphic->set_color(color);
+            graphic->set_material(m_ScriptMaterial);
+        }
+        return rect;
+    };
+    const auto bar = [&](const char* name, float y)
+    {
+        GameObject* object = NewRectObject(name, m_Canvas->get_gameObject());
+        auto* rect = static_cast<RectTransform*>(object->get_transform());
+        rect->set_sizeDelta(Vector2(48, 8));
+        rect->set_anchoredPosition(Vector2(0, y));
+        return object;
+    };
+    GameObject* sliderObject = bar("Slider", 16);
+    RectTransform* fillArea = stretched("Fill Area", sliderObject, Color(), false);
+    RectTransform* fill = stretched("Fill", fillArea->get_gameObject(), Color(0, 1, 0, 1), true);
+    Slider* slider = Add<Slider>(sliderObject);
+    slider->set_fillRect(fill);
+    slider->Set(0.5f);
+
+    GameObject* scrollbarObject = bar("Scrollbar", -16);
+    RectTransform* area = stretched("Sliding Area", scrollbarObject, Color(), false);
+    RectTransform* handle = stretched("Handle", area->get_gameObject(), Color(1, 0, 0, 1), true);
+    Scrollbar* scrollbar = Add<Scrollbar>(scrollbarObject);
+    scrollbar->set_handleRect(handle);
+    scrollbar->set_size(0.25f);
+
+    const std::vector<uint8_t> pixels = Draw("slider-scrollbar");
+    int fillGreen = 0;
+    int handleRed = 0;
+    int elsewhere = 0;
+    for (int y = 0; y < kTarget; ++y)
+    {
+        for (int x = 0; x < kTarget; ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * kTarget + size_t(x)) * 4];
+            const bool red = p[0] > 250 && p[1] < 5 && p[2] < 5;
+            const bool green = p[0] < 5 && p[1] > 250 && p[2] < 5;
+            const bool inFill = x >= 8 && x < 32 && y >= 44 && y < 52;
+            const bool inHandle = x >= 44 && x < 56 && y >= 12 && y < 20;
+            fillGreen += inFill && green;
+            handleRed += inHandle && red;
+            elsewhere += !inFill && !inHandle && !(p[0] < 5 && p[1] < 5 && p[2] < 5);
+        }
+    }
+    EXPECT_EQ(fillGreen, 24 * 8);
+    EXPECT_EQ(handleRed, 12 * 8);
+    EXPECT_EQ(elsewhere, 0);
 }
 } // namespace
 } // namespace UITesting

@@ -37,7 +37,9 @@
 #include "ScriptAPI/UI/Layout/LayoutElement.h"
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/RawImage.h"
+#include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Shadow.h"
+#include "ScriptAPI/UI/Slider.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
@@ -562,6 +564,47 @@ TEST_F(UIStoredFields, ControlsKeepTheirNavigationLooksListenersAndGroup)
     for (ToggleGroup* read : ReadBack(group))
     {
         EXPECT_TRUE(read->get_allowSwitchOff());
+    }
+
+    GameObject* sliderObject = NewRectObject("Slider");
+    auto* fill = static_cast<RectTransform*>(NewRectObject("Fill", sliderObject)->get_transform());
+    auto* handle = static_cast<RectTransform*>(NewRectObject("Handle", sliderObject)->get_transform());
+    Slider* slider = Add<Slider>(sliderObject);
+    slider->set_fillRect(fill);
+    slider->set_handleRect(handle);
+    slider->set_direction(Slider::Direction::TopToBottom);
+    slider->set_minValue(-4);
+    slider->set_maxValue(12);
+    slider->set_wholeNumbers(true);
+    slider->Set(7);
+    for (Slider* read : ReadBack(slider))
+    {
+        EXPECT_EQ(read->get_fillRect(), fill);
+        EXPECT_EQ(read->get_handleRect(), handle);
+        EXPECT_EQ(read->get_direction(), Slider::Direction::TopToBottom);
+        EXPECT_EQ(read->get_minValue(), -4.0f);
+        EXPECT_EQ(read->get_maxValue(), 12.0f);
+        EXPECT_TRUE(read->get_wholeNumbers());
+        EXPECT_EQ(read->get_value(), 7.0f);
+        EXPECT_NE(read->get_onValueChanged(), nullptr);
+    }
+
+    GameObject* barObject = NewRectObject("Scrollbar");
+    auto* barHandle = static_cast<RectTransform*>(NewRectObject("Handle", barObject)->get_transform());
+    Scrollbar* scrollbar = Add<Scrollbar>(barObject);
+    scrollbar->set_handleRect(barHandle);
+    scrollbar->set_direction(Scrollbar::Direction::BottomToTop);
+    scrollbar->set_size(0.35f);
+    scrollbar->set_numberOfSteps(4);
+    scrollbar->Set(0.6f);
+    for (Scrollbar* read : ReadBack(scrollbar))
+    {
+        EXPECT_EQ(read->get_handleRect(), barHandle);
+        EXPECT_EQ(read->get_direction(), Scrollbar::Direction::BottomToTop);
+        EXPECT_EQ(read->get_size(), 0.35f);
+        EXPECT_EQ(read->get_numberOfSteps(), 4);
+        EXPECT_EQ(read->m_Value, 0.6f);
+        EXPECT_NE(read->get_onValueChanged(), nullptr);
     }
 }
 } // namespace
