@@ -77,7 +77,7 @@ void DestroyBanner(void* view)
 
 void* CreateInterstitial(bool autoReload)
 {
-    g_Calls.push_back(std::string("create interstitial ") + (autoReload ? "auto" : "once"));
+    g_Calls.emplace_back(autoReload ? "create interstitial auto" : "create interstitial once");
     return g_NextHandle;
 }
 
@@ -249,7 +249,7 @@ TEST_F(ScriptAdvertising, AnInterstitialHandsItsHandleToEveryCall)
         ad->Show();
         ad->ReloadAd();
         ADInterstitialAd::Finalize(reinterpret_cast<Managed::Object*>(ad));
-        const std::vector<std::string> expected = {std::string("create interstitial ") + (autoReload ? "auto" : "once"),
+        const std::vector<std::string> expected = {autoReload ? "create interstitial auto" : "create interstitial once",
                                                    "interstitial loaded 7", "show interstitial 7",
                                                    "reload interstitial 7", "destroy interstitial 7"};
         EXPECT_EQ(g_Calls, expected);
