@@ -32,6 +32,7 @@
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VorlaView.h"
+#include "Classes/Vorla/AdvertisingScriptCalls.h"
 #include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/Vorla/CameraCaptureLayer.h"
 #include "Classes/Vorla/DisplayManager.h"
@@ -731,6 +732,8 @@ int main(int argc, char** argv)
     InstallShellCameraCaptureLayer();
     // The shell's movie calls: the full-screen movie over our clips.
     InstallFullScreenMovies();
+    // The scripts' advertising banners and interstitials over the advertising wrappers.
+    InstallAdvertisingScriptCalls();
     // A change of the audio output device is the video players' audio route change.
     SetAudioDeviceChangedHook([] { VorlaKit::MediaAudioSession::Shared().NotifyRouteChanged(); });
     // Our tree wind kit simulates the wind objects of trees; installed before the engine's start-up,

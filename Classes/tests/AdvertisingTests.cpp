@@ -1,5 +1,6 @@
 // The advertising wrappers over our kit: banner layout on the headless kit, and loads against the
 // loopback TLS listener with its test authority.
+#include "Classes/Vorla/AdvertisingScriptCalls.h"
 #include "Classes/Vorla/LifeCycleListeners.h"
 #include "Classes/Vorla/VorlaADBanner.h"
 #include "Classes/Vorla/VorlaInterstitialAd.h"
@@ -7,10 +8,13 @@
 #include "Platform/Application/AppKitHeadless.h"
 #include "Platform/Application/AppKitNotifications.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
+#include "Platform/Managed/Invocation.h"
 #include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 #include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Vector2.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -20,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -112,6 +117,42 @@ protected:
     VorlaKit::Window window{{320, 480}};
     VorlaKit::View rootView{{320, 480}};
     VorlaKit::ViewController root;
+};
+
+// The shell's internal calls as the script classes reach them, by name.
+template <class Function>
+Function* ScriptCall(const char* name)
+{
+    return reinterpret_cast<Function*>(Managed::ResolveInternalCall(name));
+}
+
+struct BannerCalls
+{
+    // Installed before the look-ups below.
+    bool installed = (InstallAdvertisingScriptCalls(), true);
+
+    void* (*create)(int32_t,
+                    int32_t) = ScriptCall<void*(int32_t, int32_t)>("VorlaEngine.iOS.ADBannerView::Native_CreateBanner");
+    void (*show)(void*, bool) = ScriptCall<void(void*, bool)>("VorlaEngine.iOS.ADBannerView::Native_ShowBanner");
+    void (*layout)(void*,
+                   int32_t) = ScriptCall<void(void*, int32_t)>("VorlaEngine.iOS.ADBannerView::Native_LayoutBanner");
+    void (*move)(void*, VorlaEngine::Vector2*) =
+        ScriptCall<void(void*, VorlaEngine::Vector2*)>("VorlaEngine.iOS.ADBannerView::Native_MoveBanner");
+    void (*position)(void*, VorlaEngine::Vector2*) =
+        ScriptCall<void(void*, VorlaEngine::Vector2*)>("VorlaEngine.iOS.ADBannerView::Native_BannerPosition");
+    bool (*loaded)(void*) = ScriptCall<bool(void*)>("VorlaEngine.iOS.ADBannerView::Native_BannerAdLoaded");
+    bool (*visible)(void*) = ScriptCall<bool(void*)>("VorlaEngine.iOS.ADBannerView::Native_BannerAdVisible");
+    void (*destroy)(void*) = ScriptCall<void(void*)>("VorlaEngine.iOS.ADBannerView::Native_DestroyBanner");
+    void* (*createInterstitial)(bool) =
+        ScriptCall<void*(bool)>("VorlaEngine.iOS.ADInterstitialAd::Native_CreateInterstitial");
+    void (*showInterstitial)(void*) =
+        ScriptCall<void(void*)>("VorlaEngine.iOS.ADInterstitialAd::Native_ShowInterstitial");
+    void (*reloadInterstitial)(void*) =
+        ScriptCall<void(void*)>("VorlaEngine.iOS.ADInterstitialAd::Native_ReloadInterstitial");
+    bool (*interstitialLoaded)(void*) =
+        ScriptCall<bool(void*)>("VorlaEngine.iOS.ADInterstitialAd::Native_InterstitialAdLoaded");
+    void (*destroyInterstitial)(void*) =
+        ScriptCall<void(void*)>("VorlaEngine.iOS.ADInterstitialAd::Native_DestroyInterstitial");
 };
 } // namespace
 
@@ -241,4 +282,100 @@ TEST_F(AdvertisingLoadTest, AnInterstitialPausesWhileShownAndAFailedOneLoadsAgai
     ASSERT_TRUE(PumpUntil([&] { return server->GetRequestCount() >= before + 2; }));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("ADInterstitialAd error: 404: Not Found\n"), std::string::npos) << out;
+}
+
+TEST_F(AdvertisingLoadTest, ScriptBannersSitInTheRootViewAndFollowTheirCalls)
+{
+    BannerCalls calls;
+    void* banner = calls.create(0, 1);
+    ASSERT_NE(banner, nullptr);
+    auto& wrapper = *static_cast<VorlaADBanner*>(banner);
+    EXPECT_EQ(wrapper.view().GetSuperview(), &rootView);
+    EXPECT_FALSE(calls.visible(banner));
+    calls.show(banner, true);
+    EXPECT_TRUE(calls.visible(banner));
+    VorlaEngine::Vector2 center;
+    calls.position(banner, &center);
+    EXPECT_EQ(center.x, 160);
+    EXPECT_EQ(center.y, 455);
+    VorlaEngine::Vector2 free{40, 100};
+    calls.move(banner, &free);
+    calls.layout(banner, -1);
+    calls.position(banner, &center);
+    EXPECT_EQ(center.x, 160) << "a standard banner stays centred";
+    EXPECT_EQ(center.y, 100);
+    calls.show(banner, false);
+    EXPECT_FALSE(calls.visible(banner));
+    EXPECT_FALSE(calls.loaded(banner)) << "no address, no advertisement";
+    calls.destroy(banner);
+    EXPECT_TRUE(rootView.GetSubviews().empty());
+
+    void* rectangle = calls.create(1, 10);
+    ASSERT_NE(rectangle, nullptr);
+    calls.show(rectangle, true);
+    calls.position(rectangle, &center);
+    EXPECT_EQ(center.x, 160);
+    EXPECT_EQ(center.y, 240);
+    // The finalizer's release on the collector's thread waits for the main thread.
+    std::thread([&] { calls.destroy(rectangle); }).join();
+    EXPECT_EQ(GetQueuedMainThreadReleaseCount(), 1u);
+    EXPECT_EQ(rootView.GetSubviews().size(), 1u);
+    EXPECT_EQ(DrainMainThreadReleases(), 1u);
+    EXPECT_TRUE(rootView.GetSubviews().empty());
+}
+
+TEST_F(AdvertisingLoadTest, ScriptCallsWithoutAParentOrWithAnUnknownTypeGetTheNullHandle)
+{
+    BannerCalls calls;
+    EXPECT_EQ(calls.create(2, 1), nullptr);
+    EXPECT_EQ(calls.create(-1, 1), nullptr);
+    application.SetKeyWindow(nullptr);
+    EXPECT_EQ(calls.create(0, 1), nullptr);
+    EXPECT_EQ(calls.createInterstitial(true), nullptr);
+    application.SetKeyWindow(&window);
+    root.SetView(nullptr);
+    EXPECT_EQ(calls.create(0, 1), nullptr);
+    root.SetView(&rootView);
+
+    VorlaEngine::Vector2 center{1, 2};
+    calls.show(nullptr, true);
+    calls.layout(nullptr, 1);
+    calls.move(nullptr, &center);
+    calls.position(nullptr, &center);
+    EXPECT_EQ(center.x, 0);
+    EXPECT_EQ(center.y, 0);
+    EXPECT_FALSE(calls.loaded(nullptr));
+    EXPECT_FALSE(calls.visible(nullptr));
+    calls.destroy(nullptr);
+    calls.showInterstitial(nullptr);
+    calls.reloadInterstitial(nullptr);
+    EXPECT_FALSE(calls.interstitialLoaded(nullptr));
+    calls.destroyInterstitial(nullptr);
+    EXPECT_EQ(GetQueuedMainThreadReleaseCount(), 0u);
+}
+
+TEST_F(AdvertisingLoadTest, ScriptAdvertisementsLoadAndAnInterstitialShowsOverTheRootController)
+{
+    UseAddress("/ad.png");
+    BannerCalls calls;
+    void* banner = calls.create(0, 0);
+    void* ad = calls.createInterstitial(false);
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(ad, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return calls.loaded(banner) && calls.interstitialLoaded(ad); }));
+    EXPECT_TRUE(GetPendingPlatformEvents().bannerLoaded);
+    EXPECT_TRUE(GetPendingPlatformEvents().interstitialLoaded);
+    calls.showInterstitial(ad);
+    EXPECT_NE(root.GetPresentedViewController(), nullptr);
+    EXPECT_EQ(InterstitialPresentationState(), 1);
+    static_cast<VorlaInterstitialAd*>(ad)->view()->Tap();
+    EXPECT_EQ(root.GetPresentedViewController(), nullptr);
+    EXPECT_FALSE(calls.interstitialLoaded(ad)) << "without auto-reload the finished one is unloaded";
+    const size_t before = server->GetRequestCount();
+    calls.reloadInterstitial(ad);
+    ASSERT_TRUE(PumpUntil([&] { return calls.interstitialLoaded(ad); }));
+    EXPECT_EQ(server->GetRequestCount(), before + 1);
+    calls.destroyInterstitial(ad);
+    calls.destroy(banner);
+    InterstitialPresentationState() = 0;
 }

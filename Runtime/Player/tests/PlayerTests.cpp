@@ -26,6 +26,8 @@
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
+#include "ScriptAPI/Engine/ADBannerView.h"
+#include "ScriptAPI/Engine/ADInterstitialAd.h"
 #include "ScriptAPI/Engine/AsyncOperation.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Display.h"
@@ -80,25 +82,35 @@ struct DisplayListListener
     }
 };
 
-// The banner's script class as a class library would hold it; this one has no interstitial class.
-struct TestBannerView
+// Listeners on the advertising classes' static events.
+struct AdvertisingListener
 {
-    static void FireBannerWasClicked()
+    static void BannerClicked()
     {
-        g_Steps.push_back("ADBannerView.FireBannerWasClicked");
+        g_Steps.push_back("ADBannerView.onBannerWasClicked");
         // A listener that raises the event again is not told again on the next step.
         VorlaADBannerClicked();
     }
 
-    static void FireBannerWasLoaded() { g_Steps.push_back("ADBannerView.FireBannerWasLoaded"); }
+    static void BannerLoaded() { g_Steps.push_back("ADBannerView.onBannerWasLoaded"); }
+
+    static void InterstitialLoaded() { g_Steps.push_back("ADInterstitialAd.onInterstitialWasLoaded"); }
 };
 
-Managed::Class* const s_TestBannerView =
-    Managed::ClassBuilder<TestBannerView>("PlayerTestAds.dll", "VorlaEngine.iOS", "ADBannerView")
+Managed::Class* const s_AdvertisingListener =
+    Managed::ClassBuilder<AdvertisingListener>("Assembly-CSharp.dll", "", "AdvertisingListener")
         .StaticClass()
-        .Method<&TestBannerView::FireBannerWasClicked>("FireBannerWasClicked")
-        .Method<&TestBannerView::FireBannerWasLoaded>("FireBannerWasLoaded")
+        .Method<&AdvertisingListener::BannerClicked>("BannerClicked")
+        .Method<&AdvertisingListener::BannerLoaded>("BannerLoaded")
+        .Method<&AdvertisingListener::InterstitialLoaded>("InterstitialLoaded")
         .Register();
+
+template <class D>
+D* AdvertisingDelegate(size_t index)
+{
+    return static_cast<D*>(
+        Managed::NewDelegate(Managed::ClassOf<D>(), nullptr, s_AdvertisingListener->methods.at(index)));
+}
 
 // A script that waits on the operation of a platform request.
 class RequestWaiter : public VorlaEngine::MonoBehaviour
@@ -495,8 +507,15 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
     auto* listener = static_cast<Display::DisplaysUpdatedDelegate*>(Managed::NewDelegate(
         Managed::ClassOf<Display::DisplaysUpdatedDelegate>(), nullptr, s_DisplayListListener->methods.front()));
     Display::add_onDisplaysUpdated(listener);
-    // Raised in another order than they are told, the banner's load twice; the class library has no
-    // interstitial class, so that event is dropped without a word.
+    using VorlaEngine::iOS::ADBannerView;
+    using VorlaEngine::iOS::ADInterstitialAd;
+    auto* clicked = AdvertisingDelegate<ADBannerView::BannerWasClickedDelegate>(0);
+    auto* loaded = AdvertisingDelegate<ADBannerView::BannerWasLoadedDelegate>(1);
+    auto* interstitialLoaded = AdvertisingDelegate<ADInterstitialAd::InterstitialWasLoadedDelegate>(2);
+    ADBannerView::add_onBannerWasClicked(clicked);
+    ADBannerView::add_onBannerWasLoaded(loaded);
+    ADInterstitialAd::add_onInterstitialWasLoaded(interstitialLoaded);
+    // Raised in another order than they are told, the banner's load twice.
     VorlaADInterstitialLoaded();
     VorlaADBannerLoaded();
     VorlaMarkDisplayListChanged();
@@ -515,8 +534,9 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
         "textRenderingUpdate",
         "canvasEarlyPass",
         "Display.onDisplaysUpdated",
-        "ADBannerView.FireBannerWasClicked",
-        "ADBannerView.FireBannerWasLoaded",
+        "ADBannerView.onBannerWasClicked",
+        "ADBannerView.onBannerWasLoaded",
+        "ADInterstitialAd.onInterstitialWasLoaded",
         "physicsFirstFixedStep",
         "audio.FixedUpdate",
         "animatorFixedEvaluate",
@@ -572,10 +592,13 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
     g_Steps.clear();
     RunFrame(0.02);
     Display::remove_onDisplaysUpdated(listener);
+    ADBannerView::remove_onBannerWasClicked(clicked);
+    ADBannerView::remove_onBannerWasLoaded(loaded);
+    ADInterstitialAd::remove_onInterstitialWasLoaded(interstitialLoaded);
     for (const std::string& step : g_Steps)
     {
         EXPECT_EQ(step.find("Display.on"), std::string::npos);
-        EXPECT_EQ(step.find("ADBannerView."), std::string::npos);
+        EXPECT_EQ(step.find("AD"), std::string::npos);
     }
 }
 
