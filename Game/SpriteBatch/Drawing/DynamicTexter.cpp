@@ -5,7 +5,6 @@
 #include "Game/SpriteBatch/Drawing/TextNames.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
-#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
@@ -119,7 +118,7 @@ void DynamicTexter::DrawText(SpriteFont* font, Managed::String* str, VorlaEngine
                                                           " text slots in one frame; the first ones are drawn over"));
     }
     testTextMesh = (*TextMeshes)[k];
-    const VorlaEngine::Vector2 m = MKMain::get_ScreenMatrixMultiplier();
+    const VorlaEngine::Vector2 m = SpriteBatch::ScreenScale();
     testTextMesh->set_fontSize(static_cast<int32_t>(static_cast<float>(font->Size) * m.x));
     // Set before the text so the slot lays its text out once, as markup or as plain characters.
     testTextMesh->set_richText(bRichText);

@@ -10,7 +10,6 @@
 #include "Game/SpriteBatch/Drawing/SpriteHolder.h"
 #include "Game/SpriteBatch/Records/GameEnum.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
-#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -367,6 +366,12 @@ Material* SpriteBatch::CurrentMaterial(MaterialType type)
     return configuration ? configuration->QueueMaterial(type, CurrentMaterialIndex(type)) : nullptr;
 }
 
+Vector2 SpriteBatch::ScreenScale()
+{
+    const float ratio = float(VorlaEngine::Screen::get_width()) / 1280.0f;
+    return Vector2(ratio, ratio);
+}
+
 bool SpriteBatch::IsValidFrame(const Rect& frame)
 {
     return !(frame.x() < 0.0f && frame.y() < 0.0f) && frame.width() > 0.0f && frame.height() > 0.0f;
@@ -478,7 +483,7 @@ void SpriteBatch::ActuallyDraw(Texture2D* tex, Vector2 pos, Rect frame, Color co
 
     const float L = SortMode == SpriteSortMode::VorlaDeferred ? (1.0f - layer) * BeginIncrement() : layer;
     const float z = pool->fCurrentIncrement - L;
-    const Vector2 m = MKMain::get_ScreenMatrixMultiplier();
+    const Vector2 m = ScreenScale();
     const SpritePlacement placement = Place(m, float(VorlaEngine::Screen::get_height()), pos, z, rot, origin, scale);
 
     const bool writesPerSprite = !bSingleMaterialInstance || ManuallyAnimate;

@@ -189,6 +189,9 @@ public:
     static bool IsValidFrame(const VorlaEngine::Rect& frame);
     static bool IsNullFrame(const VorlaEngine::Rect& frame);
 
+    // The design screen's scale on the screen: Screen.width / 1280 on both axes.
+    static VorlaEngine::Vector2 ScreenScale();
+
     static SpritePlacement Place(const VorlaEngine::Vector2& m, float screenHeight, const VorlaEngine::Vector2& pos,
                                  float z, float rot, const VorlaEngine::Vector2& origin,
                                  const VorlaEngine::Vector3& scale);

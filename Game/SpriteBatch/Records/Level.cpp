@@ -2,10 +2,7 @@
 
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
-#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
-#include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Simulation/LevelDevices.h"
-#include "Game/SpriteBatch/Simulation/PhysObject.h"
+#include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
@@ -14,10 +11,8 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 
 namespace Game
 {
@@ -37,8 +32,9 @@ void Level::Construct(Level* self)
 
 VorlaEngine::Rect Level::DefaultOutOfBounds()
 {
-    const VorlaEngine::Rect& screen = MKMain::SCREENAREA;
-    const VorlaEngine::Rect& safe = MKMain::TITLESAFEAREA;
+    const RecordsContext& context = RecordsContextInUse();
+    const VorlaEngine::Rect screen = context.ScreenArea();
+    const VorlaEngine::Rect safe = context.TitleSafeArea();
     const float width = float(int32_t(screen.m_Width * 2.0f));
     const float height = float(int32_t(screen.m_Height * 2.0f));
     const float centreX = safe.m_XMin + safe.m_Width * 0.5f;
@@ -235,16 +231,11 @@ struct LevelChecker
     }
 };
 
-bool IsBody(const LevelObject* object)
-{
-    return Managed::IsInstanceOf(object, Managed::ClassOf<PhysObject>());
-}
-
 // The rule a kind's own parameterless form gives it.
 CollisionRules DefaultRules(LevelObject* object)
 {
     // The probe is no object made during play, so the level in play does not count it.
-    Level* const current = MKIngame::LevelCurrent;
+    Level* const current = RecordsContextInUse().LevelInPlay();
     const int32_t counted = current != nullptr ? current->TotalObjects : 0;
     const CollisionRules rules = NewLevelObject(Managed::GetObjectClass(object))->CollisionRules;
     if (current != nullptr)
@@ -265,71 +256,13 @@ void Normalise(LevelObject* object)
     {
         object->CollisionRules = DefaultRules(object);
     }
-    if (object->IsPhysical && !IsBody(object))
-    {
-        object->IsPhysical = false;
-    }
-    if (object->Kind == LevelObjectKind::BubbleMaker)
-    {
-        auto* maker = reinterpret_cast<BubbleMaker*>(object);
-        if (!(maker->EmissionReset > 0.0f))
-        {
-            maker->EmissionReset = BubbleMaker::kEmissionReset;
-        }
-    }
-    if (object->Kind == LevelObjectKind::WaterPipe)
-    {
-        auto* pipe = reinterpret_cast<WaterPipe*>(object);
-        pipe->Amount = std::clamp(pipe->Amount, 0, WaterPipe::MaxAmount);
-    }
+    RecordsContextInUse().NormaliseStoredObject(object);
 }
 } // namespace
 
 void Level::RegisterStoredKinds()
 {
-    static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       Managed::Class* const base = Managed::ClassOf<LevelObject>();
-                       Managed::Class* const kinds[] = {Managed::ClassOf<Spikes>(),
-                                                        Managed::ClassOf<Target>(),
-                                                        Managed::ClassOf<PhysObject>(),
-                                                        Managed::ClassOf<LevelBreakableObject>(),
-                                                        Managed::ClassOf<LevelSolidObject>(),
-                                                        Managed::ClassOf<UtilityBox>(),
-                                                        Managed::ClassOf<LightSource>(),
-                                                        Managed::ClassOf<Spring>(),
-                                                        Managed::ClassOf<InfoPoint>(),
-                                                        Managed::ClassOf<Fan>(),
-                                                        Managed::ClassOf<Livewire>(),
-                                                        Managed::ClassOf<Oildrum>(),
-                                                        Managed::ClassOf<Buzzsaw>(),
-                                                        Managed::ClassOf<BubbleMaker>(),
-                                                        Managed::ClassOf<Critter>(),
-                                                        Managed::ClassOf<Glass>(),
-                                                        Managed::ClassOf<Ammo>(),
-                                                        Managed::ClassOf<Bullseye>(),
-                                                        Managed::ClassOf<FireStarter>(),
-                                                        Managed::ClassOf<Bomb>(),
-                                                        Managed::ClassOf<LevelColoredObject>(),
-                                                        Managed::ClassOf<Elevator>(),
-                                                        Managed::ClassOf<ButtonLight>(),
-                                                        Managed::ClassOf<Button>(),
-                                                        Managed::ClassOf<AmmoCreator>(),
-                                                        Managed::ClassOf<StopBlock>(),
-                                                        Managed::ClassOf<ElevatorRope>(),
-                                                        Managed::ClassOf<ElevatorDoor>(),
-                                                        Managed::ClassOf<WaterPipe>(),
-                                                        Managed::ClassOf<Powerup>(),
-                                                        Managed::ClassOf<Zapper>(),
-                                                        Managed::ClassOf<BossBot>(),
-                                                        Managed::ClassOf<StopSign>()};
-                       for (Managed::Class* kind : kinds)
-                       {
-                           Managed::RegisterXmlIncludedType(base, kind);
-                       }
-                   });
+    RecordsContextInUse().RegisterStoredKinds();
 }
 
 std::string Level::WriteText()
@@ -382,12 +315,13 @@ Level* Level::Clone()
 
 VorlaEngine::Vector2 Level::ScreenOffset()
 {
-    VorlaEngine::Vector2 offset(0.0f, (MKMain::SCREENAREA.m_Height - 720.0f) * 0.5f);
+    const RecordsContext& context = RecordsContextInUse();
+    VorlaEngine::Vector2 offset(0.0f, (context.ScreenArea().m_Height - 720.0f) * 0.5f);
     if (offset.y <= 0.0f)
     {
         return VorlaEngine::Vector2(0.0f, 0.0f);
     }
-    MKMain::CorrectScreenOffset(offset);
+    context.SnapScreenOffset(offset);
     return offset;
 }
 

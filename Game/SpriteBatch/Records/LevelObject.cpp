@@ -2,8 +2,7 @@
 
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
-#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
-#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
@@ -36,16 +35,17 @@ void LevelObject::Construct(LevelObject* self)
     self->ScaleLevelEditor = 1.0f;
     self->AnimationList = Managed::NewDictionary<Managed::String*, Animation*>();
     self->SetKind(Managed::ClassOf<LevelObject>(), LevelObjectKind::None);
-    self->origin = MKMain::GetTexDimensions(LevelStyle::Debug, self->TextureID) * 0.5f;
+    const RecordsContext& context = RecordsContextInUse();
+    self->origin = context.TextureSize(self->TextureID) * 0.5f;
     const RectXNA size = self->get_BoundingRectangle();
     self->BoundingRect = VorlaEngine::Rect(float(int32_t(self->position.x - float(size.Width) * 0.5f)),
                                            float(int32_t(self->position.y - float(size.Height) * 0.5f)),
                                            float(size.Width), float(size.Height));
     self->DrawOrderModifier = VorlaEngine::Random::Range(0.001f, 0.999f);
-    const GameState state = MKMain::GameState;
-    if ((state == GameState::Ingame || state == GameState::Preview) && MKIngame::LevelCurrent != nullptr)
+    Level* const current = context.MakingInPlay() ? context.LevelInPlay() : nullptr;
+    if (current != nullptr)
     {
-        ++MKIngame::LevelCurrent->TotalObjects;
+        ++current->TotalObjects;
     }
 }
 
@@ -64,9 +64,10 @@ LevelObject* NewLevelObject(Managed::Class* klass)
 
 void AppendToCurrentLevel(LevelObject* obj)
 {
-    if (MKIngame::LevelCurrent != nullptr)
+    Level* const current = RecordsContextInUse().LevelInPlay();
+    if (current != nullptr)
     {
-        MKIngame::LevelCurrent->ListAllObjects->Add(obj);
+        current->ListAllObjects->Add(obj);
     }
 }
 
@@ -124,10 +125,11 @@ VorlaEngine::Vector2 LevelObject::get_Origin()
     else if (origin.x == 0.0f && TextureID > 0)
     {
         // The shared set's texture gives the size; without it, the size the bulk load recorded.
-        VorlaEngine::Texture2D* tex = MKMain::GetTexture(LevelStyle::Debug, TextureID);
+        const RecordsContext& context = RecordsContextInUse();
+        VorlaEngine::Texture2D* tex = context.Texture(TextureID);
         const VorlaEngine::Vector2 size = tex != nullptr
                                               ? VorlaEngine::Vector2(float(tex->get_width()), float(tex->get_height()))
-                                              : MKMain::GetTexDimensions(LevelStyle::Debug, TextureID);
+                                              : context.TextureSize(TextureID);
         origin = size * 0.5f;
     }
     return origin;

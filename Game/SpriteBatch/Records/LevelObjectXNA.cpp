@@ -2,7 +2,7 @@
 
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
-#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -12,7 +12,8 @@ namespace Game
 {
 void LevelObjectXNA::Construct(LevelObjectXNA* self)
 {
-    Managed::Queue<float>* queue = MKMain::Instance != nullptr ? MKMain::Instance->RandomValQueue : nullptr;
+    const RecordsContext& context = RecordsContextInUse();
+    Managed::Queue<float>* queue = context.DrawOrderValues();
     self->DrawOrderModifier = queue != nullptr && queue->Count() > 0 ? queue->Dequeue() : 0.0f;
     self->DrawOrderOverride = -1.0f;
     self->Visible = true;
@@ -20,7 +21,7 @@ void LevelObjectXNA::Construct(LevelObjectXNA* self)
     self->Alpha = 1.0f;
     self->Scale = 1.0f;
     self->ScaleLevelEditor = 1.0f;
-    const VorlaEngine::Vector2 size = MKMain::GetTexDimensions(LevelStyle::Debug, self->TextureID);
+    const VorlaEngine::Vector2 size = context.TextureSize(self->TextureID);
     self->Origin = Vector2XNA(size.x, size.y);
     self->BoundingRectangle.x = int32_t(self->position.X - float(self->BoundingRectangle.Width) * 0.5f);
     self->BoundingRectangle.y = int32_t(self->position.Y - float(self->BoundingRectangle.Height) * 0.5f);

@@ -14,6 +14,7 @@
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/Records/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/HUD/Message.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
@@ -162,8 +163,7 @@ float MKMain::get_ScreenFraction()
 
 VorlaEngine::Vector2 MKMain::get_ScreenMatrixMultiplier()
 {
-    const float ratio = float(VorlaEngine::Screen::get_width()) / 1280.0f;
-    screenMatrixMultiplier = VorlaEngine::Vector2(ratio, ratio);
+    screenMatrixMultiplier = SpriteBatch::ScreenScale();
     return screenMatrixMultiplier;
 }
 
@@ -655,6 +655,43 @@ void ShellSupport::Log(const std::string& line)
 namespace
 {
 const GameStaticsReset s_MKMainReset(&MKMain::ResetStatics);
+
+// The records size new objects from the shared texture set, count them into the level in play and
+// place levels on the screen through these.
+const bool s_ShellInRecordsContext = []
+{
+    RecordsContext& context = RecordsContextInUse();
+    context.TextureSize = [](int32_t id)
+    {
+        return MKMain::GetTexDimensions(LevelStyle::Debug, id);
+    };
+    context.Texture = [](int32_t id)
+    {
+        return MKMain::GetTexture(LevelStyle::Debug, id);
+    };
+    context.LevelInPlay = []
+    {
+        return MKIngame::LevelCurrent;
+    };
+    context.MakingInPlay = []
+    {
+        return MKMain::GameState == GameState::Ingame || MKMain::GameState == GameState::Preview;
+    };
+    context.DrawOrderValues = []
+    {
+        return MKMain::Instance != nullptr ? MKMain::Instance->RandomValQueue : nullptr;
+    };
+    context.ScreenArea = []
+    {
+        return MKMain::SCREENAREA;
+    };
+    context.TitleSafeArea = []
+    {
+        return MKMain::TITLESAFEAREA;
+    };
+    context.SnapScreenOffset = &MKMain::CorrectScreenOffset;
+    return true;
+}();
 Managed::Class* const s_GameState = Managed::ClassBuilder<GameState>(kGameImage, "Game", "GameState").Register();
 Managed::Class* const s_LoadState = Managed::ClassBuilder<LoadState>(kGameImage, "Game", "LoadState").Register();
 Managed::Class* const s_GameType = Managed::ClassBuilder<GameType>(kGameImage, "Game", "GameType").Register();

@@ -5,10 +5,10 @@
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/MyExtensions.h"
-#include "Game/SpriteBatch/Simulation/SessionTexts.h"
+#include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
-#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/Simulation/ZapZone.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -46,7 +46,7 @@ void Fan::Construct(Fan* self)
     self->origin = VorlaEngine::Vector2(64, 64);
     self->AnimationFrame = VorlaEngine::Rect(0, 0, 128, 64);
     // Every fan spins the shared blade strip, whatever its own texture.
-    auto* blades = Animation::New(self->AnimationFrame, MKMain::GetTexture(LevelStyle::Debug, 15), 20, 2, 0);
+    auto* blades = Animation::New(self->AnimationFrame, RecordsContextInUse().Texture(15), 20, 2, 0);
     self->AnimationList->Set(Managed::NewString(AnimationNames::kDefault), blades);
     self->AnimationCurrent = blades;
     blades->Play();

@@ -4,7 +4,7 @@
 #include "Game/SpriteBatch/Particles/ParticleEmitter.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
-#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
+#include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -100,7 +100,7 @@ void SmokeEmitter::Construct(SmokeEmitter* self, ParticleEmitter* emitter, Vorla
     self->Emitter = emitter;
     if (emitter != nullptr)
     {
-        emitter->Level = MKIngame::LevelCurrent;
+        emitter->Level = RecordsContextInUse().LevelInPlay();
     }
     self->TextureBase = basetex;
     self->TextureMatte = matte;

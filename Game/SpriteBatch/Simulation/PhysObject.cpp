@@ -5,8 +5,8 @@
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
-#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -112,7 +112,7 @@ void Spring::Construct(Spring* self)
     self->Bounce = 0.25f;
     self->origin = VorlaEngine::Vector2(32, 96);
     self->AnimationFrame = VorlaEngine::Rect(0, 0, 64, 128);
-    VorlaEngine::Texture2D* sheet = MKMain::GetTexture(LevelStyle::Debug, kSheet);
+    VorlaEngine::Texture2D* sheet = RecordsContextInUse().Texture(kSheet);
     Animation* rest = Animation::New(self->AnimationFrame, sheet, 1, 1, 0);
     self->AnimationList->Set(Managed::NewString(AnimationNames::kDefault), rest);
     self->AnimationList->Set(Managed::NewString(AnimationNames::kSpringRelease),

@@ -4,8 +4,7 @@
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Records/MyExtensions.h"
-#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
-#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -51,7 +50,8 @@ void Quad::Construct(Quad* self, Quad* parentQuad, int32_t creationNumber)
     self->IsBottomQuad = false;
     if (parentQuad == nullptr)
     {
-        self->BoundingRect = VorlaEngine::Rect(0.0f, 0.0f, MKMain::SCREENAREA.width(), MKMain::SCREENAREA.height());
+        const VorlaEngine::Rect screen = RecordsContextInUse().ScreenArea();
+        self->BoundingRect = VorlaEngine::Rect(0.0f, 0.0f, screen.width(), screen.height());
         self->QuadParent = nullptr;
         self->QuadLevel = 0;
     }
@@ -73,7 +73,7 @@ void Quad::Construct(Quad* self, Quad* parentQuad, int32_t creationNumber)
     }
 
     self->ListOfSolidObjects = Managed::NewList<LevelObject*>();
-    Level* level = MKIngame::LevelCurrent;
+    Level* level = RecordsContextInUse().LevelInPlay();
     if (level == nullptr || level->ListAllObjects == nullptr)
         return;
     Managed::List<LevelObject*>* all = level->ListAllObjects;

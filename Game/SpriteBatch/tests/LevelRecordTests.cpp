@@ -5,6 +5,7 @@
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Records/LevelObjectXNA.h"
 #include "Game/SpriteBatch/Records/LevelXNA.h"
+#include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -149,6 +150,78 @@ TEST(LevelRecord, ConstructorsSetTheDefaultsAndTheRoomBounds)
     EXPECT_EQ(crate->BoundingRect, Rect(84, 42, 32, 16));
     Game::MKMain::SCREENAREA = screen;
     Game::MKMain::TITLESAFEAREA = safe;
+}
+
+// Puts the records context in use back when the test ends.
+struct RecordsContextScope
+{
+    Game::RecordsContext saved = Game::RecordsContextInUse();
+
+    ~RecordsContextScope() { Game::RecordsContextInUse() = saved; }
+};
+
+Level* s_LevelInPlay = nullptr;
+bool s_MakingInPlay = false;
+
+TEST(RecordsContext, RecordsReadTheGameOnlyThroughTheContextAndItsDefaultsAreAnEmptyGame)
+{
+    const RecordsContextScope scope;
+    Game::RecordsContext& context = Game::RecordsContextInUse();
+    context = Game::DefaultRecordsContext();
+
+    // Nothing loaded, nothing in play: no size, no bounds, no offset, and an object joins no level.
+    Level* level = Level::New();
+    EXPECT_EQ(level->rectOutOfBounds, Rect(0, 0, 0, 0));
+    EXPECT_EQ(level->ScreenOffset(), Vector2(0, 0));
+    TestCrate* crate = NewCrate(10, 10, 1);
+    EXPECT_EQ(crate->get_Origin(), Vector2(0, 0));
+    Game::AppendToCurrentLevel(crate);
+    EXPECT_EQ(level->ListAllObjects->Count(), 0);
+
+    // A level in play counts what is made during play only, and takes what is appended either way.
+    s_LevelInPlay = level;
+    context.LevelInPlay = []
+    {
+        return s_LevelInPlay;
+    };
+    context.MakingInPlay = []
+    {
+        return s_MakingInPlay;
+    };
+
+    struct Case
+    {
+        bool makingInPlay;
+        int32_t counted;
+    };
+
+    for (const Case& c : {Case{false, 0}, Case{true, 1}})
+    {
+        level->TotalObjects = 0;
+        level->ListAllObjects->Clear();
+        s_MakingInPlay = c.makingInPlay;
+        LevelObject* object = LevelObject::New();
+        EXPECT_EQ(level->TotalObjects, c.counted) << c.makingInPlay;
+        Game::AppendToCurrentLevel(object);
+        EXPECT_EQ(level->ListAllObjects->Count(), 1) << c.makingInPlay;
+    }
+
+    // The screen's areas and grid place the level.
+    context.ScreenArea = []
+    {
+        return Rect(0, 0, 1280, 1000);
+    };
+    context.TitleSafeArea = []
+    {
+        return Rect(64, 36, 1152, 648);
+    };
+    context.SnapScreenOffset = [](Vector2& offset)
+    {
+        offset.y += 1.0f;
+    };
+    EXPECT_EQ(Level::New()->rectOutOfBounds, Rect(-640, -640, 2560, 2000));
+    EXPECT_EQ(level->ScreenOffset(), Vector2(0, 141));
+    s_LevelInPlay = nullptr;
 }
 
 TEST(LevelConverter, InspectionLogsTheCountAndEachObjectsTypeRectangleAndPosition)
