@@ -422,28 +422,42 @@ void Animation::RebuildBoundCurves()
     {
         return curve.script.GetInstanceID() != 0 ? DereferenceInstanceID(curve.script.GetInstanceID()) : nullptr;
     };
+    // The curve's id with the hash its record keeps, computed and stored there the first time.
+    auto withCachedHash = [](CurveID id, uint32_t& cached)
+    {
+        if (cached == 0)
+        {
+            id.ComputeHash();
+            cached = id.hash;
+        }
+        id.hash = cached;
+        return id;
+    };
     // Each curve of a state's clip, with its id and category.
     auto forEachCurve = [&](AnimationClip& clip, auto&& visit)
     {
-        for (const QuaternionCurve& curve : clip.GetRotationCurves())
+        for (QuaternionCurve& curve : clip.GetRotationCurves())
         {
-            visit(CurveID(curve.path.c_str(), kTransformClassID, kRotationAttribute, nullptr), &curve,
-                  curve.curve.GetKeyCount(), Category::kRotation);
+            visit(
+                withCachedHash(CurveID(curve.path.c_str(), kTransformClassID, kRotationAttribute, nullptr), curve.hash),
+                &curve, curve.curve.GetKeyCount(), Category::kRotation);
         }
-        for (const Vector3Curve& curve : clip.GetPositionCurves())
+        for (Vector3Curve& curve : clip.GetPositionCurves())
         {
-            visit(CurveID(curve.path.c_str(), kTransformClassID, kPositionAttribute, nullptr), &curve,
-                  curve.curve.GetKeyCount(), Category::kVector);
+            visit(
+                withCachedHash(CurveID(curve.path.c_str(), kTransformClassID, kPositionAttribute, nullptr), curve.hash),
+                &curve, curve.curve.GetKeyCount(), Category::kVector);
         }
-        for (const Vector3Curve& curve : clip.GetScaleCurves())
+        for (Vector3Curve& curve : clip.GetScaleCurves())
         {
-            visit(CurveID(curve.path.c_str(), kTransformClassID, kScaleAttribute, nullptr), &curve,
-                  curve.curve.GetKeyCount(), Category::kVector);
+            visit(withCachedHash(CurveID(curve.path.c_str(), kTransformClassID, kScaleAttribute, nullptr), curve.hash),
+                  &curve, curve.curve.GetKeyCount(), Category::kVector);
         }
-        for (const FloatCurve& curve : clip.GetFloatCurves())
+        for (FloatCurve& curve : clip.GetFloatCurves())
         {
-            visit(CurveID(curve.path.c_str(), curve.classID, curve.attribute.c_str(), scriptOf(curve)), &curve,
-                  curve.curve.GetKeyCount(), Category::kFloat);
+            visit(withCachedHash(CurveID(curve.path.c_str(), curve.classID, curve.attribute.c_str(), scriptOf(curve)),
+                                 curve.hash),
+                  &curve, curve.curve.GetKeyCount(), Category::kFloat);
         }
     };
     if (root != nullptr)
