@@ -16,6 +16,9 @@
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/Skinning/SkinnedMeshDeformation.h"
 #include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
@@ -216,6 +219,79 @@ void DescribeObject(void* object, TypeTreeTransfer& transfer)
     static_cast<Object*>(object)->Transfer_TypeTree(transfer);
 }
 
+// Whether the behaviour runs the script asset: it names it, or its class is the script's class.
+bool RunsScript(const MonoBehaviour& behaviour, const Object* script)
+{
+    if (script == nullptr || !script->IsDerivedFrom(MonoScript::kClassID))
+    {
+        return false;
+    }
+    if (behaviour.GetScript() == script)
+    {
+        return true;
+    }
+    ScriptingClassPtr klass = static_cast<const MonoScript*>(script)->GetClass();
+    return klass != nullptr && behaviour.GetClass() == klass;
+}
+
+// The kind a field's type name gives under the general rule.
+uint32_t FieldKind(const TypeNodeCursor& node)
+{
+    const std::string_view type(node.TypeName());
+    if (type == "float")
+    {
+        return BoundCurve::kFloat;
+    }
+    if (type == "bool" || (type == "UInt8" && (node.GetNode().metaFlags & 0x100) != 0))
+    {
+        return BoundCurve::kBool;
+    }
+    if (type == "PPtr<Material>")
+    {
+        return BoundCurve::kMaterialReference;
+    }
+    if (type == "PPtr<Sprite>")
+    {
+        return BoundCurve::kSpriteReference;
+    }
+    return BoundCurve::kUnbound;
+}
+
+constexpr uint32_t kScriptOffsetBit = 0x80000000u;
+
+// The field at the attribute's dotted path in the tree: its kind, and its address when the field
+// lies whole inside the object or, for an offset with bit 31, inside the script instance.
+uint32_t BindFieldInTree(const TypeTree& tree, const char* attribute, void* object, size_t objectSize, void* scriptData,
+                         size_t scriptSize, void*& address)
+{
+    const TypeNodeCursor node = FindTypeNodeByPath(tree.Root(), attribute);
+    if (node.IsEnd())
+    {
+        return BoundCurve::kUnbound;
+    }
+    const uint32_t offset = uint32_t(node.ByteOffset());
+    const int32_t size = node.GetNode().byteSize;
+    // A node without an offset (-1) never binds.
+    if (offset == 0xFFFFFFFFu || size <= 0)
+    {
+        return BoundCurve::kUnbound;
+    }
+    const bool inScript = (offset & kScriptOffsetBit) != 0;
+    const uint64_t fieldOffset = offset & ~kScriptOffsetBit;
+    uint8_t* base = static_cast<uint8_t*>(inScript ? scriptData : object);
+    const uint64_t limit = inScript ? scriptSize : objectSize;
+    if (base == nullptr || fieldOffset + uint64_t(size) > limit)
+    {
+        return BoundCurve::kUnbound;
+    }
+    const uint32_t kind = FieldKind(node);
+    if (kind != BoundCurve::kUnbound)
+    {
+        address = base + fieldOffset;
+    }
+    return kind;
+}
+
 // A field found by its dotted path in the type tree of the target's class: its kind, and the
 // address when the field lies whole inside the object.
 uint32_t BindField(Object& target, const char* attribute, void*& address)
@@ -233,42 +309,25 @@ uint32_t BindField(Object& target, const char* attribute, void*& address)
         tree = new TypeTree();
         GenerateTypeTree(*tree, 0, &target, objectSize, &DescribeObject);
     }
-    const TypeNodeCursor node = FindTypeNodeByPath(tree->Root(), attribute);
-    if (node.IsEnd())
+    return BindFieldInTree(*tree, attribute, &target, objectSize, nullptr, 0, address);
+}
+
+// A field of a script behaviour, from a tree made from the behaviour for this binding alone (its
+// script fields differ by script class and change when the scripts are replaced).
+uint32_t BindScriptField(MonoBehaviour& behaviour, const char* attribute, void*& address)
+{
+    const ClassRecord* record = FindClassRecord(behaviour.GetClassID());
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    ScriptingClassPtr klass = behaviour.GetClass();
+    if (record == nullptr || record->instanceSize <= 0 || instance == nullptr || klass == nullptr)
     {
         return BoundCurve::kUnbound;
     }
-    const int32_t offset = node.ByteOffset();
-    const int32_t size = node.GetNode().byteSize;
-    // Without an offset, or one of a script range (bit 31, which no class tree has), or a field
-    // that would reach past the object, nothing may be written.
-    if (offset < 0 || size <= 0 || uint64_t(offset) + uint64_t(size) > objectSize)
-    {
-        return BoundCurve::kUnbound;
-    }
-    const std::string_view type(node.TypeName());
-    uint32_t kind = BoundCurve::kUnbound;
-    if (type == "float")
-    {
-        kind = BoundCurve::kFloat;
-    }
-    else if (type == "bool" || (type == "UInt8" && (node.GetNode().metaFlags & 0x100) != 0))
-    {
-        kind = BoundCurve::kBool;
-    }
-    else if (type == "PPtr<Material>")
-    {
-        kind = BoundCurve::kMaterialReference;
-    }
-    else if (type == "PPtr<Sprite>")
-    {
-        kind = BoundCurve::kSpriteReference;
-    }
-    if (kind != BoundCurve::kUnbound)
-    {
-        address = reinterpret_cast<uint8_t*>(&target) + offset;
-    }
-    return kind;
+    const size_t objectSize = size_t(record->instanceSize);
+    const size_t scriptSize = size_t(std::max(GetScriptingClassInstanceSize(klass), 0));
+    TypeTree tree;
+    GenerateTypeTree(tree, 0, &behaviour, objectSize, &DescribeObject, instance, scriptSize, true);
+    return BindFieldInTree(tree, attribute, &behaviour, objectSize, instance, scriptSize, address);
 }
 
 // The curve of the category a bound kind reads, so that an id shared by curves of two lists never
@@ -363,28 +422,42 @@ void Animation::RebuildBoundCurves()
     {
         return curve.script.GetInstanceID() != 0 ? DereferenceInstanceID(curve.script.GetInstanceID()) : nullptr;
     };
+    // The curve's id with the hash its record keeps, computed and stored there the first time.
+    auto withCachedHash = [](CurveID id, uint32_t& cached)
+    {
+        if (cached == 0)
+        {
+            id.ComputeHash();
+            cached = id.hash;
+        }
+        id.hash = cached;
+        return id;
+    };
     // Each curve of a state's clip, with its id and category.
     auto forEachCurve = [&](AnimationClip& clip, auto&& visit)
     {
-        for (const QuaternionCurve& curve : clip.GetRotationCurves())
+        for (QuaternionCurve& curve : clip.GetRotationCurves())
         {
-            visit(CurveID(curve.path.c_str(), kTransformClassID, kRotationAttribute, nullptr), &curve,
-                  curve.curve.GetKeyCount(), Category::kRotation);
+            visit(
+                withCachedHash(CurveID(curve.path.c_str(), kTransformClassID, kRotationAttribute, nullptr), curve.hash),
+                &curve, curve.curve.GetKeyCount(), Category::kRotation);
         }
-        for (const Vector3Curve& curve : clip.GetPositionCurves())
+        for (Vector3Curve& curve : clip.GetPositionCurves())
         {
-            visit(CurveID(curve.path.c_str(), kTransformClassID, kPositionAttribute, nullptr), &curve,
-                  curve.curve.GetKeyCount(), Category::kVector);
+            visit(
+                withCachedHash(CurveID(curve.path.c_str(), kTransformClassID, kPositionAttribute, nullptr), curve.hash),
+                &curve, curve.curve.GetKeyCount(), Category::kVector);
         }
-        for (const Vector3Curve& curve : clip.GetScaleCurves())
+        for (Vector3Curve& curve : clip.GetScaleCurves())
         {
-            visit(CurveID(curve.path.c_str(), kTransformClassID, kScaleAttribute, nullptr), &curve,
-                  curve.curve.GetKeyCount(), Category::kVector);
+            visit(withCachedHash(CurveID(curve.path.c_str(), kTransformClassID, kScaleAttribute, nullptr), curve.hash),
+                  &curve, curve.curve.GetKeyCount(), Category::kVector);
         }
-        for (const FloatCurve& curve : clip.GetFloatCurves())
+        for (FloatCurve& curve : clip.GetFloatCurves())
         {
-            visit(CurveID(curve.path.c_str(), curve.classID, curve.attribute.c_str(), scriptOf(curve)), &curve,
-                  curve.curve.GetKeyCount(), Category::kFloat);
+            visit(withCachedHash(CurveID(curve.path.c_str(), curve.classID, curve.attribute.c_str(), scriptOf(curve)),
+                                 curve.hash),
+                  &curve, curve.curve.GetKeyCount(), Category::kFloat);
         }
     };
     if (root != nullptr)
@@ -469,10 +542,16 @@ void Animation::BindCurve(const CurveID& id, Transform& root, BoundCurve& bound)
         for (size_t i = 0; i < gameObject->GetComponentCount() && target == nullptr; ++i)
         {
             Vorla::Component* component = gameObject->GetComponentAtIndex(i);
-            if (component != nullptr && component->IsDerivedFrom(wanted))
+            if (component == nullptr || !component->IsDerivedFrom(wanted))
             {
-                target = component;
+                continue;
             }
+            // A script curve animates the behaviour running the curve's script, and no other.
+            if (id.classID == kMonoBehaviourClassID && !RunsScript(*static_cast<MonoBehaviour*>(component), id.script))
+            {
+                continue;
+            }
+            target = component;
         }
     }
     if (target == nullptr)
@@ -586,10 +665,11 @@ void Animation::BindCurve(const CurveID& id, Transform& root, BoundCurve& bound)
     {
         general = true;
     }
-    // Script fields are not bound: scripts have no class tree of their own here.
-    if (general && id.classID != kMonoBehaviourClassID)
+    if (general)
     {
-        kind = BindField(*target, id.attribute, bound.targetPtr);
+        kind = id.classID == kMonoBehaviourClassID
+                   ? BindScriptField(*static_cast<MonoBehaviour*>(target), id.attribute, bound.targetPtr)
+                   : BindField(*target, id.attribute, bound.targetPtr);
     }
     if ((kind & BoundCurve::kKindMask) == BoundCurve::kUnbound)
     {

@@ -21,6 +21,8 @@ struct QuaternionCurve
 {
     AnimationCurveQuaternion curve;
     EngineString path;
+    // The legacy sampling's hash of the curve's identity; 0 until first computed. Not stored.
+    uint32_t hash = 0;
 
     static const char* GetTypeString() { return "QuaternionCurve"; }
 
@@ -37,6 +39,8 @@ struct Vector3Curve
 {
     AnimationCurveVector3 curve;
     EngineString path;
+    // The legacy sampling's hash of the curve's identity; 0 until first computed. Not stored.
+    uint32_t hash = 0;
 
     static const char* GetTypeString() { return "Vector3Curve"; }
 
@@ -55,6 +59,8 @@ struct FloatCurve
     EngineString path;
     int32_t classID = 0;
     PPtr<MonoScript> script;
+    // The legacy sampling's hash of the curve's identity; 0 until first computed. Not stored.
+    uint32_t hash = 0;
 
     static const char* GetTypeString() { return "FloatCurve"; }
 

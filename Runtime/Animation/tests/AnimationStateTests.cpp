@@ -28,8 +28,9 @@ struct Conversions
 };
 } // namespace
 
-// For both files of the executable.
-VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable, Conversions);
+// For every file of the executable; the scripting runtime and manager serve the script curves.
+VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
+                 TestSetup::EngineClasses, TestSetup::ManagerTable, TestSetup::ScriptingManager, Conversions);
 
 namespace
 {

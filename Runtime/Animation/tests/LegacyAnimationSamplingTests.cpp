@@ -2,6 +2,7 @@
 // additive pass, binding by attribute, rebinding after a target goes, and the two blend paths.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/CurveID.h"
 #include "Runtime/Animation/tests/LiveAllocations.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -372,3 +373,26 @@ TEST_F(LegacyAnimationSamplingTest, ASecondUpdateOfAnUnchangedComponentAllocates
     EXPECT_EQ(LiveAllocations(), before);
 }
 } // namespace
+
+TEST_F(LegacyAnimationSamplingTest, CurveRecordsKeepTheHashTheFirstRebuildComputed)
+{
+    AnimationClip& clip = NewClip("hashes");
+    AddPosition(clip, "child", Vector3f(1, 2, 3), Vector3f(1, 2, 3));
+    AddFloat(clip, "child", 4, "m_LocalScale.x", 2.0f);
+    Play({&clip}, {1.0f});
+    Update();
+    CurveID position("child", 4, "m_LocalPosition", nullptr);
+    position.ComputeHash();
+    CurveID scale("child", 4, "m_LocalScale.x", nullptr);
+    scale.ComputeHash();
+    EXPECT_EQ(clip.GetPositionCurves()[0].hash, position.hash);
+    EXPECT_EQ(clip.GetFloatCurves()[0].hash, scale.hash);
+
+    // A later rebuild takes the stored hash as it stands.
+    clip.GetPositionCurves()[0].hash = 12345;
+    childTransform->SetLocalPosition(Vector3f(0, 0, 0));
+    Play({&clip}, {1.0f});
+    Update();
+    EXPECT_EQ(clip.GetPositionCurves()[0].hash, 12345u);
+    EXPECT_EQ(childTransform->GetLocalPosition(), Vector3f(1, 2, 3));
+}

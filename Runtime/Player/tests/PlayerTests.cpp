@@ -1,6 +1,10 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Delegates.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
@@ -463,6 +467,21 @@ TEST_F(BootedPlayer, TheScriptSideFindsItsCoreClassesAndTheBuiltinMeshesAreRealM
     EXPECT_EQ(cube->GetVertexCount(), 24u);
 }
 
+// The engine's start installed the animation module: its interface holds the five binding
+// handlers in the binding cache, and the legacy component's class made the network state provider.
+TEST_F(BootedPlayer, TheAnimationModuleIsInstalledWithItsHandlersAndProvider)
+{
+    ASSERT_NE(dynamic_cast<KinovoAnimation*>(GetIAnimation()), nullptr);
+    AnimationBindingCache* cache = AnimationBindingCache::Get();
+    ASSERT_NE(cache, nullptr);
+    for (uint32_t slot = 20; slot <= 24; ++slot)
+    {
+        EXPECT_NE(cache->GetHandler(slot), nullptr) << slot;
+    }
+    EXPECT_NE(GetAnimationStateNetworkProvider(), nullptr);
+    EXPECT_FALSE(IsPlaceholderClass(Animation::kClassID));
+}
+
 TEST_F(BootedPlayer, RunsOneHundredFramesWithTheBehavioursUpdateEachFrame)
 {
     for (int i = 0; i < 3; ++i)
@@ -807,6 +826,8 @@ TEST_F(BootedPlayer, ScriptQuitEndsWithStatusZeroAfterTheWholeFrame)
     EXPECT_EQ(g_Audio.quits, quitsBefore + 1);
     EXPECT_FALSE(IsManagerSlotFilled(kTimeManagerSlot));
     EXPECT_FALSE(IsManagerSlotFilled(kPlayerSettingsSlot));
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetAnimationStateNetworkProvider(), nullptr);
     // The shell's own shutdown after that changes nothing.
     VorlaShutdown();
     SetIAudio(nullptr);

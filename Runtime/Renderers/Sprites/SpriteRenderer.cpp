@@ -151,13 +151,18 @@ void SpriteRenderer::InitializeClass()
     g_SpriteMainTex = FastPropertyName("_MainTex");
     g_SpriteMainTexTexelSize = FastPropertyName("_MainTex_TexelSize");
     GetGlobalCallbacks().graphicsInitialized.Register(&SpriteRenderer::LoadDefaultMaterial);
+}
+
+void InitializeSpriteRendererAnimationBinding()
+{
     IAnimation* animation = GetIAnimation();
-    if (animation != nullptr && g_SpriteBinding == nullptr)
+    if (animation == nullptr || g_SpriteBinding != nullptr)
     {
-        g_SpriteBinding = std::make_unique<SpriteRendererAnimationBinding>();
-        animation->RegisterAnimationBinding(kClassID, SpriteRendererAnimationBinding::kBindingKind,
-                                            g_SpriteBinding.get());
+        return;
     }
+    g_SpriteBinding = std::make_unique<SpriteRendererAnimationBinding>();
+    animation->RegisterAnimationBinding(SpriteRenderer::kClassID, SpriteRendererAnimationBinding::kBindingKind,
+                                        g_SpriteBinding.get());
 }
 
 void SpriteRenderer::CleanupClass()

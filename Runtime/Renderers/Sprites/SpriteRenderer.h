@@ -96,3 +96,7 @@ public:
 
 // Null without an animation module.
 SpriteRendererAnimationBinding* GetSpriteRendererAnimationBinding();
+
+// Hands the sprite handler to the installed animation module, once; nothing without one. Run by
+// the module when it installs itself.
+void InitializeSpriteRendererAnimationBinding();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Mesh/SharedMeshData.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 
 #include <algorithm>
 
@@ -131,6 +132,7 @@ RendererTestAnimation& GetRendererTestAnimation()
 RendererTestAnimationStep::RendererTestAnimationStep()
 {
     SetIAnimation(&GetRendererTestAnimation());
+    InitializeSpriteRendererAnimationBinding();
 }
 
 RendererTestAnimationStep::~RendererTestAnimationStep()
