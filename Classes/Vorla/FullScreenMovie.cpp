@@ -4,7 +4,9 @@
 #include "Platform/Application/AppKitNotifications.h"
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Platform/Media/MediaPlayback.h"
-#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -71,7 +73,12 @@ std::string MovieURLForPath(const char* path)
     {
         return "file://" + text;
     }
-    return "file://" + std::string(GetAppDataPath().c_str()) + "/Raw/" + text;
+    // The bundle's raw files.
+    const FileString bundle = FileSystem::Get().GetApplicationContentsFolder();
+    const EngineString raw = FormatString("Data/Raw/%s", text.c_str());
+    const EngineString joined =
+        JoinPaths(std::string_view(bundle.data(), bundle.size()), std::string_view(raw.data(), raw.size()));
+    return "file://" + std::string(joined.data(), joined.size());
 }
 
 MovieControlMode MovieControlModeFor(unsigned controlMode)
@@ -89,7 +96,7 @@ MovieControlMode MovieControlModeFor(unsigned controlMode)
     }
 }
 
-std::shared_ptr<MPVideoContext>& CurrentMovieContext()
+std::shared_ptr<MPVideoContext>& currentMovieContext()
 {
     static std::shared_ptr<MPVideoContext> current;
     return current;
@@ -99,18 +106,18 @@ void StartFullScreenMovie(const char* path, float red, float green, float blue, 
                           unsigned scalingMode)
 {
     const std::string url = MovieURLForPath(path);
-    if (std::shared_ptr<MPVideoContext> playing = CurrentMovieContext())
+    if (std::shared_ptr<MPVideoContext> playing = currentMovieContext())
     {
         playing->Finish();
     }
     const MovieControlMode mode = MovieControlModeFor(controlMode);
-    CurrentMovieContext() = MPVideoContext::InitAndPlay(url, VorlaKit::Color{red, green, blue, alpha},
+    currentMovieContext() = MPVideoContext::InitAndPlay(url, VorlaKit::Color{red, green, blue, alpha},
                                                         mode.controlStyle, int(scalingMode), mode.cancelOnTouch);
 }
 
 void StopFullScreenMovie()
 {
-    if (std::shared_ptr<MPVideoContext> playing = CurrentMovieContext())
+    if (std::shared_ptr<MPVideoContext> playing = currentMovieContext())
     {
         playing->Finish();
     }
@@ -122,10 +129,10 @@ std::shared_ptr<MPVideoContext> MPVideoContext::InitAndPlay(const std::string& u
     SetPlayerPause(kPlayerPaused);
     PlayerPrefs::Sync();
     std::shared_ptr<MPVideoContext> context(new MPVideoContext());
-    context->m_ControlMode = controlMode;
-    context->m_ScalingMode = scalingMode;
-    context->m_BackgroundColor = background;
-    context->m_CancelOnTouch = cancelOnTouch;
+    context->controlMode = controlMode;
+    context->scalingMode = scalingMode;
+    context->bgColor = background;
+    context->cancelOnTouch = cancelOnTouch;
     // The start holds the context weakly: one finished before its turn presents nothing.
     std::weak_ptr<MPVideoContext> weak = context;
     VorlaKit::MainQueue::Main().PostDelayed(
@@ -147,18 +154,18 @@ MPVideoContext::~MPVideoContext()
     {
         VorlaKit::MediaAudioSession::Shared().RemoveRouteChangeObserver(m_RouteObserver);
     }
-    if (m_OverlayView != nullptr)
+    if (overlayView != nullptr)
     {
-        m_OverlayView->RemoveFromSuperview();
-        FreeLater(m_OverlayView);
+        overlayView->RemoveFromSuperview();
+        FreeLater(overlayView);
     }
-    if (m_MovieController != nullptr)
+    if (movieController != nullptr)
     {
-        if (VorlaKit::ViewController* presenting = m_MovieController->GetPresentingViewController())
+        if (VorlaKit::ViewController* presenting = movieController->GetPresentingViewController())
         {
             presenting->DismissPresentedViewController();
         }
-        FreeLater(m_MovieController);
+        FreeLater(movieController);
     }
 }
 
@@ -169,19 +176,19 @@ void MPVideoContext::ActuallyStartTheMovie(const std::string& url)
     {
         // Nothing can be shown; with no later activation here the game would stay paused.
         SetPlayerPause(kPlayerRunning);
-        if (CurrentMovieContext() == self)
+        if (currentMovieContext() == self)
         {
-            CurrentMovieContext() = nullptr;
+            currentMovieContext() = nullptr;
         }
         return;
     }
-    m_MovieController = std::make_unique<VorlaVideoViewController>(url);
-    m_MoviePlayer = &m_MovieController->GetMoviePlayer();
-    m_MoviePlayer->backgroundColor = m_BackgroundColor;
-    m_MoviePlayer->SetControlStyle(m_ControlMode);
-    m_MoviePlayer->SetScalingMode(m_ScalingMode);
+    movieController = std::make_unique<VorlaVideoViewController>(url);
+    moviePlayer = &movieController->GetMoviePlayer();
+    moviePlayer->backgroundColor = bgColor;
+    moviePlayer->SetControlStyle(controlMode);
+    moviePlayer->SetScalingMode(scalingMode);
     std::weak_ptr<MPVideoContext> weak = self;
-    const MoviePlayerController* player = m_MoviePlayer;
+    const MoviePlayerController* player = moviePlayer;
     const auto onFinish = [weak, player](const VorlaKit::Notification& notification)
     {
         std::shared_ptr<MPVideoContext> alive = weak.lock();
@@ -202,16 +209,16 @@ void MPVideoContext::ActuallyStartTheMovie(const std::string& url)
         });
     if (VorlaKit::ViewController* root = RootViewController())
     {
-        root->PresentViewController(m_MovieController.get());
+        root->PresentViewController(movieController.get());
     }
     // A movie that could not play has finished already.
-    if (m_CancelOnTouch && m_MovieController != nullptr)
+    if (cancelOnTouch && movieController != nullptr)
     {
         if (VorlaKit::Window* window = KeyWindow())
         {
-            m_OverlayView = std::make_unique<CancelMovieView>(window->GetBounds());
-            m_OverlayView->backgroundColor = VorlaKit::Color::Clear();
-            window->AddSubview(m_OverlayView.get());
+            overlayView = std::make_unique<CancelMovieView>(window->GetBounds());
+            overlayView->backgroundColor = VorlaKit::Color::Clear();
+            window->AddSubview(overlayView.get());
         }
     }
 }
@@ -223,30 +230,30 @@ void MPVideoContext::MoviePlayBackDidFinish()
 
 void MPVideoContext::AudioRouteChanged()
 {
-    if (m_MoviePlayer != nullptr)
+    if (moviePlayer != nullptr)
     {
-        m_MoviePlayer->Play();
+        moviePlayer->Play();
     }
 }
 
 void MPVideoContext::Finish()
 {
     std::shared_ptr<MPVideoContext> self = shared_from_this();
-    if (m_MoviePlayer != nullptr)
+    if (moviePlayer != nullptr)
     {
         VorlaKit::NotificationCenter::Default().RemoveObserver(this);
         VorlaKit::MediaAudioSession::Shared().RemoveRouteChangeObserver(m_RouteObserver);
         m_RouteObserver = 0;
     }
-    if (m_OverlayView != nullptr)
+    if (overlayView != nullptr)
     {
-        m_OverlayView->RemoveFromSuperview();
-        FreeLater(m_OverlayView);
+        overlayView->RemoveFromSuperview();
+        FreeLater(overlayView);
     }
-    MoviePlayerController* player = m_MoviePlayer;
-    if (m_MovieController != nullptr)
+    MoviePlayerController* player = moviePlayer;
+    if (movieController != nullptr)
     {
-        if (VorlaKit::ViewController* presenting = m_MovieController->GetPresentingViewController())
+        if (VorlaKit::ViewController* presenting = movieController->GetPresentingViewController())
         {
             presenting->DismissPresentedViewController();
         }
@@ -255,12 +262,12 @@ void MPVideoContext::Finish()
             player->Pause();
             player->Stop();
         }
-        FreeLater(m_MovieController);
+        FreeLater(movieController);
     }
-    m_MoviePlayer = nullptr;
-    if (CurrentMovieContext() == self)
+    moviePlayer = nullptr;
+    if (currentMovieContext() == self)
     {
-        CurrentMovieContext() = nullptr;
+        currentMovieContext() = nullptr;
     }
 }
 
@@ -362,7 +369,7 @@ CancelMovieView::CancelMovieView(VorlaKit::Size frame)
 void CancelMovieView::TouchesEnded(const VorlaKit::TouchEvent&)
 {
     RemoveFromSuperview();
-    if (std::shared_ptr<MPVideoContext> playing = CurrentMovieContext())
+    if (std::shared_ptr<MPVideoContext> playing = currentMovieContext())
     {
         playing->Finish();
     }

@@ -32,7 +32,7 @@ class VorlaVideoViewController;
 class CancelMovieView;
 
 // The context of the movie on screen; null when there is none.
-std::shared_ptr<MPVideoContext>& CurrentMovieContext();
+std::shared_ptr<MPVideoContext>& currentMovieContext();
 
 class MPVideoContext final : public std::enable_shared_from_this<MPVideoContext>
 {
@@ -50,22 +50,22 @@ public:
     // Tears the movie down; harmless when done already.
     void Finish();
 
-    MoviePlayerController* GetMoviePlayer() const { return m_MoviePlayer; }
+    MoviePlayerController* GetMoviePlayer() const { return moviePlayer; }
 
-    VorlaVideoViewController* GetMovieController() const { return m_MovieController.get(); }
+    VorlaVideoViewController* GetMovieController() const { return movieController.get(); }
 
-    CancelMovieView* GetOverlayView() const { return m_OverlayView.get(); }
+    CancelMovieView* GetOverlayView() const { return overlayView.get(); }
 
 private:
     MPVideoContext() = default;
 
-    MoviePlayerController* m_MoviePlayer = nullptr;
-    std::unique_ptr<VorlaVideoViewController> m_MovieController;
-    std::unique_ptr<CancelMovieView> m_OverlayView;
-    int m_ControlMode = 0;
-    int m_ScalingMode = 0;
-    VorlaKit::Color m_BackgroundColor;
-    bool m_CancelOnTouch = false;
+    MoviePlayerController* moviePlayer = nullptr;
+    std::unique_ptr<VorlaVideoViewController> movieController;
+    std::unique_ptr<CancelMovieView> overlayView;
+    int controlMode = 0;
+    int scalingMode = 0;
+    VorlaKit::Color bgColor;
+    bool cancelOnTouch = false;
     int m_RouteObserver = 0;
 };
 

@@ -92,7 +92,7 @@ TEST(FullScreenMovieModes, PathsBecomeURLsAndControlModesBecomeStyles)
 TEST_F(FullScreenMovieTest, ATouchEndsAMovieOfModeTwoAndItsViewGoes)
 {
     StartFullScreenMovie(clip.c_str(), 0, 0, 0, 1, 2, 1);
-    ASSERT_NE(CurrentMovieContext(), nullptr);
+    ASSERT_NE(currentMovieContext(), nullptr);
     EXPECT_EQ(Presented(), nullptr) << "nothing is presented before the queue turns";
     Turn();
     VorlaVideoViewController* movie = Presented();
@@ -100,12 +100,12 @@ TEST_F(FullScreenMovieTest, ATouchEndsAMovieOfModeTwoAndItsViewGoes)
     EXPECT_EQ(movie->GetMoviePlayer().GetControlStyle(), 0);
     EXPECT_EQ(movie->GetMoviePlayer().GetDoneButton(), nullptr);
     EXPECT_TRUE(movie->GetMoviePlayer().IsPlaying());
-    CancelMovieView* overlay = CurrentMovieContext()->GetOverlayView();
+    CancelMovieView* overlay = currentMovieContext()->GetOverlayView();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(window.GetSubviews().back(), overlay);
 
     overlay->TouchesEnded(VorlaKit::TouchEvent{});
-    EXPECT_EQ(CurrentMovieContext(), nullptr);
+    EXPECT_EQ(currentMovieContext(), nullptr);
     EXPECT_EQ(Presented(), nullptr);
     EXPECT_EQ(window.GetSubviews().back(), &rootView);
     Turn();
@@ -120,7 +120,7 @@ TEST_F(FullScreenMovieTest, OtherModesIgnoreTouchesAndAPinchCannotLeaveFullScree
         Turn();
         VorlaVideoViewController* movie = Presented();
         ASSERT_NE(movie, nullptr);
-        EXPECT_EQ(CurrentMovieContext()->GetOverlayView(), nullptr);
+        EXPECT_EQ(currentMovieContext()->GetOverlayView(), nullptr);
         MoviePlayerController& player = movie->GetMoviePlayer();
         EXPECT_EQ(player.GetDoneButton() != nullptr, mode != 3);
         VorlaKit::TouchEvent touch;
@@ -175,7 +175,7 @@ TEST_F(FullScreenMovieTest, RouteChangesKeepItPlayingAndTheClipsEndFinishesIt)
     now += 3.5;
     Turn();
     EXPECT_EQ(Presented(), nullptr);
-    EXPECT_EQ(CurrentMovieContext(), nullptr);
+    EXPECT_EQ(currentMovieContext(), nullptr);
     StopFullScreenMovie();
 }
 
@@ -186,15 +186,15 @@ TEST_F(FullScreenMovieTest, UnplayableURLsFinishAtOnceAndFetchNothing)
     StartFullScreenMovie(url.c_str(), 0, 0, 0, 1, 0, 1);
     Turn();
     EXPECT_EQ(Presented(), nullptr);
-    EXPECT_EQ(CurrentMovieContext(), nullptr);
+    EXPECT_EQ(currentMovieContext(), nullptr);
     EXPECT_EQ(server.GetRequestCount(), 0u);
 
     StartFullScreenMovie("://m", 0, 0, 0, 1, 0, 1);
     Turn();
     EXPECT_EQ(Presented(), nullptr) << "a URL text that does not parse presents nothing";
-    EXPECT_EQ(CurrentMovieContext(), nullptr);
+    EXPECT_EQ(currentMovieContext(), nullptr);
 
     StartFullScreenMovie("missing.vclip", 0, 0, 0, 1, 0, 1);
     Turn();
-    EXPECT_EQ(CurrentMovieContext(), nullptr);
+    EXPECT_EQ(currentMovieContext(), nullptr);
 }
