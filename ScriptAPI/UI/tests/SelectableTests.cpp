@@ -3,12 +3,21 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/RuntimeAnimatorController.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/AnimationTriggers.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/BaseEventData.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
@@ -25,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +88,84 @@ Managed::Class* const s_ControlListener =
         .Method<&ControlListener::OnClick>("OnClick")
         .Method<&ControlListener::OnValue>("OnValue")
         .Register();
+
+// The animator component and its natives come with the animation module, which this program does
+// not link, and the class table's stand-in for a class without its module is no behaviour. The
+// animation transition is watched on a bare behaviour answering the animator's id, through recording
+// stand-ins for the internal calls it makes.
+class StandInAnimator final : public ::Behaviour
+{
+public:
+    static constexpr int32_t kClassID = 95;
+
+    explicit StandInAnimator(MemLabelIdentifier label)
+        : ::Behaviour(label)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    void AddToUpdateLists() override {}
+
+    void RemoveFromUpdateLists() override {}
+
+protected:
+    ~StandInAnimator() override = default;
+};
+
+const bool g_StandInAnimatorRegistered = []
+{
+    RegisterClassImplementation(StandInAnimator::kClassID,
+                                ClassImplementation{&ProduceObject<StandInAnimator>, int32_t(sizeof(StandInAnimator)),
+                                                    nullptr, nullptr, nullptr});
+    return true;
+}();
+
+Strings& AnimatorCalls()
+{
+    static Strings calls;
+    return calls;
+}
+
+RuntimeAnimatorController* g_Controller = nullptr;
+
+std::string TriggerName(Managed::String* name)
+{
+    return name != nullptr ? Managed::ToUtf8(name) : "null";
+}
+
+void RecordSetTrigger(Animator*, Managed::String* name)
+{
+    AnimatorCalls().push_back("set " + TriggerName(name));
+}
+
+void RecordResetTrigger(Animator*, Managed::String* name)
+{
+    AnimatorCalls().push_back("reset " + TriggerName(name));
+}
+
+RuntimeAnimatorController* RecordController(Animator*)
+{
+    return g_Controller;
+}
+
+const InternalCallRegistration s_SetTrigger("VorlaEngine.Animator::SetTriggerString", &RecordSetTrigger);
+const InternalCallRegistration s_ResetTrigger("VorlaEngine.Animator::ResetTriggerString", &RecordResetTrigger);
+const InternalCallRegistration s_Controller("VorlaEngine.Animator::get_runtimeAnimatorController", &RecordController);
+
+// A controller the script side takes as alive: its native address is a stand-in that nothing reads.
+RuntimeAnimatorController* StandInController()
+{
+    static int nativeStandIn = 0;
+    static RuntimeAnimatorController* controller = []
+    {
+        auto* made = reinterpret_cast<RuntimeAnimatorController*>(
+            Managed::NewObject(Managed::ClassOf<RuntimeAnimatorController>()));
+        made->m_CachedPtr = &nativeStandIn;
+        return made;
+    }();
+    return controller;
+}
 
 const Managed::Method* MethodNamed(std::string_view name)
 {
@@ -239,6 +328,11 @@ TEST_F(UISelectables, NavigationModesAnswerWithoutSearchingOrByTheirLinks)
 
 TEST_F(UISelectables, APressFadesToThePressedColourOverItsFadeOnTheUnscaledClock)
 {
+    // A stopped game clock changes nothing: the fade runs on unscaled time.
+    TimeManager* time = GetTimeManager();
+    ASSERT_NE(time, nullptr);
+    const float timeScale = time->GetTimeScale();
+    time->SetTimeScale(0.0f);
     NewEventSystem();
     Button* button = NewControl<Button>("Button", 0, 0, 50);
     Frame();
@@ -255,6 +349,7 @@ TEST_F(UISelectables, APressFadesToThePressedColourOverItsFadeOnTheUnscaledClock
     Frame(4);
     EXPECT_NEAR(Shown(button).r, 200.0f / 255.0f, 1e-4f);
     EXPECT_NEAR(Shown(button).a, 1.0f, 1e-4f);
+    time->SetTimeScale(timeScale);
 
     // A state outside the enumeration shows black.
     button->DoStateTransition(static_cast<State>(7), true);
@@ -548,6 +643,75 @@ TEST_F(UISelectables, SpriteSwapShowsTheStatesSpriteThroughTheOverrideAndClearsI
     EXPECT_EQ(image->get_overrideSprite(), nullptr);
     VorlaEngine::Object::DestroyImmediate(pressed);
     VorlaEngine::Object::DestroyImmediate(texture);
+}
+
+TEST_F(UISelectables, TheAnimationTransitionResetsEveryTriggerThenSetsTheStatesOne)
+{
+    NewEventSystem();
+    Button* button = NewControl<Button>("Button", 0, 0, 50);
+    auto* animator = Add<Animator>(button->get_gameObject());
+    ASSERT_NE(animator, nullptr);
+    g_Controller = StandInController();
+    button->set_transition(Selectable::Transition::Animation);
+
+    AnimatorCalls().clear();
+    PointerEventData* data = Pointer();
+    button->OnPointerEnter(data);
+    EXPECT_EQ(AnimatorCalls(),
+              (Strings{"reset Normal", "reset Pressed", "reset Highlighted", "reset Disabled", "set Highlighted"}));
+    // The press selects the control on its way, then shows the pressed state last.
+    AnimatorCalls().clear();
+    button->OnPointerDown(data);
+    const Strings pressed = {"reset Normal", "reset Pressed", "reset Highlighted", "reset Disabled", "set Pressed"};
+    ASSERT_GE(AnimatorCalls().size(), pressed.size());
+    EXPECT_EQ(Strings(AnimatorCalls().end() - std::ptrdiff_t(pressed.size()), AnimatorCalls().end()), pressed);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+        State state;
+        Strings calls;
+    };
+
+    AnimationTriggers* triggers = button->get_animationTriggers();
+    ASSERT_NE(triggers, nullptr);
+    Managed::String* pressedName = triggers->m_PressedTrigger;
+    const Case cases[] = {
+        {"with a controller and an enabled animator", [] {}, [] {}, State::Pressed, pressed},
+        {"without a controller",
+         [] { g_Controller = nullptr; },
+         [] { g_Controller = StandInController(); },
+         State::Pressed,
+         {}},
+        {"with the animator disabled",
+         [&] { animator->set_enabled(false); },
+         [&] { animator->set_enabled(true); },
+         State::Pressed,
+         {}},
+        {"with an empty trigger name",
+         [&] { triggers->m_PressedTrigger = Managed::NewString(""); },
+         [&] { triggers->m_PressedTrigger = pressedName; },
+         State::Pressed,
+         {}},
+        {"with a null trigger name",
+         [&] { triggers->m_PressedTrigger = nullptr; },
+         [&] { triggers->m_PressedTrigger = pressedName; },
+         State::Pressed,
+         {}},
+        {"for a state outside the enumeration", [] {}, [] {}, static_cast<State>(7), {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change();
+        AnimatorCalls().clear();
+        button->DoStateTransition(c.state, false);
+        EXPECT_EQ(AnimatorCalls(), c.calls);
+        c.undo();
+    }
+    g_Controller = nullptr;
 }
 } // namespace
 } // namespace UITesting

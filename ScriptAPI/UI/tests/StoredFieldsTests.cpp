@@ -526,6 +526,16 @@ TEST_F(UIStoredFields, ControlsKeepTheirNavigationLooksListenersAndGroup)
     colors.m_ColorMultiplier = 2.0f;
     colors.m_FadeDuration = 0.3f;
     button->set_colors(colors);
+    auto* texture = reinterpret_cast<Texture2D*>(Managed::NewObject(Managed::ClassOf<Texture2D>()));
+    Texture2D::Construct(texture, 4, 4);
+    auto sprite = [texture](float x)
+    {
+        return Sprite::Create(texture, Rect(x, 0, 2, 2), Vector2(0.5f, 0.5f), 100, 0, SpriteMeshType::FullRect);
+    };
+    SpriteState sprites;
+    sprites.m_HighlightedSprite = sprite(0);
+    sprites.m_PressedSprite = sprite(2);
+    button->set_spriteState(sprites);
     button->set_transition(Selectable::Transition::SpriteSwap);
     button->get_animationTriggers()->set_pressedTrigger(Managed::NewString("Squash"));
     // The stored click listener hides a panel.
@@ -543,6 +553,8 @@ TEST_F(UIStoredFields, ControlsKeepTheirNavigationLooksListenersAndGroup)
     {
         EXPECT_EQ(read->get_navigation(), navigation);
         EXPECT_EQ(read->get_colors(), colors);
+        EXPECT_EQ(read->get_spriteState(), sprites);
+        EXPECT_EQ(read->get_spriteState().m_DisabledSprite, nullptr);
         EXPECT_EQ(read->get_transition(), Selectable::Transition::SpriteSwap);
         EXPECT_EQ(Managed::ToUtf8(read->get_animationTriggers()->get_pressedTrigger()), "Squash");
         panel->SetActive(true);
@@ -550,6 +562,9 @@ TEST_F(UIStoredFields, ControlsKeepTheirNavigationLooksListenersAndGroup)
         read->OnPointerClick(click);
         EXPECT_FALSE(panel->get_activeInHierarchy());
     }
+    VorlaEngine::Object::DestroyImmediate(sprites.m_HighlightedSprite);
+    VorlaEngine::Object::DestroyImmediate(sprites.m_PressedSprite);
+    VorlaEngine::Object::DestroyImmediate(texture);
 
     ToggleGroup* group = Add<ToggleGroup>(NewObject("Group"));
     group->set_allowSwitchOff(true);
