@@ -297,7 +297,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData* eventData)
 
 void ScrollRect::OnBeginDrag(PointerEventData* eventData)
 {
-    if (eventData == nullptr || eventData->get_button() != PointerEventData::InputButton::Left || !IsActive())
+    if (eventData == nullptr || eventData->get_button() != PointerEventData::InputButton::Left || !IsActive() ||
+        get_viewRect() == nullptr)
     {
         return;
     }
@@ -319,7 +320,8 @@ void ScrollRect::OnEndDrag(PointerEventData* eventData)
 
 void ScrollRect::OnDrag(PointerEventData* eventData)
 {
-    if (eventData == nullptr || eventData->get_button() != PointerEventData::InputButton::Left || !IsActive())
+    if (eventData == nullptr || eventData->get_button() != PointerEventData::InputButton::Left || !IsActive() ||
+        get_viewRect() == nullptr)
     {
         return;
     }
