@@ -218,6 +218,19 @@ TEST_F(UIScrollRects, NormalizedPositions)
     EXPECT_FLOAT_EQ(ContentY(), 1200.0f);
 }
 
+TEST_F(UIScrollRects, ReEnablingForcesALayoutBeforeTheNextStepUnlessTheLayoutRan)
+{
+    ScrollRect* scroll = NewScrollRect(kView, 1600.0f);
+    Frame();
+    EXPECT_TRUE(scroll->m_HasRebuiltLayout);
+    scroll->set_enabled(false);
+    EXPECT_FALSE(scroll->m_HasRebuiltLayout);
+    scroll->set_enabled(true);
+    EXPECT_FALSE(scroll->m_HasRebuiltLayout);
+    scroll->LateUpdate();
+    EXPECT_TRUE(scroll->m_HasRebuiltLayout);
+}
+
 TEST_F(UIScrollRects, NormalizedPositionWithoutContentDoesNothing)
 {
     ScrollRect* scroll = NewScrollRect(kView, 1600.0f);
