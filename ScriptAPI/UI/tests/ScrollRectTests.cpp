@@ -9,6 +9,8 @@
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
+#include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
@@ -319,6 +321,64 @@ TEST_F(UIScrollRects, FramesWithoutTimeAndSettingsThatAreNotNumbersWriteNoNaN)
         EXPECT_FLOAT_EQ(bar->get_value(), 0.5f);
         EXPECT_TRUE(std::isfinite(bar->get_size()));
     }
+}
+
+TEST_F(UIScrollRects, AFingerDragThroughTheTouchModuleFlingsAndSpringsBack)
+{
+    EventSystem* system = Add<EventSystem>(NewObject("EventSystem"));
+    Add<TouchInputModule>(system->get_gameObject());
+    Add<GraphicRaycaster>(m_Canvas->get_gameObject());
+    ScrollRect* scroll = NewScrollRect(kView, 4000.0f);
+    Add<CanvasRenderer>(scroll->get_gameObject());
+    Add<Image>(scroll->get_gameObject());
+    Frame();
+
+    // Finger 0 pushes the content up 20 units a frame, then lifts.
+    Touch(0, kBegan, kCentreX, kCentreY);
+    Frame();
+    for (int32_t i = 1; i <= 10; ++i)
+    {
+        Touch(0, kMoved, kCentreX, kCentreY + 20.0f * float(i));
+        Frame();
+    }
+    Touch(0, kEnded, kCentreX, kCentreY + 200.0f);
+    Frame();
+    EXPECT_GT(ContentY(), 150.0f);
+    EXPECT_GT(scroll->get_velocity().y, 600.0f);
+    const float decay = std::pow(0.135f, kFrame);
+    for (int32_t i = 0; i < 30; ++i)
+    {
+        const float before = ContentY();
+        const float speed = scroll->get_velocity().y;
+        Frame();
+        EXPECT_NEAR(scroll->get_velocity().y, speed * decay, 0.01f);
+        EXPECT_NEAR(ContentY(), before + speed * decay * kFrame, 0.01f);
+    }
+
+    // Back at the top, a pull 100 units down past the edge springs back once the finger lifts.
+    m_Content->set_anchoredPosition(Vector2(0, 0));
+    scroll->StopMovement();
+    Frame();
+    Touch(0, kBegan, kCentreX, kCentreY);
+    Frame();
+    for (int32_t i = 1; i <= 5; ++i)
+    {
+        Touch(0, kMoved, kCentreX, kCentreY - 20.0f * float(i));
+        Frame();
+    }
+    Touch(0, kEnded, kCentreX, kCentreY - 100.0f);
+    Frame();
+    const float pulled = ContentY();
+    EXPECT_LT(pulled, -10.0f);
+    EXPECT_GT(pulled, -50.0f);
+    for (int32_t i = 0; i < 60; ++i)
+    {
+        const float before = ContentY();
+        Frame();
+        EXPECT_GE(ContentY(), before - 1e-4f);
+        EXPECT_LE(ContentY(), 1e-3f);
+    }
+    EXPECT_NEAR(ContentY(), 0.0f, 0.05f);
 }
 } // namespace
 } // namespace UITesting
