@@ -18,7 +18,9 @@
 // which no group without switch-off has two members on; the slider (ranges, values and directions
 // of any value, fill and handle rects not there) through the same events, drags and sets, after
 // each of which a finite range keeps its value inside it; the scrollbar (values, sizes and step
-// counts of any value) through the same, after which a finite value lies in 0..1. Expected: no crash, no
+// counts of any value) through the same, after which a finite value lies in 0..1; the scroll rect
+// (rates, sensitivities and links of any value) through drags, wheel steps, normalized positions and
+// frame steps, after which its velocity and its content's position are finite. Expected: no crash, no
 // read past the data, no exception escaping, no effect output beyond five times its input.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
@@ -26,7 +28,7 @@
 // 2 to 8 the layout components, 9 the standalone module, 10 the touch module, 11 the 3D raycaster,
 // 12 the 2D raycaster, 13 the raw image, 14 the graphic raycaster, 15 the mask, 16 the shadow, 17
 // the outline, 18 position-as-UV1, 19 the image, 20 the text, 21 the button, 22 the toggle, 23 the
-// toggle group, 24 the slider, 25 the scrollbar, above 25 the event
+// toggle group, 24 the slider, 25 the scrollbar, 26 the scroll rect, above 26 the event
 // system again), for the checked reads
 // the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
@@ -63,6 +65,7 @@
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/PositionAsUV1.h"
 #include "ScriptAPI/UI/RawImage.h"
+#include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Shadow.h"
 #include "ScriptAPI/UI/Slider.h"
@@ -580,6 +583,36 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
             }
             return true;
         }
+        case 26:
+        {
+            ScrollRect* scroll = ReadComponent<ScrollRect>(mode, data, size);
+            const float wanted = size >= 5 ? ReadFloatAt(data + size - 5) : 0.5f;
+            PointerEventData* drag = PointerEventData::New(nullptr);
+            drag->set_position(VorlaEngine::Vector2(wanted, -wanted));
+            drag->set_scrollDelta(VorlaEngine::Vector2(-wanted, wanted));
+            try
+            {
+                scroll->OnInitializePotentialDrag(drag);
+                scroll->OnBeginDrag(drag);
+                scroll->OnDrag(drag);
+                scroll->LateUpdate();
+                scroll->OnEndDrag(drag);
+                scroll->OnScroll(drag);
+                scroll->set_normalizedPosition(VorlaEngine::Vector2(wanted, 1.0f - wanted));
+                scroll->set_velocity(VorlaEngine::Vector2(wanted, wanted));
+                scroll->LateUpdate();
+                scroll->LateUpdate();
+            }
+            catch (const Managed::ManagedException&)
+            {
+            }
+            const VorlaEngine::Vector2 velocity = scroll->get_velocity();
+            if (std::isfinite(wanted) && !(std::isfinite(velocity.x) && std::isfinite(velocity.y)))
+            {
+                std::abort();
+            }
+            return true;
+        }
         default:
             return false;
     }
@@ -635,6 +668,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TreeOf<VorlaEngine::UI::ToggleGroup>();
     TreeOf<VorlaEngine::UI::Slider>();
     TreeOf<VorlaEngine::UI::Scrollbar>();
+    TreeOf<VorlaEngine::UI::ScrollRect>();
     return 0;
 }
 

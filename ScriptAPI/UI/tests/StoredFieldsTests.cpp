@@ -37,6 +37,7 @@
 #include "ScriptAPI/UI/Layout/LayoutElement.h"
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/RawImage.h"
+#include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Shadow.h"
 #include "ScriptAPI/UI/Slider.h"
@@ -619,6 +620,34 @@ TEST_F(UIStoredFields, ControlsKeepTheirNavigationLooksListenersAndGroup)
         EXPECT_EQ(read->get_size(), 0.35f);
         EXPECT_EQ(read->get_numberOfSteps(), 4);
         EXPECT_EQ(read->m_Value, 0.6f);
+        EXPECT_NE(read->get_onValueChanged(), nullptr);
+    }
+
+    GameObject* viewObject = NewRectObject("View");
+    auto* content = static_cast<RectTransform*>(NewRectObject("Content", viewObject)->get_transform());
+    Scrollbar* vertical = Add<Scrollbar>(NewRectObject("Vertical"));
+    ScrollRect* scroll = Add<ScrollRect>(viewObject);
+    scroll->set_content(content);
+    scroll->set_horizontal(false);
+    scroll->set_movementType(ScrollRect::MovementType::Clamped);
+    scroll->set_elasticity(0.25f);
+    scroll->set_inertia(false);
+    scroll->set_decelerationRate(0.5f);
+    scroll->set_scrollSensitivity(3.0f);
+    scroll->set_horizontalScrollbar(scrollbar);
+    scroll->set_verticalScrollbar(vertical);
+    for (ScrollRect* read : ReadBack(scroll))
+    {
+        EXPECT_EQ(read->get_content(), content);
+        EXPECT_FALSE(read->get_horizontal());
+        EXPECT_TRUE(read->get_vertical());
+        EXPECT_EQ(read->get_movementType(), ScrollRect::MovementType::Clamped);
+        EXPECT_EQ(read->get_elasticity(), 0.25f);
+        EXPECT_FALSE(read->get_inertia());
+        EXPECT_EQ(read->get_decelerationRate(), 0.5f);
+        EXPECT_EQ(read->get_scrollSensitivity(), 3.0f);
+        EXPECT_EQ(read->get_horizontalScrollbar(), scrollbar);
+        EXPECT_EQ(read->get_verticalScrollbar(), vertical);
         EXPECT_NE(read->get_onValueChanged(), nullptr);
     }
 }
