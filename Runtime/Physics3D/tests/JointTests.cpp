@@ -8,6 +8,7 @@
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
 #include "Runtime/Physics3D/Components/FixedJoint.h"
+#include "Runtime/Physics3D/Components/HingeJoint.h"
 #include "Runtime/Physics3D/Components/Joint.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysJoints.h"
@@ -27,6 +28,7 @@
 
 using Vorla::CharacterJoint;
 using Vorla::FixedJoint;
+using Vorla::HingeJoint;
 using Vorla::Joint;
 using Vorla::SpringJoint;
 using VorlaPhys::JointActorIndex;
@@ -544,6 +546,186 @@ TEST_F(JointTest, OlderCharacterJointDataGiveTheSpringGroups)
     EXPECT_EQ(copy.GetTwistLimitSpring().spring, 7.0f);
     EXPECT_EQ(copy.GetSwing2Limit().limit, 25.0f);
     EXPECT_EQ(copy.GetProjectionAngle(), 180.0f);
+}
+
+namespace
+{
+VorlaPhys::RevoluteJoint& Revolute(const Joint& joint)
+{
+    return *static_cast<VorlaPhys::RevoluteJoint*>(joint.GetKitJoint());
+}
+} // namespace
+
+TEST_F(JointTest, HingeLimitsReachTheKitNegatedExchangedAndClamped)
+{
+    auto& joint = MakeJoint<HingeJoint>(Vector3f(0, 3, 0), nullptr, "HingeJoint");
+    joint.SetUseLimits(true);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    ASSERT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eREVOLUTE);
+    EXPECT_NE(Revolute(joint).getRevoluteJointFlags() & VorlaPhys::RevoluteJointFlag::eLIMIT_ENABLED, 0);
+
+    struct LimitCase
+    {
+        float min, max, contactDistance, kitLower, kitUpper, kitContact;
+    };
+
+    const LimitCase cases[] = {
+        {-30, 60, 0, -Radians(60), Radians(30), 0.2f},
+        {-200, 200, 0, -Radians(177), Radians(177), 0.2f},
+        {10, 10, 0, -Radians(10), -Radians(10), 0.2f},
+        {-30, 60, 40, -Radians(60), Radians(30), Radians(40)},
+        // Out of order, the kit would refuse the pair and keep the last one: it gets it ordered.
+        {60, -30, 0, -Radians(60), Radians(30), 0.2f},
+    };
+    for (const LimitCase& c : cases)
+    {
+        SCOPED_TRACE(c.min);
+        joint.SetLimits(JointLimits{c.min, 0.7f, c.max, 0.9f, c.contactDistance});
+        const VorlaPhys::JointAngularLimitPair kit = Revolute(joint).getLimit();
+        EXPECT_NEAR(kit.lower, c.kitLower, 1e-5f);
+        EXPECT_NEAR(kit.upper, c.kitUpper, 1e-5f);
+        EXPECT_NEAR(kit.contactDistance, c.kitContact, 1e-5f);
+        EXPECT_EQ(kit.restitution, 0.0f);
+        EXPECT_EQ(kit.bounceThreshold, 0.5f);
+        EXPECT_EQ(joint.GetLimits().min, c.min);
+    }
+
+    joint.SetUseLimits(false);
+    EXPECT_EQ(Revolute(joint).getRevoluteJointFlags() & VorlaPhys::RevoluteJointFlag::eLIMIT_ENABLED, 0);
+
+    // With the spring the twist of a D6 joint carries the limits and locks when they meet.
+    joint.SetUseLimits(true);
+    joint.SetUseSpring(true);
+    ASSERT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eD6);
+    VorlaPhys::D6Joint& d6 = D6(joint);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLOCKED);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eX), VorlaPhys::D6Motion::eLOCKED);
+    joint.SetLimits(JointLimits{20, 0, 20, 0, 0});
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eLOCKED);
+    joint.SetLimits(JointLimits{-30, 0, 60, 0, 0});
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_NEAR(d6.getTwistLimit().lower, -Radians(60), 1e-5f);
+    joint.SetUseLimits(false);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eFREE);
+}
+
+TEST_F(JointTest, HingeSpringAndMotorChooseTheKitJoint)
+{
+    auto& joint = MakeJoint<HingeJoint>(Vector3f(0, 3, 0), nullptr, "HingeJoint");
+    joint.SetAxis(Vector3f(0, 0, 1));
+    joint.SetUseMotor(true);
+    joint.SetMotor(JointMotor{90, 5, 1});
+    VorlaPhys::RevoluteJoint& revolute = Revolute(joint);
+    EXPECT_NEAR(revolute.getDriveVelocity(), Radians(90), 1e-6f);
+    EXPECT_EQ(revolute.getDriveForceLimit(), 5.0f);
+    EXPECT_EQ(revolute.getRevoluteJointFlags() &
+                  (VorlaPhys::RevoluteJointFlag::eDRIVE_ENABLED | VorlaPhys::RevoluteJointFlag::eDRIVE_FREESPIN),
+              VorlaPhys::RevoluteJointFlag::eDRIVE_ENABLED | VorlaPhys::RevoluteJointFlag::eDRIVE_FREESPIN);
+    const VorlaPhys::Transform revoluteFrame = Pose(joint, JointActorIndex::eACTOR0);
+
+    // Motor and spring together: no kit joint, the body falls freely.
+    joint.SetUseSpring(true);
+    EXPECT_EQ(joint.GetKitJoint(), nullptr);
+    Rigidbody& body = *joint.GetOwnBody();
+    for (int step = 0; step < 10; ++step)
+    {
+        m_Manager->FixedStep(0.02f);
+    }
+    EXPECT_LT(TransformOf(body).GetPosition().y, 2.9f);
+
+    // The spring without the motor: a D6 joint with fresh frames driving the twist to its target.
+    joint.SetUseMotor(false);
+    EXPECT_EQ(joint.GetKitJoint(), nullptr);
+    joint.AfterLoad(0);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    ASSERT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eD6);
+    joint.SetSpring(JointSpring{50, 2, 90});
+    VorlaPhys::D6Joint& d6 = D6(joint);
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).stiffness, 50.0f);
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).damping, 2.0f);
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).forceLimit, 3.4028235e38f);
+    const Quaternionf target = d6.getDrivePosition().q;
+    EXPECT_NEAR(target.x, std::sin(Radians(45)), 1e-5f);
+    EXPECT_NEAR(target.w, std::cos(Radians(45)), 1e-5f);
+    EXPECT_NEAR(target.y, 0.0f, 1e-6f);
+    const VorlaPhys::Transform d6Frame = Pose(joint, JointActorIndex::eACTOR0);
+    EXPECT_NEAR(std::fabs(Dot(d6Frame.q, revoluteFrame.q)), 1.0f, 1e-5f);
+
+    // Turning the spring off again gives a revolute joint.
+    joint.SetUseSpring(false);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    EXPECT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eREVOLUTE);
+
+    joint.SetSpring(JointSpring{1, 1, 400});
+    joint.CheckConsistency();
+    EXPECT_EQ(joint.GetSpring().targetPosition, 180.0f);
+}
+
+TEST_F(JointTest, AHingeCarryingALoadStaysWithinItsLimits)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(1, 3, 0));
+    AddBody(object);
+    auto& joint = Add<HingeJoint>(object, "HingeJoint");
+    joint.SetAnchor(Vector3f(-1, 0, 0));
+    joint.SetAxis(Vector3f(0, 0, 1));
+    joint.SetUseLimits(true);
+    joint.SetLimits(JointLimits{-30, 0, 60, 0, 0});
+    joint.AfterLoad(0);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    const VorlaPhys::JointAngularLimitPair limit = Revolute(joint).getLimit();
+    float lowest = 0.0f, highest = 0.0f;
+    for (int step = 0; step < 300; ++step)
+    {
+        m_Manager->FixedStep(0.02f);
+        const float angle = Revolute(joint).getAngle();
+        lowest = std::min(lowest, angle);
+        highest = std::max(highest, angle);
+    }
+    EXPECT_GE(lowest, limit.lower - 0.05f);
+    EXPECT_LE(highest, limit.upper + 0.05f);
+    // The load did swing down onto a limit.
+    EXPECT_GT(highest - lowest, 0.4f);
+    ExpectNear(TransformOf(*joint.GetOwnBody()).TransformPoint(Vector3f(-1, 0, 0)), Vector3f(0, 3, 0), 0.02f);
+}
+
+TEST_F(JointTest, HingeJointRecordKeepsItsOrderAndReadsBack)
+{
+    auto& joint = MakeJoint<HingeJoint>(Vector3f(0, 3, 0), nullptr, "HingeJoint");
+    joint.SetUseLimits(true);
+    joint.SetLimits(JointLimits{-10, 0.25f, 20, 0.5f, 3});
+    joint.SetMotor(JointMotor{30, 4, 1});
+    joint.SetUseSpring(true);
+    joint.SetSpring(JointSpring{6, 7, 8});
+    TypeTree tree;
+    GenerateTypeTree(joint, "HingeJoint", tree, 0);
+    const std::string dump = TransferTest::DumpTree(tree);
+    size_t last = dump.find("m_Axis");
+    ASSERT_NE(last, std::string::npos);
+    for (const char* name :
+         {"m_UseSpring", "m_Spring", "m_UseMotor", "m_Motor", "m_UseLimits", "m_Limits", "m_BreakForce"})
+    {
+        SCOPED_TRACE(name);
+        const size_t at = dump.find(name, last + 1);
+        ASSERT_NE(at, std::string::npos);
+        last = at;
+    }
+
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { joint.Transfer_BinaryWrite(t); });
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    AddBody(object);
+    auto& copy = Add<HingeJoint>(object, "HingeJoint");
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { copy.Transfer_SafeRead(t); });
+    EXPECT_TRUE(copy.GetUseLimits());
+    EXPECT_TRUE(copy.GetUseSpring());
+    EXPECT_FALSE(copy.GetUseMotor());
+    EXPECT_EQ(copy.GetLimits().min, -10.0f);
+    EXPECT_EQ(copy.GetLimits().maxBounce, 0.5f);
+    EXPECT_EQ(copy.GetLimits().contactDistance, 3.0f);
+    EXPECT_EQ(copy.GetMotor().force, 4.0f);
+    EXPECT_EQ(copy.GetMotor().freeSpin, 1);
+    EXPECT_EQ(copy.GetSpring().targetPosition, 8.0f);
 }
 
 namespace
