@@ -1,11 +1,11 @@
-// The binary, byte-swapped and type-tree-checked reads of the hinge, fixed, spring and character joint
-// records (the character joint in both record versions) from arbitrary bytes, then the consistency
+// The binary, byte-swapped and type-tree-checked reads of the hinge, fixed, spring, character and
+// configurable joint records (the character joint in both record versions) from arbitrary bytes, then the consistency
 // check, the after-load step between two bodies and one fixed step.
 //
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read against a stored
 // tree, 3 with swapped byte order; bits 2-3: 0 fixed, 1 spring, 2 character, 3 character with the
 // older record's tree; bit 4: joined to the world instead of a second body; bit 5: a hinge joint
-// instead), then the record's bytes.
+// instead; bit 6: a configurable joint instead), then the record's bytes.
 // Every angle reaching the kit is finite and inside its range, every kit contact distance at least
 // 0.2, and the kit's distance band finite and ordered.
 #include "Platform/Physics/VorlaPhysKit.h"
@@ -14,6 +14,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
+#include "Runtime/Physics3D/Components/ConfigurableJoint.h"
 #include "Runtime/Physics3D/Components/FixedJoint.h"
 #include "Runtime/Physics3D/Components/HingeJoint.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
@@ -188,6 +189,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GenerateFuzzRecordTree<Vorla::SpringJoint>("SpringJoint", kMemBaseObject);
     GenerateFuzzRecordTree<Vorla::CharacterJoint>("CharacterJoint", kMemBaseObject);
     GenerateFuzzRecordTree<Vorla::HingeJoint>("HingeJoint", kMemBaseObject);
+    GenerateFuzzRecordTree<Vorla::ConfigurableJoint>("ConfigurableJoint", kMemBaseObject);
     FormerCharacterJoint former;
     GenerateTypeTree(former, "CharacterJoint", FormerTree(), 0);
     return 0;
@@ -201,6 +203,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
+    if ((mode & 64) != 0)
+    {
+        FuzzJoint<Vorla::ConfigurableJoint>(mode, FuzzRecordTree<Vorla::ConfigurableJoint>(), "ConfigurableJoint",
+                                            stream);
+        return 0;
+    }
     if ((mode & 32) != 0)
     {
         FuzzJoint<Vorla::HingeJoint>(mode, FuzzRecordTree<Vorla::HingeJoint>(), "HingeJoint", stream);

@@ -8,6 +8,7 @@
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
 #include "Runtime/Physics3D/Components/Collider.h"
+#include "Runtime/Physics3D/Components/ConfigurableJoint.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
 #include "Runtime/Physics3D/Components/FixedJoint.h"
 #include "Runtime/Physics3D/Components/HingeJoint.h"
@@ -49,6 +50,7 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(Vorla::FixedJoint::kClassID, Concrete<Vorla::FixedJoint>());
     RegisterClassImplementation(Vorla::CharacterJoint::kClassID, Concrete<Vorla::CharacterJoint>());
     RegisterClassImplementation(Vorla::SpringJoint::kClassID, Concrete<Vorla::SpringJoint>());
+    RegisterClassImplementation(Vorla::ConfigurableJoint::kClassID, Concrete<Vorla::ConfigurableJoint>());
 }
 
 namespace

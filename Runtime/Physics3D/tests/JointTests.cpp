@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
+#include "Runtime/Physics3D/Components/ConfigurableJoint.h"
 #include "Runtime/Physics3D/Components/FixedJoint.h"
 #include "Runtime/Physics3D/Components/HingeJoint.h"
 #include "Runtime/Physics3D/Components/Joint.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 using Vorla::CharacterJoint;
+using Vorla::ConfigurableJoint;
 using Vorla::FixedJoint;
 using Vorla::HingeJoint;
 using Vorla::Joint;
@@ -726,6 +728,165 @@ TEST_F(JointTest, HingeJointRecordKeepsItsOrderAndReadsBack)
     EXPECT_EQ(copy.GetMotor().force, 4.0f);
     EXPECT_EQ(copy.GetMotor().freeSpin, 1);
     EXPECT_EQ(copy.GetSpring().targetPosition, 8.0f);
+}
+
+TEST_F(JointTest, ConfigurableJointLimitsAndMotionsReachTheKit)
+{
+    auto& joint = MakeJoint<ConfigurableJoint>(Vector3f(0, 3, 0), nullptr, "ConfigurableJoint");
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    VorlaPhys::D6Joint& d6 = D6(joint);
+    for (int32_t axis = 0; axis < VorlaPhys::D6Axis::eCOUNT; ++axis)
+    {
+        EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::Enum(axis)), VorlaPhys::D6Motion::eFREE) << axis;
+    }
+
+    joint.m_XMotion = ConfigurableJoint::kLimited;
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eX), VorlaPhys::D6Motion::eLOCKED);
+    joint.m_LinearLimit = SoftJointLimit{0.5f, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eX), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_EQ(d6.getLinearLimit().value, 0.5f);
+    EXPECT_NEAR(d6.getLinearLimit().contactDistance, 0.2f, 1e-6f);
+
+    joint.m_AngularYMotion = ConfigurableJoint::kLimited;
+    joint.m_AngularYLimit = SoftJointLimit{0, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLOCKED);
+    joint.m_AngularYLimit = SoftJointLimit{1, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_NEAR(d6.getSwingLimit().yAngle, Radians(3), 1e-6f);
+    EXPECT_GE(d6.getSwingLimit().contactDistance, 0.2f);
+
+    joint.m_AngularXMotion = ConfigurableJoint::kLimited;
+    joint.m_LowAngularXLimit = SoftJointLimit{20, 0, 0};
+    joint.m_HighAngularXLimit = SoftJointLimit{-20, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(joint.m_LowAngularXLimit.limit, -20.0f);
+    EXPECT_NEAR(d6.getTwistLimit().lower, Radians(-20), 1e-5f);
+    EXPECT_NEAR(d6.getTwistLimit().upper, Radians(20), 1e-5f);
+    // Both limits beyond the kit's range meet at its edge rather than reaching it inverted.
+    joint.m_LowAngularXLimit = SoftJointLimit{-200, 0, 0};
+    joint.m_HighAngularXLimit = SoftJointLimit{-200, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eLOCKED);
+    EXPECT_NEAR(d6.getTwistLimit().lower, -3.089233f, 1e-6f);
+    EXPECT_NEAR(d6.getTwistLimit().upper, -3.089233f, 1e-6f);
+}
+
+TEST_F(JointTest, ConfigurableJointDrivesFollowTheirModes)
+{
+    auto& joint = MakeJoint<ConfigurableJoint>(Vector3f(0, 3, 0), nullptr, "ConfigurableJoint");
+    VorlaPhys::D6Joint& d6 = D6(joint);
+
+    struct DriveCase
+    {
+        int32_t mode;
+        float stiffness, damping;
+    };
+
+    for (const DriveCase& c : {DriveCase{2, 0, 5}, DriveCase{3, 100, 5}, DriveCase{0, 0, 0}, DriveCase{1, 100, 0}})
+    {
+        SCOPED_TRACE(c.mode);
+        joint.m_XDrive = JointDrive{c.mode, 100, 5, 40};
+        joint.ApplySettings();
+        const VorlaPhys::D6JointDrive kit = d6.getDrive(VorlaPhys::D6Drive::eX);
+        EXPECT_EQ(kit.stiffness, c.stiffness);
+        EXPECT_EQ(kit.damping, c.damping);
+        EXPECT_EQ(kit.forceLimit, 40.0f);
+    }
+
+    // The slerp mode writes the slerp drive only among the rotation drives.
+    joint.m_AngularXDrive = JointDrive{1, 7, 0, 1};
+    joint.m_SlerpDrive = JointDrive{1, 9, 0, 1};
+    joint.m_RotationDriveMode = 1;
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eSLERP).stiffness, 9.0f);
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).stiffness, 0.0f);
+    joint.m_RotationDriveMode = 0;
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).stiffness, 7.0f);
+
+    joint.m_TargetPosition = Vector3f(1, 2, 3);
+    joint.m_TargetAngularVelocity = Vector3f(0, 4, 0);
+    joint.m_ProjectionMode = 1;
+    joint.ApplySettings();
+    ExpectNear(d6.getDrivePosition().p, Vector3f(1, 2, 3));
+    Vector3f linear, angular;
+    d6.getDriveVelocity(linear, angular);
+    ExpectNear(angular, Vector3f(0, 4, 0));
+    EXPECT_NE(d6.getConstraintFlags() & VorlaPhys::ConstraintFlag::ePROJECTION, 0u);
+}
+
+TEST_F(JointTest, ConfigurableJointWorldAxesAndSwappedBodies)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 3, 0));
+    static_cast<Transform*>(object.GetTransform())->SetRotation(EulerToQuaternion(Vector3f(0.3f, 0.7f, 0.2f)));
+    AddBody(object);
+    auto& joint = Add<ConfigurableJoint>(object, "ConfigurableJoint");
+    joint.m_ConfiguredInWorldSpace = true;
+    joint.SetAxis(Vector3f(0, 0, 1));
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    const Quaternionf bodyRotation = static_cast<Transform*>(object.GetTransform())->GetRotation();
+    const Vector3f kitX = Rotate(bodyRotation, Rotate(Pose(joint, JointActorIndex::eACTOR0).q, Vector3f(1, 0, 0)));
+    ExpectNear(kitX, Vector3f(0, 0, 1), 1e-4f);
+
+    // Swapped: the world is the first actor, the own frame the second, and a repeated creation
+    // leaves the frames as they are.
+    auto& swapped = MakeJoint<ConfigurableJoint>(Vector3f(2, 3, 0), nullptr, "ConfigurableJoint");
+    swapped.ReleaseJoint();
+    swapped.SetAnchor(Vector3f(0, 1, 0));
+    swapped.m_SwapBodies = true;
+    swapped.CreateJoint();
+    ASSERT_NE(swapped.GetKitJoint(), nullptr);
+    VorlaPhys::RigidActor* actors[2] = {nullptr, nullptr};
+    swapped.GetKitJoint()->getActors(actors[0], actors[1]);
+    EXPECT_EQ(actors[0], nullptr);
+    EXPECT_EQ(actors[1], swapped.GetOwnBody()->GetActor());
+    const VorlaPhys::Transform first = Pose(swapped, JointActorIndex::eACTOR0);
+    const VorlaPhys::Transform second = Pose(swapped, JointActorIndex::eACTOR1);
+    ExpectNear(second.p, Vector3f(0, 1, 0));
+    ExpectNear(first.p, Vector3f(2, 4, 0));
+    swapped.CreateJoint();
+    ExpectNear(Pose(swapped, JointActorIndex::eACTOR0).p, first.p);
+    ExpectNear(Pose(swapped, JointActorIndex::eACTOR1).p, second.p);
+}
+
+TEST_F(JointTest, ConfigurableJointRecordKeepsItsOrderAndReadsBack)
+{
+    auto& joint = MakeJoint<ConfigurableJoint>(Vector3f(0, 3, 0), nullptr, "ConfigurableJoint");
+    joint.m_YMotion = 1;
+    joint.m_LinearLimit = SoftJointLimit{2, 0.5f, 0.3f};
+    joint.m_SlerpDrive = JointDrive{3, 4, 5, 6};
+    joint.m_TargetRotation = Quaternionf(0, 0, 1, 0);
+    joint.m_SwapBodies = true;
+    TypeTree tree;
+    GenerateTypeTree(joint, "ConfigurableJoint", tree, 0);
+    const std::string dump = TransferTest::DumpTree(tree);
+    size_t last = dump.find("m_Axis");
+    ASSERT_NE(last, std::string::npos);
+    for (const char* name :
+         {"m_SecondaryAxis", "m_XMotion", "m_LinearLimitSpring", "m_AngularZLimit", "m_TargetPosition", "m_XDrive",
+          "m_TargetRotation", "m_RotationDriveMode", "m_AngularXDrive", "m_AngularYZDrive", "m_SlerpDrive",
+          "m_ProjectionMode", "m_SwapBodies", "m_BreakForce"})
+    {
+        SCOPED_TRACE(name);
+        const size_t at = dump.find(name, last + 1);
+        ASSERT_NE(at, std::string::npos);
+        last = at;
+    }
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { joint.Transfer_BinaryWrite(t); });
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    AddBody(object);
+    auto& copy = Add<ConfigurableJoint>(object, "ConfigurableJoint");
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { copy.Transfer_SafeRead(t); });
+    EXPECT_EQ(copy.m_YMotion, 1);
+    EXPECT_EQ(copy.m_LinearLimit.contactDistance, 0.3f);
+    EXPECT_EQ(copy.m_SlerpDrive.maximumForce, 6.0f);
+    EXPECT_EQ(copy.m_TargetRotation.z, 1.0f);
+    EXPECT_TRUE(copy.m_SwapBodies);
 }
 
 namespace
