@@ -991,3 +991,100 @@ TEST(JointRecords, LimitsAndMotorsKeepTheirStoredOrderAndFlags)
     EXPECT_EQ(motorRead.force, 10.0f);
     EXPECT_EQ(motorRead.freeSpin, 1);
 }
+
+namespace
+{
+// The version-1 layout of a configurable joint: limits with their own springs, no spring groups.
+struct OldConfigurableJoint
+{
+    PPtr<Rigidbody> connectedBody;
+    Vector3f anchor, axis = Vector3f(1, 0, 0), connectedAnchor, secondaryAxis = Vector3f(0, 1, 0);
+    bool autoConfigure = true;
+    int32_t motions[6] = {1, 2, 2, 1, 2, 2};
+    SoftJointLimit_Vorla4 linear{0.5f, 0.25f, 3, 4}, low{-10, 0.5f, 5, 1}, high{30, 0, 7, 0.5f}, y{20, 0, 2, 0},
+        z{25, 0, 1, 3};
+    Vector3f targetPosition, targetVelocity;
+    FormerJointDrive drives[3];
+    Quaternionf targetRotation = Quaternionf::identity();
+    Vector3f targetAngularVelocity;
+    int32_t rotationDriveMode = 1;
+    FormerJointDrive angularDrives[3];
+    int32_t projectionMode = 1;
+    float projectionDistance = 0.1f, projectionAngle = 180;
+    bool worldSpace = false, swap = true;
+    float breakForce = 1, breakTorque = 2;
+    bool collision = false, preprocessing = true;
+
+    template <class TransferT>
+    void Transfer(TransferT& t)
+    {
+        t.DeclareVersion(1);
+        t.Transfer(connectedBody, "m_ConnectedBody", 0x800);
+        t.Transfer(anchor, "m_Anchor", 0x800);
+        t.Transfer(axis, "m_Axis", 0x800);
+        t.Transfer(autoConfigure, "m_AutoConfigureConnectedAnchor", 0x800);
+        t.Align();
+        t.Transfer(connectedAnchor, "m_ConnectedAnchor", 0x800);
+        t.Transfer(secondaryAxis, "m_SecondaryAxis");
+        const char* motionNames[] = {"m_XMotion",        "m_YMotion",        "m_ZMotion",
+                                     "m_AngularXMotion", "m_AngularYMotion", "m_AngularZMotion"};
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            t.Transfer(motions[i], motionNames[i]);
+        }
+        t.Transfer(linear, "m_LinearLimit");
+        t.Transfer(low, "m_LowAngularXLimit");
+        t.Transfer(high, "m_HighAngularXLimit");
+        t.Transfer(y, "m_AngularYLimit");
+        t.Transfer(z, "m_AngularZLimit");
+        t.Transfer(targetPosition, "m_TargetPosition");
+        t.Transfer(targetVelocity, "m_TargetVelocity");
+        t.Transfer(drives[0], "m_XDrive");
+        t.Transfer(drives[1], "m_YDrive");
+        t.Transfer(drives[2], "m_ZDrive");
+        t.Transfer(targetRotation, "m_TargetRotation");
+        t.Transfer(targetAngularVelocity, "m_TargetAngularVelocity");
+        t.Transfer(rotationDriveMode, "m_RotationDriveMode");
+        t.Transfer(angularDrives[0], "m_AngularXDrive");
+        t.Transfer(angularDrives[1], "m_AngularYZDrive");
+        t.Transfer(angularDrives[2], "m_SlerpDrive");
+        t.Transfer(projectionMode, "m_ProjectionMode");
+        t.Transfer(projectionDistance, "m_ProjectionDistance");
+        t.Transfer(projectionAngle, "m_ProjectionAngle");
+        t.Transfer(worldSpace, "m_ConfiguredInWorldSpace");
+        t.Transfer(swap, "m_SwapBodies");
+        t.Align();
+        t.Transfer(breakForce, "m_BreakForce");
+        t.Transfer(breakTorque, "m_BreakTorque");
+        t.Transfer(collision, "m_EnableCollision");
+        t.Transfer(preprocessing, "m_EnablePreprocessing");
+    }
+};
+} // namespace
+
+TEST_F(JointTest, OlderConfigurableJointDataGiveTheSpringGroupsAndUnlimitedDrives)
+{
+    OldConfigurableJoint old;
+    TypeTree tree;
+    GenerateTypeTree(old, "ConfigurableJoint", tree, 0);
+    const std::vector<uint8_t> bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { old.Transfer(t); });
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    AddBody(object);
+    auto& joint = Add<ConfigurableJoint>(object, "ConfigurableJoint");
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { joint.Transfer_SafeRead(t); });
+    EXPECT_EQ(joint.m_LinearLimitSpring.spring, 3.0f);
+    EXPECT_EQ(joint.m_LinearLimitSpring.damper, 4.0f);
+    EXPECT_EQ(joint.m_LinearLimit.limit, 0.5f);
+    EXPECT_EQ(joint.m_LinearLimit.bounciness, 0.25f);
+    EXPECT_EQ(joint.m_AngularXLimitSpring.spring, 7.0f);
+    EXPECT_EQ(joint.m_AngularXLimitSpring.damper, 1.0f);
+    EXPECT_EQ(joint.m_HighAngularXLimit.limit, 30.0f);
+    EXPECT_EQ(joint.m_AngularYZLimitSpring.damper, 3.0f);
+    EXPECT_EQ(joint.m_AngularZLimit.limit, 25.0f);
+    EXPECT_EQ(joint.m_XDrive.maximumForce, 3.4028235e38f);
+    EXPECT_EQ(joint.m_SlerpDrive.maximumForce, 3.4028235e38f);
+    EXPECT_EQ(joint.m_SlerpDrive.positionSpring, 5.0f);
+    EXPECT_EQ(joint.m_XMotion, 1);
+    EXPECT_TRUE(joint.m_SwapBodies);
+    EXPECT_EQ(joint.GetBreakTorque(), 2.0f);
+}
