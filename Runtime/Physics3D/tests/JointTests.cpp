@@ -658,6 +658,12 @@ TEST_F(JointTest, HingeSpringAndMotorChooseTheKitJoint)
     joint.SetUseSpring(false);
     ASSERT_NE(joint.GetKitJoint(), nullptr);
     EXPECT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eREVOLUTE);
+    // With the motor off, turning the spring on replaces the revolute joint by a D6 one at once.
+    joint.SetUseSpring(true);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    EXPECT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eD6);
+    EXPECT_NEAR(std::fabs(Dot(Pose(joint, JointActorIndex::eACTOR0).q, revoluteFrame.q)), 1.0f, 1e-5f);
+    EXPECT_EQ(D6(joint).getDrive(VorlaPhys::D6Drive::eTWIST).stiffness, 50.0f);
 
     joint.SetSpring(JointSpring{1, 1, 400});
     joint.CheckConsistency();
