@@ -1,10 +1,11 @@
-// The binary, byte-swapped and type-tree-checked reads of the fixed, spring and character joint
-// records (the character joint in both record versions) from arbitrary bytes, then the consistency
+// The binary, byte-swapped and type-tree-checked reads of the hinge, fixed, spring, character and
+// configurable joint records (the character joint in both record versions) from arbitrary bytes, then the consistency
 // check, the after-load step between two bodies and one fixed step.
 //
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read against a stored
 // tree, 3 with swapped byte order; bits 2-3: 0 fixed, 1 spring, 2 character, 3 character with the
-// older record's tree; bit 4: joined to the world instead of a second body), then the record's bytes.
+// older record's tree; bit 4: joined to the world instead of a second body; bit 5: a hinge joint
+// instead; bit 6: a configurable joint instead), then the record's bytes.
 // Every angle reaching the kit is finite and inside its range, every kit contact distance at least
 // 0.2, and the kit's distance band finite and ordered.
 #include "Platform/Physics/VorlaPhysKit.h"
@@ -13,7 +14,9 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
+#include "Runtime/Physics3D/Components/ConfigurableJoint.h"
 #include "Runtime/Physics3D/Components/FixedJoint.h"
+#include "Runtime/Physics3D/Components/HingeJoint.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysJoints.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
@@ -22,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace
 {
@@ -111,6 +115,29 @@ void CheckKit(const Vorla::Joint& joint)
     }
 }
 
+// The hinge hands the kit its limits only while they are used; its D6 joint moves the twist only.
+void CheckHinge(const Vorla::HingeJoint& joint)
+{
+    const VorlaPhys::Joint* kit = joint.GetKitJoint();
+    Require(kit == nullptr || !(joint.GetUseMotor() && joint.GetUseSpring()));
+    if (kit == nullptr || !joint.GetUseLimits())
+    {
+        return;
+    }
+    VorlaPhys::JointAngularLimitPair limit;
+    if (kit->getConcreteType() == VorlaPhys::JointConcreteType::eD6)
+    {
+        limit = static_cast<const VorlaPhys::D6Joint*>(kit)->getTwistLimit();
+    }
+    else
+    {
+        Require(kit->getConcreteType() == VorlaPhys::JointConcreteType::eREVOLUTE);
+        limit = static_cast<const VorlaPhys::RevoluteJoint*>(kit)->getLimit();
+    }
+    Require(Within(limit.lower, -3.089234f, 3.089234f) && Within(limit.upper, -3.089234f, 3.089234f));
+    Require(limit.lower <= limit.upper && limit.contactDistance >= 0.2f);
+}
+
 template <class T>
 void FuzzJoint(uint8_t mode, const TypeTree& tree, const char* className, FuzzRecordStream& stream)
 {
@@ -136,7 +163,14 @@ void FuzzJoint(uint8_t mode, const TypeTree& tree, const char* className, FuzzRe
     owner.AttachComponent(*joint);
     joint->CheckConsistency();
     joint->AfterLoad(0);
-    CheckKit(*joint);
+    if constexpr (std::is_same_v<T, Vorla::HingeJoint>)
+    {
+        CheckHinge(*joint);
+    }
+    else
+    {
+        CheckKit(*joint);
+    }
     GetPhysicsManager().FixedStep(0.02f);
     DestroyGameObject(owner);
     DestroyGameObject(other);
@@ -154,6 +188,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GenerateFuzzRecordTree<Vorla::FixedJoint>("FixedJoint", kMemBaseObject);
     GenerateFuzzRecordTree<Vorla::SpringJoint>("SpringJoint", kMemBaseObject);
     GenerateFuzzRecordTree<Vorla::CharacterJoint>("CharacterJoint", kMemBaseObject);
+    GenerateFuzzRecordTree<Vorla::HingeJoint>("HingeJoint", kMemBaseObject);
+    GenerateFuzzRecordTree<Vorla::ConfigurableJoint>("ConfigurableJoint", kMemBaseObject);
     FormerCharacterJoint former;
     GenerateTypeTree(former, "CharacterJoint", FormerTree(), 0);
     return 0;
@@ -167,6 +203,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
+    if ((mode & 64) != 0)
+    {
+        FuzzJoint<Vorla::ConfigurableJoint>(mode, FuzzRecordTree<Vorla::ConfigurableJoint>(), "ConfigurableJoint",
+                                            stream);
+        return 0;
+    }
+    if ((mode & 32) != 0)
+    {
+        FuzzJoint<Vorla::HingeJoint>(mode, FuzzRecordTree<Vorla::HingeJoint>(), "HingeJoint", stream);
+        return 0;
+    }
     switch ((mode >> 2) & 3)
     {
         case 0:

@@ -8,8 +8,10 @@
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
 #include "Runtime/Physics3D/Components/Collider.h"
+#include "Runtime/Physics3D/Components/ConfigurableJoint.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
 #include "Runtime/Physics3D/Components/FixedJoint.h"
+#include "Runtime/Physics3D/Components/HingeJoint.h"
 #include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
@@ -44,9 +46,11 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(CapsuleCollider::kClassID, Concrete<CapsuleCollider>());
     RegisterClassImplementation(Vorla::Joint::kClassID,
                                 ClassImplementation{nullptr, int32_t(sizeof(Vorla::Joint)), nullptr, nullptr, nullptr});
+    RegisterClassImplementation(Vorla::HingeJoint::kClassID, Concrete<Vorla::HingeJoint>());
     RegisterClassImplementation(Vorla::FixedJoint::kClassID, Concrete<Vorla::FixedJoint>());
     RegisterClassImplementation(Vorla::CharacterJoint::kClassID, Concrete<Vorla::CharacterJoint>());
     RegisterClassImplementation(Vorla::SpringJoint::kClassID, Concrete<Vorla::SpringJoint>());
+    RegisterClassImplementation(Vorla::ConfigurableJoint::kClassID, Concrete<Vorla::ConfigurableJoint>());
 }
 
 namespace

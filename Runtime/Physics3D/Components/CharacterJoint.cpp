@@ -19,14 +19,9 @@ namespace
 {
 constexpr int32_t kVersion = 2;
 
-float Radians(float degrees)
-{
-    return degrees / 360.0f * 2.0f * 3.1415927f;
-}
-
 float KitContactDistance(float stored, float automatic)
 {
-    const float c = stored > 0.0f && std::isfinite(stored) ? Radians(stored) : automatic;
+    const float c = stored > 0.0f && std::isfinite(stored) ? JointRadians(stored) : automatic;
     return std::max(c, 0.2f);
 }
 
@@ -179,7 +174,7 @@ void CharacterJoint::ApplyProjection()
         return;
     }
     d6->setProjectionLinearTolerance(KitTolerance(m_ProjectionDistance));
-    d6->setProjectionAngularTolerance(KitTolerance(Radians(m_ProjectionAngle)));
+    d6->setProjectionAngularTolerance(KitTolerance(JointRadians(m_ProjectionAngle)));
     d6->setConstraintFlag(VorlaPhys::ConstraintFlag::ePROJECTION, m_EnableProjection);
 }
 
@@ -223,11 +218,11 @@ void CharacterJoint::ApplyTwistLimit(bool low)
     limit.restitution = KitRestitution(stored.bounciness);
     if (low)
     {
-        limit.lower = stored.limit > -177.0f ? Radians(stored.limit) : Radians(-177.0f);
+        limit.lower = stored.limit > -177.0f ? JointRadians(stored.limit) : JointRadians(-177.0f);
     }
     else
     {
-        limit.upper = stored.limit < 177.0f ? Radians(stored.limit) : Radians(177.0f);
+        limit.upper = stored.limit < 177.0f ? JointRadians(stored.limit) : JointRadians(177.0f);
     }
     limit.contactDistance =
         KitContactDistance(stored.contactDistance, std::min((limit.upper - limit.lower) * 0.49f, 0.1f));
@@ -270,7 +265,7 @@ void CharacterJoint::ApplySwingLimit(bool first)
     const SoftJointLimit& stored = first ? m_Swing1Limit : m_Swing2Limit;
     VorlaPhys::JointLimitCone cone = d6->getSwingLimit();
     cone.restitution = KitRestitution(stored.bounciness);
-    const float angle = Radians(std::clamp(stored.limit, 3.0f, 177.0f));
+    const float angle = JointRadians(std::clamp(stored.limit, 3.0f, 177.0f));
     (first ? cone.yAngle : cone.zAngle) = angle;
     cone.contactDistance =
         KitContactDistance(stored.contactDistance, std::min(std::min(cone.yAngle, cone.zAngle) * 0.49f, 0.1f));

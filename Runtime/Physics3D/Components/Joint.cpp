@@ -317,11 +317,11 @@ VorlaPhys::RigidActor* Joint::ConnectedKitActor() const
     return connected->GetActor();
 }
 
-void Joint::FinishCreate(int32_t ownActorIndex)
+bool Joint::FinishCreate(int32_t ownActorIndex)
 {
     if (m_Joint == nullptr)
     {
-        return;
+        return false;
     }
     m_Joint->setBreakForce(KitBreakLimit(m_BreakForce), KitBreakLimit(m_BreakTorque));
     m_Joint->userData = this;
@@ -353,7 +353,9 @@ void Joint::FinishCreate(int32_t ownActorIndex)
     {
         SetupFrames(kFrameAll);
         m_FramesSet = true;
+        changed = true;
     }
+    return changed;
 }
 
 void Joint::ReleaseJoint()

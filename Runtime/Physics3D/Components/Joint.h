@@ -95,7 +95,8 @@ public:
     Vector3f GetGlobalConnectedAnchor(bool autoConfigure);
     void SetupFrames(int32_t parts);
     // The common end of every creation; the own body is the kit's actor `ownActorIndex` (0 or 1).
-    void FinishCreate(int32_t ownActorIndex);
+    // True when it computed the frames afresh (for the own body at index 0).
+    bool FinishCreate(int32_t ownActorIndex);
     // Releases the kit joint and wakes both bodies.
     void ReleaseJoint();
 

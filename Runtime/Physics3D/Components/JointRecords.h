@@ -7,6 +7,15 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace Vorla
+{
+// Stored degrees as the kit's radians.
+inline float JointRadians(float degrees)
+{
+    return degrees / 360.0f * 2.0f * 3.1415927f;
+}
+} // namespace Vorla
+
 // An angular spring towards a target angle.
 struct JointSpring
 {

@@ -7,7 +7,9 @@
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
+#include "Runtime/Physics3D/Components/ConfigurableJoint.h"
 #include "Runtime/Physics3D/Components/FixedJoint.h"
+#include "Runtime/Physics3D/Components/HingeJoint.h"
 #include "Runtime/Physics3D/Components/Joint.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Kit/VorlaPhysJoints.h"
@@ -26,7 +28,9 @@
 #include <vector>
 
 using Vorla::CharacterJoint;
+using Vorla::ConfigurableJoint;
 using Vorla::FixedJoint;
+using Vorla::HingeJoint;
 using Vorla::Joint;
 using Vorla::SpringJoint;
 using VorlaPhys::JointActorIndex;
@@ -548,6 +552,351 @@ TEST_F(JointTest, OlderCharacterJointDataGiveTheSpringGroups)
 
 namespace
 {
+VorlaPhys::RevoluteJoint& Revolute(const Joint& joint)
+{
+    return *static_cast<VorlaPhys::RevoluteJoint*>(joint.GetKitJoint());
+}
+} // namespace
+
+TEST_F(JointTest, HingeLimitsReachTheKitNegatedExchangedAndClamped)
+{
+    auto& joint = MakeJoint<HingeJoint>(Vector3f(0, 3, 0), nullptr, "HingeJoint");
+    joint.SetUseLimits(true);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    ASSERT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eREVOLUTE);
+    EXPECT_NE(Revolute(joint).getRevoluteJointFlags() & VorlaPhys::RevoluteJointFlag::eLIMIT_ENABLED, 0);
+
+    struct LimitCase
+    {
+        float min, max, contactDistance, kitLower, kitUpper, kitContact;
+    };
+
+    const LimitCase cases[] = {
+        {-30, 60, 0, -Radians(60), Radians(30), 0.2f},
+        {-200, 200, 0, -Radians(177), Radians(177), 0.2f},
+        {10, 10, 0, -Radians(10), -Radians(10), 0.2f},
+        {-30, 60, 40, -Radians(60), Radians(30), Radians(40)},
+        // Out of order, the kit would refuse the pair and keep the last one: it gets it ordered.
+        {60, -30, 0, -Radians(60), Radians(30), 0.2f},
+    };
+    for (const LimitCase& c : cases)
+    {
+        SCOPED_TRACE(c.min);
+        joint.SetLimits(JointLimits{c.min, 0.7f, c.max, 0.9f, c.contactDistance});
+        const VorlaPhys::JointAngularLimitPair kit = Revolute(joint).getLimit();
+        EXPECT_NEAR(kit.lower, c.kitLower, 1e-5f);
+        EXPECT_NEAR(kit.upper, c.kitUpper, 1e-5f);
+        EXPECT_NEAR(kit.contactDistance, c.kitContact, 1e-5f);
+        EXPECT_EQ(kit.restitution, 0.0f);
+        EXPECT_EQ(kit.bounceThreshold, 0.5f);
+        EXPECT_EQ(joint.GetLimits().min, c.min);
+    }
+
+    joint.SetUseLimits(false);
+    EXPECT_EQ(Revolute(joint).getRevoluteJointFlags() & VorlaPhys::RevoluteJointFlag::eLIMIT_ENABLED, 0);
+
+    // With the spring the twist of a D6 joint carries the limits and locks when they meet.
+    joint.SetUseLimits(true);
+    joint.SetUseSpring(true);
+    ASSERT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eD6);
+    VorlaPhys::D6Joint& d6 = D6(joint);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLOCKED);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eX), VorlaPhys::D6Motion::eLOCKED);
+    joint.SetLimits(JointLimits{20, 0, 20, 0, 0});
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eLOCKED);
+    joint.SetLimits(JointLimits{-30, 0, 60, 0, 0});
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_NEAR(d6.getTwistLimit().lower, -Radians(60), 1e-5f);
+    joint.SetUseLimits(false);
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eFREE);
+}
+
+TEST_F(JointTest, HingeSpringAndMotorChooseTheKitJoint)
+{
+    auto& joint = MakeJoint<HingeJoint>(Vector3f(0, 3, 0), nullptr, "HingeJoint");
+    joint.SetAxis(Vector3f(0, 0, 1));
+    joint.SetUseMotor(true);
+    joint.SetMotor(JointMotor{90, 5, 1});
+    VorlaPhys::RevoluteJoint& revolute = Revolute(joint);
+    EXPECT_NEAR(revolute.getDriveVelocity(), Radians(90), 1e-6f);
+    EXPECT_EQ(revolute.getDriveForceLimit(), 5.0f);
+    EXPECT_EQ(revolute.getRevoluteJointFlags() &
+                  (VorlaPhys::RevoluteJointFlag::eDRIVE_ENABLED | VorlaPhys::RevoluteJointFlag::eDRIVE_FREESPIN),
+              VorlaPhys::RevoluteJointFlag::eDRIVE_ENABLED | VorlaPhys::RevoluteJointFlag::eDRIVE_FREESPIN);
+    const VorlaPhys::Transform revoluteFrame = Pose(joint, JointActorIndex::eACTOR0);
+
+    // Motor and spring together: no kit joint, the body falls freely.
+    joint.SetUseSpring(true);
+    EXPECT_EQ(joint.GetKitJoint(), nullptr);
+    Rigidbody& body = *joint.GetOwnBody();
+    for (int step = 0; step < 10; ++step)
+    {
+        m_Manager->FixedStep(0.02f);
+    }
+    EXPECT_LT(TransformOf(body).GetPosition().y, 2.9f);
+
+    // The spring without the motor: a D6 joint with fresh frames driving the twist to its target.
+    joint.SetUseMotor(false);
+    EXPECT_EQ(joint.GetKitJoint(), nullptr);
+    joint.AfterLoad(0);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    ASSERT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eD6);
+    joint.SetSpring(JointSpring{50, 2, 90});
+    VorlaPhys::D6Joint& d6 = D6(joint);
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).stiffness, 50.0f);
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).damping, 2.0f);
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).forceLimit, 3.4028235e38f);
+    const Quaternionf target = d6.getDrivePosition().q;
+    EXPECT_NEAR(target.x, std::sin(Radians(45)), 1e-5f);
+    EXPECT_NEAR(target.w, std::cos(Radians(45)), 1e-5f);
+    EXPECT_NEAR(target.y, 0.0f, 1e-6f);
+    const VorlaPhys::Transform d6Frame = Pose(joint, JointActorIndex::eACTOR0);
+    EXPECT_NEAR(std::fabs(Dot(d6Frame.q, revoluteFrame.q)), 1.0f, 1e-5f);
+
+    // Turning the spring off again gives a revolute joint.
+    joint.SetUseSpring(false);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    EXPECT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eREVOLUTE);
+    // With the motor off, turning the spring on replaces the revolute joint by a D6 one at once.
+    joint.SetUseSpring(true);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    EXPECT_EQ(joint.GetKitJoint()->getConcreteType(), VorlaPhys::JointConcreteType::eD6);
+    EXPECT_NEAR(std::fabs(Dot(Pose(joint, JointActorIndex::eACTOR0).q, revoluteFrame.q)), 1.0f, 1e-5f);
+    EXPECT_EQ(D6(joint).getDrive(VorlaPhys::D6Drive::eTWIST).stiffness, 50.0f);
+
+    joint.SetSpring(JointSpring{1, 1, 400});
+    joint.CheckConsistency();
+    EXPECT_EQ(joint.GetSpring().targetPosition, 180.0f);
+}
+
+TEST_F(JointTest, AHingeCarryingALoadStaysWithinItsLimits)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(1, 3, 0));
+    AddBody(object);
+    auto& joint = Add<HingeJoint>(object, "HingeJoint");
+    joint.SetAnchor(Vector3f(-1, 0, 0));
+    joint.SetAxis(Vector3f(0, 0, 1));
+    joint.SetUseLimits(true);
+    joint.SetLimits(JointLimits{-30, 0, 60, 0, 0});
+    joint.AfterLoad(0);
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    const VorlaPhys::JointAngularLimitPair limit = Revolute(joint).getLimit();
+    float lowest = 0.0f, highest = 0.0f;
+    for (int step = 0; step < 300; ++step)
+    {
+        m_Manager->FixedStep(0.02f);
+        const float angle = Revolute(joint).getAngle();
+        lowest = std::min(lowest, angle);
+        highest = std::max(highest, angle);
+    }
+    EXPECT_GE(lowest, limit.lower - 0.05f);
+    EXPECT_LE(highest, limit.upper + 0.05f);
+    // The load did swing down onto a limit.
+    EXPECT_GT(highest - lowest, 0.4f);
+    ExpectNear(TransformOf(*joint.GetOwnBody()).TransformPoint(Vector3f(-1, 0, 0)), Vector3f(0, 3, 0), 0.02f);
+}
+
+TEST_F(JointTest, HingeJointRecordKeepsItsOrderAndReadsBack)
+{
+    auto& joint = MakeJoint<HingeJoint>(Vector3f(0, 3, 0), nullptr, "HingeJoint");
+    joint.SetUseLimits(true);
+    joint.SetLimits(JointLimits{-10, 0.25f, 20, 0.5f, 3});
+    joint.SetMotor(JointMotor{30, 4, 1});
+    joint.SetUseSpring(true);
+    joint.SetSpring(JointSpring{6, 7, 8});
+    TypeTree tree;
+    GenerateTypeTree(joint, "HingeJoint", tree, 0);
+    const std::string dump = TransferTest::DumpTree(tree);
+    size_t last = dump.find("m_Axis");
+    ASSERT_NE(last, std::string::npos);
+    for (const char* name :
+         {"m_UseSpring", "m_Spring", "m_UseMotor", "m_Motor", "m_UseLimits", "m_Limits", "m_BreakForce"})
+    {
+        SCOPED_TRACE(name);
+        const size_t at = dump.find(name, last + 1);
+        ASSERT_NE(at, std::string::npos);
+        last = at;
+    }
+
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { joint.Transfer_BinaryWrite(t); });
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    AddBody(object);
+    auto& copy = Add<HingeJoint>(object, "HingeJoint");
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { copy.Transfer_SafeRead(t); });
+    EXPECT_TRUE(copy.GetUseLimits());
+    EXPECT_TRUE(copy.GetUseSpring());
+    EXPECT_FALSE(copy.GetUseMotor());
+    EXPECT_EQ(copy.GetLimits().min, -10.0f);
+    EXPECT_EQ(copy.GetLimits().maxBounce, 0.5f);
+    EXPECT_EQ(copy.GetLimits().contactDistance, 3.0f);
+    EXPECT_EQ(copy.GetMotor().force, 4.0f);
+    EXPECT_EQ(copy.GetMotor().freeSpin, 1);
+    EXPECT_EQ(copy.GetSpring().targetPosition, 8.0f);
+}
+
+TEST_F(JointTest, ConfigurableJointLimitsAndMotionsReachTheKit)
+{
+    auto& joint = MakeJoint<ConfigurableJoint>(Vector3f(0, 3, 0), nullptr, "ConfigurableJoint");
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    VorlaPhys::D6Joint& d6 = D6(joint);
+    for (int32_t axis = 0; axis < VorlaPhys::D6Axis::eCOUNT; ++axis)
+    {
+        EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::Enum(axis)), VorlaPhys::D6Motion::eFREE) << axis;
+    }
+
+    joint.m_XMotion = ConfigurableJoint::kLimited;
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eX), VorlaPhys::D6Motion::eLOCKED);
+    joint.m_LinearLimit = SoftJointLimit{0.5f, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eX), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_EQ(d6.getLinearLimit().value, 0.5f);
+    EXPECT_NEAR(d6.getLinearLimit().contactDistance, 0.2f, 1e-6f);
+
+    joint.m_AngularYMotion = ConfigurableJoint::kLimited;
+    joint.m_AngularYLimit = SoftJointLimit{0, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLOCKED);
+    joint.m_AngularYLimit = SoftJointLimit{1, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eSWING1), VorlaPhys::D6Motion::eLIMITED);
+    EXPECT_NEAR(d6.getSwingLimit().yAngle, Radians(3), 1e-6f);
+    EXPECT_GE(d6.getSwingLimit().contactDistance, 0.2f);
+
+    joint.m_AngularXMotion = ConfigurableJoint::kLimited;
+    joint.m_LowAngularXLimit = SoftJointLimit{20, 0, 0};
+    joint.m_HighAngularXLimit = SoftJointLimit{-20, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(joint.m_LowAngularXLimit.limit, -20.0f);
+    EXPECT_NEAR(d6.getTwistLimit().lower, Radians(-20), 1e-5f);
+    EXPECT_NEAR(d6.getTwistLimit().upper, Radians(20), 1e-5f);
+    // Both limits beyond the kit's range meet at its edge rather than reaching it inverted.
+    joint.m_LowAngularXLimit = SoftJointLimit{-200, 0, 0};
+    joint.m_HighAngularXLimit = SoftJointLimit{-200, 0, 0};
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getMotion(VorlaPhys::D6Axis::eTWIST), VorlaPhys::D6Motion::eLOCKED);
+    EXPECT_NEAR(d6.getTwistLimit().lower, -3.089233f, 1e-6f);
+    EXPECT_NEAR(d6.getTwistLimit().upper, -3.089233f, 1e-6f);
+}
+
+TEST_F(JointTest, ConfigurableJointDrivesFollowTheirModes)
+{
+    auto& joint = MakeJoint<ConfigurableJoint>(Vector3f(0, 3, 0), nullptr, "ConfigurableJoint");
+    VorlaPhys::D6Joint& d6 = D6(joint);
+
+    struct DriveCase
+    {
+        int32_t mode;
+        float stiffness, damping;
+    };
+
+    for (const DriveCase& c : {DriveCase{2, 0, 5}, DriveCase{3, 100, 5}, DriveCase{0, 0, 0}, DriveCase{1, 100, 0}})
+    {
+        SCOPED_TRACE(c.mode);
+        joint.m_XDrive = JointDrive{c.mode, 100, 5, 40};
+        joint.ApplySettings();
+        const VorlaPhys::D6JointDrive kit = d6.getDrive(VorlaPhys::D6Drive::eX);
+        EXPECT_EQ(kit.stiffness, c.stiffness);
+        EXPECT_EQ(kit.damping, c.damping);
+        EXPECT_EQ(kit.forceLimit, 40.0f);
+    }
+
+    // The slerp mode writes the slerp drive only among the rotation drives.
+    joint.m_AngularXDrive = JointDrive{1, 7, 0, 1};
+    joint.m_SlerpDrive = JointDrive{1, 9, 0, 1};
+    joint.m_RotationDriveMode = 1;
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eSLERP).stiffness, 9.0f);
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).stiffness, 0.0f);
+    joint.m_RotationDriveMode = 0;
+    joint.ApplySettings();
+    EXPECT_EQ(d6.getDrive(VorlaPhys::D6Drive::eTWIST).stiffness, 7.0f);
+
+    joint.m_TargetPosition = Vector3f(1, 2, 3);
+    joint.m_TargetAngularVelocity = Vector3f(0, 4, 0);
+    joint.m_ProjectionMode = 1;
+    joint.ApplySettings();
+    ExpectNear(d6.getDrivePosition().p, Vector3f(1, 2, 3));
+    Vector3f linear, angular;
+    d6.getDriveVelocity(linear, angular);
+    ExpectNear(angular, Vector3f(0, 4, 0));
+    EXPECT_NE(d6.getConstraintFlags() & VorlaPhys::ConstraintFlag::ePROJECTION, 0u);
+}
+
+TEST_F(JointTest, ConfigurableJointWorldAxesAndSwappedBodies)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 3, 0));
+    static_cast<Transform*>(object.GetTransform())->SetRotation(EulerToQuaternion(Vector3f(0.3f, 0.7f, 0.2f)));
+    AddBody(object);
+    auto& joint = Add<ConfigurableJoint>(object, "ConfigurableJoint");
+    joint.m_ConfiguredInWorldSpace = true;
+    joint.SetAxis(Vector3f(0, 0, 1));
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    const Quaternionf bodyRotation = static_cast<Transform*>(object.GetTransform())->GetRotation();
+    const Vector3f kitX = Rotate(bodyRotation, Rotate(Pose(joint, JointActorIndex::eACTOR0).q, Vector3f(1, 0, 0)));
+    ExpectNear(kitX, Vector3f(0, 0, 1), 1e-4f);
+
+    // Swapped: the world is the first actor, the own frame the second, and a repeated creation
+    // leaves the frames as they are.
+    auto& swapped = MakeJoint<ConfigurableJoint>(Vector3f(2, 3, 0), nullptr, "ConfigurableJoint");
+    swapped.ReleaseJoint();
+    swapped.SetAnchor(Vector3f(0, 1, 0));
+    swapped.m_SwapBodies = true;
+    swapped.CreateJoint();
+    ASSERT_NE(swapped.GetKitJoint(), nullptr);
+    VorlaPhys::RigidActor* actors[2] = {nullptr, nullptr};
+    swapped.GetKitJoint()->getActors(actors[0], actors[1]);
+    EXPECT_EQ(actors[0], nullptr);
+    EXPECT_EQ(actors[1], swapped.GetOwnBody()->GetActor());
+    const VorlaPhys::Transform first = Pose(swapped, JointActorIndex::eACTOR0);
+    const VorlaPhys::Transform second = Pose(swapped, JointActorIndex::eACTOR1);
+    ExpectNear(second.p, Vector3f(0, 1, 0));
+    ExpectNear(first.p, Vector3f(2, 4, 0));
+    swapped.CreateJoint();
+    ExpectNear(Pose(swapped, JointActorIndex::eACTOR0).p, first.p);
+    ExpectNear(Pose(swapped, JointActorIndex::eACTOR1).p, second.p);
+}
+
+TEST_F(JointTest, ConfigurableJointRecordKeepsItsOrderAndReadsBack)
+{
+    auto& joint = MakeJoint<ConfigurableJoint>(Vector3f(0, 3, 0), nullptr, "ConfigurableJoint");
+    joint.m_YMotion = 1;
+    joint.m_LinearLimit = SoftJointLimit{2, 0.5f, 0.3f};
+    joint.m_SlerpDrive = JointDrive{3, 4, 5, 6};
+    joint.m_TargetRotation = Quaternionf(0, 0, 1, 0);
+    joint.m_SwapBodies = true;
+    TypeTree tree;
+    GenerateTypeTree(joint, "ConfigurableJoint", tree, 0);
+    const std::string dump = TransferTest::DumpTree(tree);
+    size_t last = dump.find("m_Axis");
+    ASSERT_NE(last, std::string::npos);
+    for (const char* name :
+         {"m_SecondaryAxis", "m_XMotion", "m_LinearLimitSpring", "m_AngularZLimit", "m_TargetPosition", "m_XDrive",
+          "m_TargetRotation", "m_RotationDriveMode", "m_AngularXDrive", "m_AngularYZDrive", "m_SlerpDrive",
+          "m_ProjectionMode", "m_SwapBodies", "m_BreakForce"})
+    {
+        SCOPED_TRACE(name);
+        const size_t at = dump.find(name, last + 1);
+        ASSERT_NE(at, std::string::npos);
+        last = at;
+    }
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { joint.Transfer_BinaryWrite(t); });
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    AddBody(object);
+    auto& copy = Add<ConfigurableJoint>(object, "ConfigurableJoint");
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { copy.Transfer_SafeRead(t); });
+    EXPECT_EQ(copy.m_YMotion, 1);
+    EXPECT_EQ(copy.m_LinearLimit.contactDistance, 0.3f);
+    EXPECT_EQ(copy.m_SlerpDrive.maximumForce, 6.0f);
+    EXPECT_EQ(copy.m_TargetRotation.z, 1.0f);
+    EXPECT_TRUE(copy.m_SwapBodies);
+}
+
+namespace
+{
 // A version-1 drive as older data store it.
 struct FormerJointDrive
 {
@@ -647,4 +996,101 @@ TEST(JointRecords, LimitsAndMotorsKeepTheirStoredOrderAndFlags)
     EXPECT_EQ(motorRead.targetVelocity, 90.0f);
     EXPECT_EQ(motorRead.force, 10.0f);
     EXPECT_EQ(motorRead.freeSpin, 1);
+}
+
+namespace
+{
+// The version-1 layout of a configurable joint: limits with their own springs, no spring groups.
+struct OldConfigurableJoint
+{
+    PPtr<Rigidbody> connectedBody;
+    Vector3f anchor, axis = Vector3f(1, 0, 0), connectedAnchor, secondaryAxis = Vector3f(0, 1, 0);
+    bool autoConfigure = true;
+    int32_t motions[6] = {1, 2, 2, 1, 2, 2};
+    SoftJointLimit_Vorla4 linear{0.5f, 0.25f, 3, 4}, low{-10, 0.5f, 5, 1}, high{30, 0, 7, 0.5f}, y{20, 0, 2, 0},
+        z{25, 0, 1, 3};
+    Vector3f targetPosition, targetVelocity;
+    FormerJointDrive drives[3];
+    Quaternionf targetRotation = Quaternionf::identity();
+    Vector3f targetAngularVelocity;
+    int32_t rotationDriveMode = 1;
+    FormerJointDrive angularDrives[3];
+    int32_t projectionMode = 1;
+    float projectionDistance = 0.1f, projectionAngle = 180;
+    bool worldSpace = false, swap = true;
+    float breakForce = 1, breakTorque = 2;
+    bool collision = false, preprocessing = true;
+
+    template <class TransferT>
+    void Transfer(TransferT& t)
+    {
+        t.DeclareVersion(1);
+        t.Transfer(connectedBody, "m_ConnectedBody", 0x800);
+        t.Transfer(anchor, "m_Anchor", 0x800);
+        t.Transfer(axis, "m_Axis", 0x800);
+        t.Transfer(autoConfigure, "m_AutoConfigureConnectedAnchor", 0x800);
+        t.Align();
+        t.Transfer(connectedAnchor, "m_ConnectedAnchor", 0x800);
+        t.Transfer(secondaryAxis, "m_SecondaryAxis");
+        const char* motionNames[] = {"m_XMotion",        "m_YMotion",        "m_ZMotion",
+                                     "m_AngularXMotion", "m_AngularYMotion", "m_AngularZMotion"};
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            t.Transfer(motions[i], motionNames[i]);
+        }
+        t.Transfer(linear, "m_LinearLimit");
+        t.Transfer(low, "m_LowAngularXLimit");
+        t.Transfer(high, "m_HighAngularXLimit");
+        t.Transfer(y, "m_AngularYLimit");
+        t.Transfer(z, "m_AngularZLimit");
+        t.Transfer(targetPosition, "m_TargetPosition");
+        t.Transfer(targetVelocity, "m_TargetVelocity");
+        t.Transfer(drives[0], "m_XDrive");
+        t.Transfer(drives[1], "m_YDrive");
+        t.Transfer(drives[2], "m_ZDrive");
+        t.Transfer(targetRotation, "m_TargetRotation");
+        t.Transfer(targetAngularVelocity, "m_TargetAngularVelocity");
+        t.Transfer(rotationDriveMode, "m_RotationDriveMode");
+        t.Transfer(angularDrives[0], "m_AngularXDrive");
+        t.Transfer(angularDrives[1], "m_AngularYZDrive");
+        t.Transfer(angularDrives[2], "m_SlerpDrive");
+        t.Transfer(projectionMode, "m_ProjectionMode");
+        t.Transfer(projectionDistance, "m_ProjectionDistance");
+        t.Transfer(projectionAngle, "m_ProjectionAngle");
+        t.Transfer(worldSpace, "m_ConfiguredInWorldSpace");
+        t.Transfer(swap, "m_SwapBodies");
+        t.Align();
+        t.Transfer(breakForce, "m_BreakForce");
+        t.Transfer(breakTorque, "m_BreakTorque");
+        t.Transfer(collision, "m_EnableCollision");
+        t.Transfer(preprocessing, "m_EnablePreprocessing");
+    }
+};
+} // namespace
+
+TEST_F(JointTest, OlderConfigurableJointDataGiveTheSpringGroupsAndUnlimitedDrives)
+{
+    OldConfigurableJoint old;
+    TypeTree tree;
+    GenerateTypeTree(old, "ConfigurableJoint", tree, 0);
+    const std::vector<uint8_t> bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { old.Transfer(t); });
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
+    AddBody(object);
+    auto& joint = Add<ConfigurableJoint>(object, "ConfigurableJoint");
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { joint.Transfer_SafeRead(t); });
+    EXPECT_EQ(joint.m_LinearLimitSpring.spring, 3.0f);
+    EXPECT_EQ(joint.m_LinearLimitSpring.damper, 4.0f);
+    EXPECT_EQ(joint.m_LinearLimit.limit, 0.5f);
+    EXPECT_EQ(joint.m_LinearLimit.bounciness, 0.25f);
+    EXPECT_EQ(joint.m_AngularXLimitSpring.spring, 7.0f);
+    EXPECT_EQ(joint.m_AngularXLimitSpring.damper, 1.0f);
+    EXPECT_EQ(joint.m_HighAngularXLimit.limit, 30.0f);
+    EXPECT_EQ(joint.m_AngularYZLimitSpring.damper, 3.0f);
+    EXPECT_EQ(joint.m_AngularZLimit.limit, 25.0f);
+    EXPECT_EQ(joint.m_XDrive.maximumForce, 3.4028235e38f);
+    EXPECT_EQ(joint.m_SlerpDrive.maximumForce, 3.4028235e38f);
+    EXPECT_EQ(joint.m_SlerpDrive.positionSpring, 5.0f);
+    EXPECT_EQ(joint.m_XMotion, 1);
+    EXPECT_TRUE(joint.m_SwapBodies);
+    EXPECT_EQ(joint.GetBreakTorque(), 2.0f);
 }

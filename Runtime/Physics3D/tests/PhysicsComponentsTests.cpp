@@ -12,6 +12,7 @@
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
+#include "Runtime/Physics3D/Components/HingeJoint.h"
 #include "Runtime/Physics3D/Components/Joint.h"
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
@@ -959,8 +960,9 @@ TEST_F(PhysicsComponentsTest, ABodyTheSolverSendsToInfinityIsPutBackAtItsTransfo
 
 namespace
 {
-// A joint of the test binary, served for the hinge joint's class id (its module is not linked here):
-// it asks for velocity messages and records the joint-break and velocity messages it hears.
+// A joint of the test binary under the hinge joint's class id: it asks for velocity messages and
+// records the joint-break and velocity messages it hears. Its handlers hear every hinge joint and
+// skip the real ones.
 class RecordingJoint final : public Vorla::Joint
 {
 public:
@@ -985,13 +987,19 @@ public:
 
     static void OnBreak(Object* receiver, int32_t, MessageData& data)
     {
-        static_cast<RecordingJoint*>(receiver)->breaks.push_back(data.GetFloat());
-        g_Received.push_back(Received{0, "OnJointBreak", -1, IsImmediateDestroyDisallowed()});
+        if (auto* joint = dynamic_cast<RecordingJoint*>(receiver))
+        {
+            joint->breaks.push_back(data.GetFloat());
+            g_Received.push_back(Received{0, "OnJointBreak", -1, IsImmediateDestroyDisallowed()});
+        }
     }
 
     static void OnVelocity(Object* receiver, int32_t, MessageData& data)
     {
-        static_cast<RecordingJoint*>(receiver)->velocities.push_back(*data.GetPointer<Vector3f>());
+        if (auto* joint = dynamic_cast<RecordingJoint*>(receiver))
+        {
+            joint->velocities.push_back(*data.GetPointer<Vector3f>());
+        }
     }
 
     bool wantsVelocity = false;
@@ -1002,13 +1010,24 @@ protected:
     ~RecordingJoint() override = default;
 };
 
-const bool g_RecordingJointServed = []
+const bool g_RecordingJointHooked = []
 {
     RegisterClassImplementation(RecordingJoint::kClassID,
-                                ClassImplementation{&ProduceObject<RecordingJoint>, int32_t(sizeof(RecordingJoint)),
-                                                    &RecordingJoint::InitializeClass, nullptr, nullptr});
+                                ClassImplementation{nullptr, 0, &RecordingJoint::InitializeClass, nullptr, nullptr});
     return true;
 }();
+
+// Added as the engine adds a component, from the joint's own factory: the class table serves the
+// real hinge joint under its id.
+RecordingJoint& AddRecordingJoint(Vorla::GameObject& object)
+{
+    auto& joint = *static_cast<RecordingJoint*>(ProduceObject<RecordingJoint>(kMemDefault, 0));
+    Object::AssignNewInstanceID(joint);
+    joint.Reset();
+    object.AttachComponent(joint);
+    joint.AfterLoad(kAfterLoadCreatedFromCode);
+    return joint;
+}
 } // namespace
 
 TEST_F(PhysicsComponentsTest, VelocityMessagesGoOnlyToObjectsThatAskForThem)
@@ -1016,7 +1035,7 @@ TEST_F(PhysicsComponentsTest, VelocityMessagesGoOnlyToObjectsThatAskForThem)
     Vorla::GameObject& object = MakeObject(Vector3f(0, 10, 0));
     AddBox(object);
     Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
-    auto& joint = Add<RecordingJoint>(object, "HingeJoint");
+    RecordingJoint& joint = AddRecordingJoint(object);
     m_Manager->FixedStep(0.02f);
     EXPECT_TRUE(joint.velocities.empty());
 
@@ -1040,7 +1059,7 @@ TEST_F(PhysicsComponentsTest, ABrokenJointIsReportedOnActiveObjectsAndDestroyedE
         Vorla::GameObject& object = MakeObject(Vector3f(0, 3, 0));
         AddBox(object);
         Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
-        auto& joint = Add<RecordingJoint>(object, "HingeJoint");
+        RecordingJoint& joint = AddRecordingJoint(object);
         const int32_t jointID = joint.GetInstanceID();
         const VorlaPhys::KitEntries* kit = VorlaPhys::GetKit();
         VorlaPhys::FixedJoint* kitJoint =
