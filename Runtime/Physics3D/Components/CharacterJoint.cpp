@@ -118,19 +118,7 @@ VorlaPhys::D6Joint* CharacterJoint::KitD6() const
 
 void CharacterJoint::ComputeWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const
 {
-    axis = SqrMagnitude(GetAxis()) < 1e-5f ? Vector3f(1, 0, 0) : GetAxis();
-    normal = m_SwingAxis;
-    OrthonormalizePair(axis, normal);
-    GameObject* gameObject = GetGameObjectPtr();
-    const auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransform()) : nullptr;
-    if (transform == nullptr)
-    {
-        anchor = GetAnchor();
-        return;
-    }
-    anchor = transform->TransformPoint(GetAnchor());
-    axis = transform->TransformDirection(axis);
-    normal = transform->TransformDirection(normal);
+    ComputeWorldFrameFrom(m_SwingAxis, false, anchor, axis, normal);
 }
 
 void CharacterJoint::CreateJoint()

@@ -129,22 +129,7 @@ VorlaPhys::D6Joint* ConfigurableJoint::KitD6() const
 
 void ConfigurableJoint::ComputeWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const
 {
-    axis = SqrMagnitude(GetAxis()) < 1e-5f ? Vector3f(1, 0, 0) : GetAxis();
-    normal = m_SecondaryAxis;
-    OrthonormalizePair(axis, normal);
-    GameObject* gameObject = GetGameObjectPtr();
-    const auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransform()) : nullptr;
-    if (transform == nullptr)
-    {
-        anchor = GetAnchor();
-        return;
-    }
-    anchor = transform->TransformPoint(GetAnchor());
-    if (!m_ConfiguredInWorldSpace)
-    {
-        axis = transform->TransformDirection(axis);
-        normal = transform->TransformDirection(normal);
-    }
+    ComputeWorldFrameFrom(m_SecondaryAxis, m_ConfiguredInWorldSpace, anchor, axis, normal);
 }
 
 void ConfigurableJoint::ExchangeLocalPoses()

@@ -215,8 +215,15 @@ Rigidbody* Joint::FindConnectedBody() const
 
 void Joint::ComputeWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const
 {
+    const Vector3f direction = SqrMagnitude(m_Axis) < 1e-5f ? Vector3f(1, 0, 0) : m_Axis;
+    ComputeWorldFrameFrom(Cross(direction, m_Anchor), false, anchor, axis, normal);
+}
+
+void Joint::ComputeWorldFrameFrom(const Vector3f& secondary, bool axesInWorldSpace, Vector3f& anchor, Vector3f& axis,
+                                  Vector3f& normal) const
+{
     axis = SqrMagnitude(m_Axis) < 1e-5f ? Vector3f(1, 0, 0) : m_Axis;
-    normal = Cross(axis, m_Anchor);
+    normal = secondary;
     OrthonormalizePair(axis, normal);
     const Transform* transform = TransformOfComponent(*this);
     if (transform == nullptr)
@@ -225,8 +232,11 @@ void Joint::ComputeWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal
         return;
     }
     anchor = transform->TransformPoint(m_Anchor);
-    axis = transform->TransformDirection(axis);
-    normal = transform->TransformDirection(normal);
+    if (!axesInWorldSpace)
+    {
+        axis = transform->TransformDirection(axis);
+        normal = transform->TransformDirection(normal);
+    }
 }
 
 Vector3f Joint::GetGlobalConnectedAnchor(bool autoConfigure)

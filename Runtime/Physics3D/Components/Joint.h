@@ -60,6 +60,10 @@ public:
     virtual void RefreshFrames(int32_t parts);
     // World-space anchor point and the two frame directions.
     virtual void ComputeWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const;
+    // The frame from the axis and a second direction made orthonormal to it; both are turned by the
+    // object's transform unless they are already in world space (the anchor always is turned).
+    void ComputeWorldFrameFrom(const Vector3f& secondary, bool axesInWorldSpace, Vector3f& anchor, Vector3f& axis,
+                               Vector3f& normal) const;
 
     void SetAxis(const Vector3f& axis);
     void SetAnchor(const Vector3f& anchor);

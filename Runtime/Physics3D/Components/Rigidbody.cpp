@@ -93,6 +93,22 @@ Collider* ColliderOfShape(const VorlaPhys::Shape* shape)
     return shape != nullptr ? static_cast<Collider*>(shape->userData) : nullptr;
 }
 
+// The colliders of the actor's shapes, gathered first: re-creating or cleaning one changes the list.
+dynamic_array<Collider*> CollidersOfActor(const VorlaPhys::RigidActor& actor)
+{
+    dynamic_array<Collider*> colliders(kMemTempAlloc);
+    ShapeList shapes(actor);
+    colliders.reserve(shapes.size());
+    for (VorlaPhys::Shape* shape : shapes)
+    {
+        if (Collider* collider = ColliderOfShape(shape))
+        {
+            colliders.push_back(collider);
+        }
+    }
+    return colliders;
+}
+
 // The v1 record's one rotation flag stands for the three rotation bits.
 template <class TransferT>
 void ReadFormerConstraints(TransferT& transfer, int32_t& constraints)
@@ -302,18 +318,7 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
 {
     if (m_Actor != nullptr)
     {
-        dynamic_array<Collider*> colliders(kMemTempAlloc);
-        {
-            ShapeList shapes(*m_Actor);
-            colliders.reserve(shapes.size());
-            for (VorlaPhys::Shape* shape : shapes)
-            {
-                if (Collider* collider = ColliderOfShape(shape))
-                {
-                    colliders.push_back(collider);
-                }
-            }
-        }
+        const dynamic_array<Collider*> colliders = CollidersOfActor(*m_Actor);
         for (Collider* collider : colliders)
         {
             collider->Cleanup();
@@ -558,18 +563,7 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
     {
         return;
     }
-    dynamic_array<Collider*> colliders(kMemTempAlloc);
-    {
-        ShapeList shapes(*m_Actor);
-        for (VorlaPhys::Shape* shape : shapes)
-        {
-            if (Collider* collider = ColliderOfShape(shape))
-            {
-                colliders.push_back(collider);
-            }
-        }
-    }
-    for (Collider* collider : colliders)
+    for (Collider* collider : CollidersOfActor(*m_Actor))
     {
         collider->ReCreate();
     }
@@ -587,18 +581,7 @@ void Rigidbody::SetDetectCollisions(bool detect)
     {
         return;
     }
-    dynamic_array<Collider*> colliders(kMemTempAlloc);
-    {
-        ShapeList shapes(*m_Actor);
-        for (VorlaPhys::Shape* shape : shapes)
-        {
-            if (Collider* collider = ColliderOfShape(shape))
-            {
-                colliders.push_back(collider);
-            }
-        }
-    }
-    for (Collider* collider : colliders)
+    for (Collider* collider : CollidersOfActor(*m_Actor))
     {
         collider->ReCreate();
     }
