@@ -277,6 +277,41 @@ bool ReadFromResourceImage(TransferT& transfer, uint32_t& count, OffsetPtr<T>& d
     }
 }
 
+// The stored element count of a stream array, checked against the bytes left (divided rather than
+// multiplied so that a huge count cannot overflow), and the blob allocator it is read into; null,
+// reported, when either is missing or the count does not fit.
+template <class T, class TransferT>
+kinovo::memory::Allocator* ReadStoredCount(TransferT& transfer, CachedReader& reader, const char* name,
+                                           uint32_t& stored)
+{
+    constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
+    stored = 0;
+    ReadCached(reader, stored);
+    if constexpr (kSwapped)
+    {
+        stored = SwapSerializedBytes(stored);
+    }
+    if (reader.IsOutOfBounds())
+    {
+        ReportRefused(name, "the stream ends before its count");
+        return nullptr;
+    }
+    kinovo::memory::Allocator* allocator = transfer.GetAllocator();
+    if (allocator == nullptr)
+    {
+        ReportRefused(name, "no blob allocator is set");
+        StopRead(reader);
+        return nullptr;
+    }
+    if (stored > BytesLeft(reader) / MinimumSerializedSize<T>())
+    {
+        ReportRefused(name, "its count does not fit the bytes left");
+        StopRead(reader);
+        return nullptr;
+    }
+    return allocator;
+}
+
 template <class TransferT, class T>
 bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name)
 {
@@ -291,28 +326,9 @@ bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data
         return ReadFromResourceImage(transfer, count, data, name);
     }
     uint32_t stored = 0;
-    ReadCached(reader, stored);
-    if constexpr (kSwapped)
-    {
-        stored = SwapSerializedBytes(stored);
-    }
-    if (reader.IsOutOfBounds())
-    {
-        ReportRefused(name, "the stream ends before its count");
-        return false;
-    }
-    kinovo::memory::Allocator* allocator = transfer.GetAllocator();
+    kinovo::memory::Allocator* allocator = ReadStoredCount<T>(transfer, reader, name, stored);
     if (allocator == nullptr)
     {
-        ReportRefused(name, "no blob allocator is set");
-        StopRead(reader);
-        return false;
-    }
-    // Divide rather than multiply so that a huge count cannot overflow.
-    if (stored > BytesLeft(reader) / MinimumSerializedSize<T>())
-    {
-        ReportRefused(name, "its count does not fit the bytes left");
-        StopRead(reader);
         return false;
     }
     constexpr bool kBulk = TransferPrimitive::kIsByteElement<T> || (!kSwapped && kIsImageElement<T> && sizeof(T) == 4);
@@ -611,7 +627,6 @@ bool AllocateRecords(kinovo::memory::Allocator& allocator, uint32_t& count, Offs
 template <class TransferT, class T>
 bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<OffsetPtr<T>>& data, const char* name)
 {
-    constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
     CachedReader& reader = transfer.GetCachedReader();
     if (reader.IsOutOfBounds())
     {
@@ -622,27 +637,9 @@ bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<OffsetPt
         return ReadFromResourceImage(transfer, count, data, name);
     }
     uint32_t stored = 0;
-    ReadCached(reader, stored);
-    if constexpr (kSwapped)
-    {
-        stored = SwapSerializedBytes(stored);
-    }
-    if (reader.IsOutOfBounds())
-    {
-        ReportRefused(name, "the stream ends before its count");
-        return false;
-    }
-    kinovo::memory::Allocator* allocator = transfer.GetAllocator();
+    kinovo::memory::Allocator* allocator = ReadStoredCount<T>(transfer, reader, name, stored);
     if (allocator == nullptr)
     {
-        ReportRefused(name, "no blob allocator is set");
-        StopRead(reader);
-        return false;
-    }
-    if (stored > BytesLeft(reader) / MinimumSerializedSize<T>())
-    {
-        ReportRefused(name, "its count does not fit the bytes left");
-        StopRead(reader);
         return false;
     }
     if (!AllocateRecords(*allocator, count, data, stored))
