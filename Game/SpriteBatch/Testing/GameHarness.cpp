@@ -95,6 +95,8 @@ public:
     int32_t GetWidth() const override { return HarnessScreen::width; }
 
     int32_t GetHeight() const override { return HarnessScreen::height; }
+
+    float GetDPI() const override { return HarnessScreen::dpi; }
 };
 
 ScreenManager* MakeHarnessScreen()
@@ -766,5 +768,6 @@ void GameHarness::TearDown()
     SetGfxDevice(m_PreviousDevice);
     HarnessScreen::width = 1280;
     HarnessScreen::height = 720;
+    HarnessScreen::dpi = 0.0f;
 }
 } // namespace GameTesting

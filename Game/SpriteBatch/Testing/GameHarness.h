@@ -85,6 +85,8 @@ struct HarnessScreen
 {
     static inline int32_t width = 1280;
     static inline int32_t height = 720;
+    // Dots per inch; 0 is the headless answer, a density nobody knows.
+    static inline float dpi = 0.0f;
 };
 
 class GameHarness : public testing::Test

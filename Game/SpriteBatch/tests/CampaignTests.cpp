@@ -1,6 +1,7 @@
 // The campaign list: entries read from the list text, the mobile and small-screen alternatives, the
 // level documents found by stripped name and handed to the level loader, stages and the next level.
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
