@@ -1,6 +1,7 @@
 #include "Game/Scene/Camera/CamTransition.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Camera/ScenePresence.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/SceneLinks.h"
@@ -81,18 +82,6 @@ public:
 private:
     uint32_t m_Generation;
 };
-
-// The scene's objects are assumed present; a missing one ends the running transition with a
-// null-reference error.
-template <class T>
-T* Present(T* object)
-{
-    if (!VorlaEngine::Object::op_Implicit(object))
-    {
-        Managed::RaiseNullReference();
-    }
-    return object;
-}
 
 Managed::Object* Seconds(float seconds)
 {

@@ -1,6 +1,7 @@
 #include "Game/Scene/Camera/WorldMapClouds.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Camera/ScenePresence.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Invocation.h"
@@ -30,16 +31,6 @@ using VorlaEngine::Vector2;
 using VorlaEngine::Vector3;
 
 constexpr float kCloudDepthPastNear = 10.0f;
-
-template <class T>
-T* Present(T* object)
-{
-    if (!VorlaEngine::Object::op_Implicit(object))
-    {
-        Managed::RaiseNullReference();
-    }
-    return object;
-}
 
 VorlaEngine::Camera* MainCamera()
 {
