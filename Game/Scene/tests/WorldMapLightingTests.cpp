@@ -1,11 +1,17 @@
 // The world map's tint on a real sprite renderer: the test form's quadratic changes on the day of the
-// test mode, and the start's linear changes at the local time of a clock the test sets.
+// test mode, the start's linear changes at the local time of a clock the test sets, and the default
+// place when the device gives none.
 #include "Game/Scene/Camera/WorldMapLighting.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/Renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -146,5 +152,22 @@ TEST_F(WorldMapSky, TheStartFadesLinearlyAtTheClocksTimeAndMakesTheCalculatorOnc
     m_Lighting->Start();
     EXPECT_EQ(&*WorldMapLighting::Calculator, first);
     EXPECT_FALSE(WorldMapLighting::Calculator->useSummerTime());
+}
+
+TEST_F(WorldMapSky, AMobileDeviceWithoutTheLocationServiceUsesTheDefaultPlaceAndLogsNoPlace)
+{
+    // The location service is never enabled by the user on this platform.
+    VorlaEngine::PlayerPrefs::SetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 1);
+    DateTime::SetClockSource([] { return DateTime::FromCivil(2014, 10, 23, 12, 0, 0); });
+    const std::string log = CaptureReports([&] { m_Lighting->Start(); });
+    ASSERT_TRUE(WorldMapLighting::Calculator.has_value());
+    EXPECT_DOUBLE_EQ(WorldMapLighting::Calculator->longitude(), WorldMapLighting::kDefaultLongitude);
+    EXPECT_NEAR(WorldMapLighting::Calculator->latituteInRadians(),
+                WorldMapLighting::kDefaultLatitude * 3.141592653589793 / 180.0, 1e-12);
+    EXPECT_NE(log.find(Game::Scene::SceneNames::kSkySummerTimeLog), std::string::npos) << log;
+    EXPECT_EQ(log.find(Game::Scene::SceneNames::kLocationStatusLog), std::string::npos) << log;
+    EXPECT_EQ(log.find("38.8"), std::string::npos) << log;
+    EXPECT_EQ(log.find("77.0"), std::string::npos) << log;
+    ExpectColour(kDay);
 }
 } // namespace
