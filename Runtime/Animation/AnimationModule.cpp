@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
@@ -47,6 +48,8 @@ void RegisterAnimationModuleClasses()
     RegisterClassImplementation(AnimationClip::kClassID, ImplementationOf<AnimationClip>(&NoClassWork, &NoClassWork));
     RegisterClassImplementation(AnimatorController::kClassID, ImplementationOf<AnimatorController>(
                                                                   &AnimatorController::InitializeClass, &NoClassWork));
+    RegisterClassImplementation(Animator::kClassID,
+                                ImplementationOf<Animator>(&Animator::InitializeClass, &Animator::CleanupClass));
     RegisterClassImplementation(Avatar::kClassID, ImplementationOf<Avatar>(nullptr, nullptr));
     RegisterClassImplementation(
         AnimatorOverrideController::kClassID,

@@ -13,8 +13,9 @@ public:
 };
 
 // Hands the class table the hooks of the module's classes, in this order: Animation (111),
-// AnimationClip (74), AnimatorController (91), Avatar (90), AnimatorOverrideController (221). The
-// abstract RuntimeAnimatorController (93) and Motion (207) keep only the table's register hook.
+// AnimationClip (74), AnimatorController (91), Animator (95), Avatar (90), AnimatorOverrideController
+// (221). The abstract RuntimeAnimatorController (93) and Motion (207) keep only the table's register
+// hook.
 // No class gets a post-initialise hook.
 void RegisterAnimationModuleClasses();
 
