@@ -19,6 +19,17 @@ struct ClipMemories;
 struct ClipOutput;
 struct ControllerMemory;
 
+// What the avatar and the set allow: a human with skeleton nodes, or else generic root motion
+// through a root-motion bone or the clips' motion curves.
+struct EvaluationKinds
+{
+    bool humanoid = false;
+    bool genericRootMotion = false;
+    bool rootMotion = false;
+};
+
+EvaluationKinds GetEvaluationKinds(const ControllerInputBindings& binding);
+
 enum class LayerState : uint8_t
 {
     kCurrent,
