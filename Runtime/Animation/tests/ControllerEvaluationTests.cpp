@@ -4,6 +4,7 @@
 // motion velocities, and no allocation while evaluating.
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/kinovo/AnimationSet.h"
 #include "Runtime/Animation/kinovo/ClipSampling.h"
@@ -58,6 +59,21 @@ public:
 constexpr float kDefaultFloat0 = 7.0f;
 constexpr float kDefaultFloat1 = 8.0f;
 constexpr int32_t kDefaultInt = 5;
+
+// A sender that reports the animator unbound.
+class UnboundSender final : public IStateMachineBehaviourSender
+{
+public:
+    bool IsBound() const override { return false; }
+
+    const dynamic_array<InstanceID>& GetBehaviourInstances() const override { return instances; }
+
+    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override { return nullptr; }
+
+    Object* GetAnimatorObject() const override { return nullptr; }
+
+    dynamic_array<InstanceID> instances;
+};
 
 Description::State PlayState(const char* name, Motion motion)
 {
@@ -147,12 +163,25 @@ protected:
     // One frame: the state machines, then the layers.
     void Step(float dt)
     {
-        records.m_AvatarInput->m_DeltaTime = dt;
-        Memory().m_FirstEval = frames++ == 0 ? 1 : 2;
-        EXPECT_FALSE(EvaluateStateMachines(*avatar, *records.m_AvatarInput, *records.m_AvatarOutput,
-                                           *records.m_AvatarMemory, *records.m_AvatarWorkspace, controller, *set));
+        EXPECT_FALSE(StepMachines(dt));
         EvaluateController(binding, *records.m_AvatarInput, *records.m_AvatarOutput, *records.m_AvatarMemory,
                            *records.m_AvatarWorkspace, *records.m_ClipMemories);
+    }
+
+    bool StepMachines(float dt)
+    {
+        records.m_AvatarInput->m_DeltaTime = dt;
+        Memory().m_FirstEval = frames++ == 0 ? 1 : 2;
+        return EvaluateStateMachines(*avatar, *records.m_AvatarInput, *records.m_AvatarOutput, *records.m_AvatarMemory,
+                                     *records.m_AvatarWorkspace, controller, *set);
+    }
+
+    StateMachineMemory& MachineMemory(uint32_t machine) { return *Memory().m_StateMachineMemory.Get()[machine]; }
+
+    void Request(const char* fullPath)
+    {
+        records.m_AvatarInput->m_PlayRequests[0].m_StateID = ControllerConstantBuilder::HashName(fullPath);
+        MachineMemory(0).m_ActiveGotoState = 1;
     }
 
     memory::ChainedAllocator blob{1 << 18};
@@ -207,4 +236,266 @@ TEST_F(ControllerEvaluationTest, ABaseLayerWritesItsClipWithDefaultsOrLastValues
     Step(0.1f);
     EXPECT_EQ(Output().m_FloatValues[0], kDefaultFloat0);
     EXPECT_EQ(Output().m_FloatValues[1], 3.0f);
+}
+
+TEST_F(ControllerEvaluationTest, TriggersAreConsumedOnceForEveryMachineUnlessABehaviourUnbinds)
+{
+    Description d;
+    d.parameters = {{"Go", kValueTypeTrigger}, {"Held", kValueTypeBool, 0, 0, true}};
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    for (const char* name : {"First", "Second"})
+    {
+        Description::StateMachine machine;
+        machine.name = name;
+        Description::State from = PlayState("From", Motion::None());
+        from.transitions = {To(Destination::State("To"), {When(kConditionModeIf, "Go")})};
+        machine.states = {from, PlayState("To", Motion::None())};
+        d.stateMachines.push_back(machine);
+    }
+    Bind(d);
+    ValueArray& parameters = *Memory().m_Values;
+    parameters.m_BoolValues[0] = true;
+    EXPECT_FALSE(StepMachines(0.1f));
+    EXPECT_FALSE(parameters.m_BoolValues[0]) << "consumed";
+    EXPECT_TRUE(parameters.m_BoolValues[1]) << "a bool no transition consumed";
+    for (uint32_t machine : {0u, 1u})
+    {
+        EXPECT_TRUE(MachineMemory(machine).m_InTransition != 0 || MachineMemory(machine).m_CurrentStateIndex == 1)
+            << machine;
+    }
+
+    UnboundSender sender;
+    BehaviourMessageContext context;
+    context.m_Sender = &sender;
+    records.m_AvatarInput->m_BehaviourContext = &context;
+    parameters.m_BoolValues[0] = true;
+    EXPECT_TRUE(StepMachines(0.1f));
+    EXPECT_TRUE(parameters.m_BoolValues[0]) << "the pass stopped before the reset";
+}
+
+TEST_F(ControllerEvaluationTest, SyncedLayersTimeByTheirFlagAndWeighByTheirWeightTimesTheAutoWeight)
+{
+    FloatClip(101, 0, {1.0f, 1.0f});
+    FloatClip(102, 0, {3.0f, 3.0f});
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].motionSet = 1;
+    d.layers[1].defaultWeight = 0.25f;
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.motionSetCount = 2;
+    Description::State state = PlayState("Play", Motion::Clip(101));
+    state.motions.push_back(Motion::Clip(102));
+    machine.states = {state};
+    d.stateMachines = {machine};
+    Bind(d);
+
+    Step(0.1f);
+    EXPECT_EQ(Workspace().m_MotionSetWeights[0], 1.0f);
+    EXPECT_EQ(Workspace().m_MotionSetWeights[1], 0.0f) << "the synced layer does not affect timing";
+    EXPECT_NEAR(Output().m_FloatValues[0], 1.0f + 0.25f * (3.0f - 1.0f), 1e-6f);
+    EXPECT_EQ(Workspace().m_ClipPlaybackCount, 2u);
+
+    // The base layer's stored weight is never read.
+    Memory().m_LayerWeights.Get()[0] = 0.0f;
+    Step(0.1f);
+    EXPECT_NEAR(Output().m_FloatValues[0], 1.5f, 1e-6f);
+
+    // A layer of weight 0 still runs and fills its blending state, and its values lose their
+    // untouched flags.
+    Memory().m_LayerWeights.Get()[1] = 0.0f;
+    Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[0] = 0.0f;
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[0], 1.0f);
+    EXPECT_EQ(Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[0], 3.0f);
+    EXPECT_FALSE(Workspace().m_UntouchedMask->m_FloatValues[0]);
+}
+
+TEST_F(ControllerEvaluationTest, ALayerWithoutStateMachineIsSkippedWhole)
+{
+    FloatClip(101, 1, {2.0f, 2.0f});
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = kLayerWithoutStateMachine;
+    Description::StateMachine machine;
+    machine.states = {PlayState("Play", Motion::Clip(101))};
+    d.stateMachines = {machine};
+    Bind(d);
+    Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[1] = -1.0f;
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[1], 2.0f);
+    EXPECT_EQ(Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[1], -1.0f);
+}
+
+TEST_F(ControllerEvaluationTest, PlaybackRecordsOfEnteredClipsAndOfTwoLeavesOfOneClip)
+{
+    fixtures::DenseTestClip& instant = FloatClip(101, 0, {1.0f, 1.0f});
+    instant.Constant().m_StopTime = 0.0f;
+    FloatClip(102, 1, {0.0f, 1.0f});
+    Description d;
+    d.parameters = {{"Blend", kValueTypeFloat, 0.5f}};
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states = {
+        PlayState("Instant", Motion::Clip(101)),
+        PlayState("Twice", Motion::Blend(kBlendTreeSimple1D, "Blend", "",
+                                         {Child(Motion::Clip(102), 0.0f), Child(Motion::Clip(102), 1.0f)})),
+    };
+    d.stateMachines = {machine};
+    Bind(d);
+
+    Step(0.0f);
+    ASSERT_EQ(Workspace().m_ClipPlaybackCount, 1u);
+    const ClipPlaybackRecord& entered = Workspace().m_ClipPlaybacks[0];
+    EXPECT_EQ(entered.m_FromTime, -0.02f) << "the events at time 0 still fire";
+    EXPECT_EQ(entered.m_ToTime, 0.0f);
+    EXPECT_EQ(entered.m_LayerIndex, 0);
+    EXPECT_EQ(entered.m_FirstEvaluation, 1);
+    EXPECT_EQ(entered.m_StateID, int32_t(ControllerConstantBuilder::HashName("Base.Instant")));
+
+    Request("Base.Twice");
+    Step(0.1f);
+    Step(0.1f);
+    ASSERT_EQ(Workspace().m_ClipPlaybackCount, 2u);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        // Each leaf has its own place in the clip list, both for the one clip.
+        EXPECT_EQ(set->m_Clips[Workspace().m_ClipPlaybacks[i].m_ClipIndex].m_Clip, &clips[102]->Constant());
+        EXPECT_NEAR(Workspace().m_ClipPlaybacks[i].m_Weight, 0.5f, 1e-6f);
+        EXPECT_EQ(Workspace().m_ClipPlaybacks[i].m_FirstEvaluation, 0);
+    }
+}
+
+TEST_F(ControllerEvaluationTest, AnAdditiveLayerOfItsOwnReferenceAddsNothingAndLoopBlendMeetsTheFirstFrame)
+{
+    FloatClip(101, 0, {0.5f, 0.5f});
+    FloatClip(102, 0, {2.0f, 2.0f});
+    fixtures::DenseTestClip& looping = FloatClip(103, 1, {0.0f, 2.0f, 1.0f});
+    looping.Constant().m_LoopTime = true;
+    looping.Constant().m_LoopBlend = true;
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    d.layers[1].blendingMode = kLayerBlendingModeAdditive;
+    Description::StateMachine base;
+    Description::State loop = PlayState("Loop", Motion::Clip(103));
+    base.states = {PlayState("Play", Motion::Clip(101)), loop};
+    base.name = "Base";
+    Description::StateMachine additive;
+    additive.states = {PlayState("Add", Motion::Clip(102))};
+    d.stateMachines = {base, additive};
+    Bind(d);
+
+    Step(0.1f);
+    EXPECT_NEAR(Output().m_FloatValues[0], 0.5f, 1e-6f) << "2 minus its reference 2 adds nothing";
+
+    Request("Base.Loop");
+    Step(0.0f);
+    Step(0.0f);
+    // Almost a whole loop of 2 s: the last frame pulled onto the first.
+    Step(1.998f);
+    EXPECT_NEAR(Output().m_FloatValues[1], 0.0f, 5e-3f);
+}
+
+TEST_F(ControllerEvaluationTest, ObjectReferenceValuesReadTheClipsTableOrTakeTheFallback)
+{
+    const int32_t table[] = {40, 41, 42};
+    AnimationSetClip bindings;
+    uint16_t intCurve = 0;
+    bindings.m_ObjectReferenceCurves = &intCurve;
+    bindings.m_ObjectReferences = table;
+    bindings.m_ObjectReferenceCount = 3;
+    ValueArray* target = CreateValueArray(*values, blob);
+    ValueArrayMask* mask = CreateValueArrayMask(*values, blob);
+
+    struct Case
+    {
+        const char* what;
+        float curve;
+        int32_t expected;
+        bool animated;
+    };
+
+    const Case cases[] = {
+        {"2.7 reads entry 2", 2.7f, 42, true},
+        {"entry 0", 0.0f, 40, true},
+        {"past the table", 9.0f, kDefaultInt, false},
+        {"negative", -1.0f, kDefaultInt, false},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), kDefaultInt, false},
+        {"beyond any index", 1e20f, kDefaultInt, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        float sampled = c.curve;
+        ClipOutput output{&sampled};
+        ValuesFromClipOutput(*defaults, output, bindings, 4, *target, *mask, false);
+        EXPECT_EQ(target->m_IntValues[0], c.expected);
+        EXPECT_EQ(mask->m_IntValues[0], c.animated);
+        EXPECT_EQ(target->m_FloatValues[0], kDefaultFloat0) << "unbound";
+        EXPECT_FALSE(mask->m_FloatValues[0]);
+    }
+}
+
+TEST_F(ControllerEvaluationTest, CurveDrivenParametersFollowTheirCurveAndNothingAllocatesWhileEvaluating)
+{
+    FloatClip(101, 1, {0.0f, 1.0f});
+    Description d;
+    d.parameters = {{"Driven", kValueTypeFloat, 9.0f}};
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    Description::State state = PlayState("Play", Motion::Clip(101));
+    state.loop = true;
+    machine.states = {state};
+    d.stateMachines = {machine};
+    Bind(d);
+    set->m_ParameterToFloat[0] = 1;
+
+    const size_t requests = allocator.requests;
+    const auto live = LiveAllocations();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Step(0.1f);
+    }
+    EXPECT_EQ(allocator.requests, requests);
+    EXPECT_EQ(LiveAllocations(), live);
+    EXPECT_NEAR(Output().m_FloatValues[1], 0.5f, 1e-5f);
+    EXPECT_NEAR(Memory().m_Values->m_FloatValues[0], 0.5f, 1e-5f);
+}
+
+TEST_F(ControllerEvaluationTest, GenericRootMotionBecomesVelocitiesOnlyWithTime)
+{
+    fixtures::DenseTestClip& walking = FloatClip(101, 0, {0.0f, 0.0f});
+    walking.Add({0.0f, 1.0f}, 2); // MotionT.z
+    walking.Add({1.0f, 1.0f}, 6); // MotionQ.w
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.states = {PlayState("Walk", Motion::Clip(101))};
+    d.stateMachines = {machine};
+    clips[101]->Finish();
+    Bind(d);
+    set->m_HasRootMotion = true;
+    UnbindEvaluationRecords(records, allocator);
+    EvaluationBindingInput input;
+    input.avatar = avatar;
+    input.controller = controller;
+    input.set = set;
+    input.values = values;
+    input.defaults = defaults;
+    ASSERT_TRUE(BindEvaluationRecords(input, records, allocator));
+    ASSERT_NE(records.m_AvatarOutput->m_MotionOutput, nullptr);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+
+    Step(0.0f);
+    EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(motion.m_DeltaTime, 0.0f);
+    Step(0.1f);
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-4f);
+    EXPECT_NEAR(motion.m_DeltaTime, 0.1f, 1e-7f);
+    records.m_AvatarInput->m_LinearVelocityBlending = 1;
+    Step(0.1f);
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-4f) << "blended as velocities";
 }

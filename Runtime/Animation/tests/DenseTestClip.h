@@ -40,8 +40,13 @@ public:
         return index;
     }
 
+    // Once; later calls answer the same clip.
     ClipMuscleConstant& Finish()
     {
+        if (!m_Constant->m_Clip.IsNull())
+        {
+            return *m_Constant;
+        }
         Clip* clip = CreateBlobRecord<Clip>(m_Allocator);
         DenseClip& dense = clip->m_DenseClip;
         const uint32_t count = uint32_t(m_Curves.size());
