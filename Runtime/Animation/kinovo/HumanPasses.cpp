@@ -317,10 +317,10 @@ void WriteHumanSkeletonPose(const AvatarConstant& avatar, AvatarOutput& output, 
     {
         return;
     }
-    SkeletonPose& human_ = *workspace.m_HumanSkeletonGlobalPose;
+    SkeletonPose& humanPose = *workspace.m_HumanSkeletonGlobalPose;
     SkeletonPose& avatarPose = *output.m_SkeletonPose;
-    CopySkeletonPose(*workspace.m_HumanSkeletonLocalPose, human_);
-    DistributeLimbTwists(*human, human_, *workspace.m_HumanSkeletonScratchPose);
+    CopySkeletonPose(*workspace.m_HumanSkeletonLocalPose, humanPose);
+    DistributeLimbTwists(*human, humanPose, *workspace.m_HumanSkeletonScratchPose);
     CopySkeletonPose(*defaults, avatarPose);
     avatarPose.m_X[0] = memory.m_AvatarX;
 
@@ -329,21 +329,21 @@ void WriteHumanSkeletonPose(const AvatarConstant& avatar, AvatarOutput& output, 
     const bool hasChild = humanSkeleton->m_Count > 1;
     if (hasChild)
     {
-        ChainLocalToGlobal(*humanSkeleton, human_, human_, 1, 1);
+        ChainLocalToGlobal(*humanSkeleton, humanPose, humanPose, 1, 1);
     }
-    human_.m_X[0] = avatarPose.m_X[r];
+    humanPose.m_X[0] = avatarPose.m_X[r];
     ChainGlobalToLocal(*avatarSkeleton, avatarPose, avatarPose, r, 0);
     if (hasChild)
     {
-        ChainGlobalToLocal(*humanSkeleton, human_, human_, 1, 1);
+        ChainGlobalToLocal(*humanSkeleton, humanPose, humanPose, 1, 1);
     }
-    human_.m_X[0] = avatarPose.m_X[r];
+    humanPose.m_X[0] = avatarPose.m_X[r];
 
-    for (uint32_t i = 0; i < humanSkeleton->m_Count && i < human_.m_Count; ++i)
+    for (uint32_t i = 0; i < humanSkeleton->m_Count && i < humanPose.m_Count; ++i)
     {
         if (index[i] >= 0 && uint32_t(index[i]) < avatarNodes)
         {
-            avatarPose.m_X[index[i]] = human_.m_X[i];
+            avatarPose.m_X[index[i]] = humanPose.m_X[i];
         }
     }
 }
