@@ -40,3 +40,6 @@ struct ControllerInputBindings
     const ControllerConstant* controller;
     const kinovo::AnimationSet* animationSet;
 };
+
+// The name the evaluation gives the record.
+using ControllerBindingConstant = ControllerInputBindings;

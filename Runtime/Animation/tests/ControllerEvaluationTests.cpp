@@ -147,10 +147,7 @@ protected:
         binding = ControllerInputBindings{values, defaults, nullptr, rootMotionFlags.data(), avatar, controller, set};
         EvaluationBindingInput input;
         input.avatar = avatar;
-        input.controller = controller;
-        input.set = set;
-        input.values = values;
-        input.defaults = defaults;
+        input.bindings = &binding;
         ASSERT_TRUE(BindEvaluationRecords(input, records, allocator));
     }
 
@@ -481,10 +478,7 @@ TEST_F(ControllerEvaluationTest, GenericRootMotionBecomesVelocitiesOnlyWithTime)
     UnbindEvaluationRecords(records, allocator);
     EvaluationBindingInput input;
     input.avatar = avatar;
-    input.controller = controller;
-    input.set = set;
-    input.values = values;
-    input.defaults = defaults;
+    input.bindings = &binding;
     ASSERT_TRUE(BindEvaluationRecords(input, records, allocator));
     ASSERT_NE(records.m_AvatarOutput->m_MotionOutput, nullptr);
     const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
@@ -498,4 +492,35 @@ TEST_F(ControllerEvaluationTest, GenericRootMotionBecomesVelocitiesOnlyWithTime)
     records.m_AvatarInput->m_LinearVelocityBlending = 1;
     Step(0.1f);
     EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-4f) << "blended as velocities";
+}
+
+TEST_F(ControllerEvaluationTest, AnInterruptedTransitionBlendsTheFrozenPoseWithTheNewNextState)
+{
+    FloatClip(101, 0, {1.0f, 1.0f});
+    FloatClip(102, 0, {2.0f, 2.0f});
+    FloatClip(103, 0, {4.0f, 4.0f});
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states = {PlayState("A", Motion::Clip(101)), PlayState("B", Motion::Clip(102)),
+                      PlayState("C", Motion::Clip(103))};
+    d.stateMachines = {machine};
+    Bind(d);
+    Step(0.1f);
+    Request("Base.B");
+    records.m_AvatarInput->m_PlayRequests[0].m_TransitionDuration = 0.5f;
+    Step(0.1f);
+    Step(0.1f);
+    const float frozen = Output().m_FloatValues[0];
+    ASSERT_GT(frozen, 1.0f);
+    ASSERT_LT(frozen, 2.0f);
+
+    Request("Base.C");
+    Step(0.1f);
+    ASSERT_NE(MachineMemory(0).m_InInterruptedTransition, 0);
+    const float w = Workspace().m_StateMachineOutputs[0]->m_BlendFactor;
+    EXPECT_GT(w, 0.0f);
+    EXPECT_NEAR(Output().m_FloatValues[0], (1.0f - w) * frozen + w * 4.0f, 1e-5f);
+    EXPECT_EQ(Workspace().m_ClipPlaybackCount, 1u) << "only the new next state plays a clip";
 }
