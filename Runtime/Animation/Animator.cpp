@@ -649,11 +649,6 @@ void Animator::OnTransformChanged(int32_t mask)
     }
 }
 
-void Animator::UpdateAnimators(Animator* const*, size_t, bool, bool, float, float)
-{
-    // The state-machine and evaluation passes come with the frame update.
-}
-
 namespace
 {
 const bool g_AnimatorRegistered = []

@@ -121,8 +121,8 @@ public:
     // 8 scale).
     void OnTransformChanged(int32_t mask);
 
-    // The batch update of the frame; the state-machine and evaluation passes are not in yet, so it
-    // changes nothing.
+    // The batch update: the state-machine pass (transitions, events, behaviour messages, root
+    // motion) and the evaluation pass (poses and values written into the hierarchy).
     static void UpdateAnimators(Animator* const* animators, size_t count, bool doStateMachines, bool doEvaluation,
                                 float deltaTime, float unscaledDeltaTime);
 
@@ -208,6 +208,21 @@ private:
     friend class AnimatorManager;
 
     static void OnRendererEventCallback(void* userData, Object* sender, int32_t kind);
+    // The frame update's pieces; the jobs touch this animator's records and hierarchy only.
+    static void StateMachineJob(void* userData);
+    static void HumanPrePassJob(void* userData);
+    static void HumanIKPassJob(void* userData);
+    static void WriteJob(void* userData);
+    static void RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime);
+    static void RunEvaluationPass(dynamic_array<Animator*>& selected, float deltaTime);
+    float AnimatorDeltaTime(float deltaTime, float unscaledDeltaTime) const;
+    void ComputeRootMotionResults();
+    void FireAnimationEvents();
+    // Answers whether a message went out.
+    bool SendStateMachineMessages(uint32_t mask);
+    void SendIKMessages(int32_t layer);
+    void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
     void ClearRenderers();
     void InstantiateBehaviours(const RuntimeAnimatorController& controller);
     void DestroyBehaviourClones();

@@ -2,7 +2,11 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Time/TimeManager.h"
 
+#include <cmath>
 #include <new>
 
 namespace
@@ -80,6 +84,73 @@ void AnimatorManager::Clear()
     m_Fixed.clear();
 }
 
+void AnimatorManager::Run(const dynamic_array<Animator*>& list, bool doStateMachines, bool doEvaluation,
+                          float deltaTime, float unscaledDeltaTime)
+{
+    if (list.empty())
+    {
+        return;
+    }
+    dynamic_array<Animator*> animators(kMemTempAlloc);
+    animators.reserve(list.size());
+    for (Animator* animator : list)
+    {
+        animators.push_back(animator);
+    }
+    Animator::UpdateAnimators(animators.data(), animators.size(), doStateMachines, doEvaluation, deltaTime,
+                              unscaledDeltaTime);
+}
+
+bool AnimatorManager::NormalListRuns(float& deltaTime, float& unscaledDeltaTime)
+{
+    const TimeManager* time = GetTimeManager();
+    if (time == nullptr)
+    {
+        return false;
+    }
+    deltaTime = time->GetDeltaTime();
+    unscaledDeltaTime = float(time->GetUnscaledDeltaTime());
+    return deltaTime > 0.0f || (std::fabs(time->GetTimeScale()) <= 1e-6f && unscaledDeltaTime > 0.0f);
+}
+
+void AnimatorManager::UpdateFixedStateMachines()
+{
+    const TimeManager* time = GetTimeManager();
+    if (g_AnimatorManager != nullptr && time != nullptr && time->GetFixedDeltaTime() != 0.0f)
+    {
+        Run(g_AnimatorManager->m_Fixed, true, false, time->GetFixedDeltaTime(), 0.0f);
+    }
+}
+
+void AnimatorManager::UpdateFixedEvaluation()
+{
+    const TimeManager* time = GetTimeManager();
+    if (g_AnimatorManager != nullptr && time != nullptr && time->GetFixedDeltaTime() != 0.0f)
+    {
+        Run(g_AnimatorManager->m_Fixed, false, true, time->GetFixedDeltaTime(), 0.0f);
+    }
+}
+
+void AnimatorManager::UpdateStateMachines()
+{
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    if (g_AnimatorManager != nullptr && NormalListRuns(deltaTime, unscaledDeltaTime))
+    {
+        Run(g_AnimatorManager->m_Normal, true, false, deltaTime, unscaledDeltaTime);
+    }
+}
+
+void AnimatorManager::UpdateEvaluation()
+{
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    if (g_AnimatorManager != nullptr && NormalListRuns(deltaTime, unscaledDeltaTime))
+    {
+        Run(g_AnimatorManager->m_Normal, false, true, deltaTime, unscaledDeltaTime);
+    }
+}
+
 void CreateAnimatorManager()
 {
     if (g_AnimatorManager != nullptr)
@@ -88,6 +159,11 @@ void CreateAnimatorManager()
     }
     void* memory = VORLA_MALLOC_ALIGNED(kMemAnimation, sizeof(AnimatorManager), alignof(AnimatorManager));
     g_AnimatorManager = new (memory) AnimatorManager();
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.animatorFixedEvaluate = &AnimatorManager::UpdateFixedStateMachines;
+    hooks.animatorFixedApply = &AnimatorManager::UpdateFixedEvaluation;
+    hooks.animatorEvaluate = &AnimatorManager::UpdateStateMachines;
+    hooks.animatorApply = &AnimatorManager::UpdateEvaluation;
 }
 
 void DestroyAnimatorManager()
@@ -97,6 +173,14 @@ void DestroyAnimatorManager()
         return;
     }
     g_AnimatorManager->Clear();
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.animatorEvaluate == &AnimatorManager::UpdateStateMachines)
+    {
+        hooks.animatorFixedEvaluate = nullptr;
+        hooks.animatorFixedApply = nullptr;
+        hooks.animatorEvaluate = nullptr;
+        hooks.animatorApply = nullptr;
+    }
     g_AnimatorManager->~AnimatorManager();
     VORLA_FREE(kMemAnimation, g_AnimatorManager);
     g_AnimatorManager = nullptr;

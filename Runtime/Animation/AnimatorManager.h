@@ -29,15 +29,28 @@ public:
     // Empties both lists, leaving every animator listed nowhere.
     void Clear();
 
+    // The player loop's four animator hooks. The animate-physics list runs with the fixed time step
+    // (not 0) and no unscaled time; the normal list runs when the frame's delta time is positive, or
+    // when time is stopped (time scale within 1e-6 of 0) but unscaled time went on.
+    static void UpdateFixedStateMachines();
+    static void UpdateFixedEvaluation();
+    static void UpdateStateMachines();
+    static void UpdateEvaluation();
+
 private:
+    // A copy of the list, so animators may join or leave while it runs.
+    static void Run(const dynamic_array<Animator*>& list, bool doStateMachines, bool doEvaluation, float deltaTime,
+                    float unscaledDeltaTime);
+    static bool NormalListRuns(float& deltaTime, float& unscaledDeltaTime);
     static void RemoveAt(dynamic_array<Animator*>& list, int32_t& index, int32_t Animator::*listIndex);
 
     dynamic_array<Animator*> m_Normal;
     dynamic_array<Animator*> m_Fixed;
 };
 
+// Makes the manager and fills the player loop's four animator slots with its hooks.
 void CreateAnimatorManager();
-// Every listed animator is left out of both lists first.
+// Every listed animator is left out of both lists first; the slots that hold the hooks are emptied.
 void DestroyAnimatorManager();
 // Null before creation and after destruction.
 AnimatorManager* GetAnimatorManager();

@@ -674,5 +674,45 @@ TEST_F(AnimatorTest, StateInformationOfCurrentNextAndExitStates)
         CaptureReports([&] { EXPECT_FALSE(animator.GetAnimatorStateInfo(5, Animator::kCurrentState, info)); });
     EXPECT_EQ(CountOccurrences(reports, "Invalid Layer Index '5'"), 1u) << reports;
 }
+
+TEST_F(AnimatorTest, TheFrameUpdatePlaysTheStateAndAPlayRequestSwitchesIt)
+{
+    Animator& animator = BoundSample();
+    Transform& body = *TransformOf(*animator.GetGameObjectPtr()).GetChild(0);
+    Animator* list[] = {&animator};
+    std::vector<float> heights;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Animator::UpdateAnimators(list, 1, true, true, 0.2f, 0.2f);
+        heights.push_back(body.GetLocalPosition().y);
+    }
+    // The clip eases the body up one unit over its second: flat keys at 0 and 1.
+    for (size_t i = 0; i < heights.size(); ++i)
+    {
+        const float t = 0.2f * float(i + 1);
+        EXPECT_NEAR(heights[i], 3.0f * t * t - 2.0f * t * t * t, 1e-4f) << i;
+    }
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+    EXPECT_EQ(info.m_FullPath, int32_t(Hash("Base.Idle")));
+    EXPECT_GT(info.m_NormalizedTime, 0.5f);
+
+    // A request is taken by the next step; a speed of 0 then holds the pose.
+    animator.GotoState(0, Hash("Run"), 0.0f, 0.0f, 0.0f);
+    Animator::UpdateAnimators(list, 1, true, true, 0.2f, 0.2f);
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+    EXPECT_EQ(info.m_FullPath, int32_t(Hash("Base.Run")));
+    EXPECT_EQ(MachineMemory(animator, 0).m_ActiveGotoState, 0);
+
+    // Culled completely and unseen, nothing runs; the animator's time stands.
+    animator.SetCullingMode(Animator::kCullingCompletely);
+    animator.SetVisible(false);
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+    const float before = info.m_NormalizedTime;
+    Animator::UpdateAnimators(list, 1, true, true, 0.2f, 0.2f);
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+    EXPECT_EQ(info.m_NormalizedTime, before);
+}
+
 } // namespace
 } // namespace AnimatorTesting
