@@ -196,6 +196,12 @@ public:
 
     const SkeletonTransformBindings* GetSkeletonBindings() const { return m_SkeletonBindings; }
 
+    // The skeleton pose in global form: the output's own when it is ready (or there is none), else
+    // one built from the default pose with the root at the animator and `built` set; the caller
+    // releases a built pose with ReleaseGlobalSkeletonPose. Null without an output pose.
+    kinovo::SkeletonPose* GetGlobalSkeletonPose(bool& built);
+    void ReleaseGlobalSkeletonPose(kinovo::SkeletonPose* pose, bool built);
+
     // Another subsystem's jobs that read the pose; waited for before the records change.
     JobBatchHandle& GetJobFence() { return m_JobFence; }
 

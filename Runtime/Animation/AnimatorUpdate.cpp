@@ -12,6 +12,8 @@
 #include "Runtime/Animation/kinovo/AnimationSet.h"
 #include "Runtime/Animation/kinovo/ControllerEvaluation.h"
 #include "Runtime/Animation/kinovo/HumanPasses.h"
+#include "Runtime/Animation/kinovo/KinovoAllocator.h"
+#include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -372,6 +374,16 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
                 SendAnimatedTransformChanges(*root);
             }
         }
+        else
+        {
+            bool built = false;
+            kinovo::SkeletonPose* pose = animator->GetGlobalSkeletonPose(built);
+            if (pose != nullptr && animator->m_SkeletonBindings != nullptr)
+            {
+                WriteExposedTransforms(*animator->m_SkeletonBindings, *pose);
+            }
+            animator->ReleaseGlobalSkeletonPose(pose, built);
+        }
         if (deltaTime != 0.0f && animator->IsBound())
         {
             animator->m_Records.m_AvatarMemory->m_FirstEval = 0;
@@ -534,5 +546,50 @@ void Animator::ApplyBuiltinRootMotion()
     if (!motion.handled && memory != nullptr)
     {
         transform->SetPositionAndRotation(ToVector(memory->m_AvatarX.t), motion.targetRotation);
+    }
+}
+
+kinovo::SkeletonPose* Animator::GetGlobalSkeletonPose(bool& built)
+{
+    built = false;
+    const kinovo::AvatarOutput* output = m_Records.m_AvatarOutput;
+    if (output == nullptr || output->m_SkeletonPose == nullptr)
+    {
+        return nullptr;
+    }
+    if (m_Records.m_AvatarMemory->m_SkeletonPoseOutputReady != 0)
+    {
+        return output->m_SkeletonPose;
+    }
+    const AvatarConstant& avatar = *m_Records.m_AvatarConstant;
+    const kinovo::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const kinovo::SkeletonPose* defaults = avatar.m_AvatarSkeletonPose.Get();
+    if (skeleton == nullptr || defaults == nullptr || skeleton->m_Count == 0)
+    {
+        return output->m_SkeletonPose;
+    }
+    kinovo::memory::KinovoAllocator temporary(kMemTempAlloc);
+    kinovo::SkeletonPose* local = kinovo::CreateSkeletonPose(*skeleton, temporary);
+    kinovo::SkeletonPose* global = kinovo::CreateSkeletonPose(*skeleton, temporary);
+    if (local == nullptr || global == nullptr)
+    {
+        kinovo::DestroySkeletonPose(local, temporary);
+        kinovo::DestroySkeletonPose(global, temporary);
+        return nullptr;
+    }
+    kinovo::CopySkeletonPose(*defaults, *local);
+    local->m_X[0] = m_Records.m_AvatarMemory->m_AvatarX;
+    kinovo::PoseLocalToGlobal(*skeleton, *local, *global);
+    kinovo::DestroySkeletonPose(local, temporary);
+    built = true;
+    return global;
+}
+
+void Animator::ReleaseGlobalSkeletonPose(kinovo::SkeletonPose* pose, bool built)
+{
+    if (built)
+    {
+        kinovo::memory::KinovoAllocator temporary(kMemTempAlloc);
+        kinovo::DestroySkeletonPose(pose, temporary);
     }
 }

@@ -1,6 +1,8 @@
-// Finding the transform an avatar binds at, in memory and through an animator with a stored avatar:
-// the path hash step, ties, the early stop, name matches of an optimized hierarchy and skeletons
-// whose parent links do not point backwards.
+// Avatars in scenes: finding the transform an avatar binds at, in memory and through an animator with
+// a stored avatar (the path hash step, ties, the early stop, name matches of an optimized hierarchy
+// and skeletons whose parent links do not point backwards), and the animation module's bone binding
+// and skin matrices over an animator's pose.
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/Avatar.h"
@@ -16,6 +18,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -100,11 +103,16 @@ protected:
     }
 
     // An avatar asset over the skeleton, made through its stored form.
-    Avatar& StoredAvatar(const std::vector<NodeSpec>& nodes)
+    Avatar& StoredAvatar(const std::vector<NodeSpec>& nodes, const std::vector<float>& heights = {})
     {
         AvatarConstantParts parts;
         parts.skeleton = &Skeleton(nodes);
         parts.skeletonPose = kinovo::CreateSkeletonPose(*parts.skeleton, blobs);
+        // Each node's default local pose raised by its height.
+        for (size_t i = 0; i < heights.size(); ++i)
+        {
+            parts.skeletonPose->m_X[i].t.y = heights[i];
+        }
         parts.defaultPose = kinovo::CreateSkeletonPose(*parts.skeleton, blobs);
         AvatarConstant& constant = *CreateAvatarConstant(parts, blobs);
         const std::vector<uint8_t> bytes = TransferTest::Write(0,
@@ -126,6 +134,9 @@ protected:
         EXPECT_NE(avatar->GetAsset(), nullptr);
         return *avatar;
     }
+
+public:
+    Transform& MakeRoot(const char* name) { return Make(name, nullptr, "Animator"); }
 
     kinovo::memory::ChainedAllocator blobs{4096};
     std::vector<InstanceID> roots;
@@ -249,6 +260,91 @@ TEST_F(AvatarRootSearchTest, AnAnimatorBindsItsAvatarSkeletonAtTheFoundRoot)
     EXPECT_EQ(animator.ResolveAvatarRoot(), &root);
     ASSERT_NE(animator.GetSkeletonBindings(), nullptr);
     EXPECT_EQ(animator.GetSkeletonBindings()->owner, root.GetGameObjectPtr()->GetInstanceID());
+}
+
+// An animator on "Character" without a transform hierarchy, over the rig.
+Animator& OptimizedAnimator(AvatarRootSearchTest& test, Avatar& avatar)
+{
+    Transform& root = test.MakeRoot("Character");
+    auto& animator = *static_cast<Animator*>(root.GetGameObjectPtr()->FindComponentDerivedFrom(Animator::kClassID));
+    animator.SetHasTransformHierarchy(false);
+    animator.SetAvatarReference(PPtr<Avatar>(avatar.GetInstanceID()));
+    // Made before its avatar was set, it bound without one.
+    animator.Unbind();
+    return animator;
+}
+
+TEST_F(AvatarRootSearchTest, BoneBindingMapsHashesToSkeletonNodesUntilTheFirstMissingOne)
+{
+    KinovoAnimation module;
+    Avatar& avatar = StoredAvatar(kRig);
+    Animator& kept = *static_cast<Animator*>(
+        Make("Kept", nullptr, "Animator").GetGameObjectPtr()->FindComponentDerivedFrom(Animator::kClassID));
+    kept.SetAvatarReference(PPtr<Avatar>(avatar.GetInstanceID()));
+    const uint32_t hashes[] = {Hash("Hips"), Hash("Hips/LegL"), Hash("Missing"), Hash("Hips/Spine")};
+    uint16_t indices[4] = {7, 7, 7, 7};
+    std::string reports = CaptureReports([&] { EXPECT_FALSE(module.BindSkeletonBones(kept, hashes, 4, indices)); });
+    EXPECT_EQ(reports, "") << "a kept hierarchy binds no bones";
+    EXPECT_EQ(indices[0], 7);
+
+    Animator& animator = OptimizedAnimator(*this, avatar);
+    EXPECT_TRUE(module.BindSkeletonBones(animator, hashes, 0, indices));
+    EXPECT_TRUE(animator.GetRecords().m_AvatarMemory != nullptr) << "bound on the way";
+    reports = CaptureReports([&] { EXPECT_FALSE(module.BindSkeletonBones(animator, hashes, 4, indices)); });
+    EXPECT_EQ(indices[0], 1);
+    EXPECT_EQ(indices[1], 3);
+    EXPECT_EQ(indices[2], 65535);
+    EXPECT_EQ(indices[3], 7) << "the loop stopped";
+    EXPECT_EQ(CountOccurrences(reports, "The input bones do not match the skeleton of the Avatar(rig).\nPlease "
+                                        "check if the Avatar is generated in optimized mode"),
+              1u)
+        << reports;
+
+    // An avatar without a skeleton binds nothing, even with no hashes.
+    auto* empty = static_cast<Avatar*>(CreateObjectByClassID(Avatar::kClassID, 0, kMemBaseObject));
+    assets.push_back(empty->GetInstanceID());
+    Animator& bare = OptimizedAnimator(*this, *empty);
+    EXPECT_FALSE(module.BindSkeletonBones(bare, hashes, 0, indices));
+    EXPECT_NE(module.GetAnimatorFence(bare), nullptr);
+    EXPECT_EQ(module.GetAnimatorFence(*empty), nullptr);
+}
+
+TEST_F(AvatarRootSearchTest, SkinMatricesComeFromTheGlobalPoseOrAreIdentities)
+{
+    KinovoAnimation module;
+    Animator& animator = OptimizedAnimator(*this, StoredAvatar(kRig, {0.0f, 1.0f, 0.5f, -0.25f}));
+    animator.Bind();
+    const uint16_t bones[] = {2, 3, 40};
+    Matrix4x4f out[3];
+    SkinMatrixRequest request;
+    request.animator = &animator;
+    request.skeletonIndices = bones;
+    request.boneCount = 3;
+    request.outputMatrices = out;
+    EXPECT_EQ(CaptureReports([&] { module.SkinMatrixCallback(request); }), "");
+    // The root sits at the origin: each bone is its own global pose.
+    EXPECT_FLOAT_EQ(out[0].Get(1, 3), 1.5f);
+    EXPECT_FLOAT_EQ(out[1].Get(1, 3), 0.75f);
+    EXPECT_TRUE(out[2].IsIdentity(1e-6f)) << "an index past the pose";
+
+    // Bone count 0 writes nothing.
+    out[0].Get(0, 3) = 42.0f;
+    request.boneCount = 0;
+    module.SkinMatrixCallback(request);
+    EXPECT_EQ(out[0].Get(0, 3), 42.0f);
+
+    // Without a pose: identities and one error per call.
+    Animator& unposed = *static_cast<Animator*>(
+        Make("Unposed", nullptr, "Animator").GetGameObjectPtr()->FindComponentDerivedFrom(Animator::kClassID));
+    request.animator = &unposed;
+    request.boneCount = 2;
+    for (int call = 0; call < 2; ++call)
+    {
+        const std::string reports = CaptureReports([&] { module.SkinMatrixCallback(request); });
+        EXPECT_EQ(CountOccurrences(reports, "no animated pose. thread failure."), 1u) << reports;
+        EXPECT_TRUE(out[0].IsIdentity(1e-6f));
+        EXPECT_TRUE(out[1].IsIdentity(1e-6f));
+    }
 }
 } // namespace
 } // namespace AvatarRootSearchTesting
