@@ -714,5 +714,32 @@ TEST_F(AnimatorTest, TheFrameUpdatePlaysTheStateAndAPlayRequestSwitchesIt)
     EXPECT_EQ(info.m_NormalizedTime, before);
 }
 
+TEST_F(AnimatorTest, StoppedTimeAdvancesOnlyUnscaledAnimatorsAndCulledOnesWriteNoPose)
+{
+    Animator& scaled = BoundSample();
+    Animator& unscaled = BoundSample();
+    unscaled.SetUpdateMode(Animator::kUpdateUnscaledTime);
+    Animator* list[] = {&scaled, &unscaled};
+    // Time scale 0: the frame's delta is 0, the unscaled one goes on.
+    Animator::UpdateAnimators(list, 2, true, true, 0.0f, 0.25f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(scaled.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+    EXPECT_EQ(info.m_NormalizedTime, 0.0f);
+    ASSERT_TRUE(unscaled.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+    EXPECT_NEAR(info.m_NormalizedTime, 0.25f, 1e-5f);
+
+    // Culling the transforms: unseen, the state still advances but the body is not moved.
+    Animator& culled = BoundSample();
+    culled.SetCullingMode(Animator::kCullingUpdateTransforms);
+    culled.CollectRenderers();
+    ASSERT_FALSE(culled.IsVisible());
+    Transform& body = *TransformOf(*culled.GetGameObjectPtr()).GetChild(0);
+    Animator* one[] = {&culled};
+    Animator::UpdateAnimators(one, 1, true, true, 0.5f, 0.5f);
+    ASSERT_TRUE(culled.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+    EXPECT_NEAR(info.m_NormalizedTime, 0.5f, 1e-5f);
+    EXPECT_EQ(body.GetLocalPosition().y, 0.0f);
+}
+
 } // namespace
 } // namespace AnimatorTesting
