@@ -1,7 +1,8 @@
 // The animator component from arbitrary bytes through the binary, byte-swapped and checked reads
 // (the checked read also against the tree of class version 2), then its stored settings on an
 // animator in a scene, given a test avatar and a test controller or references that resolve to
-// nothing, bound, driven with random state requests and trigger ids, queried and unbound. Nothing
+// nothing, bound, driven with random state requests and trigger ids, updated for frames of random
+// delta times, queried and unbound. Nothing
 // may be left bound or tracked after the unbind, and no call may read outside the records.
 //
 // Input: a mode byte (bits 0-1: 0 binary, 1 swapped, 2 checked, 3 checked in the other byte order;
@@ -139,8 +140,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(&timeBits, call + 6, sizeof(timeBits));
         const float time = call[8] == 0xFF ? -std::numeric_limits<float>::infinity() : float(timeBits) / 1024.0f;
         AnimatorStateInfo info;
-        switch (call[0] % 6)
+        switch (call[0] % 7)
         {
+            case 6:
+            {
+                // A frame of the update with a delta time of up to 64 seconds, either sign.
+                Animator* one[] = {&animator};
+                const float delta = (call[8] & 1) != 0 ? -time : time;
+                Animator::UpdateAnimators(one, 1, (call[8] & 2) == 0, (call[8] & 4) == 0, delta, time);
+                break;
+            }
             case 0:
                 animator.GotoState(layer, id, time, 0.0f, 0.0f);
                 break;
