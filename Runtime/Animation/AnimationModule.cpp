@@ -32,6 +32,13 @@ void KinovoAnimation::RegisterAnimationBinding(int32_t classID, int32_t bindingK
     }
 }
 
+namespace
+{
+// clang-format off
+const char* const kBonesDoNotMatch = "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer.";
+// clang-format on
+} // namespace
+
 bool KinovoAnimation::BindSkeletonBones(Object& object, const uint32_t* hashes, int32_t count, uint16_t* indices)
 {
     auto* animator = dynamic_cast<Animator*>(&object);
@@ -58,11 +65,7 @@ bool KinovoAnimation::BindSkeletonBones(Object& object, const uint32_t* hashes, 
     {
         return true;
     }
-    ErrorStringObject(FormatString("The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the "
-                                   "Avatar is generated in optimized mode, or if the Avatar is valid for the attached "
-                                   "SkinnedMeshRenderer.",
-                                   asset != nullptr ? asset->GetName() : "NULL")
-                          .c_str(),
+    ErrorStringObject(FormatString(kBonesDoNotMatch, asset != nullptr ? asset->GetName() : "NULL").c_str(),
                       asset != nullptr ? asset->GetInstanceID() : 0);
     return false;
 }

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,15 +116,16 @@ protected:
         }
         parts.defaultPose = kinovo::CreateSkeletonPose(*parts.skeleton, blobs);
         AvatarConstant& constant = *CreateAvatarConstant(parts, blobs);
+        const uint32_t size = uint32_t(std::max<size_t>(4096, nodes.size() * 64));
         const std::vector<uint8_t> bytes = TransferTest::Write(0,
                                                                [&](BinaryWriteTransfer& t)
                                                                {
                                                                    TransferAllocatorScope scope(t, &blobs);
                                                                    EngineString name("rig");
-                                                                   uint32_t size = 4096;
                                                                    TOSMap paths;
                                                                    t.Transfer(name, "m_Name");
-                                                                   t.Transfer(size, "m_AvatarSize");
+                                                                   uint32_t avatarSize = size;
+                                                                   t.Transfer(avatarSize, "m_AvatarSize");
                                                                    t.Transfer(constant, "m_Avatar");
                                                                    t.Transfer(paths, "m_TOS");
                                                                });
@@ -298,6 +300,15 @@ TEST_F(AvatarRootSearchTest, BoneBindingMapsHashesToSkeletonNodesUntilTheFirstMi
     EXPECT_EQ(CountOccurrences(reports, "The input bones do not match the skeleton of the Avatar(rig).\nPlease "
                                         "check if the Avatar is generated in optimized mode"),
               1u)
+        << reports;
+
+    // 65535 stands for a missing node: a larger skeleton is refused whole.
+    std::vector<NodeSpec> huge(65536, NodeSpec{0, ""});
+    huge[0].parent = -1;
+    huge[1].path = "Hips";
+    Animator& large = OptimizedAnimator(*this, StoredAvatar(huge));
+    reports = CaptureReports([&] { EXPECT_FALSE(module.BindSkeletonBones(large, hashes, 1, indices)); });
+    EXPECT_EQ(CountOccurrences(reports, "The input bones do not match the skeleton of the Avatar(rig)."), 1u)
         << reports;
 
     // An avatar without a skeleton binds nothing, even with no hashes.
