@@ -223,6 +223,7 @@ private:
     static void RunEvaluationPass(dynamic_array<Animator*>& selected, float deltaTime);
     float AnimatorDeltaTime(float deltaTime, float unscaledDeltaTime) const;
     void ComputeRootMotionResults();
+    void PoseOptimizedSkeleton();
     void FireAnimationEvents();
     // Answers whether a message went out.
     bool SendStateMachineMessages(uint32_t mask);

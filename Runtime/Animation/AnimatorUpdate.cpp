@@ -11,8 +11,10 @@
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/kinovo/AnimationSet.h"
 #include "Runtime/Animation/kinovo/ControllerEvaluation.h"
+#include "Runtime/Animation/kinovo/ControllerInputBindings.h"
 #include "Runtime/Animation/kinovo/HumanPasses.h"
 #include "Runtime/Animation/kinovo/KinovoAllocator.h"
+#include "Runtime/Animation/kinovo/MotionBlend.h"
 #include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -182,13 +184,12 @@ void Animator::WriteJob(void* userData)
         return;
     }
     workspace.m_WriteNeeded = 0;
+    const kinovo::AvatarOutput& output = *records.m_AvatarOutput;
     if (!animator.m_HasTransformHierarchy)
     {
-        // Optimized hierarchies keep no bone transforms to write; their exposed transforms are
-        // not written by this update.
+        animator.PoseOptimizedSkeleton();
         return;
     }
-    const kinovo::AvatarOutput& output = *records.m_AvatarOutput;
     if (kinovo::IsHumanoid(*records.m_AvatarConstant) && output.m_SkeletonPose != nullptr &&
         animator.m_SkeletonBindings != nullptr)
     {
@@ -198,6 +199,36 @@ void Animator::WriteJob(void* userData)
     {
         WriteTransformBindings(*animator.m_ControllerBindings, *output.m_Values, TransformOf(animator));
     }
+}
+
+// Without bone transforms the pose stays in the output, in global form, for the exposed transforms
+// and the skinned meshes.
+void Animator::PoseOptimizedSkeleton()
+{
+    const AvatarConstant& avatar = *m_Records.m_AvatarConstant;
+    const kinovo::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const kinovo::SkeletonPose* defaults = avatar.m_AvatarSkeletonPose.Get();
+    kinovo::AvatarOutput& output = *m_Records.m_AvatarOutput;
+    if (skeleton == nullptr || skeleton->m_Count == 0 || defaults == nullptr || output.m_SkeletonPose == nullptr ||
+        output.m_Values == nullptr)
+    {
+        return;
+    }
+    kinovo::SkeletonPose& pose = *output.m_SkeletonPose;
+    const bool humanoid = kinovo::IsHumanoid(avatar);
+    const int32_t* humanNodes = humanoid && avatar.m_HumanSkeletonReverseIndexArray.size >= skeleton->m_Count
+                                    ? avatar.m_HumanSkeletonReverseIndexArray.begin()
+                                    : nullptr;
+    const uint32_t count = std::min({skeleton->m_Count, pose.m_Count, defaults->m_Count});
+    kinovo::ValuesToSkeletonPose(count, *defaults, *output.m_Values,
+                                 m_ControllerBindings->inputBindings->nodeValueIndices, pose, humanNodes, 0);
+    if (!humanoid)
+    {
+        pose.m_X[0] = m_Records.m_AvatarMemory->m_AvatarX;
+    }
+    // Parents come before their children, so the pass may convert in place.
+    kinovo::PoseLocalToGlobal(*skeleton, pose, pose);
+    m_Records.m_AvatarMemory->m_SkeletonPoseOutputReady = 1;
 }
 
 void Animator::UpdateAnimators(Animator* const* animators, size_t count, bool doStateMachines, bool doEvaluation,

@@ -2,9 +2,11 @@
 // a stored avatar (the path hash step, ties, the early stop, name matches of an optimized hierarchy
 // and skeletons whose parent links do not point backwards), and the animation module's bone binding
 // and skin matrices over an animator's pose.
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/AvatarRootSearch.h"
@@ -20,6 +22,8 @@
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Transform/Transform.h"
+#include "tools/databuilder/AnimationClipBuilder.h"
+#include "tools/databuilder/AnimatorControllerBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -357,5 +361,51 @@ TEST_F(AvatarRootSearchTest, SkinMatricesComeFromTheGlobalPoseOrAreIdentities)
         EXPECT_TRUE(out[1].IsIdentity(1e-6f));
     }
 }
+
+TEST_F(AvatarRootSearchTest, AnOptimizedAnimatorPosesItsSkeletonFromItsValues)
+{
+    // The clip eases the hips from two units up to four over its second; the spine keeps its default
+    // half unit above them.
+    auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
+    assets.push_back(clip->GetInstanceID());
+    std::string error;
+    ASSERT_TRUE(BuildAnimationClip("position Hips\nkey 0 0 2 0 0 0 0 0 0 0\nkey 1 0 4 0 0 0 0 0 0 0\n", *clip, &error))
+        << error;
+    AnimatorControllerDescription d;
+    ControllerDescription::StateMachine machine;
+    machine.name = "Base";
+    machine.states.resize(1);
+    machine.states[0].name = "Hold";
+    machine.states[0].motions = {ControllerDescription::Motion::Clip(1)};
+    d.controller.stateMachines = {machine};
+    d.controller.layers.resize(1);
+    d.clips = {{1, PPtr<AnimationClip>(clip->GetInstanceID())}};
+    auto* controller =
+        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+    assets.push_back(controller->GetInstanceID());
+    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+    controller->AfterLoad(0);
+
+    Animator& animator = OptimizedAnimator(*this, StoredAvatar(kRig, {0.0f, 1.0f, 0.5f, -0.25f}));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+    ASSERT_TRUE(animator.EnsureBound());
+    Animator* list[] = {&animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    EXPECT_EQ(animator.GetRecords().m_AvatarMemory->m_SkeletonPoseOutputReady, 1);
+
+    KinovoAnimation module;
+    const uint16_t bones[] = {1, 2};
+    Matrix4x4f out[2];
+    SkinMatrixRequest request;
+    request.animator = &animator;
+    request.skeletonIndices = bones;
+    request.boneCount = 2;
+    request.outputMatrices = out;
+    module.SkinMatrixCallback(request);
+    const float hips = 2.0f + 2.0f * (3.0f * 0.01f - 2.0f * 0.001f);
+    EXPECT_NEAR(out[0].Get(1, 3), hips, 1e-4f);
+    EXPECT_NEAR(out[1].Get(1, 3), hips + 0.5f, 1e-4f);
+}
+
 } // namespace
 } // namespace AvatarRootSearchTesting
