@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -739,6 +740,96 @@ TEST_F(AnimatorTest, StoppedTimeAdvancesOnlyUnscaledAnimatorsAndCulledOnesWriteN
     ASSERT_TRUE(culled.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
     EXPECT_NEAR(info.m_NormalizedTime, 0.5f, 1e-5f);
     EXPECT_EQ(body.GetLocalPosition().y, 0.0f);
+}
+
+TEST_F(AnimatorTest, RootCurvesDriveTheTransformUnlessRootMotionIsApplied)
+{
+    // The root rises one unit a second; its scale grows from 1 to 2.
+    AnimationClip& clip = *NewAsset<AnimationClip>(AnimationClip::kClassID);
+    std::string error;
+    ASSERT_TRUE(BuildAnimationClip("position .\nkey 0 0 0 0 0 1 0 0 1 0\nkey 1 0 1 0 0 1 0 0 1 0\n"
+                                   "scale .\nkey 0 1 1 1 1 1 1 1 1 1\nkey 1 2 2 2 1 1 1 1 1 1\n",
+                                   clip, &error))
+        << error;
+    AnimatorControllerDescription d;
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states.resize(1);
+    machine.states[0].name = "Rise";
+    machine.states[0].motions = {Motion::Clip(1)};
+    d.controller.stateMachines = {machine};
+    d.controller.layers.resize(1);
+    d.clips = {{1, PPtr<AnimationClip>(clip.GetInstanceID())}};
+    AnimatorController* controller = NewController(d);
+
+    for (bool applied : {false, true})
+    {
+        SCOPED_TRACE(applied);
+        Animator& animator = NewAnimator(controller);
+        animator.SetApplyRootMotion(applied);
+        animator.AfterLoad(0);
+        Transform& root = TransformOf(*animator.GetGameObjectPtr());
+        Animator* list[] = {&animator};
+        Animator::UpdateAnimators(list, 1, true, true, 0.5f, 0.5f);
+        if (applied)
+        {
+            EXPECT_EQ(root.GetLocalPosition().y, 0.0f) << "the curves do not move an applied root";
+        }
+        else
+        {
+            EXPECT_NEAR(root.GetLocalPosition().y, 0.5f, 1e-5f);
+        }
+        EXPECT_NEAR(root.GetLocalScale().x, 1.5f, 1e-5f) << "scale is written either way";
+        // The root as the animator keeps it follows the transform.
+        EXPECT_NEAR(animator.GetRecords().m_AvatarMemory->m_AvatarX.t.y, root.GetPosition().y, 1e-5f);
+
+        // A move from script is seen through the transform-changed message.
+        root.SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+        EXPECT_EQ(animator.GetRecords().m_AvatarMemory->m_AvatarX.t.x, 3.0f);
+    }
+}
+
+TEST_F(AnimatorTest, ResultsAreTheSameWithAndWithoutWorkers)
+{
+    auto run = [&](bool workers)
+    {
+        if (workers)
+        {
+            CreateJobQueue(4);
+        }
+        std::vector<Animator*> animators;
+        for (int i = 0; i < 6; ++i)
+        {
+            Animator& animator = BoundSample();
+            animator.SetSpeed(0.5f + 0.25f * float(i));
+            animators.push_back(&animator);
+        }
+        std::vector<float> results;
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            if (frame == 2)
+            {
+                animators[3]->GotoState(0, Hash("Run"), 0.0f, 0.0f, 0.0f);
+            }
+            Animator::UpdateAnimators(animators.data(), animators.size(), true, true, 0.1f, 0.1f);
+            for (Animator* animator : animators)
+            {
+                results.push_back(TransformOf(*animator->GetGameObjectPtr()).GetChild(0)->GetLocalPosition().y);
+                AnimatorStateInfo info;
+                animator->GetAnimatorStateInfo(0, Animator::kCurrentState, info);
+                results.push_back(info.m_NormalizedTime);
+                results.push_back(float(info.m_FullPath));
+            }
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+        }
+        return results;
+    };
+    const std::vector<float> inline_ = run(false);
+    const std::vector<float> parallel = run(true);
+    EXPECT_EQ(inline_, parallel);
 }
 
 } // namespace
