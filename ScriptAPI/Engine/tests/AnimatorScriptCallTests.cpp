@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -39,6 +40,48 @@ class PerAnimator : public VorlaEngine::StateMachineBehaviour
 class Shared : public VorlaEngine::StateMachineBehaviour
 {
 };
+
+std::vector<std::string>& Messages()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+// Records its state messages with the state's short-name hash.
+class StateRecorder : public VorlaEngine::StateMachineBehaviour
+{
+public:
+    void OnStateEnter(VorlaEngine::Animator*, const VorlaEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        Record("enter", info, layer);
+    }
+
+    void OnStateUpdate(VorlaEngine::Animator*, const VorlaEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        Record("update", info, layer);
+    }
+
+    void OnStateExit(VorlaEngine::Animator*, const VorlaEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        Record("exit", info, layer);
+    }
+
+private:
+    static void Record(const char* what, const VorlaEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        const uint32_t name = uint32_t(info.m_Name);
+        const char* state = name == ComputeCRC32("Idle", 4) ? "Idle" : name == ComputeCRC32("Walk", 4) ? "Walk" : "?";
+        Messages().push_back(std::string(what) + " " + state + " " + std::to_string(layer));
+    }
+};
+
+Managed::Class* const s_StateRecorder =
+    Managed::ClassBuilder<StateRecorder>("Assembly-CSharp.dll", "Game", "StateRecorderBehaviour")
+        .Parent<VorlaEngine::StateMachineBehaviour>()
+        .Method<&StateRecorder::OnStateEnter>("OnStateEnter")
+        .Method<&StateRecorder::OnStateUpdate>("OnStateUpdate")
+        .Method<&StateRecorder::OnStateExit>("OnStateExit")
+        .Register();
 
 Managed::Class* const s_PerAnimator =
     Managed::ClassBuilder<PerAnimator>("Assembly-CSharp.dll", "Game", "PerAnimatorBehaviour")
@@ -88,7 +131,7 @@ protected:
 
     // One layer: Idle (the default) and Walk, with a trigger "Jump" and a float "Speed"; the
     // behaviours belong to Idle.
-    AnimatorController& Controller(std::vector<InstanceID> behaviours = {})
+    AnimatorController& Controller(std::vector<InstanceID> behaviours = {}, std::vector<InstanceID> walking = {})
     {
         AnimatorControllerDescription d;
         d.controller.parameters = {{"Jump", kValueTypeTrigger}, {"Speed", kValueTypeFloat}};
@@ -103,6 +146,10 @@ protected:
         for (InstanceID id : behaviours)
         {
             d.behaviours.push_back({"Base.Idle", 0, PPtr<MonoBehaviour>(id)});
+        }
+        for (InstanceID id : walking)
+        {
+            d.behaviours.push_back({"Base.Walk", 0, PPtr<MonoBehaviour>(id)});
         }
         auto* controller =
             static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
@@ -243,6 +290,22 @@ TEST_F(AnimatorScriptCalls, BehavioursAreCopiedPerAnimatorUnlessShared)
     EXPECT_NE(FindLoadedObject(shared.GetInstanceID()), nullptr);
     EXPECT_NE(FindLoadedObject(own.GetInstanceID()), nullptr);
     EXPECT_TRUE(animator.GetBehaviourInstances().empty());
+}
+
+TEST_F(AnimatorScriptCalls, StateMessagesArriveEnterUpdateThenExitOnTheMainThread)
+{
+    Messages().clear();
+    MonoBehaviour& idle = Behaviour(s_StateRecorder, "IdleRecorder");
+    MonoBehaviour& walk = Behaviour(s_StateRecorder, "WalkRecorder");
+    Animator& animator = NewAnimator(&Controller({idle.GetInstanceID()}, {walk.GetInstanceID()}));
+    Animator* list[] = {&animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    Script(animator)->Play(Managed::NewString("Walk"));
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    // The first frame enters the default state, the second updates it, the request's frame leaves
+    // it for the requested one; each behaviour copy hears only its own state.
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"enter Idle 0", "update Idle 0", "exit Idle 0", "enter Walk 0"}));
 }
 } // namespace
 } // namespace AnimatorScriptCallTesting
