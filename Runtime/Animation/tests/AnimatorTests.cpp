@@ -485,6 +485,18 @@ TEST_F(AnimatorTest, CullingFollowsTheTrackedRenderers)
     ASSERT_EQ(animator.GetRenderers().size(), 2u);
     EXPECT_EQ(animator.GetRenderers()[1], &a);
 
+    // A destroyed animator leaves no callback behind on the renderers it tracked.
+    Animator& doomed = NewAnimator();
+    doomed.SetCullingMode(Animator::kCullingUpdateTransforms);
+    doomed.CollectRenderers();
+    Vorla::GameObject& seen = Node("Seen", &TransformOf(*doomed.GetGameObjectPtr()), "MeshRenderer");
+    doomed.CollectRenderers();
+    ASSERT_EQ(doomed.GetRenderers().size(), 1u);
+    DestroyObjectChecked(&doomed, true);
+    auto& survivor = *static_cast<Renderer*>(seen.FindComponentDerivedFrom(Renderer::kClassID));
+    survivor.BecameVisible();
+    survivor.BecameInvisible();
+
     // Deactivation lets go of every renderer; their events no longer reach the animator.
     animator.GetGameObjectPtr()->SetActive(false);
     EXPECT_TRUE(animator.GetRenderers().empty());
