@@ -5,6 +5,7 @@
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectUserList.h"
+#include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
 
@@ -60,3 +61,5 @@ private:
     uint32_t m_AvatarSize = 0;
     ObjectUserList m_ObjectUsers;
 };
+
+VORLA_PPTR_TYPE_STRING(Avatar, "Avatar")
