@@ -6,6 +6,7 @@
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
+#include "Runtime/Physics3D/Components/CharacterController.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/ConfigurableJoint.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/SphereCollider.h"
+#include "Runtime/Physics3D/Components/WheelCollider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 
@@ -48,8 +50,13 @@ void RegisterPhysicsClasses()
                                 ClassImplementation{nullptr, int32_t(sizeof(Vorla::Joint)), nullptr, nullptr, nullptr});
     RegisterClassImplementation(Vorla::HingeJoint::kClassID, Concrete<Vorla::HingeJoint>());
     RegisterClassImplementation(Vorla::FixedJoint::kClassID, Concrete<Vorla::FixedJoint>());
+    RegisterClassImplementation(
+        CharacterController::kClassID,
+        Concrete<CharacterController>(&CharacterController::InitializeClass, &CharacterController::CleanupClass));
     RegisterClassImplementation(Vorla::CharacterJoint::kClassID, Concrete<Vorla::CharacterJoint>());
     RegisterClassImplementation(Vorla::SpringJoint::kClassID, Concrete<Vorla::SpringJoint>());
+    RegisterClassImplementation(WheelCollider::kClassID,
+                                Concrete<WheelCollider>(&WheelCollider::InitializeClass, &WheelCollider::CleanupClass));
     RegisterClassImplementation(Vorla::ConfigurableJoint::kClassID, Concrete<Vorla::ConfigurableJoint>());
 }
 

@@ -150,9 +150,14 @@ public:
     void InterpolateBodies(double frameTime, double fixedTime, float fixedStep);
     // Before the frame's first fixed step: the kit poses back into the interpolated Transforms.
     void RestoreInterpolatedPoses();
-    // The vehicles' suspension rays and tyre update of one fixed step; none exist before wheel
-    // colliders do.
+    // The vehicles' suspension rays and tyre update of one fixed step: dirty vehicles get their
+    // number in their shapes' and wheels' query words first.
     void UpdateVehicles(float step);
+    // Registers a vehicle of `wheelCount` slots with its query records; answers its index.
+    static int32_t AddVehicle(VorlaPhys::VehicleWheels* vehicle, VorlaPhys::WheelQueryResult* results,
+                              uint32_t wheelCount);
+    // The last vehicle moves into the gap, and its body learns its new index.
+    static void RemoveVehicle(const VorlaPhys::VehicleWheels* vehicle, int32_t index);
 
     // Once a rendered frame: the cloth scene steps by the frame's time while it holds cloth and is
     // released when it holds none; nothing without a cloth scene.
@@ -284,6 +289,12 @@ void RecreateControllerManager();
 
 // For tests: the next start-up's extensions step answers failure.
 void SetPhysicsExtensionsFailureForTesting(bool fail);
+
+// The suspension rays' filter: they pass the vehicle's own shapes, triggers, ignored layers and
+// pairs, and shapes whose collisions are off.
+VorlaPhys::QueryHitType::Enum VehicleRaycastPreFilter(VorlaPhys::FilterData queryFilterData,
+                                                      VorlaPhys::FilterData objectFilterData, const void* constantBlock,
+                                                      uint32_t constantBlockSize, VorlaPhys::HitFlags& hitFlags);
 
 // The engine's filter shader: pure, reads only the manager's matrix and the colliders' words.
 VorlaPhys::FilterFlags PhysicsSimulationFilterShader(VorlaPhys::FilterObjectAttributes attributes0,
