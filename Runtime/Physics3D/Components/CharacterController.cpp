@@ -122,6 +122,11 @@ void SetControllerHitScriptFactory(ControllerHitScriptFactory factory)
     g_HitScriptFactory = factory;
 }
 
+ControllerHitScriptFactory GetControllerHitScriptFactory()
+{
+    return g_HitScriptFactory;
+}
+
 bool ControllersCollide(const VorlaPhys::Controller& a, const VorlaPhys::Controller& b)
 {
     const auto* first = static_cast<const CharacterController*>(a.userData);

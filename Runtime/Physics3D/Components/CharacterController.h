@@ -161,6 +161,7 @@ private:
 using ControllerHitScriptFactory = ScriptingObject* (*)(CharacterController& controller,
                                                         const ControllerHitRecord& hit);
 void SetControllerHitScriptFactory(ControllerHitScriptFactory factory);
+ControllerHitScriptFactory GetControllerHitScriptFactory();
 
 // The one controller-against-controller filter: layers the matrix separates and ignored pairs pass
 // through each other.

@@ -7,10 +7,14 @@
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/WheelCollider.h"
 #include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -319,4 +323,46 @@ TEST_F(WheelColliderTest, AParentChangeMovesTheWheelToTheNewBodysVehicle)
     // A body that goes takes its wheels out of its vehicle.
     DestroyGameObject(*second.GetGameObjectPtr());
     EXPECT_EQ(GetPhysicsVehicleState().vehicles.size(), 1u);
+}
+
+TEST_F(WheelColliderTest, TheRecordHasNoMaterialOrTriggerAndLoadsIntoTheLiveSlot)
+{
+    Rigidbody& body = MakeChassis(Vector3f(0, 5, 0));
+    WheelCollider& wheel = AddWheel(body, Vector3f(1, -0.5f, 1));
+    wheel.SetRadius(0.4f);
+    wheel.SetWheelDampingRate(2.0f);
+    wheel.SetForwardFriction(WheelFrictionCurve{0.5f, 2, 1, 1, 3});
+    TypeTree tree;
+    GenerateTypeTree(wheel, "WheelCollider", tree, 0);
+    const std::string dump = TransferTest::DumpTree(tree);
+    EXPECT_EQ(dump.find("m_Material"), std::string::npos);
+    EXPECT_EQ(dump.find("m_IsTrigger"), std::string::npos);
+    const size_t center = dump.find("m_Center"), radius = dump.find("m_Radius"),
+                 spring = dump.find("m_SuspensionSpring"), sideways = dump.find("m_SidewaysFriction"),
+                 enabled = dump.find("m_Enabled");
+    ASSERT_NE(center, std::string::npos);
+    EXPECT_LT(center, radius);
+    EXPECT_LT(radius, spring);
+    EXPECT_LT(spring, sideways);
+    EXPECT_LT(sideways, enabled);
+
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { wheel.Transfer_BinaryWrite(t); });
+    auto* copy = static_cast<WheelCollider*>(CreateObjectByClassID(WheelCollider::kClassID, 0, kMemBaseObject));
+    copy->Reset();
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { copy->Transfer_SafeRead(t); });
+    EXPECT_FLOAT_EQ(copy->GetRadius(), 0.4f);
+    EXPECT_FLOAT_EQ(copy->GetWheelDampingRate(), 2.0f);
+    EXPECT_FLOAT_EQ(copy->GetForwardFriction().m_Stiffness, 3.0f);
+    EXPECT_FLOAT_EQ(copy->GetSidewaysFriction().m_AsymptoteValue, 0.75f);
+    DeleteObjectNow(copy);
+
+    // The slot follows the settings; reset with context sends the defaults into it.
+    const VorlaPhys::VehicleWheelsSimData& sim = body.GetVehicle()->mWheelsSimData;
+    EXPECT_FLOAT_EQ(sim.getWheelData(0).mRadius, 0.4f);
+    EXPECT_FLOAT_EQ(sim.getWheelData(0).mDampingRate, 2.0f);
+    wheel.ResetWithContext();
+    EXPECT_FLOAT_EQ(sim.getWheelData(0).mRadius, 0.5f);
+    EXPECT_FLOAT_EQ(sim.getWheelData(0).mDampingRate, 0.25f);
+    EXPECT_FLOAT_EQ(wheel.GetForwardFriction().m_Stiffness, 1.0f);
 }
