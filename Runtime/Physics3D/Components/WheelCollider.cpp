@@ -293,8 +293,8 @@ void WheelCollider::WriteSuspensionTravel(VorlaPhys::VehicleNoDrive& vehicle, bo
     VorlaPhys::VehicleSuspensionData suspension = vehicle.mWheelsSimData.getSuspensionData(slot);
     if (withSpring)
     {
-        suspension.mSpringStrength = m_SuspensionSpring.spring;
-        suspension.mSpringDamperRate = m_SuspensionSpring.damper;
+        suspension.mSpringStrength = std::isfinite(m_SuspensionSpring.spring) ? m_SuspensionSpring.spring : 0.0f;
+        suspension.mSpringDamperRate = std::isfinite(m_SuspensionSpring.damper) ? m_SuspensionSpring.damper : 0.0f;
     }
     const float d = GetScaledSuspensionDistance();
     const float t = TargetFraction();

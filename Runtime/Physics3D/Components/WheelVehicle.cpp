@@ -172,8 +172,9 @@ void WheelCollider::SetupWheel(Rigidbody& body, VorlaPhys::VehicleNoDrive& vehic
     m_WheelIndex = int32_t(slot);
 
     VorlaPhys::VehicleSuspensionData suspension;
-    suspension.mSpringStrength = m_SuspensionSpring.spring;
-    suspension.mSpringDamperRate = m_SuspensionSpring.damper;
+    // A NaN spring from outside data would turn every force on the chassis into NaN.
+    suspension.mSpringStrength = Finite(m_SuspensionSpring.spring);
+    suspension.mSpringDamperRate = Finite(m_SuspensionSpring.damper);
     suspension.mMaxCompression = d * (1.0f - t);
     suspension.mMaxDroop = d * t;
     suspension.mSprungMass = body.GetMass();
