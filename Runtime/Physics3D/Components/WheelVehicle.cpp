@@ -32,6 +32,12 @@ const VorlaPhys::VehicleEntries* VehicleCalls()
     return kit != nullptr ? kit->Vehicles : nullptr;
 }
 
+float AtLeastDamping(float rate)
+{
+    return std::isfinite(rate) && rate > WheelCollider::kSmallestDampingRate ? rate
+                                                                             : WheelCollider::kSmallestDampingRate;
+}
+
 float Finite(float value)
 {
     return std::isfinite(value) ? value : 0.0f;
@@ -186,8 +192,8 @@ void WheelCollider::SetupWheel(Rigidbody& body, VorlaPhys::VehicleNoDrive& vehic
     wheel.mWidth = 0.1f;
     wheel.mMass = mass;
     wheel.mMOI = 0.5f * mass * r * r;
-    // The stored damping rate reaches the slot through its setter only.
-    wheel.mDampingRate = 0.25f;
+    // The stored rate, so that a loaded wheel keeps its damping without a setter call.
+    wheel.mDampingRate = AtLeastDamping(m_WheelDampingRate);
     wheel.mMaxBrakeTorque = 1500.0f;
     wheel.mMaxHandBrakeTorque = 0.0f;
     wheel.mMaxSteer = 0.0f;

@@ -328,6 +328,15 @@ TEST_F(WheelColliderTest, AParentChangeMovesTheWheelToTheNewBodysVehicle)
 TEST_F(WheelColliderTest, TheRecordHasNoMaterialOrTriggerAndLoadsIntoTheLiveSlot)
 {
     Rigidbody& body = MakeChassis(Vector3f(0, 5, 0));
+    // A stored damping rate reaches a new slot without its setter.
+    Vorla::GameObject& loose = MakeObject(Vector3f(0, 0, 0));
+    auto& loaded = Add<WheelCollider>(loose, "WheelCollider");
+    loaded.SetWheelDampingRate(3.0f);
+    TransformOf(loaded).SetParent(&TransformOf(body), true);
+    ASSERT_EQ(loaded.GetWheelIndex(), 0);
+    EXPECT_FLOAT_EQ(body.GetVehicle()->mWheelsSimData.getWheelData(0).mDampingRate, 3.0f);
+    loaded.SetEnabled(false);
+
     WheelCollider& wheel = AddWheel(body, Vector3f(1, -0.5f, 1));
     wheel.SetRadius(0.4f);
     wheel.SetWheelDampingRate(2.0f);
