@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Modules/PhysicsCollision.h"
 #include "Runtime/Physics3D/CollisionMeshCooking.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/Collider.h"
@@ -16,6 +17,7 @@
 namespace
 {
 PhysicsModule* g_PhysicsModule = nullptr;
+CollisionReportConverter g_CollisionConverter = nullptr;
 
 constexpr int32_t kConvexKind = 1;
 } // namespace
@@ -67,18 +69,44 @@ void* PhysicsModule::CreateCollisionMeshFromBakedData(bool convex, const void* b
 
 void PhysicsModule::ReleaseTriangleMesh(void* mesh)
 {
-    if (mesh != nullptr)
-    {
-        static_cast<VorlaPhys::TriangleMesh*>(mesh)->release();
-    }
+    ReleaseKitObject(mesh);
 }
 
 void PhysicsModule::ReleaseConvexMesh(void* mesh)
 {
-    if (mesh != nullptr)
+    ReleaseKitObject(mesh);
+}
+
+void PhysicsModule::ReleaseKitObject(void* object)
+{
+    if (object != nullptr)
     {
-        static_cast<VorlaPhys::ConvexMesh*>(mesh)->release();
+        static_cast<VorlaPhys::Base*>(object)->release();
     }
+}
+
+void* PhysicsModule::CreateHeightField(const void* description)
+{
+    VorlaPhys::Physics* physics = GetPhysicsSDK();
+    if (physics == nullptr || description == nullptr)
+    {
+        return nullptr;
+    }
+    return physics->createHeightField(*static_cast<const VorlaPhys::HeightFieldDesc*>(description));
+}
+
+ScriptingObject* PhysicsModule::ConvertCollisionReport(const void* report)
+{
+    if (report == nullptr || g_CollisionConverter == nullptr)
+    {
+        return nullptr;
+    }
+    return g_CollisionConverter(*static_cast<const PhysicsCollision*>(report));
+}
+
+void SetCollisionReportConverter(CollisionReportConverter converter)
+{
+    g_CollisionConverter = converter;
 }
 
 Vector3f PhysicsModule::GetGravity() const

@@ -2,8 +2,11 @@
 // native report into the script-side collision, installed at start-up; and the controller hits'
 // script objects.
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Modules/IPhysics.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PhysicsCollision.h"
 #include "Runtime/Physics3D/Components/CharacterController.h"
+#include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Scripting/Bindings/CollisionConversion.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
@@ -55,13 +58,11 @@ ScriptingObjectPtr MakeControllerColliderHit(CharacterController& controller, co
 class PhysicsScriptServices final : public ScriptPhysicsServices
 {
 public:
+    // Through the module interface, as every other caller converts a report.
     ScriptingObjectPtr ConvertCollision(void* nativeCollision) override
     {
-        if (nativeCollision == nullptr)
-        {
-            return nullptr;
-        }
-        return ConvertCollisionToScript(*static_cast<const PhysicsCollision*>(nativeCollision));
+        IPhysics* physics = GetIPhysics();
+        return physics != nullptr ? physics->ConvertCollisionReport(nativeCollision) : nullptr;
     }
 };
 
@@ -73,6 +74,7 @@ void InstallPhysicsScriptServices()
     services.physics = &g_PhysicsScriptServices;
     SetMonoBehaviourServices(services);
     SetControllerHitScriptFactory(&MakeControllerColliderHit);
+    SetCollisionReportConverter(&ConvertCollisionToScript);
 }
 
 void RemovePhysicsScriptServices()
@@ -84,6 +86,7 @@ void RemovePhysicsScriptServices()
         SetMonoBehaviourServices(services);
     }
     SetControllerHitScriptFactory(nullptr);
+    SetCollisionReportConverter(nullptr);
 }
 
 const RegisterInitCallbacksOnLoad g_PhysicsScriptServicesCallbacks(&InstallPhysicsScriptServices,

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
@@ -60,9 +61,9 @@ float WheelFrictionCurve::Evaluate(float slip) const
 WheelCollider::WheelCollider(MemLabelIdentifier label)
     : Collider(label)
 {
-    static_assert(offsetof(WheelCollider, m_SidewaysFriction) ==
-                      offsetof(WheelCollider, m_ForwardFriction) + sizeof(WheelFrictionCurve),
-                  "the sideways curve follows the forward one");
+    // The tire model reads the sideways curve right after the forward one.
+    assert(reinterpret_cast<const char*>(&m_SidewaysFriction) ==
+           reinterpret_cast<const char*>(&m_ForwardFriction) + sizeof(WheelFrictionCurve));
 }
 
 WheelCollider::~WheelCollider()
