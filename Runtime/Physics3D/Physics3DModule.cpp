@@ -8,6 +8,7 @@
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/CharacterController.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
+#include "Runtime/Physics3D/Components/Cloth.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/ConfigurableJoint.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
@@ -58,6 +59,7 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(WheelCollider::kClassID,
                                 Concrete<WheelCollider>(&WheelCollider::InitializeClass, &WheelCollider::CleanupClass));
     RegisterClassImplementation(Vorla::ConfigurableJoint::kClassID, Concrete<Vorla::ConfigurableJoint>());
+    RegisterClassImplementation(Vorla::Cloth::kClassID, Concrete<Vorla::Cloth>());
 }
 
 namespace

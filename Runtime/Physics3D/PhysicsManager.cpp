@@ -17,6 +17,7 @@
 #include "Runtime/Physics3D/CollisionMeshCooking.h"
 #include "Runtime/Physics3D/CompletionTask.h"
 #include "Runtime/Physics3D/Components/CharacterController.h"
+#include "Runtime/Physics3D/Components/Cloth.h"
 #include "Runtime/Physics3D/Components/Joint.h"
 #include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/ErrorStream.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Physics3D/PhysicsKitCallbacks.h"
 #include "Runtime/Physics3D/PhysxJobDispatcher.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -884,6 +886,12 @@ void PhysicsManager::StepClothScene()
     {
         return;
     }
+    m_ClothRenderers.clear();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &m_ClothRenderers);
+    if (g_Module.clothScene == nullptr)
+    {
+        return;
+    }
     if (g_Module.clothScene->getNbActors(VorlaPhys::ActorTypeFlag::eCLOTH) != 0)
     {
         SimulateClothScene();
@@ -897,17 +905,36 @@ void PhysicsManager::StepClothScene()
 
 void PhysicsManager::SimulateClothScene()
 {
-    const TimeManager* time = GetTimeManager();
-    if (g_Module.clothScene == nullptr || !IsApplicationPlaying() || time == nullptr || !(time->GetDeltaTime() > 0.0f))
+    VorlaPhys::Scene* scene = g_Module.clothScene;
+    if (scene == nullptr)
     {
         return;
     }
-    SimulateAndFetch(*g_Module.clothScene, time->GetDeltaTime(), GetClothCompletionTask());
-    // The cloth components write their particles back here once they exist.
+    const TimeManager* time = GetTimeManager();
+    if (IsApplicationPlaying() && time != nullptr && time->GetDeltaTime() > 0.0f)
+    {
+        SimulateAndFetch(*scene, time->GetDeltaTime(), GetClothCompletionTask());
+    }
+    // Outside play the particles stand in the skinned pose and are written back all the same.
+    std::vector<VorlaPhys::Actor*> cloths(scene->getNbActors(VorlaPhys::ActorTypeFlag::eCLOTH));
+    cloths.resize(scene->getActors(VorlaPhys::ActorTypeFlag::eCLOTH, cloths.data(), uint32_t(cloths.size())));
+    for (VorlaPhys::Actor* actor : cloths)
+    {
+        if (actor->userData != nullptr)
+        {
+            static_cast<Vorla::Cloth*>(actor->userData)->WriteBackVertices();
+        }
+    }
 }
 
-// No skinned meshes feed cloth before the cloth component exists, so nothing waits or uploads.
-void PhysicsManager::FinishClothFrame() {}
+void PhysicsManager::FinishClothFrame()
+{
+    if (!m_ClothRenderers.empty())
+    {
+        SkinnedMeshRenderer::UploadClothVertices(m_ClothRenderers);
+    }
+    m_ClothRenderers.clear();
+}
 
 void PhysicsManager::RestoreInterpolatedPoses()
 {

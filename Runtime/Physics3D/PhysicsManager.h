@@ -20,6 +20,7 @@
 #include <vector>
 
 class MessageIdentifier;
+class SkinnedMeshRenderer;
 
 // The project's 3D physics settings (manager slot 9) and the receiver of the one scene's
 // simulation events. The kit objects are module state made at class initialisation; the manager
@@ -159,8 +160,9 @@ public:
     // The last vehicle moves into the gap, and its body learns its new index.
     static void RemoveVehicle(const VorlaPhys::VehicleWheels* vehicle, int32_t index);
 
-    // Once a rendered frame: the cloth scene steps by the frame's time while it holds cloth and is
-    // released when it holds none; nothing without a cloth scene.
+    // Once a rendered frame: the cloth-driven renderers skin into their cloths, the cloth scene steps
+    // by the frame's time while it holds cloth and is released when it holds none, every cloth writes
+    // its particles back, and the renderers upload them; nothing without a cloth scene.
     void StepClothScene();
     void SimulateClothScene();
     void FinishClothFrame();
@@ -240,6 +242,8 @@ private:
     PhysicsListNode<Collider> m_DeferredMessages;
     dynamic_array<VorlaPhys::RaycastHit> m_QueryScratch;
     dynamic_array<::RaycastHit> m_AllHits;
+    // The renderers whose cloths this frame's cloth step feeds.
+    std::vector<SkinnedMeshRenderer*> m_ClothRenderers;
 };
 
 // The vehicles of the wheel colliders and the buffers of their suspension rays, module state made

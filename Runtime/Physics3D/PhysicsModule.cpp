@@ -6,6 +6,7 @@
 #include "Runtime/Modules/PhysicsCollision.h"
 #include "Runtime/Physics3D/CollisionMeshCooking.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
+#include "Runtime/Physics3D/Components/Cloth.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
@@ -102,6 +103,26 @@ ScriptingObject* PhysicsModule::ConvertCollisionReport(const void* report)
         return nullptr;
     }
     return g_CollisionConverter(*static_cast<const PhysicsCollision*>(report));
+}
+
+void PhysicsModule::SetClothSkinnedVertices(void* cloth, const void* vertices, const void* normals, const void*,
+                                            int32_t stride, int32_t, bool firstTime)
+{
+    if (cloth == nullptr)
+    {
+        return;
+    }
+    auto& component = *static_cast<Vorla::Cloth*>(cloth);
+    component.SetSkinnedVertices(vertices, normals, stride);
+    if (firstTime)
+    {
+        component.WriteBackVertices();
+    }
+}
+
+bool PhysicsModule::GetClothWorldBounds(void* cloth, AABB& bounds)
+{
+    return cloth != nullptr && static_cast<Vorla::Cloth*>(cloth)->GetWorldBounds(bounds);
 }
 
 void SetCollisionReportConverter(CollisionReportConverter converter)
