@@ -204,15 +204,17 @@ Transform* Cloth::RootOf(const SkinnedMeshRenderer& renderer) const
 
 float Cloth::MaxDistanceOf(uint32_t p) const
 {
-    // A NaN reads as 0: the particle stays fixed rather than a NaN radius reaching the kit.
+    // A NaN (and any value at or below 0) reads as 0: the particle stays fixed rather than a NaN
+    // radius reaching the kit; an infinity is the largest float, a free particle.
     const float value = p < m_Coefficients.size() ? m_Coefficients[p].maxDistance : FLT_MAX;
-    return std::isnan(value) ? 0.0f : value;
+    return value > 0.0f ? std::min(value, FLT_MAX) : 0.0f;
 }
 
 float Cloth::SphereDistanceOf(uint32_t p) const
 {
+    // A NaN reads as the largest float: no separation constraint for the particle.
     const float value = p < m_Coefficients.size() ? m_Coefficients[p].collisionSphereDistance : FLT_MAX;
-    return std::isnan(value) ? FLT_MAX : value;
+    return std::isnan(value) ? FLT_MAX : std::clamp(value, -FLT_MAX, FLT_MAX);
 }
 
 void Cloth::ApplySettings()

@@ -155,7 +155,8 @@ void Cloth::SetSkinnedVertices(const void* positions, const void* normals, int32
         float radius = MaxDistanceOf(p);
         if (radius < FLT_MAX)
         {
-            radius *= s;
+            // A huge distance under a scale above 1 stays the largest float, not an infinity.
+            radius = std::min(radius * s, FLT_MAX);
             anyFinite = true;
         }
         motion[p].pos = ReadVector(base, i, stride);
@@ -184,11 +185,14 @@ void Cloth::SetSkinnedVertices(const void* positions, const void* normals, int32
                 continue;
             }
             const float c = std::min(g, 2.0f * MaxDistanceOf(p));
-            const float b = SphereDistanceOf(p) + c;
+            const float b = std::clamp(SphereDistanceOf(p) + c, -FLT_MAX, FLT_MAX);
             const bool finite = b < FLT_MAX;
             anySeparation = anySeparation || finite;
-            separation[p].pos = ReadVector(base, i, stride) - ReadVector(normalBase, i, stride) * b;
-            separation[p].radius = finite ? c * s : c;
+            const Vector3f position = ReadVector(base, i, stride);
+            const Vector3f centre = position - ReadVector(normalBase, i, stride) * b;
+            separation[p].pos =
+                std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z) ? centre : position;
+            separation[p].radius = finite ? std::min(c * s, FLT_MAX) : c;
         }
         if (anySeparation)
         {
