@@ -66,11 +66,6 @@ float NonNegative(float value, float fallback)
     return value;
 }
 
-bool IsFinite(const Vector3f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 template <class T>
 T* Resolve(const PPtr<T>& reference)
 {
@@ -101,8 +96,31 @@ Cloth::Cloth(MemLabelIdentifier label)
 
 Cloth::~Cloth()
 {
-    Cleanup();
+    // The game object's other components may be gone already: only the kit cloth is released here.
+    ReleaseKitCloth();
     m_LateUpdateNode.Unlink();
+}
+
+void Cloth::CleanupBeforeDelete()
+{
+    Cleanup();
+    Behaviour::CleanupBeforeDelete();
+}
+
+void Cloth::ReleaseKitCloth()
+{
+    if (m_Cloth != nullptr)
+    {
+        VorlaPhys::ClothFabric* fabric = m_Cloth->getFabric();
+        m_Cloth->release();
+        if (fabric != nullptr)
+        {
+            fabric->release();
+        }
+        m_Cloth = nullptr;
+    }
+    m_ParticleCount = 0;
+    m_VertexCount = 0;
 }
 
 template <class TransferT>
@@ -458,16 +476,7 @@ void Cloth::ChangePauseCount(bool pause)
 
 void Cloth::Cleanup()
 {
-    if (m_Cloth != nullptr)
-    {
-        VorlaPhys::ClothFabric* fabric = m_Cloth->getFabric();
-        m_Cloth->release();
-        if (fabric != nullptr)
-        {
-            fabric->release();
-        }
-        m_Cloth = nullptr;
-    }
+    ReleaseKitCloth();
     if (SkinnedMeshRenderer* renderer = FindRenderer())
     {
         if (renderer->GetCloth() == this)
@@ -475,8 +484,6 @@ void Cloth::Cleanup()
             renderer->SetCloth(nullptr);
         }
     }
-    m_ParticleCount = 0;
-    m_VertexCount = 0;
 }
 
 void Cloth::ComputeNormals()

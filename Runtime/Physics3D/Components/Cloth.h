@@ -50,6 +50,7 @@ public:
     explicit Cloth(MemLabelIdentifier label);
 
     void AfterLoad(int32_t mode) override;
+    void CleanupBeforeDelete() override;
     void Reset() override;
     void HandleDeactivation(int32_t operation) override;
     void LateUpdate() override;
@@ -155,6 +156,7 @@ protected:
 
 private:
     SkinnedMeshRenderer* FindRenderer() const;
+    void ReleaseKitCloth();
     Transform* RootOf(const SkinnedMeshRenderer& renderer) const;
     // The coefficient of particle `p` with NaN read as its sound meaning.
     float MaxDistanceOf(uint32_t p) const;
