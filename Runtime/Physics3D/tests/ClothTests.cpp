@@ -1,6 +1,7 @@
 // The cloth component over the installed kit: its set-up from a skinned renderer's mesh, its
 // settings, collision spheres, skinned input, write-back and late update, and the cloth frame.
 #include "Runtime/Core/Math/Random.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/Cloth.h"
@@ -16,6 +17,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -474,4 +476,86 @@ TEST_F(ClothTest, TheFrameWritesBackAndReleasesAnEmptyClothScene)
     m_Manager->FinishClothFrame();
     // Released; the next request makes a new one.
     EXPECT_NE(m_Manager->GetClothScene(), nullptr);
+}
+
+namespace
+{
+double g_TestClock = 0.0;
+
+double TestClock(void*)
+{
+    return g_TestClock;
+}
+} // namespace
+
+TEST_F(ClothTest, TheSameHundredFramesWriteTheSameVerticesWithAndWithoutWorkers)
+{
+    // A time manager of the test's own when the set-up has none, on a stepped clock.
+    TimeManager* made = nullptr;
+    if (GetTimeManager() == nullptr)
+    {
+        made = static_cast<TimeManager*>(CreateManagerFromCode(kTimeManagerSlot));
+        SetManagerBySlot(kTimeManagerSlot, made);
+    }
+    TimeManager* time = GetTimeManager();
+    ASSERT_NE(time, nullptr);
+    const TimeSourceFunction clock = time->GetClock();
+    void* context = time->GetClockContext();
+    time->SetClock(&TestClock, nullptr);
+    time->ResetTime(true);
+    const bool hadQueue = GetJobQueue() != nullptr;
+
+    const auto run = [&]
+    {
+        g_TestClock = 0.0;
+        time->ResetTime(true);
+        Mesh& sheet = MakeSheet();
+        Cloth& cloth = MakePinnedCloth(sheet);
+        const std::vector<SkinnedVertex> rest = Skinned();
+        std::vector<SkinnedVertex> buffer = rest;
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            g_TestClock += 1.0 / 60.0;
+            time->UpdateTime();
+            cloth.LateUpdate();
+            buffer = rest;
+            Feed(cloth, buffer);
+            m_Manager->StepClothScene();
+            m_Manager->FinishClothFrame();
+        }
+        DestroyGameObject(*cloth.GetGameObjectPtr());
+        return buffer;
+    };
+
+    std::vector<std::vector<SkinnedVertex>> results;
+    for (const uint32_t workers : {0u, 3u})
+    {
+        if (GetJobQueue() != nullptr)
+        {
+            DestroyJobQueue();
+        }
+        CreateJobQueue(workers);
+        results.push_back(run());
+        results.push_back(run());
+    }
+    DestroyJobQueue();
+    if (hadQueue)
+    {
+        CreateJobQueue();
+    }
+    time->SetClock(clock, context);
+    time->ResetTime(true);
+    if (made != nullptr)
+    {
+        SetManagerBySlot(kTimeManagerSlot, nullptr);
+        DeleteObjectNow(made);
+    }
+
+    // The free corner has fallen under gravity, and every run wrote the same bytes.
+    EXPECT_LT(results[0][kSide * kSide - 1].position.y, -0.05f);
+    for (size_t r = 1; r < results.size(); ++r)
+    {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(std::memcmp(results[0].data(), results[r].data(), results[0].size() * sizeof(SkinnedVertex)), 0);
+    }
 }
