@@ -443,3 +443,19 @@ TEST_F(CharacterControllerTest, RootMotionMovesByTheDeltaAndTheWeightedFall)
         EXPECT_NEAR(std::fabs(Dot(rotation, turned)), 1.0f, 1e-5f);
     }
 }
+
+TEST_F(CharacterControllerTest, ANewSceneLeavesNoControllerBehind)
+{
+    CharacterController& controller = MakeController(Vector3f(0, 3, 0));
+    ASSERT_NE(controller.GetKitController(), nullptr);
+    PhysicsManager::DestroyScene();
+    PhysicsManager::CreateScene(false);
+    EXPECT_EQ(controller.GetKitController(), nullptr);
+    EXPECT_EQ(controller.GetShape(), nullptr);
+    EXPECT_EQ(controller.Move(Vector3f(1, 0, 0)), 0u);
+    // The scene's new controller manager takes it again.
+    controller.Create(nullptr);
+    ASSERT_NE(controller.GetKitController(), nullptr);
+    controller.Move(Vector3f(1, 0, 0));
+    ExpectNear(PositionOf(controller), Vector3f(1, 3, 0));
+}

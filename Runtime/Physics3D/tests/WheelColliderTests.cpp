@@ -375,3 +375,26 @@ TEST_F(WheelColliderTest, TheRecordHasNoMaterialOrTriggerAndLoadsIntoTheLiveSlot
     EXPECT_FLOAT_EQ(sim.getWheelData(0).mDampingRate, 0.25f);
     EXPECT_FLOAT_EQ(wheel.GetForwardFriction().m_Stiffness, 1.0f);
 }
+
+TEST_F(WheelColliderTest, ANewSceneLeavesNoWheelInAFreedVehicle)
+{
+    Rigidbody& body = MakeChassis(Vector3f(0, 5, 0));
+    const std::vector<WheelCollider*> wheels = AddCornerWheels(body);
+    ASSERT_NE(body.GetVehicle(), nullptr);
+    PhysicsManager::DestroyScene();
+    PhysicsManager::CreateScene(false);
+    EXPECT_EQ(body.GetVehicle(), nullptr);
+    EXPECT_EQ(body.GetVehicleIndex(), -1);
+    EXPECT_TRUE(GetPhysicsVehicleState().vehicles.empty());
+    for (WheelCollider* wheel : wheels)
+    {
+        EXPECT_EQ(wheel->GetWheelIndex(), -1);
+        EXPECT_EQ(wheel->GetRigidbody(), nullptr);
+        // Setters only store now; a new creation joins a vehicle in the new scene.
+        wheel->SetMass(30.0f);
+        wheel->Create(nullptr);
+    }
+    ASSERT_NE(body.GetVehicle(), nullptr);
+    EXPECT_EQ(body.GetVehicle()->getNbWheels(), 4u);
+    m_Manager->FixedStep(0.02f);
+}
