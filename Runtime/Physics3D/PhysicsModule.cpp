@@ -106,14 +106,14 @@ ScriptingObject* PhysicsModule::ConvertCollisionReport(const void* report)
 }
 
 void PhysicsModule::SetClothSkinnedVertices(void* cloth, const void* vertices, const void* normals, const void*,
-                                            int32_t stride, int32_t, bool firstTime)
+                                            int32_t stride, int32_t vertexCount, bool firstTime)
 {
     if (cloth == nullptr)
     {
         return;
     }
     auto& component = *static_cast<Vorla::Cloth*>(cloth);
-    component.SetSkinnedVertices(vertices, normals, stride);
+    component.SetSkinnedVertices(vertices, normals, stride, vertexCount);
     if (firstTime)
     {
         component.WriteBackVertices();

@@ -658,6 +658,7 @@ void Cloth::SetUpCloth()
     m_SkinnedPositions = nullptr;
     m_SkinnedNormals = nullptr;
     m_SkinnedStride = 0;
+    m_SkinnedCount = 0;
     StoreBounds();
     ApplySettings();
 }

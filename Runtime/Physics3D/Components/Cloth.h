@@ -116,8 +116,9 @@ public:
     void ChangePauseCount(bool pause);
 
     // The skinned vertices in the particles' space: the target pose, the constraints and, on the
-    // first input or outside play, the particles themselves.
-    void SetSkinnedVertices(const void* positions, const void* normals, int32_t stride);
+    // first input or outside play, the particles themselves. A `vertexCount` below the mesh's limits
+    // what is read and later written; a negative one means the mesh's own count.
+    void SetSkinnedVertices(const void* positions, const void* normals, int32_t stride, int32_t vertexCount = -1);
     // The simulated particles into the remembered vertices (blended while fading in).
     void WriteBackVertices();
 
@@ -197,6 +198,7 @@ private:
     const uint8_t* m_SkinnedPositions = nullptr;
     const uint8_t* m_SkinnedNormals = nullptr;
     int32_t m_SkinnedStride = 0;
+    size_t m_SkinnedCount = 0;
     float m_BlendValue = 0.0f;
     float m_BlendTarget = 1.0f;
     float m_BlendTime = 0.1f;

@@ -94,7 +94,7 @@ void Cloth::LateUpdate()
     m_WakeUpRequested = false;
 }
 
-void Cloth::SetSkinnedVertices(const void* positions, const void* normals, int32_t stride)
+void Cloth::SetSkinnedVertices(const void* positions, const void* normals, int32_t stride, int32_t vertexCount)
 {
     SkinnedMeshRenderer* renderer = FindRenderer();
     if (renderer == nullptr || positions == nullptr || stride < int32_t(sizeof(Vector3f)))
@@ -117,7 +117,9 @@ void Cloth::SetSkinnedVertices(const void* positions, const void* normals, int32
     m_Cloth->setTargetPose(rootPose);
     const auto* base = static_cast<const uint8_t*>(positions);
     const auto* normalBase = static_cast<const uint8_t*>(normals);
-    const size_t vertices = m_VertexToParticle.size();
+    // A buffer shorter than the mesh is read only as far as it goes.
+    const size_t vertices =
+        vertexCount >= 0 ? std::min(m_VertexToParticle.size(), size_t(vertexCount)) : m_VertexToParticle.size();
 
     if (m_FirstUpdate || !IsApplicationPlaying())
     {
@@ -207,6 +209,7 @@ void Cloth::SetSkinnedVertices(const void* positions, const void* normals, int32
     m_SkinnedPositions = base;
     m_SkinnedNormals = normalBase;
     m_SkinnedStride = stride;
+    m_SkinnedCount = vertices;
     UpdateCollisionSpheres();
     if (!m_Spheres.empty())
     {
@@ -234,7 +237,7 @@ void Cloth::WriteBackVertices()
     }
     // The skinned output is the renderer's own buffer: the cloth writes its vertices in place.
     auto* base = const_cast<uint8_t*>(m_SkinnedPositions);
-    const size_t vertices = m_VertexToParticle.size();
+    const size_t vertices = std::min(m_SkinnedCount, m_VertexToParticle.size());
     for (size_t i = 0; i < vertices; ++i)
     {
         const uint16_t p = m_VertexToParticle[i];

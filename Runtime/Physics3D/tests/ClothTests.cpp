@@ -387,6 +387,12 @@ TEST_F(ClothTest, SkinnedInputTeleportsConstrainsAndBlendsTheWriteBack)
     EXPECT_EQ(kit->getNbSeparationConstraints(), 0u);
     cloth.WriteBackVertices();
     EXPECT_EQ(plain[3].normal, Vector3f(7, 7, 7));
+
+    // Through the module, a buffer shorter than the mesh is neither read nor written past its end.
+    std::vector<SkinnedVertex> shorter(vertices.begin(), vertices.begin() + 4);
+    GetIPhysics()->SetClothSkinnedVertices(&cloth, &shorter[0].position, &shorter[0].normal, nullptr,
+                                           int32_t(sizeof(SkinnedVertex)), 4, true);
+    EXPECT_TRUE(std::isfinite(shorter[3].position.y));
 }
 
 TEST_F(ClothTest, FreeCoefficientsLeaveNoConstraintsOnceFadedIn)
