@@ -31,6 +31,7 @@ ClassImplementation Concrete(ClassHookFunction initialize = nullptr, ClassHookFu
 }
 } // namespace
 
+// In class id order.
 void RegisterPhysicsClasses()
 {
     RegisterClassImplementation(Rigidbody::kClassID,
@@ -41,15 +42,15 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(Collider::kClassID,
                                 ClassImplementation{nullptr, int32_t(sizeof(Collider)), &Collider::InitializeClass,
                                                     nullptr, &Collider::CleanupClass});
+    RegisterClassImplementation(Vorla::Joint::kClassID,
+                                ClassImplementation{nullptr, int32_t(sizeof(Vorla::Joint)), nullptr, nullptr, nullptr});
+    RegisterClassImplementation(Vorla::HingeJoint::kClassID, Concrete<Vorla::HingeJoint>());
     RegisterClassImplementation(MeshCollider::kClassID, Concrete<MeshCollider>(&MeshCollider::InitializeClass));
     RegisterClassImplementation(BoxCollider::kClassID, Concrete<BoxCollider>());
     RegisterClassImplementation(ConstantForce::kClassID, Concrete<ConstantForce>());
     RegisterClassImplementation(PhysicMaterial::kClassID, Concrete<PhysicMaterial>());
     RegisterClassImplementation(SphereCollider::kClassID, Concrete<SphereCollider>());
     RegisterClassImplementation(CapsuleCollider::kClassID, Concrete<CapsuleCollider>());
-    RegisterClassImplementation(Vorla::Joint::kClassID,
-                                ClassImplementation{nullptr, int32_t(sizeof(Vorla::Joint)), nullptr, nullptr, nullptr});
-    RegisterClassImplementation(Vorla::HingeJoint::kClassID, Concrete<Vorla::HingeJoint>());
     RegisterClassImplementation(Vorla::FixedJoint::kClassID, Concrete<Vorla::FixedJoint>());
     RegisterClassImplementation(
         CharacterController::kClassID,
