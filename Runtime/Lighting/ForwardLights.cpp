@@ -445,8 +445,8 @@ void SetLightColorAndTexture(const ActiveLight& light, float fade)
     Prismark::PropertySheet* sheet = Prismark::GetGlobalPropertySheet();
     if (texture != nullptr && sheet != nullptr)
     {
-        static const FastPropertyName lightTexture("_LightTexture0");
-        sheet->SetTexture(lightTexture, texture);
+        static const CachedPropertyName lightTexture("_LightTexture0");
+        sheet->SetTexture(lightTexture.Get(), texture);
     }
 }
 
