@@ -1,7 +1,10 @@
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Camera/Culling/CameraRenderServices.h"
 #include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/ForwardLighting.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GameCode/ComponentCreation.h"
@@ -9,6 +12,7 @@
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/ReflectionProbeCapture.h"
 #include "Runtime/Lighting/ReflectionProbesManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -350,6 +354,35 @@ TEST_F(RenderSettingsTest, ForwardLightsTakeTheFinalAmbientProbeOfTheScenesSetti
     {
         EXPECT_EQ(probe[i], settings->GetFinalAmbientProbe().sh[i]) << i;
     }
+}
+
+TEST(RenderSettingsClass, ItsHooksMakeTheLightAndProbeManagersAndTheirServicesAndTakeThemAway)
+{
+    // The registered hooks are the class's own; the start-up already ran them.
+    const ClassLifecycleHooks* hooks = FindClassHooks(RenderSettings::kClassID);
+    ASSERT_NE(hooks, nullptr);
+    EXPECT_EQ(hooks->initialize, &RenderSettings::InitializeClass);
+    EXPECT_EQ(hooks->cleanup, &RenderSettings::CleanupClass);
+    ASSERT_NE(GetLightManager(), nullptr);
+    ASSERT_NE(GetReflectionProbesManager(), nullptr);
+    const IForwardLightManager* forward = &GetForwardLightManager();
+    const IDeferredLightManager* deferred = &GetDeferredLightManager();
+
+    RenderSettings::CleanupClass();
+    EXPECT_EQ(GetLightManager(), nullptr);
+    EXPECT_EQ(GetReflectionProbesManager(), nullptr);
+    EXPECT_EQ(GetCameraRenderServices().lightCount, nullptr);
+    EXPECT_EQ(GetCameraRenderServices().findActiveLights, nullptr);
+    EXPECT_NE(&GetForwardLightManager(), forward);
+    EXPECT_NE(&GetDeferredLightManager(), deferred);
+
+    RenderSettings::InitializeClass();
+    EXPECT_NE(GetLightManager(), nullptr);
+    EXPECT_NE(GetReflectionProbesManager(), nullptr);
+    EXPECT_NE(GetCameraRenderServices().lightCount, nullptr);
+    EXPECT_NE(GetCameraRenderServices().findActiveLights, nullptr);
+    EXPECT_EQ(&GetForwardLightManager(), forward);
+    EXPECT_EQ(&GetDeferredLightManager(), deferred);
 }
 
 namespace
