@@ -166,9 +166,9 @@ TEST(LightmapSettings, AnAddedSceneIsRenumberedAndItsLightmapsAppended)
         packed = found->second;
         return true;
     };
-    hooks.setRendererLightmapIndices = [](Object& renderer, uint32_t packed)
+    hooks.setRendererLightmapIndices = [](Object& renderer, int32_t staticIndex, int32_t realtimeIndex)
     {
-        FakeRendererIndices()[&renderer] = packed;
+        FakeRendererIndices()[&renderer] = uint32_t(staticIndex) | (uint32_t(realtimeIndex) << 16);
     };
 
     LightmapSettings* current = MakeSettings(3);
