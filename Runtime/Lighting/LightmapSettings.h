@@ -141,7 +141,7 @@ public:
     static TextureID GetTextureIDOrBlack(const PPtr<Texture2D>& reference);
 
     // What a renderer without a lightmap of its own binds: none.
-    static TextureIDPair GetDefaultLightmapTextureIDs() { return TextureIDPair{}; }
+    const TextureIDPair& GetDefaultLightmapTextureIDs() const { return m_DefaultLightmapTextureIDs; }
 
     // The real-time lightmaps' decode values: (5, 1/2.2, 0, 0) in gamma space, (5, 1, 0, 0) in linear.
     static Vector4f GetDynamicLightmapDecodeValues(ColorSpace colorSpace);
@@ -173,6 +173,7 @@ private:
     void TransferFields(TransferT& transfer);
 
     std::vector<TextureIDPair> m_LightmapTextureIDs;
+    const TextureIDPair m_DefaultLightmapTextureIDs;
 };
 
 // The lightmap settings in manager slot 21, or none.

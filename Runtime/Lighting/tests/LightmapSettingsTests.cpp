@@ -92,12 +92,12 @@ TEST(LightmapSettings, DecodeValuesModesAndTheDefaultsTheRenderersRead)
 {
     EXPECT_EQ(LightmapSettings::GetDynamicLightmapDecodeValues(kGammaColorSpace), Vector4f(5.0f, 0.45454547f, 0, 0));
     EXPECT_EQ(LightmapSettings::GetDynamicLightmapDecodeValues(kLinearColorSpace), Vector4f(5.0f, 1.0f, 0, 0));
-    EXPECT_EQ(LightmapSettings::GetDefaultLightmapTextureIDs().lightmap, 0u);
-    EXPECT_EQ(LightmapSettings::GetDefaultLightmapTextureIDs().indirect, 0u);
     EXPECT_EQ(LightmapSettings::GetTextureIDOrBlack(PPtr<Texture2D>()), GetBuiltinBlackTextureID());
 
     // Directional lightmaps: the keyword follows the stored mode, the lightmaps are drawn single.
     LightmapSettings* settings = MakeSettings(1);
+    EXPECT_EQ(settings->GetDefaultLightmapTextureIDs().lightmap, 0u);
+    EXPECT_EQ(settings->GetDefaultLightmapTextureIDs().indirect, 0u);
     settings->SetLightmapsMode(2);
     SetManagerBySlot(kLightmapSettingsSlot, settings);
     EXPECT_EQ(GetLightmapSettings().GetDirectionalMode(), 2);
