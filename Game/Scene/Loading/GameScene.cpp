@@ -15,6 +15,7 @@
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,10 +27,12 @@
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Resources.h"
+#include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -72,6 +75,19 @@ GameObject* NewRectObject(const std::string& name, GameObject* parent)
     rect->set_anchorMax(Vector2(1.0f, 1.0f));
     rect->set_anchoredPosition(Vector2(0.0f, 0.0f));
     rect->set_sizeDelta(Vector2(0.0f, 0.0f));
+    return object;
+}
+
+// A square button of `size` pixels in the top-right corner, `offset` buttons from it.
+GameObject* NewCornerButton(const std::string& name, GameObject* parent, int32_t offset)
+{
+    GameObject* object = NewRectObject(name, parent);
+    auto* rect = static_cast<VorlaEngine::RectTransform*>(object->get_transform());
+    constexpr float kSize = 64.0f;
+    rect->set_anchorMin(Vector2(1.0f, 1.0f));
+    rect->set_anchorMax(Vector2(1.0f, 1.0f));
+    rect->set_sizeDelta(Vector2(kSize, kSize));
+    rect->set_anchoredPosition(Vector2(-(kSize * 0.75f) - float(offset) * kSize * 1.25f, -kSize * 0.75f));
     return object;
 }
 
@@ -171,7 +187,10 @@ GameObject* Prefab(GameObject* holder, const char* name)
     return prefab;
 }
 
-GameObject* SpritePrefab(GameObject* holder, const char* name, VorlaEngine::Sprite* sprite, int32_t order)
+// Sprites draw with the game's own sprite shader: the folder's built-in resources hold no default
+// sprite material.
+GameObject* SpritePrefab(GameObject* holder, const char* name, VorlaEngine::Sprite* sprite, int32_t order,
+                         VorlaEngine::Material* material)
 {
     GameObject* prefab = NewObject(name, holder);
     auto* renderer = prefab->AddComponent<VorlaEngine::SpriteRenderer>();
@@ -179,8 +198,26 @@ GameObject* SpritePrefab(GameObject* holder, const char* name, VorlaEngine::Spri
     {
         renderer->set_sprite(sprite);
         renderer->set_sortingOrder(order);
+        if (material != nullptr)
+        {
+            renderer->set_material(material);
+        }
     }
     return prefab;
+}
+
+VorlaEngine::Material* SpriteMaterial()
+{
+    VorlaEngine::Shader* shader = Game::MakeGameShader("Game/Sprite");
+    if (shader == nullptr)
+    {
+        return nullptr;
+    }
+    auto* material =
+        reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+    VorlaEngine::Material::Construct(material, shader);
+    material->set_name(Managed::NewString("Scene Sprite"));
+    return material;
 }
 
 // The campaign's levels as the game folder stores them: one text resource per name of the list.
@@ -276,10 +313,13 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     AddText(scene.mainMenu, "Main menu", settings.font);
     scene.campaignCanvas = NewCanvas("CampaignCanvas", false);
     scene.ingame = NewCanvas("UI_Ingame", false);
-    GameObject* pauseButton = NewRectObject("Pause Button", scene.ingame->get_gameObject());
-    pauseButton->AddComponent<VorlaEngine::UI::Image>();
-    GameObject* trajectoryButton = NewRectObject("Trajectory Button", scene.ingame->get_gameObject());
-    GameObject* invertButton = NewRectObject("Invert Button", scene.ingame->get_gameObject());
+    GameObject* pauseButton = NewCornerButton("Pause Button", scene.ingame->get_gameObject(), 0);
+    if (auto* image = pauseButton->AddComponent<VorlaEngine::UI::Image>())
+    {
+        image->set_color(Color(0.9f, 0.9f, 0.9f, 0.8f));
+    }
+    GameObject* trajectoryButton = NewCornerButton("Trajectory Button", scene.ingame->get_gameObject(), 1);
+    GameObject* invertButton = NewCornerButton("Invert Button", scene.ingame->get_gameObject(), 2);
     scene.paused = NewCanvas("UI_Paused", false);
     scene.reload = NewCanvas("ReloadCanvas", false);
     scene.loadScreen = NewCanvas("LoadScreenCanvas", false);
@@ -301,10 +341,11 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     holder->SetActive(false);
     scene.prefabHolder = holder;
     VorlaEngine::Sprite* white = WhiteSprite();
+    VorlaEngine::Material* spriteMaterial = SpriteMaterial();
     scene.prefabs = systems->AddComponent<LevelPrefabs>();
     if (LevelPrefabs* p = scene.prefabs)
     {
-        p->Background = SpritePrefab(holder, "Background", BackgroundSprite(), -100);
+        p->Background = SpritePrefab(holder, "Background", BackgroundSprite(), -100, spriteMaterial);
         p->Cleanup = Prefab(holder, "Cleanup");
         p->DecalManager = Prefab(holder, "DecalManager");
         p->MaskHeat = Prefab(holder, "MaskHeat");
@@ -321,7 +362,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         p->Explosion = Prefab<Explosion2>(holder, "Explosion");
         p->ExplosionNonLethal = Prefab<Explosion2>(holder, "ExplosionNonLethal");
         p->FXBloodDecalSplash = Prefab<VorlaEngine::ParticleSystem>(holder, "FXBloodDecalSplash");
-        p->SpriteBasicWhite = SpritePrefab(holder, "SpriteBasicWhite", white, 0);
+        p->SpriteBasicWhite = SpritePrefab(holder, "SpriteBasicWhite", white, 0, spriteMaterial);
     }
 
     scene.campaign = systems->AddComponent<Game::Campaign>();

@@ -146,6 +146,7 @@ void LevelLoader::BuildLevel(Game::Level* level)
         renderer->set_color(VorlaEngine::Color(0.0f, 0.0f, 0.0f, 1.0f));
         auto* shown = Required(backgroundPrefab->GetComponent<VorlaEngine::SpriteRenderer>());
         renderer->set_sprite(shown->get_sprite());
+        renderer->set_material(shown->get_material());
         black->get_transform()->set_position(background->get_transform()->get_position());
         PauseIngame* pause = Required(PauseIngame::Instance);
         Required(Required(pause->PauseButton)->GetComponent<VorlaEngine::UI::Image>())->set_enabled(false);
