@@ -4,6 +4,7 @@
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -74,6 +75,12 @@ StartResult StartCampaignLevel(int32_t number, std::string& message)
     }
     campaign->Stage = (number - 1) / campaign->LevelsPerStage;
     loader->SetPrevCanvas(loader->CampaignCanvas);
+    // The chooser shows the load screen with the level's name while the level is built.
+    if (VorlaEngine::Object::op_Implicit(loader->LoadScreenCanvas))
+    {
+        loader->LoadScreenCanvas->set_enabled(true);
+    }
+    LevelLoader::SetLoadingScreenText((*campaign->LevelList)[number - 1], true);
     campaign->LoadSPLevel((number - 1) % campaign->LevelsPerStage);
     return StartResult::Started;
 }
