@@ -11,6 +11,7 @@
 #include "Game/Scene/Play/Explosion2.h"
 #include "Game/Scene/Play/Fire2.h"
 #include "Game/Scene/Play/Rules2.h"
+#include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/TutorialSP.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
@@ -351,7 +352,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         p->MaskHeat = Prefab(holder, "MaskHeat");
         p->MaskLightFog = Prefab(holder, "MaskLightFog");
         p->RulesSP = Prefab<Rules2>(holder, "RulesSP");
-        p->Target = Prefab(holder, "Target");
+        p->Target = Prefab<Target2>(holder, "Target");
         p->TutorialSP = Prefab<TutorialSP>(holder, "TutorialSP");
         p->FXLeaves = Prefab(holder, "FXLeaves");
         p->FXSnowfall = Prefab(holder, "FXSnowfall");

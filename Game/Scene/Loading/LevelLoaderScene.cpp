@@ -19,6 +19,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/Color.h"
@@ -179,6 +180,7 @@ void LevelLoader::BuildLevel(Game::Level* level)
         level->BossLevel = true;
     }
 
+    // The aiming target replaces the previous level's when it wakes.
     Make(prefabs->Target);
 
     const float width = CamMobile::Width;
@@ -214,7 +216,13 @@ void LevelLoader::BuildLevel(Game::Level* level)
         Grab(Make(weatherPrefab, weatherAt, weatherPrefab->get_transform()->get_rotation()));
         if (int32_t(level->LevelStyle) == 5)
         {
-            Required(SoundManager::Instance)->PlayLooped(Managed::NewString(SceneNames::kRainSound), 0.25f, 1.0f);
+            // The rain ends with its level: its source is grabbed, or each storm would add a rain.
+            if (VorlaEngine::AudioSource* rain =
+                    Required(SoundManager::Instance)
+                        ->PlayLooped(Managed::NewString(SceneNames::kRainSound), 0.25f, 1.0f))
+            {
+                Grab(rain->get_gameObject());
+            }
         }
     }
 

@@ -178,9 +178,13 @@ TEST_F(LevelAssembly, TheNextLoadReplacesTheContainerAndEverythingGrabbedIntoIt)
     EXPECT_EQ(grabbed->get_transform()->get_parent(), first);
     EXPECT_EQ(Child(first, Clone("RulesSP")), nullptr) << "a multiplayer level has no single-player rules";
 
+    GameObject* firstTarget = RootNamed(Clone("Target"));
+    ASSERT_NE(firstTarget, nullptr);
     ASSERT_TRUE(LoadText("Second", LevelText()));
     EXPECT_FALSE(Object::op_Implicit(first));
     EXPECT_FALSE(Object::op_Implicit(grabbed));
+    EXPECT_FALSE(Object::op_Implicit(firstTarget)) << "the new level's target replaced it";
+    EXPECT_NE(RootNamed(Clone("Target")), nullptr);
     EXPECT_TRUE(Object::op_Implicit(Container()));
     EXPECT_EQ(PoolCount(LevelPrefabs::Instance->FireNew), 160) << "the pools are made afresh";
 }
@@ -224,10 +228,10 @@ TEST_F(LevelAssembly, WeatherFollowsTheStyleAndRainLoopsItsSound)
         }
         EXPECT_EQ(weather, c.prefab != nullptr ? 1 : 0);
     }
-    Transform* sounds = m_Scene.sound->get_transform();
-    ASSERT_EQ(sounds->get_childCount(), 1) << "one looped sound, for the storm only";
-    Transform* rain = sounds->GetChild(0);
-    EXPECT_EQ(Managed::ToUtf8(rain->get_name()), Game::Scene::SceneNames::kRainSound);
+    EXPECT_EQ(m_Scene.sound->get_transform()->get_childCount(), 0) << "the storm's rain went with its level";
+    ASSERT_TRUE(LoadText("Storm again", LevelText("Storm")));
+    Transform* rain = Child(Container(), Game::Scene::SceneNames::kRainSound);
+    ASSERT_NE(rain, nullptr) << "the rain is part of the level";
     auto* source = rain->get_gameObject()->GetComponent<VorlaEngine::AudioSource>();
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->get_loop());

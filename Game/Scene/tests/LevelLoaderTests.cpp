@@ -221,6 +221,8 @@ TEST_F(LoaderFailures, RefusedTextsEndInTheFailurePathWithTheLevelsName)
         {"malformed", "<Level><Name>Broken"},
         {"empty", ""},
         {"not a level", "<?xml version=\"1.0\"?><Scene />"},
+        {"a nil object list", "<?xml version=\"1.0\"?><Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                              "<ListAllObjects xsi:nil=\"true\" /></Level>"},
         {"too many objects", LevelText(many)},
         {"a NaN coordinate", LevelText("<LevelObject xsi:type=\"LevelSolidObject\"><PositionOffsetLE><x>NaN</x><y>0</y>"
                                        "</PositionOffsetLE></LevelObject>")},
