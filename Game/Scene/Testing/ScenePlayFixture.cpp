@@ -140,6 +140,15 @@ std::string ScenePlayFixture::AuthoredLevelText(const std::string& relativePath)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+void ScenePlayFixture::RunFrames(int32_t count, double dt)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GetPlatformEventSink().UpdateInput();
+        GameHarness::RunFrames(1, dt);
+    }
+}
+
 bool ScenePlayFixture::RunUntilLoaded(int32_t maxFrames, int32_t minimum)
 {
     for (int32_t i = 0; i < maxFrames; ++i)

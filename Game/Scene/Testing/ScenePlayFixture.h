@@ -62,6 +62,10 @@ protected:
     bool LoadRecord(Game::Level* level, int32_t maxFrames = 900);
     // Campaign level `number` (from 1) as the chooser starts it.
     bool LoadCampaignLevel(int32_t number, int32_t maxFrames = 900);
+    // GameHarness::RunFrames with the platform's input step before each frame, as the shell's frame
+    // pump runs it: the fingers' touches advance their phases there.
+    void RunFrames(int32_t count, double dt = 1.0 / 60.0);
+
     // Runs frames until no load runs any more, at least `minimum` of them.
     bool RunUntilLoaded(int32_t maxFrames = 900, int32_t minimum = 4);
 
