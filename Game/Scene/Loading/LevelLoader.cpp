@@ -319,15 +319,19 @@ Managed::Coroutine LevelLoader::loadLevel(Game::Level* level)
 {
     bLoadingLevel = true;
     LevelCurrent = level;
-    PauseIngame* pause = PauseIngame::Instance;
-    const bool pausedBefore = Object::op_Implicit(pause) && pause->IsPaused;
+    // The pause as the player has it until the load pauses the game itself: a failure before then
+    // leaves it alone.
+    const auto pausedNow = []
+    {
+        return Object::op_Implicit(PauseIngame::Instance) && PauseIngame::Instance->IsPaused;
+    };
     if (level == nullptr || level->ListAllObjects == nullptr)
     {
         if (level != nullptr)
         {
             Log(std::string(SceneNames::kLoadErrorLog) + "the level has no object list");
         }
-        AbandonLoad(level, pausedBefore);
+        AbandonLoad(level, pausedNow());
         co_return;
     }
     while (MenuTransition::IsTransitioning)
@@ -349,15 +353,9 @@ Managed::Coroutine LevelLoader::loadLevel(Game::Level* level)
     {
         BuildLevel(level);
         loadScreen = Object::op_Implicit(Instance->LoadScreenCanvas) && Instance->LoadScreenCanvas->get_enabled();
-        // A game paused before the load stays paused; one that was not is paused while the load ends.
-        pause = PauseIngame::Instance;
-        if (!Object::op_Implicit(pause))
+        if (!Object::op_Implicit(PauseIngame::Instance))
         {
             Managed::RaiseNullReference();
-        }
-        if (!pause->IsPaused)
-        {
-            pause->ManualPause();
         }
     }
     catch (...)
@@ -367,8 +365,15 @@ Managed::Coroutine LevelLoader::loadLevel(Game::Level* level)
     }
     if (failed)
     {
-        AbandonLoad(level, pausedBefore);
+        AbandonLoad(level, pausedNow());
         co_return;
+    }
+    // A game paused before the load stays paused; one that was not is paused while the load ends, and
+    // the end of the load puts back the state from here.
+    const bool pausedBefore = pausedNow();
+    if (!pausedBefore)
+    {
+        PauseIngame::Instance->ManualPause();
     }
 
     if (loadScreen)

@@ -88,11 +88,26 @@ TEST_F(LoaderTiming, TheLoadScreenStaysItsMinimumThenFliesAndASlowLoadFliesAtOnc
     m_Scene.loadScreen->set_enabled(true);
     const float stamp = VorlaEngine::Time::get_time();
     LevelLoader::Instance->LoadTextAsset(MakeTextAsset("Fast", LevelText()));
+    // Once the level stands and until the fling, only the load screen is on, and the game is paused.
+    for (int32_t i = 0; i < 30 && !Object::op_Implicit(LevelLoader::Instance->LevelContainer); ++i)
+    {
+        RunFrames(1);
+    }
+    RunFrames(2);
+    ASSERT_TRUE(LevelLoader::bLoadingLevel);
+    EXPECT_TRUE(m_Scene.loadScreen->get_enabled());
+    for (VorlaEngine::Canvas* canvas :
+         {m_Scene.mainMenu, m_Scene.campaignCanvas, m_Scene.reload, m_Scene.ingame, m_Scene.paused})
+    {
+        EXPECT_FALSE(canvas->get_enabled());
+    }
+    EXPECT_TRUE(Game::Scene::PauseIngame::Instance->IsPaused);
     const float fling = RunNotingFling();
     EXPECT_GE(fling - stamp, 2.5f);
     EXPECT_LT(fling - stamp, 2.5f + 2.5f / 60.0f) << "the fling comes in the frame the minimum has passed";
     EXPECT_FALSE(m_Scene.loadScreen->get_enabled()) << "flung away";
     EXPECT_TRUE(m_Scene.ingame->get_enabled());
+    EXPECT_FALSE(Game::Scene::PauseIngame::Instance->IsPaused);
 
     // A load that takes longer than the minimum flings as soon as the colliders are merged.
     LevelLoader::Instance->MinimumLoadScreenTime = 0.01f;
