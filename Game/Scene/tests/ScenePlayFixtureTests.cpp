@@ -2,7 +2,10 @@
 // events, and its screen settings reach the scene the tests build.
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/ScriptedSession.h"
+#include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -73,6 +76,39 @@ TEST_F(SceneFingers, EveryPhaseOfTwoFingersReachesTheScriptSide)
     EXPECT_EQ(touch.get_phase(), TouchPhase::Canceled);
     RunFrames(1);
     EXPECT_EQ(Input::get_touchCount(), 0);
+}
+
+class SceneSummary : public SceneTesting::ScenePlayFixture
+{
+};
+
+TEST_F(SceneSummary, TheLineTellsTheTopCanvasTheLevelAndItsResult)
+{
+    using Game::Scene::ScriptedSession::SummaryLine;
+    EXPECT_EQ(SummaryLine(7), "scene: canvas MainMenuCanvas, level 0 \"\", result playing, frames 7")
+        << "before any level the main menu shows";
+    m_Scene.paused->set_enabled(true);
+    EXPECT_EQ(SummaryLine(7), "scene: canvas UI_Paused, level 0 \"\", result playing, frames 7")
+        << "of two canvases on, the one drawn last";
+    m_Scene.paused->set_enabled(false);
+
+    ASSERT_TRUE(LoadRecord(ReadLevel("<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                                     "<Name>Say \"Hi\"</Name><ListAllObjects /></Level>")));
+    EXPECT_EQ(SummaryLine(9), "scene: canvas UI_Ingame, level 0 \"Say 'Hi'\", result playing, frames 9")
+        << "a level from outside the campaign, its quotes kept out of the line";
+    Game::Scene::Rules2::LevelDone = true;
+    Game::Scene::Rules2::LevelWon = true;
+    EXPECT_NE(SummaryLine(9).find("result won"), std::string::npos);
+    Game::Scene::Rules2::LevelWon = false;
+    EXPECT_NE(SummaryLine(9).find("result failed"), std::string::npos);
+
+    ASSERT_TRUE(LoadCampaignLevel(2));
+    EXPECT_EQ(SummaryLine(1).rfind("scene: canvas UI_Ingame, level 2 \"", 0), 0u) << SummaryLine(1);
+    EXPECT_NE(SummaryLine(1).find("result playing"), std::string::npos) << "the new level's rules start undecided";
+    std::string message;
+    EXPECT_EQ(Game::Scene::ScriptedSession::StartCampaignLevel(99, message),
+              Game::Scene::ScriptedSession::StartResult::Refused);
+    EXPECT_NE(message.find("12 levels"), std::string::npos) << message;
 }
 
 class TallScreen : public SceneTesting::ScenePlayFixture
