@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -205,8 +206,10 @@ TEST_F(CampaignList, TheNextLevelWaitsForTheTransitionAndTheLastHasNone)
     EXPECT_EQ(Campaign::FindCurrentCampaignLevelIndex(), 9);
     m_Campaign->LoadSPLevelNext();
     EXPECT_EQ(m_Campaign->Stage, 1);
-    EXPECT_EQ(Managed::ToUtf8(m_Loader->LoadScreenText->get_text()),
-              std::string(Game::Scene::SceneNames::kLoadingScreenPrefix) + "\"Level 10\"");
+    const std::string caption = Managed::ToUtf8(m_Loader->LoadScreenText->get_text());
+    const std::string prefix = Game::Scene::SceneNames::kLoadingScreenPrefix;
+    EXPECT_EQ(caption.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(caption.substr(std::min(prefix.size(), caption.size())), "\"Level 10\"");
 
     Game::Scene::CamTransition::IsTransitioning = true;
     Managed::Object* next = m_Campaign->loadSPLevelNext(2).ToObject();
