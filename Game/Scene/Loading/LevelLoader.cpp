@@ -60,6 +60,9 @@ bool LevelLoader::s_Building = false;
 
 namespace
 {
+// Set by a consolidation that raised; the load that started it fails.
+bool s_ConsolidationFailed = false;
+
 void Log(const std::string& line)
 {
     VorlaEngine::Debug::Log(Managed::NewString(line));
@@ -334,10 +337,16 @@ Managed::Coroutine LevelLoader::loadLevel(Game::Level* level)
         co_yield nullptr;
     }
     bConsolidating = true;
+    s_ConsolidationFailed = false;
     Instance->StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(ConsolidateLSOColliders().ToObject()));
     while (bConsolidating)
     {
         co_yield nullptr;
+    }
+    if (s_ConsolidationFailed)
+    {
+        AbandonLoad(level, pausedBefore);
+        co_return;
     }
     if (loadScreen)
     {
@@ -491,18 +500,33 @@ VorlaEngine::Component* LevelLoader::CopyComponent(VorlaEngine::Component* origi
 Managed::Coroutine LevelLoader::ConsolidateLSOColliders()
 {
     bConsolidating = true;
-    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
-    GameObject::Construct(object, Managed::NewString(SceneNames::kConsolidationObject));
-    object->set_tag(Managed::NewString(SceneNames::kConsolidationTag));
-    object->set_layer(SceneNames::kSolidLayer);
-    auto* body = object->AddComponent<VorlaEngine::Rigidbody2D>();
-    if (body != nullptr)
+    GameObject* object = nullptr;
+    try
     {
-        body->set_isKinematic(true);
-        body->set_mass(1.0f);
+        object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+        GameObject::Construct(object, Managed::NewString(SceneNames::kConsolidationObject));
+        object->set_tag(Managed::NewString(SceneNames::kConsolidationTag));
+        object->set_layer(SceneNames::kSolidLayer);
+        auto* body = object->AddComponent<VorlaEngine::Rigidbody2D>();
+        if (body != nullptr)
+        {
+            body->set_isKinematic(true);
+            body->set_mass(1.0f);
+        }
+        Grab(object);
+        object->AddComponent<EdgeConsolidator>();
     }
-    Grab(object);
-    object->AddComponent<EdgeConsolidator>();
+    catch (...)
+    {
+        // An error here (a scene whose tag manager lacks the tag) would leave the load waiting for
+        // ever: the load sees it and fails instead, and the object made so far goes.
+        Log(SceneNames::kLoadErrorLog + CurrentErrorText());
+        if (Object::op_Implicit(object))
+        {
+            Object::Destroy(object);
+        }
+        s_ConsolidationFailed = true;
+    }
     bConsolidating = false;
     co_return;
 }

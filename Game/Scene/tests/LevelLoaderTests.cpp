@@ -18,7 +18,10 @@
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Math/Random.h"
+#include "Runtime/Managers/TagManager.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -285,6 +288,24 @@ TEST_F(LoaderFailures, ARecordWithoutItsListAStageOutsideTheTableAndAThrowingSte
     Game::Scene::LevelPrefabs::Instance->Background = background;
     EXPECT_NE(log.find(Game::Scene::SceneNames::kLoadErrorLog), std::string::npos) << log;
     ExpectFailedAndRecovers(log, "No Background", false, m_Scene.mainMenu);
+}
+
+TEST_F(LoaderFailures, AConsolidationThatRaisesFailsTheLoadInsteadOfHangingIt)
+{
+    // A tag manager without the scene's tags, as a folder the data builder did not write would have.
+    GameManager* tags = GetManagerBySlot(kTagManagerSlot);
+    auto* bare = static_cast<TagManager*>(CreateObjectByClassID(TagManager::kClassID, 0, kMemBaseObject));
+    bare->ResetToDefaults();
+    SetManagerBySlot(kTagManagerSlot, bare);
+    m_Scene.loadScreen->set_enabled(true);
+    std::string log;
+    log = CaptureReports([&] { ASSERT_TRUE(LoadText("Untagged", LevelText("", "Untagged"), 120)); });
+    SetManagerBySlot(kTagManagerSlot, tags);
+    DeleteObjectNow(bare);
+    EXPECT_NE(log.find(Game::Scene::SceneNames::kLoadErrorLog), std::string::npos) << log;
+    ExpectFailedAndRecovers(log, "Untagged", false, m_Scene.mainMenu);
+    EXPECT_EQ(GameObject::Find(Managed::NewString(Game::Scene::SceneNames::kConsolidationObject)) != nullptr, true)
+        << "the good load's merged colliders";
 }
 
 TEST_F(LoaderFailures, AMissingTextFailsWithTheMissingLevelText)
