@@ -1,10 +1,10 @@
 #pragma once
 
 // Which renderers and terrains of a scene belong to which real-time lighting system and atlas, as a
-// scene's lightmap settings store it. Only the stored records live here: nothing in this program
-// runs real-time global illumination, so the records are read, kept and written back as they were.
+// scene's lightmap settings store it: the stored records and the lookups the GI runtime makes.
 
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Utilities/Hash128.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Serialize/PPtr.h"
 
@@ -105,6 +105,29 @@ struct EnlightenSceneMapping
     std::vector<EnlightenTerrainChunksInformation> m_TerrainChunks;
 
     static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+
+    // Whether a system's data is named by `hash` (a linear search).
+    bool HasRadiositySystem(const Hash128& hash) const
+    {
+        for (const EnlightenSystemInformation& system : m_Systems)
+        {
+            if (system.radiositySystemHash.hash == hash)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The data hash of every system, in system order.
+    void GetRadiositySystemHashes(std::vector<Hash128>& hashes) const
+    {
+        hashes.clear();
+        for (const EnlightenSystemInformation& system : m_Systems)
+        {
+            hashes.push_back(system.radiositySystemHash.hash);
+        }
+    }
 
     template <class TransferT>
     void Transfer(TransferT& transfer)

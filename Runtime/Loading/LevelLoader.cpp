@@ -148,6 +148,10 @@ void PostLoad(const char* scenePath, LoadedObjectQueue& loadedObjects, int32_t m
     }
     LevelLoaderHooks& hooks = GetLevelLoaderHooks();
     GetGlobalCallbacks().didLoadScene.Invoke();
+    if (hooks.giSceneLoaded != nullptr)
+    {
+        hooks.giSceneLoaded(scenePath);
+    }
     CallHook(hooks.releaseTemporaryRenderTextures);
     CallHook(hooks.prepareParticleRenderers);
     RunDelayedCallsAfterLoading();
@@ -313,6 +317,10 @@ void PlayerLoadFirstScene()
         CreateLoadLevelOperation("mainData", "sharedassets0.assets", 0, kLoadMainDataScene, true);
     GetPreloadManager().WaitForAllOperations();
     operation->Release();
+    if (LevelLoaderHooks& hooks = GetLevelLoaderHooks(); hooks.giSceneLoaded != nullptr)
+    {
+        hooks.giSceneLoaded("mainData");
+    }
 }
 
 void LoadFirstSceneEntry()

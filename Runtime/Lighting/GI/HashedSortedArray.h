@@ -149,3 +149,63 @@ private:
     Hash128 m_Hash;
     bool m_HashStale = false;
 };
+
+// What a diff found: the wanted records whose key was not added, and the added records whose key
+// is no longer wanted, each in key order.
+template <class Added, class Wanted>
+struct DiffResult
+{
+    DiffResult()
+        : additions(kMemGI)
+        , removals(kMemGI)
+    {
+    }
+
+    dynamic_array<Wanted> additions;
+    dynamic_array<Added> removals;
+};
+
+// Fills `result` (emptied first) and answers additions plus removals; equal content hashes answer 0
+// without walking either array.
+template <class Added, class Wanted>
+size_t DiffSortedArrays(HashedSortedArray<Added>& added, HashedSortedArray<Wanted>& wanted,
+                        DiffResult<Added, Wanted>& result)
+{
+    result.additions.clear();
+    result.removals.clear();
+    if (added.GetHash() == wanted.GetHash())
+    {
+        return 0;
+    }
+    const dynamic_array<Added>& have = added.Sorted();
+    const dynamic_array<Wanted>& want = wanted.Sorted();
+    size_t a = 0;
+    size_t w = 0;
+    while (a < have.size() && w < want.size())
+    {
+        const Hash128 haveKey = HashedSortedArray<Added>::KeyOf(have[a]);
+        const Hash128 wantKey = HashedSortedArray<Wanted>::KeyOf(want[w]);
+        if (haveKey == wantKey)
+        {
+            ++a;
+            ++w;
+        }
+        else if (wantKey < haveKey)
+        {
+            result.additions.push_back(want[w++]);
+        }
+        else
+        {
+            result.removals.push_back(have[a++]);
+        }
+    }
+    for (; w < want.size(); ++w)
+    {
+        result.additions.push_back(want[w]);
+    }
+    for (; a < have.size(); ++a)
+    {
+        result.removals.push_back(have[a]);
+    }
+    return result.additions.size() + result.removals.size();
+}

@@ -1,0 +1,322 @@
+// The runtime manager's synchronisation with the kit, over the GI sample's precomputed room: what
+// it adds, what it leaves alone, what it reports, and that an unchanged frame costs the kit nothing.
+#include "Platform/GIKit/GIAllocator.h"
+#include "Platform/GIKit/PrecomputedData.h"
+#include "Platform/GIKit/UpdateManager.h"
+#include "Platform/GIKit/tests/GIKitTestSupport.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Testing/TestSetup.h"
+#include "tools/databuilder/GISampleFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kDataFolder = "mem:/gi-sync/Data";
+
+struct Report
+{
+    std::string message;
+    int32_t mode;
+};
+
+std::vector<Report>* g_Reports = nullptr;
+
+void RecordReport(const char* message, LabelledString<kMemString>&, LabelledString<kMemString>&, int32_t,
+                  LabelledString<kMemString>&, int32_t&, int32_t mode)
+{
+    if (g_Reports != nullptr)
+    {
+        g_Reports->push_back({message, mode});
+    }
+}
+
+Hash128 OtherHash(uint8_t first)
+{
+    Hash128 hash;
+    hash.hashData.u64[0] = first;
+    hash.hashData.u64[1] = 0x5eed;
+    return hash;
+}
+
+class EnlightenSyncTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileSystem::Get().MountMemoryFileSystem();
+        std::string error;
+        // The build installs an allocator of its own while it runs.
+        ASSERT_TRUE(BuildGISampleFiles(kDataFolder, sample, error)) << error;
+        VorlaGI::SetAllocator(&m_Allocator);
+        folder = GISampleGIFolder(kDataFolder);
+
+        settings = static_cast<LightmapSettings*>(CreateObjectByClassID(LightmapSettings::kClassID, 0, kMemBaseObject));
+        EnlightenSceneMapping mapping;
+        for (const GISampleSystem& system : sample.systems)
+        {
+            EnlightenSystemInformation record;
+            record.radiositySystemHash.hash = system.radiositySystemHash;
+            record.inputSystemHash.hash = system.inputSystemHash;
+            mapping.m_Systems.push_back(record);
+        }
+        settings->SetEnlightenSceneMapping(mapping);
+        SetManagerBySlot(kLightmapSettingsSlot, settings);
+
+        probes = static_cast<LightProbes*>(CreateObjectByClassID(LightProbes::kClassID, 0, kMemBaseObject));
+        for (const Vector3f& position : sample.probeSets[0].positions)
+        {
+            probes->GetData().m_Positions.push_back(position);
+        }
+        probes->GetData().m_ProbeSets.push_back(
+            ProbeSetIndex{sample.probeSets[0].hash, 0, int32_t(sample.probeSets[0].positions.size())});
+        probes->RebuildProbeSetLookup();
+
+        manager = std::make_unique<EnlightenRuntimeManager>();
+        manager->SetTextureAllocator(&m_Textures);
+        SetPreFormatHook(&RecordReport);
+        g_Reports = &reports;
+    }
+
+    void TearDown() override
+    {
+        g_Reports = nullptr;
+        SetPreFormatHook(nullptr);
+        manager.reset();
+        SetManagerBySlot(kLightmapSettingsSlot, nullptr);
+        DeleteObjectNow(settings);
+        DeleteObjectNow(probes);
+        EXPECT_EQ(m_Allocator.GetLiveCount(), 0) << "kit blocks left allocated";
+        VorlaGI::SetAllocator(nullptr);
+        FileSystem::Get().DeletePath("mem:/gi-sync", true);
+    }
+
+    // The scene's data as a scene load reads it.
+    void LoadSample()
+    {
+        std::vector<Hash128> hashes;
+        settings->GetEnlightenSceneMapping().GetRadiositySystemHashes(hashes);
+        manager->LoadSystemData(folder.c_str(), hashes);
+        manager->LoadProbeSetData(folder.c_str(), probes);
+        manager->GetRadiosityDataManager().CommitProbeSets();
+    }
+
+    void Frame()
+    {
+        manager->UpdateSystems();
+        manager->UpdateProbeSets(probes);
+        manager->UpdateCubeMaps();
+        manager->GetUpdateManager()->Flush();
+    }
+
+    int64_t KitCommands() { return manager->GetUpdateManager()->GetStatistics().commandsCarriedOut; }
+
+    size_t CountReports(const std::string& message, int32_t mode = kReportError) const
+    {
+        size_t count = 0;
+        for (const Report& report : reports)
+        {
+            count += report.message == message && report.mode == mode ? 1 : 0;
+        }
+        return count;
+    }
+
+    GISample sample;
+    std::string folder;
+    LightmapSettings* settings = nullptr;
+    LightProbes* probes = nullptr;
+    std::unique_ptr<EnlightenRuntimeManager> manager;
+    std::vector<Report> reports;
+
+private:
+    TestSetup::FileSystem m_FileSystem;
+    VorlaGI::CountingAllocator m_Allocator;
+    VorlaGI::TestTextureAllocator m_Textures;
+};
+} // namespace
+
+TEST_F(EnlightenSyncTest, BothSystemsAndTheProbeSetGoInOneFrameAndTheNextFrameCostsTheKitNothing)
+{
+    LoadSample();
+    EXPECT_TRUE(reports.empty()) << reports[0].message;
+    // 8 probes of 48 bytes, zeroed.
+    ASSERT_EQ(manager->GetLightProbeOutput().size(), 8u);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(manager->GetLightProbeOutput().data());
+    EXPECT_EQ(std::count(bytes, bytes + 384, 0), 384);
+
+    Frame();
+    EXPECT_TRUE(reports.empty()) << reports[0].message;
+    VorlaGI::UpdateManager& kit = *manager->GetUpdateManager();
+    EXPECT_EQ(manager->GetAddedSystems().size(), 2u);
+    EXPECT_EQ(manager->GetGuidToSystem().size(), 2u);
+    for (const GISampleSystem& system : sample.systems)
+    {
+        VorlaGI::Guid guid;
+        std::memcpy(&guid, &system.inputSystemHash, sizeof(guid));
+        EXPECT_TRUE(kit.HasSystem(guid));
+        ASSERT_NE(kit.FindSystem(guid), nullptr);
+        EXPECT_EQ(kit.FindSystem(guid)->GetEnvironmentGuid(), manager->GetEnvironmentGuid());
+        EXPECT_EQ(manager->GetGuidToDataHash().at(guid), system.radiositySystemHash);
+    }
+    EXPECT_EQ(manager->GetRenderSystemAlbedoCalls(), 2);
+    ASSERT_EQ(manager->GetAddedProbeSets().size(), 1u);
+    EXPECT_TRUE(kit.HasProbeSet(manager->GetAddedProbeSets().Sorted()[0].guid));
+    EXPECT_EQ(manager->GetGuidToProbeSet().size(), 1u);
+
+    const int64_t commands = KitCommands();
+    Frame();
+    EXPECT_EQ(KitCommands(), commands);
+    EXPECT_EQ(manager->GetRenderSystemAlbedoCalls(), 2);
+
+    // Realtime lightmaps off: every system goes in the next frame, the probe set stays.
+    GISettings gi = settings->GetGISettings();
+    gi.m_EnableRealtimeLightmaps = false;
+    settings->SetGISettings(gi);
+    Frame();
+    EXPECT_TRUE(manager->GetAddedSystems().empty());
+    EXPECT_TRUE(manager->GetGuidToSystem().empty());
+    for (const GISampleSystem& system : sample.systems)
+    {
+        VorlaGI::Guid guid;
+        std::memcpy(&guid, &system.inputSystemHash, sizeof(guid));
+        EXPECT_FALSE(kit.HasSystem(guid));
+    }
+    EXPECT_EQ(manager->GetAddedProbeSets().size(), 1u);
+}
+
+TEST_F(EnlightenSyncTest, AWantedSystemWithoutDataIsReportedEveryFrameAndNeverRecorded)
+{
+    LoadSample();
+    HashedSortedArray<Hash128> wanted;
+    wanted.Add(OtherHash(7));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        int32_t changes = 0;
+        manager->RepairSystemState(wanted, changes);
+        EXPECT_EQ(changes, 1);
+    }
+    EXPECT_EQ(CountReports("Error adding system: No precomputed data present."), 3u);
+    EXPECT_EQ(CountReports("EnlightenRuntimeManager::RepairSystemState - Failed to update GI systems."), 3u);
+    EXPECT_TRUE(manager->GetAddedSystems().empty());
+}
+
+TEST_F(EnlightenSyncTest, DataTheMappingDoesNotPlaceIsRecordedWithoutTheKitAndLeavesOnlyTheArray)
+{
+    EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+    const Hash128 unplaced = mapping.m_Systems[1].radiositySystemHash.hash;
+    LoadSample();
+    mapping.m_Systems.pop_back();
+    settings->SetEnlightenSceneMapping(mapping);
+    Frame();
+    EXPECT_EQ(manager->GetAddedSystems().size(), 2u);
+    EXPECT_TRUE(manager->GetAddedSystems().Contains(unplaced));
+    EXPECT_EQ(manager->GetGuidToSystem().size(), 1u);
+    EXPECT_EQ(manager->GetRenderSystemAlbedoCalls(), 1);
+
+    const int64_t commands = KitCommands();
+    HashedSortedArray<Hash128> placedOnly;
+    placedOnly.Add(mapping.m_Systems[0].radiositySystemHash.hash);
+    int32_t changes = 0;
+    manager->RepairSystemState(placedOnly, changes);
+    manager->GetUpdateManager()->Flush();
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(manager->GetAddedSystems().Contains(unplaced));
+    EXPECT_EQ(manager->GetGuidToSystem().size(), 1u);
+    EXPECT_EQ(KitCommands(), commands);
+}
+
+TEST_F(EnlightenSyncTest, AProbeSetMissingFromTheProbeAssetHoldsBackEveryProbeSetChange)
+{
+    LoadSample();
+    // The asset names another set: nothing of the frame's probe-set changes goes.
+    probes->GetData().m_ProbeSets[0].m_Hash = OtherHash(3);
+    probes->RebuildProbeSetLookup();
+    int32_t changes = -1;
+    manager->RepairProbeSetState(manager->GetRadiosityDataManager().GetLoadedProbeSets(), changes, probes);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(manager->GetAddedProbeSets().empty());
+    manager->RepairProbeSetState(manager->GetRadiosityDataManager().GetLoadedProbeSets(), changes, nullptr);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(reports.empty());
+
+    probes->GetData().m_ProbeSets[0].m_Hash = sample.probeSets[0].hash;
+    probes->RebuildProbeSetLookup();
+    manager->RepairProbeSetState(manager->GetRadiosityDataManager().GetLoadedProbeSets(), changes, probes);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(manager->GetAddedProbeSets().size(), 1u);
+}
+
+TEST_F(EnlightenSyncTest, AProbeSetPastTheEndOfTheProbeOutputIsRefused)
+{
+    LoadSample();
+    // An asset whose set starts past the output: the kit would write beyond the buffer.
+    probes->GetData().m_ProbeSets[0].m_Offset = 4;
+    probes->RebuildProbeSetLookup();
+    int32_t changes = 0;
+    manager->RepairProbeSetState(manager->GetRadiosityDataManager().GetLoadedProbeSets(), changes, probes);
+    EXPECT_EQ(CountReports("Error adding probe set: Failed to allocate probe set."), 1u);
+    EXPECT_TRUE(manager->GetAddedProbeSets().empty());
+}
+
+TEST_F(EnlightenSyncTest, ACubeMapAlreadyInTheKitIsRemovedFirstWithALogLine)
+{
+    LoadSample();
+    Frame();
+    RadiosityDataManager& store = manager->GetRadiosityDataManager();
+    const VorlaGI::RadSystemCore* cores[2] = {store.FindSystem(sample.systems[0].radiositySystemHash)->radiosityCore,
+                                              store.FindSystem(sample.systems[1].radiositySystemHash)->radiosityCore};
+    const VorlaGI::Guid guid = VorlaGI::Guid::FromWords(0xC0BE, 1);
+    const Hash128 hash = OtherHash(0xC0);
+    store.SetCubeMapCore(hash, VorlaGI::CreateRadCubeMapCore(guid, 4, Vector3f(2, 1.5f, 2), cores, 2, 8));
+    manager->UpdateCubeMaps();
+    manager->GetUpdateManager()->Flush();
+    ASSERT_EQ(manager->GetAddedCubeMaps().size(), 1u);
+    EXPECT_TRUE(manager->GetUpdateManager()->HasCubeMap(guid));
+    EXPECT_EQ(manager->GetCubeMapPlacements().count(hash), 1u);
+    EXPECT_TRUE(reports.empty()) << reports[0].message;
+
+    // Asked to add it again while the kit has it.
+    CubeMapDiff diff;
+    diff.additions.push_back(WantedCubeMapRecord{hash, 0});
+    EXPECT_TRUE(manager->ApplyCubeMapChanges(diff));
+    manager->GetUpdateManager()->Flush();
+    const std::string line =
+        "EnlightenRuntimeManager: Cube map already present, removing Guid: " + VorlaGI::GuidToString(guid) + "\n";
+    EXPECT_EQ(CountReports(line, kReportLog), 1u);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(manager->GetUpdateManager()->HasCubeMap(guid));
+
+    // Gone from the store: removed from the kit and every map but the Guid's data hash.
+    store.ClearCubeMaps();
+    manager->UpdateCubeMaps();
+    manager->GetUpdateManager()->Flush();
+    EXPECT_FALSE(manager->GetUpdateManager()->HasCubeMap(guid));
+    EXPECT_TRUE(manager->GetAddedCubeMaps().empty());
+    EXPECT_TRUE(manager->GetGuidToCubeMap().empty());
+    EXPECT_TRUE(manager->GetCubeMapPlacements().empty());
+    EXPECT_EQ(manager->GetGuidToDataHash().count(guid), 1u);
+}
+
+TEST_F(EnlightenSyncTest, ResettingTheProbeOutputTakesTheProbeSetsOutOfTheKitAndZeroesIt)
+{
+    LoadSample();
+    Frame();
+    const VorlaGI::Guid guid = manager->GetAddedProbeSets().Sorted()[0].guid;
+    manager->GetUpdateManager()->Update();
+    manager->ResetProbeOutput(8);
+    EXPECT_FALSE(manager->GetUpdateManager()->HasProbeSet(guid));
+    EXPECT_TRUE(manager->GetGuidToProbeSet().empty());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(manager->GetLightProbeOutput().data());
+    EXPECT_EQ(std::count(bytes, bytes + 384, 0), 384);
+}
