@@ -1,6 +1,8 @@
 #include "Runtime/Lighting/GI/HashedSortedArray.h"
 #include "Runtime/Lighting/GI/tests/GITestSupport.h"
 
+#include <map>
+#include <random>
 #include <vector>
 
 namespace
@@ -183,4 +185,55 @@ TEST(DiffSortedArrays, KeysDifferingOnlyInTheSecondWordAreDifferentObjects)
     EXPECT_EQ(DiffSortedArrays(added, wanted, result), 2u);
     ASSERT_EQ(result.additions.size(), 1u);
     EXPECT_EQ(result.additions[0], Key(1, 2));
+}
+
+// The sort keeps what stands in order and merges in the rest; any mix of appends and erases must
+// still come out as the set of keys in order. Of equal keys the first added stays while nothing was
+// erased (an erase moves records, after which which one stays is open).
+TEST(HashedSortedArray, AnyMixOfAddsAndErasesSortsToTheSetOfKeys)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE(round);
+        HashedSortedArray<Record> array;
+        std::map<Hash128, int32_t> expected;
+        bool erased = false;
+        const int steps = int(random() % 40);
+        for (int step = 0; step < steps; ++step)
+        {
+            const Hash128 key = Key(random() % 16, random() % 2);
+            if (round % 2 == 1 && random() % 3 == 0)
+            {
+                EXPECT_EQ(array.Erase(key), expected.erase(key) == 1);
+                erased = true;
+            }
+            else
+            {
+                array.Add({key, step});
+                expected.emplace(key, step);
+                if (random() % 4 == 0)
+                {
+                    array.Sorted();
+                }
+            }
+        }
+        std::vector<Hash128> keys;
+        std::vector<int32_t> values;
+        for (const auto& [key, value] : expected)
+        {
+            keys.push_back(key);
+            values.push_back(value);
+        }
+        std::vector<Hash128> sortedKeys;
+        for (const Record& record : array)
+        {
+            sortedKeys.push_back(record.key);
+        }
+        EXPECT_EQ(sortedKeys, keys);
+        if (!erased)
+        {
+            EXPECT_EQ(Values(array), values);
+        }
+    }
 }
