@@ -148,10 +148,6 @@ void PostLoad(const char* scenePath, LoadedObjectQueue& loadedObjects, int32_t m
     }
     LevelLoaderHooks& hooks = GetLevelLoaderHooks();
     GetGlobalCallbacks().didLoadScene.Invoke();
-    if (hooks.giSceneLoaded != nullptr)
-    {
-        hooks.giSceneLoaded(scenePath);
-    }
     CallHook(hooks.releaseTemporaryRenderTextures);
     CallHook(hooks.prepareParticleRenderers);
     RunDelayedCallsAfterLoading();
@@ -394,6 +390,10 @@ void PlayerLoadLevel(int32_t levelIndex, const EngineString& levelName, LoadedOb
     MessageData data;
     data.SetInt(levelIndex);
     SendMessageToAllActiveGameObjects(kLevelWasLoaded, data);
+    if (hooks.giSceneLoaded != nullptr)
+    {
+        hooks.giSceneLoaded(levelName.c_str());
+    }
     GetGlobalCallbacks().didIntegrateScene.Invoke();
     if (TimeManager* time = GetTimeManager())
     {

@@ -45,8 +45,9 @@ struct LevelLoaderHooks
     void (*appendLightmaps)(Object& settings) = nullptr;
     bool (*getRendererLightmapIndices)(Object& renderer, uint32_t& packed) = nullptr;
     void (*setRendererLightmapIndices)(Object& renderer, uint32_t packed) = nullptr;
-    // The GI scene manager, while it exists: a scene was loaded (after the level-loaded message, and
-    // "mainData" at start-up), and a scene's objects are about to be unloaded.
+    // The GI scene manager, while it exists: a level was loaded (called after the level-loaded
+    // message, and with "mainData" after the first scene at start-up), and a scene's objects are
+    // about to be unloaded.
     void (*giSceneLoaded)(const char* scenePath) = nullptr;
     void (*giResetAllClients)() = nullptr;
 };
