@@ -106,6 +106,30 @@ struct EnlightenSceneMapping
 
     static const char* GetTypeString() { return "EnlightenSceneMapping"; }
 
+    // Lookups by hash are linear and answer the first match; by renderer instance id too, for now.
+    // A stored index outside its array answers not found (null, -1, false or the zero hash).
+
+    // The index of the system named `inputSystemHash`, else -1.
+    int32_t FindSystemIndex(const Hash128& inputSystemHash) const;
+    const EnlightenSystemInformation* FindSystemInformation(const Hash128& inputSystemHash) const;
+    // The atlas holding the system's output; null for a null system.
+    const EnlightenSystemAtlasInformation* GetSystemAtlasInformation(const EnlightenSystemInformation* system) const;
+    const EnlightenRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;
+    // The input system hash of the renderer's system; zero for a renderer not listed.
+    Hash128 GetInputSystemHashForRenderer(int32_t rendererInstanceID) const;
+    // The system's first renderer, and its renderer count (0 for an index outside the systems).
+    const EnlightenRendererInformation* GetRendererInformationForSystem(int32_t systemIndex) const;
+    uint32_t GetSystemRendererSize(int32_t systemIndex) const;
+    // The first terrain whose first system's renderer is the terrain: its first system and chunk
+    // columns and rows (either may be null).
+    bool FindTerrainChunks(int32_t terrainInstanceID, int32_t& firstSystemId, int32_t* chunksX, int32_t* chunksY) const;
+    // The chunk counts of the first terrain whose first system is named `inputSystemHash`.
+    bool GetTerrainChunkCounts(const Hash128& inputSystemHash, int32_t& chunksX, int32_t& chunksY) const;
+    // Where the chunk named `inputSystemHash` lies in the terrain's UVs: (1/nx, 1/ny, column/nx,
+    // row/ny). False, with `scaleOffset` untouched, when no chunk of the terrain has that name.
+    bool GetTerrainChunkUVScaleOffset(int32_t terrainInstanceID, const Hash128& inputSystemHash,
+                                      Vector4f& scaleOffset) const;
+
     // Whether a system's data is named by `hash` (a linear search).
     bool HasRadiositySystem(const Hash128& hash) const
     {

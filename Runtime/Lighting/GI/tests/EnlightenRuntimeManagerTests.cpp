@@ -42,6 +42,12 @@ void RecordReport(const char* message, LabelledString<kMemString>&, LabelledStri
     }
 }
 
+// A system's Guid is its input system hash.
+VorlaGI::Guid GuidOf(const Hash128& hash)
+{
+    return VorlaGI::Guid::FromWords(hash.hashData.u64[0], hash.hashData.u64[1]);
+}
+
 Hash128 OtherHash(uint8_t first)
 {
     Hash128 hash;
@@ -162,8 +168,7 @@ TEST_F(EnlightenSyncTest, BothSystemsAndTheProbeSetGoInOneFrameAndTheNextFrameCo
     EXPECT_EQ(manager->GetGuidToSystem().size(), 2u);
     for (const GISampleSystem& system : sample.systems)
     {
-        VorlaGI::Guid guid;
-        std::memcpy(&guid, &system.inputSystemHash, sizeof(guid));
+        const VorlaGI::Guid guid = GuidOf(system.inputSystemHash);
         EXPECT_TRUE(kit.HasSystem(guid));
         ASSERT_NE(kit.FindSystem(guid), nullptr);
         EXPECT_EQ(kit.FindSystem(guid)->GetEnvironmentGuid(), manager->GetEnvironmentGuid());
@@ -188,8 +193,7 @@ TEST_F(EnlightenSyncTest, BothSystemsAndTheProbeSetGoInOneFrameAndTheNextFrameCo
     EXPECT_TRUE(manager->GetGuidToSystem().empty());
     for (const GISampleSystem& system : sample.systems)
     {
-        VorlaGI::Guid guid;
-        std::memcpy(&guid, &system.inputSystemHash, sizeof(guid));
+        const VorlaGI::Guid guid = GuidOf(system.inputSystemHash);
         EXPECT_FALSE(kit.HasSystem(guid));
     }
     EXPECT_EQ(manager->GetAddedProbeSets().size(), 1u);
