@@ -118,6 +118,8 @@ public:
 
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
 
+    void SetRuntimeCPUUsage(int32_t percent) { m_RuntimeCPUUsage = percent; }
+
     // The lightmap GI mode: 2 turns the real-time GI runtime off.
     int32_t GetLightmapsWorkflow() const { return m_LightmapsWorkflow; }
 

@@ -5,10 +5,13 @@
 #include "Platform/GIKit/ThreadGroup.h"
 #include "Platform/GIKit/UpdateManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Lighting/GI/HLRTThreadGroup.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -34,7 +37,17 @@ bool MapsGuidTo(const std::map<VorlaGI::Guid, Hash128>& map, const VorlaGI::Guid
 
 EnlightenRuntimeManager::EnlightenRuntimeManager()
     : m_LightProbeOutput(kMemGI)
+    , m_ProcessorCount(GetProcessorCount())
 {
+}
+
+int32_t EnlightenRuntimeManager::CalculateWorkerThreadCount(int32_t processors)
+{
+    const LightmapSettings* settings = GetLightmapSettingsManager();
+    const float share =
+        std::clamp(float(settings != nullptr ? settings->GetRuntimeCPUUsage() : 25) / 100.0f, 0.0f, 1.0f);
+    const int32_t count = std::min(int32_t(share * float(processors)), processors);
+    return std::max(count, 1);
 }
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
@@ -54,7 +67,8 @@ VorlaGI::UpdateManager* EnlightenRuntimeManager::GetUpdateManager()
     {
         VorlaGI::UpdateManagerProperties properties;
         properties.textureAllocator = m_TextureAllocator;
-        properties.threadGroup = VorlaGI::SerialThreadGroup::Create(1);
+        m_WorkerThreadCount = CalculateWorkerThreadCount(m_ProcessorCount);
+        properties.threadGroup = HLRTThreadGroup::Create(m_WorkerThreadCount);
         if (properties.threadGroup == nullptr)
         {
             return nullptr;

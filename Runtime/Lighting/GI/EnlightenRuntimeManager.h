@@ -84,9 +84,14 @@ public:
 
     void UpdateDynamicEmission(Renderer&, const ColorRGBAf&) override {}
 
-    // The update manager, made on demand over the kit's serial thread group; null when the kit
-    // cannot make one (no allocator installed).
+    // The update manager, made on demand with CalculateWorkerThreadCount workers; null when the
+    // kit cannot make one (no allocator installed).
     VorlaGI::UpdateManager* GetUpdateManager();
+    // The lightmap settings' processor share (25 % without settings) of `processors`, truncated,
+    // at least 1 and at most `processors`.
+    static int32_t CalculateWorkerThreadCount(int32_t processors);
+
+    int32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
 
     // The texture allocator the next update manager is made with; not owned.
     void SetTextureAllocator(VorlaGI::IGpuTextureAllocator* allocator) { m_TextureAllocator = allocator; }
@@ -160,6 +165,7 @@ private:
 
     int32_t m_RenderSystemAlbedoCalls = 0;
     RadiosityDataManager m_RadiosityDataManager;
+    int32_t m_WorkerThreadCount = 1;
     VorlaGI::UpdateManager* m_UpdateManager = nullptr;
     VorlaGI::IGpuTextureAllocator* m_TextureAllocator = nullptr;
     std::map<VorlaGI::Guid, Hash128> m_GuidToDataHash;
@@ -173,4 +179,5 @@ private:
     HashedSortedArray<AddedProbeSetRecord> m_AddedProbeSets;
     HashedSortedArray<AddedCubeMapRecord> m_AddedCubeMaps;
     VorlaGI::Guid m_EnvironmentGuid = VorlaGI::Guid::FromWords(0, 8);
+    int32_t m_ProcessorCount;
 };

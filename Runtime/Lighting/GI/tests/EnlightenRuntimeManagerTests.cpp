@@ -324,3 +324,27 @@ TEST_F(EnlightenSyncTest, ResettingTheProbeOutputTakesTheProbeSetsOutOfTheKitAnd
     const auto* bytes = reinterpret_cast<const uint8_t*>(manager->GetLightProbeOutput().data());
     EXPECT_EQ(std::count(bytes, bytes + 384, 0), 384);
 }
+
+TEST(EnlightenRuntimeManager, TheWorkersAreTheLightmapSettingsShareOfTheProcessors)
+{
+    struct Case
+    {
+        int32_t usage;
+        int32_t expected;
+    };
+
+    // Four processors: none below one, none beyond the processors.
+    const Case cases[] = {{25, 1}, {50, 2}, {100, 4}, {0, 1}, {-20, 1}, {250, 4}, {74, 2}};
+    EXPECT_EQ(EnlightenRuntimeManager::CalculateWorkerThreadCount(4), 1) << "no lightmap settings";
+    auto* settings =
+        static_cast<LightmapSettings*>(CreateObjectByClassID(LightmapSettings::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kLightmapSettingsSlot, settings);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.usage);
+        settings->SetRuntimeCPUUsage(c.usage);
+        EXPECT_EQ(EnlightenRuntimeManager::CalculateWorkerThreadCount(4), c.expected);
+    }
+    SetManagerBySlot(kLightmapSettingsSlot, nullptr);
+    DeleteObjectNow(settings);
+}
