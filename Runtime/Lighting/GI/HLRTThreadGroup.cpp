@@ -98,6 +98,9 @@ void HLRTThreadGroup::StartWorkers()
         worker->thread = thread;
         ResetSemaphore(worker->go);
         thread->SetName("VorlaGIWorker");
+        // Set here, before the thread runs, and applied as it starts: the engine's thread writes its
+        // handle after the system thread began, so a thread must not change its own priority then.
+        thread->SetPriority(kWorkerPriority);
         worker->started = start(*thread, &WorkerLoop, worker);
     }
 }
@@ -166,9 +169,8 @@ void HLRTThreadGroup::ExecuteBatch(const VorlaGI::WorkItem* items)
 void* HLRTThreadGroup::WorkerLoop(void* userData)
 {
     WorkerRecord& worker = *static_cast<WorkerRecord*>(userData);
-    worker.thread->SetPriority(kWorkerPriority);
     LogToConsole("  Thread -> id: %lx -> priority: %d \n", static_cast<unsigned long>(GetCurrentThreadID()),
-                 kWorkerPriority);
+                 worker.thread->GetPriority());
     while (!worker.thread->IsQuitSignaled())
     {
         worker.go.WaitForSignal();
