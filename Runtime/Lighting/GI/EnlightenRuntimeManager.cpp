@@ -424,9 +424,8 @@ bool EnlightenRuntimeManager::ApplyCubeMapChanges(CubeMapDiff& diff)
         m_GuidToCubeMap[guid] = cubeMap;
         if (cubeMap->GetTextureUpdater() != nullptr)
         {
-            // The engine's cube-map texture names its texture once the engine's texture allocator
-            // makes the updaters; until then the id is 0.
-            m_CubeMapPlacements.emplace(addition.hash, CubeMapPlacement{0, placement});
+            m_CubeMapPlacements.emplace(
+                addition.hash, CubeMapPlacement{GetGPUTextureInstanceID(cubeMap->GetTextureUpdater()), placement});
             m_CubeMapOwners[addition.owner] = addition.hash;
         }
         else

@@ -13,6 +13,7 @@
 #include "Runtime/Lighting/GI/GISceneManager.h"
 #include "Runtime/Lighting/GI/HashedSortedArray.h"
 #include "Runtime/Lighting/GI/RadiosityDataManager.h"
+#include "Runtime/Lighting/GI/VorlaGPUTexture.h"
 #include "Runtime/Modules/IEnlighten.h"
 
 #include <cstdint>
@@ -93,8 +94,12 @@ public:
 
     int32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
 
-    // The texture allocator the next update manager is made with; not owned.
-    void SetTextureAllocator(VorlaGI::IGpuTextureAllocator* allocator) { m_TextureAllocator = allocator; }
+    // The texture allocator the next update manager is made with; null restores the engine's own.
+    // Not owned.
+    void SetTextureAllocator(VorlaGI::IGpuTextureAllocator* allocator)
+    {
+        m_TextureAllocator = allocator != nullptr ? allocator : &m_GPUTextureAllocator;
+    }
 
     // Each leaves the number of changes found in `changes` (0 for equal content hashes).
     void RepairSystemState(HashedSortedArray<Hash128>& wanted, int32_t& changes);
@@ -167,7 +172,8 @@ private:
     RadiosityDataManager m_RadiosityDataManager;
     int32_t m_WorkerThreadCount = 1;
     VorlaGI::UpdateManager* m_UpdateManager = nullptr;
-    VorlaGI::IGpuTextureAllocator* m_TextureAllocator = nullptr;
+    VorlaGPUTextureAllocator m_GPUTextureAllocator;
+    VorlaGI::IGpuTextureAllocator* m_TextureAllocator = &m_GPUTextureAllocator;
     std::map<VorlaGI::Guid, Hash128> m_GuidToDataHash;
     std::map<VorlaGI::Guid, VorlaGI::CpuSystem*> m_GuidToSystem;
     std::map<VorlaGI::Guid, VorlaGI::ProbeSet*> m_GuidToProbeSet;

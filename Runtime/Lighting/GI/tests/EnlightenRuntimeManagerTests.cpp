@@ -3,15 +3,16 @@
 #include "Platform/GIKit/GIAllocator.h"
 #include "Platform/GIKit/PrecomputedData.h"
 #include "Platform/GIKit/UpdateManager.h"
-#include "Platform/GIKit/tests/GIKitTestSupport.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "tools/databuilder/GISampleFiles.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,6 @@ protected:
         probes->RebuildProbeSetLookup();
 
         manager = std::make_unique<EnlightenRuntimeManager>();
-        manager->SetTextureAllocator(&m_Textures);
         SetPreFormatHook(&RecordReport);
         g_Reports = &reports;
     }
@@ -148,7 +148,8 @@ protected:
 private:
     TestSetup::FileSystem m_FileSystem;
     VorlaGI::CountingAllocator m_Allocator;
-    VorlaGI::TestTextureAllocator m_Textures;
+    // The engine's cube-map textures upload to it.
+    ScopedCurrentTestDevice m_Device;
 };
 } // namespace
 
@@ -287,8 +288,11 @@ TEST_F(EnlightenSyncTest, ACubeMapAlreadyInTheKitIsRemovedFirstWithALogLine)
     manager->GetUpdateManager()->Flush();
     ASSERT_EQ(manager->GetAddedCubeMaps().size(), 1u);
     EXPECT_TRUE(manager->GetUpdateManager()->HasCubeMap(guid));
-    EXPECT_EQ(manager->GetCubeMapPlacements().count(hash), 1u);
+    ASSERT_EQ(manager->GetCubeMapPlacements().count(hash), 1u);
     EXPECT_TRUE(reports.empty()) << reports[0].message;
+    // The kit writes into an engine cube map.
+    const int32_t texture = manager->GetCubeMapPlacements().at(hash).textureInstanceID;
+    ASSERT_NE(dynamic_cast<Cubemap*>(FindLoadedObject(texture)), nullptr);
 
     // Asked to add it again while the kit has it.
     CubeMapDiff diff;
@@ -310,6 +314,7 @@ TEST_F(EnlightenSyncTest, ACubeMapAlreadyInTheKitIsRemovedFirstWithALogLine)
     EXPECT_TRUE(manager->GetGuidToCubeMap().empty());
     EXPECT_TRUE(manager->GetCubeMapPlacements().empty());
     EXPECT_EQ(manager->GetGuidToDataHash().count(guid), 1u);
+    EXPECT_EQ(FindLoadedObject(texture), nullptr) << "the kit released its cube map texture";
 }
 
 TEST_F(EnlightenSyncTest, ResettingTheProbeOutputTakesTheProbeSetsOutOfTheKitAndZeroesIt)
