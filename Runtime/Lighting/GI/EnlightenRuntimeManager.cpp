@@ -4,6 +4,7 @@
 #include "Platform/GIKit/RadObjects.h"
 #include "Platform/GIKit/ThreadGroup.h"
 #include "Platform/GIKit/UpdateManager.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -39,6 +40,46 @@ EnlightenRuntimeManager::EnlightenRuntimeManager()
     : m_LightProbeOutput(kMemGI)
     , m_ProcessorCount(GetProcessorCount())
 {
+}
+
+void EnlightenRuntimeManager::OnGlobalNotification()
+{
+    for (const auto& [guid, system] : m_GuidToSystem)
+    {
+        RenderSystemAlbedo(guid);
+    }
+}
+
+void EnlightenRuntimeManager::OnExitPlayMode()
+{
+    OnGlobalNotification();
+}
+
+uint32_t EnlightenRuntimeManager::GetUpdateMask() const
+{
+    if (!RealtimeLightmapsOn())
+    {
+        return 0;
+    }
+    const uint32_t mask = kGIUpdateLights | kGIUpdateEnvironment | kGIBeginUpdate | kGIUpdateGI;
+    return IsApplicationPlaying() ? mask : mask | 4u;
+}
+
+int32_t EnlightenRuntimeManager::GetLightBakeMask() const
+{
+    const LightmapSettings* settings = GetLightmapSettingsManager();
+    const GISettings gi = settings != nullptr ? settings->GetGISettings() : GISettings();
+    if (!gi.m_EnableBakedLightmaps)
+    {
+        return 7;
+    }
+    return gi.m_EnableRealtimeLightmaps ? 4 : 0;
+}
+
+Hash128 EnlightenRuntimeManager::GetDataHashForGUID(const VorlaGI::Guid& guid) const
+{
+    const auto found = m_GuidToDataHash.find(guid);
+    return found != m_GuidToDataHash.end() ? found->second : Hash128();
 }
 
 int32_t EnlightenRuntimeManager::CalculateWorkerThreadCount(int32_t processors)

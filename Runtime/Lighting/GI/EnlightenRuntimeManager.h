@@ -75,11 +75,22 @@ public:
 
     int32_t GetUpdateOrder() const override { return 3; }
 
+    // Nothing with real-time lightmaps off; else every step (and bit 4 while not playing).
+    uint32_t GetUpdateMask() const override;
+
+    // Both render the albedo and emission of every system in the kit again.
+    void OnGlobalNotification() override;
+    void OnExitPlayMode() override;
+
     bool HasRealtimeRuntime() const override { return true; }
 
     void OnRuntimeEvent(int32_t) override {}
 
     bool NeedsBakedInput() const override { return false; }
+
+    // Every light with baked lightmaps off; else the real-time ones while real-time lightmaps are
+    // on; else none.
+    int32_t GetLightBakeMask() const override;
 
     int32_t GetClientKind() const override { return 1; }
 
@@ -163,6 +174,9 @@ public:
     const dynamic_array<SphericalHarmonicsL1>& GetLightProbeOutput() const { return m_LightProbeOutput; }
 
     const VorlaGI::Guid& GetEnvironmentGuid() const { return m_EnvironmentGuid; }
+
+    // The data hash the kit object was added for; zero when there is none.
+    Hash128 GetDataHashForGUID(const VorlaGI::Guid& guid) const;
 
 private:
     // Sets every kit object's remaining updates to -1 after a change.

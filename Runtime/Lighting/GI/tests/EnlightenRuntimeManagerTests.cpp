@@ -184,6 +184,10 @@ TEST_F(EnlightenSyncTest, BothSystemsAndTheProbeSetGoInOneFrameAndTheNextFrameCo
     Frame();
     EXPECT_EQ(KitCommands(), commands);
     EXPECT_EQ(manager->GetRenderSystemAlbedoCalls(), 2);
+    // A lost device or the end of play renders every system's albedo again.
+    manager->OnGlobalNotification();
+    manager->OnExitPlayMode();
+    EXPECT_EQ(manager->GetRenderSystemAlbedoCalls(), 6);
 
     // Realtime lightmaps off: every system goes in the next frame, the probe set stays.
     GISettings gi = settings->GetGISettings();
@@ -349,6 +353,42 @@ TEST(EnlightenRuntimeManager, TheWorkersAreTheLightmapSettingsShareOfTheProcesso
         SCOPED_TRACE(c.usage);
         settings->SetRuntimeCPUUsage(c.usage);
         EXPECT_EQ(EnlightenRuntimeManager::CalculateWorkerThreadCount(4), c.expected);
+    }
+    SetManagerBySlot(kLightmapSettingsSlot, nullptr);
+    DeleteObjectNow(settings);
+}
+
+TEST(EnlightenRuntimeManager, TheClientAnswersFollowTheGISettings)
+{
+    struct Case
+    {
+        bool baked;
+        bool realtime;
+        uint32_t mask;
+        int32_t bakeMask;
+    };
+
+    // The player is always playing: 120, not 124.
+    const Case cases[] = {{true, true, 120, 4}, {false, true, 120, 7}, {true, false, 0, 0}, {false, false, 0, 7}};
+    EnlightenRuntimeManager manager;
+    EXPECT_EQ(manager.GetUpdateOrder(), 3);
+    EXPECT_EQ(manager.GetClientKind(), 1);
+    EXPECT_FALSE(manager.NeedsBakedInput());
+    EXPECT_TRUE(manager.HasRealtimeRuntime());
+    EXPECT_EQ(manager.GetUpdateMask(), 0u) << "no lightmap settings";
+    EXPECT_EQ(manager.GetDataHashForGUID(VorlaGI::Guid::FromWords(1, 2)), Hash128());
+    auto* settings =
+        static_cast<LightmapSettings*>(CreateObjectByClassID(LightmapSettings::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kLightmapSettingsSlot, settings);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.baked << " " << c.realtime);
+        GISettings gi;
+        gi.m_EnableBakedLightmaps = c.baked;
+        gi.m_EnableRealtimeLightmaps = c.realtime;
+        settings->SetGISettings(gi);
+        EXPECT_EQ(manager.GetUpdateMask(), c.mask);
+        EXPECT_EQ(manager.GetLightBakeMask(), c.bakeMask);
     }
     SetManagerBySlot(kLightmapSettingsSlot, nullptr);
     DeleteObjectNow(settings);
