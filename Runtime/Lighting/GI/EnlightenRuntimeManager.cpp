@@ -8,9 +8,14 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Lighting/GI/GIDataFiles.h"
+#include "Runtime/Lighting/GI/GIImage.h"
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +32,25 @@ bool RealtimeLightmapsOn()
 {
     const LightmapSettings* settings = GetLightmapSettingsManager();
     return settings != nullptr && settings->GetGISettings().m_EnableRealtimeLightmaps;
+}
+
+Hash128 HashOfGuid(const VorlaGI::Guid& guid)
+{
+    Hash128 hash;
+    hash.hashData.u64[0] = guid.words[0];
+    hash.hashData.u64[1] = guid.words[1];
+    return hash;
+}
+
+constexpr int32_t kAtlasFormat = int32_t(TextureFormat::RGBA32);
+constexpr const char* kAtlasTextureNames[AtlasTextureRecord::kSlotCount] = {
+    "Vorla GI SystemTex RGBM", "Vorla GI SystemTex RGBM", "Vorla GI SystemTex Directionality"};
+// RGBM for the irradiance outputs, plain for the directionality.
+constexpr int32_t kAtlasTextureEncodings[AtlasTextureRecord::kSlotCount] = {2, 2, 0};
+
+Texture2D* LiveTexture(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<Texture2D*>(FindLoadedObject(instanceID)) : nullptr;
 }
 
 bool MapsGuidTo(const std::map<VorlaGI::Guid, Hash128>& map, const VorlaGI::Guid& guid, const Hash128& hash)
@@ -99,6 +123,7 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         m_UpdateManager->Release();
         m_UpdateManager = nullptr;
     }
+    ReleaseAllAtlasRecords();
     m_RadiosityDataManager.ClearAll();
 }
 
@@ -114,7 +139,7 @@ VorlaGI::UpdateManager* EnlightenRuntimeManager::GetUpdateManager()
         {
             return nullptr;
         }
-        m_UpdateManager = VorlaGI::CreateUpdateManager(properties);
+        m_UpdateManager = HLRTManager::Create(properties, this);
         if (m_UpdateManager == nullptr)
         {
             properties.threadGroup->Release();
@@ -563,4 +588,207 @@ bool EnlightenRuntimeManager::RenderSystemAlbedo(const VorlaGI::Guid&)
 {
     ++m_RenderSystemAlbedoCalls;
     return false;
+}
+
+AtlasTextureRecord* EnlightenRuntimeManager::FindOrMakeAtlasRecord(const Hash128& atlasHash)
+{
+    const auto found = m_AtlasHashToRecord.find(atlasHash);
+    if (found != m_AtlasHashToRecord.end())
+    {
+        return found->second;
+    }
+    auto* record = new AtlasTextureRecord();
+    m_AtlasRecords.push_back(record);
+    m_AtlasHashToRecord[atlasHash] = record;
+    return record;
+}
+
+void EnlightenRuntimeManager::FreeAtlasRecord(AtlasTextureRecord* record)
+{
+    for (const int32_t texture : record->textures)
+    {
+        if (Texture2D* live = LiveTexture(texture))
+        {
+            DeleteObjectNow(live);
+        }
+    }
+    delete record;
+}
+
+void EnlightenRuntimeManager::PrepareSystemTextures()
+{
+    const EnlightenSceneMapping* mapping = SceneMapping();
+    std::map<VorlaGI::Guid, SystemPlacement> placements;
+    for (const auto& [guid, system] : m_GuidToSystem)
+    {
+        const EnlightenSystemInformation* information =
+            mapping != nullptr ? mapping->FindSystemInformation(HashOfGuid(guid)) : nullptr;
+        const EnlightenSystemAtlasInformation* atlas =
+            mapping != nullptr ? mapping->GetSystemAtlasInformation(information) : nullptr;
+        RadiosityData* data = m_RadiosityDataManager.FindSystem(GetDataHashForGUID(guid));
+        int32_t width = 0;
+        int32_t height = 0;
+        if (atlas == nullptr || data == nullptr || !VorlaGI::GetOutputSize(data->radiosityCore, &width, &height))
+        {
+            continue;
+        }
+        // The rectangle must lie inside the atlas, or the kit would write past the texture's pixels.
+        const int64_t size = atlas->atlasSize;
+        if (size < 1 || size > 16384 || information->atlasOffsetX < 0 || information->atlasOffsetY < 0 ||
+            int64_t(information->atlasOffsetX) + width > size || int64_t(information->atlasOffsetY) + height > size)
+        {
+            continue;
+        }
+        AtlasTextureRecord* record = FindOrMakeAtlasRecord(atlas->atlasHash.hash);
+        for (int32_t slot = 0; slot < AtlasTextureRecord::kSlotCount; ++slot)
+        {
+            Texture2D* texture = LiveTexture(record->textures[slot]);
+            if (texture == nullptr)
+            {
+                texture = CreateGITexture2D(int32_t(size), int32_t(size), kAtlasFormat, kAtlasTextureEncodings[slot],
+                                            kAtlasTextureNames[slot]);
+                record->textures[slot] = texture != nullptr ? texture->GetInstanceID() : 0;
+                record->changed[slot].store(1);
+            }
+            const SharedTextureData* store = texture != nullptr ? texture->GetPixelStore() : nullptr;
+            record->pixels[slot] = store != nullptr ? store->GetData() : nullptr;
+        }
+        record->rowBytes = GetRowByteCount(int32_t(size), TextureFormat::RGBA32);
+        SystemPlacement placement;
+        placement.record = record;
+        placement.rowBytes = record->rowBytes;
+        placement.offset =
+            int64_t(information->atlasOffsetY) * record->rowBytes + int64_t(information->atlasOffsetX) * 4;
+        placement.normalsTexture = record->textures[2];
+        const auto before = m_SystemPlacements.find(guid);
+        const bool copied = before != m_SystemPlacements.end() && before->second.record == record &&
+                            before->second.normalsTexture == record->textures[2];
+        const RadiosityNormalTexture* normals = data->normalTexture;
+        if (!copied && normals != nullptr && record->pixels[2] != nullptr)
+        {
+            const int32_t rows = std::min(normals->height, height);
+            const int32_t columns = std::min(normals->width, width);
+            for (int32_t row = 0; row < rows; ++row)
+            {
+                std::memcpy(record->pixels[2] + placement.offset + int64_t(row) * record->rowBytes,
+                            normals->texels + size_t(row) * size_t(normals->width), size_t(columns) * 4);
+            }
+            record->changed[2].store(1);
+        }
+        placements[guid] = placement;
+    }
+    m_SystemPlacements = std::move(placements);
+}
+
+void* EnlightenRuntimeManager::GetSystemTexturePixels(const VorlaGI::Guid& system, int32_t index,
+                                                      AtlasTextureRecord*& record, int64_t& offset)
+{
+    record = nullptr;
+    const auto found = m_SystemPlacements.find(system);
+    if (found == m_SystemPlacements.end())
+    {
+        return nullptr;
+    }
+    uint8_t* pixels = found->second.record->pixels[AtlasSlotOfOutput(index)];
+    if (pixels == nullptr)
+    {
+        return nullptr;
+    }
+    record = found->second.record;
+    record->referenceCount.fetch_add(1, std::memory_order_acq_rel);
+    offset = found->second.offset;
+    return pixels + offset;
+}
+
+int32_t EnlightenRuntimeManager::GetSystemTextureRowBytes(const VorlaGI::Guid& system) const
+{
+    const auto found = m_SystemPlacements.find(system);
+    return found != m_SystemPlacements.end() ? found->second.rowBytes : 0;
+}
+
+void EnlightenRuntimeManager::MarkSystemTextureChanged(const VorlaGI::Guid& system, int32_t index)
+{
+    const auto found = m_SystemPlacements.find(system);
+    if (found != m_SystemPlacements.end())
+    {
+        found->second.record->changed[AtlasSlotOfOutput(index)].store(1);
+    }
+}
+
+Texture2D* EnlightenRuntimeManager::GetAtlasTexture(const VorlaGI::Guid& system, int32_t slot) const
+{
+    const EnlightenSceneMapping* mapping = SceneMapping();
+    const EnlightenSystemAtlasInformation* atlas =
+        mapping != nullptr ? mapping->GetSystemAtlasInformation(mapping->FindSystemInformation(HashOfGuid(system)))
+                           : nullptr;
+    const auto found = atlas != nullptr ? m_AtlasHashToRecord.find(atlas->atlasHash.hash) : m_AtlasHashToRecord.end();
+    if (found == m_AtlasHashToRecord.end() || slot < 0 || slot >= AtlasTextureRecord::kSlotCount)
+    {
+        return nullptr;
+    }
+    return LiveTexture(found->second->textures[slot]);
+}
+
+void EnlightenRuntimeManager::UpdateAtlasTextures()
+{
+    for (auto it = m_AtlasHashToRecord.begin(); it != m_AtlasHashToRecord.end();)
+    {
+        it = it->second->referenceCount.load() == 0 ? m_AtlasHashToRecord.erase(it) : std::next(it);
+    }
+    bool uploaded = false;
+    for (const auto& [hash, record] : m_AtlasHashToRecord)
+    {
+        for (int32_t slot = 0; slot < AtlasTextureRecord::kSlotCount; ++slot)
+        {
+            if (record->changed[slot].exchange(0) == 0)
+            {
+                continue;
+            }
+            uploaded = true;
+            if (Texture2D* texture = LiveTexture(record->textures[slot]))
+            {
+                texture->Apply(false, false);
+            }
+        }
+    }
+    for (const auto& [guid, probeSet] : m_GuidToProbeSet)
+    {
+        probeSet->ExchangeOutputChanged();
+    }
+    if (uploaded)
+    {
+        ++m_TextureUploadCounter;
+    }
+    for (size_t i = 0; i < m_AtlasRecords.size();)
+    {
+        AtlasTextureRecord* record = m_AtlasRecords[i];
+        if (record->referenceCount.load() != 0)
+        {
+            ++i;
+            continue;
+        }
+        for (auto it = m_SystemPlacements.begin(); it != m_SystemPlacements.end();)
+        {
+            it = it->second.record == record ? m_SystemPlacements.erase(it) : std::next(it);
+        }
+        FreeAtlasRecord(record);
+        m_AtlasRecords[i] = m_AtlasRecords.back();
+        m_AtlasRecords.pop_back();
+    }
+}
+
+void EnlightenRuntimeManager::ReleaseAllAtlasRecords()
+{
+    for (AtlasTextureRecord* record : m_AtlasRecords)
+    {
+        if (record->referenceCount.load() > 0)
+        {
+            ErrorString("Attempting to release atlas texture that is in use. Cannot release texture.");
+            continue;
+        }
+        FreeAtlasRecord(record);
+    }
+    m_AtlasRecords.clear();
+    m_AtlasHashToRecord.clear();
+    m_SystemPlacements.clear();
 }

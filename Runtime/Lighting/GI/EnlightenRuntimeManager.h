@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Core/Utilities/Hash128.h"
+#include "Runtime/Lighting/GI/AtlasedSystem.h"
 #include "Runtime/Lighting/GI/GISceneManager.h"
 #include "Runtime/Lighting/GI/HashedSortedArray.h"
 #include "Runtime/Lighting/GI/RadiosityDataManager.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class LightProbes;
+class Texture2D;
 
 namespace VorlaGI
 {
@@ -145,6 +147,33 @@ public:
     // Removes every added probe set from the kit; the added array stays as it is.
     void RemoveAllProbeSets();
 
+    // The atlas textures, on the main thread before each kit update: every system in the kit whose
+    // rectangle lies inside its atlas gets the atlas's record and live textures (made or made
+    // again), with its normals copied into the directionality texture.
+    void PrepareSystemTextures();
+    // After each kit update: uploads the changed atlas textures and frees the records no system
+    // writes into any more.
+    void UpdateAtlasTextures();
+    // Frees every record; one still written into is reported and kept with its textures.
+    void ReleaseAllAtlasRecords();
+
+    // What an AtlasedSystem asks for, from the kit's workers: only what PrepareSystemTextures made.
+    // The pixels of the output's slot at the system's rectangle (and the record, whose count rises
+    // by one, and the byte offset of the rectangle); null when the system has no rectangle.
+    void* GetSystemTexturePixels(const VorlaGI::Guid& system, int32_t index, AtlasTextureRecord*& record,
+                                 int64_t& offset);
+    // The atlas row in bytes; 0 without a rectangle.
+    int32_t GetSystemTextureRowBytes(const VorlaGI::Guid& system) const;
+    void MarkSystemTextureChanged(const VorlaGI::Guid& system, int32_t index);
+    // The live texture of that slot of the system's atlas, or null.
+    Texture2D* GetAtlasTexture(const VorlaGI::Guid& system, int32_t slot) const;
+
+    const std::vector<AtlasTextureRecord*>& GetAtlasRecords() const { return m_AtlasRecords; }
+
+    const std::map<Hash128, AtlasTextureRecord*>& GetAtlasHashToRecord() const { return m_AtlasHashToRecord; }
+
+    int32_t GetTextureUploadCounter() const { return m_TextureUploadCounter; }
+
     // Renders the system's albedo and emission into its buffers and queues them for the kit.
     // Nothing renders yet: it counts its calls and answers false.
     virtual bool RenderSystemAlbedo(const VorlaGI::Guid& system);
@@ -182,6 +211,20 @@ private:
     // Sets every kit object's remaining updates to -1 after a change.
     void KeepEverythingUpdating();
 
+    // Where a system's outputs go, as PrepareSystemTextures found it.
+    struct SystemPlacement
+    {
+        AtlasTextureRecord* record = nullptr;
+        int64_t offset = 0;
+        int32_t rowBytes = 0;
+        // The directionality texture its normals were copied into.
+        int32_t normalsTexture = 0;
+    };
+
+    AtlasTextureRecord* FindOrMakeAtlasRecord(const Hash128& atlasHash);
+    static void FreeAtlasRecord(AtlasTextureRecord* record);
+
+    int32_t m_TextureUploadCounter = 0;
     int32_t m_RenderSystemAlbedoCalls = 0;
     RadiosityDataManager m_RadiosityDataManager;
     int32_t m_WorkerThreadCount = 1;
@@ -190,6 +233,9 @@ private:
     VorlaGI::IGpuTextureAllocator* m_TextureAllocator = &m_GPUTextureAllocator;
     std::map<VorlaGI::Guid, Hash128> m_GuidToDataHash;
     std::map<VorlaGI::Guid, VorlaGI::CpuSystem*> m_GuidToSystem;
+    std::vector<AtlasTextureRecord*> m_AtlasRecords;
+    std::map<Hash128, AtlasTextureRecord*> m_AtlasHashToRecord;
+    std::map<VorlaGI::Guid, SystemPlacement> m_SystemPlacements;
     std::map<VorlaGI::Guid, VorlaGI::ProbeSet*> m_GuidToProbeSet;
     dynamic_array<SphericalHarmonicsL1> m_LightProbeOutput;
     std::map<VorlaGI::Guid, VorlaGI::CubeMap*> m_GuidToCubeMap;

@@ -13,6 +13,8 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/databuilder/GISampleFiles.h"
 
 #include <gtest/gtest.h>
@@ -392,4 +394,158 @@ TEST(EnlightenRuntimeManager, TheClientAnswersFollowTheGISettings)
     }
     SetManagerBySlot(kLightmapSettingsSlot, nullptr);
     DeleteObjectNow(settings);
+}
+
+namespace
+{
+class EnlightenAtlasTest : public EnlightenSyncTest
+{
+protected:
+    void SetUp() override
+    {
+        EnlightenSyncTest::SetUp();
+        // Both systems of the room in the sample's one atlas, side by side.
+        EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+        for (size_t s = 0; s < sample.systems.size(); ++s)
+        {
+            mapping.m_Systems[s].atlasIndex = 0;
+            mapping.m_Systems[s].atlasOffsetX = sample.systems[s].atlasOffsetX;
+        }
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = GISample::kAtlasSize;
+        atlas.atlasHash.hash = sample.atlasHash;
+        mapping.m_SystemAtlases = {atlas};
+        settings->SetEnlightenSceneMapping(mapping);
+    }
+
+    // One frame of the kit with the atlas textures around it.
+    void SolveFrame()
+    {
+        Frame();
+        manager->PrepareSystemTextures();
+        manager->GetUpdateManager()->Update();
+        manager->UpdateAtlasTextures();
+    }
+
+    AtlasedSystem& SystemOf(size_t index)
+    {
+        return static_cast<AtlasedSystem&>(
+            *manager->GetGuidToSystem().at(GuidOf(sample.systems[index].inputSystemHash)));
+    }
+};
+} // namespace
+
+TEST_F(EnlightenAtlasTest, TheSystemsOfOneAtlasShareARecordAndWriteIntoItsTexturesAtTheirOffsets)
+{
+    LoadSample();
+    SolveFrame();
+    ASSERT_EQ(manager->GetAtlasRecords().size(), 1u);
+    const AtlasTextureRecord& record = *manager->GetAtlasRecords()[0];
+    // Outputs 0 and 1 of both systems.
+    EXPECT_EQ(record.referenceCount.load(), 4);
+    for (size_t s = 0; s < 2; ++s)
+    {
+        AtlasedSystem& system = SystemOf(s);
+        EXPECT_EQ(system.GetAtlasRecord(), &record);
+        EXPECT_EQ(static_cast<uint8_t*>(system.GetOutputMemory(0)) - record.pixels[0],
+                  ptrdiff_t(sample.systems[s].atlasOffsetX) * 4);
+        EXPECT_EQ(static_cast<uint8_t*>(system.GetOutputMemory(1)) - record.pixels[1],
+                  ptrdiff_t(sample.systems[s].atlasOffsetX) * 4);
+        EXPECT_EQ(system.GetOutputPitch(0), GISample::kAtlasSize * 4);
+    }
+    Texture2D* irradiance = manager->GetAtlasTexture(GuidOf(sample.systems[0].inputSystemHash), 0);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_STREQ(irradiance->GetName(), "Vorla GI SystemTex RGBM");
+    EXPECT_EQ(irradiance->GetDataWidth(), GISample::kAtlasSize);
+    Texture2D* directionality = manager->GetAtlasTexture(GuidOf(sample.systems[1].inputSystemHash), 2);
+    ASSERT_NE(directionality, nullptr);
+    EXPECT_STREQ(directionality->GetName(), "Vorla GI SystemTex Directionality");
+    // The second system's normals at its offset: the first texel of its floor-facing quads' normal.
+    const uint32_t* normals = reinterpret_cast<const uint32_t*>(record.pixels[2]);
+    EXPECT_NE(normals[sample.systems[1].atlasOffsetX], 0u);
+    EXPECT_EQ(manager->GetTextureUploadCounter(), 1);
+
+    // A frame that changes nothing uploads nothing.
+    manager->UpdateAtlasTextures();
+    EXPECT_EQ(manager->GetTextureUploadCounter(), 1);
+}
+
+TEST_F(EnlightenAtlasTest, RemovedSystemsGiveBackTheirOutputsAndTheLastTakesTheRecordAlong)
+{
+    LoadSample();
+    SolveFrame();
+    const int32_t textures[3] = {manager->GetAtlasRecords()[0]->textures[0], manager->GetAtlasRecords()[0]->textures[1],
+                                 manager->GetAtlasRecords()[0]->textures[2]};
+    HashedSortedArray<Hash128> firstOnly;
+    firstOnly.Add(sample.systems[0].radiositySystemHash);
+    int32_t changes = 0;
+    manager->RepairSystemState(firstOnly, changes);
+    EXPECT_EQ(manager->GetAtlasRecords()[0]->referenceCount.load(), 2);
+
+    // Real-time lightmaps off: the last system goes, and its record with it in the same frame.
+    GISettings gi = settings->GetGISettings();
+    gi.m_EnableRealtimeLightmaps = false;
+    settings->SetGISettings(gi);
+    SolveFrame();
+    EXPECT_TRUE(manager->GetAtlasRecords().empty());
+    EXPECT_TRUE(manager->GetAtlasHashToRecord().empty());
+    for (const int32_t texture : textures)
+    {
+        EXPECT_EQ(FindLoadedObject(texture), nullptr);
+    }
+}
+
+TEST_F(EnlightenAtlasTest, ATextureDestroyedElsewhereIsMadeAgainAndTheKitWritesIntoTheNewOne)
+{
+    LoadSample();
+    SolveFrame();
+    const VorlaGI::Guid guid = GuidOf(sample.systems[0].inputSystemHash);
+    Texture2D* old = manager->GetAtlasTexture(guid, 0);
+    ASSERT_NE(old, nullptr);
+    const int32_t oldID = old->GetInstanceID();
+    DeleteObjectNow(old);
+    EXPECT_EQ(manager->GetAtlasTexture(guid, 0), nullptr);
+    manager->PrepareSystemTextures();
+    Texture2D* made = manager->GetAtlasTexture(guid, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->GetInstanceID(), oldID);
+    EXPECT_EQ(SystemOf(0).GetOutputMemory(0), made->GetPixelStore()->GetData());
+    // The kit's next writes land in the new texture (the sanitizer sees any write into the old one).
+    manager->GetUpdateManager()->EnqueueMarkAllForUpdate();
+    manager->GetUpdateManager()->Update();
+    manager->UpdateAtlasTextures();
+}
+
+TEST_F(EnlightenAtlasTest, ARecordInUseIsReportedOnceAndKeptWithItsTextures)
+{
+    LoadSample();
+    SolveFrame();
+    const VorlaGI::Guid guid = GuidOf(sample.systems[0].inputSystemHash);
+    const int32_t texture = manager->GetAtlasTexture(guid, 0)->GetInstanceID();
+    AtlasTextureRecord* record = manager->GetAtlasRecords()[0];
+    manager->ReleaseAllAtlasRecords();
+    EXPECT_EQ(CountReports("Attempting to release atlas texture that is in use. Cannot release texture."), 1u);
+    EXPECT_NE(FindLoadedObject(texture), nullptr);
+    EXPECT_TRUE(manager->GetAtlasRecords().empty());
+    // The systems still hold it: they give it back as they go, and then it is freed here.
+    manager.reset();
+    EXPECT_EQ(record->referenceCount.load(), 0);
+    DeleteObjectNow(FindLoadedObject(texture));
+    DeleteObjectNow(FindLoadedObject(record->textures[1]));
+    DeleteObjectNow(FindLoadedObject(record->textures[2]));
+    delete record;
+}
+
+TEST_F(EnlightenAtlasTest, ASystemWhoseRectangleLeavesTheAtlasGetsNoMemory)
+{
+    EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+    mapping.m_Systems[1].atlasOffsetX = GISample::kAtlasSize - GISample::kSystemSize + 1;
+    settings->SetEnlightenSceneMapping(mapping);
+    LoadSample();
+    SolveFrame();
+    EXPECT_EQ(SystemOf(1).GetOutputMemory(0), nullptr);
+    EXPECT_EQ(SystemOf(1).GetAtlasRecord(), nullptr);
+    EXPECT_EQ(SystemOf(1).GetOutputPitch(0), 0);
+    ASSERT_EQ(manager->GetAtlasRecords().size(), 1u);
+    EXPECT_EQ(manager->GetAtlasRecords()[0]->referenceCount.load(), 2) << "only the first system's outputs";
 }
