@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Lighting/GI/GIDataFiles.h"
 #include "Runtime/Lighting/GI/GIImage.h"
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
@@ -64,6 +65,200 @@ EnlightenRuntimeManager::EnlightenRuntimeManager()
     : m_LightProbeOutput(kMemGI)
     , m_ProcessorCount(GetProcessorCount())
 {
+    if (GISceneManager::Exists())
+    {
+        GISceneManager::Get().AddClient(this);
+    }
+}
+
+VorlaGI::UpdateManagerWorkerProperties EnlightenRuntimeManager::InitialWorkerProperties()
+{
+    VorlaGI::UpdateManagerWorkerProperties properties;
+    properties.solverMode = 1;
+    properties.indirectOutputScale = 1.0f;
+    properties.bounceScale = 0.9f;
+    properties.reservedA = 0.75f;
+    properties.temporalCoherenceThreshold = 1.0f;
+    properties.reservedB = 0.0625f;
+    properties.environmentScale = 1.0f;
+    properties.freezeOutputs = 0;
+    properties.ignoreEnvironment = 0;
+    properties.solveSystems = 1;
+    properties.solveProbeSets = 1;
+    properties.solveCubeMaps = 1;
+    properties.reservedFlag = 0;
+    return properties;
+}
+
+EngineString EnlightenRuntimeManager::GetSceneDataFolder(const char* scenePath)
+{
+    const EngineString folder = DeleteLastPathNameComponent(scenePath);
+    const EngineString name = DeletePathNameExtension(GetLastPathNameComponent(scenePath).c_str());
+    return JoinPaths(JoinPaths(folder.c_str(), "GI").c_str(), name.c_str());
+}
+
+void EnlightenRuntimeManager::ForgetKitObjects()
+{
+    m_GuidToDataHash.clear();
+    m_GuidToSystem.clear();
+    m_GuidToProbeSet.clear();
+    m_GuidToCubeMap.clear();
+    m_CubeMapOwners.clear();
+    m_CubeMapPlacements.clear();
+    m_AddedSystems.Clear();
+    m_AddedProbeSets.Clear();
+    m_AddedCubeMaps.Clear();
+    m_SystemPlacements.clear();
+}
+
+bool EnlightenRuntimeManager::CreateUpdateManager()
+{
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+    ForgetKitObjects();
+    GISceneManagerClient::ResetGI();
+    m_WorkerThreadCount = CalculateWorkerThreadCount(m_ProcessorCount);
+    VorlaGI::UpdateManagerProperties properties;
+    properties.textureAllocator = m_TextureAllocator;
+    properties.threadGroup = HLRTThreadGroup::Create(m_WorkerThreadCount);
+    if (properties.threadGroup == nullptr)
+    {
+        return false;
+    }
+    m_UpdateManager = HLRTManager::Create(properties, this);
+    if (m_UpdateManager == nullptr)
+    {
+        properties.threadGroup->Release();
+        return false;
+    }
+    return SetWorkerProperties(true);
+}
+
+bool EnlightenRuntimeManager::SetWorkerProperties(bool force)
+{
+    const LightmapSettings* settings = GetLightmapSettingsManager();
+    const GISettings gi = settings != nullptr ? settings->GetGISettings() : GISettings();
+    const float bounce = settings != nullptr ? gi.m_BounceScale : 1.0f;
+    const float indirect = settings != nullptr ? gi.m_IndirectOutputScale : 1.0f;
+    const float threshold = settings != nullptr ? gi.m_TemporalCoherenceThreshold : 1.0f;
+    VorlaGI::UpdateManagerWorkerProperties& record = m_WorkerProperties;
+    if (!force && bounce == record.bounceScale && indirect == record.indirectOutputScale &&
+        threshold == record.temporalCoherenceThreshold)
+    {
+        return true;
+    }
+    record.reservedB = 0.2f;
+    record.bounceScale = bounce;
+    record.indirectOutputScale = indirect;
+    record.temporalCoherenceThreshold = threshold;
+    if (m_UpdateManager == nullptr || !m_UpdateManager->SetWorkerProperties(record))
+    {
+        return false;
+    }
+    KeepEverythingUpdating();
+    return true;
+}
+
+void EnlightenRuntimeManager::ResetGI()
+{
+    GISceneManagerClient::ResetGI();
+    if (m_UpdateManager != nullptr)
+    {
+        for (const AddedSystemRecord& record : m_AddedSystems)
+        {
+            m_UpdateManager->EnqueueRemoveSystem(record.guid, false);
+        }
+        RemoveAllProbeSets();
+        for (const AddedCubeMapRecord& record : m_AddedCubeMaps)
+        {
+            m_UpdateManager->EnqueueRemoveCubeMap(record.guid, false);
+        }
+        m_UpdateManager->Flush();
+    }
+    m_RadiosityDataManager.ClearAll();
+    m_WorkerProperties = InitialWorkerProperties();
+    ReleaseAllAtlasRecords();
+    m_EnvironmentGuid = VorlaGI::Guid::FromWords(~uint64_t(0), ~uint64_t(0));
+    ForgetKitObjects();
+}
+
+void EnlightenRuntimeManager::LoadSceneData(const char* scenePath)
+{
+    const EngineString folder = GetSceneDataFolder(scenePath);
+    const LightmapSettings* settings = GetLightmapSettingsManager();
+    LightProbes* probes = GetLightProbes();
+    HashedSortedArray<Hash128> wantedSystems;
+    if (settings != nullptr)
+    {
+        for (const EnlightenSystemInformation& system : settings->GetEnlightenSceneMapping().m_Systems)
+        {
+            wantedSystems.Add(system.radiositySystemHash.hash);
+        }
+    }
+    HashedSortedArray<Hash128> wantedProbeSets;
+    if (probes != nullptr)
+    {
+        for (const ProbeSetIndex& set : probes->GetData().m_ProbeSets)
+        {
+            wantedProbeSets.Add(set.m_Hash);
+        }
+    }
+    const bool loaded = wantedSystems.GetHash() == m_RadiosityDataManager.GetLoadedSystems().GetHash() &&
+                        wantedProbeSets.GetHash() == m_RadiosityDataManager.GetLoadedProbeSets().GetHash();
+    if (loaded || !RealtimeLightmapsOn())
+    {
+        if (probes != nullptr)
+        {
+            probes->SetRealtimeCoefficients(&m_LightProbeOutput);
+        }
+    }
+    else
+    {
+        ResetGI();
+        std::vector<Hash128> hashes(wantedSystems.begin(), wantedSystems.end());
+        LoadSystemData(folder.c_str(), hashes);
+        UpdateSystems();
+        if (probes != nullptr)
+        {
+            probes->RebuildProbeSetLookup();
+            LoadProbeSetData(folder.c_str(), probes);
+            m_RadiosityDataManager.CommitProbeSets();
+            UpdateProbeSets(probes);
+            probes->SetRealtimeCoefficients(&m_LightProbeOutput);
+        }
+    }
+    GISceneManagerClient::UpdateEnvironment(Hash128());
+    OnGlobalNotification();
+}
+
+void EnlightenRuntimeManager::UpdateGI()
+{
+    if (m_UpdateManager == nullptr && !CreateUpdateManager() && m_UpdateManager == nullptr)
+    {
+        return;
+    }
+    if (m_WorkerThreadCount != CalculateWorkerThreadCount(m_ProcessorCount) && !CreateUpdateManager() &&
+        m_UpdateManager == nullptr)
+    {
+        return;
+    }
+    UpdateSystems();
+    if (const LightProbes* probes = GetLightProbes())
+    {
+        UpdateProbeSets(probes);
+    }
+    UpdateCubeMaps();
+    if (!SetWorkerProperties(false))
+    {
+        ErrorString("EnlightenRuntimeManager: Failed to set worker properties.\n");
+    }
+    PrepareSystemTextures();
+    m_UpdateManager->Update();
+    UpdateAtlasTextures();
 }
 
 void EnlightenRuntimeManager::OnGlobalNotification()
@@ -117,6 +312,15 @@ int32_t EnlightenRuntimeManager::CalculateWorkerThreadCount(int32_t processors)
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
+    if (GISceneManager::Exists())
+    {
+        GISceneManager::Get().RemoveClient(this);
+    }
+    LightProbes* probes = GetLightProbes();
+    if (probes != nullptr && probes->GetRealtimeCoefficients() == &m_LightProbeOutput)
+    {
+        probes->SetRealtimeCoefficients(nullptr);
+    }
     if (m_UpdateManager != nullptr)
     {
         m_UpdateManager->Flush();
@@ -131,19 +335,7 @@ VorlaGI::UpdateManager* EnlightenRuntimeManager::GetUpdateManager()
 {
     if (m_UpdateManager == nullptr)
     {
-        VorlaGI::UpdateManagerProperties properties;
-        properties.textureAllocator = m_TextureAllocator;
-        m_WorkerThreadCount = CalculateWorkerThreadCount(m_ProcessorCount);
-        properties.threadGroup = HLRTThreadGroup::Create(m_WorkerThreadCount);
-        if (properties.threadGroup == nullptr)
-        {
-            return nullptr;
-        }
-        m_UpdateManager = HLRTManager::Create(properties, this);
-        if (m_UpdateManager == nullptr)
-        {
-            properties.threadGroup->Release();
-        }
+        CreateUpdateManager();
     }
     return m_UpdateManager;
 }

@@ -6,6 +6,7 @@
 // content hash of what it added with that of what is wanted, and only on a difference walks both
 // sorted arrays and sends the kit the additions and removals. Main thread only.
 #include "Platform/GIKit/GIGuid.h"
+#include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
@@ -98,9 +99,27 @@ public:
 
     void UpdateDynamicEmission(Renderer&, const ColorRGBAf&) override {}
 
+    // Scene events: the reset drops every kit object, the scene's data and the atlas records; a
+    // load reads the scene's GI data (folder "GI/<scene name>" beside the scene) unless it is the
+    // data already loaded; the update brings the kit in step with the scene and solves a bounce.
+    void ResetGI() override;
+    void LoadSceneData(const char* scenePath) override;
+    void UpdateGI() override;
+
     // The update manager, made on demand with CalculateWorkerThreadCount workers; null when the
     // kit cannot make one (no allocator installed).
     VorlaGI::UpdateManager* GetUpdateManager();
+    // Releases the update manager there is and makes it again, dropping every kit object; false
+    // when it cannot be made or refuses the worker properties.
+    bool CreateUpdateManager();
+    // Sends the GI settings' bounce scale, indirect output scale and temporal coherence threshold
+    // when they changed (always when forced); false when the kit refuses them.
+    bool SetWorkerProperties(bool force);
+
+    const VorlaGI::UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
+
+    // "<scene folder>/GI/<scene name without extension>".
+    static EngineString GetSceneDataFolder(const char* scenePath);
     // The lightmap settings' processor share (25 % without settings) of `processors`, truncated,
     // at least 1 and at most `processors`.
     static int32_t CalculateWorkerThreadCount(int32_t processors);
@@ -210,6 +229,9 @@ public:
 private:
     // Sets every kit object's remaining updates to -1 after a change.
     void KeepEverythingUpdating();
+    // Empties the Guid maps and the added arrays.
+    void ForgetKitObjects();
+    static VorlaGI::UpdateManagerWorkerProperties InitialWorkerProperties();
 
     // Where a system's outputs go, as PrepareSystemTextures found it.
     struct SystemPlacement
@@ -229,6 +251,7 @@ private:
     RadiosityDataManager m_RadiosityDataManager;
     int32_t m_WorkerThreadCount = 1;
     VorlaGI::UpdateManager* m_UpdateManager = nullptr;
+    VorlaGI::UpdateManagerWorkerProperties m_WorkerProperties = InitialWorkerProperties();
     VorlaGPUTextureAllocator m_GPUTextureAllocator;
     VorlaGI::IGpuTextureAllocator* m_TextureAllocator = &m_GPUTextureAllocator;
     std::map<VorlaGI::Guid, Hash128> m_GuidToDataHash;

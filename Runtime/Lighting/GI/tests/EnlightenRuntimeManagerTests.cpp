@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
@@ -91,6 +92,7 @@ protected:
         probes->GetData().m_ProbeSets.push_back(
             ProbeSetIndex{sample.probeSets[0].hash, 0, int32_t(sample.probeSets[0].positions.size())});
         probes->RebuildProbeSetLookup();
+        settings->SetLightProbes(probes->GetInstanceID());
 
         manager = std::make_unique<EnlightenRuntimeManager>();
         SetPreFormatHook(&RecordReport);
@@ -548,4 +550,86 @@ TEST_F(EnlightenAtlasTest, ASystemWhoseRectangleLeavesTheAtlasGetsNoMemory)
     EXPECT_EQ(SystemOf(1).GetOutputPitch(0), 0);
     ASSERT_EQ(manager->GetAtlasRecords().size(), 1u);
     EXPECT_EQ(manager->GetAtlasRecords()[0]->referenceCount.load(), 2) << "only the first system's outputs";
+}
+
+TEST_F(EnlightenSyncTest, ASceneLoadReadsItsDataOnceAndAFrameWithoutChangesSendsTheKitNothing)
+{
+    const std::string scene = std::string(kDataFolder) + "/mainData";
+    EXPECT_EQ(std::string(EnlightenRuntimeManager::GetSceneDataFolder(scene.c_str()).c_str()), folder);
+    manager->LoadSceneData(scene.c_str());
+    EXPECT_TRUE(reports.empty()) << reports[0].message;
+    EXPECT_EQ(manager->GetAddedSystems().size(), 2u);
+    EXPECT_EQ(manager->GetAddedProbeSets().size(), 1u);
+    EXPECT_EQ(probes->GetRealtimeCoefficients(), &manager->GetLightProbeOutput());
+    EXPECT_EQ(manager->GetRenderSystemAlbedoCalls(), 4) << "on adding, and again after the load";
+
+    // The same data again: nothing is reset or read, the albedo is rendered again.
+    const RadiosityData* record = manager->GetRadiosityDataManager().FindSystem(sample.systems[0].radiositySystemHash);
+    manager->LoadSceneData(scene.c_str());
+    EXPECT_EQ(manager->GetRadiosityDataManager().FindSystem(sample.systems[0].radiositySystemHash), record);
+    EXPECT_EQ(manager->GetAddedSystems().size(), 2u);
+    EXPECT_EQ(manager->GetRenderSystemAlbedoCalls(), 6);
+
+    manager->UpdateGI();
+    manager->UpdateGI();
+    const int64_t commands = KitCommands();
+    manager->UpdateGI();
+    EXPECT_EQ(KitCommands(), commands) << "unchanged settings and objects";
+    EXPECT_TRUE(reports.empty()) << reports[0].message;
+}
+
+TEST_F(EnlightenSyncTest, ARefusedWorkerSettingIsReportedInTheFrameItIsSent)
+{
+    manager->LoadSceneData((std::string(kDataFolder) + "/mainData").c_str());
+    manager->UpdateGI();
+    GISettings gi = settings->GetGISettings();
+    gi.m_BounceScale = 5.0f;
+    settings->SetGISettings(gi);
+    manager->UpdateGI();
+    manager->UpdateGI();
+    EXPECT_EQ(CountReports("EnlightenRuntimeManager: Failed to set worker properties.\n"), 1u);
+    EXPECT_EQ(manager->GetWorkerProperties().bounceScale, 5.0f) << "kept, so it is not sent again";
+    EXPECT_EQ(manager->GetWorkerProperties().reservedB, 0.2f);
+}
+
+TEST_F(EnlightenSyncTest, ANewProcessorShareRemakesTheKitAndAddsEverythingAgainInTheSameFrame)
+{
+    manager->LoadSceneData((std::string(kDataFolder) + "/mainData").c_str());
+    manager->UpdateGI();
+    const int32_t workers = manager->GetWorkerThreadCount();
+    settings->SetRuntimeCPUUsage(
+        workers == EnlightenRuntimeManager::CalculateWorkerThreadCount(GetProcessorCount())
+            ? (EnlightenRuntimeManager::CalculateWorkerThreadCount(GetProcessorCount()) > 1 ? 1 : 100)
+            : 25);
+    ASSERT_NE(EnlightenRuntimeManager::CalculateWorkerThreadCount(GetProcessorCount()), workers)
+        << "needs a machine of more than one processor";
+    manager->UpdateGI();
+    EXPECT_NE(manager->GetWorkerThreadCount(), workers);
+    EXPECT_EQ(manager->GetAddedSystems().size(), 2u);
+    EXPECT_EQ(manager->GetAddedProbeSets().size(), 1u);
+    for (const GISampleSystem& system : sample.systems)
+    {
+        EXPECT_TRUE(manager->GetUpdateManager()->HasSystem(GuidOf(system.inputSystemHash)));
+    }
+}
+
+TEST_F(EnlightenSyncTest, WithRealtimeLightmapsOffALoadOnlyHandsTheProbeOutputToTheAsset)
+{
+    GISettings gi = settings->GetGISettings();
+    gi.m_EnableRealtimeLightmaps = false;
+    settings->SetGISettings(gi);
+    EXPECT_EQ(manager->GetUpdateMask(), 0u);
+    manager->LoadSceneData((std::string(kDataFolder) + "/mainData").c_str());
+    EXPECT_TRUE(manager->GetRadiosityDataManager().GetSystems().empty());
+    EXPECT_TRUE(manager->GetAddedSystems().empty());
+    // Never sized for the asset's probes, the buffer is not one the asset takes.
+    EXPECT_EQ(probes->GetRealtimeCoefficients(), nullptr);
+
+    // Loaded with them on, the asset holds the buffer until the manager goes.
+    gi.m_EnableRealtimeLightmaps = true;
+    settings->SetGISettings(gi);
+    manager->LoadSceneData((std::string(kDataFolder) + "/mainData").c_str());
+    EXPECT_EQ(probes->GetRealtimeCoefficients(), &manager->GetLightProbeOutput());
+    manager.reset();
+    EXPECT_EQ(probes->GetRealtimeCoefficients(), nullptr) << "taken back with the manager";
 }
