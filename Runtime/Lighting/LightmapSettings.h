@@ -118,6 +118,13 @@ public:
 
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
 
+    void SetRuntimeCPUUsage(int32_t percent) { m_RuntimeCPUUsage = percent; }
+
+    // The lightmap GI mode: 2 turns the real-time GI runtime off.
+    int32_t GetLightmapsWorkflow() const { return m_LightmapsWorkflow; }
+
+    void SetLightmapsWorkflow(int32_t workflow) { m_LightmapsWorkflow = workflow; }
+
     int32_t GetLightProbesID() const { return m_LightProbes.GetInstanceID(); }
 
     void SetLightProbes(int32_t probes) { m_LightProbes = PPtr<LightProbes>(probes); }

@@ -321,6 +321,10 @@ void PlayerLoadFirstScene()
         CreateLoadLevelOperation("mainData", "sharedassets0.assets", 0, kLoadMainDataScene, true);
     GetPreloadManager().WaitForAllOperations();
     operation->Release();
+    if (LevelLoaderHooks& hooks = GetLevelLoaderHooks(); hooks.giSceneLoaded != nullptr)
+    {
+        hooks.giSceneLoaded("mainData");
+    }
 }
 
 void LoadFirstSceneEntry()
@@ -394,6 +398,10 @@ void PlayerLoadLevel(int32_t levelIndex, const EngineString& levelName, LoadedOb
     MessageData data;
     data.SetInt(levelIndex);
     SendMessageToAllActiveGameObjects(kLevelWasLoaded, data);
+    if (hooks.giSceneLoaded != nullptr)
+    {
+        hooks.giSceneLoaded(levelName.c_str());
+    }
     GetGlobalCallbacks().didIntegrateScene.Invoke();
     if (TimeManager* time = GetTimeManager())
     {

@@ -49,6 +49,11 @@ struct LevelLoaderHooks
     // The terrains' lightmap indices of an added scene moved by `offset`; empty until a terrain
     // module fills it.
     void (*offsetAddedTerrainLightmapIndices)(LoadedObjectQueue& loadedObjects, int offset) = nullptr;
+    // The GI scene manager, while it exists: a level was loaded (called after the level-loaded
+    // message, and with "mainData" after the first scene at start-up), and a scene's objects are
+    // about to be unloaded.
+    void (*giSceneLoaded)(const char* scenePath) = nullptr;
+    void (*giResetAllClients)() = nullptr;
 };
 
 LevelLoaderHooks& GetLevelLoaderHooks();

@@ -21,69 +21,28 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
-#include "tools/databuilder/BuiltinShaderTexts.h"
+#include "tools/databuilder/SampleSceneParts.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// Scene objects in "mainData" above the managers, ten ids per game object; assets in
-// "sharedassets0.assets" above the PreloadData.
-constexpr int64_t kFirstSceneLocalID = 100;
 constexpr int64_t kRenderSettingsLocalID = 190;
-constexpr int64_t kFirstAssetLocalID = 2;
 
 // The camera draws through the light pre-pass.
 constexpr int32_t kRenderingPathPrePass = 2;
 constexpr uint32_t kClearSolidColor = 2;
 constexpr uint32_t kCullNothing = 0;
 
-Shader* MakeStoredShader(const char* file, const char* name, LitSampleContent& content)
-{
-    const char* text = FindBuiltinShaderText(file);
-    auto* shader = dynamic_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
-    if (text == nullptr || shader == nullptr)
-    {
-        ErrorString("Data builder: the lit sample's shaders could not be made");
-        if (shader != nullptr)
-        {
-            DeleteObjectNow(shader);
-        }
-        return nullptr;
-    }
-    content.assets.push_back(shader);
-    // Stored as text, as the built-in shaders are: the builder has no device to compile it for.
-    shader->SetName(name);
-    shader->SetTextWithoutParsing(EngineString(text), EngineString(name));
-    return shader;
-}
-
-// Made bare rather than through the engine's material creation, which starts a material on the
-// error shader: the builder has no built-in resources to find it in.
-Material* MakeMaterial(Shader& shader, const char* name, LitSampleContent& content)
-{
-    auto* material = dynamic_cast<Material*>(CreateObjectByClassID(Material::kClassID, 0, kMemBaseObject));
-    if (material == nullptr)
-    {
-        return nullptr;
-    }
-    content.assets.push_back(material);
-    material->SetShader(&shader);
-    material->SetName(name);
-    return material;
-}
-
 Mesh* MakeMesh(void (*build)(Mesh&), const char* name, LitSampleContent& content)
 {
-    auto* mesh = dynamic_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
-    if (mesh == nullptr)
+    Mesh* mesh = MakeNamedMesh(name, content.assets);
+    if (mesh != nullptr)
     {
-        return nullptr;
+        build(*mesh);
+        mesh->SetName(name);
     }
-    content.assets.push_back(mesh);
-    build(*mesh);
-    mesh->SetName(name);
     return mesh;
 }
 
@@ -117,40 +76,6 @@ Texture2D* MakeTexture(int side, const char* name, TexelFunction texel, LitSampl
     texture->SetName(name);
     return texture;
 }
-
-Transform& TransformOf(Vorla::GameObject& object)
-{
-    return *static_cast<Transform*>(object.GetTransform());
-}
-
-// A game object with a mesh filter and a mesh renderer drawing `mesh` with `material`.
-Vorla::GameObject* MakeMeshObject(const char* name, Mesh& mesh, Material& material, LitSampleContent& content)
-{
-    Vorla::GameObject& object =
-        CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
-    content.objects.push_back(&object);
-    auto* filter = dynamic_cast<MeshFilter*>(object.FindComponentOfExactClass(MeshFilter::kClassID));
-    auto* renderer = dynamic_cast<MeshRenderer*>(object.FindComponentOfExactClass(MeshRenderer::kClassID));
-    if (filter == nullptr || renderer == nullptr)
-    {
-        return nullptr;
-    }
-    filter->SetSharedMesh(PPtr<Mesh>(mesh.GetInstanceID()));
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(0, PPtr<Material>(material.GetInstanceID()));
-    return &object;
-}
-
-// The game object and its components under consecutive local ids from `first`.
-void StoreObject(Vorla::GameObject& object, int64_t first, LitSampleContent& content)
-{
-    content.scene.sceneObjects.push_back({first, &object});
-    int64_t next = first + 1;
-    for (size_t i = 0; i < object.GetComponentCount(); ++i)
-    {
-        content.scene.sceneObjects.push_back({next++, object.GetComponentAtIndex(i)});
-    }
-}
 } // namespace
 
 LitSampleContent::~LitSampleContent()
@@ -167,14 +92,14 @@ LitSampleContent::~LitSampleContent()
 
 bool MakeLitSampleContent(LitSampleContent& content)
 {
-    Shader* standard = MakeStoredShader("Standard.shader", "Standard", content);
-    Shader* probeShader = MakeStoredShader("Unlit-ReflectionProbe.shader", "Unlit/ReflectionProbe", content);
+    Shader* standard = MakeStoredShader("Standard.shader", "Standard", content.assets);
+    Shader* probeShader = MakeStoredShader("Unlit-ReflectionProbe.shader", "Unlit/ReflectionProbe", content.assets);
     if (standard == nullptr || probeShader == nullptr)
     {
         return false;
     }
-    Material* grey = MakeMaterial(*standard, "Lit Sample Grey", content);
-    Material* shiny = MakeMaterial(*probeShader, "Lit Sample Reflection", content);
+    Material* grey = MakeBareMaterial(*standard, "Lit Sample Grey", content.assets);
+    Material* shiny = MakeBareMaterial(*probeShader, "Lit Sample Reflection", content.assets);
     Mesh* quad = MakeMesh(&BuildBuiltinQuadMesh, "Lit Sample Quad", content);
     Mesh* cube = MakeMesh(&BuildBuiltinCubeMesh, "Lit Sample Cube", content);
     Mesh* sphere = MakeMesh(&BuildBuiltinIcosphereMesh, "Lit Sample Sphere", content);
@@ -227,9 +152,9 @@ bool MakeLitSampleContent(LitSampleContent& content)
     content.objects.push_back(&cameraObject);
     cameraObject.SetTag(uint16_t(TagManager::kMainCameraTag));
     auto* camera = dynamic_cast<Camera*>(cameraObject.FindComponentOfExactClass(Camera::kClassID));
-    Vorla::GameObject* plane = MakeMeshObject("Plane", *quad, *grey, content);
-    Vorla::GameObject* box = MakeMeshObject("Box", *cube, *grey, content);
-    Vorla::GameObject* ball = MakeMeshObject("Reflecting Sphere", *sphere, *shiny, content);
+    Vorla::GameObject* plane = MakeMeshObject("Plane", *quad, *grey, content.objects);
+    Vorla::GameObject* box = MakeMeshObject("Box", *cube, *grey, content.objects);
+    Vorla::GameObject* ball = MakeMeshObject("Reflecting Sphere", *sphere, *shiny, content.objects);
     Vorla::GameObject& lightObject = CreateGameObjectWithComponents("Point Light", "Transform", "Light", nullptr);
     content.objects.push_back(&lightObject);
     auto* light = dynamic_cast<Light*>(lightObject.FindComponentOfExactClass(Light::kClassID));
@@ -315,20 +240,8 @@ bool MakeLitSampleContent(LitSampleContent& content)
     settings->m_AmbientGroundColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
     settings->m_AmbientIntensity = 0.0f;
 
-    int64_t next = kFirstSceneLocalID;
-    for (Vorla::GameObject* object : content.objects)
-    {
-        StoreObject(*object, next, content);
-        next += 10;
-    }
+    StoreSceneObjects(content.objects, content.scene);
     content.scene.sceneObjects.push_back({kRenderSettingsLocalID, settings});
-    int64_t asset = kFirstAssetLocalID;
-    for (Object* stored : content.assets)
-    {
-        if (stored != settings)
-        {
-            content.scene.sharedAssets.push_back({asset++, stored});
-        }
-    }
+    StoreSharedAssets(content.assets, settings, content.scene);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Loading/LevelLoader.h"
@@ -340,4 +341,50 @@ TEST_F(LevelTest, FirstSceneLoadsMainDataAndWaits)
         DeleteObjectNow(FindLoadedObject(id));
     }
     DestroyPreloadManager();
+}
+
+namespace
+{
+std::vector<std::string>& GICalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void RecordDidLoadScene()
+{
+    GICalls().push_back("did load scene");
+}
+} // namespace
+
+// The GI scene manager hears of a loaded level after the level-loaded message, of the first scene
+// as "mainData", and of an unload before any object of the scene goes.
+TEST_F(LevelTest, TheGIHooksHearOfLoadsAfterTheLevelMessageAndOfUnloadsFirst)
+{
+    GICalls().clear();
+    LevelLoaderHooks& hooks = GetLevelLoaderHooks();
+    hooks.giSceneLoaded = [](const char* scenePath)
+    {
+        GICalls().push_back(std::string("loaded ") + scenePath);
+    };
+    GetGlobalCallbacks().didLoadScene.Register(&RecordDidLoadScene);
+    Vorla::GameObject& doomed = CreateGameObjectWithComponents("doomed", "Transform", nullptr);
+    const InstanceID doomedID = doomed.GetInstanceID();
+    hooks.giResetAllClients = []
+    {
+        GICalls().push_back("reset");
+        EXPECT_EQ(GetLevelState().levelIndex, 0) << "before the level changes";
+    };
+
+    LoadedObjectQueue loaded(kMemBaseObject);
+    CaptureReports([&] { PlayerLoadLevel(2, "level2", loaded); });
+    EXPECT_EQ(FindLoadedObject(doomedID), nullptr);
+    EXPECT_EQ(GICalls(), (std::vector<std::string>{"reset", "did load scene", "loaded level2"}));
+
+    GICalls().clear();
+    backend.files["mainData"] = {};
+    PlayerLoadFirstScene();
+    EXPECT_EQ(GICalls(), std::vector<std::string>{"loaded mainData"});
+    DestroyPreloadManager();
+    GetGlobalCallbacks().didLoadScene.Unregister(&RecordDidLoadScene);
 }
