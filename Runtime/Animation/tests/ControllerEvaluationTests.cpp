@@ -11,6 +11,7 @@
 #include "Runtime/Animation/kinovo/ControllerEvaluation.h"
 #include "Runtime/Animation/kinovo/ControllerInputBindings.h"
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
+#include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/kinovo/StateMotion.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
@@ -109,6 +110,9 @@ protected:
         return *clip;
     }
 
+    // Position `value` of clip `id` from three curves starting at `first`.
+    void BindPosition(uint32_t id, uint32_t value, int32_t first) { positionCurves[id][value] = uint16_t(first); }
+
     // Builds the controller and its set over the clips made so far, and binds the records.
     void Bind(Description description)
     {
@@ -136,15 +140,25 @@ protected:
             {
                 entry.m_FloatCurves[value] = curve;
             }
+            entry.m_PositionCurves = static_cast<uint16_t*>(blob.Allocate(sizeof(uint16_t), 4));
+            entry.m_PositionCurves[0] = kNoClipCurve;
+            for (const auto& [value, curve] : positionCurves[list[i]])
+            {
+                entry.m_PositionCurves[value] = curve;
+            }
         }
         for (uint32_t i = 0; i < set->m_LayerCount; ++i)
         {
             set->m_LayerMasks[i] = CreateValueArrayMask(*values, blob);
             SetValueArrayMask(*set->m_LayerMasks[i], true);
         }
-        avatar = CreateAvatarConstant(blob);
+        if (avatar == nullptr)
+        {
+            avatar = CreateAvatarConstant(blob);
+        }
         rootMotionFlags.assign(controller->m_LayerArray.size, 1);
-        binding = ControllerInputBindings{values, defaults, nullptr, rootMotionFlags.data(), avatar, controller, set};
+        binding = ControllerInputBindings{values,     defaults, nodeValueIndices, rootMotionFlags.data(), avatar,
+                                          controller, set};
         EvaluationBindingInput input;
         input.avatar = avatar;
         input.bindings = &binding;
@@ -187,6 +201,8 @@ protected:
     ValueArray* defaults = nullptr;
     std::map<uint32_t, std::unique_ptr<fixtures::DenseTestClip>> clips;
     std::map<uint32_t, std::map<uint32_t, uint16_t>> floatCurves;
+    std::map<uint32_t, std::map<uint32_t, uint16_t>> positionCurves;
+    NodeValueIndices* nodeValueIndices = nullptr;
     std::unique_ptr<ControllerConstantBuilder> builder;
     ControllerConstant* controller = nullptr;
     AnimationSet* set = nullptr;
@@ -523,4 +539,70 @@ TEST_F(ControllerEvaluationTest, AnInterruptedTransitionBlendsTheFrozenPoseWithT
     EXPECT_GT(w, 0.0f);
     EXPECT_NEAR(Output().m_FloatValues[0], (1.0f - w) * frozen + w * 4.0f, 1e-5f);
     EXPECT_EQ(Workspace().m_ClipPlaybackCount, 1u) << "only the new next state plays a clip";
+}
+
+namespace
+{
+// A chain of `count` nodes, each the child of the one before, ids 100 + i.
+Skeleton* Chain(uint32_t count, memory::Allocator& allocator)
+{
+    Skeleton* skeleton = CreateSkeleton(count, 0, allocator);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        skeleton->m_Node.Get()[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID.Get()[i] = 100 + i;
+    }
+    return skeleton;
+}
+} // namespace
+
+TEST_F(ControllerEvaluationTest, ARootMotionBoneGivesItsMotionToTheOutputAndAnAdditiveLayerGivesNone)
+{
+    // The clip moves the bone, two levels down, forward with its motion.
+    fixtures::DenseTestClip& walking = FloatClip(101, 0, {0.0f, 0.0f});
+    const int32_t first = walking.Add({0.0f, 0.0f});
+    walking.Add({0.0f, 0.0f});
+    walking.Add({0.0f, 1.0f});
+    BindPosition(101, 0, first);
+    walking.Add({0.0f, 1.0f}, 2); // MotionT.z
+    walking.Add({1.0f, 1.0f}, 6); // MotionQ.w
+    FloatClip(102, 1, {1.0f, 1.0f});
+
+    Skeleton* skeleton = Chain(3, blob);
+    AvatarConstantParts parts;
+    parts.skeleton = skeleton;
+    parts.skeletonPose = CreateSkeletonPose(*skeleton, blob);
+    parts.rootMotionSkeleton = skeleton;
+    parts.rootMotionBoneIndex = 2;
+    avatar = CreateAvatarConstant(parts, blob);
+    NodeValueIndices indices[3] = {{-1, -1, -1}, {-1, -1, -1}, {0, -1, -1}};
+    nodeValueIndices = indices;
+
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    d.layers[1].blendingMode = kLayerBlendingModeAdditive;
+    Description::StateMachine base;
+    base.name = "Base";
+    base.states = {PlayState("Walk", Motion::Clip(101)), PlayState("Stand", Motion::Clip(102))};
+    Description::StateMachine additive;
+    additive.states = {PlayState("Walk", Motion::Clip(101))};
+    d.stateMachines = {base, additive};
+    Bind(d);
+    ASSERT_TRUE(records.m_RootMotion);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+
+    // The additive layer waits; it would add its own, untransferred bone movement.
+    Memory().m_LayerWeights.Get()[1] = 0.0f;
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-4f) << "the output carries the motion";
+    EXPECT_NEAR(Output().m_PositionValues[0].z, 0.0f, 1e-5f) << "the bone's values carry none";
+
+    // With a base layer that does not move, the additive layer's moving clip adds no root motion.
+    Memory().m_LayerWeights.Get()[1] = 1.0f;
+    Request("Base.Stand");
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
 }
