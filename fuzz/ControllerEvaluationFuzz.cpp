@@ -3,7 +3,8 @@
 // are bound over a generic animator without avatar and over the humanoid test rig, and each is
 // evaluated for 60 frames with random delta times, parameters and play requests, running the
 // humanoid passes as well. Nothing may be allocated while evaluating, and every output value, the
-// root motion and the avatar transform must stay finite.
+// root motion and the avatar transform must stay finite. Clips whose numbers pass 1e4 in size are
+// left out by the target, not by the engine: finite values that large may overflow in a blend.
 //
 // Input: one mode byte (bits 0-3: the controller's clip count), a 16-bit little-endian length and
 // that many bytes of controller constant, a 16-bit length and the first clip's bytes, then the
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -98,6 +100,73 @@ bool ReadRecord(const uint8_t* data, size_t size, T& record, kinovo::memory::All
     record.Transfer(transfer);
     transfer.GetCachedReader().End();
     return !OffsetPtrArray::ReadStopped(transfer);
+}
+
+bool Small(float value)
+{
+    return std::fabs(value) <= 1e4f;
+}
+
+bool SmallAll(const float* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!Small(values[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SmallXform(const xform& x)
+{
+    return SmallAll(&x.t.x, 4) && SmallAll(&x.q.x, 4) && SmallAll(&x.s.x, 4);
+}
+
+// Every number of a clip that passed the clip check within 1e4 (the closing frame's infinite time
+// aside).
+bool SmallClip(const ClipMuscleConstant& clip)
+{
+    const Clip& data = *clip.m_Clip;
+    const BlobArray<uint32_t>& words = data.m_StreamedClip.data;
+    for (uint32_t at = 0; at + 2 <= words.size;)
+    {
+        const uint32_t keys = words[at + 1];
+        at += 2;
+        for (uint32_t k = 0; k < keys && at + 5 <= words.size; ++k, at += 5)
+        {
+            float c[4];
+            std::memcpy(c, &words[at + 1], sizeof(c));
+            if (!SmallAll(c, 4))
+            {
+                return false;
+            }
+        }
+    }
+    if (!SmallAll(data.m_DenseClip.m_SampleArray.begin(), data.m_DenseClip.m_SampleArray.size) ||
+        !SmallAll(data.m_ConstantClip.data.begin(), data.m_ConstantClip.data.size) ||
+        !Small(data.m_DenseClip.m_SampleRate) || !Small(data.m_DenseClip.m_BeginTime))
+    {
+        return false;
+    }
+    for (const ValueDelta& delta : clip.m_ValueArrayDelta)
+    {
+        if (!Small(delta.m_Start) || !Small(delta.m_Stop))
+        {
+            return false;
+        }
+    }
+    const float numbers[] = {clip.m_StartTime, clip.m_StopTime, clip.m_CycleOffset, clip.m_OrientationOffsetY,
+                             clip.m_Level};
+    bool small = SmallAll(numbers, 5) && SmallXform(clip.m_StartX) && SmallXform(clip.m_LeftFootStartX) &&
+                 SmallXform(clip.m_RightFootStartX) && SmallXform(clip.m_DeltaPose.m_RootX) &&
+                 SmallAll(clip.m_DeltaPose.m_DoFArray.begin(), HumanPose::kDoFCount);
+    for (const HumanGoal& goal : clip.m_DeltaPose.m_GoalArray)
+    {
+        small = small && SmallXform(goal.m_X);
+    }
+    return small;
 }
 
 bool Finite(const float4& v)
@@ -285,7 +354,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         ClipMuscleConstant* clip = CreateClipMuscleConstant(blob);
         Require(clip != nullptr);
-        if (ReadRecord(clipBytes[i], clipSizes[i], *clip, blob) && kinovo::CheckClipData(*clip, nullptr))
+        if (ReadRecord(clipBytes[i], clipSizes[i], *clip, blob) && kinovo::CheckClipData(*clip, nullptr) &&
+            (clip->m_Clip.Get() == nullptr || SmallClip(*clip)))
         {
             read[i] = clip;
         }

@@ -435,6 +435,38 @@ TEST_F(ClipSamplingTest, TheCheckRefusesEachKindOfBrokenClipData)
              ASSERT_TRUE(OffsetPtrArray::Resize(test.blob, test.constant->m_ValueArrayDelta, 1));
          },
          "holds 1 entries for 2"},
+        {"an infinite streamed coefficient",
+         [](HandClip& test)
+         {
+             std::vector<Frame> frames = StreamedFrames();
+             frames[1].keys[0].c[2] = std::numeric_limits<float>::infinity();
+             test.SetStreamed(FrameWords(frames), kStreamed);
+         },
+         "part 0"},
+        {"a NaN among the dense samples",
+         [](HandClip& test)
+         {
+             test.SetDense(2);
+             test.clip->m_DenseClip.m_SampleArray[3] = std::numeric_limits<float>::quiet_NaN();
+         },
+         "part 1"},
+        {"an infinite constant",
+         [](HandClip& test) {
+             test.SetConstants({1, std::numeric_limits<float>::infinity()});
+         },
+         "part 2"},
+        {"a NaN value range",
+         [](HandClip& test)
+         {
+             test.SetConstants({1, 2});
+             test.constant->m_ValueArrayDelta[1].m_Stop = std::numeric_limits<float>::quiet_NaN();
+         },
+         "part 3"},
+        {"an infinite stop time",
+         [](HandClip& test) { test.constant->m_StopTime = std::numeric_limits<float>::infinity(); }, "part 4"},
+        {"a NaN in the delta pose",
+         [](HandClip& test) { test.constant->m_DeltaPose.m_DoFArray[7] = std::numeric_limits<float>::quiet_NaN(); },
+         "part 6"},
     };
     for (const Case& c : cases)
     {
