@@ -237,7 +237,9 @@ void Evaluate(const ControllerConstant& controller, const std::vector<const Clip
     Require(kinovo::BindEvaluationRecords(input, records, allocator));
     kinovo::AvatarInput& avatarInput = *records.m_AvatarInput;
     kinovo::ControllerMemory& memory = *records.m_AvatarMemory->m_ControllerMemory;
-    ValueArray& parameters = *memory.m_Values;
+    // A controller without parameters has no parameter values.
+    ValueArray none;
+    ValueArray& parameters = memory.m_Values.Get() != nullptr ? *memory.m_Values : none;
     for (int frame = 0; frame < 60; ++frame)
     {
         for (uint32_t i = 0; i < parameters.m_FloatCount; ++i)

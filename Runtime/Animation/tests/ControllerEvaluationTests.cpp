@@ -4,6 +4,7 @@
 // motion velocities, and no allocation while evaluating.
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/kinovo/AnimationSet.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/tests/ControllerConstantTestSupport.h"
 #include "Runtime/Animation/tests/DenseTestClip.h"
+#include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/Animation/tests/KinovoTestSupport.h"
 #include "Runtime/Animation/tests/LiveAllocations.h"
 
@@ -605,4 +607,39 @@ TEST_F(ControllerEvaluationTest, ARootMotionBoneGivesItsMotionToTheOutputAndAnAd
     Step(0.25f);
     Step(0.25f);
     EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
+}
+
+TEST_F(ControllerEvaluationTest, AHumanoidClipGivesThePoseAndTheRootMotionWithoutAllocating)
+{
+    fixtures::DenseTestClip& clip = FloatClip(101, 0, {0.0f, 0.0f});
+    clip.Add({0.2f, 0.2f}, 42 + 5); // a body muscle
+    clip.Add({0.0f, 1.0f}, 9);      // RootT.z
+    clip.Add({1.0f, 1.0f}, 13);     // RootQ.w
+    fixtures::HumanRig rig;
+    AvatarConstantParts parts;
+    parts.skeleton = &rig.GetSkeleton();
+    parts.skeletonPose = &rig.GetDefaultPose();
+    parts.defaultPose = &rig.GetDefaultPose();
+    parts.human = &rig.GetHuman();
+    avatar = CreateAvatarConstant(parts, blob);
+    Description d;
+    d.layers.resize(1);
+    d.layers[0].bodyMask = HumanPoseMask{0xFFFFFFFFu, 0x07FFFFFFu};
+    Description::StateMachine machine;
+    machine.states = {PlayState("Walk", Motion::Clip(101))};
+    d.stateMachines = {machine};
+    Bind(d);
+    ASSERT_NE(records.m_AvatarOutput->m_HumanPose, nullptr);
+
+    Step(0.1f);
+    const size_t requests = allocator.requests;
+    Step(0.1f);
+    EXPECT_EQ(allocator.requests, requests);
+    const HumanPose& pose = *records.m_AvatarOutput->m_HumanPose;
+    EXPECT_NEAR(pose.m_DoFArray[5], 0.2f, 1e-6f);
+    EXPECT_NEAR(records.m_AvatarOutput->m_BaseHumanPose->m_DoFArray[5], 0.2f, 1e-6f);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-3f) << "the root's movement becomes the motion";
+    EXPECT_NEAR(pose.m_RootX.t.z, 0.0f, 1e-5f) << "and the pose's root stays under it";
+    EXPECT_NEAR(Workspace().m_ClipPlaybacks[0].m_ToTime, 0.2f, 1e-6f);
 }
