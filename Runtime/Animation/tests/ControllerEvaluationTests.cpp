@@ -643,3 +643,33 @@ TEST_F(ControllerEvaluationTest, AHumanoidClipGivesThePoseAndTheRootMotionWithou
     EXPECT_NEAR(pose.m_RootX.t.z, 0.0f, 1e-5f) << "and the pose's root stays under it";
     EXPECT_NEAR(Workspace().m_ClipPlaybacks[0].m_ToTime, 0.2f, 1e-6f);
 }
+
+TEST_F(ControllerEvaluationTest, AStateWhoseTimeOverflowsPlaysItsClipFromTheStart)
+{
+    fixtures::DenseTestClip& moving = FloatClip(101, 0, {0.25f, 0.75f});
+    moving.Add({0.0f, 1.0f}, 2); // MotionT.z
+    moving.Add({1.0f, 1.0f}, 6); // MotionQ.w
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    Description::State fast = PlayState("Fast", Motion::Clip(101));
+    fast.speed = 3e38f;
+    machine.states = {fast};
+    d.stateMachines = {machine};
+    Bind(d);
+    set->m_HasRootMotion = true;
+    UnbindEvaluationRecords(records, allocator);
+    EvaluationBindingInput input;
+    input.avatar = avatar;
+    input.bindings = &binding;
+    ASSERT_TRUE(BindEvaluationRecords(input, records, allocator));
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        Step(0.5f);
+    }
+    ASSERT_FALSE(std::isfinite(Workspace().m_StateMachineOutputs[0]->m_CurrentState.m_NormalizedTime));
+    EXPECT_EQ(Output().m_FloatValues[0], 0.25f);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+    EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(motion.m_AngularVelocity, float4(0, 0, 0, 0));
+}
