@@ -369,7 +369,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Random random(data, size);
     Evaluate(*controller, clips, nullptr, random);
-    kinovo::fixtures::HumanRig rig;
-    Evaluate(*controller, clips, HumanoidAvatar(rig, blob), random);
+    // The rig and its avatar constant are only read, so one serves every input.
+    static kinovo::fixtures::HumanRig rig;
+    static kinovo::memory::ChainedAllocator rigBlob(4096);
+    static AvatarConstant* humanoid = HumanoidAvatar(rig, rigBlob);
+    Evaluate(*controller, clips, humanoid, random);
     return 0;
 }
