@@ -102,8 +102,6 @@ bool Refuse(std::string* reason, const char* format, unsigned long long a, unsig
     return false;
 }
 
-constexpr uint64_t kAllFinite = ~0ull;
-
 bool Finite(const float* values, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
@@ -166,51 +164,50 @@ bool FiniteStreamedKeys(const StreamedClip& streamed)
     return true;
 }
 
-// The first part of the clip's numbers (0 streamed, 1 dense, 2 constant, 3 value ranges, 4 times
-// and offsets, 5 start transforms, 6 delta pose) that holds a NaN or an infinity, or kAllFinite.
-uint64_t FirstNonFinite(const ClipMuscleConstant& constant)
+// The name of the first group of the clip's numbers that holds a NaN or an infinity, or null.
+const char* FirstNonFinite(const ClipMuscleConstant& constant)
 {
     const Clip* clip = constant.m_Clip.Get();
     if (clip != nullptr)
     {
         if (!FiniteStreamedKeys(clip->m_StreamedClip))
         {
-            return 0;
+            return "streamed keys";
         }
         const DenseClip& dense = clip->m_DenseClip;
         if (!Finite(dense.m_SampleArray.begin(), dense.m_SampleArray.size) || !std::isfinite(dense.m_SampleRate) ||
             !std::isfinite(dense.m_BeginTime))
         {
-            return 1;
+            return "dense samples";
         }
         if (!Finite(clip->m_ConstantClip.data.begin(), clip->m_ConstantClip.data.size))
         {
-            return 2;
+            return "constants";
         }
     }
     for (const ValueDelta& delta : constant.m_ValueArrayDelta)
     {
         if (!std::isfinite(delta.m_Start) || !std::isfinite(delta.m_Stop))
         {
-            return 3;
+            return "value ranges";
         }
     }
     const float times[] = {constant.m_StartTime, constant.m_StopTime, constant.m_CycleOffset,
                            constant.m_OrientationOffsetY, constant.m_Level};
     if (!Finite(times, std::size(times)))
     {
-        return 4;
+        return "times and offsets";
     }
     if (!FiniteXform(constant.m_StartX) || !FiniteXform(constant.m_LeftFootStartX) ||
         !FiniteXform(constant.m_RightFootStartX))
     {
-        return 5;
+        return "start transforms";
     }
     if (!FinitePose(constant.m_DeltaPose))
     {
-        return 6;
+        return "delta pose";
     }
-    return kAllFinite;
+    return nullptr;
 }
 
 bool CheckStreamedFrames(const StreamedClip& streamed, std::string* reason)
@@ -502,10 +499,13 @@ bool CheckClipData(const ClipMuscleConstant& constant, std::string* reason)
                       constant.m_ValueArrayDelta.size, curves);
     }
     // A NaN or infinity would spread through every blend into the animated values.
-    const uint64_t bad = FirstNonFinite(constant);
-    if (bad != kAllFinite)
+    if (const char* numbers = FirstNonFinite(constant))
     {
-        return Refuse(reason, "the clip holds a number that is not finite (part %llu of its numbers)", bad, 0);
+        if (reason != nullptr)
+        {
+            *reason = std::string("the clip's ") + numbers + " hold a number that is not finite";
+        }
+        return false;
     }
     return true;
 }

@@ -442,31 +442,32 @@ TEST_F(ClipSamplingTest, TheCheckRefusesEachKindOfBrokenClipData)
              frames[1].keys[0].c[2] = std::numeric_limits<float>::infinity();
              test.SetStreamed(FrameWords(frames), kStreamed);
          },
-         "part 0"},
+         "streamed keys"},
         {"a NaN among the dense samples",
          [](HandClip& test)
          {
              test.SetDense(2);
              test.clip->m_DenseClip.m_SampleArray[3] = std::numeric_limits<float>::quiet_NaN();
          },
-         "part 1"},
+         "dense samples"},
         {"an infinite constant",
          [](HandClip& test) {
              test.SetConstants({1, std::numeric_limits<float>::infinity()});
          },
-         "part 2"},
+         "constants"},
         {"a NaN value range",
          [](HandClip& test)
          {
              test.SetConstants({1, 2});
              test.constant->m_ValueArrayDelta[1].m_Stop = std::numeric_limits<float>::quiet_NaN();
          },
-         "part 3"},
+         "value ranges"},
         {"an infinite stop time",
-         [](HandClip& test) { test.constant->m_StopTime = std::numeric_limits<float>::infinity(); }, "part 4"},
+         [](HandClip& test) { test.constant->m_StopTime = std::numeric_limits<float>::infinity(); },
+         "times and offsets"},
         {"a NaN in the delta pose",
          [](HandClip& test) { test.constant->m_DeltaPose.m_DoFArray[7] = std::numeric_limits<float>::quiet_NaN(); },
-         "part 6"},
+         "delta pose"},
     };
     for (const Case& c : cases)
     {
