@@ -673,3 +673,71 @@ TEST_F(ControllerEvaluationTest, AStateWhoseTimeOverflowsPlaysItsClipFromTheStar
     EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
     EXPECT_EQ(motion.m_AngularVelocity, float4(0, 0, 0, 0));
 }
+
+TEST_F(ControllerEvaluationTest, AStateWithoutMotionHoldsTheLayersValuesOnlyWhenItWritesNoDefaults)
+{
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    Description::State holding = PlayState("Hold", Motion::None());
+    holding.writeDefaultValues = false;
+    machine.states = {holding, PlayState("Empty", Motion::None())};
+    d.stateMachines = {machine};
+    Bind(d);
+    // As a frame that animated float 1 would have left the layer.
+    BlendingState& last = Memory().m_BlendingStateArray.Get()[0];
+    last.m_DynamicValuesBlending->m_FloatValues[1] = 3.0f;
+    last.m_DynamicValuesBlendingMask->m_FloatValues[1] = true;
+    Step(0.1f);
+    EXPECT_EQ(Workspace().m_ClipPlaybackCount, 0u);
+    EXPECT_EQ(Output().m_FloatValues[1], 3.0f) << "one source: the layer's last values";
+    EXPECT_EQ(Output().m_FloatValues[0], kDefaultFloat0) << "which hold the defaults where nothing played";
+
+    last.m_DynamicValuesBlending->m_FloatValues[1] = 3.0f;
+    Request("Base.Empty");
+    Step(0.1f);
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[1], kDefaultFloat1) << "no source: the defaults";
+}
+
+TEST_F(ControllerEvaluationTest, AnExitingLoopingClipStopsFiringWhereTheTransitionEnds)
+{
+    fixtures::DenseTestClip& looping = FloatClip(101, 0, {0.0f, 1.0f});
+    looping.Constant().m_LoopTime = true;
+    FloatClip(102, 1, {0.0f, 1.0f});
+    Description d;
+    d.parameters = {{"Go", kValueTypeTrigger}};
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    Description::State from = PlayState("From", Motion::Clip(101));
+    Description::Transition go = To(Destination::State("To"), {When(kConditionModeIf, "Go")});
+    go.duration = 0.25f;
+    from.transitions = {go};
+    machine.states = {from, PlayState("To", Motion::Clip(102))};
+    d.stateMachines = {machine};
+    Bind(d);
+    Step(0.1f);
+    Step(0.1f);
+    Memory().m_Values->m_BoolValues[0] = true;
+    bool exited = false;
+    for (int frame = 0; frame < 10 && !exited; ++frame)
+    {
+        Step(0.1f);
+        const StateOutput& current = Workspace().m_StateMachineOutputs[0]->m_CurrentState;
+        if ((current.m_MessageMask & 2) == 0)
+        {
+            continue;
+        }
+        exited = true;
+        const StateMachineMemory& memory = MachineMemory(0);
+        const float end = std::fmod(memory.m_TransitionStartTime, 1.0f) + memory.m_TransitionDuration;
+        ASSERT_LE(end, 1.0f);
+        const ClipPlaybackRecord& record = Workspace().m_ClipPlaybacks[0];
+        EXPECT_EQ(set->m_Clips[record.m_ClipIndex].m_Clip, &clips[101]->Constant());
+        EXPECT_NEAR(record.m_ToTime, end, 1e-6f);
+        EXPECT_LE(record.m_FromTime, record.m_ToTime);
+    }
+    EXPECT_TRUE(exited);
+}
