@@ -133,32 +133,18 @@ void KinovoAnimation::SkinMatrixCallback(const SkinMatrixRequest& request)
 
 namespace
 {
-// The clip's old field names are among the serializer's built-in renames, and the controllers
-// release nothing at clean-up: these hooks have nothing to do.
-void NoClassWork() {}
-
 void NoPostInitialize() {}
-
-template <class T>
-ClassImplementation ImplementationOf(ClassHookFunction initialize, ClassHookFunction cleanup)
-{
-    return ClassImplementation{&ProduceObject<T>, int32_t(sizeof(T)), initialize, nullptr, cleanup};
-}
 } // namespace
 
 void RegisterAnimationModuleClasses()
 {
-    RegisterClassImplementation(Animation::kClassID,
-                                ImplementationOf<Animation>(&Animation::InitializeClass, &Animation::CleanupClass));
-    RegisterClassImplementation(AnimationClip::kClassID, ImplementationOf<AnimationClip>(&NoClassWork, &NoClassWork));
-    RegisterClassImplementation(AnimatorController::kClassID, ImplementationOf<AnimatorController>(
-                                                                  &AnimatorController::InitializeClass, &NoClassWork));
+    Animation::RegisterImplementation();
+    AnimationClip::RegisterImplementation();
+    AnimatorController::RegisterImplementation();
     RegisterClassImplementation(Animator::kClassID,
                                 ImplementationOf<Animator>(&Animator::InitializeClass, &Animator::CleanupClass));
-    RegisterClassImplementation(Avatar::kClassID, ImplementationOf<Avatar>(nullptr, nullptr));
-    RegisterClassImplementation(
-        AnimatorOverrideController::kClassID,
-        ImplementationOf<AnimatorOverrideController>(&AnimatorOverrideController::InitializeClass, &NoClassWork));
+    Avatar::RegisterImplementation();
+    AnimatorOverrideController::RegisterImplementation();
 }
 
 void InstallAnimationModule()
@@ -194,9 +180,11 @@ void RegisterAnimationModule(EngineLifecycleHooks& hooks)
 
 namespace
 {
+// The classes register themselves at start-up as well (see RegisterImplementation), so a program
+// without the module still gets their hooks; the entry repeats the same calls for the engine's
+// class registration.
 const bool g_AnimationModuleProvided = []
 {
-    RegisterAnimationModuleClasses();
     EngineModuleEntry& entry = GetEngineModuleEntry(kEngineModuleAnimation);
     entry.registerClasses = &RegisterAnimationModuleClasses;
     entry.installHooks = &RegisterAnimationModule;

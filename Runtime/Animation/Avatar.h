@@ -15,6 +15,11 @@
 class Avatar final : public NamedObject
 {
 public:
+    // The class's factory and hooks in the class table: the animation module's class registration
+    // calls it, and so does the class's own start-up, so that a program linking the class without
+    // the module gets the same hooks (registrations of one class combine).
+    static void RegisterImplementation();
+
     static constexpr int32_t kClassID = 90;
     static constexpr size_t kBlobBlockSize = 4096;
 

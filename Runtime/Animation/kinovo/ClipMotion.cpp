@@ -251,6 +251,24 @@ void FillHumanPose(const ClipMuscleConstant& clip, HumanPose& pose, Read read)
     }
 }
 
+// A velocity over a step too short to measure (its quotient overflows) is none: an infinity here
+// would turn into NaN in every later product with 0.
+float4 FiniteOrZero(const float4& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : float4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// The clip seconds between the input's two times; 0 at speed 0, and 0 for a step that overflows,
+// which would otherwise turn every velocity into NaN.
+float ClipDeltaTime(const ClipMuscleConstant& clip, const ClipInput& input)
+{
+    const float speed = input.m_Speed;
+    const float dt =
+        speed != 0.0f ? (input.m_Time - input.m_PreviousTime) * (clip.m_StopTime - clip.m_StartTime) / std::fabs(speed)
+                      : 0.0f;
+    return std::isfinite(dt) ? dt : 0.0f;
+}
+
 int32_t WholeLoopsBetween(float from, float to)
 {
     const float loops = std::fabs(to - from);
@@ -382,8 +400,9 @@ xform MotionDeltaX(const MotionOutput& output)
 void SetMotionVelocity(MotionOutput& output, const float4& translation)
 {
     const float dt = output.m_DeltaTime;
-    output.m_Velocity = dt != 0.0f ? float4(translation.x / dt, translation.y / dt, translation.z / dt, 0.0f)
-                                   : float4(0.0f, 0.0f, 0.0f, 0.0f);
+    output.m_Velocity = dt != 0.0f
+                            ? FiniteOrZero(float4(translation.x / dt, translation.y / dt, translation.z / dt, 0.0f))
+                            : float4(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void SetAngularVelocityFromDelta(MotionOutput& output, const float4& rotation)
@@ -402,7 +421,7 @@ void SetAngularVelocityFromDelta(MotionOutput& output, const float4& rotation)
         return;
     }
     const float scale = 2.0f * math::fastasin(j) / (j * dt);
-    output.m_AngularVelocity = float4(q.x * scale, q.y * scale, q.z * scale, 0.0f);
+    output.m_AngularVelocity = FiniteOrZero(float4(q.x * scale, q.y * scale, q.z * scale, 0.0f));
 }
 
 void SetVelocityFromDeltaX(MotionOutput& output, const xform& delta)
@@ -501,9 +520,7 @@ void EvaluateGenericClipMotion(const ClipMuscleConstant& clip, const ClipInput& 
             delta.t.z = 0.0f;
         }
     }
-    output.m_DeltaTime =
-        speed != 0.0f ? (input.m_Time - input.m_PreviousTime) * (clip.m_StopTime - clip.m_StartTime) / std::fabs(speed)
-                      : 0.0f;
+    output.m_DeltaTime = ClipDeltaTime(clip, input);
     SetVelocityFromDeltaX(output, delta);
 }
 
@@ -666,9 +683,7 @@ void EvaluateHumanoidClipMotion(const ClipMuscleConstant& clip, const ClipInput&
     }
 
     output.m_MotionX = current;
-    output.m_DeltaTime =
-        speed != 0.0f ? (input.m_Time - input.m_PreviousTime) * (clip.m_StopTime - clip.m_StartTime) / std::fabs(speed)
-                      : 0.0f;
+    output.m_DeltaTime = ClipDeltaTime(clip, input);
     SetVelocityFromDeltaX(output, delta);
 }
 } // namespace kinovo

@@ -44,6 +44,35 @@ const Human* HumanOf(const ControllerInputBindings& binding)
 {
     return binding.avatar != nullptr ? binding.avatar->m_Human.Get() : nullptr;
 }
+
+// to[i] = mask[i] ? result[i] : defaults[i], over the destination's count.
+template <class T>
+void Select(uint32_t count, const OffsetPtr<T>& result, const OffsetPtr<T>& defaults, const OffsetPtr<bool>& mask,
+            OffsetPtr<T>& destination)
+{
+    const T* a = result.Get();
+    const T* b = defaults.Get();
+    const bool* m = mask.Get();
+    T* to = destination.Get();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        to[i] = m[i] ? a[i] : b[i];
+    }
+}
+
+// The layer's stored values: its result where the layer mask is set, the defaults elsewhere, in
+// one pass. Bools are left alone, as the masked copies leave them.
+void StoreLayerResult(const ValueArray& result, const ValueArray& defaults, const ValueArrayMask& mask,
+                      ValueArray& state)
+{
+    Select(state.m_IntCount, result.m_IntValues, defaults.m_IntValues, mask.m_IntValues, state.m_IntValues);
+    Select(state.m_FloatCount, result.m_FloatValues, defaults.m_FloatValues, mask.m_FloatValues, state.m_FloatValues);
+    Select(state.m_PositionCount, result.m_PositionValues, defaults.m_PositionValues, mask.m_PositionValues,
+           state.m_PositionValues);
+    Select(state.m_QuaternionCount, result.m_QuaternionValues, defaults.m_QuaternionValues, mask.m_QuaternionValues,
+           state.m_QuaternionValues);
+    Select(state.m_ScaleCount, result.m_ScaleValues, defaults.m_ScaleValues, mask.m_ScaleValues, state.m_ScaleValues);
+}
 } // namespace
 
 bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& input, AvatarOutput& /*output*/,
@@ -205,9 +234,7 @@ bool BlendLayerValues(const ValueArray& defaults, const ValueArrayMask& layerMas
     {
         ValueArrayBlend(additive ? nullptr : &defaults, layerOutput, sourceValues, weights, count, layerMask);
     }
-    const ValueArray& result = inPlace ? *outputValues : layerOutput;
-    ValueArrayInverseMaskedCopy(defaults, stateValues, layerMask);
-    ValueArrayMaskedCopy(result, stateValues, layerMask);
+    StoreLayerResult(inPlace ? *outputValues : layerOutput, defaults, layerMask, stateValues);
     SetValueArrayMask(stateMask, true);
     return inPlace;
 }

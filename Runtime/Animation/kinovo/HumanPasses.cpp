@@ -106,6 +106,10 @@ float AllowedFraction(float allowed, float distance, float dt)
         return 0.0f;
     }
     const float wanted = distance / dt;
+    if (!std::isfinite(wanted))
+    {
+        return std::isfinite(allowed) ? 0.0f : 1.0f;
+    }
     return std::min(allowed, wanted) / wanted;
 }
 } // namespace
@@ -143,7 +147,8 @@ void ComputeFeetPivot(const AvatarInput& input, AvatarOutput& output, AvatarMemo
     }
     // The pivot moves towards the slower, planted foot.
     float p = 0.5f;
-    if (sl + sr > 0.0f)
+    // Feet too fast to measure (a step too short for their distance) leave the pivot in the middle.
+    if (sl + sr > 0.0f && std::isfinite(sl + sr))
     {
         p = 0.5f + (std::clamp(sl / (sl + sr), 0.0f, 1.0f) - 0.5f) * motion.m_PivotXZWeight;
     }

@@ -317,6 +317,10 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
     const BlendingState& last = memory.m_BlendingStateArray.Get()[layerIndex];
     const bool writeDefaults = stateOutput.m_WriteDefaultValues != 0;
     const ValueArray& fallback = writeDefaults ? *binding.defaultValues : *last.m_DynamicValuesBlending;
+    // A state time that overflowed (a motion too short for its step) plays its clips from their start.
+    const float stateTime = std::isfinite(stateOutput.m_NormalizedTime) ? stateOutput.m_NormalizedTime : 0.0f;
+    const float statePreviousTime =
+        std::isfinite(stateOutput.m_PreviousNormalizedTime) ? stateOutput.m_PreviousNormalizedTime : stateTime;
 
     for (uint32_t i = 0; i < leafCount; ++i)
     {
@@ -343,8 +347,8 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
         MotionOutput* motion = kinds.rootMotion ? sources.m_MotionOutputs[k] : nullptr;
 
         ClipInput clipInput;
-        clipInput.m_Time = stateOutput.m_NormalizedTime;
-        clipInput.m_PreviousTime = stateOutput.m_PreviousNormalizedTime;
+        clipInput.m_Time = stateTime;
+        clipInput.m_PreviousTime = statePreviousTime;
         clipInput.m_TargetIndex = 0;
         clipInput.m_TargetTime = 1.0f;
         clipInput.m_Speed = timeScale;
@@ -360,8 +364,8 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
         }
 
         ValueArray& target = outputValues != nullptr && k == 0 ? *outputValues : *sources.m_Values[k];
-        const ClipTime clipTime = ComputeClipTime(clip.m_LoopTime, reverse, stateOutput.m_NormalizedTime,
-                                                  clip.m_StartTime, clip.m_StopTime, cycle);
+        const ClipTime clipTime =
+            ComputeClipTime(clip.m_LoopTime, reverse, stateTime, clip.m_StartTime, clip.m_StopTime, cycle);
         SampleAllClipCurves(*clip.m_Clip, clipTime.m_Time, *clipMemory, *clips.m_Output);
         ValuesFromClipOutput(fallback, *clips.m_Output, entry, set->m_ObjectReferenceStride, target, *cw.m_ClipMask,
                              !writeDefaults);
@@ -429,9 +433,9 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
         record.m_ClipIndex = entry.m_ClipIndex;
         record.m_LayerIndex = int32_t(layerIndex);
         record.m_Weight = sourceWeights[k];
-        record.m_FromTime = ComputeClipTime(clip.m_LoopTime, reverse, stateOutput.m_PreviousNormalizedTime,
-                                            clip.m_StartTime, clip.m_StopTime, cycle)
-                                .m_Time;
+        record.m_FromTime =
+            ComputeClipTime(clip.m_LoopTime, reverse, statePreviousTime, clip.m_StartTime, clip.m_StopTime, cycle)
+                .m_Time;
         record.m_ToTime = clipTime.m_Time;
         record.m_Speed = timeScale;
         record.m_StateID = int32_t(stateOutput.m_FullPathID);
@@ -439,11 +443,10 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
         if ((stateOutput.m_MessageMask & kEnterBit) != 0 && !clip.m_LoopTime && record.m_ToTime == 0.0f)
         {
             // Entered this frame at the start: the events at time 0 still fire.
-            record.m_FromTime = clip.m_StopTime == 0.0f
-                                    ? -0.02f
-                                    : ComputeClipTime(true, reverse, stateOutput.m_PreviousNormalizedTime,
-                                                      clip.m_StartTime, clip.m_StopTime, cycle)
-                                          .m_Time;
+            record.m_FromTime = clip.m_StopTime == 0.0f ? -0.02f
+                                                        : ComputeClipTime(true, reverse, statePreviousTime,
+                                                                          clip.m_StartTime, clip.m_StopTime, cycle)
+                                                              .m_Time;
         }
         else if ((stateOutput.m_MessageMask & kExitBit) != 0 && clip.m_LoopTime)
         {

@@ -4,6 +4,7 @@
 // motion velocities, and no allocation while evaluating.
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/kinovo/AnimationSet.h"
@@ -11,11 +12,13 @@
 #include "Runtime/Animation/kinovo/ControllerEvaluation.h"
 #include "Runtime/Animation/kinovo/ControllerInputBindings.h"
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
+#include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/kinovo/StateMotion.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/tests/ControllerConstantTestSupport.h"
 #include "Runtime/Animation/tests/DenseTestClip.h"
+#include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/Animation/tests/KinovoTestSupport.h"
 #include "Runtime/Animation/tests/LiveAllocations.h"
 
@@ -109,6 +112,9 @@ protected:
         return *clip;
     }
 
+    // Position `value` of clip `id` from three curves starting at `first`.
+    void BindPosition(uint32_t id, uint32_t value, int32_t first) { positionCurves[id][value] = uint16_t(first); }
+
     // Builds the controller and its set over the clips made so far, and binds the records.
     void Bind(Description description)
     {
@@ -136,15 +142,25 @@ protected:
             {
                 entry.m_FloatCurves[value] = curve;
             }
+            entry.m_PositionCurves = static_cast<uint16_t*>(blob.Allocate(sizeof(uint16_t), 4));
+            entry.m_PositionCurves[0] = kNoClipCurve;
+            for (const auto& [value, curve] : positionCurves[list[i]])
+            {
+                entry.m_PositionCurves[value] = curve;
+            }
         }
         for (uint32_t i = 0; i < set->m_LayerCount; ++i)
         {
             set->m_LayerMasks[i] = CreateValueArrayMask(*values, blob);
             SetValueArrayMask(*set->m_LayerMasks[i], true);
         }
-        avatar = CreateAvatarConstant(blob);
+        if (avatar == nullptr)
+        {
+            avatar = CreateAvatarConstant(blob);
+        }
         rootMotionFlags.assign(controller->m_LayerArray.size, 1);
-        binding = ControllerInputBindings{values, defaults, nullptr, rootMotionFlags.data(), avatar, controller, set};
+        binding = ControllerInputBindings{values,     defaults, nodeValueIndices, rootMotionFlags.data(), avatar,
+                                          controller, set};
         EvaluationBindingInput input;
         input.avatar = avatar;
         input.bindings = &binding;
@@ -187,6 +203,8 @@ protected:
     ValueArray* defaults = nullptr;
     std::map<uint32_t, std::unique_ptr<fixtures::DenseTestClip>> clips;
     std::map<uint32_t, std::map<uint32_t, uint16_t>> floatCurves;
+    std::map<uint32_t, std::map<uint32_t, uint16_t>> positionCurves;
+    NodeValueIndices* nodeValueIndices = nullptr;
     std::unique_ptr<ControllerConstantBuilder> builder;
     ControllerConstant* controller = nullptr;
     AnimationSet* set = nullptr;
@@ -523,4 +541,203 @@ TEST_F(ControllerEvaluationTest, AnInterruptedTransitionBlendsTheFrozenPoseWithT
     EXPECT_GT(w, 0.0f);
     EXPECT_NEAR(Output().m_FloatValues[0], (1.0f - w) * frozen + w * 4.0f, 1e-5f);
     EXPECT_EQ(Workspace().m_ClipPlaybackCount, 1u) << "only the new next state plays a clip";
+}
+
+namespace
+{
+// A chain of `count` nodes, each the child of the one before, ids 100 + i.
+Skeleton* Chain(uint32_t count, memory::Allocator& allocator)
+{
+    Skeleton* skeleton = CreateSkeleton(count, 0, allocator);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        skeleton->m_Node.Get()[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID.Get()[i] = 100 + i;
+    }
+    return skeleton;
+}
+} // namespace
+
+TEST_F(ControllerEvaluationTest, ARootMotionBoneGivesItsMotionToTheOutputAndAnAdditiveLayerGivesNone)
+{
+    // The clip moves the bone, two levels down, forward with its motion.
+    fixtures::DenseTestClip& walking = FloatClip(101, 0, {0.0f, 0.0f});
+    const int32_t first = walking.Add({0.0f, 0.0f});
+    walking.Add({0.0f, 0.0f});
+    walking.Add({0.0f, 1.0f});
+    BindPosition(101, 0, first);
+    walking.Add({0.0f, 1.0f}, 2); // MotionT.z
+    walking.Add({1.0f, 1.0f}, 6); // MotionQ.w
+    FloatClip(102, 1, {1.0f, 1.0f});
+
+    Skeleton* skeleton = Chain(3, blob);
+    AvatarConstantParts parts;
+    parts.skeleton = skeleton;
+    parts.skeletonPose = CreateSkeletonPose(*skeleton, blob);
+    parts.rootMotionSkeleton = skeleton;
+    parts.rootMotionBoneIndex = 2;
+    avatar = CreateAvatarConstant(parts, blob);
+    NodeValueIndices indices[3] = {{-1, -1, -1}, {-1, -1, -1}, {0, -1, -1}};
+    nodeValueIndices = indices;
+
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    d.layers[1].blendingMode = kLayerBlendingModeAdditive;
+    Description::StateMachine base;
+    base.name = "Base";
+    base.states = {PlayState("Walk", Motion::Clip(101)), PlayState("Stand", Motion::Clip(102))};
+    Description::StateMachine additive;
+    additive.states = {PlayState("Walk", Motion::Clip(101))};
+    d.stateMachines = {base, additive};
+    Bind(d);
+    ASSERT_TRUE(records.m_RootMotion);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+
+    // The additive layer waits; it would add its own, untransferred bone movement.
+    Memory().m_LayerWeights.Get()[1] = 0.0f;
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-4f) << "the output carries the motion";
+    EXPECT_NEAR(Output().m_PositionValues[0].z, 0.0f, 1e-5f) << "the bone's values carry none";
+
+    // With a base layer that does not move, the additive layer's moving clip adds no root motion.
+    Memory().m_LayerWeights.Get()[1] = 1.0f;
+    Request("Base.Stand");
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
+}
+
+TEST_F(ControllerEvaluationTest, AHumanoidClipGivesThePoseAndTheRootMotionWithoutAllocating)
+{
+    fixtures::DenseTestClip& clip = FloatClip(101, 0, {0.0f, 0.0f});
+    clip.Add({0.2f, 0.2f}, 42 + 5); // a body muscle
+    clip.Add({0.0f, 1.0f}, 9);      // RootT.z
+    clip.Add({1.0f, 1.0f}, 13);     // RootQ.w
+    fixtures::HumanRig rig;
+    AvatarConstantParts parts;
+    parts.skeleton = &rig.GetSkeleton();
+    parts.skeletonPose = &rig.GetDefaultPose();
+    parts.defaultPose = &rig.GetDefaultPose();
+    parts.human = &rig.GetHuman();
+    avatar = CreateAvatarConstant(parts, blob);
+    Description d;
+    d.layers.resize(1);
+    d.layers[0].bodyMask = HumanPoseMask{0xFFFFFFFFu, 0x07FFFFFFu};
+    Description::StateMachine machine;
+    machine.states = {PlayState("Walk", Motion::Clip(101))};
+    d.stateMachines = {machine};
+    Bind(d);
+    ASSERT_NE(records.m_AvatarOutput->m_HumanPose, nullptr);
+
+    Step(0.1f);
+    const size_t requests = allocator.requests;
+    Step(0.1f);
+    EXPECT_EQ(allocator.requests, requests);
+    const HumanPose& pose = *records.m_AvatarOutput->m_HumanPose;
+    EXPECT_NEAR(pose.m_DoFArray[5], 0.2f, 1e-6f);
+    EXPECT_NEAR(records.m_AvatarOutput->m_BaseHumanPose->m_DoFArray[5], 0.2f, 1e-6f);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-3f) << "the root's movement becomes the motion";
+    EXPECT_NEAR(pose.m_RootX.t.z, 0.0f, 1e-5f) << "and the pose's root stays under it";
+    EXPECT_NEAR(Workspace().m_ClipPlaybacks[0].m_ToTime, 0.2f, 1e-6f);
+}
+
+TEST_F(ControllerEvaluationTest, AStateWhoseTimeOverflowsPlaysItsClipFromTheStart)
+{
+    fixtures::DenseTestClip& moving = FloatClip(101, 0, {0.25f, 0.75f});
+    moving.Add({0.0f, 1.0f}, 2); // MotionT.z
+    moving.Add({1.0f, 1.0f}, 6); // MotionQ.w
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    Description::State fast = PlayState("Fast", Motion::Clip(101));
+    fast.speed = 3e38f;
+    machine.states = {fast};
+    d.stateMachines = {machine};
+    Bind(d);
+    set->m_HasRootMotion = true;
+    UnbindEvaluationRecords(records, allocator);
+    EvaluationBindingInput input;
+    input.avatar = avatar;
+    input.bindings = &binding;
+    ASSERT_TRUE(BindEvaluationRecords(input, records, allocator));
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        Step(0.5f);
+    }
+    ASSERT_FALSE(std::isfinite(Workspace().m_StateMachineOutputs[0]->m_CurrentState.m_NormalizedTime));
+    EXPECT_EQ(Output().m_FloatValues[0], 0.25f);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+    EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(motion.m_AngularVelocity, float4(0, 0, 0, 0));
+}
+
+TEST_F(ControllerEvaluationTest, AStateWithoutMotionHoldsTheLayersValuesOnlyWhenItWritesNoDefaults)
+{
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    Description::State holding = PlayState("Hold", Motion::None());
+    holding.writeDefaultValues = false;
+    machine.states = {holding, PlayState("Empty", Motion::None())};
+    d.stateMachines = {machine};
+    Bind(d);
+    // As a frame that animated float 1 would have left the layer.
+    BlendingState& last = Memory().m_BlendingStateArray.Get()[0];
+    last.m_DynamicValuesBlending->m_FloatValues[1] = 3.0f;
+    last.m_DynamicValuesBlendingMask->m_FloatValues[1] = true;
+    Step(0.1f);
+    EXPECT_EQ(Workspace().m_ClipPlaybackCount, 0u);
+    EXPECT_EQ(Output().m_FloatValues[1], 3.0f) << "one source: the layer's last values";
+    EXPECT_EQ(Output().m_FloatValues[0], kDefaultFloat0) << "which hold the defaults where nothing played";
+
+    last.m_DynamicValuesBlending->m_FloatValues[1] = 3.0f;
+    Request("Base.Empty");
+    Step(0.1f);
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[1], kDefaultFloat1) << "no source: the defaults";
+}
+
+TEST_F(ControllerEvaluationTest, AnExitingLoopingClipStopsFiringWhereTheTransitionEnds)
+{
+    fixtures::DenseTestClip& looping = FloatClip(101, 0, {0.0f, 1.0f});
+    looping.Constant().m_LoopTime = true;
+    FloatClip(102, 1, {0.0f, 1.0f});
+    Description d;
+    d.parameters = {{"Go", kValueTypeTrigger}};
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    Description::State from = PlayState("From", Motion::Clip(101));
+    Description::Transition go = To(Destination::State("To"), {When(kConditionModeIf, "Go")});
+    go.duration = 0.25f;
+    from.transitions = {go};
+    machine.states = {from, PlayState("To", Motion::Clip(102))};
+    d.stateMachines = {machine};
+    Bind(d);
+    Step(0.1f);
+    Step(0.1f);
+    Memory().m_Values->m_BoolValues[0] = true;
+    bool exited = false;
+    for (int frame = 0; frame < 10 && !exited; ++frame)
+    {
+        Step(0.1f);
+        const StateOutput& current = Workspace().m_StateMachineOutputs[0]->m_CurrentState;
+        if ((current.m_MessageMask & 2) == 0)
+        {
+            continue;
+        }
+        exited = true;
+        const StateMachineMemory& memory = MachineMemory(0);
+        const float end = std::fmod(memory.m_TransitionStartTime, 1.0f) + memory.m_TransitionDuration;
+        ASSERT_LE(end, 1.0f);
+        const ClipPlaybackRecord& record = Workspace().m_ClipPlaybacks[0];
+        EXPECT_EQ(set->m_Clips[record.m_ClipIndex].m_Clip, &clips[101]->Constant());
+        EXPECT_NEAR(record.m_ToTime, end, 1e-6f);
+        EXPECT_LE(record.m_FromTime, record.m_ToTime);
+    }
+    EXPECT_TRUE(exited);
 }
