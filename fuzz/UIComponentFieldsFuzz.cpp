@@ -32,19 +32,7 @@
 // system again), for the checked reads
 // the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
-#include "FuzzRecordStream.h"
-#include "FuzzTreePatch.h"
-#include "Platform/Managed/Invocation.h"
-#include "Platform/Managed/Objects.h"
-#include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/ObjectTypes.h"
-#include "Runtime/Scripting/MonoBehaviourServices.h"
-#include "Runtime/Scripting/ScriptingAPI.h"
-#include "Runtime/Scripting/ScriptingRootDomain.h"
-#include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
-#include "Runtime/Scripting/Serialization/TransferScriptFields.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "FuzzScriptComponents.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
@@ -83,86 +71,6 @@
 namespace
 {
 using namespace VorlaEngine::EventSystems;
-
-ScriptingClassPtr EngineClass(const char* name)
-{
-    return GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine", name);
-}
-
-template <class T>
-ScriptingClassPtr ScriptingClassOf()
-{
-    return reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>());
-}
-
-// A component object bound to a live native behaviour (without a game object), constructed as a
-// load makes it before reading its fields.
-template <class T>
-T* NewComponent()
-{
-    static Object* native = CreateObjectByClassID(kMonoBehaviourClassID, 0, kMemBaseObject);
-    auto* component = reinterpret_cast<T*>(Managed::NewObject(Managed::ClassOf<T>()));
-    component->m_InstanceID = native->GetInstanceID();
-    component->m_CachedPtr = native;
-    Managed::RunConstructor(reinterpret_cast<Managed::Object*>(component), nullptr);
-    return component;
-}
-
-template <class T>
-const TypeTree& TreeOf()
-{
-    static TypeTree* tree = []
-    {
-        auto* generated = new TypeTree;
-        TypeTreeTransfer transfer(*generated, 0, nullptr, 0);
-        transfer.BeginField("Base", "MonoBehaviour", nullptr, 0);
-        TransferScriptFields(transfer, reinterpret_cast<ScriptingObjectPtr>(NewComponent<T>()), ScriptingClassOf<T>(),
-                             nullptr);
-        transfer.EndField();
-        return generated;
-    }();
-    return *tree;
-}
-
-template <class T>
-void ReadFields(T* component, uint8_t mode, const uint8_t* data, size_t size, size_t at)
-{
-    auto* object = reinterpret_cast<ScriptingObjectPtr>(component);
-    const uint8_t kind = mode & 3;
-    if (kind < 2)
-    {
-        FuzzRecordStream stream(data + at, size - at);
-        if (kind == 0)
-        {
-            BinaryReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
-            TransferScriptFields(transfer, object, ScriptingClassOf<T>(), nullptr);
-            transfer.GetCachedReader().End();
-        }
-        else
-        {
-            SwappedReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
-            TransferScriptFields(transfer, object, ScriptingClassOf<T>(), nullptr);
-            transfer.GetCachedReader().End();
-        }
-        return;
-    }
-    TypeTree tree = TreeOf<T>();
-    ApplyFuzzTreePatches(tree, data, size, at);
-    FuzzRecordStream stream(data + at, size - at);
-    FuzzCheckedRead read(tree, kind == 3 ? uint32_t(kSwapEndianess) : 0u, stream);
-    if (!read.Started())
-    {
-        return;
-    }
-    SafeReadTransfer& transfer = read.Transfer();
-    if (transfer.BeginField("Base", "MonoBehaviour", nullptr, true) != SafeReadTransfer::kNotFound)
-    {
-        TransferScriptFields(transfer, object, ScriptingClassOf<T>(), nullptr);
-        transfer.EndField();
-    }
-}
 
 // One event of each kind, as the dispatcher sends it: a handler's exception is the dispatcher's.
 template <class Handler>
@@ -215,8 +123,8 @@ void AskSizes(T* element)
 template <class T>
 T* ReadComponent(uint8_t mode, const uint8_t* data, size_t size)
 {
-    T* component = NewComponent<T>();
-    ReadFields(component, mode, data, size, 1);
+    T* component = NewFuzzComponent<T>();
+    ReadFuzzComponentFields(component, mode, data, size, 1);
     return component;
 }
 
@@ -400,13 +308,6 @@ bool ReadGraphicComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size
     }
 }
 
-float ReadFloatAt(const uint8_t* bytes)
-{
-    float value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
 // No group that refuses switching off has two members on.
 void CheckGroup(VorlaEngine::UI::ToggleGroup* group)
 {
@@ -501,7 +402,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
             Toggle* members[3];
             for (Toggle*& member : members)
             {
-                member = NewComponent<Toggle>();
+                member = NewFuzzComponent<Toggle>();
                 member->m_Group = group;
                 group->RegisterToggle(member);
             }
@@ -512,7 +413,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
             }
             try
             {
-                group->NotifyToggleOn(NewComponent<Toggle>());
+                group->NotifyToggleOn(NewFuzzComponent<Toggle>());
             }
             catch (const Managed::ManagedException&)
             {
@@ -525,7 +426,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
         {
             Slider* slider = ReadComponent<Slider>(mode, data, size);
             DriveControl(slider, nullptr, data, size);
-            const float wanted = size >= 5 ? ReadFloatAt(data + size - 5) : 0.5f;
+            const float wanted = size >= 5 ? FuzzFloatAt(data + size - 5) : 0.5f;
             PointerEventData* drag = PointerEventData::New(nullptr);
             drag->set_position(VorlaEngine::Vector2(wanted, -wanted));
             try
@@ -554,7 +455,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
         {
             Scrollbar* scrollbar = ReadComponent<Scrollbar>(mode, data, size);
             DriveControl(scrollbar, nullptr, data, size);
-            const float wanted = size >= 5 ? ReadFloatAt(data + size - 5) : 0.5f;
+            const float wanted = size >= 5 ? FuzzFloatAt(data + size - 5) : 0.5f;
             PointerEventData* drag = PointerEventData::New(nullptr);
             drag->set_position(VorlaEngine::Vector2(wanted, -wanted));
             try
@@ -586,7 +487,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
         case 26:
         {
             ScrollRect* scroll = ReadComponent<ScrollRect>(mode, data, size);
-            const float wanted = size >= 5 ? ReadFloatAt(data + size - 5) : 0.5f;
+            const float wanted = size >= 5 ? FuzzFloatAt(data + size - 5) : 0.5f;
             PointerEventData* drag = PointerEventData::New(nullptr);
             drag->set_position(VorlaEngine::Vector2(wanted, -wanted));
             drag->set_scrollDelta(VorlaEngine::Vector2(-wanted, wanted));
@@ -623,52 +524,37 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     SkipPerInputLeakScans(argc, argv);
     StartFuzzRecordEngine();
-    const char* domainArgs[] = {""};
-    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
+    if (!StartFuzzScriptDomain())
     {
         return 1;
     }
-    ScriptSerializationClasses classes;
-    classes.monoBehaviour = EngineClass("MonoBehaviour");
-    classes.scriptableObject = EngineClass("ScriptableObject");
-    classes.systemObject = GetScriptingClassByAssembly("mscorlib.dll", "System", "Object");
-    classes.multicastDelegate = GetScriptingClassByAssembly("mscorlib.dll", "System", "MulticastDelegate");
-    classes.engineObject = EngineClass("Object");
-    classes.serializeField = EngineClass("SerializeField");
-    classes.vector2 = EngineClass("Vector2");
-    classes.rect = EngineClass("Rect");
-    classes.color = EngineClass("Color");
-    classes.rectOffset = EngineClass("RectOffset");
-    classes.guiStyle = EngineClass("GUIStyle");
-    SetScriptSerializationClasses(classes);
-    InstallScriptFieldSerialization();
-    TreeOf<EventSystem>();
-    TreeOf<EventTrigger>();
-    TreeOf<StandaloneInputModule>();
-    TreeOf<TouchInputModule>();
-    TreeOf<PhysicsRaycaster>();
-    TreeOf<Physics2DRaycaster>();
-    TreeOf<VorlaEngine::UI::HorizontalLayoutGroup>();
-    TreeOf<VorlaEngine::UI::VerticalLayoutGroup>();
-    TreeOf<VorlaEngine::UI::GridLayoutGroup>();
-    TreeOf<VorlaEngine::UI::LayoutElement>();
-    TreeOf<VorlaEngine::UI::ContentSizeFitter>();
-    TreeOf<VorlaEngine::UI::AspectRatioFitter>();
-    TreeOf<VorlaEngine::UI::CanvasScaler>();
-    TreeOf<VorlaEngine::UI::RawImage>();
-    TreeOf<VorlaEngine::UI::GraphicRaycaster>();
-    TreeOf<VorlaEngine::UI::Mask>();
-    TreeOf<VorlaEngine::UI::Shadow>();
-    TreeOf<VorlaEngine::UI::Outline>();
-    TreeOf<VorlaEngine::UI::PositionAsUV1>();
-    TreeOf<VorlaEngine::UI::Image>();
-    TreeOf<VorlaEngine::UI::Text>();
-    TreeOf<VorlaEngine::UI::Button>();
-    TreeOf<VorlaEngine::UI::Toggle>();
-    TreeOf<VorlaEngine::UI::ToggleGroup>();
-    TreeOf<VorlaEngine::UI::Slider>();
-    TreeOf<VorlaEngine::UI::Scrollbar>();
-    TreeOf<VorlaEngine::UI::ScrollRect>();
+    FuzzComponentTree<EventSystem>();
+    FuzzComponentTree<EventTrigger>();
+    FuzzComponentTree<StandaloneInputModule>();
+    FuzzComponentTree<TouchInputModule>();
+    FuzzComponentTree<PhysicsRaycaster>();
+    FuzzComponentTree<Physics2DRaycaster>();
+    FuzzComponentTree<VorlaEngine::UI::HorizontalLayoutGroup>();
+    FuzzComponentTree<VorlaEngine::UI::VerticalLayoutGroup>();
+    FuzzComponentTree<VorlaEngine::UI::GridLayoutGroup>();
+    FuzzComponentTree<VorlaEngine::UI::LayoutElement>();
+    FuzzComponentTree<VorlaEngine::UI::ContentSizeFitter>();
+    FuzzComponentTree<VorlaEngine::UI::AspectRatioFitter>();
+    FuzzComponentTree<VorlaEngine::UI::CanvasScaler>();
+    FuzzComponentTree<VorlaEngine::UI::RawImage>();
+    FuzzComponentTree<VorlaEngine::UI::GraphicRaycaster>();
+    FuzzComponentTree<VorlaEngine::UI::Mask>();
+    FuzzComponentTree<VorlaEngine::UI::Shadow>();
+    FuzzComponentTree<VorlaEngine::UI::Outline>();
+    FuzzComponentTree<VorlaEngine::UI::PositionAsUV1>();
+    FuzzComponentTree<VorlaEngine::UI::Image>();
+    FuzzComponentTree<VorlaEngine::UI::Text>();
+    FuzzComponentTree<VorlaEngine::UI::Button>();
+    FuzzComponentTree<VorlaEngine::UI::Toggle>();
+    FuzzComponentTree<VorlaEngine::UI::ToggleGroup>();
+    FuzzComponentTree<VorlaEngine::UI::Slider>();
+    FuzzComponentTree<VorlaEngine::UI::Scrollbar>();
+    FuzzComponentTree<VorlaEngine::UI::ScrollRect>();
     return 0;
 }
 
@@ -691,28 +577,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         case 1:
         {
-            EventTrigger* trigger = NewComponent<EventTrigger>();
-            ReadFields(trigger, mode, data, size, 1);
+            EventTrigger* trigger = NewFuzzComponent<EventTrigger>();
+            ReadFuzzComponentFields(trigger, mode, data, size, 1);
             DriveTrigger(trigger);
             return 0;
         }
         case 9:
-            ReadFields(NewComponent<StandaloneInputModule>(), mode, data, size, 1);
+            ReadFuzzComponentFields(NewFuzzComponent<StandaloneInputModule>(), mode, data, size, 1);
             return 0;
         case 10:
-            ReadFields(NewComponent<TouchInputModule>(), mode, data, size, 1);
+            ReadFuzzComponentFields(NewFuzzComponent<TouchInputModule>(), mode, data, size, 1);
             return 0;
         case 11:
-            ReadFields(NewComponent<PhysicsRaycaster>(), mode, data, size, 1);
+            ReadFuzzComponentFields(NewFuzzComponent<PhysicsRaycaster>(), mode, data, size, 1);
             return 0;
         case 12:
-            ReadFields(NewComponent<Physics2DRaycaster>(), mode, data, size, 1);
+            ReadFuzzComponentFields(NewFuzzComponent<Physics2DRaycaster>(), mode, data, size, 1);
             return 0;
         default:
             break;
     }
-    EventSystem* system = NewComponent<EventSystem>();
-    ReadFields(system, mode, data, size, 1);
+    EventSystem* system = NewFuzzComponent<EventSystem>();
+    ReadFuzzComponentFields(system, mode, data, size, 1);
     // Current, with the module list it was made with: its game object is not there to refill it.
     EventSystem::set_current(system);
     try
