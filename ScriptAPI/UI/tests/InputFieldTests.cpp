@@ -653,15 +653,18 @@ TEST_F(UIInputFields, TheLabelShowsTheWindowAroundTheCaret)
     field->UpdateLabel();
     EXPECT_EQ(Shown(field), "23456");
 
-    // A text shortened below the window while focused: the window stays inside the text.
-    field->m_DrawStart = 8;
-    field->m_DrawEnd = 10;
-    field->m_Text = S("012");
-    field->set_caretPosition(3);
-    field->set_caretSelectPos(3);
-    field->UpdateLabel();
-    EXPECT_LE(field->m_DrawEnd, 3);
-    EXPECT_LE(field->m_DrawStart, field->m_DrawEnd);
+    // A text shortened below the window while focused: the window is kept inside the text. In a
+    // label lower than one line the window's start is not moved, and was past the new text's end.
+    InputField* low = NewField("ab\ncd\nef\ngh", 100, 5, InputField::LineType::MultiLineNewline);
+    Focus(low);
+    low->m_DrawStart = 8;
+    low->m_DrawEnd = 2;
+    low->m_Text = S("012");
+    low->set_caretPosition(3);
+    low->set_caretSelectPos(3);
+    low->UpdateLabel();
+    EXPECT_LE(low->m_DrawEnd, 3);
+    EXPECT_LE(low->m_DrawStart, low->m_DrawEnd);
 
     // A composition of two characters at caret 3 shows inserted there and moves the caret by two.
     InputField* composing = NewField("abcdef");
