@@ -20,7 +20,10 @@
 // each of which a finite range keeps its value inside it; the scrollbar (values, sizes and step
 // counts of any value) through the same, after which a finite value lies in 0..1; the scroll rect
 // (rates, sensitivities and links of any value) through drags, wheel steps, normalized positions and
-// frame steps, after which its velocity and its content's position are finite. Expected: no crash, no
+// frame steps, after which its velocity and its content's position are finite; the input field
+// (content and line types, limits, validations and positions of any value, a label not there)
+// through the same events, validation of every character kind and the key commands, after which its
+// positions lie within its text. Expected: no crash, no
 // read past the data, no exception escaping, no effect output beyond five times its input.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
@@ -28,8 +31,8 @@
 // 2 to 8 the layout components, 9 the standalone module, 10 the touch module, 11 the 3D raycaster,
 // 12 the 2D raycaster, 13 the raw image, 14 the graphic raycaster, 15 the mask, 16 the shadow, 17
 // the outline, 18 position-as-UV1, 19 the image, 20 the text, 21 the button, 22 the toggle, 23 the
-// toggle group, 24 the slider, 25 the scrollbar, 26 the scroll rect, above 26 the event
-// system again), for the checked reads
+// toggle group, 24 the slider, 25 the scrollbar, 26 the scroll rect, 27 the input field, above 27
+// the event system again), for the checked reads
 // the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
 #include "FuzzScriptComponents.h"
@@ -44,6 +47,7 @@
 #include "ScriptAPI/UI/FontData.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
 #include "ScriptAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
@@ -514,6 +518,37 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
             }
             return true;
         }
+        case 27:
+        {
+            InputField* field = ReadComponent<InputField>(mode, data, size);
+            DriveControl(field, nullptr, data, size);
+            try
+            {
+                const char16_t probes[] = {u'a', u'Z', u'5', u'-', u'.', u' ', u'\'', u'@', u'+', u'\u00E9', 0};
+                for (char16_t probe : probes)
+                {
+                    field->Validate(field->get_text(), int32_t(size % 7) - 2, probe);
+                }
+                field->EnforceContentType();
+                field->set_caretPosition(int32_t(size) - 50);
+                field->set_caretSelectPos(int32_t(size));
+                field->MoveLeft(true, true);
+                field->MoveRight(false, true);
+                field->Backspace();
+                field->ForwardSpace();
+                field->UpdateLabel();
+            }
+            catch (const Managed::ManagedException&)
+            {
+            }
+            const int32_t length = field->get_text()->m_Length;
+            if (field->m_CaretPosition < 0 || field->m_CaretPosition > length || field->m_CaretSelectPosition < 0 ||
+                field->m_CaretSelectPosition > length)
+            {
+                std::abort();
+            }
+            return true;
+        }
         default:
             return false;
     }
@@ -555,6 +590,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     FuzzComponentTree<VorlaEngine::UI::Slider>();
     FuzzComponentTree<VorlaEngine::UI::Scrollbar>();
     FuzzComponentTree<VorlaEngine::UI::ScrollRect>();
+    FuzzComponentTree<VorlaEngine::UI::InputField>();
     return 0;
 }
 
