@@ -1172,6 +1172,11 @@ void InputField::LateUpdate()
             }
             if (m_LineType == LineType::MultiLineSubmit && c == 10)
             {
+                // The limit holds for the text the edit ends with as well.
+                if (m_CharacterLimit > 0 && static_cast<int32_t>(built.size()) > m_CharacterLimit)
+                {
+                    built.resize(static_cast<size_t>(m_CharacterLimit));
+                }
                 m_Text = MakeString(built);
                 m_Keyboard->set_text(m_Text);
                 // The characters before the line feed are a change of their own: its listeners see

@@ -403,6 +403,14 @@ TEST_F(UIInputFields, TheKeyboardsTextPassesValidationAndTheLimitAndIsWrittenBac
          false},
         {"a letter in a number", CT::IntegerNumber, LT::SingleLine, 0, "12x3", "123", {"change 123"}, true},
         {"the limit cuts", CT::Standard, LT::SingleLine, 3, "abcde", "abc", {"change abc"}, true},
+        {"the limit cuts what a line feed submits",
+         CT::Standard,
+         LT::MultiLineSubmit,
+         3,
+         "abcde\rf",
+         "abc",
+         {"change abc", "end abc"},
+         false},
     };
     for (const Case& c : cases)
     {
