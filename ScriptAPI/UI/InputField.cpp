@@ -20,6 +20,7 @@
 #include "ScriptAPI/Engine/RectTransformUtility.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/SerializationAttributes.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/Engine/YieldInstruction.h"
@@ -767,7 +768,13 @@ void InputField::UpdateGeometry()
         caret->set_layer(get_gameObject()->get_layer());
         caretRectTrans = caret->AddComponent<RectTransform>();
         m_CachedInputRenderer = caret->AddComponent<CanvasRenderer>();
-        m_CachedInputRenderer->SetMaterial(Graphic::get_defaultGraphicMaterial(), nullptr);
+        // Untextured as every graphic without a texture of its own: the white texture, which the
+        // canvas samples where no texture would read as black.
+        if (!Exists(Graphic::s_WhiteTexture))
+        {
+            Graphic::s_WhiteTexture = Texture2D::get_whiteTexture();
+        }
+        m_CachedInputRenderer->SetMaterial(Graphic::get_defaultGraphicMaterial(), Graphic::s_WhiteTexture);
         caret->AddComponent<LayoutElement>()->set_ignoreLayout(true);
         AssignPositioningIfNeeded();
     }
