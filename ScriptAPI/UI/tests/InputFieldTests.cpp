@@ -20,6 +20,8 @@
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
+#include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
@@ -834,6 +836,38 @@ TEST_F(UIInputFields, ADragOutsideTheLabelExtendsTheSelectionStepByStep)
     EXPECT_LE(single->get_caretSelectPos() - from, 10);
     EXPECT_EQ(single->get_caretPosition(), 0);
     single->OnEndDrag(right);
+}
+
+// The level editor's way in: a finger taps the field, the keyboard opens and takes the typing, and
+// its Done ends the edit with the typed text.
+TEST_F(UIInputFields, AFingerTapOpensTheKeyboardAndItsDoneEndsTheEdit)
+{
+    EventSystem* system = Add<EventSystem>(NewObject("EventSystem"));
+    Add<TouchInputModule>(system->get_gameObject());
+    Add<GraphicRaycaster>(m_Canvas->get_gameObject());
+    InputField* field = NewField("", 200, 40);
+    Frame();
+    Touch(0, kBegan, kScreenWidth * 0.5f, kScreenHeight * 0.5f);
+    Frame();
+    Touch(0, kEnded, kScreenWidth * 0.5f, kScreenHeight * 0.5f);
+    Frame();
+    EXPECT_EQ(system->get_currentSelectedGameObject(), field->get_gameObject());
+    ASSERT_TRUE(field->get_isFocused());
+    ASSERT_TRUE(FakeKeyboard::open);
+    EXPECT_EQ(FakeKeyboard::opened, 1) << "one keyboard for the tap";
+    g_Heard.clear();
+    for (const char* typed : {"S", "Si", "Sig", "Sign"})
+    {
+        FakeKeyboard::text = typed;
+        Frame();
+    }
+    EXPECT_EQ(Shown(field), "Sign");
+    FakeKeyboard::done = true;
+    FakeKeyboard::open = false;
+    Frame();
+    EXPECT_FALSE(field->get_isFocused());
+    EXPECT_EQ(Str(field->get_text()), "Sign");
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"change S", "change Si", "change Sig", "change Sign", "end Sign"}));
 }
 } // namespace
 } // namespace UITesting
