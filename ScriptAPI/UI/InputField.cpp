@@ -611,7 +611,9 @@ void InputField::UpdateLabel()
         const Vector2 extents = m_TextComponent->get_rectTransform()->get_rect().size();
         TextGenerationSettings settings = m_TextComponent->GetGenerationSettings(extents);
         settings.generateOutOfBounds = true;
-        Managed::String* measured = MakeString(shown);
+        // The field's own string when nothing is spliced in or masked: no copy of the whole text.
+        const bool plain = Length(composition) == 0 && m_InputType != InputType::Password;
+        Managed::String* measured = plain ? text : MakeString(shown);
         get_cachedInputTextGenerator()->Populate(measured, settings);
         SetDrawRangeToContainCaretPosition(get_cachedInputTextGenerator(), get_caretSelectPos(), m_DrawStart,
                                            m_DrawEnd);
