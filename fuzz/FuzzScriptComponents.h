@@ -2,8 +2,8 @@
 
 // Script components read from arbitrary bytes as a load reads them: a component object made and
 // constructed as the load makes it, its script fields read through the binary, the byte-swapped or
-// the type-tree-checked read (the low two bits of a mode byte choose), and the managed domain with
-// the script serialization's classes the reads need.
+// the type-tree-checked read (the low two bits of a mode byte choose), the managed domain with the
+// script serialization's classes the reads need, and the object bridge for game objects.
 #include "FuzzRecordStream.h"
 #include "FuzzTreePatch.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -12,8 +12,11 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Scripting/Serialization/TransferScriptFields.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
@@ -57,6 +60,16 @@ inline bool StartFuzzScriptDomain()
     SetScriptSerializationClasses(classes);
     InstallScriptFieldSerialization();
     return true;
+}
+
+// The bridge between native objects and their script objects, for targets that make game objects
+// and add script components to them; once, after StartFuzzScriptDomain.
+inline void StartFuzzScriptObjects()
+{
+    static ScriptingManager manager(GetEngineClassRegistryView());
+    manager.GetCommonClasses().Init();
+    manager.RebuildClassIDToScriptingClass();
+    InstallScriptingBridgeHooks();
 }
 
 // A component object bound to a live native behaviour (without a game object), constructed as a

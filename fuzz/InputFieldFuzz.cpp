@@ -20,8 +20,6 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/Keyboard.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Text/tests/LayoutTestFont.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -174,10 +172,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     {
         return 1;
     }
-    static ScriptingManager manager(GetEngineClassRegistryView());
-    manager.GetCommonClasses().Init();
-    manager.RebuildClassIDToScriptingClass();
-    InstallScriptingBridgeHooks();
+    StartFuzzScriptObjects();
     Managed::RegisterInternalCall("VorlaEngine.Application::get_platform()",
                                   reinterpret_cast<Managed::InternalCallFunction>(&FuzzPlatform));
     Managed::RegisterInternalCall("VorlaEngine.Time::get_unscaledTime()",

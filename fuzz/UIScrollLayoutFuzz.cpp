@@ -16,8 +16,6 @@
 // three bits the kind, the next four a settings float, the top bit a variant.
 #include "FuzzManagedHeap.h"
 #include "FuzzScriptComponents.h"
-#include "Runtime/Scripting/MonoManager.h"
-#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -308,11 +306,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     {
         return 1;
     }
-    // The bridge between native objects and their script objects that AddComponent goes through.
-    static ScriptingManager manager(GetEngineClassRegistryView());
-    manager.GetCommonClasses().Init();
-    manager.RebuildClassIDToScriptingClass();
-    InstallScriptingBridgeHooks();
+    StartFuzzScriptObjects();
     Managed::RegisterInternalCall("VorlaEngine.Time::get_unscaledDeltaTime()",
                                   reinterpret_cast<Managed::InternalCallFunction>(&FuzzUnscaledDeltaTime));
     FuzzComponentTree<ScrollRect>();

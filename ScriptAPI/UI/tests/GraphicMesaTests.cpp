@@ -156,6 +156,19 @@ protected:
         return graphic;
     }
 
+    // The canvas's text shader over the font's atlas, both made on this device; the caller destroys
+    // the material and the shader.
+    static VorlaEngine::Material* FontMaterial(DynamicFontTest::DynamicFont& font, ::Shader*& shader)
+    {
+        shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
+        const std::string source = ShaderTestBuilder::ReadBuiltinShaderText("UI-DefaultFont.shader");
+        EXPECT_EQ(CaptureReports([&] { shader->SetScript(EngineString(source.c_str())); }), "");
+        ::Material* native = ::Material::CreateWithMaterial(nullptr, 0);
+        native->SetShader(shader);
+        native->SetTexture(FastPropertyName("_MainTex"), font.texture.get());
+        return reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(native));
+    }
+
     // The canvas drawn over black, read back bottom row first, four bytes a pixel.
     std::vector<uint8_t> Draw(const char* dumpName)
     {
@@ -322,13 +335,8 @@ TEST_F(UIGraphicsOnMesa, ATextsGlyphsStayInsideItsRectangle)
     // DejaVu Sans with its atlas made on this device, drawn with the canvas's text shader over it.
     DynamicFontTest::DynamicFont dejavu(DynamicFontTest::ReadFile(DejaVuSansPath()));
     dejavu.Load();
-    ::Shader* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
-    const std::string source = ShaderTestBuilder::ReadBuiltinShaderText("UI-DefaultFont.shader");
-    EXPECT_EQ(CaptureReports([&] { shader->SetScript(EngineString(source.c_str())); }), "");
-    ::Material* native = ::Material::CreateWithMaterial(nullptr, 0);
-    native->SetShader(shader);
-    native->SetTexture(FastPropertyName("_MainTex"), dejavu.texture.get());
-    auto* material = reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(native));
+    ::Shader* shader = nullptr;
+    VorlaEngine::Material* material = FontMaterial(dejavu, shader);
 
     // A 40 x 24 rectangle in the middle: pixels 12 to 51 across, 20 to 43 up.
     GameObject* object = NewRectObject("Text", m_Canvas->get_gameObject());
@@ -473,13 +481,8 @@ TEST_F(UIGraphicsOnMesa, AnInputFieldDrawsItsCaretAfterTheTextAndItsSelectionBeh
 {
     DynamicFontTest::DynamicFont dejavu(DynamicFontTest::ReadFile(DejaVuSansPath()));
     dejavu.Load();
-    ::Shader* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
-    const std::string source = ShaderTestBuilder::ReadBuiltinShaderText("UI-DefaultFont.shader");
-    EXPECT_EQ(CaptureReports([&] { shader->SetScript(EngineString(source.c_str())); }), "");
-    ::Material* native = ::Material::CreateWithMaterial(nullptr, 0);
-    native->SetShader(shader);
-    native->SetTexture(FastPropertyName("_MainTex"), dejavu.texture.get());
-    auto* fontMaterial = reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(native));
+    ::Shader* shader = nullptr;
+    VorlaEngine::Material* fontMaterial = FontMaterial(dejavu, shader);
     // The caret object takes the default graphic material: this device's.
     VorlaEngine::Material* previousDefault = Graphic::s_DefaultUI;
     Graphic::s_DefaultUI = m_ScriptMaterial;
