@@ -624,6 +624,12 @@ void InputField::UpdateLabel()
         shown = shown.substr(static_cast<size_t>(m_DrawStart), static_cast<size_t>(m_DrawEnd - m_DrawStart));
         SetCaretVisible();
     }
+    else
+    {
+        // An emptied field's window would otherwise stay where the text was: the pointer and the
+        // caret offset by it.
+        m_DrawStart = m_DrawEnd = 0;
+    }
     m_TextComponent->set_text(MakeString(shown));
     MarkGeometryAsDirty();
 }

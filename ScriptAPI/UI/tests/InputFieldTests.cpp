@@ -675,6 +675,12 @@ TEST_F(UIInputFields, TheLabelShowsTheWindowAroundTheCaret)
     low->UpdateLabel();
     EXPECT_LE(low->m_DrawEnd, 3);
     EXPECT_LE(low->m_DrawStart, low->m_DrawEnd);
+    // Emptied, the window closes at the start.
+    Press(low, 97, u'a', kCtrl);
+    Press(low, 8);
+    EXPECT_EQ(Str(low->get_text()), "");
+    EXPECT_EQ(low->m_DrawStart, 0);
+    EXPECT_EQ(low->m_DrawEnd, 0);
 
     // A composition of two characters at caret 3 shows inserted there and moves the caret by two.
     InputField* composing = NewField("abcdef");
