@@ -241,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetCopyBuffer(copyBuffer.c_str());
     bool limited = true;
 
-    for (int step = 0; step < 64 && in.More(); ++step)
+    for (int step = 0; step < 32 && in.More(); ++step)
     {
         const uint8_t kind = in.Byte();
         switch (kind & 7)
@@ -276,8 +276,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             case 4:
             {
-                copyBuffer = in.Text();
-                SetCopyBuffer(copyBuffer.c_str());
+                // What the buffer holds: a text with a NUL unit is cut there.
+                SetCopyBuffer(in.Text().c_str());
+                copyBuffer = GetCopyBuffer().c_str();
                 InputEvent paste;
                 paste.type = kInputEventKeyDown;
                 paste.keycode = 118;

@@ -322,6 +322,10 @@ void InputField::set_text(Managed::String* value)
     {
         m_CaretPosition = m_CaretSelectPosition = m_Text->m_Length;
     }
+    // Both ends inside what the field now reads: the selection's end may lie past a shorter text
+    // while the caret does not, and a keyboard holds the text only up to a NUL unit.
+    ClampPos(m_CaretPosition);
+    ClampPos(m_CaretSelectPosition);
     SendOnValueChanged();
     UpdateLabel();
 }

@@ -374,7 +374,14 @@ TEST_F(UIInputFields, TheTextSetterStoresWhatItIsGivenAndReportsTheChange)
     field->set_text(S("abcdef"));
     field->set_text(nullptr);
     EXPECT_EQ(Str(field->get_text()), "");
-    EXPECT_EQ(g_Heard, (std::vector<std::string>{"change abcdef", "change "}));
+    // A shorter text brings a selection's end past it back inside.
+    field->set_text(S("abcdef"));
+    field->m_CaretPosition = 1;
+    field->m_CaretSelectPosition = 6;
+    field->set_text(S("abc"));
+    EXPECT_EQ(field->m_CaretPosition, 1);
+    EXPECT_EQ(field->m_CaretSelectPosition, 3);
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"change abcdef", "change ", "change abcdef", "change abc"}));
 }
 
 // The phone: the field edits through the shared keyboard, character by character.
