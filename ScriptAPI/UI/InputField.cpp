@@ -1166,6 +1166,10 @@ void InputField::LateUpdate()
         OnDeselect(nullptr);
         return;
     }
+    // The keyboard's text is the field's text now, and may be shorter than the one the positions
+    // were set in (key commands edit the stored string, not the keyboard's).
+    ClampPos(m_CaretPosition);
+    ClampPos(m_CaretSelectPosition);
     Managed::String* typed = m_Keyboard->get_text();
     if (!SameText(typed, m_Text))
     {
