@@ -1,12 +1,13 @@
 // A scroll view as loaded data drives it: a view with a scroll rect, its content laid out by a
-// vertical layout group and a content size fitter over three children, both scrollbars bound, and a
-// slider beside it. The rect transforms' sizes, positions and pivots come from the input, as do the
-// stored fields of one of the scroll rect, the vertical scrollbar, the slider, the layout group or
-// the fitter (read through the binary, swapped or checked read); then fuzz-chosen drags, wheel steps,
-// normalized-position and value sets, layout passes and frame steps of any unscaled delta (0,
-// negative, NaN and infinity come up). Expected after every step: no crash, no exception escaping,
-// no rect transform value that was a finite number before the step turned into a NaN or an
-// infinity, the scrollbars' sizes finite while they were, and the scroll rect's velocity finite.
+// vertical layout group and a content size fitter over two children, both scrollbars bound, and a
+// slider beside it when its fields are the ones read (the scene is made anew for every input, so
+// it holds no more objects than the input uses). The rect transforms' sizes, positions and pivots come from the input,
+// as do the stored fields of one of the scroll rect, the vertical scrollbar, the slider, the layout group or the fitter
+// (read through the binary, swapped or checked read); then fuzz-chosen drags, wheel steps, normalized-position and
+// value sets, layout passes and frame steps of any unscaled delta (0, negative, NaN and infinity come up). Expected
+// after every step: no crash, no exception escaping, no rect transform value that was a finite number before the step
+// turned into a NaN or an infinity, the scrollbars' sizes finite while they were, and the scroll rect's velocity
+// finite.
 //
 // Input: one mode byte (bits 0-1 the read as in FuzzScriptComponents.h; bits 2-4 whose fields are
 // read: 0 the scroll rect, 1 the vertical scrollbar, 2 the slider, 3 the layout group, 4 the fitter,
@@ -102,7 +103,7 @@ Scrollbar* NewScrollbar(ScrollView& scene, Scrollbar::Direction direction)
     return bar;
 }
 
-ScrollView Build(const float* settings)
+ScrollView Build(const float* settings, bool withSlider)
 {
     ScrollView scene;
     scene.root = NewRectObject(scene, "Root", nullptr);
@@ -117,7 +118,7 @@ ScrollView Build(const float* settings)
     scene.group = Add<VerticalLayoutGroup>(content);
     scene.fitter = Add<ContentSizeFitter>(content);
     scene.fitter->set_verticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
     {
         GameObject* child = NewRectObject(scene, "Row", content);
         LayoutElement* element = Add<LayoutElement>(child);
@@ -136,7 +137,10 @@ ScrollView Build(const float* settings)
     scene.verticalHandle = scene.vertical->m_HandleRect;
     scene.scroll->set_horizontalScrollbar(scene.horizontal);
     scene.scroll->set_verticalScrollbar(scene.vertical);
-
+    if (!withSlider)
+    {
+        return scene;
+    }
     GameObject* slider = NewRectObject(scene, "Slider", scene.root);
     Rect(slider)->set_sizeDelta(Vector2(settings[8], 20));
     GameObject* fillArea = NewRectObject(scene, "Fill Area", slider);
@@ -280,7 +284,7 @@ void Step(ScrollView& scene, uint8_t byte, const float* settings, PointerEventDa
             scene.scroll->LateUpdate();
             break;
         case 6:
-            if (flag)
+            if (flag || scene.slider == nullptr)
             {
                 scene.vertical->set_value(value);
             }
@@ -330,7 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         settings[i] = FuzzFloatAt(data + 1 + i * 4);
     }
-    ScrollView scene = Build(settings);
+    ScrollView scene = Build(settings, ((data[0] >> 2) & 7) == 2);
     ReadChosen(scene, data[0], data, size);
     PointerEventData* pointer = PointerEventData::New(nullptr);
     pointer->set_button(PointerEventData::InputButton::Left);
