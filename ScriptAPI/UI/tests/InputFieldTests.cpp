@@ -723,6 +723,18 @@ TEST_F(UIInputFields, TheCaretQuad)
     field->UpdateLabel();
     Frame(30);
     EXPECT_TRUE(field->m_CaretVisible) << "a blink rate of 0 draws steadily";
+    // At 2 blinks a second the caret turns every half second, shown again after a second.
+    InputField* blinking = NewField("abc", 100, 20);
+    blinking->set_caretBlinkRate(2);
+    Focus(blinking);
+    EXPECT_TRUE(blinking->m_CaretVisible);
+    Frame(33);
+    EXPECT_FALSE(blinking->m_CaretVisible);
+    Frame(30);
+    EXPECT_TRUE(blinking->m_CaretVisible);
+    blinking->DeactivateInputField();
+    Frame(2);
+    EXPECT_EQ(blinking->m_BlickCoroutine, nullptr) << "the blink ends with the focus";
     auto* vbo = Managed::NewList<VorlaEngine::UIVertex>();
     field->OnFillVBO(vbo);
     ASSERT_EQ(vbo->Count(), 4);
