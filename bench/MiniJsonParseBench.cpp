@@ -6,8 +6,8 @@
 #include "Platform/Managed/Runtime.h"
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,13 +20,16 @@ constexpr size_t kTargetBytes = 1 << 20;
 class Writer
 {
 public:
-    explicit Writer(uint32_t seed) : m_Random(seed) {}
+    explicit Writer(uint32_t seed)
+        : m_Random(seed)
+    {
+    }
 
     std::string Words(int32_t count)
     {
-        static const char* const kWords[] = {"level", "critter", "saw", "bomb",  "editor", "new",    "play",
-                                             "world", "fling",   "win", "stage", "\\u00e9t\\u00e9", "the",
-                                             "map",   "#game",   "@us", "\\\"quoted\\\"", "a/b"};
+        static const char* const kWords[] = {"level", "critter", "saw",   "bomb", "editor",         "new",
+                                             "play",  "world",   "fling", "win",  "stage",          "\\u00e9t\\u00e9",
+                                             "the",   "map",     "#game", "@us",  "\\\"quoted\\\"", "a/b"};
         std::string text;
         for (int32_t i = 0; i < count; ++i)
         {
@@ -46,15 +49,19 @@ public:
         std::string user = R"({"id":)" + std::to_string(Number()) + R"(,"name":")" + Words(2) +
                            R"(","screen_name":"player)" + std::to_string(index) + R"(","location":")" + Words(2) +
                            R"(","description":")" + Words(30 + padding) + R"(","followers_count":)" +
-                           std::to_string(m_Random() % 100000) + R"(,"verified":false,"profile_image_url":)"
-                           R"("https://images.example/p/)" + id + R"(.png","lang":null})";
+                           std::to_string(m_Random() % 100000) +
+                           R"(,"verified":false,"profile_image_url":)"
+                           R"("https://images.example/p/)" +
+                           id + R"(.png","lang":null})";
         std::string urls = "[";
         for (int32_t i = 0; i < 3; ++i)
         {
             urls += (i > 0 ? "," : "");
             urls += R"({"url":"https://t.example/)" + std::to_string(m_Random()) + R"(","indices":[)" +
-                    std::to_string(i * 20) + "," + std::to_string(i * 20 + 19) + R"(],"expanded_url":)"
-                    R"("https://levels.example/custom/)" + std::to_string(m_Random()) + R"("})";
+                    std::to_string(i * 20) + "," + std::to_string(i * 20 + 19) +
+                    R"(],"expanded_url":)"
+                    R"("https://levels.example/custom/)" +
+                    std::to_string(m_Random()) + R"("})";
         }
         urls += "]";
         return R"({"created_at":"Thu Mar 05 12:34:56 +0000 2015","id":)" + id + R"(,"id_str":")" + id +
