@@ -1,8 +1,10 @@
-// Arbitrary text, as UTF-8 and as raw UTF-16 units, through the game's JSON reader, the writer over
+// Arbitrary text, as UTF-8 and as raw UTF-16 units, through the news feed's reading of a search
+// answer and its link search, the game's JSON reader, the writer over
 // whatever came back and the reader again over the written text: no crash, no stack exhaustion (the
 // nesting cap holds), no read past the text, a failure reaches the caller only as a managed
 // exception, and a tree the reader made is written as text that reads back and settles.
 #include "Game/Scene/Services/MiniJSON.h"
+#include "Game/Scene/Services/TwitterData.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"
@@ -18,8 +20,26 @@ namespace
 {
 using Game::Scene::MiniJSON::Json;
 
+// The feed's reading of an answer: records or a managed exception, and a link that is a piece of
+// the text.
+void ReadAsAnswer(Managed::String* text)
+{
+    try
+    {
+        Game::Scene::ReadSearchAnswer(text);
+    }
+    catch (const Managed::ManagedException&)
+    {
+    }
+    if (Managed::StringView(Game::Scene::FindFirstLink(text)).size() > Managed::StringView(text).size())
+    {
+        std::abort();
+    }
+}
+
 void ReadAndWrite(Managed::String* text)
 {
+    ReadAsAnswer(text);
     Managed::Object* tree = nullptr;
     try
     {
