@@ -1,6 +1,8 @@
 #pragma once
 
-// The fixed texts of the scene generation: object names and log lines.
+#include <cstdint>
+
+// The fixed texts of the scene generation: object names, tags, sorting layers and log lines.
 namespace Game::Scene::SceneNames
 {
 inline constexpr const char* kPoolParent = "Pools";
@@ -10,53 +12,38 @@ inline constexpr const char* kPoolCreatedLog = "LevelPrefabs: pool of ";
 inline constexpr const char* kPoolEmptyLog = "LevelPrefabs: pool empty at ";
 inline constexpr const char* kDropInLog = "LevelLoader: loading drop-in level ";
 inline constexpr const char* kFailToLoadLog = "LevelLoader: could not load level ";
-// The world map sky's log lines; the location line carries the service's status only.
-inline constexpr const char* kLocationStatusLog = "WorldMapLighting: location service status ";
-inline constexpr const char* kSkySummerTimeLog = "WorldMapLighting: summer time ";
-inline constexpr const char* kSkyNowLog = ", now ";
-inline constexpr const char* kSkySunsetLog = ", sunset today ";
-inline constexpr const char* kSkySummerTimeAgainLog = ", summer time ";
-// The news feed's search: its settings, the search texts, the reading of the answer and its log lines.
-// No log line carries a credential, the signature, the signed text or the authorization header.
-inline constexpr const char* kNewsSearchAddressSetting = "VorlaGame.NewsSearchAddress";
-inline constexpr const char* kNewsCredentialsFileSetting = "VorlaGame.NewsCredentialsFile";
-inline constexpr const char* kNewsDefaultSearchTerm = "from:VorlaGames ";
-inline constexpr const char* kNewsDateFilter = "since:";
-inline constexpr const char* kNewsDateSeparator = "-";
-inline constexpr const char* kNewsQuerySeparator = "?";
-inline constexpr const char* kNewsQueryParameter = "q";
-inline constexpr const char* kNewsCountParameter = "count";
-inline constexpr const char* kNewsResultTypeParameter = "result_type";
-inline constexpr const char* kNewsResultTypeValue = "recent";
-inline constexpr const char* kNewsStatusesMember = "statuses";
-inline constexpr const char* kNewsUserMember = "user";
-inline constexpr const char* kNewsTextMember = "text";
-inline constexpr const char* kNewsScreenNameMember = "screen_name";
-inline constexpr const char* kNewsRepostCountMember = "retweet_count";
-inline constexpr const char* kNewsPictureMember = "profile_image_url";
-inline constexpr const char* kNewsNameMember = "name";
-inline constexpr const char* kNewsCreatedMember = "created_at";
-// A link's shown value starts right after this marker (15 characters) and ends at the next stop
-// character; the answer's escaped slashes lose their backslash.
-inline constexpr const char* kNewsLinkMarker = "\"display_url\":\"";
-inline constexpr char16_t kNewsLinkStop = u'"';
-inline constexpr const char* kNewsLinkExcluded = "";
-inline constexpr const char* kNewsLinkRemoved = "\\";
-inline constexpr const char* kNewsRecordNameSeparator = ": ";
-inline constexpr const char* kNewsRecordCountSeparator = " (reposts ";
-inline constexpr const char* kNewsRecordPictureSeparator = ") ";
-inline constexpr const char* kNewsSecondFeedLog = "TwitterAPI: a second news feed in the scene: ";
-inline constexpr const char* kNewsNotConfiguredLog =
-    "TwitterAPI: the news search is not configured; no request is made";
-inline constexpr const char* kNewsAddressRefusedLog = "TwitterAPI: the news search address must be an https address";
-inline constexpr const char* kNewsCredentialsRefusedLog = "TwitterAPI: the news credentials file must hold four lines";
-inline constexpr const char* kNewsSignedLog = "TwitterAPI: request signed";
-inline constexpr const char* kNewsHeaderLog = "TwitterAPI: authorization header made";
-inline constexpr const char* kNewsBaseStringLog = "TwitterAPI: signature base text made";
-inline constexpr const char* kNewsErrorLog = "TwitterAPI: search failed: ";
-inline constexpr const char* kNewsResponseLog = "TwitterAPI: search answer: ";
-inline constexpr const char* kNewsParseFailedLog = "TwitterAPI: the search answer could not be read";
-inline constexpr const char* kNewsResultsLog = "TwitterAPI: search results";
-inline constexpr const char* kNewsRecordLog = "TwitterAPI: ";
-inline constexpr const char* kNewsShowLog = "TwitterAPI: showing ";
+
+// The level loader's objects and texts.
+inline constexpr const char* kLevelContainer = "Level";
+inline constexpr const char* kSignalRegistryObject = "InputOutput";
+inline constexpr const char* kBlackBackgroundObject = "Black Background";
+inline constexpr const char* kConsolidationObject = "Solid Colliders";
+inline constexpr const char* kMissingLevel = "missing level";
+inline constexpr const char* kFailToLoadDialog = "The level could not be loaded: ";
+inline constexpr const char* kLoadingScreenPrefix = "Loading ";
+inline constexpr const char* kQuoteOpen = "\"";
+inline constexpr const char* kQuoteClose = "\"";
+inline constexpr const char* kLoadRefusedLog = "LevelLoader: a level is already loading, refused ";
+inline constexpr const char* kLoadErrorLog = "LevelLoader: the load failed: ";
+inline constexpr const char* kCombineInputLog = "LevelLoader.Combine: joining ";
+inline constexpr const char* kCombineOutputLog = "LevelLoader.Combine: new edge ";
+inline constexpr const char* kRainSound = "Rain";
+
+// The tag of the merged solid colliders' object; the data builder's game folder and the play fixture
+// add it to the tag manager.
+inline constexpr const char* kConsolidationTag = "SolidColliders";
+// The sorting layers of play, lowest first, as the game folder's tag manager names them.
+inline constexpr const char* kBackgroundSortingLayer = "Background";
+inline constexpr const char* kLevelSortingLayer = "Level";
+inline constexpr const char* kForegroundSortingLayer = "Foreground";
+inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, kLevelSortingLayer,
+                                                       kForegroundSortingLayer};
+inline constexpr const char* kBlackBackgroundSortingLayer = kBackgroundSortingLayer;
+
+// The signal a switchable object listens on: this prefix followed by its activator number.
+inline constexpr const char* kActivatorSignalPrefix = "Activator";
+
+// The layer of the merged solid colliders.
+inline constexpr int32_t kSolidLayer = 16;
+
 } // namespace Game::Scene::SceneNames

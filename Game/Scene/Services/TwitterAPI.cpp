@@ -1,6 +1,6 @@
 #include "Game/Scene/Services/TwitterAPI.h"
 
-#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Services/ServiceNames.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -28,7 +28,7 @@ TwitterAPI* TwitterAPI::instance = nullptr;
 
 namespace
 {
-namespace N = SceneNames;
+namespace N = ServiceNames;
 using Managed::String;
 
 constexpr const char* kOAuthVersion = "1.0";

@@ -1,6 +1,6 @@
 #include "Game/Scene/Services/TwitterData.h"
 
-#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/MiniJSON.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -16,7 +16,7 @@ namespace Game::Scene
 {
 namespace
 {
-namespace N = SceneNames;
+namespace N = ServiceNames;
 using Managed::String;
 
 std::string Utf8(String* text)

@@ -1,6 +1,6 @@
 // The menus' news feed: its texts, its reading of a search answer, and whole searches against the
 // TLS listener, which checks the OAuth 1.0a signature itself with nettle from the same secrets.
-#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/TwitterAPI.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
@@ -34,7 +34,7 @@ namespace
 using namespace SpriteBatchTesting;
 using Game::Scene::TwitterAPI;
 using Game::Scene::TwitterData;
-namespace N = Game::Scene::SceneNames;
+namespace N = Game::Scene::ServiceNames;
 
 constexpr const char* kConsumerKey = "ck-4kQ1";
 constexpr const char* kConsumerSecret = "cs!Secret+Value";

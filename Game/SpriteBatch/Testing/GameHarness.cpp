@@ -95,6 +95,8 @@ public:
     int32_t GetWidth() const override { return HarnessScreen::width; }
 
     int32_t GetHeight() const override { return HarnessScreen::height; }
+
+    float GetDPI() const override { return HarnessScreen::dpi; }
 };
 
 ScreenManager* MakeHarnessScreen()

@@ -85,6 +85,8 @@ struct HarnessScreen
 {
     static inline int32_t width = 1280;
     static inline int32_t height = 720;
+    // 0: the screen reports none.
+    static inline float dpi = 0.0f;
 };
 
 class GameHarness : public testing::Test
