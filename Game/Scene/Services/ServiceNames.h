@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The fixed texts of the game services: settings, the news search's texts and log lines.
 namespace Game::Scene::ServiceNames
 {
@@ -46,4 +48,20 @@ inline constexpr const char* kNewsParseFailedLog = "TwitterAPI: the search answe
 inline constexpr const char* kNewsResultsLog = "TwitterAPI: search results";
 inline constexpr const char* kNewsRecordLog = "TwitterAPI: ";
 inline constexpr const char* kNewsShowLog = "TwitterAPI: showing ";
+// The news panel and the tweet object's display. Downloaded text is shown with rich text off, so the
+// link markups are plain characters; the open markup holds no word separator, as the scan for the
+// link's end starts on it.
+inline constexpr const char* kNewsPictureTimeoutSetting = "VorlaGame.NewsPictureTimeout";
+inline constexpr float kNewsPictureTimeoutSeconds = 10.0f;
+inline constexpr size_t kNewsPictureMaxBytes = size_t(1) << 20;
+inline constexpr const char16_t* kNewsHandlePrefix = u"@";
+inline constexpr const char16_t* kNewsLineBreak = u"\n";
+inline constexpr char16_t kNewsWordSeparator = u' ';
+inline constexpr const char16_t* kNewsMobilePrefix = u"News: ";
+inline constexpr const char16_t* kNewsLinkStartSecure = u"https://";
+inline constexpr const char16_t* kNewsLinkStartPlain = u"http://";
+inline constexpr const char16_t* kNewsLinkOpen = u"[";
+inline constexpr const char16_t* kNewsLinkClose = u"]";
+inline constexpr const char* kNewsPrefabMissingLog = "TwitterAPI: the news prefab has no ";
+inline constexpr const char* kNewsPictureSkippedLog = "TwitterAPI: the news picture is not shown: ";
 } // namespace Game::Scene::ServiceNames

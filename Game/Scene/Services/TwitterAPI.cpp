@@ -16,6 +16,7 @@
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/WWW.h"
+#include "ScriptAPI/UI/EventSystems/EventInterfaces.h"
 
 #include <cmath>
 #include <cstring>
@@ -388,14 +389,6 @@ String* TwitterAPI::AddZero(int32_t i)
     return Managed::NewString(i > 9 ? std::to_string(i) : "0" + std::to_string(i));
 }
 
-Managed::Coroutine TwitterAPI::ShowTweet(TwitterData* data)
-{
-    Log(N::kNewsShowLog + Utf8(data->ToString()));
-    co_return;
-}
-
-void TwitterAPI::SlideIn() {}
-
 namespace
 {
 using T = TwitterAPI;
@@ -426,8 +419,20 @@ Managed::Class* const s_TwitterAPI =
         .Method<&T::FindURL>("FindURL")
         .Method<&T::ResultsCallBack>("ResultsCallBack")
         .Method<&T::AddZero>("AddZero")
+        .Implements<VorlaEngine::EventSystems::IPointerEnterHandler>()
+        .Implements<VorlaEngine::EventSystems::IPointerExitHandler>()
+        .Implements<VorlaEngine::EventSystems::IPointerClickHandler>()
+        .Method<&T::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&T::ShowTweet>("ShowTweet")
+        .Method<&T::ShowTweetMobile>("ShowTweetMobile")
         .Method<&T::SlideIn>("SlideIn")
+        .Method<&T::slideIn>("slideIn")
+        .Method<&T::mouseOverScale>("mouseOverScale")
+        .Method<&T::OnPointerEnter>("OnPointerEnter", Managed::kMethodVirtual)
+        .Method<&T::OnPointerExit>("OnPointerExit", Managed::kMethodVirtual)
+        .Method<&T::OnPointerClick>("OnPointerClick", Managed::kMethodVirtual)
+        .Method<&T::MouseOver>("MouseOver")
+        .Method<&T::ClickURLMobile>("ClickURLMobile")
         .Register();
 } // namespace
 } // namespace Game::Scene

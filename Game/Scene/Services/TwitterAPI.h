@@ -14,6 +14,11 @@ namespace VorlaEngine
 class GameObject;
 class RectTransform;
 
+namespace EventSystems
+{
+class PointerEventData;
+} // namespace EventSystems
+
 namespace UI
 {
 class Text;
@@ -27,6 +32,10 @@ namespace Game::Scene
 // "VorlaGame.NewsSearchAddress" (https only) and the four credentials from the owner-only file the
 // setting "VorlaGame.NewsCredentialsFile" names; they stay in memory, never in the scene, the
 // preferences or the log. Without both nothing is sent.
+// It shows the first result one of two ways: with `Text` set, in that UI text on `Panel`, which
+// slides in from its parent's right edge, grows under a desktop pointer and opens the link on a click;
+// without it, as a tweet object made from `TweetPrefab` for the sprite-batch main menu. Downloaded
+// text is always shown with rich text off, and only an http or https link is ever kept.
 class TwitterAPI : public VorlaEngine::MonoBehaviour
 {
 public:
@@ -55,6 +64,8 @@ public:
 
     static void Construct(TwitterAPI* self);
 
+    // Sets the panel's resting scale.
+    void Awake();
     void Start();
 
     void Update() {}
@@ -78,9 +89,22 @@ public:
     void ResultsCallBack(Managed::List<TwitterData*>* results);
     static Managed::String* AddZero(int32_t i);
 
-    // The news panel's display grows these; here they log the message and do nothing.
+    // Shows one result on the panel or as a tweet object. The picture is fetched only from an https
+    // address, within the setting "VorlaGame.NewsPictureTimeout" (10 s when absent) and 1 MiB; on
+    // any failure the tweet shows without it. A prefab without its named children or its `Tweet`
+    // makes nothing, with one logged line naming what is missing.
     Managed::Coroutine ShowTweet(TwitterData* data);
+    void ShowTweetMobile(TwitterData* data);
     void SlideIn();
+    // From fully outside the parent's right edge to `xOffset` from it in 0.5 s, ending exactly there.
+    Managed::Coroutine slideIn(float xOffset);
+    // Waits for a running scale animation, then scales from `inScale` to `outScale` in 0.25 s.
+    Managed::Coroutine mouseOverScale(float inScale, float outScale);
+    void OnPointerEnter(VorlaEngine::EventSystems::PointerEventData* eventData);
+    void OnPointerExit(VorlaEngine::EventSystems::PointerEventData* eventData);
+    void OnPointerClick(VorlaEngine::EventSystems::PointerEventData* eventData);
+    void MouseOver(bool stopping);
+    void ClickURLMobile();
 
     // The configured search address, empty when absent or refused (tests read it).
     static std::string ConfiguredAddress();
