@@ -163,6 +163,12 @@ Managed::Coroutine TwitterAPI::ShowTweet(TwitterData* data)
         co_return;
     }
 
+    // Checked before the picture is fetched: without a whole prefab there is nothing to show it on.
+    if (const char* missing = MissingPrefabPart(TweetPrefab))
+    {
+        Log(std::string(N::kNewsPrefabMissingLog) + missing);
+        co_return;
+    }
     VorlaEngine::Texture* picture = nullptr;
     const std::u16string address = Units(data->profileImageUrl);
     if (address.rfind(N::kNewsLinkStartSecure, 0) == 0 && NewsText::IsKeptLink(address))
@@ -219,6 +225,7 @@ Managed::Coroutine TwitterAPI::ShowTweet(TwitterData* data)
         Log(std::string(N::kNewsPictureSkippedLog) + "not an https address");
     }
 
+    // The prefab may have gone while the picture came.
     if (const char* missing = MissingPrefabPart(TweetPrefab))
     {
         Log(std::string(N::kNewsPrefabMissingLog) + missing);
@@ -226,12 +233,10 @@ Managed::Coroutine TwitterAPI::ShowTweet(TwitterData* data)
     }
     VorlaEngine::GameObject* go = VorlaEngine::Object::Instantiate(TweetPrefab);
     VorlaEngine::Transform* root = go->get_transform();
-    if (picture != nullptr)
+    VorlaEngine::Renderer* avatar = Child(root, Game::Tweet::kAvatarChild)->GetComponent<VorlaEngine::Renderer>();
+    if (picture != nullptr && avatar->get_material() != nullptr)
     {
-        Child(root, Game::Tweet::kAvatarChild)
-            ->GetComponent<VorlaEngine::Renderer>()
-            ->get_material()
-            ->set_mainTexture(picture);
+        avatar->get_material()->set_mainTexture(picture);
     }
     PlainTextMesh(root, Game::Tweet::kNameChild, data->name);
     PlainTextMesh(root, Game::Tweet::kHandleChild,
