@@ -81,6 +81,21 @@ bool MarkFirstLink(std::u16string& text)
     return true;
 }
 
+PanelText ComposePanelText(std::u16string_view message, std::u16string_view link, bool mobile)
+{
+    PanelText shown;
+    if (mobile)
+    {
+        shown.text = N::kNewsMobilePrefix;
+    }
+    shown.text.append(message);
+    if (IsKeptLink(link) && MarkFirstLink(shown.text))
+    {
+        shown.link = link;
+    }
+    return shown;
+}
+
 bool IsKeptLink(std::u16string_view link)
 {
     std::string ascii;

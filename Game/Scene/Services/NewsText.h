@@ -24,6 +24,17 @@ std::u16string MarkEveryLink(std::u16string_view text, std::u16string_view link)
 // the text unchanged, when the text holds neither link start.
 bool MarkFirstLink(std::u16string& text);
 
+// What the panel shows of a message and the link a click on it opens.
+struct PanelText
+{
+    std::u16string text;
+    std::u16string link;
+};
+
+// The message (after the mobile prefix on a phone) with its first link marked, and the record's
+// link when it is kept and the text holds a link start; otherwise the text unmarked and no link.
+PanelText ComposePanelText(std::u16string_view message, std::u16string_view link, bool mobile);
+
 // An http or https address in printable ASCII that the engine's opener accepts.
 bool IsKeptLink(std::u16string_view link);
 } // namespace Game::Scene::NewsText

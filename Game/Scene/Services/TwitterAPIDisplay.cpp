@@ -260,17 +260,10 @@ void TwitterAPI::ShowTweetMobile(TwitterData* data)
     Text->set_enabled(true);
     // Downloaded text must not restyle or hide the menu.
     Text->set_supportRichText(false);
-    std::u16string text = Units(data->tweetText);
-    if (Game::XNAGame::get_IsMobile())
-    {
-        text = N::kNewsMobilePrefix + text;
-    }
-    URL = KeptLink(data->URL);
-    if (URL->m_Length > 0 && !NewsText::MarkFirstLink(text))
-    {
-        URL = Managed::NewString("");
-    }
-    Text->set_text(Managed::NewString(text));
+    const NewsText::PanelText shown =
+        NewsText::ComposePanelText(Units(data->tweetText), Units(data->URL), Game::XNAGame::get_IsMobile());
+    URL = Managed::NewString(shown.link);
+    Text->set_text(Managed::NewString(shown.text));
     SlideIn();
 }
 
