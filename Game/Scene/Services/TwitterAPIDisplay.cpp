@@ -2,7 +2,9 @@
 // sprite-batch main menu.
 #include "Game/Scene/Services/NewsText.h"
 #include "Game/Scene/Services/ServiceNames.h"
+#include "Game/Scene/Services/TweetPrefab.h"
 #include "Game/Scene/Services/TwitterAPI.h"
+#include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Drawing/TextSize.h"
 #include "Game/SpriteBatch/Shell/Menus/Tweet.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
@@ -145,6 +147,27 @@ VorlaEngine::TextMesh* PlainTextMesh(VorlaEngine::Transform* root, const char* n
 }
 } // namespace
 
+namespace
+{
+struct NewsFeedLink
+{
+    NewsFeedLink()
+    {
+        Game::GetSceneLinks().AddNewsFeed =
+            [](VorlaEngine::GameObject* holder, VorlaEngine::Font* font, VorlaEngine::Material* fontMaterial)
+        {
+            VorlaEngine::GameObject* prefab = BuildTweetPrefab(font, fontMaterial);
+            if (TwitterAPI* feed = holder->AddComponent<TwitterAPI>())
+            {
+                feed->TweetPrefab = prefab;
+            }
+        };
+    }
+};
+
+const NewsFeedLink s_NewsFeedLink;
+} // namespace
+
 void TwitterAPI::Awake()
 {
     if (VorlaEngine::Object::op_Implicit(Panel))
@@ -232,6 +255,8 @@ Managed::Coroutine TwitterAPI::ShowTweet(TwitterData* data)
         co_return;
     }
     VorlaEngine::GameObject* go = VorlaEngine::Object::Instantiate(TweetPrefab);
+    // A template kept inactive in the scene makes an inactive copy; the shown one wakes now.
+    go->SetActive(true);
     VorlaEngine::Transform* root = go->get_transform();
     VorlaEngine::Renderer* avatar = Child(root, Game::Tweet::kAvatarChild)->GetComponent<VorlaEngine::Renderer>();
     if (picture != nullptr && avatar->get_material() != nullptr)

@@ -4,6 +4,7 @@
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/TwitterAPI.h"
 #include "Game/SpriteBatch/Content/AudioManager.h"
+#include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/Menus/MenuSounds.h"
@@ -632,5 +633,36 @@ TEST_F(NewsDisplay, TheTweetShowsWithTheMainMenuAndGrowsAndOpensItsLinkUnderTheP
     EXPECT_FLOAT_EQ(tweet->get_transform()->get_localScale().x, tweet->Scale.x);
     ASSERT_EQ(g_Played.size(), 3u);
     EXPECT_EQ(g_Played[2].first, Game::AudioManager::sndMenuMove);
+}
+
+// The feed and template as the game's first scene adds them.
+using NewsDisplayAuthored = NewsDisplay;
+
+TEST_F(NewsDisplayAuthored, TheAuthoredTemplateStaysHiddenUntilAResultAndIsThenFilled)
+{
+    ASSERT_NE(Game::GetSceneLinks().AddNewsFeed, nullptr);
+    Vorla::GameObject& holder = NewGameObjectWithComponents("News Feed", true, 0, "Transform", nullptr);
+    Game::GetSceneLinks().AddNewsFeed(Script(holder), nullptr, nullptr);
+    TwitterAPI* feed = Script(holder)->GetComponent<TwitterAPI>();
+    ASSERT_NE(feed, nullptr);
+    ASSERT_NE(feed->TweetPrefab, nullptr);
+    EXPECT_FALSE(feed->TweetPrefab->get_activeInHierarchy()) << "a template, not a shown tweet";
+    RunFrames(3);
+    EXPECT_FALSE(Tweet::Exists);
+    EXPECT_EQ(s_Server->GetRequestCount(), 0u) << "no settings, no search";
+
+    m_Feed = feed;
+    Show(Record("New levels https://ex.am/ple", "https://ex.am/ple"));
+    RunFrames(2);
+    ASSERT_TRUE(Tweet::Exists);
+    Tweet* tweet = Tweet::Instance;
+    EXPECT_TRUE(tweet->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(tweet->Renderers->Length(), 6);
+    EXPECT_FALSE((*tweet->Renderers)[0]->get_enabled()) << "hidden without the main menu";
+    tweet->get_transform()->set_position(m_MainCamera->Camera->ViewportToWorldPoint(Vector3(0.5f, 0.5f, 100.0f)));
+    tweet->GenerateRect();
+    EXPECT_FLOAT_EQ(tweet->Rect.width(), 320.0f) << "the template is as wide as the preferred width";
+    EXPECT_GT(tweet->Rect.height(), 0.0f);
+    EXPECT_LT(tweet->Rect.height(), 320.0f);
 }
 } // namespace
