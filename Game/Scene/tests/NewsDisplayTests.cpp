@@ -296,15 +296,18 @@ protected:
         }
     }
 
-    // Frames with the transfers moving on, until the tweet has woken or `seconds` of frames ran.
-    void RunUntilTweet(double seconds)
+    // Frames with the transfers moving on, until the tweet has woken or `seconds` of frames ran; the
+    // frames' time that took.
+    double RunUntilTweet(double seconds)
     {
-        for (int32_t frame = 0; frame < int32_t(seconds * 60.0) && !Tweet::Exists; ++frame)
+        int32_t frame = 0;
+        for (; frame < int32_t(seconds * 60.0) && !Tweet::Exists; ++frame)
         {
             m_Connections.Pump(2);
             UpdateAllWebStreams();
             RunFrames(1);
         }
+        return frame / 60.0;
     }
 
     // How far the panel's right edge sits inside its parent's right edge.
@@ -531,8 +534,12 @@ TEST_F(NewsDisplay, ThePictureComesOnlyFromASecureAddressWithinItsLimits)
         BuildPrefab();
         s_Server->ClearRequests();
         Show(Record("Hello", "", c.address));
-        RunUntilTweet(c.seconds);
+        const double waited = RunUntilTweet(c.seconds);
         ASSERT_TRUE(Tweet::Exists) << "the tweet shows, with or without its picture";
+        if (c.seconds > 10)
+        {
+            EXPECT_GE(waited, 10.0) << "the picture is waited for 10 s";
+        }
         EXPECT_EQ(s_Server->GetRequestCount(), c.requests);
         VorlaEngine::Texture* shown = avatarTexture();
         if (c.shown)
