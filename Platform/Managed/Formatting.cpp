@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace Managed
 {
@@ -410,6 +411,23 @@ std::u16string ArgumentText(Object* argument, std::string_view format)
     else if (klass == c.charClass)
     {
         return std::u16string(1, *static_cast<const char16_t*>(data));
+    }
+    else if (klass->isEnum)
+    {
+        text = EnumMemberName(klass, data);
+        if (text.empty())
+        {
+            // A value no member has reads as its number, as the class library writes it.
+            int64_t number = 0;
+            std::memcpy(&number, data, std::min<size_t>(sizeof(number), size_t(klass->valueSize)));
+            const Class* underlying = klass->elementClass;
+            const bool isSigned = underlying == c.sbyte || underlying == c.int16 || underlying == c.int32;
+            if (isSigned && klass->valueSize < 8 && (number >> (klass->valueSize * 8 - 1) & 1) != 0)
+            {
+                number |= -(int64_t(1) << (klass->valueSize * 8));
+            }
+            text = std::to_string(number);
+        }
     }
     else
     {

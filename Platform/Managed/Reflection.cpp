@@ -1,5 +1,7 @@
 #include "Platform/Managed/Reflection.h"
 
+#include <cstring>
+
 namespace Managed
 {
 Class* Method::GetParamClass(int32_t index) const
@@ -57,5 +59,18 @@ std::string GetClassFullName(const Class* klass)
         text += ']';
     }
     return text;
+}
+
+std::string EnumMemberName(const Class* klass, const void* value)
+{
+    for (const Field* field : klass->fields)
+    {
+        if (field->IsStatic() && field->staticAddress != nullptr &&
+            std::memcmp(field->staticAddress, value, size_t(klass->valueSize)) == 0)
+        {
+            return field->name;
+        }
+    }
+    return {};
 }
 } // namespace Managed

@@ -127,4 +127,6 @@ struct Class
 
 // The text of a class's full name ("Namespace.Name", nested generic arguments in brackets).
 std::string GetClassFullName(const Class* klass);
+// An enum's member name for a value (the unboxed bytes); empty when no member has it.
+std::string EnumMemberName(const Class* klass, const void* value);
 } // namespace Managed

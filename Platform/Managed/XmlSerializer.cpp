@@ -303,20 +303,6 @@ Class* FindRegisteredKind(const Class* base, std::string_view name)
     return nullptr;
 }
 
-// An enum's member name for a value; empty when no member has it.
-std::string EnumName(const Class* klass, const void* value)
-{
-    for (const Field* field : klass->fields)
-    {
-        if (field->IsStatic() && field->staticAddress != nullptr &&
-            std::memcmp(field->staticAddress, value, size_t(klass->valueSize)) == 0)
-        {
-            return field->name;
-        }
-    }
-    return {};
-}
-
 const Field* EnumMemberNamed(const Class* klass, std::string_view name)
 {
     for (const Field* field : klass->fields)
@@ -489,7 +475,7 @@ public:
         const CorlibClasses& corlib = GetCorlib();
         if (klass->isEnum)
         {
-            const std::string name = EnumName(klass, slot);
+            const std::string name = EnumMemberName(klass, slot);
             if (name.empty())
             {
                 // A value without a member is written as its number, which no reader of names accepts;
@@ -1169,12 +1155,15 @@ std::string XmlSerialize(Class* type, Object* record)
             writer.WriteObject(root, type, record);
         }
     }
+
     // Straight into the string: a string stream's growth and copy-out took a tenth of a save.
     struct StringWriter final : pugi::xml_writer
     {
         std::string text;
+
         void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
     };
+
     StringWriter out;
     document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     return std::move(out.text);

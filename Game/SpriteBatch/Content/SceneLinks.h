@@ -9,8 +9,11 @@ struct String;
 
 namespace VorlaEngine
 {
+class Font;
+class GameObject;
+class Material;
 class TextAsset;
-}
+} // namespace VorlaEngine
 
 namespace Game
 {
@@ -28,6 +31,10 @@ struct SceneLinks
     Managed::String* (*CurrentLevelName)() = nullptr;
     bool (*IsSmallScreen)() = nullptr;
     bool (*IsTransitioning)() = nullptr;
+    // Puts the news feed on the holder with the tweet template its result is shown on, its texts in
+    // the font.
+    void (*AddNewsFeed)(VorlaEngine::GameObject* holder, VorlaEngine::Font* font,
+                        VorlaEngine::Material* fontMaterial) = nullptr;
 };
 
 // The one table, filled at static initialisation by the scene generation.

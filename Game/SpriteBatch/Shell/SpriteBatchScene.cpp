@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/Content/AssetStreamer.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/InputManager.h"
+#include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Drawing/ClearSprites.h"
 #include "Game/SpriteBatch/Drawing/DrawingNames.h"
@@ -358,6 +359,13 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
         AddScript<XNAGame>(systems);
     }
     systems.Activate();
+    // The title screen's news item; the feed sends nothing until its settings are configured.
+    if (GetSceneLinks().AddNewsFeed != nullptr)
+    {
+        Vorla::GameObject& news = NewGameObjectWithComponents("News Feed", true, 0, "Transform", nullptr);
+        GetSceneLinks().AddNewsFeed(reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&news)),
+                                    settings.defaultFont, settings.fontMaterial);
+    }
     return scene;
 }
 } // namespace Game

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+
+// The fixed texts of the game services: settings, the news search's texts and log lines.
+namespace Game::Scene::ServiceNames
+{
+// The news feed's search: its settings, the search texts, the reading of the answer and its log lines.
+// No log line carries a credential, the signature, the signed text or the authorization header.
+inline constexpr const char* kNewsSearchAddressSetting = "VorlaGame.NewsSearchAddress";
+inline constexpr const char* kNewsCredentialsFileSetting = "VorlaGame.NewsCredentialsFile";
+inline constexpr const char* kNewsDefaultSearchTerm = "from:VorlaGames ";
+inline constexpr const char* kNewsDateFilter = "since:";
+inline constexpr const char* kNewsDateSeparator = "-";
+inline constexpr const char* kNewsQuerySeparator = "?";
+inline constexpr const char* kNewsQueryParameter = "q";
+inline constexpr const char* kNewsCountParameter = "count";
+inline constexpr const char* kNewsResultTypeParameter = "result_type";
+inline constexpr const char* kNewsResultTypeValue = "recent";
+inline constexpr const char* kNewsStatusesMember = "statuses";
+inline constexpr const char* kNewsUserMember = "user";
+inline constexpr const char* kNewsTextMember = "text";
+inline constexpr const char* kNewsScreenNameMember = "screen_name";
+inline constexpr const char* kNewsRepostCountMember = "retweet_count";
+inline constexpr const char* kNewsPictureMember = "profile_image_url";
+inline constexpr const char* kNewsNameMember = "name";
+inline constexpr const char* kNewsCreatedMember = "created_at";
+// A link's shown value starts right after this marker (15 characters) and ends at the next stop
+// character; the answer's escaped slashes lose their backslash.
+inline constexpr const char* kNewsLinkMarker = "\"display_url\":\"";
+inline constexpr char16_t kNewsLinkStop = u'"';
+inline constexpr const char* kNewsLinkExcluded = "";
+inline constexpr const char* kNewsLinkRemoved = "\\";
+inline constexpr const char* kNewsRecordNameSeparator = ": ";
+inline constexpr const char* kNewsRecordCountSeparator = " (reposts ";
+inline constexpr const char* kNewsRecordPictureSeparator = ") ";
+inline constexpr const char* kNewsSecondFeedLog = "TwitterAPI: a second news feed in the scene: ";
+inline constexpr const char* kNewsNotConfiguredLog =
+    "TwitterAPI: the news search is not configured; no request is made";
+inline constexpr const char* kNewsAddressRefusedLog = "TwitterAPI: the news search address must be an https address";
+inline constexpr const char* kNewsCredentialsRefusedLog = "TwitterAPI: the news credentials file must hold four lines";
+inline constexpr const char* kNewsSignedLog = "TwitterAPI: request signed";
+inline constexpr const char* kNewsHeaderLog = "TwitterAPI: authorization header made";
+inline constexpr const char* kNewsBaseStringLog = "TwitterAPI: signature base text made";
+inline constexpr const char* kNewsErrorLog = "TwitterAPI: search failed: ";
+inline constexpr const char* kNewsResponseLog = "TwitterAPI: search answer: ";
+inline constexpr const char* kNewsParseFailedLog = "TwitterAPI: the search answer could not be read";
+inline constexpr const char* kNewsResultsLog = "TwitterAPI: search results";
+inline constexpr const char* kNewsRecordLog = "TwitterAPI: ";
+inline constexpr const char* kNewsShowLog = "TwitterAPI: showing ";
+// The news panel and the tweet object's display. Downloaded text is shown with rich text off, so the
+// link markups are plain characters; the open markup holds no word separator, as the scan for the
+// link's end starts on it.
+inline constexpr const char* kNewsPictureTimeoutSetting = "VorlaGame.NewsPictureTimeout";
+inline constexpr float kNewsPictureTimeoutSeconds = 10.0f;
+inline constexpr size_t kNewsPictureMaxBytes = size_t(1) << 20;
+inline constexpr const char16_t* kNewsHandlePrefix = u"@";
+inline constexpr const char16_t* kNewsLineBreak = u"\n";
+inline constexpr char16_t kNewsWordSeparator = u' ';
+inline constexpr const char16_t* kNewsMobilePrefix = u"News: ";
+inline constexpr const char16_t* kNewsLinkStartSecure = u"https://";
+inline constexpr const char16_t* kNewsLinkStartPlain = u"http://";
+inline constexpr const char16_t* kNewsLinkOpen = u"[";
+inline constexpr const char16_t* kNewsLinkClose = u"]";
+inline constexpr const char* kNewsPrefabMissingLog = "TwitterAPI: the news prefab has no ";
+inline constexpr const char* kNewsPictureSkippedLog = "TwitterAPI: the news picture is not shown: ";
+} // namespace Game::Scene::ServiceNames
