@@ -1,8 +1,12 @@
 #include "Platform/OcclusionKit/VorlaOcclusion.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Camera/Culling/ObjectLightLists.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/Culling/ShadowCasterCulling.h"
+#include "Runtime/Camera/Culling/ShadowCulling.h"
 #include "Runtime/Camera/Scene/SceneSettings.h"
 #include "Runtime/Camera/Scene/tests/RendererSceneTestSupport.h"
+#include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
@@ -417,6 +421,83 @@ TEST_P(UmbraCulling, CamerasSeeWhatTheOpenPortalsReach)
     EXPECT_EQ(Cull(Vector3f(-50, 0, 0), 0), (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(output.useOcclusionCulling, 0);
     EXPECT_EQ(Cull(Vector3f(-50, 0, 0), 1), (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
+// The camera at the origin looking down -z stands in room A (z from 0 to -20); room B lies behind it
+// (z from -20 to -40) through portal 0. The sun shines straight down.
+TEST_P(UmbraCulling, ADirectionalLightsCastersMustShadowARoomTheCameraReaches)
+{
+    VorlaOcclusion::BakeInput input;
+    input.clusters = {VorlaOcclusion::Cluster{MakeBox(-10, -5, -20, 10, 5, 0.5f), {}},
+                      VorlaOcclusion::Cluster{MakeBox(-10, -5, -40, 10, 5, -20), {}}};
+    input.portals = {VorlaOcclusion::Portal{0, {0, 1}}};
+    const std::vector<uint8_t> bytes = VorlaOcclusion::Bake(input);
+    OcclusionData* rooms = module.LoadData(bytes.data(), bytes.size());
+    ASSERT_NE(rooms, nullptr);
+
+    ShadowCameraView view;
+    view.fieldOfView = 60.0f;
+    view.aspect = 1.0f;
+    view.nearClip = view.projectionNear = 0.3f;
+    view.farClip = view.projectionFar = 100.0f;
+    view.worldToClip.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    view.worldToCamera.SetIdentity();
+    view.cameraToWorld.SetIdentity();
+    view.pixelWidth = view.pixelHeight = 512.0f;
+    QualitySetting quality;
+    quality.shadows = 2;
+    quality.shadowDistance = 60.0f;
+    quality.shadowProjection = 1;
+    ShadowCullingSetup setup;
+    PrepareShadowCullingSetup(view, quality, nullptr, nullptr, -1, setup);
+    ActiveLight sun;
+    sun.type = kLightDirectional;
+    Matrix4x4f rotation;
+    rotation.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
+    InvertMatrix4x4Full(rotation, sun.worldToLocal);
+
+    // Casters over room A and over room B, and one over neither.
+    renderer.SetCastShadows(1);
+    std::vector<AABB> casterBoxes = {AABB(Vector3f(0, 20, -10), Vector3f(1, 1, 1)),
+                                     AABB(Vector3f(0, 20, -30), Vector3f(1, 1, 1)),
+                                     AABB(Vector3f(14, 20, -30), Vector3f(1, 1, 1))};
+    std::vector<SceneNode> casterNodes(casterBoxes.size());
+    for (SceneNode& node : casterNodes)
+    {
+        node.renderer = &renderer;
+    }
+    const auto cull = [&](uint32_t portalStates, uint8_t useOcclusion)
+    {
+        SceneCullingParameters scene;
+        scene.cullShadowCasters = true;
+        scene.position = Vector3f(0, 0, 0);
+        scene.occlusionData = rooms;
+        scene.portalStates = &portalStates;
+        scene.renderers[kDynamicRenderers] = CullingList{casterBoxes.data(), casterNodes.data(), casterNodes.size()};
+        CullingOutput cameraOutput;
+        std::vector<int32_t> none(1);
+        cameraOutput.umbraVisibility = module.CreateVisibility(rooms, none.data(), kMemTempAlloc);
+        EXPECT_FALSE(module.QueryVisibility(cameraOutput.umbraVisibility, scene, 0, 0, 1));
+        cameraOutput.useOcclusionCulling = useOcclusion;
+        scene.cullingOutput = &cameraOutput;
+        std::vector<int32_t> kept;
+        {
+            LightShadowCasterCulling record;
+            ActiveLight* lights[] = {&sun};
+            LightShadowCasterCulling* records[] = {&record};
+            ScheduleShadowCasterCulling(lights, records, 1, scene, setup, false);
+            AwaitJobBatch(record.job);
+            EXPECT_EQ(record.occlusionWorkspace != nullptr, useOcclusion != 0);
+            const IndexList& list = record.lists[kDynamicRenderers];
+            kept.assign(list.indices, list.indices + list.size);
+        }
+        module.ReleaseVisibility(cameraOutput.umbraVisibility, 0, kMemTempAlloc);
+        return kept;
+    };
+    ASSERT_EQ(cull(~0u, 0), (std::vector<int32_t>{0, 1, 2})) << "by planes alone";
+    EXPECT_EQ(cull(~0u, 1), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(cull(~1u, 1), (std::vector<int32_t>{0})) << "room B is behind the closed portal";
+    module.ReleaseData(rooms);
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkerCounts, UmbraCulling, testing::Values(1u, 4u));
