@@ -11,9 +11,9 @@
 #include "Platform/OcclusionKit/VorlaOcclusion.h"
 #include "Runtime/Camera/Scene/SceneSettings.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Occlusion/UmbraModule.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Umbra/UmbraModule.h"
 
 #include <cstdlib>
 #include <vector>

@@ -10,8 +10,8 @@
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Occlusion/UmbraModule.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
-#include "Runtime/Umbra/UmbraModule.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ std::vector<uint8_t> HeldBytes(const SceneSettings& settings)
 // Loaded objects of a renderer class stand for test renderers through the scene-handle hook.
 std::map<Object*, SceneTestRenderer*> g_StaticTestRenderers;
 
-class UmbraScene : public ::testing::Test
+class OcclusionScene : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -134,7 +134,7 @@ protected:
     ObjectPtr<SceneSettings> settings;
 };
 
-TEST_F(UmbraScene, RebuildPutsBakedObjectsAtTheirIndices)
+TEST_F(OcclusionScene, RebuildPutsBakedObjectsAtTheirIndices)
 {
     SceneTestRenderer& dynamic = AddRenderer(false);
     SceneTestRenderer& b = AddRenderer(true); // object 0
@@ -183,7 +183,7 @@ TEST_F(UmbraScene, RebuildPutsBakedObjectsAtTheirIndices)
     EXPECT_EQ(scene.GetNodeCount(), 3u);
 }
 
-TEST_F(UmbraScene, SettingsWhoseDataIsNotInUseLeaveTheSceneAlone)
+TEST_F(OcclusionScene, SettingsWhoseDataIsNotInUseLeaveTheSceneAlone)
 {
     AddRenderer(true);
     MakeSettings(BakeScene({0}, {}), {ObjectID(0)});
@@ -198,7 +198,7 @@ TEST_F(UmbraScene, SettingsWhoseDataIsNotInUseLeaveTheSceneAlone)
     EXPECT_FALSE(GetRendererScene().IsRebuildNeeded());
 }
 
-TEST_F(UmbraScene, PortalsGetTheirIndicesAndDeactivationOpensThem)
+TEST_F(OcclusionScene, PortalsGetTheirIndicesAndDeactivationOpensThem)
 {
     AddRenderer(true);
     Vorla::GameObject& closedObject = CreateGameObjectWithComponents("Closed", "OcclusionPortal", nullptr);
@@ -233,7 +233,7 @@ TEST_F(UmbraScene, PortalsGetTheirIndicesAndDeactivationOpensThem)
     }
 }
 
-TEST_F(UmbraScene, RecordsKeepEveryFieldThroughEveryRead)
+TEST_F(OcclusionScene, RecordsKeepEveryFieldThroughEveryRead)
 {
     AddRenderer(true);
     const std::vector<uint8_t> baked = BakeScene({0}, {});
@@ -299,7 +299,7 @@ TEST_F(UmbraScene, RecordsKeepEveryFieldThroughEveryRead)
     EXPECT_TRUE(binary->GetPVSObjectsArray().empty());
 }
 
-TEST(UmbraSceneSettings, ForeignBytesAreRefusedOnceAndNothingIsHeld)
+TEST(OcclusionSceneSettings, ForeignBytesAreRefusedOnceAndNothingIsHeld)
 {
     UmbraModule module;
     SetIUmbra(&module);
@@ -315,7 +315,7 @@ TEST(UmbraSceneSettings, ForeignBytesAreRefusedOnceAndNothingIsHeld)
     SetIUmbra(nullptr);
 }
 
-TEST(UmbraModuleLife, CreatedAtInitialisationAndGoneAtShutdown)
+TEST(OcclusionModuleLife, CreatedAtInitialisationAndGoneAtShutdown)
 {
     ASSERT_EQ(GetIUmbra(), nullptr);
     const EngineModuleEntry& entry = GetEngineModuleEntry(kEngineModuleOcclusion);

@@ -1,4 +1,4 @@
-#include "Runtime/Umbra/UmbraModule.h"
+#include "Runtime/Occlusion/UmbraModule.h"
 
 #include "Platform/OcclusionKit/VorlaOcclusion.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"

@@ -11,9 +11,9 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Occlusion/UmbraModule.h"
 #include "Runtime/Renderers/SceneNode.h"
 #include "Runtime/Testing/TestSetup.h"
-#include "Runtime/Umbra/UmbraModule.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ VorlaOcclusion::BakeInput ThreeRooms()
 }
 
 // Loaded data that is released with the fixture.
-class UmbraModuleTest : public ::testing::Test
+class OcclusionModuleTest : public ::testing::Test
 {
 protected:
     void SetUp() override { SetIUmbra(&module); }
@@ -113,7 +113,7 @@ protected:
     std::vector<OcclusionData*> loaded;
 };
 
-TEST_F(UmbraModuleTest, LoadKeepsTheStoredBytesAndRefusesEverythingElseOnce)
+TEST_F(OcclusionModuleTest, LoadKeepsTheStoredBytesAndRefusesEverythingElseOnce)
 {
     EXPECT_EQ(CountOccurrences(CaptureReports([&] { EXPECT_EQ(module.LoadData(nullptr, 0), nullptr); }), "Occlusion"),
               0u);
@@ -145,7 +145,7 @@ TEST_F(UmbraModuleTest, LoadKeepsTheStoredBytesAndRefusesEverythingElseOnce)
     module.ReleaseData(nullptr);
 }
 
-TEST_F(UmbraModuleTest, PortalStatesStartOpenAndChangeOneBitAtATime)
+TEST_F(OcclusionModuleTest, PortalStatesStartOpenAndChangeOneBitAtATime)
 {
     VorlaOcclusion::BakeInput input;
     input.clusters = {VorlaOcclusion::Cluster{MakeBox(0, 0, 0, 1, 1, 1), {}}};
@@ -183,7 +183,7 @@ TEST_F(UmbraModuleTest, PortalStatesStartOpenAndChangeOneBitAtATime)
     SetManagerBySlot(kSceneSettingsSlot, nullptr);
 }
 
-TEST_F(UmbraModuleTest, QueryJobsCombineToTheWholeAnswer)
+TEST_F(OcclusionModuleTest, QueryJobsCombineToTheWholeAnswer)
 {
     OcclusionData* data = Load(ThreeRooms());
     ASSERT_NE(data, nullptr);
@@ -206,7 +206,7 @@ TEST_F(UmbraModuleTest, QueryJobsCombineToTheWholeAnswer)
     EXPECT_TRUE(outside) << "an eye in no room";
 }
 
-TEST_F(UmbraModuleTest, AClosedPortalHidesWhatLiesBehindIt)
+TEST_F(OcclusionModuleTest, AClosedPortalHidesWhatLiesBehindIt)
 {
     OcclusionData* data = Load(ThreeRooms());
     ASSERT_NE(data, nullptr);
@@ -221,7 +221,7 @@ TEST_F(UmbraModuleTest, AClosedPortalHidesWhatLiesBehindIt)
     EXPECT_EQ(Visible(data, Vector3f(5, 0, 0), 1, outside, states), (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
-TEST_F(UmbraModuleTest, BoxesAndSpheresPassWhereTheyMeetAReachedRoom)
+TEST_F(OcclusionModuleTest, BoxesAndSpheresPassWhereTheyMeetAReachedRoom)
 {
     OcclusionData* data = Load(ThreeRooms());
     ASSERT_NE(data, nullptr);
@@ -293,7 +293,7 @@ TEST_F(UmbraModuleTest, BoxesAndSpheresPassWhereTheyMeetAReachedRoom)
     module.ReleaseVisibility(nullptr, 1, kMemTempJobAlloc);
 }
 
-TEST_F(UmbraModuleTest, ShadowCastersOutsideTheVisibleRoomsLightSweepAreCulled)
+TEST_F(OcclusionModuleTest, ShadowCastersOutsideTheVisibleRoomsLightSweepAreCulled)
 {
     OcclusionData* data = Load(ThreeRooms());
     ASSERT_NE(data, nullptr);
@@ -329,7 +329,7 @@ TEST_F(UmbraModuleTest, ShadowCastersOutsideTheVisibleRoomsLightSweepAreCulled)
 
 // The renderer culling with the module: the static list from the query jobs, the other lists
 // through the buffer, planes only when the eye is in no room.
-class UmbraCulling : public ::testing::TestWithParam<uint32_t>
+class OcclusionCulling : public ::testing::TestWithParam<uint32_t>
 {
 protected:
     void SetUp() override
@@ -400,7 +400,7 @@ protected:
     CullingOutput output;
 };
 
-TEST_P(UmbraCulling, CamerasSeeWhatTheOpenPortalsReach)
+TEST_P(OcclusionCulling, CamerasSeeWhatTheOpenPortalsReach)
 {
     EXPECT_EQ(Cull(Vector3f(5, 0, 0), 0), (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(output.useOcclusionCulling, 1);
@@ -425,7 +425,7 @@ TEST_P(UmbraCulling, CamerasSeeWhatTheOpenPortalsReach)
 
 // The camera at the origin looking down -z stands in room A (z from 0 to -20); room B lies behind it
 // (z from -20 to -40) through portal 0. The sun shines straight down.
-TEST_P(UmbraCulling, ADirectionalLightsCastersMustShadowARoomTheCameraReaches)
+TEST_P(OcclusionCulling, ADirectionalLightsCastersMustShadowARoomTheCameraReaches)
 {
     VorlaOcclusion::BakeInput input;
     input.clusters = {VorlaOcclusion::Cluster{MakeBox(-10, -5, -20, 10, 5, 0.5f), {}},
@@ -500,5 +500,5 @@ TEST_P(UmbraCulling, ADirectionalLightsCastersMustShadowARoomTheCameraReaches)
     module.ReleaseData(rooms);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkerCounts, UmbraCulling, testing::Values(1u, 4u));
+INSTANTIATE_TEST_SUITE_P(WorkerCounts, OcclusionCulling, testing::Values(1u, 4u));
 } // namespace

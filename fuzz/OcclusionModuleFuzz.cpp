@@ -7,7 +7,7 @@
 #include "Runtime/Camera/Culling/CullingParameters.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Lighting/LightManager.h"
-#include "Runtime/Umbra/UmbraModule.h"
+#include "Runtime/Occlusion/UmbraModule.h"
 
 #include <cstdlib>
 #include <cstring>
