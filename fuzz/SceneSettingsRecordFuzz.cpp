@@ -1,5 +1,6 @@
 // The SceneSettings, OcclusionArea and OcclusionPortal records from arbitrary bytes through the
-// binary, byte-swapped and type-tree-checked reads, with an occlusion kit that accepts any block.
+// binary, byte-swapped and type-tree-checked reads, with the occlusion module over our kit (which
+// refuses, with its warning, every block not in its stored form).
 //
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read against the
 // record's own tree; bits 2-3: 0 and 3 SceneSettings, 1 OcclusionArea, 2 OcclusionPortal), then
@@ -7,54 +8,19 @@
 // shows. Every read starts on an object holding known values: a record that ran past its data must
 // leave them, and the reference arrays can hold no more entries than the input had room for.
 #include "FuzzRecordStream.h"
+#include "Platform/OcclusionKit/VorlaOcclusion.h"
 #include "Runtime/Camera/Scene/SceneSettings.h"
-#include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Occlusion/UmbraModule.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cstdlib>
 #include <vector>
 
-struct OcclusionData
-{
-    std::vector<uint8_t> bytes;
-};
-
 namespace
 {
-class AcceptingUmbra final : public IUmbra
-{
-public:
-    OcclusionData* LoadOcclusionData(const uint8_t* bytes, size_t size) override
-    {
-        auto* data = new OcclusionData();
-        data->bytes.assign(bytes, bytes + size);
-        return data;
-    }
-
-    void ReleaseOcclusionData(OcclusionData* data) override { delete data; }
-
-    size_t GetOcclusionDataSize(const OcclusionData& data) const override { return data.bytes.size(); }
-
-    const uint8_t* GetOcclusionDataBytes(const OcclusionData& data) const override { return data.bytes.data(); }
-
-    int32_t GetObjectCount(const OcclusionData& data) const override { return int32_t(data.bytes.size() % 8); }
-
-    int32_t GetObjectUserIndex(const OcclusionData&, int32_t object) const override { return object; }
-
-    int32_t GetGateCount(const OcclusionData&) const override { return 0; }
-
-    int32_t GetGateUserIndex(const OcclusionData&, int32_t) const override { return -1; }
-
-    OcclusionPortalState* CreatePortalState(const OcclusionData&) override { return nullptr; }
-
-    void ReleasePortalState(OcclusionPortalState*) override {}
-
-    void SetPortalOpen(const OcclusionData&, OcclusionPortalState&, int32_t, bool) override {}
-};
-
-AcceptingUmbra g_AcceptingUmbra;
+UmbraModule g_Umbra;
 
 // Reads `object` as `readKind` chooses (0 binary, 1 swapped, 2 checked) and says whether the read
 // ran past the record's data. The binary and swapped reads stay here: the shared ones end the
@@ -89,8 +55,15 @@ bool ReadRecord(T& object, int readKind, FuzzRecordStream& stream)
 void CheckSceneSettings(int readKind, FuzzRecordStream& stream)
 {
     SceneSettings* settings = NewFuzzRecordObject<SceneSettings>(kMemBaseObject);
-    const uint8_t block[] = {4, 5, 6};
-    settings->LoadOcclusionData(block, sizeof(block));
+    VorlaOcclusion::BakeInput input;
+    input.objects.push_back(VorlaOcclusion::Object{3, {{0, 0, 0}, {1, 1, 1}}});
+    input.clusters.push_back(VorlaOcclusion::Cluster{{{0, 0, 0}, {2, 2, 2}}, {0}});
+    const std::vector<uint8_t> block = VorlaOcclusion::Bake(input);
+    settings->LoadOcclusionData(block.data(), block.size());
+    if (!settings->HasOcclusionData())
+    {
+        std::abort();
+    }
     settings->SetPVSObjectsArray({11});
     settings->SetPVSPortalsArray({13, 15});
     const OcclusionData* before = settings->GetOcclusionData();
@@ -108,7 +81,7 @@ void CheckSceneSettings(int readKind, FuzzRecordStream& stream)
         // the input.
         const size_t references = settings->GetPVSObjectsArray().size() + settings->GetPVSPortalsArray().size();
         const OcclusionData* data = settings->GetOcclusionData();
-        if (references > stream.Length() / 12 || (data != nullptr && data->bytes.size() > stream.Length()))
+        if (references > stream.Length() / 12 || size_t(g_Umbra.GetDataSize(data)) > stream.Length())
         {
             std::abort();
         }
@@ -147,7 +120,7 @@ void CheckPortal(int readKind, FuzzRecordStream& stream)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    SetIUmbra(&g_AcceptingUmbra);
+    SetIUmbra(&g_Umbra);
     GenerateFuzzRecordTree<SceneSettings>("SceneSettings", kMemBaseObject);
     GenerateFuzzRecordTree<OcclusionArea>("OcclusionArea", kMemBaseObject);
     GenerateFuzzRecordTree<OcclusionPortal>("OcclusionPortal", kMemBaseObject);

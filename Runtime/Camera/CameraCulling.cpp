@@ -145,9 +145,15 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     }
     AllocateCullingOutput(results, counts);
     ReleaseOcclusionResult(results.sceneCullingOutput.umbraVisibility);
-    if (occlusion != nullptr && umbra != nullptr)
+    // Over the static list's own storage; without static nodes the query could decide nothing.
+    int32_t* staticStorage = results.sceneCullingOutput.visible[kStaticRenderers].indices;
+    if (occlusion != nullptr && umbra != nullptr && staticStorage != nullptr)
     {
-        results.sceneCullingOutput.umbraVisibility = umbra->AllocateQueryResult(*occlusion);
+        results.sceneCullingOutput.umbraVisibility = umbra->CreateVisibility(occlusion, staticStorage, kMemTempAlloc);
+    }
+    if (results.sceneCullingOutput.umbraVisibility == nullptr)
+    {
+        occlusion = nullptr;
     }
     results.visibleLightCount = 0;
     results.offscreenShadowLightCount = 0;
@@ -161,6 +167,7 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     results.requestFunction = request.function;
     results.requestArgument = request.argument;
     parameters.occlusionData = occlusion;
+    parameters.portalStates = occlusion != nullptr ? scene->GetPortalState() : nullptr;
     results.rendererSceneValue = scene;
     parameters.cullShadowCasters = (request.cullingFlags & CameraCullingParameters::kCullShadowCasters) != 0;
     parameters.forwardPath = renderingPath == 1;

@@ -38,17 +38,9 @@ InstanceID g_ClipTexture = 0;
 InstanceID g_TextureMaterial = 0;
 InstanceID g_TextMaterial = 0;
 
-const FastPropertyName& ColorProperty()
-{
-    static const FastPropertyName name("_Color");
-    return name;
-}
-
-const FastPropertyName& MainTexProperty()
-{
-    static const FastPropertyName name("_MainTex");
-    return name;
-}
+// Interned again after the shader globals are rebuilt.
+const CachedPropertyName g_ColorName("_Color");
+const CachedPropertyName g_MainTexName("_MainTex");
 
 void FillClipTexel(Texture2D*, uint8_t* texel, int32_t x, int32_t y, int32_t width, int32_t height)
 {
@@ -124,10 +116,10 @@ void DrawClippedGUIText(GUIStyle& style, const Rectf& rect, TextRenderingPrivate
         return;
     }
     // The text colour is in the mesh's vertex colours.
-    material->SetColor(ColorProperty(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    material->SetColor(g_ColorName.Get(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     if (TextRenderingPrivate::Font* font = style.GetFont())
     {
-        material->SetTexture(MainTexProperty(), font->GetTexture());
+        material->SetTexture(g_MainTexName.Get(), font->GetTexture());
     }
     GfxDevice& device = GetGfxDevice();
     DeviceMatrixScope saved(device);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -7,82 +9,91 @@ struct AABB;
 struct IndexList;
 struct LightSphereCullingJob;
 struct SceneCullingParameters;
+struct Vector3f;
 
-// The occlusion kit's own records: loaded visibility data and a buffer of open and closed gates;
-// the result of one visibility query and the read-only view the culling jobs test boxes against.
+// The occlusion kit's records as the engine sees them, opaque: loaded data (the handle points at
+// the data's stored bytes), one query's visibility and the occlusion buffer inside it.
 struct OcclusionData;
-struct OcclusionPortalState;
-struct OcclusionQueryResult;
 struct OcclusionVisibility;
+struct OcclusionBuffer;
 
-// The scratch memory one query needs.
-constexpr size_t kOcclusionQueryWorkspaceSize = 40 * 1024;
+// The scratch memory a shadow-caster query keeps its result in.
+constexpr size_t kOcclusionQueryWorkspaceSize = 40960;
 
-// The occlusion module's interface as the renderer scene and the scene settings use it. The data
-// format belongs to the kit; the engine stores and hands over its bytes only. Static objects and
-// gates carry user indices: objects index the scene settings' renderer array, gates follow them.
+// Portal states are one bit a portal in 32-bit words, set = open.
+constexpr size_t PortalStateWordCount(int32_t portalCount)
+{
+    return portalCount > 0 ? (size_t(portalCount) + 31) / 32 : 0;
+}
+
+// What the camera's combining job merges the query jobs' visibilities into: the static object index
+// storage the main visibility lists into, its count and capacity.
+struct CullingOcclusionRecord
+{
+    int32_t* indices = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    OcclusionVisibility* visibility = nullptr;
+};
+
+// The occlusion module's interface. The data format and the queries belong to the kit; the engine
+// stores its bytes and asks. Baked objects carry user ids that index the scene settings' renderer
+// array; portals' user ids follow them.
 class IUmbra
 {
 public:
+    IUmbra() = default;
+    IUmbra(const IUmbra&) = delete;
+    IUmbra& operator=(const IUmbra&) = delete;
     virtual ~IUmbra() = default;
 
-    // None for data the kit refuses, after the warning "Loading deprecated Occlusion Culling is not
-    // supported. Please rebake the occlusion culling data.".
-    virtual OcclusionData* LoadOcclusionData(const uint8_t* bytes, size_t size) = 0;
-    // Null is allowed.
-    virtual void ReleaseOcclusionData(OcclusionData* data) = 0;
-    // The loaded data's own bytes, as they are written back.
-    virtual size_t GetOcclusionDataSize(const OcclusionData& data) const = 0;
-    virtual const uint8_t* GetOcclusionDataBytes(const OcclusionData& data) const = 0;
+    // Null for no bytes, silently; null after the warning "Loading deprecated Occlusion Culling is
+    // not supported. Please rebake the occlusion culling data." for bytes the kit refuses.
+    virtual OcclusionData* LoadData(const uint8_t* bytes, size_t size) = 0;
+    // Null does nothing.
+    virtual void ReleaseData(OcclusionData* data) = 0;
+    // How many bytes from the handle on are the data as stored.
+    virtual int32_t GetDataSize(const OcclusionData* data) const = 0;
+    virtual int32_t GetObjectCount(const OcclusionData* data) const = 0;
+    virtual uint32_t GetObjectUserID(const OcclusionData* data, int32_t object) const = 0;
 
-    virtual int32_t GetObjectCount(const OcclusionData& data) const = 0;
-    virtual int32_t GetObjectUserIndex(const OcclusionData& data, int32_t object) const = 0;
+    // kOcclusionQueryWorkspaceSize bytes under "TempAlloc".
+    virtual void* CreateQueryWorkspace() = 0;
+    virtual void ReleaseQueryWorkspace(void* workspace) = 0;
 
-    virtual int32_t GetGateCount(const OcclusionData& data) const = 0;
-    virtual int32_t GetGateUserIndex(const OcclusionData& data, int32_t gate) const = 0;
-    // Every gate in the kit's initial state; none when the kit has no state for the data.
-    virtual OcclusionPortalState* CreatePortalState(const OcclusionData& data) = 0;
-    // Null is allowed.
-    virtual void ReleasePortalState(OcclusionPortalState* state) = 0;
-    // `gate` is below the gate count.
-    virtual void SetPortalOpen(const OcclusionData& data, OcclusionPortalState& state, int32_t gate, bool open) = 0;
+    virtual const OcclusionBuffer* GetOcclusionBuffer(const OcclusionVisibility* visibility) const = 0;
+    // Lists visible objects into `objectStorage` (room for every object), or into storage of its
+    // own under "TempJobAlloc" when null; everything else under `label`.
+    virtual OcclusionVisibility* CreateVisibility(const OcclusionData* data, int32_t* objectStorage,
+                                                  MemLabelIdentifier label) = 0;
+    // Flag bit 0 frees the object storage too: pass it only for storage CreateVisibility allocated.
+    virtual void ReleaseVisibility(OcclusionVisibility* visibility, uint32_t flags, MemLabelIdentifier label) = 0;
 
-    // Camera culling. A kit without precomputed visibility keeps these answers: no results, every
-    // query failed, so cameras cull by their planes alone.
-    virtual OcclusionQueryResult* AllocateQueryResult(const OcclusionData&) { return nullptr; }
+    // Reports "Invalid portal index" for an index past the data's portals.
+    virtual void SetPortalState(const OcclusionData* data, uint32_t* portalStates, int32_t portal, bool open) = 0;
+    // For the scene settings' data: every portal open, then each loaded portal component given its
+    // index and its state. Null without portals; freed by the caller under "Culling".
+    virtual uint32_t* CreatePortalStates() = 0;
 
-    // Null is allowed.
-    virtual void ReleaseQueryResult(OcclusionQueryResult*) {}
-
-    // kOcclusionQueryWorkspaceSize bytes, or none.
-    virtual void* AllocateQueryWorkspace() { return nullptr; }
-
-    // Null is allowed.
-    virtual void ReleaseQueryWorkspace(void*) {}
-
-    // Valid to read once the query into `result` has ended; null without a result.
-    virtual const OcclusionVisibility* GetQueryVisibility(const OcclusionQueryResult*) const { return nullptr; }
-
-    // Slice `slice` of `sliceCount` of one camera's query into `result`, which may be null; returns
-    // 1 when the query failed and 0 when it succeeded.
-    virtual uint8_t QueryVisibility(OcclusionQueryResult*, const SceneCullingParameters&, int32_t /*option*/,
-                                    int32_t /*slice*/, int32_t /*sliceCount*/)
-    {
-        return 1;
-    }
-
-    // Merges the slices' results into the ascending static object indices that are visible.
-    // `visibleStatic` has room for every static object.
-    virtual void MergeVisibleStatic(OcclusionQueryResult* const* /*results*/, int32_t /*resultCount*/,
-                                    IndexList& /*visibleStatic*/)
-    {
-    }
-
-    // Keeps, in order, the indices of `list` whose boxes the view does not hide.
-    virtual void CullDynamicObjects(const OcclusionVisibility*, const AABB* /*boxes*/, IndexList& /*list*/) {}
-
-    // Shortens range `range` of a light-sphere culling job to the visible lights the occlusion data
-    // does not hide, those casting shadows first, and updates the range's visible count. Without
-    // occlusion data every light stays.
-    virtual void CullSpheres(LightSphereCullingJob& /*job*/, int32_t /*range*/) {}
+    // Shortens range `range` of a light-sphere culling job to the lights the occlusion buffer does
+    // not hide, those casting shadows first, and updates the range's visible count. Does nothing
+    // while the job's camera culls without occlusion.
+    virtual void CullSpheres(LightSphereCullingJob& job, int32_t range) = 0;
+    // With the workspace QueryShadowCasters filled: writes into `out` the indices in [start, start +
+    // count) of list `listIndex` whose entries may cast a shadow into the view, and answers how many.
+    virtual int32_t CullShadowCasters(const void* workspace, int32_t listIndex, const AABB* boxes, int32_t start,
+                                      int32_t count, int32_t* out) = 0;
+    // The first visibility takes the union of all, in first-seen order; the record's count follows.
+    virtual void CombineVisibility(CullingOcclusionRecord& record, const OcclusionData* data,
+                                   OcclusionVisibility* const* visibilities, int32_t count) = 0;
+    // Job `job` of `jobCount` of the camera's query. True when the kit cannot answer for this view:
+    // the caller then culls without occlusion for the frame.
+    virtual bool QueryVisibility(OcclusionVisibility* visibility, const SceneCullingParameters& parameters,
+                                 int32_t flags, int32_t job, int32_t jobCount) = 0;
+    // The directional light's caster query; `receiverCorners` holds (minimum, maximum) corner pairs.
+    virtual int32_t QueryShadowCasters(void* workspace, const OcclusionVisibility* visibility,
+                                       const SceneCullingParameters& parameters, const Vector3f& lightDirection,
+                                       const float* receiverCorners, int32_t receiverCount) = 0;
+    // Keeps, in order, the indices of `list` whose boxes pass the buffer.
+    virtual void CullBoxes(const AABB* boxes, const OcclusionBuffer* buffer, IndexList& list) = 0;
 };

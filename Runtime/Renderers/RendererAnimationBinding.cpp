@@ -17,7 +17,8 @@ namespace
 {
 std::unique_ptr<RendererAnimationBinding> g_SlotBinding;
 std::unique_ptr<RendererMaterialAnimationBinding> g_PropertyBinding;
-FastPropertyName g_EmissionColor;
+// Interned again after the shader globals are rebuilt.
+const CachedPropertyName g_EmissionColor("_EmissionColor");
 
 constexpr const char kSlotPathPrefix[] = "m_Materials.Array.data[";
 constexpr const char kPropertyPathPrefix[] = "material.";
@@ -245,7 +246,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound,
     block.ComputeHash();
     // A colour animated component by component reaches the global illumination once, with blue.
     constexpr uint16_t kLastRealtimeLightmap = 0xFFFD;
-    if (name == g_EmissionColor && component == 2 && renderer->GetLightmapIndexRaw(1) <= kLastRealtimeLightmap)
+    if (name == g_EmissionColor.Get() && component == 2 && renderer->GetLightmapIndexRaw(1) <= kLastRealtimeLightmap)
     {
         ColorRGBAf color;
         IEnlighten* enlighten = GetIEnlighten();
@@ -258,7 +259,8 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound,
 
 void InitializeRendererAnimationBindings()
 {
-    g_EmissionColor = FastPropertyName("_EmissionColor");
+    // Interned now so that a binding made before any material names it still finds it.
+    g_EmissionColor.Get();
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || g_SlotBinding != nullptr)
     {

@@ -53,7 +53,8 @@ GrabCameraSource g_NoCamera;
 GrabRenderTextures g_NoTextures;
 GrabCameraSource* g_CameraSource = &g_NoCamera;
 GrabRenderTextures* g_RenderTextures = &g_NoTextures;
-FastPropertyName g_GrabTextureName;
+// Interned again after the shader globals are rebuilt.
+const CachedPropertyName g_GrabTextureName("_GrabTexture");
 
 int32_t RoundHalfUp(float value)
 {
@@ -84,11 +85,7 @@ void SetGrabRenderTextures(GrabRenderTextures* textures)
 
 FastPropertyName GetGrabTextureName()
 {
-    if (g_GrabTextureName.index == FastPropertyName::kNotInitialized)
-    {
-        g_GrabTextureName.Init("_GrabTexture");
-    }
-    return g_GrabTextureName;
+    return g_GrabTextureName.Get();
 }
 
 void ApplyGrabPass(FastPropertyName name)
@@ -156,10 +153,6 @@ void ApplyGrabPass(FastPropertyName name)
                                        texture);
 }
 
-void ForgetGrabTextureName()
-{
-    g_GrabTextureName = FastPropertyName();
-}
 } // namespace Prismark
 
 void ReleaseGrabTextures()

@@ -62,8 +62,6 @@ void ApplyGrabPass(FastPropertyName name);
 
 // The name an unnamed grab binds to ("_GrabTexture").
 FastPropertyName GetGrabTextureName();
-// Shader shutdown cleared the property names; the next use interns it again.
-void ForgetGrabTextureName();
 } // namespace Prismark
 
 // Once a frame from the camera render loop: every grabbed texture goes back to the pool.

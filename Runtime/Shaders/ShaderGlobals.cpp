@@ -78,7 +78,6 @@ void CleanupGlobals()
     }
     DestroyDefaultTextureSlots();
     FastPropertyName::Cleanup();
-    ForgetGrabTextureName();
     TagNames::Clear();
     ShaderKeyword::Cleanup();
     globals.currentShaderName.clear();

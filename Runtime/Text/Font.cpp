@@ -272,8 +272,8 @@ Texture* Font::GetTexture() const
     }
     if (auto* material = dynamic_cast<Material*>(DereferenceInstanceID(m_DefaultMaterial.GetInstanceID())))
     {
-        static const FastPropertyName kMainTex("_MainTex");
-        return material->GetTexture(kMainTex);
+        static const CachedPropertyName kMainTex("_MainTex");
+        return material->GetTexture(kMainTex.Get());
     }
     return nullptr;
 }

@@ -16,7 +16,7 @@
 
 class Shader;
 struct ShadowCullData;
-struct OcclusionQueryResult;
+struct OcclusionVisibility;
 
 // One light that casts shadows into the view: its index among the active lights, the job that
 // culls its shadow casters and its occlusion visibility.
@@ -24,7 +24,7 @@ struct ShadowedLight
 {
     int32_t lightIndex = 0;
     JobBatchHandle cullingJob;
-    OcclusionQueryResult* visibility = nullptr;
+    OcclusionVisibility* visibility = nullptr;
 };
 
 struct CullResults

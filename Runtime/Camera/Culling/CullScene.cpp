@@ -29,13 +29,14 @@ void ProcessVisibleNodesJobEntry(void* userData)
 }
 } // namespace
 
-void ReleaseOcclusionResult(OcclusionQueryResult*& result)
+void ReleaseOcclusionResult(OcclusionVisibility*& result)
 {
     if (result != nullptr)
     {
         if (IUmbra* umbra = GetIUmbra())
         {
-            umbra->ReleaseQueryResult(result);
+            // The camera's visibility lists into the culling output's storage, which it never frees.
+            umbra->ReleaseVisibility(result, 0, kMemTempAlloc);
         }
         result = nullptr;
     }
@@ -295,9 +296,14 @@ void CullScene::Run(SceneCullingParameters& parameters, CullResults& results)
     ScheduleRendererCulling(results.occlusionBufferIsReady, results.sceneCullingOutputIsReady, parameters,
                             results.sceneCullingOutput);
     ScheduleJob(results.nodesHandle, &ProcessVisibleNodesJobEntry, &results, results.sceneCullingOutputIsReady);
-    // The lights, while the renderers are culled.
+    // The lights, while the renderers are culled; with occlusion they test against the query's
+    // buffer, so they wait for it.
     if (parameters.cullShadowCasters)
     {
+        if (parameters.occlusionData != nullptr)
+        {
+            AwaitJobBatch(results.occlusionBufferIsReady);
+        }
         PrepareShadowCasterCulling(parameters, results);
     }
     // The culling hooks see the finished output.

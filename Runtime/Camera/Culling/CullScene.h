@@ -8,7 +8,7 @@
 
 class BaseRenderer;
 struct CullResults;
-struct OcclusionQueryResult;
+struct OcclusionVisibility;
 struct SceneCullingParameters;
 
 struct CullScene
@@ -24,6 +24,6 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results);
 // becomes a visible node, and renderers that want "OnWillRenderObject" are collected.
 void ProcessVisibleNodesJob(CullResults& results);
 // Hands an occlusion result back to the occlusion module and clears the pointer; none is left alone.
-void ReleaseOcclusionResult(OcclusionQueryResult*& result);
+void ReleaseOcclusionResult(OcclusionVisibility*& result);
 // Sends "OnWillRenderObject" to each renderer's game object with the renderer scene (when one is installed) locked.
 void SendWillRenderObject(const dynamic_array<BaseRenderer*>& renderers);

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 struct OcclusionData;
-struct OcclusionQueryResult;
+struct OcclusionVisibility;
 struct SceneNode;
 struct CullingOutput;
 
@@ -109,8 +109,10 @@ struct SceneCullingParameters : CullingParameters
     bool cullShadowCasters = false;
     int32_t renderingPath = 1;
     CullingOutput* cullingOutput = nullptr;
-    // The scene's occlusion data when this camera uses occlusion culling, else null.
+    // The scene's occlusion data when this camera uses occlusion culling, else null, with the
+    // scene's portal states (null: every portal open).
     OcclusionData* occlusionData = nullptr;
+    const uint32_t* portalStates = nullptr;
     // Passed unchanged to the occlusion query.
     int32_t occlusionQueryOption = 0;
     CustomCullingCallback customCull = nullptr;
@@ -143,8 +145,9 @@ struct CullingOutput
     // Set by the driver when occlusion data is present and the camera asks for occlusion culling;
     // cleared by the jobs when the query fails.
     uint8_t useOcclusionCulling = 0;
-    // The occlusion result of the first query slice, allocated by the driver.
-    OcclusionQueryResult* umbraVisibility = nullptr;
+    // The camera's visibility over the static list's storage, made by the driver; the query jobs'
+    // union ends in it.
+    OcclusionVisibility* umbraVisibility = nullptr;
 };
 
 using VisibleNodes = CullingOutput;

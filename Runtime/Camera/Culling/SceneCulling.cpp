@@ -26,7 +26,8 @@ struct OcclusionQueryJobData
     CullingOutput* output = nullptr;
     IUmbra* umbra = nullptr;
     int sliceCount = 0;
-    OcclusionQueryResult* results[kMaxOcclusionSlices] = {};
+    // The camera's visibility first; the others are the query's own.
+    OcclusionVisibility* visibilities[kMaxOcclusionSlices] = {};
     uint8_t failed[kMaxOcclusionSlices] = {};
 };
 
@@ -44,7 +45,7 @@ struct CullingListRange
 struct CullingRangeJobData
 {
     const SceneCullingParameters* parameters = nullptr;
-    const OcclusionVisibility* visibility = nullptr;
+    const OcclusionBuffer* buffer = nullptr;
     IUmbra* umbra = nullptr;
     // The output's byte, which the query combine job may clear before the range jobs run.
     const uint8_t* useOcclusion = nullptr;
@@ -83,8 +84,11 @@ void KeepNodesPassingFilters(IndexList& list, const CullingList& nodes, const Sc
 void OcclusionQuerySliceJob(void* userData, unsigned slice)
 {
     OcclusionQueryJobData& data = *static_cast<OcclusionQueryJobData*>(userData);
-    data.failed[slice] = data.umbra->QueryVisibility(
-        data.results[slice], *data.parameters, data.parameters->occlusionQueryOption, int32_t(slice), data.sliceCount);
+    data.failed[slice] =
+        data.umbra->QueryVisibility(data.visibilities[slice], *data.parameters, data.parameters->occlusionQueryOption,
+                                    int32_t(slice), data.sliceCount)
+            ? 1
+            : 0;
 }
 
 void OcclusionQueryCombineJob(void* userData)
@@ -101,14 +105,16 @@ void OcclusionQueryCombineJob(void* userData)
     else
     {
         IndexList& visibleStatic = output.visible[kStaticRenderers];
-        visibleStatic.size = 0;
-        data->umbra->MergeVisibleStatic(data->results, data->sliceCount, visibleStatic);
-        visibleStatic.size = std::clamp(visibleStatic.size, 0, visibleStatic.reservedSize);
+        CullingOcclusionRecord record{visibleStatic.indices, 0, visibleStatic.reservedSize, data->visibilities[0]};
+        data->umbra->CombineVisibility(record, data->parameters->occlusionData, data->visibilities, data->sliceCount);
+        visibleStatic.size = std::clamp(record.count, 0, visibleStatic.reservedSize);
+        // Ascending, as every list of the output.
+        std::sort(visibleStatic.indices, visibleStatic.indices + visibleStatic.size);
         KeepNodesPassingFilters(visibleStatic, data->parameters->renderers[kStaticRenderers], *data->parameters);
     }
     for (int slice = 1; slice < data->sliceCount; ++slice)
     {
-        data->umbra->ReleaseQueryResult(data->results[slice]);
+        data->umbra->ReleaseVisibility(data->visibilities[slice], 1, kMemTempJobAlloc);
     }
 }
 
@@ -136,7 +142,7 @@ void CullingRangeJob(void* userData, unsigned rangeIndex)
                 survivors.indices[survivors.size++] = int32_t(i);
             }
         }
-        data.umbra->CullDynamicObjects(data.visibility, list.boxes, survivors);
+        data.umbra->CullBoxes(list.boxes, data.buffer, survivors);
         KeepIndices(survivors, [&](int32_t index)
                     { return LayerDistanceFilter(list.nodes[index], list.boxes[index], parameters); });
     }
@@ -303,8 +309,8 @@ void ScheduleRendererCulling(JobBatchHandle& occlusionFence, JobBatchHandle& sce
 {
     IUmbra* umbra = GetIUmbra();
     const CullingList& staticList = parameters.renderers[kStaticRenderers];
-    if (output.useOcclusionCulling != 0 &&
-        (umbra == nullptr || parameters.occlusionData == nullptr || staticList.count == 0))
+    if (output.useOcclusionCulling != 0 && (umbra == nullptr || parameters.occlusionData == nullptr ||
+                                            output.umbraVisibility == nullptr || staticList.count == 0))
     {
         // Nothing to query, or nothing the query could decide: cull every list by planes.
         output.useOcclusionCulling = 0;
@@ -318,7 +324,7 @@ void ScheduleRendererCulling(JobBatchHandle& occlusionFence, JobBatchHandle& sce
 
     // Read once: the query's combine job may clear the output's byte while the lists are scheduled.
     const bool useOcclusion = output.useOcclusionCulling != 0;
-    const OcclusionVisibility* visibility = nullptr;
+    const OcclusionBuffer* buffer = nullptr;
     if (useOcclusion)
     {
         auto query = std::make_unique<OcclusionQueryJobData>();
@@ -326,20 +332,20 @@ void ScheduleRendererCulling(JobBatchHandle& occlusionFence, JobBatchHandle& sce
         query->output = &output;
         query->umbra = umbra;
         query->sliceCount = GetOcclusionQuerySliceCount(GetJobQueueThreadCount());
-        query->results[0] = output.umbraVisibility;
+        query->visibilities[0] = output.umbraVisibility;
         for (int slice = 1; slice < query->sliceCount; ++slice)
         {
-            query->results[slice] = umbra->AllocateQueryResult(*parameters.occlusionData);
+            query->visibilities[slice] = umbra->CreateVisibility(parameters.occlusionData, nullptr, kMemTempJobAlloc);
         }
         ScheduleJobForEach(occlusionFence, &OcclusionQuerySliceJob, query.get(), unsigned(query->sliceCount),
                            &OcclusionQueryCombineJob);
         query.release(); // the combine job frees it
-        visibility = umbra->GetQueryVisibility(output.umbraVisibility);
+        buffer = umbra->GetOcclusionBuffer(output.umbraVisibility);
     }
 
     auto job = std::make_unique<CullingRangeJobData>();
     job->parameters = &parameters;
-    job->visibility = visibility;
+    job->buffer = buffer;
     job->umbra = umbra;
     job->useOcclusion = &output.useOcclusionCulling;
     for (int n = 0; n < kCullingListCount; ++n)

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Modules/IUmbra.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/BaseRenderer.h"
 #include "Runtime/Renderers/SceneNode.h"
 
@@ -53,6 +55,22 @@ void ShadowCasterRangeJob(void* userData, unsigned rangeIndex)
             }
         }
         out[survivors++] = index;
+    }
+    if (record.occlusionWorkspace != nullptr)
+    {
+        // Only the casters whose shadows can fall on what the camera's occlusion query reached.
+        IUmbra& umbra = *GetIUmbra();
+        int64_t kept = 0;
+        for (int64_t i = 0; i < survivors; ++i)
+        {
+            int32_t passed = 0;
+            if (umbra.CullShadowCasters(record.occlusionWorkspace, range.listIndex, list.boxes, out[i], 1, &passed) ==
+                1)
+            {
+                out[kept++] = out[i];
+            }
+        }
+        survivors = kept;
     }
     if (parameters.customCull != nullptr)
     {
@@ -131,6 +149,36 @@ void PrepareLightCasterCulling(ActiveLight& light, LightShadowCasterCulling& rec
     light.casterLists = record.lists;
 }
 
+void ReleaseOcclusionWorkspace(LightShadowCasterCulling& record)
+{
+    if (record.occlusionWorkspace != nullptr)
+    {
+        if (IUmbra* umbra = GetIUmbra())
+        {
+            umbra->ReleaseQueryWorkspace(record.occlusionWorkspace);
+        }
+        record.occlusionWorkspace = nullptr;
+    }
+}
+
+// A directional light's caster query on the camera's finished occlusion visibility; the camera's
+// culling has waited for its occlusion buffer before the lights are culled.
+void PrepareOcclusionCasterQuery(LightShadowCasterCulling& record, const SceneCullingParameters& sceneParameters)
+{
+    ReleaseOcclusionWorkspace(record);
+    IUmbra* umbra = GetIUmbra();
+    const CullingOutput* output = sceneParameters.cullingOutput;
+    if (umbra == nullptr || record.parameters.lightType != kLightDirectional ||
+        sceneParameters.occlusionData == nullptr || output == nullptr || output->useOcclusionCulling == 0 ||
+        output->umbraVisibility == nullptr)
+    {
+        return;
+    }
+    record.occlusionWorkspace = umbra->CreateQueryWorkspace();
+    umbra->QueryShadowCasters(record.occlusionWorkspace, output->umbraVisibility, sceneParameters,
+                              record.parameters.lightDirection, nullptr, 0);
+}
+
 void ScheduleLights(ActiveLight* const* lights, LightShadowCasterCulling* const* records, int lightCount,
                     const SceneCullingParameters& sceneParameters, const ShadowCullingSetup& setup, bool orthographic,
                     bool addedLights)
@@ -145,6 +193,7 @@ void ScheduleLights(ActiveLight* const* lights, LightShadowCasterCulling* const*
         LightShadowCasterCulling& record = *records[i];
         AwaitJobBatch(record.job);
         PrepareLightCasterCulling(light, record, sceneParameters, setup, orthographic, addedLights);
+        PrepareOcclusionCasterQuery(record, sceneParameters);
         if (record.rangeCount == 0)
         {
             continue; // every list is empty, and so is every output list
@@ -164,6 +213,12 @@ ShadowCullData::~ShadowCullData()
     {
         AwaitJobBatch(light->job);
     }
+}
+
+LightShadowCasterCulling::~LightShadowCasterCulling()
+{
+    AwaitJobBatch(job);
+    ReleaseOcclusionWorkspace(*this);
 }
 
 LightShadowCasterCulling::LightShadowCasterCulling()
@@ -211,8 +266,6 @@ void ScheduleShadowCasterCulling(ActiveLight* const* lights, LightShadowCasterCu
                                  const SceneCullingParameters& sceneParameters, const ShadowCullingSetup& setup,
                                  bool orthographic)
 {
-    // The occlusion kit has no caster query: with occlusion data the casters are culled by their
-    // planes alone, which keeps every caster the query would have kept.
     ScheduleLights(lights, records, lightCount, sceneParameters, setup, orthographic, false);
 }
 

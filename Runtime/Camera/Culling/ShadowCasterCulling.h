@@ -51,6 +51,8 @@ struct ShadowCasterRange
 struct LightShadowCasterCulling
 {
     LightShadowCasterCulling();
+    // Hands the occlusion workspace back.
+    ~LightShadowCasterCulling();
     LightShadowCasterCulling(const LightShadowCasterCulling&) = delete;
     LightShadowCasterCulling& operator=(const LightShadowCasterCulling&) = delete;
 
@@ -60,6 +62,9 @@ struct LightShadowCasterCulling
     dynamic_array<int32_t> storage[kCullingListCount];
     ShadowCasterRange ranges[kCullingListCount * kMaxShadowCasterRanges];
     int32_t rangeCount = 0;
+    // A directional light's occlusion caster query, when the camera's view used occlusion; the
+    // range jobs test their survivors against it.
+    void* occlusionWorkspace = nullptr;
 };
 
 // What a camera's culling keeps of its shadows from its cull to the end of its render.

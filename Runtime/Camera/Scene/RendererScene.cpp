@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Culling/CullResults.h"
 #include "Runtime/Camera/Scene/SceneSettings.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Modules/IParticleSystem.h"
@@ -304,7 +305,7 @@ int32_t RendererScene::GetStaticObjectCount() const
         return 0;
     }
     IUmbra* umbra = GetIUmbra();
-    return umbra != nullptr ? umbra->GetObjectCount(*GetOcclusionData()) : 0;
+    return umbra != nullptr ? umbra->GetObjectCount(GetOcclusionData()) : 0;
 }
 
 int32_t RendererScene::GetDynamicObjectCount() const
@@ -320,11 +321,10 @@ void RendererScene::NotifyOcclusionDataChanged()
 
 void RendererScene::ClearStaticNodes()
 {
-    IUmbra* umbra = GetIUmbra();
     SetOcclusionData(nullptr);
-    if (m_PortalState != nullptr && umbra != nullptr)
+    if (m_PortalState != nullptr)
     {
-        umbra->ReleasePortalState(m_PortalState);
+        VORLA_FREE(kMemCulling, m_PortalState);
     }
     m_PortalState = nullptr;
     for (SceneNode& node : m_Nodes)
@@ -357,14 +357,14 @@ void RendererScene::RebuildStaticNodes()
     {
         return;
     }
-    OcclusionData& data = *settings->GetOcclusionData();
+    OcclusionData* data = settings->GetOcclusionData();
     const int32_t staticCount = umbra->GetObjectCount(data);
     const auto& renderers = settings->GetPVSObjectsArray();
     for (int32_t i = 0; i < staticCount; ++i)
     {
-        const int32_t k = umbra->GetObjectUserIndex(data, i);
+        const uint32_t k = umbra->GetObjectUserID(data, i);
         size_t node = m_Nodes.size();
-        if (k >= 0 && size_t(k) < renderers.size())
+        if (size_t(k) < renderers.size())
         {
             Object* object = FindLoadedRendererObject(renderers[size_t(k)]);
             if (object != nullptr && g_RendererSceneHooks.getSceneHandle != nullptr)
@@ -395,23 +395,16 @@ void RendererScene::RebuildStaticNodes()
             TellHandle(t);
         }
     }
-    SetOcclusionData(&data);
-    m_PortalState = BuildPortalState(*settings, *umbra);
+    SetOcclusionData(data);
+    m_PortalState = umbra->CreatePortalStates();
 }
 
 void RendererScene::SetPortalOpen(int32_t portalIndex, bool open)
 {
-    IUmbra* umbra = GetIUmbra();
-    if (GetOcclusionData() == nullptr || m_PortalState == nullptr || umbra == nullptr)
+    if (IUmbra* umbra = GetIUmbra())
     {
-        return;
+        umbra->SetPortalState(GetOcclusionData(), m_PortalState, portalIndex, open);
     }
-    if (portalIndex < 0 || portalIndex >= umbra->GetGateCount(*GetOcclusionData()))
-    {
-        ErrorString("Invalid portal index");
-        return;
-    }
-    umbra->SetPortalOpen(*GetOcclusionData(), *m_PortalState, portalIndex, open);
 }
 
 void RendererScene::NotifyVisible(const int32_t* staticVisible, size_t staticCount, const int32_t* dynamicVisible,

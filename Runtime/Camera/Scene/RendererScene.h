@@ -13,7 +13,6 @@ class BaseRenderer;
 class Object;
 struct RendererNodeState;
 struct OcclusionData;
-struct OcclusionPortalState;
 
 // A renderer's node index in the renderer scene; -1 while it is not in the scene.
 using SceneHandle = int32_t;
@@ -117,7 +116,8 @@ public:
 
     const IntermediateRendererList& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
 
-    OcclusionPortalState* GetPortalState() const { return m_PortalState; }
+    // One bit a portal, set = open; null without portals.
+    const uint32_t* GetPortalState() const { return m_PortalState; }
 
     bool IsRebuildNeeded() const { return m_RebuildNeeded; }
 
@@ -141,7 +141,7 @@ private:
     void RebuildStaticNodes();
 
     IntermediateRendererList m_IntermediateRenderers;
-    OcclusionPortalState* m_PortalState = nullptr;
+    uint32_t* m_PortalState = nullptr;
     bool m_RebuildNeeded = false;
 };
 

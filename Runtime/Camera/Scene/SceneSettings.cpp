@@ -7,21 +7,18 @@
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
-#include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
 namespace
 {
 constexpr int32_t kRendererClassID = 25;
-constexpr const char* kDeprecatedOcclusionWarning =
-    "Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion culling data.";
 
 // Stand-in types for the stored reference type names; the arrays hold instance ids.
 struct SceneSettingsRendererReference;
@@ -66,64 +63,6 @@ bool ReadRanPastRecord(TransferT& transfer)
     return transfer.GetCachedReader().IsOutOfBounds();
 }
 
-// Refuses every non-empty block, so a scene never holds occlusion data here.
-class NullUmbra final : public IUmbra
-{
-public:
-    OcclusionData* LoadOcclusionData(const uint8_t*, size_t size) override
-    {
-        if (size != 0)
-        {
-            WarningString(kDeprecatedOcclusionWarning);
-        }
-        return nullptr;
-    }
-
-    void ReleaseOcclusionData(OcclusionData*) override {}
-
-    size_t GetOcclusionDataSize(const OcclusionData&) const override { return 0; }
-
-    const uint8_t* GetOcclusionDataBytes(const OcclusionData&) const override { return nullptr; }
-
-    int32_t GetObjectCount(const OcclusionData&) const override { return 0; }
-
-    int32_t GetObjectUserIndex(const OcclusionData&, int32_t) const override { return -1; }
-
-    int32_t GetGateCount(const OcclusionData&) const override { return 0; }
-
-    int32_t GetGateUserIndex(const OcclusionData&, int32_t) const override { return -1; }
-
-    OcclusionPortalState* CreatePortalState(const OcclusionData&) override { return nullptr; }
-
-    void ReleasePortalState(OcclusionPortalState*) override {}
-
-    void SetPortalOpen(const OcclusionData&, OcclusionPortalState&, int32_t, bool) override {}
-};
-
-NullUmbra g_NullUmbra;
-
-void InstallNullUmbra()
-{
-    if (GetIUmbra() == nullptr)
-    {
-        SetIUmbra(&g_NullUmbra);
-    }
-}
-
-void RemoveNullUmbra()
-{
-    if (GetIUmbra() == &g_NullUmbra)
-    {
-        SetIUmbra(nullptr);
-    }
-}
-
-void InstallOcclusionHooks(EngineLifecycleHooks& hooks)
-{
-    hooks.Add(EngineLifecycleHooks::kInitialize, &InstallNullUmbra);
-    hooks.Add(EngineLifecycleHooks::kShutdown, &RemoveNullUmbra);
-}
-
 const bool g_OcclusionClassesProvided = []
 {
     RegisterClassImplementation(
@@ -135,15 +74,9 @@ const bool g_OcclusionClassesProvided = []
     RegisterClassImplementation(OcclusionPortal::kClassID,
                                 ClassImplementation{&ProduceObject<OcclusionPortal>, int32_t(sizeof(OcclusionPortal)),
                                                     nullptr, nullptr, nullptr});
-    GetEngineModuleEntry(kEngineModuleOcclusion).installHooks = &InstallOcclusionHooks;
     return true;
 }();
 } // namespace
-
-IUmbra& GetNullUmbra()
-{
-    return g_NullUmbra;
-}
 
 // ---------------------------------------------------------------------------------------------
 // SceneSettings
@@ -164,7 +97,7 @@ void SceneSettings::ReleaseOcclusionData()
     {
         if (IUmbra* umbra = GetIUmbra())
         {
-            umbra->ReleaseOcclusionData(m_OcclusionData);
+            umbra->ReleaseData(m_OcclusionData);
         }
         m_OcclusionData = nullptr;
     }
@@ -176,7 +109,7 @@ void SceneSettings::LoadOcclusionData(const uint8_t* bytes, size_t size)
     IUmbra* umbra = GetIUmbra();
     if (size != 0 && umbra != nullptr)
     {
-        m_OcclusionData = umbra->LoadOcclusionData(bytes, size);
+        m_OcclusionData = umbra->LoadData(bytes, size);
     }
 }
 
@@ -209,8 +142,9 @@ void SceneSettings::Transfer(TransferT& transfer)
         IUmbra* umbra = GetIUmbra();
         if (m_OcclusionData != nullptr && umbra != nullptr)
         {
-            const uint8_t* bytes = umbra->GetOcclusionDataBytes(*m_OcclusionData);
-            data.assign(bytes, bytes + umbra->GetOcclusionDataSize(*m_OcclusionData));
+            // The handle points at the data as stored.
+            const auto* bytes = reinterpret_cast<const uint8_t*>(m_OcclusionData);
+            data.assign(bytes, bytes + std::max(umbra->GetDataSize(m_OcclusionData), 0));
         }
     }
     transfer.Transfer(data, "m_PVSData");
@@ -259,39 +193,6 @@ Object* FindLoadedRendererObject(int32_t instanceID)
 {
     Object* object = instanceID != 0 ? FindLoadedObject(instanceID) : nullptr;
     return object != nullptr && object->IsDerivedFrom(kRendererClassID) ? object : nullptr;
-}
-
-OcclusionPortalState* BuildPortalState(const SceneSettings& settings, IUmbra& umbra)
-{
-    OcclusionData* data = settings.GetOcclusionData();
-    if (data == nullptr)
-    {
-        return nullptr;
-    }
-    OcclusionPortalState* state = umbra.CreatePortalState(*data);
-    if (state == nullptr)
-    {
-        return nullptr;
-    }
-    const int64_t objectCount = int64_t(settings.GetPVSObjectsArray().size());
-    const std::vector<int32_t>& portals = settings.GetPVSPortalsArray();
-    const int32_t gateCount = umbra.GetGateCount(*data);
-    for (int32_t gate = 0; gate < gateCount; ++gate)
-    {
-        const int64_t j = int64_t(umbra.GetGateUserIndex(*data, gate)) - objectCount;
-        if (j < 0 || j >= int64_t(portals.size()) || portals[size_t(j)] == 0)
-        {
-            continue;
-        }
-        auto* portal = dynamic_cast<OcclusionPortal*>(FindLoadedObject(portals[size_t(j)]));
-        if (portal == nullptr)
-        {
-            continue;
-        }
-        portal->SetPortalIndex(gate);
-        umbra.SetPortalOpen(*data, *state, gate, portal->IsEffectivelyOpen());
-    }
-    return state;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,13 +10,11 @@
 #include <vector>
 
 class BaseTransferContext;
-class IUmbra;
 struct OcclusionData;
-struct OcclusionPortalState;
 
-// A scene's precomputed visibility: the occlusion kit's loaded data, the renderers its static
-// objects stand for and the portals its gates stand for (scene manager slot 18). The data block is
-// handed to the kit when read and never kept as bytes; writing stores the loaded data's own bytes.
+// A scene's precomputed visibility: the occlusion module's loaded data, the renderers its baked
+// objects stand for and the portal components its portals stand for (scene manager slot 18). The
+// bytes are handed to the module when read; writing stores the loaded data's own bytes.
 class SceneSettings final : public LevelGameManager
 {
 public:
@@ -39,7 +37,7 @@ public:
     // Renderer instance ids; entry k is the renderer of the object whose user index is k.
     const std::vector<int32_t>& GetPVSObjectsArray() const { return m_PVSObjectsArray; }
 
-    // Portal instance ids; entry j is the portal of the gate whose user index is (objects + j).
+    // Portal instance ids; entry j is the component of the portal whose user id is (objects + j).
     const std::vector<int32_t>& GetPVSPortalsArray() const { return m_PVSPortalsArray; }
 
     void SetPVSObjectsArray(std::vector<int32_t> renderers) { m_PVSObjectsArray = std::move(renderers); }
@@ -98,7 +96,7 @@ private:
     bool m_IsViewVolume = true;
 };
 
-// A gate of the occlusion data that opens and closes at run time. Its gate index is known only
+// A portal of the occlusion data that opens and closes at run time. Its portal index is known only
 // after the renderer scene rebuilt its static part; until then (-1) opening does nothing.
 class OcclusionPortal final : public Vorla::Component
 {
@@ -156,11 +154,3 @@ SceneSettings* FindSceneSettings();
 // The loaded object of a renderer reference when it is of the renderer class, else none; nothing
 // is loaded.
 Object* FindLoadedRendererObject(int32_t instanceID);
-
-// Asks the kit for the gates' initial state, then gives each loaded portal of the settings its gate
-// index and its gate its state.
-OcclusionPortalState* BuildPortalState(const SceneSettings& settings, IUmbra& umbra);
-
-// The player's kit: nothing here can bake or read occlusion data, so every non-empty block is
-// refused with the warning, no data is held and every query fails (cameras cull by planes).
-IUmbra& GetNullUmbra();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 #include <algorithm>
@@ -445,9 +446,13 @@ void TestGfxDevice::SetTextureParams(TextureID texture, int32_t dimension, int32
         colorSpace);
 }
 
-void TestGfxDevice::ApplyShaderProperties(const ShaderPropertyValues&)
+void TestGfxDevice::ApplyShaderProperties(const ShaderPropertyValues& values)
 {
     Log("ApplyShaderProperties");
+    for (int32_t i = 0; m_CallLogging && i < values.recordCount; ++i)
+    {
+        m_AppliedPropertyNames.push_back(values.records[i].nameID);
+    }
 }
 
 GpuProgram* TestGfxDevice::CreateGpuProgram(const std::string& source, ProgramBuildResult& output)

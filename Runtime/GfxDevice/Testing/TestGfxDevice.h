@@ -153,7 +153,14 @@ public:
     // The log so far, leaving it empty.
     std::vector<std::string> TakeCallLog();
 
-    void ClearCallLog() { m_CallLog.clear(); }
+    void ClearCallLog()
+    {
+        m_CallLog.clear();
+        m_AppliedPropertyNames.clear();
+    }
+
+    // The name ids of the property records ApplyShaderProperties took since the log was cleared.
+    const std::vector<int32_t>& GetAppliedPropertyNames() const { return m_AppliedPropertyNames; }
 
     // Log entries that start with `name` followed by a space or the end.
     int CountCalls(const char* name) const;
@@ -417,6 +424,7 @@ private:
     void DeleteTestBuffer(BufferT* buffer, void (GfxDevice::*unregisterBuffer)(BufferT*), const char* kind);
 
     std::vector<std::string> m_CallLog;
+    std::vector<int32_t> m_AppliedPropertyNames;
     std::vector<std::pair<std::string, ProgramFailure>> m_ProgramFailures;
     std::vector<std::pair<int32_t, int32_t>> m_RegisteredConstantBuffers;
     bool m_CallLogging = true;

@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/IMGUI/tests/GUIDrawingTestSupport.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/tests/PropertyIdsHandedOutAnew.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -381,5 +382,21 @@ TEST_F(NativeButton, SpaceClicksTheFocusedButtonOnly)
     results.clear();
     Send({space});
     EXPECT_EQ(Clicks(), 1);
+}
+
+TEST_F(StyleDrawing, TextBindsTheFontTextureAfterTheNamesAreHandedOutAnew)
+{
+    GUIStyle style;
+    style.Draw(GetGUIState(), Rectf(0.0f, 0.0f, 50.0f, 20.0f), Content("ab"), false, false, false, false);
+    HandKeptPropertyIdToAnotherName(std::max(FastPropertyName("_MainTex"), FastPropertyName("_Color")));
+    // The text material made anew, after the names were, and a font that has a texture.
+    ResetGUIDrawingForTests();
+    ObjectPtr<Texture2D> texture = MakeObject<Texture2D>();
+    ASSERT_NE(texture, nullptr);
+    font->GetWritableFields().m_Texture = PPtr<Texture>(texture->GetInstanceID());
+    style.Draw(GetGUIState(), Rectf(0.0f, 0.0f, 50.0f, 20.0f), Content("ab"), false, false, false, false);
+    Material* material = GetGUITextMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetTexture(FastPropertyName("_MainTex")), texture.get());
 }
 } // namespace

@@ -205,9 +205,9 @@ void BillboardRenderer::DrawInstance(const ShaderChannelBindings& channels, bool
         ApplySharedAndOwnBlocks(*this);
     }
     // The shader turns the outline by the angle; the world matrix carries position and scale.
-    static const FastPropertyName instanceData("_InstanceData");
+    static const CachedPropertyName instanceData("_InstanceData");
     MaterialPropertyBlock instance;
-    instance.AddPropertyVector(instanceData, Vector4f(1.0f, 1.0f, m_Angle, m_Fourth));
+    instance.AddPropertyVector(instanceData.Get(), Vector4f(1.0f, 1.0f, m_Angle, m_Fourth));
     ApplyPropertyBlock(instance);
     DrawMeshWithChannelBindings(channels, *m_Mesh, 0, nullptr);
 }

@@ -29,8 +29,9 @@ constexpr const char kSpriteDefaultMaterialName[] = "Sprites-Default.mat";
 
 PPtr<Material> g_SpriteDefaultMaterial;
 std::unique_ptr<SpriteRendererAnimationBinding> g_SpriteBinding;
-FastPropertyName g_SpriteMainTex;
-FastPropertyName g_SpriteMainTexTexelSize;
+// Interned again after the shader globals are rebuilt.
+const CachedPropertyName g_SpriteMainTex("_MainTex");
+const CachedPropertyName g_SpriteMainTexTexelSize("_MainTex_TexelSize");
 
 const bool g_SpriteRendererRegistered = []
 {
@@ -148,8 +149,8 @@ SpriteRenderer::SpriteRenderer(MemLabelIdentifier label)
 
 void SpriteRenderer::InitializeClass()
 {
-    g_SpriteMainTex = FastPropertyName("_MainTex");
-    g_SpriteMainTexTexelSize = FastPropertyName("_MainTex_TexelSize");
+    g_SpriteMainTex.Get();
+    g_SpriteMainTexTexelSize.Get();
     GetGlobalCallbacks().graphicsInitialized.Register(&SpriteRenderer::LoadDefaultMaterial);
 }
 
@@ -223,13 +224,13 @@ void SpriteRenderer::RefreshPropertyBlock()
     }
     MaterialPropertyBlock& block = GetOrCreatePropertyBlock();
     Texture2D* texture = sprite->GetTexture();
-    block.ReplacePropertyTexture(g_SpriteMainTex, Prismark::kTexDim2D,
+    block.ReplacePropertyTexture(g_SpriteMainTex.Get(), Prismark::kTexDim2D,
                                  texture != nullptr ? texture->GetTextureID() : 0);
     const Vector4f texelSize = texture != nullptr
                                    ? Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
                                               float(texture->GetDataWidth()), float(texture->GetDataHeight()))
                                    : Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    block.ReplacePropertyVector(g_SpriteMainTexTexelSize, texelSize);
+    block.ReplacePropertyVector(g_SpriteMainTexTexelSize.Get(), texelSize);
     block.ComputeHash();
 }
 

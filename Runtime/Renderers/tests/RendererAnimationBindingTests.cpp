@@ -8,6 +8,7 @@
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Properties/tests/PropertyIdsHandedOutAnew.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +250,29 @@ TEST_F(RendererBindingTest, HandlersReachTheBindingCacheAndBindThroughIt)
     EXPECT_FALSE(record.SetFloat(2.0f)) << "handler writes are never reported";
     ASSERT_NE(renderer.GetPropertyBlock(), nullptr);
     EXPECT_FLOAT_EQ(record.GetFloat(), 2.0f);
+}
+
+TEST_F(RendererBindingTest, EmissionReachesTheRealtimeLightingAfterTheNamesAreHandedOutAnew)
+{
+    BindingTestEnlighten enlighten;
+    SetIEnlighten(&enlighten);
+    // Interned, as a material that names it would.
+    FastPropertyName("_EmissionColor");
+    MeshRenderer& renderer = objects.MakeMeshRenderer();
+    renderer.SetLightmapIndex(2, 1);
+    BoundProperty blue;
+    ASSERT_TRUE(Bind(properties, renderer, "material._EmissionColor.b", false, blue));
+    properties.SetFloatValue(blue, 0.5f);
+    ASSERT_EQ(enlighten.updates.size(), 1u);
+
+    HandKeptPropertyIdToAnotherName(FastPropertyName("_EmissionColor"));
+    // Interned anew, as the next material that names it would.
+    FastPropertyName("_EmissionColor");
+    MeshRenderer& other = objects.MakeMeshRenderer();
+    other.SetLightmapIndex(2, 1);
+    ASSERT_TRUE(Bind(properties, other, "material._EmissionColor.b", false, blue));
+    properties.SetFloatValue(blue, 0.25f);
+    ASSERT_EQ(enlighten.updates.size(), 2u);
+    EXPECT_EQ(enlighten.updates[1].first, &other);
+    SetIEnlighten(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/GrabPass.h"
+#include "Runtime/Shaders/Properties/tests/PropertyIdsHandedOutAnew.h"
 #include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,13 @@ TEST(GrabPass, SizeFormatAndAbsentCameraOrTexture)
     ResetGrabTextures();
     ReleaseGrabTextures();
     EXPECT_EQ(fixture.textures.outstanding, outstanding);
+}
+
+TEST(GrabPass, TheUnnamedGrabsNameIsInternedAgainAfterTheNamesAreHandedOutAnew)
+{
+    const FastPropertyName before = Prismark::GetGrabTextureName();
+    ASSERT_STREQ(before.GetName(), "_GrabTexture");
+    HandKeptPropertyIdToAnotherName(before);
+    EXPECT_STREQ(Prismark::GetGrabTextureName().GetName(), "_GrabTexture");
+    EXPECT_EQ(Prismark::GetGrabTextureName(), FastPropertyName("_GrabTexture"));
 }

@@ -9,11 +9,17 @@
 
 namespace
 {
-const char* const kWindVectorNames[kWindVectorCount] = {
-    "_ST_WindVector",      "_ST_WindGlobal",       "_ST_WindBranch",           "_ST_WindBranchTwitch",
-    "_ST_WindBranchWhip",  "_ST_WindBranchAnchor", "_ST_WindBranchAdherences", "_ST_WindTurbulences",
-    "_ST_WindLeaf1Ripple", "_ST_WindLeaf1Tumble",  "_ST_WindLeaf1Twitch",      "_ST_WindLeaf2Ripple",
-    "_ST_WindLeaf2Tumble", "_ST_WindLeaf2Twitch",  "_ST_WindFrondRipple",
+// Kept as cached names: a rebuild of the shader globals hands the ids out anew.
+const CachedPropertyName g_WindEnabled("_WindEnabled");
+const CachedPropertyName g_WindVectors[kWindVectorCount] = {
+    CachedPropertyName("_ST_WindVector"),           CachedPropertyName("_ST_WindGlobal"),
+    CachedPropertyName("_ST_WindBranch"),           CachedPropertyName("_ST_WindBranchTwitch"),
+    CachedPropertyName("_ST_WindBranchWhip"),       CachedPropertyName("_ST_WindBranchAnchor"),
+    CachedPropertyName("_ST_WindBranchAdherences"), CachedPropertyName("_ST_WindTurbulences"),
+    CachedPropertyName("_ST_WindLeaf1Ripple"),      CachedPropertyName("_ST_WindLeaf1Tumble"),
+    CachedPropertyName("_ST_WindLeaf1Twitch"),      CachedPropertyName("_ST_WindLeaf2Ripple"),
+    CachedPropertyName("_ST_WindLeaf2Tumble"),      CachedPropertyName("_ST_WindLeaf2Twitch"),
+    CachedPropertyName("_ST_WindFrondRipple"),
 };
 
 constexpr SpeedTreeWindVector kBillboardVectors[] = {kWindVector, kWindGlobal, kWindBranchAdherences};
@@ -34,9 +40,6 @@ constexpr int kClockPlaces[kWindClockCount] = {
 
 // The billboard's global clock place.
 constexpr int kBillboardGlobalClock = VectorPlace(1);
-
-FastPropertyName g_WindEnabled;
-FastPropertyName g_WindVectors[kWindVectorCount];
 
 const bool g_WindPropertyNamesRegistered = []
 {
@@ -60,22 +63,17 @@ bool HasLayout(const MaterialPropertyBlock& block, bool billboard)
 
 void RegisterWindPropertyNames()
 {
-    g_WindEnabled.Init("_WindEnabled");
-    for (int i = 0; i < kWindVectorCount; ++i)
-    {
-        g_WindVectors[i].Init(kWindVectorNames[i]);
-    }
     RegisterInitAndCleanupCallbacks(&SpeedTreeWindManager::Initialize, &SpeedTreeWindManager::Cleanup, 0);
 }
 
 FastPropertyName GetWindEnabledPropertyName()
 {
-    return g_WindEnabled;
+    return g_WindEnabled.Get();
 }
 
 FastPropertyName GetWindVectorPropertyName(SpeedTreeWindVector vector)
 {
-    return g_WindVectors[vector];
+    return g_WindVectors[vector].Get();
 }
 
 void SetupWindPropertyBlock(MaterialPropertyBlock& block, bool billboard)
@@ -83,20 +81,20 @@ void SetupWindPropertyBlock(MaterialPropertyBlock& block, bool billboard)
     block.Clear();
     // The hash of no values: the empty block's.
     block.ComputeHash();
-    block.AddPropertyFloat(g_WindEnabled, 0.0f);
+    block.AddPropertyFloat(g_WindEnabled.Get(), 0.0f);
     const Vector4f zero(0.0f, 0.0f, 0.0f, 0.0f);
     if (billboard)
     {
         for (SpeedTreeWindVector vector : kBillboardVectors)
         {
-            block.AddPropertyVector(g_WindVectors[vector], zero);
+            block.AddPropertyVector(g_WindVectors[vector].Get(), zero);
         }
     }
     else
     {
-        for (const FastPropertyName& name : g_WindVectors)
+        for (const CachedPropertyName& name : g_WindVectors)
         {
-            block.AddPropertyVector(name, zero);
+            block.AddPropertyVector(name.Get(), zero);
         }
     }
 }

@@ -12,7 +12,7 @@ struct FastPropertyName;
 constexpr int kFullWindBlockFloats = 1 + 4 * kWindVectorCount;
 constexpr int kBillboardWindBlockFloats = 1 + 4 * 3;
 
-// Interns the sixteen names and registers the manager's start-up and shut-down pair; runs once at
+// Registers the wind manager's start-up and shut-down pair; runs once at
 // program start.
 void RegisterWindPropertyNames();
 // The id of "_WindEnabled".

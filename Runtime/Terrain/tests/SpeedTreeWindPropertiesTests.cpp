@@ -3,9 +3,11 @@
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Properties/tests/PropertyIdsHandedOutAnew.h"
 #include "Runtime/Terrain/Wind/SpeedTreeWindProperties.h"
 #include "Runtime/Terrain/tests/TreeWindFixture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -236,4 +238,20 @@ TEST_F(WindPropertiesTest, TreesSharingAnEntryButStartedApartDifferOnlyInTheirCl
             }
         }
     }
+}
+
+TEST_F(WindPropertiesTest, TheBlockKeepsItsNamesAfterTheyAreHandedOutAnew)
+{
+    FastPropertyName last = GetWindEnabledPropertyName();
+    for (int v = 0; v < kWindVectorCount; ++v)
+    {
+        last = std::max(last, GetWindVectorPropertyName(SpeedTreeWindVector(v)));
+    }
+    HandKeptPropertyIdToAnotherName(last);
+    EXPECT_STREQ(GetWindEnabledPropertyName().GetName(), "_WindEnabled");
+    EXPECT_STREQ(GetWindVectorPropertyName(kWindFrondRipple).GetName(), "_ST_WindFrondRipple");
+    MaterialPropertyBlock block;
+    SetWindProperties(block, false, false, nullptr, FreshClocks());
+    EXPECT_NE(block.FindFloat(FastPropertyName("_WindEnabled")), nullptr);
+    EXPECT_NE(block.FindVector(FastPropertyName("_ST_WindVector")), nullptr);
 }

@@ -1,4 +1,6 @@
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/tests/PropertyIdsHandedOutAnew.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaceMap.h"
@@ -214,5 +216,21 @@ TEST(FontAsset, AfterLoadTurnsAnOldGridFontIntoPixelUnits)
         font->GetCharacterRenderInfo(0, 0, 0, vert, uv, flipped);
         EXPECT_EQ(vert, Rectf(0.0f, 0.0f, 1.0f / c.scale, -1.0f / c.scale));
     }
+}
+
+TEST(FontAsset, TheMaterialsTextureIsFoundAfterThePropertyNamesAreHandedOutAnew)
+{
+    ObjectPtr<Font> font = MakeObject<Font>();
+    ObjectPtr<Texture2D> texture = MakeObject<Texture2D>();
+    ObjectPtr<Material> before = MakeObject<Material>();
+    before->SetTexture(FastPropertyName("_MainTex"), texture.get());
+    font->GetWritableFields().m_DefaultMaterial = PPtr<Material>(before->GetInstanceID());
+    ASSERT_EQ(font->GetTexture(), texture.get());
+
+    HandKeptPropertyIdToAnotherName(FastPropertyName("_MainTex"));
+    ObjectPtr<Material> after = MakeObject<Material>();
+    after->SetTexture(FastPropertyName("_MainTex"), texture.get());
+    font->GetWritableFields().m_DefaultMaterial = PPtr<Material>(after->GetInstanceID());
+    EXPECT_EQ(font->GetTexture(), texture.get());
 }
 } // namespace

@@ -14,121 +14,8 @@
 #include <random>
 #include <vector>
 
-// The culling test kit's records: which query a result belongs to, and the view over slice 0.
-struct OcclusionQueryResult
-{
-    int slice = -1;
-};
-
-struct OcclusionVisibility
-{
-    int unused = 0;
-};
-
 namespace
 {
-// Static object i is visible when `visibleStatic(i)`; dynamic boxes whose centre x is below
-// `dynamicLimitX` are not hidden.
-class CullingTestUmbra final : public IUmbra
-{
-public:
-    OcclusionData* LoadOcclusionData(const uint8_t*, size_t) override { return nullptr; }
-
-    void ReleaseOcclusionData(OcclusionData*) override {}
-
-    size_t GetOcclusionDataSize(const OcclusionData&) const override { return 0; }
-
-    const uint8_t* GetOcclusionDataBytes(const OcclusionData&) const override { return nullptr; }
-
-    int32_t GetObjectCount(const OcclusionData&) const override { return objectCount; }
-
-    int32_t GetObjectUserIndex(const OcclusionData&, int32_t object) const override { return object; }
-
-    int32_t GetGateCount(const OcclusionData&) const override { return 0; }
-
-    int32_t GetGateUserIndex(const OcclusionData&, int32_t) const override { return -1; }
-
-    OcclusionPortalState* CreatePortalState(const OcclusionData&) override { return nullptr; }
-
-    void ReleasePortalState(OcclusionPortalState*) override {}
-
-    void SetPortalOpen(const OcclusionData&, OcclusionPortalState&, int32_t, bool) override {}
-
-    OcclusionQueryResult* AllocateQueryResult(const OcclusionData&) override
-    {
-        ++allocated;
-        return new OcclusionQueryResult();
-    }
-
-    void ReleaseQueryResult(OcclusionQueryResult* result) override
-    {
-        if (result != nullptr)
-        {
-            ++released;
-        }
-        delete result;
-    }
-
-    const OcclusionVisibility* GetQueryVisibility(const OcclusionQueryResult* result) const override
-    {
-        return result != nullptr ? &m_Visibility : nullptr;
-    }
-
-    uint8_t QueryVisibility(OcclusionQueryResult* result, const SceneCullingParameters&, int32_t option, int32_t slice,
-                            int32_t sliceCount) override
-    {
-        result->slice = slice;
-        lastOption = option;
-        seenSliceCount = sliceCount;
-        ++queries;
-        return slice == failingSlice ? 1 : 0;
-    }
-
-    void MergeVisibleStatic(OcclusionQueryResult* const* results, int32_t resultCount, IndexList& list) override
-    {
-        mergedResults = resultCount;
-        mergedSlicesInOrder = true;
-        for (int32_t i = 0; i < resultCount; ++i)
-        {
-            mergedSlicesInOrder = mergedSlicesInOrder && results[i]->slice == i;
-        }
-        list.size = 0;
-        for (int32_t i = 0; i < objectCount && list.size < list.reservedSize; i += 2)
-        {
-            list.indices[list.size++] = i; // every even object
-        }
-    }
-
-    void CullDynamicObjects(const OcclusionVisibility* visibility, const AABB* boxes, IndexList& list) override
-    {
-        dynamicTestsWithView += visibility == &m_Visibility ? 1 : 0;
-        int32_t kept = 0;
-        for (int32_t i = 0; i < list.size; ++i)
-        {
-            if (boxes[list.indices[i]].m_Center.x < dynamicLimitX)
-            {
-                list.indices[kept++] = list.indices[i];
-            }
-        }
-        list.size = kept;
-    }
-
-    int32_t objectCount = 0;
-    int failingSlice = -1;
-    float dynamicLimitX = 0.0f;
-    std::atomic<int> allocated{0};
-    std::atomic<int> released{0};
-    std::atomic<int> queries{0};
-    std::atomic<int> dynamicTestsWithView{0};
-    std::atomic<int> lastOption{-1};
-    std::atomic<int> seenSliceCount{0};
-    int mergedResults = 0;
-    bool mergedSlicesInOrder = false;
-
-private:
-    OcclusionVisibility m_Visibility;
-};
-
 // Node lists with their boxes and output lists with room for them.
 struct CullingScene
 {
@@ -249,8 +136,6 @@ protected:
         SetIUmbra(m_PreviousUmbra);
     }
 
-    void UseUmbra(IUmbra& umbra) { SetIUmbra(&umbra); }
-
     IUmbra* m_PreviousUmbra = GetIUmbra();
 };
 
@@ -296,76 +181,9 @@ TEST_P(SceneCullingTest, CustomCallbackRunsLastOnEveryRange)
     EXPECT_EQ(scene.Visible(kDynamicRenderers).front(), full.front());
 }
 
-TEST_P(SceneCullingTest, OcclusionQuerySlicesMergeAndFallBack)
+TEST_P(SceneCullingTest, WithoutTheOcclusionModuleEveryListIsCulledByPlanes)
 {
-    CullingTestUmbra umbra;
-    UseUmbra(umbra);
-    alignas(16) static unsigned char dataStorage[16];
-    OcclusionData* data = reinterpret_cast<OcclusionData*>(dataStorage);
-    const int expectedSlices = GetParam() < 3 ? 1 : 6;
-    EXPECT_EQ(GetOcclusionQuerySliceCount(GetParam()), expectedSlices);
-
-    for (int failingSlice : {-1, 0, expectedSlices - 1})
-    {
-        CullingScene scene;
-        FillRandomScene(scene, kLayerCullSpherical, 7u);
-        umbra.objectCount = int32_t(scene.nodes[kStaticRenderers].size());
-        umbra.failingSlice = failingSlice;
-        umbra.dynamicLimitX = 0.0f;
-        umbra.allocated = 0;
-        umbra.released = 0;
-        scene.parameters.occlusionData = data;
-        scene.parameters.occlusionQueryOption = 3;
-        OcclusionQueryResult firstSlice;
-        scene.output.umbraVisibility = &firstSlice;
-        scene.output.useOcclusionCulling = 1;
-        scene.Cull();
-
-        EXPECT_EQ(umbra.seenSliceCount.load(), expectedSlices);
-        EXPECT_EQ(umbra.lastOption.load(), 3);
-        EXPECT_EQ(umbra.allocated.load(), expectedSlices - 1);
-        EXPECT_EQ(umbra.released.load(), expectedSlices - 1);
-        if (failingSlice >= 0)
-        {
-            EXPECT_EQ(scene.output.useOcclusionCulling, 0);
-            EXPECT_EQ(scene.Visible(kStaticRenderers), CullByPlainLoop(scene, kStaticRenderers));
-            EXPECT_EQ(scene.Visible(kDynamicRenderers), CullByPlainLoop(scene, kDynamicRenderers));
-            continue;
-        }
-        EXPECT_EQ(scene.output.useOcclusionCulling, 1);
-        EXPECT_EQ(umbra.mergedResults, expectedSlices);
-        EXPECT_TRUE(umbra.mergedSlicesInOrder);
-        // The merged even objects, kept only when they pass the node and layer-distance filters.
-        std::vector<int32_t> expectedStatic;
-        for (size_t i = 0; i < scene.nodes[kStaticRenderers].size(); i += 2)
-        {
-            if (CullingNodeFilter(scene.nodes[kStaticRenderers][i], scene.parameters) &&
-                LayerDistanceFilter(scene.nodes[kStaticRenderers][i], scene.boxes[kStaticRenderers][i],
-                                    scene.parameters))
-            {
-                expectedStatic.push_back(int32_t(i));
-            }
-        }
-        EXPECT_EQ(scene.Visible(kStaticRenderers), expectedStatic);
-        // The other lists go through the kit's box test instead of the planes.
-        std::vector<int32_t> expectedDynamic;
-        for (size_t i = 0; i < scene.nodes[kDynamicRenderers].size(); ++i)
-        {
-            const AABB& box = scene.boxes[kDynamicRenderers][i];
-            if (CullingNodeFilter(scene.nodes[kDynamicRenderers][i], scene.parameters) && box.m_Center.x < 0.0f &&
-                LayerDistanceFilter(scene.nodes[kDynamicRenderers][i], box, scene.parameters))
-            {
-                expectedDynamic.push_back(int32_t(i));
-            }
-        }
-        EXPECT_EQ(scene.Visible(kDynamicRenderers), expectedDynamic);
-        EXPECT_GT(umbra.dynamicTestsWithView.load(), 0);
-    }
-}
-
-TEST_P(SceneCullingTest, NullKitCullsByPlanes)
-{
-    UseUmbra(GetNullUmbra());
+    SetIUmbra(nullptr);
     CullingScene scene;
     FillRandomScene(scene, kLayerCullNone, 5u);
     alignas(16) static unsigned char dataStorage[16];

@@ -6,6 +6,7 @@
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Properties/tests/PropertyIdsHandedOutAnew.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,22 @@ TEST_F(BillboardSceneTest, RenderAppliesTheCameraOwnAndInstanceValuesThenDraws)
     const auto firstDraw = std::find(calls.begin(), calls.end(), "DrawBuffers");
     ASSERT_NE(firstDraw, calls.end()) << testing::PrintToString(log);
     EXPECT_EQ(std::count(calls.begin(), firstDraw, "ApplyShaderProperties"), 3) << testing::PrintToString(log);
+}
+
+TEST_F(BillboardSceneTest, TheInstanceValuesKeepTheirNameAfterTheNamesAreHandedOutAnew)
+{
+    BillboardRenderer& renderer = MakeSceneRenderer(MakeAsset("tree", 2, MakeMaterial()));
+    Renderer::FlushPendingRenderers();
+    PrepareForCamera();
+    ShaderChannelBindings channels{};
+    channels.Bind(kShaderChannelVertex, 0);
+    renderer.Render(0, channels);
+    HandKeptPropertyIdToAnotherName(FastPropertyName("_InstanceData"));
+    const FastPropertyName instanceData("_InstanceData");
+    device->ClearCallLog();
+    renderer.Render(0, channels);
+    const std::vector<int32_t>& applied = device->GetAppliedPropertyNames();
+    EXPECT_NE(std::find(applied.begin(), applied.end(), instanceData.index), applied.end());
 }
 
 TEST_F(BillboardSceneTest, RenderBatchCutsTheInstancesIntoChunks)

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Pools/MemoryPool.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/Mesh/tests/MeshDeviceTestSupport.h"
 
@@ -173,8 +174,8 @@ TEST_F(IntermediateRenderers, RendersItsSubmeshWithTheCustomProperties)
     ASSERT_EQ(device->GetDrawnBuffers().size(), 1u);
     EXPECT_EQ(device->GetDrawnBuffers()[0].indices, (std::vector<uint16_t>{3, 4, 5}));
 
-    const ShaderPropertyValues* properties = reinterpret_cast<const ShaderPropertyValues*>(&bindings);
-    renderer->SetCustomProperties(properties);
+    const ShaderPropertyValues properties;
+    renderer->SetCustomProperties(&properties);
     renderer->Render(0, bindings);
     EXPECT_EQ(device->CountCalls("ApplyShaderProperties"), 1);
     list.Clear(0);

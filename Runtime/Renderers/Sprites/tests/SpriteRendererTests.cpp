@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
+#include "Runtime/Shaders/Properties/tests/PropertyIdsHandedOutAnew.h"
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
@@ -342,4 +343,18 @@ TEST_F(SpriteRendererTest, DefaultMaterialLoaderWaitsForGraphics)
     // Before graphics are initialised a new sprite renderer's slot holds none.
     SpriteRenderer& renderer = MakeRenderer(nullptr);
     EXPECT_EQ(renderer.GetMaterialReference(0).GetInstanceID(), SpriteRenderer::GetDefaultMaterial().GetInstanceID());
+}
+
+TEST_F(SpriteRendererTest, ThePropertyBlockKeepsItsNamesAfterTheyAreHandedOutAnew)
+{
+    Sprite& sprite = MakeSprite(4, 6);
+    MakeRenderer(&sprite);
+    HandKeptPropertyIdToAnotherName(std::max(FastPropertyName("_MainTex"), FastPropertyName("_MainTex_TexelSize")));
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    const MaterialPropertyBlock* block = renderer.GetPropertyBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_NE(block->FindVector(FastPropertyName("_MainTex_TexelSize")), nullptr);
+    const int32_t mainTex = FastPropertyName("_MainTex").index;
+    EXPECT_TRUE(std::any_of(block->GetPropertiesBegin(), block->GetPropertiesBegin() + block->GetPropertyCount(),
+                            [&](const auto& property) { return property.nameID == mainTex; }));
 }
