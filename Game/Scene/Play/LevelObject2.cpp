@@ -5,7 +5,9 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/HateBot2.h"
+#include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/SoundManager.h"
+#include "Game/Scene/Services/VoiceManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Records/MyExtensions.h"
@@ -344,6 +346,14 @@ void LevelObject2::PrepBase()
             if (AudioSourceType == AudioSourceType::SFX && Object::op_Implicit(SoundManager::Instance))
             {
                 group = SoundManager::Instance->AudioMixerGroup;
+            }
+            else if (AudioSourceType == AudioSourceType::Voice && Object::op_Implicit(VoiceManager::Instance))
+            {
+                group = VoiceManager::Instance->AudioMixerGroup;
+            }
+            else if (AudioSourceType == AudioSourceType::Music && Object::op_Implicit(MusicManager::Instance))
+            {
+                group = MusicManager::Instance->AudioMixerGroup;
             }
             AudioSource->set_outputAudioMixerGroup(group);
             AudioSource->set_spatialBlend(0.0f);
