@@ -501,11 +501,11 @@ Managed::List<GameObject*>* LevelObject2::GetPrefabList()
     {
         Managed::RaiseNullReference();
     }
-    if (p->Critters == nullptr || p->Critters->Length() == 0)
+    // A scene without critter prefabs has a palette that starts at the blocks, not a failed load.
+    if (p->Critters != nullptr && p->Critters->Length() > 0)
     {
-        Managed::RaiseArgumentOutOfRange("Critters");
+        list->Add((*p->Critters)[0]);
     }
-    list->Add((*p->Critters)[0]);
     for (int32_t i = 0; p->SolidObjects != nullptr && i < p->SolidObjects->Length(); ++i)
     {
         list->Add((*p->SolidObjects)[i]);
