@@ -6,6 +6,7 @@
 #include "Game/Scene/Effects/ContrastStretchEffect.h"
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/GlowEffect.h"
 #include "Game/Scene/Effects/MotionBlur.h"
 #include "Game/Scene/Effects/NoiseEffect.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/Bindings/GraphicsCapsSource.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Textures/Texture.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Shader.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -554,5 +557,81 @@ TEST_F(SceneOcclusion, AShaderWithoutItsFivePassesSwitchesTheEffectOff)
     ssao->Start();
     EXPECT_FALSE(ssao->get_enabled());
     EXPECT_FALSE(ssao->m_Supported);
+}
+
+TEST_F(SceneImageEffects, ATwirlOnAnUpsideDownSourceMirrorsItsCentreAndTurn)
+{
+    auto* twirl = OnNewObject<TwirlEffect>("Twirl");
+    twirl->shader = Scene(EffectNames::kTwirlShader);
+    twirl->center = Vector2(0.25f, 0.2f);
+
+    struct Case
+    {
+        const char* what;
+        float texelHeight;
+        float centreY;
+        float turn;
+    };
+
+    const Case cases[] = {{"upright", 1.0f / 64.0f, 0.2f, 50.0f}, {"upside down", -1.0f / 64.0f, 0.8f, -50.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RenderTexture* source = Target(64, 64);
+        dynamic_cast<::Texture&>(*NativeOf(source)).SetTexelSize(1.0f / 64.0f, c.texelHeight);
+        twirl->OnRenderImage(source, Target(64, 64));
+        const ColorRGBAf centre = ColorOf(twirl->get_material(), EffectNames::kCenterRadius);
+        EXPECT_FLOAT_EQ(centre.r, 0.25f);
+        EXPECT_NEAR(centre.g, c.centreY, 1e-6f);
+        EXPECT_FLOAT_EQ(centre.b, 0.3f) << "the default radius";
+        auto* material = dynamic_cast<::Material*>(NativeOf(twirl->get_material()));
+        EXPECT_NEAR(material->GetFloat(FastPropertyName(EffectNames::kAngle)), c.turn * 0.017453292f, 1e-6f);
+    }
+    EXPECT_FLOAT_EQ(twirl->angle, 50.0f) << "the setting itself is left as it was";
+}
+
+TEST_F(SceneImageEffects, TheGeneratedTexturesRepeatForTheirSeedAndHoldWhatTheShadersExpect)
+{
+    const auto pixels = [](VorlaEngine::Texture2D* texture)
+    {
+        std::vector<float> values;
+        for (int32_t y = 0; y < texture->get_height(); ++y)
+        {
+            for (int32_t x = 0; x < texture->get_width(); ++x)
+            {
+                const VorlaEngine::Color c = texture->GetPixel(x, y);
+                values.insert(values.end(), {c.r, c.g, c.b});
+            }
+        }
+        return values;
+    };
+    EXPECT_EQ(pixels(MakeGrainTexture(16)), pixels(MakeGrainTexture(16))) << "the same seed, the same grain";
+    EXPECT_NE(pixels(MakeGrainTexture(16)), pixels(MakeGrainTexture(16, 7)));
+    const std::vector<float> grain = pixels(MakeGrainTexture(32));
+    double sum = 0.0;
+    for (float v : grain)
+    {
+        sum += v;
+    }
+    EXPECT_NEAR(sum / double(grain.size()), 0.5, 0.03) << "grain centred on no change";
+
+    int32_t unchanged = 0;
+    const std::vector<float> scratches = pixels(MakeScratchTexture(64));
+    for (float v : scratches)
+    {
+        unchanged += std::abs(v - 0.5f) < 0.01f;
+    }
+    EXPECT_GT(unchanged, int32_t(scratches.size()) * 3 / 4) << "scratches are few";
+    EXPECT_LT(unchanged, int32_t(scratches.size())) << "but there are some";
+
+    VorlaEngine::Texture2D* directions = MakeOcclusionNoiseTexture(16);
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        const VorlaEngine::Color c = directions->GetPixel(i, 15 - i);
+        const float x = c.r * 2 - 1;
+        const float y = c.g * 2 - 1;
+        const float z = c.b * 2 - 1;
+        EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0f, 0.02f) << i;
+    }
 }
 } // namespace
