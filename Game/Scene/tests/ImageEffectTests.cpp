@@ -10,6 +10,7 @@
 #include "Game/Scene/Effects/GlowEffect.h"
 #include "Game/Scene/Effects/MotionBlur.h"
 #include "Game/Scene/Effects/NoiseEffect.h"
+#include "Game/Scene/Effects/PostEffectsBase.h"
 #include "Game/Scene/Effects/SSAOEffect.h"
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
@@ -633,5 +634,39 @@ TEST_F(SceneImageEffects, TheGeneratedTexturesRepeatForTheirSeedAndHoldWhatTheSh
         const float z = c.b * 2 - 1;
         EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0f, 0.02f) << i;
     }
+}
+
+TEST_F(SceneImageEffects, ThePostEffectBaseChecksTheDeviceAndKeepsItsMaterials)
+{
+    auto* effect = OnNewObject<PostEffectsBase>("Post", true);
+    auto* camera = effect->GetComponent<VorlaEngine::Camera>();
+    camera->set_depthTextureMode(VorlaEngine::DepthTextureMode(2));
+    EXPECT_TRUE(effect->CheckSupport(true));
+    EXPECT_EQ(int32_t(camera->get_depthTextureMode()), 3) << "the depth flag joins the camera's other bits";
+    EXPECT_FALSE(effect->supportDX11);
+
+    m_Caps.m_Caps.supportsRenderTextureFormat[2] = false;
+    EXPECT_FALSE(effect->CheckSupport(true, true)) << "no half-float targets";
+    EXPECT_FALSE(effect->isSupported);
+    EXPECT_FALSE(effect->get_enabled());
+    effect->set_enabled(true);
+    EXPECT_TRUE(effect->isSupported) << "enabling clears the failed check";
+    EXPECT_TRUE(effect->CheckSupport(false, false));
+
+    m_Caps.m_Caps.shaderLevel = 50;
+    m_Caps.m_Caps.hasComputeShaders = true;
+    EXPECT_TRUE(effect->CheckSupport());
+    EXPECT_TRUE(effect->supportDX11);
+
+    VorlaEngine::Shader* shader = Scene(EffectNames::kFourTapBlurShader);
+    VorlaEngine::Material* material = effect->CheckShaderAndCreateMaterial(shader, nullptr);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(NativeOf(material)->GetHideFlags(), 52u);
+    EXPECT_EQ(effect->CheckShaderAndCreateMaterial(shader, material), material) << "the same shader, the same one";
+    EXPECT_NE(effect->CheckShaderAndCreateMaterial(Scene(EffectNames::kSepiaToneShader), material), material);
+
+    CaptureReports([&] { EXPECT_EQ(effect->CheckShaderAndCreateMaterial(nullptr, material), nullptr); });
+    EXPECT_FALSE(effect->get_enabled()) << "a missing shader switches the effect off";
+    EXPECT_TRUE(effect->isSupported) << "but the device still is";
 }
 } // namespace
