@@ -3,12 +3,16 @@
 #include "Game/Scene/Effects/BlurEffect.h"
 #include "Game/Scene/Effects/ColorEffects.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/GlowEffect.h"
+#include "Game/Scene/Effects/SSAOEffect.h"
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
+#include "ScriptAPI/Engine/Camera.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -132,5 +136,69 @@ TEST_F(SceneEffectsOnMesa, GlowLightsAroundABlockAndKeepsTheImageUnderIt)
     glow->glowIntensity = 0.0f;
     glow->OnRenderImage(WhiteBlock(), destination);
     EXPECT_EQ(Read(destination).Differences(Read(WhiteBlock())), 0) << "no intensity, no glow";
+}
+
+// The camera's depth-and-normals texture as the depth-normals pass writes it: the view-space normal's
+// x and y projected stereographically into red and green, the linear depth over the far distance in
+// blue and alpha (two 8-bit halves).
+VorlaEngine::Color EncodeDepthNormal(float nx, float ny, float nz, float depth01)
+{
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    nx /= length;
+    ny /= length;
+    nz /= length;
+    const float scale = 1.7777f;
+    const float ex = nx / (nz + 1.0f) / scale * 0.5f + 0.5f;
+    const float ey = ny / (nz + 1.0f) / scale * 0.5f + 0.5f;
+    const float high = std::floor(depth01 * 255.0f) / 255.0f;
+    const float low = (depth01 - high) * 255.0f;
+    return VorlaEngine::Color(ex, ey, high, low);
+}
+
+TEST_F(SceneEffectsOnMesa, OcclusionDarkensAnInsideCornerAndLeavesAFacingWallAsItIs)
+{
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Occlusion", "Transform", "Camera", nullptr);
+    auto* ssao = AddScript<SSAOEffect>(object);
+    auto& camera = dynamic_cast<::Camera&>(*NativeOf(ssao->GetComponent<VorlaEngine::Camera>()));
+    camera.SetFieldOfView(60.0f);
+    camera.SetFar(10.0f);
+    ssao->m_SSAOShader = Scene(EffectNames::kSSAOShader);
+    ssao->m_RandomTexture = MakeOcclusionNoiseTexture();
+    ssao->m_Blur = 0;
+    Started(ssao);
+
+    // Left of x = 128 a wall facing the camera at a constant depth; right of it the inside corner of a
+    // box: two walls meeting in a crease at x = 192, farthest there.
+    VorlaEngine::Texture2D* depthNormals = NewTexture(kWidth, kHeight, "Depth Normals");
+    for (int32_t y = 0; y < kHeight; ++y)
+    {
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            VorlaEngine::Color encoded = EncodeDepthNormal(0.0f, 0.0f, 1.0f, 0.3f);
+            if (x >= 128)
+            {
+                const float fromCrease = float(std::abs(x - 192)) / float(kWidth);
+                const float side = x < 192 ? 1.0f : -1.0f;
+                encoded = EncodeDepthNormal(side * 2.0f, 0.0f, 1.0f, 0.7f - fromCrease * 1.0f);
+            }
+            depthNormals->SetPixel(x, y, encoded);
+        }
+    }
+    depthNormals->Apply();
+    depthNormals->set_filterMode(VorlaEngine::FilterMode::Point);
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), depthNormals);
+
+    RenderTexture* lit = Painted(kWidth, kHeight, [](int32_t, int32_t) { return Color(0.8f, 0.7f, 0.6f, 1); });
+    const Image before = Read(lit);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    ssao->OnRenderImage(lit, destination);
+    const Image after = Read(destination);
+    for (int32_t x : {10, 60, 110})
+    {
+        ExpectChannels(after.At(x, 72), before.At(x, 72), 2, "the facing wall");
+    }
+    EXPECT_LT(after.Brightness(190, 72), before.Brightness(190, 72) * 9 / 10) << "beside the crease";
+    EXPECT_LT(after.Brightness(194, 72), before.Brightness(194, 72) * 9 / 10) << "on both sides";
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), nullptr);
 }
 } // namespace
