@@ -2,7 +2,8 @@
 // compute the occlusion with 8, 14 and 26 samples in the hemisphere over each pixel's normal, turned by
 // the random texture (tiled by _NoiseScale); _FarCorner is the far plane's corner in view space,
 // _Params holds the radius, the least depth difference that occludes, the attenuation's exponent and
-// the intensity. Pass 3 blurs the occlusion in _SSAO along _TexelOffsetScale.xy (five taps); pass 4
+// the intensity. Pass 3 blurs the occlusion in _SSAO along _TexelOffsetScale.xy (five weights in three
+// bilinear reads); pass 4
 // darkens the image by the occlusion raised to the intensity.
 Shader "Game/Scene/SSAO" {
 Properties {
@@ -331,10 +332,11 @@ uniform highp vec4 _TexelOffsetScale;
 in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
-    highp vec2 step = _TexelOffsetScale.xy;
+    // Weights 0.0625, 0.25, 0.375, 0.25, 0.0625 at -2 to 2 steps; each outer pair is one bilinear tap
+    // 1.2 steps out (0.25 and 0.0625 in the ratio 0.8 to 0.2), so three reads do the work of five.
+    highp vec2 step = _TexelOffsetScale.xy * 1.2;
     highp float sum = texture(_SSAO, xlv_TEXCOORD0).r * 0.375;
-    sum += (texture(_SSAO, xlv_TEXCOORD0 - step).r + texture(_SSAO, xlv_TEXCOORD0 + step).r) * 0.25;
-    sum += (texture(_SSAO, xlv_TEXCOORD0 - 2.0 * step).r + texture(_SSAO, xlv_TEXCOORD0 + 2.0 * step).r) * 0.0625;
+    sum += (texture(_SSAO, xlv_TEXCOORD0 - step).r + texture(_SSAO, xlv_TEXCOORD0 + step).r) * 0.3125;
     fragColor = vec4(sum);
 }
 #endif
