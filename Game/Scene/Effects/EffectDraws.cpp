@@ -91,6 +91,15 @@ VorlaEngine::RenderTexture* TakeTemporary(int32_t width, int32_t height, int32_t
     return texture;
 }
 
+VorlaEngine::RenderTexture* TakeBilinearTemporary(int32_t width, int32_t height,
+                                                  VorlaEngine::RenderTextureFormat format)
+{
+    VorlaEngine::RenderTexture* texture = VorlaEngine::RenderTexture::GetTemporary(width, height, 0, format);
+    texture->set_filterMode(VorlaEngine::FilterMode::Bilinear);
+    Tell(EffectDraw::kTakeTemporary, nullptr, texture, nullptr, -1);
+    return texture;
+}
+
 void ReleaseTemporary(VorlaEngine::RenderTexture* texture)
 {
     Tell(EffectDraw::kReleaseTemporary, nullptr, texture, nullptr, -1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptAPI/Engine/SystemInfo.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
@@ -57,6 +58,9 @@ void Blit(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination,
 void MultiTap(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination, VorlaEngine::Material* material,
               std::initializer_list<VorlaEngine::Vector2> offsets);
 VorlaEngine::RenderTexture* TakeTemporary(int32_t width, int32_t height, int32_t depthBits = 0);
+// Of the given format, bilinear.
+VorlaEngine::RenderTexture* TakeBilinearTemporary(int32_t width, int32_t height,
+                                                  VorlaEngine::RenderTextureFormat format);
 void ReleaseTemporary(VorlaEngine::RenderTexture* texture);
 } // namespace EffectDraws
 } // namespace Game::Scene

@@ -28,6 +28,11 @@ inline constexpr const char* kNoiseScale = "_NoiseScale";
 inline constexpr const char* kParams = "_Params";
 inline constexpr const char* kTexelOffsetScale = "_TexelOffsetScale";
 inline constexpr const char* kSSAO = "_SSAO";
+// The post-effect family's roles, one name each across its effects: the offsets and blur-parameter
+// vector, the bloom texture, the strength vector.
+inline constexpr const char* kParameter = "_Parameter";
+inline constexpr const char* kBloom = "_Bloom";
+inline constexpr const char* kStrength = "_Strength";
 
 // Shaders.
 inline constexpr const char* kColorCorrectionShader = "Game/Scene/Color Correction";
@@ -46,4 +51,7 @@ inline constexpr const char* kGlowDownsampleShader = "Game/Scene/Glow Downsample
 inline constexpr const char* kGlowCompositeShader = "Game/Scene/Glow Composite";
 inline constexpr const char* kMotionBlurShader = "Game/Scene/Motion Blur Accumulate";
 inline constexpr const char* kSSAOShader = "Game/Scene/SSAO";
+inline constexpr const char* kSeparableBlurShader = "Game/Scene/Separable Blur";
+inline constexpr const char* kFastBloomShader = "Game/Scene/Fast Bloom";
+inline constexpr const char* kFisheyeShader = "Game/Scene/Fisheye";
 } // namespace Game::Scene::EffectNames

@@ -7,13 +7,16 @@
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Shader.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 #include <string>
 
 namespace Game::Scene
 {
 using VorlaEngine::Object;
+using VorlaEngine::RenderTexture;
 
 namespace
 {
@@ -31,6 +34,11 @@ std::string NameOf(Object* object)
 void Warn(const std::string& text)
 {
     VorlaEngine::Debug::LogWarning(reinterpret_cast<Managed::Object*>(Managed::NewString(text.c_str())));
+}
+
+void Debug(const std::string& text)
+{
+    VorlaEngine::Debug::Log(reinterpret_cast<Managed::Object*>(Managed::NewString(text.c_str())));
 }
 } // namespace
 
@@ -57,6 +65,24 @@ VorlaEngine::Material* PostEffectsBase::CheckShaderAndCreateMaterial(VorlaEngine
     {
         NotSupported();
         Warn("Image effect: the shader " + NameOf(s) + " on " + NameOf(this) + " is not supported on this device");
+        return nullptr;
+    }
+    return CreateEffectMaterial(s, kSharedEffectHideFlags);
+}
+
+VorlaEngine::Material* PostEffectsBase::CreateMaterial(VorlaEngine::Shader* s, VorlaEngine::Material* m2Create)
+{
+    if (!Object::op_Implicit(s))
+    {
+        Warn("Image effect: a shader is missing on " + NameOf(this));
+        return nullptr;
+    }
+    if (Object::op_Implicit(m2Create) && m2Create->get_shader() == s && s->get_isSupported())
+    {
+        return m2Create;
+    }
+    if (!s->get_isSupported())
+    {
         return nullptr;
     }
     return CreateEffectMaterial(s, kSharedEffectHideFlags);
@@ -125,6 +151,63 @@ bool PostEffectsBase::CheckSupport(bool needDepth, bool needHdr)
     return true;
 }
 
+bool PostEffectsBase::Dx11Support()
+{
+    return supportDX11;
+}
+
+bool PostEffectsBase::CheckShader(VorlaEngine::Shader* s)
+{
+    Debug("Image effect: the shader " + NameOf(s) + " on " + NameOf(this) + " was checked");
+    if (!Object::op_Implicit(s) || !s->get_isSupported())
+    {
+        NotSupported();
+    }
+    return false;
+}
+
+void PostEffectsBase::DrawBorder(VorlaEngine::RenderTexture* dest, VorlaEngine::Material* material)
+{
+    using VorlaEngine::GL;
+    RenderTexture::set_active(dest);
+    GL::PushMatrix();
+    GL::LoadOrtho();
+    const auto corner = [](float u, float v, float x, float y)
+    {
+        GL::TexCoord2(u, v);
+        GL::Vertex3(x, y, 0.1f);
+    };
+    // Texture coordinates (0, 1), (1, 1), (1, 0), (0, 0) on the corners in the order given.
+    const auto strip = [&](float x1, float y1, float x2, float y2)
+    {
+        corner(0.0f, 1.0f, x1, y1);
+        corner(1.0f, 1.0f, x2, y1);
+        corner(1.0f, 0.0f, x2, y2);
+        corner(0.0f, 0.0f, x1, y2);
+    };
+    for (int32_t pass = 0; pass < material->get_passCount(); ++pass)
+    {
+        material->SetPass(pass);
+        GL::Begin(GL::QUADS);
+        strip(0.0f, 0.0f, 1.0f / float(dest->get_width()), 1.0f);
+        strip(1.0f - 1.0f / float(dest->get_width()), 0.0f, 1.0f, 1.0f);
+        strip(0.0f, 0.0f, 1.0f, 1.0f / float(dest->get_height()));
+        strip(0.0f, 1.0f - 1.0f / float(dest->get_height()), 1.0f, 1.0f);
+        GL::End();
+    }
+    GL::PopMatrix();
+}
+
+bool PostEffectsBase::CheckPasses(VorlaEngine::Material* material, int32_t highestPass)
+{
+    if (!Object::op_Implicit(material) || material->get_passCount() <= highestPass)
+    {
+        NotSupported();
+        return false;
+    }
+    return true;
+}
+
 void PostEffectsBase::ReportAutoDisable()
 {
     Warn("Image effect: " + NameOf(this) + " is switched off: this device cannot run it");
@@ -148,14 +231,19 @@ Managed::Class* const s_PostEffectsBase =
         .Field<&P::supportDX11>("supportDX11", Managed::kFieldFamily)
         .Field<&P::isSupported>("isSupported", Managed::kFieldFamily)
         .Method<&P::CheckShaderAndCreateMaterial>("CheckShaderAndCreateMaterial", kFamilyVirtual)
+        .Method<&P::CreateMaterial>("CreateMaterial", kFamilyVirtual)
         .Method<&P::OnEnable>("OnEnable", kFamilyVirtual)
         .Method<static_cast<bool (P::*)()>(&P::CheckSupport)>("CheckSupport", kFamilyVirtual)
         .Method<&P::CheckResources>("CheckResources", kFamilyVirtual)
         .Method<&P::Start>("Start", kFamilyVirtual)
         .Method<static_cast<bool (P::*)(bool)>(&P::CheckSupport)>("CheckSupport", kFamilyVirtual)
         .Method<static_cast<bool (P::*)(bool, bool)>(&P::CheckSupport)>("CheckSupport", kFamilyVirtual)
+        .Method<&P::Dx11Support>("Dx11Support", kFamilyVirtual)
         .Method<&P::ReportAutoDisable>("ReportAutoDisable", kFamilyVirtual)
+        .Method<&P::CheckShader>("CheckShader", kFamilyVirtual)
         .Method<&P::NotSupported>("NotSupported", kFamilyVirtual)
+        .Method<&P::DrawBorder>("DrawBorder", kFamilyVirtual)
+        .Method<&P::Main>("Main", Managed::kMethodPublic | Managed::kMethodVirtual)
         .Constructor<&P::Construct>()
         .Register();
 } // namespace

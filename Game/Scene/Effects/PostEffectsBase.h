@@ -2,9 +2,12 @@
 
 #include "ScriptAPI/Engine/Behaviour.h"
 
+#include <cstdint>
+
 namespace VorlaEngine
 {
 class Material;
+class RenderTexture;
 class Shader;
 } // namespace VorlaEngine
 
@@ -30,6 +33,8 @@ public:
     // NotSupported. Both give null.
     virtual VorlaEngine::Material* CheckShaderAndCreateMaterial(VorlaEngine::Shader* s,
                                                                 VorlaEngine::Material* m2Create);
+    // As CheckShaderAndCreateMaterial, but the effect stays on; an unsupported shader gives null quietly.
+    virtual VorlaEngine::Material* CreateMaterial(VorlaEngine::Shader* s, VorlaEngine::Material* m2Create);
     virtual void OnEnable();
     virtual bool CheckSupport();
     virtual bool CheckResources();
@@ -37,7 +42,18 @@ public:
     // With needDepth the camera of the same object is asked for its depth texture too.
     virtual bool CheckSupport(bool needDepth);
     virtual bool CheckSupport(bool needDepth, bool needHdr);
+    virtual bool Dx11Support();
     virtual void ReportAutoDisable();
+    // Logs the shader and the effect; calls NotSupported when the shader is unsupported. Always false.
+    virtual bool CheckShader(VorlaEngine::Shader* s);
     virtual void NotSupported();
+    // Overwrites a one-pixel frame of `dest` with every pass of `material`.
+    virtual void DrawBorder(VorlaEngine::RenderTexture* dest, VorlaEngine::Material* material);
+
+    virtual void Main() {}
+
+    // A shader that lacks a pass its effect draws draws nothing: such a material counts as unsupported.
+    // False (and NotSupported) when `material` is missing or has no pass `highestPass`.
+    bool CheckPasses(VorlaEngine::Material* material, int32_t highestPass);
 };
 } // namespace Game::Scene

@@ -30,6 +30,9 @@ extern const char* const kSceneShaderGlowDownsample;
 extern const char* const kSceneShaderGlowComposite;
 extern const char* const kSceneShaderMotionBlurAccumulate;
 extern const char* const kSceneShaderSSAO;
+extern const char* const kSceneShaderSeparableBlur;
+extern const char* const kSceneShaderFastBloom;
+extern const char* const kSceneShaderFisheye;
 
 namespace
 {
@@ -44,6 +47,9 @@ const char* const kAdapt[] = {kCurTex, kAdaptParams, nullptr};
 const char* const kApply[] = {kAdaptTex, nullptr};
 const char* const kTinted[] = {kColor, nullptr};
 const char* const kMotion[] = {kAccumTex, kAccumOrig, nullptr};
+const char* const kOffsets[] = {kParameter, nullptr};
+const char* const kBloomed[] = {kParameter, kBloom, nullptr};
+const char* const kStrengthOnly[] = {kStrength, nullptr};
 const char* const kOcclusion[] = {kRandomTexture, kFarCorner, kNoiseScale, kParams, kTexelOffsetScale, kSSAO, nullptr};
 } // namespace
 
@@ -66,6 +72,9 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kGlowCompositeShader, kSceneShaderGlowComposite, kTinted},
         {kMotionBlurShader, kSceneShaderMotionBlurAccumulate, kMotion},
         {kSSAOShader, kSceneShaderSSAO, kOcclusion},
+        {kSeparableBlurShader, kSceneShaderSeparableBlur, kOffsets},
+        {kFastBloomShader, kSceneShaderFastBloom, kBloomed},
+        {kFisheyeShader, kSceneShaderFisheye, kStrengthOnly},
     };
     return texts;
 }
