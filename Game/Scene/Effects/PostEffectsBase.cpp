@@ -1,13 +1,13 @@
 #include "Game/Scene/Effects/PostEffectsBase.h"
 
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/PostEffectsHelper.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Material.h"
-#include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Texture.h"
 
@@ -16,7 +16,6 @@
 namespace Game::Scene
 {
 using VorlaEngine::Object;
-using VorlaEngine::RenderTexture;
 
 namespace
 {
@@ -168,34 +167,7 @@ bool PostEffectsBase::CheckShader(VorlaEngine::Shader* s)
 
 void PostEffectsBase::DrawBorder(VorlaEngine::RenderTexture* dest, VorlaEngine::Material* material)
 {
-    using VorlaEngine::GL;
-    RenderTexture::set_active(dest);
-    GL::PushMatrix();
-    GL::LoadOrtho();
-    const auto corner = [](float u, float v, float x, float y)
-    {
-        GL::TexCoord2(u, v);
-        GL::Vertex3(x, y, 0.1f);
-    };
-    // Texture coordinates (0, 1), (1, 1), (1, 0), (0, 0) on the corners in the order given.
-    const auto strip = [&](float x1, float y1, float x2, float y2)
-    {
-        corner(0.0f, 1.0f, x1, y1);
-        corner(1.0f, 1.0f, x2, y1);
-        corner(1.0f, 0.0f, x2, y2);
-        corner(0.0f, 0.0f, x1, y2);
-    };
-    for (int32_t pass = 0; pass < material->get_passCount(); ++pass)
-    {
-        material->SetPass(pass);
-        GL::Begin(GL::QUADS);
-        strip(0.0f, 0.0f, 1.0f / float(dest->get_width()), 1.0f);
-        strip(1.0f - 1.0f / float(dest->get_width()), 0.0f, 1.0f, 1.0f);
-        strip(0.0f, 0.0f, 1.0f, 1.0f / float(dest->get_height()));
-        strip(0.0f, 1.0f - 1.0f / float(dest->get_height()), 1.0f, 1.0f);
-        GL::End();
-    }
-    GL::PopMatrix();
+    PostEffectsHelper::DrawBorder(dest, material);
 }
 
 bool PostEffectsBase::CheckPasses(VorlaEngine::Material* material, int32_t highestPass)

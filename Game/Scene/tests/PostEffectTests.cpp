@@ -4,8 +4,11 @@
 #include "Game/Scene/Effects/Blur.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/FastBloom.h"
+#include "Game/Scene/Effects/Quads.h"
 #include "Game/Scene/tests/EffectSceneFixture.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Textures/Texture.h"
+#include "ScriptAPI/Engine/Mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -230,5 +233,99 @@ TEST_F(ScenePostEffects, FisheyeScalesItsStrengthByTheAspect)
     EXPECT_TRUE(fisheye->isSupported) << "a missing shader leaves the device supported";
     ASSERT_EQ(m_Draws.size(), 1u);
     EXPECT_EQ(m_Draws[0].kind, EffectDraw::kCopy);
+}
+
+class SceneMeshCaches : public ScenePostEffects
+{
+protected:
+    void SetUp() override
+    {
+        ScenePostEffects::SetUp();
+        Quads::Cleanup();
+        Triangles::Cleanup();
+    }
+
+    void TearDown() override
+    {
+        Quads::Cleanup();
+        Triangles::Cleanup();
+        ScenePostEffects::TearDown();
+    }
+
+    static std::vector<uint32_t> VertexCounts(Managed::ArrayOf<VorlaEngine::Mesh*>* meshes)
+    {
+        std::vector<uint32_t> counts;
+        for (int32_t i = 0; i < meshes->Length(); ++i)
+        {
+            counts.push_back(dynamic_cast<::Mesh&>(*NativeOf((*meshes)[i])).GetVertexCount());
+        }
+        return counts;
+    }
+};
+
+TEST_F(SceneMeshCaches, QuadsSplitAtTheMeshCapAndAreKeptUntilTheCountChangesOrOneIsGone)
+{
+    Managed::ArrayOf<VorlaEngine::Mesh*>* first = Quads::GetMeshes(Quads::kQuadsPerMesh * 2 + 1, 1);
+    EXPECT_EQ(VertexCounts(first), (std::vector<uint32_t>{43332, 43332, 4}));
+    EXPECT_EQ(NativeOf((*first)[0])->GetHideFlags(), 52u);
+    EXPECT_EQ(Quads::GetMeshes(Quads::kQuadsPerMesh * 2 + 1, 1), first) << "the same cell count";
+    EXPECT_EQ(Quads::GetMeshes(1, Quads::kQuadsPerMesh * 2 + 1), first) << "the same count, another shape";
+
+    Managed::ArrayOf<VorlaEngine::Mesh*>* second = Quads::GetMeshes(8, 4);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(VertexCounts(second), (std::vector<uint32_t>{128}));
+    EXPECT_TRUE(VorlaEngine::Object::op_Implicit((*first)[2])) << "the old meshes are left to their owner";
+    DeleteObjectNow(NativeOf((*first)[0]));
+    DeleteObjectNow(NativeOf((*first)[1]));
+    DeleteObjectNow(NativeOf((*first)[2]));
+
+    EXPECT_TRUE(Quads::HasMeshes());
+    VorlaEngine::Object::DestroyImmediate((*second)[0]);
+    EXPECT_FALSE(Quads::HasMeshes()) << "a cached mesh was destroyed elsewhere";
+    Managed::ArrayOf<VorlaEngine::Mesh*>* rebuilt = Quads::GetMeshes(8, 4);
+    EXPECT_NE(rebuilt, second);
+    EXPECT_TRUE(Quads::HasMeshes());
+
+    Quads::Cleanup();
+    EXPECT_EQ(Quads::meshes, nullptr);
+    EXPECT_FALSE(VorlaEngine::Object::op_Implicit((*rebuilt)[0])) << "destroyed by the cleanup";
+    EXPECT_FALSE(Quads::HasMeshes());
+}
+
+TEST_F(SceneMeshCaches, EveryCornerSitsAtItsCellsPointAndCarriesItsCell)
+{
+    // Cell 5 of a 4 x 2 grid: u = 1/4, v = 1/2.
+    VorlaEngine::Mesh* quads = Quads::GetMesh(1, 5, 4, 2);
+    VorlaEngine::Mesh* triangles = Triangles::GetMesh(1, 5, 4, 2);
+    for (VorlaEngine::Mesh* script : {quads, triangles})
+    {
+        auto& mesh = dynamic_cast<::Mesh&>(*NativeOf(script));
+        const MeshChannelPointerConst positions = mesh.GetChannelPointerConst(0, kChannelFormatFloat, 3);
+        const MeshChannelPointerConst cells = mesh.GetChannelPointerConst(4, kChannelFormatFloat, 2);
+        ASSERT_NE(positions.pointer, nullptr);
+        ASSERT_NE(cells.pointer, nullptr);
+        for (uint32_t i = 0; i < mesh.GetVertexCount(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const auto* p = reinterpret_cast<const float*>(positions.pointer + i * positions.stride);
+            const auto* c = reinterpret_cast<const float*>(cells.pointer + i * cells.stride);
+            EXPECT_FLOAT_EQ(p[0], -0.5f);
+            EXPECT_FLOAT_EQ(p[1], 0.0f);
+            EXPECT_FLOAT_EQ(p[2], 1.0f);
+            EXPECT_FLOAT_EQ(c[0], 0.25f);
+            EXPECT_FLOAT_EQ(c[1], 0.5f);
+        }
+        DeleteObjectNow(&mesh);
+    }
+}
+
+TEST_F(SceneMeshCaches, TrianglesSplitAtTheirOwnCap)
+{
+    Managed::ArrayOf<VorlaEngine::Mesh*>* meshes = Triangles::GetMeshes(Triangles::kTrianglesPerMesh + 1, 1);
+    EXPECT_EQ(VertexCounts(meshes), (std::vector<uint32_t>{64998, 3}));
+    EXPECT_EQ(Triangles::currentTris, Triangles::kTrianglesPerMesh + 1);
+    Triangles::Cleanup();
+    EXPECT_EQ(Triangles::meshes, nullptr);
+    EXPECT_FALSE(VorlaEngine::Object::op_Implicit((*meshes)[1]));
 }
 } // namespace
