@@ -1,6 +1,6 @@
 // The fast bloom. Pass 0 adds the bloom texture times _Parameter.w (the intensity) to the image;
 // pass 1 downsamples (four taps) and keeps what lies above the threshold _Parameter.z; passes 2 and 3
-// blur vertically and horizontally with seven taps _Parameter.x texels apart, passes 4 and 5 with five.
+// blur vertically and horizontally with seven weights _Parameter.x texels apart, passes 4 and 5 with five.
 Shader "Game/Scene/Fast Bloom" {
 Properties {
     _MainTex ("Image", 2D) = "white" {}
@@ -129,14 +129,9 @@ in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
     highp vec2 step = abs(_MainTex_TexelSize.xy) * vec2(0.0, 1.0) * _Parameter.x;
-    highp vec4 sum = vec4(0.0);
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -3.0) * 0.0205;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -2.0) * 0.0855;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -1.0) * 0.2320;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 0.0) * 0.3240;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 1.0) * 0.2320;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 2.0) * 0.0855;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 3.0) * 0.0205;
+    highp vec4 sum = texture(_MainTex, xlv_TEXCOORD0) * 0.3240;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 1.0000) + texture(_MainTex, xlv_TEXCOORD0 + step * 1.0000)) * 0.2320;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 2.1934) + texture(_MainTex, xlv_TEXCOORD0 + step * 2.1934)) * 0.1060;
     fragColor = sum;
 }
 #endif
@@ -181,14 +176,9 @@ in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
     highp vec2 step = abs(_MainTex_TexelSize.xy) * vec2(1.0, 0.0) * _Parameter.x;
-    highp vec4 sum = vec4(0.0);
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -3.0) * 0.0205;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -2.0) * 0.0855;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -1.0) * 0.2320;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 0.0) * 0.3240;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 1.0) * 0.2320;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 2.0) * 0.0855;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 3.0) * 0.0205;
+    highp vec4 sum = texture(_MainTex, xlv_TEXCOORD0) * 0.3240;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 1.0000) + texture(_MainTex, xlv_TEXCOORD0 + step * 1.0000)) * 0.2320;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 2.1934) + texture(_MainTex, xlv_TEXCOORD0 + step * 2.1934)) * 0.1060;
     fragColor = sum;
 }
 #endif
@@ -233,12 +223,8 @@ in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
     highp vec2 step = abs(_MainTex_TexelSize.xy) * vec2(0.0, 1.0) * _Parameter.x;
-    highp vec4 sum = vec4(0.0);
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -2.0) * 0.0625;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -1.0) * 0.2500;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 0.0) * 0.3750;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 1.0) * 0.2500;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 2.0) * 0.0625;
+    highp vec4 sum = texture(_MainTex, xlv_TEXCOORD0) * 0.3750;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 1.2000) + texture(_MainTex, xlv_TEXCOORD0 + step * 1.2000)) * 0.3125;
     fragColor = sum;
 }
 #endif
@@ -283,12 +269,8 @@ in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
     highp vec2 step = abs(_MainTex_TexelSize.xy) * vec2(1.0, 0.0) * _Parameter.x;
-    highp vec4 sum = vec4(0.0);
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -2.0) * 0.0625;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -1.0) * 0.2500;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 0.0) * 0.3750;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 1.0) * 0.2500;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 2.0) * 0.0625;
+    highp vec4 sum = texture(_MainTex, xlv_TEXCOORD0) * 0.3750;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 1.2000) + texture(_MainTex, xlv_TEXCOORD0 + step * 1.2000)) * 0.3125;
     fragColor = sum;
 }
 #endif

@@ -1,6 +1,7 @@
 // The separable blur of the post-effect family. Pass 0 downsamples (the mean of four taps half a
 // source texel off each diagonal); passes 1 and 2 blur vertically and horizontally with seven binomial
-// taps _Parameter.x source texels apart; passes 3 and 4 are the same with five taps, for slower devices.
+// weights _Parameter.x source texels apart (in five reads); passes 3 and 4 with five (in three), for
+// slower devices.
 Shader "Game/Scene/Separable Blur" {
 Properties {
     _MainTex ("Image", 2D) = "white" {}
@@ -84,14 +85,9 @@ in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
     highp vec2 step = abs(_MainTex_TexelSize.xy) * vec2(0.0, 1.0) * _Parameter.x;
-    highp vec4 sum = vec4(0.0);
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -3.0) * 0.0205;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -2.0) * 0.0855;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -1.0) * 0.2320;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 0.0) * 0.3240;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 1.0) * 0.2320;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 2.0) * 0.0855;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 3.0) * 0.0205;
+    highp vec4 sum = texture(_MainTex, xlv_TEXCOORD0) * 0.3240;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 1.0000) + texture(_MainTex, xlv_TEXCOORD0 + step * 1.0000)) * 0.2320;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 2.1934) + texture(_MainTex, xlv_TEXCOORD0 + step * 2.1934)) * 0.1060;
     fragColor = sum;
 }
 #endif
@@ -136,14 +132,9 @@ in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
     highp vec2 step = abs(_MainTex_TexelSize.xy) * vec2(1.0, 0.0) * _Parameter.x;
-    highp vec4 sum = vec4(0.0);
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -3.0) * 0.0205;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -2.0) * 0.0855;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -1.0) * 0.2320;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 0.0) * 0.3240;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 1.0) * 0.2320;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 2.0) * 0.0855;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 3.0) * 0.0205;
+    highp vec4 sum = texture(_MainTex, xlv_TEXCOORD0) * 0.3240;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 1.0000) + texture(_MainTex, xlv_TEXCOORD0 + step * 1.0000)) * 0.2320;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 2.1934) + texture(_MainTex, xlv_TEXCOORD0 + step * 2.1934)) * 0.1060;
     fragColor = sum;
 }
 #endif
@@ -188,12 +179,8 @@ in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
     highp vec2 step = abs(_MainTex_TexelSize.xy) * vec2(0.0, 1.0) * _Parameter.x;
-    highp vec4 sum = vec4(0.0);
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -2.0) * 0.0625;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -1.0) * 0.2500;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 0.0) * 0.3750;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 1.0) * 0.2500;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 2.0) * 0.0625;
+    highp vec4 sum = texture(_MainTex, xlv_TEXCOORD0) * 0.3750;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 1.2000) + texture(_MainTex, xlv_TEXCOORD0 + step * 1.2000)) * 0.3125;
     fragColor = sum;
 }
 #endif
@@ -238,12 +225,8 @@ in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
     highp vec2 step = abs(_MainTex_TexelSize.xy) * vec2(1.0, 0.0) * _Parameter.x;
-    highp vec4 sum = vec4(0.0);
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -2.0) * 0.0625;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * -1.0) * 0.2500;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 0.0) * 0.3750;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 1.0) * 0.2500;
-    sum += texture(_MainTex, xlv_TEXCOORD0 + step * 2.0) * 0.0625;
+    highp vec4 sum = texture(_MainTex, xlv_TEXCOORD0) * 0.3750;
+    sum += (texture(_MainTex, xlv_TEXCOORD0 - step * 1.2000) + texture(_MainTex, xlv_TEXCOORD0 + step * 1.2000)) * 0.3125;
     fragColor = sum;
 }
 #endif
