@@ -1,5 +1,6 @@
 // The scene generation's camera image effects on the OpenGL ES 3 device over Mesa, their output read
 // back as pixels: the grayscale and sepia colours, and the spread of the blur and the glow.
+#include "Game/Scene/Effects/Blur.h"
 #include "Game/Scene/Effects/BlurEffect.h"
 #include "Game/Scene/Effects/ColorEffects.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
@@ -7,13 +8,16 @@
 #include "Game/Scene/Effects/GlowEffect.h"
 #include "Game/Scene/Effects/SSAOEffect.h"
 #include "Game/Scene/Effects/SceneShaders.h"
+#include "Game/Scene/tests/EffectReference.h"
 #include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Rect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -200,5 +204,103 @@ TEST_F(SceneEffectsOnMesa, OcclusionDarkensAnInsideCornerAndLeavesAFacingWallAsI
     EXPECT_LT(after.Brightness(190, 72), before.Brightness(190, 72) * 9 / 10) << "beside the crease";
     EXPECT_LT(after.Brightness(194, 72), before.Brightness(194, 72) * 9 / 10) << "on both sides";
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), nullptr);
+}
+
+// A small render texture read back whole, rows from the bottom, channels in 0..1.
+SceneEffectReference::Image ReadBack(RenderTexture* target)
+{
+    const int32_t w = target->get_width();
+    const int32_t h = target->get_height();
+    auto* copy =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(copy, w, h, VorlaEngine::TextureFormat::ARGB32, false);
+    RenderTexture::set_active(target);
+    copy->ReadPixels(VorlaEngine::Rect(0.0f, 0.0f, float(w), float(h)), 0, 0);
+    RenderTexture::set_active(nullptr);
+    SceneEffectReference::Image image(w, h);
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            const VorlaEngine::Color c = copy->GetPixel(x, y);
+            image.At(x, y) = {c.r, c.g, c.b, c.a};
+        }
+    }
+    return image;
+}
+
+// The largest channel difference, in 1/255 steps, over the colour channels.
+int LargestDifference(SceneEffectReference::Image& a, SceneEffectReference::Image& b)
+{
+    int largest = 0;
+    for (int32_t y = 0; y < a.height; ++y)
+    {
+        for (int32_t x = 0; x < a.width; ++x)
+        {
+            for (size_t c = 0; c < 3; ++c)
+            {
+                largest = std::max(largest, int(std::lround(std::abs(a.At(x, y)[c] - b.At(x, y)[c]) * 255.0f)));
+            }
+        }
+    }
+    return largest;
+}
+
+TEST_F(SceneEffectsOnMesa, TheSeparableBlurMatchesItsReferenceAndSpreadsEvenly)
+{
+    // One white pixel in a 16 x 16 black image.
+    const auto onePixel = [](int32_t x, int32_t y)
+    {
+        return x == 8 && y == 8 ? White() : Black();
+    };
+    SceneEffectReference::Image source(16, 16);
+    for (int32_t y = 0; y < 16; ++y)
+    {
+        for (int32_t x = 0; x < 16; ++x)
+        {
+            const Color c = onePixel(x, y);
+            source.At(x, y) = {c.r, c.g, c.b, c.a};
+        }
+    }
+    auto* blur = OnNewObject<Blur>("Blur");
+    blur->blurShader = Scene(EffectNames::kSeparableBlurShader);
+    blur->downsample = 1;
+    for (int32_t iterations : {1, 2})
+    {
+        SCOPED_TRACE(iterations);
+        blur->blurIterations = iterations;
+        RenderTexture* destination = Target(16, 16);
+        blur->OnRenderImage(Painted(16, 16, onePixel), destination);
+        ASSERT_TRUE(blur->get_enabled());
+        SceneEffectReference::Image drawn = ReadBack(destination);
+        SceneEffectReference::Image expected =
+            SceneEffectReference::SeparableBlur(source, blur->downsample, blur->blurSize, iterations);
+        EXPECT_LE(LargestDifference(drawn, expected), 3) << "within 3/255 at the end of the chain";
+        // The 2 x 2 box that holds the pixel is the centre of the spread.
+        for (int32_t d = 1; d < 6; ++d)
+        {
+            SCOPED_TRACE(d);
+            EXPECT_NEAR(drawn.At(8 - d, 8)[0], drawn.At(9 + d, 8)[0], 2.0f / 255.0f) << "left and right";
+            EXPECT_NEAR(drawn.At(8, 8 - d)[0], drawn.At(8, 9 + d)[0], 2.0f / 255.0f) << "below and above";
+        }
+        EXPECT_GT(drawn.At(4, 8)[0], 0.0f) << "spread";
+    }
+}
+
+TEST_F(SceneEffectsOnMesa, AnEffectWhoseCheckFailedCopiesTheImageExactly)
+{
+    std::string text = FindSceneShaderText(EffectNames::kSeparableBlurShader);
+    const size_t second = text.find("    Pass {", text.find("    Pass {") + 1);
+    text.erase(second, text.rfind("}\nFallback") - second);
+    auto* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
+    CaptureReports([&] { shader->SetScript(EngineString(text.c_str())); });
+    auto* blur = OnNewObject<Blur>("Blur");
+    blur->blurShader = ScriptOf<VorlaEngine::Shader>(shader);
+    RenderTexture* source = Painted(
+        kWidth, kHeight, [](int32_t x, int32_t y) { return Color(float(x % 7) / 6.0f, float(y % 5) / 4.0f, 0.5f, 1); });
+    RenderTexture* destination = Target(kWidth, kHeight);
+    CaptureReports([&] { blur->OnRenderImage(source, destination); });
+    EXPECT_FALSE(blur->get_enabled()) << "a one-pass shader cannot run the blur";
+    EXPECT_EQ(Read(destination).Differences(Read(source)), 0);
 }
 } // namespace
