@@ -19,6 +19,11 @@
 // `--start-level` run, plays with its frames moved by as many frames as this start came after the
 // first level's, so the level is in play at the script's frames; a failed level ends the run.
 //
+// With `--scene` a game data folder plays the scene-object generation's game scene instead of the
+// sprite-batch bootstrap scene, over the same content, fonts and levels: `--start-level N` starts
+// campaign level N as its level chooser does (without it the main menu's canvas shows), and the run
+// ends with a `scene:` line in place of the `game:` line.
+//
 // A windowed run opens web addresses with `--url-opener PROGRAM` ("xdg-open" by default), which gets
 // the address as its one argument; headless runs only log them. The engine's own switches
 // (`-batchmode`, `-automated`, `-runUnitTests`, in any case) are read by the engine: with either of
@@ -26,7 +31,7 @@
 //
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
 //                     [--second-finger-key NAME] [--keyboard-height POINTS] [--input-script FILE]
-//                     [--start-level N] [--until-result] [--then-level N FILE]... [--seed S]
+//                     [--scene] [--start-level N] [--until-result] [--then-level N FILE]... [--seed S]
 //                     [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/ShellState.h"
@@ -47,6 +52,9 @@
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Classes/VorlaAppControllerViewHandling.h"
+#include "Game/Scene/Loading/GameScene.h"
+#include "Game/Scene/Loading/SceneTags.h"
+#include "Game/Scene/Loading/ScriptedSession.h"
 #include "Game/SpriteBatch/Shell/ScriptedSession.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Application/AppKitApplication.h"
@@ -87,6 +95,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Managers/TagManager.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/Application.h"
@@ -152,6 +161,8 @@ std::filesystem::path g_DataFolder;
 GLESPlatform* g_WindowGLES = nullptr;
 // The data folder holds the game: its runs end with the game's summary line.
 bool g_GameFolder = false;
+// `--scene`: the game folder plays the scene-object generation's game scene.
+bool g_SceneGeneration = false;
 bool g_SummaryPrinted = false;
 // The scripted session: its commands in frame order and the next one to play.
 InputScript g_InputScript;
@@ -308,6 +319,13 @@ void PrintStartupTimes()
                 t.viewsMs, t.graphicsMs, t.surfacesMs, t.firstSceneMs, t.showingFrameMs, t.waitMs, t.firstFrameMs);
 }
 
+// The game's summary line of the generation the run plays.
+std::string GameSummaryLine(int64_t frames)
+{
+    return g_SceneGeneration ? Game::Scene::ScriptedSession::SummaryLine(frames)
+                             : Game::ScriptedSession::SummaryLine(frames);
+}
+
 // The phone-OS level whose behaviour the shell follows on this platform.
 constexpr int kSystemMajorVersion = 8;
 uint64_t g_StartTicks = 0;
@@ -319,7 +337,7 @@ void PrintSummary(const char* ending)
     std::printf("vorla-player: %d frames, %.3f ms per frame, %s\n", g_FramesRun, perFrame, ending);
     if (g_GameFolder)
     {
-        std::printf("%s\n", Game::ScriptedSession::SummaryLine(g_FramesRun).c_str());
+        std::printf("%s\n", GameSummaryLine(g_FramesRun).c_str());
         if (g_StartLevel > 0)
         {
             std::printf("vorla-player: --start-level %d: the game never became ready to load it\n", g_StartLevel);
@@ -405,7 +423,7 @@ void InstallThenLevelScript()
 // dropped, and the next level's start is asked for after each frame until it is taken.
 void BeginThenLevel()
 {
-    std::printf("%s\n", Game::ScriptedSession::SummaryLine(g_FramesRun).c_str());
+    std::printf("%s\n", GameSummaryLine(g_FramesRun).c_str());
     std::fflush(stdout);
     g_InputScript.commands.clear();
     g_NextScriptCommand = 0;
@@ -422,7 +440,20 @@ void AfterScriptedFrame()
     if (g_StartLevel > 0)
     {
         std::string message;
-        switch (Game::ScriptedSession::StartCampaignLevel(g_StartLevel, message))
+        Game::ScriptedSession::StartResult result = Game::ScriptedSession::StartResult::Pending;
+        if (g_SceneGeneration)
+        {
+            using SceneStart = Game::Scene::ScriptedSession::StartResult;
+            const SceneStart started = Game::Scene::ScriptedSession::StartCampaignLevel(g_StartLevel, message);
+            result = started == SceneStart::Started   ? Game::ScriptedSession::StartResult::Started
+                     : started == SceneStart::Refused ? Game::ScriptedSession::StartResult::Refused
+                                                      : Game::ScriptedSession::StartResult::Pending;
+        }
+        else
+        {
+            result = Game::ScriptedSession::StartCampaignLevel(g_StartLevel, message);
+        }
+        switch (result)
         {
             case Game::ScriptedSession::StartResult::Pending:
                 break;
@@ -449,7 +480,7 @@ void AfterScriptedFrame()
     // the level before.
     if (g_UntilResult && g_GameFolder && !g_SummaryPrinted && g_StartLevel == 0)
     {
-        const std::string line = Game::ScriptedSession::SummaryLine(g_FramesRun);
+        const std::string line = GameSummaryLine(g_FramesRun);
         const bool playing = line.find(", result playing,") != std::string::npos;
         if (g_AwaitedLevel != 0 && playing &&
             line.find(" level " + std::to_string(g_AwaitedLevel) + " \"") != std::string::npos)
@@ -601,7 +632,20 @@ void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
         std::printf("vorla-player: the first scene of %s names no game font %s; texts are not drawn\n",
                     dataFolder.string().c_str(), Game::kGameFontName);
     }
-    Game::BuildBootstrapScene(settings);
+    if (g_SceneGeneration)
+    {
+        if (TagManager* tags = GetTagManager())
+        {
+            Game::Scene::AddSceneTagsAndSortingLayers(*tags);
+        }
+        Game::Scene::GameSceneSettings scene;
+        scene.font = settings.defaultFont;
+        Game::Scene::BuildGameScene(scene);
+    }
+    else
+    {
+        Game::BuildBootstrapScene(settings);
+    }
     g_GameFolder = true;
 }
 
@@ -822,6 +866,10 @@ int main(int argc, char** argv)
         {
             g_UntilResult = true;
         }
+        else if (std::strcmp(argv[i], "--scene") == 0)
+        {
+            g_SceneGeneration = true;
+        }
         else if (std::strcmp(argv[i], "--then-level") == 0 && i + 2 < argc)
         {
             long level = 0;
@@ -870,7 +918,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
                              "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
-                             "[--input-script FILE] [--start-level N] [--until-result] [--then-level N FILE]... "
+                             "[--input-script FILE] [--scene] [--start-level N] [--until-result] "
+                             "[--then-level N FILE]... "
                              "[--seed S] [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE\n");
         return 2;
     }
@@ -895,6 +944,11 @@ int main(int argc, char** argv)
     if (g_StartLevel > 0 && !std::filesystem::is_regular_file(g_DataFolder / Game::kBootstrapSceneMarkerFile, error))
     {
         std::fprintf(stderr, "vorla-player: --start-level needs a game data folder (vorla-build-data --game)\n");
+        return 2;
+    }
+    if (g_SceneGeneration && !std::filesystem::is_regular_file(g_DataFolder / Game::kBootstrapSceneMarkerFile, error))
+    {
+        std::fprintf(stderr, "vorla-player: --scene needs a game data folder (vorla-build-data --game)\n");
         return 2;
     }
     std::string scriptText;

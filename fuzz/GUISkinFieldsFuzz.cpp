@@ -7,6 +7,7 @@
 // FuzzTreePatch.h applied to the skin's own tree, then the skin's field bytes.
 #include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
+#include "FuzzScriptComponents.h"
 #include "FuzzTreePatch.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -32,11 +33,6 @@ using FuzzSkin = VorlaEngine::GUISkin;
 ScriptingClassPtr SkinClass()
 {
     return reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<FuzzSkin>());
-}
-
-ScriptingClassPtr EngineClass(const char* name)
-{
-    return GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine", name);
 }
 
 // A skin object bound to a live native behaviour, so that its look-ups run.
@@ -68,25 +64,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     SkipPerInputLeakScans(argc, argv);
     StartFuzzRecordEngine();
-    const char* domainArgs[] = {""};
-    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
+    if (!StartFuzzScriptDomain())
     {
         return 1;
     }
-    ScriptSerializationClasses classes;
-    classes.monoBehaviour = EngineClass("MonoBehaviour");
-    classes.scriptableObject = EngineClass("ScriptableObject");
-    classes.systemObject = GetScriptingClassByAssembly("mscorlib.dll", "System", "Object");
-    classes.multicastDelegate = GetScriptingClassByAssembly("mscorlib.dll", "System", "MulticastDelegate");
-    classes.engineObject = EngineClass("Object");
-    classes.serializeField = EngineClass("SerializeField");
-    classes.vector2 = EngineClass("Vector2");
-    classes.rect = EngineClass("Rect");
-    classes.color = EngineClass("Color");
-    classes.rectOffset = EngineClass("RectOffset");
-    classes.guiStyle = EngineClass("GUIStyle");
-    SetScriptSerializationClasses(classes);
-    InstallScriptFieldSerialization();
     SkinTree();
     return 0;
 }

@@ -135,6 +135,15 @@ void CheckLightmapSettings(uint8_t mode, FuzzRecordStream& stream)
         settings->GetLightmap(index);
     }
     settings->GetFirstLightmapDecodeValues(kGammaColorSpace);
+    LightmapSettings::GetDynamicLightmapDecodeValues(kLinearColorSpace);
+    // The probe answers over whatever the read reference names (nothing resolves here).
+    float coefficients[kLightProbeCoefficientCount];
+    int32_t tetrahedron = 0;
+    if (settings->InterpolateLightProbes(Vector3f(0.5f, 0.5f, 0.5f), tetrahedron, coefficients) || tetrahedron != -1 ||
+        settings->GetProbeCoefficients(0, coefficients) || settings->HasLightProbes())
+    {
+        std::abort();
+    }
     DeleteObjectNow(settings);
 }
 } // namespace

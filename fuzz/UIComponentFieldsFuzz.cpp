@@ -20,7 +20,10 @@
 // each of which a finite range keeps its value inside it; the scrollbar (values, sizes and step
 // counts of any value) through the same, after which a finite value lies in 0..1; the scroll rect
 // (rates, sensitivities and links of any value) through drags, wheel steps, normalized positions and
-// frame steps, after which its velocity and its content's position are finite. Expected: no crash, no
+// frame steps, after which its velocity and its content's position are finite; the input field
+// (content and line types, limits, validations and positions of any value, a label not there)
+// through the same events, validation of every character kind and the key commands, after which its
+// positions lie within its text. Expected: no crash, no
 // read past the data, no exception escaping, no effect output beyond five times its input.
 //
 // Input: one mode byte (bits 0-1: 0 binary read, 1 swapped read, 2 checked read, 3 checked read of
@@ -28,23 +31,11 @@
 // 2 to 8 the layout components, 9 the standalone module, 10 the touch module, 11 the 3D raycaster,
 // 12 the 2D raycaster, 13 the raw image, 14 the graphic raycaster, 15 the mask, 16 the shadow, 17
 // the outline, 18 position-as-UV1, 19 the image, 20 the text, 21 the button, 22 the toggle, 23 the
-// toggle group, 24 the slider, 25 the scrollbar, 26 the scroll rect, above 26 the event
-// system again), for the checked reads
+// toggle group, 24 the slider, 25 the scrollbar, 26 the scroll rect, 27 the input field, above 27
+// the event system again), for the checked reads
 // the tree patches of FuzzTreePatch.h applied to the component's own tree, then the field bytes.
 #include "FuzzManagedHeap.h"
-#include "FuzzRecordStream.h"
-#include "FuzzTreePatch.h"
-#include "Platform/Managed/Invocation.h"
-#include "Platform/Managed/Objects.h"
-#include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/ObjectTypes.h"
-#include "Runtime/Scripting/MonoBehaviourServices.h"
-#include "Runtime/Scripting/ScriptingAPI.h"
-#include "Runtime/Scripting/ScriptingRootDomain.h"
-#include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
-#include "Runtime/Scripting/Serialization/TransferScriptFields.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "FuzzScriptComponents.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
@@ -56,6 +47,7 @@
 #include "ScriptAPI/UI/FontData.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
 #include "ScriptAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
@@ -83,86 +75,6 @@
 namespace
 {
 using namespace VorlaEngine::EventSystems;
-
-ScriptingClassPtr EngineClass(const char* name)
-{
-    return GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine", name);
-}
-
-template <class T>
-ScriptingClassPtr ScriptingClassOf()
-{
-    return reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>());
-}
-
-// A component object bound to a live native behaviour (without a game object), constructed as a
-// load makes it before reading its fields.
-template <class T>
-T* NewComponent()
-{
-    static Object* native = CreateObjectByClassID(kMonoBehaviourClassID, 0, kMemBaseObject);
-    auto* component = reinterpret_cast<T*>(Managed::NewObject(Managed::ClassOf<T>()));
-    component->m_InstanceID = native->GetInstanceID();
-    component->m_CachedPtr = native;
-    Managed::RunConstructor(reinterpret_cast<Managed::Object*>(component), nullptr);
-    return component;
-}
-
-template <class T>
-const TypeTree& TreeOf()
-{
-    static TypeTree* tree = []
-    {
-        auto* generated = new TypeTree;
-        TypeTreeTransfer transfer(*generated, 0, nullptr, 0);
-        transfer.BeginField("Base", "MonoBehaviour", nullptr, 0);
-        TransferScriptFields(transfer, reinterpret_cast<ScriptingObjectPtr>(NewComponent<T>()), ScriptingClassOf<T>(),
-                             nullptr);
-        transfer.EndField();
-        return generated;
-    }();
-    return *tree;
-}
-
-template <class T>
-void ReadFields(T* component, uint8_t mode, const uint8_t* data, size_t size, size_t at)
-{
-    auto* object = reinterpret_cast<ScriptingObjectPtr>(component);
-    const uint8_t kind = mode & 3;
-    if (kind < 2)
-    {
-        FuzzRecordStream stream(data + at, size - at);
-        if (kind == 0)
-        {
-            BinaryReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
-            TransferScriptFields(transfer, object, ScriptingClassOf<T>(), nullptr);
-            transfer.GetCachedReader().End();
-        }
-        else
-        {
-            SwappedReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
-            TransferScriptFields(transfer, object, ScriptingClassOf<T>(), nullptr);
-            transfer.GetCachedReader().End();
-        }
-        return;
-    }
-    TypeTree tree = TreeOf<T>();
-    ApplyFuzzTreePatches(tree, data, size, at);
-    FuzzRecordStream stream(data + at, size - at);
-    FuzzCheckedRead read(tree, kind == 3 ? uint32_t(kSwapEndianess) : 0u, stream);
-    if (!read.Started())
-    {
-        return;
-    }
-    SafeReadTransfer& transfer = read.Transfer();
-    if (transfer.BeginField("Base", "MonoBehaviour", nullptr, true) != SafeReadTransfer::kNotFound)
-    {
-        TransferScriptFields(transfer, object, ScriptingClassOf<T>(), nullptr);
-        transfer.EndField();
-    }
-}
 
 // One event of each kind, as the dispatcher sends it: a handler's exception is the dispatcher's.
 template <class Handler>
@@ -215,8 +127,8 @@ void AskSizes(T* element)
 template <class T>
 T* ReadComponent(uint8_t mode, const uint8_t* data, size_t size)
 {
-    T* component = NewComponent<T>();
-    ReadFields(component, mode, data, size, 1);
+    T* component = NewFuzzComponent<T>();
+    ReadFuzzComponentFields(component, mode, data, size, 1);
     return component;
 }
 
@@ -400,13 +312,6 @@ bool ReadGraphicComponent(uint32_t kind, uint8_t mode, const uint8_t* data, size
     }
 }
 
-float ReadFloatAt(const uint8_t* bytes)
-{
-    float value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
 // No group that refuses switching off has two members on.
 void CheckGroup(VorlaEngine::UI::ToggleGroup* group)
 {
@@ -501,7 +406,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
             Toggle* members[3];
             for (Toggle*& member : members)
             {
-                member = NewComponent<Toggle>();
+                member = NewFuzzComponent<Toggle>();
                 member->m_Group = group;
                 group->RegisterToggle(member);
             }
@@ -512,7 +417,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
             }
             try
             {
-                group->NotifyToggleOn(NewComponent<Toggle>());
+                group->NotifyToggleOn(NewFuzzComponent<Toggle>());
             }
             catch (const Managed::ManagedException&)
             {
@@ -525,7 +430,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
         {
             Slider* slider = ReadComponent<Slider>(mode, data, size);
             DriveControl(slider, nullptr, data, size);
-            const float wanted = size >= 5 ? ReadFloatAt(data + size - 5) : 0.5f;
+            const float wanted = size >= 5 ? FuzzFloatAt(data + size - 5) : 0.5f;
             PointerEventData* drag = PointerEventData::New(nullptr);
             drag->set_position(VorlaEngine::Vector2(wanted, -wanted));
             try
@@ -554,7 +459,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
         {
             Scrollbar* scrollbar = ReadComponent<Scrollbar>(mode, data, size);
             DriveControl(scrollbar, nullptr, data, size);
-            const float wanted = size >= 5 ? ReadFloatAt(data + size - 5) : 0.5f;
+            const float wanted = size >= 5 ? FuzzFloatAt(data + size - 5) : 0.5f;
             PointerEventData* drag = PointerEventData::New(nullptr);
             drag->set_position(VorlaEngine::Vector2(wanted, -wanted));
             try
@@ -586,7 +491,7 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
         case 26:
         {
             ScrollRect* scroll = ReadComponent<ScrollRect>(mode, data, size);
-            const float wanted = size >= 5 ? ReadFloatAt(data + size - 5) : 0.5f;
+            const float wanted = size >= 5 ? FuzzFloatAt(data + size - 5) : 0.5f;
             PointerEventData* drag = PointerEventData::New(nullptr);
             drag->set_position(VorlaEngine::Vector2(wanted, -wanted));
             drag->set_scrollDelta(VorlaEngine::Vector2(-wanted, wanted));
@@ -613,6 +518,37 @@ bool ReadControl(uint32_t kind, uint8_t mode, const uint8_t* data, size_t size)
             }
             return true;
         }
+        case 27:
+        {
+            InputField* field = ReadComponent<InputField>(mode, data, size);
+            DriveControl(field, nullptr, data, size);
+            try
+            {
+                const char16_t probes[] = {u'a', u'Z', u'5', u'-', u'.', u' ', u'\'', u'@', u'+', u'\u00E9', 0};
+                for (char16_t probe : probes)
+                {
+                    field->Validate(field->get_text(), int32_t(size % 7) - 2, probe);
+                }
+                field->EnforceContentType();
+                field->set_caretPosition(int32_t(size) - 50);
+                field->set_caretSelectPos(int32_t(size));
+                field->MoveLeft(true, true);
+                field->MoveRight(false, true);
+                field->Backspace();
+                field->ForwardSpace();
+                field->UpdateLabel();
+            }
+            catch (const Managed::ManagedException&)
+            {
+            }
+            const int32_t length = field->get_text()->m_Length;
+            if (field->m_CaretPosition < 0 || field->m_CaretPosition > length || field->m_CaretSelectPosition < 0 ||
+                field->m_CaretSelectPosition > length)
+            {
+                std::abort();
+            }
+            return true;
+        }
         default:
             return false;
     }
@@ -623,52 +559,38 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     SkipPerInputLeakScans(argc, argv);
     StartFuzzRecordEngine();
-    const char* domainArgs[] = {""};
-    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
+    if (!StartFuzzScriptDomain())
     {
         return 1;
     }
-    ScriptSerializationClasses classes;
-    classes.monoBehaviour = EngineClass("MonoBehaviour");
-    classes.scriptableObject = EngineClass("ScriptableObject");
-    classes.systemObject = GetScriptingClassByAssembly("mscorlib.dll", "System", "Object");
-    classes.multicastDelegate = GetScriptingClassByAssembly("mscorlib.dll", "System", "MulticastDelegate");
-    classes.engineObject = EngineClass("Object");
-    classes.serializeField = EngineClass("SerializeField");
-    classes.vector2 = EngineClass("Vector2");
-    classes.rect = EngineClass("Rect");
-    classes.color = EngineClass("Color");
-    classes.rectOffset = EngineClass("RectOffset");
-    classes.guiStyle = EngineClass("GUIStyle");
-    SetScriptSerializationClasses(classes);
-    InstallScriptFieldSerialization();
-    TreeOf<EventSystem>();
-    TreeOf<EventTrigger>();
-    TreeOf<StandaloneInputModule>();
-    TreeOf<TouchInputModule>();
-    TreeOf<PhysicsRaycaster>();
-    TreeOf<Physics2DRaycaster>();
-    TreeOf<VorlaEngine::UI::HorizontalLayoutGroup>();
-    TreeOf<VorlaEngine::UI::VerticalLayoutGroup>();
-    TreeOf<VorlaEngine::UI::GridLayoutGroup>();
-    TreeOf<VorlaEngine::UI::LayoutElement>();
-    TreeOf<VorlaEngine::UI::ContentSizeFitter>();
-    TreeOf<VorlaEngine::UI::AspectRatioFitter>();
-    TreeOf<VorlaEngine::UI::CanvasScaler>();
-    TreeOf<VorlaEngine::UI::RawImage>();
-    TreeOf<VorlaEngine::UI::GraphicRaycaster>();
-    TreeOf<VorlaEngine::UI::Mask>();
-    TreeOf<VorlaEngine::UI::Shadow>();
-    TreeOf<VorlaEngine::UI::Outline>();
-    TreeOf<VorlaEngine::UI::PositionAsUV1>();
-    TreeOf<VorlaEngine::UI::Image>();
-    TreeOf<VorlaEngine::UI::Text>();
-    TreeOf<VorlaEngine::UI::Button>();
-    TreeOf<VorlaEngine::UI::Toggle>();
-    TreeOf<VorlaEngine::UI::ToggleGroup>();
-    TreeOf<VorlaEngine::UI::Slider>();
-    TreeOf<VorlaEngine::UI::Scrollbar>();
-    TreeOf<VorlaEngine::UI::ScrollRect>();
+    FuzzComponentTree<EventSystem>();
+    FuzzComponentTree<EventTrigger>();
+    FuzzComponentTree<StandaloneInputModule>();
+    FuzzComponentTree<TouchInputModule>();
+    FuzzComponentTree<PhysicsRaycaster>();
+    FuzzComponentTree<Physics2DRaycaster>();
+    FuzzComponentTree<VorlaEngine::UI::HorizontalLayoutGroup>();
+    FuzzComponentTree<VorlaEngine::UI::VerticalLayoutGroup>();
+    FuzzComponentTree<VorlaEngine::UI::GridLayoutGroup>();
+    FuzzComponentTree<VorlaEngine::UI::LayoutElement>();
+    FuzzComponentTree<VorlaEngine::UI::ContentSizeFitter>();
+    FuzzComponentTree<VorlaEngine::UI::AspectRatioFitter>();
+    FuzzComponentTree<VorlaEngine::UI::CanvasScaler>();
+    FuzzComponentTree<VorlaEngine::UI::RawImage>();
+    FuzzComponentTree<VorlaEngine::UI::GraphicRaycaster>();
+    FuzzComponentTree<VorlaEngine::UI::Mask>();
+    FuzzComponentTree<VorlaEngine::UI::Shadow>();
+    FuzzComponentTree<VorlaEngine::UI::Outline>();
+    FuzzComponentTree<VorlaEngine::UI::PositionAsUV1>();
+    FuzzComponentTree<VorlaEngine::UI::Image>();
+    FuzzComponentTree<VorlaEngine::UI::Text>();
+    FuzzComponentTree<VorlaEngine::UI::Button>();
+    FuzzComponentTree<VorlaEngine::UI::Toggle>();
+    FuzzComponentTree<VorlaEngine::UI::ToggleGroup>();
+    FuzzComponentTree<VorlaEngine::UI::Slider>();
+    FuzzComponentTree<VorlaEngine::UI::Scrollbar>();
+    FuzzComponentTree<VorlaEngine::UI::ScrollRect>();
+    FuzzComponentTree<VorlaEngine::UI::InputField>();
     return 0;
 }
 
@@ -691,28 +613,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         case 1:
         {
-            EventTrigger* trigger = NewComponent<EventTrigger>();
-            ReadFields(trigger, mode, data, size, 1);
+            EventTrigger* trigger = NewFuzzComponent<EventTrigger>();
+            ReadFuzzComponentFields(trigger, mode, data, size, 1);
             DriveTrigger(trigger);
             return 0;
         }
         case 9:
-            ReadFields(NewComponent<StandaloneInputModule>(), mode, data, size, 1);
+            ReadFuzzComponentFields(NewFuzzComponent<StandaloneInputModule>(), mode, data, size, 1);
             return 0;
         case 10:
-            ReadFields(NewComponent<TouchInputModule>(), mode, data, size, 1);
+            ReadFuzzComponentFields(NewFuzzComponent<TouchInputModule>(), mode, data, size, 1);
             return 0;
         case 11:
-            ReadFields(NewComponent<PhysicsRaycaster>(), mode, data, size, 1);
+            ReadFuzzComponentFields(NewFuzzComponent<PhysicsRaycaster>(), mode, data, size, 1);
             return 0;
         case 12:
-            ReadFields(NewComponent<Physics2DRaycaster>(), mode, data, size, 1);
+            ReadFuzzComponentFields(NewFuzzComponent<Physics2DRaycaster>(), mode, data, size, 1);
             return 0;
         default:
             break;
     }
-    EventSystem* system = NewComponent<EventSystem>();
-    ReadFields(system, mode, data, size, 1);
+    EventSystem* system = NewFuzzComponent<EventSystem>();
+    ReadFuzzComponentFields(system, mode, data, size, 1);
     // Current, with the module list it was made with: its game object is not there to refill it.
     EventSystem::set_current(system);
     try

@@ -547,6 +547,23 @@ Method* AddMethod(Class* klass, const char* name, uint32_t flags, bool instance,
     return method;
 }
 
+// A static method added to a class the runtime made itself, for free functions whose first
+// parameter is no instance pointer (AddMethod would instantiate its instance form for them).
+template <auto Fn>
+Method* AddStaticMethod(Class* klass, const char* name, uint32_t flags)
+{
+    using Traits = Detail::FunctionTraits<decltype(Fn)>;
+    Method* method = new Method;
+    method->name = name;
+    method->klass = klass;
+    method->flags = flags | kMethodStatic;
+    method->paramSlots = Traits::Params();
+    method->returnSlot = TypeSlot<typename Traits::Return>();
+    method->invoker = &Detail::InvokeFunction<Fn>;
+    klass->methods.push_back(method);
+    return method;
+}
+
 template <class T>
 struct TypeSlotOf<ArrayOf<T>>
 {

@@ -14,6 +14,7 @@ void RegisterDelegates();
 void RegisterReflection();
 void RegisterStackTraces();
 void RegisterStringMethods();
+void RegisterCharMethods();
 void RegisterNumberParsing();
 void RegisterPathOperations();
 void RegisterFileOperations();
@@ -426,6 +427,7 @@ void RegisterCorlib()
     RegisterReflection();
     RegisterStackTraces();
     RegisterStringMethods();
+    RegisterCharMethods();
     RegisterNumberParsing();
     RegisterPathOperations();
     RegisterFileOperations();

@@ -3,6 +3,8 @@
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 
+#include <string_view>
+
 // System.IO.File and System.IO.Directory as script code uses them. Failures raise
 // System.IO.IOException (System.IO.FileNotFoundException or DirectoryNotFoundException where the
 // runtime names one); a null path raises System.ArgumentNullException, an empty one

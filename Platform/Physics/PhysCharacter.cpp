@@ -40,15 +40,22 @@ constexpr int kSlideIterations = 8;
 class ControllerManagerImpl;
 class CapsuleControllerImpl;
 
+// Fills the controller's own scratch list, so that a sweep allocates nothing once it has grown.
 struct Candidates final : btBroadphaseAabbCallback
 {
+    explicit Candidates(KitVector<btCollisionObject*>& list)
+        : objects(list)
+    {
+        objects.clear();
+    }
+
     bool process(const btBroadphaseProxy* proxy) override
     {
         objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
 
-    KitVector<btCollisionObject*> objects;
+    KitVector<btCollisionObject*>& objects;
 };
 
 struct SweepHit
@@ -215,6 +222,10 @@ private:
     btVector3 m_Up;
     CapsuleControllerDesc m_Desc;
     KitVector<Touch> m_Touches;
+    // The sweeps' and the report's working lists, kept between moves.
+    mutable KitVector<btCollisionObject*> m_CandidateScratch;
+    mutable KitVector<ActorCore*> m_ActorScratch;
+    KitVector<ShapeImpl*> m_SeenScratch;
 };
 
 class ControllerManagerImpl final : public ControllerManager, public KitObject
@@ -351,9 +362,10 @@ bool CapsuleControllerImpl::Sweep(const btVector3& from, const btVector3& motion
     cast.getAabb(end, min1, max1);
     min0.setMin(min1);
     max0.setMax(max1);
-    Candidates candidates;
+    Candidates candidates(m_CandidateScratch);
     m_Manager.m_Scene.GetWorld()->getBroadphase()->aabbTest(min0, max0, candidates);
-    KitVector<ActorCore*> actors;
+    KitVector<ActorCore*>& actors = m_ActorScratch;
+    actors.clear();
     for (btCollisionObject* object : candidates.objects)
     {
         ActorCore* actor = BodyActor(object);
@@ -460,7 +472,8 @@ btVector3 CapsuleControllerImpl::SlideMove(btVector3 position, btVector3 motion,
 void CapsuleControllerImpl::Report(const Vector3f& disp)
 {
     UserControllerHitReport* report = m_Desc.reportCallback;
-    KitVector<ShapeImpl*> seen;
+    KitVector<ShapeImpl*>& seen = m_SeenScratch;
+    seen.clear();
     const float length = Magnitude(disp);
     const Vector3f dir = length > 0 ? disp / length : Vector3f::zero;
     for (const Touch& touch : m_Touches)

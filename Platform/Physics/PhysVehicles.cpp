@@ -216,7 +216,11 @@ void VehicleNoDriveImpl::Update(float dt, const btVector3& gravityVector,
             const float latSpeed = float(velocity.dot(lateral));
             const float denominator = std::max(std::fabs(longSpeed), mWheelsSimData.getMinLongSlipDenominator());
             const float longSlip = (omega * wheel.mRadius - longSpeed) / denominator;
-            const float latSlip = -std::atan2(latSpeed, std::max(std::fabs(longSpeed), 1e-3f));
+            // Positive while sliding along the lateral axis, on which the force acts too: a tire
+            // model resists with a force of the slip's opposite sign. Near rest the angle is taken
+            // against the same floor as the longitudinal slip, or any creep would read as a full
+            // sideways slide and the tire would chatter.
+            const float latSlip = std::atan2(latSpeed, denominator);
             const VehicleTireData& tire = mWheelsSimData.getTireData(i);
             const float friction = pairs.getTypePairFriction(0, tire.mType);
             const float normalised = restLoad > 0.0f ? springForce / restLoad : 0.0f;

@@ -448,13 +448,17 @@ void Animation::OnRendererEvent(void* userData, Object* sender, int32_t kind)
     }
 }
 
+void Animation::RegisterImplementation()
+{
+    RegisterClassImplementation(kClassID, ClassImplementation{&ProduceObject<Animation>, int32_t(sizeof(Animation)),
+                                                              &InitializeClass, nullptr, &CleanupClass});
+}
+
 namespace
 {
 const bool g_AnimationRegistered = []
 {
-    RegisterClassImplementation(Animation::kClassID,
-                                ClassImplementation{&ProduceObject<Animation>, int32_t(sizeof(Animation)),
-                                                    &Animation::InitializeClass, nullptr, &Animation::CleanupClass});
+    Animation::RegisterImplementation();
     return true;
 }();
 } // namespace

@@ -67,6 +67,10 @@ public:
     // Class hooks: the clips' hook for legacy states and the animation manager.
     static void InitializeClass();
     static void CleanupClass();
+    // The class's factory and hooks in the class table: the animation module's class registration
+    // calls it, and so does the class's own start-up, so that a program linking the class without
+    // the module gets the same hooks (registrations of one class combine).
+    static void RegisterImplementation();
 
     void CleanupBeforeDelete() override;
     void AfterLoad(int32_t mode) override;

@@ -655,11 +655,23 @@ template void AnimationClip::Transfer(RemapTransfer&);
 
 namespace
 {
+// The clip's old field names are among the serializer's built-in renames, and it releases nothing
+// at clean-up: its hooks have nothing to do.
+void NoClassWork() {}
+} // namespace
+
+void AnimationClip::RegisterImplementation()
+{
+    RegisterClassImplementation(kClassID,
+                                ClassImplementation{&ProduceObject<AnimationClip>, int32_t(sizeof(AnimationClip)),
+                                                    &NoClassWork, nullptr, &NoClassWork});
+}
+
+namespace
+{
 const bool g_AnimationClipRegistered = []
 {
-    RegisterClassImplementation(
-        AnimationClip::kClassID,
-        ClassImplementation{&ProduceObject<AnimationClip>, int32_t(sizeof(AnimationClip)), nullptr, nullptr, nullptr});
+    AnimationClip::RegisterImplementation();
     return true;
 }();
 } // namespace

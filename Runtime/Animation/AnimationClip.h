@@ -26,6 +26,11 @@ class Component;
 class AnimationClip final : public Motion
 {
 public:
+    // The class's factory and hooks in the class table: the animation module's class registration
+    // calls it, and so does the class's own start-up, so that a program linking the class without
+    // the module gets the same hooks (registrations of one class combine).
+    static void RegisterImplementation();
+
     // The curve and event lists: label "Animation", 16-byte alignment.
     template <class T>
     using List = std::vector<T, stl_allocator<T, kMemAnimation, 16>>;

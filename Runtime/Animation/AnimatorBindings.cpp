@@ -6,6 +6,7 @@
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/LayerConstant.h"
 #include "Runtime/Animation/kinovo/AnimationSet.h"
+#include "Runtime/Animation/kinovo/MotionBlend.h"
 #include "Runtime/Animation/kinovo/PathHash.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -659,25 +660,8 @@ void InitDefaultValues(const AnimatorGenericBindings& bindings, const AvatarCons
     }
     else if (input.nodeValueIndices != nullptr && avatar != nullptr && avatar->m_AvatarSkeletonPose.Get() != nullptr)
     {
-        const kinovo::SkeletonPose& pose = *avatar->m_AvatarSkeletonPose;
-        const uint32_t nodeCount = SkeletonNodeCount(avatar);
-        for (uint32_t node = 0; node < nodeCount && node < pose.m_Count; ++node)
-        {
-            const NodeValueIndices& indices = input.nodeValueIndices[node];
-            const xform& x = pose.m_X[node];
-            if (indices.position >= 0 && uint32_t(indices.position) < values->m_PositionCount)
-            {
-                values->m_PositionValues[indices.position] = float4(x.t.x, x.t.y, x.t.z, 0.0f);
-            }
-            if (indices.rotation >= 0 && uint32_t(indices.rotation) < values->m_QuaternionCount)
-            {
-                values->m_QuaternionValues[indices.rotation] = x.q;
-            }
-            if (indices.scale >= 0 && uint32_t(indices.scale) < values->m_ScaleCount)
-            {
-                values->m_ScaleValues[indices.scale] = float4(x.s.x, x.s.y, x.s.z, 1.0f);
-            }
-        }
+        kinovo::SkeletonPoseToValues(SkeletonNodeCount(avatar), *avatar->m_AvatarSkeletonPose, input.nodeValueIndices,
+                                     *values);
     }
     for (uint64_t i = 0; i < bindings.floatCount && i < values->m_FloatCount; ++i)
     {

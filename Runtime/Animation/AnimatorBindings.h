@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/kinovo/Allocator.h"
+#include "Runtime/Animation/kinovo/ControllerInputBindings.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Modules/AnimationBinding.h"
 
@@ -60,30 +61,6 @@ struct SkeletonTransformBindings
     int32_t owner;
     uint64_t exposedCount;
     ExposedTransform* exposedTransforms;
-};
-
-// Per skeleton node, its position, rotation and scale element of the transform values, -1 when
-// the node is not animated.
-struct NodeValueIndices
-{
-    int32_t position;
-    int32_t rotation;
-    int32_t scale;
-};
-
-struct ControllerInputBindings
-{
-    // The leading entries of the animation set's value constant that the animator evaluates.
-    ValueArrayConstant* valueConstant;
-    // Laid out by valueConstant: what the evaluation starts from.
-    ValueArray* defaultValues;
-    // One per avatar skeleton node; null without skeleton nodes.
-    NodeValueIndices* nodeValueIndices;
-    // One per controller layer: 1 when the layer moves the root-motion bone.
-    uint8_t* layerRootMotionFlags;
-    const AvatarConstant* avatar;
-    const ControllerConstant* controller;
-    const kinovo::AnimationSet* animationSet;
 };
 
 struct AnimatorGenericBindings

@@ -230,12 +230,22 @@ void AnimatorController::InitializeClass()
 
 namespace
 {
+// A controller releases nothing at clean-up.
+void NoCleanup() {}
+} // namespace
+
+void AnimatorController::RegisterImplementation()
+{
+    RegisterClassImplementation(kClassID, ClassImplementation{&ProduceObject<AnimatorController>,
+                                                              int32_t(sizeof(AnimatorController)), &InitializeClass,
+                                                              nullptr, &NoCleanup});
+}
+
+namespace
+{
 const bool g_AnimatorControllerRegistered = []
 {
-    RegisterClassImplementation(AnimatorController::kClassID,
-                                ClassImplementation{&ProduceObject<AnimatorController>,
-                                                    int32_t(sizeof(AnimatorController)),
-                                                    &AnimatorController::InitializeClass, nullptr, nullptr});
+    AnimatorController::RegisterImplementation();
     return true;
 }();
 } // namespace

@@ -55,6 +55,10 @@ public:
 
     // The class's initialise hook: the handler of "OnDidModifyMotion".
     static void InitializeClass();
+    // The class's factory and hooks in the class table: the animation module's class registration
+    // calls it, and so does the class's own start-up, so that a program linking the class without
+    // the module gets the same hooks (registrations of one class combine).
+    static void RegisterImplementation();
 
     // What the data builder fills before writing: a constant built in GetAllocator() with its
     // recorded size, the id texts, the clips and the behaviours.

@@ -287,12 +287,22 @@ void AnimatorOverrideController::InitializeClass()
 
 namespace
 {
+// An override controller releases nothing at clean-up.
+void NoCleanup() {}
+} // namespace
+
+void AnimatorOverrideController::RegisterImplementation()
+{
+    RegisterClassImplementation(kClassID, ClassImplementation{&ProduceObject<AnimatorOverrideController>,
+                                                              int32_t(sizeof(AnimatorOverrideController)),
+                                                              &InitializeClass, nullptr, &NoCleanup});
+}
+
+namespace
+{
 const bool g_AnimatorOverrideControllerRegistered = []
 {
-    RegisterClassImplementation(AnimatorOverrideController::kClassID,
-                                ClassImplementation{&ProduceObject<AnimatorOverrideController>,
-                                                    int32_t(sizeof(AnimatorOverrideController)),
-                                                    &AnimatorOverrideController::InitializeClass, nullptr, nullptr});
+    AnimatorOverrideController::RegisterImplementation();
     return true;
 }();
 } // namespace

@@ -80,6 +80,10 @@ public:
     // The class's initialise hook: the handlers of "OnDidModifyAnimatorController" and
     // "OnDidModifyMotion".
     static void InitializeClass();
+    // The class's factory and hooks in the class table: the animation module's class registration
+    // calls it, and so does the class's own start-up, so that a program linking the class without
+    // the module gets the same hooks (registrations of one class combine).
+    static void RegisterImplementation();
 
     // Drops the binding set and tells the own users.
     void HandleChange();

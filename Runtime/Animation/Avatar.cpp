@@ -151,12 +151,17 @@ template void Avatar::Transfer(SafeReadTransfer&);
 template void Avatar::Transfer(TypeTreeTransfer&);
 template void Avatar::Transfer(RemapTransfer&);
 
+void Avatar::RegisterImplementation()
+{
+    RegisterClassImplementation(
+        kClassID, ClassImplementation{&ProduceObject<Avatar>, int32_t(sizeof(Avatar)), nullptr, nullptr, nullptr});
+}
+
 namespace
 {
 const bool g_AvatarRegistered = []
 {
-    RegisterClassImplementation(Avatar::kClassID, ClassImplementation{&ProduceObject<Avatar>, int32_t(sizeof(Avatar)),
-                                                                      nullptr, nullptr, nullptr});
+    Avatar::RegisterImplementation();
     return true;
 }();
 } // namespace

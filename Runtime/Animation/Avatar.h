@@ -5,6 +5,7 @@
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectUserList.h"
+#include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
 
@@ -14,6 +15,11 @@
 class Avatar final : public NamedObject
 {
 public:
+    // The class's factory and hooks in the class table: the animation module's class registration
+    // calls it, and so does the class's own start-up, so that a program linking the class without
+    // the module gets the same hooks (registrations of one class combine).
+    static void RegisterImplementation();
+
     static constexpr int32_t kClassID = 90;
     static constexpr size_t kBlobBlockSize = 4096;
 
@@ -60,3 +66,5 @@ private:
     uint32_t m_AvatarSize = 0;
     ObjectUserList m_ObjectUsers;
 };
+
+VORLA_PPTR_TYPE_STRING(Avatar, "Avatar")

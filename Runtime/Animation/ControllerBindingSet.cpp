@@ -197,6 +197,7 @@ ControllerBindingSet* BuildControllerBindingSet(const ControllerConstant* consta
         entry.m_ClipIndex = int32_t(i);
         static_assert(sizeof(PPtr<Object>) == sizeof(InstanceID));
         entry.m_ObjectReferences = reinterpret_cast<const int32_t*>(clip->GetBindingConstant().pptrCurveMapping.data());
+        entry.m_ObjectReferenceCount = uint32_t(clip->GetBindingConstant().pptrCurveMapping.size());
         for (uint32_t k = 0; k < 7; ++k)
         {
             animationSet->m_HasRootMotion = animationSet->m_HasRootMotion || muscle->m_IndexArray[k] != -1;

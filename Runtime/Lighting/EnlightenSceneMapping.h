@@ -1,10 +1,10 @@
 #pragma once
 
 // Which renderers and terrains of a scene belong to which real-time lighting system and atlas, as a
-// scene's lightmap settings store it. Only the stored records live here: nothing in this program
-// runs real-time global illumination, so the records are read, kept and written back as they were.
+// scene's lightmap settings store it: the stored records and the lookups the GI runtime makes.
 
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Utilities/Hash128.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Serialize/PPtr.h"
 
@@ -105,6 +105,53 @@ struct EnlightenSceneMapping
     std::vector<EnlightenTerrainChunksInformation> m_TerrainChunks;
 
     static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+
+    // Lookups by hash are linear and answer the first match; by renderer instance id too, for now.
+    // A stored index outside its array answers not found (null, -1, false or the zero hash).
+
+    // The index of the system named `inputSystemHash`, else -1.
+    int32_t FindSystemIndex(const Hash128& inputSystemHash) const;
+    const EnlightenSystemInformation* FindSystemInformation(const Hash128& inputSystemHash) const;
+    // The atlas holding the system's output; null for a null system.
+    const EnlightenSystemAtlasInformation* GetSystemAtlasInformation(const EnlightenSystemInformation* system) const;
+    const EnlightenRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;
+    // The input system hash of the renderer's system; zero for a renderer not listed.
+    Hash128 GetInputSystemHashForRenderer(int32_t rendererInstanceID) const;
+    // The system's first renderer, and its renderer count (0 for an index outside the systems).
+    const EnlightenRendererInformation* GetRendererInformationForSystem(int32_t systemIndex) const;
+    uint32_t GetSystemRendererSize(int32_t systemIndex) const;
+    // The first terrain whose first system's renderer is the terrain: its first system and chunk
+    // columns and rows (either may be null).
+    bool FindTerrainChunks(int32_t terrainInstanceID, int32_t& firstSystemId, int32_t* chunksX, int32_t* chunksY) const;
+    // The chunk counts of the first terrain whose first system is named `inputSystemHash`.
+    bool GetTerrainChunkCounts(const Hash128& inputSystemHash, int32_t& chunksX, int32_t& chunksY) const;
+    // Where the chunk named `inputSystemHash` lies in the terrain's UVs: (1/nx, 1/ny, column/nx,
+    // row/ny). False, with `scaleOffset` untouched, when no chunk of the terrain has that name.
+    bool GetTerrainChunkUVScaleOffset(int32_t terrainInstanceID, const Hash128& inputSystemHash,
+                                      Vector4f& scaleOffset) const;
+
+    // Whether a system's data is named by `hash` (a linear search).
+    bool HasRadiositySystem(const Hash128& hash) const
+    {
+        for (const EnlightenSystemInformation& system : m_Systems)
+        {
+            if (system.radiositySystemHash.hash == hash)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The data hash of every system, in system order.
+    void GetRadiositySystemHashes(std::vector<Hash128>& hashes) const
+    {
+        hashes.clear();
+        for (const EnlightenSystemInformation& system : m_Systems)
+        {
+            hashes.push_back(system.radiositySystemHash.hash);
+        }
+    }
 
     template <class TransferT>
     void Transfer(TransferT& transfer)

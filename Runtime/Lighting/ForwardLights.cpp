@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -26,21 +25,6 @@
 namespace
 {
 const ForwardLightManager g_ForwardLights;
-
-void InstallForwardLights()
-{
-    SetForwardLightManager(&g_ForwardLights);
-}
-
-void RemoveForwardLights()
-{
-    if (&GetForwardLightManager() == &g_ForwardLights)
-    {
-        SetForwardLightManager(nullptr);
-    }
-}
-
-const RegisterInitCallbacksOnLoad g_ForwardLightsRegistration(&InstallForwardLights, &RemoveForwardLights, 1);
 
 constexpr int32_t kRenderModeImportant = 1;
 constexpr int32_t kRenderModeNotImportant = 2;
@@ -445,8 +429,8 @@ void SetLightColorAndTexture(const ActiveLight& light, float fade)
     Prismark::PropertySheet* sheet = Prismark::GetGlobalPropertySheet();
     if (texture != nullptr && sheet != nullptr)
     {
-        static const FastPropertyName lightTexture("_LightTexture0");
-        sheet->SetTexture(lightTexture, texture);
+        static const CachedPropertyName lightTexture("_LightTexture0");
+        sheet->SetTexture(lightTexture.Get(), texture);
     }
 }
 
@@ -548,5 +532,18 @@ void ForwardLightManager::SetupAmbient() const
     if (const RenderSettings* settings = GetRenderSettings())
     {
         settings->SetupAmbient();
+    }
+}
+
+void InstallForwardLights()
+{
+    SetForwardLightManager(&g_ForwardLights);
+}
+
+void RemoveForwardLights()
+{
+    if (&GetForwardLightManager() == &g_ForwardLights)
+    {
+        SetForwardLightManager(nullptr);
     }
 }

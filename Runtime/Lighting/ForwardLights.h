@@ -3,8 +3,8 @@
 // Which of a camera's active lights light one object in the forward and vertex-lit loops, and how:
 // one main directional light for the base pass, up to the quality level's pixel-light count as
 // additive lights, up to four vertex lights, the rest folded into the object's spherical
-// harmonics, with cross-fades at the two budget boundaries so that lights do not pop. The lighting
-// module installs the manager at start-up.
+// harmonics, with cross-fades at the two budget boundaries so that lights do not pop. The light
+// manager installs the forward manager with itself.
 
 #include "Runtime/Camera/RenderLoops/ForwardLighting.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -28,6 +28,10 @@ namespace ForwardLights
 // `weight`; a local light is attenuated by distance, and further when the bounds exceed its range.
 void AddLightToSH(const AABB& objectBounds, const ActiveLight& light, SphericalHarmonicsL2& sh, float weight);
 } // namespace ForwardLights
+
+// The forward loops' light manager in their slot, and out of it again (only when it is still there).
+void InstallForwardLights();
+void RemoveForwardLights();
 
 // The object's block and its lights appended to `lights` (additive ones, then vertex ones).
 void BuildForwardLightsBlock(const ForwardLightQuery& query, ForwardLightBlock& block,

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/FrustumClipping.h"
 #include "Runtime/Core/Math/Intersection.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -116,8 +116,6 @@ void FindActiveLightsService(CullResults& results, const SceneCullingParameters&
         g_LightManager->FindActiveLights(results, parameters);
     }
 }
-
-const RegisterInitCallbacksOnLoad g_LightManagerRegistration(&InitializeLightManager, &CleanupLightManager, 1);
 } // namespace
 
 ListedLight::~ListedLight()
@@ -645,10 +643,12 @@ void InitializeLightManager()
     services.findActiveLights = &FindActiveLightsService;
     SetCameraRenderServices(services);
     SetDeferredLightManager(&g_DeferredLights);
+    InstallForwardLights();
 }
 
 void CleanupLightManager()
 {
+    RemoveForwardLights();
     CameraRenderServices services = GetCameraRenderServices();
     if (services.lightCount == &LightCountService)
     {

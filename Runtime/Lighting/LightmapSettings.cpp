@@ -22,12 +22,6 @@ Texture2D* ResolveTexture(const PPtr<Texture2D>& reference)
     return id != 0 ? dynamic_cast<Texture2D*>(DereferenceInstanceID(id)) : nullptr;
 }
 
-TextureID TextureIDOrBlack(const PPtr<Texture2D>& reference)
-{
-    const Texture2D* texture = ResolveTexture(reference);
-    return texture != nullptr ? texture->GetTextureID() : GetBuiltinBlackTextureID();
-}
-
 // The renderers and the render loops read the settings of manager slot 21, whichever that is now.
 class CurrentLightmapSettings final : public ILightmapSettings
 {
@@ -41,6 +35,20 @@ public:
     Vector4f GetFirstLightmapDecodeValues(ColorSpace colorSpace) const override
     {
         return Forward().GetFirstLightmapDecodeValues(colorSpace);
+    }
+
+    int32_t GetLightmapsModeForRendering() const override { return Forward().GetLightmapsModeForRendering(); }
+
+    bool HasLightProbes() const override { return Forward().HasLightProbes(); }
+
+    bool InterpolateLightProbes(const Vector3f& position, int32_t& tetrahedron, float* coefficients) const override
+    {
+        return Forward().InterpolateLightProbes(position, tetrahedron, coefficients);
+    }
+
+    bool GetProbeCoefficients(int32_t index, float* coefficients) const override
+    {
+        return Forward().GetProbeCoefficients(index, coefficients);
     }
 
 private:
@@ -180,9 +188,74 @@ void LightmapSettings::RebuildLightmapTextureIDs()
     ids.reserve(m_Lightmaps.size());
     for (const LightmapData& data : m_Lightmaps)
     {
-        ids.push_back(TextureIDPair{TextureIDOrBlack(data.m_Lightmap), TextureIDOrBlack(data.m_IndirectLightmap)});
+        ids.push_back(
+            TextureIDPair{GetTextureIDOrBlack(data.m_Lightmap), GetTextureIDOrBlack(data.m_IndirectLightmap)});
     }
     m_LightmapTextureIDs = std::move(ids);
+}
+
+TextureID LightmapSettings::GetTextureIDOrBlack(const PPtr<Texture2D>& reference)
+{
+    const Texture2D* texture = ResolveTexture(reference);
+    return texture != nullptr ? texture->GetTextureID() : GetBuiltinBlackTextureID();
+}
+
+Vector4f LightmapSettings::GetDynamicLightmapDecodeValues(ColorSpace colorSpace)
+{
+    return Vector4f(5.0f, colorSpace == kLinearColorSpace ? 1.0f : 0.45454547f, 0.0f, 0.0f);
+}
+
+bool LightmapSettings::HasLightProbes() const
+{
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && probes->GetData().GetNumProbes() > 0;
+}
+
+bool LightmapSettings::HasLightProbeTetrahedra() const
+{
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && !probes->GetData().m_Tetrahedralization.m_Tetrahedra.empty();
+}
+
+void LightmapSettings::GetInterpolatedLightProbe(const Vector3f& position, int32_t& tetrahedron,
+                                                 float* coefficients) const
+{
+    SphericalHarmonicsL2 sh;
+    sh.Clear();
+    if (HasLightProbeTetrahedra())
+    {
+        float weights[4] = {};
+        float t = 0.0f;
+        GetLightProbes()->GetInterpolatedLightProbe(position, tetrahedron, weights, t, sh,
+                                                    m_GISettings.m_IndirectOutputScale);
+    }
+    else
+    {
+        tetrahedron = -1;
+    }
+    std::copy(std::begin(sh.sh), std::end(sh.sh), coefficients);
+}
+
+bool LightmapSettings::GetLightProbeCoefficients(int32_t index, float* coefficients) const
+{
+    SphericalHarmonicsL2 sh;
+    sh.Clear();
+    const LightProbes* probes = GetLightProbes();
+    const bool found = probes != nullptr && index >= 0 && index < probes->GetData().GetNumProbes() &&
+                       probes->GetProbeSHForRendering(index, sh, m_GISettings.m_IndirectOutputScale);
+    std::copy(std::begin(sh.sh), std::end(sh.sh), coefficients);
+    return found;
+}
+
+bool LightmapSettings::InterpolateLightProbes(const Vector3f& position, int32_t& tetrahedron, float* coefficients) const
+{
+    GetInterpolatedLightProbe(position, tetrahedron, coefficients);
+    return tetrahedron != -1;
+}
+
+bool LightmapSettings::GetProbeCoefficients(int32_t index, float* coefficients) const
+{
+    return GetLightProbeCoefficients(index, coefficients);
 }
 
 LightmapPair LightmapSettings::GetLightmap(int32_t index) const

@@ -118,12 +118,40 @@ public:
 
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
 
+    void SetRuntimeCPUUsage(int32_t percent) { m_RuntimeCPUUsage = percent; }
+
+    // The lightmap GI mode: 2 turns the real-time GI runtime off.
+    int32_t GetLightmapsWorkflow() const { return m_LightmapsWorkflow; }
+
+    void SetLightmapsWorkflow(int32_t workflow) { m_LightmapsWorkflow = workflow; }
+
     int32_t GetLightProbesID() const { return m_LightProbes.GetInstanceID(); }
 
     void SetLightProbes(int32_t probes) { m_LightProbes = PPtr<LightProbes>(probes); }
 
     // The probe asset when the reference resolves to one.
     LightProbes* GetLightProbes() const;
+    // The asset resolves and holds a probe; it resolves and has cells to walk.
+    bool HasLightProbes() const override;
+    bool HasLightProbeTetrahedra() const;
+    // The asset's blend at `position` into 27 coefficients, the real-time share weighed by the GI
+    // settings' indirect output scale; the walk starts at and updates `tetrahedron`. Without an
+    // asset with cells, `tetrahedron` becomes -1 and the coefficients zero.
+    void GetInterpolatedLightProbe(const Vector3f& position, int32_t& tetrahedron, float* coefficients) const;
+    // Probe `index` as rendering takes it; false (and zeros) without an asset or such a probe.
+    bool GetLightProbeCoefficients(int32_t index, float* coefficients) const;
+    bool InterpolateLightProbes(const Vector3f& position, int32_t& tetrahedron, float* coefficients) const override;
+    bool GetProbeCoefficients(int32_t index, float* coefficients) const override;
+
+    // The device id of the reference's texture, or the built-in black texture's when it does not
+    // resolve.
+    static TextureID GetTextureIDOrBlack(const PPtr<Texture2D>& reference);
+
+    // What a renderer without a lightmap of its own binds: none.
+    const TextureIDPair& GetDefaultLightmapTextureIDs() const { return m_DefaultLightmapTextureIDs; }
+
+    // The real-time lightmaps' decode values: (5, 1/2.2, 0, 0) in gamma space, (5, 1, 0, 0) in linear.
+    static Vector4f GetDynamicLightmapDecodeValues(ColorSpace colorSpace);
 
     // What the renderers and the render loops read: the directional keyword follows the stored
     // mode, while the mode the lightmaps are drawn with stays 0.
@@ -132,6 +160,12 @@ public:
     void SetLightmapsMode(int32_t mode) { m_LightmapsMode = mode; }
 
     int32_t GetDirectionalMode() const override { return m_LightmapsMode; }
+
+    // Both 0 whatever the stored mode: the lightmaps are drawn single, while the directional
+    // keyword follows the stored mode.
+    int32_t GetLightmapsModeForRendering() const override { return 0; }
+
+    int32_t GetCameraLightmapsFlag() const { return 0; }
 
     int32_t GetLightmapCount() const override { return int32_t(m_Lightmaps.size()); }
 
@@ -146,6 +180,7 @@ private:
     void TransferFields(TransferT& transfer);
 
     std::vector<TextureIDPair> m_LightmapTextureIDs;
+    const TextureIDPair m_DefaultLightmapTextureIDs;
 };
 
 // The lightmap settings in manager slot 21, or none.

@@ -113,7 +113,7 @@ InstanceID g_CopyMaterial = 0;
 Material* MaterialFor(InstanceID& id)
 {
     auto* material = id != 0 ? dynamic_cast<Material*>(InstanceIDToObject(id, false)) : nullptr;
-    if (material != nullptr && material->GetShader() == nullptr)
+    if (material != nullptr && !material->HasShaderLoaded())
     {
         DeleteObjectNow(material);
         material = nullptr;

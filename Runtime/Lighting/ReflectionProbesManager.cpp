@@ -8,7 +8,6 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Utilities/Hashes.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbeCapture.h"
@@ -90,9 +89,6 @@ void UpdateService()
         g_ReflectionProbesManager->Update();
     }
 }
-
-const RegisterInitCallbacksOnLoad g_ReflectionProbesRegistration(&ReflectionProbesManager::InitializeClass,
-                                                                 &ReflectionProbesManager::CleanupClass, 1);
 } // namespace
 
 ReflectionProbesManager* GetReflectionProbesManager()

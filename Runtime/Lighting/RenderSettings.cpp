@@ -77,10 +77,23 @@ const bool g_RenderSettingsRegistered = []
 {
     RegisterClassImplementation(RenderSettings::kClassID,
                                 ClassImplementation{&ProduceObject<RenderSettings>, int32_t(sizeof(RenderSettings)),
-                                                    nullptr, nullptr, nullptr});
+                                                    &RenderSettings::InitializeClass, nullptr,
+                                                    &RenderSettings::CleanupClass});
     return true;
 }();
 } // namespace
+
+void RenderSettings::InitializeClass()
+{
+    InitializeLightManager();
+    ReflectionProbesManager::InitializeClass();
+}
+
+void RenderSettings::CleanupClass()
+{
+    ReflectionProbesManager::CleanupClass();
+    CleanupLightManager();
+}
 
 RenderSettings::RenderSettings(MemLabelIdentifier label)
     : LevelGameManager(label)

@@ -80,6 +80,12 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
+    // The class hooks: the light manager (with the camera's light services and the forward and
+    // deferred light managers) and the reflection probes' manager, made before any scene loads,
+    // and removed again in the reverse order.
+    static void InitializeClass();
+    static void CleanupClass();
+
     // The defaults of every field but the skybox material, the generated reflection, the sun and
     // the two stored probes, then the final probe for them.
     void Reset() override;

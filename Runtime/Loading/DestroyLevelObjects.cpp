@@ -13,6 +13,10 @@
 void DestroyLevelObjects()
 {
     const uint64_t start = MachAbsoluteTime();
+    if (LevelLoaderHooks& hooks = GetLevelLoaderHooks(); hooks.giResetAllClients != nullptr)
+    {
+        hooks.giResetAllClients();
+    }
 
     std::vector<Object*> gameObjects;
     FindObjectsOfClass(Vorla::GameObject::kClassID, &gameObjects, false);

@@ -155,6 +155,36 @@ void PostLoad(const char* scenePath, LoadedObjectQueue& loadedObjects, int32_t m
 
 // The scene-loaded callbacks may have destroyed queued objects, so each is taken only while its id
 // still finds it.
+// Moves the added scene's renderer indices past the current lightmaps. 0xFFFE and 0xFFFF mean "no
+// lightmap" and stay; an index moved past 0xFFFF goes to the renderer as it is, which refuses it
+// and keeps none, rather than wrapping onto a lightmap of the current scene.
+void OffsetAddedRendererLightmapIndices(LoadedObjectQueue& loadedObjects, int offset)
+{
+    LevelLoaderHooks& hooks = GetLevelLoaderHooks();
+    if (offset <= 0 || hooks.getRendererLightmapIndices == nullptr || hooks.setRendererLightmapIndices == nullptr)
+    {
+        return;
+    }
+    const auto moved = [offset](uint32_t index)
+    {
+        return int32_t(index < 0xFFFE ? index + uint32_t(offset) : index);
+    };
+    for (int bucket = 0; bucket < LoadedObjectQueue::kBucketCount; ++bucket)
+    {
+        for (const LoadedObjectQueue::Entry& entry : loadedObjects.GetBucket(bucket))
+        {
+            uint32_t packed = 0;
+            Object* object = FindLoadedObjectAt(entry.instanceID, entry.object);
+            if (object != nullptr && hooks.getRendererLightmapIndices(*object, packed))
+            {
+                hooks.setRendererLightmapIndices(*object, moved(packed & 0xFFFF), moved(packed >> 16));
+            }
+        }
+    }
+}
+
+// The added scene's lightmap settings: its renderers and terrains renumbered past the current
+// lightmaps, its lightmaps appended, and the object itself destroyed, with lightmaps or without.
 void MergeLightmaps(LoadedObjectQueue& loadedObjects)
 {
     Object* settings = nullptr;
@@ -178,32 +208,10 @@ void MergeLightmaps(LoadedObjectQueue& loadedObjects)
     if (hooks.lightmapCountOf != nullptr && hooks.lightmapCountOf(*settings) > 0)
     {
         const int offset = hooks.currentLightmapCount != nullptr ? hooks.currentLightmapCount() : 0;
-        if (offset > 0 && hooks.getRendererLightmapIndices != nullptr && hooks.setRendererLightmapIndices != nullptr)
+        OffsetAddedRendererLightmapIndices(loadedObjects, offset);
+        if (hooks.offsetAddedTerrainLightmapIndices != nullptr)
         {
-            for (int bucket = 0; bucket < LoadedObjectQueue::kBucketCount; ++bucket)
-            {
-                for (const LoadedObjectQueue::Entry& entry : loadedObjects.GetBucket(bucket))
-                {
-                    uint32_t packed = 0;
-                    Object* object = FindLoadedObjectAt(entry.instanceID, entry.object);
-                    if (object == nullptr || !hooks.getRendererLightmapIndices(*object, packed))
-                    {
-                        continue;
-                    }
-                    uint32_t staticIndex = packed & 0xFFFF;
-                    uint32_t realtimeIndex = packed >> 16;
-                    // 0xFFFE and 0xFFFF mean "no lightmap" and stay as they are.
-                    if (staticIndex < 0xFFFE)
-                    {
-                        staticIndex = (staticIndex + offset) & 0xFFFF;
-                    }
-                    if (realtimeIndex < 0xFFFE)
-                    {
-                        realtimeIndex = (realtimeIndex + offset) & 0xFFFF;
-                    }
-                    hooks.setRendererLightmapIndices(*object, staticIndex | (realtimeIndex << 16));
-                }
-            }
+            hooks.offsetAddedTerrainLightmapIndices(loadedObjects, offset);
         }
         if (hooks.appendLightmaps != nullptr)
         {
@@ -313,6 +321,10 @@ void PlayerLoadFirstScene()
         CreateLoadLevelOperation("mainData", "sharedassets0.assets", 0, kLoadMainDataScene, true);
     GetPreloadManager().WaitForAllOperations();
     operation->Release();
+    if (LevelLoaderHooks& hooks = GetLevelLoaderHooks(); hooks.giSceneLoaded != nullptr)
+    {
+        hooks.giSceneLoaded("mainData");
+    }
 }
 
 void LoadFirstSceneEntry()
@@ -386,6 +398,10 @@ void PlayerLoadLevel(int32_t levelIndex, const EngineString& levelName, LoadedOb
     MessageData data;
     data.SetInt(levelIndex);
     SendMessageToAllActiveGameObjects(kLevelWasLoaded, data);
+    if (hooks.giSceneLoaded != nullptr)
+    {
+        hooks.giSceneLoaded(levelName.c_str());
+    }
     GetGlobalCallbacks().didIntegrateScene.Invoke();
     if (TimeManager* time = GetTimeManager())
     {

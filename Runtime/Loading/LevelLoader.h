@@ -39,12 +39,21 @@ struct LevelLoaderHooks
     void (*prepareParticleRenderers)() = nullptr;
     // Lightmaps: the current count, the count a loaded settings object holds, appending its
     // lightmaps to the current settings, and a renderer's packed indices (static in the low 16
-    // bits, real-time in the high 16).
+    // bits, real-time in the high 16). The setter takes each index whole, so that one past 65535
+    // reaches the renderer, which refuses it.
     int (*currentLightmapCount)() = nullptr;
     int (*lightmapCountOf)(Object& settings) = nullptr;
     void (*appendLightmaps)(Object& settings) = nullptr;
     bool (*getRendererLightmapIndices)(Object& renderer, uint32_t& packed) = nullptr;
-    void (*setRendererLightmapIndices)(Object& renderer, uint32_t packed) = nullptr;
+    void (*setRendererLightmapIndices)(Object& renderer, int32_t staticIndex, int32_t realtimeIndex) = nullptr;
+    // The terrains' lightmap indices of an added scene moved by `offset`; empty until a terrain
+    // module fills it.
+    void (*offsetAddedTerrainLightmapIndices)(LoadedObjectQueue& loadedObjects, int offset) = nullptr;
+    // The GI scene manager, while it exists: a level was loaded (called after the level-loaded
+    // message, and with "mainData" after the first scene at start-up), and a scene's objects are
+    // about to be unloaded.
+    void (*giSceneLoaded)(const char* scenePath) = nullptr;
+    void (*giResetAllClients)() = nullptr;
 };
 
 LevelLoaderHooks& GetLevelLoaderHooks();

@@ -8,6 +8,8 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
+#include <algorithm>
+
 namespace
 {
 const bool g_TagManagerProvided = []
@@ -196,6 +198,38 @@ void TagManager::EnsureDefaultSortingLayer()
         }
     }
     m_SortingLayers.insert(m_SortingLayers.begin(), SortingLayerEntry{EngineString("Default"), 0});
+}
+
+uint32_t TagManager::AddSortingLayer(std::string_view name)
+{
+    EnsureDefaultSortingLayer();
+    uint32_t highest = 0;
+    for (const SortingLayerEntry& entry : m_SortingLayers)
+    {
+        if (std::string_view(entry.name.data(), entry.name.size()) == name)
+        {
+            return entry.uniqueID;
+        }
+        highest = std::max(highest, entry.uniqueID);
+    }
+    m_SortingLayers.push_back(SortingLayerEntry{ToEngineString(name), highest + 1});
+    UpdateDefaultSortingLayerIndex();
+    return highest + 1;
+}
+
+int32_t TagManager::AddUserTag(std::string_view name)
+{
+    if (const int32_t known = TagOfName(name); known >= 0)
+    {
+        return known;
+    }
+    int32_t tag = kFirstUserTag;
+    while (m_TagNames.count(tag) != 0)
+    {
+        ++tag;
+    }
+    AddTag(tag, name);
+    return tag;
 }
 
 void TagManager::UpdateDefaultSortingLayerIndex()

@@ -79,6 +79,11 @@ public:
     void AddLayerName(int32_t layer, std::string_view name);
     void ResetToDefaults();
     void EnsureDefaultSortingLayer();
+    // Appends a sorting layer drawn after every other, with an id of its own; a name already listed
+    // is left where it is. Returns its id.
+    uint32_t AddSortingLayer(std::string_view name);
+    // The tag's number: a name already named keeps its number, a new one gets the first free user tag.
+    int32_t AddUserTag(std::string_view name);
 
     const std::vector<SortingLayerEntry>& GetSortingLayers() const { return m_SortingLayers; }
 

@@ -9,6 +9,7 @@
 
 class Mesh;
 struct AABB;
+struct ScriptingObject;
 struct Matrix4x4f;
 
 // A rigid body's pose and motion in the world.
@@ -98,5 +99,22 @@ public:
     {
         (void)cloth, (void)bounds;
         return false;
+    }
+
+    // A collision message's native report as the script-side collision; null without scripts.
+    virtual ScriptingObject* ConvertCollisionReport(const void* report)
+    {
+        (void)report;
+        return nullptr;
+    }
+
+    // Releases any kit mesh or height field this interface handed out; nothing for null.
+    virtual void ReleaseKitObject(void* object) { (void)object; }
+
+    // A kit height field from the kit's height-field description; null when it cannot be made.
+    virtual void* CreateHeightField(const void* description)
+    {
+        (void)description;
+        return nullptr;
     }
 };

@@ -6,7 +6,9 @@
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
+#include "Runtime/Physics3D/Components/CharacterController.h"
 #include "Runtime/Physics3D/Components/CharacterJoint.h"
+#include "Runtime/Physics3D/Components/Cloth.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/ConfigurableJoint.h"
 #include "Runtime/Physics3D/Components/ConstantForce.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Physics3D/Components/PhysicMaterial.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/Components/SphereCollider.h"
+#include "Runtime/Physics3D/Components/WheelCollider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 
@@ -28,6 +31,7 @@ ClassImplementation Concrete(ClassHookFunction initialize = nullptr, ClassHookFu
 }
 } // namespace
 
+// In class id order.
 void RegisterPhysicsClasses()
 {
     RegisterClassImplementation(Rigidbody::kClassID,
@@ -38,19 +42,25 @@ void RegisterPhysicsClasses()
     RegisterClassImplementation(Collider::kClassID,
                                 ClassImplementation{nullptr, int32_t(sizeof(Collider)), &Collider::InitializeClass,
                                                     nullptr, &Collider::CleanupClass});
+    RegisterClassImplementation(Vorla::Joint::kClassID,
+                                ClassImplementation{nullptr, int32_t(sizeof(Vorla::Joint)), nullptr, nullptr, nullptr});
+    RegisterClassImplementation(Vorla::HingeJoint::kClassID, Concrete<Vorla::HingeJoint>());
     RegisterClassImplementation(MeshCollider::kClassID, Concrete<MeshCollider>(&MeshCollider::InitializeClass));
     RegisterClassImplementation(BoxCollider::kClassID, Concrete<BoxCollider>());
     RegisterClassImplementation(ConstantForce::kClassID, Concrete<ConstantForce>());
     RegisterClassImplementation(PhysicMaterial::kClassID, Concrete<PhysicMaterial>());
     RegisterClassImplementation(SphereCollider::kClassID, Concrete<SphereCollider>());
     RegisterClassImplementation(CapsuleCollider::kClassID, Concrete<CapsuleCollider>());
-    RegisterClassImplementation(Vorla::Joint::kClassID,
-                                ClassImplementation{nullptr, int32_t(sizeof(Vorla::Joint)), nullptr, nullptr, nullptr});
-    RegisterClassImplementation(Vorla::HingeJoint::kClassID, Concrete<Vorla::HingeJoint>());
     RegisterClassImplementation(Vorla::FixedJoint::kClassID, Concrete<Vorla::FixedJoint>());
+    RegisterClassImplementation(
+        CharacterController::kClassID,
+        Concrete<CharacterController>(&CharacterController::InitializeClass, &CharacterController::CleanupClass));
     RegisterClassImplementation(Vorla::CharacterJoint::kClassID, Concrete<Vorla::CharacterJoint>());
     RegisterClassImplementation(Vorla::SpringJoint::kClassID, Concrete<Vorla::SpringJoint>());
+    RegisterClassImplementation(WheelCollider::kClassID,
+                                Concrete<WheelCollider>(&WheelCollider::InitializeClass, &WheelCollider::CleanupClass));
     RegisterClassImplementation(Vorla::ConfigurableJoint::kClassID, Concrete<Vorla::ConfigurableJoint>());
+    RegisterClassImplementation(Vorla::Cloth::kClassID, Concrete<Vorla::Cloth>());
 }
 
 namespace

@@ -16,6 +16,8 @@
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Physics3D/CollisionMeshCooking.h"
 #include "Runtime/Physics3D/CompletionTask.h"
+#include "Runtime/Physics3D/Components/CharacterController.h"
+#include "Runtime/Physics3D/Components/Cloth.h"
 #include "Runtime/Physics3D/Components/Joint.h"
 #include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/ErrorStream.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Physics3D/PhysicsKitCallbacks.h"
 #include "Runtime/Physics3D/PhysxJobDispatcher.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -64,7 +67,7 @@ PhysicsKitState g_Module;
 PhysicsVehicleState g_Vehicles;
 
 // The scene's vehicle state: lists reserved for 256 vehicles, ray buffers for 128 wheels with their
-// batch query (its pre-filter comes with the wheel colliders) and the one friction table.
+// batch query and the one friction table.
 void PrepareVehicleState(VorlaPhys::Scene& scene)
 {
     PhysicsVehicleState& state = g_Vehicles;
@@ -77,6 +80,7 @@ void PrepareVehicleState(VorlaPhys::Scene& scene)
     VorlaPhys::BatchQueryDesc desc(state.capacity, state.capacity);
     desc.userRaycastResultBuffer = state.results.data();
     desc.userRaycastTouchBuffer = state.hits.data();
+    desc.preFilterShader = &VehicleRaycastPreFilter;
     state.batchQuery = scene.createBatchQuery(desc);
     const VorlaPhys::KitEntries* kit = VorlaPhys::GetKit();
     if (g_Module.vehiclesOpen && kit != nullptr && kit->Vehicles != nullptr)
@@ -703,10 +707,187 @@ void PhysicsManager::InterpolateBodies(double frameTime, double fixedTime, float
     SetMessageSupported(table, Rigidbody::kClassID, kTransformChanged.messageID, true);
 }
 
-void PhysicsManager::UpdateVehicles(float) {}
+namespace
+{
+constexpr uint32_t kVehicleNumberMask = 0xFFFF0000u;
+constexpr uint32_t kVehicleShapeBatch = 8;
+
+void MarkVehicleDirty(PhysicsVehicleState& state, uint32_t index)
+{
+    if (state.dirtyBits.size() <= index)
+    {
+        state.dirtyBits.resize(std::max<size_t>(state.vehicles.size(), index + 1), false);
+    }
+    if (!state.dirtyBits[index])
+    {
+        state.dirtyBits[index] = true;
+        state.dirty.push_back(index);
+    }
+}
+
+uint32_t WithVehicleNumber(uint32_t word2, uint32_t number)
+{
+    return (word2 & ~kVehicleNumberMask) | number;
+}
+
+// The vehicle's number in the upper half of word 2 of its chassis shapes' and its wheels' query words,
+// so that its own rays pass its own shapes.
+void WriteVehicleNumber(VorlaPhys::VehicleWheels& vehicle, uint32_t index)
+{
+    const uint32_t number = (index + 1) << 16;
+    if (VorlaPhys::RigidDynamic* actor = vehicle.getRigidDynamicActor())
+    {
+        VorlaPhys::Shape* shapes[kVehicleShapeBatch];
+        for (uint32_t start = 0; start < actor->getNbShapes(); start += kVehicleShapeBatch)
+        {
+            const uint32_t count = actor->getShapes(shapes, kVehicleShapeBatch, start);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                VorlaPhys::FilterData data = shapes[i]->getQueryFilterData();
+                data.word2 = WithVehicleNumber(data.word2, number);
+                shapes[i]->setQueryFilterData(data);
+            }
+            if (count == 0)
+            {
+                break;
+            }
+        }
+    }
+    VorlaPhys::VehicleWheelsSimData& wheels = vehicle.mWheelsSimData;
+    for (uint32_t j = 0; j < vehicle.getNbWheels(); ++j)
+    {
+        VorlaPhys::FilterData data = wheels.getSceneQueryFilterData(j);
+        data.word2 = WithVehicleNumber(data.word2, number);
+        wheels.setSceneQueryFilterData(j, data);
+    }
+}
+
+const Collider* ColliderOfFilterData(const VorlaPhys::FilterData& data)
+{
+    return reinterpret_cast<const Collider*>(uintptr_t(data.word1) | (uintptr_t(uint64_t(data.word3) << 32)));
+}
+} // namespace
+
+int32_t PhysicsManager::AddVehicle(VorlaPhys::VehicleWheels* vehicle, VorlaPhys::WheelQueryResult* results,
+                                   uint32_t wheelCount)
+{
+    PhysicsVehicleState& state = g_Vehicles;
+    state.wheelTotal = (state.wheelTotal + wheelCount + 3u) & ~3u;
+    const auto index = uint32_t(state.vehicles.size());
+    state.vehicles.push_back(vehicle);
+    state.wheelQueries.push_back(VorlaPhys::VehicleWheelQueryResult{results, wheelCount});
+    MarkVehicleDirty(state, index);
+    return int32_t(index);
+}
+
+void PhysicsManager::RemoveVehicle(const VorlaPhys::VehicleWheels* vehicle, int32_t index)
+{
+    PhysicsVehicleState& state = g_Vehicles;
+    if (index < 0 || size_t(index) >= state.vehicles.size() || state.vehicles[size_t(index)] != vehicle)
+    {
+        return;
+    }
+    const uint32_t count = vehicle->getNbWheels();
+    state.wheelTotal = state.wheelTotal > count ? (state.wheelTotal - count) & ~3u : 0u;
+    const auto last = uint32_t(state.vehicles.size() - 1);
+    if (uint32_t(index) < last)
+    {
+        state.vehicles[size_t(index)] = state.vehicles[last];
+        state.wheelQueries[size_t(index)] = state.wheelQueries[last];
+        MarkVehicleDirty(state, uint32_t(index));
+        VorlaPhys::RigidDynamic* actor = state.vehicles[size_t(index)]->getRigidDynamicActor();
+        if (actor != nullptr && actor->userData != nullptr)
+        {
+            static_cast<Rigidbody*>(actor->userData)->SetVehicleIndex(index);
+        }
+    }
+    if (last < state.dirtyBits.size() && state.dirtyBits[last])
+    {
+        state.dirtyBits[last] = false;
+        state.dirty.erase(std::remove(state.dirty.begin(), state.dirty.end(), last), state.dirty.end());
+    }
+    state.vehicles.pop_back();
+    state.wheelQueries.pop_back();
+}
+
+void PhysicsManager::UpdateVehicles(float step)
+{
+    PhysicsVehicleState& state = g_Vehicles;
+    for (uint32_t index : state.dirty)
+    {
+        if (index < state.vehicles.size())
+        {
+            WriteVehicleNumber(*state.vehicles[index], index);
+        }
+    }
+    state.dirty.clear();
+    std::fill(state.dirtyBits.begin(), state.dirtyBits.end(), false);
+
+    VorlaPhys::Scene* scene = GetPhysicsScene();
+    if (scene == nullptr)
+    {
+        return;
+    }
+    if (state.capacity < state.wheelTotal || state.batchQuery == nullptr)
+    {
+        if (state.batchQuery != nullptr)
+        {
+            state.batchQuery->release();
+            state.batchQuery = nullptr;
+        }
+        state.capacity = std::max(state.wheelTotal + 32u, state.capacity);
+        state.results.assign(state.capacity, VorlaPhys::RaycastQueryResult());
+        state.hits.assign(state.capacity, VorlaPhys::RaycastHit());
+        VorlaPhys::BatchQueryDesc desc(state.capacity, state.capacity);
+        desc.userRaycastResultBuffer = state.results.data();
+        desc.userRaycastTouchBuffer = state.hits.data();
+        desc.preFilterShader = &VehicleRaycastPreFilter;
+        state.batchQuery = scene->createBatchQuery(desc);
+    }
+    const VorlaPhys::KitEntries* kit = VorlaPhys::GetKit();
+    if (state.vehicles.empty() || state.batchQuery == nullptr || state.frictionPairs == nullptr || kit == nullptr ||
+        kit->Vehicles == nullptr)
+    {
+        return;
+    }
+    const auto count = uint32_t(state.vehicles.size());
+    kit->Vehicles->VehicleSuspensionRaycasts(state.batchQuery, count, state.vehicles.data(), state.capacity,
+                                             state.results.data());
+    kit->Vehicles->VehicleUpdates(step, scene->getGravity(), *state.frictionPairs, count, state.vehicles.data(),
+                                  state.wheelQueries.data());
+}
+
+VorlaPhys::QueryHitType::Enum VehicleRaycastPreFilter(VorlaPhys::FilterData q, VorlaPhys::FilterData s, const void*,
+                                                      uint32_t, VorlaPhys::HitFlags&)
+{
+    constexpr uint32_t kCollisionOff = 0x10;
+    const uint32_t queryVehicle = q.word2 & kVehicleNumberMask;
+    if (queryVehicle != 0 && queryVehicle == (s.word2 & kVehicleNumberMask))
+    {
+        return VorlaPhys::QueryHitType::eNONE;
+    }
+    const Collider* collider = ColliderOfFilterData(s);
+    if (collider != nullptr && collider->SupportsTrigger() && collider->GetIsTrigger())
+    {
+        return VorlaPhys::QueryHitType::eNONE;
+    }
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    if ((manager != nullptr && manager->GetIgnoreLayerCollision(int32_t(q.word0 & 0xFFu), int32_t(s.word0 & 0xFFu))) ||
+        PhysicsManager::IsPairIgnored(q, s) || ((q.word2 | s.word2) & kCollisionOff) != 0)
+    {
+        return VorlaPhys::QueryHitType::eNONE;
+    }
+    return VorlaPhys::QueryHitType::eBLOCK;
+}
 
 void PhysicsManager::StepClothScene()
 {
+    if (g_Module.clothScene == nullptr)
+    {
+        return;
+    }
+    m_ClothRenderers.clear();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &m_ClothRenderers);
     if (g_Module.clothScene == nullptr)
     {
         return;
@@ -724,17 +905,36 @@ void PhysicsManager::StepClothScene()
 
 void PhysicsManager::SimulateClothScene()
 {
-    const TimeManager* time = GetTimeManager();
-    if (g_Module.clothScene == nullptr || !IsApplicationPlaying() || time == nullptr || !(time->GetDeltaTime() > 0.0f))
+    VorlaPhys::Scene* scene = g_Module.clothScene;
+    if (scene == nullptr)
     {
         return;
     }
-    SimulateAndFetch(*g_Module.clothScene, time->GetDeltaTime(), GetClothCompletionTask());
-    // The cloth components write their particles back here once they exist.
+    const TimeManager* time = GetTimeManager();
+    if (IsApplicationPlaying() && time != nullptr && time->GetDeltaTime() > 0.0f)
+    {
+        SimulateAndFetch(*scene, time->GetDeltaTime(), GetClothCompletionTask());
+    }
+    // Outside play the particles stand in the skinned pose and are written back all the same.
+    std::vector<VorlaPhys::Actor*> cloths(scene->getNbActors(VorlaPhys::ActorTypeFlag::eCLOTH));
+    cloths.resize(scene->getActors(VorlaPhys::ActorTypeFlag::eCLOTH, cloths.data(), uint32_t(cloths.size())));
+    for (VorlaPhys::Actor* actor : cloths)
+    {
+        if (actor->userData != nullptr)
+        {
+            static_cast<Vorla::Cloth*>(actor->userData)->WriteBackVertices();
+        }
+    }
 }
 
-// No skinned meshes feed cloth before the cloth component exists, so nothing waits or uploads.
-void PhysicsManager::FinishClothFrame() {}
+void PhysicsManager::FinishClothFrame()
+{
+    if (!m_ClothRenderers.empty())
+    {
+        SkinnedMeshRenderer::UploadClothVertices(m_ClothRenderers);
+    }
+    m_ClothRenderers.clear();
+}
 
 void PhysicsManager::RestoreInterpolatedPoses()
 {
@@ -1281,6 +1481,15 @@ void ReleaseControllerManager()
 {
     if (g_Module.controllers != nullptr)
     {
+        // The manager takes its controllers with it; their components keep no pointer to them.
+        for (uint32_t i = 0; i < g_Module.controllers->getNbControllers(); ++i)
+        {
+            VorlaPhys::Controller* controller = g_Module.controllers->getController(i);
+            if (controller != nullptr && controller->userData != nullptr)
+            {
+                static_cast<CharacterController*>(controller->userData)->ForgetController();
+            }
+        }
         g_Module.controllers->release();
         g_Module.controllers = nullptr;
     }

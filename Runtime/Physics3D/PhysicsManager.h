@@ -20,6 +20,7 @@
 #include <vector>
 
 class MessageIdentifier;
+class SkinnedMeshRenderer;
 
 // The project's 3D physics settings (manager slot 9) and the receiver of the one scene's
 // simulation events. The kit objects are module state made at class initialisation; the manager
@@ -150,12 +151,18 @@ public:
     void InterpolateBodies(double frameTime, double fixedTime, float fixedStep);
     // Before the frame's first fixed step: the kit poses back into the interpolated Transforms.
     void RestoreInterpolatedPoses();
-    // The vehicles' suspension rays and tyre update of one fixed step; none exist before wheel
-    // colliders do.
+    // The vehicles' suspension rays and tyre update of one fixed step: dirty vehicles get their
+    // number in their shapes' and wheels' query words first.
     void UpdateVehicles(float step);
+    // Registers a vehicle of `wheelCount` slots with its query records; answers its index.
+    static int32_t AddVehicle(VorlaPhys::VehicleWheels* vehicle, VorlaPhys::WheelQueryResult* results,
+                              uint32_t wheelCount);
+    // The last vehicle moves into the gap, and its body learns its new index.
+    static void RemoveVehicle(const VorlaPhys::VehicleWheels* vehicle, int32_t index);
 
-    // Once a rendered frame: the cloth scene steps by the frame's time while it holds cloth and is
-    // released when it holds none; nothing without a cloth scene.
+    // Once a rendered frame: the cloth-driven renderers skin into their cloths, the cloth scene steps
+    // by the frame's time while it holds cloth and is released when it holds none, every cloth writes
+    // its particles back, and the renderers upload them; nothing without a cloth scene.
     void StepClothScene();
     void SimulateClothScene();
     void FinishClothFrame();
@@ -235,6 +242,8 @@ private:
     PhysicsListNode<Collider> m_DeferredMessages;
     dynamic_array<VorlaPhys::RaycastHit> m_QueryScratch;
     dynamic_array<::RaycastHit> m_AllHits;
+    // The renderers whose cloths this frame's cloth step feeds.
+    std::vector<SkinnedMeshRenderer*> m_ClothRenderers;
 };
 
 // The vehicles of the wheel colliders and the buffers of their suspension rays, module state made
@@ -284,6 +293,12 @@ void RecreateControllerManager();
 
 // For tests: the next start-up's extensions step answers failure.
 void SetPhysicsExtensionsFailureForTesting(bool fail);
+
+// The suspension rays' filter: they pass the vehicle's own shapes, triggers, ignored layers and
+// pairs, and shapes whose collisions are off.
+VorlaPhys::QueryHitType::Enum VehicleRaycastPreFilter(VorlaPhys::FilterData queryFilterData,
+                                                      VorlaPhys::FilterData objectFilterData, const void* constantBlock,
+                                                      uint32_t constantBlockSize, VorlaPhys::HitFlags& hitFlags);
 
 // The engine's filter shader: pure, reads only the manager's matrix and the colliders' words.
 VorlaPhys::FilterFlags PhysicsSimulationFilterShader(VorlaPhys::FilterObjectAttributes attributes0,

@@ -3,8 +3,10 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Modules/PhysicsCollision.h"
 #include "Runtime/Physics3D/CollisionMeshCooking.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
+#include "Runtime/Physics3D/Components/Cloth.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Components/MeshCollider.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
@@ -16,6 +18,7 @@
 namespace
 {
 PhysicsModule* g_PhysicsModule = nullptr;
+CollisionReportConverter g_CollisionConverter = nullptr;
 
 constexpr int32_t kConvexKind = 1;
 } // namespace
@@ -67,18 +70,64 @@ void* PhysicsModule::CreateCollisionMeshFromBakedData(bool convex, const void* b
 
 void PhysicsModule::ReleaseTriangleMesh(void* mesh)
 {
-    if (mesh != nullptr)
-    {
-        static_cast<VorlaPhys::TriangleMesh*>(mesh)->release();
-    }
+    ReleaseKitObject(mesh);
 }
 
 void PhysicsModule::ReleaseConvexMesh(void* mesh)
 {
-    if (mesh != nullptr)
+    ReleaseKitObject(mesh);
+}
+
+void PhysicsModule::ReleaseKitObject(void* object)
+{
+    if (object != nullptr)
     {
-        static_cast<VorlaPhys::ConvexMesh*>(mesh)->release();
+        static_cast<VorlaPhys::Base*>(object)->release();
     }
+}
+
+void* PhysicsModule::CreateHeightField(const void* description)
+{
+    VorlaPhys::Physics* physics = GetPhysicsSDK();
+    if (physics == nullptr || description == nullptr)
+    {
+        return nullptr;
+    }
+    return physics->createHeightField(*static_cast<const VorlaPhys::HeightFieldDesc*>(description));
+}
+
+ScriptingObject* PhysicsModule::ConvertCollisionReport(const void* report)
+{
+    if (report == nullptr || g_CollisionConverter == nullptr)
+    {
+        return nullptr;
+    }
+    return g_CollisionConverter(*static_cast<const PhysicsCollision*>(report));
+}
+
+void PhysicsModule::SetClothSkinnedVertices(void* cloth, const void* vertices, const void* normals, const void*,
+                                            int32_t stride, int32_t vertexCount, bool firstTime)
+{
+    if (cloth == nullptr)
+    {
+        return;
+    }
+    auto& component = *static_cast<Vorla::Cloth*>(cloth);
+    component.SetSkinnedVertices(vertices, normals, stride, vertexCount);
+    if (firstTime)
+    {
+        component.WriteBackVertices();
+    }
+}
+
+bool PhysicsModule::GetClothWorldBounds(void* cloth, AABB& bounds)
+{
+    return cloth != nullptr && static_cast<Vorla::Cloth*>(cloth)->GetWorldBounds(bounds);
+}
+
+void SetCollisionReportConverter(CollisionReportConverter converter)
+{
+    g_CollisionConverter = converter;
 }
 
 Vector3f PhysicsModule::GetGravity() const

@@ -29,7 +29,21 @@ public:
     // The cooking parameters are as before afterwards.
     void CookMeshForPlatform(Mesh& mesh, bool convex, int32_t platform, dynamic_array<uint8_t>& bytes) override;
     void FreeCookedData(void* data) override;
+    ScriptingObject* ConvertCollisionReport(const void* report) override;
+    // The cloth takes the skinned vertices; with `firstTime` it writes back at once.
+    void SetClothSkinnedVertices(void* cloth, const void* vertices, const void* normals, const void* tangents,
+                                 int32_t stride, int32_t vertexCount, bool firstTime) override;
+    bool GetClothWorldBounds(void* cloth, AABB& bounds) override;
+    // Meshes and height fields alike, through their common kit base.
+    void ReleaseKitObject(void* object) override;
+    void* CreateHeightField(const void* description) override;
 };
+
+struct PhysicsCollision;
+
+// Turns a collision report into the script-side collision; the scripting layer installs it.
+using CollisionReportConverter = ScriptingObject* (*)(const PhysicsCollision& report);
+void SetCollisionReportConverter(CollisionReportConverter converter);
 
 // Created at engine initialisation and installed as the engine's IPhysics; freed at shutdown.
 PhysicsModule* GetPhysicsModule();

@@ -23,12 +23,12 @@ bool GetRendererLightmapIndices(Object& object, uint32_t& packed)
     return true;
 }
 
-void SetRendererLightmapIndices(Object& object, uint32_t packed)
+void SetRendererLightmapIndices(Object& object, int32_t staticIndex, int32_t realtimeIndex)
 {
     if (auto* renderer = dynamic_cast<Renderer*>(&object))
     {
-        renderer->SetLightmapIndex(int32_t(packed & 0xFFFF), 0);
-        renderer->SetLightmapIndex(int32_t(packed >> 16), 1);
+        renderer->SetLightmapIndex(staticIndex, 0);
+        renderer->SetLightmapIndex(realtimeIndex, 1);
     }
 }
 

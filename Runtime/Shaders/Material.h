@@ -66,6 +66,10 @@ public:
 
     int32_t GetShaderPPtr() const { return m_Shader.GetInstanceID(); }
 
+    // False once the material's own shader is gone (unloaded or destroyed) and it would draw with the
+    // error shader: a material kept across such an unload is made again from the shader found now.
+    bool HasShaderLoaded() const { return ResolveShader() != nullptr; }
+
     int32_t GetEffectiveRenderQueue() const;
 
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }

@@ -15,8 +15,22 @@ namespace VorlaEngine
 enum class KeyCode : int32_t
 {
     None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
     Escape = 27,
+    A = 97,
+    C = 99,
+    V = 118,
+    X = 120,
+    Delete = 127,
     KeypadEnter = 271,
+    UpArrow = 273,
+    DownArrow = 274,
+    RightArrow = 275,
+    LeftArrow = 276,
+    Home = 278,
+    End = 279,
     Mouse0 = 323,
 };
 

@@ -91,6 +91,25 @@ Managed::Class* const s_Collider = Managed::ClassBuilder<Co>(kEngineImage, "Vorl
                                        .Method<&Co::get_bounds>("get_bounds")
                                        .Register();
 
+using CH = ControllerColliderHit;
+Managed::Class* const s_ControllerColliderHit =
+    Managed::ClassBuilder<CH>(kEngineImage, "VorlaEngine", "ControllerColliderHit")
+        .Field<&CH::m_Controller>("m_Controller", Managed::kFieldPrivate)
+        .Field<&CH::m_Collider>("m_Collider", Managed::kFieldPrivate)
+        .Field<&CH::m_Point>("m_Point", Managed::kFieldPrivate)
+        .Field<&CH::m_Normal>("m_Normal", Managed::kFieldPrivate)
+        .Field<&CH::m_MoveDirection>("m_MoveDirection", Managed::kFieldPrivate)
+        .Field<&CH::m_MoveLength>("m_MoveLength", Managed::kFieldPrivate)
+        .Field<&CH::m_Push>("m_Push", Managed::kFieldPrivate)
+        .Constructor<&CH::Construct>()
+        .Method<&CH::get_controller>("get_controller")
+        .Method<&CH::get_collider>("get_collider")
+        .Method<&CH::get_point>("get_point")
+        .Method<&CH::get_normal>("get_normal")
+        .Method<&CH::get_moveDirection>("get_moveDirection")
+        .Method<&CH::get_moveLength>("get_moveLength")
+        .Register();
+
 using H = RaycastHit;
 Managed::Class* const s_RaycastHit = Managed::ClassBuilder<H>(kEngineImage, "VorlaEngine", "RaycastHit")
                                          .Field<&H::m_Point>("m_Point", Managed::kFieldPrivate)

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-// The few 3D physics members the scripts use: gravity, ray casts, the hit record and a collider's
+// The few 3D physics members the scripts use: gravity, ray casts, the hit records and a collider's
 // bounds. Their internal calls belong to the 3D physics layer; until it registers them, each member
 // raises the runtime's missing-method exception.
 namespace VorlaEngine
@@ -39,6 +39,33 @@ struct RaycastHit
     float get_distance() const { return m_Distance; }
 
     Collider* get_collider() const { return m_Collider; }
+};
+
+// What an OnControllerColliderHit handler receives: the moving controller, the collider it met and
+// the contact, filled by the native 3D physics.
+struct ControllerColliderHit : Managed::Object
+{
+    Collider* m_Controller;
+    Collider* m_Collider;
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    Vector3 m_MoveDirection;
+    float m_MoveLength;
+    int32_t m_Push;
+
+    static void Construct(ControllerColliderHit*) {}
+
+    Collider* get_controller() { return m_Controller; }
+
+    Collider* get_collider() { return m_Collider; }
+
+    Vector3 get_point() { return m_Point; }
+
+    Vector3 get_normal() { return m_Normal; }
+
+    Vector3 get_moveDirection() { return m_MoveDirection; }
+
+    float get_moveLength() { return m_MoveLength; }
 };
 
 class Physics

@@ -95,4 +95,7 @@ inline constexpr const char* kNoEventSystemLead = "The control ";
 inline constexpr const char* kNoEventSystemTail = " cannot be selected: there is no current event system.";
 // ToggleGroup.NotifyToggleOn with a toggle that is not its member: the toggle, then the group.
 inline constexpr const char* kToggleNotInGroup = "Toggle %s is not part of ToggleGroup %s";
+
+// Appended to an input field's object name to name its caret object.
+inline constexpr const char* kInputCaretSuffix = " Input Caret";
 } // namespace VorlaEngine::UI::Texts

@@ -1,7 +1,9 @@
 #include "tools/databuilder/GameDataFolder.h"
 
+#include "Game/Scene/Loading/SceneTags.h"
 #include "Game/SpriteBatch/Shell/MouseAxes.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/TagManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameFontBuilder.h"
@@ -14,6 +16,11 @@ void ApplyGameProjectSettings(GameManager& manager)
     if (auto* input = dynamic_cast<InputManager*>(&manager))
     {
         Game::ApplyGameMouseAxes(*input);
+    }
+    // The scene generation's sorting layers and the tag of its merged solid colliders.
+    if (auto* tags = dynamic_cast<TagManager*>(&manager))
+    {
+        Game::Scene::AddSceneTagsAndSortingLayers(*tags);
     }
 }
 

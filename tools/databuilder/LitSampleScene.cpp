@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -17,102 +18,63 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
-#include "tools/databuilder/BuiltinShaderTexts.h"
+#include "tools/databuilder/SampleSceneParts.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
-// Scene objects in "mainData" above the managers, ten ids per game object; assets in
-// "sharedassets0.assets" above the PreloadData.
-constexpr int64_t kFirstSceneLocalID = 100;
 constexpr int64_t kRenderSettingsLocalID = 190;
-constexpr int64_t kFirstAssetLocalID = 2;
 
 // The camera draws through the light pre-pass.
 constexpr int32_t kRenderingPathPrePass = 2;
 constexpr uint32_t kClearSolidColor = 2;
 constexpr uint32_t kCullNothing = 0;
 
-Shader* MakeStoredShader(const char* file, const char* name, LitSampleContent& content)
-{
-    const char* text = FindBuiltinShaderText(file);
-    auto* shader = dynamic_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
-    if (text == nullptr || shader == nullptr)
-    {
-        ErrorString("Data builder: the lit sample's shaders could not be made");
-        if (shader != nullptr)
-        {
-            DeleteObjectNow(shader);
-        }
-        return nullptr;
-    }
-    content.assets.push_back(shader);
-    // Stored as text, as the built-in shaders are: the builder has no device to compile it for.
-    shader->SetName(name);
-    shader->SetTextWithoutParsing(EngineString(text), EngineString(name));
-    return shader;
-}
-
-// Made bare rather than through the engine's material creation, which starts a material on the
-// error shader: the builder has no built-in resources to find it in.
-Material* MakeMaterial(Shader& shader, const char* name, LitSampleContent& content)
-{
-    auto* material = dynamic_cast<Material*>(CreateObjectByClassID(Material::kClassID, 0, kMemBaseObject));
-    if (material == nullptr)
-    {
-        return nullptr;
-    }
-    content.assets.push_back(material);
-    material->SetShader(&shader);
-    material->SetName(name);
-    return material;
-}
-
 Mesh* MakeMesh(void (*build)(Mesh&), const char* name, LitSampleContent& content)
 {
-    auto* mesh = dynamic_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
-    if (mesh == nullptr)
+    Mesh* mesh = MakeNamedMesh(name, content.assets);
+    if (mesh != nullptr)
     {
-        return nullptr;
+        build(*mesh);
+        mesh->SetName(name);
     }
-    content.assets.push_back(mesh);
-    build(*mesh);
-    mesh->SetName(name);
     return mesh;
 }
 
-Transform& TransformOf(Vorla::GameObject& object)
-{
-    return *static_cast<Transform*>(object.GetTransform());
-}
+constexpr int32_t kWrapClamp = 1;
+constexpr int kSpotCookieSide = 64;
+constexpr int32_t kFlareLayoutOneImage = 2;
 
-// A game object with a mesh filter and a mesh renderer drawing `mesh` with `material`.
-Vorla::GameObject* MakeMeshObject(const char* name, Mesh& mesh, Material& material, LitSampleContent& content)
+// A square RGBA texture clamped at its edges, whose texel at (u, v), its centre's offset from the
+// middle in units of the side, is `texel(u, v)`.
+template <class TexelFunction>
+Texture2D* MakeTexture(int side, const char* name, TexelFunction texel, LitSampleContent& content)
 {
-    Vorla::GameObject& object =
-        CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
-    content.objects.push_back(&object);
-    auto* filter = dynamic_cast<MeshFilter*>(object.FindComponentOfExactClass(MeshFilter::kClassID));
-    auto* renderer = dynamic_cast<MeshRenderer*>(object.FindComponentOfExactClass(MeshRenderer::kClassID));
-    if (filter == nullptr || renderer == nullptr)
+    auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    if (texture == nullptr)
     {
         return nullptr;
     }
-    filter->SetSharedMesh(PPtr<Mesh>(mesh.GetInstanceID()));
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(0, PPtr<Material>(material.GetInstanceID()));
-    return &object;
-}
-
-// The game object and its components under consecutive local ids from `first`.
-void StoreObject(Vorla::GameObject& object, int64_t first, LitSampleContent& content)
-{
-    content.scene.sceneObjects.push_back({first, &object});
-    int64_t next = first + 1;
-    for (size_t i = 0; i < object.GetComponentCount(); ++i)
+    content.assets.push_back(texture);
+    if (!texture->InitTexture(side, side, int32_t(TextureFormat::RGBA32), 0, 1, 0))
     {
-        content.scene.sceneObjects.push_back({next++, object.GetComponentAtIndex(i)});
+        return nullptr;
     }
+    for (int y = 0; y < side; ++y)
+    {
+        for (int x = 0; x < side; ++x)
+        {
+            texel(texture, x, y, (float(x) + 0.5f) / float(side) - 0.5f, (float(y) + 0.5f) / float(side) - 0.5f);
+        }
+    }
+    texture->SetWrapMode(kWrapClamp);
+    texture->SetName(name);
+    return texture;
 }
 } // namespace
 
@@ -130,14 +92,14 @@ LitSampleContent::~LitSampleContent()
 
 bool MakeLitSampleContent(LitSampleContent& content)
 {
-    Shader* standard = MakeStoredShader("Standard.shader", "Standard", content);
-    Shader* probeShader = MakeStoredShader("Unlit-ReflectionProbe.shader", "Unlit/ReflectionProbe", content);
+    Shader* standard = MakeStoredShader("Standard.shader", "Standard", content.assets);
+    Shader* probeShader = MakeStoredShader("Unlit-ReflectionProbe.shader", "Unlit/ReflectionProbe", content.assets);
     if (standard == nullptr || probeShader == nullptr)
     {
         return false;
     }
-    Material* grey = MakeMaterial(*standard, "Lit Sample Grey", content);
-    Material* shiny = MakeMaterial(*probeShader, "Lit Sample Reflection", content);
+    Material* grey = MakeBareMaterial(*standard, "Lit Sample Grey", content.assets);
+    Material* shiny = MakeBareMaterial(*probeShader, "Lit Sample Reflection", content.assets);
     Mesh* quad = MakeMesh(&BuildBuiltinQuadMesh, "Lit Sample Quad", content);
     Mesh* cube = MakeMesh(&BuildBuiltinCubeMesh, "Lit Sample Cube", content);
     Mesh* sphere = MakeMesh(&BuildBuiltinIcosphereMesh, "Lit Sample Sphere", content);
@@ -150,16 +112,58 @@ bool MakeLitSampleContent(LitSampleContent& content)
     // Into the stored properties: without a parsed shader the material has no sheet to set it in.
     grey->GetWritableSavedProperties().m_Colors[FastPropertyName("_Color")] = ColorRGBAf(albedo, albedo, albedo, 1.0f);
 
-    Vorla::GameObject& cameraObject = CreateGameObjectWithComponents("Main Camera", "Transform", "Camera", nullptr);
+    // The spot's cookie is wholly lit inside its disc and dark outside; the flare's texture is a
+    // glow fading smoothly to nothing at its edge.
+    const float cookieRadius = LitSampleContent::kSpotCookieRadius;
+    Texture2D* cookie = MakeTexture(
+        kSpotCookieSide, "Lit Sample Spot Cookie",
+        [cookieRadius](Texture2D* t, int x, int y, float u, float v)
+        { t->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, u * u + v * v < cookieRadius * cookieRadius ? 1.0f : 0.0f)); },
+        content);
+    Texture2D* glow = MakeTexture(
+        LitSampleContent::kFlareTextureSide, "Lit Sample Flare Glow",
+        [](Texture2D* t, int x, int y, float u, float v)
+        {
+            const float f = std::clamp(1.0f - 2.0f * std::sqrt(u * u + v * v), 0.0f, 1.0f);
+            const float g = f * f * (3.0f - 2.0f * f);
+            t->SetPixel(0, x, y, ColorRGBAf(g, g, g, g));
+        },
+        content);
+    auto* flare = dynamic_cast<Flare*>(CreateObjectByClassID(Flare::kClassID, 0, kMemBaseObject));
+    if (flare != nullptr)
+    {
+        content.assets.push_back(flare);
+    }
+    if (cookie == nullptr || glow == nullptr || flare == nullptr)
+    {
+        ErrorString("Data builder: the lit sample's textures could not be made");
+        return false;
+    }
+    flare->Reset();
+    flare->SetName("Lit Sample Flare");
+    flare->SetTexture(glow->GetInstanceID());
+    // One image over the whole texture.
+    flare->SetTextureLayout(kFlareLayoutOneImage);
+    flare->SetUseFog(false);
+    flare->GetElements()[0].m_Size = LitSampleContent::kFlareSize;
+
+    Vorla::GameObject& cameraObject =
+        CreateGameObjectWithComponents("Main Camera", "Transform", "Camera", "FlareLayer", nullptr);
     content.objects.push_back(&cameraObject);
     cameraObject.SetTag(uint16_t(TagManager::kMainCameraTag));
     auto* camera = dynamic_cast<Camera*>(cameraObject.FindComponentOfExactClass(Camera::kClassID));
-    Vorla::GameObject* plane = MakeMeshObject("Plane", *quad, *grey, content);
-    Vorla::GameObject* box = MakeMeshObject("Box", *cube, *grey, content);
-    Vorla::GameObject* ball = MakeMeshObject("Reflecting Sphere", *sphere, *shiny, content);
+    Vorla::GameObject* plane = MakeMeshObject("Plane", *quad, *grey, content.objects);
+    Vorla::GameObject* box = MakeMeshObject("Box", *cube, *grey, content.objects);
+    Vorla::GameObject* ball = MakeMeshObject("Reflecting Sphere", *sphere, *shiny, content.objects);
     Vorla::GameObject& lightObject = CreateGameObjectWithComponents("Point Light", "Transform", "Light", nullptr);
     content.objects.push_back(&lightObject);
     auto* light = dynamic_cast<Light*>(lightObject.FindComponentOfExactClass(Light::kClassID));
+    Vorla::GameObject& spotObject = CreateGameObjectWithComponents("Spot Light", "Transform", "Light", nullptr);
+    content.objects.push_back(&spotObject);
+    auto* spot = dynamic_cast<Light*>(spotObject.FindComponentOfExactClass(Light::kClassID));
+    Vorla::GameObject& sunObject = CreateGameObjectWithComponents("Directional Light", "Transform", "Light", nullptr);
+    content.objects.push_back(&sunObject);
+    auto* sun = dynamic_cast<Light*>(sunObject.FindComponentOfExactClass(Light::kClassID));
     Vorla::GameObject& probeObject =
         CreateGameObjectWithComponents("Reflection Probe", "Transform", "ReflectionProbe", nullptr);
     content.objects.push_back(&probeObject);
@@ -170,7 +174,7 @@ bool MakeLitSampleContent(LitSampleContent& content)
         content.assets.push_back(settings);
     }
     if (camera == nullptr || plane == nullptr || box == nullptr || ball == nullptr || light == nullptr ||
-        probe == nullptr || settings == nullptr)
+        spot == nullptr || sun == nullptr || probe == nullptr || settings == nullptr)
     {
         ErrorString("Data builder: the lit sample's objects could not be made");
         return false;
@@ -199,6 +203,22 @@ bool MakeLitSampleContent(LitSampleContent& content)
     light->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     light->SetIntensity(1.0f);
 
+    TransformOf(spotObject).SetLocalPosition(LitSampleContent::kSpotPosition);
+    TransformOf(spotObject).SetLocalEulerAngles(LitSampleContent::kSpotEuler);
+    spot->SetType(Light::kTypeSpot);
+    spot->SetRange(LitSampleContent::kSpotRange);
+    spot->SetSpotAngle(LitSampleContent::kSpotAngle);
+    spot->SetIntensity(LitSampleContent::kSpotIntensity);
+    spot->SetCookie(cookie->GetInstanceID());
+    ShadowSettings shadows;
+    shadows.m_Type = ShadowSettings::kShadowHard;
+    spot->SetShadows(shadows);
+
+    TransformOf(sunObject).SetLocalEulerAngles(LitSampleContent::kSunEuler);
+    sun->SetType(Light::kTypeDirectional);
+    sun->SetIntensity(LitSampleContent::kSunIntensity);
+    sun->SetFlare(flare->GetInstanceID());
+
     // A realtime probe around the sphere, rendered whole every frame, seeing only its background.
     TransformOf(probeObject).SetLocalPosition(LitSampleContent::kSphereCentre);
     probe->SetType(ReflectionProbe::kTypeCube);
@@ -220,20 +240,8 @@ bool MakeLitSampleContent(LitSampleContent& content)
     settings->m_AmbientGroundColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
     settings->m_AmbientIntensity = 0.0f;
 
-    int64_t next = kFirstSceneLocalID;
-    for (Vorla::GameObject* object : content.objects)
-    {
-        StoreObject(*object, next, content);
-        next += 10;
-    }
+    StoreSceneObjects(content.objects, content.scene);
     content.scene.sceneObjects.push_back({kRenderSettingsLocalID, settings});
-    int64_t asset = kFirstAssetLocalID;
-    for (Object* stored : content.assets)
-    {
-        if (stored != settings)
-        {
-            content.scene.sharedAssets.push_back({asset++, stored});
-        }
-    }
+    StoreSharedAssets(content.assets, settings, content.scene);
     return true;
 }

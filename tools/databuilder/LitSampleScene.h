@@ -12,10 +12,13 @@ class GameObject;
 }
 
 // The lit sample's first scene, drawn through the light pre-pass: a grey "Standard" plane of 10 x 10
-// at the origin facing up with a box above it, lit by one point light and no ambient, seen by a
-// camera 6 up and 6 back looking down at 45 degrees. A realtime cube probe beside the box sees
-// nothing but its solid background, refreshed every frame, and a sphere inside the probe's box
-// shows the probe's cube. The objects are made live and stored through `BuildDataFolder`.
+// at the origin facing up with a box above it, seen by a camera 6 up and 6 back looking down at 45
+// degrees, with a flare layer. No ambient; three lights: a point light, a spot light behind the box
+// whose hard shadow falls towards the camera, cut to a disc cookie, and a directional light shining
+// up towards the camera from below the plane, which lights only the box's +x face and whose flare
+// sits in the view's upper right. A realtime cube probe beside the box sees nothing but its solid
+// background, refreshed every frame, and a sphere inside the probe's box shows the probe's cube.
+// The objects are made live and stored through `BuildDataFolder`.
 struct LitSampleContent
 {
     static constexpr float kAlbedo = 0.5f;
@@ -26,6 +29,19 @@ struct LitSampleContent
     static constexpr float kBoxHalf = 0.75f;
     static inline const Vector3f kLightPosition{1.0f, 2.0f, 0.0f};
     static constexpr float kLightRange = 6.0f;
+    // The spot light looks along (0, -1, -1) / sqrt 2 from its position, at the plane's point
+    // (-1.5, 0, 0); its cookie is white inside the disc of radius kSpotCookieRadius about its centre.
+    static inline const Vector3f kSpotPosition{-1.5f, 4.5f, 4.5f};
+    static inline const Vector3f kSpotEuler{45.0f, 180.0f, 0.0f};
+    static constexpr float kSpotAngle = 70.0f;
+    static constexpr float kSpotRange = 16.0f;
+    static constexpr float kSpotIntensity = 3.0f;
+    static constexpr float kSpotCookieRadius = 0.4f;
+    static inline const Vector3f kSunEuler{-30.0f, 200.0f, 0.0f};
+    static constexpr float kSunIntensity = 0.5f;
+    // The flare's one element and the side of its generated texture.
+    static constexpr float kFlareSize = 12.0f;
+    static constexpr int kFlareTextureSide = 32;
     // The probe's background and the sphere it lights, inside the probe's box.
     static inline const ColorRGBAf kProbeBackground{0.2f, 0.4f, 0.8f, 1.0f};
     static inline const Vector3f kSphereCentre{2.5f, 0.5f, -1.5f};

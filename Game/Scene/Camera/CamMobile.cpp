@@ -1,7 +1,7 @@
 #include "Game/Scene/Camera/CamMobile.h"
 
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/PostProcessFinalize.h"
-#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Records/GameEnum.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
@@ -119,18 +119,18 @@ void CamMobile::ChooseTargetWidth()
     VorlaEngine::Screen::set_autorotateToLandscapeLeft(true);
     VorlaEngine::Screen::set_autorotateToLandscapeRight(true);
     const float dpi = VorlaEngine::Screen::get_dpi();
-    Log(SceneNames::kDpiLog + Number(dpi));
+    Log(CameraNames::kDpiLog + Number(dpi));
     // An unknown density (0 or below) would give an infinite or negative diagonal: it counts as a
     // large screen.
     const bool known = std::isfinite(dpi) && dpi > 0.0f;
     if (!known)
     {
-        Log(SceneNames::kScreenSizeUnknownLog);
+        Log(CameraNames::kScreenSizeUnknownLog);
     }
     else
     {
         const float inches = CalculateScreenInches();
-        Log(SceneNames::kScreenInchesLog + Number(inches));
+        Log(CameraNames::kScreenInchesLog + Number(inches));
         if (inches < kSmallScreenInches)
         {
             TargetWidth = TargetWidthSmall;
@@ -176,9 +176,15 @@ void CamMobile::SizeCameras()
 void CamMobile::Awake()
 {
     Instance = this;
+    // A camera made in code gets its component before any field is set: it takes the camera of
+    // its own object.
+    if (!VorlaEngine::Object::op_Implicit(Camera))
+    {
+        Camera = GetComponent<VorlaEngine::Camera>();
+    }
     ChooseTargetWidth();
     Width = TargetWidth;
-    Log(SceneNames::kWidthLog + Number(Width));
+    Log(CameraNames::kWidthLog + Number(Width));
     ScaleGravity();
     // A scene without its camera keeps the chosen width; the view is not sized.
     if (VorlaEngine::Object::op_Implicit(Camera))

@@ -2,7 +2,7 @@
 
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/ScenePresence.h"
-#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
@@ -149,7 +149,7 @@ void CamTransition::Construct(CamTransition* self)
     self->ShrinkSize = 0.67f;
     self->SlideTime = 0.5f;
     self->iUI = 5;
-    self->strBackground = Managed::NewString(SceneNames::kTransitionBackgroundLayer);
+    self->strBackground = Managed::NewString(CameraNames::kTransitionBackgroundLayer);
 }
 
 int32_t CamTransition::RunningTransitions()
@@ -187,9 +187,9 @@ void CamTransition::Start()
     EventSystem = VorlaEngine::Object::op_Implicit(EventSystemObj)
                       ? EventSystemObj->GetComponent<VorlaEngine::EventSystems::EventSystem>()
                       : nullptr;
-    cam1 = MakeCamera(SceneNames::kTransitionCamera1, kShownDepth[0], kCam1Mask);
-    cam2 = MakeCamera(SceneNames::kTransitionCamera2, kShownDepth[1], kCam2Mask);
-    camIngame = MakeCamera(SceneNames::kTransitionCameraIngame, kShownDepth[2], IngameMask.get_value());
+    cam1 = MakeCamera(CameraNames::kTransitionCamera1, kShownDepth[0], kCam1Mask);
+    cam2 = MakeCamera(CameraNames::kTransitionCamera2, kShownDepth[1], kCam2Mask);
+    camIngame = MakeCamera(CameraNames::kTransitionCameraIngame, kShownDepth[2], IngameMask.get_value());
 }
 
 void CamTransition::Fling(Canvas* canvas)
@@ -197,7 +197,7 @@ void CamTransition::Fling(Canvas* canvas)
     CamTransition* instance = Present(Instance);
     if (Busy(instance->cam1) && Busy(instance->cam2))
     {
-        Print(SceneNames::kTransitionRefusedLog);
+        Print(CameraNames::kTransitionRefusedLog);
         return;
     }
     if (!VorlaEngine::Object::op_Implicit(canvas))
@@ -217,7 +217,7 @@ void CamTransition::FlingIngame()
     CamTransition* instance = Present(Instance);
     if (Busy(instance->cam1) && Busy(instance->cam2))
     {
-        Print(SceneNames::kTransitionRefusedLog);
+        Print(CameraNames::kTransitionRefusedLog);
         return;
     }
     Run(instance, instance->flingIngameNew());
@@ -245,7 +245,7 @@ bool CamTransition::FindSlidePictures(Vector3 dir, int32_t& current, int32_t& le
     {
         return true;
     }
-    Print(SceneNames::kSlideNoPictureLog + std::to_string(current));
+    Print(CameraNames::kSlideNoPictureLog + std::to_string(current));
     return false;
 }
 
@@ -254,7 +254,7 @@ void CamTransition::StartSlide(Canvas* canvas, Vector3 dir)
     CamTransition* instance = Present(Instance);
     if (Busy(instance->cam1) || Busy(instance->cam2))
     {
-        Print(SceneNames::kTransitionRefusedLog);
+        Print(CameraNames::kTransitionRefusedLog);
         return;
     }
     int32_t current = 0;

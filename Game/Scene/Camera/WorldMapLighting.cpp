@@ -1,6 +1,6 @@
 #include "Game/Scene/Camera/WorldMapLighting.h"
 
-#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -37,7 +37,7 @@ Place FindPlace()
         if (location != nullptr && location->get_isEnabledByUser())
         {
             VorlaEngine::Debug::Log(
-                Managed::NewString(SceneNames::kLocationStatusLog + std::to_string(int32_t(location->get_status()))));
+                Managed::NewString(CameraNames::kLocationStatusLog + std::to_string(int32_t(location->get_status()))));
             const VorlaEngine::LocationInfo reading = location->get_lastData();
             return {reading.get_latitude(), reading.get_longitude()};
         }
@@ -110,9 +110,10 @@ void WorldMapLighting::Start()
         const bool summer = now.IsDaylightSavingTime();
         Calculator.emplace(place.longitude, place.latitude, summer);
         const std::string flag = summer ? "True" : "False";
-        VorlaEngine::Debug::Log(Managed::NewString(
-            SceneNames::kSkySummerTimeLog + flag + SceneNames::kSkyNowLog + DateText(now) + SceneNames::kSkySunsetLog +
-            DateText(Calculator->CalculateSunSet(now)) + SceneNames::kSkySummerTimeAgainLog + flag));
+        VorlaEngine::Debug::Log(Managed::NewString(CameraNames::kSkySummerTimeLog + flag + CameraNames::kSkyNowLog +
+                                                   DateText(now) + CameraNames::kSkySunsetLog +
+                                                   DateText(Calculator->CalculateSunSet(now)) +
+                                                   CameraNames::kSkySummerTimeAgainLog + flag));
     }
     const Managed::DateTime now = Managed::DateTime::get_Now();
     ApplyColour(ColourAt(now, Calculator->CalculateSunRise(now), Calculator->CalculateSunSet(now), false));

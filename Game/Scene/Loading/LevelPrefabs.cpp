@@ -4,6 +4,7 @@
 #include "Game/Scene/Loading/PoolMarker.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
+#include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -15,11 +16,12 @@
 
 #include <string>
 
-namespace Game
+namespace Game::Scene
 {
 using VorlaEngine::GameObject;
 using VorlaEngine::Object;
 
+LevelPrefabs* LevelPrefabs::Instance = nullptr;
 GameObject* LevelPrefabs::PoolParent = nullptr;
 Managed::Dictionary<GameObject*, PoolMarker*>* LevelPrefabs::PoolDictionary = nullptr;
 
@@ -38,6 +40,11 @@ GameObject* NewGameObject(const std::string& name)
 }
 } // namespace
 
+void LevelPrefabs::Awake()
+{
+    Instance = this;
+}
+
 PoolMarker* LevelPrefabs::PoolOf(GameObject* prefab)
 {
     if (PoolDictionary == nullptr || prefab == nullptr)
@@ -54,7 +61,7 @@ void LevelPrefabs::PoolCreate(GameObject* prefab, int32_t count, Managed::String
     if (!Object::op_Implicit(PoolParent))
     {
         PoolDictionary = Managed::NewDictionary<GameObject*, PoolMarker*>();
-        PoolParent = NewGameObject(Scene::SceneNames::kPoolParent);
+        PoolParent = NewGameObject(SceneNames::kPoolParent);
         LevelLoader::Grab(PoolParent);
     }
     if (prefab == nullptr)
@@ -64,10 +71,10 @@ void LevelPrefabs::PoolCreate(GameObject* prefab, int32_t count, Managed::String
     const std::string prefabName = Managed::ToUtf8(prefab->get_name());
     if (PoolOf(prefab) != nullptr)
     {
-        Log(Scene::SceneNames::kPoolExistsLog + prefabName);
+        Log(SceneNames::kPoolExistsLog + prefabName);
         return;
     }
-    GameObject* holder = NewGameObject(prefabName + Scene::SceneNames::kPoolHolderSuffix);
+    GameObject* holder = NewGameObject(prefabName + SceneNames::kPoolHolderSuffix);
     holder->get_transform()->set_parent(PoolParent->get_transform());
     auto* marker = holder->AddComponent<PoolMarker>();
     PoolDictionary->Add(prefab, marker);
@@ -75,7 +82,7 @@ void LevelPrefabs::PoolCreate(GameObject* prefab, int32_t count, Managed::String
     marker->Type = Object::TypeOf(type);
     marker->StartMethod = startMethod;
     marker->EndMethod = endMethod;
-    Log(Scene::SceneNames::kPoolCreatedLog + prefabName + " (" + type->namespaze + "." + type->name + ")");
+    Log(SceneNames::kPoolCreatedLog + prefabName + " (" + type->namespaze + "." + type->name + ")");
     const VorlaEngine::Vector3 farAway(-1024.0f, -1024.0f, -1024.0f);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -98,7 +105,7 @@ VorlaEngine::Component* LevelPrefabs::PoolDequeue(GameObject* prefab, const Vorl
     }
     if (pool->Instances->Count() == 0)
     {
-        Log(Scene::SceneNames::kPoolEmptyLog + std::to_string(VorlaEngine::Time::get_time()));
+        Log(SceneNames::kPoolEmptyLog + std::to_string(VorlaEngine::Time::get_time()));
         return nullptr;
     }
     VorlaEngine::Component* instance = (*pool->Instances)[0];
@@ -134,12 +141,41 @@ namespace
 {
 using L = LevelPrefabs;
 
+const GameStaticsReset s_Reset(
+    []
+    {
+        L::Instance = nullptr;
+        L::PoolParent = nullptr;
+        L::PoolDictionary = nullptr;
+    });
+
 Managed::Class* const s_LevelPrefabs =
-    Managed::ClassBuilder<L>(kGameImage, "Game", "LevelPrefabs")
+    Managed::ClassBuilder<L>(kGameImage, "Game.Scene", "LevelPrefabs")
         .Parent<VorlaEngine::MonoBehaviour>()
+        .StaticField<L*>("Instance", &L::Instance)
+        .Field<&L::Background>("Background")
+        .Field<&L::Cleanup>("Cleanup")
+        .Field<&L::DecalManager>("DecalManager")
+        .Field<&L::MaskHeat>("MaskHeat")
+        .Field<&L::MaskLightFog>("MaskLightFog")
+        .Field<&L::RulesSP>("RulesSP")
+        .Field<&L::Target>("Target")
+        .Field<&L::TutorialSP>("TutorialSP")
+        .Field<&L::FXLeaves>("FXLeaves")
+        .Field<&L::FXSnowfall>("FXSnowfall")
+        .Field<&L::FXRainfall>("FXRainfall")
+        .Field<&L::FXFireflies>("FXFireflies")
+        .Field<&L::FireNew>("FireNew")
+        .Field<&L::FXBloodSpackler>("FXBloodSpackler")
+        .Field<&L::Explosion>("Explosion")
+        .Field<&L::ExplosionNonLethal>("ExplosionNonLethal")
+        .Field<&L::FXBloodDecalSplash>("FXBloodDecalSplash")
+        .Field<&L::SpriteBasicWhite>("SpriteBasicWhite")
+        .Field<&L::SelectionMaterial>("SelectionMaterial")
+        .Method<&L::Awake>("Awake", Managed::kMethodPrivate)
         .StaticField<GameObject*>("PoolParent", &L::PoolParent)
         .StaticField<Managed::Dictionary<GameObject*, PoolMarker*>*>("PoolDictionary", &L::PoolDictionary)
         .Method<&L::PoolEnqueue>("PoolEnqueue")
         .Register();
 } // namespace
-} // namespace Game
+} // namespace Game::Scene

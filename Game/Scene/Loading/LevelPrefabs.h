@@ -11,17 +11,44 @@ namespace VorlaEngine
 {
 class Component;
 class GameObject;
+class Material;
 } // namespace VorlaEngine
 
-namespace Game
+namespace Game::Scene
 {
 class PoolMarker;
 
 // The scene generation's prefab pools: one hidden holder per prefab under PoolParent, its instances
 // made up front far away and kept inactive, so taking one costs an activation, not an instantiation.
+//
+// The scene's one holder also carries a prefab per object kind the load creates.
 class LevelPrefabs : public VorlaEngine::MonoBehaviour
 {
 public:
+    static LevelPrefabs* Instance;
+
+    VorlaEngine::GameObject* Background;
+    VorlaEngine::GameObject* Cleanup;
+    VorlaEngine::GameObject* DecalManager;
+    VorlaEngine::GameObject* MaskHeat;
+    VorlaEngine::GameObject* MaskLightFog;
+    VorlaEngine::GameObject* RulesSP;
+    VorlaEngine::GameObject* Target;
+    VorlaEngine::GameObject* TutorialSP;
+    VorlaEngine::GameObject* FXLeaves;
+    VorlaEngine::GameObject* FXSnowfall;
+    VorlaEngine::GameObject* FXRainfall;
+    VorlaEngine::GameObject* FXFireflies;
+    VorlaEngine::GameObject* FireNew;
+    VorlaEngine::GameObject* FXBloodSpackler;
+    VorlaEngine::GameObject* Explosion;
+    VorlaEngine::GameObject* ExplosionNonLethal;
+    VorlaEngine::GameObject* FXBloodDecalSplash;
+    VorlaEngine::GameObject* SpriteBasicWhite;
+    VorlaEngine::Material* SelectionMaterial;
+
+    void Awake();
+
     static VorlaEngine::GameObject* PoolParent;
     static Managed::Dictionary<VorlaEngine::GameObject*, PoolMarker*>* PoolDictionary;
 
@@ -61,4 +88,4 @@ public:
 private:
     static PoolMarker* PoolOf(VorlaEngine::GameObject* prefab);
 };
-} // namespace Game
+} // namespace Game::Scene

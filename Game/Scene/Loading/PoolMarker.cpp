@@ -5,7 +5,7 @@
 #include "Platform/Managed/Collections.h"
 #include "ScriptAPI/Engine/GameObject.h"
 
-namespace Game
+namespace Game::Scene
 {
 void PoolMarker::Construct(PoolMarker* self)
 {
@@ -16,7 +16,7 @@ namespace
 {
 using P = PoolMarker;
 
-Managed::Class* const s_PoolMarker = Managed::ClassBuilder<P>(kGameImage, "Game", "PoolMarker")
+Managed::Class* const s_PoolMarker = Managed::ClassBuilder<P>(kGameImage, "Game.Scene", "PoolMarker")
                                          .Parent<VorlaEngine::MonoBehaviour>()
                                          .Field<&P::Prefab>("Prefab")
                                          .Field<&P::Type>("Type")
@@ -27,4 +27,4 @@ Managed::Class* const s_PoolMarker = Managed::ClassBuilder<P>(kGameImage, "Game"
                                          .Constructor<&P::Construct>()
                                          .Register();
 } // namespace
-} // namespace Game
+} // namespace Game::Scene

@@ -10,7 +10,7 @@ namespace VorlaEngine
 class GameObject;
 } // namespace VorlaEngine
 
-namespace Game
+namespace Game::Scene
 {
 // The holder of one prefab's pool: the ready, deactivated instances' components, first in first out.
 class PoolMarker : public VorlaEngine::MonoBehaviour
@@ -27,4 +27,4 @@ public:
 
     static void Construct(PoolMarker* self);
 };
-} // namespace Game
+} // namespace Game::Scene

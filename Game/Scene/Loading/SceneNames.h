@@ -1,6 +1,8 @@
 #pragma once
 
-// The fixed texts of the scene generation: object names and log lines.
+#include <cstdint>
+
+// The fixed texts of the scene generation: object names, tags, sorting layers and log lines.
 namespace Game::Scene::SceneNames
 {
 inline constexpr const char* kPoolParent = "Pools";
@@ -10,22 +12,38 @@ inline constexpr const char* kPoolCreatedLog = "LevelPrefabs: pool of ";
 inline constexpr const char* kPoolEmptyLog = "LevelPrefabs: pool empty at ";
 inline constexpr const char* kDropInLog = "LevelLoader: loading drop-in level ";
 inline constexpr const char* kFailToLoadLog = "LevelLoader: could not load level ";
-// The world map sky's log lines; the location line carries the service's status only.
-inline constexpr const char* kLocationStatusLog = "WorldMapLighting: location service status ";
-inline constexpr const char* kSkySummerTimeLog = "WorldMapLighting: summer time ";
-inline constexpr const char* kSkyNowLog = ", now ";
-inline constexpr const char* kSkySunsetLog = ", sunset today ";
-inline constexpr const char* kSkySummerTimeAgainLog = ", summer time ";
-// The mobile camera's log lines.
-inline constexpr const char* kDpiLog = "CamMobile: screen dots per inch ";
-inline constexpr const char* kScreenInchesLog = "CamMobile: screen diagonal in inches ";
-inline constexpr const char* kScreenSizeUnknownLog = "CamMobile: screen size unknown; using the large width";
-inline constexpr const char* kWidthLog = "CamMobile: design width ";
-// The camera transitions' refusal and the names of their camera objects.
-inline constexpr const char* kTransitionRefusedLog = "CamTransition: a transition already holds the cameras";
-inline constexpr const char* kSlideNoPictureLog = "CamTransition: no world map picture for the stage ";
-inline constexpr const char* kTransitionCamera1 = "Transition Camera 1";
-inline constexpr const char* kTransitionCamera2 = "Transition Camera 2";
-inline constexpr const char* kTransitionCameraIngame = "Transition Camera Ingame";
-inline constexpr const char* kTransitionBackgroundLayer = "Background";
+
+// The level loader's objects and texts.
+inline constexpr const char* kLevelContainer = "Level";
+inline constexpr const char* kSignalRegistryObject = "InputOutput";
+inline constexpr const char* kBlackBackgroundObject = "Black Background";
+inline constexpr const char* kConsolidationObject = "Solid Colliders";
+inline constexpr const char* kMissingLevel = "missing level";
+inline constexpr const char* kFailToLoadDialog = "The level could not be loaded: ";
+inline constexpr const char* kLoadingScreenPrefix = "Loading ";
+inline constexpr const char* kQuoteOpen = "\"";
+inline constexpr const char* kQuoteClose = "\"";
+inline constexpr const char* kLoadRefusedLog = "LevelLoader: a level is already loading, refused ";
+inline constexpr const char* kLoadErrorLog = "LevelLoader: the load failed: ";
+inline constexpr const char* kCombineInputLog = "LevelLoader.Combine: joining ";
+inline constexpr const char* kCombineOutputLog = "LevelLoader.Combine: new edge ";
+inline constexpr const char* kRainSound = "Rain";
+
+// The tag of the merged solid colliders' object; the data builder's game folder and the play fixture
+// add it to the tag manager.
+inline constexpr const char* kConsolidationTag = "SolidColliders";
+// The sorting layers of play, lowest first, as the game folder's tag manager names them.
+inline constexpr const char* kBackgroundSortingLayer = "Background";
+inline constexpr const char* kLevelSortingLayer = "Level";
+inline constexpr const char* kForegroundSortingLayer = "Foreground";
+inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, kLevelSortingLayer,
+                                                       kForegroundSortingLayer};
+inline constexpr const char* kBlackBackgroundSortingLayer = kBackgroundSortingLayer;
+
+// The signal a switchable object listens on: this prefix followed by its activator number.
+inline constexpr const char* kActivatorSignalPrefix = "Activator";
+
+// The layer of the merged solid colliders.
+inline constexpr int32_t kSolidLayer = 16;
+
 } // namespace Game::Scene::SceneNames

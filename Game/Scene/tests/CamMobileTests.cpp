@@ -3,7 +3,7 @@
 // lower-left corner, and the post-processing switch.
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/PostProcessFinalize.h"
-#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/tests/CameraSceneFixture.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -52,11 +52,11 @@ TEST_F(MobileCamera, TheWidthFollowsTheScreenDiagonalAndGravityFollowsTheWidth)
     };
 
     const Case cases[] = {
-        {"just under 5.9 inches", true, 300.1f, 960.0f, Game::Scene::SceneNames::kScreenInchesLog},
-        {"exactly 5.9 inches", true, 300.0f, 1280.0f, Game::Scene::SceneNames::kScreenInchesLog},
-        {"a density nobody knows", true, 0.0f, 1280.0f, Game::Scene::SceneNames::kScreenSizeUnknownLog},
-        {"a negative density", true, -1.0f, 1280.0f, Game::Scene::SceneNames::kScreenSizeUnknownLog},
-        {"not a mobile device", false, 600.0f, 1280.0f, Game::Scene::SceneNames::kWidthLog},
+        {"just under 5.9 inches", true, 300.1f, 960.0f, Game::Scene::CameraNames::kScreenInchesLog},
+        {"exactly 5.9 inches", true, 300.0f, 1280.0f, Game::Scene::CameraNames::kScreenInchesLog},
+        {"a density nobody knows", true, 0.0f, 1280.0f, Game::Scene::CameraNames::kScreenSizeUnknownLog},
+        {"a negative density", true, -1.0f, 1280.0f, Game::Scene::CameraNames::kScreenSizeUnknownLog},
+        {"not a mobile device", false, 600.0f, 1280.0f, Game::Scene::CameraNames::kWidthLog},
     };
     UseScreen(1416, 1062);
     for (const Case& c : cases)
@@ -72,7 +72,7 @@ TEST_F(MobileCamera, TheWidthFollowsTheScreenDiagonalAndGravityFollowsTheWidth)
         ASSERT_EQ(CamMobile::Instance, mobile);
         EXPECT_EQ(CamMobile::Width, c.width);
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
-        EXPECT_NE(log.find(std::string(Game::Scene::SceneNames::kWidthLog) + (c.width == 960.0f ? "960" : "1280")),
+        EXPECT_NE(log.find(std::string(Game::Scene::CameraNames::kWidthLog) + (c.width == 960.0f ? "960" : "1280")),
                   std::string::npos)
             << log;
         EXPECT_EQ(CamMobile::IsSmallScreen(), c.width == 960.0f);

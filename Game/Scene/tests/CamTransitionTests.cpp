@@ -2,7 +2,7 @@
 // through the player loop: the fling on either screen camera, overlapping transitions and the
 // hand-over of UI input, the slide between world-map stages, the in-game fling, and the refusals.
 #include "Game/Scene/Camera/CamTransition.h"
-#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/tests/CameraSceneFixture.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Runtime/Platform/InputTouchSource.h"
@@ -56,10 +56,15 @@ public:
 class CameraTransitions : public CameraScene
 {
 protected:
+    InputTouchSource* m_PreviousTouches = nullptr;
+
     void SetUp() override
     {
         CameraScene::SetUp();
         SetMobile(false);
+        // The touch pool's source goes back in place afterwards: the scene's play fixture reads
+        // fingers through it.
+        m_PreviousTouches = &GetInputTouchSource();
         SetInputTouchSource(&m_Fingers);
         m_Mobile = NewMobileCamera();
         Wake(m_Mobile);
@@ -93,7 +98,7 @@ protected:
     void TearDown() override
     {
         Campaign::Instance = nullptr;
-        SetInputTouchSource(nullptr);
+        SetInputTouchSource(m_PreviousTouches);
         SpriteBatchTesting::g_ScreenWidth = 1280;
         CameraScene::TearDown();
     }
@@ -212,7 +217,7 @@ TEST_F(CameraTransitions, OverlappingFlingsShareTheCamerasAndInputStaysOffUntilT
     EXPECT_EQ(second->get_worldCamera(), m_Transition->cam2);
     EXPECT_EQ(second->get_gameObject()->get_layer(), CamTransition::kCam2Layer);
     const std::string refused = CaptureReports([&] { m_Transition->Fling(third); });
-    EXPECT_NE(refused.find(Game::Scene::SceneNames::kTransitionRefusedLog), std::string::npos) << refused;
+    EXPECT_NE(refused.find(Game::Scene::CameraNames::kTransitionRefusedLog), std::string::npos) << refused;
     EXPECT_EQ(third->get_worldCamera(), m_Main);
     EXPECT_EQ(third->get_renderMode(), RenderMode::ScreenSpaceCamera);
     EXPECT_EQ(third->get_gameObject()->get_layer(), kScreenLayer);
@@ -404,10 +409,10 @@ TEST_F(CameraTransitions, RefusedSlidesChangeNothing)
     };
 
     const Case cases[] = {
-        {"a screen camera is busy", 2, 6, false, true, Game::Scene::SceneNames::kTransitionRefusedLog},
-        {"a stage past the last", 6, 6, false, false, Game::Scene::SceneNames::kSlideNoPictureLog},
-        {"a stage before the first", -1, 6, true, false, Game::Scene::SceneNames::kSlideNoPictureLog},
-        {"no picture for the stage left behind", 4, 5, true, false, Game::Scene::SceneNames::kSlideNoPictureLog},
+        {"a screen camera is busy", 2, 6, false, true, Game::Scene::CameraNames::kTransitionRefusedLog},
+        {"a stage past the last", 6, 6, false, false, Game::Scene::CameraNames::kSlideNoPictureLog},
+        {"a stage before the first", -1, 6, true, false, Game::Scene::CameraNames::kSlideNoPictureLog},
+        {"no picture for the stage left behind", 4, 5, true, false, Game::Scene::CameraNames::kSlideNoPictureLog},
     };
     for (const Case& c : cases)
     {

@@ -19,7 +19,7 @@
 namespace
 {
 using namespace SpriteBatchTesting;
-using Game::LevelPrefabs;
+using Game::Scene::LevelPrefabs;
 using VorlaEngine::Quaternion;
 using VorlaEngine::Vector3;
 
@@ -89,8 +89,9 @@ protected:
         InstallScriptBehaviourCallServices();
         SetDelayedCallScheduler(&m_Calls);
         Vorla::GameObject& level = NewGameObjectWithComponents("Level", true, 0, "Transform", nullptr);
-        Game::LevelLoader* loader = AddScript<Game::LevelLoader>(level);
-        ASSERT_EQ(Game::LevelLoader::Instance, loader);
+        Game::Scene::LevelLoader* loader = AddScript<Game::Scene::LevelLoader>(level);
+        // The loader publishes itself when it starts; the pools only need it published.
+        Game::Scene::LevelLoader::Instance = loader;
         Vorla::GameObject& container = NewGameObjectWithComponents("Level Container", true, 0, "Transform", nullptr);
         loader->LevelContainer =
             reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&container))->get_transform();
@@ -104,13 +105,13 @@ protected:
     {
         LevelPrefabs::PoolParent = nullptr;
         LevelPrefabs::PoolDictionary = nullptr;
-        Game::LevelLoader::Instance = nullptr;
+        Game::Scene::LevelLoader::Instance = nullptr;
         m_Calls.RunAll();
         SetDelayedCallScheduler(nullptr);
         SpriteBatchScene::TearDown();
     }
 
-    Game::PoolMarker* Pool() { return *LevelPrefabs::PoolDictionary->Find(m_Prefab); }
+    Game::Scene::PoolMarker* Pool() { return *LevelPrefabs::PoolDictionary->Find(m_Prefab); }
 
     void RunDelayedCalls() { m_Calls.RunAll(); }
 
@@ -122,9 +123,10 @@ TEST_F(PrefabPools, APoolOfThreeHandsOutThreeThenNothing)
 {
     LevelPrefabs::PoolCreate<Spark>(m_Prefab, 3, Managed::NewString("Ignite"), Managed::NewString("Douse"));
     ASSERT_NE(LevelPrefabs::PoolParent, nullptr);
-    EXPECT_EQ(LevelPrefabs::PoolParent->get_transform()->get_parent(), Game::LevelLoader::Instance->LevelContainer)
+    EXPECT_EQ(LevelPrefabs::PoolParent->get_transform()->get_parent(),
+              Game::Scene::LevelLoader::Instance->LevelContainer)
         << "the pools hang in the level";
-    Game::PoolMarker* pool = Pool();
+    Game::Scene::PoolMarker* pool = Pool();
     VorlaEngine::Transform* holder = pool->get_transform();
     EXPECT_EQ(Managed::ToUtf8(pool->get_gameObject()->get_name()),
               std::string("Spark") + Game::Scene::SceneNames::kPoolHolderSuffix);

@@ -2,7 +2,7 @@
 // test mode, the start's linear changes at the local time of a clock the test sets, and the default
 // place when the device gives none.
 #include "Game/Scene/Camera/WorldMapLighting.h"
-#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/Testing/TestReports.h"
@@ -164,8 +164,8 @@ TEST_F(WorldMapSky, AMobileDeviceWithoutTheLocationServiceUsesTheDefaultPlaceAnd
     EXPECT_DOUBLE_EQ(WorldMapLighting::Calculator->longitude(), WorldMapLighting::kDefaultLongitude);
     EXPECT_NEAR(WorldMapLighting::Calculator->latituteInRadians(),
                 WorldMapLighting::kDefaultLatitude * 3.141592653589793 / 180.0, 1e-12);
-    EXPECT_NE(log.find(Game::Scene::SceneNames::kSkySummerTimeLog), std::string::npos) << log;
-    EXPECT_EQ(log.find(Game::Scene::SceneNames::kLocationStatusLog), std::string::npos) << log;
+    EXPECT_NE(log.find(Game::Scene::CameraNames::kSkySummerTimeLog), std::string::npos) << log;
+    EXPECT_EQ(log.find(Game::Scene::CameraNames::kLocationStatusLog), std::string::npos) << log;
     EXPECT_EQ(log.find("38.8"), std::string::npos) << log;
     EXPECT_EQ(log.find("77.0"), std::string::npos) << log;
     ExpectColour(kDay);

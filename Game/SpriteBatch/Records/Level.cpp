@@ -284,6 +284,13 @@ Level* Level::ReadText(std::string_view text)
         }
     }
     auto* level = reinterpret_cast<Level*>(Managed::XmlDeserialize(Managed::ClassOf<Level>(), text, limits));
+    // A nil root or object list reads as null: refused as the checks refuse, not handed on.
+    if (level == nullptr || level->ListAllObjects == nullptr)
+    {
+        Managed::RaiseInvalidOperation(level == nullptr ? "The level file is refused: it holds no level"
+                                                        : "The level file is refused, element ListAllObjects: the "
+                                                          "object list is nil");
+    }
     Managed::List<LevelObject*>* list = level->ListAllObjects;
     for (int32_t i = 0; i < list->Count(); ++i)
     {

@@ -15,9 +15,11 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Resources.h"
+#include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -27,7 +29,7 @@ namespace
 {
 using namespace SpriteBatchTesting;
 using Game::Campaign;
-using Game::LevelLoader;
+using Game::Scene::LevelLoader;
 
 class CampaignList : public SpriteBatchScene
 {
@@ -37,6 +39,11 @@ protected:
         SpriteBatchScene::SetUp();
         Vorla::GameObject& holder = NewGameObjectWithComponents("Campaign", true, 0, "Transform", nullptr);
         m_Loader = AddScript<LevelLoader>(holder);
+        // The loader publishes itself when it starts; the campaign only needs it published.
+        LevelLoader::Instance = m_Loader;
+        auto* caption = reinterpret_cast<VorlaEngine::GameObject*>(
+            GetOrCreateScriptingWrapper(&NewGameObjectWithComponents("Caption", true, 0, "RectTransform", nullptr)));
+        m_Loader->LoadScreenText = caption->AddComponent<VorlaEngine::UI::Text>();
         m_Campaign = AddScript<Campaign>(holder);
         ASSERT_NE(m_Campaign, nullptr);
         Game::Scene::CamTransition::IsTransitioning = false;
@@ -48,7 +55,6 @@ protected:
         LevelLoader::Instance = nullptr;
         LevelLoader::LevelCurrent = nullptr;
         LevelLoader::iCampaignLevelIndex = -1;
-        LevelLoader::LoadingScreenText = nullptr;
         Game::Scene::CamMobile::Instance = nullptr;
         Game::Scene::CamMobile::Width = 0.0f;
         SpriteBatchScene::TearDown();
@@ -201,7 +207,10 @@ TEST_F(CampaignList, TheNextLevelWaitsForTheTransitionAndTheLastHasNone)
     EXPECT_EQ(Campaign::FindCurrentCampaignLevelIndex(), 9);
     m_Campaign->LoadSPLevelNext();
     EXPECT_EQ(m_Campaign->Stage, 1);
-    EXPECT_EQ(Managed::ToUtf8(LevelLoader::LoadingScreenText), "\"Level 10\"");
+    const std::string caption = Managed::ToUtf8(m_Loader->LoadScreenText->get_text());
+    const std::string prefix = Game::Scene::SceneNames::kLoadingScreenPrefix;
+    EXPECT_EQ(caption.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(caption.substr(std::min(prefix.size(), caption.size())), "\"Level 10\"");
 
     Game::Scene::CamTransition::IsTransitioning = true;
     Managed::Object* next = m_Campaign->loadSPLevelNext(2).ToObject();

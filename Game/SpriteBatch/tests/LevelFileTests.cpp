@@ -255,6 +255,9 @@ TEST(LevelFile, HostileFilesAreRefusedNamingElementAndLine)
         {"scale 0", WithOneObject("Buzzsaw", "<Scale>0</Scale>"), "element Scale"},
         {"a negative width", WithOneObject("Glass", "<BoundingRectangle><Width>-4</Width></BoundingRectangle>"),
          "element Width"},
+        {"a nil object list",
+         "<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><ListAllObjects xsi:nil=\"true\" /></Level>",
+         "element ListAllObjects"},
     };
     for (const Case& c : cases)
     {

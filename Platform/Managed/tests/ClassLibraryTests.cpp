@@ -1,3 +1,4 @@
+#include "Platform/Managed/CharOperations.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
@@ -548,6 +549,52 @@ TEST(ManagedClassLibrary, PathCombineAndInvariantLowerCase)
     Object* lower = Invoke(MethodNamed(GetCorlib().string, "ToLower"), NewString("MenuBACK \xC3\x89\xC3\x97"), nullptr,
                            0, &exception);
     EXPECT_EQ(ToUtf8(reinterpret_cast<String*>(lower)), "menuback \xC3\xA9\xC3\x97") << "the multiplication sign stays";
+}
+
+// Letters and case beyond Latin-1, through System.Char's method records as script code calls them.
+TEST(ManagedClassLibrary, CharLetterAndCaseTestsFollowUnicode)
+{
+    struct Case
+    {
+        char16_t unit;
+        bool letter;
+        bool upper;
+        bool lower;
+        char16_t toUpper;
+        char16_t toLower;
+    };
+
+    const Case cases[] = {
+        {u'a', true, false, true, u'A', u'a'},
+        {u'\u00E9', true, false, true, u'\u00C9', u'\u00E9'},  // é
+        {u'\u0416', true, true, false, u'\u0416', u'\u0436'},  // Cyrillic Zhe
+        {u'\u00DF', true, false, true, u'\u00DF', u'\u00DF'},  // sharp s: its upper form is two letters
+        {u'\u01C5', true, false, false, u'\u01C4', u'\u01C6'}, // a title-case digraph
+        {u'\u4E2D', true, false, false, u'\u4E2D', u'\u4E2D'}, // a letter without case
+        {char16_t(0xD83D), false, false, false, char16_t(0xD83D), char16_t(0xD83D)}, // a lone high surrogate
+        {char16_t(0xDC00), false, false, false, char16_t(0xDC00), char16_t(0xDC00)}, // a lone low surrogate
+        {u'7', false, false, false, u'7', u'7'},
+        {u'\u0663', false, false, false, u'\u0663', u'\u0663'}, // Arabic-Indic three
+        {u'\'', false, false, false, u'\'', u'\''},
+    };
+    Class* charClass = GetCorlib().charClass;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "unit " << std::hex << int(c.unit));
+        EXPECT_EQ(CharIsLetter(c.unit), c.letter);
+        EXPECT_EQ(CharIsUpper(c.unit), c.upper);
+        EXPECT_EQ(CharIsLower(c.unit), c.lower);
+        EXPECT_EQ(CharToUpper(c.unit), c.toUpper);
+        EXPECT_EQ(CharToLower(c.unit), c.toLower);
+        char16_t unit = c.unit;
+        void* arguments[] = {&unit};
+        Object* exception = nullptr;
+        Object* letter = Invoke(MethodNamed(charClass, "IsLetter"), nullptr, arguments, 1, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(*static_cast<bool*>(Unbox(letter)), c.letter);
+        Object* upper = Invoke(MethodNamed(charClass, "ToUpper"), nullptr, arguments, 1, &exception);
+        EXPECT_EQ(*static_cast<char16_t*>(Unbox(upper)), c.toUpper);
+    }
 }
 
 TEST(ManagedClassLibrary, FilesAndFoldersByTheirStaticClasses)

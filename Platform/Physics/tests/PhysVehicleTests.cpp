@@ -24,7 +24,7 @@ void RecordingTire(const void* shaderData, float, float longSlip, float latSlip,
     g_TireCalls->push_back(TireCall{shaderData, tireLoad});
     wheelTorque = 0.0f;
     longForce = 0.0f * longSlip;
-    latForce = 0.3f * tireLoad * latSlip;
+    latForce = -0.3f * tireLoad * latSlip;
     alignMoment = 0.0f;
 }
 

@@ -31,6 +31,8 @@ struct AnimationSetClip
     uint16_t* m_ObjectReferenceCurves = nullptr;
     // The clip's object references (instance ids), which a sampled object-reference curve indexes.
     const int32_t* m_ObjectReferences = nullptr;
+    // The 32-bit entries of m_ObjectReferences.
+    uint32_t m_ObjectReferenceCount = 0;
 };
 
 struct AnimationSet

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
 #include "Runtime/Animation/kinovo/FastMath.h"
 #include "Runtime/Animation/kinovo/GenericCurveTable.h"
+#include "Runtime/Animation/kinovo/HumanPoseOperations.h"
 #include "Runtime/Animation/kinovo/KernelMath.h"
 
 #include <algorithm>
@@ -116,6 +117,111 @@ float4 OffsetRotation(const ClipMuscleConstant& clip, const float4& startRotatio
     return r;
 }
 
+// Offsets of the vertical, root-derived motion transforms: the turn and the level (the pose's own
+// start taken out when the clip keeps its original orientation or position).
+struct LoopPoseOffset
+{
+    float4 rotation;
+    float4 translation;
+};
+
+LoopPoseOffset ComputeLoopPoseOffset(const ClipMuscleConstant& clip, const xform& start)
+{
+    LoopPoseOffset offset;
+    offset.rotation = OffsetRotation(clip, start.q);
+    offset.translation = float4(0.0f, clip.m_Level, 0.0f, 0.0f);
+    if (clip.m_KeepOriginalPositionY)
+    {
+        offset.translation.y = clip.m_Level - start.t.y;
+    }
+    if (clip.m_KeepOriginalPositionXZ)
+    {
+        offset.translation.x = -start.t.x;
+        offset.translation.z = -start.t.z;
+    }
+    return offset;
+}
+
+void ApplyLoopPoseOffset(const LoopPoseOffset& offset, xform& x)
+{
+    x.t = float4(x.t.x + offset.translation.x, x.t.y + offset.translation.y, x.t.z + offset.translation.z, 0.0f);
+    x.q = math::Normalize4(math::QuatMul(offset.rotation, x.q));
+}
+
+// The offsets on all four transforms, then the loop-blend options that pin the stop, previous and
+// current ones to the start.
+void ApplyLoopPoseOptions(const ClipMuscleConstant& clip, xform& start, xform& stop, xform& previous, xform& current)
+{
+    const LoopPoseOffset offset = ComputeLoopPoseOffset(clip, start);
+    for (xform* x : {&start, &stop, &previous, &current})
+    {
+        ApplyLoopPoseOffset(offset, *x);
+    }
+    for (xform* x : {&stop, &previous, &current})
+    {
+        if (clip.m_LoopBlendOrientation)
+        {
+            x->q = start.q;
+        }
+        if (clip.m_LoopBlendPositionY)
+        {
+            x->t.y = start.t.y;
+        }
+        if (clip.m_LoopBlendPositionXZ)
+        {
+            x->t.x = start.t.x;
+            x->t.z = start.t.z;
+        }
+    }
+}
+
+// Translation and rotation only: a.t + rotate(a.q, b.t), normalize(a.q b.q); the scale is a's.
+xform Rigid(const xform& a, const xform& b)
+{
+    xform x = a;
+    x.t = math::QuatRotate(a.q, b.t);
+    x.t = float4(a.t.x + x.t.x, a.t.y + x.t.y, a.t.z + x.t.z, 0.0f);
+    x.q = math::Normalize4(math::QuatMul(a.q, b.q));
+    return x;
+}
+
+xform RigidInverse(const xform& a)
+{
+    xform x;
+    x.q = math::QuatConj(a.q);
+    const float4 t = math::QuatRotate(x.q, a.t);
+    x.t = float4(-t.x, -t.y, -t.z, 0.0f);
+    return x;
+}
+
+xform Vertical(const xform& x)
+{
+    xform result;
+    result.t = x.t;
+    result.q = YawOnly(x.q);
+    return result;
+}
+
+// The root (reduced to the vertical axis) with its height lowered to its lowest foot.
+xform VerticalFromRoot(const xform& root, const xform& leftFoot, const xform& rightFoot, bool heightFromFeet)
+{
+    xform result = Vertical(root);
+    if (heightFromFeet)
+    {
+        result.t.y = std::min({root.t.y, Rigid(root, leftFoot).t.y, Rigid(root, rightFoot).t.y});
+    }
+    return result;
+}
+
+xform Mirrored(const xform& x)
+{
+    xform result = x;
+    result.t.x = -x.t.x;
+    result.q.y = -x.q.y;
+    result.q.z = -x.q.z;
+    return result;
+}
+
 // Fills the pose's curves from `read` (a clip curve index to its value).
 template <class Read>
 void FillHumanPose(const ClipMuscleConstant& clip, HumanPose& pose, Read read)
@@ -143,6 +249,24 @@ void FillHumanPose(const ClipMuscleConstant& clip, HumanPose& pose, Read read)
         pose.m_LeftHandPose.m_DoFArray[i] = value(kFirstFinger + i);
         pose.m_RightHandPose.m_DoFArray[i] = value(kFirstFinger + HandPose::kDoFCount + i);
     }
+}
+
+// A velocity over a step too short to measure (its quotient overflows) is none: an infinity here
+// would turn into NaN in every later product with 0.
+float4 FiniteOrZero(const float4& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : float4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// The clip seconds between the input's two times; 0 at speed 0, and 0 for a step that overflows,
+// which would otherwise turn every velocity into NaN.
+float ClipDeltaTime(const ClipMuscleConstant& clip, const ClipInput& input)
+{
+    const float speed = input.m_Speed;
+    const float dt =
+        speed != 0.0f ? (input.m_Time - input.m_PreviousTime) * (clip.m_StopTime - clip.m_StartTime) / std::fabs(speed)
+                      : 0.0f;
+    return std::isfinite(dt) ? dt : 0.0f;
 }
 
 int32_t WholeLoopsBetween(float from, float to)
@@ -276,8 +400,9 @@ xform MotionDeltaX(const MotionOutput& output)
 void SetMotionVelocity(MotionOutput& output, const float4& translation)
 {
     const float dt = output.m_DeltaTime;
-    output.m_Velocity = dt != 0.0f ? float4(translation.x / dt, translation.y / dt, translation.z / dt, 0.0f)
-                                   : float4(0.0f, 0.0f, 0.0f, 0.0f);
+    output.m_Velocity = dt != 0.0f
+                            ? FiniteOrZero(float4(translation.x / dt, translation.y / dt, translation.z / dt, 0.0f))
+                            : float4(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void SetAngularVelocityFromDelta(MotionOutput& output, const float4& rotation)
@@ -296,7 +421,7 @@ void SetAngularVelocityFromDelta(MotionOutput& output, const float4& rotation)
         return;
     }
     const float scale = 2.0f * math::fastasin(j) / (j * dt);
-    output.m_AngularVelocity = float4(q.x * scale, q.y * scale, q.z * scale, 0.0f);
+    output.m_AngularVelocity = FiniteOrZero(float4(q.x * scale, q.y * scale, q.z * scale, 0.0f));
 }
 
 void SetVelocityFromDeltaX(MotionOutput& output, const xform& delta)
@@ -357,38 +482,7 @@ void EvaluateGenericClipMotion(const ClipMuscleConstant& clip, const ClipInput& 
         {
             x->q = YawOnly(x->q);
         }
-        const float4 r = OffsetRotation(clip, start.q);
-        float4 offset(0.0f, clip.m_Level, 0.0f, 0.0f);
-        if (clip.m_KeepOriginalPositionY)
-        {
-            offset.y = clip.m_Level - start.t.y;
-        }
-        if (clip.m_KeepOriginalPositionXZ)
-        {
-            offset.x = -start.t.x;
-            offset.z = -start.t.z;
-        }
-        for (xform* x : {&start, &stop, &previous, &current})
-        {
-            x->t = float4(x->t.x + offset.x, x->t.y + offset.y, x->t.z + offset.z, 0.0f);
-            x->q = math::Normalize4(math::QuatMul(r, x->q));
-        }
-        for (xform* x : {&stop, &previous, &current})
-        {
-            if (clip.m_LoopBlendOrientation)
-            {
-                x->q = start.q;
-            }
-            if (clip.m_LoopBlendPositionY)
-            {
-                x->t.y = start.t.y;
-            }
-            if (clip.m_LoopBlendPositionXZ)
-            {
-                x->t.x = start.t.x;
-                x->t.z = start.t.z;
-            }
-        }
+        ApplyLoopPoseOptions(clip, start, stop, previous, current);
     }
     output.m_MotionX = current;
     output.m_MotionStartX = start;
@@ -426,9 +520,7 @@ void EvaluateGenericClipMotion(const ClipMuscleConstant& clip, const ClipInput& 
             delta.t.z = 0.0f;
         }
     }
-    output.m_DeltaTime =
-        speed != 0.0f ? (input.m_Time - input.m_PreviousTime) * (clip.m_StopTime - clip.m_StartTime) / std::fabs(speed)
-                      : 0.0f;
+    output.m_DeltaTime = ClipDeltaTime(clip, input);
     SetVelocityFromDeltaX(output, delta);
 }
 
@@ -442,5 +534,156 @@ void PrepareHumanoidClipMotion(const ClipMuscleConstant& clip, const ClipInput& 
     output.m_PrevRootX = EvaluateRootX(clip, memory, previous.m_Time);
     output.m_PrevLeftFootX = EvaluateGoalX(clip, memory, 0, previous.m_Time);
     output.m_PrevRightFootX = EvaluateGoalX(clip, memory, 1, previous.m_Time);
+}
+
+void EvaluateHumanoidClipMotion(const ClipMuscleConstant& clip, const ClipInput& input, const float* values,
+                                MotionOutput& output, HumanPose& pose, ClipMemory& memory)
+{
+    const float speed = input.m_Speed;
+    const bool reverse = speed < 0.0f;
+    const float cycle = clip.m_CycleOffset + input.m_CycleOffset;
+    const auto timeOf = [&](float u)
+    {
+        return ComputeClipTime(clip.m_LoopTime, reverse, u, clip.m_StartTime, clip.m_StopTime, cycle);
+    };
+    const ClipTime previousTime = timeOf(input.m_PreviousTime);
+    const ClipTime currentTime = timeOf(input.m_Time);
+    const float wp = clip.m_LoopTime ? previousTime.m_WholeLoops : 0.0f;
+    const float wc = clip.m_LoopTime ? currentTime.m_WholeLoops : 0.0f;
+    const bool mirror = clip.m_Mirror != (input.m_Mirror != 0);
+    const bool motion = HasMotionCurves(clip);
+
+    // The root at the clip's end.
+    const xform endRoot = Rigid(clip.m_StartX, RigidInverse(clip.m_DeltaPose.m_RootX));
+    HumanPoseFromClipValues(clip, values, pose);
+    const xform rootRead = pose.m_RootX;
+
+    xform start;
+    xform stop;
+    xform previous;
+    xform current;
+    LoopPoseOffset offset{float4(0.0f, 0.0f, 0.0f, 1.0f), float4(0.0f, 0.0f, 0.0f, 0.0f)};
+    if (motion)
+    {
+        start = MotionStartX(clip);
+        stop = MotionStopX(clip);
+        previous = output.m_PrevMotionX;
+        current = EvaluateMotionX(clip, memory, currentTime.m_Time);
+    }
+    else
+    {
+        const bool feet = clip.m_HeightFromFeet;
+        start = VerticalFromRoot(clip.m_StartX, clip.m_LeftFootStartX, clip.m_RightFootStartX, feet);
+        stop =
+            VerticalFromRoot(endRoot, Rigid(clip.m_LeftFootStartX, RigidInverse(clip.m_DeltaPose.m_GoalArray[0].m_X)),
+                             Rigid(clip.m_RightFootStartX, RigidInverse(clip.m_DeltaPose.m_GoalArray[1].m_X)), feet);
+        previous = VerticalFromRoot(output.m_PrevRootX, output.m_PrevLeftFootX, output.m_PrevRightFootX, feet);
+        current = VerticalFromRoot(rootRead, pose.m_GoalArray[0].m_X, pose.m_GoalArray[1].m_X, feet);
+        offset = ComputeLoopPoseOffset(clip, start);
+        ApplyLoopPoseOptions(clip, start, stop, previous, current);
+        output.m_PivotXZWeight = clip.m_LoopBlendPositionXZ ? 0.0f : 1.0f;
+    }
+
+    // The match target: exactly 1 reads the end of the clip, not reversed.
+    const bool noTarget = input.m_TargetTime == 1.0f;
+    const ClipTime targetTime = timeOf(input.m_TargetTime);
+    const float targetClipTime = noTarget ? clip.m_StopTime : targetTime.m_Time;
+    const float targetWhole = noTarget || !clip.m_LoopTime ? 0.0f : targetTime.m_WholeLoops;
+    xform targetRoot = noTarget ? endRoot : EvaluateRootX(clip, memory, targetClipTime);
+    xform targetMotion = motion ? (noTarget ? stop : EvaluateMotionX(clip, memory, targetClipTime)) : xform();
+    const int32_t targetGoal = input.m_TargetIndex - 2;
+    xform targetGoalX;
+    if (targetGoal >= 0)
+    {
+        // A mirrored clip's left side plays the other side.
+        const uint32_t goal = mirror ? uint32_t(targetGoal) ^ 1u : uint32_t(targetGoal);
+        targetGoalX = EvaluateGoalX(clip, memory, goal, targetClipTime);
+    }
+
+    if (clip.m_LoopTime && clip.m_LoopBlend)
+    {
+        HumanPose blend;
+        HumanPoseWeight(blend, clip.m_DeltaPose, currentTime.m_Normalized);
+        HumanPoseAdd(pose, pose, blend);
+        if (!motion)
+        {
+            targetMotion = Vertical(targetRoot);
+            ApplyLoopPoseOffset(offset, targetMotion);
+        }
+        const float loops = targetWhole - wc;
+        const int32_t k = std::fabs(loops) < 2147483520.0f ? int32_t(loops) : 0;
+        const xform cycles = RepeatXform(Rigid(RigidInverse(start), stop), k);
+        targetRoot = Rigid(Rigid(Rigid(targetMotion, cycles), RigidInverse(targetMotion)), targetRoot);
+    }
+
+    const xform inverseCurrent = RigidInverse(current);
+    pose.m_RootX = Rigid(inverseCurrent, rootRead);
+    pose.m_RootX.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
+    for (uint32_t g = 0; g < HumanPose::kGoalCount; ++g)
+    {
+        xform& goal = pose.m_GoalArray[g].m_X;
+        const float4 scale = goal.s;
+        goal = Rigid(pose.m_RootX, goal);
+        goal.s = scale;
+    }
+    const xform previousRoot = Rigid(RigidInverse(previous), output.m_PrevRootX);
+    for (xform* foot : {&output.m_PrevLeftFootX, &output.m_PrevRightFootX})
+    {
+        const float4 scale = foot->s;
+        *foot = Rigid(previousRoot, *foot);
+        foot->s = scale;
+    }
+
+    xform delta;
+    if (clip.m_LoopTime)
+    {
+        const float crossed = wc - wp;
+        if ((crossed < 0.0f) != reverse)
+        {
+            std::swap(start, stop);
+        }
+        delta = LoopDeltaX(current, previous, start, stop, WholeLoopsBetween(wp, wc));
+    }
+    else if (input.m_PreviousTime != input.m_Time)
+    {
+        delta = Rigid(RigidInverse(previous), current);
+    }
+    const float w = delta.q.w != 0.0f ? delta.q.w : 1e-6f;
+    delta.q = math::Normalize4(float4(delta.q.x / w, delta.q.y / w, delta.q.z / w, 1.0f));
+    if (!motion)
+    {
+        delta.q = clip.m_LoopBlendOrientation ? float4(0.0f, 0.0f, 0.0f, 1.0f) : YawOnly(delta.q);
+        if (clip.m_LoopBlendPositionY)
+        {
+            delta.t.y = 0.0f;
+        }
+        if (clip.m_LoopBlendPositionXZ)
+        {
+            delta.t.x = 0.0f;
+            delta.t.z = 0.0f;
+        }
+    }
+
+    output.m_TargetX = Rigid(inverseCurrent, targetRoot);
+    output.m_TargetX.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
+    if (targetGoal >= 0)
+    {
+        output.m_TargetX = Rigid(output.m_TargetX, targetGoalX);
+        output.m_TargetX.s = targetGoalX.s;
+    }
+
+    if (mirror)
+    {
+        HumanPoseMirror(pose);
+        std::swap(output.m_PrevLeftFootX, output.m_PrevRightFootX);
+        output.m_PrevLeftFootX = Mirrored(output.m_PrevLeftFootX);
+        output.m_PrevRightFootX = Mirrored(output.m_PrevRightFootX);
+        output.m_TargetX = Mirrored(output.m_TargetX);
+        delta = Mirrored(delta);
+    }
+
+    output.m_MotionX = current;
+    output.m_DeltaTime = ClipDeltaTime(clip, input);
+    SetVelocityFromDeltaX(output, delta);
 }
 } // namespace kinovo

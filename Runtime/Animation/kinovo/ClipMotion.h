@@ -81,4 +81,10 @@ void EvaluateGenericClipMotion(const ClipMuscleConstant& clip, const ClipInput& 
 // The previous-time motion, root and feet transforms of a humanoid clip.
 void PrepareHumanoidClipMotion(const ClipMuscleConstant& clip, const ClipInput& input, MotionOutput& output,
                                ClipMemory& memory);
+// A humanoid clip's pose from its sampled values (one per clip curve) and its motion for the frame:
+// the motion transform, the delta from the previous time across loops and in reverse, the elapsed
+// time and velocities, the feet and the match-target transform, under the clip's loop-pose options
+// and mirroring. `output` holds the previous-time transforms of PrepareHumanoidClipMotion on entry.
+void EvaluateHumanoidClipMotion(const ClipMuscleConstant& clip, const ClipInput& input, const float* values,
+                                MotionOutput& output, HumanPose& pose, ClipMemory& memory);
 } // namespace kinovo

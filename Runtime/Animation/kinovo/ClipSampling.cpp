@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace kinovo
@@ -99,6 +100,114 @@ bool Refuse(std::string* reason, const char* format, unsigned long long a, unsig
         *reason = text;
     }
     return false;
+}
+
+bool Finite(const float* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!std::isfinite(values[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FiniteXform(const xform& x)
+{
+    return Finite(&x.t.x, 4) && Finite(&x.q.x, 4) && Finite(&x.s.x, 4);
+}
+
+bool FinitePose(const HumanPose& pose)
+{
+    bool finite = FiniteXform(pose.m_RootX) && Finite(pose.m_DoFArray.begin(), HumanPose::kDoFCount) &&
+                  Finite(pose.m_LeftHandPose.m_DoFArray.begin(), HandPose::kDoFCount) &&
+                  Finite(pose.m_RightHandPose.m_DoFArray.begin(), HandPose::kDoFCount);
+    for (const HumanGoal& goal : pose.m_GoalArray)
+    {
+        finite = finite && FiniteXform(goal.m_X);
+    }
+    return finite;
+}
+
+// Every key's coefficients finite and no frame time NaN (the closing frame's time is infinite).
+bool FiniteStreamedKeys(const StreamedClip& streamed)
+{
+    const uint32_t* words = streamed.data.begin();
+    const uint64_t size = streamed.data.size;
+    const auto asFloat = [&](uint64_t i)
+    {
+        float value = 0.0f;
+        std::memcpy(&value, words + i, sizeof(value));
+        return value;
+    };
+    for (uint64_t at = 0; at + 2 <= size;)
+    {
+        if (std::isnan(asFloat(at)))
+        {
+            return false;
+        }
+        const uint64_t keys = words[at + 1];
+        at += 2;
+        for (uint64_t k = 0; k < keys && at + 5 <= size; ++k, at += 5)
+        {
+            for (uint64_t c = 1; c < 5; ++c)
+            {
+                if (!std::isfinite(asFloat(at + c)))
+                {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The name of the first group of the clip's numbers that holds a NaN or an infinity, or null.
+const char* FirstNonFinite(const ClipMuscleConstant& constant)
+{
+    const Clip* clip = constant.m_Clip.Get();
+    if (clip != nullptr)
+    {
+        if (!FiniteStreamedKeys(clip->m_StreamedClip))
+        {
+            return "streamed keys";
+        }
+        const DenseClip& dense = clip->m_DenseClip;
+        if (!Finite(dense.m_SampleArray.begin(), dense.m_SampleArray.size) || !std::isfinite(dense.m_SampleRate) ||
+            !std::isfinite(dense.m_BeginTime))
+        {
+            return "dense samples";
+        }
+        if (!Finite(clip->m_ConstantClip.data.begin(), clip->m_ConstantClip.data.size))
+        {
+            return "constants";
+        }
+    }
+    for (const ValueDelta& delta : constant.m_ValueArrayDelta)
+    {
+        if (!std::isfinite(delta.m_Start) || !std::isfinite(delta.m_Stop))
+        {
+            return "value ranges";
+        }
+    }
+    const float times[] = {constant.m_StartTime, constant.m_StopTime, constant.m_CycleOffset,
+                           constant.m_OrientationOffsetY, constant.m_Level};
+    if (!Finite(times, std::size(times)))
+    {
+        return "times and offsets";
+    }
+    if (!FiniteXform(constant.m_StartX) || !FiniteXform(constant.m_LeftFootStartX) ||
+        !FiniteXform(constant.m_RightFootStartX))
+    {
+        return "start transforms";
+    }
+    if (!FinitePose(constant.m_DeltaPose))
+    {
+        return "delta pose";
+    }
+    return nullptr;
 }
 
 bool CheckStreamedFrames(const StreamedClip& streamed, std::string* reason)
@@ -388,6 +497,15 @@ bool CheckClipData(const ClipMuscleConstant& constant, std::string* reason)
     {
         return Refuse(reason, "the value range array holds %llu entries for %llu curves",
                       constant.m_ValueArrayDelta.size, curves);
+    }
+    // A NaN or infinity would spread through every blend into the animated values.
+    if (const char* numbers = FirstNonFinite(constant))
+    {
+        if (reason != nullptr)
+        {
+            *reason = std::string("the clip's ") + numbers + " hold a number that is not finite";
+        }
+        return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/kinovo/AnimationSet.h"
 #include "Runtime/Animation/kinovo/ClipSampling.h"
+#include "Runtime/Animation/kinovo/ControllerInputBindings.h"
 #include "Runtime/Animation/kinovo/Human.h"
 #include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
@@ -601,9 +602,17 @@ void DestroyClipMemories(ClipMemories* memories, memory::Allocator& allocator)
     allocator.Deallocate(memories);
 }
 
-bool BindEvaluationRecords(const EvaluationBindingInput& input, EvaluationRecords& records,
+bool BindEvaluationRecords(const EvaluationBindingInput& given, EvaluationRecords& records,
                            memory::Allocator& allocator)
 {
+    EvaluationBindingInput input = given;
+    if (const ControllerInputBindings* bindings = given.bindings)
+    {
+        input.controller = bindings->controller;
+        input.set = bindings->animationSet;
+        input.values = bindings->valueConstant;
+        input.defaults = bindings->defaultValues;
+    }
     UnbindEvaluationRecords(records, allocator);
     EvaluationRecords made;
     made.m_AvatarConstant = input.avatar;

@@ -8,6 +8,7 @@
 
 struct AvatarConstant;
 struct BehaviourMessageContext;
+struct ControllerInputBindings;
 struct ControllerConstant;
 struct HumanPose;
 struct ValueArray;
@@ -205,6 +206,9 @@ struct EvaluationBindingInput
     bool hasTransformHierarchy = true;
     // The animator's world position, rotation and lossy scale.
     xform avatarX;
+    // The animator's controller bindings; when given they supply the controller, the set, the
+    // values and the defaults below.
+    const ControllerInputBindings* bindings = nullptr;
     // The controller parts; without a controller constant no controller record is made.
     const ControllerConstant* controller = nullptr;
     const AnimationSet* set = nullptr;

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/ValueArray.h"
+#include "Runtime/Animation/kinovo/ControllerInputBindings.h"
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
 #include "Runtime/Animation/kinovo/Human.h"
 #include "Runtime/Animation/kinovo/HumanPoseOperations.h"
@@ -88,6 +89,35 @@ float Lerp(float a, float b, float x)
 float4* ValueAt(const OffsetPtr<float4>& array, uint32_t count, int32_t index)
 {
     return index >= 0 && uint32_t(index) < count ? array.Get() + index : nullptr;
+}
+
+// A node's transform from the values where its indices name one, else from `fallback`.
+xform NodeFromValues(const ValueArray& values, const NodeValueIndices& index, const xform& fallback)
+{
+    const float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index.position);
+    const float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index.rotation);
+    const float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index.scale);
+    xform x;
+    x.t = t != nullptr ? *t : fallback.t;
+    x.q = q != nullptr ? *q : fallback.q;
+    x.s = s != nullptr ? *s : fallback.s;
+    return x;
+}
+
+void NodeToValues(const xform& x, const NodeValueIndices& index, ValueArray& values)
+{
+    if (float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index.position))
+    {
+        *t = float4(x.t.x, x.t.y, x.t.z, 0.0f);
+    }
+    if (float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index.rotation))
+    {
+        *q = x.q;
+    }
+    if (float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index.scale))
+    {
+        *s = float4(x.s.x, x.s.y, x.s.z, 1.0f);
+    }
 }
 } // namespace
 
@@ -268,7 +298,7 @@ void CombineLayerHumanPose(const Human& human, const HumanPose& layerPose, const
 }
 
 void ValuesToSkeletonPose(uint32_t nodeCount, const SkeletonPose& defaultPose, const ValueArray& values,
-                          const int32_t* nodeValueIndices, SkeletonPose& pose, const int32_t* humanNodes,
+                          const NodeValueIndices* nodeValueIndices, SkeletonPose& pose, const int32_t* humanNodes,
                           uint32_t firstNode)
 {
     const uint32_t count = std::min({nodeCount, defaultPose.m_Count, pose.m_Count});
@@ -278,53 +308,48 @@ void ValuesToSkeletonPose(uint32_t nodeCount, const SkeletonPose& defaultPose, c
         {
             continue;
         }
-        const int32_t* index = nodeValueIndices + 3 * size_t(node);
-        const xform& fallback = defaultPose.m_X[node];
-        xform& x = pose.m_X[node];
-        const float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index[0]);
-        const float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index[1]);
-        const float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index[2]);
-        x.t = t != nullptr ? *t : fallback.t;
-        x.q = q != nullptr ? *q : fallback.q;
-        x.s = s != nullptr ? *s : fallback.s;
+        pose.m_X[node] = NodeFromValues(values, nodeValueIndices[node], defaultPose.m_X[node]);
     }
 }
 
-void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const int32_t* nodeValueIndices,
+void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const NodeValueIndices* nodeValueIndices,
                           ValueArray& values)
 {
     const uint32_t count = std::min(nodeCount, pose.m_Count);
     for (uint32_t node = 0; node < count; ++node)
     {
-        const int32_t* index = nodeValueIndices + 3 * size_t(node);
-        const xform& x = pose.m_X[node];
-        if (float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index[0]))
-        {
-            *t = x.t;
-        }
-        if (float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index[1]))
-        {
-            *q = x.q;
-        }
-        if (float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index[2]))
-        {
-            *s = x.s;
-        }
+        NodeToValues(pose.m_X[node], nodeValueIndices[node], values);
     }
 }
 
-void ApplyMotionToRootMotionBone(const AvatarConstant& avatar, const int32_t* nodeValueIndices, const xform& motionX,
-                                 ValueArray& values, SkeletonPose& local, SkeletonPose& global)
+void ApplyMotionToRootMotionBone(const AvatarConstant& avatar, const NodeValueIndices* nodeValueIndices,
+                                 const xform& motionX, ValueArray& values, SkeletonPose& local, SkeletonPose& global)
 {
     const Skeleton* skeleton = avatar.m_RootMotionSkeleton.Get();
     const SkeletonPose* defaults = avatar.m_AvatarSkeletonPose.Get();
     const uint32_t n = skeleton != nullptr ? skeleton->m_Count : 0;
-    if (n < 2 || local.m_Count < n || global.m_Count < n || avatar.m_RootMotionSkeletonIndexArray.size < n)
+    if (n == 0 || nodeValueIndices == nullptr || defaults == nullptr || local.m_Count < n || global.m_Count < n ||
+        avatar.m_RootMotionSkeletonIndexArray.size < n)
     {
         return;
     }
     const int32_t* avatarNode = avatar.m_RootMotionSkeletonIndexArray.begin();
-    const uint32_t avatarNodes = defaults != nullptr ? defaults->m_Count : 0;
+    const uint32_t avatarNodes = defaults->m_Count;
+    const auto inAvatar = [&](int32_t i)
+    {
+        return avatarNode[i] >= 0 && uint32_t(avatarNode[i]) < avatarNodes;
+    };
+    if (n == 1)
+    {
+        // The bone is the skeleton's root: no chain lies between it and the motion.
+        if (inAvatar(0))
+        {
+            const NodeValueIndices& indices = nodeValueIndices[avatarNode[0]];
+            const xform bone = NodeFromValues(values, indices, defaults->m_X[avatarNode[0]]);
+            NodeToValues(math::InverseCompose(motionX, bone), indices, values);
+        }
+        return;
+    }
     const int32_t bone = int32_t(n - 1);
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -333,19 +358,10 @@ void ApplyMotionToRootMotionBone(const AvatarConstant& avatar, const int32_t* no
     // The chain from the bone up to the root, from the values or the default pose.
     for (int32_t i = bone; i > 0; i = skeleton->m_Node[i].m_ParentId)
     {
-        const int32_t node = avatarNode[i];
-        if (node < 0 || uint32_t(node) >= avatarNodes)
+        if (inAvatar(i))
         {
-            continue;
+            local.m_X[i] = NodeFromValues(values, nodeValueIndices[avatarNode[i]], defaults->m_X[avatarNode[i]]);
         }
-        const int32_t* index = nodeValueIndices + 3 * size_t(node);
-        const xform& fallback = defaults->m_X[node];
-        const float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index[0]);
-        const float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index[1]);
-        const float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index[2]);
-        local.m_X[i].t = t != nullptr ? *t : fallback.t;
-        local.m_X[i].q = q != nullptr ? *q : fallback.q;
-        local.m_X[i].s = s != nullptr ? *s : fallback.s;
     }
     PoseLocalToGlobal(*skeleton, local, global);
     const xform boneGlobal = global.m_X[bone];
@@ -361,33 +377,28 @@ void ApplyMotionToRootMotionBone(const AvatarConstant& avatar, const int32_t* no
     local.m_X[0] = xform();
     for (int32_t i = bone; i > 0; i = skeleton->m_Node[i].m_ParentId)
     {
-        const int32_t node = avatarNode[i];
-        if (node < 0 || uint32_t(node) >= avatarNodes)
+        if (inAvatar(i))
         {
-            continue;
-        }
-        const int32_t* index = nodeValueIndices + 3 * size_t(node);
-        if (float4* t = ValueAt(values.m_PositionValues, values.m_PositionCount, index[0]))
-        {
-            *t = local.m_X[i].t;
-        }
-        if (float4* q = ValueAt(values.m_QuaternionValues, values.m_QuaternionCount, index[1]))
-        {
-            *q = local.m_X[i].q;
-        }
-        if (float4* s = ValueAt(values.m_ScaleValues, values.m_ScaleCount, index[2]))
-        {
-            *s = local.m_X[i].s;
+            NodeToValues(local.m_X[i], nodeValueIndices[avatarNode[i]], values);
         }
     }
 }
 
-void TransferRootMotionBone(const AvatarConstant& avatar, const int32_t* nodeValueIndices, const MotionOutput& motion,
-                            ValueArray& values, ValueArray& referenceValues, ValueArray& stopValues,
-                            SkeletonPose& local, SkeletonPose& global)
+void TransferRootMotionBone(const ControllerInputBindings& binding, const MotionOutput& motion, ValueArray& values,
+                            AvatarWorkspace& workspace)
 {
-    ApplyMotionToRootMotionBone(avatar, nodeValueIndices, motion.m_MotionStartX, referenceValues, local, global);
-    ApplyMotionToRootMotionBone(avatar, nodeValueIndices, motion.m_MotionStopX, stopValues, local, global);
-    ApplyMotionToRootMotionBone(avatar, nodeValueIndices, motion.m_MotionX, values, local, global);
+    ControllerWorkspace* controller = workspace.m_ControllerWorkspace;
+    if (binding.avatar == nullptr || controller == nullptr || workspace.m_RootMotionLocalPose == nullptr ||
+        workspace.m_RootMotionGlobalPose == nullptr)
+    {
+        return;
+    }
+    const AvatarConstant& avatar = *binding.avatar;
+    SkeletonPose& local = *workspace.m_RootMotionLocalPose;
+    SkeletonPose& global = *workspace.m_RootMotionGlobalPose;
+    const NodeValueIndices* indices = binding.nodeValueIndices;
+    ApplyMotionToRootMotionBone(avatar, indices, motion.m_MotionStartX, *controller->m_ReferenceValues, local, global);
+    ApplyMotionToRootMotionBone(avatar, indices, motion.m_MotionStopX, *controller->m_StopValues, local, global);
+    ApplyMotionToRootMotionBone(avatar, indices, motion.m_MotionX, values, local, global);
 }
 } // namespace kinovo

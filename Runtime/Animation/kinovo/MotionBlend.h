@@ -6,6 +6,8 @@
 #include <cstdint>
 
 struct AvatarConstant;
+struct ControllerInputBindings;
+struct NodeValueIndices;
 struct HumanPose;
 struct ValueArray;
 
@@ -15,6 +17,7 @@ struct ValueArray;
 // m_DeltaTime and m_PrevMotionX are left alone except by the base layer's full copy.
 namespace kinovo
 {
+struct AvatarWorkspace;
 struct Human;
 struct MotionOutput;
 struct SkeletonPose;
@@ -35,26 +38,27 @@ void CombineLayerMotion(const MotionOutput& layerMotion, uint32_t layerIndex, bo
 void CombineLayerHumanPose(const Human& human, const HumanPose& layerPose, const HumanPoseMask& bodyMask,
                            uint32_t layerIndex, bool additive, HumanPose& pose, HumanPose& basePose, float layerWeight);
 
-// Skeleton poses and value arrays through per-node value indices: three int32 per node (position,
-// rotation, scale), -1 where the node's part is not animated.
+// Skeleton poses and value arrays through the binding's per-node value indices (-1 where the
+// node's part is not animated).
 //
 // Node transforms from `firstNode` on taken from the values, or from the default pose where an
 // index is -1 (or past its values); nodes that `humanNodes` (per node its human node or -1, may be
 // null) names a human node are left alone.
 void ValuesToSkeletonPose(uint32_t nodeCount, const SkeletonPose& defaultPose, const ValueArray& values,
-                          const int32_t* nodeValueIndices, SkeletonPose& pose, const int32_t* humanNodes,
+                          const NodeValueIndices* nodeValueIndices, SkeletonPose& pose, const int32_t* humanNodes,
                           uint32_t firstNode);
 // Takes the motion out of a generic avatar's root-motion bone: its chain is read from the values
 // (or the default pose), and the bone is re-expressed under a root that carries `motionX`, so it
 // keeps its place in avatar space while its values become relative to the motion. `local` and
-// `global` are poses of the avatar's root-motion skeleton; nothing happens without one.
-void ApplyMotionToRootMotionBone(const AvatarConstant& avatar, const int32_t* nodeValueIndices, const xform& motionX,
-                                 ValueArray& values, SkeletonPose& local, SkeletonPose& global);
-// The same for a clip's start, stop and current motion, into the reference, stop and clip values.
-void TransferRootMotionBone(const AvatarConstant& avatar, const int32_t* nodeValueIndices, const MotionOutput& motion,
-                            ValueArray& values, ValueArray& referenceValues, ValueArray& stopValues,
-                            SkeletonPose& local, SkeletonPose& global);
-// Node transforms written into the values where the indices are not -1.
-void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const int32_t* nodeValueIndices,
+// `global` are poses of the avatar's root-motion skeleton; nothing happens without one. A bone that
+// is the root-motion skeleton's only node is re-expressed directly under `motionX`.
+void ApplyMotionToRootMotionBone(const AvatarConstant& avatar, const NodeValueIndices* nodeValueIndices,
+                                 const xform& motionX, ValueArray& values, SkeletonPose& local, SkeletonPose& global);
+// The same for a clip's start, stop and current motion, into the controller workspace's reference
+// and stop values and the clip's own values, through the avatar workspace's root-motion poses.
+void TransferRootMotionBone(const ControllerInputBindings& binding, const MotionOutput& motion, ValueArray& values,
+                            AvatarWorkspace& workspace);
+// Node transforms written into the values where the indices are not -1 (translation w 0, scale w 1).
+void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const NodeValueIndices* nodeValueIndices,
                           ValueArray& values);
 } // namespace kinovo

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/ControllerBindingSet.h"
 #include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -360,3 +361,20 @@ TEST_F(AnimatorOverrideControllerTest, PairsInAResourceImageAreCopiedAndARangeOu
     }
 }
 } // namespace OverrideControllerTesting
+
+TEST(AnimationClassRegistration, WithoutTheModuleTheClassesCarryTheModulesHooks)
+{
+    // This program links the clip, controller and override controller without the animation
+    // module: each class's own registration gives the hooks the module's would.
+    for (int32_t classID :
+         {AnimationClip::kClassID, AnimatorController::kClassID, AnimatorOverrideController::kClassID})
+    {
+        SCOPED_TRACE(classID);
+        const ClassLifecycleHooks* hooks = FindClassHooks(classID);
+        ASSERT_NE(hooks, nullptr);
+        EXPECT_NE(hooks->initialize, nullptr);
+        EXPECT_NE(hooks->cleanup, nullptr);
+        EXPECT_EQ(hooks->postInitialize, nullptr);
+        EXPECT_FALSE(IsPlaceholderClass(classID));
+    }
+}

@@ -174,6 +174,13 @@ TEST(ClipMotion, VelocitiesRoundTripTheirDeltaAndAZeroTimeGivesNone)
     EXPECT_EQ(still.m_Velocity, float4(0, 0, 0, 0));
     EXPECT_EQ(still.m_AngularVelocity, float4(0, 0, 0, 0));
     EXPECT_EQ(MotionDeltaX(still), xform());
+
+    // A step too short to measure gives no velocity rather than an infinity.
+    MotionOutput instant;
+    instant.m_DeltaTime = 1e-40f;
+    SetVelocityFromDeltaX(instant, Moved(1, 2, 3, 40));
+    EXPECT_EQ(instant.m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(instant.m_AngularVelocity, float4(0, 0, 0, 0));
 }
 
 namespace
@@ -263,6 +270,9 @@ TEST(ClipMotion, GenericMotionCurvesAcrossLoopsAndAtRest)
     EXPECT_EQ(still.m_DeltaTime, 0.0f);
     EXPECT_EQ(still.m_Velocity, float4(0, 0, 0, 0));
     EXPECT_EQ(still.m_AngularVelocity, float4(0, 0, 0, 0));
+    const MotionOutput overflowing = walk.Play(-3e38f, 3e38f, 1e-3f);
+    EXPECT_EQ(overflowing.m_DeltaTime, 0.0f) << "a clip step that overflows counts as none";
+    EXPECT_EQ(overflowing.m_Velocity, float4(0, 0, 0, 0));
 
     walk.constant->m_LoopTime = false;
     const MotionOutput same = walk.Play(0.5f, 0.5f);

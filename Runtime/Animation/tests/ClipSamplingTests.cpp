@@ -435,6 +435,39 @@ TEST_F(ClipSamplingTest, TheCheckRefusesEachKindOfBrokenClipData)
              ASSERT_TRUE(OffsetPtrArray::Resize(test.blob, test.constant->m_ValueArrayDelta, 1));
          },
          "holds 1 entries for 2"},
+        {"an infinite streamed coefficient",
+         [](HandClip& test)
+         {
+             std::vector<Frame> frames = StreamedFrames();
+             frames[1].keys[0].c[2] = std::numeric_limits<float>::infinity();
+             test.SetStreamed(FrameWords(frames), kStreamed);
+         },
+         "streamed keys"},
+        {"a NaN among the dense samples",
+         [](HandClip& test)
+         {
+             test.SetDense(2);
+             test.clip->m_DenseClip.m_SampleArray[3] = std::numeric_limits<float>::quiet_NaN();
+         },
+         "dense samples"},
+        {"an infinite constant",
+         [](HandClip& test) {
+             test.SetConstants({1, std::numeric_limits<float>::infinity()});
+         },
+         "constants"},
+        {"a NaN value range",
+         [](HandClip& test)
+         {
+             test.SetConstants({1, 2});
+             test.constant->m_ValueArrayDelta[1].m_Stop = std::numeric_limits<float>::quiet_NaN();
+         },
+         "value ranges"},
+        {"an infinite stop time",
+         [](HandClip& test) { test.constant->m_StopTime = std::numeric_limits<float>::infinity(); },
+         "times and offsets"},
+        {"a NaN in the delta pose",
+         [](HandClip& test) { test.constant->m_DeltaPose.m_DoFArray[7] = std::numeric_limits<float>::quiet_NaN(); },
+         "delta pose"},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 // interpolation and its copy at full weight, and the layer combination of motion and human poses.
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/kinovo/ControllerInputBindings.h"
 #include "Runtime/Animation/kinovo/EvaluationRecords.h"
 #include "Runtime/Animation/kinovo/HumanPoseOperations.h"
 #include "Runtime/Animation/kinovo/KernelMath.h"
@@ -162,7 +163,7 @@ TEST(MotionBlend, SkeletonPosesAndValuesRoundTripThroughNodeIndices)
                                                           blob);
     ValueArray* values = CreateValueArray(*constant, blob);
     ASSERT_NE(values, nullptr);
-    const int32_t indices[] = {0, 0, 0, -1, 1, -1, 1, -1, -1};
+    const NodeValueIndices indices[] = {{0, 0, 0}, {-1, 1, -1}, {1, -1, -1}};
     SkeletonPose& defaults = rig.MakePose();
     SkeletonPose& pose = rig.MakePose();
     for (uint32_t node = 0; node < 3; ++node)
@@ -213,7 +214,8 @@ Skeleton* Chain(uint32_t count, memory::Allocator& allocator)
 TEST(MotionBlend, ARootMotionBoneKeepsItsPlaceWhileItsValuesFollowTheMotionRoot)
 {
     memory::ChainedAllocator blob(1 << 14);
-    for (uint32_t boneIndex : {2u, 1u})
+    // At 0 the bone is the root-motion skeleton's only node and sits directly under the motion.
+    for (uint32_t boneIndex : {2u, 1u, 0u})
     {
         SCOPED_TRACE(boneIndex);
         // The avatar is a chain of three; the root-motion skeleton runs from its root to the bone.
@@ -234,9 +236,8 @@ TEST(MotionBlend, ARootMotionBoneKeepsItsPlaceWhileItsValuesFollowTheMotionRoot)
         ValueArrayConstant* constant =
             fixtures::MakeConstant({{1, kValueTypePosition, 0}, {2, kValueTypeQuaternion, 0}}, blob);
         ValueArray* values = CreateValueArray(*constant, blob);
-        int32_t indices[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-        indices[3 * boneIndex] = 0;
-        indices[3 * boneIndex + 1] = 0;
+        NodeValueIndices indices[3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
+        indices[boneIndex] = {0, 0, -1};
         values->m_PositionValues[0] = float4(0.5f, 0.25f, 1, 0);
         values->m_QuaternionValues[0] = math::reference::Normalize4(float4(0, 0.3f, 0, 1));
         xform before;

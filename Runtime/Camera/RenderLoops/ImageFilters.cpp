@@ -165,7 +165,12 @@ Material* GetBlitCopyMaterial()
 {
     if (auto* material = dynamic_cast<Material*>(InstanceIDToObject(g_BlitCopyMaterial, false)))
     {
-        return material;
+        if (material->HasShaderLoaded())
+        {
+            return material;
+        }
+        DeleteObjectNow(material);
+        g_BlitCopyMaterial = 0;
     }
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShaderByName(kBlitCopyShaderName) : nullptr;

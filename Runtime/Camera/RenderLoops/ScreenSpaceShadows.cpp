@@ -170,7 +170,12 @@ Material* GetCollectShadowsMaterial()
 {
     if (auto* material = dynamic_cast<Material*>(InstanceIDToObject(gCollectShadowsMaterial, false)))
     {
-        return material;
+        if (material->HasShaderLoaded())
+        {
+            return material;
+        }
+        DeleteObjectNow(material);
+        gCollectShadowsMaterial = 0;
     }
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShaderByName(kCollectShadowsShaderName) : nullptr;

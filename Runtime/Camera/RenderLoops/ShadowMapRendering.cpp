@@ -42,8 +42,8 @@ constexpr int32_t kShadowDimension2D = 2;
 constexpr int32_t kShadowDimensionCube = 4;
 constexpr uint32_t kShadowClearAll = 7;
 
-FastPropertyName gShadowMapTextureName;
-FastPropertyName gShadowProjectionParamsName;
+const CachedPropertyName gShadowMapTextureName("_ShadowMapTexture");
+const CachedPropertyName gShadowProjectionParamsName("_ShadowProjectionParams");
 
 int ShadowBuiltinVector(const char* name)
 {
@@ -77,8 +77,7 @@ void SetShadowProjectionParams(float nearPlane, float farPlane)
 {
     if (Prismark::PropertySheet* sheet = Prismark::GetGlobalPropertySheet())
     {
-        InitShadowPropertyNames();
-        sheet->SetVector(gShadowProjectionParamsName, Vector4f(0.0f, nearPlane, farPlane, 0.0f));
+        sheet->SetVector(gShadowProjectionParamsName.Get(), Vector4f(0.0f, nearPlane, farPlane, 0.0f));
     }
 }
 
@@ -591,11 +590,8 @@ bool SameShadowLODFade(float a, float b)
 
 void InitShadowPropertyNames()
 {
-    if (gShadowMapTextureName.index == FastPropertyName::kNotInitialized)
-    {
-        gShadowMapTextureName.Init("_ShadowMapTexture");
-        gShadowProjectionParamsName.Init("_ShadowProjectionParams");
-    }
+    gShadowMapTextureName.Get();
+    gShadowProjectionParamsName.Get();
 }
 
 void CalculateShadowMapSize(const ShadowMapSizeRequest& request, const GfxDeviceCaps& caps, int32_t& width,

@@ -73,7 +73,8 @@ int32_t ChooseShadowMapFormat(int32_t lightType, const GfxDeviceCaps& caps);
 bool FitShadowMapToMemoryBudget(int32_t& width, int32_t& height, int32_t format, bool cube, float videoMemoryMB,
                                 int64_t usedTextureBytes);
 
-// The interned "_ShadowMapTexture" and "_ShadowProjectionParams"; filled once.
+// Interns "_ShadowMapTexture" and "_ShadowProjectionParams" ahead of the first shadow map; the
+// shadow code interns them again after the shader globals were rebuilt.
 void InitShadowPropertyNames();
 
 // The light's casters with their parts, from its culled caster lists over the setup's culling

@@ -272,7 +272,7 @@ FixedFunctionKeyGLES BuildFixedFunctionKeyGLES(const GlesStateCache& state, cons
     }
     key.flags = flags;
 
-    int32_t stages = state.unitsInUse;
+    int32_t stages = state.combinerStages;
     if (stages < 0 || stages > FixedFunctionKeyGLES::kMaxStages)
     {
         stages = FixedFunctionKeyGLES::kMaxStages;

@@ -207,6 +207,7 @@ void GfxDeviceGLES::ResetStateCache()
     }
     m_State.activeTextureUnit = -1;
     m_State.unitsInUse = 0;
+    m_State.combinerStages = 0;
     m_State.program = 0;
     m_State.fixedFunction = FixedFunctionStateGLES();
     m_State.stencilRef = -1;

@@ -358,7 +358,7 @@ void GfxDeviceGLES::PrepareFixedFunctionDraw()
 {
     Vector4f* vectors = m_BuiltinValues.vectors;
     DrawCopyVector(vectors[kGlesVectorFFColor], m_State.fixedFunction.color);
-    const int32_t stages = std::min(m_State.unitsInUse, 4);
+    const int32_t stages = std::min(m_State.combinerStages, 4);
     for (int32_t i = 0; i < stages; ++i)
     {
         DrawCopyVector(vectors[kGlesVectorTextureEnvColor0 + i], m_State.textureUnits[i].envColor);

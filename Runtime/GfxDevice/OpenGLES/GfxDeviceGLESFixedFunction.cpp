@@ -143,6 +143,7 @@ void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners* combiners,
         std::min({stagesOf->stageCount, int32_t(FixedFunctionKeyGLES::kMaxStages), GetGraphicsCaps().maxTexImageUnits}),
         0, int32_t(GlesStateCache::kTextureUnitCount));
     m_State.unitsInUse = count;
+    m_State.combinerStages = count;
     for (int32_t i = 0; i < count; ++i)
     {
         const Prismark::TexEnvBindingValue& texture = textures[i];

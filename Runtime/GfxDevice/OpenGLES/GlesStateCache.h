@@ -96,6 +96,9 @@ struct GlesStateCache
     TextureUnit textureUnits[kTextureUnitCount];
     int32_t activeTextureUnit = -1;
     int32_t unitsInUse = 0;
+    // The texture stages of the last fixed-function combiners set: the emulation's stages. Units bound
+    // later for other reasons (global textures, lightmaps) raise `unitsInUse` but add no stage.
+    int32_t combinerStages = 0;
     FixedFunctionStateGLES fixedFunction;
     uint32_t program = 0;
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 template <class T>
 class HashedSortedArray
@@ -36,9 +37,33 @@ public:
         MarkChanged();
     }
 
-    // Moves the last record into the erased one's place. False when the key is absent.
+    // Moves the last record into the erased one's place. False when the key is absent. While the
+    // array waits for a sort it is searched from the front instead (every record of the key goes),
+    // so a run of erases and adds costs no sort until order is needed.
     bool Erase(const Hash128& key)
     {
+        if (m_NeedsSort)
+        {
+            bool erased = false;
+            for (size_t i = 0; i < m_Elements.size();)
+            {
+                if (KeyOf(m_Elements[i]) == key)
+                {
+                    m_Elements[i] = m_Elements.back();
+                    m_Elements.resize_uninitialized(m_Elements.size() - 1);
+                    erased = true;
+                }
+                else
+                {
+                    ++i;
+                }
+            }
+            if (erased)
+            {
+                MarkChanged();
+            }
+            return erased;
+        }
         T* found = FindRecord(key);
         if (found == nullptr)
         {
@@ -117,19 +142,65 @@ public:
 private:
     static bool KeyLess(const T& a, const T& b) { return KeyOf(a) < KeyOf(b); }
 
+    struct Misfit
+    {
+        T record;
+        size_t index;
+    };
+
     void MarkChanged()
     {
         m_NeedsSort = true;
         m_HashStale = true;
     }
 
+    // After a change most records still stand in ascending order: those are kept in place, the
+    // others (appended records, a last record moved into an erased one's place) are sorted apart
+    // and merged in, so a sort costs one walk plus the sort of the few that moved. Of equal keys the
+    // record nearer the front stays.
     void Sort()
     {
         if (!m_NeedsSort)
         {
             return;
         }
-        std::stable_sort(m_Elements.begin(), m_Elements.end(), KeyLess);
+        const size_t count = m_Elements.size();
+        m_KeptIndex.clear();
+        m_Misfits.clear();
+        size_t kept = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const T record = m_Elements[i];
+            const bool afterKept = kept == 0 || !KeyLess(record, m_Elements[kept - 1]);
+            const bool beforeNext = i + 1 == count || !KeyLess(m_Elements[i + 1], record);
+            if (afterKept && beforeNext)
+            {
+                m_Elements[kept++] = record;
+                m_KeptIndex.push_back(i);
+            }
+            else
+            {
+                m_Misfits.push_back({record, i});
+            }
+        }
+        if (!m_Misfits.empty())
+        {
+            std::sort(m_Misfits.begin(), m_Misfits.end(),
+                      [](const Misfit& a, const Misfit& b)
+                      { return KeyLess(a.record, b.record) || (!KeyLess(b.record, a.record) && a.index < b.index); });
+            // From the back, so the kept records move only once; of equal keys the later one goes last.
+            size_t from = kept;
+            size_t misfit = m_Misfits.size();
+            size_t to = count;
+            while (misfit > 0)
+            {
+                const Misfit& next = m_Misfits[misfit - 1];
+                const bool keptGoesLast =
+                    from > 0 && (KeyLess(next.record, m_Elements[from - 1]) ||
+                                 (!KeyLess(m_Elements[from - 1], next.record) && m_KeptIndex[from - 1] > next.index));
+                m_Elements[--to] = keptGoesLast ? m_Elements[--from] : m_Misfits[--misfit].record;
+            }
+        }
         T* last = std::unique(m_Elements.begin(), m_Elements.end(),
                               [](const T& a, const T& b) { return KeyOf(a) == KeyOf(b); });
         m_Elements.resize_uninitialized(size_t(last - m_Elements.begin()));
@@ -145,7 +216,70 @@ private:
     }
 
     dynamic_array<T> m_Elements;
+    // Scratch of Sort, kept to spare its allocations.
+    std::vector<size_t> m_KeptIndex;
+    std::vector<Misfit> m_Misfits;
     bool m_NeedsSort = false;
     Hash128 m_Hash;
     bool m_HashStale = false;
 };
+
+// What a diff found: the wanted records whose key was not added, and the added records whose key
+// is no longer wanted, each in key order.
+template <class Added, class Wanted>
+struct DiffResult
+{
+    DiffResult()
+        : additions(kMemGI)
+        , removals(kMemGI)
+    {
+    }
+
+    dynamic_array<Wanted> additions;
+    dynamic_array<Added> removals;
+};
+
+// Fills `result` (emptied first) and answers additions plus removals; equal content hashes answer 0
+// without walking either array.
+template <class Added, class Wanted>
+size_t DiffSortedArrays(HashedSortedArray<Added>& added, HashedSortedArray<Wanted>& wanted,
+                        DiffResult<Added, Wanted>& result)
+{
+    result.additions.clear();
+    result.removals.clear();
+    if (added.GetHash() == wanted.GetHash())
+    {
+        return 0;
+    }
+    const dynamic_array<Added>& have = added.Sorted();
+    const dynamic_array<Wanted>& want = wanted.Sorted();
+    size_t a = 0;
+    size_t w = 0;
+    while (a < have.size() && w < want.size())
+    {
+        const Hash128 haveKey = HashedSortedArray<Added>::KeyOf(have[a]);
+        const Hash128 wantKey = HashedSortedArray<Wanted>::KeyOf(want[w]);
+        if (haveKey == wantKey)
+        {
+            ++a;
+            ++w;
+        }
+        else if (wantKey < haveKey)
+        {
+            result.additions.push_back(want[w++]);
+        }
+        else
+        {
+            result.removals.push_back(have[a++]);
+        }
+    }
+    for (; w < want.size(); ++w)
+    {
+        result.additions.push_back(want[w]);
+    }
+    for (; a < have.size(); ++a)
+    {
+        result.removals.push_back(have[a]);
+    }
+    return result.additions.size() + result.removals.size();
+}

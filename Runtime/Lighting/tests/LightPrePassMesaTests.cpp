@@ -12,6 +12,8 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/QualitySettings.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -19,11 +21,14 @@
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/tests/MesaMeshRenderer.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
 #include "Runtime/Renderers/BaseRenderer.h"
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PassState.h"
@@ -66,70 +71,6 @@ std::string ReadShaderData(const char* file)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-struct MeshVertex
-{
-    float x, y, z, w;
-    float nx, ny, nz;
-};
-
-// Triangles from their own vertex buffer: position (w 1) and normal per vertex.
-class MesaMeshRenderer final : public BaseRenderer
-{
-public:
-    MesaMeshRenderer(const std::vector<MeshVertex>& vertices, int32_t material)
-        : BaseRenderer(kRendererMesh)
-        , m_Count(int32_t(vertices.size()))
-        , m_Material(material)
-    {
-        GfxDevice& device = GetGfxDevice();
-        m_Buffer = device.CreateVertexBuffer();
-        device.UpdateVertexBuffer(m_Buffer, 0, 0, int32_t(vertices.size() * sizeof(MeshVertex)), vertices.data(), 0);
-    }
-
-    ~MesaMeshRenderer() override { GetGfxDevice().DeleteVertexBuffer(m_Buffer); }
-
-    void Render(int32_t, const ShaderChannelBindings& bindings) override
-    {
-        GfxDevice& device = GetGfxDevice();
-        VertexChannelLayout layout{};
-        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 4};
-        layout.channels[kShaderChannelNormal] = ChannelInfo{0, 16, 0, 3};
-        VertexStreamSource stream;
-        stream.buffer = m_Buffer;
-        stream.stride = sizeof(MeshVertex);
-        DrawBuffersRange range;
-        range.vertexCount = m_Count;
-        device.DrawBuffers(nullptr, &stream, 1, &range, 1, device.GetVertexDeclaration(layout), bindings);
-    }
-
-    bool CanBatch() const override { return false; }
-
-    int32_t GetLayer() const override { return 0; }
-
-    int32_t GetMaterialCount() const override { return 1; }
-
-    int32_t GetMaterial(int32_t) const override { return m_Material; }
-
-    void UpdateTransformInfo() override {}
-
-private:
-    VertexBuffer* m_Buffer = nullptr;
-    int32_t m_Count = 0;
-    int32_t m_Material = 0;
-};
-
-// A quad as two counter-clockwise triangles seen from the side its normal points to.
-void AddQuad(std::vector<MeshVertex>& out, const Vector3f& centre, const Vector3f& u, const Vector3f& v)
-{
-    const Vector3f n = Normalize(Cross(u, v));
-    const Vector3f corners[4] = {centre - u - v, centre + u - v, centre + u + v, centre - u + v};
-    for (const int i : {0, 1, 2, 0, 2, 3})
-    {
-        const Vector3f& p = corners[i];
-        out.push_back(MeshVertex{p.x, p.y, p.z, 1.0f, n.x, n.y, n.z});
-    }
 }
 
 std::vector<MeshVertex> PlaneVertices()
@@ -794,4 +735,185 @@ TEST_F(LightPrePassOnMesa, DirectionalLightsFlareSitsOnItsDirectionUntilTheLight
     DeleteObjectNow(flareShader);
     DeleteObjectNow(flare);
     DeleteObjectNow(white);
+}
+
+TEST_F(LightPrePassOnMesa, ShadowedSpotLightLeavesWhatTheBoxHidesFromItUnlitWithOneMapARender)
+{
+    // The plane and box as scene renderers, so the camera's culling finds the box as the spot's caster;
+    // shadows on in the quality settings.
+    GameManager* previousQuality = GetManagerBySlot(kQualitySettingsSlot);
+    auto* quality = static_cast<QualitySettings*>(CreateObjectByClassID(QualitySettings::kClassID, 0, kMemBaseObject));
+    quality->GetCurrentForEditing().shadows = 2;
+    quality->GetCurrentForEditing().shadowDistance = 40.0f;
+    SetManagerBySlot(kQualitySettingsSlot, quality);
+    CreateJobQueue(0);
+    // The render copies through the blit shader, which it finds by name.
+    GameManager* previousMapper = GetManagerBySlot(kScriptMapperSlot);
+    auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kScriptMapperSlot, mapper);
+    Shader* blit = nullptr;
+    const std::string made = CaptureReports([&] { blit = MakeShader(ReadShaderData("Internal-BlitCopy.shader")); });
+    ASSERT_TRUE(blit->IsSupported()) << made;
+    mapper->AddShader(blit->GetInstanceID(), EngineString(blit->GetName()));
+    std::vector<Mesh*> meshes;
+    std::vector<Vorla::GameObject*> objects;
+    const auto addMesh =
+        [&](void (*build)(Mesh&), const Vector3f& position, const Vector3f& euler, const Vector3f& scale)
+    {
+        auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+        build(*mesh);
+        meshes.push_back(mesh);
+        Vorla::GameObject& object =
+            CreateGameObjectWithComponents("Mesh", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        objects.push_back(&object);
+        auto* transform = static_cast<Transform*>(object.GetTransform());
+        transform->SetPosition(position);
+        transform->SetLocalEulerAngles(euler);
+        transform->SetLocalScale(scale);
+        static_cast<MeshFilter*>(object.FindComponentOfExactClass(MeshFilter::kClassID))
+            ->SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+        auto* renderer = static_cast<MeshRenderer*>(object.FindComponentOfExactClass(MeshRenderer::kClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, PPtr<Material>(m_Grey->GetInstanceID()));
+    };
+    // The quad faces -z; turned about x it faces up.
+    addMesh(&BuildBuiltinQuadMesh, Vector3f(0, 0, 0), Vector3f(90, 0, 0), Vector3f(10, 10, 1));
+    const float side = 2.0f * kBoxHalf;
+    addMesh(&BuildBuiltinCubeMesh, kBoxCentre, Vector3f(0, 0, 0), Vector3f(side, side, side));
+
+    // Behind the box and above it, looking along (0, -1, -1) / sqrt 2: the box's shadow falls towards
+    // the camera. The disc cookie keeps the lit texels away from the cone's soft edge.
+    const Vector3f position(-1.5f, 4.5f, 4.5f);
+    const Vector3f axis = Normalize(Vector3f(0.0f, -1.0f, -1.0f));
+    constexpr float kRange = 16.0f;
+    constexpr float kIntensity = 3.0f;
+    constexpr float kAngle = 70.0f;
+    Light& light = MakeLight(Light::kTypeSpot, position, Vector3f(45, 180, 0));
+    light.SetRange(kRange);
+    light.SetIntensity(kIntensity);
+    light.SetSpotAngle(kAngle);
+    light.SetCookie(MakeDiscCookie());
+    ShadowSettings shadows;
+    shadows.m_Type = ShadowSettings::kShadowHard;
+    light.SetShadows(shadows);
+    m_Camera->SetRenderingPath(2);
+    // The device's answer to the pre-pass, as device creation would have given it.
+    GfxDeviceCaps& caps = GetGraphicsCaps();
+    const int32_t hadDeferredLighting = caps.hasDeferredLighting;
+    UpdateDeferredCaps(caps);
+    ASSERT_EQ(m_Camera->GetRenderingPath(), 2);
+
+    const auto countShadowMaps = []
+    {
+        dynamic_array<InstanceID> ids;
+        FindObjectIDsOfClass(RenderTexture::kClassID, &ids, false);
+        int maps = 0;
+        for (const InstanceID id : ids)
+        {
+            const auto* texture = dynamic_cast<RenderTexture*>(FindLoadedObject(id));
+            maps += texture != nullptr && std::string(texture->GetName()) == "Shadowmap" ? 1 : 0;
+        }
+        return maps;
+    };
+    const int mapsBefore = countShadowMaps();
+    const auto render = [&]
+    {
+        const std::string log = CaptureReports([&] { m_Camera->StandaloneRender(0, nullptr, ""); });
+        EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+        return ReadTarget();
+    };
+    const std::vector<uint8_t> pixels = render();
+    EXPECT_EQ(countShadowMaps(), mapsBefore + 1);
+
+    // What each texel's ray meets: the box, the plane lit by the spot, the plane in the box's shadow
+    // (its segment to the light meets the box) or nothing. The shadow map's texels and the frame's
+    // differ in size, so a texel next to one of another kind may go either way and is not compared.
+    enum Kind
+    {
+        kOther,
+        kBoxSurface,
+        kLit,
+        kHidden,
+    };
+
+    const auto kindAt = [&](int x, int y)
+    {
+        const RayHit hit = Trace(x, y);
+        if (hit.surface != RayHit::kPlane)
+        {
+            return hit.surface == RayHit::kBox ? kBoxSurface : kOther;
+        }
+        const Vector3f offset = position - hit.point;
+        return RayHitsBox(hit.point, Normalize(offset), Magnitude(offset)) ? kHidden : kLit;
+    };
+    std::vector<Kind> kinds(size_t(kSceneSize + 2) * (kSceneSize + 2));
+    for (int y = -1; y <= kSceneSize; ++y)
+    {
+        for (int x = -1; x <= kSceneSize; ++x)
+        {
+            kinds[size_t(y + 1) * (kSceneSize + 2) + size_t(x + 1)] = kindAt(x, y);
+        }
+    }
+    const auto kind = [&](int x, int y)
+    {
+        return kinds[size_t(y + 1) * (kSceneSize + 2) + size_t(x + 1)];
+    };
+    const float lit = 0.8f * std::tan(0.5f * kAngle * 3.1415927f / 180.0f);
+    int shadowed = 0;
+    int litTexels = 0;
+    for (int y = 0; y < kSceneSize; ++y)
+    {
+        for (int x = 0; x < kSceneSize; ++x)
+        {
+            const Kind here = kind(x, y);
+            bool uniform = here == kLit || here == kHidden;
+            for (int n = 0; n < 9 && uniform; ++n)
+            {
+                uniform = kind(x + n % 3 - 1, y + n / 3 - 1) == here;
+            }
+            const RayHit hit = Trace(x, y);
+            const Vector3f offset = position - hit.point;
+            const float along = Dot(-Normalize(offset), axis);
+            const float offAxis = std::sqrt(std::max(0.0f, 1.0f - along * along)) / along;
+            // Away from the cookie's soft edge the texels are wholly in the cone.
+            if (!uniform || offAxis > lit * 0.85f)
+            {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "texel " << x << ", " << y << (here == kHidden ? " in shadow" : " lit"));
+            if (here == kHidden)
+            {
+                EXPECT_EQ(Red(pixels, x, y), 0);
+                ++shadowed;
+                continue;
+            }
+            const float range01 = SqrMagnitude(offset) / (kRange * kRange);
+            const float term = kIntensity * Normalize(offset).y * BuiltinAttenuationForDistance(range01);
+            EXPECT_NEAR(Red(pixels, x, y), FinalValue(term), 3.0f);
+            ++litTexels;
+        }
+    }
+    EXPECT_GE(shadowed, 20);
+    EXPECT_GE(litTexels, 100);
+
+    // The next render takes the same map from the pool again and draws the same frame.
+    EXPECT_EQ(render(), pixels);
+    EXPECT_EQ(countShadowMaps(), mapsBefore + 1);
+
+    light.SetShadows(ShadowSettings());
+    for (Vorla::GameObject* object : objects)
+    {
+        DestroyGameObject(*object);
+    }
+    for (Mesh* mesh : meshes)
+    {
+        DeleteObjectNow(mesh);
+    }
+    DestroyJobQueue();
+    SetManagerBySlot(kQualitySettingsSlot, previousQuality);
+    DeleteObjectNow(quality);
+    SetManagerBySlot(kScriptMapperSlot, previousMapper);
+    DeleteObjectNow(mapper);
+    DeleteObjectNow(blit);
+    caps.hasDeferredLighting = hadDeferredLighting;
 }

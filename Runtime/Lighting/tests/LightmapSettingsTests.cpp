@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/Lighting/LightProbeCells.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Loading/LevelLoader.h"
@@ -13,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -81,6 +86,99 @@ TEST(LightmapSettings, UnresolvedTexturesBindTheBlackTexture)
     EXPECT_EQ(settings->GetLightmap(0).color, GetBuiltinBlackTexture());
     EXPECT_EQ(settings->GetLightmap(1).color, nullptr) << "past the list";
     DeleteObjectNow(settings);
+}
+
+TEST(LightmapSettings, DecodeValuesModesAndTheDefaultsTheRenderersRead)
+{
+    EXPECT_EQ(LightmapSettings::GetDynamicLightmapDecodeValues(kGammaColorSpace), Vector4f(5.0f, 0.45454547f, 0, 0));
+    EXPECT_EQ(LightmapSettings::GetDynamicLightmapDecodeValues(kLinearColorSpace), Vector4f(5.0f, 1.0f, 0, 0));
+    EXPECT_EQ(LightmapSettings::GetTextureIDOrBlack(PPtr<Texture2D>()), GetBuiltinBlackTextureID());
+
+    // Directional lightmaps: the keyword follows the stored mode, the lightmaps are drawn single.
+    LightmapSettings* settings = MakeSettings(1);
+    EXPECT_EQ(settings->GetDefaultLightmapTextureIDs().lightmap, 0u);
+    EXPECT_EQ(settings->GetDefaultLightmapTextureIDs().indirect, 0u);
+    settings->SetLightmapsMode(2);
+    SetManagerBySlot(kLightmapSettingsSlot, settings);
+    EXPECT_EQ(GetLightmapSettings().GetDirectionalMode(), 2);
+    EXPECT_EQ(GetLightmapSettings().GetLightmapsModeForRendering(), 0);
+    EXPECT_EQ(settings->GetCameraLightmapsFlag(), 0);
+    SetManagerBySlot(kLightmapSettingsSlot, nullptr);
+    DeleteObjectNow(settings);
+}
+
+TEST(LightmapSettings, LightProbesAreAnsweredFromTheAssetWithTheIndirectScaleOnItsRealtimeShare)
+{
+    LightmapSettings* settings = MakeSettings(0);
+    SetManagerBySlot(kLightmapSettingsSlot, settings);
+    float coefficients[kLightProbeCoefficientCount];
+    int32_t tetrahedron = 5;
+    const auto allZero = [&]
+    {
+        return std::all_of(std::begin(coefficients), std::end(coefficients), [](float v) { return v == 0.0f; });
+    };
+
+    // No asset: nothing, and the walk's start goes.
+    EXPECT_FALSE(settings->HasLightProbes());
+    EXPECT_FALSE(settings->HasLightProbeTetrahedra());
+    EXPECT_EQ(settings->GetLightProbes(), nullptr);
+    std::fill(std::begin(coefficients), std::end(coefficients), 7.0f);
+    EXPECT_FALSE(GetLightmapSettings().InterpolateLightProbes(Vector3f(0.5f, 0.5f, 0.5f), tetrahedron, coefficients));
+    EXPECT_EQ(tetrahedron, -1);
+    EXPECT_TRUE(allZero());
+
+    // Probes without cells: listed, but nothing to walk.
+    auto* probes = static_cast<LightProbes*>(CreateObjectByClassID(LightProbes::kClassID, 0, kMemBaseObject));
+    LightProbeData& data = probes->GetData();
+    std::vector<std::array<int32_t, 4>> cells;
+    MakeProbeGrid(Vector3f(0, 0, 0), Vector3f(1, 1, 1), 2, 2, 2, data.m_Positions, cells);
+    for (size_t i = 0; i < data.m_Positions.size(); ++i)
+    {
+        SphericalHarmonicsL2 sh;
+        sh.Clear();
+        sh.sh[0] = 0.5f;
+        probes->GetBakedCoefficients().push_back(sh);
+    }
+    settings->SetLightProbes(probes->GetInstanceID());
+    EXPECT_TRUE(GetLightmapSettings().HasLightProbes());
+    EXPECT_FALSE(settings->HasLightProbeTetrahedra());
+    tetrahedron = 0;
+    std::fill(std::begin(coefficients), std::end(coefficients), 7.0f);
+    settings->GetInterpolatedLightProbe(Vector3f(0.5f, 0.5f, 0.5f), tetrahedron, coefficients);
+    EXPECT_EQ(tetrahedron, -1);
+    EXPECT_TRUE(allZero());
+
+    // With cells: the blend of equal probes is that probe; one real-time record per position adds
+    // its share times the indirect output scale.
+    ASSERT_TRUE(BuildProbeCells(data.m_Positions, cells, data.m_Tetrahedralization));
+    EXPECT_TRUE(settings->HasLightProbeTetrahedra());
+    dynamic_array<SphericalHarmonicsL1> realtime(kMemBaseObject);
+    for (size_t i = 0; i < data.m_Positions.size(); ++i)
+    {
+        SphericalHarmonicsL1& record = realtime.emplace_back();
+        std::memset(&record, 0, sizeof(record));
+        record.sh[0][0] = 0.25f;
+    }
+    probes->SetRealtimeCoefficients(&realtime);
+    GISettings gi = settings->GetGISettings();
+    gi.m_IndirectOutputScale = 2.0f;
+    settings->SetGISettings(gi);
+    SphericalHarmonicsL2 expected;
+    ASSERT_TRUE(probes->GetProbeSHForRendering(0, expected, 2.0f));
+    tetrahedron = 0;
+    EXPECT_TRUE(GetLightmapSettings().InterpolateLightProbes(Vector3f(0.5f, 0.5f, 0.5f), tetrahedron, coefficients));
+    EXPECT_GE(tetrahedron, 0);
+    EXPECT_NEAR(coefficients[0], expected.sh[0], 1e-5f);
+    EXPECT_NE(coefficients[0], 0.5f) << "the real-time share is in";
+    EXPECT_TRUE(GetLightmapSettings().GetProbeCoefficients(3, coefficients));
+    EXPECT_NEAR(coefficients[0], expected.sh[0], 1e-5f);
+    EXPECT_FALSE(GetLightmapSettings().GetProbeCoefficients(int32_t(data.m_Positions.size()), coefficients));
+    EXPECT_FALSE(GetLightmapSettings().GetProbeCoefficients(-1, coefficients));
+
+    probes->SetRealtimeCoefficients(nullptr);
+    SetManagerBySlot(kLightmapSettingsSlot, nullptr);
+    DeleteObjectNow(settings);
+    DeleteObjectNow(probes);
 }
 
 TEST(LightmapSettings, ResetKeepsTheLightmapsAndRestoresTheSettings)
@@ -166,9 +264,9 @@ TEST(LightmapSettings, AnAddedSceneIsRenumberedAndItsLightmapsAppended)
         packed = found->second;
         return true;
     };
-    hooks.setRendererLightmapIndices = [](Object& renderer, uint32_t packed)
+    hooks.setRendererLightmapIndices = [](Object& renderer, int32_t staticIndex, int32_t realtimeIndex)
     {
-        FakeRendererIndices()[&renderer] = packed;
+        FakeRendererIndices()[&renderer] = uint32_t(staticIndex) | (uint32_t(realtimeIndex) << 16);
     };
 
     LightmapSettings* current = MakeSettings(3);

@@ -1,26 +1,39 @@
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Camera/Culling/CameraRenderServices.h"
+#include "Runtime/Camera/Culling/CullResults.h"
 #include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredLoopSteps.h"
 #include "Runtime/Camera/RenderLoops/ForwardLighting.h"
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/ReflectionProbeCapture.h"
 #include "Runtime/Lighting/ReflectionProbesManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SkyboxDrawing.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Renderers/BaseRenderer.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Shaders/FixedFunctionApply.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/ColorSpaceCurves.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -352,6 +365,35 @@ TEST_F(RenderSettingsTest, ForwardLightsTakeTheFinalAmbientProbeOfTheScenesSetti
     }
 }
 
+TEST(RenderSettingsClass, ItsHooksMakeTheLightAndProbeManagersAndTheirServicesAndTakeThemAway)
+{
+    // The registered hooks are the class's own; the start-up already ran them.
+    const ClassLifecycleHooks* hooks = FindClassHooks(RenderSettings::kClassID);
+    ASSERT_NE(hooks, nullptr);
+    EXPECT_EQ(hooks->initialize, &RenderSettings::InitializeClass);
+    EXPECT_EQ(hooks->cleanup, &RenderSettings::CleanupClass);
+    ASSERT_NE(GetLightManager(), nullptr);
+    ASSERT_NE(GetReflectionProbesManager(), nullptr);
+    const IForwardLightManager* forward = &GetForwardLightManager();
+    const IDeferredLightManager* deferred = &GetDeferredLightManager();
+
+    RenderSettings::CleanupClass();
+    EXPECT_EQ(GetLightManager(), nullptr);
+    EXPECT_EQ(GetReflectionProbesManager(), nullptr);
+    EXPECT_EQ(GetCameraRenderServices().lightCount, nullptr);
+    EXPECT_EQ(GetCameraRenderServices().findActiveLights, nullptr);
+    EXPECT_NE(&GetForwardLightManager(), forward);
+    EXPECT_NE(&GetDeferredLightManager(), deferred);
+
+    RenderSettings::InitializeClass();
+    EXPECT_NE(GetLightManager(), nullptr);
+    EXPECT_NE(GetReflectionProbesManager(), nullptr);
+    EXPECT_NE(GetCameraRenderServices().lightCount, nullptr);
+    EXPECT_NE(GetCameraRenderServices().findActiveLights, nullptr);
+    EXPECT_EQ(&GetForwardLightManager(), forward);
+    EXPECT_EQ(&GetDeferredLightManager(), deferred);
+}
+
 namespace
 {
 // The scene's render settings in their slot, a halo manager, lights on their own game objects,
@@ -534,3 +576,178 @@ TEST_F(RenderSettingsSceneTest, TheSunIsTheStoredLightElseTheMainLight)
     EXPECT_EQ(settings->GetSun(), &bright);
 }
 } // namespace
+
+namespace
+{
+// Keeps the spherical-harmonics vectors the device holds when it is drawn.
+class AmbientProbeRenderer final : public BaseRenderer
+{
+public:
+    AmbientProbeRenderer()
+        : BaseRenderer(kRendererMesh)
+    {
+    }
+
+    void Render(int32_t, const ShaderChannelBindings&) override
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            seen[i] = BuiltinVector(kNames[i]);
+        }
+        ++draws;
+    }
+
+    bool CanBatch() const override { return false; }
+
+    int32_t GetLayer() const override { return 0; }
+
+    int32_t GetMaterialCount() const override { return 1; }
+
+    int32_t GetMaterial(int32_t) const override { return 0; }
+
+    void UpdateTransformInfo() override {}
+
+    static constexpr const char* kNames[3] = {"vorla_SHAr", "vorla_SHAg", "vorla_SHAb"};
+    Vector4f seen[3];
+    int draws = 0;
+};
+
+class AmbientLoopCamera final : public RenderLoopCamera
+{
+public:
+    void Clear() override {}
+
+    void SetupRender(ShaderKeywordState&, uint32_t) override {}
+
+    void ExecuteCommandBuffers(int32_t) override {}
+
+    bool TargetTakesSRGBWrites() const override { return false; }
+
+    Matrix4x4f GetProjectionMatrix() const override { return Matrix4x4f().SetIdentity(); }
+
+    bool FindShadowMap(const ActiveLight&, ShadowMapResult&) const override { return false; }
+
+    void StoreShadowMap(const ActiveLight&, const ShadowMapResult&) override {}
+};
+} // namespace
+
+TEST_F(RenderSettingsSceneTest, TheLoopsPushTheScenesAmbientOncePerCameraAndWithoutSettingsTheDefaults)
+{
+    // A loaded scene's trilight ambient and the built-in soft cookie.
+    auto* soft = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    m_Assets.push_back(soft);
+    g_SoftCookieID = soft->GetInstanceID();
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    resources.Clear();
+    resources.SetResolver(&ResolveSoftCookie);
+    resources.RegisterResource(10001, "Soft.psd", "Texture2D");
+    resources.SortEntries();
+    resources.MarkInitialized(true);
+    settings->m_AmbientMode = RenderSettings::kAmbientTrilight;
+    settings->m_AmbientSkyColor = ColorRGBAf(0.8f, 0.2f, 0.1f, 1.0f);
+    settings->m_AmbientEquatorColor = ColorRGBAf(0.1f, 0.6f, 0.2f, 1.0f);
+    settings->m_AmbientGroundColor = ColorRGBAf(0.0f, 0.1f, 0.7f, 1.0f);
+    settings->m_AmbientIntensity = 0.75f;
+    settings->m_SpotCookie.SetInstanceID(0);
+    CaptureReports([&] { settings->AfterLoad(kAfterLoadFromFile); });
+
+    ScopedCurrentTestDevice device;
+    Prismark::InitializeGlobals();
+    auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+    shader->SetScript(
+        EngineString("Shader \"Test/AmbientBase\" { SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } } } }"));
+    // The material starts on the error shader, which the empty resource table reports missing.
+    Material* material = nullptr;
+    CaptureReports([&] { material = Material::CreateWithShader(shader, 0); });
+    AmbientProbeRenderer renderer;
+    CullResults results;
+    results.nodes.resize_initialized(1);
+    results.nodes[0].renderer = &renderer;
+    results.nodes[0].worldAABB = AABB(Vector3f(0, 0, -1), Vector3f(0.5f, 0.5f, 0.5f));
+    dynamic_array<RenderNode> nodes;
+    RenderNode& node = nodes.emplace_back();
+    node.material = material;
+    node.shader = shader;
+    node.queue = 2000;
+    node.visibleNode = &results.nodes[0];
+    node.sortDistance = -1.0f;
+    node.lightmapIndices = 0xFFFFFFFFu;
+    AmbientLoopCamera camera;
+    ShaderKeywordState context;
+    RenderLoopRun run;
+    run.camera = &camera;
+    run.results = &results;
+    run.passContext = &context;
+    run.viewMatrix.SetIdentity();
+    ActiveLights lights;
+
+    device->SetCallLogging(true);
+    const auto ambientCalls = [&]
+    {
+        std::vector<std::string> calls;
+        for (const std::string& line : device->GetCallLog())
+        {
+            if (line.rfind("SetAmbient", 0) == 0)
+            {
+                calls.push_back(line);
+            }
+        }
+        return calls;
+    };
+    const auto fixedFunction = [&]
+    {
+        const ColorRGBAf c = settings->GetFixedFunctionAmbient();
+        char line[160];
+        std::snprintf(line, sizeof(line), "SetAmbient %g %g %g %g", c.r, c.g, c.b, c.a);
+        return std::string(line);
+    };
+
+    device->ClearCallLog();
+    ForwardRenderLoop(run, nodes, true, false, lights, false, true);
+    EXPECT_EQ(ambientCalls(), std::vector<std::string>{fixedFunction()});
+    const auto scaled = [](const ColorRGBAf& c)
+    {
+        return Vector4f(c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, 0.75f);
+    };
+    EXPECT_EQ(BuiltinVector("vorla_AmbientSky"), scaled(settings->m_AmbientSkyColor));
+    EXPECT_EQ(BuiltinVector("vorla_AmbientEquator"), scaled(settings->m_AmbientEquatorColor));
+    EXPECT_EQ(BuiltinVector("vorla_AmbientGround"), scaled(settings->m_AmbientGroundColor));
+    // Without lights the object's harmonics are the final ambient probe, red, green and blue.
+    ASSERT_EQ(renderer.draws, 1);
+    const float* c = settings->GetFinalAmbientProbe().sh;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float* channel = c + 9 * k;
+        EXPECT_EQ(renderer.seen[k], Vector4f(channel[3], channel[1], channel[2], channel[0] - channel[6])) << k;
+    }
+    EXPECT_NE(renderer.seen[2], Vector4f(0, 0, 0, 0));
+    // The vertex-lit loop sets the same fixed-function ambient, once.
+    device->ClearCallLog();
+    VertexLitRenderLoop(run, nodes, true, lights, false, false);
+    EXPECT_EQ(ambientCalls(), std::vector<std::string>{fixedFunction()});
+
+    // The deferred loops: the sky colour times the intensity, and the soft cookie for spots without.
+    DeferredLoopSteps::SetDeferredAmbient();
+    EXPECT_EQ(BuiltinVector("vorla_Ambient"), scaled(settings->m_AmbientSkyColor));
+    EXPECT_EQ(GetDeferredLightManager().GetDefaultSpotCookie(), soft->GetInstanceID());
+
+    // Slot 19 empty: nothing pushed, the interfaces' defaults.
+    SetManagerBySlot(kRenderSettingsSlot, nullptr);
+    device->ClearCallLog();
+    renderer.draws = 0;
+    ForwardRenderLoop(run, nodes, true, false, lights, false, true);
+    EXPECT_TRUE(ambientCalls().empty());
+    ASSERT_EQ(renderer.draws, 1);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(renderer.seen[k], Vector4f(0, 0, 0, 0)) << k;
+    }
+    DeferredLoopSteps::SetDeferredAmbient();
+    EXPECT_EQ(BuiltinVector("vorla_Ambient"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(GetDeferredLightManager().GetDefaultSpotCookie(), 0);
+    SetManagerBySlot(kRenderSettingsSlot, settings);
+
+    DeleteObjectNow(material);
+    DeleteObjectNow(shader);
+    Shader::CleanupPrismark();
+}

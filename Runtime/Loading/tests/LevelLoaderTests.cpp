@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Loading/LevelLoader.h"
@@ -11,6 +12,10 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -188,15 +193,23 @@ std::map<Object*, uint32_t>& RendererIndices()
     return indices;
 }
 
+int g_CurrentLightmaps = 3;
 int g_LoadedLightmaps = 0;
 int g_AppendedFrom = 0;
 
-void InstallLightmapHooks()
+// The merge's steps in order: "set S R" per renderer, "terrain OFFSET", "append".
+std::vector<std::string>& MergeSteps()
+{
+    static std::vector<std::string> steps;
+    return steps;
+}
+
+void InstallLightmapHooks(bool withTerrain)
 {
     LevelLoaderHooks& hooks = GetLevelLoaderHooks();
     hooks.currentLightmapCount = []
     {
-        return 3;
+        return g_CurrentLightmaps;
     };
     hooks.lightmapCountOf = [](Object&)
     {
@@ -205,6 +218,7 @@ void InstallLightmapHooks()
     hooks.appendLightmaps = [](Object&)
     {
         ++g_AppendedFrom;
+        MergeSteps().push_back("append");
     };
     hooks.getRendererLightmapIndices = [](Object& renderer, uint32_t& packed)
     {
@@ -216,10 +230,19 @@ void InstallLightmapHooks()
         packed = found->second;
         return true;
     };
-    hooks.setRendererLightmapIndices = [](Object& renderer, uint32_t packed)
+    hooks.setRendererLightmapIndices = [](Object& renderer, int32_t staticIndex, int32_t realtimeIndex)
     {
-        RendererIndices()[&renderer] = packed;
+        MergeSteps().push_back("set " + std::to_string(staticIndex) + " " + std::to_string(realtimeIndex));
+        RendererIndices()[&renderer] = uint32_t(staticIndex & 0xFFFF) | (uint32_t(realtimeIndex & 0xFFFF) << 16);
     };
+    hooks.offsetAddedTerrainLightmapIndices = nullptr;
+    if (withTerrain)
+    {
+        hooks.offsetAddedTerrainLightmapIndices = [](LoadedObjectQueue&, int offset)
+        {
+            MergeSteps().push_back("terrain " + std::to_string(offset));
+        };
+    }
 }
 
 // An object as the loading thread leaves it: an id, but not yet in the instance-id map.
@@ -231,21 +254,39 @@ Object* MakeUnregistered(int32_t classID, InstanceID id)
 
 TEST_F(LevelTest, AdditiveLoadShiftsLightmapIndicesOnlyWhenTheLevelHasLightmaps)
 {
-    InstallLightmapHooks();
-    // Static index in the low half, real-time in the high half; 0xFFFE and up mean none.
-    const std::pair<int, uint32_t> cases[] = {{2, (0xFFFEu << 16) | 4u}, {0, (0xFFFEu << 16) | 1u}};
-    InstanceID nextID = -900000;
-    for (auto [loadedLightmaps, expected] : cases)
+    // Static index in the low half, real-time in the high half; 0xFFFE and 0xFFFF mean none. The
+    // setter gets each index whole: one moved past 0xFFFF is the renderer's to refuse.
+    struct Case
     {
-        SCOPED_TRACE(loadedLightmaps);
-        g_LoadedLightmaps = loadedLightmaps;
+        const char* what;
+        int current;
+        int loaded;
+        bool terrain;
+        uint32_t indices;
+        std::vector<std::string> steps;
+    };
+
+    const Case cases[] = {
+        {"two lightmaps into three", 3, 2, true, (1u << 16) | 0u, {"set 3 4", "terrain 3", "append"}},
+        {"no-lightmap marks stay", 3, 2, false, (0xFFFFu << 16) | 0xFFFEu, {"set 65534 65535", "append"}},
+        {"past the last index", 32, 1, false, (0xFFFEu << 16) | 0xFFF0u, {"set 65552 65534", "append"}},
+        {"a level without lightmaps", 3, 0, true, (0xFFFEu << 16) | 1u, {}},
+    };
+    InstanceID nextID = -900000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallLightmapHooks(c.terrain);
+        g_CurrentLightmaps = c.current;
+        g_LoadedLightmaps = c.loaded;
         g_AppendedFrom = 0;
+        MergeSteps().clear();
         RendererIndices().clear();
         Object* settings = MakeUnregistered(157, nextID -= 2);
         Object* renderer = MakeUnregistered(ReferencingComponent::kClassID, nextID -= 2);
         ASSERT_NE(settings, nullptr);
         ASSERT_NE(renderer, nullptr);
-        RendererIndices()[renderer] = (0xFFFEu << 16) | 1u;
+        RendererIndices()[renderer] = c.indices;
         const InstanceID settingsID = settings->GetInstanceID();
 
         LoadedObjectQueue loaded(kMemBaseObject);
@@ -253,11 +294,13 @@ TEST_F(LevelTest, AdditiveLoadShiftsLightmapIndicesOnlyWhenTheLevelHasLightmaps)
         loaded.Add(renderer);
         PlayerLoadLevelAdditive("level4", loaded, kLoadLevelAdditive);
 
-        EXPECT_EQ(RendererIndices()[renderer], expected);
-        EXPECT_EQ(g_AppendedFrom, loadedLightmaps > 0 ? 1 : 0);
-        EXPECT_EQ(FindLoadedObject(settingsID), nullptr); // the loaded settings object goes
+        EXPECT_EQ(MergeSteps(), c.steps);
+        EXPECT_EQ(g_AppendedFrom, c.loaded > 0 ? 1 : 0);
+        EXPECT_EQ(FindLoadedObject(settingsID), nullptr); // the loaded settings object goes either way
         DeleteObjectNow(renderer);
     }
+    GetLevelLoaderHooks().offsetAddedTerrainLightmapIndices = nullptr;
+    g_CurrentLightmaps = 3;
 }
 
 TEST_F(LevelTest, ReplacingLoadIsFollowedByTheUnusedAssetUnload)
@@ -298,4 +341,50 @@ TEST_F(LevelTest, FirstSceneLoadsMainDataAndWaits)
         DeleteObjectNow(FindLoadedObject(id));
     }
     DestroyPreloadManager();
+}
+
+namespace
+{
+std::vector<std::string>& GICalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void RecordDidLoadScene()
+{
+    GICalls().push_back("did load scene");
+}
+} // namespace
+
+// The GI scene manager hears of a loaded level after the level-loaded message, of the first scene
+// as "mainData", and of an unload before any object of the scene goes.
+TEST_F(LevelTest, TheGIHooksHearOfLoadsAfterTheLevelMessageAndOfUnloadsFirst)
+{
+    GICalls().clear();
+    LevelLoaderHooks& hooks = GetLevelLoaderHooks();
+    hooks.giSceneLoaded = [](const char* scenePath)
+    {
+        GICalls().push_back(std::string("loaded ") + scenePath);
+    };
+    GetGlobalCallbacks().didLoadScene.Register(&RecordDidLoadScene);
+    Vorla::GameObject& doomed = CreateGameObjectWithComponents("doomed", "Transform", nullptr);
+    const InstanceID doomedID = doomed.GetInstanceID();
+    hooks.giResetAllClients = []
+    {
+        GICalls().push_back("reset");
+        EXPECT_EQ(GetLevelState().levelIndex, 0) << "before the level changes";
+    };
+
+    LoadedObjectQueue loaded(kMemBaseObject);
+    CaptureReports([&] { PlayerLoadLevel(2, "level2", loaded); });
+    EXPECT_EQ(FindLoadedObject(doomedID), nullptr);
+    EXPECT_EQ(GICalls(), (std::vector<std::string>{"reset", "did load scene", "loaded level2"}));
+
+    GICalls().clear();
+    backend.files["mainData"] = {};
+    PlayerLoadFirstScene();
+    EXPECT_EQ(GICalls(), std::vector<std::string>{"loaded mainData"});
+    DestroyPreloadManager();
+    GetGlobalCallbacks().didLoadScene.Unregister(&RecordDidLoadScene);
 }

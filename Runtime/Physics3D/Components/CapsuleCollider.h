@@ -60,3 +60,5 @@ private:
     int32_t m_Direction = 1;
     Vector3f m_Center;
 };
+
+VORLA_PPTR_TYPE_STRING(CapsuleCollider, "CapsuleCollider")

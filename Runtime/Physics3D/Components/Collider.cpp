@@ -327,6 +327,12 @@ void Collider::CreateShape(const VorlaPhys::Geometry& geometry, VorlaPhys::Rigid
                        (collisionsDisabled ? kCollisionsOffBit : 0u);
     VorlaPhys::FilterData query = simulation;
     query.word2 = 0;
+    // A shape joining a body that already has wheels carries the vehicle's number at once, so that
+    // the vehicle's rays pass it before the next renumbering.
+    if (body != nullptr && body->GetVehicle() != nullptr && body->GetVehicleIndex() >= 0)
+    {
+        query.word2 = (uint32_t(body->GetVehicleIndex()) + 1u) << 16;
+    }
     m_Shape->setSimulationFilterData(simulation);
     m_Shape->setQueryFilterData(query);
     WriteShapeFlags(actor);

@@ -9,6 +9,7 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/RootMotionData.h"
 #include "Runtime/Physics3D/Components/Collider.h"
+#include "Runtime/Physics3D/Components/WheelCollider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
@@ -323,6 +324,11 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
         {
             collider->Cleanup();
         }
+        const dynamic_array<WheelCollider*> wheels = WheelCollider::WheelsOf(*this);
+        for (WheelCollider* wheel : wheels)
+        {
+            wheel->Cleanup();
+        }
         if (m_InScene && m_Actor->getScene() != nullptr)
         {
             m_Actor->getScene()->removeActor(*m_Actor, true);
@@ -340,6 +346,10 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
                     collider->Create(this);
                 }
             }
+            for (WheelCollider* wheel : wheels)
+            {
+                wheel->CreateWithout(this);
+            }
         }
         m_InterpolationRecord.reset();
         m_AppliedCollisionDetection = m_CollisionDetection;
@@ -350,6 +360,7 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
 
 void Rigidbody::ForgetActor()
 {
+    WheelCollider::ForgetVehicle(*this);
     m_WriteBackNode.Unlink();
     m_InterpolationRecord.reset();
     if (m_Actor != nullptr)
@@ -452,6 +463,7 @@ void Rigidbody::SetMass(float mass)
     else
     {
         m_Actor->setMass(m_Mass);
+        UpdateWheelMasses();
     }
 }
 
@@ -597,6 +609,7 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
     VorlaPhys::Transform frame = m_Actor->getCMassLocalPose();
     frame.p = center;
     m_Actor->setCMassLocalPose(frame);
+    UpdateWheelMasses();
 }
 
 Vector3f Rigidbody::GetCenterOfMass() const
@@ -614,6 +627,7 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
     VorlaPhys::Transform frame = m_Actor->getCMassLocalPose();
     frame.q = NormalizeSafe(rotation);
     m_Actor->setCMassLocalPose(frame);
+    UpdateWheelMasses();
 }
 
 void Rigidbody::SetInertiaTensor(const Vector3f& inertia)
@@ -649,6 +663,7 @@ void Rigidbody::UpdateMassDistribution()
     }
     if (!m_AutomaticMass)
     {
+        UpdateWheelMasses();
         return;
     }
     if (!SetMassAndUpdateInertia(*m_Actor, m_Mass))
@@ -659,9 +674,18 @@ void Rigidbody::UpdateMassDistribution()
         m_Actor->setCMassLocalPose(frame);
         m_Actor->setMassSpaceInertiaTensor(Vector3f(1.0f, 1.0f, 1.0f));
     }
+    UpdateWheelMasses();
     if (m_Constraints != 0)
     {
         ApplyConstraints();
+    }
+}
+
+void Rigidbody::UpdateWheelMasses()
+{
+    if (m_Vehicle != nullptr)
+    {
+        UpdateVehicleSprungMasses(*this, *m_Vehicle, m_Mass);
     }
 }
 

@@ -5,10 +5,12 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
+#include "Runtime/Physics3D/Kit/VorlaPhysVehicles.h"
 #include "Runtime/Physics3D/PhysicsListNode.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class Rigidbody;
 class Transform;
@@ -205,18 +207,35 @@ public:
 
     void SetWriteBackDepth(int32_t depth) { m_WriteBackDepth = depth; }
 
-    // The kit vehicle of the body's wheel colliders; none until wheel colliders exist.
-    void* GetVehicle() const { return m_Vehicle; }
+    // The kit vehicle of the body's wheel colliders; null without wheels.
+    VorlaPhys::VehicleNoDrive* GetVehicle() const { return m_Vehicle; }
+
+    // One record a slot of the vehicle (or of the last vehicle, after its last wheel left).
+    VorlaPhys::WheelQueryResult* GetWheelQueryResults() const { return m_WheelQueryResults.get(); }
 
     int32_t GetVehicleIndex() const { return m_VehicleIndex; }
 
     void SetVehicleIndex(int32_t index) { m_VehicleIndex = index; }
+
+    // The wheels' vehicle changes hands: a grown one replaces the old, or null when the last went.
+    void SetVehicle(VorlaPhys::VehicleNoDrive* vehicle, int32_t index)
+    {
+        m_Vehicle = vehicle;
+        m_VehicleIndex = index;
+    }
+
+    void SetWheelQueryResults(std::unique_ptr<VorlaPhys::WheelQueryResult[]> results)
+    {
+        m_WheelQueryResults = std::move(results);
+    }
 
 protected:
     ~Rigidbody() override;
 
 private:
     void PushSettings();
+    // With wheels: their sprung masses from `m_Mass` and the current mass frame.
+    void UpdateWheelMasses();
     // Reports a non-finite argument of `operation`; true when the value may be used.
     bool CheckFinite(const Vector3f& value, const char* operation) const;
     bool CanTakeForces() const;
@@ -224,7 +243,8 @@ private:
 
     RigidbodyListNode m_WriteBackNode;
     VorlaPhys::RigidDynamic* m_Actor = nullptr;
-    void* m_Vehicle = nullptr;
+    VorlaPhys::VehicleNoDrive* m_Vehicle = nullptr;
+    std::unique_ptr<VorlaPhys::WheelQueryResult[]> m_WheelQueryResults;
     int32_t m_VehicleIndex = -1;
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;

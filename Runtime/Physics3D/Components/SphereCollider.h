@@ -43,3 +43,5 @@ private:
     float m_Radius = 0.5f;
     Vector3f m_Center;
 };
+
+VORLA_PPTR_TYPE_STRING(SphereCollider, "SphereCollider")

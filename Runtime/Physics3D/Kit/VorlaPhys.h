@@ -200,10 +200,22 @@ struct HeightFieldDesc
     uint16_t flags = 0;
 };
 
-class HeightField
+// The kit's shareable objects (meshes and height fields) that their owner releases through one
+// call whatever their kind; each is its own kind's first and only base, so a pointer to the object
+// and to its base are the same address.
+class Base
 {
 public:
     virtual void release() = 0;
+
+protected:
+    ~Base() = default;
+};
+
+class HeightField : public Base
+{
+public:
+    void release() override = 0;
     virtual uint32_t getNbRows() const = 0;
     virtual uint32_t getNbColumns() const = 0;
     virtual HeightFieldSample getSample(uint32_t row, uint32_t column) const = 0;
@@ -257,10 +269,10 @@ protected:
     virtual ~InputStream() = default;
 };
 
-class ConvexMesh
+class ConvexMesh : public Base
 {
 public:
-    virtual void release() = 0;
+    void release() override = 0;
     // The hull's corners.
     virtual uint32_t getNbVertices() const = 0;
     virtual const Vector3f* getVertices() const = 0;
@@ -270,10 +282,10 @@ protected:
     ~ConvexMesh() = default;
 };
 
-class TriangleMesh
+class TriangleMesh : public Base
 {
 public:
-    virtual void release() = 0;
+    void release() override = 0;
     virtual uint32_t getNbVertices() const = 0;
     virtual const Vector3f* getVertices() const = 0;
     virtual uint32_t getNbTriangles() const = 0;

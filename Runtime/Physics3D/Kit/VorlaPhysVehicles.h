@@ -146,7 +146,9 @@ private:
 };
 
 // The engine's tire model, once a wheel on the ground and update: from the wheel's shader data,
-// the surface friction, the slips and the loads to the wheel torque and the tire forces.
+// the surface friction, the slips and the loads to the wheel torque and the tire forces. Each slip
+// is positive along the axis its force acts on (forward, and left across the tire), so a force
+// that resists sliding has the lateral slip's opposite sign.
 using VehicleComputeTireForce = void (*)(const void* shaderData, float tireFriction, float longSlip, float latSlip,
                                          float camber, float wheelOmega, float wheelRadius, float recipWheelRadius,
                                          float restTireLoad, float normalisedTireLoad, float tireLoad, float gravity,

@@ -6,6 +6,7 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/PhysicsCollision.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
+#include "Runtime/Physics3D/Components/CharacterController.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Scripting/Bindings/tests/BindingsTestSupport.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
@@ -58,6 +59,29 @@ Managed::Class* const s_ScriptHit = Managed::ClassBuilder<ScriptHit>("VorlaEngin
                                         .Field<&ScriptHit::distance>("m_Distance", Managed::kFieldPrivate)
                                         .Field<&ScriptHit::collider>("m_Collider", Managed::kFieldPrivate)
                                         .Register();
+
+// The script-side controller hit's fields in their order, after the object header.
+struct ScriptControllerHit
+{
+    Obj controller;
+    Obj collider;
+    Vector3f point;
+    Vector3f normal;
+    Vector3f moveDirection;
+    float moveLength;
+    int32_t push;
+};
+
+Managed::Class* const s_ScriptControllerHit =
+    Managed::ClassBuilder<ScriptControllerHit>("VorlaEngine.dll", "VorlaEngine", "ControllerColliderHit")
+        .Field<&ScriptControllerHit::controller>("m_Controller", Managed::kFieldPrivate)
+        .Field<&ScriptControllerHit::collider>("m_Collider", Managed::kFieldPrivate)
+        .Field<&ScriptControllerHit::point>("m_Point", Managed::kFieldPrivate)
+        .Field<&ScriptControllerHit::normal>("m_Normal", Managed::kFieldPrivate)
+        .Field<&ScriptControllerHit::moveDirection>("m_MoveDirection", Managed::kFieldPrivate)
+        .Field<&ScriptControllerHit::moveLength>("m_MoveLength", Managed::kFieldPrivate)
+        .Field<&ScriptControllerHit::push>("m_Push", Managed::kFieldPrivate)
+        .Register();
 
 using RaycastCall = bool(Vector3f*, Vector3f*, ScriptHit*, float, int32_t);
 using RaycastAllCall = Arr(Vector3f*, Vector3f*, float, int32_t);
@@ -198,5 +222,31 @@ TEST_F(PhysicsBindingsTest, TheBehavioursCollisionArgumentComesFromTheModule)
     EXPECT_EQ(services->ConvertCollision(nullptr), nullptr);
     PhysicsCollision collision{};
     EXPECT_EQ(services->ConvertCollision(&collision), nullptr) << "no script Collision class to make";
+}
+
+TEST_F(PhysicsBindingsTest, ControllerHitsBecomeScriptObjectsInTheirFieldOrder)
+{
+    ControllerHitScriptFactory factory = GetControllerHitScriptFactory();
+    ASSERT_NE(factory, nullptr) << "installed at start-up";
+    ::BoxCollider& wall = MakeBox(Vector3f(2, 0, 0));
+    Vorla::GameObject& object = NewGameObject("walker");
+    auto& controller = static_cast<::CharacterController&>(AddEngineComponent(object, "CharacterController"));
+    ControllerHitRecord record;
+    record.collider = &wall;
+    record.point = Vector3f(1.5f, 0.25f, 0);
+    record.normal = Vector3f(-1, 0, 0);
+    record.moveDirection = Vector3f(1, 0, 0);
+    record.moveLength = 2.0f;
+    Obj made = factory(controller, record);
+    ASSERT_NE(made, nullptr);
+    ScriptControllerHit hit;
+    std::memcpy(&hit, reinterpret_cast<const char*>(made) + 16, sizeof(hit));
+    EXPECT_EQ(hit.controller, Wrap(&controller));
+    EXPECT_EQ(hit.collider, Wrap(&wall));
+    EXPECT_EQ(hit.point, record.point);
+    EXPECT_EQ(hit.normal, record.normal);
+    EXPECT_EQ(hit.moveDirection, record.moveDirection);
+    EXPECT_EQ(hit.moveLength, 2.0f);
+    EXPECT_EQ(hit.push, 0);
 }
 } // namespace BindingsTest

@@ -2,10 +2,12 @@
 // meshes, cooking and the kit meshes made from it, and the rigid-body and collider entries.
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Modules/PhysicsCollision.h"
 #include "Runtime/Physics3D/CollisionMeshCooking.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 #include "Runtime/Physics3D/MemoryStream.h"
+#include "Runtime/Physics3D/NovodexAllocator.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
@@ -244,6 +246,44 @@ TEST_F(PhysicsModuleTest, CookedBytesMakeTheSameKitMeshAsDirectCooking)
     // The mesh's own cached collision meshes now come from the kit.
     EXPECT_NE(cube.GetCollisionTriangleMesh(), nullptr);
     EXPECT_NE(cube.GetCollisionConvexMesh(), nullptr);
+}
+
+TEST_F(PhysicsModuleTest, EveryReleaseEntryFreesMeshesAndHeightFieldsAlike)
+{
+    Mesh& cube = MakeCube();
+    IPhysics& physics = *GetIPhysics();
+    const int64_t before = NovodexAllocator::GetLiveAllocationCount();
+    void* triangles = GetPhysicsModule()->CreateKitMesh(cube, false, Identity(), 0);
+    void* convex = GetPhysicsModule()->CreateKitMesh(cube, true, Identity(), 0);
+    void* other = GetPhysicsModule()->CreateKitMesh(cube, false, Identity(), 0);
+    VorlaPhys::HeightFieldSample samples[9] = {};
+    samples[4].height = 100;
+    VorlaPhys::HeightFieldDesc desc;
+    desc.nbRows = 3;
+    desc.nbColumns = 3;
+    desc.samples.data = samples;
+    desc.samples.stride = sizeof(VorlaPhys::HeightFieldSample);
+    void* field = physics.CreateHeightField(&desc);
+    ASSERT_NE(triangles, nullptr);
+    ASSERT_NE(convex, nullptr);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(static_cast<VorlaPhys::HeightField*>(field)->getNbRows(), 3u);
+    EXPECT_EQ(static_cast<VorlaPhys::HeightField*>(field)->getSample(1, 1).height, 100);
+    EXPECT_GT(NovodexAllocator::GetLiveAllocationCount(), before);
+
+    physics.ReleaseTriangleMesh(triangles);
+    physics.ReleaseConvexMesh(convex);
+    physics.ReleaseKitObject(other);
+    physics.ReleaseKitObject(field);
+    physics.ReleaseKitObject(nullptr);
+    EXPECT_EQ(NovodexAllocator::GetLiveAllocationCount(), before);
+
+    desc.nbRows = 1;
+    EXPECT_EQ(physics.CreateHeightField(&desc), nullptr);
+    EXPECT_EQ(physics.CreateHeightField(nullptr), nullptr);
+    // Without the scripting layer there is no script collision to make.
+    PhysicsCollision collision{};
+    EXPECT_EQ(physics.ConvertCollisionReport(&collision), nullptr);
 }
 
 TEST_F(PhysicsModuleTest, AMirroringScaleIsBakedInWithTheWindingFlipped)

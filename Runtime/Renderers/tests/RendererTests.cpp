@@ -130,9 +130,20 @@ TEST_F(RendererTest, TheLevelLoaderShiftsLightmapIndicesThroughTheRenderersHooks
     uint32_t packed = 0;
     ASSERT_TRUE(GetRendererLightmapIndices(renderer, packed));
     EXPECT_EQ(packed, 7u | (0xFFFFu << 16)) << "static low, real-time high";
-    SetRendererLightmapIndices(renderer, 9u | (0xFFFEu << 16));
+    SetRendererLightmapIndices(renderer, 9, 0xFFFE);
     EXPECT_EQ(renderer.GetLightmapIndex(0), 9);
     EXPECT_EQ(renderer.GetLightmapIndexRaw(1), 0xFFFE);
+    // An added index moved past the last one (0xFFF0 behind 32 lightmaps) is refused once and kept
+    // as none, not wrapped onto lightmap 16.
+    const std::string reports = CaptureReports([&] { SetRendererLightmapIndices(renderer, 0xFFF0 + 32, 0xFFFE); });
+    EXPECT_EQ(renderer.GetLightmapIndexRaw(0), 0xFFFF);
+    size_t messages = 0;
+    for (size_t at = reports.find("Lightmap index must be less than 65535"); at != std::string::npos;
+         at = reports.find("Lightmap index must be less than 65535", at + 1))
+    {
+        ++messages;
+    }
+    EXPECT_EQ(messages, 1u) << reports;
     EXPECT_FALSE(GetRendererLightmapIndices(*renderer.GetGameObjectPtr(), packed)) << "only renderers answer";
 }
 

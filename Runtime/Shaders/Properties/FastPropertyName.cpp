@@ -148,3 +148,18 @@ uint32_t FastPropertyName::TableGeneration()
 {
     return g_TableGeneration.load(std::memory_order_relaxed);
 }
+
+FastPropertyName CachedPropertyName::Get() const
+{
+    // The generation's top bit marks an interned entry, so generation 0 still differs from "never".
+    constexpr uint64_t kInternedBit = uint64_t(1) << 63;
+    const uint64_t generation = (uint64_t(FastPropertyName::TableGeneration()) << 32) | kInternedBit;
+    const uint64_t kept = m_Interned.load(std::memory_order_acquire);
+    if ((kept & ~uint64_t(0xFFFFFFFFu)) == generation)
+    {
+        return FastPropertyName::FromIndex(int32_t(uint32_t(kept)));
+    }
+    const FastPropertyName name(m_Text);
+    m_Interned.store(generation | uint64_t(uint32_t(name.index)), std::memory_order_release);
+    return name;
+}

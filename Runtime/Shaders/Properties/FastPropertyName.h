@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // A shader property name as a 32-bit id. Ordinary names get 0, 1, 2, ... in the order they are
@@ -53,4 +54,26 @@ struct FastPropertyName
     static void Cleanup();
     // Changes at every Cleanup: ids kept across a change may name other names now.
     static uint32_t TableGeneration();
+};
+
+// A name kept in a static: interned on first use, and again after every Cleanup, since an id kept
+// across a cleanup may name another property once names are handed out anew. Safe from any thread.
+class CachedPropertyName
+{
+public:
+    explicit constexpr CachedPropertyName(const char* text)
+        : m_Text(text)
+    {
+    }
+
+    CachedPropertyName(const CachedPropertyName&) = delete;
+    CachedPropertyName& operator=(const CachedPropertyName&) = delete;
+
+    FastPropertyName Get() const;
+
+private:
+    const char* m_Text;
+    // The table generation (with the top bit set) in the high half, the id in the low half; 0 before
+    // the first use.
+    mutable std::atomic<uint64_t> m_Interned{0};
 };

@@ -12,6 +12,8 @@
 #include "ScriptAPI/Engine/ScriptTexts.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
+#include <cstring>
+
 namespace VorlaEngine::Events
 {
 namespace
@@ -392,6 +394,18 @@ void VorlaEventFields::InvokeWith(Managed::Object* boxedArgument)
         m_InvokeArray = reinterpret_cast<ArrayOf<Managed::Object*>*>(Managed::NewArray(Managed::GetCorlib().object, 1));
     }
     (*m_InvokeArray)[0] = boxedArgument;
+    VorlaEventBase::Invoke(m_InvokeArray);
+}
+
+void VorlaEventFields::InvokeWithValue(Managed::Class* valueClass, const void* value)
+{
+    Managed::Object* kept = Managed::GetArrayLength(m_InvokeArray) >= 1 ? (*m_InvokeArray)[0] : nullptr;
+    if (kept == nullptr || Managed::GetObjectClass(kept) != valueClass)
+    {
+        InvokeWith(Managed::Box(valueClass, value));
+        return;
+    }
+    std::memcpy(Managed::Unbox(kept), value, size_t(valueClass->valueSize));
     VorlaEventBase::Invoke(m_InvokeArray);
 }
 

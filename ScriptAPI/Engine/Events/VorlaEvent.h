@@ -66,6 +66,10 @@ public:
     void AddListenerDelegate(Managed::Delegate* listener);
     void RemoveListenerDelegate(Managed::Delegate* listener);
     void InvokeWith(Managed::Object* boxedArgument);
+    // The value boxed into the box the last firing left in the invoke array when it is of the
+    // value's class, so a firing per frame allocates nothing. Listeners receive the value, never the
+    // box, and a nested firing overwrote the array's slot already when each firing boxed anew.
+    void InvokeWithValue(Managed::Class* valueClass, const void* value);
 };
 
 // The event with N = sizeof...(T) typed arguments (none: VorlaEngine.Events.VorlaEvent).
@@ -88,7 +92,7 @@ public:
         }
         else
         {
-            InvokeWith(Managed::Box(Managed::ClassOf<A>(), &argument));
+            InvokeWithValue(Managed::ClassOf<A>(), &argument);
         }
     }
 };

@@ -8,6 +8,7 @@
 #include "ScriptAPI/Engine/Object.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
 
+#include <gc.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -204,6 +205,31 @@ TEST_F(EventTest, ListenersChangedWhileFiringTakeEffectNextTime)
     event->AddListener(Hearing(NewSwitch(4), "Subscribe"));
     EXPECT_EQ(Fire(event, 1.0f), std::vector<std::string>{});
     EXPECT_EQ(Fire(event, 2.0f), (std::vector<std::string>{"hear 5 2.000000"}));
+}
+
+// A value event fired every frame keeps the box it made at its first firing: later firings
+// allocate nothing, each hears its own value, and a box a caller handed in through the object
+// array is never written.
+TEST_F(EventTest, AValueEventReusesItsOwnBoxOnly)
+{
+    auto* event = NewEvent<VorlaEvent<float>>();
+    event->AddListener(Hearing(NewSwitch(1)));
+    EXPECT_EQ(Fire(event, 1.0f), (std::vector<std::string>{"hear 1 1.000000"}));
+    const size_t before = GC_get_total_bytes();
+    EXPECT_EQ(Fire(event, 2.0f), (std::vector<std::string>{"hear 1 2.000000"}));
+    EXPECT_EQ(Fire(event, 3.0f), (std::vector<std::string>{"hear 1 3.000000"}));
+    EXPECT_EQ(GC_get_total_bytes() - before, 0u);
+
+    const float held = 7.0f;
+    Managed::Object* callers = Managed::Box(ClassOf<float>(), &held);
+    auto* args =
+        reinterpret_cast<Managed::ArrayOf<Managed::Object*>*>(Managed::NewArray(Managed::GetCorlib().object, 1));
+    (*args)[0] = callers;
+    g_Heard.clear();
+    event->VorlaEventBase::Invoke(args);
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"hear 1 7.000000"}));
+    EXPECT_EQ(Fire(event, 4.0f), (std::vector<std::string>{"hear 1 4.000000"}));
+    EXPECT_EQ(*static_cast<float*>(Managed::Unbox(callers)), 7.0f);
 }
 
 TEST_F(EventTest, StoredModesCallWithTheirConstantAndStateOffIsNeverCalled)

@@ -1,7 +1,8 @@
 // Masked graphics and a filled image on a 64 x 64 overlay canvas, drawn by the frame's canvas passes with the canvas's
 // default shader on the OpenGL ES 3 device over Mesa's headless context (with its stencil buffer),
 // and read back: the mask clips its children to its rectangle, a hidden mask graphic still clips, a
-// half horizontal fill colours the left half, and a text's glyphs stay inside its rectangle.
+// half horizontal fill colours the left half, a text's glyphs stay inside its rectangle, and an
+// input field draws its caret after its text and its selection behind the selected glyph.
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -32,6 +33,7 @@
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Slider.h"
@@ -152,6 +154,19 @@ protected:
         graphic->set_color(color);
         graphic->set_material(m_ScriptMaterial);
         return graphic;
+    }
+
+    // The canvas's text shader over the font's atlas, both made on this device; the caller destroys
+    // the material and the shader.
+    static VorlaEngine::Material* FontMaterial(DynamicFontTest::DynamicFont& font, ::Shader*& shader)
+    {
+        shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
+        const std::string source = ShaderTestBuilder::ReadBuiltinShaderText("UI-DefaultFont.shader");
+        EXPECT_EQ(CaptureReports([&] { shader->SetScript(EngineString(source.c_str())); }), "");
+        ::Material* native = ::Material::CreateWithMaterial(nullptr, 0);
+        native->SetShader(shader);
+        native->SetTexture(FastPropertyName("_MainTex"), font.texture.get());
+        return reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(native));
     }
 
     // The canvas drawn over black, read back bottom row first, four bytes a pixel.
@@ -320,13 +335,8 @@ TEST_F(UIGraphicsOnMesa, ATextsGlyphsStayInsideItsRectangle)
     // DejaVu Sans with its atlas made on this device, drawn with the canvas's text shader over it.
     DynamicFontTest::DynamicFont dejavu(DynamicFontTest::ReadFile(DejaVuSansPath()));
     dejavu.Load();
-    ::Shader* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
-    const std::string source = ShaderTestBuilder::ReadBuiltinShaderText("UI-DefaultFont.shader");
-    EXPECT_EQ(CaptureReports([&] { shader->SetScript(EngineString(source.c_str())); }), "");
-    ::Material* native = ::Material::CreateWithMaterial(nullptr, 0);
-    native->SetShader(shader);
-    native->SetTexture(FastPropertyName("_MainTex"), dejavu.texture.get());
-    auto* material = reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(native));
+    ::Shader* shader = nullptr;
+    VorlaEngine::Material* material = FontMaterial(dejavu, shader);
 
     // A 40 x 24 rectangle in the middle: pixels 12 to 51 across, 20 to 43 up.
     GameObject* object = NewRectObject("Text", m_Canvas->get_gameObject());
@@ -463,4 +473,107 @@ TEST_F(UIGraphicsOnMesa, ASliderFillsToItsValueAndAScrollbarHandleCoversItsSize)
     EXPECT_EQ(elsewhere, 0);
 }
 } // namespace
+} // namespace UITesting
+
+namespace UITesting
+{
+TEST_F(UIGraphicsOnMesa, AnInputFieldDrawsItsCaretAfterTheTextAndItsSelectionBehindIt)
+{
+    DynamicFontTest::DynamicFont dejavu(DynamicFontTest::ReadFile(DejaVuSansPath()));
+    dejavu.Load();
+    ::Shader* shader = nullptr;
+    VorlaEngine::Material* fontMaterial = FontMaterial(dejavu, shader);
+    // The caret object takes the default graphic material: this device's.
+    VorlaEngine::Material* previousDefault = Graphic::s_DefaultUI;
+    Graphic::s_DefaultUI = m_ScriptMaterial;
+
+    // A 56 x 24 field in the middle (pixels 4 to 59 across, 20 to 43 up), its label filling it.
+    GameObject* object = NewRectObject("Field", m_Canvas->get_gameObject());
+    static_cast<RectTransform*>(object->get_transform())->set_sizeDelta(Vector2(56, 24));
+    GameObject* labelObject = NewRectObject("Text", object);
+    auto* labelRect = static_cast<RectTransform*>(labelObject->get_transform());
+    labelRect->set_anchorMin(Vector2(0, 0));
+    labelRect->set_anchorMax(Vector2(1, 1));
+    labelRect->set_sizeDelta(Vector2(0, 0));
+    Add<VorlaEngine::CanvasRenderer>(labelObject);
+    Text* label = Add<Text>(labelObject);
+    label->set_font(reinterpret_cast<Font*>(GetOrCreateScriptingWrapper(dejavu.font.get())));
+    label->set_material(fontMaterial);
+    label->set_fontSize(16);
+    label->set_color(Color(1, 1, 1, 1));
+    label->set_alignment(TextAnchor::MiddleLeft);
+    label->set_horizontalOverflow(HorizontalWrapMode::Overflow);
+    object->SetActive(false);
+    InputField* field = Add<InputField>(object);
+    field->set_textComponent(label);
+    field->set_text(Managed::NewString("HiH"));
+    field->set_caretBlinkRate(0);
+    field->set_selectionColor(Color(0, 0, 1, 1));
+    // On the phone the caret is drawn only where the keyboard's own text line is hidden.
+    field->set_shouldHideMobileInput(true);
+    object->SetActive(true);
+    field->ActivateInputFieldInternal();
+
+    // Lit columns (text and caret) and blue pixels, inside the label's rows.
+    const auto columns = [](const std::vector<uint8_t>& pixels, int& blue)
+    {
+        std::vector<int> lit(kTarget, 0);
+        blue = 0;
+        for (int y = 20; y < 44; ++y)
+        {
+            for (int x = 0; x < kTarget; ++x)
+            {
+                const uint8_t* p = &pixels[(size_t(y) * kTarget + size_t(x)) * 4];
+                lit[size_t(x)] += p[0] > 150 && p[1] > 150 && p[2] > 150;
+                blue += p[0] < 60 && p[1] < 60 && p[2] > 200;
+            }
+        }
+        return lit;
+    };
+
+    field->set_caretPosition(3);
+    field->set_caretSelectPos(3);
+    field->UpdateLabel();
+    int blue = 0;
+    const std::vector<int> caret = columns(Draw("inputfield-caret"), blue);
+    EXPECT_EQ(blue, 0);
+    // The glyphs first, then a gap, then the caret one column wide and the font's size high.
+    int last = kTarget - 1;
+    while (last > 0 && caret[size_t(last)] == 0)
+    {
+        --last;
+    }
+    EXPECT_GE(caret[size_t(last)], 12) << "the caret column";
+    EXPECT_EQ(caret[size_t(last) - 1], 0) << "a gap before the caret";
+    int text = 0;
+    for (int x = 4; x < last - 1; ++x)
+    {
+        text += caret[size_t(x)];
+    }
+    EXPECT_GT(text, 40) << "the glyphs of HiH";
+
+    // The middle H selected: blue behind it, the text still drawn, no caret.
+    field->set_caretPosition(2);
+    field->set_caretSelectPos(3);
+    field->UpdateLabel();
+    const std::vector<int> selected = columns(Draw("inputfield-selection"), blue);
+    EXPECT_GT(blue, 60) << "the highlight";
+    int lit = 0;
+    for (int value : selected)
+    {
+        lit += value;
+    }
+    EXPECT_GT(lit, 40) << "the glyphs over the highlight";
+
+    Graphic::s_DefaultUI = previousDefault;
+    // The phone's keyboard the focus opened; the field goes while focused and leaves it open.
+    if (InputField::m_Keyboard != nullptr)
+    {
+        InputField::m_Keyboard->Destroy();
+        InputField::m_Keyboard = nullptr;
+    }
+    VorlaEngine::Object::DestroyImmediate(object);
+    VorlaEngine::Object::DestroyImmediate(fontMaterial);
+    DestroyObjectChecked(shader, false);
+}
 } // namespace UITesting

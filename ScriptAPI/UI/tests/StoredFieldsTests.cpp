@@ -29,6 +29,7 @@
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
 #include "ScriptAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptAPI/UI/Layout/ContentSizeFitter.h"
@@ -42,6 +43,7 @@
 #include "ScriptAPI/UI/Shadow.h"
 #include "ScriptAPI/UI/Slider.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
+#include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
 #include "ScriptAPI/UI/tests/GraphicTestClasses.h"
@@ -649,6 +651,43 @@ TEST_F(UIStoredFields, ControlsKeepTheirNavigationLooksListenersAndGroup)
         EXPECT_EQ(read->get_horizontalScrollbar(), scrollbar);
         EXPECT_EQ(read->get_verticalScrollbar(), vertical);
         EXPECT_NE(read->get_onValueChanged(), nullptr);
+    }
+}
+
+TEST_F(UIStoredFields, AnInputFieldKeepsItsSettingsLabelAndText)
+{
+    using VorlaEngine::UI::InputField;
+    GameObject* object = NewRectObject("Field");
+    auto* label = Add<VorlaEngine::UI::Text>(NewRectObject("Text", object));
+    auto* placeholder = Add<VorlaEngine::UI::Image>(NewRectObject("Placeholder", object));
+    InputField* field = Add<InputField>(object);
+    field->set_textComponent(label);
+    field->set_placeholder(placeholder);
+    field->set_contentType(InputField::ContentType::Pin);
+    field->set_lineType(InputField::LineType::MultiLineSubmit);
+    field->set_asteriskChar(u'#');
+    field->set_shouldHideMobileInput(true);
+    field->set_characterLimit(6);
+    field->set_selectionColor(Color(0.25f, 0.5f, 0.75f, 1));
+    field->set_caretBlinkRate(3.5f);
+    field->set_text(Managed::NewString("1234"));
+    for (InputField* read : ReadBack(field))
+    {
+        EXPECT_EQ(read->get_textComponent(), label);
+        EXPECT_EQ(read->get_placeholder(), placeholder);
+        EXPECT_EQ(read->get_contentType(), InputField::ContentType::Custom);
+        EXPECT_EQ(read->get_inputType(), InputField::InputType::Password);
+        EXPECT_EQ(read->get_keyboardType(), TouchScreenKeyboardType::NumberPad);
+        EXPECT_EQ(read->get_characterValidation(), InputField::CharacterValidation::Integer);
+        EXPECT_EQ(read->get_lineType(), InputField::LineType::MultiLineSubmit);
+        EXPECT_EQ(read->get_asteriskChar(), u'#');
+        EXPECT_TRUE(read->m_HideMobileInput);
+        EXPECT_EQ(read->get_characterLimit(), 6);
+        EXPECT_EQ(read->get_selectionColor(), Color(0.25f, 0.5f, 0.75f, 1));
+        EXPECT_EQ(read->get_caretBlinkRate(), 3.5f);
+        EXPECT_EQ(Managed::ToUtf8(read->m_Text), "1234");
+        EXPECT_NE(read->get_onEndEdit(), nullptr);
+        EXPECT_NE(read->get_onValueChange(), nullptr);
     }
 }
 } // namespace

@@ -2,11 +2,16 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Files/AsyncReadManager.h"
+#include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/PersistentLoadingBackend.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
+#include "tools/databuilder/DataBuilder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -225,4 +230,17 @@ void DeleteObjectsLoadedFrom(std::initializer_list<const char*> paths)
             DeleteObjectNow(object);
         }
     }
+}
+
+void LoadBuiltFirstScene(const std::filesystem::path& folder)
+{
+    AsyncReadManager::Create();
+    InitPersistentManager();
+    for (const char* name : {kMainDataFileName, kFirstSharedAssetsFileName})
+    {
+        GetPersistentManager().SetPathRemap(name, (folder / name).c_str());
+    }
+    InstallPersistentLoadingBackend();
+    PlayerLoadFirstScene();
+    DestroyPreloadManager();
 }

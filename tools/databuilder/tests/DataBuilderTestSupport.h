@@ -65,3 +65,7 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 // them). Call it before the persistent manager goes: a manager made later hands out the same
 // instance ids again, and an object left loaded would stand in for the one it means.
 void DeleteObjectsLoadedFrom(std::initializer_list<const char*> paths);
+
+// Loads the first scene of the data folder `folder` as the player does, through a new persistent
+// manager over its "mainData" and "sharedassets0.assets".
+void LoadBuiltFirstScene(const std::filesystem::path& folder);

@@ -630,15 +630,7 @@ TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
     DestroyObjectChecked(&root, false);
     DeleteObjectNow(text);
 
-    AsyncReadManager::Create();
-    InitPersistentManager();
-    for (const char* name : {kMainDataFileName, kFirstSharedAssetsFileName})
-    {
-        GetPersistentManager().SetPathRemap(name, (folder / name).c_str());
-    }
-    InstallPersistentLoadingBackend();
-    PlayerLoadFirstScene();
-    DestroyPreloadManager();
+    LoadBuiltFirstScene(folder);
 
     std::vector<Object*> gameObjects;
     FindObjectsOfClass(Vorla::GameObject::kClassID, &gameObjects, false);

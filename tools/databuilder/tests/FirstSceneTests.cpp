@@ -64,15 +64,7 @@ TEST(FirstScene, LoadsWithTheMainCameraAndTheQuadrantSprite)
         ASSERT_TRUE(BuildDataFolder(folder.c_str(), nullptr, &content.scene));
     }
 
-    AsyncReadManager::Create();
-    InitPersistentManager();
-    for (const char* name : {kMainDataFileName, kFirstSharedAssetsFileName})
-    {
-        GetPersistentManager().SetPathRemap(name, (folder / name).c_str());
-    }
-    InstallPersistentLoadingBackend();
-    PlayerLoadFirstScene();
-    DestroyPreloadManager();
+    LoadBuiltFirstScene(folder);
 
     std::vector<Object*> cameras;
     FindObjectsOfClass(Camera::kClassID, &cameras, false);

@@ -42,15 +42,7 @@ TEST(GameFontScene, StoresTheDynamicFontAndItsMaterialNamedByAnInactiveTextMesh)
         ASSERT_TRUE(BuildDataFolder(folder.c_str(), nullptr, &content.scene));
     }
 
-    AsyncReadManager::Create();
-    InitPersistentManager();
-    for (const char* name : {kMainDataFileName, kFirstSharedAssetsFileName})
-    {
-        GetPersistentManager().SetPathRemap(name, (folder / name).c_str());
-    }
-    InstallPersistentLoadingBackend();
-    PlayerLoadFirstScene();
-    DestroyPreloadManager();
+    LoadBuiltFirstScene(folder);
 
     std::vector<Object*> meshes;
     FindObjectsOfClass(TextRenderingPrivate::TextMesh::kClassID, &meshes, false);

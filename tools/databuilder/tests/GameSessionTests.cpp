@@ -780,4 +780,47 @@ TEST_F(GameSession, ALevelMadeInTheEditorIsWonInTestPlayAndAgainFromTheCustomLev
     EXPECT_NE(resaved, saved) << "saved again by the editor";
     EXPECT_EQ(WithoutDate(resaved), WithoutDate(saved)) << "the editor read the file back as it was saved";
 }
+
+// The scene generation's game scene over the same folder: campaign level 1 started as its chooser
+// starts it, drawn with its placeholder objects, and two runs alike.
+TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
+{
+    std::vector<std::vector<uint32_t>> captures;
+    std::vector<std::string> lines;
+    for (const char* name : {"scene-1", "scene-2"})
+    {
+        const fs::path shot = m_Home / (std::string(name) + ".png");
+        SessionScript script;
+        script.Capture(300, shot).Quit(301);
+        const CommandResult run = Play(script, name, "--scene --start-level 1");
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        EXPECT_EQ(NoisyLines(run.output), "");
+        const size_t at = run.output.find("\nscene: ");
+        ASSERT_NE(at, std::string::npos) << Tail(run);
+        const std::string line = run.output.substr(at + 1, run.output.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(line, "scene: canvas UI_Ingame, level 1 \"First Flicks\", result playing, frames 301");
+        EXPECT_EQ(GameLine(run), "") << "the scene line takes the game line's place";
+        lines.push_back(line);
+        captures.push_back(ReadCapture(shot));
+        ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
+    }
+    const std::vector<uint32_t>& pixels = captures[0];
+    // The sky, its gradient and the placeholders of the level's objects in their own colours.
+    EXPECT_GT(DistinctColours(pixels), 20u);
+    // First Flicks has a floor along its whole bottom: the bottom row is one object's colour, unlike
+    // the sky above it.
+    const uint32_t floor = pixels[size_t(715) * 1280 + 640];
+    const uint32_t sky = pixels[size_t(200) * 1280 + 100];
+    EXPECT_NE(floor, sky);
+    EXPECT_EQ(pixels[size_t(715) * 1280 + 10], floor);
+    EXPECT_EQ(pixels[size_t(715) * 1280 + 1270], floor);
+    EXPECT_EQ(DifferingShare(captures[0], captures[1]), 0.0) << "two runs draw alike";
+    EXPECT_EQ(lines[0], lines[1]);
+
+    // The scene generation needs a game folder, as the level start does.
+    const CommandResult refused = RunGamePlayer("--headless --frames 1 --scene '" + m_Home.string() + "'", m_Home, 60);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.output.find("--scene needs a game data folder"), std::string::npos) << refused.output;
+}
 } // namespace

@@ -1,7 +1,9 @@
 // The lit sample the data builder writes, played by the real player on Mesa through an input script
-// that captures its second and third frames: the plane and box match a reference that evaluates the
-// lighting shaders' formulas on the ray through each texel, and the sphere inside the realtime
-// reflection probe's box shows the probe's cube, which sees nothing but its solid background.
+// that captures its second, third and thirtieth frames: the plane and box match a reference that
+// evaluates the lighting shaders' formulas for the point, shadowed spot and directional lights on the
+// ray through each texel, the directional light's flare appears on its direction once faded in, and
+// the sphere inside the realtime reflection probe's box shows the probe's cube, which sees nothing
+// but its solid background.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Intersection.h"
@@ -114,19 +116,83 @@ TexelSurface TraceTexel(int x, int y, Vector3f& point, Vector3f& normal)
     return edge > 4.9f ? TexelSurface::kEdge : TexelSurface::kPlane;
 }
 
-// The point light's diffuse term faded by the attenuation texture at the squared range fraction,
-// times the albedo, as a byte; no ambient.
-float ReferenceByte(const Vector3f& point, const Vector3f& normal)
+// A light's forward direction for Euler angles in degrees: yaw about y after pitch about x.
+Vector3f ForwardOf(const Vector3f& euler)
 {
-    const Vector3f offset = LitSampleContent::kLightPosition - point;
-    const float range01 = SqrMagnitude(offset) / (LitSampleContent::kLightRange * LitSampleContent::kLightRange);
-    const float attenuation = range01 < 1.0f ? BuiltinAttenuationForDistance(range01) : 0.0f;
-    const float diffuse = std::max(0.0f, Dot(normal, Normalize(offset)));
-    return LitSampleContent::kAlbedo * diffuse * attenuation * 255.0f;
+    const float pitch = euler.x * 3.14159265f / 180.0f;
+    const float yaw = euler.y * 3.14159265f / 180.0f;
+    return Vector3f(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+}
+
+float RangeAttenuation(const Vector3f& offset, float range)
+{
+    const float range01 = SqrMagnitude(offset) / (range * range);
+    return range01 < 1.0f ? BuiltinAttenuationForDistance(range01) : 0.0f;
+}
+
+// Whether the segment from `point` to `light` meets the box grown by `scale`.
+bool SegmentMeetsBox(const Vector3f& point, const Vector3f& light, float scale)
+{
+    const Vector3f offset = light - point;
+    const float length = Magnitude(offset);
+    const float half = LitSampleContent::kBoxHalf * scale;
+    float entry = 0.0f;
+    return IntersectRayAABB(Ray(point, offset / length), AABB(LitSampleContent::kBoxCentre, Vector3f(half, half, half)),
+                            entry) &&
+           entry < length;
+}
+
+// The lights' terms on a surface point, or false where the spot's cookie edge or its shadow's edge
+// leaves the texel between lit and dark.
+bool LightTerms(TexelSurface surface, const Vector3f& point, const Vector3f& normal, float terms[3])
+{
+    const Vector3f toPoint = LitSampleContent::kLightPosition - point;
+    terms[0] =
+        std::max(0.0f, Dot(normal, Normalize(toPoint))) * RangeAttenuation(toPoint, LitSampleContent::kLightRange);
+
+    // The cookie's disc of radius r in its unit square covers the cone out to 2r of the spot's half
+    // angle's tangent; the box is convex, so only the plane lies in its shadow.
+    const Vector3f toSpot = LitSampleContent::kSpotPosition - point;
+    const float along = Dot(-Normalize(toSpot), ForwardOf(LitSampleContent::kSpotEuler));
+    const float lit = 2.0f * LitSampleContent::kSpotCookieRadius *
+                      std::tan(0.5f * LitSampleContent::kSpotAngle * 3.14159265f / 180.0f);
+    const float offAxis = along > 0.0f ? std::sqrt(std::max(0.0f, 1.0f - along * along)) / along : 1e9f;
+    if (offAxis > lit * 0.9f && offAxis < lit * 1.1f)
+    {
+        return false;
+    }
+    bool shadowed = false;
+    if (surface == TexelSurface::kPlane)
+    {
+        shadowed = SegmentMeetsBox(point, LitSampleContent::kSpotPosition, 0.94f);
+        if (shadowed != SegmentMeetsBox(point, LitSampleContent::kSpotPosition, 1.06f))
+        {
+            return false;
+        }
+    }
+    terms[1] = offAxis < lit && !shadowed
+                   ? LitSampleContent::kSpotIntensity * std::max(0.0f, Dot(normal, Normalize(toSpot))) *
+                         RangeAttenuation(toSpot, LitSampleContent::kSpotRange)
+                   : 0.0f;
+
+    terms[2] = LitSampleContent::kSunIntensity * std::max(0.0f, Dot(normal, -ForwardOf(LitSampleContent::kSunEuler)));
+    return true;
+}
+
+// The albedo times the light the 8-bit light buffer kept, as a byte: the buffer starts white and
+// each light multiplies in 2^-term, then the final pass reads -log2 of it. No ambient.
+float ReferenceByte(const float terms[3])
+{
+    float stored = 1.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        stored = std::round(stored * std::exp2(-terms[i]) * 255.0f) / 255.0f;
+    }
+    return std::min(1.0f, LitSampleContent::kAlbedo * -std::log2(std::max(stored, 1.0f / 255.0f))) * 255.0f;
 }
 } // namespace
 
-TEST(LitSample, PlayedHeadlessThePlaneAndBoxAreLitAsTheReferenceAndTheSphereShowsTheProbesBackground)
+TEST(LitSample, PlayedHeadlessItsThreeLightsTheSpotsShadowAndTheFlareMatchTheReferenceAndTheSphereShowsTheProbe)
 {
     const std::filesystem::path bundle =
         std::filesystem::temp_directory_path() / ("vorla-lit-sample-" + std::to_string(::getpid()));
@@ -134,10 +200,13 @@ TEST(LitSample, PlayedHeadlessThePlaneAndBoxAreLitAsTheReferenceAndTheSphereShow
     const CommandResult built = RunTool("VORLA_BUILD_DATA", "--lit-sample '" + (bundle / "Data").string() + "'");
     ASSERT_EQ(built.status, 0) << built.output;
 
+    // By frame 30 the flare has faded in whole; at frame 2 it is still faint.
     const std::filesystem::path second = bundle / "frame-two.png";
     const std::filesystem::path shot = bundle / "frame-three.png";
+    const std::filesystem::path later = bundle / "frame-thirty.png";
     const std::filesystem::path script = bundle / "capture.txt";
-    std::ofstream(script) << "2 capture " << second.string() << "\n3 capture " << shot.string() << "\n3 quit\n";
+    std::ofstream(script) << "2 capture " << second.string() << "\n3 capture " << shot.string() << "\n30 capture "
+                          << later.string() << "\n30 quit\n";
     const CommandResult run = RunTool("VORLA_PLAYER", "--headless --size 64x64 --input-script '" + script.string() +
                                                           "' '" + bundle.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
@@ -148,36 +217,90 @@ TEST(LitSample, PlayedHeadlessThePlaneAndBoxAreLitAsTheReferenceAndTheSphereShow
     const std::vector<uint8_t> secondPng = ReadFileBytes(second);
     ASSERT_TRUE(DecodePNG(*image, secondPng.data(), secondPng.size(), false, unused)) << run.output;
     ASSERT_EQ(image->GetDataWidth(), kFrameSize);
-    // Every plane and box texel, the lit ones and those beyond the light's range; the background
-    // stays the camera's black. The final pass draws only where its depths equal the base pass's,
-    // so a texel drawn differently in the two passes reads the background.
+    std::vector<int> secondRed(size_t(kFrameSize) * kFrameSize);
+
+    // The flare's source: against the directional light's direction, seen from the camera.
+    float flareX = 0.0f;
+    float flareY = 0.0f;
+    Project(LitSampleContent::kCameraPosition - ForwardOf(LitSampleContent::kSunEuler), flareX, flareY);
+    ASSERT_GT(flareX, 32.0f);
+    ASSERT_LT(flareX, 60.0f);
+    ASSERT_GT(flareY, 32.0f);
+    ASSERT_LT(flareY, 60.0f);
+
+    // Every plane and box texel away from the flare, the edges, the spot's cookie edge and its
+    // shadow's edge; the background stays the camera's black. The final pass draws only where its
+    // depths equal the base pass's, so a texel drawn differently in the two passes reads the
+    // background.
     int lit = 0;
-    int beyondRange = 0;
+    int dark = 0;
+    int spotLit = 0;
+    int inShadow = 0;
+    int sunLit = 0;
     int boxTexels = 0;
     for (int y = 0; y < kFrameSize; ++y)
     {
         for (int x = 0; x < kFrameSize; ++x)
         {
+            const ColorRGBAf color = image->GetPixel(0, x, y);
+            secondRed[size_t(y) * kFrameSize + size_t(x)] = ToByte(color.r);
             Vector3f point;
             Vector3f normal;
             const TexelSurface surface = TraceTexel(x, y, point, normal);
-            if (surface == TexelSurface::kEdge)
+            float terms[3] = {0.0f, 0.0f, 0.0f};
+            if (surface == TexelSurface::kEdge ||
+                std::hypot(float(x) + 0.5f - flareX, float(y) + 0.5f - flareY) < 8.0f ||
+                (surface != TexelSurface::kNone && !LightTerms(surface, point, normal, terms)))
             {
                 continue;
             }
-            const float expected = surface == TexelSurface::kNone ? 0.0f : ReferenceByte(point, normal);
-            const ColorRGBAf color = image->GetPixel(0, x, y);
+            const float expected = ReferenceByte(terms);
             SCOPED_TRACE(testing::Message() << "texel (" << x << ", " << y << ") on surface " << int(surface));
             EXPECT_NEAR(float(ToByte(color.r)), expected, 3.0f);
             EXPECT_NEAR(float(ToByte(color.g)), expected, 3.0f);
             lit += expected >= 10.0f ? 1 : 0;
-            beyondRange += surface != TexelSurface::kNone && expected == 0.0f ? 1 : 0;
+            dark += surface != TexelSurface::kNone && expected == 0.0f ? 1 : 0;
+            spotLit += terms[1] > 0.1f ? 1 : 0;
+            sunLit += terms[2] > 0.1f ? 1 : 0;
             boxTexels += surface == TexelSurface::kBox ? 1 : 0;
+            // In the spot's cone on the plane, and not lit by it: behind the box.
+            const Vector3f toSpot = Normalize(point - LitSampleContent::kSpotPosition);
+            inShadow += surface == TexelSurface::kPlane && terms[1] == 0.0f &&
+                                Dot(toSpot, ForwardOf(LitSampleContent::kSpotEuler)) > 0.95f
+                            ? 1
+                            : 0;
         }
     }
     EXPECT_GT(lit, 100);
-    EXPECT_GT(beyondRange, 20);
+    EXPECT_GT(dark, 5);
+    EXPECT_GT(spotLit, 100);
+    EXPECT_GT(inShadow, 20);
+    // The box's +x face, the only one the sun reaches, is seen edge-on: a few texels.
+    EXPECT_GE(sunLit, 3);
     EXPECT_GT(boxTexels, 20);
+
+    // The flare's texels, where frame 30 is brighter than frame 2, centre on the source.
+    const std::vector<uint8_t> laterPng = ReadFileBytes(later);
+    ASSERT_TRUE(DecodePNG(*image, laterPng.data(), laterPng.size(), false, unused)) << run.output;
+    ASSERT_EQ(image->GetDataWidth(), kFrameSize);
+    int flareTexels = 0;
+    float sumX = 0.0f;
+    float sumY = 0.0f;
+    for (int y = 0; y < kFrameSize; ++y)
+    {
+        for (int x = 0; x < kFrameSize; ++x)
+        {
+            if (ToByte(image->GetPixel(0, x, y).r) - secondRed[size_t(y) * kFrameSize + size_t(x)] > 24)
+            {
+                ++flareTexels;
+                sumX += float(x) + 0.5f;
+                sumY += float(y) + 0.5f;
+            }
+        }
+    }
+    ASSERT_GE(flareTexels, 12);
+    EXPECT_NEAR(sumX / float(flareTexels), flareX, 1.5f);
+    EXPECT_NEAR(sumY / float(flareTexels), flareY, 1.5f);
 
     const std::vector<uint8_t> png = ReadFileBytes(shot);
     ASSERT_TRUE(DecodePNG(*image, png.data(), png.size(), false, unused)) << run.output;

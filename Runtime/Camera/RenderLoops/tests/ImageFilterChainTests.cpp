@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ImageFilterChain.h"
@@ -10,6 +11,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -286,5 +292,51 @@ TEST_F(ImageFilterChainTest, BlitWithOnlyADestinationCopiesTheCameraRectClipped)
     EXPECT_EQ(grabs[1], "GrabIntoRenderTexture 0 0 16 64");
     GetRenderBufferManager().ReleaseTempBuffer(destination);
     DestroyGameObject(object);
+}
+
+TEST_F(ImageFilterChainTest, TheBlitMaterialIsMadeAgainFromTheShaderFoundOnceItsOwnShaderIsGone)
+{
+    Prismark::InitializeGlobals();
+    GameManager* previousMapper = GetManagerBySlot(kScriptMapperSlot);
+    auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kScriptMapperSlot, mapper);
+    const auto addBlitShader = [&]
+    {
+        auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+        shader->SetScript(EngineString("Shader \"Hidden/BlitCopy\" { SubShader { Pass { } } }"));
+        mapper->AddShader(shader->GetInstanceID(), EngineString("Hidden/BlitCopy"));
+        return shader;
+    };
+    Shader* first = nullptr;
+    Material* material = nullptr;
+    // Without built-in resources the error shader's look-up reports itself.
+    CaptureReports(
+        [&]
+        {
+            first = addBlitShader();
+            material = ImageFilters::GetBlitCopyMaterial();
+        });
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetShader(), first);
+    EXPECT_EQ(ImageFilters::GetBlitCopyMaterial(), material);
+
+    // An unload of every object takes the shader and leaves the kept material on the error shader.
+    DeleteObjectNow(first);
+    Shader* second = nullptr;
+    Material* again = nullptr;
+    CaptureReports(
+        [&]
+        {
+            second = addBlitShader();
+            again = ImageFilters::GetBlitCopyMaterial();
+        });
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetShader(), second);
+
+    ImageFilters::ReleaseBlitCopyMaterial();
+    SetManagerBySlot(kScriptMapperSlot, previousMapper);
+    DeleteObjectNow(mapper);
+    DeleteObjectNow(second);
+    Shader::CleanupPrismark();
 }
 } // namespace

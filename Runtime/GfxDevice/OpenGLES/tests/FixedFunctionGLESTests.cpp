@@ -242,7 +242,10 @@ TEST(FixedFunctionKeyGLES, KeyFieldsFollowTheState)
 
     ff.lighting = false;
     ff.vertexColor = false;
+    // A unit bound after the combiners (a global texture, say) is no stage of theirs.
     state.unitsInUse = 5;
+    EXPECT_EQ(BuildFixedFunctionKeyGLES(state, fog).stageCount, 0);
+    state.combinerStages = 5;
     state.textureUnits[1].dimension = 4;
     key = BuildFixedFunctionKeyGLES(state, fog);
     EXPECT_EQ(key.flags, kFFNoVertexColor);
@@ -358,6 +361,7 @@ TEST_F(FixedFunctionGLES, SettersStoreWhatTheEmulationReads)
     CountingGlesTable counting;
     device->SetTextureCombinersThreadable(combiners, textures, matrices, colors);
     EXPECT_EQ(device->GetStateCache().unitsInUse, 4);
+    EXPECT_EQ(device->GetStateCache().combinerStages, 4);
     EXPECT_EQ(counting.Calls(GlesEntry::glBindTexture), 4);
     EXPECT_EQ(device->GetStateCache().textureUnits[3].colorCombiner, kFFModulatePrimary);
     EXPECT_EQ(device->GetStateCache().activeTextureUnit, 0);

@@ -1,6 +1,8 @@
 #include "Runtime/Lighting/GI/HashedSortedArray.h"
 #include "Runtime/Lighting/GI/tests/GITestSupport.h"
 
+#include <map>
+#include <random>
 #include <vector>
 
 namespace
@@ -103,4 +105,135 @@ TEST(HashedSortedArray, EraseMovesTheLastRecordIntoTheHole)
     EXPECT_EQ(stored[1].value, 3);
     EXPECT_EQ(Values(array), (std::vector<int32_t>{0, 2, 3}));
     EXPECT_FALSE(array.GetHash() == before);
+}
+
+namespace
+{
+struct AddedRecord
+{
+    Hash128 key;
+    int32_t owner;
+};
+
+std::vector<uint64_t> FirstWords(const dynamic_array<Hash128>& keys)
+{
+    std::vector<uint64_t> words;
+    for (const Hash128& key : keys)
+    {
+        words.push_back(key.hashData.u64[0]);
+    }
+    return words;
+}
+} // namespace
+
+TEST(DiffSortedArrays, GivesWhatIsWantedAndNotAddedAndWhatIsAddedAndNoLongerWanted)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint64_t> added;
+        std::vector<uint64_t> wanted;
+        std::vector<uint64_t> additions;
+        std::vector<uint64_t> removals;
+    };
+
+    const Case cases[] = {
+        {"interleaved", {5, 1, 3}, {6, 3, 2}, {2, 6}, {1, 5}},
+        {"same keys in other orders, wanted twice", {1, 2, 3}, {3, 1, 2, 3, 1}, {}, {}},
+        {"nothing added yet", {}, {4, 4, 2}, {2, 4}, {}},
+        {"nothing wanted any more", {7, 8}, {}, {}, {7, 8}},
+        {"the longer tail is wanted", {1}, {1, 9, 8}, {8, 9}, {}},
+        {"the longer tail is added", {1, 9, 8}, {1}, {}, {8, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HashedSortedArray<AddedRecord> added;
+        for (uint64_t word : c.added)
+        {
+            added.Add({Key(word, 0), int32_t(word)});
+        }
+        HashedSortedArray<Hash128> wanted;
+        for (uint64_t word : c.wanted)
+        {
+            wanted.Add(Key(word, 0));
+        }
+        DiffResult<AddedRecord, Hash128> result;
+        // Left over from an earlier diff: the diff empties it.
+        result.additions.push_back(Key(99, 0));
+        const size_t count = DiffSortedArrays(added, wanted, result);
+        EXPECT_EQ(count, c.additions.size() + c.removals.size());
+        EXPECT_EQ(FirstWords(result.additions), c.additions);
+        std::vector<uint64_t> removals;
+        for (const AddedRecord& record : result.removals)
+        {
+            removals.push_back(record.key.hashData.u64[0]);
+            EXPECT_EQ(record.owner, int32_t(record.key.hashData.u64[0])) << "the added record itself";
+        }
+        EXPECT_EQ(removals, c.removals);
+        EXPECT_EQ(count == 0, added.GetHash() == wanted.GetHash());
+    }
+}
+
+TEST(DiffSortedArrays, KeysDifferingOnlyInTheSecondWordAreDifferentObjects)
+{
+    HashedSortedArray<Hash128> added;
+    HashedSortedArray<Hash128> wanted;
+    added.Add(Key(1, 1));
+    wanted.Add(Key(1, 2));
+    DiffResult<Hash128, Hash128> result;
+    EXPECT_EQ(DiffSortedArrays(added, wanted, result), 2u);
+    ASSERT_EQ(result.additions.size(), 1u);
+    EXPECT_EQ(result.additions[0], Key(1, 2));
+}
+
+// The sort keeps what stands in order and merges in the rest; any mix of appends and erases must
+// still come out as the set of keys in order. Of equal keys the first added stays while nothing was
+// erased (an erase moves records, after which which one stays is open).
+TEST(HashedSortedArray, AnyMixOfAddsAndErasesSortsToTheSetOfKeys)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE(round);
+        HashedSortedArray<Record> array;
+        std::map<Hash128, int32_t> expected;
+        bool erased = false;
+        const int steps = int(random() % 40);
+        for (int step = 0; step < steps; ++step)
+        {
+            const Hash128 key = Key(random() % 16, random() % 2);
+            if (round % 2 == 1 && random() % 3 == 0)
+            {
+                EXPECT_EQ(array.Erase(key), expected.erase(key) == 1);
+                erased = true;
+            }
+            else
+            {
+                array.Add({key, step});
+                expected.emplace(key, step);
+                if (random() % 4 == 0)
+                {
+                    array.Sorted();
+                }
+            }
+        }
+        std::vector<Hash128> keys;
+        std::vector<int32_t> values;
+        for (const auto& [key, value] : expected)
+        {
+            keys.push_back(key);
+            values.push_back(value);
+        }
+        std::vector<Hash128> sortedKeys;
+        for (const Record& record : array)
+        {
+            sortedKeys.push_back(record.key);
+        }
+        EXPECT_EQ(sortedKeys, keys);
+        if (!erased)
+        {
+            EXPECT_EQ(Values(array), values);
+        }
+    }
 }

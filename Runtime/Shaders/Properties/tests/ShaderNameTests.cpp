@@ -118,6 +118,24 @@ TEST(FastPropertyName, CleanupStartsOver)
     EXPECT_EQ(uint32_t(FastPropertyName("_Time").index), 0x40000000u | 68u);
 }
 
+TEST(CachedPropertyName, KeepsItsIdUntilACleanupAndThenNamesItsOwnTextAgain)
+{
+    FastPropertyName::Cleanup();
+    static const CachedPropertyName cached("_CachedAcrossCleanups");
+    const FastPropertyName first = cached.Get();
+    EXPECT_STREQ(first.GetName(), "_CachedAcrossCleanups");
+    EXPECT_EQ(cached.Get(), first);
+
+    // Names handed out anew in another order: the kept id now names another property.
+    FastPropertyName::Cleanup();
+    const FastPropertyName other("_InternedFirstNow");
+    EXPECT_EQ(other.index, first.index);
+    const FastPropertyName again = cached.Get();
+    EXPECT_NE(again, other);
+    EXPECT_STREQ(again.GetName(), "_CachedAcrossCleanups");
+    EXPECT_EQ(FastPropertyName("_CachedAcrossCleanups"), again);
+}
+
 TEST(ShaderChannelBindings, BindAndUnbindKeepTheSourceMask)
 {
     ShaderChannelBindings bindings;

@@ -1,0 +1,24 @@
+#pragma once
+
+// The fixed texts of the scene generation's cameras and sky.
+namespace Game::Scene::CameraNames
+{
+// The world map sky's log lines; the location line carries the service's status only.
+inline constexpr const char* kLocationStatusLog = "WorldMapLighting: location service status ";
+inline constexpr const char* kSkySummerTimeLog = "WorldMapLighting: summer time ";
+inline constexpr const char* kSkyNowLog = ", now ";
+inline constexpr const char* kSkySunsetLog = ", sunset today ";
+inline constexpr const char* kSkySummerTimeAgainLog = ", summer time ";
+// The mobile camera's log lines.
+inline constexpr const char* kDpiLog = "CamMobile: screen dots per inch ";
+inline constexpr const char* kScreenInchesLog = "CamMobile: screen diagonal in inches ";
+inline constexpr const char* kScreenSizeUnknownLog = "CamMobile: screen size unknown; using the large width";
+inline constexpr const char* kWidthLog = "CamMobile: design width ";
+// The camera transitions' refusal and the names of their camera objects.
+inline constexpr const char* kTransitionRefusedLog = "CamTransition: a transition already holds the cameras";
+inline constexpr const char* kSlideNoPictureLog = "CamTransition: no world map picture for the stage ";
+inline constexpr const char* kTransitionCamera1 = "Transition Camera 1";
+inline constexpr const char* kTransitionCamera2 = "Transition Camera 2";
+inline constexpr const char* kTransitionCameraIngame = "Transition Camera Ingame";
+inline constexpr const char* kTransitionBackgroundLayer = "Background";
+} // namespace Game::Scene::CameraNames

@@ -1,0 +1,403 @@
+#include "Game/Scene/Loading/GameScene.h"
+
+#include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Camera/CamTransition.h"
+#include "Game/Scene/Effects/FSFX_FogScreen.h"
+#include "Game/Scene/Front/DialogBox.h"
+#include "Game/Scene/Front/PauseIngame.h"
+#include "Game/Scene/Loading/LevelEmulation.h"
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Play/BloodSpackle.h"
+#include "Game/Scene/Play/Explosion2.h"
+#include "Game/Scene/Play/Fire2.h"
+#include "Game/Scene/Play/Rules2.h"
+#include "Game/Scene/Play/Target2.h"
+#include "Game/Scene/Play/TutorialSP.h"
+#include "Game/Scene/Services/SoundManager.h"
+#include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/SpriteBatch/Content/StorageHandler.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/ParticleSystem.h"
+#include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Resources.h"
+#include "ScriptAPI/Engine/Shader.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Text.h"
+
+#include <string>
+#include <vector>
+
+namespace Game::Scene
+{
+using VorlaEngine::Color;
+using VorlaEngine::GameObject;
+using VorlaEngine::Vector2;
+using VorlaEngine::Vector3;
+
+namespace
+{
+GameObject* NewObject(const std::string& name, GameObject* parent = nullptr)
+{
+    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(object, Managed::NewString(name));
+    if (parent != nullptr)
+    {
+        object->get_transform()->SetParent(parent->get_transform(), false);
+    }
+    return object;
+}
+
+// A rect object under `parent`, stretched over it.
+GameObject* NewRectObject(const std::string& name, GameObject* parent)
+{
+    GameObject* object = NewObject(name);
+    object->AddComponent<VorlaEngine::RectTransform>();
+    object->get_transform()->SetParent(parent->get_transform(), false);
+    auto* rect = static_cast<VorlaEngine::RectTransform*>(object->get_transform());
+    rect->set_anchorMin(Vector2(0.0f, 0.0f));
+    rect->set_anchorMax(Vector2(1.0f, 1.0f));
+    rect->set_anchoredPosition(Vector2(0.0f, 0.0f));
+    rect->set_sizeDelta(Vector2(0.0f, 0.0f));
+    return object;
+}
+
+// A square button of `size` pixels in the top-right corner, `offset` buttons from it.
+GameObject* NewCornerButton(const std::string& name, GameObject* parent, int32_t offset)
+{
+    GameObject* object = NewRectObject(name, parent);
+    auto* rect = static_cast<VorlaEngine::RectTransform*>(object->get_transform());
+    constexpr float kSize = 64.0f;
+    rect->set_anchorMin(Vector2(1.0f, 1.0f));
+    rect->set_anchorMax(Vector2(1.0f, 1.0f));
+    rect->set_sizeDelta(Vector2(kSize, kSize));
+    rect->set_anchoredPosition(Vector2(-(kSize * 0.75f) - float(offset) * kSize * 1.25f, -kSize * 0.75f));
+    return object;
+}
+
+VorlaEngine::Canvas* NewCanvas(const char* name, bool enabled)
+{
+    GameObject* object = NewObject(name);
+    object->AddComponent<VorlaEngine::RectTransform>();
+    auto* canvas = object->AddComponent<VorlaEngine::Canvas>();
+    canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceOverlay);
+    canvas->set_enabled(enabled);
+    return canvas;
+}
+
+VorlaEngine::UI::Image* AddPanel(VorlaEngine::Canvas* canvas, const Color& color)
+{
+    GameObject* panel = NewRectObject("Panel", canvas->get_gameObject());
+    auto* image = panel->AddComponent<VorlaEngine::UI::Image>();
+    if (image != nullptr)
+    {
+        image->set_color(color);
+    }
+    return image;
+}
+
+VorlaEngine::UI::Text* AddText(VorlaEngine::Canvas* canvas, const char* text, VorlaEngine::Font* font)
+{
+    GameObject* label = NewRectObject("Text", canvas->get_gameObject());
+    auto* caption = label->AddComponent<VorlaEngine::UI::Text>();
+    if (caption == nullptr)
+    {
+        return nullptr;
+    }
+    if (font != nullptr)
+    {
+        caption->set_font(font);
+    }
+    caption->set_fontSize(32);
+    caption->set_alignment(VorlaEngine::TextAnchor::MiddleCenter);
+    caption->set_color(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    caption->set_text(Managed::NewString(text));
+    return caption;
+}
+
+VorlaEngine::Texture2D* NewTexture(int32_t width, int32_t height, const char* name)
+{
+    auto* texture =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(texture, width, height);
+    texture->set_name(Managed::NewString(name));
+    return texture;
+}
+
+// The background's placeholder art: a sky darkening toward the ground, its pivot at the top left
+// and 1280 x 720 world units large.
+VorlaEngine::Sprite* BackgroundSprite()
+{
+    constexpr int32_t kWidth = 64;
+    constexpr int32_t kHeight = 36;
+    VorlaEngine::Texture2D* texture = NewTexture(kWidth, kHeight, "Background");
+    for (int32_t y = 0; y < kHeight; ++y)
+    {
+        const float t = float(y) / float(kHeight - 1);
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            texture->SetPixel(x, y, Color(0.18f + 0.3f * t, 0.22f + 0.4f * t, 0.3f + 0.5f * t, 1.0f));
+        }
+    }
+    texture->Apply();
+    return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, float(kWidth), float(kHeight)),
+                                       Vector2(0.0f, 1.0f), float(kWidth) / 1280.0f, 0,
+                                       VorlaEngine::SpriteMeshType::FullRect);
+}
+
+// One world unit of plain white, centred: the level objects' placeholder.
+VorlaEngine::Sprite* WhiteSprite()
+{
+    VorlaEngine::Texture2D* texture = NewTexture(4, 4, "White");
+    for (int32_t y = 0; y < 4; ++y)
+    {
+        for (int32_t x = 0; x < 4; ++x)
+        {
+            texture->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, 1.0f));
+        }
+    }
+    texture->Apply();
+    return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, 4.0f, 4.0f), Vector2(0.5f, 0.5f), 4.0f, 0,
+                                       VorlaEngine::SpriteMeshType::FullRect);
+}
+
+// A prefab: an object of the holder (active itself, never in the hierarchy, so it runs nothing and
+// draws nothing), its copies made at the root.
+template <class... Components>
+GameObject* Prefab(GameObject* holder, const char* name)
+{
+    GameObject* prefab = NewObject(name, holder);
+    (prefab->AddComponent<Components>(), ...);
+    return prefab;
+}
+
+// Sprites draw with the game's own sprite shader: the folder's built-in resources hold no default
+// sprite material.
+GameObject* SpritePrefab(GameObject* holder, const char* name, VorlaEngine::Sprite* sprite, int32_t order,
+                         VorlaEngine::Material* material)
+{
+    GameObject* prefab = NewObject(name, holder);
+    auto* renderer = prefab->AddComponent<VorlaEngine::SpriteRenderer>();
+    if (renderer != nullptr)
+    {
+        renderer->set_sprite(sprite);
+        renderer->set_sortingOrder(order);
+        if (material != nullptr)
+        {
+            renderer->set_material(material);
+        }
+    }
+    return prefab;
+}
+
+VorlaEngine::Material* SpriteMaterial()
+{
+    VorlaEngine::Shader* shader = Game::MakeGameShader("Game/Sprite");
+    if (shader == nullptr)
+    {
+        return nullptr;
+    }
+    auto* material =
+        reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+    VorlaEngine::Material::Construct(material, shader);
+    material->set_name(Managed::NewString("Scene Sprite"));
+    return material;
+}
+
+// The campaign's levels as the game folder stores them: one text resource per name of the list.
+Managed::ArrayOf<VorlaEngine::TextAsset*>* CampaignLevelsFromResources(VorlaEngine::TextAsset* names)
+{
+    std::vector<VorlaEngine::TextAsset*> found;
+    const std::string text = names != nullptr ? Managed::ToUtf8(names->get_text()) : std::string();
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+        {
+            line.pop_back();
+        }
+        if (line.empty())
+        {
+            continue;
+        }
+        auto* asset = VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(
+            Managed::NewString(std::string(Game::StorageNames::kCampaignPrefix) + line));
+        if (asset != nullptr)
+        {
+            found.push_back(asset);
+        }
+    }
+    auto* set = reinterpret_cast<Managed::ArrayOf<VorlaEngine::TextAsset*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::TextAsset>(), int32_t(found.size())));
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        (*set)[int32_t(i)] = found[i];
+    }
+    return set;
+}
+
+// The palette coloured objects index, as the sprite-batch generation's is seeded.
+Managed::ArrayOf<Color>* DefaultPalette()
+{
+    const Color colors[] = {{0.9f, 0.2f, 0.2f, 1.0f},   {0.2f, 0.5f, 0.9f, 1.0f}, {0.2f, 0.8f, 0.3f, 1.0f},
+                            {0.95f, 0.85f, 0.2f, 1.0f}, {0.7f, 0.3f, 0.8f, 1.0f}, {0.95f, 0.55f, 0.15f, 1.0f}};
+    auto* array = reinterpret_cast<Managed::ArrayOf<Color>*>(
+        Managed::NewArray(Managed::ClassOf<Color>(), int32_t(std::size(colors))));
+    for (size_t i = 0; i < std::size(colors); ++i)
+    {
+        (*array)[int32_t(i)] = colors[i];
+    }
+    return array;
+}
+
+VorlaEngine::Camera* NewMainCamera()
+{
+    Vorla::GameObject& native = NewGameObjectWithComponents("Main Camera", false, 0, "Transform", "Camera", nullptr);
+    native.SetTag(uint16_t(TagManager::kMainCameraTag));
+    if (auto* view = dynamic_cast<::Camera*>(native.FindComponentOfExactClass(::Camera::kClassID)))
+    {
+        view->SetOrthographic(true);
+    }
+    auto* object = reinterpret_cast<GameObject*>(GetOrCreateScriptingWrapper(&native));
+    object->get_transform()->set_position(Vector3(0.0f, 0.0f, -10.0f));
+    native.Activate();
+    auto* camera = object->GetComponent<VorlaEngine::Camera>();
+    camera->set_backgroundColor(Color(0.05f, 0.05f, 0.08f, 1.0f));
+    return camera;
+}
+} // namespace
+
+GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
+{
+    GameSceneObjects scene;
+
+    scene.camera = NewMainCamera();
+    GameObject* cameraObject = scene.camera->get_gameObject();
+    scene.mobile = cameraObject->AddComponent<CamMobile>();
+    if (scene.mobile != nullptr)
+    {
+        scene.mobile->ReferenceWidth = 1280.0f;
+    }
+    cameraObject->AddComponent<FSFX_FogScreen>();
+
+    GameObject* events = NewObject("EventSystem");
+    events->AddComponent<VorlaEngine::EventSystems::EventSystem>();
+    events->AddComponent<VorlaEngine::EventSystems::TouchInputModule>();
+    scene.transition = NewObject("Camera Transitions")->AddComponent<CamTransition>();
+
+    // Drawing order: later canvases over earlier ones, the load screen over all.
+    scene.mainMenu = NewCanvas("MainMenuCanvas", true);
+    AddText(scene.mainMenu, "Main menu", settings.font);
+    scene.campaignCanvas = NewCanvas("CampaignCanvas", false);
+    scene.ingame = NewCanvas("UI_Ingame", false);
+    GameObject* pauseButton = NewCornerButton("Pause Button", scene.ingame->get_gameObject(), 0);
+    if (auto* image = pauseButton->AddComponent<VorlaEngine::UI::Image>())
+    {
+        image->set_color(Color(0.9f, 0.9f, 0.9f, 0.8f));
+    }
+    GameObject* trajectoryButton = NewCornerButton("Trajectory Button", scene.ingame->get_gameObject(), 1);
+    GameObject* invertButton = NewCornerButton("Invert Button", scene.ingame->get_gameObject(), 2);
+    scene.paused = NewCanvas("UI_Paused", false);
+    scene.reload = NewCanvas("ReloadCanvas", false);
+    scene.loadScreen = NewCanvas("LoadScreenCanvas", false);
+    AddPanel(scene.loadScreen, Color(0.08f, 0.08f, 0.1f, 1.0f));
+    scene.loadScreenText = AddText(scene.loadScreen, "", settings.font);
+
+    GameObject* systems = NewObject("Game Systems");
+    scene.pause = systems->AddComponent<PauseIngame>();
+    if (scene.pause != nullptr)
+    {
+        scene.pause->PauseButton = pauseButton;
+        scene.pause->OuterTrajectoryButton = trajectoryButton;
+        scene.pause->OuterInvertButton = invertButton;
+    }
+    scene.dialog = NewObject("Dialog Box")->AddComponent<DialogBox>();
+    scene.sound = NewObject("Sounds")->AddComponent<SoundManager>();
+
+    GameObject* holder = NewObject("Prefabs");
+    holder->SetActive(false);
+    scene.prefabHolder = holder;
+    VorlaEngine::Sprite* white = WhiteSprite();
+    VorlaEngine::Material* spriteMaterial = SpriteMaterial();
+    scene.prefabs = systems->AddComponent<LevelPrefabs>();
+    if (LevelPrefabs* p = scene.prefabs)
+    {
+        p->Background = SpritePrefab(holder, "Background", BackgroundSprite(), -100, spriteMaterial);
+        p->Cleanup = Prefab(holder, "Cleanup");
+        p->DecalManager = Prefab(holder, "DecalManager");
+        p->MaskHeat = Prefab(holder, "MaskHeat");
+        p->MaskLightFog = Prefab(holder, "MaskLightFog");
+        p->RulesSP = Prefab<Rules2>(holder, "RulesSP");
+        p->Target = Prefab<Target2>(holder, "Target");
+        p->TutorialSP = Prefab<TutorialSP>(holder, "TutorialSP");
+        p->FXLeaves = Prefab(holder, "FXLeaves");
+        p->FXSnowfall = Prefab(holder, "FXSnowfall");
+        p->FXRainfall = Prefab(holder, "FXRainfall");
+        p->FXFireflies = Prefab(holder, "FXFireflies");
+        p->FireNew = Prefab<Fire2>(holder, "FireNew");
+        p->FXBloodSpackler = Prefab<BloodSpackle>(holder, "FXBloodSpackler");
+        p->Explosion = Prefab<Explosion2>(holder, "Explosion");
+        p->ExplosionNonLethal = Prefab<Explosion2>(holder, "ExplosionNonLethal");
+        p->FXBloodDecalSplash = Prefab<VorlaEngine::ParticleSystem>(holder, "FXBloodDecalSplash");
+        p->SpriteBasicWhite = SpritePrefab(holder, "SpriteBasicWhite", white, 0, spriteMaterial);
+    }
+
+    scene.campaign = systems->AddComponent<Game::Campaign>();
+    if (scene.campaign != nullptr)
+    {
+        scene.campaign->CampaignList = VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(Managed::NewString(
+            std::string(Game::StorageNames::kCampaignListFolder) + Game::StorageNames::kCampaignNamesName));
+        if (settings.campaignFromResources)
+        {
+            scene.campaign->CampaignLevels = CampaignLevelsFromResources(scene.campaign->CampaignList);
+        }
+    }
+
+    GameObject* palette = NewObject("Level Emulation");
+    palette->SetActive(false);
+    scene.emulation = palette->AddComponent<LevelEmulation>();
+    if (scene.emulation != nullptr)
+    {
+        scene.emulation->Colors = DefaultPalette();
+    }
+    palette->SetActive(true);
+
+    scene.loader = NewObject("Level Loader")->AddComponent<LevelLoader>();
+    if (LevelLoader* loader = scene.loader)
+    {
+        loader->UI_Ingame = scene.ingame;
+        loader->UI_Paused = scene.paused;
+        loader->MainMenuCanvas = scene.mainMenu;
+        loader->CampaignCanvas = scene.campaignCanvas;
+        loader->LoadScreenCanvas = scene.loadScreen;
+        loader->ReloadCanvas = scene.reload;
+        loader->LoadScreenText = scene.loadScreenText;
+    }
+    return scene;
+}
+} // namespace Game::Scene

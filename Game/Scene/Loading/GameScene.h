@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+namespace VorlaEngine
+{
+class Camera;
+class Canvas;
+class Font;
+class GameObject;
+
+namespace UI
+{
+class Text;
+}
+} // namespace VorlaEngine
+
+namespace Game
+{
+class Campaign;
+}
+
+namespace Game::Scene
+{
+class CamMobile;
+class CamTransition;
+class DialogBox;
+class LevelEmulation;
+class LevelLoader;
+class LevelPrefabs;
+class PauseIngame;
+class SoundManager;
+
+struct GameSceneSettings
+{
+    // The font of the scene's texts; none leaves them without one.
+    VorlaEngine::Font* font = nullptr;
+    // Fill the campaign's level set from the resources' campaign names, as a game folder holds them.
+    bool campaignFromResources = true;
+};
+
+// What the scene generation's game scene is made of, for the player's sessions and the tests.
+struct GameSceneObjects
+{
+    VorlaEngine::Camera* camera = nullptr;
+    CamMobile* mobile = nullptr;
+    CamTransition* transition = nullptr;
+    LevelLoader* loader = nullptr;
+    LevelPrefabs* prefabs = nullptr;
+    PauseIngame* pause = nullptr;
+    DialogBox* dialog = nullptr;
+    Game::Campaign* campaign = nullptr;
+    LevelEmulation* emulation = nullptr;
+    SoundManager* sound = nullptr;
+    VorlaEngine::Canvas* mainMenu = nullptr;
+    VorlaEngine::Canvas* campaignCanvas = nullptr;
+    VorlaEngine::Canvas* loadScreen = nullptr;
+    VorlaEngine::Canvas* reload = nullptr;
+    VorlaEngine::Canvas* ingame = nullptr;
+    VorlaEngine::Canvas* paused = nullptr;
+    VorlaEngine::UI::Text* loadScreenText = nullptr;
+    // The inactive holder of the prefabs; they are made from descriptions in code, their art the
+    // placeholders generated here.
+    VorlaEngine::GameObject* prefabHolder = nullptr;
+};
+
+// Builds the scene generation's game scene in code: the main camera with the mobile camera and its
+// fog pass, the camera transitions over the UI event system, the front-end and in-game canvases
+// (only the main menu on), the level loader wired to them, the pause, the default dialog box, the
+// prefab holder with every prefab the load makes, the campaign, the colour palette and the sounds.
+// The world unit is one design pixel; the mobile camera shows 1280 of them across.
+GameSceneObjects BuildGameScene(const GameSceneSettings& settings = {});
+} // namespace Game::Scene

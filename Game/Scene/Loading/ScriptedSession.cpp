@@ -1,0 +1,102 @@
+#include "Game/Scene/Loading/ScriptedSession.h"
+
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Play/Rules2.h"
+#include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/GameObject.h"
+
+#include <string_view>
+
+namespace Game::Scene::ScriptedSession
+{
+namespace
+{
+// Level names come from level files: a quote or a control character would break the line.
+std::string Printable(std::string_view name)
+{
+    std::string kept;
+    for (const char c : name)
+    {
+        kept += c == '"' ? '\'' : (static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c);
+    }
+    return kept;
+}
+
+// The enabled front-end canvas drawn last: the highest sorting order, later ones in drawing order
+// winning ties.
+std::string TopCanvasName()
+{
+    const LevelLoader* loader = LevelLoader::Instance;
+    if (!VorlaEngine::Object::op_Implicit(loader))
+    {
+        return "none";
+    }
+    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas, loader->CampaignCanvas, loader->UI_Ingame,
+                                             loader->UI_Paused,      loader->ReloadCanvas,   loader->LoadScreenCanvas};
+    VorlaEngine::Canvas* top = nullptr;
+    for (VorlaEngine::Canvas* canvas : canvases)
+    {
+        if (!VorlaEngine::Object::op_Implicit(canvas) || !canvas->get_isActiveAndEnabled())
+        {
+            continue;
+        }
+        if (top == nullptr || canvas->get_sortingOrder() >= top->get_sortingOrder())
+        {
+            top = canvas;
+        }
+    }
+    return top != nullptr ? Printable(Managed::ToUtf8(top->get_gameObject()->get_name())) : "none";
+}
+} // namespace
+
+StartResult StartCampaignLevel(int32_t number, std::string& message)
+{
+    if (number < 1)
+    {
+        message = "the level number counts from 1";
+        return StartResult::Refused;
+    }
+    LevelLoader* loader = LevelLoader::Instance;
+    Game::Campaign* campaign = Game::Campaign::Instance;
+    if (!VorlaEngine::Object::op_Implicit(loader) || !VorlaEngine::Object::op_Implicit(campaign) ||
+        LevelLoader::bLoadingLevel)
+    {
+        return StartResult::Pending;
+    }
+    const int32_t count = campaign->get_NumLevels();
+    if (number > count || campaign->LevelsPerStage <= 0)
+    {
+        message = "the campaign has " + std::to_string(count) + " levels";
+        return StartResult::Refused;
+    }
+    campaign->Stage = (number - 1) / campaign->LevelsPerStage;
+    loader->SetPrevCanvas(loader->CampaignCanvas);
+    // The chooser shows the load screen with the level's name while the level is built.
+    if (VorlaEngine::Object::op_Implicit(loader->LoadScreenCanvas))
+    {
+        loader->LoadScreenCanvas->set_enabled(true);
+    }
+    LevelLoader::SetLoadingScreenText((*campaign->LevelList)[number - 1], true);
+    campaign->LoadSPLevel((number - 1) % campaign->LevelsPerStage);
+    return StartResult::Started;
+}
+
+std::string SummaryLine(int64_t frames)
+{
+    const Game::Level* level = LevelLoader::LevelCurrent;
+    const std::string name = level != nullptr && level->Name != nullptr ? Managed::ToUtf8(level->Name) : "";
+    const int32_t number =
+        level != nullptr && LevelLoader::iCampaignLevelIndex >= 0 ? LevelLoader::iCampaignLevelIndex + 1 : 0;
+    const char* result = "playing";
+    if (level != nullptr && Rules2::LevelDone)
+    {
+        result = Rules2::LevelWon ? "won" : "failed";
+    }
+    return "scene: canvas " + TopCanvasName() + ", level " + std::to_string(number) + " \"" + Printable(name) +
+           "\", result " + result + ", frames " + std::to_string(frames);
+}
+} // namespace Game::Scene::ScriptedSession

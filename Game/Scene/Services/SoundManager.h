@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ScriptAPI/Engine/Behaviour.h"
+
+namespace VorlaEngine
+{
+class AudioSource;
+}
+
+namespace Game::Scene
+{
+// The game's sounds, as far as loading needs them: the global effect volume and a looped sound, each
+// on a source of its own under the manager's object, named after the sound. The clips come with the
+// sound bank; until then the sources play nothing.
+class SoundManager : public VorlaEngine::MonoBehaviour
+{
+public:
+    static SoundManager* Instance;
+
+    float SoundVolume;
+
+    static void Construct(SoundManager* self);
+
+    void Awake();
+    // Volume SoundVolume x volumeMod, pitch pitchMod, looping; null for a null name.
+    VorlaEngine::AudioSource* PlayLooped(Managed::String* sound, float volumeMod, float pitchMod);
+};
+} // namespace Game::Scene

@@ -1,0 +1,350 @@
+// The scene build of a load on the play fixture: what a level is made of and where each part lands.
+#include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Effects/FSFX_FogScreen.h"
+#include "Game/Scene/Front/PauseIngame.h"
+#include "Game/Scene/Loading/InputOutput.h"
+#include "Game/Scene/Loading/LevelEmulation.h"
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/PoolMarker.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/HateBot2.h"
+#include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/LightSource2.h"
+#include "Game/Scene/Play/Rules2.h"
+#include "Game/Scene/Play/TutorialSP.h"
+#include "Game/Scene/Services/SoundManager.h"
+#include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::Scene::LevelLoader;
+using Game::Scene::LevelPrefabs;
+using VorlaEngine::GameObject;
+using VorlaEngine::Object;
+using VorlaEngine::Transform;
+using VorlaEngine::Vector3;
+
+// A level document with the given style, ruleset and objects' XML.
+std::string LevelText(const char* style = "Desert", const char* ruleset = "Singleplayer",
+                      const std::string& objects = "", const char* name = "Test Level")
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                       "<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n"
+                       "  <RulesetType>") +
+           ruleset + "</RulesetType>\n  <Name>" + name + "</Name>\n  <LevelStyle>" + style +
+           "</LevelStyle>\n  <ListAllObjects>" + objects + "</ListAllObjects>\n</Level>\n";
+}
+
+std::vector<std::string> ChildNames(Transform* parent)
+{
+    std::vector<std::string> names;
+    for (int32_t i = 0; parent != nullptr && i < parent->get_childCount(); ++i)
+    {
+        names.push_back(Managed::ToUtf8(parent->GetChild(i)->get_name()));
+    }
+    return names;
+}
+
+Transform* Child(Transform* parent, const std::string& name)
+{
+    for (int32_t i = 0; parent != nullptr && i < parent->get_childCount(); ++i)
+    {
+        if (Managed::ToUtf8(parent->GetChild(i)->get_name()) == name)
+        {
+            return parent->GetChild(i);
+        }
+    }
+    return nullptr;
+}
+
+std::string Clone(const char* name)
+{
+    return std::string(name) + "(Clone)";
+}
+
+GameObject* RootNamed(const std::string& name)
+{
+    return GameObject::Find(Managed::NewString(name));
+}
+
+class LevelAssembly : public SceneTesting::ScenePlayFixture
+{
+protected:
+    Transform* Container() { return LevelLoader::Instance->LevelContainer; }
+
+    Game::Scene::FSFX_FogScreen* Fog()
+    {
+        return m_Scene.camera->get_gameObject()->GetComponent<Game::Scene::FSFX_FogScreen>();
+    }
+
+    // The object list of an authored campaign level, as level XML.
+    static std::string AuthoredObjects()
+    {
+        const std::string text = AuthoredLevelText("Campaign/FirstFlicks.xml");
+        const size_t begin = text.find("<ListAllObjects>");
+        const size_t end = text.find("</ListAllObjects>");
+        if (begin == std::string::npos || end == std::string::npos)
+        {
+            return "";
+        }
+        return text.substr(begin + 16, end - begin - 16);
+    }
+
+    int32_t PoolCount(GameObject* prefab)
+    {
+        Game::Scene::PoolMarker** pool = LevelPrefabs::PoolDictionary->Find(prefab);
+        return pool != nullptr ? (*pool)->Instances->Count() : -1;
+    }
+};
+
+TEST_F(LevelAssembly, AnEmptyLevelGetsItsServicesPoolsAndRulesAndOnlyTheInGameUIIsOnAtTheEnd)
+{
+    ASSERT_TRUE(LoadText("Empty", LevelText()));
+    Transform* container = Container();
+    ASSERT_TRUE(Object::op_Implicit(container));
+    EXPECT_EQ(Managed::ToUtf8(container->get_name()), Game::Scene::SceneNames::kLevelContainer);
+    for (const std::string& name :
+         {Clone("MaskHeat"), std::string(Game::Scene::SceneNames::kSignalRegistryObject), Clone("Background"),
+          Clone("Cleanup"), Clone("RulesSP"), std::string(Game::Scene::SceneNames::kPoolParent),
+          std::string(Game::Scene::SceneNames::kConsolidationObject)})
+    {
+        EXPECT_NE(Child(container, name), nullptr) << name << " in " << testing::PrintToString(ChildNames(container));
+    }
+    EXPECT_EQ(Child(container, Clone("TutorialSP")), nullptr) << "no tutorial outside campaign levels 1 and 2";
+    EXPECT_EQ(Child(container, Clone("FXSnowfall")), nullptr) << "the desert has no weather";
+    GameObject* target = RootNamed(Clone("Target"));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->get_transform()->get_parent(), nullptr) << "the target stays outside the container";
+    EXPECT_NE(Child(container, Game::Scene::SceneNames::kSignalRegistryObject)
+                  ->get_gameObject()
+                  ->GetComponent<Game::Scene::InputOutput>(),
+              nullptr);
+
+    LevelPrefabs* prefabs = LevelPrefabs::Instance;
+    const std::map<std::string, std::pair<GameObject*, int32_t>> pools = {
+        {"FireNew", {prefabs->FireNew, 160}},
+        {"FXBloodSpackler", {prefabs->FXBloodSpackler, 512}},
+        {"Explosion", {prefabs->Explosion, 32}},
+        {"ExplosionNonLethal", {prefabs->ExplosionNonLethal, 8}},
+        {"FXBloodDecalSplash", {prefabs->FXBloodDecalSplash, 64}},
+    };
+    for (const auto& [name, pool] : pools)
+    {
+        EXPECT_EQ(PoolCount(pool.first), pool.second) << name;
+    }
+    Game::Scene::PoolMarker** splash = LevelPrefabs::PoolDictionary->Find(prefabs->FXBloodDecalSplash);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_FALSE((*(*splash)->Instances)[0]->get_gameObject()->get_activeInHierarchy());
+
+    EXPECT_TRUE(m_Scene.ingame->get_enabled());
+    for (VorlaEngine::Canvas* canvas :
+         {m_Scene.mainMenu, m_Scene.campaignCanvas, m_Scene.loadScreen, m_Scene.reload, m_Scene.paused})
+    {
+        EXPECT_FALSE(canvas->get_enabled()) << Managed::ToUtf8(canvas->get_gameObject()->get_name());
+    }
+    EXPECT_EQ(m_Scene.camera->get_clearFlags(), VorlaEngine::CameraClearFlags::SolidColor);
+    EXPECT_FALSE(LevelLoader::bLoadingLevel);
+    EXPECT_FALSE(Game::Scene::PauseIngame::Instance->IsPaused);
+    ASSERT_NE(LevelLoader::LevelCurrent, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(LevelLoader::LevelCurrent->Name), "Test Level");
+}
+
+TEST_F(LevelAssembly, TheNextLoadReplacesTheContainerAndEverythingGrabbedIntoIt)
+{
+    ASSERT_TRUE(LoadText("First", LevelText("Desert", "Multiplayer")));
+    Transform* first = Container();
+    GameObject* grabbed = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(grabbed, Managed::NewString("Decal"));
+    LevelLoader::Grab(grabbed);
+    EXPECT_EQ(grabbed->get_transform()->get_parent(), first);
+    EXPECT_EQ(Child(first, Clone("RulesSP")), nullptr) << "a multiplayer level has no single-player rules";
+
+    GameObject* firstTarget = RootNamed(Clone("Target"));
+    ASSERT_NE(firstTarget, nullptr);
+    ASSERT_TRUE(LoadText("Second", LevelText()));
+    EXPECT_FALSE(Object::op_Implicit(first));
+    EXPECT_FALSE(Object::op_Implicit(grabbed));
+    EXPECT_FALSE(Object::op_Implicit(firstTarget)) << "the new level's target replaced it";
+    EXPECT_NE(RootNamed(Clone("Target")), nullptr);
+    EXPECT_TRUE(Object::op_Implicit(Container()));
+    EXPECT_EQ(PoolCount(LevelPrefabs::Instance->FireNew), 160) << "the pools are made afresh";
+}
+
+TEST_F(LevelAssembly, WeatherFollowsTheStyleAndRainLoopsItsSound)
+{
+    struct Case
+    {
+        const char* style;
+        const char* prefab;
+        Vector3 at;
+    };
+
+    const float width = Game::Scene::CamMobile::Width;
+    const float height = Game::Scene::CamMobile::Height;
+    const Case cases[] = {
+        {"Autumn", "FXLeaves", {width, height, 1.0f}},
+        {"Snowy", "FXSnowfall", {0.0f, height, 1.0f}},
+        {"Storm", "FXRainfall", {0.0f, height, 1.0f}},
+        {"Swamp", "FXFireflies", {width * 0.5f, height * 0.5f, 1.0f}},
+        {"Tropics", nullptr, {}},
+        {"Forest", nullptr, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        ASSERT_TRUE(LoadText(c.style, LevelText(c.style)));
+        int32_t weather = 0;
+        for (const char* name : {"FXLeaves", "FXSnowfall", "FXRainfall", "FXFireflies"})
+        {
+            if (Transform* found = Child(Container(), Clone(name)))
+            {
+                ++weather;
+                ASSERT_NE(c.prefab, nullptr) << name;
+                EXPECT_EQ(std::string(name), c.prefab);
+                const Vector3 at = found->get_position();
+                EXPECT_FLOAT_EQ(at.x, c.at.x);
+                EXPECT_FLOAT_EQ(at.y, c.at.y);
+                EXPECT_FLOAT_EQ(at.z, c.at.z);
+            }
+        }
+        EXPECT_EQ(weather, c.prefab != nullptr ? 1 : 0);
+    }
+    EXPECT_EQ(m_Scene.sound->get_transform()->get_childCount(), 0) << "the storm's rain went with its level";
+    ASSERT_TRUE(LoadText("Storm again", LevelText("Storm")));
+    Transform* rain = Child(Container(), Game::Scene::SceneNames::kRainSound);
+    ASSERT_NE(rain, nullptr) << "the rain is part of the level";
+    auto* source = rain->get_gameObject()->GetComponent<VorlaEngine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->get_loop());
+    EXPECT_FLOAT_EQ(source->get_volume(), m_Scene.sound->SoundVolume * 0.25f);
+}
+
+TEST_F(LevelAssembly, TheChooserForcesItsStagesStyleAndOtherStartsKeepTheLevelsOwn)
+{
+    m_Scene.campaign->Stage = 2;
+    LevelLoader::Instance->SetPrevCanvas(m_Scene.campaignCanvas);
+    ASSERT_TRUE(LoadText("From the chooser", LevelText("Snowy")));
+    EXPECT_EQ(LevelLoader::LevelCurrent->LevelStyle, Game::LevelStyle::Swamp);
+    EXPECT_NE(Child(Container(), Clone("FXFireflies")), nullptr);
+
+    LevelLoader::Instance->SetPrevCanvas(m_Scene.mainMenu);
+    ASSERT_TRUE(LoadText("From the menu", LevelText("Snowy")));
+    EXPECT_EQ(LevelLoader::LevelCurrent->LevelStyle, Game::LevelStyle::Snowy);
+}
+
+TEST_F(LevelAssembly, BossesLightsAndTheTutorialFollowTheLevelsContent)
+{
+    LevelLoader::SetCampaignLevelIndex(1);
+    ASSERT_TRUE(LoadText("Plain", LevelText("Desert", "Singleplayer", AuthoredObjects())));
+    EXPECT_FALSE(LevelLoader::LevelCurrent->BossLevel);
+    EXPECT_FALSE(Fog()->get_enabled()) << "without a light source the fog pass is off";
+    EXPECT_EQ(Child(Container(), Clone("MaskLightFog")), nullptr);
+    EXPECT_NE(Child(Container(), Clone("TutorialSP")), nullptr) << "campaign level index 1 has the tutorial";
+
+    // From here on every level object carries a boss and a light source.
+    GameObject* placeholder = LevelPrefabs::Instance->SpriteBasicWhite;
+    placeholder->AddComponent<Game::Scene::HateBot2>();
+    placeholder->AddComponent<Game::Scene::LightSource2>();
+    LevelLoader::SetCampaignLevelIndex(2);
+    ASSERT_TRUE(LoadText("Dark", LevelText("Desert", "Singleplayer", AuthoredObjects())));
+    EXPECT_TRUE(LevelLoader::LevelCurrent->BossLevel);
+    EXPECT_TRUE(Fog()->get_enabled());
+    EXPECT_NE(Child(Container(), Clone("MaskLightFog")), nullptr);
+    EXPECT_EQ(Child(Container(), Clone("TutorialSP")), nullptr);
+}
+
+TEST_F(LevelAssembly, TallViewsMoveTheContainerAndTheBackgroundKeepsItsPlace)
+{
+    ASSERT_FLOAT_EQ(Game::Scene::CamMobile::Height, 720.0f);
+    ASSERT_TRUE(LoadText("Normal", LevelText()));
+    Vector3 at = Container()->get_position();
+    EXPECT_FLOAT_EQ(at.x, 0.0f);
+    EXPECT_FLOAT_EQ(at.y, 0.0f);
+    Transform* background = Child(Container(), Clone("Background"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_FLOAT_EQ(background->get_position().x, 0.0f);
+    EXPECT_FLOAT_EQ(background->get_position().y, 720.0f);
+
+    // As the camera of a view 800 high would report it.
+    Game::Scene::CamMobile::Height = 800.0f;
+    LevelLoader::Instance->BlackBackground = true;
+    ASSERT_TRUE(LoadText("Tall", LevelText()));
+    at = Container()->get_position();
+    EXPECT_FLOAT_EQ(at.x, 0.0f);
+    EXPECT_FLOAT_EQ(at.y, 48.0f) << "moved by 56 and snapped to 16";
+    EXPECT_FLOAT_EQ(at.z, 1.0f);
+    background = Child(Container(), Clone("Background"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_FLOAT_EQ(background->get_position().y, 720.0f) << "grabbed after the shift, it keeps its world place";
+    Transform* black = Child(Container(), Game::Scene::SceneNames::kBlackBackgroundObject);
+    ASSERT_NE(black, nullptr);
+    EXPECT_FLOAT_EQ(black->get_position().y, 720.0f + 48.0f) << "grabbed before the shift, it moves along";
+    Game::Scene::PauseIngame* pause = Game::Scene::PauseIngame::Instance;
+    EXPECT_FALSE(pause->PauseButton->GetComponent<VorlaEngine::UI::Image>()->get_enabled());
+    EXPECT_FALSE(pause->OuterTrajectoryButton->get_activeInHierarchy());
+    EXPECT_FALSE(pause->OuterInvertButton->get_activeInHierarchy());
+}
+
+TEST_F(LevelAssembly, EachRecordBecomesAnObjectInTheContainerAndTheRegistry)
+{
+    const std::string text = AuthoredLevelText("Campaign/FirstFlicks.xml");
+    ASSERT_FALSE(text.empty());
+    Game::Level* level = ReadLevel(text);
+    ASSERT_NE(level, nullptr);
+    const int32_t records = level->ListAllObjects->Count();
+    ASSERT_GT(records, 0);
+    ASSERT_TRUE(LoadRecord(level));
+    ASSERT_EQ(LevelLoader::ListAllObjects->Count(), records);
+    for (int32_t i = 0; i < records; ++i)
+    {
+        Game::Scene::LevelObject2* made = (*LevelLoader::ListAllObjects)[i];
+        EXPECT_EQ(made->get_transform()->get_parent(), Container());
+        EXPECT_EQ(made->Record, (*level->ListAllObjects)[i]) << "in list order";
+    }
+    // The container's children stand in name order.
+    const std::vector<std::string> names = ChildNames(Container());
+    for (size_t i = 1; i < names.size(); ++i)
+    {
+        std::string a = names[i - 1];
+        std::string b = names[i];
+        for (char& c : a)
+        {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (char& c : b)
+        {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        EXPECT_LE(a, b) << names[i - 1] << " before " << names[i];
+    }
+}
+
+TEST_F(LevelAssembly, TheEmulationSeedsTheSharedPalette)
+{
+    ASSERT_NE(Game::MKIngame::ColorList, nullptr);
+    ASSERT_EQ(Game::MKIngame::ColorList->Count(), m_Scene.emulation->Colors->Length());
+    for (int32_t i = 0; i < Game::MKIngame::ColorList->Count(); ++i)
+    {
+        EXPECT_EQ((*Game::MKIngame::ColorList)[i], (*m_Scene.emulation->Colors)[i]);
+    }
+}
+} // namespace

@@ -1,0 +1,490 @@
+#include "Runtime/Animation/kinovo/ControllerEvaluation.h"
+
+#include "Runtime/Animation/AvatarConstant.h"
+#include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/LayerConstant.h"
+#include "Runtime/Animation/StateMachineConstant.h"
+#include "Runtime/Animation/ValueArray.h"
+#include "Runtime/Animation/kinovo/AnimationSet.h"
+#include "Runtime/Animation/kinovo/ControllerInputBindings.h"
+#include "Runtime/Animation/kinovo/EvaluationRecords.h"
+#include "Runtime/Animation/kinovo/HumanPasses.h"
+#include "Runtime/Animation/kinovo/HumanPoseOperations.h"
+#include "Runtime/Animation/kinovo/MotionBlend.h"
+#include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/kinovo/StateMotion.h"
+#include "Runtime/Animation/kinovo/ValueArrayBlend.h"
+#include "Runtime/Animation/kinovo/ValueArrayUtility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kinovo
+{
+namespace
+{
+bool IsFullWeight(float weight)
+{
+    return std::fabs(weight - 1.0f) <= 1e-6f;
+}
+
+uint32_t LeafCount(const StateOutput& state, uint32_t motionSet, uint32_t motionSetCount)
+{
+    return state.m_LeafSets != nullptr && motionSet < motionSetCount ? state.m_LeafSets[motionSet].m_Count : 0;
+}
+
+const LayerConstant* LayerAt(const ControllerConstant& controller, uint32_t index)
+{
+    return index < controller.m_LayerArray.size ? controller.m_LayerArray[index].Get() : nullptr;
+}
+
+const Human* HumanOf(const ControllerInputBindings& binding)
+{
+    return binding.avatar != nullptr ? binding.avatar->m_Human.Get() : nullptr;
+}
+
+// to[i] = mask[i] ? result[i] : defaults[i], over the destination's count.
+template <class T>
+void Select(uint32_t count, const OffsetPtr<T>& result, const OffsetPtr<T>& defaults, const OffsetPtr<bool>& mask,
+            OffsetPtr<T>& destination)
+{
+    const T* a = result.Get();
+    const T* b = defaults.Get();
+    const bool* m = mask.Get();
+    T* to = destination.Get();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        to[i] = m[i] ? a[i] : b[i];
+    }
+}
+
+// The layer's stored values: its result where the layer mask is set, the defaults elsewhere, in
+// one pass. Bools are left alone, as the masked copies leave them.
+void StoreLayerResult(const ValueArray& result, const ValueArray& defaults, const ValueArrayMask& mask,
+                      ValueArray& state)
+{
+    Select(state.m_IntCount, result.m_IntValues, defaults.m_IntValues, mask.m_IntValues, state.m_IntValues);
+    Select(state.m_FloatCount, result.m_FloatValues, defaults.m_FloatValues, mask.m_FloatValues, state.m_FloatValues);
+    Select(state.m_PositionCount, result.m_PositionValues, defaults.m_PositionValues, mask.m_PositionValues,
+           state.m_PositionValues);
+    Select(state.m_QuaternionCount, result.m_QuaternionValues, defaults.m_QuaternionValues, mask.m_QuaternionValues,
+           state.m_QuaternionValues);
+    Select(state.m_ScaleCount, result.m_ScaleValues, defaults.m_ScaleValues, mask.m_ScaleValues, state.m_ScaleValues);
+}
+} // namespace
+
+bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& input, AvatarOutput& /*output*/,
+                           AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller,
+                           const AnimationSet& set)
+{
+    ControllerMemory* controllerMemory = memory.m_ControllerMemory.Get();
+    ControllerWorkspace* controllerWorkspace = workspace.m_ControllerWorkspace;
+    if (controller == nullptr || controllerMemory == nullptr || controllerWorkspace == nullptr)
+    {
+        return false;
+    }
+    ControllerMemory& cm = *controllerMemory;
+    ControllerWorkspace& cw = *controllerWorkspace;
+    const ValueArrayConstant* parameters = controller->m_Values.Get();
+    const uint32_t parameterCount = parameters != nullptr ? parameters->m_ValueArray.size : 0;
+    workspace.m_IKOnFeet = 0;
+    if (cw.m_TriggerFlags != nullptr)
+    {
+        std::memset(cw.m_TriggerFlags, 0, parameterCount);
+    }
+    const BlendTreeClipTable clips{set.m_Clips, sizeof(AnimationSetClip), set.m_Clips != nullptr ? set.m_ClipCount : 0};
+    const uint32_t machines =
+        std::min({cm.m_StateMachineCount, cw.m_StateMachineCount, controller->m_StateMachineArray.size});
+    for (uint32_t s = 0; s < machines; ++s)
+    {
+        const StateMachineConstant* machine = controller->m_StateMachineArray[s].Get();
+        StateMachineMemory* machineMemory = cm.m_StateMachineMemory.Get()[s].Get();
+        StateMachineOutput* machineOutput = cw.m_StateMachineOutputs[s];
+        StateMachineWorkspace* machineWorkspace = cw.m_StateMachineWorkspaces[s];
+        if (machine == nullptr || machineMemory == nullptr || machineOutput == nullptr || machineWorkspace == nullptr)
+        {
+            continue;
+        }
+        std::fill_n(cw.m_MotionSetWeights, cw.m_MotionSetCount, 0.0f);
+        PlayRequest* request = nullptr;
+        for (uint32_t i = 0; i < controller->m_LayerArray.size && i < cm.m_LayerCount; ++i)
+        {
+            const LayerConstant* layer = LayerAt(*controller, i);
+            if (layer == nullptr || layer->m_StateMachineIndex != s ||
+                layer->m_StateMachineMotionSetIndex >= cw.m_MotionSetCount)
+            {
+                continue;
+            }
+            const uint32_t motionSet = layer->m_StateMachineMotionSetIndex;
+            if (motionSet == 0)
+            {
+                cw.m_MotionSetWeights[0] = 1.0f;
+                request = input.m_PlayRequests != nullptr ? &input.m_PlayRequests[i] : nullptr;
+            }
+            else
+            {
+                cw.m_MotionSetWeights[motionSet] =
+                    layer->m_SyncedLayerAffectsTiming ? cm.m_LayerWeights.Get()[i] : 0.0f;
+            }
+        }
+        StateMachineInput machineInput;
+        machineInput.m_DeltaTime = input.m_DeltaTime;
+        machineInput.m_Values = cm.m_Values.Get();
+        machineInput.m_MotionSetWeights = cw.m_MotionSetWeights;
+        machineInput.m_PlayRequest = request;
+        machineInput.m_Started = cm.m_FirstEval;
+        machineInput.m_BehaviourContext = input.m_BehaviourContext;
+        machineWorkspace->m_Values = parameters;
+        machineWorkspace->m_TriggerFlags = cw.m_TriggerFlags;
+        StateMachineStep(*machine, machineInput, *machineOutput, *machineMemory, *machineWorkspace, clips);
+        if (IsStepAborted(machineInput))
+        {
+            return true;
+        }
+        if (machineOutput->m_CurrentState.m_IKOnFeet != 0 || machineOutput->m_NextState.m_IKOnFeet != 0)
+        {
+            workspace.m_IKOnFeet = 1;
+        }
+    }
+    // Triggers are consumed once per frame, however many machines read them.
+    ValueArray* values = cm.m_Values.Get();
+    if (values != nullptr && cw.m_TriggerFlags != nullptr)
+    {
+        const uint32_t bools = std::min(values->m_BoolCount, parameterCount);
+        for (uint32_t b = 0; b < bools; ++b)
+        {
+            if (cw.m_TriggerFlags[b] != 0)
+            {
+                values->m_BoolValues[b] = false;
+            }
+        }
+    }
+    return false;
+}
+
+void AddBlendingStateSource(const BlendingState& state, const ControllerInputBindings& binding, uint32_t layerIndex,
+                            uint32_t& sourceCount, AvatarWorkspace& workspace, ValueArray* outputValues, float weight)
+{
+    ControllerWorkspace& cw = *workspace.m_ControllerWorkspace;
+    BlendSources& sources = *cw.m_BlendSources;
+    const uint32_t k = sourceCount;
+    if (k >= sources.m_Capacity || binding.controller == nullptr)
+    {
+        return;
+    }
+    const EvaluationKinds kinds = GetEvaluationKinds(binding);
+    const LayerConstant* layer = LayerAt(*binding.controller, layerIndex);
+    const HumanPoseMask bodyMask = layer != nullptr ? layer->m_BodyMask : HumanPoseMask();
+    ValueArray& target = outputValues != nullptr && k == 0 ? *outputValues : *sources.m_Values[k];
+    ValueArrayCopy(*state.m_DynamicValuesBlending, target);
+    ValueArrayMaskCopy(*cw.m_ClipMask, *state.m_DynamicValuesBlendingMask);
+    if (kinds.rootMotion && state.m_MotionBlending.Get() != nullptr)
+    {
+        CopyMotionOutputMasked(*sources.m_MotionOutputs[k], *state.m_MotionBlending, kinds.genericRootMotion,
+                               kinds.humanoid, bodyMask);
+    }
+    ValueArrayMaskOr(*cw.m_LayerMask, *cw.m_ClipMask);
+    if (kinds.humanoid && state.m_HumanPoseBlending.Get() != nullptr)
+    {
+        HumanPoseCopy(*sources.m_HumanPoses[k], *state.m_HumanPoseBlending);
+    }
+    sources.m_Weights[k] = weight;
+    sourceCount = k + 1;
+}
+
+void SaveInterruptedState(BlendingState& interrupted, const BlendingState& state, bool genericRootMotion, bool humanoid,
+                          const HumanPoseMask& bodyMask)
+{
+    ValueArrayCopy(*state.m_DynamicValuesBlending, *interrupted.m_DynamicValuesBlending);
+    ValueArrayMaskCopy(*interrupted.m_DynamicValuesBlendingMask, *state.m_DynamicValuesBlendingMask);
+    if (interrupted.m_MotionBlending.Get() != nullptr && state.m_MotionBlending.Get() != nullptr)
+    {
+        CopyMotionOutputMasked(*interrupted.m_MotionBlending, *state.m_MotionBlending, genericRootMotion, humanoid,
+                               bodyMask);
+    }
+    if (interrupted.m_HumanPoseBlending.Get() != nullptr && state.m_HumanPoseBlending.Get() != nullptr)
+    {
+        HumanPoseCopy(*interrupted.m_HumanPoseBlending, *state.m_HumanPoseBlending);
+    }
+}
+
+bool BlendLayerValues(const ValueArray& defaults, const ValueArrayMask& layerMask, ValueArray* const* sourceValues,
+                      const float* weights, uint32_t count, ValueArray& layerOutput, ValueArray& stateValues,
+                      ValueArrayMask& stateMask, ValueArray* outputValues, bool additive)
+{
+    bool inPlace = false;
+    if (count == 0)
+    {
+        ValueArrayMaskedCopy(defaults, layerOutput, layerMask);
+    }
+    else if (count == 1 && IsFullWeight(weights[0]))
+    {
+        if (outputValues != nullptr)
+        {
+            inPlace = true;
+        }
+        else
+        {
+            ValueArrayMaskedCopy(*sourceValues[0], layerOutput, layerMask);
+        }
+    }
+    else
+    {
+        ValueArrayBlend(additive ? nullptr : &defaults, layerOutput, sourceValues, weights, count, layerMask);
+    }
+    StoreLayerResult(inPlace ? *outputValues : layerOutput, defaults, layerMask, stateValues);
+    SetValueArrayMask(stateMask, true);
+    return inPlace;
+}
+
+void BlendLayerMotion(const MotionOutput* const* sources, const float* weights, uint32_t count,
+                      MotionOutput& layerMotion, MotionOutput& stateMotion, bool generic, bool humanoid,
+                      const HumanPoseMask& bodyMask)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    if (count == 1 && IsFullWeight(weights[0]))
+    {
+        CopyMotionOutputMasked(layerMotion, *sources[0], generic, humanoid, bodyMask);
+    }
+    else
+    {
+        BlendMotionOutputs(layerMotion, sources, weights, count, generic, humanoid, bodyMask);
+    }
+    CopyMotionOutputMasked(stateMotion, layerMotion, generic, humanoid, bodyMask);
+}
+
+void BlendLayerHumanPose(const HumanPose* const* sources, const float* weights, uint32_t count, HumanPose& layerPose,
+                         HumanPose& statePose)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    if (count == 1 && IsFullWeight(weights[0]))
+    {
+        HumanPoseCopy(layerPose, *sources[0]);
+    }
+    else
+    {
+        HumanPoseBlend(layerPose, sources, weights, count);
+    }
+    HumanPoseCopy(statePose, layerPose);
+}
+
+uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput& input, uint32_t layerIndex,
+                       BlendingState& layerOutput, ControllerMemory& memory, AvatarWorkspace& workspace,
+                       ValueArray* outputValues, ClipMemories& clips, bool& writtenInPlace)
+{
+    writtenInPlace = false;
+    ControllerWorkspace& cw = *workspace.m_ControllerWorkspace;
+    const LayerConstant* layer = LayerAt(*binding.controller, layerIndex);
+    if (layer == nullptr || layer->m_StateMachineIndex >= cw.m_StateMachineCount ||
+        layer->m_StateMachineIndex >= memory.m_StateMachineCount)
+    {
+        return 0;
+    }
+    const uint32_t machine = layer->m_StateMachineIndex;
+    const uint32_t motionSet = layer->m_StateMachineMotionSetIndex;
+    const StateMachineOutput& machineOutput = *cw.m_StateMachineOutputs[machine];
+    const StateMachineMemory& machineMemory = *memory.m_StateMachineMemory.Get()[machine].Get();
+    const float w = machineOutput.m_BlendFactor;
+    const bool additive = layer->m_LayerBlendingMode == kLayerBlendingModeAdditive;
+    const EvaluationKinds kinds = GetEvaluationKinds(binding);
+    BlendingState& state = memory.m_BlendingStateArray.Get()[layerIndex];
+    BlendingState& interrupted = memory.m_InteruptedTransitionsBlendingStateArray.Get()[layerIndex];
+    BlendSources& sources = *cw.m_BlendSources;
+
+    SetValueArrayMask(*cw.m_LayerMask, false);
+    if (machineOutput.m_Interrupted != 0)
+    {
+        // The pose at the moment of the interruption stands for the state that was left.
+        SaveInterruptedState(interrupted, state, kinds.genericRootMotion, kinds.humanoid, layer->m_BodyMask);
+    }
+    const uint32_t currentLeaves = LeafCount(machineOutput.m_CurrentState, motionSet, machineOutput.m_MotionSetCount);
+    const uint32_t nextLeaves = LeafCount(machineOutput.m_NextState, motionSet, machineOutput.m_MotionSetCount);
+    const bool frozen = machineMemory.m_InInterruptedTransition != 0;
+    uint32_t n = 0;
+    if (frozen)
+    {
+        AddBlendingStateSource(interrupted, binding, layerIndex, n, workspace, outputValues, 1.0f - w);
+    }
+    else
+    {
+        const float weight = machineOutput.m_NextState.m_WriteDefaultValues != 0 && nextLeaves == 0 ? 1.0f : 1.0f - w;
+        EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace, weight,
+                             outputValues, clips, sources.m_Weights);
+    }
+    const float nextWeight =
+        machineOutput.m_CurrentState.m_WriteDefaultValues != 0 && currentLeaves == 0 && !frozen ? 1.0f : w;
+    EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kNext, n, memory, workspace, nextWeight,
+                         outputValues, clips, sources.m_Weights);
+
+    // With the output offered, it is source 0 itself.
+    ValueArray* const firstSource = sources.m_Values[0];
+    if (outputValues != nullptr && n > 0)
+    {
+        sources.m_Values[0] = outputValues;
+    }
+    writtenInPlace = BlendLayerValues(*binding.defaultValues, *cw.m_LayerMask, sources.m_Values, sources.m_Weights, n,
+                                      *layerOutput.m_DynamicValuesBlending, *state.m_DynamicValuesBlending,
+                                      *state.m_DynamicValuesBlendingMask, outputValues, additive);
+    sources.m_Values[0] = firstSource;
+    if (kinds.rootMotion && layerOutput.m_MotionBlending.Get() != nullptr && state.m_MotionBlending.Get() != nullptr)
+    {
+        BlendLayerMotion(sources.m_MotionOutputs, sources.m_Weights, n, *layerOutput.m_MotionBlending,
+                         *state.m_MotionBlending, kinds.genericRootMotion, kinds.humanoid, layer->m_BodyMask);
+    }
+    if (kinds.humanoid && layerOutput.m_HumanPoseBlending.Get() != nullptr &&
+        state.m_HumanPoseBlending.Get() != nullptr)
+    {
+        BlendLayerHumanPose(sources.m_HumanPoses, sources.m_Weights, n, *layerOutput.m_HumanPoseBlending,
+                            *state.m_HumanPoseBlending);
+    }
+    return n;
+}
+
+void EvaluateController(const ControllerInputBindings& binding, const AvatarInput& input, AvatarOutput& output,
+                        AvatarMemory& memory, AvatarWorkspace& workspace, ClipMemories& clips)
+{
+    const EvaluationKinds kinds = GetEvaluationKinds(binding);
+    ControllerWorkspace* controllerWorkspace = workspace.m_ControllerWorkspace;
+    ControllerMemory* controllerMemory = memory.m_ControllerMemory.Get();
+    MotionOutput* motion = kinds.rootMotion ? output.m_MotionOutput : nullptr;
+    const bool humanoid = kinds.humanoid && output.m_HumanPose != nullptr && output.m_BaseHumanPose != nullptr;
+    if (controllerWorkspace != nullptr)
+    {
+        SetValueArrayMask(*controllerWorkspace->m_UntouchedMask, true);
+        controllerWorkspace->m_ClipPlaybackCount = 0;
+    }
+    if (motion != nullptr)
+    {
+        ResetMotionOutput(*motion);
+    }
+    if (humanoid)
+    {
+        workspace.m_LeftFootSpeed = 0.0f;
+        workspace.m_LeftFootAngularSpeed = 0.0f;
+        workspace.m_RightFootSpeed = 0.0f;
+        workspace.m_RightFootAngularSpeed = 0.0f;
+    }
+
+    const ControllerConstant* controller = binding.controller;
+    const AnimationSet* set = binding.animationSet;
+    if (controller != nullptr && set != nullptr && controllerMemory != nullptr && controllerWorkspace != nullptr &&
+        controllerMemory->m_StateMachineCount > 0 && output.m_Values != nullptr && binding.defaultValues != nullptr)
+    {
+        ControllerMemory& cm = *controllerMemory;
+        ControllerWorkspace& cw = *controllerWorkspace;
+        const ValueArray& defaults = *binding.defaultValues;
+        const uint32_t layers = std::min(controller->m_LayerArray.size, cm.m_LayerCount);
+        for (uint32_t i = 0; i < layers; ++i)
+        {
+            const LayerConstant* layer = LayerAt(*controller, i);
+            if (layer == nullptr || layer->m_StateMachineIndex == kLayerWithoutStateMachine ||
+                layer->m_StateMachineIndex >= cm.m_StateMachineCount)
+            {
+                continue;
+            }
+            // The base layer's stored weight is never read.
+            float weight = 1.0f;
+            if (i > 0)
+            {
+                const StateMachineMemory* machineMemory =
+                    cm.m_StateMachineMemory.Get()[layer->m_StateMachineIndex].Get();
+                const uint32_t motionSet = layer->m_StateMachineMotionSetIndex;
+                const float autoWeight = machineMemory != nullptr && motionSet < machineMemory->m_MotionSetCount
+                                             ? machineMemory->m_MotionSetAutoWeightArray[motionSet]
+                                             : 0.0f;
+                weight = cm.m_LayerWeights.Get()[i] * autoWeight;
+            }
+            bool inPlace = false;
+            const uint32_t n = EvaluateLayer(binding, input, i, cw.m_LayerOutput, cm, workspace,
+                                             i == 0 ? output.m_Values : nullptr, clips, inPlace);
+            if (set->m_LayerMasks != nullptr && i < set->m_LayerCount && set->m_LayerMasks[i] != nullptr)
+            {
+                ValueArrayMaskAnd(*cw.m_LayerMask, *set->m_LayerMasks[i]);
+            }
+            const bool additive = layer->m_LayerBlendingMode == kLayerBlendingModeAdditive;
+            if (inPlace)
+            {
+                ValueArrayMaskCopy(*cw.m_UntouchedMask, *cw.m_LayerMask);
+                ValueArrayMaskInvert(*cw.m_UntouchedMask);
+            }
+            else
+            {
+                ValueArrayLayerBlend(defaults, *cw.m_LayerOutput.m_DynamicValuesBlending, *cw.m_LayerMask, additive,
+                                     *output.m_Values, *cw.m_UntouchedMask, weight);
+            }
+            if (motion != nullptr && cw.m_LayerOutput.m_MotionBlending.Get() != nullptr)
+            {
+                if (i > 0 || n > 0)
+                {
+                    const bool genericInMask = kinds.genericRootMotion && binding.layerRootMotionFlags != nullptr &&
+                                               binding.layerRootMotionFlags[i] != 0;
+                    CombineLayerMotion(*cw.m_LayerOutput.m_MotionBlending, i, additive, *motion, genericInMask,
+                                       kinds.humanoid, layer->m_BodyMask, weight);
+                }
+                else
+                {
+                    ResetMotionOutput(*motion);
+                }
+            }
+            if (humanoid && cw.m_LayerOutput.m_HumanPoseBlending.Get() != nullptr)
+            {
+                if (i > 0 || n > 0)
+                {
+                    CombineLayerHumanPose(*HumanOf(binding), *cw.m_LayerOutput.m_HumanPoseBlending, layer->m_BodyMask,
+                                          i, additive, *output.m_HumanPose, *output.m_BaseHumanPose, weight);
+                }
+                else
+                {
+                    HumanPoseClear(*output.m_HumanPose);
+                    HumanPoseClear(*output.m_BaseHumanPose);
+                }
+            }
+        }
+        ValueArrayMaskedCopy(defaults, *output.m_Values, *cw.m_UntouchedMask);
+
+        // Parameters that clips animate follow their curves.
+        ValueArray* parameters = cm.m_Values.Get();
+        const ValueArrayConstant* parameterConstant = controller->m_Values.Get();
+        if (parameters != nullptr && parameterConstant != nullptr && set->m_ParameterToFloat != nullptr)
+        {
+            const uint32_t count = std::min(set->m_ParameterCount, parameterConstant->m_ValueArray.size);
+            for (uint32_t p = 0; p < count; ++p)
+            {
+                const int32_t from = set->m_ParameterToFloat[p];
+                const ValueConstant& parameter = parameterConstant->m_ValueArray[p];
+                if (from >= 0 && uint32_t(from) < output.m_Values->m_FloatCount &&
+                    parameter.m_Type == kValueTypeFloat && parameter.m_Index < parameters->m_FloatCount)
+                {
+                    parameters->m_FloatValues[parameter.m_Index] = output.m_Values->m_FloatValues[from];
+                }
+            }
+        }
+    }
+
+    if (motion != nullptr)
+    {
+        const float dt = input.m_DeltaTime;
+        motion->m_DeltaTime = dt;
+        if (input.m_LinearVelocityBlending == 0)
+        {
+            // The sources blended per-frame deltas.
+            const float4 v = motion->m_Velocity;
+            const float4 a = motion->m_AngularVelocity;
+            motion->m_Velocity = dt != 0.0f ? float4(v.x / dt, v.y / dt, v.z / dt, 0.0f) : float4(0, 0, 0, 0);
+            motion->m_AngularVelocity = dt != 0.0f ? float4(a.x / dt, a.y / dt, a.z / dt, 0.0f) : float4(0, 0, 0, 0);
+        }
+    }
+    if (humanoid && motion != nullptr && binding.avatar != nullptr)
+    {
+        ComputeFeetPivot(input, output, memory, workspace, *binding.avatar);
+    }
+}
+} // namespace kinovo

@@ -1,0 +1,477 @@
+#include "Runtime/Animation/kinovo/StateMotion.h"
+
+#include "Runtime/Animation/AvatarConstant.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/LayerConstant.h"
+#include "Runtime/Animation/ValueArray.h"
+#include "Runtime/Animation/kinovo/AnimationSet.h"
+#include "Runtime/Animation/kinovo/ClipMotion.h"
+#include "Runtime/Animation/kinovo/ClipSampling.h"
+#include "Runtime/Animation/kinovo/ControllerEvaluation.h"
+#include "Runtime/Animation/kinovo/ControllerInputBindings.h"
+#include "Runtime/Animation/kinovo/EvaluationRecords.h"
+#include "Runtime/Animation/kinovo/HumanPoseOperations.h"
+#include "Runtime/Animation/kinovo/KernelMath.h"
+#include "Runtime/Animation/kinovo/MotionBlend.h"
+#include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/kinovo/ValueArrayBlend.h"
+#include "Runtime/Animation/kinovo/ValueArrayUtility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kinovo
+{
+namespace
+{
+constexpr uint32_t kEnterBit = 1;
+constexpr uint32_t kExitBit = 2;
+
+float Length3(const float4& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// The curve that animates value i of a kind, or none.
+uint16_t CurveOf(const uint16_t* curves, uint32_t i)
+{
+    return curves != nullptr ? curves[i] : kNoClipCurve;
+}
+
+// Writes `count` values of `width` floats from the clip output (lane 3 of a 3-wide value is `w`).
+void ReadVectors(const float* c, const uint16_t* curves, uint32_t count, uint32_t width, float w, float4* target,
+                 const float4* fallback, uint32_t fallbackCount, bool* mask, bool fallbackIsSet)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint16_t curve = CurveOf(curves, i);
+        if (curve == kNoClipCurve)
+        {
+            if (i < fallbackCount)
+            {
+                target[i] = fallback[i];
+            }
+            mask[i] = fallbackIsSet;
+            continue;
+        }
+        const float* v = c + curve;
+        target[i] = float4(v[0], v[1], v[2], width == 4 ? v[3] : w);
+        mask[i] = true;
+    }
+}
+
+// The object-reference entry a sampled curve value names; false when it names none of the table.
+bool ReadObjectReference(const AnimationSetClip& bindings, int32_t stride, float value, int32_t& entry)
+{
+    // Compared as floats first, so that no conversion leaves the integer range.
+    if (bindings.m_ObjectReferences == nullptr || stride <= 0 || !(value >= 0.0f) || !(value < 4294967296.0f))
+    {
+        return false;
+    }
+    const uint64_t offset = uint64_t(uint32_t(value)) * uint64_t(stride);
+    if (offset + sizeof(int32_t) > uint64_t(bindings.m_ObjectReferenceCount) * sizeof(int32_t))
+    {
+        return false;
+    }
+    std::memcpy(&entry, reinterpret_cast<const uint8_t*>(bindings.m_ObjectReferences) + offset, sizeof(entry));
+    return true;
+}
+
+// The start and stop values of a value of `width` curves from `first`; false when the ranges end first.
+bool RangeOf(const ClipMuscleConstant& clip, uint16_t first, uint32_t width, float w, float4& start, float4& stop)
+{
+    if (uint32_t(first) + width > clip.m_ValueArrayDelta.size)
+    {
+        return false;
+    }
+    float a[4] = {0, 0, 0, w};
+    float b[4] = {0, 0, 0, w};
+    for (uint32_t k = 0; k < width; ++k)
+    {
+        a[k] = clip.m_ValueArrayDelta[first + k].m_Start;
+        b[k] = clip.m_ValueArrayDelta[first + k].m_Stop;
+    }
+    start = float4(a[0], a[1], a[2], a[3]);
+    stop = float4(b[0], b[1], b[2], b[3]);
+    return true;
+}
+
+void ReferenceVectors(const ClipMuscleConstant& clip, const uint16_t* curves, uint32_t count, uint32_t width, float w,
+                      const bool* mask, float4* reference, float4* stop)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint16_t curve = CurveOf(curves, i);
+        if (mask[i] && curve != kNoClipCurve)
+        {
+            RangeOf(clip, curve, width, w, reference[i], stop[i]);
+        }
+    }
+}
+
+// Two times the arc tangent of each axis over w (a small w standing in for 0).
+float4 HalfAngleAxes(const float4& q)
+{
+    const float w = q.w != 0.0f ? q.w : 1e-6f;
+    return float4(2.0f * std::atan(q.x / w), 2.0f * std::atan(q.y / w), 2.0f * std::atan(q.z / w), 0.0f);
+}
+
+// Keeps, per foot, the fastest the goal moved against the clip's own foot this frame.
+void NoteFootSpeeds(const MotionOutput& motion, const HumanPose& pose, AvatarWorkspace& workspace)
+{
+    const xform delta = MotionDeltaX(motion);
+    const float dt = motion.m_DeltaTime;
+
+    struct FootSpeed
+    {
+        const xform& foot;
+        float& speed;
+        float& angularSpeed;
+    };
+
+    const FootSpeed feet[2] = {
+        {motion.m_PrevLeftFootX, workspace.m_LeftFootSpeed, workspace.m_LeftFootAngularSpeed},
+        {motion.m_PrevRightFootX, workspace.m_RightFootSpeed, workspace.m_RightFootAngularSpeed},
+    };
+    for (uint32_t g = 0; g < 2; ++g)
+    {
+        const xform& goal = pose.m_GoalArray[g].m_X;
+        const xform& foot = feet[g].foot;
+        const float4 moved =
+            math::QuatRotate(delta.q, float4(delta.s.x * goal.t.x, delta.s.y * goal.t.y, delta.s.z * goal.t.z, 0.0f));
+        const float4 t(delta.t.x + moved.x, delta.t.y + moved.y, delta.t.z + moved.z, 0.0f);
+        const float4 q = math::QuatMul(delta.q, goal.q);
+        const float4 inverse = math::QuatConj(foot.q);
+        const float4 p = math::QuatRotate(inverse, float4(t.x - foot.t.x, t.y - foot.t.y, t.z - foot.t.z, 0.0f));
+        const float4 relative(p.x / foot.s.x, p.y / foot.s.y, p.z / foot.s.z, 0.0f);
+        const float4 r = math::QuatMul(inverse, q);
+        feet[g].speed = std::max(feet[g].speed, Length3(relative) / dt);
+        feet[g].angularSpeed = std::max(feet[g].angularSpeed, Length3(HalfAngleAxes(r)) / dt);
+    }
+}
+
+// An additive humanoid source relative to the clip's start pose, with no root motion.
+void MakeAdditiveHumanPose(const ClipMuscleConstant& clip, HumanPose& pose, MotionOutput& motion, HumanPose& reference)
+{
+    HumanPoseFromDeltaStart(clip, reference);
+    if (clip.m_Mirror)
+    {
+        HumanPoseMirror(reference);
+    }
+    pose.m_RootX = math::Compose(motion.m_MotionX, pose.m_RootX);
+    HumanPoseSubtract(pose, pose, reference);
+    for (HumanGoal& goal : pose.m_GoalArray)
+    {
+        goal.m_X = xform();
+    }
+    ResetMotionOutput(motion);
+}
+
+float GravityWeight(const AnimationSet& set, const ValueArray& values, const ValueArrayMask& clipMask,
+                    const ClipMuscleConstant& clip, bool humanoidOrBone)
+{
+    const int32_t index = set.m_GravityWeightIndex;
+    if (index >= 0 && uint32_t(index) < values.m_FloatCount && uint32_t(index) < clipMask.m_FloatCount &&
+        clipMask.m_FloatValues[index])
+    {
+        return values.m_FloatValues[index];
+    }
+    if (humanoidOrBone)
+    {
+        return clip.m_LoopBlendPositionY ? 1.0f : 0.0f;
+    }
+    return 1.0f;
+}
+} // namespace
+
+EvaluationKinds GetEvaluationKinds(const ControllerInputBindings& binding)
+{
+    EvaluationKinds kinds;
+    if (binding.avatar == nullptr)
+    {
+        return kinds;
+    }
+    kinds.humanoid = IsHumanoid(*binding.avatar);
+    kinds.genericRootMotion =
+        !kinds.humanoid && (binding.avatar->m_RootMotionBoneIndex != -1 ||
+                            (binding.animationSet != nullptr && binding.animationSet->m_HasRootMotion));
+    kinds.rootMotion = kinds.humanoid || kinds.genericRootMotion;
+    return kinds;
+}
+
+void ValuesFromClipOutput(const ValueArray& fallback, const ClipOutput& clipOutput, const AnimationSetClip& bindings,
+                          int32_t objectReferenceStride, ValueArray& target, ValueArrayMask& clipMask,
+                          bool fallbackIsSet)
+{
+    const float* c = clipOutput.m_Values;
+    ReadVectors(c, bindings.m_PositionCurves, target.m_PositionCount, 3, 0.0f, target.m_PositionValues.Get(),
+                fallback.m_PositionValues.Get(), fallback.m_PositionCount, clipMask.m_PositionValues.Get(),
+                fallbackIsSet);
+    ReadVectors(c, bindings.m_RotationCurves, target.m_QuaternionCount, 4, 0.0f, target.m_QuaternionValues.Get(),
+                fallback.m_QuaternionValues.Get(), fallback.m_QuaternionCount, clipMask.m_QuaternionValues.Get(),
+                fallbackIsSet);
+    ReadVectors(c, bindings.m_ScaleCurves, target.m_ScaleCount, 3, 1.0f, target.m_ScaleValues.Get(),
+                fallback.m_ScaleValues.Get(), fallback.m_ScaleCount, clipMask.m_ScaleValues.Get(), fallbackIsSet);
+    for (uint32_t i = 0; i < target.m_FloatCount; ++i)
+    {
+        const uint16_t curve = CurveOf(bindings.m_FloatCurves, i);
+        if (curve == kNoClipCurve)
+        {
+            if (i < fallback.m_FloatCount)
+            {
+                target.m_FloatValues[i] = fallback.m_FloatValues[i];
+            }
+            clipMask.m_FloatValues[i] = fallbackIsSet;
+            continue;
+        }
+        target.m_FloatValues[i] = c[curve];
+        clipMask.m_FloatValues[i] = true;
+    }
+    for (uint32_t i = 0; i < target.m_IntCount; ++i)
+    {
+        const uint16_t curve = CurveOf(bindings.m_ObjectReferenceCurves, i);
+        int32_t entry = 0;
+        if (curve != kNoClipCurve && ReadObjectReference(bindings, objectReferenceStride, c[curve], entry))
+        {
+            target.m_IntValues[i] = entry;
+            clipMask.m_IntValues[i] = true;
+            continue;
+        }
+        if (i < fallback.m_IntCount)
+        {
+            target.m_IntValues[i] = fallback.m_IntValues[i];
+        }
+        clipMask.m_IntValues[i] = fallbackIsSet;
+    }
+}
+
+void ReferenceValuesFromClip(const ClipMuscleConstant& clip, const AnimationSetClip& bindings,
+                             const ValueArrayMask& clipMask, ValueArray& referenceValues, ValueArray& stopValues)
+{
+    const auto count = [](uint32_t a, uint32_t b, uint32_t c)
+    {
+        return std::min({a, b, c});
+    };
+    ReferenceVectors(clip, bindings.m_PositionCurves,
+                     count(referenceValues.m_PositionCount, stopValues.m_PositionCount, clipMask.m_PositionCount), 3,
+                     0.0f, clipMask.m_PositionValues.Get(), referenceValues.m_PositionValues.Get(),
+                     stopValues.m_PositionValues.Get());
+    ReferenceVectors(clip, bindings.m_RotationCurves,
+                     count(referenceValues.m_QuaternionCount, stopValues.m_QuaternionCount, clipMask.m_QuaternionCount),
+                     4, 0.0f, clipMask.m_QuaternionValues.Get(), referenceValues.m_QuaternionValues.Get(),
+                     stopValues.m_QuaternionValues.Get());
+    ReferenceVectors(clip, bindings.m_ScaleCurves,
+                     count(referenceValues.m_ScaleCount, stopValues.m_ScaleCount, clipMask.m_ScaleCount), 3, 1.0f,
+                     clipMask.m_ScaleValues.Get(), referenceValues.m_ScaleValues.Get(), stopValues.m_ScaleValues.Get());
+    const uint32_t floats = count(referenceValues.m_FloatCount, stopValues.m_FloatCount, clipMask.m_FloatCount);
+    for (uint32_t i = 0; i < floats; ++i)
+    {
+        const uint16_t curve = CurveOf(bindings.m_FloatCurves, i);
+        float4 start;
+        float4 stop;
+        if (clipMask.m_FloatValues[i] && curve != kNoClipCurve && RangeOf(clip, curve, 1, 0.0f, start, stop))
+        {
+            referenceValues.m_FloatValues[i] = start.x;
+            stopValues.m_FloatValues[i] = stop.x;
+        }
+    }
+}
+
+void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarInput& input, uint32_t layerIndex,
+                          bool additive, LayerState state, uint32_t& sourceCount, ControllerMemory& memory,
+                          AvatarWorkspace& workspace, float stateWeight, ValueArray* outputValues, ClipMemories& clips,
+                          float* sourceWeights)
+{
+    const ControllerConstant* controller = binding.controller;
+    const AnimationSet* set = binding.animationSet;
+    ControllerWorkspace* workspaceOfController = workspace.m_ControllerWorkspace;
+    if (controller == nullptr || set == nullptr || workspaceOfController == nullptr ||
+        binding.defaultValues == nullptr || layerIndex >= controller->m_LayerArray.size ||
+        layerIndex >= memory.m_LayerCount)
+    {
+        return;
+    }
+    const LayerConstant& layer = *controller->m_LayerArray[layerIndex];
+    const uint32_t machine = layer.m_StateMachineIndex;
+    if (machine == kLayerWithoutStateMachine || machine >= workspaceOfController->m_StateMachineCount ||
+        machine >= memory.m_StateMachineCount)
+    {
+        return;
+    }
+    ControllerWorkspace& cw = *workspaceOfController;
+    const StateMachineOutput& machineOutput = *cw.m_StateMachineOutputs[machine];
+    const StateMachineMemory& machineMemory = *memory.m_StateMachineMemory.Get()[machine].Get();
+    const StateOutput& stateOutput =
+        state == LayerState::kCurrent ? machineOutput.m_CurrentState : machineOutput.m_NextState;
+    const uint32_t motionSet = layer.m_StateMachineMotionSetIndex;
+    const LeafSet* leaves = stateOutput.m_LeafSets != nullptr && motionSet < machineOutput.m_MotionSetCount
+                                ? &stateOutput.m_LeafSets[motionSet]
+                                : nullptr;
+    const uint32_t leafCount = leaves != nullptr ? leaves->m_Count : 0;
+    const EvaluationKinds kinds = GetEvaluationKinds(binding);
+    const bool rootMotionBone = binding.avatar->m_RootMotionBoneIndex != -1;
+    BlendSources& sources = *cw.m_BlendSources;
+    const BlendingState& last = memory.m_BlendingStateArray.Get()[layerIndex];
+    const bool writeDefaults = stateOutput.m_WriteDefaultValues != 0;
+    const ValueArray& fallback = writeDefaults ? *binding.defaultValues : *last.m_DynamicValuesBlending;
+    // A state time that overflowed (a motion too short for its step) plays its clips from their start.
+    const float stateTime = std::isfinite(stateOutput.m_NormalizedTime) ? stateOutput.m_NormalizedTime : 0.0f;
+    const float statePreviousTime =
+        std::isfinite(stateOutput.m_PreviousNormalizedTime) ? stateOutput.m_PreviousNormalizedTime : stateTime;
+
+    for (uint32_t i = 0; i < leafCount; ++i)
+    {
+        const int32_t clipIndex = leaves->m_ClipIndices[i];
+        if (clipIndex < 0 || uint32_t(clipIndex) >= set->m_ClipCount || uint32_t(clipIndex) >= clips.m_Count)
+        {
+            continue;
+        }
+        const AnimationSetClip& entry = set->m_Clips[clipIndex];
+        ClipMemory* clipMemory = clips.m_Memories[clipIndex];
+        if (entry.m_Clip == nullptr || entry.m_Clip->m_Clip.Get() == nullptr || clipMemory == nullptr)
+        {
+            continue;
+        }
+        const uint32_t k = sourceCount;
+        if (k >= sources.m_Capacity || cw.m_ClipPlaybackCount >= cw.m_ClipPlaybackCapacity)
+        {
+            break;
+        }
+        const ClipMuscleConstant& clip = *entry.m_Clip;
+        const float timeScale = leaves->m_TimeScales[i];
+        const bool reverse = timeScale < 0.0f;
+        const float cycle = clip.m_CycleOffset + leaves->m_CycleOffsets[i];
+        MotionOutput* motion = kinds.rootMotion ? sources.m_MotionOutputs[k] : nullptr;
+
+        ClipInput clipInput;
+        clipInput.m_Time = stateTime;
+        clipInput.m_PreviousTime = statePreviousTime;
+        clipInput.m_TargetIndex = 0;
+        clipInput.m_TargetTime = 1.0f;
+        clipInput.m_Speed = timeScale;
+        clipInput.m_Mirror = leaves->m_Mirrors[i];
+        clipInput.m_CycleOffset = leaves->m_CycleOffsets[i];
+        if (kinds.humanoid)
+        {
+            PrepareHumanoidClipMotion(clip, clipInput, *motion, *clipMemory);
+        }
+        else if (kinds.genericRootMotion)
+        {
+            EvaluateGenericClipMotion(clip, clipInput, *motion, *clipMemory);
+        }
+
+        ValueArray& target = outputValues != nullptr && k == 0 ? *outputValues : *sources.m_Values[k];
+        const ClipTime clipTime =
+            ComputeClipTime(clip.m_LoopTime, reverse, stateTime, clip.m_StartTime, clip.m_StopTime, cycle);
+        SampleAllClipCurves(*clip.m_Clip, clipTime.m_Time, *clipMemory, *clips.m_Output);
+        ValuesFromClipOutput(fallback, *clips.m_Output, entry, set->m_ObjectReferenceStride, target, *cw.m_ClipMask,
+                             !writeDefaults);
+        ValueArrayMaskOr(*cw.m_LayerMask, *cw.m_ClipMask);
+        const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
+        if (additive || loopBlend)
+        {
+            ReferenceValuesFromClip(clip, entry, *cw.m_ClipMask, *cw.m_ReferenceValues, *cw.m_StopValues);
+        }
+
+        if (kinds.rootMotion)
+        {
+            if (kinds.humanoid)
+            {
+                ClipInput humanInput = clipInput;
+                const int32_t targetIndex = input.m_TargetIndex;
+                humanInput.m_TargetIndex = targetIndex < 1 ? 0 : (targetIndex > 4 ? 5 : targetIndex);
+                humanInput.m_TargetTime = input.m_TargetTime;
+                HumanPose& pose = *sources.m_HumanPoses[k];
+                EvaluateHumanoidClipMotion(clip, humanInput, clips.m_Output->m_Values, *motion, pose, *clipMemory);
+                if (additive)
+                {
+                    MakeAdditiveHumanPose(clip, pose, *motion, *workspace.m_ReferenceHumanPose);
+                }
+                if (input.m_StabilizeFeet != 0 && motion->m_DeltaTime != 0.0f)
+                {
+                    NoteFootSpeeds(*motion, pose, workspace);
+                }
+            }
+            else if (rootMotionBone)
+            {
+                if (additive)
+                {
+                    ResetMotionOutput(*motion);
+                }
+                else
+                {
+                    TransferRootMotionBone(binding, *motion, target, workspace);
+                }
+            }
+            motion->m_GravityWeight =
+                GravityWeight(*set, target, *cw.m_ClipMask, clip, kinds.humanoid || rootMotionBone);
+            if (input.m_LinearVelocityBlending == 0)
+            {
+                const float dt = motion->m_DeltaTime;
+                motion->m_Velocity =
+                    float4(motion->m_Velocity.x * dt, motion->m_Velocity.y * dt, motion->m_Velocity.z * dt, 0.0f);
+                motion->m_AngularVelocity = float4(motion->m_AngularVelocity.x * dt, motion->m_AngularVelocity.y * dt,
+                                                   motion->m_AngularVelocity.z * dt, 0.0f);
+            }
+        }
+
+        if (additive)
+        {
+            ValueArraySubtractReference(*cw.m_ReferenceValues, target, *cw.m_ClipMask);
+        }
+        if (loopBlend)
+        {
+            ValueArrayAddDifference(*cw.m_ReferenceValues, *cw.m_StopValues, target, *cw.m_ClipMask,
+                                    clipTime.m_Normalized);
+        }
+        sourceWeights[k] = leaves->m_Weights[i] * stateWeight;
+
+        ClipPlaybackRecord& record = cw.m_ClipPlaybacks[cw.m_ClipPlaybackCount];
+        record.m_ClipIndex = entry.m_ClipIndex;
+        record.m_LayerIndex = int32_t(layerIndex);
+        record.m_Weight = sourceWeights[k];
+        record.m_FromTime =
+            ComputeClipTime(clip.m_LoopTime, reverse, statePreviousTime, clip.m_StartTime, clip.m_StopTime, cycle)
+                .m_Time;
+        record.m_ToTime = clipTime.m_Time;
+        record.m_Speed = timeScale;
+        record.m_StateID = int32_t(stateOutput.m_FullPathID);
+        record.m_FirstEvaluation = memory.m_FirstEval == 1 ? 1 : 0;
+        if ((stateOutput.m_MessageMask & kEnterBit) != 0 && !clip.m_LoopTime && record.m_ToTime == 0.0f)
+        {
+            // Entered this frame at the start: the events at time 0 still fire.
+            record.m_FromTime = clip.m_StopTime == 0.0f ? -0.02f
+                                                        : ComputeClipTime(true, reverse, statePreviousTime,
+                                                                          clip.m_StartTime, clip.m_StopTime, cycle)
+                                                              .m_Time;
+        }
+        else if ((stateOutput.m_MessageMask & kExitBit) != 0 && clip.m_LoopTime)
+        {
+            // A looping clip that is left stops firing where the transition ends.
+            const float u = ComputeClipTime(true, reverse, machineMemory.m_TransitionStartTime, clip.m_StartTime,
+                                            clip.m_StopTime, cycle)
+                                .m_Time +
+                            machineMemory.m_TransitionDuration;
+            if (u <= clip.m_StopTime)
+            {
+                record.m_ToTime = u;
+                if (u < record.m_FromTime)
+                {
+                    record.m_FromTime = u;
+                }
+            }
+        }
+        ++cw.m_ClipPlaybackCount;
+        ++sourceCount;
+    }
+
+    if (!writeDefaults && leafCount == 0 && stateWeight > 0.0f)
+    {
+        // A state without motion holds the layer's pose.
+        AddBlendingStateSource(last, binding, layerIndex, sourceCount, workspace, outputValues, stateWeight);
+    }
+}
+} // namespace kinovo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+struct ClipMuscleConstant;
+struct ControllerInputBindings;
+struct ValueArray;
+struct ValueArrayMask;
+
+// The motions of one state of one layer: every weighted leaf clip sampled at its clip time into a
+// blend source (values, root motion, human pose) with a playback record for its events, or the
+// layer's last values as one source for a state that neither moves nor writes defaults.
+namespace kinovo
+{
+struct AnimationSetClip;
+struct AvatarInput;
+struct AvatarWorkspace;
+struct ClipMemories;
+struct ClipOutput;
+struct ControllerMemory;
+
+// What the avatar and the set allow: a human with skeleton nodes, or else generic root motion
+// through a root-motion bone or the clips' motion curves.
+struct EvaluationKinds
+{
+    bool humanoid = false;
+    bool genericRootMotion = false;
+    bool rootMotion = false;
+};
+
+EvaluationKinds GetEvaluationKinds(const ControllerInputBindings& binding);
+
+enum class LayerState : uint8_t
+{
+    kCurrent,
+    kNext,
+};
+
+// Appends the state's sources from `sourceCount` on; `outputValues` (layer 0 only) takes the
+// first source in place.
+void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarInput& input, uint32_t layerIndex,
+                          bool additive, LayerState state, uint32_t& sourceCount, ControllerMemory& memory,
+                          AvatarWorkspace& workspace, float stateWeight, ValueArray* outputValues, ClipMemories& clips,
+                          float* sourceWeights);
+// The target values from the clip's sampled curves through its value bindings. A value the clip
+// does not animate takes the fallback's value with `fallbackIsSet` as its mask flag. An integer
+// reads the clip's object-reference table at its curve's value; a value outside the table (or
+// negative, or NaN) takes the fallback as an unbound value does. Bools are not touched.
+void ValuesFromClipOutput(const ValueArray& fallback, const ClipOutput& clipOutput, const AnimationSetClip& bindings,
+                          int32_t objectReferenceStride, ValueArray& target, ValueArrayMask& clipMask,
+                          bool fallbackIsSet);
+// Where the clip mask is set, the start and stop values of the clip's value ranges.
+void ReferenceValuesFromClip(const ClipMuscleConstant& clip, const AnimationSetClip& bindings,
+                             const ValueArrayMask& clipMask, ValueArray& referenceValues, ValueArray& stopValues);
+} // namespace kinovo

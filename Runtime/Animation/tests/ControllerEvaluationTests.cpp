@@ -1,0 +1,743 @@
+// The controller evaluation of a generic animator stepped frame by frame: a base layer written in
+// place with its defaults and last values, masks, layer weights and skipped layers, triggers
+// consumed once, playback records, object-reference values, additive and loop-blended clips, root
+// motion velocities, and no allocation while evaluating.
+#include "Runtime/Animation/AvatarConstant.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/StateMachineBehaviourSender.h"
+#include "Runtime/Animation/ValueArray.h"
+#include "Runtime/Animation/kinovo/AnimationSet.h"
+#include "Runtime/Animation/kinovo/ClipSampling.h"
+#include "Runtime/Animation/kinovo/ControllerEvaluation.h"
+#include "Runtime/Animation/kinovo/ControllerInputBindings.h"
+#include "Runtime/Animation/kinovo/EvaluationRecords.h"
+#include "Runtime/Animation/kinovo/Skeleton.h"
+#include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/kinovo/StateMotion.h"
+#include "Runtime/Animation/kinovo/ValueArrayUtility.h"
+#include "Runtime/Animation/tests/ControllerConstantTestSupport.h"
+#include "Runtime/Animation/tests/DenseTestClip.h"
+#include "Runtime/Animation/tests/HumanRig.h"
+#include "Runtime/Animation/tests/KinovoTestSupport.h"
+#include "Runtime/Animation/tests/LiveAllocations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace kinovo;
+using namespace ControllerTest;
+
+// Counts the requests it passes on to a chain.
+class CountingAllocator final : public memory::Allocator
+{
+public:
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        ++requests;
+        return chain.Allocate(size, alignment);
+    }
+
+    void Deallocate(void* pointer) override
+    {
+        if (pointer != nullptr)
+        {
+            ++requests;
+        }
+        chain.Deallocate(pointer);
+    }
+
+    memory::ChainedAllocator chain{1 << 16};
+    size_t requests = 0;
+};
+
+// The animated values: floats 0 and 1, an int and a position, with their defaults.
+constexpr float kDefaultFloat0 = 7.0f;
+constexpr float kDefaultFloat1 = 8.0f;
+constexpr int32_t kDefaultInt = 5;
+
+// A sender that reports the animator unbound.
+class UnboundSender final : public IStateMachineBehaviourSender
+{
+public:
+    bool IsBound() const override { return false; }
+
+    const dynamic_array<InstanceID>& GetBehaviourInstances() const override { return instances; }
+
+    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override { return nullptr; }
+
+    Object* GetAnimatorObject() const override { return nullptr; }
+
+    dynamic_array<InstanceID> instances;
+};
+
+Description::State PlayState(const char* name, Motion motion)
+{
+    Description::State state;
+    state.name = name;
+    state.motions = {std::move(motion)};
+    return state;
+}
+
+class ControllerEvaluationTest : public ::testing::Test
+{
+protected:
+    ControllerEvaluationTest()
+    {
+        values = fixtures::MakeConstant(
+            {{1, kValueTypeFloat, 0}, {2, kValueTypeFloat, 1}, {3, kValueTypeInt, 0}, {4, kValueTypePosition, 0}},
+            blob);
+        defaults = CreateValueArray(*values, blob);
+        defaults->m_FloatValues[0] = kDefaultFloat0;
+        defaults->m_FloatValues[1] = kDefaultFloat1;
+        defaults->m_IntValues[0] = kDefaultInt;
+        defaults->m_PositionValues[0] = float4(1, 2, 3, 0);
+    }
+
+    ~ControllerEvaluationTest() override { UnbindEvaluationRecords(records, allocator); }
+
+    // A clip of id `id` animating float `value` with `frames` (a second apart).
+    fixtures::DenseTestClip& FloatClip(uint32_t id, uint32_t value, std::vector<float> frames)
+    {
+        auto& clip =
+            clips.emplace(id, std::make_unique<fixtures::DenseTestClip>(blob, uint32_t(frames.size()))).first->second;
+        floatCurves[id][value] = uint16_t(clip->Add(std::move(frames)));
+        return *clip;
+    }
+
+    // Position `value` of clip `id` from three curves starting at `first`.
+    void BindPosition(uint32_t id, uint32_t value, int32_t first) { positionCurves[id][value] = uint16_t(first); }
+
+    // Builds the controller and its set over the clips made so far, and binds the records.
+    void Bind(Description description)
+    {
+        builder = std::make_unique<ControllerConstantBuilder>(std::move(description));
+        controller = builder->Build(blob);
+        ASSERT_NE(controller, nullptr) << builder->GetError();
+        const std::vector<uint32_t>& list = builder->GetClipList();
+        set = CreateAnimationSet(*controller, uint32_t(list.size()), blob);
+        ASSERT_NE(set, nullptr);
+        set->m_ValueConstant = values;
+        set->m_ObjectReferenceStride = 4;
+        for (uint32_t i = 0; i < list.size(); ++i)
+        {
+            auto clip = clips.find(list[i]);
+            if (clip == clips.end())
+            {
+                continue;
+            }
+            AnimationSetClip& entry = set->m_Clips[i];
+            entry.m_Clip = &clip->second->Finish();
+            entry.m_ClipIndex = int32_t(i);
+            entry.m_FloatCurves = static_cast<uint16_t*>(blob.Allocate(2 * sizeof(uint16_t), 4));
+            entry.m_FloatCurves[0] = entry.m_FloatCurves[1] = kNoClipCurve;
+            for (const auto& [value, curve] : floatCurves[list[i]])
+            {
+                entry.m_FloatCurves[value] = curve;
+            }
+            entry.m_PositionCurves = static_cast<uint16_t*>(blob.Allocate(sizeof(uint16_t), 4));
+            entry.m_PositionCurves[0] = kNoClipCurve;
+            for (const auto& [value, curve] : positionCurves[list[i]])
+            {
+                entry.m_PositionCurves[value] = curve;
+            }
+        }
+        for (uint32_t i = 0; i < set->m_LayerCount; ++i)
+        {
+            set->m_LayerMasks[i] = CreateValueArrayMask(*values, blob);
+            SetValueArrayMask(*set->m_LayerMasks[i], true);
+        }
+        if (avatar == nullptr)
+        {
+            avatar = CreateAvatarConstant(blob);
+        }
+        rootMotionFlags.assign(controller->m_LayerArray.size, 1);
+        binding = ControllerInputBindings{values,     defaults, nodeValueIndices, rootMotionFlags.data(), avatar,
+                                          controller, set};
+        EvaluationBindingInput input;
+        input.avatar = avatar;
+        input.bindings = &binding;
+        ASSERT_TRUE(BindEvaluationRecords(input, records, allocator));
+    }
+
+    ControllerMemory& Memory() { return *records.m_AvatarMemory->m_ControllerMemory; }
+
+    ControllerWorkspace& Workspace() { return *records.m_AvatarWorkspace->m_ControllerWorkspace; }
+
+    ValueArray& Output() { return *records.m_AvatarOutput->m_Values; }
+
+    // One frame: the state machines, then the layers.
+    void Step(float dt)
+    {
+        EXPECT_FALSE(StepMachines(dt));
+        EvaluateController(binding, *records.m_AvatarInput, *records.m_AvatarOutput, *records.m_AvatarMemory,
+                           *records.m_AvatarWorkspace, *records.m_ClipMemories);
+    }
+
+    bool StepMachines(float dt)
+    {
+        records.m_AvatarInput->m_DeltaTime = dt;
+        Memory().m_FirstEval = frames++ == 0 ? 1 : 2;
+        return EvaluateStateMachines(*avatar, *records.m_AvatarInput, *records.m_AvatarOutput, *records.m_AvatarMemory,
+                                     *records.m_AvatarWorkspace, controller, *set);
+    }
+
+    StateMachineMemory& MachineMemory(uint32_t machine) { return *Memory().m_StateMachineMemory.Get()[machine]; }
+
+    void Request(const char* fullPath)
+    {
+        records.m_AvatarInput->m_PlayRequests[0].m_StateID = ControllerConstantBuilder::HashName(fullPath);
+        MachineMemory(0).m_ActiveGotoState = 1;
+    }
+
+    memory::ChainedAllocator blob{1 << 18};
+    CountingAllocator allocator;
+    ValueArrayConstant* values = nullptr;
+    ValueArray* defaults = nullptr;
+    std::map<uint32_t, std::unique_ptr<fixtures::DenseTestClip>> clips;
+    std::map<uint32_t, std::map<uint32_t, uint16_t>> floatCurves;
+    std::map<uint32_t, std::map<uint32_t, uint16_t>> positionCurves;
+    NodeValueIndices* nodeValueIndices = nullptr;
+    std::unique_ptr<ControllerConstantBuilder> builder;
+    ControllerConstant* controller = nullptr;
+    AnimationSet* set = nullptr;
+    AvatarConstant* avatar = nullptr;
+    std::vector<uint8_t> rootMotionFlags;
+    ControllerInputBindings binding{};
+    EvaluationRecords records;
+    uint32_t frames = 0;
+};
+} // namespace
+
+TEST_F(ControllerEvaluationTest, ABaseLayerWritesItsClipWithDefaultsOrLastValuesAndMasksTakeDefaults)
+{
+    FloatClip(101, 0, {0.5f, 0.5f});
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    Description::State holding = PlayState("Hold", Motion::Clip(101));
+    holding.writeDefaultValues = false;
+    machine.states = {PlayState("Play", Motion::Clip(101)), holding};
+    d.stateMachines = {machine};
+    Bind(d);
+
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[0], 0.5f);
+    EXPECT_EQ(Output().m_FloatValues[1], kDefaultFloat1) << "not animated, and the state writes defaults";
+    EXPECT_EQ(Output().m_IntValues[0], kDefaultInt);
+    EXPECT_EQ(Workspace().m_ClipPlaybackCount, 1u);
+
+    // A state that does not write defaults keeps the layer's last values.
+    Memory().m_BlendingStateArray.Get()[0].m_DynamicValuesBlending->m_FloatValues[1] = 3.0f;
+    records.m_AvatarInput->m_PlayRequests[0].m_StateID = ControllerConstantBuilder::HashName("Base.Hold");
+    records.m_AvatarInput->m_PlayRequests[0].m_NormalizedTime = 0.0f;
+    Memory().m_StateMachineMemory.Get()[0]->m_ActiveGotoState = 1;
+    Step(0.1f);
+    Step(0.1f);
+    EXPECT_EQ(Memory().m_StateMachineMemory.Get()[0]->m_CurrentStateIndex, 1u);
+    EXPECT_EQ(Output().m_FloatValues[0], 0.5f);
+    EXPECT_EQ(Output().m_FloatValues[1], 3.0f);
+
+    // Outside the layer's mask a value takes its default.
+    set->m_LayerMasks[0]->m_FloatValues[0] = false;
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[0], kDefaultFloat0);
+    EXPECT_EQ(Output().m_FloatValues[1], 3.0f);
+}
+
+TEST_F(ControllerEvaluationTest, TriggersAreConsumedOnceForEveryMachineUnlessABehaviourUnbinds)
+{
+    Description d;
+    d.parameters = {{"Go", kValueTypeTrigger}, {"Held", kValueTypeBool, 0, 0, true}};
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    for (const char* name : {"First", "Second"})
+    {
+        Description::StateMachine machine;
+        machine.name = name;
+        Description::State from = PlayState("From", Motion::None());
+        from.transitions = {To(Destination::State("To"), {When(kConditionModeIf, "Go")})};
+        machine.states = {from, PlayState("To", Motion::None())};
+        d.stateMachines.push_back(machine);
+    }
+    Bind(d);
+    ValueArray& parameters = *Memory().m_Values;
+    parameters.m_BoolValues[0] = true;
+    EXPECT_FALSE(StepMachines(0.1f));
+    EXPECT_FALSE(parameters.m_BoolValues[0]) << "consumed";
+    EXPECT_TRUE(parameters.m_BoolValues[1]) << "a bool no transition consumed";
+    for (uint32_t machine : {0u, 1u})
+    {
+        EXPECT_TRUE(MachineMemory(machine).m_InTransition != 0 || MachineMemory(machine).m_CurrentStateIndex == 1)
+            << machine;
+    }
+
+    UnboundSender sender;
+    BehaviourMessageContext context;
+    context.m_Sender = &sender;
+    records.m_AvatarInput->m_BehaviourContext = &context;
+    parameters.m_BoolValues[0] = true;
+    EXPECT_TRUE(StepMachines(0.1f));
+    EXPECT_TRUE(parameters.m_BoolValues[0]) << "the pass stopped before the reset";
+}
+
+TEST_F(ControllerEvaluationTest, SyncedLayersTimeByTheirFlagAndWeighByTheirWeightTimesTheAutoWeight)
+{
+    FloatClip(101, 0, {1.0f, 1.0f});
+    FloatClip(102, 0, {3.0f, 3.0f});
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].motionSet = 1;
+    d.layers[1].defaultWeight = 0.25f;
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.motionSetCount = 2;
+    Description::State state = PlayState("Play", Motion::Clip(101));
+    state.motions.push_back(Motion::Clip(102));
+    machine.states = {state};
+    d.stateMachines = {machine};
+    Bind(d);
+
+    Step(0.1f);
+    EXPECT_EQ(Workspace().m_MotionSetWeights[0], 1.0f);
+    EXPECT_EQ(Workspace().m_MotionSetWeights[1], 0.0f) << "the synced layer does not affect timing";
+    EXPECT_NEAR(Output().m_FloatValues[0], 1.0f + 0.25f * (3.0f - 1.0f), 1e-6f);
+    EXPECT_EQ(Workspace().m_ClipPlaybackCount, 2u);
+
+    // The base layer's stored weight is never read.
+    Memory().m_LayerWeights.Get()[0] = 0.0f;
+    Step(0.1f);
+    EXPECT_NEAR(Output().m_FloatValues[0], 1.5f, 1e-6f);
+
+    // A layer of weight 0 still runs and fills its blending state, and its values lose their
+    // untouched flags.
+    Memory().m_LayerWeights.Get()[1] = 0.0f;
+    Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[0] = 0.0f;
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[0], 1.0f);
+    EXPECT_EQ(Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[0], 3.0f);
+    EXPECT_FALSE(Workspace().m_UntouchedMask->m_FloatValues[0]);
+}
+
+TEST_F(ControllerEvaluationTest, ALayerWithoutStateMachineIsSkippedWhole)
+{
+    FloatClip(101, 1, {2.0f, 2.0f});
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = kLayerWithoutStateMachine;
+    Description::StateMachine machine;
+    machine.states = {PlayState("Play", Motion::Clip(101))};
+    d.stateMachines = {machine};
+    Bind(d);
+    Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[1] = -1.0f;
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[1], 2.0f);
+    EXPECT_EQ(Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[1], -1.0f);
+}
+
+TEST_F(ControllerEvaluationTest, PlaybackRecordsOfEnteredClipsAndOfTwoLeavesOfOneClip)
+{
+    fixtures::DenseTestClip& instant = FloatClip(101, 0, {1.0f, 1.0f});
+    instant.Constant().m_StopTime = 0.0f;
+    FloatClip(102, 1, {0.0f, 1.0f});
+    Description d;
+    d.parameters = {{"Blend", kValueTypeFloat, 0.5f}};
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states = {
+        PlayState("Instant", Motion::Clip(101)),
+        PlayState("Twice", Motion::Blend(kBlendTreeSimple1D, "Blend", "",
+                                         {Child(Motion::Clip(102), 0.0f), Child(Motion::Clip(102), 1.0f)})),
+    };
+    d.stateMachines = {machine};
+    Bind(d);
+
+    Step(0.0f);
+    ASSERT_EQ(Workspace().m_ClipPlaybackCount, 1u);
+    const ClipPlaybackRecord& entered = Workspace().m_ClipPlaybacks[0];
+    EXPECT_EQ(entered.m_FromTime, -0.02f) << "the events at time 0 still fire";
+    EXPECT_EQ(entered.m_ToTime, 0.0f);
+    EXPECT_EQ(entered.m_LayerIndex, 0);
+    EXPECT_EQ(entered.m_FirstEvaluation, 1);
+    EXPECT_EQ(entered.m_StateID, int32_t(ControllerConstantBuilder::HashName("Base.Instant")));
+
+    Request("Base.Twice");
+    Step(0.1f);
+    Step(0.1f);
+    ASSERT_EQ(Workspace().m_ClipPlaybackCount, 2u);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        // Each leaf has its own place in the clip list, both for the one clip.
+        EXPECT_EQ(set->m_Clips[Workspace().m_ClipPlaybacks[i].m_ClipIndex].m_Clip, &clips[102]->Constant());
+        EXPECT_NEAR(Workspace().m_ClipPlaybacks[i].m_Weight, 0.5f, 1e-6f);
+        EXPECT_EQ(Workspace().m_ClipPlaybacks[i].m_FirstEvaluation, 0);
+    }
+}
+
+TEST_F(ControllerEvaluationTest, AnAdditiveLayerOfItsOwnReferenceAddsNothingAndLoopBlendMeetsTheFirstFrame)
+{
+    FloatClip(101, 0, {0.5f, 0.5f});
+    FloatClip(102, 0, {2.0f, 2.0f});
+    fixtures::DenseTestClip& looping = FloatClip(103, 1, {0.0f, 2.0f, 1.0f});
+    looping.Constant().m_LoopTime = true;
+    looping.Constant().m_LoopBlend = true;
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    d.layers[1].blendingMode = kLayerBlendingModeAdditive;
+    Description::StateMachine base;
+    Description::State loop = PlayState("Loop", Motion::Clip(103));
+    base.states = {PlayState("Play", Motion::Clip(101)), loop};
+    base.name = "Base";
+    Description::StateMachine additive;
+    additive.states = {PlayState("Add", Motion::Clip(102))};
+    d.stateMachines = {base, additive};
+    Bind(d);
+
+    Step(0.1f);
+    EXPECT_NEAR(Output().m_FloatValues[0], 0.5f, 1e-6f) << "2 minus its reference 2 adds nothing";
+
+    Request("Base.Loop");
+    Step(0.0f);
+    Step(0.0f);
+    // Almost a whole loop of 2 s: the last frame pulled onto the first.
+    Step(1.998f);
+    EXPECT_NEAR(Output().m_FloatValues[1], 0.0f, 5e-3f);
+}
+
+TEST_F(ControllerEvaluationTest, ObjectReferenceValuesReadTheClipsTableOrTakeTheFallback)
+{
+    const int32_t table[] = {40, 41, 42};
+    AnimationSetClip bindings;
+    uint16_t intCurve = 0;
+    bindings.m_ObjectReferenceCurves = &intCurve;
+    bindings.m_ObjectReferences = table;
+    bindings.m_ObjectReferenceCount = 3;
+    ValueArray* target = CreateValueArray(*values, blob);
+    ValueArrayMask* mask = CreateValueArrayMask(*values, blob);
+
+    struct Case
+    {
+        const char* what;
+        float curve;
+        int32_t expected;
+        bool animated;
+    };
+
+    const Case cases[] = {
+        {"2.7 reads entry 2", 2.7f, 42, true},
+        {"entry 0", 0.0f, 40, true},
+        {"past the table", 9.0f, kDefaultInt, false},
+        {"negative", -1.0f, kDefaultInt, false},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), kDefaultInt, false},
+        {"beyond any index", 1e20f, kDefaultInt, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        float sampled = c.curve;
+        ClipOutput output{&sampled};
+        ValuesFromClipOutput(*defaults, output, bindings, 4, *target, *mask, false);
+        EXPECT_EQ(target->m_IntValues[0], c.expected);
+        EXPECT_EQ(mask->m_IntValues[0], c.animated);
+        EXPECT_EQ(target->m_FloatValues[0], kDefaultFloat0) << "unbound";
+        EXPECT_FALSE(mask->m_FloatValues[0]);
+    }
+}
+
+TEST_F(ControllerEvaluationTest, CurveDrivenParametersFollowTheirCurveAndNothingAllocatesWhileEvaluating)
+{
+    FloatClip(101, 1, {0.0f, 1.0f});
+    Description d;
+    d.parameters = {{"Driven", kValueTypeFloat, 9.0f}};
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    Description::State state = PlayState("Play", Motion::Clip(101));
+    state.loop = true;
+    machine.states = {state};
+    d.stateMachines = {machine};
+    Bind(d);
+    set->m_ParameterToFloat[0] = 1;
+
+    const size_t requests = allocator.requests;
+    const auto live = LiveAllocations();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Step(0.1f);
+    }
+    EXPECT_EQ(allocator.requests, requests);
+    EXPECT_EQ(LiveAllocations(), live);
+    EXPECT_NEAR(Output().m_FloatValues[1], 0.5f, 1e-5f);
+    EXPECT_NEAR(Memory().m_Values->m_FloatValues[0], 0.5f, 1e-5f);
+}
+
+TEST_F(ControllerEvaluationTest, GenericRootMotionBecomesVelocitiesOnlyWithTime)
+{
+    fixtures::DenseTestClip& walking = FloatClip(101, 0, {0.0f, 0.0f});
+    walking.Add({0.0f, 1.0f}, 2); // MotionT.z
+    walking.Add({1.0f, 1.0f}, 6); // MotionQ.w
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.states = {PlayState("Walk", Motion::Clip(101))};
+    d.stateMachines = {machine};
+    clips[101]->Finish();
+    Bind(d);
+    set->m_HasRootMotion = true;
+    UnbindEvaluationRecords(records, allocator);
+    EvaluationBindingInput input;
+    input.avatar = avatar;
+    input.bindings = &binding;
+    ASSERT_TRUE(BindEvaluationRecords(input, records, allocator));
+    ASSERT_NE(records.m_AvatarOutput->m_MotionOutput, nullptr);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+
+    Step(0.0f);
+    EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(motion.m_DeltaTime, 0.0f);
+    Step(0.1f);
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-4f);
+    EXPECT_NEAR(motion.m_DeltaTime, 0.1f, 1e-7f);
+    records.m_AvatarInput->m_LinearVelocityBlending = 1;
+    Step(0.1f);
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-4f) << "blended as velocities";
+}
+
+TEST_F(ControllerEvaluationTest, AnInterruptedTransitionBlendsTheFrozenPoseWithTheNewNextState)
+{
+    FloatClip(101, 0, {1.0f, 1.0f});
+    FloatClip(102, 0, {2.0f, 2.0f});
+    FloatClip(103, 0, {4.0f, 4.0f});
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states = {PlayState("A", Motion::Clip(101)), PlayState("B", Motion::Clip(102)),
+                      PlayState("C", Motion::Clip(103))};
+    d.stateMachines = {machine};
+    Bind(d);
+    Step(0.1f);
+    Request("Base.B");
+    records.m_AvatarInput->m_PlayRequests[0].m_TransitionDuration = 0.5f;
+    Step(0.1f);
+    Step(0.1f);
+    const float frozen = Output().m_FloatValues[0];
+    ASSERT_GT(frozen, 1.0f);
+    ASSERT_LT(frozen, 2.0f);
+
+    Request("Base.C");
+    Step(0.1f);
+    ASSERT_NE(MachineMemory(0).m_InInterruptedTransition, 0);
+    const float w = Workspace().m_StateMachineOutputs[0]->m_BlendFactor;
+    EXPECT_GT(w, 0.0f);
+    EXPECT_NEAR(Output().m_FloatValues[0], (1.0f - w) * frozen + w * 4.0f, 1e-5f);
+    EXPECT_EQ(Workspace().m_ClipPlaybackCount, 1u) << "only the new next state plays a clip";
+}
+
+namespace
+{
+// A chain of `count` nodes, each the child of the one before, ids 100 + i.
+Skeleton* Chain(uint32_t count, memory::Allocator& allocator)
+{
+    Skeleton* skeleton = CreateSkeleton(count, 0, allocator);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        skeleton->m_Node.Get()[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID.Get()[i] = 100 + i;
+    }
+    return skeleton;
+}
+} // namespace
+
+TEST_F(ControllerEvaluationTest, ARootMotionBoneGivesItsMotionToTheOutputAndAnAdditiveLayerGivesNone)
+{
+    // The clip moves the bone, two levels down, forward with its motion.
+    fixtures::DenseTestClip& walking = FloatClip(101, 0, {0.0f, 0.0f});
+    const int32_t first = walking.Add({0.0f, 0.0f});
+    walking.Add({0.0f, 0.0f});
+    walking.Add({0.0f, 1.0f});
+    BindPosition(101, 0, first);
+    walking.Add({0.0f, 1.0f}, 2); // MotionT.z
+    walking.Add({1.0f, 1.0f}, 6); // MotionQ.w
+    FloatClip(102, 1, {1.0f, 1.0f});
+
+    Skeleton* skeleton = Chain(3, blob);
+    AvatarConstantParts parts;
+    parts.skeleton = skeleton;
+    parts.skeletonPose = CreateSkeletonPose(*skeleton, blob);
+    parts.rootMotionSkeleton = skeleton;
+    parts.rootMotionBoneIndex = 2;
+    avatar = CreateAvatarConstant(parts, blob);
+    NodeValueIndices indices[3] = {{-1, -1, -1}, {-1, -1, -1}, {0, -1, -1}};
+    nodeValueIndices = indices;
+
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    d.layers[1].blendingMode = kLayerBlendingModeAdditive;
+    Description::StateMachine base;
+    base.name = "Base";
+    base.states = {PlayState("Walk", Motion::Clip(101)), PlayState("Stand", Motion::Clip(102))};
+    Description::StateMachine additive;
+    additive.states = {PlayState("Walk", Motion::Clip(101))};
+    d.stateMachines = {base, additive};
+    Bind(d);
+    ASSERT_TRUE(records.m_RootMotion);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+
+    // The additive layer waits; it would add its own, untransferred bone movement.
+    Memory().m_LayerWeights.Get()[1] = 0.0f;
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-4f) << "the output carries the motion";
+    EXPECT_NEAR(Output().m_PositionValues[0].z, 0.0f, 1e-5f) << "the bone's values carry none";
+
+    // With a base layer that does not move, the additive layer's moving clip adds no root motion.
+    Memory().m_LayerWeights.Get()[1] = 1.0f;
+    Request("Base.Stand");
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
+}
+
+TEST_F(ControllerEvaluationTest, AHumanoidClipGivesThePoseAndTheRootMotionWithoutAllocating)
+{
+    fixtures::DenseTestClip& clip = FloatClip(101, 0, {0.0f, 0.0f});
+    clip.Add({0.2f, 0.2f}, 42 + 5); // a body muscle
+    clip.Add({0.0f, 1.0f}, 9);      // RootT.z
+    clip.Add({1.0f, 1.0f}, 13);     // RootQ.w
+    fixtures::HumanRig rig;
+    AvatarConstantParts parts;
+    parts.skeleton = &rig.GetSkeleton();
+    parts.skeletonPose = &rig.GetDefaultPose();
+    parts.defaultPose = &rig.GetDefaultPose();
+    parts.human = &rig.GetHuman();
+    avatar = CreateAvatarConstant(parts, blob);
+    Description d;
+    d.layers.resize(1);
+    d.layers[0].bodyMask = HumanPoseMask{0xFFFFFFFFu, 0x07FFFFFFu};
+    Description::StateMachine machine;
+    machine.states = {PlayState("Walk", Motion::Clip(101))};
+    d.stateMachines = {machine};
+    Bind(d);
+    ASSERT_NE(records.m_AvatarOutput->m_HumanPose, nullptr);
+
+    Step(0.1f);
+    const size_t requests = allocator.requests;
+    Step(0.1f);
+    EXPECT_EQ(allocator.requests, requests);
+    const HumanPose& pose = *records.m_AvatarOutput->m_HumanPose;
+    EXPECT_NEAR(pose.m_DoFArray[5], 0.2f, 1e-6f);
+    EXPECT_NEAR(records.m_AvatarOutput->m_BaseHumanPose->m_DoFArray[5], 0.2f, 1e-6f);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+    EXPECT_NEAR(motion.m_Velocity.z, 1.0f, 1e-3f) << "the root's movement becomes the motion";
+    EXPECT_NEAR(pose.m_RootX.t.z, 0.0f, 1e-5f) << "and the pose's root stays under it";
+    EXPECT_NEAR(Workspace().m_ClipPlaybacks[0].m_ToTime, 0.2f, 1e-6f);
+}
+
+TEST_F(ControllerEvaluationTest, AStateWhoseTimeOverflowsPlaysItsClipFromTheStart)
+{
+    fixtures::DenseTestClip& moving = FloatClip(101, 0, {0.25f, 0.75f});
+    moving.Add({0.0f, 1.0f}, 2); // MotionT.z
+    moving.Add({1.0f, 1.0f}, 6); // MotionQ.w
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    Description::State fast = PlayState("Fast", Motion::Clip(101));
+    fast.speed = 3e38f;
+    machine.states = {fast};
+    d.stateMachines = {machine};
+    Bind(d);
+    set->m_HasRootMotion = true;
+    UnbindEvaluationRecords(records, allocator);
+    EvaluationBindingInput input;
+    input.avatar = avatar;
+    input.bindings = &binding;
+    ASSERT_TRUE(BindEvaluationRecords(input, records, allocator));
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        Step(0.5f);
+    }
+    ASSERT_FALSE(std::isfinite(Workspace().m_StateMachineOutputs[0]->m_CurrentState.m_NormalizedTime));
+    EXPECT_EQ(Output().m_FloatValues[0], 0.25f);
+    const MotionOutput& motion = *records.m_AvatarOutput->m_MotionOutput;
+    EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(motion.m_AngularVelocity, float4(0, 0, 0, 0));
+}
+
+TEST_F(ControllerEvaluationTest, AStateWithoutMotionHoldsTheLayersValuesOnlyWhenItWritesNoDefaults)
+{
+    Description d;
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    Description::State holding = PlayState("Hold", Motion::None());
+    holding.writeDefaultValues = false;
+    machine.states = {holding, PlayState("Empty", Motion::None())};
+    d.stateMachines = {machine};
+    Bind(d);
+    // As a frame that animated float 1 would have left the layer.
+    BlendingState& last = Memory().m_BlendingStateArray.Get()[0];
+    last.m_DynamicValuesBlending->m_FloatValues[1] = 3.0f;
+    last.m_DynamicValuesBlendingMask->m_FloatValues[1] = true;
+    Step(0.1f);
+    EXPECT_EQ(Workspace().m_ClipPlaybackCount, 0u);
+    EXPECT_EQ(Output().m_FloatValues[1], 3.0f) << "one source: the layer's last values";
+    EXPECT_EQ(Output().m_FloatValues[0], kDefaultFloat0) << "which hold the defaults where nothing played";
+
+    last.m_DynamicValuesBlending->m_FloatValues[1] = 3.0f;
+    Request("Base.Empty");
+    Step(0.1f);
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[1], kDefaultFloat1) << "no source: the defaults";
+}
+
+TEST_F(ControllerEvaluationTest, AnExitingLoopingClipStopsFiringWhereTheTransitionEnds)
+{
+    fixtures::DenseTestClip& looping = FloatClip(101, 0, {0.0f, 1.0f});
+    looping.Constant().m_LoopTime = true;
+    FloatClip(102, 1, {0.0f, 1.0f});
+    Description d;
+    d.parameters = {{"Go", kValueTypeTrigger}};
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    Description::State from = PlayState("From", Motion::Clip(101));
+    Description::Transition go = To(Destination::State("To"), {When(kConditionModeIf, "Go")});
+    go.duration = 0.25f;
+    from.transitions = {go};
+    machine.states = {from, PlayState("To", Motion::Clip(102))};
+    d.stateMachines = {machine};
+    Bind(d);
+    Step(0.1f);
+    Step(0.1f);
+    Memory().m_Values->m_BoolValues[0] = true;
+    bool exited = false;
+    for (int frame = 0; frame < 10 && !exited; ++frame)
+    {
+        Step(0.1f);
+        const StateOutput& current = Workspace().m_StateMachineOutputs[0]->m_CurrentState;
+        if ((current.m_MessageMask & 2) == 0)
+        {
+            continue;
+        }
+        exited = true;
+        const StateMachineMemory& memory = MachineMemory(0);
+        const float end = std::fmod(memory.m_TransitionStartTime, 1.0f) + memory.m_TransitionDuration;
+        ASSERT_LE(end, 1.0f);
+        const ClipPlaybackRecord& record = Workspace().m_ClipPlaybacks[0];
+        EXPECT_EQ(set->m_Clips[record.m_ClipIndex].m_Clip, &clips[101]->Constant());
+        EXPECT_NEAR(record.m_ToTime, end, 1e-6f);
+        EXPECT_LE(record.m_FromTime, record.m_ToTime);
+    }
+    EXPECT_TRUE(exited);
+}

@@ -1,0 +1,142 @@
+#include "Runtime/Lighting/EnlightenSceneMapping.h"
+
+namespace
+{
+template <class T>
+const T* At(const std::vector<T>& records, int64_t index)
+{
+    return index >= 0 && index < int64_t(records.size()) ? &records[size_t(index)] : nullptr;
+}
+
+// The renderer a terrain entry names: the one at its first system's renderer index.
+const EnlightenRendererInformation* TerrainRenderer(const EnlightenSceneMapping& mapping,
+                                                    const EnlightenTerrainChunksInformation& terrain)
+{
+    const EnlightenSystemInformation* first = At(mapping.m_Systems, terrain.firstSystemId);
+    return first != nullptr ? At(mapping.m_Renderers, int64_t(first->rendererIndex)) : nullptr;
+}
+} // namespace
+
+int32_t EnlightenSceneMapping::FindSystemIndex(const Hash128& inputSystemHash) const
+{
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+    {
+        if (m_Systems[i].inputSystemHash.hash == inputSystemHash)
+        {
+            return int32_t(i);
+        }
+    }
+    return -1;
+}
+
+const EnlightenSystemInformation* EnlightenSceneMapping::FindSystemInformation(const Hash128& inputSystemHash) const
+{
+    return At(m_Systems, FindSystemIndex(inputSystemHash));
+}
+
+const EnlightenSystemAtlasInformation*
+EnlightenSceneMapping::GetSystemAtlasInformation(const EnlightenSystemInformation* system) const
+{
+    return system != nullptr ? At(m_SystemAtlases, system->atlasIndex) : nullptr;
+}
+
+const EnlightenRendererInformation* EnlightenSceneMapping::FindRendererInformation(int32_t rendererInstanceID) const
+{
+    for (const EnlightenRendererInformation& renderer : m_Renderers)
+    {
+        if (renderer.renderer.GetInstanceID() == rendererInstanceID)
+        {
+            return &renderer;
+        }
+    }
+    return nullptr;
+}
+
+Hash128 EnlightenSceneMapping::GetInputSystemHashForRenderer(int32_t rendererInstanceID) const
+{
+    const EnlightenRendererInformation* renderer = FindRendererInformation(rendererInstanceID);
+    const EnlightenSystemInformation* system = renderer != nullptr ? At(m_Systems, renderer->systemId) : nullptr;
+    return system != nullptr ? system->inputSystemHash.hash : Hash128();
+}
+
+const EnlightenRendererInformation* EnlightenSceneMapping::GetRendererInformationForSystem(int32_t systemIndex) const
+{
+    const EnlightenSystemInformation* system = At(m_Systems, systemIndex);
+    return system != nullptr ? At(m_Renderers, int64_t(system->rendererIndex)) : nullptr;
+}
+
+uint32_t EnlightenSceneMapping::GetSystemRendererSize(int32_t systemIndex) const
+{
+    const EnlightenSystemInformation* system = At(m_Systems, systemIndex);
+    return system != nullptr ? system->rendererSize : 0;
+}
+
+bool EnlightenSceneMapping::FindTerrainChunks(int32_t terrainInstanceID, int32_t& firstSystemId, int32_t* chunksX,
+                                              int32_t* chunksY) const
+{
+    for (const EnlightenTerrainChunksInformation& terrain : m_TerrainChunks)
+    {
+        const EnlightenRendererInformation* renderer = TerrainRenderer(*this, terrain);
+        if (renderer != nullptr && renderer->renderer.GetInstanceID() == terrainInstanceID)
+        {
+            firstSystemId = terrain.firstSystemId;
+            if (chunksX != nullptr)
+            {
+                *chunksX = terrain.numChunksInX;
+            }
+            if (chunksY != nullptr)
+            {
+                *chunksY = terrain.numChunksInY;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EnlightenSceneMapping::GetTerrainChunkCounts(const Hash128& inputSystemHash, int32_t& chunksX,
+                                                  int32_t& chunksY) const
+{
+    for (const EnlightenTerrainChunksInformation& terrain : m_TerrainChunks)
+    {
+        const EnlightenSystemInformation* first = At(m_Systems, terrain.firstSystemId);
+        if (first != nullptr && first->inputSystemHash.hash == inputSystemHash)
+        {
+            chunksX = terrain.numChunksInX;
+            chunksY = terrain.numChunksInY;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EnlightenSceneMapping::GetTerrainChunkUVScaleOffset(int32_t terrainInstanceID, const Hash128& inputSystemHash,
+                                                         Vector4f& scaleOffset) const
+{
+    for (const EnlightenTerrainChunksInformation& terrain : m_TerrainChunks)
+    {
+        const EnlightenRendererInformation* renderer = TerrainRenderer(*this, terrain);
+        const int64_t nx = terrain.numChunksInX;
+        const int64_t ny = terrain.numChunksInY;
+        if (renderer == nullptr || renderer->renderer.GetInstanceID() != terrainInstanceID || nx < 1 || ny < 1)
+        {
+            continue;
+        }
+        for (int64_t j = 0; j < nx * ny; ++j)
+        {
+            const EnlightenSystemInformation* chunk = At(m_Systems, int64_t(terrain.firstSystemId) + j);
+            if (chunk == nullptr)
+            {
+                break;
+            }
+            if (chunk->inputSystemHash.hash == inputSystemHash)
+            {
+                const float scaleX = 1.0f / float(nx);
+                const float scaleY = 1.0f / float(ny);
+                scaleOffset = Vector4f(scaleX, scaleY, float(j % nx) * scaleX, float(j / nx) * scaleY);
+                return true;
+            }
+        }
+    }
+    return false;
+}

@@ -1,0 +1,311 @@
+// The script-side animator over the native animator: its internal calls with their errors and
+// warnings, and the animator's copies of its controller's state-machine behaviours.
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Animator.h"
+#include "ScriptAPI/Engine/Attributes.h"
+#include "ScriptAPI/Engine/StateMachineBehaviour.h"
+#include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
+#include "tools/databuilder/AnimatorControllerBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace AnimatorScriptCallTesting
+{
+namespace
+{
+using Description = ControllerDescription;
+
+class PerAnimator : public VorlaEngine::StateMachineBehaviour
+{
+};
+
+class Shared : public VorlaEngine::StateMachineBehaviour
+{
+};
+
+std::vector<std::string>& Messages()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+// Records its state messages with the state's short-name hash.
+class StateRecorder : public VorlaEngine::StateMachineBehaviour
+{
+public:
+    void OnStateEnter(VorlaEngine::Animator*, const VorlaEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        Record("enter", info, layer);
+    }
+
+    void OnStateUpdate(VorlaEngine::Animator*, const VorlaEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        Record("update", info, layer);
+    }
+
+    void OnStateExit(VorlaEngine::Animator*, const VorlaEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        Record("exit", info, layer);
+    }
+
+private:
+    static void Record(const char* what, const VorlaEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        const uint32_t name = uint32_t(info.m_Name);
+        const char* state = name == ComputeCRC32("Idle", 4) ? "Idle" : name == ComputeCRC32("Walk", 4) ? "Walk" : "?";
+        Messages().push_back(std::string(what) + " " + state + " " + std::to_string(layer));
+    }
+};
+
+Managed::Class* const s_StateRecorder =
+    Managed::ClassBuilder<StateRecorder>("Assembly-CSharp.dll", "Game", "StateRecorderBehaviour")
+        .Parent<VorlaEngine::StateMachineBehaviour>()
+        .Method<&StateRecorder::OnStateEnter>("OnStateEnter")
+        .Method<&StateRecorder::OnStateUpdate>("OnStateUpdate")
+        .Method<&StateRecorder::OnStateExit>("OnStateExit")
+        .Register();
+
+Managed::Class* const s_PerAnimator =
+    Managed::ClassBuilder<PerAnimator>("Assembly-CSharp.dll", "Game", "PerAnimatorBehaviour")
+        .Parent<VorlaEngine::StateMachineBehaviour>()
+        .Register();
+
+Managed::Class* const s_Shared = Managed::ClassBuilder<Shared>("Assembly-CSharp.dll", "Game", "SharedBehaviour")
+                                     .Attribute<VorlaEngine::SharedBetweenAnimatorsAttribute>()
+                                     .Parent<VorlaEngine::StateMachineBehaviour>()
+                                     .Register();
+
+uint32_t Hash(const char* text)
+{
+    return ComputeCRC32(text, std::strlen(text));
+}
+
+class AnimatorScriptCalls : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (InstanceID id : gameObjects)
+        {
+            if (auto* gameObject = dynamic_cast<Vorla::GameObject*>(FindLoadedObject(id)))
+            {
+                DestroyGameObject(*gameObject);
+            }
+        }
+        for (auto it = assets.rbegin(); it != assets.rend(); ++it)
+        {
+            if (Object* object = FindLoadedObject(*it))
+            {
+                DeleteObjectNow(object);
+            }
+        }
+    }
+
+    MonoBehaviour& Behaviour(Managed::Class* klass, const char* name)
+    {
+        auto* behaviour =
+            static_cast<MonoBehaviour*>(CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject));
+        behaviour->SetScriptFromClass(reinterpret_cast<ScriptingClassPtr>(klass));
+        behaviour->SetName(name);
+        assets.push_back(behaviour->GetInstanceID());
+        return *behaviour;
+    }
+
+    // One layer: Idle (the default) and Walk, with a trigger "Jump" and a float "Speed"; the
+    // behaviours belong to Idle.
+    AnimatorController& Controller(std::vector<InstanceID> behaviours = {}, std::vector<InstanceID> walking = {})
+    {
+        AnimatorControllerDescription d;
+        d.controller.parameters = {{"Jump", kValueTypeTrigger}, {"Speed", kValueTypeFloat}};
+        Description::StateMachine machine;
+        machine.name = "Base";
+        machine.states.resize(2);
+        machine.states[0].name = "Idle";
+        machine.states[1].name = "Walk";
+        d.controller.stateMachines = {machine};
+        d.controller.layers.resize(1);
+        d.controller.layers[0].name = "Base";
+        for (InstanceID id : behaviours)
+        {
+            d.behaviours.push_back({"Base.Idle", 0, PPtr<MonoBehaviour>(id)});
+        }
+        for (InstanceID id : walking)
+        {
+            d.behaviours.push_back({"Base.Walk", 0, PPtr<MonoBehaviour>(id)});
+        }
+        auto* controller =
+            static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+        assets.push_back(controller->GetInstanceID());
+        std::string error;
+        EXPECT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+        controller->AfterLoad(0);
+        return *controller;
+    }
+
+    Animator& NewAnimator(AnimatorController* controller)
+    {
+        Vorla::GameObject& gameObject = CreateGameObjectWithComponents("Critter", "Transform", "Animator", nullptr);
+        gameObjects.push_back(gameObject.GetInstanceID());
+        auto& animator = *static_cast<Animator*>(gameObject.FindComponentDerivedFrom(Animator::kClassID));
+        if (controller != nullptr)
+        {
+            animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+            animator.AfterLoad(0);
+        }
+        return animator;
+    }
+
+    static VorlaEngine::Animator* Script(Animator& animator)
+    {
+        return reinterpret_cast<VorlaEngine::Animator*>(GetOrCreateScriptingWrapper(&animator));
+    }
+
+    std::vector<InstanceID> gameObjects;
+    std::vector<InstanceID> assets;
+};
+
+TEST_F(AnimatorScriptCalls, PlayTriggersAndStateInformationReachTheNativeAnimator)
+{
+    Animator& animator = NewAnimator(&Controller());
+    VorlaEngine::Animator* script = Script(animator);
+    const kinovo::StateMachineMemory& memory =
+        *animator.GetRecords().m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0];
+
+    EXPECT_EQ(VorlaEngine::Animator::StringToHash(Managed::NewString("Walk")), int32_t(Hash("Walk")));
+    EXPECT_EQ(VorlaEngine::Animator::StringToHash(nullptr), 0);
+
+    // Playing the current state by name does not restart it; another state is requested.
+    script->Play(Managed::NewString("Idle"));
+    EXPECT_EQ(memory.m_ActiveGotoState, 0);
+    script->Play(Managed::NewString("Walk"));
+    EXPECT_EQ(memory.m_ActiveGotoState, 1);
+    EXPECT_EQ(animator.GetRecords().m_AvatarInput->m_PlayRequests[0].m_StateID, Hash("Walk"));
+
+    const VorlaEngine::AnimatorStateInfo current = script->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(current.m_FullPath, int32_t(Hash("Base.Idle")));
+    EXPECT_TRUE(current.IsName(Managed::NewString("Idle")));
+    VorlaEngine::AnimatorStateInfo bad{};
+    const std::string layerReports = CaptureReports([&] { bad = script->GetCurrentAnimatorStateInfo(5); });
+    EXPECT_EQ(CountOccurrences(layerReports, "Invalid Layer Index '5'"), 1u) << layerReports;
+    EXPECT_EQ(bad.m_FullPath, 0);
+    EXPECT_EQ(bad.m_NormalizedTime, 0.0f);
+
+    const struct
+    {
+        const char* name;
+        bool reset;
+        const char* warning;
+    } triggers[] = {
+        {"Jump", false, nullptr},
+        {"Missing", false, "Parameter 'Missing' does not exist."},
+        {"Speed", true, "Parameter type 'Speed' does not match."},
+    };
+
+    for (const auto& t : triggers)
+    {
+        SCOPED_TRACE(t.name);
+        const std::string reports = CaptureReports(
+            [&]
+            {
+                if (t.reset)
+                {
+                    script->ResetTrigger(Managed::NewString(t.name));
+                }
+                else
+                {
+                    script->SetTrigger(Managed::NewString(t.name));
+                }
+            });
+        if (t.warning != nullptr)
+        {
+            EXPECT_EQ(CountOccurrences(reports, t.warning), 1u) << reports;
+        }
+        else
+        {
+            EXPECT_EQ(reports, "");
+        }
+    }
+
+    script->set_speed(-2.5f);
+    EXPECT_EQ(animator.GetSpeed(), -2.5f);
+    script->StopPlayback();
+    EXPECT_NE(script->get_runtimeAnimatorController(), nullptr);
+    Animator& without = NewAnimator(nullptr);
+    EXPECT_EQ(Script(without)->get_runtimeAnimatorController(), nullptr);
+    EXPECT_EQ(Script(without)->GetCurrentAnimatorStateInfo(0).m_FullPath, 0);
+}
+
+TEST_F(AnimatorScriptCalls, ANullAnimatorRaisesTheNullReferenceWithAnEmptyMessage)
+{
+    // A script object with no native animator behind it.
+    auto* detached =
+        reinterpret_cast<VorlaEngine::Animator*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Animator>()));
+    EXPECT_EQ(EngineAPITest::RaisedBy([&] { detached->set_speed(1.0f); }), "System.NullReferenceException: ");
+    EXPECT_EQ(EngineAPITest::RaisedBy([&] { detached->SetTrigger(Managed::NewString("Jump")); }),
+              "System.NullReferenceException: ");
+}
+
+TEST_F(AnimatorScriptCalls, BehavioursAreCopiedPerAnimatorUnlessShared)
+{
+    MonoBehaviour& own = Behaviour(s_PerAnimator, "Stepper");
+    MonoBehaviour& shared = Behaviour(s_Shared, "Counter");
+    const InstanceID missing = 987654;
+    AnimatorController& controller = Controller({own.GetInstanceID(), shared.GetInstanceID(), missing});
+    Animator& animator = NewAnimator(&controller);
+    ASSERT_TRUE(animator.IsBound());
+    const dynamic_array<InstanceID> instances = animator.GetBehaviourInstances();
+    ASSERT_EQ(instances.size(), 3u);
+    auto* clone = dynamic_cast<MonoBehaviour*>(FindLoadedObject(instances[0]));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, &own);
+    EXPECT_STREQ(clone->GetName(), "Stepper(Clone)");
+    EXPECT_EQ(clone->GetHideFlags(), 61u);
+    EXPECT_EQ(instances[1], shared.GetInstanceID());
+    EXPECT_EQ(instances[2], missing) << "nothing to copy";
+
+    // A second animator gets a copy of its own.
+    Animator& other = NewAnimator(&controller);
+    EXPECT_NE(other.GetBehaviourInstances()[0], instances[0]);
+
+    animator.Unbind();
+    EXPECT_EQ(FindLoadedObject(instances[0]), nullptr) << "the copy goes with the records";
+    EXPECT_NE(FindLoadedObject(shared.GetInstanceID()), nullptr);
+    EXPECT_NE(FindLoadedObject(own.GetInstanceID()), nullptr);
+    EXPECT_TRUE(animator.GetBehaviourInstances().empty());
+}
+
+TEST_F(AnimatorScriptCalls, StateMessagesArriveEnterUpdateThenExitOnTheMainThread)
+{
+    Messages().clear();
+    MonoBehaviour& idle = Behaviour(s_StateRecorder, "IdleRecorder");
+    MonoBehaviour& walk = Behaviour(s_StateRecorder, "WalkRecorder");
+    Animator& animator = NewAnimator(&Controller({idle.GetInstanceID()}, {walk.GetInstanceID()}));
+    Animator* list[] = {&animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    Script(animator)->Play(Managed::NewString("Walk"));
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    // The first frame enters the default state, the second updates it, the request's frame leaves
+    // it for the requested one; each behaviour copy hears only its own state.
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"enter Idle 0", "update Idle 0", "exit Idle 0", "enter Walk 0"}));
+}
+} // namespace
+} // namespace AnimatorScriptCallTesting
