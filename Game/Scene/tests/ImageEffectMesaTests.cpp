@@ -1,5 +1,6 @@
 // The scene generation's camera image effects on the OpenGL ES 3 device over Mesa, their output read
 // back as pixels: the grayscale and sepia colours, and the spread of the blur and the glow.
+#include "Game/Scene/Camera/Screenshotter.h"
 #include "Game/Scene/Effects/Blur.h"
 #include "Game/Scene/Effects/BlurEffect.h"
 #include "Game/Scene/Effects/ColorEffects.h"
@@ -10,6 +11,7 @@
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/Scene/tests/EffectReference.h"
 #include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
+#include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Rect.h"
 
@@ -17,6 +19,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -302,5 +307,35 @@ TEST_F(SceneEffectsOnMesa, AnEffectWhoseCheckFailedCopiesTheImageExactly)
     CaptureReports([&] { blur->OnRenderImage(source, destination); });
     EXPECT_FALSE(blur->get_enabled()) << "a one-pass shader cannot run the blur";
     EXPECT_EQ(Read(destination).Differences(Read(source)), 0);
+}
+
+TEST_F(SceneEffectsOnMesa, AScreenshotDecodesToTheRenderedPixels)
+{
+    const std::filesystem::path root = Managed::ToUtf8(VorlaEngine::Application::get_persistentDataPath());
+    std::filesystem::create_directories(root);
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Shots", "Transform", "Camera", nullptr);
+    auto* shots = AddScript<Screenshotter>(object);
+    // Red on the left half, blue on the right.
+    RenderTexture* source = Painted(
+        kWidth, kHeight, [](int32_t x, int32_t) { return x < kWidth / 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1); });
+    const std::filesystem::path file = root / "shot.png";
+    shots->TakeScreenshot(Managed::NewString(file.string()), 128);
+    CaptureReports([&] { shots->OnRenderImage(source, nullptr); });
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    auto* data = reinterpret_cast<Managed::ArrayOf<uint8_t>*>(
+        Managed::NewArray(Managed::ClassOf<uint8_t>(), int32_t(bytes.size())));
+    std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(data->Elements()));
+    VorlaEngine::Texture2D* decoded = NewTexture(2, 2, "Decoded");
+    ASSERT_TRUE(decoded->LoadImage(data));
+    ASSERT_EQ(decoded->get_width(), 128);
+    ASSERT_EQ(decoded->get_height(), 72) << "128 wide at the screen's aspect";
+    const VorlaEngine::Color left = decoded->GetPixel(10, 36);
+    const VorlaEngine::Color right = decoded->GetPixel(117, 36);
+    EXPECT_NEAR(left.r, 1.0f, 0.01f);
+    EXPECT_NEAR(left.b, 0.0f, 0.01f);
+    EXPECT_NEAR(right.r, 0.0f, 0.01f);
+    EXPECT_NEAR(right.b, 1.0f, 0.01f);
 }
 } // namespace
