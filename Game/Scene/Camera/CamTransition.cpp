@@ -1,8 +1,8 @@
 #include "Game/Scene/Camera/CamTransition.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
-#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/ScenePresence.h"
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Records/GameImage.h"

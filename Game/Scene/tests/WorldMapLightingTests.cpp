@@ -1,8 +1,8 @@
 // The world map's tint on a real sprite renderer: the test form's quadratic changes on the day of the
 // test mode, the start's linear changes at the local time of a clock the test sets, and the default
 // place when the device gives none.
-#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/WorldMapLighting.h"
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/Testing/TestReports.h"
