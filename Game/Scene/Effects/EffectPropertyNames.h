@@ -33,6 +33,11 @@ inline constexpr const char* kSSAO = "_SSAO";
 inline constexpr const char* kParameter = "_Parameter";
 inline constexpr const char* kBloom = "_Bloom";
 inline constexpr const char* kStrength = "_Strength";
+inline constexpr const char* kEdgeThresholdMin = "_EdgeThresholdMin";
+inline constexpr const char* kEdgeThreshold = "_EdgeThreshold";
+inline constexpr const char* kEdgeSharpness = "_EdgeSharpness";
+inline constexpr const char* kOffsetScale = "_OffsetScale";
+inline constexpr const char* kBlurRadius = "_BlurRadius";
 
 // Shaders.
 inline constexpr const char* kColorCorrectionShader = "Game/Scene/Color Correction";
@@ -54,4 +59,11 @@ inline constexpr const char* kSSAOShader = "Game/Scene/SSAO";
 inline constexpr const char* kSeparableBlurShader = "Game/Scene/Separable Blur";
 inline constexpr const char* kFastBloomShader = "Game/Scene/Fast Bloom";
 inline constexpr const char* kFisheyeShader = "Game/Scene/Fisheye";
+inline constexpr const char* kFXAAPresetAShader = "Game/Scene/FXAA Preset A";
+inline constexpr const char* kFXAAPresetBShader = "Game/Scene/FXAA Preset B";
+inline constexpr const char* kFXAAIIShader = "Game/Scene/FXAA II";
+inline constexpr const char* kFXAAIIIConsoleShader = "Game/Scene/FXAA III Console";
+inline constexpr const char* kNFAAShader = "Game/Scene/NFAA";
+inline constexpr const char* kSSAAShader = "Game/Scene/SSAA";
+inline constexpr const char* kDLAAShader = "Game/Scene/DLAA";
 } // namespace Game::Scene::EffectNames

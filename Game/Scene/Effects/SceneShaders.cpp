@@ -33,6 +33,13 @@ extern const char* const kSceneShaderSSAO;
 extern const char* const kSceneShaderSeparableBlur;
 extern const char* const kSceneShaderFastBloom;
 extern const char* const kSceneShaderFisheye;
+extern const char* const kSceneShaderFXAAPresetA;
+extern const char* const kSceneShaderFXAAPresetB;
+extern const char* const kSceneShaderFXAAII;
+extern const char* const kSceneShaderFXAAIIIConsole;
+extern const char* const kSceneShaderNFAA;
+extern const char* const kSceneShaderSSAA;
+extern const char* const kSceneShaderDLAA;
 
 namespace
 {
@@ -50,6 +57,8 @@ const char* const kMotion[] = {kAccumTex, kAccumOrig, nullptr};
 const char* const kOffsets[] = {kParameter, nullptr};
 const char* const kBloomed[] = {kParameter, kBloom, nullptr};
 const char* const kStrengthOnly[] = {kStrength, nullptr};
+const char* const kConsoleEdges[] = {kEdgeThresholdMin, kEdgeThreshold, kEdgeSharpness, nullptr};
+const char* const kNormalFilter[] = {kOffsetScale, kBlurRadius, nullptr};
 const char* const kOcclusion[] = {kRandomTexture, kFarCorner, kNoiseScale, kParams, kTexelOffsetScale, kSSAO, nullptr};
 } // namespace
 
@@ -75,6 +84,13 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kSeparableBlurShader, kSceneShaderSeparableBlur, kOffsets},
         {kFastBloomShader, kSceneShaderFastBloom, kBloomed},
         {kFisheyeShader, kSceneShaderFisheye, kStrengthOnly},
+        {kFXAAPresetAShader, kSceneShaderFXAAPresetA, kNone},
+        {kFXAAPresetBShader, kSceneShaderFXAAPresetB, kNone},
+        {kFXAAIIShader, kSceneShaderFXAAII, kNone},
+        {kFXAAIIIConsoleShader, kSceneShaderFXAAIIIConsole, kConsoleEdges},
+        {kNFAAShader, kSceneShaderNFAA, kNormalFilter},
+        {kSSAAShader, kSceneShaderSSAA, kNone},
+        {kDLAAShader, kSceneShaderDLAA, kNone},
     };
     return texts;
 }

@@ -1,11 +1,13 @@
 // The scene generation's camera image effects on the OpenGL ES 3 device over Mesa, their output read
 // back as pixels: the grayscale and sepia colours, and the spread of the blur and the glow.
 #include "Game/Scene/Camera/Screenshotter.h"
+#include "Game/Scene/Effects/AntialiasingAsPostEffect.h"
 #include "Game/Scene/Effects/Blur.h"
 #include "Game/Scene/Effects/BlurEffect.h"
 #include "Game/Scene/Effects/ColorEffects.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/FastBloom.h"
 #include "Game/Scene/Effects/GlowEffect.h"
 #include "Game/Scene/Effects/SSAOEffect.h"
 #include "Game/Scene/Effects/SceneShaders.h"
@@ -337,5 +339,49 @@ TEST_F(SceneEffectsOnMesa, AScreenshotDecodesToTheRenderedPixels)
     EXPECT_NEAR(left.b, 0.0f, 0.01f);
     EXPECT_NEAR(right.r, 0.0f, 0.01f);
     EXPECT_NEAR(right.b, 1.0f, 0.01f);
+}
+
+TEST_F(SceneEffectsOnMesa, EveryPostEffectShaderDrawsAndAntialiasingSoftensOnlyTheEdge)
+{
+    auto* aa = OnNewObject<AntialiasingAsPostEffect>("Antialiasing");
+    aa->ssaaShader = Scene(EffectNames::kSSAAShader);
+    aa->dlaaShader = Scene(EffectNames::kDLAAShader);
+    aa->nfaaShader = Scene(EffectNames::kNFAAShader);
+    aa->shaderFXAAPreset2 = Scene(EffectNames::kFXAAPresetAShader);
+    aa->shaderFXAAPreset3 = Scene(EffectNames::kFXAAPresetBShader);
+    aa->shaderFXAAII = Scene(EffectNames::kFXAAIIShader);
+    aa->shaderFXAAIII = Scene(EffectNames::kFXAAIIIConsoleShader);
+    // A hard diagonal edge: white above the line y = x - 56, black below.
+    RenderTexture* source =
+        Painted(kWidth, kHeight, [](int32_t x, int32_t y) { return y > x - 56 ? White() : Black(); });
+    const Image original = Read(source);
+    for (int32_t mode = AntialiasingAsPostEffect::FXAA2; mode <= AntialiasingAsPostEffect::DLAA; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        aa->mode = mode;
+        RenderTexture* destination = Target(kWidth, kHeight);
+        CaptureReports([&] { aa->OnRenderImage(source, destination); });
+        ASSERT_TRUE(aa->get_enabled());
+        const Image smoothed = Read(destination);
+        EXPECT_EQ(smoothed.Brightness(20, 120), 765) << "far above the edge";
+        EXPECT_EQ(smoothed.Brightness(200, 10), 0) << "far below the edge";
+        if (mode == AntialiasingAsPostEffect::FXAA3Console || mode == AntialiasingAsPostEffect::DLAA)
+        {
+            EXPECT_GT(smoothed.Differences(original), 0) << "the edge is softened";
+        }
+    }
+
+    auto* bloom = OnNewObject<FastBloom>("Bloom");
+    bloom->fastBloomShader = Scene(EffectNames::kFastBloomShader);
+    auto* fisheye = OnNewObject<Fisheye>("Fisheye");
+    fisheye->fishEyeShader = Scene(EffectNames::kFisheyeShader);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    bloom->OnRenderImage(source, destination);
+    ASSERT_EQ(original.Brightness(120, 60), 0);
+    EXPECT_GT(Read(destination).Brightness(120, 60), 0) << "the bloom spills over the edge";
+    fisheye->OnRenderImage(source, destination);
+    EXPECT_GT(Read(destination).Differences(original), 0) << "the fisheye bends the edge";
+    EXPECT_TRUE(bloom->get_enabled());
+    EXPECT_TRUE(fisheye->get_enabled());
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The post-effect family on the recording device: the separable blur, the fast bloom and the fisheye,
 // their passes, sizes and offsets as the draw watcher sees them, and a shader without the passes an
 // effect draws switching it off with the frame copied.
+#include "Game/Scene/Effects/AntialiasingAsPostEffect.h"
 #include "Game/Scene/Effects/Blur.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/FastBloom.h"
@@ -327,5 +328,65 @@ TEST_F(SceneMeshCaches, TrianglesSplitAtTheirOwnCap)
     Triangles::Cleanup();
     EXPECT_EQ(Triangles::meshes, nullptr);
     EXPECT_FALSE(VorlaEngine::Object::op_Implicit((*meshes)[1]));
+}
+
+TEST_F(ScenePostEffects, AntialiasingRunsTheModesShaderAndCopiesWhereAModeHasNone)
+{
+    auto* aa = OnNewObject<AntialiasingAsPostEffect>("Antialiasing");
+    aa->ssaaShader = Scene(EffectNames::kSSAAShader);
+    aa->dlaaShader = Scene(EffectNames::kDLAAShader);
+    aa->nfaaShader = Scene(EffectNames::kNFAAShader);
+    aa->shaderFXAAPreset2 = Scene(EffectNames::kFXAAPresetAShader);
+    aa->shaderFXAAPreset3 = nullptr;
+    aa->shaderFXAAII = Scene(EffectNames::kFXAAIIShader);
+    aa->shaderFXAAIII = Scene(EffectNames::kFXAAIIIConsoleShader);
+
+    struct Case
+    {
+        const char* what;
+        int32_t mode;
+        bool sharp;
+        bool normals;
+        std::vector<int32_t> passes;
+        bool copied;
+    };
+
+    const Case cases[] = {
+        {"console FXAA, every pass", AntialiasingAsPostEffect::FXAA3Console, false, false, {-1}, false},
+        {"DLAA", AntialiasingAsPostEffect::DLAA, false, false, {0, 1}, false},
+        {"sharp DLAA", AntialiasingAsPostEffect::DLAA, true, false, {0, 2}, false},
+        {"NFAA", AntialiasingAsPostEffect::NFAA, false, false, {0}, false},
+        {"NFAA's normals", AntialiasingAsPostEffect::NFAA, false, true, {1}, false},
+        {"SSAA", AntialiasingAsPostEffect::SSAA, false, false, {-1}, false},
+        {"a mode without its shader", AntialiasingAsPostEffect::FXAA1PresetB, false, false, {}, true},
+        {"a mode outside the list", 9, false, false, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        aa->mode = c.mode;
+        aa->dlaaSharp = c.sharp;
+        aa->showGeneratedNormals = c.normals;
+        Forget();
+        CaptureReports([&] { aa->OnRenderImage(Target(64, 64), Target(64, 64)); });
+        EXPECT_TRUE(aa->get_enabled()) << "only the supersampling shader decides";
+        EXPECT_EQ(m_Passes, c.passes);
+        EXPECT_EQ(Draws(EffectDraw::kCopy).size(), c.copied ? 1u : 0u);
+        EXPECT_LE(MostTemporariesHeld(), 1);
+    }
+    EXPECT_EQ(aa->CurrentAAMaterial(), nullptr);
+    aa->mode = AntialiasingAsPostEffect::FXAA3Console;
+    EXPECT_EQ(aa->CurrentAAMaterial(), aa->materialFXAAIII);
+    auto* console = dynamic_cast<::Material*>(NativeOf(aa->materialFXAAIII));
+    aa->edgeSharpness = 6.0f;
+    aa->OnRenderImage(Target(64, 64), Target(64, 64));
+    EXPECT_FLOAT_EQ(console->GetFloat(FastPropertyName(EffectNames::kEdgeSharpness)), 6.0f);
+
+    aa->ssaaShader = nullptr;
+    Forget();
+    CaptureReports([&] { aa->OnRenderImage(Target(64, 64), Target(64, 64)); });
+    EXPECT_FALSE(aa->get_enabled()) << "without the supersampling shader the effect is off";
+    ASSERT_EQ(m_Draws.size(), 1u);
+    EXPECT_EQ(m_Draws[0].kind, EffectDraw::kCopy);
 }
 } // namespace
