@@ -141,8 +141,7 @@ void RegisterAnimationModuleClasses()
     Animation::RegisterImplementation();
     AnimationClip::RegisterImplementation();
     AnimatorController::RegisterImplementation();
-    RegisterClassImplementation(Animator::kClassID,
-                                ImplementationOf<Animator>(&Animator::InitializeClass, &Animator::CleanupClass));
+    Animator::RegisterImplementation();
     Avatar::RegisterImplementation();
     AnimatorOverrideController::RegisterImplementation();
 }

@@ -649,13 +649,17 @@ void Animator::OnTransformChanged(int32_t mask)
     }
 }
 
+void Animator::RegisterImplementation()
+{
+    RegisterClassImplementation(kClassID, ClassImplementation{&ProduceObject<Animator>, int32_t(sizeof(Animator)),
+                                                              &InitializeClass, nullptr, &CleanupClass});
+}
+
 namespace
 {
 const bool g_AnimatorRegistered = []
 {
-    RegisterClassImplementation(Animator::kClassID,
-                                ClassImplementation{&ProduceObject<Animator>, int32_t(sizeof(Animator)),
-                                                    &Animator::InitializeClass, nullptr, &Animator::CleanupClass});
+    Animator::RegisterImplementation();
     return true;
 }();
 } // namespace

@@ -70,6 +70,9 @@ public:
     explicit Animator(MemLabelIdentifier label);
 
     // Class hooks: the message handlers, the animator manager and the human name tables.
+    // The class's hooks; the animation module's registration calls it, and so does the class's own
+    // start-up, so that a program linking the class without the module gets the same hooks.
+    static void RegisterImplementation();
     static void InitializeClass();
     static void CleanupClass();
 

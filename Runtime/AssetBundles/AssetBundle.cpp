@@ -225,22 +225,28 @@ void AssetBundle::Transfer_SafeRead(SafeReadTransfer& transfer)
 
 AssetBundle::Range AssetBundle::GetPathRange(const EngineString& requested) const
 {
-    EngineString name = LowerCaseWithSlashes(requested);
-    if (name.find('/') == EngineString::npos)
+    const EngineString name = LowerCaseWithSlashes(requested);
+    const std::string_view wanted(name.data(), name.size());
+    if (wanted.find('/') == std::string_view::npos)
     {
-        const bool hasExtension = !GetPathNameExtension(std::string_view(name.data(), name.size())).empty();
+        // Views into the keys: a short-name look-up walks every entry and must not build a string for each.
+        const bool hasExtension = !GetPathNameExtension(wanted).empty();
         for (const auto& entry : m_Container)
         {
-            const EngineString& key = entry.first;
-            EngineString component = GetLastPathNameComponent(std::string_view(key.data(), key.size()));
+            const std::string_view key(entry.first.data(), entry.first.size());
+            const size_t slash = key.rfind('/');
+            std::string_view component = slash == std::string_view::npos ? key : key.substr(slash + 1);
             if (!hasExtension)
             {
-                component = DeletePathNameExtension(std::string_view(component.data(), component.size()));
+                const size_t dot = component.rfind('.');
+                if (dot != std::string_view::npos)
+                {
+                    component = component.substr(0, dot);
+                }
             }
-            if (component == name)
+            if (component == wanted)
             {
-                name = key;
-                break;
+                return m_Container.equal_range(entry.first);
             }
         }
     }

@@ -202,11 +202,21 @@ void GameObject::SetHideFlags(HideFlags flags)
 
 void GameObject::AttachComponent(Component& component)
 {
+    AttachComponentBeforeLoad(component);
+    component.AfterLoad(IsActiveInHierarchy() ? kAfterLoadActivated : kAfterLoadPlain);
+    AnnounceAddedComponent(component);
+}
+
+void GameObject::AttachComponentBeforeLoad(Component& component)
+{
     m_Components.push_back(ComponentEntry{component.GetClassID(), &component});
     NoteComponentListChange();
     component.SetHideFlags(GetHideFlags());
     component.SetGameObjectInternal(this);
-    component.AfterLoad(IsActiveInHierarchy() ? kAfterLoadActivated : kAfterLoadPlain);
+}
+
+void GameObject::AnnounceAddedComponent(Component& component)
+{
     SendComponentMessage(*this, kDidAddComponent, &component);
     UpdateChangeInterestMask();
 }

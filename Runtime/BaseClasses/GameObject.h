@@ -128,6 +128,10 @@ public:
 
     // Component list, main thread.
     void AttachComponent(Component& component);
+    // The two halves of AttachComponent around the component's after-load step, for a caller that
+    // finishes setting the component up (and runs that step once) in between.
+    void AttachComponentBeforeLoad(Component& component);
+    void AnnounceAddedComponent(Component& component);
     void AttachComponentQuietly(Component& component);
     void RemoveComponentEntry(size_t index);
     int32_t IndexOfComponent(const Component* component) const;

@@ -17,7 +17,7 @@ namespace
 {
 using HandlersArray = std::vector<ClassMessageHandlers, stl_allocator<ClassMessageHandlers, kMemBaseObject>>;
 
-// Classes register here until the dispatch is built.
+// Each class's own handlers, kept until the table is destroyed; every build of the dispatch reads them whole.
 HandlersArray& RegistrationArray()
 {
     static HandlersArray* handlers = []
@@ -209,6 +209,10 @@ void MessageHandlerTable::BuildMessageDispatch()
     size_t count = std::max<size_t>({registration.size(), size_t(highest + 1), 1});
     registration.resize(count);
 
+    // The registrations stay as they are and the dispatch table is built from a copy, so a later
+    // build (the player's graphics start after the class start) keeps every handler and takes in
+    // the ones registered since.
+    HandlersArray classes = registration;
     for (size_t classID = 0; classID < count; ++classID)
     {
         if (FindClassRecord(int32_t(classID)) == nullptr)
@@ -217,13 +221,10 @@ void MessageHandlerTable::BuildMessageDispatch()
         }
         for (int32_t base = GetBaseClassID(int32_t(classID)); base != 0; base = GetBaseClassID(base))
         {
-            registration[classID].InheritFrom(registration[size_t(base)]);
+            classes[classID].InheritFrom(registration[size_t(base)]);
         }
     }
-
-    // The registrations become the dispatch table: moved, not copied, as the registration array
-    // is emptied below anyway (a copy would ask for and fill every class's handler arrays again).
-    m_State->classes = std::move(registration);
+    m_State->classes = std::move(classes);
     m_ClassCount = int32_t(count);
     size_t bits = size_t(m_ClassCount) * size_t(m_MessageCount);
     m_SupportBits.resize_initialized((bits + 31) / 32, 0);
@@ -252,7 +253,6 @@ void MessageHandlerTable::BuildMessageDispatch()
             m_SupportBits[bit >> 5] |= 1u << (bit & 31);
         }
     }
-    registration.clear();
 }
 
 void MessageHandlerTable::SetMessageSupported(int32_t classID, int32_t messageID, bool on)

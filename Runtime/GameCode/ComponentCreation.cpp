@@ -363,7 +363,9 @@ Component* CreateComponentOnGameObject(GameObject& gameObject, int32_t classID, 
     }
     auto& component = *static_cast<Component*>(made);
     component.Reset();
-    gameObject.AttachComponent(component);
+    // Loaded once, after both resets: a load before the second reset would log its set-up errors
+    // twice and leave state of its own (kit objects) beside the emptied fields.
+    gameObject.AttachComponentBeforeLoad(component);
     if (classID == kMonoBehaviourClassID)
     {
         const InstanceID id = component.GetInstanceID();
@@ -379,7 +381,9 @@ Component* CreateComponentOnGameObject(GameObject& gameObject, int32_t classID, 
     {
         gameObject.ReconcileTransforms(classID == kTransformClassID, true);
     }
-    component.AfterLoad(kAfterLoadCreatedFromCode);
+    const bool active = gameObject.IsActiveInHierarchy();
+    component.AfterLoad(kAfterLoadCreatedFromCode | (active ? kAfterLoadActivated : kAfterLoadPlain));
+    gameObject.AnnounceAddedComponent(component);
     return &component;
 }
 

@@ -426,6 +426,10 @@ BootedGame::BootedGame()
         std::filesystem::remove_all(bundle, error);
         std::filesystem::create_directories(bundle, error);
         ASSERT_FALSE(error) << bundle << ": " << error.message();
+        // The process's own user folders, so parallel test processes never share saves, options or
+        // caches, and none reaches the user's home. Set before anything asks for the folders.
+        setenv("XDG_DATA_HOME", (bundle / "user-data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (bundle / "user-caches").c_str(), 1);
         if (g_UseMesa)
         {
             auto mesa = std::make_unique<MesaSteps>(bundle);

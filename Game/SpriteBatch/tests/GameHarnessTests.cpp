@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
@@ -186,3 +187,15 @@ TEST_F(HarnessTest, AScriptedSessionRunTwiceInOneProcessGivesTheSameDigests)
     EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), 100u) << "the digests follow the frames";
 }
 } // namespace
+
+// Outside a harness the process's user folders lie inside its own booted folder, never in the home
+// folder that every other test process (and the user) shares.
+TEST(BootedGameFolders, UserFilesStayInsideTheProcesssOwnFolder)
+{
+    const std::string root = GameTesting::BootedGame::BundleFolder().string() + "/";
+    ASSERT_NE(root, "/");
+    for (const FileString& folder : {GetUserDocumentsPath(), GetUserCachesPath(), GetUserLibraryPath()})
+    {
+        EXPECT_EQ(std::string(folder.c_str()).rfind(root, 0), 0u) << folder.c_str();
+    }
+}

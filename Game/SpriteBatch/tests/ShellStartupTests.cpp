@@ -1,6 +1,7 @@
 // The shell's start-up and frame driver, run through the game's harness: screen areas, bring-up,
 // the logo and load-state timeline, the records' migration and the per-state dispatch.
 #include "Game/SpriteBatch/Content/AssetStreamer.h"
+#include "Game/SpriteBatch/Content/AudioManager.h"
 #include "Game/SpriteBatch/Content/InputManager.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Drawing/ClearSprites.h"
@@ -38,7 +39,9 @@
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Application.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Texture.h"
 
@@ -327,6 +330,19 @@ TEST_F(ShellTimeline, UnskippedLogosRequestStorageAfterSixSecondsAndLoadOnceTheC
     EXPECT_NEAR(requested, 6.0, 2.5 / 60.0);
     EXPECT_NEAR(logosDone, 7.32, 2.5 / 60.0);
     EXPECT_GT(migrated, requested);
+}
+
+// The shell's start sets the menu song on its source through the audio calls the player has.
+TEST_F(ShellTimeline, TheMenuSongIsSetOnItsLoopingSourceAtStart)
+{
+    const std::string reports = CaptureReports([&] { BringUp(); });
+    EXPECT_EQ(reports.find("MissingMethodException"), std::string::npos) << reports;
+    Game::AudioManager* audio = MKMain::Audio;
+    ASSERT_NE(audio, nullptr);
+    ASSERT_NE(audio->sngMenu, nullptr) << "the content bundles hold the menu song";
+    ASSERT_NE(audio->sngMenuSE, nullptr);
+    EXPECT_EQ(audio->sngMenuSE->get_clip(), audio->sngMenu);
+    EXPECT_TRUE(audio->sngMenuSE->get_loop());
 }
 
 TEST_F(ShellTimeline, AKeyDuringTheLogosSkipsThemAndStorageIsRequestedTheNextFrame)

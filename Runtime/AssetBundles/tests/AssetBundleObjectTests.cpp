@@ -116,6 +116,10 @@ TEST_F(ObjectBundleTest, NamesResolveThroughTheLastPathComponentIgnoringCase)
     bundle.m_Container.emplace("assets/zoo/hero.png", AssetInfo{0, 0, PPtr<Object>(otherHero.GetInstanceID())});
     bundle.m_Container.emplace("assets/art/hero.png", AssetInfo{0, 0, PPtr<Object>(hero.GetInstanceID())});
     bundle.m_Container.emplace("Assets/Upper.png", AssetInfo{0, 0, PPtr<Object>(upper.GetInstanceID())});
+    TextAsset& bare = MakeText("bare", "");
+    TextAsset& dotted = MakeText("dotted", "");
+    bundle.m_Container.emplace("assets/bare", AssetInfo{0, 0, PPtr<Object>(bare.GetInstanceID())});
+    bundle.m_Container.emplace("assets/two.dots.txt", AssetInfo{0, 0, PPtr<Object>(dotted.GetInstanceID())});
 
     struct Case
     {
@@ -134,6 +138,11 @@ TEST_F(ObjectBundleTest, NamesResolveThroughTheLastPathComponentIgnoringCase)
         {"Art/Hero", nullptr},
         {"hero.jpg", nullptr},
         {"Upper", nullptr}, // keys with upper-case letters are never found by name
+        {"bare", &bare},
+        {"bare.png", nullptr},
+        {"two.dots.txt", &dotted},
+        {"two.dots", nullptr}, // a name with a dot has an extension and is matched whole
+        {"two", nullptr},      // only the last extension of a key is dropped
         {"", nullptr},
     };
     for (const Case& c : cases)
@@ -144,7 +153,7 @@ TEST_F(ObjectBundleTest, NamesResolveThroughTheLastPathComponentIgnoringCase)
 
     std::vector<Object*> all;
     bundle.LoadAssetWithSubAssets("", nullptr, all);
-    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(all.size(), 5u);
     const AssetBundle::Range range = bundle.GetPathRange("HERO");
     ASSERT_NE(range.first, range.second);
     EXPECT_EQ(range.first->first, "assets/art/hero.png");

@@ -53,27 +53,29 @@ public:
 };
 } // namespace
 
-// Runs in a process of its own so that it sees the counter from its start.
+// Whatever ran before in the process (other tests, repeats, shuffles): the counter is read from the
+// ids it hands out, never assumed to be at its start.
 TEST(RuntimeInstanceIDCounter, CountsDownByTwoAndSkipsStartupIds)
 {
-    static bool ran = false;
-    if (std::exchange(ran, true))
-    {
-        GTEST_SKIP() << "the counter is at its start only on the first run in a process";
-    }
     std::vector<Object*> objects;
-    for (InstanceID expected : {-12, -14})
-    {
-        objects.push_back(NewObject());
-        EXPECT_EQ(objects.back()->GetInstanceID(), expected);
-    }
+    objects.push_back(NewObject());
+    const InstanceID first = objects.back()->GetInstanceID();
+    EXPECT_LE(first, -12) << "the first run-time id is -12";
+    EXPECT_EQ(first % 2, 0);
+    objects.push_back(NewObject());
+    EXPECT_EQ(objects.back()->GetInstanceID(), first - 2);
     EXPECT_EQ(NewObject(9), nullptr); // an abstract class uses no id up
+    objects.push_back(NewObject());
+    const InstanceID beforeSkip = objects.back()->GetInstanceID();
+    EXPECT_EQ(beforeSkip, first - 4);
+
     SkipStartupInstanceIDs();
     objects.push_back(NewObject());
-    EXPECT_EQ(objects.back()->GetInstanceID(), -10002);
+    const InstanceID afterSkip = objects.back()->GetInstanceID();
+    EXPECT_EQ(afterSkip, beforeSkip > -10000 ? -10002 : beforeSkip - 2);
     SkipStartupInstanceIDs();
     objects.push_back(NewObject(4, 0, kCreateWithoutRegistering));
-    EXPECT_EQ(objects.back()->GetInstanceID(), -10004);
+    EXPECT_EQ(objects.back()->GetInstanceID(), afterSkip - 2) << "a second skip leaves the counter alone";
     for (Object* object : objects)
     {
         DeleteObjectNow(object);

@@ -137,6 +137,25 @@ TEST_F(MessageTest, DispatchPicksTheNearestHandler)
     DeleteObjectNow(general);
 }
 
+// The player builds the dispatch again when its graphics start, after the class start built it.
+TEST_F(MessageTest, BuildingTheDispatchAgainKeepsEveryHandler)
+{
+    CaptureReports([] { BuildMessageDispatch(); });
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    EXPECT_TRUE(table.HasSupport(kRecordingRenderer, kTransformChanged.messageID));
+    EXPECT_TRUE(table.HasSupport(26, kLayersChanged.messageID)) << "inherited handlers stay";
+    EXPECT_TRUE(table.HasSupport(kRecordingGeneralOnly, kTriggerEnter.messageID)) << "general handlers stay";
+    EXPECT_FALSE(table.HasSupport(kRecordingPlain, kLayersChanged.messageID));
+
+    RecordingComponent* renderer = MakeRecordingComponent(kRecordingRenderer, "renderer");
+    MessageData data;
+    SendMessageToObject(*renderer, kLayersChanged, data);
+    SendMessageToObject(*renderer, kTransformChanged, data);
+    EXPECT_EQ(RecordedEvents(),
+              (std::vector<std::string>{"renderer:OnLayersChanged", "renderer:renderer OnTransformChanged"}));
+    DeleteObjectNow(renderer);
+}
+
 TEST_F(MessageTest, ComponentsAddedDuringDeliveryReceiveTheMessage)
 {
     Vorla::GameObject* gameObject = MakeGameObject("Room");

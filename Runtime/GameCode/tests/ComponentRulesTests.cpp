@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
@@ -11,6 +12,56 @@ using Vorla::GameObject;
 
 namespace
 {
+constexpr int32_t kSkyboxClassID = 45;
+
+// Stands in for a component whose load sets up state of its own beside its stored fields (a kit
+// object, say): the load makes the kit object once and fills the field from it, a reset empties
+// the field only.
+class SetUpOnLoadComponent final : public Behaviour
+{
+public:
+    explicit SetUpOnLoadComponent(MemLabelIdentifier label)
+        : Behaviour(label)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return kSkyboxClassID; }
+
+    void Reset() override
+    {
+        Behaviour::Reset();
+        log.push_back("Reset");
+        field.clear();
+    }
+
+    void AfterLoad(int32_t mode) override
+    {
+        Behaviour::AfterLoad(mode);
+        log.push_back("AfterLoad " + std::to_string(mode));
+        if (!kitMade)
+        {
+            kitMade = true;
+            field = "from the kit";
+        }
+    }
+
+    void AddToUpdateLists() override {}
+
+    void RemoveFromUpdateLists() override {}
+
+    std::vector<std::string> log;
+    bool kitMade = false;
+    std::string field;
+};
+
+const bool g_SetUpOnLoadRegistered = []
+{
+    RegisterClassImplementation(kSkyboxClassID,
+                                ClassImplementation{&ProduceObject<SetUpOnLoadComponent>, sizeof(SetUpOnLoadComponent),
+                                                    nullptr, nullptr, nullptr});
+    return true;
+}();
+
 std::vector<int32_t> AsVector(std::span<const int32_t> classes)
 {
     return {classes.begin(), classes.end()};
@@ -62,6 +113,34 @@ TEST_F(ComponentRulesTest, RequiredComponentsAreAddedFirst)
     EXPECT_EQ(added->GetClassID(), 102);
     EXPECT_EQ(error, "");
     EXPECT_EQ(ComponentClasses(gameObject), (std::vector<int32_t>{4, 23, 102}));
+}
+
+TEST_F(ComponentRulesTest, AddedComponentsAreResetThenLoadedOnce)
+{
+    struct Case
+    {
+        const char* what;
+        bool active;
+        std::vector<std::string> log;
+    };
+
+    const Case cases[] = {
+        {"active game object", true, {"Reset", "Reset", "AfterLoad 12"}},
+        {"inactive game object", false, {"Reset", "Reset", "AfterLoad 4"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject& gameObject = Make("Sky");
+        gameObject.SetActive(c.active);
+        EngineString error;
+        auto* added = dynamic_cast<SetUpOnLoadComponent*>(
+            AddComponentWithRequirements(gameObject, kSkyboxClassID, nullptr, error));
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(added->log, c.log);
+        EXPECT_EQ(added->field, "from the kit") << "no reset after the load empties what the load set up";
+    }
 }
 
 TEST_F(ComponentRulesTest, RefusalsNameTheRuleAndChangeNothing)

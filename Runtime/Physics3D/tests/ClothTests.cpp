@@ -163,14 +163,16 @@ TEST_F(ClothTest, SetUpRefusesWhatItCannotBuild)
     hidden.SetIsReadable(false);
     g_Logged.clear();
     Cloth& unreadable = Add<Cloth>(MakeRendererObject(&hidden), "Cloth");
-    EXPECT_GE(recorder.Count("Cannot initialize Cloth: Unable to extract collision mesh", kReportError), 1u);
+    EXPECT_EQ(recorder.Count("Cannot initialize Cloth: Unable to extract collision mesh", kReportError), 1u);
     EXPECT_EQ(unreadable.GetKitCloth(), nullptr);
 
     Mesh& sheet = MakeSheet();
     Cloth& cloth = Add<Cloth>(MakeRendererObject(&sheet), "Cloth");
-    // Adding a component resets it after its first load, which empties the coefficients again.
-    cloth.SetUpCloth();
+    // Added from code, the cloth is set up by its one load, with a coefficient for every particle.
     ASSERT_NE(cloth.GetKitCloth(), nullptr) << "free particles are enough";
+    EXPECT_EQ(cloth.GetCoefficients().size(), size_t(kSide * kSide));
+    cloth.SetUpCloth();
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
     EXPECT_FALSE(cloth.HasFixedParticles());
     EXPECT_EQ(cloth.GetCoefficients().size(), size_t(kSide * kSide));
     EXPECT_EQ(cloth.GetCoefficients()[0].maxDistance, FLT_MAX);

@@ -871,11 +871,11 @@ TEST_F(PhysicsComponentsTest, CollidersWithoutManagerOrKitActorReportOrStayEmpty
     ReportRecorder reports;
     Vorla::GameObject& object = MakeObject(Vector3f(0, 0, 0));
     BoxCollider& box = AddBox(object);
-    // Refused at each of the two after-load steps of adding the collider.
+    // Refused at the one after-load step of adding the collider, so reported once.
     EXPECT_EQ(reports.Count("Could not create actor. Maybe you are using too many colliders or rigidbodies in your "
                             "scene?",
                             kReportError),
-              2u);
+              1u);
     EXPECT_EQ(box.GetShape(), nullptr);
     VorlaPhys::Seam::Enable(false);
     box.SetEnabled(false);
