@@ -25,6 +25,9 @@ inline constexpr const char* kTransitionBackgroundLayer = "Background";
 // global texture name.
 inline constexpr const char* kCaptureTextureName = "_PostProcessScreen";
 inline constexpr const char* kDefaultMaskName = "_MaskTex";
+// The global names of the heat-distortion and the light-and-fog masks of a level.
+inline constexpr const char* kHeatMaskName = "_MaskHeat";
+inline constexpr const char* kLightFogMaskName = "_MaskLightFog";
 // The screenshot's two log lines; the written one carries the game time in seconds.
 inline constexpr const char* kScreenshotWrittenLog = "Screenshotter: picture written at ";
 inline constexpr const char* kScreenshotFailedLog = "Screenshotter: the picture could not be written";
