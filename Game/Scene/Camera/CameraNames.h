@@ -21,4 +21,16 @@ inline constexpr const char* kTransitionCamera1 = "Transition Camera 1";
 inline constexpr const char* kTransitionCamera2 = "Transition Camera 2";
 inline constexpr const char* kTransitionCameraIngame = "Transition Camera Ingame";
 inline constexpr const char* kTransitionBackgroundLayer = "Background";
+// The capture texture of the play-time chain and the mask cameras' textures; also the mask's default
+// global texture name.
+inline constexpr const char* kCaptureTextureName = "_PostProcessScreen";
+inline constexpr const char* kDefaultMaskName = "_MaskTex";
+// The global names of the heat-distortion and the light-and-fog masks of a level.
+inline constexpr const char* kHeatMaskName = "_MaskHeat";
+inline constexpr const char* kLightFogMaskName = "_MaskLightFog";
+// The screenshot's two log lines; the written one carries the game time in seconds.
+inline constexpr const char* kScreenshotWrittenLog = "Screenshotter: picture written at ";
+inline constexpr const char* kScreenshotFailedLog = "Screenshotter: the picture could not be written";
+// Beside the picture while it is written; renamed over it once complete.
+inline constexpr const char* kScreenshotTemporarySuffix = ".writing";
 } // namespace Game::Scene::CameraNames

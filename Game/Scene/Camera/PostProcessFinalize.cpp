@@ -1,17 +1,65 @@
 #include "Game/Scene/Camera/PostProcessFinalize.h"
 
+#include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Camera/CameraPassState.h"
+#include "Game/Scene/Camera/PostProcessDraw.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Graphics.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 namespace Game::Scene
 {
+using VorlaEngine::Object;
+
+void PostProcessFinalize::Start()
+{
+    PPDraw = GetComponent<PostProcessDraw>();
+    if (!Object::op_Implicit(PPDraw))
+    {
+        set_enabled(false);
+    }
+}
+
+void PostProcessFinalize::Update()
+{
+    if (!CameraPassState::IsLevelPlayed() && CameraPassState::IsEditorWithoutLevel())
+    {
+        Toggle(false);
+    }
+}
+
+void PostProcessFinalize::OnRenderImage(VorlaEngine::RenderTexture*, VorlaEngine::RenderTexture* destination)
+{
+    if (Object::op_Implicit(PPDraw))
+    {
+        VorlaEngine::Graphics::Blit(PPDraw->RenderTexture, destination);
+    }
+}
+
 void PostProcessFinalize::Toggle(bool enable)
 {
     set_enabled(enable);
-    if (VorlaEngine::Object::op_Implicit(Camera))
+    if (Object::op_Implicit(Camera))
     {
         Camera->set_enabled(enable);
+    }
+    if (!Object::op_Implicit(PPDraw))
+    {
+        PPDraw = GetComponent<PostProcessDraw>();
+    }
+    if (Object::op_Implicit(CamMobile::Instance) && Object::op_Implicit(CamMobile::Instance->Camera))
+    {
+        CamMobile::Instance->Camera->set_enabled(enable);
+    }
+    if (Object::op_Implicit(PPDraw))
+    {
+        PPDraw->set_enabled(enable);
+        if (Object::op_Implicit(PPDraw->CamMobile) && Object::op_Implicit(PPDraw->CamMobile->Camera))
+        {
+            PPDraw->CamMobile->Camera->set_targetTexture(enable ? PPDraw->RenderTexture : nullptr);
+        }
     }
 }
 
@@ -22,6 +70,10 @@ using P = PostProcessFinalize;
 Managed::Class* const s_PostProcessFinalize = Managed::ClassBuilder<P>(kGameImage, "Game.Scene", "PostProcessFinalize")
                                                   .Parent<VorlaEngine::MonoBehaviour>()
                                                   .Field<&P::Camera>("Camera")
+                                                  .Field<&P::PPDraw>("PPDraw", Managed::kFieldPrivate)
+                                                  .Method<&P::Start>("Start")
+                                                  .Method<&P::Update>("Update")
+                                                  .Method<&P::OnRenderImage>("OnRenderImage")
                                                   .Method<&P::Toggle>("Toggle")
                                                   .Register();
 } // namespace

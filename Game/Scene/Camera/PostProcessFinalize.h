@@ -5,18 +5,28 @@
 namespace VorlaEngine
 {
 class Camera;
-}
+class RenderTexture;
+} // namespace VorlaEngine
 
 namespace Game::Scene
 {
-// The finishing pass of the play-time camera chain, as far as switching the chain on and off needs
-// it: its own enabled state and its camera's.
+class PostProcessDraw;
+
+// The end of the play-time camera chain: the finishing camera copies the capture texture of the
+// PostProcessDraw beside it to the screen. The chain is switched on and off as a whole by Toggle,
+// and off by Update once neither a played level nor an editor level exists.
 class PostProcessFinalize : public VorlaEngine::MonoBehaviour
 {
 public:
     // The finishing camera.
     VorlaEngine::Camera* Camera;
+    Game::Scene::PostProcessDraw* PPDraw;
 
+    // Without a PostProcessDraw beside it the pass switches itself off.
+    void Start();
+    void Update();
+    // The source is ignored: the capture texture is what goes to the screen.
+    void OnRenderImage(VorlaEngine::RenderTexture* source, VorlaEngine::RenderTexture* destination);
     void Toggle(bool enable);
 };
 } // namespace Game::Scene

@@ -1,11 +1,4 @@
 #pragma once
 
-#include "ScriptAPI/Engine/Behaviour.h"
-
-namespace Game::Scene
-{
-// The fog pass on the main camera, as far as loading needs it: switched on with a light source.
-class FSFX_FogScreen : public VorlaEngine::MonoBehaviour
-{
-};
-} // namespace Game::Scene
+// The fog pass lives with the other full-screen passes of play.
+#include "Game/Scene/Effects/FullscreenFX.h"

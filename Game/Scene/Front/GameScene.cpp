@@ -2,6 +2,8 @@
 
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/CamTransition.h"
+#include "Game/Scene/Camera/CameraNames.h"
+#include "Game/Scene/Camera/RenderToMask.h"
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/PauseIngame.h"
@@ -189,6 +191,23 @@ GameObject* Prefab(GameObject* holder, const char* name)
     return prefab;
 }
 
+// A mask camera: it renders into a texture published under `maskName` for the full-screen passes.
+// No layer of this scene is drawn into a mask yet, so it draws nothing.
+GameObject* MaskCameraPrefab(GameObject* holder, const char* name, const char* maskName)
+{
+    GameObject* prefab = Prefab<VorlaEngine::Camera, RenderToMask>(holder, name);
+    if (auto* camera = prefab->GetComponent<VorlaEngine::Camera>())
+    {
+        camera->set_cullingMask(0);
+        camera->set_depth(-10.0f);
+    }
+    if (auto* mask = prefab->GetComponent<RenderToMask>())
+    {
+        mask->MaskName = Managed::NewString(maskName);
+    }
+    return prefab;
+}
+
 // Sprites draw with the game's own sprite shader: the folder's built-in resources hold no default
 // sprite material.
 GameObject* SpritePrefab(GameObject* holder, const char* name, VorlaEngine::Sprite* sprite, int32_t order,
@@ -350,8 +369,8 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         p->Background = SpritePrefab(holder, "Background", BackgroundSprite(), -100, spriteMaterial);
         p->Cleanup = Prefab(holder, "Cleanup");
         p->DecalManager = Prefab(holder, "DecalManager");
-        p->MaskHeat = Prefab(holder, "MaskHeat");
-        p->MaskLightFog = Prefab(holder, "MaskLightFog");
+        p->MaskHeat = MaskCameraPrefab(holder, "MaskHeat", CameraNames::kHeatMaskName);
+        p->MaskLightFog = MaskCameraPrefab(holder, "MaskLightFog", CameraNames::kLightFogMaskName);
         p->RulesSP = Prefab<Rules2>(holder, "RulesSP");
         p->Target = Prefab<Target2>(holder, "Target");
         p->TutorialSP = Prefab<TutorialSP>(holder, "TutorialSP");

@@ -2,8 +2,8 @@
 // gravity scaled to the width once per authored value, the view sized with the world origin at its
 // lower-left corner, and the post-processing switch.
 #include "Game/Scene/Camera/CamMobile.h"
-#include "Game/Scene/Camera/PostProcessFinalize.h"
 #include "Game/Scene/Camera/CameraNames.h"
+#include "Game/Scene/Camera/PostProcessFinalize.h"
 #include "Game/Scene/tests/CameraSceneFixture.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -159,9 +159,10 @@ TEST_F(MobileCamera, TogglePostProcessSwitchesTheFinishingPassBelowTheCameraOnly
     CamMobile::TogglePostProcess(false);
     EXPECT_FALSE(finalize->get_enabled());
     EXPECT_FALSE(finalize->Camera->get_enabled());
-    EXPECT_TRUE(mobile->Camera->get_enabled());
+    EXPECT_FALSE(mobile->Camera->get_enabled()) << "the whole chain, the main camera with it";
     CamMobile::TogglePostProcess(true);
     EXPECT_TRUE(finalize->get_enabled());
     EXPECT_TRUE(finalize->Camera->get_enabled());
+    EXPECT_TRUE(mobile->Camera->get_enabled());
 }
 } // namespace

@@ -1,0 +1,109 @@
+#include "Game/Scene/Effects/EffectDraws.h"
+
+#include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Graphics.h"
+#include "ScriptAPI/Engine/Texture.h"
+
+#include <utility>
+
+namespace Game::Scene
+{
+namespace
+{
+EffectDrawWatcher& Watcher()
+{
+    static EffectDrawWatcher watcher;
+    return watcher;
+}
+
+bool Exists(VorlaEngine::Object* object)
+{
+    return VorlaEngine::Object::op_Implicit(object);
+}
+
+void Tell(EffectDraw::Kind kind, VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination,
+          VorlaEngine::Material* material, int32_t pass, std::initializer_list<VorlaEngine::Vector2> offsets = {})
+{
+    if (!Watcher())
+    {
+        return;
+    }
+    EffectDraw draw;
+    draw.kind = kind;
+    draw.source = source;
+    draw.destination = destination;
+    draw.material = material;
+    draw.pass = pass;
+    if (Exists(source))
+    {
+        draw.sourceWidth = source->get_width();
+        draw.sourceHeight = source->get_height();
+    }
+    if (Exists(destination))
+    {
+        draw.destinationWidth = destination->get_width();
+        draw.destinationHeight = destination->get_height();
+    }
+    draw.offsets.assign(offsets.begin(), offsets.end());
+    Watcher()(draw);
+}
+} // namespace
+
+void SetEffectDrawWatcher(EffectDrawWatcher watcher)
+{
+    Watcher() = std::move(watcher);
+}
+
+namespace EffectDraws
+{
+void Copy(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination)
+{
+    Tell(EffectDraw::kCopy, source, destination, nullptr, -1);
+    VorlaEngine::Graphics::Blit(source, destination);
+}
+
+void Blit(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination, VorlaEngine::Material* material,
+          int32_t pass)
+{
+    Tell(EffectDraw::kMaterial, source, destination, material, pass);
+    VorlaEngine::Graphics::Blit(source, destination, material, pass);
+}
+
+void MultiTap(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination, VorlaEngine::Material* material,
+              std::initializer_list<VorlaEngine::Vector2> offsets)
+{
+    Tell(EffectDraw::kMultiTap, source, destination, material, -1, offsets);
+    auto* taps = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Vector2>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Vector2>(), int32_t(offsets.size())));
+    int32_t i = 0;
+    for (const VorlaEngine::Vector2& offset : offsets)
+    {
+        (*taps)[i++] = offset;
+    }
+    VorlaEngine::Graphics::BlitMultiTap(source, destination, material, taps);
+}
+
+VorlaEngine::RenderTexture* TakeTemporary(int32_t width, int32_t height, int32_t depthBits)
+{
+    VorlaEngine::RenderTexture* texture = VorlaEngine::RenderTexture::GetTemporary(width, height, depthBits);
+    Tell(EffectDraw::kTakeTemporary, nullptr, texture, nullptr, -1);
+    return texture;
+}
+
+VorlaEngine::RenderTexture* TakeBilinearTemporary(int32_t width, int32_t height,
+                                                  VorlaEngine::RenderTextureFormat format)
+{
+    VorlaEngine::RenderTexture* texture = VorlaEngine::RenderTexture::GetTemporary(width, height, 0, format);
+    texture->set_filterMode(VorlaEngine::FilterMode::Bilinear);
+    Tell(EffectDraw::kTakeTemporary, nullptr, texture, nullptr, -1);
+    return texture;
+}
+
+void ReleaseTemporary(VorlaEngine::RenderTexture* texture)
+{
+    Tell(EffectDraw::kReleaseTemporary, nullptr, texture, nullptr, -1);
+    VorlaEngine::RenderTexture::ReleaseTemporary(texture);
+}
+} // namespace EffectDraws
+} // namespace Game::Scene

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ScriptAPI/Engine/SystemInfo.h"
+#include "ScriptAPI/Engine/Vector2.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace VorlaEngine
+{
+class Material;
+class RenderTexture;
+class Texture;
+} // namespace VorlaEngine
+
+// The draws and temporary targets of the scene generation's image effects, through the engine's blits
+// and temporary pool. A watcher installed by a test sees each step as it happens, in order, so the
+// passes, sizes and taps an effect uses can be checked on any device.
+namespace Game::Scene
+{
+struct EffectDraw
+{
+    enum Kind
+    {
+        kCopy,     // a plain copy, no material
+        kMaterial, // through a material, one pass or all (-1)
+        kMultiTap, // every pass of a material with one tap per offset
+        kTakeTemporary,
+        kReleaseTemporary,
+    };
+
+    Kind kind = kCopy;
+    VorlaEngine::Texture* source = nullptr;
+    VorlaEngine::RenderTexture* destination = nullptr;
+    VorlaEngine::Material* material = nullptr;
+    int32_t pass = -1;
+    // The sizes of source and destination; -1 for none (no source, or the screen).
+    int32_t sourceWidth = -1;
+    int32_t sourceHeight = -1;
+    int32_t destinationWidth = -1;
+    int32_t destinationHeight = -1;
+    std::vector<VorlaEngine::Vector2> offsets;
+};
+
+using EffectDrawWatcher = std::function<void(const EffectDraw&)>;
+
+// None removes the watcher.
+void SetEffectDrawWatcher(EffectDrawWatcher watcher);
+
+namespace EffectDraws
+{
+void Copy(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination);
+// Pass -1 draws every pass in order.
+void Blit(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination, VorlaEngine::Material* material,
+          int32_t pass = -1);
+void MultiTap(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination, VorlaEngine::Material* material,
+              std::initializer_list<VorlaEngine::Vector2> offsets);
+VorlaEngine::RenderTexture* TakeTemporary(int32_t width, int32_t height, int32_t depthBits = 0);
+// Of the given format, bilinear.
+VorlaEngine::RenderTexture* TakeBilinearTemporary(int32_t width, int32_t height,
+                                                  VorlaEngine::RenderTextureFormat format);
+void ReleaseTemporary(VorlaEngine::RenderTexture* texture);
+} // namespace EffectDraws
+} // namespace Game::Scene

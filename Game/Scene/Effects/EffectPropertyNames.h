@@ -1,0 +1,69 @@
+#pragma once
+
+// The material property names the scene generation's image effects set, and the names of the shaders
+// they are set on. Every shader of Data/Game/Scene/Shaders is checked against the names its effect
+// sets when it is made (SceneShaders), so a name changed on one side only is an error, not a blank pass.
+namespace Game::Scene::EffectNames
+{
+// Properties.
+inline constexpr const char* kColor = "_Color";
+inline constexpr const char* kRampTex = "_RampTex";
+inline constexpr const char* kRampOffset = "_RampOffset";
+inline constexpr const char* kRotationMatrix = "_RotationMatrix";
+inline constexpr const char* kCenterRadius = "_CenterRadius";
+inline constexpr const char* kAngle = "_Angle";
+inline constexpr const char* kGrainTex = "_GrainTex";
+inline constexpr const char* kScratchTex = "_ScratchTex";
+inline constexpr const char* kGrainOffsetScale = "_GrainOffsetScale";
+inline constexpr const char* kScratchOffsetScale = "_ScratchOffsetScale";
+inline constexpr const char* kIntensity = "_Intensity";
+inline constexpr const char* kCurTex = "_CurTex";
+inline constexpr const char* kAdaptParams = "_AdaptParams";
+inline constexpr const char* kAdaptTex = "_AdaptTex";
+inline constexpr const char* kAccumTex = "_AccumTex";
+inline constexpr const char* kAccumOrig = "_AccumOrig";
+inline constexpr const char* kRandomTexture = "_RandomTexture";
+inline constexpr const char* kFarCorner = "_FarCorner";
+inline constexpr const char* kNoiseScale = "_NoiseScale";
+inline constexpr const char* kParams = "_Params";
+inline constexpr const char* kTexelOffsetScale = "_TexelOffsetScale";
+inline constexpr const char* kSSAO = "_SSAO";
+// The post-effect family's roles, one name each across its effects: the offsets and blur-parameter
+// vector, the bloom texture, the strength vector.
+inline constexpr const char* kParameter = "_Parameter";
+inline constexpr const char* kBloom = "_Bloom";
+inline constexpr const char* kStrength = "_Strength";
+inline constexpr const char* kEdgeThresholdMin = "_EdgeThresholdMin";
+inline constexpr const char* kEdgeThreshold = "_EdgeThreshold";
+inline constexpr const char* kEdgeSharpness = "_EdgeSharpness";
+inline constexpr const char* kOffsetScale = "_OffsetScale";
+inline constexpr const char* kBlurRadius = "_BlurRadius";
+
+// Shaders.
+inline constexpr const char* kColorCorrectionShader = "Game/Scene/Color Correction";
+inline constexpr const char* kGrayscaleShader = "Game/Scene/Grayscale";
+inline constexpr const char* kSepiaToneShader = "Game/Scene/Sepia Tone";
+inline constexpr const char* kTwirlShader = "Game/Scene/Twirl";
+inline constexpr const char* kVortexShader = "Game/Scene/Vortex";
+inline constexpr const char* kNoiseRGBShader = "Game/Scene/Noise RGB";
+inline constexpr const char* kNoiseYUVShader = "Game/Scene/Noise YUV";
+inline constexpr const char* kContrastLuminanceShader = "Game/Scene/Contrast Luminance";
+inline constexpr const char* kContrastReduceShader = "Game/Scene/Contrast Reduce";
+inline constexpr const char* kContrastAdaptShader = "Game/Scene/Contrast Adapt";
+inline constexpr const char* kContrastApplyShader = "Game/Scene/Contrast Apply";
+inline constexpr const char* kFourTapBlurShader = "Game/Scene/Four Tap Blur";
+inline constexpr const char* kGlowDownsampleShader = "Game/Scene/Glow Downsample";
+inline constexpr const char* kGlowCompositeShader = "Game/Scene/Glow Composite";
+inline constexpr const char* kMotionBlurShader = "Game/Scene/Motion Blur Accumulate";
+inline constexpr const char* kSSAOShader = "Game/Scene/SSAO";
+inline constexpr const char* kSeparableBlurShader = "Game/Scene/Separable Blur";
+inline constexpr const char* kFastBloomShader = "Game/Scene/Fast Bloom";
+inline constexpr const char* kFisheyeShader = "Game/Scene/Fisheye";
+inline constexpr const char* kFXAAPresetAShader = "Game/Scene/FXAA Preset A";
+inline constexpr const char* kFXAAPresetBShader = "Game/Scene/FXAA Preset B";
+inline constexpr const char* kFXAAIIShader = "Game/Scene/FXAA II";
+inline constexpr const char* kFXAAIIIConsoleShader = "Game/Scene/FXAA III Console";
+inline constexpr const char* kNFAAShader = "Game/Scene/NFAA";
+inline constexpr const char* kSSAAShader = "Game/Scene/SSAA";
+inline constexpr const char* kDLAAShader = "Game/Scene/DLAA";
+} // namespace Game::Scene::EffectNames

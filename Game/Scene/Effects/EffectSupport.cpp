@@ -1,0 +1,70 @@
+#include "Game/Scene/Effects/EffectSupport.h"
+
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Shader.h"
+
+namespace Game::Scene
+{
+using VorlaEngine::Object;
+
+bool ShaderRuns(VorlaEngine::Shader* shader)
+{
+    return Object::op_Implicit(shader) && shader->get_isSupported();
+}
+
+bool EffectSupported(std::initializer_list<VorlaEngine::Shader*> shaders,
+                     std::initializer_list<VorlaEngine::RenderTextureFormat> formats)
+{
+    if (!VorlaEngine::SystemInfo::get_supportsImageEffects())
+    {
+        return false;
+    }
+    for (VorlaEngine::Shader* shader : shaders)
+    {
+        if (!ShaderRuns(shader))
+        {
+            return false;
+        }
+    }
+    for (VorlaEngine::RenderTextureFormat format : formats)
+    {
+        if (!VorlaEngine::SystemInfo::SupportsRenderTextureFormat(format))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+VorlaEngine::Material* CreateEffectMaterial(VorlaEngine::Shader* shader, int32_t hideFlags)
+{
+    if (!Object::op_Implicit(shader))
+    {
+        return nullptr;
+    }
+    auto* material =
+        reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+    VorlaEngine::Material::Construct(material, shader);
+    material->set_hideFlags(VorlaEngine::HideFlags(hideFlags));
+    return material;
+}
+
+VorlaEngine::Material* EnsureEffectMaterial(VorlaEngine::Material*& material, VorlaEngine::Shader* shader,
+                                            int32_t hideFlags)
+{
+    if (!Object::op_Implicit(material))
+    {
+        material = CreateEffectMaterial(shader, hideFlags);
+    }
+    return material;
+}
+
+void DestroyEffectObject(VorlaEngine::Object* object)
+{
+    if (Object::op_Implicit(object))
+    {
+        Object::DestroyImmediate(object);
+    }
+}
+} // namespace Game::Scene

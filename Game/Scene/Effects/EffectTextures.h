@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+namespace VorlaEngine
+{
+class Texture2D;
+}
+
+// The textures the image effects sample besides the image, generated from a fixed seed when the
+// scene is built (no content files): the film grain, its scratches and the occlusion's random
+// directions. The same seed always gives the same pixels; mid-grey (0.5) is "no change" for the grain
+// and scratch shaders.
+namespace Game::Scene
+{
+constexpr uint32_t kEffectTextureSeed = 0x5EED196u;
+
+// Grey-centred noise in each channel, repeating.
+VorlaEngine::Texture2D* MakeGrainTexture(int32_t size = 64, uint32_t seed = kEffectTextureSeed);
+// Mid-grey with a few thin vertical lines, lighter or darker, repeating.
+VorlaEngine::Texture2D* MakeScratchTexture(int32_t size = 64, uint32_t seed = kEffectTextureSeed);
+// Unit directions stored as 0.5 n + 0.5, repeating, point-sampled.
+VorlaEngine::Texture2D* MakeOcclusionNoiseTexture(int32_t size = 64, uint32_t seed = kEffectTextureSeed);
+} // namespace Game::Scene

@@ -1,0 +1,147 @@
+#include "Game/Scene/Effects/FullscreenFX.h"
+
+#include "Game/Scene/Camera/CamTransition.h"
+#include "Game/Scene/Camera/CameraPassState.h"
+#include "Game/Scene/Camera/PostProcessDraw.h"
+#include "Game/Scene/Camera/PostProcessGrab.h"
+#include "Game/SpriteBatch/Records/GameImage.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Graphics.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Texture.h"
+
+namespace Game::Scene
+{
+using VorlaEngine::Object;
+
+void FullscreenFX::Construct(FullscreenFX* self)
+{
+    self->Scale = 1.0f;
+    self->OnlyIngame = true;
+}
+
+void FullscreenFX::Awake()
+{
+    Camera = GetComponent<VorlaEngine::Camera>();
+    if (!IgnorePPGrab)
+    {
+        PPGrab = GetComponent<PostProcessGrab>();
+        PPDraw = GetComponent<PostProcessDraw>();
+    }
+}
+
+void FullscreenFX::LateUpdate()
+{
+    if (OnlyIngame && get_enabled() && !CameraPassState::IsLevelPlayed())
+    {
+        set_enabled(false);
+    }
+}
+
+void FullscreenFX::OnDestroy()
+{
+    // Nothing raised while giving the textures back may escape the destruction.
+    try
+    {
+        if (Object::op_Implicit(tempRT))
+        {
+            VorlaEngine::RenderTexture::ReleaseTemporary(tempRT);
+        }
+        if (Object::op_Implicit(Camera) && Object::op_Implicit(Camera->get_targetTexture()))
+        {
+            VorlaEngine::RenderTexture::ReleaseTemporary(Camera->get_targetTexture());
+        }
+    }
+    catch (...)
+    {
+    }
+}
+
+void FullscreenFX::RenderPass(VorlaEngine::RenderTexture* source, VorlaEngine::RenderTexture* destination)
+{
+    VorlaEngine::Material* material = Materials != nullptr && Materials->Length() > 0 ? (*Materials)[0] : nullptr;
+    if (Object::op_Implicit(material))
+    {
+        VorlaEngine::Graphics::Blit(source, destination, material);
+    }
+    else
+    {
+        VorlaEngine::Graphics::Blit(source, destination);
+    }
+}
+
+void FSFX_FogScreen::Update()
+{
+    if (!CameraPassState::IsLevelPlayed())
+    {
+        set_enabled(false);
+    }
+}
+
+void FSFX_FogScreen::OnRenderImage(VorlaEngine::RenderTexture* source, VorlaEngine::RenderTexture* destination)
+{
+    RenderPass(source, destination);
+}
+
+void FSFX_HeatDistortion::Update()
+{
+    if (get_enabled() && !CameraPassState::IsLevelPlayed())
+    {
+        set_enabled(false);
+    }
+    if (get_enabled() && CamTransition::get_IsQuittingLevel())
+    {
+        set_enabled(false);
+    }
+}
+
+void FSFX_HeatDistortion::OnRenderImage(VorlaEngine::RenderTexture* source, VorlaEngine::RenderTexture* destination)
+{
+    RenderPass(source, destination);
+}
+
+namespace
+{
+using F = FullscreenFX;
+using Fog = FSFX_FogScreen;
+using Heat = FSFX_HeatDistortion;
+constexpr uint32_t kPrivate = Managed::kFieldPrivate;
+
+Managed::Class* const s_FullscreenFX = Managed::ClassBuilder<F>(kGameImage, "Game.Scene", "FullscreenFX")
+                                           .Parent<VorlaEngine::MonoBehaviour>()
+                                           .Field<&F::Depth>("Depth")
+                                           .Field<&F::Scale>("Scale")
+                                           .Field<&F::Materials>("Materials")
+                                           .Field<&F::OnlyIngame>("OnlyIngame")
+                                           .Field<&F::IgnorePPGrab>("IgnorePPGrab")
+                                           .Field<&F::PPGrab>("PPGrab")
+                                           .Field<&F::PPDraw>("PPDraw")
+                                           .Field<&F::rtInterim>("rtInterim")
+                                           .Field<&F::Camera>("Camera", kPrivate)
+                                           .Field<&F::isFirstPP>("isFirstPP")
+                                           .Field<&F::isLastPP>("isLastPP")
+                                           .Field<&F::tempRT>("tempRT", kPrivate)
+                                           .Method<&F::Awake>("Awake")
+                                           .Method<&F::LateUpdate>("LateUpdate")
+                                           .Method<&F::OnDestroy>("OnDestroy")
+                                           .Method<&F::Reset>("Reset")
+                                           .Constructor<&F::Construct>()
+                                           .Register();
+
+Managed::Class* const s_FogScreen = Managed::ClassBuilder<Fog>(kGameImage, "Game.Scene", "FSFX_FogScreen")
+                                        .Parent<FullscreenFX>()
+                                        .Method<&Fog::Update>("Update")
+                                        .Method<&Fog::OnRenderImage>("OnRenderImage")
+                                        .Constructor<&F::Construct>()
+                                        .Register();
+
+Managed::Class* const s_HeatDistortion = Managed::ClassBuilder<Heat>(kGameImage, "Game.Scene", "FSFX_HeatDistortion")
+                                             .Parent<FullscreenFX>()
+                                             .Method<&Heat::Update>("Update")
+                                             .Method<&Heat::OnRenderImage>("OnRenderImage")
+                                             .Constructor<&F::Construct>()
+                                             .Register();
+} // namespace
+} // namespace Game::Scene

@@ -1,0 +1,83 @@
+#include "Game/Scene/Effects/MotionBlur.h"
+
+#include "Game/Scene/Effects/EffectDraws.h"
+#include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/SpriteBatch/Records/GameImage.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Mathf.h"
+#include "ScriptAPI/Engine/Texture.h"
+
+#include <algorithm>
+
+namespace Game::Scene
+{
+using VorlaEngine::Object;
+using VorlaEngine::RenderTexture;
+
+void MotionBlur::Construct(MotionBlur* self)
+{
+    self->blurAmount = 0.8f;
+}
+
+void MotionBlur::Start()
+{
+    if (!VorlaEngine::SystemInfo::get_supportsRenderTextures())
+    {
+        set_enabled(false);
+        return;
+    }
+    ImageEffectBase::Start();
+}
+
+void MotionBlur::OnDisable()
+{
+    ImageEffectBase::OnDisable();
+    DestroyEffectObject(accumTexture);
+}
+
+void MotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    if (!Object::op_Implicit(accumTexture) || accumTexture->get_width() != source->get_width() ||
+        accumTexture->get_height() != source->get_height())
+    {
+        DestroyEffectObject(accumTexture);
+        accumTexture = reinterpret_cast<RenderTexture*>(Managed::NewObject(Managed::ClassOf<RenderTexture>()));
+        RenderTexture::Construct(accumTexture, source->get_width(), source->get_height(), 0);
+        accumTexture->set_hideFlags(VorlaEngine::HideFlags(kEffectHideFlags));
+        EffectDraws::Copy(source, accumTexture);
+    }
+    if (extraBlur)
+    {
+        RenderTexture* blurbuffer =
+            EffectDraws::TakeTemporary(std::max(1, source->get_width() / 4), std::max(1, source->get_height() / 4));
+        accumTexture->MarkRestoreExpected();
+        EffectDraws::Copy(accumTexture, blurbuffer);
+        EffectDraws::Copy(blurbuffer, accumTexture);
+        EffectDraws::ReleaseTemporary(blurbuffer);
+    }
+    blurAmount = VorlaEngine::Mathf::Clamp(blurAmount, 0.0f, 0.92f);
+    VorlaEngine::Material* mat = get_material();
+    mat->SetTexture(Managed::NewString(EffectNames::kAccumTex), accumTexture);
+    mat->SetFloat(Managed::NewString(EffectNames::kAccumOrig), 1.0f - blurAmount);
+    accumTexture->MarkRestoreExpected();
+    EffectDraws::Blit(source, accumTexture, mat);
+    EffectDraws::Copy(accumTexture, destination);
+}
+
+namespace
+{
+using M = MotionBlur;
+
+Managed::Class* const s_MotionBlur = Managed::ClassBuilder<M>(kGameImage, "Game.Scene", "MotionBlur")
+                                         .Parent<ImageEffectBase>()
+                                         .Field<&M::blurAmount>("blurAmount")
+                                         .Field<&M::extraBlur>("extraBlur")
+                                         .Field<&M::accumTexture>("accumTexture", Managed::kFieldPrivate)
+                                         .Method<&M::OnRenderImage>("OnRenderImage")
+                                         .Constructor<&M::Construct>()
+                                         .Register();
+} // namespace
+} // namespace Game::Scene

@@ -1,0 +1,172 @@
+#include "Game/Scene/Effects/SceneShaders.h"
+
+#include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "ScriptAPI/Engine/Shader.h"
+
+#include <cstring>
+#include <memory>
+
+namespace Game::Scene
+{
+extern const char* const kSceneShaderColorCorrection;
+extern const char* const kSceneShaderGrayscale;
+extern const char* const kSceneShaderSepiaTone;
+extern const char* const kSceneShaderTwirl;
+extern const char* const kSceneShaderVortex;
+extern const char* const kSceneShaderNoiseRGB;
+extern const char* const kSceneShaderNoiseYUV;
+extern const char* const kSceneShaderContrastLuminance;
+extern const char* const kSceneShaderContrastReduce;
+extern const char* const kSceneShaderContrastAdapt;
+extern const char* const kSceneShaderContrastApply;
+extern const char* const kSceneShaderFourTapBlur;
+extern const char* const kSceneShaderGlowDownsample;
+extern const char* const kSceneShaderGlowComposite;
+extern const char* const kSceneShaderMotionBlurAccumulate;
+extern const char* const kSceneShaderSSAO;
+extern const char* const kSceneShaderSeparableBlur;
+extern const char* const kSceneShaderFastBloom;
+extern const char* const kSceneShaderFisheye;
+extern const char* const kSceneShaderFXAAPresetA;
+extern const char* const kSceneShaderFXAAPresetB;
+extern const char* const kSceneShaderFXAAII;
+extern const char* const kSceneShaderFXAAIIIConsole;
+extern const char* const kSceneShaderNFAA;
+extern const char* const kSceneShaderSSAA;
+extern const char* const kSceneShaderDLAA;
+
+namespace
+{
+using namespace EffectNames;
+
+const char* const kNone[] = {nullptr};
+const char* const kRamp[] = {kRampTex, nullptr};
+const char* const kGrayscale[] = {kRampTex, kRampOffset, nullptr};
+const char* const kDistortion[] = {kRotationMatrix, kCenterRadius, kAngle, nullptr};
+const char* const kNoise[] = {kGrainTex, kScratchTex, kGrainOffsetScale, kScratchOffsetScale, kIntensity, nullptr};
+const char* const kAdapt[] = {kCurTex, kAdaptParams, nullptr};
+const char* const kApply[] = {kAdaptTex, nullptr};
+const char* const kTinted[] = {kColor, nullptr};
+const char* const kMotion[] = {kAccumTex, kAccumOrig, nullptr};
+const char* const kOffsets[] = {kParameter, nullptr};
+const char* const kBloomed[] = {kParameter, kBloom, nullptr};
+const char* const kStrengthOnly[] = {kStrength, nullptr};
+const char* const kConsoleEdges[] = {kEdgeThresholdMin, kEdgeThreshold, kEdgeSharpness, nullptr};
+const char* const kNormalFilter[] = {kOffsetScale, kBlurRadius, nullptr};
+const char* const kOcclusion[] = {kRandomTexture, kFarCorner, kNoiseScale, kParams, kTexelOffsetScale, kSSAO, nullptr};
+} // namespace
+
+const std::vector<SceneShaderText>& SceneShaderTexts()
+{
+    static const std::vector<SceneShaderText> texts = {
+        {kColorCorrectionShader, kSceneShaderColorCorrection, kRamp},
+        {kGrayscaleShader, kSceneShaderGrayscale, kGrayscale},
+        {kSepiaToneShader, kSceneShaderSepiaTone, kNone},
+        {kTwirlShader, kSceneShaderTwirl, kDistortion},
+        {kVortexShader, kSceneShaderVortex, kDistortion},
+        {kNoiseRGBShader, kSceneShaderNoiseRGB, kNoise},
+        {kNoiseYUVShader, kSceneShaderNoiseYUV, kNoise},
+        {kContrastLuminanceShader, kSceneShaderContrastLuminance, kNone},
+        {kContrastReduceShader, kSceneShaderContrastReduce, kNone},
+        {kContrastAdaptShader, kSceneShaderContrastAdapt, kAdapt},
+        {kContrastApplyShader, kSceneShaderContrastApply, kApply},
+        {kFourTapBlurShader, kSceneShaderFourTapBlur, kTinted},
+        {kGlowDownsampleShader, kSceneShaderGlowDownsample, kTinted},
+        {kGlowCompositeShader, kSceneShaderGlowComposite, kTinted},
+        {kMotionBlurShader, kSceneShaderMotionBlurAccumulate, kMotion},
+        {kSSAOShader, kSceneShaderSSAO, kOcclusion},
+        {kSeparableBlurShader, kSceneShaderSeparableBlur, kOffsets},
+        {kFastBloomShader, kSceneShaderFastBloom, kBloomed},
+        {kFisheyeShader, kSceneShaderFisheye, kStrengthOnly},
+        {kFXAAPresetAShader, kSceneShaderFXAAPresetA, kNone},
+        {kFXAAPresetBShader, kSceneShaderFXAAPresetB, kNone},
+        {kFXAAIIShader, kSceneShaderFXAAII, kNone},
+        {kFXAAIIIConsoleShader, kSceneShaderFXAAIIIConsole, kConsoleEdges},
+        {kNFAAShader, kSceneShaderNFAA, kNormalFilter},
+        {kSSAAShader, kSceneShaderSSAA, kNone},
+        {kDLAAShader, kSceneShaderDLAA, kNone},
+    };
+    return texts;
+}
+
+const char* FindSceneShaderText(const char* shaderName)
+{
+    for (const SceneShaderText& entry : SceneShaderTexts())
+    {
+        if (std::strcmp(entry.name, shaderName) == 0)
+        {
+            return entry.text;
+        }
+    }
+    return nullptr;
+}
+
+namespace
+{
+const SceneShaderText* FindEntry(const char* shaderName)
+{
+    for (const SceneShaderText& entry : SceneShaderTexts())
+    {
+        if (std::strcmp(entry.name, shaderName) == 0)
+        {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// A program reads a property it binds: "Vector 5 [_Name]", "SetTexture 1 [_Name] 2D 1".
+bool BindsProperty(const char* text, const char* property)
+{
+    const std::string binding = std::string("[") + property + "]";
+    return std::strstr(text, binding.c_str()) != nullptr;
+}
+} // namespace
+
+std::vector<std::string> MissingSceneShaderProperties(const ::Shader& shader, const char* text,
+                                                      const char* const* properties)
+{
+    const std::unique_ptr<Prismark::PropertySheet> sheet(shader.CreatePropertySheet());
+    std::vector<std::string> missing;
+    for (const char* const* p = properties; *p != nullptr; ++p)
+    {
+        const bool declared = sheet != nullptr && sheet->HasProperty(FastPropertyName(*p));
+        if (!declared && !BindsProperty(text, *p))
+        {
+            missing.push_back(*p);
+        }
+    }
+    return missing;
+}
+
+VorlaEngine::Shader* MakeSceneShader(const char* shaderName)
+{
+    const SceneShaderText* entry = FindEntry(shaderName);
+    if (entry == nullptr)
+    {
+        ErrorString(("Scene effect shader \"" + std::string(shaderName) + "\" is not compiled in").c_str());
+        return nullptr;
+    }
+    auto* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
+    shader->SetScript(EngineString(entry->text));
+    const std::vector<std::string> missing = MissingSceneShaderProperties(*shader, entry->text, entry->properties);
+    if (!missing.empty())
+    {
+        DeleteObjectNow(shader);
+        for (const std::string& property : missing)
+        {
+            ErrorString(("Scene effect shader \"" + std::string(shaderName) + "\" lacks the property \"" + property +
+                         "\" its effect sets")
+                            .c_str());
+        }
+        return nullptr;
+    }
+    return reinterpret_cast<VorlaEngine::Shader*>(GetOrCreateScriptingWrapper(shader));
+}
+} // namespace Game::Scene

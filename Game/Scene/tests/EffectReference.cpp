@@ -1,0 +1,102 @@
+#include "Game/Scene/tests/EffectReference.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SceneEffectReference
+{
+const Rgba& Image::Texel(int32_t x, int32_t y) const
+{
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    return pixels[size_t(y) * size_t(width) + size_t(x)];
+}
+
+Rgba Image::Sample(float u, float v) const
+{
+    const float x = u * float(width) - 0.5f;
+    const float y = v * float(height) - 0.5f;
+    const int32_t x0 = int32_t(std::floor(x));
+    const int32_t y0 = int32_t(std::floor(y));
+    const float fx = x - float(x0);
+    const float fy = y - float(y0);
+    Rgba result{};
+    for (size_t c = 0; c < 4; ++c)
+    {
+        const float bottom = Texel(x0, y0)[c] * (1.0f - fx) + Texel(x0 + 1, y0)[c] * fx;
+        const float top = Texel(x0, y0 + 1)[c] * (1.0f - fx) + Texel(x0 + 1, y0 + 1)[c] * fx;
+        result[c] = bottom * (1.0f - fy) + top * fy;
+    }
+    return result;
+}
+
+Image Blit(int32_t w, int32_t h, const std::function<Rgba(float u, float v)>& pass)
+{
+    Image target(w, h);
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            Rgba c = pass((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
+            for (float& channel : c)
+            {
+                channel = std::round(std::clamp(channel, 0.0f, 1.0f) * 255.0f) / 255.0f;
+            }
+            target.At(x, y) = c;
+        }
+    }
+    return target;
+}
+
+namespace
+{
+Rgba Add(const Rgba& a, const Rgba& b, float weight)
+{
+    return Rgba{a[0] + b[0] * weight, a[1] + b[1] * weight, a[2] + b[2] * weight, a[3] + b[3] * weight};
+}
+
+// The seven-weight gauss as the shader reads it: the centre, the taps one step out and the outer
+// pairs as one bilinear tap each side.
+Image Gauss(const Image& source, float spread, bool vertical)
+{
+    const float du = vertical ? 0.0f : spread / float(source.width);
+    const float dv = vertical ? spread / float(source.height) : 0.0f;
+    return Blit(source.width, source.height,
+                [&](float u, float v)
+                {
+                    Rgba sum = Add(Rgba{}, source.Sample(u, v), 0.324f);
+                    for (const auto& [d, w] : {std::pair{1.0f, 0.232f}, std::pair{2.1934f, 0.106f}})
+                    {
+                        sum = Add(sum, source.Sample(u - du * d, v - dv * d), w);
+                        sum = Add(sum, source.Sample(u + du * d, v + dv * d), w);
+                    }
+                    return sum;
+                });
+}
+} // namespace
+
+Image SeparableBlur(const Image& source, int32_t downsample, float blurSize, int32_t iterations)
+{
+    const float widthMod = 1.0f / float(1 << downsample);
+    const int32_t w = std::max(1, source.width >> downsample);
+    const int32_t h = std::max(1, source.height >> downsample);
+    const float hx = 0.5f / float(source.width);
+    const float hy = 0.5f / float(source.height);
+    Image rt = Blit(w, h,
+                    [&](float u, float v)
+                    {
+                        Rgba sum{};
+                        sum = Add(sum, source.Sample(u - hx, v - hy), 0.25f);
+                        sum = Add(sum, source.Sample(u + hx, v - hy), 0.25f);
+                        sum = Add(sum, source.Sample(u - hx, v + hy), 0.25f);
+                        sum = Add(sum, source.Sample(u + hx, v + hy), 0.25f);
+                        return sum;
+                    });
+    for (int32_t i = 0; i < iterations; ++i)
+    {
+        const float spread = blurSize * widthMod + float(i);
+        rt = Gauss(Gauss(rt, spread, true), spread, false);
+    }
+    return Blit(source.width, source.height, [&](float u, float v) { return rt.Sample(u, v); });
+}
+} // namespace SceneEffectReference

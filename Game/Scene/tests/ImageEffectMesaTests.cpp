@@ -1,0 +1,387 @@
+// The scene generation's camera image effects on the OpenGL ES 3 device over Mesa, their output read
+// back as pixels: the grayscale and sepia colours, and the spread of the blur and the glow.
+#include "Game/Scene/Camera/Screenshotter.h"
+#include "Game/Scene/Effects/AntialiasingAsPostEffect.h"
+#include "Game/Scene/Effects/Blur.h"
+#include "Game/Scene/Effects/BlurEffect.h"
+#include "Game/Scene/Effects/ColorEffects.h"
+#include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/FastBloom.h"
+#include "Game/Scene/Effects/GlowEffect.h"
+#include "Game/Scene/Effects/SSAOEffect.h"
+#include "Game/Scene/Effects/SceneShaders.h"
+#include "Game/Scene/tests/EffectReference.h"
+#include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
+#include "ScriptAPI/Engine/Application.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Rect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+using namespace SpriteBatchTesting;
+using namespace Game::Scene;
+using VorlaEngine::RenderTexture;
+
+class SceneEffectsOnMesa : public ScreenEffectsOnMesa
+{
+protected:
+    static VorlaEngine::Shader* Scene(const char* name)
+    {
+        VorlaEngine::Shader* shader = MakeSceneShader(name);
+        EXPECT_NE(shader, nullptr) << name;
+        EXPECT_TRUE(shader != nullptr && shader->get_isSupported()) << name;
+        return shader;
+    }
+
+    template <class T>
+    T* Started(T* effect)
+    {
+        effect->Start();
+        EXPECT_TRUE(effect->get_enabled()) << "the effect runs on this device";
+        return effect;
+    }
+
+    // A 4 x 4 white block on black, its corner at (128, 72), on the grid of the quarter-size buffers.
+    RenderTexture* WhiteBlock()
+    {
+        return Painted(kWidth, kHeight,
+                       [](int32_t x, int32_t y)
+                       { return x >= 128 && x < 132 && y >= 72 && y < 76 ? White() : Black(); });
+    }
+
+    static void ExpectChannels(const Rgb& actual, const Rgb& expected, int tolerance, const char* what)
+    {
+        SCOPED_TRACE(what);
+        EXPECT_LE(std::abs(actual.r - expected.r), tolerance) << actual.r << " vs " << expected.r;
+        EXPECT_LE(std::abs(actual.g - expected.g), tolerance) << actual.g << " vs " << expected.g;
+        EXPECT_LE(std::abs(actual.b - expected.b), tolerance) << actual.b << " vs " << expected.b;
+    }
+
+    // The light reaches `near` texels out on all four sides alike and stops before `far`.
+    static void ExpectEvenSpread(const Image& image, int near, int far)
+    {
+        const int cx = 129;
+        const int cy = 73;
+        EXPECT_GT(image.Brightness(cx - near, cy), 0) << "left";
+        EXPECT_NEAR(image.Brightness(cx - near, cy), image.Brightness(cx + 1 + near, cy), 9) << "left and right";
+        EXPECT_NEAR(image.Brightness(cx, cy - near), image.Brightness(cx, cy + 1 + near), 9) << "below and above";
+        EXPECT_NEAR(image.Brightness(cx - near, cy), image.Brightness(cx, cy - near), 9) << "across and along";
+        for (const auto& [x, y] : {std::pair{cx - far, cy}, std::pair{cx + far, cy}, std::pair{cx, cy - far},
+                                   std::pair{cx, cy + far}, std::pair{1, 1}, std::pair{254, 142}})
+        {
+            EXPECT_EQ(image.Brightness(x, y), 0) << x << ", " << y;
+        }
+    }
+};
+
+TEST_F(SceneEffectsOnMesa, GrayscaleThroughALinearRampGivesRedItsLuminanceInEveryChannel)
+{
+    VorlaEngine::Texture2D* ramp = NewTexture(256, 1, "Ramp");
+    for (int32_t x = 0; x < 256; ++x)
+    {
+        ramp->SetPixel(x, 0, Color(float(x) / 255.0f, float(x) / 255.0f, float(x) / 255.0f, 1));
+    }
+    ramp->Apply();
+    ramp->set_wrapMode(VorlaEngine::TextureWrapMode::Clamp);
+    auto* grey = OnNewObject<GrayscaleEffect>("Grayscale");
+    grey->shader = Scene(EffectNames::kGrayscaleShader);
+    grey->textureRamp = ramp;
+    Started(grey);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    grey->OnRenderImage(Painted(kWidth, kHeight, [](int32_t, int32_t) { return Color(1, 0, 0, 1); }), destination);
+    const Rgb pixel = Read(destination).At(100, 50);
+    EXPECT_EQ(pixel.r, pixel.g);
+    EXPECT_EQ(pixel.g, pixel.b);
+    EXPECT_NEAR(pixel.r, 76, 2) << "red's share of the luminance";
+}
+
+TEST_F(SceneEffectsOnMesa, SepiaOfWhiteIsTheSumOfEachRowOfItsMatrix)
+{
+    auto* sepia = OnNewObject<SepiaToneEffect>("Sepia");
+    sepia->shader = Scene(EffectNames::kSepiaToneShader);
+    Started(sepia);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    sepia->OnRenderImage(Painted(kWidth, kHeight, [](int32_t, int32_t) { return White(); }), destination);
+    // Rows (0.393, 0.769, 0.189), (0.349, 0.686, 0.168), (0.272, 0.534, 0.131), capped at 1.
+    ExpectChannels(Read(destination).At(10, 10), Rgb{255, 255, int(0.937f * 255.0f + 0.5f)}, 2, "white");
+}
+
+TEST_F(SceneEffectsOnMesa, BlurSpreadsABlockByItsTexelTapsAndStaysNearIt)
+{
+    auto* blur = OnNewObject<BlurEffect>("Blur");
+    blur->blurShader = Scene(EffectNames::kFourTapBlurShader);
+    Started(blur);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    blur->OnRenderImage(WhiteBlock(), destination);
+    const Image blurred = Read(destination);
+    EXPECT_GT(blurred.Brightness(129, 73), 0) << "the block's own place";
+    EXPECT_LT(blurred.Brightness(129, 73), 765) << "spread out, no longer white";
+    // Three passes at a quarter size reach a few quarter texels; whole texture coordinates would
+    // have sampled far outside the image and left it black.
+    ExpectEvenSpread(blurred, 6, 40);
+}
+
+TEST_F(SceneEffectsOnMesa, GlowLightsAroundABlockAndKeepsTheImageUnderIt)
+{
+    auto* glow = OnNewObject<GlowEffect>("Glow");
+    glow->blurShader = Scene(EffectNames::kFourTapBlurShader);
+    glow->compositeShader = Scene(EffectNames::kGlowCompositeShader);
+    glow->downsampleShader = Scene(EffectNames::kGlowDownsampleShader);
+    Started(glow);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    glow->OnRenderImage(WhiteBlock(), destination);
+    const Image glowed = Read(destination);
+    EXPECT_EQ(glowed.Brightness(129, 73), 765) << "the block itself";
+    ExpectEvenSpread(glowed, 6, 40);
+
+    glow->glowIntensity = 0.0f;
+    glow->OnRenderImage(WhiteBlock(), destination);
+    EXPECT_EQ(Read(destination).Differences(Read(WhiteBlock())), 0) << "no intensity, no glow";
+}
+
+// The camera's depth-and-normals texture as the depth-normals pass writes it: the view-space normal's
+// x and y projected stereographically into red and green, the linear depth over the far distance in
+// blue and alpha (two 8-bit halves).
+VorlaEngine::Color EncodeDepthNormal(float nx, float ny, float nz, float depth01)
+{
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    nx /= length;
+    ny /= length;
+    nz /= length;
+    const float scale = 1.7777f;
+    const float ex = nx / (nz + 1.0f) / scale * 0.5f + 0.5f;
+    const float ey = ny / (nz + 1.0f) / scale * 0.5f + 0.5f;
+    const float high = std::floor(depth01 * 255.0f) / 255.0f;
+    const float low = (depth01 - high) * 255.0f;
+    return VorlaEngine::Color(ex, ey, high, low);
+}
+
+TEST_F(SceneEffectsOnMesa, OcclusionDarkensAnInsideCornerAndLeavesAFacingWallAsItIs)
+{
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Occlusion", "Transform", "Camera", nullptr);
+    auto* ssao = AddScript<SSAOEffect>(object);
+    auto& camera = dynamic_cast<::Camera&>(*NativeOf(ssao->GetComponent<VorlaEngine::Camera>()));
+    camera.SetFieldOfView(60.0f);
+    camera.SetFar(10.0f);
+    ssao->m_SSAOShader = Scene(EffectNames::kSSAOShader);
+    ssao->m_RandomTexture = MakeOcclusionNoiseTexture();
+    ssao->m_Blur = 0;
+    Started(ssao);
+
+    // Left of x = 128 a wall facing the camera at a constant depth; right of it the inside corner of a
+    // box: two walls meeting in a crease at x = 192, farthest there.
+    VorlaEngine::Texture2D* depthNormals = NewTexture(kWidth, kHeight, "Depth Normals");
+    for (int32_t y = 0; y < kHeight; ++y)
+    {
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            VorlaEngine::Color encoded = EncodeDepthNormal(0.0f, 0.0f, 1.0f, 0.3f);
+            if (x >= 128)
+            {
+                const float fromCrease = float(std::abs(x - 192)) / float(kWidth);
+                const float side = x < 192 ? 1.0f : -1.0f;
+                encoded = EncodeDepthNormal(side * 2.0f, 0.0f, 1.0f, 0.7f - fromCrease * 1.0f);
+            }
+            depthNormals->SetPixel(x, y, encoded);
+        }
+    }
+    depthNormals->Apply();
+    depthNormals->set_filterMode(VorlaEngine::FilterMode::Point);
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), depthNormals);
+
+    RenderTexture* lit = Painted(kWidth, kHeight, [](int32_t, int32_t) { return Color(0.8f, 0.7f, 0.6f, 1); });
+    const Image before = Read(lit);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    ssao->OnRenderImage(lit, destination);
+    const Image after = Read(destination);
+    for (int32_t x : {10, 60, 110})
+    {
+        ExpectChannels(after.At(x, 72), before.At(x, 72), 2, "the facing wall");
+    }
+    EXPECT_LT(after.Brightness(190, 72), before.Brightness(190, 72) * 9 / 10) << "beside the crease";
+    EXPECT_LT(after.Brightness(194, 72), before.Brightness(194, 72) * 9 / 10) << "on both sides";
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), nullptr);
+}
+
+// A small render texture read back whole, rows from the bottom, channels in 0..1.
+SceneEffectReference::Image ReadBack(RenderTexture* target)
+{
+    const int32_t w = target->get_width();
+    const int32_t h = target->get_height();
+    auto* copy =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(copy, w, h, VorlaEngine::TextureFormat::ARGB32, false);
+    RenderTexture::set_active(target);
+    copy->ReadPixels(VorlaEngine::Rect(0.0f, 0.0f, float(w), float(h)), 0, 0);
+    RenderTexture::set_active(nullptr);
+    SceneEffectReference::Image image(w, h);
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            const VorlaEngine::Color c = copy->GetPixel(x, y);
+            image.At(x, y) = {c.r, c.g, c.b, c.a};
+        }
+    }
+    return image;
+}
+
+// The largest channel difference, in 1/255 steps, over the colour channels.
+int LargestDifference(SceneEffectReference::Image& a, SceneEffectReference::Image& b)
+{
+    int largest = 0;
+    for (int32_t y = 0; y < a.height; ++y)
+    {
+        for (int32_t x = 0; x < a.width; ++x)
+        {
+            for (size_t c = 0; c < 3; ++c)
+            {
+                largest = std::max(largest, int(std::lround(std::abs(a.At(x, y)[c] - b.At(x, y)[c]) * 255.0f)));
+            }
+        }
+    }
+    return largest;
+}
+
+TEST_F(SceneEffectsOnMesa, TheSeparableBlurMatchesItsReferenceAndSpreadsEvenly)
+{
+    // One white pixel in a 16 x 16 black image.
+    const auto onePixel = [](int32_t x, int32_t y)
+    {
+        return x == 8 && y == 8 ? White() : Black();
+    };
+    SceneEffectReference::Image source(16, 16);
+    for (int32_t y = 0; y < 16; ++y)
+    {
+        for (int32_t x = 0; x < 16; ++x)
+        {
+            const Color c = onePixel(x, y);
+            source.At(x, y) = {c.r, c.g, c.b, c.a};
+        }
+    }
+    auto* blur = OnNewObject<Blur>("Blur");
+    blur->blurShader = Scene(EffectNames::kSeparableBlurShader);
+    blur->downsample = 1;
+    for (int32_t iterations : {1, 2})
+    {
+        SCOPED_TRACE(iterations);
+        blur->blurIterations = iterations;
+        RenderTexture* destination = Target(16, 16);
+        blur->OnRenderImage(Painted(16, 16, onePixel), destination);
+        ASSERT_TRUE(blur->get_enabled());
+        SceneEffectReference::Image drawn = ReadBack(destination);
+        SceneEffectReference::Image expected =
+            SceneEffectReference::SeparableBlur(source, blur->downsample, blur->blurSize, iterations);
+        EXPECT_LE(LargestDifference(drawn, expected), 3) << "within 3/255 at the end of the chain";
+        // The 2 x 2 box that holds the pixel is the centre of the spread.
+        for (int32_t d = 1; d < 6; ++d)
+        {
+            SCOPED_TRACE(d);
+            EXPECT_NEAR(drawn.At(8 - d, 8)[0], drawn.At(9 + d, 8)[0], 2.0f / 255.0f) << "left and right";
+            EXPECT_NEAR(drawn.At(8, 8 - d)[0], drawn.At(8, 9 + d)[0], 2.0f / 255.0f) << "below and above";
+        }
+        EXPECT_GT(drawn.At(4, 8)[0], 0.0f) << "spread";
+    }
+}
+
+TEST_F(SceneEffectsOnMesa, AnEffectWhoseCheckFailedCopiesTheImageExactly)
+{
+    std::string text = FindSceneShaderText(EffectNames::kSeparableBlurShader);
+    const size_t second = text.find("    Pass {", text.find("    Pass {") + 1);
+    text.erase(second, text.rfind("}\nFallback") - second);
+    auto* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
+    CaptureReports([&] { shader->SetScript(EngineString(text.c_str())); });
+    auto* blur = OnNewObject<Blur>("Blur");
+    blur->blurShader = ScriptOf<VorlaEngine::Shader>(shader);
+    RenderTexture* source = Painted(
+        kWidth, kHeight, [](int32_t x, int32_t y) { return Color(float(x % 7) / 6.0f, float(y % 5) / 4.0f, 0.5f, 1); });
+    RenderTexture* destination = Target(kWidth, kHeight);
+    CaptureReports([&] { blur->OnRenderImage(source, destination); });
+    EXPECT_FALSE(blur->get_enabled()) << "a one-pass shader cannot run the blur";
+    EXPECT_EQ(Read(destination).Differences(Read(source)), 0);
+}
+
+TEST_F(SceneEffectsOnMesa, AScreenshotDecodesToTheRenderedPixels)
+{
+    const std::filesystem::path root = Managed::ToUtf8(VorlaEngine::Application::get_persistentDataPath());
+    std::filesystem::create_directories(root);
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Shots", "Transform", "Camera", nullptr);
+    auto* shots = AddScript<Screenshotter>(object);
+    // Red on the left half, blue on the right.
+    RenderTexture* source = Painted(
+        kWidth, kHeight, [](int32_t x, int32_t) { return x < kWidth / 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1); });
+    const std::filesystem::path file = root / "shot.png";
+    shots->TakeScreenshot(Managed::NewString(file.string()), 128);
+    CaptureReports([&] { shots->OnRenderImage(source, nullptr); });
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    auto* data = reinterpret_cast<Managed::ArrayOf<uint8_t>*>(
+        Managed::NewArray(Managed::ClassOf<uint8_t>(), int32_t(bytes.size())));
+    std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(data->Elements()));
+    VorlaEngine::Texture2D* decoded = NewTexture(2, 2, "Decoded");
+    ASSERT_TRUE(decoded->LoadImage(data));
+    ASSERT_EQ(decoded->get_width(), 128);
+    ASSERT_EQ(decoded->get_height(), 72) << "128 wide at the screen's aspect";
+    const VorlaEngine::Color left = decoded->GetPixel(10, 36);
+    const VorlaEngine::Color right = decoded->GetPixel(117, 36);
+    EXPECT_NEAR(left.r, 1.0f, 0.01f);
+    EXPECT_NEAR(left.b, 0.0f, 0.01f);
+    EXPECT_NEAR(right.r, 0.0f, 0.01f);
+    EXPECT_NEAR(right.b, 1.0f, 0.01f);
+}
+
+TEST_F(SceneEffectsOnMesa, EveryPostEffectShaderDrawsAndAntialiasingSoftensOnlyTheEdge)
+{
+    auto* aa = OnNewObject<AntialiasingAsPostEffect>("Antialiasing");
+    aa->ssaaShader = Scene(EffectNames::kSSAAShader);
+    aa->dlaaShader = Scene(EffectNames::kDLAAShader);
+    aa->nfaaShader = Scene(EffectNames::kNFAAShader);
+    aa->shaderFXAAPreset2 = Scene(EffectNames::kFXAAPresetAShader);
+    aa->shaderFXAAPreset3 = Scene(EffectNames::kFXAAPresetBShader);
+    aa->shaderFXAAII = Scene(EffectNames::kFXAAIIShader);
+    aa->shaderFXAAIII = Scene(EffectNames::kFXAAIIIConsoleShader);
+    // A hard diagonal edge: white above the line y = x - 56, black below.
+    RenderTexture* source =
+        Painted(kWidth, kHeight, [](int32_t x, int32_t y) { return y > x - 56 ? White() : Black(); });
+    const Image original = Read(source);
+    for (int32_t mode = AntialiasingAsPostEffect::FXAA2; mode <= AntialiasingAsPostEffect::DLAA; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        aa->mode = mode;
+        RenderTexture* destination = Target(kWidth, kHeight);
+        CaptureReports([&] { aa->OnRenderImage(source, destination); });
+        ASSERT_TRUE(aa->get_enabled());
+        const Image smoothed = Read(destination);
+        EXPECT_EQ(smoothed.Brightness(20, 120), 765) << "far above the edge";
+        EXPECT_EQ(smoothed.Brightness(200, 10), 0) << "far below the edge";
+        if (mode == AntialiasingAsPostEffect::FXAA3Console || mode == AntialiasingAsPostEffect::DLAA)
+        {
+            EXPECT_GT(smoothed.Differences(original), 0) << "the edge is softened";
+        }
+    }
+
+    auto* bloom = OnNewObject<FastBloom>("Bloom");
+    bloom->fastBloomShader = Scene(EffectNames::kFastBloomShader);
+    auto* fisheye = OnNewObject<Fisheye>("Fisheye");
+    fisheye->fishEyeShader = Scene(EffectNames::kFisheyeShader);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    bloom->OnRenderImage(source, destination);
+    ASSERT_EQ(original.Brightness(120, 60), 0);
+    EXPECT_GT(Read(destination).Brightness(120, 60), 0) << "the bloom spills over the edge";
+    fisheye->OnRenderImage(source, destination);
+    EXPECT_GT(Read(destination).Differences(original), 0) << "the fisheye bends the edge";
+    EXPECT_TRUE(bloom->get_enabled());
+    EXPECT_TRUE(fisheye->get_enabled());
+}
+} // namespace
