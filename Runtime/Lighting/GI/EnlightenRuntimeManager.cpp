@@ -1,25 +1,31 @@
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 
+#include "Platform/GIKit/GIAllocator.h"
 #include "Platform/GIKit/PrecomputedData.h"
 #include "Platform/GIKit/RadObjects.h"
 #include "Platform/GIKit/ThreadGroup.h"
 #include "Platform/GIKit/UpdateManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Lighting/GI/GIDataFiles.h"
 #include "Runtime/Lighting/GI/GIImage.h"
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -59,6 +65,72 @@ bool MapsGuidTo(const std::map<VorlaGI::Guid, Hash128>& map, const VorlaGI::Guid
     const auto found = map.find(guid);
     return found != map.end() && found->second == hash;
 }
+
+VorlaGI::CountingAllocator* g_RuntimeAllocator = nullptr;
+EnlightenRuntimeManager* g_EnlightenRuntime = nullptr;
+
+template <class T>
+T* MakeGIObject()
+{
+    return new (VORLA_MALLOC(kMemGI, sizeof(T))) T();
+}
+
+template <class T>
+void FreeGIObject(T* object)
+{
+    object->~T();
+    VORLA_FREE(kMemGI, object);
+}
+} // namespace
+
+void CreateEnlightenRuntime()
+{
+    if (g_EnlightenRuntime != nullptr)
+    {
+        return;
+    }
+    g_RuntimeAllocator = MakeGIObject<VorlaGI::CountingAllocator>();
+    VorlaGI::SetAllocator(g_RuntimeAllocator);
+    GISceneManager::Create();
+    g_EnlightenRuntime = MakeGIObject<EnlightenRuntimeManager>();
+    SetIEnlighten(g_EnlightenRuntime);
+}
+
+void DestroyEnlightenRuntime()
+{
+    if (g_EnlightenRuntime == nullptr)
+    {
+        return;
+    }
+    if (GetIEnlighten() == g_EnlightenRuntime)
+    {
+        SetIEnlighten(nullptr);
+    }
+    FreeGIObject(g_EnlightenRuntime);
+    g_EnlightenRuntime = nullptr;
+    GISceneManager::Destroy();
+    if (VorlaGI::GetAllocator() == g_RuntimeAllocator)
+    {
+        VorlaGI::SetAllocator(nullptr);
+    }
+    FreeGIObject(g_RuntimeAllocator);
+    g_RuntimeAllocator = nullptr;
+}
+
+EnlightenRuntimeManager* GetEnlightenRuntime()
+{
+    return g_EnlightenRuntime;
+}
+
+bool HasEnlightenRuntime()
+{
+    return g_EnlightenRuntime != nullptr;
+}
+
+namespace
+{
+// First of the start-up pairs: the GI scene manager's hooks must be in place before any scene loads.
+const RegisterInitCallbacksOnLoad g_EnlightenRuntimeRegistration(&CreateEnlightenRuntime, &DestroyEnlightenRuntime, 0);
 } // namespace
 
 EnlightenRuntimeManager::EnlightenRuntimeManager()
@@ -233,6 +305,7 @@ void EnlightenRuntimeManager::LoadSceneData(const char* scenePath)
     }
     GISceneManagerClient::UpdateEnvironment(Hash128());
     OnGlobalNotification();
+    HandTexturesToLightmapSettings();
 }
 
 void EnlightenRuntimeManager::UpdateGI()
@@ -259,6 +332,37 @@ void EnlightenRuntimeManager::UpdateGI()
     PrepareSystemTextures();
     m_UpdateManager->Update();
     UpdateAtlasTextures();
+    HandTexturesToLightmapSettings();
+}
+
+void EnlightenRuntimeManager::HandTexturesToLightmapSettings() const
+{
+    LightmapSettings* settings = GetLightmapSettingsManager();
+    if (settings == nullptr)
+    {
+        return;
+    }
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    std::vector<LightmapSettings::TextureIDTriple> triples;
+    triples.reserve(mapping.m_SystemAtlases.size());
+    const auto idOf = [](const Texture2D* texture)
+    {
+        return texture != nullptr ? texture->GetTextureID() : GetBuiltinBlackTextureID();
+    };
+    for (const EnlightenSystemAtlasInformation& atlas : mapping.m_SystemAtlases)
+    {
+        const EnlightenSystemInformation* first =
+            atlas.firstSystemId >= 0 && size_t(atlas.firstSystemId) < mapping.m_Systems.size()
+                ? &mapping.m_Systems[size_t(atlas.firstSystemId)]
+                : nullptr;
+        const Hash128 hash = first != nullptr ? first->inputSystemHash.hash : Hash128();
+        const VorlaGI::Guid guid = VorlaGI::Guid::FromWords(hash.hashData.u64[0], hash.hashData.u64[1]);
+        triples.push_back(
+            LightmapSettings::TextureIDTriple{idOf(first != nullptr ? GetAtlasTexture(guid, 0) : nullptr),
+                                              idOf(first != nullptr ? GetAtlasTexture(guid, 1) : nullptr),
+                                              idOf(first != nullptr ? GetAtlasTexture(guid, 2) : nullptr)});
+    }
+    settings->SetDynamicLightmapTextureIDs(triples.data(), int32_t(triples.size()));
 }
 
 void EnlightenRuntimeManager::OnGlobalNotification()

@@ -226,6 +226,10 @@ public:
     // The data hash the kit object was added for; zero when there is none.
     Hash128 GetDataHashForGUID(const VorlaGI::Guid& guid) const;
 
+    // One texture-id triple per atlas of the scene mapping, in atlas order, from the live textures
+    // of the atlas's first system (black for a slot without one), handed to the lightmap settings.
+    void HandTexturesToLightmapSettings() const;
+
 private:
     // Sets every kit object's remaining updates to -1 after a change.
     void KeepEverythingUpdating();
@@ -270,3 +274,11 @@ private:
     VorlaGI::Guid m_EnvironmentGuid = VorlaGI::Guid::FromWords(0, 8);
     int32_t m_ProcessorCount;
 };
+
+// The process-wide runtime, made by the engine's start-up callbacks: the kit's allocator (installed),
+// the GI scene manager and the manager, registered as the engine's IEnlighten. Destroying takes
+// them down in reverse. Both do nothing when already done.
+void CreateEnlightenRuntime();
+void DestroyEnlightenRuntime();
+EnlightenRuntimeManager* GetEnlightenRuntime();
+bool HasEnlightenRuntime();

@@ -12,7 +12,9 @@
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -472,6 +474,37 @@ TEST_F(EnlightenAtlasTest, TheSystemsOfOneAtlasShareARecordAndWriteIntoItsTextur
     EXPECT_EQ(manager->GetTextureUploadCounter(), 1);
 }
 
+TEST_F(EnlightenAtlasTest, EachFrameHandsTheLightmapSettingsOneTriplePerAtlasInAtlasOrder)
+{
+    manager->LoadSceneData((std::string(kDataFolder) + "/mainData").c_str());
+    ASSERT_EQ(settings->GetDynamicLightmapTextureIDs().size(), 1u) << "handed over after the load";
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[0].lightmap, GetBuiltinBlackTextureID())
+        << "no texture before the first frame";
+
+    manager->UpdateGI();
+    const VorlaGI::Guid first = GuidOf(sample.systems[0].inputSystemHash);
+    ASSERT_EQ(settings->GetDynamicLightmapTextureIDs().size(), 1u);
+    const LightmapSettings::TextureIDTriple triple = settings->GetDynamicLightmapTextureIDs()[0];
+    ASSERT_NE(manager->GetAtlasTexture(first, 0), nullptr);
+    EXPECT_EQ(triple.lightmap, manager->GetAtlasTexture(first, 0)->GetTextureID());
+    EXPECT_EQ(triple.directionality, manager->GetAtlasTexture(first, 1)->GetTextureID());
+    EXPECT_EQ(triple.normal, manager->GetAtlasTexture(first, 2)->GetTextureID());
+    // A renderer with dynamic index 0 binds the atlas.
+    EXPECT_EQ(GetLightmapSettings().GetDynamicLightmap(0).lightmap, manager->GetAtlasTexture(first, 0));
+
+    // A second atlas whose first system is not in the mapping comes after it, black.
+    EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+    EnlightenSystemAtlasInformation stray;
+    stray.firstSystemId = int32_t(mapping.m_Systems.size());
+    mapping.m_SystemAtlases.push_back(stray);
+    settings->SetEnlightenSceneMapping(mapping);
+    manager->HandTexturesToLightmapSettings();
+    ASSERT_EQ(settings->GetDynamicLightmapTextureIDs().size(), 2u);
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[0].lightmap, triple.lightmap);
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[1].lightmap, GetBuiltinBlackTextureID());
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[1].normal, GetBuiltinBlackTextureID());
+}
+
 TEST_F(EnlightenAtlasTest, RemovedSystemsGiveBackTheirOutputsAndTheLastTakesTheRecordAlong)
 {
     LoadSample();
@@ -632,4 +665,30 @@ TEST_F(EnlightenSyncTest, WithRealtimeLightmapsOffALoadOnlyHandsTheProbeOutputTo
     EXPECT_EQ(probes->GetRealtimeCoefficients(), &manager->GetLightProbeOutput());
     manager.reset();
     EXPECT_EQ(probes->GetRealtimeCoefficients(), nullptr) << "taken back with the manager";
+}
+
+TEST(EnlightenRuntime, StartUpMakesTheRuntimeAndShutdownTakesItAllDown)
+{
+    ASSERT_FALSE(HasEnlightenRuntime()) << "the executable's set-up took the start-up runtime down";
+    CreateEnlightenRuntime();
+    ASSERT_TRUE(HasEnlightenRuntime());
+    EnlightenRuntimeManager* runtime = GetEnlightenRuntime();
+    EXPECT_EQ(GetIEnlighten(), static_cast<IEnlighten*>(runtime));
+    EXPECT_TRUE(GISceneManager::Exists());
+    const auto* allocator = dynamic_cast<const VorlaGI::CountingAllocator*>(VorlaGI::GetAllocator());
+    ASSERT_NE(allocator, nullptr) << "the kit's allocator is installed";
+    // A frame makes the update manager and its workers from that allocator.
+    runtime->UpdateGI();
+    EXPECT_NE(runtime->GetUpdateManager(), nullptr);
+    EXPECT_GT(allocator->GetLiveCount(), 0);
+    CreateEnlightenRuntime();
+    EXPECT_EQ(GetEnlightenRuntime(), runtime) << "made once";
+
+    DestroyEnlightenRuntime();
+    EXPECT_FALSE(HasEnlightenRuntime());
+    EXPECT_EQ(GetEnlightenRuntime(), nullptr);
+    EXPECT_EQ(GetIEnlighten(), nullptr);
+    EXPECT_FALSE(GISceneManager::Exists());
+    EXPECT_EQ(VorlaGI::GetAllocator(), nullptr);
+    DestroyEnlightenRuntime();
 }
