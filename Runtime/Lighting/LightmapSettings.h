@@ -122,7 +122,12 @@ public:
 
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
 
-    void SetEnlightenSceneMapping(EnlightenSceneMapping mapping) { m_EnlightenSceneMapping = std::move(mapping); }
+    // Builds the mapping's renderer lookup, as a read does.
+    void SetEnlightenSceneMapping(EnlightenSceneMapping mapping)
+    {
+        m_EnlightenSceneMapping = std::move(mapping);
+        m_EnlightenSceneMapping.BuildRendererLookup();
+    }
 
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
 
