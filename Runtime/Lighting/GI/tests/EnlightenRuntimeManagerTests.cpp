@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -503,6 +506,87 @@ TEST_F(EnlightenAtlasTest, EachFrameHandsTheLightmapSettingsOneTriplePerAtlasInA
     EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[0].lightmap, triple.lightmap);
     EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[1].lightmap, GetBuiltinBlackTextureID());
     EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[1].normal, GetBuiltinBlackTextureID());
+}
+
+TEST_F(EnlightenAtlasTest, DebugTexturesShowEachKindOfASystemsDataAndATerrainsWholeGrid)
+{
+    LoadSample();
+    SolveFrame();
+    const VorlaGI::Guid first = GuidOf(sample.systems[0].inputSystemHash);
+    const auto expectTexture = [&](int32_t type, int32_t width, int32_t height)
+    {
+        SCOPED_TRACE(type);
+        Texture2D* texture = manager->CreateDebugTexture(first, type);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetDataWidth(), width);
+        EXPECT_EQ(texture->GetDataHeight(), height);
+        char name[64];
+        std::snprintf(name, sizeof(name), "Vorla GI textype:%d (%dx%d)", type, width, height);
+        EXPECT_STREQ(texture->GetName(), name);
+        DeleteObjectNow(texture);
+    };
+    for (const int32_t type : {0, 5, 6, 1, 2, 8})
+    {
+        EXPECT_EQ(manager->CreateDebugTexture(first, type), nullptr) << type << ": no such texture or no buffer yet";
+    }
+    expectTexture(3, GISample::kSystemSize, GISample::kSystemSize);
+    expectTexture(4, GISample::kSystemSize, GISample::kSystemSize);
+    RadiosityData* data = manager->GetRadiosityDataManager().FindSystem(sample.systems[0].radiositySystemHash);
+    ASSERT_NE(manager->GetRadiosityDataManager().GetAlbedoBuffer(*data), nullptr);
+    expectTexture(1, GISample::kSystemSize / 2, GISample::kSystemSize / 2);
+    expectTexture(2, GISample::kSystemSize / 2, GISample::kSystemSize / 2);
+    const int32_t points = VorlaGI::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+    ASSERT_GT(points, 0);
+    const int32_t pointWidth = std::max(1, int32_t(std::sqrt(double(points))));
+    expectTexture(7, pointWidth, points / pointWidth + 1);
+    EXPECT_EQ(manager->CreateDebugTexture(GuidOf(OtherHash(9)), 3), nullptr) << "not in the mapping";
+
+    // The room's first system heading a terrain: 2 x 2 chunks of 32 share their edges in the atlas,
+    // and sit side by side for the albedo. A grid past the atlas, or of no chunks, gives none.
+    EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+    const EnlightenSceneMapping plain = mapping;
+    mapping.m_TerrainChunks = {{0, 2, 2}};
+    settings->SetEnlightenSceneMapping(mapping);
+    expectTexture(3, 2 * (GISample::kSystemSize - 1) + 1, 2 * (GISample::kSystemSize - 1) + 1);
+    EXPECT_EQ(manager->CreateDebugTexture(first, 1), nullptr) << "chunks 2 and 3 are not in the mapping";
+    mapping.m_TerrainChunks = {{0, 2, 1}};
+    settings->SetEnlightenSceneMapping(mapping);
+    ASSERT_NE(manager->GetRadiosityDataManager().GetAlbedoBuffer(
+                  *manager->GetRadiosityDataManager().FindSystem(sample.systems[1].radiositySystemHash)),
+              nullptr);
+    expectTexture(1, GISample::kSystemSize, GISample::kSystemSize / 2);
+    for (const EnlightenTerrainChunksInformation& grid : std::vector<EnlightenTerrainChunksInformation>{
+             {0, 0, 2}, {0, 2, -1}, {0, 3, 1}, {0, 600, 1}, {0, 1 << 20, 1 << 20}})
+    {
+        mapping.m_TerrainChunks = {grid};
+        settings->SetEnlightenSceneMapping(mapping);
+        EXPECT_EQ(manager->CreateDebugTexture(first, 3), nullptr) << grid.numChunksInX << " x " << grid.numChunksInY;
+        EXPECT_EQ(manager->CreateDebugTexture(first, 1), nullptr) << grid.numChunksInX << " x " << grid.numChunksInY;
+    }
+    // A rectangle moved past the atlas gives none.
+    mapping = plain;
+    mapping.m_Systems[0].atlasOffsetY = GISample::kAtlasSize - 8;
+    settings->SetEnlightenSceneMapping(mapping);
+    EXPECT_EQ(manager->CreateDebugTexture(first, 3), nullptr);
+}
+
+TEST_F(EnlightenAtlasTest, TheDebugChangeHashFollowsTheCounterOfItsType)
+{
+    LoadSample();
+    SolveFrame();
+    const VorlaGI::Guid first = GuidOf(sample.systems[0].inputSystemHash);
+    const Hash128 irradiance = manager->GetDebugTextureChangeHash(first, 3);
+    const Hash128 albedo = manager->GetDebugTextureChangeHash(first, 1);
+    EXPECT_NE(irradiance, albedo);
+    EXPECT_NE(irradiance, manager->GetDebugTextureChangeHash(GuidOf(sample.systems[1].inputSystemHash), 3));
+    EXPECT_EQ(manager->GetDebugTextureChangeHash(first, 3), irradiance) << "nothing changed";
+
+    // A frame whose outputs change uploads them: the irradiance view changes, the albedo view not.
+    manager->MarkSystemTextureChanged(first, 0);
+    manager->UpdateAtlasTextures();
+    ASSERT_EQ(manager->GetTextureUploadCounter(), 2);
+    EXPECT_NE(manager->GetDebugTextureChangeHash(first, 3), irradiance);
+    EXPECT_EQ(manager->GetDebugTextureChangeHash(first, 1), albedo);
 }
 
 TEST_F(EnlightenAtlasTest, RemovedSystemsGiveBackTheirOutputsAndTheLastTakesTheRecordAlong)
