@@ -1,5 +1,9 @@
 #include "Runtime/Lighting/EnlightenSceneMapping.h"
 
+#include "Runtime/Renderers/BaseRenderer.h"
+
+#include <algorithm>
+
 namespace
 {
 template <class T>
@@ -40,16 +44,50 @@ EnlightenSceneMapping::GetSystemAtlasInformation(const EnlightenSystemInformatio
     return system != nullptr ? At(m_SystemAtlases, system->atlasIndex) : nullptr;
 }
 
+void EnlightenSceneMapping::BuildRendererLookup()
+{
+    std::vector<std::pair<int32_t, int32_t>> lookup;
+    lookup.reserve(m_Renderers.size());
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    {
+        lookup.emplace_back(m_Renderers[i].renderer.GetInstanceID(), int32_t(i));
+    }
+    std::stable_sort(lookup.begin(), lookup.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    lookup.erase(
+        std::unique(lookup.begin(), lookup.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        lookup.end());
+    m_RendererLookup = std::move(lookup);
+}
+
+const EnlightenSystemAtlasInformation*
+EnlightenSceneMapping::FindSystemAtlasInformation(const Hash128& inputSystemHash) const
+{
+    return GetSystemAtlasInformation(FindSystemInformation(inputSystemHash));
+}
+
 const EnlightenRendererInformation* EnlightenSceneMapping::FindRendererInformation(int32_t rendererInstanceID) const
 {
-    for (const EnlightenRendererInformation& renderer : m_Renderers)
+    const auto found =
+        std::lower_bound(m_RendererLookup.begin(), m_RendererLookup.end(), rendererInstanceID,
+                         [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+    if (found == m_RendererLookup.end() || found->first != rendererInstanceID)
     {
-        if (renderer.renderer.GetInstanceID() == rendererInstanceID)
-        {
-            return &renderer;
-        }
+        return nullptr;
     }
-    return nullptr;
+    // The lookup may be older than the array it indexes (a mapping changed in code).
+    return At(m_Renderers, found->second);
+}
+
+Hash128 EnlightenSceneMapping::GetInstanceHash(int32_t instanceID) const
+{
+    int32_t firstSystemId = 0;
+    if (FindTerrainChunks(instanceID, firstSystemId, nullptr, nullptr))
+    {
+        const EnlightenRendererInformation* terrain = GetRendererInformationForSystem(firstSystemId);
+        return terrain != nullptr ? terrain->instanceHash.hash : Hash128();
+    }
+    const EnlightenRendererInformation* renderer = FindRendererInformation(instanceID);
+    return renderer != nullptr ? renderer->instanceHash.hash : Hash128();
 }
 
 Hash128 EnlightenSceneMapping::GetInputSystemHashForRenderer(int32_t rendererInstanceID) const
@@ -139,4 +177,18 @@ bool EnlightenSceneMapping::GetTerrainChunkUVScaleOffset(int32_t terrainInstance
         }
     }
     return false;
+}
+
+Vector4f CalculateDynamicLightmapST(const BaseRenderer* renderer, const EnlightenRendererInformation& record)
+{
+    const Vector4f& st = record.dynamicLightmapSTInSystem;
+    if (renderer == nullptr || !renderer->LightmapUVsCarryDynamicTiling())
+    {
+        return st;
+    }
+    const Vector4f& own = renderer->GetLightmapST(1);
+    const float inverseX = 1.0f / own.x;
+    const float inverseY = 1.0f / own.y;
+    return Vector4f(st.x * inverseX, st.y * inverseY, st.z - st.x * (own.z * inverseX),
+                    st.w - st.y * (own.w * inverseY));
 }

@@ -9,7 +9,14 @@
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+class BaseRenderer;
+class BinaryReadTransfer;
+class SafeReadTransfer;
+class SwappedReadTransfer;
 
 struct EnlightenRendererInformation
 {
@@ -103,18 +110,28 @@ struct EnlightenSceneMapping
     std::vector<EnlightenSystemInformation> m_Systems;
     std::vector<EnlightenSystemAtlasInformation> m_SystemAtlases;
     std::vector<EnlightenTerrainChunksInformation> m_TerrainChunks;
+    // (renderer instance id, index into m_Renderers), ascending by id, one pair per id: the first
+    // entry of a renderer listed more than once. Not stored; rebuilt after every read.
+    std::vector<std::pair<int32_t, int32_t>> m_RendererLookup;
 
     static const char* GetTypeString() { return "EnlightenSceneMapping"; }
 
-    // Lookups by hash are linear and answer the first match; by renderer instance id too, for now.
+    // Lookups by hash are linear and answer the first match; by renderer instance id a binary
+    // search of m_RendererLookup, which a mapping built in code must build first.
     // A stored index outside its array answers not found (null, -1, false or the zero hash).
+
+    void BuildRendererLookup();
 
     // The index of the system named `inputSystemHash`, else -1.
     int32_t FindSystemIndex(const Hash128& inputSystemHash) const;
     const EnlightenSystemInformation* FindSystemInformation(const Hash128& inputSystemHash) const;
     // The atlas holding the system's output; null for a null system.
     const EnlightenSystemAtlasInformation* GetSystemAtlasInformation(const EnlightenSystemInformation* system) const;
+    // The atlas of the system named `inputSystemHash`, or null.
+    const EnlightenSystemAtlasInformation* FindSystemAtlasInformation(const Hash128& inputSystemHash) const;
     const EnlightenRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;
+    // A terrain's (through its chunk entry) or else a renderer's instance hash; zero for neither.
+    Hash128 GetInstanceHash(int32_t instanceID) const;
     // The input system hash of the renderer's system; zero for a renderer not listed.
     Hash128 GetInputSystemHashForRenderer(int32_t rendererInstanceID) const;
     // The system's first renderer, and its renderer count (0 for an index outside the systems).
@@ -160,5 +177,14 @@ struct EnlightenSceneMapping
         transfer.Transfer(m_Systems, "m_Systems");
         transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
         transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
+        if constexpr (std::is_same_v<TransferT, BinaryReadTransfer> || std::is_same_v<TransferT, SwappedReadTransfer> ||
+                      std::is_same_v<TransferT, SafeReadTransfer>)
+        {
+            BuildRendererLookup();
+        }
     }
 };
+
+// Where the renderer's real-time lightmap UVs lie in its system's output: the record's scale and
+// offset, taken back through the renderer's own dynamic tiling when its UVs already carry it.
+Vector4f CalculateDynamicLightmapST(const BaseRenderer* renderer, const EnlightenRendererInformation& record);

@@ -39,6 +39,12 @@ public:
 
     int32_t GetLightmapsModeForRendering() const override { return Forward().GetLightmapsModeForRendering(); }
 
+    int32_t GetDynamicLightmapCount() const override { return Forward().GetDynamicLightmapCount(); }
+
+    DynamicLightmapSet GetDynamicLightmap(int32_t index) const override { return Forward().GetDynamicLightmap(index); }
+
+    DynamicLightmapSet GetDefaultDynamicLightmap() const override { return Forward().GetDefaultDynamicLightmap(); }
+
     bool HasLightProbes() const override { return Forward().HasLightProbes(); }
 
     bool InterpolateLightProbes(const Vector3f& position, int32_t& tetrahedron, float* coefficients) const override
@@ -270,6 +276,37 @@ LightmapPair LightmapSettings::GetLightmap(int32_t index) const
     };
     const LightmapData& data = m_Lightmaps[size_t(index)];
     return LightmapPair{orBlack(ResolveTexture(data.m_Lightmap)), orBlack(ResolveTexture(data.m_IndirectLightmap))};
+}
+
+void LightmapSettings::SetDynamicLightmapTextureIDs(const TextureIDTriple* triples, int32_t count)
+{
+    if (triples == nullptr || count < 1)
+    {
+        m_DynamicLightmapTextureIDs.clear();
+        return;
+    }
+    m_DynamicLightmapTextureIDs.assign(triples, triples + count);
+}
+
+DynamicLightmapSet LightmapSettings::GetDynamicLightmap(int32_t index) const
+{
+    const TextureIDTriple& ids = index >= 0 && index < GetDynamicLightmapCount()
+                                     ? m_DynamicLightmapTextureIDs[size_t(index)]
+                                     : m_DefaultDynamicLightmapTextureIDs;
+    const auto live = [](TextureID id) -> ShaderTextureSource*
+    {
+        if (id == 0)
+        {
+            return nullptr;
+        }
+        return id == GetBuiltinBlackTextureID() ? GetBuiltinBlackTexture() : Texture::FindTextureForID(id);
+    };
+    return DynamicLightmapSet{live(ids.lightmap), live(ids.directionality), live(ids.normal)};
+}
+
+DynamicLightmapSet LightmapSettings::GetDefaultDynamicLightmap() const
+{
+    return GetDynamicLightmap(-1);
 }
 
 Vector4f LightmapSettings::GetFirstLightmapDecodeValues(ColorSpace colorSpace) const

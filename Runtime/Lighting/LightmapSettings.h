@@ -83,6 +83,14 @@ public:
         TextureID indirect = 0;
     };
 
+    // A real-time lightmap atlas as device texture ids: its irradiance, directionality and normals.
+    struct TextureIDTriple
+    {
+        TextureID lightmap = 0;
+        TextureID directionality = 0;
+        TextureID normal = 0;
+    };
+
     explicit LightmapSettings(MemLabelIdentifier label);
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
@@ -114,7 +122,12 @@ public:
 
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
 
-    void SetEnlightenSceneMapping(EnlightenSceneMapping mapping) { m_EnlightenSceneMapping = std::move(mapping); }
+    // Builds the mapping's renderer lookup, as a read does.
+    void SetEnlightenSceneMapping(EnlightenSceneMapping mapping)
+    {
+        m_EnlightenSceneMapping = std::move(mapping);
+        m_EnlightenSceneMapping.BuildRendererLookup();
+    }
 
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
 
@@ -169,6 +182,21 @@ public:
 
     int32_t GetLightmapCount() const override { return int32_t(m_Lightmaps.size()); }
 
+    // The GI runtime's atlases, one triple each in atlas order, replacing those held; a count below
+    // 1 empties them. Not stored with the scene.
+    void SetDynamicLightmapTextureIDs(const TextureIDTriple* triples, int32_t count);
+
+    const std::vector<TextureIDTriple>& GetDynamicLightmapTextureIDs() const { return m_DynamicLightmapTextureIDs; }
+
+    // What a renderer whose dynamic index is past the triples binds: none.
+    const TextureIDTriple& GetDefaultDynamicLightmapTextureIDs() const { return m_DefaultDynamicLightmapTextureIDs; }
+
+    int32_t GetDynamicLightmapCount() const override { return int32_t(m_DynamicLightmapTextureIDs.size()); }
+
+    // The triple's live textures (null for an id no texture holds); the default set past the count.
+    DynamicLightmapSet GetDynamicLightmap(int32_t index) const override;
+    DynamicLightmapSet GetDefaultDynamicLightmap() const override;
+
     LightmapPair GetLightmap(int32_t index) const override;
     Vector4f GetFirstLightmapDecodeValues(ColorSpace colorSpace) const override;
 
@@ -181,6 +209,8 @@ private:
 
     std::vector<TextureIDPair> m_LightmapTextureIDs;
     const TextureIDPair m_DefaultLightmapTextureIDs;
+    std::vector<TextureIDTriple> m_DynamicLightmapTextureIDs;
+    const TextureIDTriple m_DefaultDynamicLightmapTextureIDs;
 };
 
 // The lightmap settings in manager slot 21, or none.

@@ -105,6 +105,9 @@ public:
 
     const Vector4f& GetLightmapST(int slot) const { return m_LightmapTilingOffset[slot]; }
 
+    // Whether the lightmap UVs drawn already carry the real-time tiling of slot 1 (none does yet).
+    virtual bool LightmapUVsCarryDynamicTiling() const { return false; }
+
     int32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
 
     void SetReflectionProbeUsage(int32_t usage) { m_ReflectionProbeUsage = usage; }

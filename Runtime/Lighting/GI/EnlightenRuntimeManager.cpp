@@ -1,25 +1,34 @@
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 
+#include "Platform/GIKit/GIAllocator.h"
 #include "Platform/GIKit/PrecomputedData.h"
 #include "Platform/GIKit/RadObjects.h"
 #include "Platform/GIKit/ThreadGroup.h"
 #include "Platform/GIKit/UpdateManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Lighting/GI/GIDataFiles.h"
 #include "Runtime/Lighting/GI/GIImage.h"
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -59,6 +68,72 @@ bool MapsGuidTo(const std::map<VorlaGI::Guid, Hash128>& map, const VorlaGI::Guid
     const auto found = map.find(guid);
     return found != map.end() && found->second == hash;
 }
+
+VorlaGI::CountingAllocator* g_RuntimeAllocator = nullptr;
+EnlightenRuntimeManager* g_EnlightenRuntime = nullptr;
+
+template <class T>
+T* MakeGIObject()
+{
+    return new (VORLA_MALLOC(kMemGI, sizeof(T))) T();
+}
+
+template <class T>
+void FreeGIObject(T* object)
+{
+    object->~T();
+    VORLA_FREE(kMemGI, object);
+}
+} // namespace
+
+void CreateEnlightenRuntime()
+{
+    if (g_EnlightenRuntime != nullptr)
+    {
+        return;
+    }
+    g_RuntimeAllocator = MakeGIObject<VorlaGI::CountingAllocator>();
+    VorlaGI::SetAllocator(g_RuntimeAllocator);
+    GISceneManager::Create();
+    g_EnlightenRuntime = MakeGIObject<EnlightenRuntimeManager>();
+    SetIEnlighten(g_EnlightenRuntime);
+}
+
+void DestroyEnlightenRuntime()
+{
+    if (g_EnlightenRuntime == nullptr)
+    {
+        return;
+    }
+    if (GetIEnlighten() == g_EnlightenRuntime)
+    {
+        SetIEnlighten(nullptr);
+    }
+    FreeGIObject(g_EnlightenRuntime);
+    g_EnlightenRuntime = nullptr;
+    GISceneManager::Destroy();
+    if (VorlaGI::GetAllocator() == g_RuntimeAllocator)
+    {
+        VorlaGI::SetAllocator(nullptr);
+    }
+    FreeGIObject(g_RuntimeAllocator);
+    g_RuntimeAllocator = nullptr;
+}
+
+EnlightenRuntimeManager* GetEnlightenRuntime()
+{
+    return g_EnlightenRuntime;
+}
+
+bool HasEnlightenRuntime()
+{
+    return g_EnlightenRuntime != nullptr;
+}
+
+namespace
+{
+// First of the start-up pairs: the GI scene manager's hooks must be in place before any scene loads.
+const RegisterInitCallbacksOnLoad g_EnlightenRuntimeRegistration(&CreateEnlightenRuntime, &DestroyEnlightenRuntime, 0);
 } // namespace
 
 EnlightenRuntimeManager::EnlightenRuntimeManager()
@@ -233,6 +308,7 @@ void EnlightenRuntimeManager::LoadSceneData(const char* scenePath)
     }
     GISceneManagerClient::UpdateEnvironment(Hash128());
     OnGlobalNotification();
+    HandTexturesToLightmapSettings();
 }
 
 void EnlightenRuntimeManager::UpdateGI()
@@ -259,6 +335,37 @@ void EnlightenRuntimeManager::UpdateGI()
     PrepareSystemTextures();
     m_UpdateManager->Update();
     UpdateAtlasTextures();
+    HandTexturesToLightmapSettings();
+}
+
+void EnlightenRuntimeManager::HandTexturesToLightmapSettings() const
+{
+    LightmapSettings* settings = GetLightmapSettingsManager();
+    if (settings == nullptr)
+    {
+        return;
+    }
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    std::vector<LightmapSettings::TextureIDTriple> triples;
+    triples.reserve(mapping.m_SystemAtlases.size());
+    const auto idOf = [](const Texture2D* texture)
+    {
+        return texture != nullptr ? texture->GetTextureID() : GetBuiltinBlackTextureID();
+    };
+    for (const EnlightenSystemAtlasInformation& atlas : mapping.m_SystemAtlases)
+    {
+        const EnlightenSystemInformation* first =
+            atlas.firstSystemId >= 0 && size_t(atlas.firstSystemId) < mapping.m_Systems.size()
+                ? &mapping.m_Systems[size_t(atlas.firstSystemId)]
+                : nullptr;
+        const Hash128 hash = first != nullptr ? first->inputSystemHash.hash : Hash128();
+        const VorlaGI::Guid guid = VorlaGI::Guid::FromWords(hash.hashData.u64[0], hash.hashData.u64[1]);
+        triples.push_back(
+            LightmapSettings::TextureIDTriple{idOf(first != nullptr ? GetAtlasTexture(guid, 0) : nullptr),
+                                              idOf(first != nullptr ? GetAtlasTexture(guid, 1) : nullptr),
+                                              idOf(first != nullptr ? GetAtlasTexture(guid, 2) : nullptr)});
+    }
+    settings->SetDynamicLightmapTextureIDs(triples.data(), int32_t(triples.size()));
 }
 
 void EnlightenRuntimeManager::OnGlobalNotification()
@@ -983,4 +1090,236 @@ void EnlightenRuntimeManager::ReleaseAllAtlasRecords()
     m_AtlasRecords.clear();
     m_AtlasHashToRecord.clear();
     m_SystemPlacements.clear();
+}
+
+namespace
+{
+// A side of a debug image, as the atlas textures are bounded.
+constexpr int64_t kMaxDebugTextureSide = 16384;
+
+bool IsPointType(int32_t type)
+{
+    return type == 7;
+}
+} // namespace
+
+bool EnlightenRuntimeManager::GetDebugTextureSize(const VorlaGI::Guid& system, int32_t type, int32_t& width,
+                                                  int32_t& height)
+{
+    RadiosityData* data = m_RadiosityDataManager.FindSystem(GetDataHashForGUID(system));
+    if (data == nullptr)
+    {
+        return false;
+    }
+    switch (type)
+    {
+        case 1:
+        case 2:
+            return (type == 1 ? data->albedoBuffer : data->emissionBuffer) != nullptr &&
+                   RadiosityDataManager::GetAlbedoSize(*data, &width, &height);
+        case 3:
+        case 4:
+            return VorlaGI::GetOutputSize(data->radiosityCore, &width, &height);
+        case 7:
+        {
+            const int32_t points = VorlaGI::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+            if (points < 1)
+            {
+                return false;
+            }
+            width = std::max(1, int32_t(std::sqrt(double(points))));
+            height = points / width + 1;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool EnlightenRuntimeManager::FillDebugPixels(const VorlaGI::Guid& system, int32_t type, int32_t width, int32_t height,
+                                              uint32_t* pixels)
+{
+    RadiosityData* data = m_RadiosityDataManager.FindSystem(GetDataHashForGUID(system));
+    int32_t ownWidth = 0;
+    int32_t ownHeight = 0;
+    // Every chunk of a grid must have the first chunk's size.
+    if (data == nullptr || !GetDebugTextureSize(system, type, ownWidth, ownHeight) || ownWidth != width ||
+        ownHeight != height)
+    {
+        return false;
+    }
+    const size_t texels = size_t(width) * size_t(height);
+    if (!IsPointType(type))
+    {
+        std::memcpy(pixels, type == 1 ? data->albedoBuffer : data->emissionBuffer, texels * 4);
+        return true;
+    }
+    VorlaGI::UpdateManager* manager = GetUpdateManager();
+    const int32_t points = VorlaGI::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+    auto* lighting = static_cast<float*>(VorlaGI::KitAlloc(size_t(points) * 4 * sizeof(float)));
+    if (manager == nullptr || lighting == nullptr)
+    {
+        VorlaGI::KitFree(lighting);
+        return false;
+    }
+    std::memset(lighting, 0, size_t(points) * 4 * sizeof(float));
+    int32_t written = 0;
+    manager->EnqueueCopyInputLighting(VorlaGI::CopyInputLightingBufferInfo{system, lighting, points, &written});
+    manager->Flush();
+    std::memset(pixels, 0, texels * 4);
+    for (int32_t i = 0; i < points && size_t(i) < texels; ++i)
+    {
+        VorlaGI::InputWorkspaceLitDebugPoint point;
+        if (VorlaGI::GetInputWorkspaceLitDebugPoint(data->inputWorkspace, lighting, i, &point))
+        {
+            ColorRGBAf colour = point.lighting;
+            colour.a = 1.0f;
+            const ColorRGBA32 bytes = ColorRGBA32::FromColorRGBAf(colour);
+            std::memcpy(&pixels[i], &bytes, 4);
+        }
+    }
+    VorlaGI::KitFree(lighting);
+    return true;
+}
+
+Texture2D* EnlightenRuntimeManager::CreateDebugTexture(const VorlaGI::Guid& system, int32_t type)
+{
+    const EnlightenSceneMapping* mapping = SceneMapping();
+    const Hash128 hash = HashOfGuid(system);
+    const EnlightenSystemInformation* information = mapping != nullptr ? mapping->FindSystemInformation(hash) : nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (information == nullptr || !GetDebugTextureSize(system, type, width, height) || width < 1 || height < 1)
+    {
+        return nullptr;
+    }
+    // The terrain whose first chunk system this is, if any.
+    const EnlightenTerrainChunksInformation* terrain = nullptr;
+    for (const EnlightenTerrainChunksInformation& entry : mapping->m_TerrainChunks)
+    {
+        const EnlightenSystemInformation* first =
+            entry.firstSystemId >= 0 && size_t(entry.firstSystemId) < mapping->m_Systems.size()
+                ? &mapping->m_Systems[size_t(entry.firstSystemId)]
+                : nullptr;
+        if (first != nullptr && first->inputSystemHash.hash == hash)
+        {
+            terrain = &entry;
+            break;
+        }
+    }
+    const int64_t columns = terrain != nullptr ? terrain->numChunksInX : 1;
+    const int64_t rows = terrain != nullptr ? terrain->numChunksInY : 1;
+    const bool output = type == 3 || type == 4;
+    // Output rectangles of neighbouring chunks share their edge texels.
+    const int64_t imageWidth = output ? columns * (width - 1) + 1 : columns * width;
+    const int64_t imageHeight = output ? rows * (height - 1) + 1 : rows * height;
+    if (columns < 1 || rows < 1 || imageWidth < 1 || imageHeight < 1 || imageWidth > kMaxDebugTextureSide ||
+        imageHeight > kMaxDebugTextureSide)
+    {
+        return nullptr;
+    }
+    // Every chunk system must be in the mapping before the image is made.
+    if (!output && terrain != nullptr &&
+        int64_t(terrain->firstSystemId) + columns * rows > int64_t(mapping->m_Systems.size()))
+    {
+        return nullptr;
+    }
+    std::vector<uint32_t> image(size_t(imageWidth * imageHeight), 0);
+    if (output)
+    {
+        Texture2D* atlas = GetAtlasTexture(system, type - 3);
+        const SharedTextureData* store = atlas != nullptr ? atlas->GetPixelStore() : nullptr;
+        const int64_t atlasWidth = atlas != nullptr ? atlas->GetDataWidth() : 0;
+        const int64_t atlasHeight = atlas != nullptr ? atlas->GetDataHeight() : 0;
+        if (store == nullptr || store->GetData() == nullptr || information->atlasOffsetX < 0 ||
+            information->atlasOffsetY < 0 || information->atlasOffsetX + imageWidth > atlasWidth ||
+            information->atlasOffsetY + imageHeight > atlasHeight ||
+            int64_t(store->GetDataSize()) < atlasWidth * atlasHeight * 4)
+        {
+            return nullptr;
+        }
+        const auto* texels = reinterpret_cast<const uint32_t*>(store->GetData());
+        for (int64_t y = 0; y < imageHeight; ++y)
+        {
+            std::memcpy(&image[size_t(y * imageWidth)],
+                        &texels[size_t((information->atlasOffsetY + y) * atlasWidth + information->atlasOffsetX)],
+                        size_t(imageWidth) * 4);
+        }
+    }
+    else
+    {
+        std::vector<uint32_t> chunk(size_t(width) * size_t(height));
+        const int64_t firstSystem = terrain != nullptr ? terrain->firstSystemId : -1;
+        for (int64_t j = 0; j < columns * rows; ++j)
+        {
+            VorlaGI::Guid chunkGuid = system;
+            if (terrain != nullptr)
+            {
+                if (firstSystem + j >= int64_t(mapping->m_Systems.size()))
+                {
+                    return nullptr;
+                }
+                const Hash128& chunkHash = mapping->m_Systems[size_t(firstSystem + j)].inputSystemHash.hash;
+                chunkGuid = VorlaGI::Guid::FromWords(chunkHash.hashData.u64[0], chunkHash.hashData.u64[1]);
+            }
+            if (!FillDebugPixels(chunkGuid, type, width, height, chunk.data()))
+            {
+                return nullptr;
+            }
+            const int64_t column = j % columns;
+            const int64_t row = j / columns;
+            for (int64_t y = 0; y < height; ++y)
+            {
+                std::memcpy(&image[size_t((row * height + y) * imageWidth + column * width)], &chunk[size_t(y * width)],
+                            size_t(width) * 4);
+            }
+        }
+    }
+    const int32_t encoding = type == 2 || type == 3 ? 2 : 0;
+    Texture2D* texture = CreateGITexture2D(
+        int32_t(imageWidth), int32_t(imageHeight), kAtlasFormat, encoding,
+        FormatString("Vorla GI textype:%d (%dx%d)", type, int32_t(imageWidth), int32_t(imageHeight)).c_str());
+    const SharedTextureData* store = texture != nullptr ? texture->GetPixelStore() : nullptr;
+    if (store == nullptr || store->GetData() == nullptr || store->GetDataSize() < image.size() * 4)
+    {
+        if (texture != nullptr)
+        {
+            DeleteObjectNow(texture);
+        }
+        return nullptr;
+    }
+    if (encoding == 0)
+    {
+        texture->SetColorSpace(1);
+    }
+    std::memcpy(store->GetData(), image.data(), image.size() * 4);
+    if (type == 1 || type == 2 || type == 7)
+    {
+        texture->SetFilterMode(0);
+    }
+    texture->Apply(false, false);
+    return texture;
+}
+
+Hash128 EnlightenRuntimeManager::GetDebugTextureChangeHash(const VorlaGI::Guid& system, int32_t type) const
+{
+    int32_t values[2] = {type, 0};
+    size_t count = 1;
+    if (type == 1 || type == 2)
+    {
+        values[1] = m_AlbedoUploadCounter;
+        count = 2;
+    }
+    else if (type == 3 || type == 4 || type == 7)
+    {
+        values[1] = m_TextureUploadCounter;
+        count = 2;
+    }
+    uint64_t first = system.words[0];
+    uint64_t second = system.words[1];
+    SpookyHash(values, count * sizeof(int32_t), first, second);
+    Hash128 hash;
+    hash.hashData.u64[0] = first;
+    hash.hashData.u64[1] = second;
+    return hash;
 }

@@ -193,6 +193,18 @@ public:
 
     int32_t GetTextureUploadCounter() const { return m_TextureUploadCounter; }
 
+    // Raised in each update that handed some system's albedo to the kit.
+    int32_t GetAlbedoUploadCounter() const { return m_AlbedoUploadCounter; }
+
+    // A texture showing one kind of the system's GI data for the debug view, named
+    // "Vorla GI textype:<type> (<width>x<height>)": 1 albedo, 2 emission, 3 and 4 the irradiance
+    // and directional irradiance of its atlas rectangle, 7 its lit input points; a terrain's first
+    // chunk system shows the whole chunk grid. Null for the other types, a system the mapping or the
+    // store lacks, missing data, or a grid or rectangle the atlas cannot hold. The caller owns it.
+    Texture2D* CreateDebugTexture(const VorlaGI::Guid& system, int32_t type);
+    // Changes whenever the debug texture of that system and type would show something new.
+    Hash128 GetDebugTextureChangeHash(const VorlaGI::Guid& system, int32_t type) const;
+
     // Renders the system's albedo and emission into its buffers and queues them for the kit.
     // Nothing renders yet: it counts its calls and answers false.
     virtual bool RenderSystemAlbedo(const VorlaGI::Guid& system);
@@ -226,6 +238,10 @@ public:
     // The data hash the kit object was added for; zero when there is none.
     Hash128 GetDataHashForGUID(const VorlaGI::Guid& guid) const;
 
+    // One texture-id triple per atlas of the scene mapping, in atlas order, from the live textures
+    // of the atlas's first system (black for a slot without one), handed to the lightmap settings.
+    void HandTexturesToLightmapSettings() const;
+
 private:
     // Sets every kit object's remaining updates to -1 after a change.
     void KeepEverythingUpdating();
@@ -246,6 +262,11 @@ private:
     AtlasTextureRecord* FindOrMakeAtlasRecord(const Hash128& atlasHash);
     static void FreeAtlasRecord(AtlasTextureRecord* record);
 
+    // Fills `pixels` (width x height RGBA8) with type 1, 2 or 7 of one system; false without the data.
+    bool FillDebugPixels(const VorlaGI::Guid& system, int32_t type, int32_t width, int32_t height, uint32_t* pixels);
+    bool GetDebugTextureSize(const VorlaGI::Guid& system, int32_t type, int32_t& width, int32_t& height);
+
+    int32_t m_AlbedoUploadCounter = 0;
     int32_t m_TextureUploadCounter = 0;
     int32_t m_RenderSystemAlbedoCalls = 0;
     RadiosityDataManager m_RadiosityDataManager;
@@ -270,3 +291,11 @@ private:
     VorlaGI::Guid m_EnvironmentGuid = VorlaGI::Guid::FromWords(0, 8);
     int32_t m_ProcessorCount;
 };
+
+// The process-wide runtime, made by the engine's start-up callbacks: the kit's allocator (installed),
+// the GI scene manager and the manager, registered as the engine's IEnlighten. Destroying takes
+// them down in reverse. Both do nothing when already done.
+void CreateEnlightenRuntime();
+void DestroyEnlightenRuntime();
+EnlightenRuntimeManager* GetEnlightenRuntime();
+bool HasEnlightenRuntime();

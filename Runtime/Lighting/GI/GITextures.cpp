@@ -41,6 +41,11 @@ Texture2D* CreateGITexture2D(int32_t width, int32_t height, int32_t format, int3
     texture->SetName(name != nullptr ? name : "");
     texture->SetEncodingMode(encodingMode);
     ZeroAndUpload(*texture);
+    // The lightmap settings hand the renderers the GI's textures by device id.
+    if (texture->GetTextureID() != 0)
+    {
+        Texture::RegisterTextureForID(texture->GetTextureID(), texture);
+    }
     return texture;
 }
 

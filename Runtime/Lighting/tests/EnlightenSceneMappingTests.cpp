@@ -1,6 +1,8 @@
 // The real-time GI scene mapping's lookups on a hand-built mapping: two renderer systems in one
 // atlas, a terrain of 3 x 2 chunk systems, and records whose stored indices lie past their arrays.
 #include "Runtime/Lighting/EnlightenSceneMapping.h"
+#include "Runtime/Renderers/BaseRenderer.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,7 @@ EnlightenSceneMapping MakeMapping()
     atlas.atlasSize = 64;
     mapping.m_SystemAtlases = {atlas};
     mapping.m_TerrainChunks = {{2, 3, 2}};
+    mapping.BuildRendererLookup();
     return mapping;
 }
 } // namespace
@@ -148,4 +151,112 @@ TEST(EnlightenSceneMapping, TerrainChunksAreFoundThroughTheTerrainsFirstSystem)
     mapping.m_TerrainChunks = {{int32_t(mapping.m_Systems.size()), 1, 1}};
     EXPECT_FALSE(mapping.FindTerrainChunks(20, first, nullptr, nullptr));
     EXPECT_FALSE(mapping.GetTerrainChunkCounts(Named(200), columns, rows));
+}
+
+TEST(EnlightenSceneMapping, TheRendererLookupKeepsTheFirstEntryOfEachIdAndFollowsEachRead)
+{
+    EnlightenSceneMapping mapping = MakeMapping();
+    // Ids 10, 11, 12, 20, 30 once each, ascending; 10 at its first index.
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{10, 0}, {11, 1}, {12, 2}, {20, 3}, {30, 4}};
+    EXPECT_EQ(mapping.m_RendererLookup, expected);
+    EXPECT_EQ(mapping.FindRendererInformation(10), &mapping.m_Renderers[0]) << "the lower of two indices";
+    EXPECT_EQ(mapping.FindRendererInformation(-5), nullptr);
+    EXPECT_EQ(mapping.FindRendererInformation(25), nullptr);
+    EXPECT_EQ(mapping.FindSystemAtlasInformation(Named(101)), &mapping.m_SystemAtlases[0]);
+    EXPECT_EQ(mapping.FindSystemAtlasInformation(Named(300)), nullptr) << "atlas index past the atlases";
+    EXPECT_EQ(mapping.FindSystemAtlasInformation(Named(555)), nullptr);
+
+    // A lookup older than its array finds nothing past the array's end.
+    EnlightenSceneMapping shortened = mapping;
+    shortened.m_Renderers.resize(2);
+    EXPECT_EQ(shortened.FindRendererInformation(12), nullptr);
+
+    // Read twice into one mapping: only the second read's renderers are found.
+    EnlightenSceneMapping second;
+    second.m_Renderers = {RendererRecord(-7, 0), RendererRecord(40, 0), RendererRecord(-7, 0)};
+    const auto bytesOf = [](EnlightenSceneMapping& source)
+    {
+        return TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { source.Transfer(transfer); });
+    };
+    const std::vector<uint8_t> firstBytes = bytesOf(mapping);
+    const std::vector<uint8_t> secondBytes = bytesOf(second);
+    EnlightenSceneMapping read;
+    for (const std::vector<uint8_t>* bytes : {&firstBytes, &secondBytes})
+    {
+        TransferTest::Read<BinaryReadTransfer>(*bytes, 0,
+                                               [&](BinaryReadTransfer& transfer) { read.Transfer(transfer); });
+    }
+    ASSERT_EQ(read.m_Renderers.size(), 3u);
+    EXPECT_EQ(read.FindRendererInformation(10), nullptr);
+    EXPECT_EQ(read.FindRendererInformation(-7), &read.m_Renderers[0]);
+    EXPECT_EQ(read.FindRendererInformation(40), &read.m_Renderers[1]);
+    EXPECT_EQ(read.m_RendererLookup.size(), 2u);
+    EXPECT_EQ(bytesOf(read), secondBytes) << "the lookup is not stored";
+}
+
+TEST(EnlightenSceneMapping, InstanceHashesComeThroughTheTerrainEntryFirst)
+{
+    EnlightenSceneMapping mapping = MakeMapping();
+    EXPECT_EQ(mapping.GetInstanceHash(12), Named(12, 7));
+    EXPECT_EQ(mapping.GetInstanceHash(99), Hash128());
+    // Without the renderer lookup the terrain is still found through its chunk entry.
+    mapping.m_RendererLookup.clear();
+    EXPECT_EQ(mapping.FindRendererInformation(20), nullptr);
+    EXPECT_EQ(mapping.GetInstanceHash(20), Named(20, 7));
+    EXPECT_EQ(mapping.GetInstanceHash(12), Hash128());
+}
+
+namespace
+{
+// A renderer whose lightmap UVs may already carry its own real-time tiling.
+class TiledRenderer final : public BaseRenderer
+{
+public:
+    TiledRenderer(bool carries, const Vector4f& tiling)
+        : BaseRenderer(kRendererMesh)
+        , m_Carries(carries)
+    {
+        m_LightmapTilingOffset[1] = tiling;
+    }
+
+    void Render(int32_t, const ShaderChannelBindings&) override {}
+
+    int32_t GetLayer() const override { return 0; }
+
+    int32_t GetMaterialCount() const override { return 0; }
+
+    int32_t GetMaterial(int32_t) const override { return 0; }
+
+    void UpdateTransformInfo() override {}
+
+    bool LightmapUVsCarryDynamicTiling() const override { return m_Carries; }
+
+private:
+    bool m_Carries;
+};
+} // namespace
+
+TEST(EnlightenSceneMapping, TheDynamicScaleOffsetIsTakenBackThroughTheRenderersOwnTiling)
+{
+    EnlightenRendererInformation record = RendererRecord(10, 0);
+    record.dynamicLightmapSTInSystem = Vector4f(0.5f, 0.25f, 0.125f, 0.75f);
+    const Vector4f tiling(2.0f, 4.0f, 0.5f, 0.25f);
+    EXPECT_EQ(CalculateDynamicLightmapST(nullptr, record), record.dynamicLightmapSTInSystem);
+    const TiledRenderer untiled(false, tiling);
+    EXPECT_EQ(CalculateDynamicLightmapST(&untiled, record), record.dynamicLightmapSTInSystem)
+        << "whatever its tiling holds";
+
+    // Applied after the renderer's tiling, the result places every UV where the record places the
+    // untiled one.
+    const TiledRenderer tiled(true, tiling);
+    const Vector4f st = CalculateDynamicLightmapST(&tiled, record);
+    for (const float u : {0.0f, 0.3f, 1.0f})
+    {
+        const float tiledU = u * tiling.x + tiling.z;
+        EXPECT_FLOAT_EQ(tiledU * st.x + st.z,
+                        u * record.dynamicLightmapSTInSystem.x + record.dynamicLightmapSTInSystem.z);
+        const float tiledV = u * tiling.y + tiling.w;
+        EXPECT_FLOAT_EQ(tiledV * st.y + st.w,
+                        u * record.dynamicLightmapSTInSystem.y + record.dynamicLightmapSTInSystem.w);
+    }
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Culling/CullingParameters.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/tests/LightTestSupport.h"
 #include "Runtime/Testing/TestSetup.h"
@@ -15,9 +16,19 @@
 #include <memory>
 #include <vector>
 
+namespace
+{
+// The GI tests make their own scene manager, kit allocator and runtimes, so the runtime start-up
+// made is taken down again.
+struct WithoutGIRuntime
+{
+    WithoutGIRuntime() { DestroyEnlightenRuntime(); }
+};
+} // namespace
+
 // The executable's lighting tests share one set-up: the classes and the manager table besides the
 // start-up callbacks that make the light manager.
-VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable);
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, WithoutGIRuntime, TestSetup::EngineClasses, TestSetup::ManagerTable);
 
 namespace
 {

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/Lighting/GI/GIImage.h"
 #include "Runtime/Lighting/LightProbeCells.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Skybox.h"
@@ -12,6 +13,8 @@
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,59 @@ TEST(LightmapSettings, DecodeValuesModesAndTheDefaultsTheRenderersRead)
     EXPECT_EQ(settings->GetCameraLightmapsFlag(), 0);
     SetManagerBySlot(kLightmapSettingsSlot, nullptr);
     DeleteObjectNow(settings);
+}
+
+TEST(LightmapSettings, TheRealtimeAtlasTriplesAreCopiedAndAnsweredThroughTheCurrentSettings)
+{
+    ScopedCurrentTestDevice device;
+    Texture2D* irradiance = CreateGITexture2D(4, 4, int32_t(TextureFormat::RGBA32), 2, "irradiance");
+    Texture2D* normals = CreateGITexture2D(4, 4, int32_t(TextureFormat::RGBA32), 0, "normals");
+    ASSERT_NE(irradiance, nullptr);
+    ASSERT_NE(normals, nullptr);
+    ASSERT_NE(irradiance->GetTextureID(), 0);
+    LightmapSettings* settings = MakeSettings(0);
+    SetManagerBySlot(kLightmapSettingsSlot, settings);
+    const TextureID unknown = 987654;
+    std::vector<LightmapSettings::TextureIDTriple> triples = {
+        {irradiance->GetTextureID(), unknown, normals->GetTextureID()},
+        {normals->GetTextureID(), irradiance->GetTextureID(), 0}};
+    settings->SetDynamicLightmapTextureIDs(triples.data(), int32_t(triples.size()));
+    triples[0].lightmap = unknown;
+    ASSERT_EQ(settings->GetDynamicLightmapTextureIDs().size(), 2u);
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[0].lightmap, irradiance->GetTextureID())
+        << "the settings keep a copy";
+
+    const ILightmapSettings& current = GetLightmapSettings();
+    EXPECT_EQ(current.GetDynamicLightmapCount(), 2);
+    const DynamicLightmapSet first = current.GetDynamicLightmap(0);
+    EXPECT_EQ(first.lightmap, irradiance);
+    EXPECT_EQ(first.directionality, nullptr) << "an id no texture holds binds nothing";
+    EXPECT_EQ(first.normal, normals);
+    EXPECT_EQ(current.GetDynamicLightmap(1).lightmap, normals);
+    EXPECT_EQ(current.GetDynamicLightmap(1).directionality, irradiance);
+    // Past the triples (or before them) the default triple: no textures.
+    for (const int32_t index : {2, -1})
+    {
+        const DynamicLightmapSet none = current.GetDynamicLightmap(index);
+        EXPECT_EQ(none.lightmap, nullptr);
+        EXPECT_EQ(none.directionality, nullptr);
+        EXPECT_EQ(none.normal, nullptr);
+    }
+    EXPECT_EQ(current.GetDefaultDynamicLightmap().lightmap, nullptr);
+    EXPECT_EQ(settings->GetDefaultDynamicLightmapTextureIDs().lightmap, 0);
+
+    // A texture gone leaves its id unresolved.
+    const TextureID normalsID = normals->GetTextureID();
+    DeleteObjectNow(normals);
+    EXPECT_EQ(current.GetDynamicLightmap(0).normal, nullptr);
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[0].normal, normalsID);
+
+    settings->SetDynamicLightmapTextureIDs(triples.data(), 0);
+    EXPECT_EQ(current.GetDynamicLightmapCount(), 0) << "count 0 empties them";
+    SetManagerBySlot(kLightmapSettingsSlot, nullptr);
+    EXPECT_EQ(current.GetDynamicLightmapCount(), 0) << "no settings, no atlases";
+    DeleteObjectNow(settings);
+    DeleteObjectNow(irradiance);
 }
 
 TEST(LightmapSettings, LightProbesAreAnsweredFromTheAssetWithTheIndirectScaleOnItsRealtimeShare)

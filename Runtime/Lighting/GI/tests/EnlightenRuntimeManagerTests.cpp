@@ -12,7 +12,9 @@
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -20,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -472,6 +477,118 @@ TEST_F(EnlightenAtlasTest, TheSystemsOfOneAtlasShareARecordAndWriteIntoItsTextur
     EXPECT_EQ(manager->GetTextureUploadCounter(), 1);
 }
 
+TEST_F(EnlightenAtlasTest, EachFrameHandsTheLightmapSettingsOneTriplePerAtlasInAtlasOrder)
+{
+    manager->LoadSceneData((std::string(kDataFolder) + "/mainData").c_str());
+    ASSERT_EQ(settings->GetDynamicLightmapTextureIDs().size(), 1u) << "handed over after the load";
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[0].lightmap, GetBuiltinBlackTextureID())
+        << "no texture before the first frame";
+
+    manager->UpdateGI();
+    const VorlaGI::Guid first = GuidOf(sample.systems[0].inputSystemHash);
+    ASSERT_EQ(settings->GetDynamicLightmapTextureIDs().size(), 1u);
+    const LightmapSettings::TextureIDTriple triple = settings->GetDynamicLightmapTextureIDs()[0];
+    ASSERT_NE(manager->GetAtlasTexture(first, 0), nullptr);
+    EXPECT_EQ(triple.lightmap, manager->GetAtlasTexture(first, 0)->GetTextureID());
+    EXPECT_EQ(triple.directionality, manager->GetAtlasTexture(first, 1)->GetTextureID());
+    EXPECT_EQ(triple.normal, manager->GetAtlasTexture(first, 2)->GetTextureID());
+    // A renderer with dynamic index 0 binds the atlas.
+    EXPECT_EQ(GetLightmapSettings().GetDynamicLightmap(0).lightmap, manager->GetAtlasTexture(first, 0));
+
+    // A second atlas whose first system is not in the mapping comes after it, black.
+    EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+    EnlightenSystemAtlasInformation stray;
+    stray.firstSystemId = int32_t(mapping.m_Systems.size());
+    mapping.m_SystemAtlases.push_back(stray);
+    settings->SetEnlightenSceneMapping(mapping);
+    manager->HandTexturesToLightmapSettings();
+    ASSERT_EQ(settings->GetDynamicLightmapTextureIDs().size(), 2u);
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[0].lightmap, triple.lightmap);
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[1].lightmap, GetBuiltinBlackTextureID());
+    EXPECT_EQ(settings->GetDynamicLightmapTextureIDs()[1].normal, GetBuiltinBlackTextureID());
+}
+
+TEST_F(EnlightenAtlasTest, DebugTexturesShowEachKindOfASystemsDataAndATerrainsWholeGrid)
+{
+    LoadSample();
+    SolveFrame();
+    const VorlaGI::Guid first = GuidOf(sample.systems[0].inputSystemHash);
+    const auto expectTexture = [&](int32_t type, int32_t width, int32_t height)
+    {
+        SCOPED_TRACE(type);
+        Texture2D* texture = manager->CreateDebugTexture(first, type);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetDataWidth(), width);
+        EXPECT_EQ(texture->GetDataHeight(), height);
+        char name[64];
+        std::snprintf(name, sizeof(name), "Vorla GI textype:%d (%dx%d)", type, width, height);
+        EXPECT_STREQ(texture->GetName(), name);
+        DeleteObjectNow(texture);
+    };
+    for (const int32_t type : {0, 5, 6, 1, 2, 8})
+    {
+        EXPECT_EQ(manager->CreateDebugTexture(first, type), nullptr) << type << ": no such texture or no buffer yet";
+    }
+    expectTexture(3, GISample::kSystemSize, GISample::kSystemSize);
+    expectTexture(4, GISample::kSystemSize, GISample::kSystemSize);
+    RadiosityData* data = manager->GetRadiosityDataManager().FindSystem(sample.systems[0].radiositySystemHash);
+    ASSERT_NE(manager->GetRadiosityDataManager().GetAlbedoBuffer(*data), nullptr);
+    expectTexture(1, GISample::kSystemSize / 2, GISample::kSystemSize / 2);
+    expectTexture(2, GISample::kSystemSize / 2, GISample::kSystemSize / 2);
+    const int32_t points = VorlaGI::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+    ASSERT_GT(points, 0);
+    const int32_t pointWidth = std::max(1, int32_t(std::sqrt(double(points))));
+    expectTexture(7, pointWidth, points / pointWidth + 1);
+    EXPECT_EQ(manager->CreateDebugTexture(GuidOf(OtherHash(9)), 3), nullptr) << "not in the mapping";
+
+    // The room's first system heading a terrain: 2 x 2 chunks of 32 share their edges in the atlas,
+    // and sit side by side for the albedo. A grid past the atlas, or of no chunks, gives none.
+    EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+    const EnlightenSceneMapping plain = mapping;
+    mapping.m_TerrainChunks = {{0, 2, 2}};
+    settings->SetEnlightenSceneMapping(mapping);
+    expectTexture(3, 2 * (GISample::kSystemSize - 1) + 1, 2 * (GISample::kSystemSize - 1) + 1);
+    EXPECT_EQ(manager->CreateDebugTexture(first, 1), nullptr) << "chunks 2 and 3 are not in the mapping";
+    mapping.m_TerrainChunks = {{0, 2, 1}};
+    settings->SetEnlightenSceneMapping(mapping);
+    ASSERT_NE(manager->GetRadiosityDataManager().GetAlbedoBuffer(
+                  *manager->GetRadiosityDataManager().FindSystem(sample.systems[1].radiositySystemHash)),
+              nullptr);
+    expectTexture(1, GISample::kSystemSize, GISample::kSystemSize / 2);
+    for (const EnlightenTerrainChunksInformation& grid : std::vector<EnlightenTerrainChunksInformation>{
+             {0, 0, 2}, {0, 2, -1}, {0, 3, 1}, {0, 600, 1}, {0, 1 << 20, 1 << 20}})
+    {
+        mapping.m_TerrainChunks = {grid};
+        settings->SetEnlightenSceneMapping(mapping);
+        EXPECT_EQ(manager->CreateDebugTexture(first, 3), nullptr) << grid.numChunksInX << " x " << grid.numChunksInY;
+        EXPECT_EQ(manager->CreateDebugTexture(first, 1), nullptr) << grid.numChunksInX << " x " << grid.numChunksInY;
+    }
+    // A rectangle moved past the atlas gives none.
+    mapping = plain;
+    mapping.m_Systems[0].atlasOffsetY = GISample::kAtlasSize - 8;
+    settings->SetEnlightenSceneMapping(mapping);
+    EXPECT_EQ(manager->CreateDebugTexture(first, 3), nullptr);
+}
+
+TEST_F(EnlightenAtlasTest, TheDebugChangeHashFollowsTheCounterOfItsType)
+{
+    LoadSample();
+    SolveFrame();
+    const VorlaGI::Guid first = GuidOf(sample.systems[0].inputSystemHash);
+    const Hash128 irradiance = manager->GetDebugTextureChangeHash(first, 3);
+    const Hash128 albedo = manager->GetDebugTextureChangeHash(first, 1);
+    EXPECT_NE(irradiance, albedo);
+    EXPECT_NE(irradiance, manager->GetDebugTextureChangeHash(GuidOf(sample.systems[1].inputSystemHash), 3));
+    EXPECT_EQ(manager->GetDebugTextureChangeHash(first, 3), irradiance) << "nothing changed";
+
+    // A frame whose outputs change uploads them: the irradiance view changes, the albedo view not.
+    manager->MarkSystemTextureChanged(first, 0);
+    manager->UpdateAtlasTextures();
+    ASSERT_EQ(manager->GetTextureUploadCounter(), 2);
+    EXPECT_NE(manager->GetDebugTextureChangeHash(first, 3), irradiance);
+    EXPECT_EQ(manager->GetDebugTextureChangeHash(first, 1), albedo);
+}
+
 TEST_F(EnlightenAtlasTest, RemovedSystemsGiveBackTheirOutputsAndTheLastTakesTheRecordAlong)
 {
     LoadSample();
@@ -632,4 +749,30 @@ TEST_F(EnlightenSyncTest, WithRealtimeLightmapsOffALoadOnlyHandsTheProbeOutputTo
     EXPECT_EQ(probes->GetRealtimeCoefficients(), &manager->GetLightProbeOutput());
     manager.reset();
     EXPECT_EQ(probes->GetRealtimeCoefficients(), nullptr) << "taken back with the manager";
+}
+
+TEST(EnlightenRuntime, StartUpMakesTheRuntimeAndShutdownTakesItAllDown)
+{
+    ASSERT_FALSE(HasEnlightenRuntime()) << "the executable's set-up took the start-up runtime down";
+    CreateEnlightenRuntime();
+    ASSERT_TRUE(HasEnlightenRuntime());
+    EnlightenRuntimeManager* runtime = GetEnlightenRuntime();
+    EXPECT_EQ(GetIEnlighten(), static_cast<IEnlighten*>(runtime));
+    EXPECT_TRUE(GISceneManager::Exists());
+    const auto* allocator = dynamic_cast<const VorlaGI::CountingAllocator*>(VorlaGI::GetAllocator());
+    ASSERT_NE(allocator, nullptr) << "the kit's allocator is installed";
+    // A frame makes the update manager and its workers from that allocator.
+    runtime->UpdateGI();
+    EXPECT_NE(runtime->GetUpdateManager(), nullptr);
+    EXPECT_GT(allocator->GetLiveCount(), 0);
+    CreateEnlightenRuntime();
+    EXPECT_EQ(GetEnlightenRuntime(), runtime) << "made once";
+
+    DestroyEnlightenRuntime();
+    EXPECT_FALSE(HasEnlightenRuntime());
+    EXPECT_EQ(GetEnlightenRuntime(), nullptr);
+    EXPECT_EQ(GetIEnlighten(), nullptr);
+    EXPECT_FALSE(GISceneManager::Exists());
+    EXPECT_EQ(VorlaGI::GetAllocator(), nullptr);
+    DestroyEnlightenRuntime();
 }
