@@ -43,6 +43,7 @@ Managed::Class* const s_LevelEditor2 = Managed::ClassBuilder<E>(kGameImage, "Gam
                                            .StaticField<E*>("Instance", &E::Instance)
                                            .StaticField<Game::Level*>("LevelCurrent", &E::LevelCurrent)
                                            .Field<&E::Container>("Container")
+                                           .Field<&E::Canvas>("Canvas")
                                            .Method<&E::Awake>("Awake", Managed::kMethodPrivate)
                                            .Method<&E::Snap16>("Snap16")
                                            .Register();

@@ -5,8 +5,9 @@
 
 namespace VorlaEngine
 {
+class Canvas;
 class GameObject;
-}
+} // namespace VorlaEngine
 
 namespace Game
 {
@@ -24,6 +25,8 @@ public:
     static Game::Level* LevelCurrent;
 
     VorlaEngine::GameObject* Container;
+    // The editor's canvas; shown while the editor is open.
+    VorlaEngine::Canvas* Canvas;
 
     void Awake();
     // x and y rounded to the nearest whole number (halves away from zero), then truncated toward

@@ -20,7 +20,11 @@ void DialogBox::Awake()
 
 void DialogBox::Show(Managed::String* text)
 {
-    Text = text;
+    // An empty text keeps the one the box carries in the scene.
+    if (text != nullptr && text->m_Length > 0)
+    {
+        Text = text;
+    }
     get_gameObject()->SetActive(true);
 }
 

@@ -9,8 +9,8 @@ class AudioSource;
 
 namespace Game::Scene
 {
-// The modal dialog box, as far as loading needs it: Show keeps the text and turns the box's object
-// on; the first box to wake is the scene's default one.
+// The modal dialog box, as far as loading and the rate prompt need it: Show keeps a text that is not
+// empty and turns the box's object on; the first box to wake is the scene's default one.
 class DialogBox : public VorlaEngine::MonoBehaviour
 {
 public:

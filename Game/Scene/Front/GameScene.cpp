@@ -7,6 +7,7 @@
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/PauseIngame.h"
+#include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
@@ -16,6 +17,7 @@
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/TutorialSP.h"
+#include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
@@ -356,6 +358,16 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         scene.pause->OuterInvertButton = invertButton;
     }
     scene.dialog = NewObject("Dialog Box")->AddComponent<DialogBox>();
+    // The social manager with its rate dialog, hidden until the prompt is due.
+    GameObject* social = NewObject("Social Manager");
+    GameObject* rate = NewObject("Rate Dialog");
+    rate->get_transform()->SetParent(social->get_transform(), false);
+    if (auto* rateBox = rate->AddComponent<DialogBox>())
+    {
+        rateBox->Text = Managed::NewString(ServiceNames::kRateDialogText);
+    }
+    rate->SetActive(false);
+    social->AddComponent<SocialManager>();
     scene.sound = NewObject("Sounds")->AddComponent<SoundManager>();
 
     GameObject* holder = NewObject("Prefabs");

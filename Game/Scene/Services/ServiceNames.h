@@ -64,4 +64,13 @@ inline constexpr const char16_t* kNewsLinkOpen = u"[";
 inline constexpr const char16_t* kNewsLinkClose = u"]";
 inline constexpr const char* kNewsPrefabMissingLog = "TwitterAPI: the news prefab has no ";
 inline constexpr const char* kNewsPictureSkippedLog = "TwitterAPI: the news picture is not shown: ";
+
+// The social manager: the rated key, the store page's setting and the log lines.
+inline constexpr const char* kRatedKey = "VorlaGameRated";
+inline constexpr const char* kRateDialogText = "Enjoying the game? A rating in the store helps us a lot.";
+inline constexpr const char* kStorePageAddressSetting = "VorlaGame.StorePageAddress";
+inline constexpr const char* kSignedInLog = "SocialManager: signed in ";
+inline constexpr const char* kNoRateDialogLog = "SocialManager: no rate dialog among the manager's children";
+inline constexpr const char* kNoStorePageLog = "SocialManager: no store page is configured; the rating is kept";
+inline constexpr const char* kStorePageRefusedLog = "SocialManager: the store page address must be an https address";
 } // namespace Game::Scene::ServiceNames

@@ -57,8 +57,13 @@ void ResetIfBeyond(MenuSystem* menu)
     }
 }
 
+// A font that did not load (reported where it was loaded) measures nothing.
 float SampleHeight(SpriteFont* font, const char* sample)
 {
+    if (font == nullptr)
+    {
+        return 0.0f;
+    }
     return font->Measurestring(Managed::NewString(sample)).y;
 }
 
