@@ -1,7 +1,9 @@
 #include "Game/Scene/Play/LevelObject2.h"
 
 #include "Game/SpriteBatch/Records/GameImage.h"
+#include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
@@ -10,6 +12,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Quaternion.h"
 #include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <cmath>
@@ -41,6 +44,20 @@ VorlaEngine::Color PlaceholderColor(const Game::LevelObject& record)
 void LevelObject2::Construct(LevelObject2* self)
 {
     self->HP = 1.0f;
+}
+
+VorlaEngine::Vector2 LevelObject2::get_Origin()
+{
+    if (origin.x == 0.0f && TextureID > 0)
+    {
+        VorlaEngine::Texture2D* texture = Game::MKMain::GetTexture(Game::LevelStyle::Debug, TextureID);
+        if (!VorlaEngine::Object::op_Implicit(texture))
+        {
+            Managed::RaiseNullReference();
+        }
+        origin = VorlaEngine::Vector2(float(texture->get_width()) * 0.5f, float(texture->get_height()) * 0.5f);
+    }
+    return origin;
 }
 
 LevelObject2* LevelObject2::InstantiateMobile(Game::LevelObject* lo, VorlaEngine::Transform* parent,
@@ -108,6 +125,7 @@ Managed::Class* const s_LevelObject2 = Managed::ClassBuilder<L>(kGameImage, "Gam
                                            .Field<&L::IsExplosive>("IsExplosive")
                                            .Field<&L::HP>("HP")
                                            .Field<&L::Record>("Record")
+                                           .Method<&L::get_Origin>("get_Origin")
                                            .Constructor<&L::Construct>()
                                            .Register();
 } // namespace

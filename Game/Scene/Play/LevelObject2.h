@@ -38,6 +38,10 @@ public:
 
     static void Construct(LevelObject2* self);
 
+    // The rotation origin. An x of 0 counts as unset: with a texture the origin becomes the texture's
+    // centre and is stored.
+    VorlaEngine::Vector2 get_Origin();
+
     // The object of one record, under `parent` (the level container), copied from `placeholder` (a
     // prefab with a sprite renderer). A null record or prefab raises the null-reference error.
     static LevelObject2* InstantiateMobile(Game::LevelObject* lo, VorlaEngine::Transform* parent,
