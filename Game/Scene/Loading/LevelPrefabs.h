@@ -28,26 +28,61 @@ public:
     static LevelPrefabs* Instance;
 
     VorlaEngine::GameObject* Background;
+    VorlaEngine::GameObject* Bomb;
+    VorlaEngine::GameObject* BombStationary;
+    VorlaEngine::GameObject* BubbleMaker;
+    VorlaEngine::GameObject* ButtonLight;
+    VorlaEngine::GameObject* ButtonOneTouch;
+    VorlaEngine::GameObject* ButtonPressure;
+    VorlaEngine::GameObject* Buzzsaw;
+    VorlaEngine::GameObject* BuzzsawSmall;
     VorlaEngine::GameObject* Cleanup;
+    VorlaEngine::GameObject* ColoredBlock;
+    Managed::ArrayOf<VorlaEngine::GameObject*>* Critters;
     VorlaEngine::GameObject* DecalManager;
-    VorlaEngine::GameObject* MaskHeat;
-    VorlaEngine::GameObject* MaskLightFog;
+    VorlaEngine::GameObject* Elevator;
+    VorlaEngine::GameObject* Explosion;
+    VorlaEngine::GameObject* ExplosionNonLethal;
+    VorlaEngine::GameObject* Fan;
+    VorlaEngine::GameObject* Fire;
+    VorlaEngine::GameObject* FireCritter;
+    VorlaEngine::GameObject* FireNew;
+    VorlaEngine::GameObject* Glass;
+    VorlaEngine::GameObject* InfoPoint;
+    VorlaEngine::GameObject* HateBot;
+    VorlaEngine::GameObject* LightSourceBeam;
+    VorlaEngine::GameObject* LightSourceOrb;
+    VorlaEngine::GameObject* OilDrum;
+    VorlaEngine::GameObject* Postcard;
     VorlaEngine::GameObject* RulesSP;
+    Managed::ArrayOf<VorlaEngine::GameObject*>* SolidObjects;
+    VorlaEngine::GameObject* Spikes;
+    VorlaEngine::GameObject* Spring;
+    VorlaEngine::GameObject* StopSign;
     VorlaEngine::GameObject* Target;
     VorlaEngine::GameObject* TutorialSP;
+    VorlaEngine::GameObject* UtilityBox;
+    VorlaEngine::GameObject* Zapper;
+    VorlaEngine::Material* SelectionMaterial;
+    // The placeholder prefab of plain white art (a sprite renderer on a white sprite).
+    VorlaEngine::GameObject* SpriteBasicWhite;
+    VorlaEngine::GameObject* FXBloodDecalSplash;
+    VorlaEngine::GameObject* FXBloodSpackler;
+    VorlaEngine::GameObject* FireFlamethrower;
     VorlaEngine::GameObject* FXLeaves;
     VorlaEngine::GameObject* FXSnowfall;
     VorlaEngine::GameObject* FXRainfall;
     VorlaEngine::GameObject* FXFireflies;
-    VorlaEngine::GameObject* FireNew;
-    VorlaEngine::GameObject* FXBloodSpackler;
-    VorlaEngine::GameObject* Explosion;
-    VorlaEngine::GameObject* ExplosionNonLethal;
-    VorlaEngine::GameObject* FXBloodDecalSplash;
-    VorlaEngine::GameObject* SpriteBasicWhite;
-    VorlaEngine::Material* SelectionMaterial;
+    VorlaEngine::GameObject* FXSparkleBox;
+    VorlaEngine::GameObject* FXFoglight;
+    VorlaEngine::GameObject* MaskLightFog;
+    VorlaEngine::GameObject* MaskHeat;
+    VorlaEngine::GameObject* PostProcessingTemplates;
+    VorlaEngine::GameObject* OpenSaveFileBox;
 
-    void Awake();
+    void Start();
+
+    void Update() {}
 
     static VorlaEngine::GameObject* PoolParent;
     static Managed::Dictionary<VorlaEngine::GameObject*, PoolMarker*>* PoolDictionary;

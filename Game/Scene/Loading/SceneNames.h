@@ -45,6 +45,13 @@ inline constexpr const char* kBlackBackgroundSortingLayer = kBackgroundSortingLa
 // The signal a switchable object listens on: this prefix followed by its activator number.
 inline constexpr const char* kActivatorSignalPrefix = "Activator";
 
+// The level-object factory's diagnostic lines: a record it places nothing for, followed by its kind
+// and why; a prefab without the level-object behaviour, followed by the prefab's name.
+inline constexpr const char* kNoPrefabLog = "LevelObject2.InstantiateMobile: no object for ";
+inline constexpr const char* kNoLevelObjectLog = "LevelObject2.InstantiateMobile: the prefab has no LevelObject2: ";
+// The same factory on a colour or texture index it cannot use: the object loads without it.
+inline constexpr const char* kBadIndexLog = "LevelObject2.InstantiateMobile: index out of range, ";
+
 // The layer of the merged solid colliders.
 inline constexpr int32_t kSolidLayer = 16;
 

@@ -4,6 +4,7 @@
 #include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/AudioMixer.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -54,6 +55,7 @@ Managed::Class* const s_SoundManager = Managed::ClassBuilder<S>(kGameImage, "Gam
                                            .Parent<VorlaEngine::MonoBehaviour>()
                                            .StaticField<S*>("Instance", &S::Instance)
                                            .Field<&S::SoundVolume>("SoundVolume")
+                                           .Field<&S::AudioMixerGroup>("AudioMixerGroup")
                                            .Method<&S::Awake>("Awake", Managed::kMethodPrivate)
                                            .Method<&S::PlayLooped>("PlayLooped")
                                            .Constructor<&S::Construct>()

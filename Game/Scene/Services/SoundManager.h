@@ -5,7 +5,12 @@
 namespace VorlaEngine
 {
 class AudioSource;
+
+namespace Audio
+{
+class AudioMixerGroup;
 }
+} // namespace VorlaEngine
 
 namespace Game::Scene
 {
@@ -18,6 +23,8 @@ public:
     static SoundManager* Instance;
 
     float SoundVolume;
+    // The group the game's effect sources feed.
+    VorlaEngine::Audio::AudioMixerGroup* AudioMixerGroup;
 
     static void Construct(SoundManager* self);
 

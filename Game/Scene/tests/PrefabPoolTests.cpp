@@ -201,4 +201,33 @@ TEST_F(PrefabPools, APlacedDequeueMovesAndTurnsAndStartsNothing)
     RunDelayedCalls();
     EXPECT_EQ(Spark::s_Ignitions, 0);
 }
+
+TEST_F(PrefabPools, GivingBackWithoutAPoolLeavesTheInstanceAndAnUnloadStartsAfresh)
+{
+    Vorla::GameObject& loose = NewGameObjectWithComponents("Loose", true, 0, "Transform", nullptr);
+    Spark* stray = AddScript<Spark>(loose);
+    LevelPrefabs::PoolEnqueue(m_Prefab, stray);
+    EXPECT_TRUE(ActiveSelf(stray->get_gameObject())) << "no pool at all";
+    LevelPrefabs::PoolCreate<Spark>(m_Prefab, 2, nullptr, nullptr);
+    Vorla::GameObject& otherPrefab = NewGameObjectWithComponents("Other", true, 0, "Transform", nullptr);
+    auto* unpooled = reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&otherPrefab));
+    LevelPrefabs::PoolEnqueue(unpooled, stray);
+    EXPECT_TRUE(ActiveSelf(stray->get_gameObject())) << "a pool of another prefab only";
+    EXPECT_EQ(Pool()->Instances->Count(), 2);
+
+    // The level goes, and its pools with it.
+    Game::Scene::LevelLoader* loader = Game::Scene::LevelLoader::Instance;
+    VorlaEngine::Object::Destroy(loader->LevelContainer->get_gameObject());
+    RunFrames(1);
+    Vorla::GameObject& container = NewGameObjectWithComponents("Next Level", true, 0, "Transform", nullptr);
+    loader->LevelContainer =
+        reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&container))->get_transform();
+    LevelPrefabs::PoolCreate<Spark>(m_Prefab, 1, nullptr, nullptr);
+    ASSERT_TRUE(VorlaEngine::Object::op_Implicit(LevelPrefabs::PoolParent));
+    EXPECT_EQ(LevelPrefabs::PoolParent->get_transform()->get_parent(), loader->LevelContainer);
+    EXPECT_EQ(LevelPrefabs::PoolDictionary->Count(), 1);
+    EXPECT_EQ(Pool()->Instances->Count(), 1) << "none of the old level's instances";
+    EXPECT_NE(LevelPrefabs::PoolDequeue<Spark>(m_Prefab), nullptr);
+    EXPECT_EQ(LevelPrefabs::PoolDequeue<Spark>(m_Prefab), nullptr);
+}
 } // namespace

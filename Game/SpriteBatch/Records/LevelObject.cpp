@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/MyExtensions.h"
 #include "Game/SpriteBatch/Records/RecordsContext.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -81,8 +82,10 @@ RectXNA LevelObject::get_BoundingRectangle()
 {
     if (brContainer.Width == 0 && BoundingRect.m_Width > 0.0f)
     {
-        brContainer = RectXNA(int32_t(BoundingRect.m_XMin), int32_t(BoundingRect.m_YMin), int32_t(BoundingRect.m_Width),
-                              int32_t(BoundingRect.m_Height));
+        using Extensions::MyExtensions;
+        brContainer = RectXNA(
+            MyExtensions::TruncateToInt(BoundingRect.m_XMin), MyExtensions::TruncateToInt(BoundingRect.m_YMin),
+            MyExtensions::TruncateToInt(BoundingRect.m_Width), MyExtensions::TruncateToInt(BoundingRect.m_Height));
     }
     return brContainer;
 }
@@ -110,7 +113,8 @@ void LevelObject::set_Position(VorlaEngine::Vector2 value)
 
 VorlaEngine::Vector2 LevelObject::get_ScreenPosition()
 {
-    screenPosition = VorlaEngine::Vector2(float(int32_t(position.x)), float(int32_t(position.y)));
+    screenPosition = VorlaEngine::Vector2(float(Extensions::MyExtensions::TruncateToInt(position.x)),
+                                          float(Extensions::MyExtensions::TruncateToInt(position.y)));
     return screenPosition;
 }
 

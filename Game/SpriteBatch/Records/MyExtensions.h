@@ -42,6 +42,25 @@ struct MyExtensions
     // vecIn mirrored about vecNormal; the first argument is not used.
     static VorlaEngine::Vector2 Reflect(const VorlaEngine::Vector2& v, const VorlaEngine::Vector2& vecIn,
                                         const VorlaEngine::Vector2& vecNormal);
+
+    // The value truncated towards zero, held to the 32-bit range (NaN gives 0): the truncation the
+    // records use for pixel sizes and places, which huge values would otherwise overflow.
+    static constexpr int32_t TruncateToInt(float value)
+    {
+        if (!(value == value))
+        {
+            return 0;
+        }
+        if (value >= 2147483647.0f)
+        {
+            return 2147483647;
+        }
+        if (value <= -2147483648.0f)
+        {
+            return -2147483647 - 1;
+        }
+        return int32_t(value);
+    }
 };
 } // namespace Extensions
 } // namespace Game

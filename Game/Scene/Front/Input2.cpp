@@ -1,4 +1,4 @@
-#include "Game/Scene/Loading/Input2.h"
+#include "Game/Scene/Front/Input2.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/CamShake2.h"

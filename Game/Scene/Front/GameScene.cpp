@@ -1,11 +1,11 @@
-#include "Game/Scene/Loading/GameScene.h"
+#include "Game/Scene/Front/GameScene.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
 #include "Game/Scene/Front/DialogBox.h"
+#include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/PauseIngame.h"
-#include "Game/Scene/Loading/Input2.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"

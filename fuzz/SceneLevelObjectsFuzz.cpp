@@ -1,0 +1,310 @@
+// The level-object factory on the play fixture's scene, fed records two ways. The first byte picks:
+// even, the rest is a level document read through the XML serializer's plain read (none of the level
+// reader's checks) and every record of it goes through the factory; odd, records are built in code
+// from the bytes (any kind tag, places, rotations and scales that may be NaN, infinite or huge, any
+// colour and texture index, up to a million records). No record may crash the factory, nothing it
+// makes may stand outside the level container, and every refused record writes exactly one line.
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/XmlSerializer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Transform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::Scene::LevelLoader;
+using Game::Scene::LevelObject2;
+
+constexpr int32_t kFrameBound = 600;
+constexpr int32_t kMaxRecords = 1000000;
+
+class Scene final : public SceneTesting::ScenePlayFixture
+{
+public:
+    void TestBody() override {}
+
+    void Start() { SetUp(); }
+
+    void Stop() { TearDown(); }
+
+    void Load(const std::string& text) { LevelLoader::Instance->LoadTextAsset(MakeTextAsset("Fuzzed Level", text)); }
+
+    bool RunToEnd() { return RunUntilLoaded(kFrameBound); }
+
+    void Frame() { RunFrames(1); }
+};
+
+GameTesting::BootedGame* g_Boot = nullptr;
+Scene* g_Scene = nullptr;
+
+size_t RootObjects()
+{
+    std::vector<Object*> objects;
+    FindObjectsOfClass(Vorla::GameObject::kClassID, &objects, true);
+    size_t roots = 0;
+    for (Object* object : objects)
+    {
+        auto* gameObject = static_cast<Vorla::GameObject*>(object);
+        auto* transform = dynamic_cast<Transform*>(gameObject->GetTransform());
+        if (gameObject->IsActive() && transform != nullptr && transform->GetParent() == nullptr)
+        {
+            ++roots;
+        }
+    }
+    return roots;
+}
+
+void Check(bool condition, const char* what)
+{
+    if (!condition)
+    {
+        std::fprintf(stderr, "SceneLevelObjectsFuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+int32_t Count(const std::string& log, const char* text)
+{
+    int32_t n = 0;
+    const size_t length = std::strlen(text);
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + length))
+    {
+        ++n;
+    }
+    return n;
+}
+
+// Reads the input front to back; past its end it reads zeros.
+struct Bytes
+{
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+
+    uint32_t Next(size_t count)
+    {
+        uint32_t value = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            value = (value << 8) | (at < size ? data[at++] : 0u);
+        }
+        return value;
+    }
+
+    // Mostly plain values, sometimes the troublesome ones.
+    float Number()
+    {
+        switch (Next(1) % 8)
+        {
+            case 0:
+                return std::numeric_limits<float>::quiet_NaN();
+            case 1:
+                return std::numeric_limits<float>::infinity();
+            case 2:
+                return -std::numeric_limits<float>::infinity();
+            case 3:
+                return (Next(1) & 1) ? 3.0e38f : -3.0e38f;
+            case 4:
+            {
+                const uint32_t bits = Next(4);
+                float value = 0.0f;
+                std::memcpy(&value, &bits, sizeof value);
+                return value;
+            }
+            default:
+                return float(int32_t(Next(2)) - 32768) / 16.0f;
+        }
+    }
+};
+
+// The kinds a record may be made as, by the class each kind tag names.
+std::vector<Managed::Class*> RecordClasses()
+{
+    std::vector<Managed::Class*> classes;
+    for (const char* name : {"Spikes",
+                             "Target",
+                             "PhysObject",
+                             "LevelBreakableObject",
+                             "LevelSolidObject",
+                             "UtilityBox",
+                             "LightSource",
+                             "Spring",
+                             "InfoPoint",
+                             "Fan",
+                             "Livewire",
+                             "Oildrum",
+                             "Buzzsaw",
+                             "BubbleMaker",
+                             "Critter",
+                             "Glass",
+                             "Ammo",
+                             "Bullseye",
+                             "FireStarter",
+                             "Bomb",
+                             "LevelColoredObject",
+                             "Elevator",
+                             "ButtonLight",
+                             "Button",
+                             "AmmoCreator",
+                             "StopBlock",
+                             "ElevatorRope",
+                             "ElevatorDoor",
+                             "WaterPipe",
+                             "Powerup",
+                             "Zapper",
+                             "BossBot",
+                             "StopSign",
+                             "puWaterBalloon",
+                             "puBomb",
+                             "BossBotShield"})
+    {
+        if (Managed::Class* klass = Managed::FindClassInAnyImage("Game", name))
+        {
+            classes.push_back(klass);
+        }
+    }
+    return classes;
+}
+
+Managed::List<Game::LevelObject*>* BuiltRecords(Bytes& bytes)
+{
+    static const std::vector<Managed::Class*> classes = RecordClasses();
+    auto* list = Managed::NewList<Game::LevelObject*>();
+    const int32_t count = int32_t(bytes.Next(3) % uint32_t(kMaxRecords + 1));
+    for (int32_t i = 0; i < count && !classes.empty(); ++i)
+    {
+        Game::LevelObject* record = Game::NewLevelObject(classes[bytes.Next(1) % classes.size()]);
+        record->IsModern = (bytes.Next(1) & 1) != 0;
+        record->BoundingRect = VorlaEngine::Rect(bytes.Number(), bytes.Number(), bytes.Number(), bytes.Number());
+        record->position = VorlaEngine::Vector2(bytes.Number(), bytes.Number());
+        record->origin = VorlaEngine::Vector2(bytes.Number(), bytes.Number());
+        record->Rotation = bytes.Number();
+        record->Scale = bytes.Number();
+        record->ScaleLevelEditor = bytes.Number();
+        record->HP = bytes.Number();
+        record->Colorable = (bytes.Next(1) & 1) != 0;
+        record->ColorIndex = int32_t(bytes.Next(4));
+        record->TextureID = int32_t(bytes.Next(4));
+        list->Add(record);
+        if (bytes.at >= bytes.size && i > 64)
+        {
+            // The input is spent: the rest would be copies of one zero record.
+            break;
+        }
+    }
+    return list;
+}
+
+Managed::List<Game::LevelObject*>* ReadRecords(const uint8_t* data, size_t size)
+{
+    try
+    {
+        auto* level = reinterpret_cast<Game::Level*>(Managed::XmlDeserialize(
+            Managed::ClassOf<Game::Level>(), std::string_view(reinterpret_cast<const char*>(data), size)));
+        return level != nullptr ? level->ListAllObjects : nullptr;
+    }
+    catch (const Managed::ManagedException&)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_Boot = new GameTesting::BootedGame();
+    g_Scene = new Scene();
+    g_Scene->Start();
+    std::atexit(
+        []
+        {
+            g_Scene->Stop();
+            delete g_Scene;
+            delete g_Boot;
+        });
+    // A level in play, so the container and the object registry stand as the factory needs them.
+    g_Scene->Load("<Level><ListAllObjects /></Level>");
+    g_Scene->RunToEnd();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > 256 * 1024)
+    {
+        return 0;
+    }
+    Check(LevelLoader::Instance != nullptr && LevelLoader::Instance->LevelContainer != nullptr,
+          "the scene has no level container");
+    Managed::List<Game::LevelObject*>* records = nullptr;
+    if ((data[0] & 1) == 0)
+    {
+        records = ReadRecords(data + 1, size - 1);
+    }
+    else
+    {
+        Bytes bytes{data + 1, size - 1};
+        records = BuiltRecords(bytes);
+    }
+    const size_t before = RootObjects();
+    VorlaEngine::Transform* container = LevelLoader::Instance->LevelContainer;
+    for (int32_t i = 0; records != nullptr && i < records->Count(); ++i)
+    {
+        Game::LevelObject* record = (*records)[i];
+        if (record == nullptr)
+        {
+            continue;
+        }
+        LevelObject2* made = nullptr;
+        bool raised = false;
+        const std::string log = CaptureReports(
+            [&]
+            {
+                try
+                {
+                    made = LevelObject2::InstantiateMobile(record);
+                }
+                catch (const Managed::ManagedException&)
+                {
+                    raised = true;
+                }
+            });
+        Check(!raised, "the factory raised on a record");
+        const int32_t refusals =
+            Count(log, Game::Scene::SceneNames::kNoPrefabLog) + Count(log, Game::Scene::SceneNames::kNoLevelObjectLog);
+        if (made == nullptr)
+        {
+            Check(refusals == 1, "a refused record did not write exactly one line");
+        }
+        else
+        {
+            Check(refusals == 0, "a made object wrote a refusal");
+            Check(made->get_transform()->get_parent() == container, "a made object stands outside the container");
+            VorlaEngine::Object::Destroy(made->get_gameObject());
+        }
+    }
+    g_Scene->Frame();
+    Check(RootObjects() <= before, "the factory left objects outside the level container");
+    LevelLoader::ListAllObjects->Clear();
+    return 0;
+}
