@@ -32,6 +32,7 @@
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Quaternion.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Sprite.h"
@@ -171,23 +172,36 @@ void Input2::Start()
     (*aimPos)[1] = Vector3(w + b * 0.5f, h * 0.5f, 0.0f);
     (*aimPos)[2] = Vector3(w * 0.5f, h + b * 0.5f, 0.0f);
     (*aimPos)[3] = Vector3(w * 0.5f, -b * 0.5f, 0.0f);
-    const Vector3 sideScale(1.0f, h / b, 1.0f);
-    const Vector3 edgeScale(w / b, 1.0f, 1.0f);
+    // Each bar is a copy of the white sprite prefab, so it draws with the prefab's sprite and material.
+    // The scales take the sprite as B units square; a sprite of another size is scaled to that.
+    GameObject* white = Present(Present(LevelPrefabs::Instance)->SpriteBasicWhite);
+    Vector2 units(b, b);
+    if (VorlaEngine::Sprite* sprite = Present(white->GetComponent<SpriteRenderer>())->get_sprite())
+    {
+        const VorlaEngine::Rect rect = sprite->get_rect();
+        const float ppu = sprite->get_pixelsPerUnit();
+        if (ppu > 0.0f && rect.width() > 0.0f && rect.height() > 0.0f)
+        {
+            units = Vector2(rect.width() / ppu, rect.height() / ppu);
+        }
+    }
+    const Vector3 fit(b / units.x, b / units.y, 1.0f);
+    const Vector3 sideScale(fit.x, h / b * fit.y, 1.0f);
+    const Vector3 edgeScale(w / b * fit.x, fit.y, 1.0f);
 
     AimBorderRenderer = reinterpret_cast<Managed::ArrayOf<SpriteRenderer*>*>(
         Managed::NewArray(Managed::ClassOf<SpriteRenderer>(), kBarCount));
-    GameObject* white = Present(Present(LevelPrefabs::Instance)->SpriteBasicWhite);
-    VorlaEngine::Sprite* sprite = Present(white->GetComponent<SpriteRenderer>())->get_sprite();
     for (int32_t i = 0; i < kBarCount; ++i)
     {
-        auto* bar = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
-        GameObject::Construct(bar, Managed::NewString(SceneNames::kAimBorderNames[i]));
+        auto* bar = static_cast<GameObject*>(
+            Object::CastTo(Object::Instantiate(white, (*aimPos)[i], VorlaEngine::Quaternion::identity()),
+                           Managed::ClassOf<GameObject>()));
+        bar->set_name(Managed::NewString(SceneNames::kAimBorderNames[i]));
         VorlaEngine::Transform* transform = bar->get_transform();
         transform->set_parent(get_transform());
         transform->set_position((*aimPos)[i]);
         transform->set_localScale(i < 2 ? sideScale : edgeScale);
-        SpriteRenderer* renderer = bar->AddComponent<SpriteRenderer>();
-        renderer->set_sprite(sprite);
+        SpriteRenderer* renderer = Present(bar->GetComponent<SpriteRenderer>());
         renderer->set_color(VorlaEngine::Color::red());
         renderer->set_sortingLayerName(Managed::NewString(SceneNames::kAimBorderSortingLayer));
         (*AimBorderRenderer)[i] = renderer;

@@ -602,3 +602,27 @@ TEST_F(TouchControl, TheBarsSlideInOverHalfASecondAndBackFromWhereTheyAre)
     RunFrames(2);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TouchControl, InACampaignLevelAFingerHeldOnEmptySpaceSlidesTheBarsToTheViewsEdges)
+{
+    LevelLoader::LevelCurrent = nullptr;
+    ASSERT_TRUE(LoadCampaignLevel(1));
+    RunFrames(200);
+    Input2* input = m_Scene.input;
+    ASSERT_NE(input->TouchAim, nullptr);
+    Finger(1, Phase::Began, 300.0f, 520.0f);
+    RunFrames(40);
+    EXPECT_EQ(input->TouchAim->Index, 0);
+    EXPECT_TRUE(input->bAimBordersVisible);
+    // The bars are AimBorderWidth deep and span the view.
+    const VorlaEngine::Bounds left = (*input->AimBorderRenderer)[0]->get_bounds();
+    EXPECT_NEAR(left.size().x, input->AimBorderWidth, 1e-3f);
+    EXPECT_NEAR(left.size().y, CamMobile::Height, 1e-2f);
+    EXPECT_NEAR(left.min().x, 0.0f, 1e-3f);
+    const VorlaEngine::Bounds top = (*input->AimBorderRenderer)[2]->get_bounds();
+    EXPECT_NEAR(top.size().x, CamMobile::Width, 1e-2f);
+    EXPECT_NEAR(top.max().y, CamMobile::Height, 1e-3f);
+}
+} // namespace
