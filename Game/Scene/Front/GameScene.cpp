@@ -6,6 +6,7 @@
 #include "Game/Scene/Camera/RenderToMask.h"
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
 #include "Game/Scene/Front/DialogBox.h"
+#include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
@@ -417,6 +418,13 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         scene.emulation->Colors = DefaultPalette();
     }
     palette->SetActive(true);
+
+    scene.input = NewObject("Input")->AddComponent<Input2>();
+    if (scene.input != nullptr)
+    {
+        scene.input->DefaultInfoDialogBox = scene.dialog;
+        scene.input->PhysObjectMask.set_value(1);
+    }
 
     scene.loader = NewObject("Level Loader")->AddComponent<LevelLoader>();
     if (LevelLoader* loader = scene.loader)

@@ -25,6 +25,7 @@ namespace Game::Scene
 class CamMobile;
 class CamTransition;
 class DialogBox;
+class Input2;
 class LevelEmulation;
 class LevelLoader;
 class LevelPrefabs;
@@ -46,6 +47,7 @@ struct GameSceneObjects
     CamMobile* mobile = nullptr;
     CamTransition* transition = nullptr;
     LevelLoader* loader = nullptr;
+    Input2* input = nullptr;
     LevelPrefabs* prefabs = nullptr;
     PauseIngame* pause = nullptr;
     DialogBox* dialog = nullptr;

@@ -36,8 +36,10 @@ inline constexpr const char* kConsolidationTag = "SolidColliders";
 inline constexpr const char* kBackgroundSortingLayer = "Background";
 inline constexpr const char* kLevelSortingLayer = "Level";
 inline constexpr const char* kForegroundSortingLayer = "Foreground";
+// The aim bars of the touch controller, above everything of the level.
+inline constexpr const char* kAimBorderSortingLayer = "AimBorders";
 inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, kLevelSortingLayer,
-                                                       kForegroundSortingLayer};
+                                                       kForegroundSortingLayer, kAimBorderSortingLayer};
 inline constexpr const char* kBlackBackgroundSortingLayer = kBackgroundSortingLayer;
 
 // The signal a switchable object listens on: this prefix followed by its activator number.
@@ -52,5 +54,15 @@ inline constexpr const char* kBadIndexLog = "LevelObject2.InstantiateMobile: ind
 
 // The layer of the merged solid colliders.
 inline constexpr int32_t kSolidLayer = 16;
+
+// The touch controller's objects and texts: the aim bars (left, right, top, bottom), the name the
+// flick button's object carries while pressed, and its log lines.
+inline constexpr const char* const kAimBorderNames[] = {"AimBorderLeft", "AimBorderRight", "AimBorderTop",
+                                                        "AimBorderBottom"};
+inline constexpr const char* kFlickButtonDown = "FlickButtonDown";
+inline constexpr const char* kInputMobileLog = "Input2: touch control";
+inline constexpr const char* kInputDesktopLog = "Input2: mouse control";
+inline constexpr const char* kInputSelectLog = "Input2: selected ";
+inline constexpr const char* kInputSelectTimeLog = " at ";
 
 } // namespace Game::Scene::SceneNames

@@ -9,9 +9,11 @@
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Services/VoiceManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
+#include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Records/MyExtensions.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
@@ -30,6 +32,7 @@
 #include "ScriptAPI/Engine/Random.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <cmath>
@@ -615,6 +618,20 @@ LevelObject2* LevelObject2::InstantiateMobile(Game::LevelObject* lo)
     LevelLoader::ListAllObjects->Add(o2);
     transform->set_parent(LevelLoader::Instance->LevelContainer);
     return o2;
+}
+
+VorlaEngine::Vector2 LevelObject2::get_Origin()
+{
+    if (origin.x == 0.0f && TextureID > 0)
+    {
+        VorlaEngine::Texture2D* texture = Game::MKMain::GetTexture(Game::LevelStyle::Debug, TextureID);
+        if (!VorlaEngine::Object::op_Implicit(texture))
+        {
+            Managed::RaiseNullReference();
+        }
+        origin = VorlaEngine::Vector2(float(texture->get_width()) * 0.5f, float(texture->get_height()) * 0.5f);
+    }
+    return origin;
 }
 
 LevelObject2* LevelObject2::InstantiateMobile(Game::LevelObject* lo, VorlaEngine::Transform* parent,

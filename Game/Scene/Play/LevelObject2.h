@@ -151,7 +151,9 @@ public:
     // Keeps the old place in prevPos and re-centres BoundingRect on the new one.
     void set_Position(VorlaEngine::Vector2 value);
 
-    VorlaEngine::Vector2 get_Origin() const { return origin; }
+    // The rotation origin. An x of 0 counts as unset: with a texture the origin becomes the texture's
+    // centre and is stored.
+    VorlaEngine::Vector2 get_Origin();
 
     void set_Origin(VorlaEngine::Vector2 value) { origin = value; }
 

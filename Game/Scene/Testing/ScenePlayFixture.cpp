@@ -222,7 +222,13 @@ void ScenePlayFixture::Finger(int64_t id, Phase phase, float x, float y)
     {
         g_Fingers.erase(held);
     }
+    // The other held fingers go along as stationary: sent with the phase they were last given, a
+    // began finger would begin again and end the record following it.
     std::vector<PlatformTouch> all = g_Fingers;
+    for (PlatformTouch& other : all)
+    {
+        other.phase = int32_t(Phase::Stationary);
+    }
     all.push_back(touch);
     PlatformTouchEventKind kind = kPlatformTouchesMoved;
     switch (phase)

@@ -83,6 +83,14 @@ public:
         return *this;
     }
 
+    // Moves there and goes down two frames later, without letting go.
+    SessionScript& Hold(int frame, ScreenPoint at)
+    {
+        m_Text << frame << " move " << at.x << " " << at.y << "\n"
+               << frame + 2 << " down " << at.x << " " << at.y << "\n";
+        return *this;
+    }
+
     // Typed into the text input that has the keyboard, as the on-screen keyboard types it.
     SessionScript& Type(int frame, const char* text)
     {
@@ -822,5 +830,42 @@ TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
     const CommandResult refused = RunGamePlayer("--headless --frames 1 --scene '" + m_Home.string() + "'", m_Home, 60);
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.output.find("--scene needs a game data folder"), std::string::npos) << refused.output;
+}
+
+// The touch controller's aim bars through the player: a finger held on empty sky after the load
+// slides the four red bars in along the view's edges; without the press none shows.
+TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldOnEmptySpace)
+{
+    const auto red = [](uint32_t p)
+    {
+        return (p >> 16 & 0xFFu) > 200u && (p >> 8 & 0xFFu) < 80u && (p & 0xFFu) < 80u;
+    };
+    for (const bool press : {true, false})
+    {
+        SCOPED_TRACE(press ? "held" : "no press");
+        const std::string name = press ? "bars-held" : "bars-none";
+        const fs::path shot = m_Home / (name + ".png");
+        SessionScript script;
+        if (press)
+        {
+            script.Hold(300, {300, 200});
+        }
+        script.Capture(342, shot).Quit(343);
+        const CommandResult run = Play(script, name, "--scene --start-level 1");
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        const std::vector<uint32_t> pixels = ReadCapture(shot);
+        ASSERT_EQ(pixels.size(), 1280u * 720u) << shot;
+        const auto at = [&](size_t x, size_t y)
+        {
+            return pixels[y * 1280 + x];
+        };
+        // Left, right, top and bottom bar, each 16 pixels deep when fully in.
+        for (const auto& [x, y] : {std::pair<size_t, size_t>{8, 360}, {1271, 360}, {640, 8}, {640, 711}})
+        {
+            EXPECT_EQ(red(at(x, y)), press) << x << "," << y << " " << std::hex << at(x, y);
+        }
+        EXPECT_FALSE(red(at(640, 40))) << "inside the bars the level shows";
+    }
 }
 } // namespace
