@@ -1,0 +1,11 @@
+#pragma once
+
+// What the rooms below the loader ask of the level in play: answered by the loader's room, which
+// knows the current level and the pause.
+namespace Game::Scene::PlayState
+{
+// True while a level is in play (the loader's current level is set).
+bool LevelInPlay();
+// True while a level is in play, the pause controller exists and it reports the pause.
+bool PausedInPlay();
+} // namespace Game::Scene::PlayState
