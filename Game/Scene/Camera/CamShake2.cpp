@@ -60,7 +60,7 @@ void CamShake2::Update()
             timer = kCutTimer;
         }
     }
-    else if (PlayState::PausedInPlay())
+    else if (PlayState::Paused())
     {
         return;
     }

@@ -10,8 +10,8 @@ bool LevelInPlay()
     return LevelLoader::LevelCurrent != nullptr;
 }
 
-bool PausedInPlay()
+bool Paused()
 {
-    return LevelInPlay() && PauseIngame::Instance != nullptr && PauseIngame::Instance->IsPaused;
+    return VorlaEngine::Object::op_Implicit(PauseIngame::Instance) && PauseIngame::Instance->IsPaused;
 }
 } // namespace Game::Scene::PlayState

@@ -6,6 +6,6 @@ namespace Game::Scene::PlayState
 {
 // True while a level is in play (the loader's current level is set).
 bool LevelInPlay();
-// True while a level is in play, the pause controller exists and it reports the pause.
-bool PausedInPlay();
+// True while the pause controller exists and reports the pause.
+bool Paused();
 } // namespace Game::Scene::PlayState
