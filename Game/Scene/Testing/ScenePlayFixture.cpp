@@ -2,7 +2,7 @@
 
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneTags.h"
-#include "Game/Scene/Loading/ScriptedSession.h"
+#include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Invocation.h"

@@ -4,7 +4,7 @@
 // (BuildGameScene, as the player builds it with --scene), with load helpers that run frames until
 // the load has ended, scripted fingers through the platform's touch events, and the screen's size and
 // dots per inch chosen per test. The loader has started by the time a test body runs.
-#include "Game/Scene/Loading/GameScene.h"
+#include "Game/Scene/Front/GameScene.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 
 #include <cstdint>

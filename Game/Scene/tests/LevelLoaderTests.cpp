@@ -9,7 +9,7 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
-#include "Game/Scene/Loading/ScriptedSession.h"
+#include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"

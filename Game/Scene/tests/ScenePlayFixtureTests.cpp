@@ -2,7 +2,7 @@
 // events, and its screen settings reach the scene the tests build.
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Loading/LevelLoader.h"
-#include "Game/Scene/Loading/ScriptedSession.h"
+#include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "ScriptAPI/Engine/Canvas.h"

@@ -1,4 +1,4 @@
-#include "Game/Scene/Loading/GameScene.h"
+#include "Game/Scene/Front/GameScene.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/CamTransition.h"

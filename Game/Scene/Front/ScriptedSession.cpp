@@ -1,4 +1,4 @@
-#include "Game/Scene/Loading/ScriptedSession.h"
+#include "Game/Scene/Front/ScriptedSession.h"
 
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
