@@ -1,6 +1,7 @@
 #include "Game/Scene/Camera/CamShake2.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Services/PlayState.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
@@ -53,7 +54,7 @@ VorlaEngine::Vector3 CamShake2::get_CurrentPixelOffset()
 
 void CamShake2::Update()
 {
-    if (!PlayState::LevelInPlay())
+    if (LevelLoader::LevelCurrent == nullptr)
     {
         if (timer > 0.0f)
         {

@@ -36,8 +36,11 @@ inline constexpr const char* kConsolidationTag = "SolidColliders";
 inline constexpr const char* kBackgroundSortingLayer = "Background";
 inline constexpr const char* kLevelSortingLayer = "Level";
 inline constexpr const char* kForegroundSortingLayer = "Foreground";
-inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, kLevelSortingLayer,
-                                                       kForegroundSortingLayer};
+inline constexpr const char* kDecalSortingLayer = "Decals";
+inline constexpr const char* kParticleSortingLayer = "Particles";
+// Decals lie on the walls behind the level's objects, flying particles before them.
+inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, kDecalSortingLayer, kLevelSortingLayer,
+                                                       kParticleSortingLayer, kForegroundSortingLayer};
 inline constexpr const char* kBlackBackgroundSortingLayer = kBackgroundSortingLayer;
 
 // The signal a switchable object listens on: this prefix followed by its activator number.
@@ -45,5 +48,16 @@ inline constexpr const char* kActivatorSignalPrefix = "Activator";
 
 // The layer of the merged solid colliders.
 inline constexpr int32_t kSolidLayer = 16;
+
+// The effects of play: the global shader float a running time is fed to unless a prefab names
+// another, the signal every blood decal sends, and the names of pooled decals, flying particles and outline objects.
+inline constexpr const char* kTimeGlobalShaderVariable = "_GlobalTime";
+inline constexpr const char* kBloodDecalSignal = "BloodDecal";
+inline constexpr const char* kBlankDecalPrefix = "Decal ";
+inline constexpr const char* kColliderDecalPrefix = "Oil Decal ";
+inline constexpr const char* kWorldParticleName = "Particle";
+inline constexpr const char* kOutlineContainerName = "Outline";
+inline constexpr const char* kOutlineSpriteName = "Outline Sprite";
+inline constexpr const char* kOilGridDensityLog = "DecalManager2: OilGridDensity must be above 0, using 1";
 
 } // namespace Game::Scene::SceneNames

@@ -1,6 +1,7 @@
 #include "Game/Scene/Play/TimeGlobal.h"
 
-#include "Game/Scene/Play/PlayNames.h"
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Services/PlayState.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -12,13 +13,13 @@ namespace Game::Scene
 {
 void TimeGlobal::Construct(TimeGlobal* self)
 {
-    self->ShaderVariableName = Managed::NewString(PlayNames::kTimeGlobalShaderVariable);
+    self->ShaderVariableName = Managed::NewString(SceneNames::kTimeGlobalShaderVariable);
 }
 
 void TimeGlobal::Update()
 {
     fail = false;
-    if (IngameOnly && !PlayState::LevelInPlay())
+    if (IngameOnly && LevelLoader::LevelCurrent == nullptr)
     {
         fail = true;
     }

@@ -1,11 +1,8 @@
 #pragma once
 
-// What the rooms below the loader ask of the level in play: answered by the loader's room, which
-// knows the current level and the pause.
+// What the rooms below the front end ask of the pause: answered by the front end, which owns it.
 namespace Game::Scene::PlayState
 {
-// True while a level is in play (the loader's current level is set).
-bool LevelInPlay();
 // True while the pause controller exists and reports the pause.
 bool Paused();
 } // namespace Game::Scene::PlayState

@@ -2,10 +2,10 @@
 // the wandering colour, the design-width scale and the global shader time through menus and pauses.
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/FaceDir.h"
 #include "Game/Scene/Play/FlickerColor.h"
 #include "Game/Scene/Play/InstantScale.h"
-#include "Game/Scene/Play/PlayNames.h"
 #include "Game/Scene/Play/TimeGlobal.h"
 #include "Game/Scene/tests/CameraSceneFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -142,7 +142,7 @@ TEST_F(SmallBehaviours, TimeGlobalStandsStillOutsidePlayOrDuringThePauseAndResum
     auto* time = AddScript<Game::Scene::TimeGlobal>(object);
     time->IngameOnly = true;
     time->DisableDuringPause = true;
-    const char* name = Game::Scene::PlayNames::kTimeGlobalShaderVariable;
+    const char* name = Game::Scene::SceneNames::kTimeGlobalShaderVariable;
 
     LevelLoader::LevelCurrent = Game::Level::New();
     RunFrames(1);
