@@ -6,6 +6,8 @@
 #include "Game/Scene/Play/FaceDir.h"
 #include "Game/Scene/Play/FlickerColor.h"
 #include "Game/Scene/Play/InstantScale.h"
+#include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/SpriteOutline.h"
 #include "Game/Scene/Play/TimeGlobal.h"
 #include "Game/Scene/tests/CameraSceneFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -13,7 +15,10 @@
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <gtest/gtest.h>
@@ -177,5 +182,62 @@ TEST_F(SmallBehaviours, TimeGlobalStandsStillOutsidePlayOrDuringThePauseAndResum
     LevelLoader::LevelCurrent = nullptr;
     RunFrames(30);
     EXPECT_NEAR(time->timer - start, 2.5f, 0.01f);
+}
+
+TEST_F(SmallBehaviours, AnOutlineIsEightCopiesOfTheSpriteAroundItJustBehindIt)
+{
+    struct Case
+    {
+        float offset;
+        int32_t sprites;
+    };
+
+    for (const Case c : {Case{-1.0f, 0}, Case{0.0f, 0}, Case{3.0f, 8}})
+    {
+        SCOPED_TRACE(c.offset);
+        Vorla::GameObject& object =
+            NewGameObjectWithComponents("Crate", false, 0, "Transform", "SpriteRenderer", nullptr);
+        auto* level = AddScript<Game::Scene::LevelObject2>(object);
+        level->Renderer = level->GetComponent<VorlaEngine::SpriteRenderer>();
+        level->Renderer->set_sortingOrder(5);
+        auto* outline = AddScript<Game::Scene::SpriteOutline>(object);
+        outline->Offset = c.offset;
+        outline->Color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+        level->get_transform()->set_position(Vector3(100.0f, 50.0f, 0.0f));
+        level->get_gameObject()->SetActive(true);
+        RunFrames(1);
+        ASSERT_EQ(outline->Renderers->Count(), c.sprites);
+        ASSERT_NE(outline->Container, nullptr);
+        EXPECT_EQ(outline->Container->get_transform()->get_parent(), level->get_transform());
+        if (c.sprites == 0)
+        {
+            continue;
+        }
+        const Vector2 expected[] = {{-3, -3}, {0, -3}, {3, -3}, {-3, 0}, {3, 0}, {-3, 3}, {0, 3}, {3, 3}};
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            const Vector3 at = (*outline->Renderers)[i]->get_transform()->get_position();
+            EXPECT_EQ(at, Vector3(100.0f + expected[i].x, 50.0f + expected[i].y, 0.0f)) << i;
+        }
+
+        // The outline follows the object's sprite and order in the next LateUpdate.
+        VorlaEngine::Texture2D* texture = NewTexture(8, 8, "Crate Art");
+        VorlaEngine::Sprite* sprite =
+            VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0, 0, 8, 8), Vector2(0.5f, 0.5f), 1.0f, 1,
+                                        VorlaEngine::SpriteMeshType::FullRect);
+        level->Renderer->set_sprite(sprite);
+        level->Renderer->set_sortingOrder(9);
+        RunFrames(1);
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ((*outline->Renderers)[i]->get_sprite(), sprite);
+            EXPECT_EQ((*outline->Renderers)[i]->get_sortingOrder(), 8);
+        }
+        outline->SetVisibility(false);
+        EXPECT_FALSE((*outline->Renderers)[7]->get_enabled());
+        EXPECT_EQ((*outline->Renderers)[7]->get_color(), Color(0.0f, 1.0f, 0.0f, 1.0f));
+        outline->SetVisibility(true);
+        EXPECT_TRUE((*outline->Renderers)[0]->get_enabled());
+    }
 }
 } // namespace
