@@ -1,12 +1,15 @@
-// The decal manager and the blood droplets in a loaded level of the play fixture: the manager under
-// the level container, the blood splash taken from the level's pool and given back after its
-// duration, the wound's droplets at their rate.
+// The effects that use the level's pools and container, in a loaded level of the play fixture: the
+// decal manager under the level container, the blood splash taken from the level's pool and given
+// back after its duration, the wound's droplets at their rate, and flying particles simulated in the
+// level instead of under their creator.
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PoolMarker.h"
 #include "Game/Scene/Play/BloodSpackle.h"
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/EmitBlood.h"
+#include "Game/Scene/Play/ParticleWorld.h"
+#include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
@@ -18,6 +21,8 @@
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -91,5 +96,56 @@ TEST_F(DecalPlay, AWoundSendsDropletsAtItsRateAlongItsForwardDirectionWhileAbove
     const int32_t flying = Free(dropletPrefab);
     RunFrames(60);
     EXPECT_GE(Free(dropletPrefab), flying) << "none below the floor";
+}
+
+TEST_F(DecalPlay, ASplashDestroyedWhileItPlaysEndsItsWait)
+{
+    VorlaEngine::GameObject* splashPrefab = LevelPrefabs::Instance->FXBloodDecalSplash;
+    Managed::List<VorlaEngine::Component*>* free = (*LevelPrefabs::PoolDictionary->Find(splashPrefab))->Instances;
+    std::vector<VorlaEngine::Component*> before;
+    for (int32_t i = 0; i < free->Count(); ++i)
+    {
+        before.push_back((*free)[i]);
+    }
+    ASSERT_NE(DecalManager2::AddDecal(DecalType::Blood, Vector3(100.0f, 100.0f, 0.0f)), nullptr);
+    VorlaEngine::Component* lent = nullptr;
+    for (VorlaEngine::Component* candidate : before)
+    {
+        bool still = false;
+        for (int32_t i = 0; i < free->Count(); ++i)
+        {
+            still = still || (*free)[i] == candidate;
+        }
+        lent = still ? lent : candidate;
+    }
+    ASSERT_NE(lent, nullptr);
+    const int32_t left = free->Count();
+    VorlaEngine::Object::Destroy(lent->get_gameObject());
+    RunFrames(int32_t(reinterpret_cast<VorlaEngine::ParticleSystem*>(lent)->get_duration() * 60.0f) + 10);
+    EXPECT_EQ(free->Count(), left) << "nothing comes back, and nothing fails";
+}
+
+TEST_F(DecalPlay, WorldSimulatedParticlesLiveUnderTheLevelContainerAndStartFromTheCreator)
+{
+    Vorla::GameObject& parent = NewGameObjectWithComponents("Crate", true, 0, "Transform", nullptr);
+    Vorla::GameObject& object = NewGameObjectWithComponents("Gibs", false, 0, "Transform", nullptr);
+    auto* creator = reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&object))
+                        ->AddComponent<Game::Scene::ParticleWorldCreator>();
+    ASSERT_NE(creator, nullptr);
+    creator->get_transform()->set_parent(
+        reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&parent))->get_transform());
+    creator->get_transform()->set_position(Vector3(300.0f, 400.0f, 0.0f));
+    creator->NumberOfParticles = 2;
+    creator->WorldSimulate = true;
+    creator->InitialSpreadRange = VorlaEngine::Vector2(5.0f, 5.0f);
+    creator->get_gameObject()->SetActive(true);
+    RunFrames(1);
+    ASSERT_EQ(creator->Children->Length(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ((*creator->Children)[i]->get_transform()->get_parent(), LevelLoader::Instance->LevelContainer);
+    }
+    creator->Fire();
+    EXPECT_EQ((*creator->Children)[0]->get_transform()->get_position(), Vector3(300.0f, 400.0f, 0.0f));
 }
 } // namespace
