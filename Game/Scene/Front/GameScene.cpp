@@ -13,6 +13,7 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Play/BloodSpackle.h"
+#include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/Explosion2.h"
 #include "Game/Scene/Play/Fire2.h"
 #include "Game/Scene/Play/Rules2.h"
@@ -36,6 +37,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Resources.h"
@@ -230,6 +232,46 @@ GameObject* SpritePrefab(GameObject* holder, const char* name, VorlaEngine::Spri
     return prefab;
 }
 
+// The level's decal manager: every decal kind drawn with `sprite` in the sprite material.
+GameObject* DecalManagerPrefab(GameObject* holder, VorlaEngine::Sprite* sprite, VorlaEngine::Material* material)
+{
+    GameObject* prefab = NewObject("DecalManager", holder);
+    auto* manager = prefab->AddComponent<DecalManager2>();
+    if (manager != nullptr)
+    {
+        const auto sprites = [sprite]
+        {
+            auto* array = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Sprite*>*>(
+                Managed::NewArray(Managed::ClassOf<VorlaEngine::Sprite>(), 1));
+            (*array)[0] = sprite;
+            return array;
+        };
+        manager->BloodSpatterLarge = sprites();
+        manager->BloodSpatterSmall = sprites();
+        manager->OilSpatter = sprites();
+        manager->CharMarks = sprites();
+        manager->DefaultDecalMaterial = material;
+    }
+    return prefab;
+}
+
+// A flying blood droplet: a small trigger on a kinematic body, so it meets solid ground.
+GameObject* BloodDropletPrefab(GameObject* holder)
+{
+    GameObject* prefab = Prefab<BloodSpackle>(holder, "FXBloodSpackler");
+    if (auto* circle = prefab->AddComponent<VorlaEngine::CircleCollider2D>())
+    {
+        circle->set_radius(1.0f);
+        circle->set_isTrigger(true);
+    }
+    if (auto* body = prefab->AddComponent<VorlaEngine::Rigidbody2D>())
+    {
+        body->set_isKinematic(true);
+        body->set_gravityScale(0.0f);
+    }
+    return prefab;
+}
+
 VorlaEngine::Material* SpriteMaterial()
 {
     VorlaEngine::Shader* shader = Game::MakeGameShader("Game/Sprite");
@@ -381,7 +423,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     {
         p->Background = SpritePrefab(holder, "Background", BackgroundSprite(), -100, spriteMaterial);
         p->Cleanup = Prefab(holder, "Cleanup");
-        p->DecalManager = Prefab(holder, "DecalManager");
+        p->DecalManager = DecalManagerPrefab(holder, white, spriteMaterial);
         p->MaskHeat = MaskCameraPrefab(holder, "MaskHeat", CameraNames::kHeatMaskName);
         p->MaskLightFog = MaskCameraPrefab(holder, "MaskLightFog", CameraNames::kLightFogMaskName);
         p->RulesSP = Prefab<Rules2>(holder, "RulesSP");
@@ -392,7 +434,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         p->FXRainfall = Prefab(holder, "FXRainfall");
         p->FXFireflies = Prefab(holder, "FXFireflies");
         p->FireNew = Prefab<Fire2>(holder, "FireNew");
-        p->FXBloodSpackler = Prefab<BloodSpackle>(holder, "FXBloodSpackler");
+        p->FXBloodSpackler = BloodDropletPrefab(holder);
         p->Explosion = Prefab<Explosion2>(holder, "Explosion");
         p->ExplosionNonLethal = Prefab<Explosion2>(holder, "ExplosionNonLethal");
         p->FXBloodDecalSplash = Prefab<VorlaEngine::ParticleSystem>(holder, "FXBloodDecalSplash");

@@ -38,8 +38,12 @@ inline constexpr const char* kLevelSortingLayer = "Level";
 inline constexpr const char* kForegroundSortingLayer = "Foreground";
 // The aim bars of the touch controller, above everything of the level.
 inline constexpr const char* kAimBorderSortingLayer = "AimBorders";
-inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, kLevelSortingLayer,
-                                                       kForegroundSortingLayer, kAimBorderSortingLayer};
+inline constexpr const char* kDecalSortingLayer = "Decals";
+inline constexpr const char* kParticleSortingLayer = "Particles";
+// Decals lie on the walls behind the level's objects, flying particles before them, the aim bars above all.
+inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, kDecalSortingLayer, kLevelSortingLayer,
+                                                       kParticleSortingLayer, kForegroundSortingLayer,
+                                                       kAimBorderSortingLayer};
 inline constexpr const char* kBlackBackgroundSortingLayer = kBackgroundSortingLayer;
 
 // The signal a switchable object listens on: this prefix followed by its activator number.
@@ -64,5 +68,16 @@ inline constexpr const char* kInputMobileLog = "Input2: touch control";
 inline constexpr const char* kInputDesktopLog = "Input2: mouse control";
 inline constexpr const char* kInputSelectLog = "Input2: selected ";
 inline constexpr const char* kInputSelectTimeLog = " at ";
+
+// The effects of play: the global shader float a running time is fed to unless a prefab names
+// another, the signal every blood decal sends, and the names of pooled decals, flying particles and outline objects.
+inline constexpr const char* kTimeGlobalShaderVariable = "_GlobalTime";
+inline constexpr const char* kBloodDecalSignal = "BloodDecal";
+inline constexpr const char* kBlankDecalPrefix = "Decal ";
+inline constexpr const char* kColliderDecalPrefix = "Oil Decal ";
+inline constexpr const char* kWorldParticleName = "Particle";
+inline constexpr const char* kOutlineContainerName = "Outline";
+inline constexpr const char* kOutlineSpriteName = "Outline Sprite";
+inline constexpr const char* kOilGridDensityLog = "DecalManager2: OilGridDensity must be above 0, using 1";
 
 } // namespace Game::Scene::SceneNames
