@@ -69,6 +69,13 @@ bool Logged(const std::string& part)
     return false;
 }
 
+std::string SignedInLine(bool success)
+{
+    std::string line = N::kSignedInLog;
+    line += success ? "True" : "False";
+    return line;
+}
+
 class RatePrompt : public SpriteBatchScene
 {
 protected:
@@ -224,7 +231,7 @@ TEST_F(RatePrompt, TheSignInIsFalseWithoutTheServiceAndTrueThroughThePeer)
     SocialManager* offline = NewManager();
     RunFrames(2);
     EXPECT_FALSE(offline->GameCenterSignedIn);
-    EXPECT_TRUE(Logged(std::string(N::kSignedInLog) + "False"));
+    EXPECT_TRUE(Logged(SignedInLine(false)));
 
     LocalGameServicePeer peer;
     peer.SetPlayer("G:7", "Ann");
@@ -241,7 +248,7 @@ TEST_F(RatePrompt, TheSignInIsFalseWithoutTheServiceAndTrueThroughThePeer)
         RunFrames(1);
     }
     EXPECT_TRUE(online->GameCenterSignedIn);
-    EXPECT_TRUE(Logged(std::string(N::kSignedInLog) + "True"));
+    EXPECT_TRUE(Logged(SignedInLine(true)));
     SetGameServiceBackend(nullptr);
     ClearGameCenterCallbackQueue();
 }
