@@ -18,6 +18,13 @@ void WaitForSeconds::Construct(WaitForSeconds* self, float seconds)
     self->m_Seconds = seconds;
 }
 
+WaitForSeconds* WaitForSeconds::New(float seconds)
+{
+    auto* wait = reinterpret_cast<WaitForSeconds*>(Managed::NewObject(Managed::ClassOf<WaitForSeconds>()));
+    Construct(wait, seconds);
+    return wait;
+}
+
 WaitForSeconds::Marshalled WaitForSeconds::ToMarshalled() const
 {
     Marshalled record{};

@@ -35,6 +35,8 @@ struct WaitForSeconds : YieldInstruction
     };
 
     static void Construct(WaitForSeconds* self, float seconds);
+    // A new instance made through its constructor, as script code's `new WaitForSeconds(seconds)`.
+    static WaitForSeconds* New(float seconds);
 
     Marshalled ToMarshalled() const;
     void FromMarshalled(const Marshalled& record);

@@ -1,8 +1,8 @@
 #include "Game/Scene/Camera/CamTransition.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
-#include "Game/Scene/Camera/ScenePresence.h"
 #include "Game/Scene/Camera/CameraNames.h"
+#include "Game/Scene/Camera/ScenePresence.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
@@ -82,14 +82,6 @@ public:
 private:
     uint32_t m_Generation;
 };
-
-Managed::Object* Seconds(float seconds)
-{
-    auto* wait = reinterpret_cast<VorlaEngine::WaitForSeconds*>(
-        Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForSeconds>()));
-    VorlaEngine::WaitForSeconds::Construct(wait, seconds);
-    return wait;
-}
 
 // A phase's progress at time f: a phase of no length is at its end at once.
 float Progress(float f, float duration)
@@ -337,7 +329,7 @@ Managed::Coroutine CamTransition::fling(Canvas* canvas)
     const int32_t oldLayer = LayerOf(canvas);
     Camera* cam = Present(canvas->get_worldCamera());
     SetLayer(canvas, VorlaEngine::Object::op_Equality(cam, cam1) ? kCam1Layer : kCam2Layer);
-    co_yield Seconds(kPrepareSeconds);
+    co_yield VorlaEngine::WaitForSeconds::New(kPrepareSeconds);
 
     const float size = Present(canvas->get_worldCamera())->get_orthographicSize();
     const float shrunk = size / ShrinkSize;
@@ -353,7 +345,7 @@ Managed::Coroutine CamTransition::fling(Canvas* canvas)
         }
     }
     cam->set_orthographicSize(shrunk);
-    co_yield Seconds(PauseTime);
+    co_yield VorlaEngine::WaitForSeconds::New(PauseTime);
 
     const Vector3 vecFling = kFlingDirections[VorlaEngine::Random::Range(0, 4)];
     f = 0.0f;
@@ -431,7 +423,7 @@ Managed::Coroutine CamTransition::slide(Canvas* canvasPrev, Canvas* canvasNext, 
     cam2->set_cullingMask(UI2and3.get_value());
     const Vector3 nextStart = transform2->get_position();
     const Vector3 prevStart = transform1->get_position();
-    co_yield Seconds(kPrepareSeconds);
+    co_yield VorlaEngine::WaitForSeconds::New(kPrepareSeconds);
 
     Color cOld(1.0f, 1.0f, 1.0f, 1.0f);
     Color cNew(1.0f, 1.0f, 1.0f, 0.0f);

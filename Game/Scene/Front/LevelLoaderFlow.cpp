@@ -70,14 +70,6 @@ std::string CurrentErrorText()
     }
 }
 
-VorlaEngine::WaitForSeconds* WaitSeconds(float seconds)
-{
-    auto* wait = reinterpret_cast<VorlaEngine::WaitForSeconds*>(
-        Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForSeconds>()));
-    VorlaEngine::WaitForSeconds::Construct(wait, seconds);
-    return wait;
-}
-
 // The pause as it was before a load paused the game, put back.
 void RestorePause(bool pausedBefore)
 {
@@ -139,7 +131,7 @@ Game::Level* ReadLevel(VorlaEngine::TextAsset* asset, Managed::String* name)
 
 Managed::Coroutine LevelLoader::loadDropIn()
 {
-    co_yield WaitSeconds(VorlaEngine::Time::get_deltaTime() * 2.0f);
+    co_yield VorlaEngine::WaitForSeconds::New(VorlaEngine::Time::get_deltaTime() * 2.0f);
     if (!Object::op_Implicit(DropInLevel))
     {
         FailToLoad(Managed::NewString(SceneNames::kMissingLevel));
@@ -268,7 +260,7 @@ Managed::Coroutine LevelLoader::loadLevel(Game::Level* level)
         const float now = VorlaEngine::Time::get_time();
         if (now - stamp < Instance->MinimumLoadScreenTime)
         {
-            co_yield WaitSeconds(stamp + Instance->MinimumLoadScreenTime - now);
+            co_yield VorlaEngine::WaitForSeconds::New(stamp + Instance->MinimumLoadScreenTime - now);
         }
         if (!Object::op_Implicit(CamTransition::Instance))
         {
@@ -283,7 +275,7 @@ Managed::Coroutine LevelLoader::loadLevel(Game::Level* level)
     }
 
     RestorePause(pausedBefore);
-    co_yield WaitSeconds(0.1f);
+    co_yield VorlaEngine::WaitForSeconds::New(0.1f);
 
     if (Object::op_Implicit(CamMobile::Instance) && Object::op_Implicit(CamMobile::Instance->Camera))
     {

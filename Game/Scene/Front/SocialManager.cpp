@@ -45,14 +45,6 @@ bool EditorCanvasShown()
     return Object::op_Implicit(editor) && Object::op_Implicit(editor->Canvas) && editor->Canvas->get_enabled();
 }
 
-VorlaEngine::WaitForSeconds* WaitSeconds(float seconds)
-{
-    auto* wait = reinterpret_cast<VorlaEngine::WaitForSeconds*>(
-        Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForSeconds>()));
-    VorlaEngine::WaitForSeconds::Construct(wait, seconds);
-    return wait;
-}
-
 // An Action<bool> calling the manager's ProcessAuthentication.
 Managed::Delegate* AuthenticationCallback(SocialManager* manager)
 {
@@ -119,7 +111,7 @@ void SocialManager::ProcessAuthentication(bool success)
 
 Managed::Coroutine SocialManager::RateWatch()
 {
-    co_yield WaitSeconds(RatePromptDelay);
+    co_yield VorlaEngine::WaitForSeconds::New(RatePromptDelay);
     while (LevelLoader::LevelCurrent != nullptr)
     {
         co_yield nullptr;

@@ -44,14 +44,6 @@ const Vector3 kParked(-2048.0f, -2048.0f, 0.0f);
 // Sorting orders are drawn from 0 to this, both ends included.
 constexpr int32_t kHighestOrder = 4097;
 
-VorlaEngine::WaitForSeconds* WaitSeconds(float seconds)
-{
-    auto* wait = reinterpret_cast<VorlaEngine::WaitForSeconds*>(
-        Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForSeconds>()));
-    VorlaEngine::WaitForSeconds::Construct(wait, seconds);
-    return wait;
-}
-
 VorlaEngine::CircleCollider2D* CircleOf(SpriteRenderer* renderer)
 {
     return renderer->GetComponent<VorlaEngine::CircleCollider2D>();
@@ -257,7 +249,7 @@ Managed::Coroutine DecalManager2::EnqueueBloodSplash(VorlaEngine::ParticleSystem
     {
         co_return;
     }
-    co_yield WaitSeconds(ps->get_duration() + VorlaEngine::Time::get_deltaTime());
+    co_yield VorlaEngine::WaitForSeconds::New(ps->get_duration() + VorlaEngine::Time::get_deltaTime());
     if (!Object::op_Implicit(ps) || !Object::op_Implicit(LevelPrefabs::Instance))
     {
         co_return;

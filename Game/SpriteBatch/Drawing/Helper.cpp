@@ -65,9 +65,7 @@ void Helper::RandomAnimFrame(VorlaEngine::Animator* anim)
 Managed::Coroutine Helper::randomAnimFrame(VorlaEngine::Animator* anim)
 {
     anim->set_speed(VorlaEngine::Random::Range(5000.0f, 10000.0f));
-    auto* wait = reinterpret_cast<VorlaEngine::WaitForSeconds*>(
-        Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForSeconds>()));
-    VorlaEngine::WaitForSeconds::Construct(wait, VorlaEngine::Time::get_deltaTime());
+    auto* wait = VorlaEngine::WaitForSeconds::New(VorlaEngine::Time::get_deltaTime());
     co_yield wait;
     anim->set_speed(1.0f);
 }

@@ -434,9 +434,7 @@ Managed::Coroutine MKMain::BulkLoadAsync()
 {
     auto wait = [](float seconds)
     {
-        auto* w = reinterpret_cast<VorlaEngine::WaitForSeconds*>(
-            Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForSeconds>()));
-        VorlaEngine::WaitForSeconds::Construct(w, seconds);
+        auto* w = VorlaEngine::WaitForSeconds::New(seconds);
         return w;
     };
     co_yield nullptr;

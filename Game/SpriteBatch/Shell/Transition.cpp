@@ -56,14 +56,6 @@ Managed::Object* EndOfFrame()
     return Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForEndOfFrame>());
 }
 
-Managed::Object* Seconds(float seconds)
-{
-    auto* wait = reinterpret_cast<VorlaEngine::WaitForSeconds*>(
-        Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForSeconds>()));
-    VorlaEngine::WaitForSeconds::Construct(wait, seconds);
-    return wait;
-}
-
 std::string Utf8(Managed::String* text)
 {
     return text != nullptr ? Managed::ToUtf8(text) : std::string();
@@ -360,7 +352,7 @@ Managed::Coroutine Transition::TransitionEndCustomLevel(MenuSystem* menuToActiva
     {
         co_yield EndOfFrame();
     }
-    co_yield Seconds(0.15f);
+    co_yield VorlaEngine::WaitForSeconds::New(0.15f);
     MKMain::set_GameState(GameState::MainMenu);
     if (menuToActivate != nullptr)
     {
@@ -491,11 +483,11 @@ Managed::Coroutine Transition::TransitionWaitForLevelLoad(Managed::String* level
         level = LoadLevel(levelPath, levelName, isResourcePath);
     }
     EnterLevel(level, GameState::MainMenu);
-    co_yield Seconds(0.1f);
+    co_yield VorlaEngine::WaitForSeconds::New(0.1f);
     const float waited = VorlaEngine::Time::get_realtimeSinceStartup() - started;
     if (waited < 0.5f)
     {
-        co_yield Seconds(0.5f - waited);
+        co_yield VorlaEngine::WaitForSeconds::New(0.5f - waited);
     }
     timer = TransitionLength;
     while (OpenStep(timer))

@@ -2,12 +2,12 @@
 
 #include "Game/SpriteBatch/Content/InputManager.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
+#include "Game/SpriteBatch/Drawing/TextureScale.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Game/SpriteBatch/Records/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/Editor/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Drawing/TextureScale.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"
@@ -52,9 +52,7 @@ void XNAGame::QuietlyStopSong(VorlaEngine::AudioSource* source)
 
 Managed::Coroutine XNAGame::StopSongAfterDelay(VorlaEngine::AudioSource* source)
 {
-    auto* wait = reinterpret_cast<VorlaEngine::WaitForSeconds*>(
-        Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForSeconds>()));
-    VorlaEngine::WaitForSeconds::Construct(wait, 1.0f);
+    auto* wait = VorlaEngine::WaitForSeconds::New(1.0f);
     co_yield wait;
     if (source != nullptr)
     {
@@ -99,14 +97,6 @@ VorlaEngine::WaitForEndOfFrame* EndOfFrame()
         Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForEndOfFrame>()));
 }
 
-VorlaEngine::WaitForSeconds* Seconds(float seconds)
-{
-    auto* wait = reinterpret_cast<VorlaEngine::WaitForSeconds*>(
-        Managed::NewObject(Managed::ClassOf<VorlaEngine::WaitForSeconds>()));
-    VorlaEngine::WaitForSeconds::Construct(wait, seconds);
-    return wait;
-}
-
 std::string CustomFolder()
 {
     return MKMain::Instance != nullptr && MKMain::Instance->ApplicationCustomPath != nullptr
@@ -137,7 +127,7 @@ VorlaEngine::Enumerator XNAGame::customLevelScreenshot(Managed::String* name)
             break;
         }
     }
-    co_yield Seconds(0.25f);
+    co_yield VorlaEngine::WaitForSeconds::New(0.25f);
     co_yield EndOfFrame();
 
     const int32_t screenWidth = VorlaEngine::Screen::get_width();
@@ -155,7 +145,7 @@ VorlaEngine::Enumerator XNAGame::customLevelScreenshot(Managed::String* name)
 
     while (MKMain::get_GameState() != GameState::LevelEditor)
     {
-        co_yield Seconds(1.0f);
+        co_yield VorlaEngine::WaitForSeconds::New(1.0f);
     }
 
     const int32_t width = ScreenshotWidth(screenWidth, screenHeight);
