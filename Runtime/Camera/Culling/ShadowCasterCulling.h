@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Culling/ShadowCulling.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
 #include <memory>
