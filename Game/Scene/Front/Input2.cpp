@@ -404,49 +404,58 @@ void Input2::StartBars(bool enable)
     Run(this, showAimBorders(enable));
 }
 
-void Input2::updateMobile()
+bool Input2::AssignNewTouches(Target2*& target, int32_t& count)
 {
     if (AimBorderRenderer != nullptr && Alive((*AimBorderRenderer)[0]) && (*AimBorderRenderer)[0]->get_enabled() &&
         !LevelIsCurrent())
     {
         SetAimBorderVisibility(false);
     }
-    Target2* target = Target2::Instance;
+    target = Target2::Instance;
     if (!Alive(target))
     {
         ResetTouches();
-        return;
+        return false;
     }
-    const int32_t count = Input::get_touchCount();
+    count = Input::get_touchCount();
     if (count == 0)
     {
         ResetTouches();
+        return true;
     }
-    else
+    for (int32_t i = 0; i < count && i < 2; ++i)
     {
-        for (int32_t i = 0; i < count && i < 2; ++i)
+        const VorlaEngine::Touch touch = Input::GetTouch(i);
+        if (touch.get_phase() != TouchPhase::Began)
         {
-            const VorlaEngine::Touch touch = Input::GetTouch(i);
-            if (touch.get_phase() != TouchPhase::Began)
-            {
-                continue;
-            }
-            if (TouchGrab->get_IsUp())
-            {
-                const Vector2 screen = touch.get_position();
-                vecWorldLastTouch = MainCamera()->ScreenToWorldPoint(Vector3(screen.x, screen.y, 0.0f));
-                bool picked = false;
-                if (Press(vecWorldLastTouch, true, picked))
-                {
-                    return;
-                }
-                (picked ? TouchGrab : TouchAim)->Follow(i);
-            }
-            else
-            {
-                TouchAim->Follow(i);
-            }
+            continue;
         }
+        if (TouchGrab->get_IsUp())
+        {
+            const Vector2 screen = touch.get_position();
+            vecWorldLastTouch = MainCamera()->ScreenToWorldPoint(Vector3(screen.x, screen.y, 0.0f));
+            bool picked = false;
+            if (Press(vecWorldLastTouch, true, picked))
+            {
+                return false;
+            }
+            (picked ? TouchGrab : TouchAim)->Follow(i);
+        }
+        else
+        {
+            TouchAim->Follow(i);
+        }
+    }
+    return true;
+}
+
+void Input2::updateMobile()
+{
+    Target2* target = nullptr;
+    int32_t count = 0;
+    if (!AssignNewTouches(target, count))
+    {
+        return;
     }
     if (target->DoubleTapAiming && count == 1 && TouchGrab->Index != 0)
     {
@@ -522,47 +531,11 @@ void Input2::updateMobile()
 
 void Input2::updateMobile2()
 {
-    if (AimBorderRenderer != nullptr && Alive((*AimBorderRenderer)[0]) && (*AimBorderRenderer)[0]->get_enabled() &&
-        !LevelIsCurrent())
+    Target2* target = nullptr;
+    int32_t count = 0;
+    if (!AssignNewTouches(target, count))
     {
-        SetAimBorderVisibility(false);
-    }
-    Target2* target = Target2::Instance;
-    if (!Alive(target))
-    {
-        ResetTouches();
         return;
-    }
-    const int32_t count = Input::get_touchCount();
-    if (count == 0)
-    {
-        ResetTouches();
-    }
-    else
-    {
-        for (int32_t i = 0; i < count && i < 2; ++i)
-        {
-            const VorlaEngine::Touch touch = Input::GetTouch(i);
-            if (touch.get_phase() != TouchPhase::Began)
-            {
-                continue;
-            }
-            if (TouchGrab->get_IsUp())
-            {
-                const Vector2 screen = touch.get_position();
-                vecWorldLastTouch = MainCamera()->ScreenToWorldPoint(Vector3(screen.x, screen.y, 0.0f));
-                bool picked = false;
-                if (Press(vecWorldLastTouch, true, picked))
-                {
-                    return;
-                }
-                (picked ? TouchGrab : TouchAim)->Follow(i);
-            }
-            else
-            {
-                TouchAim->Follow(i);
-            }
-        }
     }
     TouchGrab->Update();
     TouchAim->Update();

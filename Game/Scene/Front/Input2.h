@@ -24,6 +24,7 @@ namespace Game::Scene
 class DialogBox;
 class InfoDialog;
 class PhysObject2;
+class Target2;
 struct Touch;
 
 // The game's one verb: select a resting physics object, drag it sideways, aim and flick it, with two
@@ -103,6 +104,10 @@ public:
     Managed::Coroutine showAimBorders(bool enable);
     Managed::Coroutine watchAimBorders();
     void ResetTouches();
+    // The frame's start for both touch schemes: hides the bars outside a level and gives each finger
+    // that began to the grab or the aim record. False when the frame ends there (no target, or the
+    // press was taken by an info point, glass or a lit area).
+    bool AssignNewTouches(Target2*& target, int32_t& count);
 
     bool ReadyToFlick() const;
     bool TouchDown();
