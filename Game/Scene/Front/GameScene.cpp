@@ -6,6 +6,7 @@
 #include "Game/Scene/Camera/RenderToMask.h"
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
 #include "Game/Scene/Front/DialogBox.h"
+#include "Game/Scene/Front/FrontCanvases.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/SocialManager.h"
@@ -388,6 +389,8 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     GameObject* invertButton = NewCornerButton("Invert Button", scene.ingame->get_gameObject(), 2);
     scene.paused = NewCanvas("UI_Paused", false);
     scene.reload = NewCanvas("ReloadCanvas", false);
+    scene.credits = BuildCreditsCanvas(settings.font);
+    scene.textEntry = BuildTextEntryCanvas(settings.font);
     scene.loadScreen = NewCanvas("LoadScreenCanvas", false);
     AddPanel(scene.loadScreen, Color(0.08f, 0.08f, 0.1f, 1.0f));
     scene.loadScreenText = AddText(scene.loadScreen, "", settings.font);

@@ -24,6 +24,7 @@ namespace Game::Scene
 {
 class CamMobile;
 class CamTransition;
+class Credits;
 class DialogBox;
 class Input2;
 class LevelEmulation;
@@ -31,6 +32,7 @@ class LevelLoader;
 class LevelPrefabs;
 class PauseIngame;
 class SoundManager;
+class TextEntry;
 
 struct GameSceneSettings
 {
@@ -61,6 +63,9 @@ struct GameSceneObjects
     VorlaEngine::Canvas* ingame = nullptr;
     VorlaEngine::Canvas* paused = nullptr;
     VorlaEngine::UI::Text* loadScreenText = nullptr;
+    // The credits roll and the text entry overlay, each on its own canvas, both off.
+    Credits* credits = nullptr;
+    TextEntry* textEntry = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;
