@@ -86,14 +86,19 @@ Text* AddLabel(RectTransform* rect, VorlaEngine::Font* font, int32_t size, Vorla
     return label;
 }
 
-// Overlay canvases draw in the order they were made, later ones over earlier ones.
+// Overlay canvases draw in the order they were made, later ones over earlier ones. The raycaster
+// comes first and brings its canvas: a canvas given a raycaster after its render mode draws nothing.
 VorlaEngine::Canvas* NewOverlayCanvas(const char* name)
 {
     RectTransform* rect = NewRect(name, nullptr, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
     GameObject* object = rect->get_gameObject();
-    auto* canvas = object->AddComponent<VorlaEngine::Canvas>();
-    canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceOverlay);
     object->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
+    auto* canvas = object->GetComponent<VorlaEngine::Canvas>();
+    if (canvas == nullptr)
+    {
+        canvas = object->AddComponent<VorlaEngine::Canvas>();
+    }
+    canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceOverlay);
     return canvas;
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Rect.h"
@@ -145,8 +146,9 @@ protected:
 
     void Type(const std::string& text) { entry->myInput->set_text(Managed::NewString(text)); }
 
-    // A credits canvas whose visible area is `areaHeight` high and whose template is 64 high, started.
-    Credits* NewCredits(float areaHeight)
+    // A credits canvas whose visible area is `areaHeight` high and whose template is `lineHeight`
+    // high, started.
+    Credits* NewCredits(float areaHeight, float lineHeight = 64.0f)
     {
         GameObject* root = NewObject("Credits Test Canvas");
         root->SetActive(false);
@@ -161,7 +163,7 @@ protected:
         panelRect->SetInsetAndSizeFromParentEdge(Edge::Left, 0.0f, 800.0f);
         GameObject* line = NewObject("Template", area);
         auto* lineRect = static_cast<RectTransform*>(line->get_transform());
-        lineRect->SetInsetAndSizeFromParentEdge(Edge::Top, 0.0f, 64.0f);
+        lineRect->SetInsetAndSizeFromParentEdge(Edge::Top, 0.0f, lineHeight);
         lineRect->SetInsetAndSizeFromParentEdge(Edge::Left, 0.0f, 800.0f);
         auto* roll = root->AddComponent<Credits>();
         roll->TextTemplate = line->AddComponent<VorlaEngine::UI::Text>();
@@ -219,6 +221,15 @@ TEST_F(FrontOverlays, TheCreditsStartBelowTheAreaAndAPartnerSharesItsRow)
     EXPECT_EQ(row, roll->iSpaces);
     EXPECT_FALSE(roll->TextTemplate->get_enabled());
     EXPECT_FALSE(roll->Canvas->get_enabled()) << "hidden until begun";
+}
+
+TEST_F(FrontOverlays, AFlatTemplateIsReportedAndBuildsNothing)
+{
+    Credits* roll = nullptr;
+    const std::string reports = CaptureReports([&] { roll = NewCredits(700.0f, 0.0f); });
+    EXPECT_NE(reports.find("no height"), std::string::npos) << reports;
+    EXPECT_EQ(roll->ListCredits->Count(), 0);
+    EXPECT_FALSE(roll->get_enabled());
 }
 
 TEST_F(FrontOverlays, TheRollScrollsATenthOfTheCanvasPerSecondAndEscapeLeavesForTheMenu)

@@ -1,0 +1,202 @@
+// The front end's widgets drawn on the OpenGL ES 3 device over Mesa: the open combo box, the credits
+// rolling and the text entry holding text, each by the overlay pass into a 1280 x 720 target read back.
+// VORLA_FRONT_PIXEL_DUMP names a folder that keeps each picture as a PNG, for a look at it.
+#include "Game/Scene/Front/ComboBox.h"
+#include "Game/Scene/Front/Credits.h"
+#include "Game/Scene/Front/FrontCanvases.h"
+#include "Game/Scene/Front/TextEntry.h"
+#include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/InputField.h"
+#include "ScriptAPI/UI/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Game::Scene;
+using VorlaEngine::Color;
+using VorlaEngine::GameObject;
+using VorlaEngine::RenderTexture;
+using VorlaEngine::Vector2;
+
+constexpr int32_t kWidth = 1280;
+constexpr int32_t kHeight = 720;
+
+class SceneFrontOnMesa : public SceneTesting::ScenePlayFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_Gles = GameTesting::FreshMesaDevice();
+        CreateJobQueue(0);
+        CaptureReports([&] { ScenePlayFixture::SetUp(); });
+        ASSERT_NE(m_Gles, nullptr);
+        RunFrames(1);
+        m_Target = reinterpret_cast<RenderTexture*>(Managed::NewObject(Managed::ClassOf<RenderTexture>()));
+        RenderTexture::Construct(m_Target, kWidth, kHeight, 24);
+        m_Target->Create();
+    }
+
+    GfxDevice& Device() override
+    {
+        if (m_Gles != nullptr)
+        {
+            return *m_Gles;
+        }
+        return m_Device;
+    }
+
+    void TearDown() override
+    {
+        if (m_Target != nullptr)
+        {
+            VorlaEngine::Object::DestroyImmediate(m_Target);
+        }
+        ScenePlayFixture::TearDown();
+        DestroyJobQueue();
+        if (m_Gles != nullptr)
+        {
+            ShaderStageBinding none[kShaderTypeCount];
+            m_Gles->SetShadersThreadable(none);
+        }
+    }
+
+    // The screen's overlay canvases drawn as the frame's overlay pass draws them, into the target in
+    // place of the back buffer; the pixels rows from the bottom, kept as a PNG when the dump folder is
+    // set.
+    std::vector<Color> Draw(const char* name)
+    {
+        RunFrames(1);
+        VorlaEngine::Canvas::ForceUpdateCanvases();
+        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+        EXPECT_NE(hooks.canvasOverlay, nullptr);
+        RenderTexture::set_active(m_Target);
+        const float clear[4] = {0.2f, 0.3f, 0.4f, 1.0f};
+        m_Gles->Clear(kClearColor | kClearDepth | kClearStencil, clear, 1.0f, 0);
+        if (hooks.canvasEarlyPass != nullptr)
+        {
+            hooks.canvasEarlyPass();
+        }
+        if (hooks.canvasOverlay != nullptr)
+        {
+            CaptureReports([&] { hooks.canvasOverlay(); });
+        }
+        auto* copy =
+            reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+        VorlaEngine::Texture2D::Construct(copy, kWidth, kHeight, VorlaEngine::TextureFormat::ARGB32, false);
+        copy->ReadPixels(VorlaEngine::Rect(0.0f, 0.0f, float(kWidth), float(kHeight)), 0, 0, false);
+        RenderTexture::set_active(nullptr);
+        copy->Apply();
+        std::vector<Color> pixels(size_t(kWidth) * kHeight);
+        for (int32_t y = 0; y < kHeight; ++y)
+        {
+            for (int32_t x = 0; x < kWidth; ++x)
+            {
+                pixels[size_t(y) * kWidth + size_t(x)] = copy->GetPixel(x, y);
+            }
+        }
+        if (const char* folder = std::getenv("VORLA_FRONT_PIXEL_DUMP"))
+        {
+            Managed::ArrayOf<uint8_t>* png = copy->EncodeToPNG();
+            std::ofstream file(std::string(folder) + "/" + name + ".png", std::ios::binary);
+            if (png != nullptr)
+            {
+                file.write(reinterpret_cast<const char*>(png->Elements()), png->Length());
+            }
+        }
+        VorlaEngine::Object::DestroyImmediate(copy);
+        return pixels;
+    }
+
+    // Pixels of the rectangle (design pixels from the top left) within `tolerance` of `color`.
+    static int32_t CountNear(const std::vector<Color>& pixels, float left, float top, float right, float bottom,
+                             const Color& color, float tolerance = 0.06f)
+    {
+        int32_t count = 0;
+        for (int32_t y = int32_t(kHeight - bottom); y < int32_t(kHeight - top); ++y)
+        {
+            for (int32_t x = int32_t(left); x < int32_t(right); ++x)
+            {
+                const Color& p = pixels[size_t(y) * kWidth + size_t(x)];
+                count += std::abs(p.r - color.r) < tolerance && std::abs(p.g - color.g) < tolerance &&
+                         std::abs(p.b - color.b) < tolerance;
+            }
+        }
+        return count;
+    }
+
+    GfxDeviceGLES* m_Gles = nullptr;
+    RenderTexture* m_Target = nullptr;
+};
+
+// One test: in this process only the canvases a test body made itself reach the overlay pass, and
+// only in the first test that draws (the game scene's own, made before the body, never do).
+TEST_F(SceneFrontOnMesa, TheOpenComboBoxTheRollingCreditsAndTheTypedEntryDrawTheirTexts)
+{
+    GameObject* canvasObject = m_Scene.mainMenu->get_gameObject();
+    ComboBox* box =
+        BuildComboBox(canvasObject, m_Scene.loadScreenText->get_font(), Vector2(0.0f, 200.0f), Vector2(400.0f, 48.0f));
+    ASSERT_NE(box, nullptr);
+    auto* entries = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(
+        Managed::NewArray(Managed::ClassOf<Managed::String>(), 4));
+    const char* texts[] = {"1280 x 720", "1920 x 1080", "2560 x 1440", "Full screen"};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        (*entries)[k] = Managed::NewString(texts[k]);
+    }
+    box->Entries = entries;
+    box->CurrentIndex = 1;
+    box->get_gameObject()->SetActive(true);
+    RunFrames(1);
+    box->Click();
+    const std::vector<Color> pixels = Draw("combo-box-open");
+    // The face spans x 440 to 840 and y 136 to 184 (design pixels from the top); the rows follow.
+    EXPECT_GT(CountNear(pixels, 445, 140, 780, 180, Color(0.92f, 0.92f, 0.92f, 1)), 5000) << "the face";
+    EXPECT_GT(CountNear(pixels, 445, 234, 780, 278, Color(1, 0, 0, 1)), 5000) << "the chosen second row, lit";
+    EXPECT_GT(CountNear(pixels, 445, 190, 780, 228, Color(1, 1, 1, 1)), 5000) << "the first row";
+    EXPECT_GT(CountNear(pixels, 460, 190, 780, 228, Color(0, 0, 0, 1), 0.3f), 30) << "the first row's text";
+    box->get_gameObject()->SetActive(false);
+
+    VorlaEngine::Font* font = m_Scene.loadScreenText->get_font();
+    m_Scene.credits->get_gameObject()->SetActive(false);
+    m_Scene.textEntry->get_gameObject()->SetActive(false);
+    Credits* credits = BuildCreditsCanvas(font);
+    ASSERT_NE(credits, nullptr);
+    RunFrames(1);
+    credits->Begin();
+    // Far enough for the first sections to have come into sight.
+    RunFrames(720);
+    const std::vector<Color> rolled = Draw("credits-rolling");
+    EXPECT_GT(CountNear(rolled, 128, 0, 1152, 720, Color(1, 1, 1, 1), 0.3f), 200) << "white lines on the dark";
+
+    TextEntry* entry = BuildTextEntryCanvas(font);
+    ASSERT_NE(entry, nullptr);
+    RunFrames(1);
+    credits->Canvas->set_enabled(false);
+    entry->Show(Managed::NewString("My first level"));
+    RunFrames(1);
+    const std::vector<Color> typed = Draw("text-entry");
+    EXPECT_GT(CountNear(typed, 244, 316, 1036, 404, Color(0.05f, 0.05f, 0.1f, 1), 0.3f), 200) << "the text";
+    entry->Complete(true);
+}
+} // namespace
