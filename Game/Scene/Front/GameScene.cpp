@@ -5,6 +5,7 @@
 #include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/RenderToMask.h"
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
+#include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
 #include "Game/Scene/Front/Input2.h"
@@ -390,6 +391,10 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     scene.paused = NewCanvas("UI_Paused", false);
     scene.reload = NewCanvas("ReloadCanvas", false);
     scene.credits = BuildCreditsCanvas(settings.font);
+    if (scene.credits != nullptr)
+    {
+        scene.credits->MainMenuCanvas = scene.mainMenu;
+    }
     scene.textEntry = BuildTextEntryCanvas(settings.font);
     scene.loadScreen = NewCanvas("LoadScreenCanvas", false);
     AddPanel(scene.loadScreen, Color(0.08f, 0.08f, 0.1f, 1.0f));
