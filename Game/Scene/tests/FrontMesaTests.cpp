@@ -8,14 +8,11 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
-#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Testing/TestReports.h"
-#include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Rect.h"
@@ -149,8 +146,7 @@ protected:
     RenderTexture* m_Target = nullptr;
 };
 
-// One test: in this process only the canvases a test body made itself reach the overlay pass, and
-// only in the first test that draws (the game scene's own, made before the body, never do).
+// One test: in this process only the first test that draws reaches the overlay pass with its canvases.
 TEST_F(SceneFrontOnMesa, TheOpenComboBoxTheRollingCreditsAndTheTypedEntryDrawTheirTexts)
 {
     GameObject* canvasObject = m_Scene.mainMenu->get_gameObject();
@@ -175,23 +171,20 @@ TEST_F(SceneFrontOnMesa, TheOpenComboBoxTheRollingCreditsAndTheTypedEntryDrawThe
     EXPECT_GT(CountNear(pixels, 445, 234, 780, 278, Color(1, 0, 0, 1)), 5000) << "the chosen second row, lit";
     EXPECT_GT(CountNear(pixels, 445, 190, 780, 228, Color(1, 1, 1, 1)), 5000) << "the first row";
     EXPECT_GT(CountNear(pixels, 460, 190, 780, 228, Color(0, 0, 0, 1), 0.3f), 30) << "the first row's text";
+    // Closed before it goes: the open list hangs under the canvas, outside the box's own object.
+    box->Click();
     box->get_gameObject()->SetActive(false);
 
-    VorlaEngine::Font* font = m_Scene.loadScreenText->get_font();
-    m_Scene.credits->get_gameObject()->SetActive(false);
-    m_Scene.textEntry->get_gameObject()->SetActive(false);
-    Credits* credits = BuildCreditsCanvas(font);
+    Credits* credits = m_Scene.credits;
     ASSERT_NE(credits, nullptr);
-    RunFrames(1);
     credits->Begin();
     // Far enough for the first sections to have come into sight.
     RunFrames(720);
     const std::vector<Color> rolled = Draw("credits-rolling");
     EXPECT_GT(CountNear(rolled, 128, 0, 1152, 720, Color(1, 1, 1, 1), 0.3f), 200) << "white lines on the dark";
 
-    TextEntry* entry = BuildTextEntryCanvas(font);
+    TextEntry* entry = m_Scene.textEntry;
     ASSERT_NE(entry, nullptr);
-    RunFrames(1);
     credits->Canvas->set_enabled(false);
     entry->Show(Managed::NewString("My first level"));
     RunFrames(1);
