@@ -13,15 +13,11 @@
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
-#include "Game/Scene/Play/BloodSpackle.h"
 #include "Game/Scene/Play/DecalManager2.h"
-#include "Game/Scene/Play/Explosion2.h"
-#include "Game/Scene/Play/Fire2.h"
-#include "Game/Scene/Play/Rules2.h"
-#include "Game/Scene/Play/Target2.h"
-#include "Game/Scene/Play/TutorialSP.h"
+#include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
+#include "Game/Scene/Services/VoiceManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
@@ -38,8 +34,6 @@
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
-#include "ScriptAPI/Engine/ParticleSystem.h"
-#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Resources.h"
@@ -212,25 +206,6 @@ void FinishDecalManager(GameObject* prefab, VorlaEngine::Sprite* sprite, VorlaEn
     }
 }
 
-// A flying blood droplet: a small trigger on a kinematic body, so it meets solid ground.
-void FinishBloodDroplet(GameObject* prefab)
-{
-    if (prefab == nullptr)
-    {
-        return;
-    }
-    if (auto* circle = prefab->AddComponent<VorlaEngine::CircleCollider2D>())
-    {
-        circle->set_radius(1.0f);
-        circle->set_isTrigger(true);
-    }
-    if (auto* body = prefab->AddComponent<VorlaEngine::Rigidbody2D>())
-    {
-        body->set_isKinematic(true);
-        body->set_gravityScale(0.0f);
-    }
-}
-
 VorlaEngine::Material* SpriteMaterial()
 {
     VorlaEngine::Shader* shader = Game::MakeGameShader("Game/Sprite");
@@ -371,6 +346,8 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     rate->SetActive(false);
     social->AddComponent<SocialManager>();
     scene.sound = NewObject("Sounds")->AddComponent<SoundManager>();
+    NewObject("Voices")->AddComponent<VoiceManager>();
+    NewObject("Music")->AddComponent<MusicManager>();
 
     GameObject* holder = NewObject("Prefabs");
     holder->SetActive(false);
@@ -393,7 +370,6 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         FinishDecalManager(p->DecalManager, art.White(), spriteMaterial);
         FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName);
         FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName);
-        FinishBloodDroplet(p->FXBloodSpackler);
     }
 
     scene.campaign = systems->AddComponent<Game::Campaign>();

@@ -358,6 +358,7 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         {
             o2->Renderer = renderer;
             o2->LockRenderOrder = d.lockRenderOrder;
+            o2->InitAdjustOrigin = d.initAdjustOrigin;
             o2->InitSubtractOrigin = d.initSubtractOrigin;
             o2->Linkable = d.linkable;
             o2->IsExplosive = d.isExplosive;

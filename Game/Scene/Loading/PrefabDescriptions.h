@@ -82,6 +82,7 @@ struct PrefabDescription
     // Carries the level-object behaviour first, with the settings below.
     bool levelObject = false;
     bool lockRenderOrder = false;
+    bool initAdjustOrigin = true;
     bool initSubtractOrigin = false;
     bool linkable = false;
     bool isExplosive = false;
@@ -138,9 +139,12 @@ constexpr PrefabDescription Plain(const char* field, const char* name, const cha
     return d;
 }
 
+// A block is picked by its record's rectangle, whose centre its place is; the origin older records
+// store can be another block size's, so a block is centred on its place instead.
 constexpr PrefabDescription SolidBlock(int8_t element, const char* name, const char* art, int16_t w, int16_t h)
 {
-    PrefabDescription d = LevelKind("SolidObjects", name, {art, w, h});
+    PrefabDescription d = LevelKind("SolidObjects", name, {art, w, h, true});
+    d.initAdjustOrigin = false;
     d.element = element;
     d.layer = PrefabLayers::kSolidGround;
     d.components[0] = "LevelSolidObject2";
@@ -198,6 +202,17 @@ constexpr PrefabDescription CritterPrefab()
     return d;
 }
 
+// A flying blood droplet: a small trigger on a kinematic body, so it meets solid ground.
+constexpr PrefabDescription BloodDropletPrefab()
+{
+    PrefabDescription d = Plain("FXBloodSpackler", "FXBloodSpackler", "BloodSpackle");
+    d.shape = PrefabShape::Circle;
+    d.shapeWidth = 2;
+    d.trigger = true;
+    d.body = PrefabBody::Kinematic;
+    return d;
+}
+
 constexpr PrefabDescription BossPrefab()
 {
     PrefabDescription d = LevelKind("HateBot", "HateBot", {"sceneHateBot", 512, 512});
@@ -240,12 +255,6 @@ constexpr PrefabDescription Drawn(PrefabDescription d, PrefabArt art, int16_t or
 {
     d.art = art;
     d.sortingOrder = order;
-    return d;
-}
-
-constexpr PrefabDescription Layered(PrefabDescription d, int8_t layer)
-{
-    d.layer = layer;
     return d;
 }
 
@@ -296,7 +305,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Flagged(Plain("SelectionMaterial", "Selection"), PrefabEntry::Material),
     Flagged(Plain("SpriteBasicWhite", "SpriteBasicWhite"), PrefabEntry::Sprite),
     Plain("FXBloodDecalSplash", "FXBloodDecalSplash", "ParticleSystem"),
-    Layered(Plain("FXBloodSpackler", "FXBloodSpackler", "BloodSpackle"), 0),
+    BloodDropletPrefab(),
     Plain("FireFlamethrower", "FireFlamethrower"),
     Plain("FXLeaves", "FXLeaves"),
     Plain("FXSnowfall", "FXSnowfall"),
