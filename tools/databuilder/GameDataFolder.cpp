@@ -60,6 +60,11 @@ bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path&
         error = folder + ": the scene prefabs' pictures cannot be made";
         return false;
     }
+    if (!MakeSceneMixer(startUp))
+    {
+        error = folder + ": the scene's mixer cannot be made";
+        return false;
+    }
     for (const auto& [name, asset] : startUp.assets)
     {
         resources.push_back(ScriptResource{name, StoredObject{localID++, asset, 0}});

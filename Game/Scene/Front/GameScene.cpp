@@ -28,6 +28,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "ScriptAPI/Engine/AudioMixer.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/Color.h"
@@ -345,9 +346,25 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     }
     rate->SetActive(false);
     social->AddComponent<SocialManager>();
+    // The sounds, voices and music feed the groups of the scene's mixer, which a game folder stores.
+    const auto group = [](const char* name)
+    {
+        return VorlaEngine::Resources::Load<VorlaEngine::Audio::AudioMixerGroup>(
+            Managed::NewString(std::string(kSceneMixerFolder) + name));
+    };
     scene.sound = NewObject("Sounds")->AddComponent<SoundManager>();
-    NewObject("Voices")->AddComponent<VoiceManager>();
-    NewObject("Music")->AddComponent<MusicManager>();
+    if (scene.sound != nullptr)
+    {
+        scene.sound->AudioMixerGroup = group(kSceneMixerEffects);
+    }
+    if (auto* voices = NewObject("Voices")->AddComponent<VoiceManager>())
+    {
+        voices->AudioMixerGroup = group(kSceneMixerVoices);
+    }
+    if (auto* music = NewObject("Music")->AddComponent<MusicManager>())
+    {
+        music->AudioMixerGroup = group(kSceneMixerMusic);
+    }
 
     GameObject* holder = NewObject("Prefabs");
     holder->SetActive(false);

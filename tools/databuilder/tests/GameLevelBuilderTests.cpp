@@ -5,6 +5,8 @@
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/GameAssets.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Managers/ResourceManager.h"
@@ -232,7 +234,24 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
         EXPECT_EQ(found->second.width, size.first);
         EXPECT_EQ(found->second.height, size.second);
     }
-    EXPECT_EQ(others.size(), std::size(Game::kStartUpAssetNames) + prefabArt.size());
+    // The scene's mixer: the mixer, its master and three groups the sounds feed, and its snapshot.
+    const std::pair<const char*, int32_t> mixerParts[] = {
+        {Game::Scene::kSceneMixerName, AudioMixer::kClassID},
+        {Game::Scene::kSceneMixerMaster, AudioMixerGroup::kClassID},
+        {Game::Scene::kSceneMixerEffects, AudioMixerGroup::kClassID},
+        {Game::Scene::kSceneMixerMusic, AudioMixerGroup::kClassID},
+        {Game::Scene::kSceneMixerVoices, AudioMixerGroup::kClassID},
+        {Game::Scene::kSceneMixerSnapshot, AudioMixerSnapshot::kClassID},
+    };
+    for (const auto& [name, classID] : mixerParts)
+    {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(Game::Scene::kSceneMixerFolder) + name;
+        const auto found = others.find(EngineString(path.c_str()).ToLower().c_str());
+        ASSERT_NE(found, others.end());
+        EXPECT_EQ(found->second.classID, classID);
+    }
+    EXPECT_EQ(others.size(), std::size(Game::kStartUpAssetNames) + prefabArt.size() + std::size(mixerParts));
     for (const char* name : Game::kStartUpAssetNames)
     {
         SCOPED_TRACE(name);
