@@ -162,18 +162,35 @@ constexpr PrefabDescription SolidBlock(int8_t element, const char* name, const c
     return d;
 }
 
-// The body of the grabbable objects of play (critters, bombs, drums, boxes). Held still until the
-// physics-object behaviour that grabs and flicks them is in: with it they turn dynamic, and that
-// behaviour joins their components here.
+// The grabbable objects of play (critters, bombs, drums, boxes) and their behaviours. Until the
+// physics-object and critter behaviours are in, these are null and the bodies held still; with
+// them the classes are named here and the bodies turn dynamic.
 inline constexpr PrefabBody kPhysicalBody = PrefabBody::Kinematic;
+inline constexpr const char* kPhysicalBehaviour = nullptr;
+inline constexpr const char* kCritterBehaviour = nullptr;
 
-constexpr PrefabDescription Physical(PrefabDescription d, PrefabShape shape, int16_t w, int16_t h)
+// Adds a component by class name in the first free slot; a null name adds nothing.
+constexpr PrefabDescription Adding(PrefabDescription d, const char* component)
+{
+    for (const char*& slot : d.components)
+    {
+        if (component != nullptr && slot == nullptr)
+        {
+            slot = component;
+            break;
+        }
+    }
+    return d;
+}
+
+constexpr PrefabDescription Physical(PrefabDescription d, PrefabShape shape, int16_t w, int16_t h,
+                                     const char* behaviour = kPhysicalBehaviour)
 {
     d.shape = shape;
     d.shapeWidth = w;
     d.shapeHeight = h;
     d.body = kPhysicalBody;
-    return d;
+    return Adding(d, behaviour);
 }
 
 constexpr PrefabDescription WithComponents(PrefabDescription d, const char* a, const char* b = nullptr)
@@ -207,7 +224,7 @@ constexpr PrefabDescription CritterPrefab()
 {
     PrefabDescription d =
         Physical(Sounding(LevelKind("Critters", "Critter", {"sceneCritter", 64, 64}), PrefabSound::Voice),
-                 PrefabShape::Box, 40, 60);
+                 PrefabShape::Box, 40, 60, kCritterBehaviour);
     d.element = 0;
     d.layer = PrefabLayers::kCritters;
     return d;
