@@ -22,9 +22,11 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Image.h"
 
@@ -347,6 +349,48 @@ TEST_F(LevelAssembly, EachRecordBecomesAnObjectInTheContainerAndTheRegistry)
         }
         EXPECT_LE(a, b) << names[i - 1] << " before " << names[i];
     }
+}
+
+TEST_F(LevelAssembly, TheCampaignLevelsObjectsDrawWhereAndAsLargeAsTheirRecordsSay)
+{
+    Game::Level* level = ReadLevel(AuthoredLevelText("Campaign/FirstFlicks.xml"));
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(LoadRecord(level));
+    int32_t blocks = 0;
+    for (int32_t i = 0; i < LevelLoader::ListAllObjects->Count(); ++i)
+    {
+        Game::Scene::LevelObject2* made = (*LevelLoader::ListAllObjects)[i];
+        const Game::LevelObject& record = *made->Record;
+        SCOPED_TRACE(Managed::ToUtf8(made->get_gameObject()->get_name()));
+        auto* renderer = made->GetComponent<VorlaEngine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        // The drawn rectangle in design pixels, y down from the top of the 720-high area.
+        const VorlaEngine::Bounds drawn = renderer->get_bounds();
+        const float left = drawn.min().x;
+        const float top = 720.0f - drawn.max().y;
+        const float width = drawn.size().x;
+        const float height = drawn.size().y;
+        const VorlaEngine::Rect& box = record.BoundingRect;
+        if (record.Kind == Game::LevelObjectKind::LevelSolidObject)
+        {
+            // A block is its rectangle exactly, whatever origin its record stores.
+            EXPECT_FLOAT_EQ(left, box.x());
+            EXPECT_FLOAT_EQ(top, box.y());
+            EXPECT_FLOAT_EQ(width, box.width());
+            EXPECT_FLOAT_EQ(height, box.height());
+            ++blocks;
+            continue;
+        }
+        // The others draw a picture around their rectangle, to within a few pixels of its bottom edge
+        // (the elevator's rectangle reaches 6 below the floor it stands on), and not far past it.
+        EXPECT_LE(left, box.x() + 1.0f);
+        EXPECT_GE(left + width, box.xMax() - 1.0f);
+        EXPECT_LE(top, box.y() + 1.0f);
+        EXPECT_GE(top + height, box.yMax() - 8.0f);
+        EXPECT_LE(width, box.width() * 2.0f);
+        EXPECT_LE(height, box.height() * 2.0f);
+    }
+    EXPECT_EQ(blocks, 15);
 }
 
 TEST_F(LevelAssembly, TheEmulationSeedsTheSharedPalette)
