@@ -1,7 +1,8 @@
-// The level-object factory on the play fixture's scene: 2,000 records of a level's usual mix (solid
-// blocks of the four sizes, critters, spikes, springs, buttons) through LevelObject2::InstantiateMobile,
-// against a plain loop that instantiates the same prefabs, sets the same place, rotation and scale and
-// parents under the container; a third run times Prep alone on the made objects. All run in one
+// The level-object factory on the play fixture's scene and its described prefabs: 2,000 records of a
+// level's usual mix (solid blocks of the four sizes, critters, spikes, springs, buttons) through
+// LevelObject2::InstantiateMobile, against a plain loop that instantiates the same prefabs, sets the
+// same place, rotation and scale and parents under the container; a third run times Prep alone on
+// the made objects. All run in one
 // process; the container is emptied between iterations outside the timing. Aim: the factory within
 // 1.5x of the plain loop.
 #include "Game/Scene/Camera/CamMobile.h"
@@ -50,27 +51,6 @@ public:
     void Frame() { RunFrames(1); }
 };
 
-GameObject* NewPrefab(const char* name)
-{
-    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
-    GameObject::Construct(object, Managed::NewString(name));
-    object->AddComponent<VorlaEngine::SpriteRenderer>();
-    object->AddComponent<LevelObject2>();
-    return object;
-}
-
-Managed::ArrayOf<GameObject*>* NewPrefabs(std::initializer_list<const char*> names)
-{
-    auto* array = reinterpret_cast<Managed::ArrayOf<GameObject*>*>(
-        Managed::NewArray(Managed::ClassOf<GameObject>(), int32_t(names.size())));
-    int32_t i = 0;
-    for (const char* name : names)
-    {
-        (*array)[i++] = NewPrefab(name);
-    }
-    return array;
-}
-
 struct Shared
 {
     std::unique_ptr<GameTesting::BootedGame> boot;
@@ -103,12 +83,6 @@ Shared& Get()
             return made;
         }
         LevelPrefabs* p = LevelPrefabs::Instance;
-        p->SolidObjects = NewPrefabs({"Solid64x64", "Solid64x128", "Solid128x64", "Solid128x128", "Breakable"});
-        p->Critters = NewPrefabs({"Critter"});
-        p->Spikes = NewPrefab("Spikes");
-        p->Spring = NewPrefab("Spring");
-        p->ButtonOneTouch = NewPrefab("ButtonOneTouch");
-        p->ButtonPressure = NewPrefab("ButtonPressure");
         made.keep = Managed::NewList<Game::LevelObject*>();
         // Half blocks, then critters, spikes, springs and buttons, as levels hold them.
         for (int32_t i = 0; i < kRecords; ++i)
@@ -125,6 +99,7 @@ Shared& Get()
                 case 3:
                 case 4:
                 {
+                    // In the registry's order: 64 x 64, 64 x 128, 128 x 64, 128 x 128.
                     const int32_t size = i % 4;
                     const float w = size < 2 ? 64.0f : 128.0f;
                     const float h = size % 2 == 0 ? 64.0f : 128.0f;

@@ -2,7 +2,10 @@
 // campaign levels' objects, repeated) loaded with the load's one sort of the level container at the
 // end of the build, against the same load with a sort of the container at every grab, in one run.
 // Each iteration is a whole load (container, services, objects, weather, rules, pools, the frames of
-// the load coroutine). Aim: the deferred sort at least 10x faster, with the same sibling order.
+// the load coroutine). The level's objects come through the factory, which parents them without a
+// sort, and the build sorts the container once after them in either mode: the modes differ only in
+// the sorts of the build's few other grabs. Aim: the deferred mode no slower, with the same sibling
+// order.
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"

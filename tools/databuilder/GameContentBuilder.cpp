@@ -1,9 +1,13 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
+#include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/ContentNames.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Audio/VorlaMixEncoder.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "Runtime/Audio/mixer/tests/MixerConstantBuilder.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
@@ -21,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -402,6 +407,118 @@ bool MakeStartUpAssets(const std::string& dataFolder, StartUpAssets& assets)
         made.assets.emplace_back(name, asset);
     }
     assets = std::move(made);
+    return true;
+}
+
+bool MakeScenePrefabArt(StartUpAssets& assets)
+{
+    std::map<std::string, std::pair<int32_t, int32_t>> sizes;
+    const auto note = [&](const Game::Scene::PrefabArt& art)
+    {
+        if (art.name == nullptr || art.generated)
+        {
+            return true;
+        }
+        const auto [at, fresh] = sizes.emplace(art.name, std::make_pair(int32_t(art.width), int32_t(art.height)));
+        return fresh || at->second == std::make_pair(int32_t(art.width), int32_t(art.height));
+    };
+    for (const Game::Scene::PrefabDescription& d : Game::Scene::kPrefabDescriptions)
+    {
+        if (!note(d.art))
+        {
+            return false;
+        }
+        for (const Game::Scene::PrefabChild& child : d.children)
+        {
+            if (!note(child.art))
+            {
+                return false;
+            }
+        }
+    }
+    StartUpAssets made;
+    for (const auto& [name, size] : sizes)
+    {
+        auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+        if (texture == nullptr)
+        {
+            return false;
+        }
+        made.made.emplace_back(texture);
+        if (!PaintPlaceholderTexture(*texture, name, size.first, size.second))
+        {
+            return false;
+        }
+        made.assets.emplace_back(std::string(Game::Scene::kPrefabArtFolder) + name, texture);
+    }
+    for (auto& owned : made.made)
+    {
+        assets.made.push_back(std::move(owned));
+    }
+    assets.assets.insert(assets.assets.end(), made.assets.begin(), made.assets.end());
+    return true;
+}
+
+bool MakeSceneMixer(StartUpAssets& assets)
+{
+    using namespace Game::Scene;
+    StartUpAssets made;
+    auto* mixer = dynamic_cast<AudioMixer*>(CreateObjectByClassID(AudioMixer::kClassID, 0, kMemBaseObject));
+    auto* snapshot =
+        dynamic_cast<AudioMixerSnapshot*>(CreateObjectByClassID(AudioMixerSnapshot::kClassID, 0, kMemBaseObject));
+    if (mixer == nullptr || snapshot == nullptr)
+    {
+        return false;
+    }
+    made.made.emplace_back(mixer);
+    made.made.emplace_back(snapshot);
+    mixer->SetName(kSceneMixerName);
+    made.assets.emplace_back(std::string(kSceneMixerFolder) + kSceneMixerName, mixer);
+
+    // The master first, then its three children; each group's volume and pitch parameters in turn.
+    const char* const names[] = {kSceneMixerMaster, kSceneMixerEffects, kSceneMixerMusic, kSceneMixerVoices};
+    MixerTest::MixerRecipe recipe;
+    std::vector<float> values;
+    std::vector<AudioMixerGroup*> groups;
+    for (uint32_t i = 0; i < std::size(names); ++i)
+    {
+        recipe.groups.push_back(MixerTest::Group(i == 0 ? -1 : 0, i * 2, i * 2 + 1));
+        recipe.groupNames += names[i];
+        recipe.groupNames.push_back('\0');
+        values.push_back(0.0f);
+        values.push_back(1.0f);
+        auto* group =
+            dynamic_cast<AudioMixerGroup*>(CreateObjectByClassID(AudioMixerGroup::kClassID, 0, kMemBaseObject));
+        if (group == nullptr)
+        {
+            return false;
+        }
+        made.made.emplace_back(group);
+        group->SetName(names[i]);
+        // The constant's group i has the GUID {i + 1, 2, 3, 4}.
+        group->m_GroupID = GUID{{i + 1, 2, 3, 4}};
+        group->m_AudioMixer = PPtr<AudioMixer>(mixer->GetInstanceID());
+        groups.push_back(group);
+        made.assets.emplace_back(std::string(kSceneMixerFolder) + names[i], group);
+    }
+    for (size_t i = 1; i < groups.size(); ++i)
+    {
+        groups[0]->m_Children.push_back(PPtr<AudioMixerGroup>(groups[i]->GetInstanceID()));
+    }
+    recipe.snapshots = {{kSceneMixerSnapshot, values, {}, {}}};
+    snapshot->SetName(kSceneMixerSnapshot);
+    snapshot->m_AudioMixer = PPtr<AudioMixer>(mixer->GetInstanceID());
+    made.assets.emplace_back(std::string(kSceneMixerFolder) + kSceneMixerSnapshot, snapshot);
+    mixer->m_MasterGroup = PPtr<AudioMixerGroup>(groups[0]->GetInstanceID());
+    mixer->m_Snapshots.push_back(PPtr<AudioMixerSnapshot>(snapshot->GetInstanceID()));
+    mixer->m_StartSnapshot = PPtr<AudioMixerSnapshot>(snapshot->GetInstanceID());
+    mixer->SetConstant(MixerTest::Build(recipe, mixer->GetBlobAllocator()));
+
+    for (auto& owned : made.made)
+    {
+        assets.made.push_back(std::move(owned));
+    }
+    assets.assets.insert(assets.assets.end(), made.assets.begin(), made.assets.end());
     return true;
 }
 

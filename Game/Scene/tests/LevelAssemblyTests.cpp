@@ -17,13 +17,16 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Image.h"
 
@@ -260,10 +263,10 @@ TEST_F(LevelAssembly, BossesLightsAndTheTutorialFollowTheLevelsContent)
     EXPECT_EQ(Child(Container(), Clone("MaskLightFog")), nullptr);
     EXPECT_NE(Child(Container(), Clone("TutorialSP")), nullptr) << "campaign level index 1 has the tutorial";
 
-    // From here on every level object carries a boss and a light source.
-    GameObject* placeholder = LevelPrefabs::Instance->SpriteBasicWhite;
-    placeholder->AddComponent<Game::Scene::HateBot2>();
-    placeholder->AddComponent<Game::Scene::LightSource2>();
+    // From here on every critter carries a boss and a light source.
+    GameObject* critter = (*LevelPrefabs::Instance->Critters)[0];
+    critter->AddComponent<Game::Scene::HateBot2>();
+    critter->AddComponent<Game::Scene::LightSource2>();
     LevelLoader::SetCampaignLevelIndex(2);
     ASSERT_TRUE(LoadText("Dark", LevelText("Desert", "Singleplayer", AuthoredObjects())));
     EXPECT_TRUE(LevelLoader::LevelCurrent->BossLevel);
@@ -310,15 +313,25 @@ TEST_F(LevelAssembly, EachRecordBecomesAnObjectInTheContainerAndTheRegistry)
     ASSERT_FALSE(text.empty());
     Game::Level* level = ReadLevel(text);
     ASSERT_NE(level, nullptr);
-    const int32_t records = level->ListAllObjects->Count();
-    ASSERT_GT(records, 0);
+    // The aiming target's record has no prefab: the scene makes its own target.
+    std::vector<Game::LevelObject*> placed;
+    for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
+    {
+        Game::LevelObject* record = (*level->ListAllObjects)[i];
+        if (record->Kind != Game::LevelObjectKind::Target)
+        {
+            placed.push_back(record);
+        }
+    }
+    ASSERT_GT(placed.size(), 1u);
+    ASSERT_LT(placed.size(), size_t(level->ListAllObjects->Count()));
     ASSERT_TRUE(LoadRecord(level));
-    ASSERT_EQ(LevelLoader::ListAllObjects->Count(), records);
-    for (int32_t i = 0; i < records; ++i)
+    ASSERT_EQ(LevelLoader::ListAllObjects->Count(), int32_t(placed.size()));
+    for (int32_t i = 0; i < int32_t(placed.size()); ++i)
     {
         Game::Scene::LevelObject2* made = (*LevelLoader::ListAllObjects)[i];
         EXPECT_EQ(made->get_transform()->get_parent(), Container());
-        EXPECT_EQ(made->Record, (*level->ListAllObjects)[i]) << "in list order";
+        EXPECT_EQ(made->Record, placed[size_t(i)]) << "in list order";
     }
     // The container's children stand in name order.
     const std::vector<std::string> names = ChildNames(Container());
@@ -336,6 +349,48 @@ TEST_F(LevelAssembly, EachRecordBecomesAnObjectInTheContainerAndTheRegistry)
         }
         EXPECT_LE(a, b) << names[i - 1] << " before " << names[i];
     }
+}
+
+TEST_F(LevelAssembly, TheCampaignLevelsObjectsDrawWhereAndAsLargeAsTheirRecordsSay)
+{
+    Game::Level* level = ReadLevel(AuthoredLevelText("Campaign/FirstFlicks.xml"));
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(LoadRecord(level));
+    int32_t blocks = 0;
+    for (int32_t i = 0; i < LevelLoader::ListAllObjects->Count(); ++i)
+    {
+        Game::Scene::LevelObject2* made = (*LevelLoader::ListAllObjects)[i];
+        const Game::LevelObject& record = *made->Record;
+        SCOPED_TRACE(Managed::ToUtf8(made->get_gameObject()->get_name()));
+        auto* renderer = made->GetComponent<VorlaEngine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        // The drawn rectangle in design pixels, y down from the top of the 720-high area.
+        const VorlaEngine::Bounds drawn = renderer->get_bounds();
+        const float left = drawn.min().x;
+        const float top = 720.0f - drawn.max().y;
+        const float width = drawn.size().x;
+        const float height = drawn.size().y;
+        const VorlaEngine::Rect& box = record.BoundingRect;
+        if (record.Kind == Game::LevelObjectKind::LevelSolidObject)
+        {
+            // A block is its rectangle exactly, whatever origin its record stores.
+            EXPECT_FLOAT_EQ(left, box.x());
+            EXPECT_FLOAT_EQ(top, box.y());
+            EXPECT_FLOAT_EQ(width, box.width());
+            EXPECT_FLOAT_EQ(height, box.height());
+            ++blocks;
+            continue;
+        }
+        // The others draw a picture around their rectangle, to within a few pixels of its bottom edge
+        // (the elevator's rectangle reaches 6 below the floor it stands on), and not far past it.
+        EXPECT_LE(left, box.x() + 1.0f);
+        EXPECT_GE(left + width, box.xMax() - 1.0f);
+        EXPECT_LE(top, box.y() + 1.0f);
+        EXPECT_GE(top + height, box.yMax() - 8.0f);
+        EXPECT_LE(width, box.width() * 2.0f);
+        EXPECT_LE(height, box.height() * 2.0f);
+    }
+    EXPECT_EQ(blocks, 15);
 }
 
 TEST_F(LevelAssembly, TheEmulationSeedsTheSharedPalette)

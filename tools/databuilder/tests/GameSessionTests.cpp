@@ -814,15 +814,15 @@ TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
         ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
     }
     const std::vector<uint32_t>& pixels = captures[0];
-    // The sky, its gradient and the placeholders of the level's objects in their own colours.
+    // The sky, its gradient and the pictures of the level's objects.
     EXPECT_GT(DistinctColours(pixels), 20u);
-    // First Flicks has a floor along its whole bottom: the bottom row is one object's colour, unlike
-    // the sky above it.
-    const uint32_t floor = pixels[size_t(715) * 1280 + 640];
+    // First Flicks has a floor of ten 128-wide blocks along its whole bottom: the same point of the
+    // first, the sixth and the last block shows the same picture, unlike the sky above it.
+    const uint32_t floor = pixels[size_t(700) * 1280 + 640 + 40];
     const uint32_t sky = pixels[size_t(200) * 1280 + 100];
     EXPECT_NE(floor, sky);
-    EXPECT_EQ(pixels[size_t(715) * 1280 + 10], floor);
-    EXPECT_EQ(pixels[size_t(715) * 1280 + 1270], floor);
+    EXPECT_EQ(pixels[size_t(700) * 1280 + 40], floor);
+    EXPECT_EQ(pixels[size_t(700) * 1280 + 1152 + 40], floor);
     EXPECT_EQ(DifferingShare(captures[0], captures[1]), 0.0) << "two runs draw alike";
     EXPECT_EQ(lines[0], lines[1]);
 
