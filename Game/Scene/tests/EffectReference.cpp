@@ -100,6 +100,46 @@ Image SeparableBlur(const Image& source, int32_t downsample, float blurSize, int
     return Blit(source.width, source.height, [&](float u, float v) { return rt.Sample(u, v); });
 }
 
+Image FastBloom(const Image& source, float threshold, float intensity, float blurSize, int32_t iterations,
+                int32_t divider)
+{
+    const float widthMod = divider == 4 ? 0.5f : 1.0f;
+    const float hx = 0.5f / float(source.width);
+    const float hy = 0.5f / float(source.height);
+    Image rt = Blit(std::max(1, source.width / divider), std::max(1, source.height / divider),
+                    [&](float u, float v)
+                    {
+                        Rgba sum{};
+                        sum = Add(sum, source.Sample(u - hx, v - hy), 0.25f);
+                        sum = Add(sum, source.Sample(u + hx, v - hy), 0.25f);
+                        sum = Add(sum, source.Sample(u - hx, v + hy), 0.25f);
+                        sum = Add(sum, source.Sample(u + hx, v + hy), 0.25f);
+                        for (float& channel : sum)
+                        {
+                            channel = std::max(channel - threshold, 0.0f);
+                        }
+                        return sum;
+                    });
+    for (int32_t i = 0; i < iterations; ++i)
+    {
+        const float spread = blurSize * widthMod + float(i);
+        rt = Gauss(Gauss(rt, spread, true), spread, false);
+    }
+    return Blit(source.width, source.height,
+                [&](float u, float v) { return Add(source.Sample(u, v), rt.Sample(u, v), intensity); });
+}
+
+Image Fisheye(const Image& source, float strengthX, float strengthY)
+{
+    return Blit(source.width, source.height,
+                [&](float u, float v)
+                {
+                    const float x = (u - 0.5f) * 2.0f;
+                    const float y = (v - 0.5f) * 2.0f;
+                    return source.Sample(u - (1.0f - y * y) * strengthY * x, v - (1.0f - x * x) * strengthX * y);
+                });
+}
+
 Image ColorCurves(const Image& source, const std::array<std::array<float, 256>, 3>& lookups, float saturation)
 {
     return Blit(source.width, source.height,

@@ -387,6 +387,57 @@ TEST_F(SceneEffectsOnMesa, TheColourCurvesMatchTheirReferenceThroughTheLookupsAn
     }
 }
 
+TEST_F(SceneEffectsOnMesa, TheFastBloomAndTheFisheyeMatchTheirReferences)
+{
+    // A bright square in 32 x 32 for the bloom, a checker of 4-pixel cells for the fisheye.
+    const auto square = [](int32_t x, int32_t y)
+    {
+        return x >= 12 && x < 20 && y >= 12 && y < 20 ? Color(1, 0.9f, 0.8f, 1) : Color(0.1f, 0.2f, 0.3f, 1);
+    };
+    const auto checker = [](int32_t x, int32_t y)
+    {
+        return (x / 4 + y / 4) % 2 == 0 ? White() : Color(0.2f, 0.1f, 0.4f, 1);
+    };
+    // Each read back before the next is painted: a read-back follows the last target drawn into.
+    RenderTexture* bright = Painted(32, 32, square);
+    SceneEffectReference::Image brightImage = ReadBack(bright);
+
+    auto* bloom = OnNewObject<FastBloom>("Bloom");
+    bloom->fastBloomShader = Scene(EffectNames::kFastBloomShader);
+    for (const auto& [resolution, iterations] : {std::pair{FastBloom::Low, 1}, std::pair{FastBloom::High, 2}})
+    {
+        SCOPED_TRACE(iterations);
+        bloom->resolution = resolution;
+        bloom->blurIterations = iterations;
+        RenderTexture* destination = Target(32, 32);
+        bloom->OnRenderImage(bright, destination);
+        ASSERT_TRUE(bloom->get_enabled());
+        SceneEffectReference::Image drawn = ReadBack(destination);
+        SceneEffectReference::Image expected =
+            SceneEffectReference::FastBloom(brightImage, bloom->threshhold, bloom->intensity, bloom->blurSize,
+                                            iterations, resolution == FastBloom::Low ? 4 : 2);
+        EXPECT_LE(LargestDifference(drawn, expected), 3) << "within 3/255 at the end of the chain";
+        EXPECT_GT(drawn.At(10, 16)[0], brightImage.At(10, 16)[0] + 4.0f / 255.0f) << "the glow spills out";
+    }
+
+    RenderTexture* cells = Painted(32, 32, checker);
+    SceneEffectReference::Image cellImage = ReadBack(cells);
+    auto* fisheye = OnNewObject<Fisheye>("Fisheye");
+    fisheye->fishEyeShader = Scene(EffectNames::kFisheyeShader);
+    fisheye->strengthX = 0.3f;
+    fisheye->strengthY = 0.2f;
+    RenderTexture* destination = Target(32, 32);
+    fisheye->OnRenderImage(cells, destination);
+    ASSERT_TRUE(fisheye->get_enabled());
+    SceneEffectReference::Image drawn = ReadBack(destination);
+    // The effect's strength vector: scaled by 80/512, x also by the aspect (1 here).
+    const float k = 80.0f / 512.0f;
+    SceneEffectReference::Image expected =
+        SceneEffectReference::Fisheye(cellImage, fisheye->strengthX * k, fisheye->strengthY * k);
+    EXPECT_LE(LargestDifference(drawn, expected), 2) << "within 2/255 after one pass";
+    EXPECT_GT(LargestDifference(drawn, cellImage), 20) << "the cells are bent";
+}
+
 TEST_F(SceneEffectsOnMesa, AnEffectWhoseCheckFailedCopiesTheImageExactly)
 {
     std::string text = FindSceneShaderText(EffectNames::kSeparableBlurShader);
