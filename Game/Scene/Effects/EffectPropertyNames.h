@@ -54,6 +54,8 @@ inline constexpr const char* kRgbDepthTex = "_RgbDepthTex";
 inline constexpr const char* kSaturation = "_Saturation";
 inline constexpr const char* kKeyColor = "_KeyColor";
 inline constexpr const char* kTargetColor = "_TargetColor";
+// The fog pass's colour (alpha its strength).
+inline constexpr const char* kFogColor = "_FogColor";
 
 // Shaders.
 inline constexpr const char* kColorCorrectionShader = "Game/Scene/Color Correction";
@@ -86,4 +88,6 @@ inline constexpr const char* kAmbientObscuranceShader = "Game/Scene/Ambient Obsc
 inline constexpr const char* kColorCorrectionCurvesShader = "Game/Scene/Color Correction Curves";
 inline constexpr const char* kColorCorrectionCurvesSimpleShader = "Game/Scene/Color Correction Curves Simple";
 inline constexpr const char* kColorCorrectionSelectiveShader = "Game/Scene/Color Correction Selective";
+inline constexpr const char* kFogScreenShader = "Game/Scene/Fog Screen";
+inline constexpr const char* kHeatDistortionShader = "Game/Scene/Heat Distortion";
 } // namespace Game::Scene::EffectNames

@@ -44,6 +44,8 @@ extern const char* const kSceneShaderAmbientObscurance;
 extern const char* const kSceneShaderColorCorrectionCurves;
 extern const char* const kSceneShaderColorCorrectionCurvesSimple;
 extern const char* const kSceneShaderColorCorrectionSelective;
+extern const char* const kSceneShaderFogScreen;
+extern const char* const kSceneShaderHeatDistortion;
 
 namespace
 {
@@ -69,6 +71,7 @@ const char* const kObscurance[] = {kProjInfo,  kProjectionInv,      kRandomTextu
 const char* const kCurves[] = {kRgbTex, kSaturation, nullptr};
 const char* const kDepthCurves[] = {kRgbTex, kZCurve, kRgbDepthTex, kSaturation, nullptr};
 const char* const kSelective[] = {kKeyColor, kTargetColor, nullptr};
+const char* const kFog[] = {kFogColor, nullptr};
 } // namespace
 
 const std::vector<SceneShaderText>& SceneShaderTexts()
@@ -104,6 +107,8 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kColorCorrectionCurvesShader, kSceneShaderColorCorrectionCurves, kDepthCurves},
         {kColorCorrectionCurvesSimpleShader, kSceneShaderColorCorrectionCurvesSimple, kCurves},
         {kColorCorrectionSelectiveShader, kSceneShaderColorCorrectionSelective, kSelective},
+        {kFogScreenShader, kSceneShaderFogScreen, kFog},
+        {kHeatDistortionShader, kSceneShaderHeatDistortion, kStrengthOnly},
     };
     return texts;
 }

@@ -9,6 +9,7 @@
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/FastBloom.h"
+#include "Game/Scene/Effects/FullscreenFX.h"
 #include "Game/Scene/Effects/GlowEffect.h"
 #include "Game/Scene/Effects/SSAOEffect.h"
 #include "Game/Scene/Effects/SceneShaders.h"
@@ -436,6 +437,55 @@ TEST_F(SceneEffectsOnMesa, TheFastBloomAndTheFisheyeMatchTheirReferences)
         SceneEffectReference::Fisheye(cellImage, fisheye->strengthX * k, fisheye->strengthY * k);
     EXPECT_LE(LargestDifference(drawn, expected), 2) << "within 2/255 after one pass";
     EXPECT_GT(LargestDifference(drawn, cellImage), 20) << "the cells are bent";
+}
+
+TEST_F(SceneEffectsOnMesa, TheFogDarkensWhereTheLightMaskIsDarkAndTheHeatRipplesOnlyUnderItsMask)
+{
+    const auto grey = [](int32_t, int32_t)
+    {
+        return Color(0.5f, 0.5f, 0.5f, 1);
+    };
+    // The light mask is lit on the left half only.
+    RenderTexture* lightMask = Painted(32, 32, [](int32_t x, int32_t) { return x < 16 ? White() : Black(); });
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_MaskLightFog"), lightMask);
+    auto* fog = OnNewObject<FSFX_FogScreen>("Fog");
+    UseScenePassShader(*fog, EffectNames::kFogScreenShader);
+    ASSERT_EQ(fog->Materials->Length(), 1);
+    RenderTexture* destination = Target(32, 32);
+    fog->OnRenderImage(Painted(32, 32, grey), destination);
+    SceneEffectReference::Image fogged = ReadBack(destination);
+    // The shader's default fog: (0.02, 0.02, 0.05) at 0.85.
+    EXPECT_NEAR(fogged.At(4, 16)[0], 0.5f, 1.5f / 255.0f) << "lit";
+    EXPECT_NEAR(fogged.At(28, 16)[0], 0.5f + (0.02f - 0.5f) * 0.85f, 2.0f / 255.0f) << "dark";
+    EXPECT_NEAR(fogged.At(28, 16)[2], 0.5f + (0.05f - 0.5f) * 0.85f, 2.0f / 255.0f) << "dark";
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_MaskLightFog"), nullptr);
+
+    auto* heat = OnNewObject<FSFX_HeatDistortion>("Heat");
+    UseScenePassShader(*heat, EffectNames::kHeatDistortionShader);
+    const auto stripes = [](int32_t x, int32_t y)
+    {
+        return (x + y) % 2 == 0 ? White() : Black();
+    };
+    for (const bool hot : {false, true})
+    {
+        SCOPED_TRACE(hot);
+        RenderTexture* heatMask = Painted(32, 32, [&](int32_t, int32_t) { return hot ? White() : Black(); });
+        VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_MaskHeat"), heatMask);
+        RenderTexture* source = Painted(32, 32, stripes);
+        SceneEffectReference::Image before = ReadBack(source);
+        destination = Target(32, 32);
+        heat->OnRenderImage(source, destination);
+        SceneEffectReference::Image after = ReadBack(destination);
+        if (hot)
+        {
+            EXPECT_GT(LargestDifference(after, before), 40) << "the image ripples";
+        }
+        else
+        {
+            EXPECT_EQ(LargestDifference(after, before), 0) << "no heat, no ripple";
+        }
+    }
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_MaskHeat"), nullptr);
 }
 
 TEST_F(SceneEffectsOnMesa, AnEffectWhoseCheckFailedCopiesTheImageExactly)
