@@ -100,6 +100,36 @@ Image SeparableBlur(const Image& source, int32_t downsample, float blurSize, int
     return Blit(source.width, source.height, [&](float u, float v) { return rt.Sample(u, v); });
 }
 
+namespace
+{
+// A multi-tap blit: the sum of the diagonal taps `off` source texels away, each weighted a quarter.
+Image FourTaps(const Image& source, int32_t w, int32_t h, float off)
+{
+    const float du = off / float(source.width);
+    const float dv = off / float(source.height);
+    return Blit(w, h,
+                [&](float u, float v)
+                {
+                    Rgba sum{};
+                    for (const auto& [sx, sy] : {std::pair{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}})
+                    {
+                        sum = Add(sum, source.Sample(u + sx * du, v + sy * dv), 0.25f);
+                    }
+                    return sum;
+                });
+}
+} // namespace
+
+Image ConeBlur(const Image& source, const std::vector<float>& offsets)
+{
+    Image buffer = FourTaps(source, std::max(1, source.width / 4), std::max(1, source.height / 4), 1.0f);
+    for (const float off : offsets)
+    {
+        buffer = FourTaps(buffer, buffer.width, buffer.height, off);
+    }
+    return Blit(source.width, source.height, [&](float u, float v) { return buffer.Sample(u, v); });
+}
+
 Image FastBloom(const Image& source, float threshold, float intensity, float blurSize, int32_t iterations,
                 int32_t divider)
 {

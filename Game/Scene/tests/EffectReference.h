@@ -44,6 +44,10 @@ Image Blit(int32_t w, int32_t h, const std::function<Rgba(float u, float v)>& pa
 // standard seven-weight passes) of `source`, copied back to its size.
 Image SeparableBlur(const Image& source, int32_t downsample, float blurSize, int32_t iterations);
 
+// The cone blur (BlurEffect): a four-tap downsample to a quarter of each side, `iterations` four-tap
+// cones at the diagonal offsets `offsets[i]` (in quarter-size texels), each tap a quarter, copied back.
+Image ConeBlur(const Image& source, const std::vector<float>& offsets);
+
 // FastBloom with the standard blur: the bright part above `threshold` downsampled by `divider` (4 at
 // low resolution, 2 at high), blurred `iterations` times, added times `intensity`.
 Image FastBloom(const Image& source, float threshold, float intensity, float blurSize, int32_t iterations,

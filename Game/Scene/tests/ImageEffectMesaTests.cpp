@@ -488,6 +488,44 @@ TEST_F(SceneEffectsOnMesa, TheFogDarkensWhereTheLightMaskIsDarkAndTheHeatRipples
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_MaskHeat"), nullptr);
 }
 
+// One white pixel is a sixteenth at quarter size and a quarter of that after a cone: still a few
+// 1/255 steps, enough to see each pass land where its texel offsets put it. A second cone leaves
+// under one step, so the check stops at one.
+TEST_F(SceneEffectsOnMesa, TheConeBlurSpreadsASingleWhitePixelAsItsReferenceDoes)
+{
+    const auto onePixel = [](int32_t x, int32_t y)
+    {
+        return x == 13 && y == 9 ? White() : Black();
+    };
+    auto* blur = OnNewObject<BlurEffect>("Blur");
+    blur->blurShader = Scene(EffectNames::kFourTapBlurShader);
+    Started(blur);
+    for (const int32_t iterations : {0, 1})
+    {
+        SCOPED_TRACE(iterations);
+        blur->iterations = iterations;
+        RenderTexture* source = Painted(32, 32, onePixel);
+        SceneEffectReference::Image image = ReadBack(source);
+        RenderTexture* destination = Target(32, 32);
+        blur->OnRenderImage(source, destination);
+        SceneEffectReference::Image drawn = ReadBack(destination);
+        std::vector<float> offsets;
+        for (int32_t i = 0; i < iterations; ++i)
+        {
+            offsets.push_back(blur->ConeOffset(i));
+        }
+        SceneEffectReference::Image expected = SceneEffectReference::ConeBlur(image, offsets);
+        EXPECT_LE(LargestDifference(drawn, expected), 3) << "within 3/255 at the end of the chain";
+        float brightest = 0.0f;
+        for (const SceneEffectReference::Rgba& pixel : expected.pixels)
+        {
+            brightest = std::max(brightest, pixel[0]);
+        }
+        EXPECT_GE(brightest, 3.0f / 255.0f) << "the reference keeps the pixel visible";
+        EXPECT_GT(drawn.At(13, 9)[0], 0.0f) << "the pixel's own place";
+    }
+}
+
 TEST_F(SceneEffectsOnMesa, AnEffectWhoseCheckFailedCopiesTheImageExactly)
 {
     std::string text = FindSceneShaderText(EffectNames::kSeparableBlurShader);
