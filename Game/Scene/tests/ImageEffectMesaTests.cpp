@@ -1,6 +1,7 @@
 // The scene generation's camera image effects on the OpenGL ES 3 device over Mesa, their output read
 // back as pixels: the grayscale and sepia colours, and the spread of the blur and the glow.
 #include "Game/Scene/Camera/Screenshotter.h"
+#include "Game/Scene/Effects/AmbientObscurance.h"
 #include "Game/Scene/Effects/AntialiasingAsPostEffect.h"
 #include "Game/Scene/Effects/Blur.h"
 #include "Game/Scene/Effects/BlurEffect.h"
@@ -15,6 +16,7 @@
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/Scene/tests/EffectReference.h"
 #include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
+#include "Runtime/Camera/Camera.h"
 #include "ScriptAPI/Engine/AnimationCurve.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Camera.h"
@@ -524,6 +526,55 @@ TEST_F(SceneEffectsOnMesa, TheConeBlurSpreadsASingleWhitePixelAsItsReferenceDoes
         EXPECT_GE(brightest, 3.0f / 255.0f) << "the reference keeps the pixel visible";
         EXPECT_GT(drawn.At(13, 9)[0], 0.0f) << "the pixel's own place";
     }
+}
+
+TEST_F(SceneEffectsOnMesa, ObscuranceDarkensTheFarPlaneBesideANearQuadAndLeavesFlatAreasAndTheSky)
+{
+    // An orthographic view two units high over 32 x 32, depth from 0.01 to 2: a quad of 8 x 8 pixels
+    // at depth 0.5 (view z about -1.0) in front of a plane at 0.6 (about -1.2), the sky above row 28.
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Obscurance", "Transform", "Camera", nullptr);
+    auto* ao = AddScript<AmbientObscurance>(object);
+    auto& camera = dynamic_cast<::Camera&>(*NativeOf(ao->GetComponent<VorlaEngine::Camera>()));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(1.0f);
+    camera.SetAspect(1.0f);
+    camera.SetNear(0.01f);
+    camera.SetFar(2.0f);
+    ao->aoShader = Scene(EffectNames::kAmbientObscuranceShader);
+    ao->rand = MakeOcclusionNoiseTexture();
+    ao->radius = 0.5f;
+    ao->intensity = 1.0f;
+    VorlaEngine::Texture2D* depth = NewTexture(32, 32, "Depth");
+    for (int32_t y = 0; y < 32; ++y)
+    {
+        for (int32_t x = 0; x < 32; ++x)
+        {
+            const float d = y >= 28 ? 1.0f : x >= 12 && x < 20 && y >= 12 && y < 20 ? 0.5f : 0.6f;
+            depth->SetPixel(x, y, Color(d, d, d, 1));
+        }
+    }
+    depth->Apply();
+    depth->set_filterMode(VorlaEngine::FilterMode::Point);
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), depth);
+    Started(ao);
+
+    for (const auto& [downsample, blur] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << downsample << " " << blur);
+        ao->downsample = downsample;
+        ao->blurIterations = blur;
+        RenderTexture* source = Painted(32, 32, [](int32_t, int32_t) { return Color(0.8f, 0.8f, 0.8f, 1); });
+        RenderTexture* destination = Target(32, 32);
+        ao->OnRenderImage(source, destination);
+        ASSERT_TRUE(ao->get_enabled());
+        SceneEffectReference::Image shaded = ReadBack(destination);
+        EXPECT_NEAR(shaded.At(16, 30)[0], 0.8f, 2.0f / 255.0f) << "the sky";
+        EXPECT_NEAR(shaded.At(2, 2)[0], 0.8f, 2.0f / 255.0f) << "the far plane away from the quad";
+        EXPECT_NEAR(shaded.At(16, 16)[0], 0.8f, 3.0f / 255.0f) << "the quad's face, nothing in front of it";
+        EXPECT_LT(shaded.At(21, 16)[0], 0.8f - 0.05f) << "the far plane beside the quad";
+        EXPECT_LT(shaded.At(16, 10)[0], 0.8f - 0.05f) << "below it too";
+    }
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), nullptr);
 }
 
 TEST_F(SceneEffectsOnMesa, AnEffectWhoseCheckFailedCopiesTheImageExactly)
