@@ -1,8 +1,5 @@
 #include "Game/Scene/Effects/SceneEffectRegistry.h"
 
-#include "Platform/Managed/Objects.h"
-#include "ScriptAPI/Engine/Debug.h"
-
 #include <algorithm>
 #include <map>
 
@@ -25,11 +22,6 @@ std::string KnownNames()
         known += known.empty() ? name : ", " + name;
     }
     return known;
-}
-
-void LogError(const std::string& text)
-{
-    VorlaEngine::Debug::LogError(reinterpret_cast<Managed::Object*>(Managed::NewString(text.c_str())));
 }
 } // namespace
 
@@ -81,23 +73,5 @@ bool ParseSceneEffectList(std::string_view list, std::vector<std::string>& names
     }
     names = std::move(parsed);
     return true;
-}
-
-std::vector<VorlaEngine::MonoBehaviour*> AddSceneEffects(VorlaEngine::GameObject& camera,
-                                                         const std::vector<std::string>& names)
-{
-    std::vector<VorlaEngine::MonoBehaviour*> added;
-    for (const std::string& name : names)
-    {
-        const AddSceneEffectFunction add = FindSceneEffect(name);
-        VorlaEngine::MonoBehaviour* effect = add != nullptr ? add(camera) : nullptr;
-        if (effect == nullptr)
-        {
-            LogError("Image effect: " + name + (add != nullptr ? " could not be added" : " is not an effect"));
-            continue;
-        }
-        added.push_back(effect);
-    }
-    return added;
 }
 } // namespace Game::Scene
