@@ -120,6 +120,76 @@ Image FourTaps(const Image& source, int32_t w, int32_t h, float off)
 }
 } // namespace
 
+namespace
+{
+float Luma(const Rgba& c)
+{
+    return c[0] * 0.299f + c[1] * 0.587f + c[2] * 0.114f;
+}
+
+Rgba EdgeFilter(const Image& image, float u, float v, float thresholdMin, float threshold, float sharpness)
+{
+    const float tu = 1.0f / float(image.width);
+    const float tv = 1.0f / float(image.height);
+    const Rgba centre = image.Sample(u, v);
+    const Rgba n = image.Sample(u, v + tv);
+    const Rgba s = image.Sample(u, v - tv);
+    const Rgba e = image.Sample(u + tu, v);
+    const Rgba w = image.Sample(u - tu, v);
+    const float lc = Luma(centre);
+    const float ln = Luma(n);
+    const float ls = Luma(s);
+    const float le = Luma(e);
+    const float lw = Luma(w);
+    const float most = std::max({ln, ls, le, lw});
+    const float range = std::max(most, lc) - std::min({ln, ls, le, lw, lc});
+    if (range < std::max(thresholdMin, threshold * most))
+    {
+        return centre;
+    }
+    const bool acrossVertically = std::abs(ln + ls - 2.0f * lc) >= std::abs(le + lw - 2.0f * lc);
+    const Rgba& a = acrossVertically ? n : e;
+    const Rgba& b = acrossVertically ? s : w;
+    const float amount = std::clamp(range * sharpness, 0.0f, 1.0f) * 0.5f;
+    Rgba out{};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        out[i] = centre[i] + ((a[i] + b[i]) * 0.5f - centre[i]) * amount;
+    }
+    return out;
+}
+} // namespace
+
+Image EdgeFilterPass(const Image& source, float thresholdMin, float threshold, float sharpness)
+{
+    return Blit(source.width, source.height,
+                [&](float u, float v) { return EdgeFilter(source, u, v, thresholdMin, threshold, sharpness); });
+}
+
+Image Dlaa(const Image& source, bool sharp)
+{
+    const float tu = 1.0f / float(source.width);
+    const float tv = 1.0f / float(source.height);
+    const Image strength = Blit(source.width, source.height,
+                                [&](float u, float v)
+                                {
+                                    Rgba c = source.Sample(u, v);
+                                    const float lc = Luma(c);
+                                    const float edge = std::abs(Luma(source.Sample(u + tu, v)) - lc) +
+                                                       std::abs(Luma(source.Sample(u, v + tv)) - lc);
+                                    c[3] = std::clamp(edge * 4.0f, 0.0f, 1.0f);
+                                    return c;
+                                });
+    return Blit(source.width, source.height,
+                [&](float u, float v)
+                {
+                    const float a = strength.Sample(u, v)[3];
+                    Rgba c = EdgeFilter(strength, u, v, 0.0f, 0.0f, sharp ? a : a * 2.0f);
+                    c[3] = 1.0f;
+                    return c;
+                });
+}
+
 Image ConeBlur(const Image& source, const std::vector<float>& offsets)
 {
     Image buffer = FourTaps(source, std::max(1, source.width / 4), std::max(1, source.height / 4), 1.0f);

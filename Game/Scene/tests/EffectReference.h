@@ -44,6 +44,14 @@ Image Blit(int32_t w, int32_t h, const std::function<Rgba(float u, float v)>& pa
 // standard seven-weight passes) of `source`, copied back to its size.
 Image SeparableBlur(const Image& source, int32_t downsample, float blurSize, int32_t iterations);
 
+// The antialiasing's shared luminance-edge filter in its console FXAA pass, with the effect's
+// thresholds and sharpness.
+Image EdgeFilterPass(const Image& source, float thresholdMin, float threshold, float sharpness);
+
+// DLAA: the edge strength written to alpha, then the filter across each edge by that strength (by half
+// of it with `sharp`).
+Image Dlaa(const Image& source, bool sharp);
+
 // The cone blur (BlurEffect): a four-tap downsample to a quarter of each side, `iterations` four-tap
 // cones at the diagonal offsets `offsets[i]` (in quarter-size texels), each tap a quarter, copied back.
 Image ConeBlur(const Image& source, const std::vector<float>& offsets);

@@ -577,6 +577,52 @@ TEST_F(SceneEffectsOnMesa, ObscuranceDarkensTheFarPlaneBesideANearQuadAndLeavesF
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), nullptr);
 }
 
+TEST_F(SceneEffectsOnMesa, ConsoleFxaaAndDlaaSoftenADiagonalEdgeAsTheirReferencesDo)
+{
+    auto* aa = OnNewObject<AntialiasingAsPostEffect>("Antialiasing");
+    aa->ssaaShader = Scene(EffectNames::kSSAAShader);
+    aa->dlaaShader = Scene(EffectNames::kDLAAShader);
+    aa->shaderFXAAIII = Scene(EffectNames::kFXAAIIIConsoleShader);
+    // A hard diagonal edge in 16 x 16: white above y = x, dark blue below.
+    const auto edge = [](int32_t x, int32_t y)
+    {
+        return y > x ? White() : Color(0.1f, 0.1f, 0.3f, 1);
+    };
+
+    struct Case
+    {
+        const char* what;
+        int32_t mode;
+        bool sharp;
+    };
+
+    const Case cases[] = {
+        {"console FXAA", AntialiasingAsPostEffect::FXAA3Console, false},
+        {"DLAA", AntialiasingAsPostEffect::DLAA, false},
+        {"sharp DLAA", AntialiasingAsPostEffect::DLAA, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        aa->mode = c.mode;
+        aa->dlaaSharp = c.sharp;
+        RenderTexture* source = Painted(16, 16, edge);
+        SceneEffectReference::Image image = ReadBack(source);
+        RenderTexture* destination = Target(16, 16);
+        aa->OnRenderImage(source, destination);
+        ASSERT_TRUE(aa->get_enabled());
+        SceneEffectReference::Image drawn = ReadBack(destination);
+        SceneEffectReference::Image expected =
+            c.mode == AntialiasingAsPostEffect::DLAA
+                ? SceneEffectReference::Dlaa(image, c.sharp)
+                : SceneEffectReference::EdgeFilterPass(image, aa->edgeThresholdMin, aa->edgeThreshold,
+                                                       aa->edgeSharpness);
+        EXPECT_LE(LargestDifference(drawn, expected), c.mode == AntialiasingAsPostEffect::DLAA ? 3 : 2);
+        EXPECT_GT(LargestDifference(drawn, image), 20) << "the edge is softened";
+        EXPECT_EQ(drawn.At(2, 13)[0], 1.0f) << "far from the edge";
+    }
+}
+
 TEST_F(SceneEffectsOnMesa, AnEffectWhoseCheckFailedCopiesTheImageExactly)
 {
     std::string text = FindSceneShaderText(EffectNames::kSeparableBlurShader);
