@@ -38,6 +38,24 @@ inline constexpr const char* kEdgeThreshold = "_EdgeThreshold";
 inline constexpr const char* kEdgeSharpness = "_EdgeSharpness";
 inline constexpr const char* kOffsetScale = "_OffsetScale";
 inline constexpr const char* kBlurRadius = "_BlurRadius";
+// The obscurance's projection vector and inverse matrix, its radius plain and squared, the depth
+// distance its blur keeps within, the blur axis and the term's texture.
+inline constexpr const char* kProjInfo = "_ProjInfo";
+inline constexpr const char* kProjectionInv = "_ProjectionInv";
+inline constexpr const char* kRadius = "_Radius";
+inline constexpr const char* kRadius2 = "_Radius2";
+inline constexpr const char* kBlurFilterDistance = "_BlurFilterDistance";
+inline constexpr const char* kAxis = "_Axis";
+inline constexpr const char* kAOTex = "_AOTex";
+// The curves' lookup textures, the saturation role and the selective pass's colours.
+inline constexpr const char* kRgbTex = "_RgbTex";
+inline constexpr const char* kZCurve = "_ZCurve";
+inline constexpr const char* kRgbDepthTex = "_RgbDepthTex";
+inline constexpr const char* kSaturation = "_Saturation";
+inline constexpr const char* kKeyColor = "_KeyColor";
+inline constexpr const char* kTargetColor = "_TargetColor";
+// The fog pass's colour (alpha its strength).
+inline constexpr const char* kFogColor = "_FogColor";
 
 // Shaders.
 inline constexpr const char* kColorCorrectionShader = "Game/Scene/Color Correction";
@@ -66,4 +84,10 @@ inline constexpr const char* kFXAAIIIConsoleShader = "Game/Scene/FXAA III Consol
 inline constexpr const char* kNFAAShader = "Game/Scene/NFAA";
 inline constexpr const char* kSSAAShader = "Game/Scene/SSAA";
 inline constexpr const char* kDLAAShader = "Game/Scene/DLAA";
+inline constexpr const char* kAmbientObscuranceShader = "Game/Scene/Ambient Obscurance";
+inline constexpr const char* kColorCorrectionCurvesShader = "Game/Scene/Color Correction Curves";
+inline constexpr const char* kColorCorrectionCurvesSimpleShader = "Game/Scene/Color Correction Curves Simple";
+inline constexpr const char* kColorCorrectionSelectiveShader = "Game/Scene/Color Correction Selective";
+inline constexpr const char* kFogScreenShader = "Game/Scene/Fog Screen";
+inline constexpr const char* kHeatDistortionShader = "Game/Scene/Heat Distortion";
 } // namespace Game::Scene::EffectNames

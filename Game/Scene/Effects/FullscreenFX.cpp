@@ -4,9 +4,12 @@
 #include "Game/Scene/Camera/CameraPassState.h"
 #include "Game/Scene/Camera/PostProcessDraw.h"
 #include "Game/Scene/Camera/PostProcessGrab.h"
+#include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Graphics.h"
 #include "ScriptAPI/Engine/Material.h"
@@ -70,6 +73,18 @@ void FullscreenFX::RenderPass(VorlaEngine::RenderTexture* source, VorlaEngine::R
     {
         VorlaEngine::Graphics::Blit(source, destination);
     }
+}
+
+void UseScenePassShader(FullscreenFX& pass, const char* shaderName)
+{
+    VorlaEngine::Material* material = CreateEffectMaterial(MakeSceneShader(shaderName));
+    auto* materials = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Material*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Material>(), material != nullptr ? 1 : 0));
+    if (material != nullptr)
+    {
+        (*materials)[0] = material;
+    }
+    pass.Materials = materials;
 }
 
 void FSFX_FogScreen::Update()

@@ -47,6 +47,10 @@ public:
     void RenderPass(VorlaEngine::RenderTexture* source, VorlaEngine::RenderTexture* destination);
 };
 
+// Makes `pass`'s material array one material over the compiled-in shader of that name; a shader that
+// cannot be made leaves the array empty, so the pass copies.
+void UseScenePassShader(FullscreenFX& pass, const char* shaderName);
+
 // The fog over dark levels.
 class FSFX_FogScreen : public FullscreenFX
 {

@@ -40,6 +40,12 @@ extern const char* const kSceneShaderFXAAIIIConsole;
 extern const char* const kSceneShaderNFAA;
 extern const char* const kSceneShaderSSAA;
 extern const char* const kSceneShaderDLAA;
+extern const char* const kSceneShaderAmbientObscurance;
+extern const char* const kSceneShaderColorCorrectionCurves;
+extern const char* const kSceneShaderColorCorrectionCurvesSimple;
+extern const char* const kSceneShaderColorCorrectionSelective;
+extern const char* const kSceneShaderFogScreen;
+extern const char* const kSceneShaderHeatDistortion;
 
 namespace
 {
@@ -60,6 +66,12 @@ const char* const kStrengthOnly[] = {kStrength, nullptr};
 const char* const kConsoleEdges[] = {kEdgeThresholdMin, kEdgeThreshold, kEdgeSharpness, nullptr};
 const char* const kNormalFilter[] = {kOffsetScale, kBlurRadius, nullptr};
 const char* const kOcclusion[] = {kRandomTexture, kFarCorner, kNoiseScale, kParams, kTexelOffsetScale, kSSAO, nullptr};
+const char* const kObscurance[] = {kProjInfo,  kProjectionInv,      kRandomTexture, kRadius, kRadius2,
+                                   kIntensity, kBlurFilterDistance, kAxis,          kAOTex,  nullptr};
+const char* const kCurves[] = {kRgbTex, kSaturation, nullptr};
+const char* const kDepthCurves[] = {kRgbTex, kZCurve, kRgbDepthTex, kSaturation, nullptr};
+const char* const kSelective[] = {kKeyColor, kTargetColor, nullptr};
+const char* const kFog[] = {kFogColor, nullptr};
 } // namespace
 
 const std::vector<SceneShaderText>& SceneShaderTexts()
@@ -91,6 +103,12 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kNFAAShader, kSceneShaderNFAA, kNormalFilter},
         {kSSAAShader, kSceneShaderSSAA, kNone},
         {kDLAAShader, kSceneShaderDLAA, kNone},
+        {kAmbientObscuranceShader, kSceneShaderAmbientObscurance, kObscurance},
+        {kColorCorrectionCurvesShader, kSceneShaderColorCorrectionCurves, kDepthCurves},
+        {kColorCorrectionCurvesSimpleShader, kSceneShaderColorCorrectionCurvesSimple, kCurves},
+        {kColorCorrectionSelectiveShader, kSceneShaderColorCorrectionSelective, kSelective},
+        {kFogScreenShader, kSceneShaderFogScreen, kFog},
+        {kHeatDistortionShader, kSceneShaderHeatDistortion, kStrengthOnly},
     };
     return texts;
 }

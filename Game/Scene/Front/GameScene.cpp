@@ -4,6 +4,7 @@
 #include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/RenderToMask.h"
+#include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
@@ -304,7 +305,16 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     {
         scene.mobile->ReferenceWidth = 1280.0f;
     }
-    cameraObject->AddComponent<FSFX_FogScreen>();
+    // The full-screen passes of play over their shaders; a fire switches the heat ripple on.
+    if (auto* fog = cameraObject->AddComponent<FSFX_FogScreen>())
+    {
+        UseScenePassShader(*fog, EffectNames::kFogScreenShader);
+    }
+    if (auto* heat = cameraObject->AddComponent<FSFX_HeatDistortion>())
+    {
+        UseScenePassShader(*heat, EffectNames::kHeatDistortionShader);
+        heat->set_enabled(false);
+    }
 
     GameObject* events = NewObject("EventSystem");
     events->AddComponent<VorlaEngine::EventSystems::EventSystem>();

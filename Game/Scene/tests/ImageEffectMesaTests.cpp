@@ -1,24 +1,31 @@
 // The scene generation's camera image effects on the OpenGL ES 3 device over Mesa, their output read
 // back as pixels: the grayscale and sepia colours, and the spread of the blur and the glow.
 #include "Game/Scene/Camera/Screenshotter.h"
+#include "Game/Scene/Effects/AmbientObscurance.h"
 #include "Game/Scene/Effects/AntialiasingAsPostEffect.h"
 #include "Game/Scene/Effects/Blur.h"
 #include "Game/Scene/Effects/BlurEffect.h"
+#include "Game/Scene/Effects/ColorCorrectionCurves.h"
 #include "Game/Scene/Effects/ColorEffects.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/FastBloom.h"
+#include "Game/Scene/Effects/FullscreenFX.h"
 #include "Game/Scene/Effects/GlowEffect.h"
 #include "Game/Scene/Effects/SSAOEffect.h"
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/Scene/tests/EffectReference.h"
 #include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
+#include "Runtime/Camera/Camera.h"
+#include "ScriptAPI/Engine/AnimationCurve.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Rect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -291,6 +298,328 @@ TEST_F(SceneEffectsOnMesa, TheSeparableBlurMatchesItsReferenceAndSpreadsEvenly)
             EXPECT_NEAR(drawn.At(8, 8 - d)[0], drawn.At(8, 9 + d)[0], 2.0f / 255.0f) << "below and above";
         }
         EXPECT_GT(drawn.At(4, 8)[0], 0.0f) << "spread";
+    }
+}
+
+// A curve through the (time, value) keys, with the tangents of the straight lines between them.
+VorlaEngine::AnimationCurve* LineCurve(float from, float to)
+{
+    using VorlaEngine::Keyframe;
+    auto* keys = reinterpret_cast<Managed::ArrayOf<Keyframe>*>(Managed::NewArray(Managed::ClassOf<Keyframe>(), 2));
+    Keyframe::Construct(&(*keys)[0], 0.0f, from);
+    Keyframe::Construct(&(*keys)[1], 1.0f, to);
+    (*keys)[0].m_OutTangent = to - from;
+    (*keys)[1].m_InTangent = to - from;
+    auto* curve = reinterpret_cast<VorlaEngine::AnimationCurve*>(
+        Managed::NewObject(Managed::ClassOf<VorlaEngine::AnimationCurve>()));
+    VorlaEngine::AnimationCurve::Construct(curve, keys);
+    return curve;
+}
+
+TEST_F(SceneEffectsOnMesa, TheColourCurvesMatchTheirReferenceThroughTheLookupsAndTheSelectivePass)
+{
+    // A 64 x 64 gradient: red across, green up, blue falling across; a red patch for the selective pass.
+    const auto gradient = [](int32_t x, int32_t y)
+    {
+        if (x >= 40 && x < 48 && y >= 8 && y < 16)
+        {
+            return Color(1, 0, 0, 1);
+        }
+        return Color(float(x) / 63.0f, float(y) / 63.0f, 1.0f - float(x) / 63.0f, 1);
+    };
+    RenderTexture* source = Painted(64, 64, gradient);
+    const SceneEffectReference::Image image = ReadBack(source);
+
+    auto* curves = OnNewObject<ColorCorrectionCurves>("Curves");
+    curves->simpleColorCorrectionCurvesShader = Scene(EffectNames::kColorCorrectionCurvesSimpleShader);
+    curves->colorCorrectionCurvesShader = Scene(EffectNames::kColorCorrectionCurvesShader);
+    curves->colorCorrectionSelectiveShader = Scene(EffectNames::kColorCorrectionSelectiveShader);
+    Started(curves);
+
+    struct Case
+    {
+        const char* what;
+        float redFrom;
+        float redTo;
+        float saturation;
+        bool selective;
+        int tolerance;
+    };
+
+    const Case cases[] = {
+        {"identity curves keep the image", 0.0f, 1.0f, 1.0f, false, 1},
+        {"red inverted", 1.0f, 0.0f, 1.0f, false, 2},
+        {"half saturation", 0.0f, 1.0f, 0.5f, false, 2},
+        {"red turned blue", 0.0f, 1.0f, 1.0f, true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        curves->redChannel = LineCurve(c.redFrom, c.redTo);
+        curves->greenChannel = LineCurve(0.0f, 1.0f);
+        curves->blueChannel = LineCurve(0.0f, 1.0f);
+        curves->saturation = c.saturation;
+        curves->selectiveCc = c.selective;
+        curves->selectiveFromColor = Color(1, 0, 0, 1);
+        curves->selectiveToColor = Color(0, 0, 1, 1);
+        curves->UpdateTextures();
+        RenderTexture* destination = Target(64, 64);
+        curves->OnRenderImage(source, destination);
+        ASSERT_TRUE(curves->get_enabled());
+        SceneEffectReference::Image drawn = ReadBack(destination);
+
+        std::array<std::array<float, 256>, 3> lookups{};
+        for (int32_t x = 0; x < 256; ++x)
+        {
+            const float t = float(x) / 255.0f;
+            lookups[0][size_t(x)] = std::clamp(curves->redChannel->Evaluate(t), 0.0f, 1.0f);
+            lookups[1][size_t(x)] = t;
+            lookups[2][size_t(x)] = t;
+        }
+        SceneEffectReference::Image expected = SceneEffectReference::ColorCurves(image, lookups, c.saturation);
+        if (c.selective)
+        {
+            expected = SceneEffectReference::SelectiveColor(expected, {1, 0, 0, 1}, {0, 0, 1, 1});
+        }
+        EXPECT_LE(LargestDifference(drawn, expected), c.tolerance);
+        if (c.selective)
+        {
+            EXPECT_NEAR(drawn.At(44, 12)[2], 1.0f, 2.0f / 255.0f) << "the red patch is blue";
+            EXPECT_NEAR(drawn.At(44, 12)[0], 0.0f, 2.0f / 255.0f);
+        }
+    }
+}
+
+TEST_F(SceneEffectsOnMesa, TheFastBloomAndTheFisheyeMatchTheirReferences)
+{
+    // A bright square in 32 x 32 for the bloom, a checker of 4-pixel cells for the fisheye.
+    const auto square = [](int32_t x, int32_t y)
+    {
+        return x >= 12 && x < 20 && y >= 12 && y < 20 ? Color(1, 0.9f, 0.8f, 1) : Color(0.1f, 0.2f, 0.3f, 1);
+    };
+    const auto checker = [](int32_t x, int32_t y)
+    {
+        return (x / 4 + y / 4) % 2 == 0 ? White() : Color(0.2f, 0.1f, 0.4f, 1);
+    };
+    // Each read back before the next is painted: a read-back follows the last target drawn into.
+    RenderTexture* bright = Painted(32, 32, square);
+    SceneEffectReference::Image brightImage = ReadBack(bright);
+
+    auto* bloom = OnNewObject<FastBloom>("Bloom");
+    bloom->fastBloomShader = Scene(EffectNames::kFastBloomShader);
+    for (const auto& [resolution, iterations] : {std::pair{FastBloom::Low, 1}, std::pair{FastBloom::High, 2}})
+    {
+        SCOPED_TRACE(iterations);
+        bloom->resolution = resolution;
+        bloom->blurIterations = iterations;
+        RenderTexture* destination = Target(32, 32);
+        bloom->OnRenderImage(bright, destination);
+        ASSERT_TRUE(bloom->get_enabled());
+        SceneEffectReference::Image drawn = ReadBack(destination);
+        SceneEffectReference::Image expected =
+            SceneEffectReference::FastBloom(brightImage, bloom->threshhold, bloom->intensity, bloom->blurSize,
+                                            iterations, resolution == FastBloom::Low ? 4 : 2);
+        EXPECT_LE(LargestDifference(drawn, expected), 3) << "within 3/255 at the end of the chain";
+        EXPECT_GT(drawn.At(10, 16)[0], brightImage.At(10, 16)[0] + 4.0f / 255.0f) << "the glow spills out";
+    }
+
+    RenderTexture* cells = Painted(32, 32, checker);
+    SceneEffectReference::Image cellImage = ReadBack(cells);
+    auto* fisheye = OnNewObject<Fisheye>("Fisheye");
+    fisheye->fishEyeShader = Scene(EffectNames::kFisheyeShader);
+    fisheye->strengthX = 0.3f;
+    fisheye->strengthY = 0.2f;
+    RenderTexture* destination = Target(32, 32);
+    fisheye->OnRenderImage(cells, destination);
+    ASSERT_TRUE(fisheye->get_enabled());
+    SceneEffectReference::Image drawn = ReadBack(destination);
+    // The effect's strength vector: scaled by 80/512, x also by the aspect (1 here).
+    const float k = 80.0f / 512.0f;
+    SceneEffectReference::Image expected =
+        SceneEffectReference::Fisheye(cellImage, fisheye->strengthX * k, fisheye->strengthY * k);
+    EXPECT_LE(LargestDifference(drawn, expected), 2) << "within 2/255 after one pass";
+    EXPECT_GT(LargestDifference(drawn, cellImage), 20) << "the cells are bent";
+}
+
+TEST_F(SceneEffectsOnMesa, TheFogDarkensWhereTheLightMaskIsDarkAndTheHeatRipplesOnlyUnderItsMask)
+{
+    const auto grey = [](int32_t, int32_t)
+    {
+        return Color(0.5f, 0.5f, 0.5f, 1);
+    };
+    // The light mask is lit on the left half only.
+    RenderTexture* lightMask = Painted(32, 32, [](int32_t x, int32_t) { return x < 16 ? White() : Black(); });
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_MaskLightFog"), lightMask);
+    auto* fog = OnNewObject<FSFX_FogScreen>("Fog");
+    UseScenePassShader(*fog, EffectNames::kFogScreenShader);
+    ASSERT_EQ(fog->Materials->Length(), 1);
+    RenderTexture* destination = Target(32, 32);
+    fog->OnRenderImage(Painted(32, 32, grey), destination);
+    SceneEffectReference::Image fogged = ReadBack(destination);
+    // The shader's default fog: (0.02, 0.02, 0.05) at 0.85.
+    EXPECT_NEAR(fogged.At(4, 16)[0], 0.5f, 1.5f / 255.0f) << "lit";
+    EXPECT_NEAR(fogged.At(28, 16)[0], 0.5f + (0.02f - 0.5f) * 0.85f, 2.0f / 255.0f) << "dark";
+    EXPECT_NEAR(fogged.At(28, 16)[2], 0.5f + (0.05f - 0.5f) * 0.85f, 2.0f / 255.0f) << "dark";
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_MaskLightFog"), nullptr);
+
+    auto* heat = OnNewObject<FSFX_HeatDistortion>("Heat");
+    UseScenePassShader(*heat, EffectNames::kHeatDistortionShader);
+    const auto stripes = [](int32_t x, int32_t y)
+    {
+        return (x + y) % 2 == 0 ? White() : Black();
+    };
+    for (const bool hot : {false, true})
+    {
+        SCOPED_TRACE(hot);
+        RenderTexture* heatMask = Painted(32, 32, [&](int32_t, int32_t) { return hot ? White() : Black(); });
+        VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_MaskHeat"), heatMask);
+        RenderTexture* source = Painted(32, 32, stripes);
+        SceneEffectReference::Image before = ReadBack(source);
+        destination = Target(32, 32);
+        heat->OnRenderImage(source, destination);
+        SceneEffectReference::Image after = ReadBack(destination);
+        if (hot)
+        {
+            EXPECT_GT(LargestDifference(after, before), 40) << "the image ripples";
+        }
+        else
+        {
+            EXPECT_EQ(LargestDifference(after, before), 0) << "no heat, no ripple";
+        }
+    }
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_MaskHeat"), nullptr);
+}
+
+// One white pixel is a sixteenth at quarter size and a quarter of that after a cone: still a few
+// 1/255 steps, enough to see each pass land where its texel offsets put it. A second cone leaves
+// under one step, so the check stops at one.
+TEST_F(SceneEffectsOnMesa, TheConeBlurSpreadsASingleWhitePixelAsItsReferenceDoes)
+{
+    const auto onePixel = [](int32_t x, int32_t y)
+    {
+        return x == 13 && y == 9 ? White() : Black();
+    };
+    auto* blur = OnNewObject<BlurEffect>("Blur");
+    blur->blurShader = Scene(EffectNames::kFourTapBlurShader);
+    Started(blur);
+    for (const int32_t iterations : {0, 1})
+    {
+        SCOPED_TRACE(iterations);
+        blur->iterations = iterations;
+        RenderTexture* source = Painted(32, 32, onePixel);
+        SceneEffectReference::Image image = ReadBack(source);
+        RenderTexture* destination = Target(32, 32);
+        blur->OnRenderImage(source, destination);
+        SceneEffectReference::Image drawn = ReadBack(destination);
+        std::vector<float> offsets;
+        for (int32_t i = 0; i < iterations; ++i)
+        {
+            offsets.push_back(blur->ConeOffset(i));
+        }
+        SceneEffectReference::Image expected = SceneEffectReference::ConeBlur(image, offsets);
+        EXPECT_LE(LargestDifference(drawn, expected), 3) << "within 3/255 at the end of the chain";
+        float brightest = 0.0f;
+        for (const SceneEffectReference::Rgba& pixel : expected.pixels)
+        {
+            brightest = std::max(brightest, pixel[0]);
+        }
+        EXPECT_GE(brightest, 3.0f / 255.0f) << "the reference keeps the pixel visible";
+        EXPECT_GT(drawn.At(13, 9)[0], 0.0f) << "the pixel's own place";
+    }
+}
+
+TEST_F(SceneEffectsOnMesa, ObscuranceDarkensTheFarPlaneBesideANearQuadAndLeavesFlatAreasAndTheSky)
+{
+    // An orthographic view two units high over 32 x 32, depth from 0.01 to 2: a quad of 8 x 8 pixels
+    // at depth 0.5 (view z about -1.0) in front of a plane at 0.6 (about -1.2), the sky above row 28.
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Obscurance", "Transform", "Camera", nullptr);
+    auto* ao = AddScript<AmbientObscurance>(object);
+    auto& camera = dynamic_cast<::Camera&>(*NativeOf(ao->GetComponent<VorlaEngine::Camera>()));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(1.0f);
+    camera.SetAspect(1.0f);
+    camera.SetNear(0.01f);
+    camera.SetFar(2.0f);
+    ao->aoShader = Scene(EffectNames::kAmbientObscuranceShader);
+    ao->rand = MakeOcclusionNoiseTexture();
+    ao->radius = 0.5f;
+    ao->intensity = 1.0f;
+    VorlaEngine::Texture2D* depth = NewTexture(32, 32, "Depth");
+    for (int32_t y = 0; y < 32; ++y)
+    {
+        for (int32_t x = 0; x < 32; ++x)
+        {
+            const float d = y >= 28 ? 1.0f : x >= 12 && x < 20 && y >= 12 && y < 20 ? 0.5f : 0.6f;
+            depth->SetPixel(x, y, Color(d, d, d, 1));
+        }
+    }
+    depth->Apply();
+    depth->set_filterMode(VorlaEngine::FilterMode::Point);
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), depth);
+    Started(ao);
+
+    for (const auto& [downsample, blur] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << downsample << " " << blur);
+        ao->downsample = downsample;
+        ao->blurIterations = blur;
+        RenderTexture* source = Painted(32, 32, [](int32_t, int32_t) { return Color(0.8f, 0.8f, 0.8f, 1); });
+        RenderTexture* destination = Target(32, 32);
+        ao->OnRenderImage(source, destination);
+        ASSERT_TRUE(ao->get_enabled());
+        SceneEffectReference::Image shaded = ReadBack(destination);
+        EXPECT_NEAR(shaded.At(16, 30)[0], 0.8f, 2.0f / 255.0f) << "the sky";
+        EXPECT_NEAR(shaded.At(2, 2)[0], 0.8f, 2.0f / 255.0f) << "the far plane away from the quad";
+        EXPECT_NEAR(shaded.At(16, 16)[0], 0.8f, 3.0f / 255.0f) << "the quad's face, nothing in front of it";
+        EXPECT_LT(shaded.At(21, 16)[0], 0.8f - 0.05f) << "the far plane beside the quad";
+        EXPECT_LT(shaded.At(16, 10)[0], 0.8f - 0.05f) << "below it too";
+    }
+    VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), nullptr);
+}
+
+TEST_F(SceneEffectsOnMesa, ConsoleFxaaAndDlaaSoftenADiagonalEdgeAsTheirReferencesDo)
+{
+    auto* aa = OnNewObject<AntialiasingAsPostEffect>("Antialiasing");
+    aa->ssaaShader = Scene(EffectNames::kSSAAShader);
+    aa->dlaaShader = Scene(EffectNames::kDLAAShader);
+    aa->shaderFXAAIII = Scene(EffectNames::kFXAAIIIConsoleShader);
+    // A hard diagonal edge in 16 x 16: white above y = x, dark blue below.
+    const auto edge = [](int32_t x, int32_t y)
+    {
+        return y > x ? White() : Color(0.1f, 0.1f, 0.3f, 1);
+    };
+
+    struct Case
+    {
+        const char* what;
+        int32_t mode;
+        bool sharp;
+    };
+
+    const Case cases[] = {
+        {"console FXAA", AntialiasingAsPostEffect::FXAA3Console, false},
+        {"DLAA", AntialiasingAsPostEffect::DLAA, false},
+        {"sharp DLAA", AntialiasingAsPostEffect::DLAA, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        aa->mode = c.mode;
+        aa->dlaaSharp = c.sharp;
+        RenderTexture* source = Painted(16, 16, edge);
+        SceneEffectReference::Image image = ReadBack(source);
+        RenderTexture* destination = Target(16, 16);
+        aa->OnRenderImage(source, destination);
+        ASSERT_TRUE(aa->get_enabled());
+        SceneEffectReference::Image drawn = ReadBack(destination);
+        SceneEffectReference::Image expected =
+            c.mode == AntialiasingAsPostEffect::DLAA
+                ? SceneEffectReference::Dlaa(image, c.sharp)
+                : SceneEffectReference::EdgeFilterPass(image, aa->edgeThresholdMin, aa->edgeThreshold,
+                                                       aa->edgeSharpness);
+        EXPECT_LE(LargestDifference(drawn, expected), c.mode == AntialiasingAsPostEffect::DLAA ? 3 : 2);
+        EXPECT_GT(LargestDifference(drawn, image), 20) << "the edge is softened";
+        EXPECT_EQ(drawn.At(2, 13)[0], 1.0f) << "far from the edge";
     }
 }
 

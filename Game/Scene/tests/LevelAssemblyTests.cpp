@@ -26,7 +26,9 @@
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Image.h"
 
@@ -271,6 +273,8 @@ TEST_F(LevelAssembly, BossesLightsAndTheTutorialFollowTheLevelsContent)
     ASSERT_TRUE(LoadText("Dark", LevelText("Desert", "Singleplayer", AuthoredObjects())));
     EXPECT_TRUE(LevelLoader::LevelCurrent->BossLevel);
     EXPECT_TRUE(Fog()->get_enabled());
+    ASSERT_EQ(Fog()->Materials->Length(), 1) << "the fog draws through its shader";
+    EXPECT_EQ(Managed::ToUtf8((*Fog()->Materials)[0]->get_shader()->get_name()), "Game/Scene/Fog Screen");
     EXPECT_NE(Child(Container(), Clone("MaskLightFog")), nullptr);
     EXPECT_EQ(Child(Container(), Clone("TutorialSP")), nullptr);
 }
