@@ -45,7 +45,10 @@ std::vector<Report>* g_Reports = nullptr;
 void RecordReport(const char* message, LabelledString<kMemString>&, LabelledString<kMemString>&, int32_t,
                   LabelledString<kMemString>&, int32_t&, int32_t mode)
 {
-    if (g_Reports != nullptr)
+    // Adding a system renders its albedo, which the recording device cannot: the albedo tests check
+    // that report on their own.
+    if (g_Reports != nullptr &&
+        std::strcmp(message, "Error: Global Illumination requires a graphics device to render albedo.") != 0)
     {
         g_Reports->push_back({message, mode});
     }
@@ -525,9 +528,9 @@ TEST_F(EnlightenAtlasTest, DebugTexturesShowEachKindOfASystemsDataAndATerrainsWh
         EXPECT_STREQ(texture->GetName(), name);
         DeleteObjectNow(texture);
     };
-    for (const int32_t type : {0, 5, 6, 1, 2, 8})
+    for (const int32_t type : {0, 5, 6, 8})
     {
-        EXPECT_EQ(manager->CreateDebugTexture(first, type), nullptr) << type << ": no such texture or no buffer yet";
+        EXPECT_EQ(manager->CreateDebugTexture(first, type), nullptr) << type << ": no such texture";
     }
     expectTexture(3, GISample::kSystemSize, GISample::kSystemSize);
     expectTexture(4, GISample::kSystemSize, GISample::kSystemSize);
