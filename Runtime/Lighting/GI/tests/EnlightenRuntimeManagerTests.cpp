@@ -12,6 +12,8 @@
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Textures/BuiltinTextures.h"
@@ -778,4 +780,132 @@ TEST(EnlightenRuntime, StartUpMakesTheRuntimeAndShutdownTakesItAllDown)
     EXPECT_FALSE(GISceneManager::Exists());
     EXPECT_EQ(VorlaGI::GetAllocator(), nullptr);
     DestroyEnlightenRuntime();
+}
+
+// The inputs: lights, the environment, and the pending renders and uploads of albedo and emission.
+TEST_F(EnlightenSyncTest, ALightTheKitNeverGotStillHasItsRemovalSentAndKeepsEverythingUpdating)
+{
+    LoadSample();
+    Frame();
+    VorlaGI::UpdateManager* kit = manager->GetUpdateManager();
+    kit->EnqueueSetAllRemainingUpdates(0);
+    kit->Flush();
+    const auto remaining = [&]
+    {
+        std::vector<int32_t> counts;
+        for (const auto& [guid, system] : manager->GetGuidToSystem())
+        {
+            counts.push_back(system->GetRemainingUpdates());
+        }
+        return counts;
+    };
+    ASSERT_EQ(remaining(), (std::vector<int32_t>{0, 0}));
+
+    GILightChanges changes;
+    changes.added.push_back(GILightRecord{OtherHash(7), 987654});
+    manager->UpdateLights(changes);
+    kit->Flush();
+    EXPECT_EQ(manager->GetLightSet().size(), 1u) << "kept in the set";
+    EXPECT_EQ(remaining(), (std::vector<int32_t>{0, 0})) << "nothing was sent";
+
+    GILightChanges removal;
+    removal.removed.push_back(GILightRecord{OtherHash(7), 987654});
+    manager->UpdateLights(removal);
+    kit->Flush();
+    EXPECT_EQ(manager->GetLightSet().size(), 0u);
+    EXPECT_EQ(remaining(), (std::vector<int32_t>{-1, -1}));
+}
+
+TEST_F(EnlightenSyncTest, TheEnvironmentBufferIsMadeAtTheFirstUpdateAndReused)
+{
+    EXPECT_EQ(manager->GetEnvironmentBuffer(), nullptr);
+    manager->UpdateEnvironment(OtherHash(1));
+    const float* buffer = manager->GetEnvironmentBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(manager->GetEnvironmentBufferSize(), 6144u);
+    manager->UpdateEnvironment(OtherHash(2));
+    EXPECT_EQ(manager->GetEnvironmentBuffer(), buffer);
+    EXPECT_EQ(manager->GetLastEnvironmentHash(), OtherHash(2));
+    manager->UpdateEnvironment(Hash128());
+    EXPECT_EQ(manager->GetLastEnvironmentHash(), Hash128());
+    manager->ResetGI();
+    EXPECT_EQ(manager->GetEnvironmentBuffer(), nullptr) << "a reset frees it";
+}
+
+TEST_F(EnlightenSyncTest, TheEnvironmentHashIsZeroUnlessRealtimeEnvironmentLightingApplies)
+{
+    struct Case
+    {
+        uint32_t mode;
+        bool baked;
+        bool realtime;
+        bool applies;
+    };
+
+    const Case cases[] = {
+        {0, true, true, true},   {1, true, true, false}, {1, false, true, true},
+        {0, true, false, false}, {2, false, false, true},
+    };
+    RenderSettings* renderSettings =
+        static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
+    renderSettings->Reset();
+    SetManagerBySlot(kRenderSettingsSlot, renderSettings);
+    const Hash128 scene = manager->GISceneManagerClient::GetEnvironmentHash();
+    ASSERT_NE(scene, Hash128());
+    for (const Case& c : cases)
+    {
+        GISettings gi = settings->GetGISettings();
+        gi.m_EnvironmentLightingMode = c.mode;
+        gi.m_EnableBakedLightmaps = c.baked;
+        gi.m_EnableRealtimeLightmaps = c.realtime;
+        settings->SetGISettings(gi);
+        EXPECT_EQ(manager->GetEnvironmentHash(), c.applies ? scene : Hash128())
+            << c.mode << " " << c.baked << " " << c.realtime;
+    }
+    SetManagerBySlot(kRenderSettingsSlot, nullptr);
+    DeleteObjectNow(renderSettings);
+}
+
+TEST_F(EnlightenSyncTest, RenderersOfOneSystemQueueOneRenderAndAnEmissionReachesItsBuffer)
+{
+    LoadSample();
+    Frame();
+    Renderer* renderer = static_cast<Renderer*>(CreateObjectByClassID(MeshRenderer::kClassID, 0, kMemBaseObject));
+    EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+    // The red wall's material in the room's precompute names its instance here.
+    EnlightenRendererInformation red;
+    red.renderer = PPtr<Object>(renderer->GetInstanceID());
+    red.systemId = 0;
+    red.instanceHash.hash.hashData.u64[0] = 2;
+    red.instanceHash.hash.hashData.u64[1] = 0x4d41544552494131ull;
+    EnlightenRendererInformation other = red;
+    other.renderer = PPtr<Object>(renderer->GetInstanceID() + 1000);
+    mapping.m_Renderers = {red, other};
+    mapping.m_Systems[0].rendererIndex = 0;
+    mapping.m_Systems[0].rendererSize = 2;
+    settings->SetEnlightenSceneMapping(mapping);
+
+    EXPECT_TRUE(manager->MarkRendererSystemDirty(renderer->GetInstanceID()));
+    EXPECT_TRUE(manager->MarkRendererSystemDirty(renderer->GetInstanceID() + 1000));
+    EXPECT_FALSE(manager->MarkRendererSystemDirty(renderer->GetInstanceID() + 2000));
+    EXPECT_EQ(manager->GetPendingRenders().size(), 1u);
+    EXPECT_EQ(*manager->GetPendingRenders().begin(), GuidOf(sample.systems[0].inputSystemHash));
+
+    RadiosityData* record = manager->GetRadiosityDataManager().FindSystem(sample.systems[0].radiositySystemHash);
+    ASSERT_NE(record, nullptr);
+    uint32_t* emission = manager->GetRadiosityDataManager().GetEmissionBuffer(*record);
+    ASSERT_NE(emission, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(RadiosityDataManager::GetAlbedoSize(*record, &width, &height));
+    const std::vector<uint32_t> before(emission, emission + width * height);
+    EXPECT_TRUE(manager->UpdateRendererEmission(*renderer, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f)));
+    EXPECT_NE(std::vector<uint32_t>(emission, emission + width * height), before);
+    EXPECT_EQ(manager->GetPendingUploads().size(), 1u);
+    const int32_t uploads = manager->GetAlbedoUploadCounter();
+    manager->UpdateGI();
+    EXPECT_EQ(manager->GetAlbedoUploadCounter(), uploads + 1);
+    EXPECT_TRUE(manager->GetPendingUploads().empty());
+    EXPECT_TRUE(manager->GetPendingRenders().empty());
+    DeleteObjectNow(renderer);
 }
