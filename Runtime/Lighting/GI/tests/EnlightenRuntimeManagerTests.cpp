@@ -8,18 +8,22 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/Transform.h"
 #include "tools/databuilder/GISampleFiles.h"
 
 #include <gtest/gtest.h>
@@ -843,7 +847,7 @@ TEST_F(EnlightenSyncTest, TheEnvironmentHashIsZeroUnlessRealtimeEnvironmentLight
     };
 
     const Case cases[] = {
-        {0, true, true, true},   {1, true, true, false}, {1, false, true, true},
+        {0, true, true, true},   {1, true, true, false},  {1, false, true, true},
         {0, true, false, false}, {2, false, false, true},
     };
     RenderSettings* renderSettings =
@@ -908,4 +912,81 @@ TEST_F(EnlightenSyncTest, RenderersOfOneSystemQueueOneRenderAndAnEmissionReaches
     EXPECT_TRUE(manager->GetPendingUploads().empty());
     EXPECT_TRUE(manager->GetPendingRenders().empty());
     DeleteObjectNow(renderer);
+}
+
+namespace
+{
+// The room lit by the sample's sun for 20 frames: the atlas's irradiance bytes and the probes.
+struct LitRoom
+{
+    std::vector<uint8_t> irradiance;
+    std::vector<SphericalHarmonicsL1> probes;
+    int32_t workers = 0;
+};
+
+// The mean decoded irradiance of an atlas rectangle of RGBM texels.
+float MeanIrradiance(const std::vector<uint8_t>& atlas, int32_t x0, int32_t width, int32_t height)
+{
+    double sum = 0.0;
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = x0; x < x0 + width; ++x)
+        {
+            const uint8_t* texel = &atlas[(size_t(y) * GISample::kAtlasSize + size_t(x)) * 4];
+            sum += (texel[0] + texel[1] + texel[2]) / 3.0 / 255.0 * (texel[3] / 255.0) * 8.0;
+        }
+    }
+    return float(sum / (double(width) * height));
+}
+} // namespace
+
+TEST_F(EnlightenAtlasTest, TheSunLightsTheWallItStrikesAndTheProbesTheSameOnOneAndFourWorkers)
+{
+    Vorla::GameObject& sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+    GetTransformOf(sun)->SetLocalEulerAngles(Vector3f(35.0f, 25.0f, 0.0f));
+    auto* light = static_cast<Light*>(sun.FindComponentOfExactClass(Light::kClassID));
+    ASSERT_NE(light, nullptr);
+    light->SetType(Light::kTypeDirectional);
+
+    const int32_t processors = GetProcessorCount();
+    const auto run = [&](int32_t workers)
+    {
+        settings->SetRuntimeCPUUsage(workers == 1 ? 0 : (workers * 100 + processors - 1) / processors);
+        manager = std::make_unique<EnlightenRuntimeManager>();
+        LoadSample();
+        GILightChanges changes;
+        changes.added.push_back(GILightRecord{OtherHash(9), light->GetInstanceID()});
+        manager->UpdateLights(changes);
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            manager->UpdateGI();
+        }
+        LitRoom room;
+        room.workers = manager->GetWorkerThreadCount();
+        const AtlasTextureRecord& record = *manager->GetAtlasRecords().at(0);
+        room.irradiance.assign(record.pixels[0],
+                               record.pixels[0] + size_t(GISample::kAtlasSize) * GISample::kAtlasSize * 4);
+        room.probes.assign(manager->GetLightProbeOutput().begin(), manager->GetLightProbeOutput().end());
+        return room;
+    };
+    const LitRoom one = run(1);
+    const LitRoom four = run(4);
+    EXPECT_EQ(one.workers, 1);
+    EXPECT_EQ(four.workers, std::min(4, processors));
+
+    // System 0 holds the floor and the red wall (facing +x, away from the sun); system 1, 32
+    // texels on, the back wall, the ceiling and the green wall the sun shines on.
+    const float green = MeanIrradiance(one.irradiance, 56, 8, GISample::kSystemSize);
+    const float red = MeanIrradiance(one.irradiance, 16, 16, GISample::kSystemSize);
+    EXPECT_GT(green, 0.0f);
+    EXPECT_GT(green, red);
+    ASSERT_FALSE(one.probes.empty());
+    for (const SphericalHarmonicsL1& probe : one.probes)
+    {
+        EXPECT_GT(probe.sh[0][0], 0.0f) << "a positive constant term";
+    }
+    EXPECT_EQ(one.irradiance, four.irradiance);
+    ASSERT_EQ(one.probes.size(), four.probes.size());
+    EXPECT_EQ(std::memcmp(one.probes.data(), four.probes.data(), one.probes.size() * sizeof(SphericalHarmonicsL1)), 0);
+    DestroyGameObject(sun);
 }
