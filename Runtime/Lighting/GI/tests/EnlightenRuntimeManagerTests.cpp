@@ -1,6 +1,7 @@
 // The runtime manager's synchronisation with the kit, over the GI sample's precomputed room: what
 // it adds, what it leaves alone, what it reports, and that an unchanged frame costs the kit nothing.
 #include "Platform/GIKit/GIAllocator.h"
+#include "Platform/GIKit/GIEncoding.h"
 #include "Platform/GIKit/PrecomputedData.h"
 #include "Platform/GIKit/UpdateManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -933,7 +934,7 @@ float MeanIrradiance(const std::vector<uint8_t>& atlas, int32_t x0, int32_t widt
         for (int32_t x = x0; x < x0 + width; ++x)
         {
             const uint8_t* texel = &atlas[(size_t(y) * GISample::kAtlasSize + size_t(x)) * 4];
-            sum += (texel[0] + texel[1] + texel[2]) / 3.0 / 255.0 * (texel[3] / 255.0) * 8.0;
+            sum += (texel[0] + texel[1] + texel[2]) / 3.0 / 255.0 * (texel[3] / 255.0) * VorlaGI::kOutputRgbmRange;
         }
     }
     return float(sum / (double(width) * height));
