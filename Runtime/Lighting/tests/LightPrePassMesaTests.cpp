@@ -637,8 +637,9 @@ TEST_F(LightPrePassOnMesa, EveryVariantOfTheLightingAndStandardShadersBuildsOnTh
             });
         EXPECT_EQ(log.find("failed"), std::string::npos) << log;
         // Lighting: both passes for the point, spot, shadowed spot and directional light, two stages each;
-        // Standard: its three passes, the final one with and without the HDR buffer.
-        EXPECT_EQ(built, shader == s_Scene->lighting ? 16u : 8u) << shader->GetName();
+        // Standard: its five passes, the final one with and without the HDR buffer and the real-time
+        // lightmap, the forward one with and without the lightmap.
+        EXPECT_EQ(built, shader == s_Scene->lighting ? 16u : 18u) << shader->GetName();
     }
 }
 
