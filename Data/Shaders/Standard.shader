@@ -456,10 +456,10 @@ highp vec3 ToLinear(highp vec3 c) {
 }
 void main() {
     if (vorla_MetaFragmentControl.x > 0.0) {
-        // The target encodes into sRGB, so a gamma-space colour is decoded first.
+        // Stored as the gamma colour: a linear colour through the sRGB target's encoding, a gamma one
+        // as it is.
         highp vec3 albedo = (texture(_MainTex, xlv_TEXCOORD0) * _Color).rgb;
-        albedo = min(albedo * vorla_OneOverOutputBoost, vec3(vorla_MaxOutputValue));
-        fragColor = vec4(vorla_UseLinearSpace > 0.5 ? albedo : ToLinear(albedo), 1.0);
+        fragColor = vec4(min(albedo * vorla_OneOverOutputBoost, vec3(vorla_MaxOutputValue)), 1.0);
     } else {
         // Linear emission as RGBM over the GI runtime's emission range of 97.
         highp vec3 emission = max(_EmissionColor.rgb, vec3(0.0));
