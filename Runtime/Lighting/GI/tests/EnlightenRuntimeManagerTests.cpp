@@ -1,6 +1,7 @@
 // The runtime manager's synchronisation with the kit, over the GI sample's precomputed room: what
 // it adds, what it leaves alone, what it reports, and that an unchanged frame costs the kit nothing.
 #include "Platform/GIKit/GIAllocator.h"
+#include "Platform/GIKit/Precompute.h"
 #include "Platform/GIKit/GIEncoding.h"
 #include "Platform/GIKit/PrecomputedData.h"
 #include "Platform/GIKit/UpdateManager.h"
@@ -13,6 +14,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
+#include "Runtime/Lighting/GI/GIInputConversion.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -989,5 +991,68 @@ TEST_F(EnlightenAtlasTest, TheSunLightsTheWallItStrikesAndTheProbesTheSameOnOneA
     EXPECT_EQ(one.irradiance, four.irradiance);
     ASSERT_EQ(one.probes.size(), four.probes.size());
     EXPECT_EQ(std::memcmp(one.probes.data(), four.probes.data(), one.probes.size() * sizeof(SphericalHarmonicsL1)), 0);
+    DestroyGameObject(sun);
+}
+
+TEST_F(EnlightenAtlasTest, AfterThirtyFramesTheFloorByTheRedWallMatchesTheDenseReference)
+{
+    Vorla::GameObject& sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+    GetTransformOf(sun)->SetLocalEulerAngles(Vector3f(35.0f, 25.0f, 0.0f));
+    auto* light = static_cast<Light*>(sun.FindComponentOfExactClass(Light::kClassID));
+    ASSERT_NE(light, nullptr);
+    light->SetType(Light::kTypeDirectional);
+    GISettings gi = settings->GetGISettings();
+    gi.m_BounceScale = 1.0f;
+    gi.m_IndirectOutputScale = 1.0f;
+    settings->SetGISettings(gi);
+
+    LoadSample();
+    GILightChanges changes;
+    changes.added.push_back(GILightRecord{OtherHash(9), light->GetInstanceID()});
+    manager->UpdateLights(changes);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        manager->UpdateGI();
+    }
+
+    VorlaGI::InputLight input;
+    ASSERT_TRUE(ConvertLightForGI(*light, input));
+    VorlaGI::ReferenceSolution reference;
+    ASSERT_TRUE(VorlaGI::SolveReference(MakeGISampleScene(), VorlaGI::PrecomputeSettings(), {input}, 30, reference));
+
+    // What the forward pass shows of an irradiance: RGBM-encoded into the atlas, decoded, times the
+    // floor's albedo, in 8-bit steps.
+    const auto shown = [](const float* rgb)
+    {
+        const uint32_t texel = VorlaGI::EncodeRGBM(rgb[0], rgb[1], rgb[2], VorlaGI::kOutputRgbmRange);
+        Vector3f value;
+        for (int c = 0; c < 3; ++c)
+        {
+            value[c] = std::min(VorlaGI::DecodeRGBM(texel, c, VorlaGI::kOutputRgbmRange) * 0.8f, 1.0f) * 255.0f;
+        }
+        return value;
+    };
+    // The floor (system 0, quad 0: 4 x 4 clusters, rows along x): its first row lies along the red
+    // wall, its last along the green one.
+    float redOverGreen[2] = {0.0f, 0.0f};
+    for (int32_t cluster = 0; cluster < 16; ++cluster)
+    {
+        SCOPED_TRACE(cluster);
+        float kit[3];
+        ASSERT_TRUE(SystemOf(0).GetClusterIrradiance(cluster, kit));
+        const Vector3f& solved = reference.irradiance.at(0).at(size_t(cluster));
+        const float expected[3] = {solved.x, solved.y, solved.z};
+        const Vector3f got = shown(kit);
+        const Vector3f want = shown(expected);
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(got[c], want[c], 6.0f) << "channel " << c;
+        }
+        if (cluster < 4 || cluster >= 12)
+        {
+            redOverGreen[cluster < 4 ? 0 : 1] += (got.x - got.y) / 4.0f;
+        }
+    }
+    EXPECT_GE(redOverGreen[0] - redOverGreen[1], 10.0f) << "each wall's colour on the floor beside it";
     DestroyGameObject(sun);
 }
