@@ -35,6 +35,9 @@
 namespace
 {
 constexpr int32_t kTerrainClassID = 218;
+// clang-format off
+constexpr const char* kNoMetaPassLine = "GI: material does not have Meta pass, and could not find default material. Object will not be affecting GI.\n";
+// clang-format on
 constexpr int32_t kMetaTargetARGB32 = 0;
 
 // Interned once, at the first pass.
@@ -88,8 +91,7 @@ void DrawSlot(const MaterialSlot& slot, Mesh& mesh, Mesh* additionalStreams, int
     }
     if (pass == nullptr)
     {
-        LogToConsole("GI: material does not have Meta pass, and could not find default material. Object will not "
-                     "be affecting GI.\n");
+        LogToConsole("%s", kNoMetaPassLine);
         return;
     }
     if (kind == kGIMetaPassEmission && !IsMaterialAdmittedToEmission(material->GetLightmapFlags(), passFlags))

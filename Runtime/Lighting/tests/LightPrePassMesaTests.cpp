@@ -1044,3 +1044,51 @@ TEST_F(LightPrePassOnMesa, TheMetaPassDrawsAlbedoIntoTheRenderersChartInSRGB)
     }
     DeleteObjectNow(red);
 }
+
+TEST_F(LightPrePassOnMesa, AMaterialWithoutAMetaPassDrawsWithStandardsOrLogsWhenThereIsNone)
+{
+    Shader* noMeta = nullptr;
+    const std::string made =
+        CaptureReports([&] { noMeta = MakeShader(ReadShaderData("Tests/Ambient-SphericalHarmonics.shader")); });
+    ASSERT_TRUE(noMeta->IsSupported()) << made;
+    Material* material = Material::CreateWithShader(noMeta, 0);
+    int32_t index = 0;
+    ASSERT_EQ(FindMetaPass(*material, index), nullptr);
+    EXPECT_EQ(index, -1);
+    constexpr int32_t kSide = 8;
+    {
+        MetaQuad quad(*material);
+        GameManager* previousMapper = GetManagerBySlot(kScriptMapperSlot);
+        SetManagerBySlot(kScriptMapperSlot, nullptr);
+        {
+            SCOPED_TRACE("no Standard: the error shader's material has no meta pass either");
+            ScopedReportCapture reports;
+            std::vector<uint32_t> texels(kSide * kSide, 0);
+            ASSERT_TRUE(
+                RenderGIAlbedo(kSide, kSide, quad.Entries(), texels.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+            EXPECT_EQ(texels, std::vector<uint32_t>(kSide * kSide, 0u));
+            const std::vector<std::string>& lines = reports.GetConsoleLines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                "GI: material does not have Meta pass, and could not find default material. Object "
+                                "will not be affecting GI.\n"),
+                      lines.end());
+        }
+        DeleteObjectNow(Material::GetDefaultStandardMaterial());
+        auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+        mapper->AddShader(s_Scene->standard->GetInstanceID(), EngineString("Standard"));
+        SetManagerBySlot(kScriptMapperSlot, mapper);
+        {
+            SCOPED_TRACE("Standard's meta pass, white clamped to the largest output");
+            std::vector<uint32_t> texels(kSide * kSide, 0);
+            ASSERT_TRUE(
+                RenderGIAlbedo(kSide, kSide, quad.Entries(), texels.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+            EXPECT_NEAR(int(Channel(texels[0], 0)), 247, 2);
+            EXPECT_EQ(Channel(texels[0], 3), 255u);
+        }
+        DeleteObjectNow(Material::GetDefaultStandardMaterial());
+        SetManagerBySlot(kScriptMapperSlot, previousMapper);
+        DeleteObjectNow(mapper);
+    }
+    DeleteObjectNow(material);
+    DeleteObjectNow(noMeta);
+}

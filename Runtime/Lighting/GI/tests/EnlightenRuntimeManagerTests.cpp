@@ -1,8 +1,8 @@
 // The runtime manager's synchronisation with the kit, over the GI sample's precomputed room: what
 // it adds, what it leaves alone, what it reports, and that an unchanged frame costs the kit nothing.
 #include "Platform/GIKit/GIAllocator.h"
-#include "Platform/GIKit/Precompute.h"
 #include "Platform/GIKit/GIEncoding.h"
+#include "Platform/GIKit/Precompute.h"
 #include "Platform/GIKit/PrecomputedData.h"
 #include "Platform/GIKit/UpdateManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"

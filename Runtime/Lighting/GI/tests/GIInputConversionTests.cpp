@@ -55,7 +55,8 @@ protected:
     {
         if (m_Settings == nullptr)
         {
-            m_Settings = static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
+            m_Settings =
+                static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
             m_Settings->Reset();
             SetManagerBySlot(kRenderSettingsSlot, m_Settings);
         }
