@@ -1011,6 +1011,15 @@ TEST_F(LightPrePassOnMesa, TheMetaPassDrawsAlbedoIntoTheRenderersChartInSRGB)
         EXPECT_NEAR(int(Channel(half[4], 3)), 127, 1);
         EXPECT_EQ(half[5], 0u);
 
+        // An entry naming neither a mesh renderer nor a terrain draws nothing.
+        auto* light = static_cast<Light*>(CreateObjectByClassID(Light::kClassID, 0, kMemBaseObject));
+        GIRenderEntries lightEntry = quad.Entries();
+        lightEntry[0].instanceID = light->GetInstanceID();
+        std::vector<uint32_t> none(kSide * kSide, 7);
+        ASSERT_TRUE(RenderGIAlbedo(kSide, kSide, lightEntry, none.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+        EXPECT_EQ(none, std::vector<uint32_t>(kSide * kSide, 0u));
+        DeleteObjectNow(light);
+
         // In linear space the colour is linear and the target still encodes into sRGB.
         SetActiveColorSpaceSettings(kLinearColorSpace, true);
         ASSERT_TRUE(RenderGIAlbedo(kSide, kSide, quad.Entries(), raw.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
