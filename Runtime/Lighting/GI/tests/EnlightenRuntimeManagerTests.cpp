@@ -14,6 +14,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
+#include "Runtime/Lighting/GI/GIImage.h"
 #include "Runtime/Lighting/GI/GIInputConversion.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbes.h"
@@ -1055,4 +1056,28 @@ TEST_F(EnlightenAtlasTest, AfterThirtyFramesTheFloorByTheRedWallMatchesTheDenseR
     }
     EXPECT_GE(redOverGreen[0] - redOverGreen[1], 10.0f) << "each wall's colour on the floor beside it";
     DestroyGameObject(sun);
+}
+
+TEST_F(EnlightenSyncTest, AChartMapUnlikeTheAlbedoImageIsReportedOncePerSystemAndNotUsed)
+{
+    LoadSample();
+    Frame();
+    RadiosityData* record = manager->GetRadiosityDataManager().FindSystem(sample.systems[0].radiositySystemHash);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->chartMap, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(RadiosityDataManager::GetAlbedoSize(*record, &width, &height));
+    EXPECT_EQ(record->chartMap->width, 2 * width) << "the sample's own chart map fits";
+    GIImage* stored = record->chartMap;
+    record->chartMap = GIImage::Create(3, 5);
+    const VorlaGI::Guid system = GuidOf(sample.systems[0].inputSystemHash);
+    manager->RefreshSystemAlbedo(system, true, false);
+    manager->RefreshSystemAlbedo(system, true, false);
+    char expected[96];
+    std::snprintf(expected, sizeof(expected), "GI chart map 3x5 does not match albedo image %dx%d", 2 * width,
+                  2 * height);
+    EXPECT_EQ(CountReports(expected), 1u);
+    GIImage::Destroy(record->chartMap);
+    record->chartMap = stored;
 }
