@@ -40,7 +40,8 @@ constexpr const char* kNoMetaPassLine = "GI: material does not have Meta pass, a
 // clang-format on
 constexpr int32_t kMetaTargetARGB32 = 0;
 
-// Interned once, at the first pass.
+// Interned at each draw of the entries: the name table can be rebuilt between passes (a shader
+// system's clean-up), which would leave ids kept from an earlier one naming other properties.
 struct MetaUniforms
 {
     FastPropertyName vertexControl{"vorla_MetaVertexControl"};
@@ -50,12 +51,6 @@ struct MetaUniforms
     FastPropertyName useLinearSpace{"vorla_UseLinearSpace"};
     FastPropertyName mainTex{"_MainTex"};
 };
-
-const MetaUniforms& Uniforms()
-{
-    static const MetaUniforms uniforms;
-    return uniforms;
-}
 
 struct MaterialSlot
 {
@@ -141,7 +136,7 @@ Prismark::Pass* FindMetaPass(Material& material, int32_t& passIndex)
 
 void RenderGIObjects(int32_t passFlags, const GIRenderEntries& entries, int32_t kind)
 {
-    const MetaUniforms& names = Uniforms();
+    const MetaUniforms names;
     Prismark::PropertySheet* globals = Prismark::GetGlobalPropertySheet();
     const LightmapSettings* settings = GetLightmapSettingsManager();
     const float boost = settings != nullptr ? settings->GetGISettings().m_AlbedoBoost : 1.0f;

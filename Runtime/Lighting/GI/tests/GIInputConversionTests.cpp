@@ -3,20 +3,28 @@
 // recording device.
 #include "Platform/GIKit/GIAllocator.h"
 #include "Platform/GIKit/InputLight.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/BaseClasses/ObjectInternals.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/GI/GIInputConversion.h"
 #include "Runtime/Lighting/GI/GIMetaPass.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Modules/ITerrainManager.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/VorlaPropertySheet.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace
@@ -256,4 +264,74 @@ TEST(GIMetaPass, AlbedoNeedsARealDevice)
     EXPECT_FALSE(RenderGIAlbedo(8, 8, entries, albedo.data(), 1, 1, kGIMetaAlbedo, true, nullptr));
     EXPECT_TRUE(reports.HasReport("Error: Global Illumination requires a graphics device to render albedo."));
     EXPECT_EQ(albedo, std::vector<uint32_t>(16, 0xABCDEF01u));
+}
+
+namespace
+{
+// A component answering the terrain's class id, registered under an id of its own.
+class FakeTerrain final : public Vorla::Component
+{
+public:
+    FakeTerrain()
+        : Component(kMemBaseObject)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return 218; }
+};
+
+// The terrain manager of a terrain module: one material for every terrain, no GI mesh.
+class FakeTerrainManager final : public ITerrainManager
+{
+public:
+    void GetCullingList(const AABB*& boxes, const SceneNode*& nodes, uint64_t& count) const override
+    {
+        boxes = nullptr;
+        nodes = nullptr;
+        count = 0;
+    }
+
+    Material* GetTerrainMaterial(const Vorla::Component&) const override { return material; }
+
+    Material* material = nullptr;
+};
+} // namespace
+
+TEST(GIMetaPass, ATerrainEntryLeavesItsMaterialsMainTexAtOneAndZero)
+{
+    ScopedCurrentTestDevice device;
+    // Objects are destroyed through the object model, which runs only the destructor.
+    alignas(FakeTerrain) unsigned char storage[sizeof(FakeTerrain)];
+    auto* terrain = new (storage) FakeTerrain();
+    ObjectInternals::SetInstanceID(*terrain, -987650);
+    ASSERT_TRUE(RegisterObjectInIDMap(*terrain));
+    // A material without a shader: drawing it is not what is tested.
+    ScopedReportCapture reports;
+    FakeTerrainManager terrains;
+    terrains.material = static_cast<Material*>(CreateObjectByClassID(Material::kClassID, 0, kMemBaseObject));
+    ASSERT_NE(terrains.material, nullptr);
+    const FastPropertyName mainTex("_MainTex");
+    terrains.material->GetWritableSavedProperties().m_TexEnvs[mainTex] = VorlaTexEnv();
+    terrains.material->SetTextureScale(mainTex, Vector2f(3.0f, 4.0f));
+    terrains.material->SetTextureOffset(mainTex, Vector2f(0.5f, 0.25f));
+    ITerrainManager* previous = GetITerrainManager();
+    SetITerrainManager(&terrains);
+
+    GIRenderEntries entries;
+    GIRenderEntry entry;
+    entry.instanceID = terrain->GetInstanceID();
+    entry.terrainScale = Vector2f(0.5f, 0.5f);
+    entry.terrainOffset = Vector2f(0.5f, 0.0f);
+    entries.push_back(entry);
+    ASSERT_EQ(FindLoadedObject(terrain->GetInstanceID()), terrain);
+    ASSERT_EQ(GetITerrainManager(), &terrains);
+    RenderGIObjects(kGIMetaAlbedo, entries, kGIMetaPassAlbedo);
+    const VorlaTexEnv& after = terrains.material->GetSavedProperties().m_TexEnvs.at(mainTex);
+    EXPECT_EQ(after.m_Scale, Vector2f(1.0f, 1.0f));
+    EXPECT_EQ(after.m_Offset, Vector2f(0.0f, 0.0f));
+
+    SetITerrainManager(previous);
+    DeleteObjectNow(terrains.material);
+    ObjectInternals::EraseFromIDMap(*terrain);
+    ObjectInternals::Destroy(*terrain);
 }
