@@ -283,6 +283,12 @@ bool EnlightenRuntimeManager::UpdateRendererEmission(Renderer& renderer, const C
     return true;
 }
 
+void EnlightenRuntimeManager::ReleaseInputBuffers()
+{
+    GISceneManagerClient::ReleaseInputBuffers();
+    m_RadiosityDataManager.ReleaseAlbedoAndEmissionBuffers();
+}
+
 bool EnlightenRuntimeManager::MarkRendererSystemDirty(int32_t rendererInstanceID)
 {
     const EnlightenSceneMapping* mapping = CurrentSceneMapping();

@@ -109,6 +109,10 @@ public:
     // the environment for the zero hash or a failed capture.
     void UpdateEnvironment(const Hash128& hash) override;
 
+    // Frees every system's albedo and emission buffers; the next render or upload makes them again
+    // (the kit keeps its own copy of what it was given).
+    void ReleaseInputBuffers() override;
+
     // The renderer's emission colour written into its system's emission buffer for its instance,
     // and the system queued for upload.
     bool UpdateRendererEmission(Renderer& renderer, const ColorRGBAf& color) override;

@@ -915,6 +915,10 @@ TEST_F(EnlightenSyncTest, RenderersOfOneSystemQueueOneRenderAndAnEmissionReaches
     EXPECT_EQ(manager->GetAlbedoUploadCounter(), uploads + 1);
     EXPECT_TRUE(manager->GetPendingUploads().empty());
     EXPECT_TRUE(manager->GetPendingRenders().empty());
+
+    manager->ReleaseInputBuffers();
+    EXPECT_EQ(record->albedoBuffer, nullptr);
+    EXPECT_EQ(record->emissionBuffer, nullptr);
     DeleteObjectNow(renderer);
 }
 
