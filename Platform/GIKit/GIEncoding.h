@@ -8,8 +8,9 @@
 
 namespace VorlaGI
 {
-// The range of the RGBM irradiance texels (output 0) and cube-map texels: value = rgb * a * range.
-constexpr float kOutputRgbmRange = 8.0f;
+// The range of the RGBM irradiance texels (output 0) and cube-map texels: value = rgb * a * range, the
+// range the engine decodes its real-time lightmaps with.
+constexpr float kOutputRgbmRange = 5.0f;
 
 inline uint8_t UnitToByte(float value)
 {

@@ -329,23 +329,40 @@ void RenderSkybox(Material& material, Camera& camera)
     device.SetProjectionMatrix(projection);
 
     SetupSkyboxSun(device);
-
-    Shader* shader = material.GetShader();
-    if (shader == nullptr)
-    {
-        return;
-    }
-    const Prismark::RuntimeShader* runtime = shader->GetRuntimeShader();
-    if (material.GetPassCount() == 6 && runtime != nullptr && !runtime->lit)
+    if (IsSixSidedSkybox(material))
     {
         for (int32_t face = 0; face < 6; ++face)
         {
-            DrawSkyboxFace(device, material, *shader, face);
+            DrawSkyboxFacePass(material, face);
         }
     }
     else
     {
-        DrawSkyboxSphere(device, material, *shader);
+        DrawSkyboxAllPasses(material);
+    }
+}
+
+bool IsSixSidedSkybox(Material& material)
+{
+    Shader* shader = material.GetShader();
+    const Prismark::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return material.GetPassCount() == 6 && runtime != nullptr && !runtime->lit;
+}
+
+void DrawSkyboxFacePass(Material& material, int32_t pass)
+{
+    Shader* shader = material.GetShader();
+    if (shader != nullptr && pass >= 0 && pass < 6)
+    {
+        DrawSkyboxFace(GetGfxDevice(), material, *shader, pass);
+    }
+}
+
+void DrawSkyboxAllPasses(Material& material)
+{
+    if (Shader* shader = material.GetShader())
+    {
+        DrawSkyboxSphere(GetGfxDevice(), material, *shader);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Math/Vector3.h"
 
+#include <cstdint>
 #include <vector>
 
 class Camera;
@@ -21,6 +22,14 @@ Material* FindSkyboxMaterial(Camera& camera);
 // Draws the material behind everything the camera sees, just inside the far end of the depth
 // range, lit only by the scene's sun; the device's matrices are left as they were found.
 void RenderSkybox(Material& material, Camera& camera);
+
+// Whether the material is drawn as six faces: six passes and a shader without a lit pass.
+bool IsSixSidedSkybox(Material& material);
+// The two draws under RenderSkybox, each with the matrices the caller set on the device and the sun
+// the caller set up: one face pass (0 to 5) of a six-sided material, a unit cube's face; or every
+// pass of the material over the unit sphere.
+void DrawSkyboxFacePass(Material& material, int32_t pass);
+void DrawSkyboxAllPasses(Material& material);
 
 // The render settings' sun as the skybox shader's "_WorldSpaceLightPos0" (its transform's -z) and
 // "_LightColor0" (its final colour, black while a reflection probe captures); without a sun (0, 0, -1)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct ColorRGBAf;
 class Renderer;
 
@@ -9,6 +11,10 @@ class IEnlighten
 public:
     virtual ~IEnlighten() = default;
 
-    // An animated "_EmissionColor" of a renderer with a real-time lightmap.
-    virtual void UpdateDynamicEmission(Renderer& renderer, const ColorRGBAf& color) = 0;
+    // An animated "_EmissionColor" of a renderer with a real-time lightmap; true when the colour
+    // reached its system's emission.
+    virtual bool UpdateRendererEmission(Renderer& renderer, const ColorRGBAf& color) = 0;
+    // The renderer's system renders its albedo and emission again in the next update; false for a
+    // renderer of no system.
+    virtual bool MarkRendererSystemDirty(int32_t rendererInstanceID) = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class Material;
+class Mesh;
 struct AABB;
 struct SceneNode;
 
@@ -23,4 +25,10 @@ public:
     // The world bounds of a terrain component (its data's bounds moved by its position); false when
     // the component is not a terrain this manager knows.
     virtual bool GetTerrainWorldBounds(const Vorla::Component& /*terrain*/, AABB& /*bounds*/) const { return false; }
+
+    // What the GI meta pass draws a terrain with: its material and its mesh for GI; null when the
+    // component is not a terrain this manager knows.
+    virtual Material* GetTerrainMaterial(const Vorla::Component& /*terrain*/) const { return nullptr; }
+
+    virtual Mesh* GetTerrainGIMesh(const Vorla::Component& /*terrain*/) const { return nullptr; }
 };

@@ -252,7 +252,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound,
         IEnlighten* enlighten = GetIEnlighten();
         if (block.GetColor(name, color) && enlighten != nullptr)
         {
-            enlighten->UpdateDynamicEmission(*renderer, color);
+            enlighten->UpdateRendererEmission(*renderer, color);
         }
     }
 }

@@ -28,6 +28,7 @@ namespace
 constexpr int64_t kLightmapSettingsLocalID = 190;
 // The renderers' real-time lightmap slot.
 constexpr int kDynamicLightmapSlot = 1;
+constexpr int32_t kRenderingPathForward = 1;
 
 // The quad in world space, wound so that its front faces along cross(edgeU, edgeV) as the
 // precompute lights it; texture coordinates 0 and 1 run 0..1 along the two edges.
@@ -170,6 +171,8 @@ bool MakeGISampleSceneContent(const GISample& sample, GISampleSceneContent& cont
     // Inside the open side of the room, at half its height, looking along +z at the back wall.
     TransformOf(cameraObject).SetLocalPosition(Vector3f(2.0f, 1.5f, 0.5f));
     camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    // The forward path, whose base pass adds the real-time lightmap.
+    camera->SetRenderingPath(kRenderingPathForward);
     TransformOf(lightObject).SetLocalEulerAngles(GISampleSceneContent::kLightEulerAngles);
     light->SetType(Light::kTypeDirectional);
     light->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Lighting/GI/GIDataFiles.h"
 #include "Runtime/Lighting/GI/GIImage.h"
+#include "Runtime/Lighting/GI/GIInputConversion.h"
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -241,6 +242,9 @@ bool EnlightenRuntimeManager::SetWorkerProperties(bool force)
 void EnlightenRuntimeManager::ResetGI()
 {
     GISceneManagerClient::ResetGI();
+    m_PendingRenders.clear();
+    m_PendingUploads.clear();
+    m_AlbedoUploadCounter = 0;
     if (m_UpdateManager != nullptr)
     {
         for (const AddedSystemRecord& record : m_AddedSystems)
@@ -257,6 +261,8 @@ void EnlightenRuntimeManager::ResetGI()
     m_RadiosityDataManager.ClearAll();
     m_WorkerProperties = InitialWorkerProperties();
     ReleaseAllAtlasRecords();
+    m_EnvironmentResolution = kEnvironmentResolution;
+    ReleaseEnvironmentBuffer();
     m_EnvironmentGuid = VorlaGI::Guid::FromWords(~uint64_t(0), ~uint64_t(0));
     ForgetKitObjects();
 }
@@ -328,10 +334,12 @@ void EnlightenRuntimeManager::UpdateGI()
         UpdateProbeSets(probes);
     }
     UpdateCubeMaps();
+    RenderPendingSystems();
     if (!SetWorkerProperties(false))
     {
         ErrorString("EnlightenRuntimeManager: Failed to set worker properties.\n");
     }
+    UploadPendingAlbedo();
     PrepareSystemTextures();
     m_UpdateManager->Update();
     UpdateAtlasTextures();
@@ -436,6 +444,9 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
     }
     ReleaseAllAtlasRecords();
     m_RadiosityDataManager.ClearAll();
+    ReleaseEnvironmentBuffer();
+    // The lights' shared falloff table is kit memory, which goes with the runtime.
+    ReleaseGIFalloffTable();
 }
 
 VorlaGI::UpdateManager* EnlightenRuntimeManager::GetUpdateManager()
@@ -881,12 +892,6 @@ void EnlightenRuntimeManager::RemoveAllProbeSets()
         m_GuidToProbeSet.erase(record.guid);
     }
     manager->Flush();
-}
-
-bool EnlightenRuntimeManager::RenderSystemAlbedo(const VorlaGI::Guid&)
-{
-    ++m_RenderSystemAlbedoCalls;
-    return false;
 }
 
 AtlasTextureRecord* EnlightenRuntimeManager::FindOrMakeAtlasRecord(const Hash128& atlasHash)

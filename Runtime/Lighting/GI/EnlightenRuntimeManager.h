@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 class LightProbes;
@@ -97,7 +98,43 @@ public:
 
     int32_t GetClientKind() const override { return 1; }
 
-    void UpdateDynamicEmission(Renderer&, const ColorRGBAf&) override {}
+    // The scene's inputs, as the GI scene manager hands over their changes. Lights that left the
+    // set are removed from the kit; added ones are converted and sent (one that cannot be converted
+    // stays in the set and sends nothing); either keeps every kit object updating.
+    void UpdateLights(const GILightChanges& changes) override;
+    // The base's hash while real-time environment lighting applies (environment mode 0 with
+    // real-time lightmaps, or baked lightmaps off); else zero, which drops the environment.
+    Hash128 GetEnvironmentHash() const override;
+    // Captures the ambient into the environment buffer (made on first use) and sends it, or removes
+    // the environment for the zero hash or a failed capture.
+    void UpdateEnvironment(const Hash128& hash) override;
+
+    // Frees every system's albedo and emission buffers; the next render or upload makes them again
+    // (the kit keeps its own copy of what it was given).
+    void ReleaseInputBuffers() override;
+
+    // The renderer's emission colour written into its system's emission buffer for its instance,
+    // and the system queued for upload.
+    bool UpdateRendererEmission(Renderer& renderer, const ColorRGBAf& color) override;
+    // Queues the renderer's system for a render in the next UpdateGI (once however often asked).
+    bool MarkRendererSystemDirty(int32_t rendererInstanceID) override;
+
+    // Renders the system's renderers into its albedo (and, with `withEmission`, its emission with
+    // the baked-emissive ones too when `bakedEmission`) buffers through the meta pass; the buffers
+    // keep what they held when the render fails.
+    bool RefreshSystemAlbedo(const VorlaGI::Guid& system, bool withEmission, bool bakedEmission);
+    // Writes one instance's emission colour (gamma, converted here) into the record's emission
+    // buffer through the kit's material update; the kit's answer.
+    static bool SetRendererEmission(const Hash128& instanceHash, RadiosityData* record, const ColorRGBAf& color);
+
+    const std::set<VorlaGI::Guid>& GetPendingRenders() const { return m_PendingRenders; }
+
+    const std::set<VorlaGI::Guid>& GetPendingUploads() const { return m_PendingUploads; }
+
+    // The environment cube as last captured (null before the first capture), and its size in bytes.
+    const float* GetEnvironmentBuffer() const { return m_EnvironmentBuffer; }
+
+    size_t GetEnvironmentBufferSize() const { return m_EnvironmentBufferSize; }
 
     // Scene events: the reset drops every kit object, the scene's data and the atlas records; a
     // load reads the scene's GI data (folder "GI/<scene name>" beside the scene) unless it is the
@@ -205,9 +242,13 @@ public:
     // Changes whenever the debug texture of that system and type would show something new.
     Hash128 GetDebugTextureChangeHash(const VorlaGI::Guid& system, int32_t type) const;
 
-    // Renders the system's albedo and emission into its buffers and queues them for the kit.
-    // Nothing renders yet: it counts its calls and answers false.
+    // Renders the system's albedo and emission into its buffers and queues them for the kit; false
+    // when nothing was rendered. Every call is counted.
     virtual bool RenderSystemAlbedo(const VorlaGI::Guid& system);
+    // Renders every pending system, then hands every pending upload to the kit (raising the
+    // albedo-upload counter when there was one); both lists end empty.
+    void RenderPendingSystems();
+    void UploadPendingAlbedo();
 
     int32_t GetRenderSystemAlbedoCalls() const { return m_RenderSystemAlbedoCalls; }
 
@@ -243,6 +284,8 @@ public:
     void HandTexturesToLightmapSettings() const;
 
 private:
+    void ReleaseEnvironmentBuffer();
+
     // Sets every kit object's remaining updates to -1 after a change.
     void KeepEverythingUpdating();
     // Empties the Guid maps and the added arrays.
@@ -266,6 +309,13 @@ private:
     bool FillDebugPixels(const VorlaGI::Guid& system, int32_t type, int32_t width, int32_t height, uint32_t* pixels);
     bool GetDebugTextureSize(const VorlaGI::Guid& system, int32_t type, int32_t& width, int32_t& height);
 
+    std::set<VorlaGI::Guid> m_PendingRenders;
+    std::set<VorlaGI::Guid> m_PendingUploads;
+    // Systems whose chart map was reported as not fitting their image.
+    std::set<VorlaGI::Guid> m_ReportedChartMaps;
+    float* m_EnvironmentBuffer = nullptr;
+    size_t m_EnvironmentBufferSize = 0;
+    int32_t m_EnvironmentResolution = kEnvironmentResolution;
     int32_t m_AlbedoUploadCounter = 0;
     int32_t m_TextureUploadCounter = 0;
     int32_t m_RenderSystemAlbedoCalls = 0;

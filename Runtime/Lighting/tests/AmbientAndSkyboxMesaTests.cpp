@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
+#include "Runtime/Lighting/GI/GIInputConversion.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SkyboxDrawing.h"
 #include "Runtime/Lighting/tests/MesaMeshRenderer.h"
@@ -460,4 +461,29 @@ TEST_F(RenderSettingsOnMesa, TheSkyboxShowsTheFaceTheCameraLooksAtAndLeavesTheDe
         EXPECT_EQ(device.GetProjectionMatrix()[i], projection[i]) << i;
         EXPECT_EQ(device.GetWorldMatrix()[i], world[i]) << i;
     }
+}
+
+TEST_F(RenderSettingsOnMesa, TheGIEnvironmentCaptureTakesEachFaceOfASixSidedSkyboxFromItsOwnPass)
+{
+    m_Settings->m_AmbientMode = RenderSettings::kAmbientSkybox;
+    m_Settings->m_AmbientIntensity = 1.0f;
+    m_Settings->SetSkyboxMaterial(MakeMaterial(s_Scene->sixColours)->GetInstanceID());
+    constexpr int32_t kResolution = 8;
+    std::vector<float> cube(size_t(6) * kResolution * kResolution * 4, -1.0f);
+    ASSERT_TRUE(CaptureGIEnvironment(kResolution, cube.data()));
+    // +X, -X, +Y, -Y, +Z, -Z: blue, yellow, magenta, cyan, red, green.
+    const Vector3f expected[6] = {{0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        for (const int32_t texel : {0, kResolution * kResolution / 2 + kResolution / 2, kResolution * kResolution - 1})
+        {
+            const float* rgba = &cube[(size_t(face) * kResolution * kResolution + size_t(texel)) * 4];
+            EXPECT_NEAR(rgba[0], expected[face].x, 0.01f);
+            EXPECT_NEAR(rgba[1], expected[face].y, 0.01f);
+            EXPECT_NEAR(rgba[2], expected[face].z, 0.01f);
+            EXPECT_EQ(rgba[3], 1.0f);
+        }
+    }
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr) << "the back buffer is the target again";
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Camera/Screen/QualitySettings.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -20,6 +21,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
+#include "Runtime/Lighting/GI/GIMetaPass.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/tests/MesaMeshRenderer.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
@@ -32,6 +34,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -637,8 +641,9 @@ TEST_F(LightPrePassOnMesa, EveryVariantOfTheLightingAndStandardShadersBuildsOnTh
             });
         EXPECT_EQ(log.find("failed"), std::string::npos) << log;
         // Lighting: both passes for the point, spot, shadowed spot and directional light, two stages each;
-        // Standard: its three passes, the final one with and without the HDR buffer.
-        EXPECT_EQ(built, shader == s_Scene->lighting ? 16u : 8u) << shader->GetName();
+        // Standard: its five passes, the final one with and without the HDR buffer and the real-time
+        // lightmap, the forward one with and without the lightmap.
+        EXPECT_EQ(built, shader == s_Scene->lighting ? 16u : 18u) << shader->GetName();
     }
 }
 
@@ -916,4 +921,183 @@ TEST_F(LightPrePassOnMesa, ShadowedSpotLightLeavesWhatTheBoxHidesFromItUnlitWith
     DeleteObjectNow(mapper);
     DeleteObjectNow(blit);
     caps.hasDeferredLighting = hadDeferredLighting;
+}
+
+namespace
+{
+// A quad over the whole lightmap square (channel 1 from 0 to 1) with one material.
+struct MetaQuad
+{
+    explicit MetaQuad(Material& material)
+    {
+        mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+        const Vector3f corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        mesh->SetVertices(corners, 4);
+        mesh->SetUv(0, uv, 4);
+        mesh->SetUv(1, uv, 4);
+        const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
+        mesh->RecalculateBounds();
+        object = &CreateGameObjectWithComponents("Meta", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        static_cast<MeshFilter*>(object->FindComponentOfExactClass(MeshFilter::kClassID))
+            ->SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+        renderer = static_cast<MeshRenderer*>(object->FindComponentOfExactClass(MeshRenderer::kClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, PPtr<Material>(material.GetInstanceID()));
+    }
+
+    ~MetaQuad()
+    {
+        DestroyGameObject(*object);
+        DeleteObjectNow(mesh);
+    }
+
+    // The left half of the image.
+    GIRenderEntries Entries() const
+    {
+        GIRenderEntries entries;
+        GIRenderEntry entry;
+        entry.instanceID = renderer->GetInstanceID();
+        entry.lightmapST = Vector4f(0.5f, 1.0f, 0.0f, 0.0f);
+        entries.push_back(entry);
+        return entries;
+    }
+
+    Mesh* mesh = nullptr;
+    Vorla::GameObject* object = nullptr;
+    MeshRenderer* renderer = nullptr;
+};
+
+uint32_t Channel(uint32_t texel, int channel)
+{
+    return (texel >> (8 * channel)) & 0xFFu;
+}
+} // namespace
+
+TEST_F(LightPrePassOnMesa, TheMetaPassDrawsAlbedoIntoTheRenderersChartInSRGB)
+{
+    Material* red = Material::CreateWithShader(s_Scene->standard, 0);
+    red->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.8f, 0.2f, 0.2f, 1.0f));
+    {
+        MetaQuad quad(*red);
+        constexpr int32_t kSide = 16;
+        std::vector<uint32_t> raw(kSide * kSide, 0);
+        SetActiveColorSpaceSettings(kGammaColorSpace, true);
+        ASSERT_TRUE(RenderGIAlbedo(kSide, kSide, quad.Entries(), raw.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+        for (int32_t y = 0; y < kSide; ++y)
+        {
+            for (int32_t x = 0; x < kSide; ++x)
+            {
+                const uint32_t texel = raw[size_t(y * kSide + x)];
+                if (x < kSide / 2)
+                {
+                    ASSERT_NEAR(int(Channel(texel, 0)), 204, 2) << x << "," << y;
+                    ASSERT_NEAR(int(Channel(texel, 1)), 51, 2);
+                    ASSERT_NEAR(int(Channel(texel, 2)), 51, 2);
+                    ASSERT_EQ(Channel(texel, 3), 255u);
+                }
+                else
+                {
+                    ASSERT_EQ(texel, 0u) << "outside the chart " << x << "," << y;
+                }
+            }
+        }
+        // Dilated once, then downsampled: the chart, and the one dilated column averaged with an empty one.
+        std::vector<uint32_t> half(kSide * kSide / 4, 0);
+        ASSERT_TRUE(RenderGIAlbedo(kSide, kSide, quad.Entries(), half.data(), 1, 1, kGIMetaAlbedo, true, nullptr));
+        EXPECT_NEAR(int(Channel(half[0], 0)), 204, 2);
+        EXPECT_NEAR(int(Channel(half[4], 0)), 102, 2);
+        EXPECT_NEAR(int(Channel(half[4], 3)), 127, 1);
+        EXPECT_EQ(half[5], 0u);
+
+        // An entry naming neither a mesh renderer nor a terrain draws nothing.
+        auto* light = static_cast<Light*>(CreateObjectByClassID(Light::kClassID, 0, kMemBaseObject));
+        GIRenderEntries lightEntry = quad.Entries();
+        lightEntry[0].instanceID = light->GetInstanceID();
+        std::vector<uint32_t> none(kSide * kSide, 7);
+        ASSERT_TRUE(RenderGIAlbedo(kSide, kSide, lightEntry, none.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+        EXPECT_EQ(none, std::vector<uint32_t>(kSide * kSide, 0u));
+        DeleteObjectNow(light);
+
+        // In linear space the colour is linear and the target still encodes into sRGB.
+        SetActiveColorSpaceSettings(kLinearColorSpace, true);
+        ASSERT_TRUE(RenderGIAlbedo(kSide, kSide, quad.Entries(), raw.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+        const float* linear = Prismark::PropertySheet::LookupFloat(
+            nullptr, Prismark::GetGlobalPropertySheet(), FastPropertyName("vorla_UseLinearSpace").index, nullptr);
+        ASSERT_NE(linear, nullptr);
+        EXPECT_EQ(*linear, 1.0f);
+        EXPECT_NEAR(int(Channel(raw[0], 0)), int(LinearToGammaSpace(0.8f) * 255.0f + 0.5f), 2);
+        ClearActiveColorSpaceSettings();
+
+        // Emission: a realtime-emissive material draws with pass flags 2, a baked-only one with 6.
+        red->SetColor(FastPropertyName("_EmissionColor"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+
+        struct Case
+        {
+            uint32_t giFlags;
+            int32_t passFlags;
+            bool drawn;
+        };
+
+        const Case cases[] = {{1, 2, true}, {2, 2, false}, {2, 6, true}, {5, 6, false}};
+        for (const Case& c : cases)
+        {
+            red->SetLightmapFlags(c.giFlags);
+            std::vector<uint32_t> emission(kSide * kSide, 0xFFFFFFFFu);
+            ASSERT_TRUE(
+                RenderGIEmission(kSide, kSide, quad.Entries(), emission.data(), 0, 0, c.passFlags, false, nullptr));
+            EXPECT_EQ(Channel(emission[0], 3) != 0, c.drawn) << c.giFlags << " " << c.passFlags;
+            EXPECT_EQ(emission[kSide - 1], 0u);
+        }
+    }
+    DeleteObjectNow(red);
+}
+
+TEST_F(LightPrePassOnMesa, AMaterialWithoutAMetaPassDrawsWithStandardsOrLogsWhenThereIsNone)
+{
+    Shader* noMeta = nullptr;
+    const std::string made =
+        CaptureReports([&] { noMeta = MakeShader(ReadShaderData("Tests/Ambient-SphericalHarmonics.shader")); });
+    ASSERT_TRUE(noMeta->IsSupported()) << made;
+    Material* material = Material::CreateWithShader(noMeta, 0);
+    int32_t index = 0;
+    ASSERT_EQ(FindMetaPass(*material, index), nullptr);
+    EXPECT_EQ(index, -1);
+    constexpr int32_t kSide = 8;
+    {
+        MetaQuad quad(*material);
+        GameManager* previousMapper = GetManagerBySlot(kScriptMapperSlot);
+        SetManagerBySlot(kScriptMapperSlot, nullptr);
+        {
+            SCOPED_TRACE("no Standard: the error shader's material has no meta pass either");
+            ScopedReportCapture reports;
+            std::vector<uint32_t> texels(kSide * kSide, 0);
+            ASSERT_TRUE(
+                RenderGIAlbedo(kSide, kSide, quad.Entries(), texels.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+            EXPECT_EQ(texels, std::vector<uint32_t>(kSide * kSide, 0u));
+            const std::vector<std::string>& lines = reports.GetConsoleLines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                "GI: material does not have Meta pass, and could not find default material. Object "
+                                "will not be affecting GI.\n"),
+                      lines.end());
+        }
+        DeleteObjectNow(Material::GetDefaultStandardMaterial());
+        auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+        mapper->AddShader(s_Scene->standard->GetInstanceID(), EngineString("Standard"));
+        SetManagerBySlot(kScriptMapperSlot, mapper);
+        {
+            SCOPED_TRACE("Standard's meta pass, white clamped to the largest output");
+            std::vector<uint32_t> texels(kSide * kSide, 0);
+            ASSERT_TRUE(
+                RenderGIAlbedo(kSide, kSide, quad.Entries(), texels.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+            EXPECT_NEAR(int(Channel(texels[0], 0)), 247, 2);
+            EXPECT_EQ(Channel(texels[0], 3), 255u);
+        }
+        DeleteObjectNow(Material::GetDefaultStandardMaterial());
+        SetManagerBySlot(kScriptMapperSlot, previousMapper);
+        DeleteObjectNow(mapper);
+    }
+    DeleteObjectNow(material);
+    DeleteObjectNow(noMeta);
 }

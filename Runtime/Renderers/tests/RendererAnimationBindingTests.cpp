@@ -21,10 +21,13 @@ namespace
 class BindingTestEnlighten final : public IEnlighten
 {
 public:
-    void UpdateDynamicEmission(Renderer& renderer, const ColorRGBAf& color) override
+    bool UpdateRendererEmission(Renderer& renderer, const ColorRGBAf& color) override
     {
         updates.push_back({&renderer, color});
+        return true;
     }
+
+    bool MarkRendererSystemDirty(int32_t) override { return false; }
 
     std::vector<std::pair<Renderer*, ColorRGBAf>> updates;
 };

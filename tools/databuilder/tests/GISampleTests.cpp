@@ -9,7 +9,9 @@
 #include "tools/databuilder/GISampleFiles.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -154,4 +156,79 @@ TEST_F(GISampleCommand, WroteMainDataAndTheSameGIFiles)
     EXPECT_TRUE(written == expected);
     FileSystemEntry mainData((std::string(folder) + "/mainData").c_str());
     EXPECT_TRUE(mainData.Exists());
+}
+
+namespace
+{
+struct Frame
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;
+
+    // Rows from the top, as the capture writes them.
+    const uint8_t* At(int32_t x, int32_t y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+bool ReadFrame(const std::string& path, Frame& frame)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    {
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    frame.width = int32_t(image.width);
+    frame.height = int32_t(image.height);
+    frame.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, frame.rgba.data(), 0, nullptr) != 0;
+}
+
+// Green over red across a small block of the frame.
+float GreenOverRed(const Frame& frame, int32_t x0, int32_t y0)
+{
+    float sum = 0.0f;
+    for (int32_t y = y0; y < y0 + 4; ++y)
+    {
+        for (int32_t x = x0; x < x0 + 2; ++x)
+        {
+            sum += float(frame.At(x, y)[1]) - float(frame.At(x, y)[0]);
+        }
+    }
+    return sum / 8.0f;
+}
+} // namespace
+
+// The frames the player captured of the GI sample (its folder named by VORLA_GI_PLAYER_FOLDER,
+// which the session's CTest entry sets): at frame 30 the back wall is brighter than before the
+// first bounce, and greener by the green wall than by the red one.
+TEST(GISamplePlayer, TheRoomIsLitByTheBounceAndTintedByEachWall)
+{
+    const char* folder = std::getenv("VORLA_GI_PLAYER_FOLDER");
+    if (folder == nullptr)
+    {
+        GTEST_SKIP() << "runs after the player session";
+    }
+    Frame first;
+    Frame lit;
+    ASSERT_TRUE(ReadFrame(std::string(folder) + "/frame0.png", first));
+    ASSERT_TRUE(ReadFrame(std::string(folder) + "/frame30.png", lit));
+    ASSERT_EQ(lit.width, 64);
+    ASSERT_EQ(lit.height, 64);
+    const auto brightness = [](const Frame& frame)
+    {
+        float sum = 0.0f;
+        for (int32_t y = 28; y < 36; ++y)
+        {
+            for (int32_t x = 28; x < 36; ++x)
+            {
+                sum += float(frame.At(x, y)[0]) + frame.At(x, y)[1] + frame.At(x, y)[2];
+            }
+        }
+        return sum / (64.0f * 3.0f);
+    };
+    EXPECT_GE(brightness(lit), brightness(first) + 8.0f) << "the bounce adds to the direct light";
+    EXPECT_GE(GreenOverRed(lit, 60, 30) - GreenOverRed(lit, 2, 30), 10.0f);
+    EXPECT_LT(std::abs(GreenOverRed(first, 60, 30) - GreenOverRed(first, 2, 30)), 6.0f) << "no tint before the bounce";
 }

@@ -1,6 +1,8 @@
 // The runtime manager's synchronisation with the kit, over the GI sample's precomputed room: what
 // it adds, what it leaves alone, what it reports, and that an unchanged frame costs the kit nothing.
 #include "Platform/GIKit/GIAllocator.h"
+#include "Platform/GIKit/GIEncoding.h"
+#include "Platform/GIKit/Precompute.h"
 #include "Platform/GIKit/PrecomputedData.h"
 #include "Platform/GIKit/UpdateManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -8,16 +10,24 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
+#include "Runtime/Lighting/GI/GIImage.h"
+#include "Runtime/Lighting/GI/GIInputConversion.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/Transform.h"
 #include "tools/databuilder/GISampleFiles.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +55,10 @@ std::vector<Report>* g_Reports = nullptr;
 void RecordReport(const char* message, LabelledString<kMemString>&, LabelledString<kMemString>&, int32_t,
                   LabelledString<kMemString>&, int32_t&, int32_t mode)
 {
-    if (g_Reports != nullptr)
+    // Adding a system renders its albedo, which the recording device cannot: the albedo tests check
+    // that report on their own.
+    if (g_Reports != nullptr &&
+        std::strcmp(message, "Error: Global Illumination requires a graphics device to render albedo.") != 0)
     {
         g_Reports->push_back({message, mode});
     }
@@ -525,9 +538,9 @@ TEST_F(EnlightenAtlasTest, DebugTexturesShowEachKindOfASystemsDataAndATerrainsWh
         EXPECT_STREQ(texture->GetName(), name);
         DeleteObjectNow(texture);
     };
-    for (const int32_t type : {0, 5, 6, 1, 2, 8})
+    for (const int32_t type : {0, 5, 6, 8})
     {
-        EXPECT_EQ(manager->CreateDebugTexture(first, type), nullptr) << type << ": no such texture or no buffer yet";
+        EXPECT_EQ(manager->CreateDebugTexture(first, type), nullptr) << type << ": no such texture";
     }
     expectTexture(3, GISample::kSystemSize, GISample::kSystemSize);
     expectTexture(4, GISample::kSystemSize, GISample::kSystemSize);
@@ -775,4 +788,300 @@ TEST(EnlightenRuntime, StartUpMakesTheRuntimeAndShutdownTakesItAllDown)
     EXPECT_FALSE(GISceneManager::Exists());
     EXPECT_EQ(VorlaGI::GetAllocator(), nullptr);
     DestroyEnlightenRuntime();
+}
+
+// The inputs: lights, the environment, and the pending renders and uploads of albedo and emission.
+TEST_F(EnlightenSyncTest, ALightTheKitNeverGotStillHasItsRemovalSentAndKeepsEverythingUpdating)
+{
+    LoadSample();
+    Frame();
+    VorlaGI::UpdateManager* kit = manager->GetUpdateManager();
+    kit->EnqueueSetAllRemainingUpdates(0);
+    kit->Flush();
+    const auto remaining = [&]
+    {
+        std::vector<int32_t> counts;
+        for (const auto& [guid, system] : manager->GetGuidToSystem())
+        {
+            counts.push_back(system->GetRemainingUpdates());
+        }
+        return counts;
+    };
+    ASSERT_EQ(remaining(), (std::vector<int32_t>{0, 0}));
+
+    GILightChanges changes;
+    changes.added.push_back(GILightRecord{OtherHash(7), 987654});
+    manager->UpdateLights(changes);
+    kit->Flush();
+    EXPECT_EQ(manager->GetLightSet().size(), 1u) << "kept in the set";
+    EXPECT_EQ(remaining(), (std::vector<int32_t>{0, 0})) << "nothing was sent";
+
+    GILightChanges removal;
+    removal.removed.push_back(GILightRecord{OtherHash(7), 987654});
+    manager->UpdateLights(removal);
+    kit->Flush();
+    EXPECT_EQ(manager->GetLightSet().size(), 0u);
+    EXPECT_EQ(remaining(), (std::vector<int32_t>{-1, -1}));
+}
+
+TEST_F(EnlightenSyncTest, TheEnvironmentBufferIsMadeAtTheFirstUpdateAndReused)
+{
+    EXPECT_EQ(manager->GetEnvironmentBuffer(), nullptr);
+    manager->UpdateEnvironment(OtherHash(1));
+    const float* buffer = manager->GetEnvironmentBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(manager->GetEnvironmentBufferSize(), 6144u);
+    manager->UpdateEnvironment(OtherHash(2));
+    EXPECT_EQ(manager->GetEnvironmentBuffer(), buffer);
+    EXPECT_EQ(manager->GetLastEnvironmentHash(), OtherHash(2));
+    manager->UpdateEnvironment(Hash128());
+    EXPECT_EQ(manager->GetLastEnvironmentHash(), Hash128());
+    manager->ResetGI();
+    EXPECT_EQ(manager->GetEnvironmentBuffer(), nullptr) << "a reset frees it";
+}
+
+TEST_F(EnlightenSyncTest, TheEnvironmentHashIsZeroUnlessRealtimeEnvironmentLightingApplies)
+{
+    struct Case
+    {
+        uint32_t mode;
+        bool baked;
+        bool realtime;
+        bool applies;
+    };
+
+    const Case cases[] = {
+        {0, true, true, true},   {1, true, true, false},  {1, false, true, true},
+        {0, true, false, false}, {2, false, false, true},
+    };
+    RenderSettings* renderSettings =
+        static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
+    renderSettings->Reset();
+    SetManagerBySlot(kRenderSettingsSlot, renderSettings);
+    const Hash128 scene = manager->GISceneManagerClient::GetEnvironmentHash();
+    ASSERT_NE(scene, Hash128());
+    for (const Case& c : cases)
+    {
+        GISettings gi = settings->GetGISettings();
+        gi.m_EnvironmentLightingMode = c.mode;
+        gi.m_EnableBakedLightmaps = c.baked;
+        gi.m_EnableRealtimeLightmaps = c.realtime;
+        settings->SetGISettings(gi);
+        EXPECT_EQ(manager->GetEnvironmentHash(), c.applies ? scene : Hash128())
+            << c.mode << " " << c.baked << " " << c.realtime;
+    }
+    SetManagerBySlot(kRenderSettingsSlot, nullptr);
+    DeleteObjectNow(renderSettings);
+}
+
+TEST_F(EnlightenSyncTest, RenderersOfOneSystemQueueOneRenderAndAnEmissionReachesItsBuffer)
+{
+    LoadSample();
+    Frame();
+    Renderer* renderer = static_cast<Renderer*>(CreateObjectByClassID(MeshRenderer::kClassID, 0, kMemBaseObject));
+    EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+    // The red wall's material in the room's precompute names its instance here.
+    EnlightenRendererInformation red;
+    red.renderer = PPtr<Object>(renderer->GetInstanceID());
+    red.systemId = 0;
+    red.instanceHash.hash.hashData.u64[0] = 2;
+    red.instanceHash.hash.hashData.u64[1] = 0x4d41544552494131ull;
+    EnlightenRendererInformation other = red;
+    other.renderer = PPtr<Object>(renderer->GetInstanceID() + 1000);
+    mapping.m_Renderers = {red, other};
+    mapping.m_Systems[0].rendererIndex = 0;
+    mapping.m_Systems[0].rendererSize = 2;
+    settings->SetEnlightenSceneMapping(mapping);
+
+    EXPECT_TRUE(manager->MarkRendererSystemDirty(renderer->GetInstanceID()));
+    EXPECT_TRUE(manager->MarkRendererSystemDirty(renderer->GetInstanceID() + 1000));
+    EXPECT_FALSE(manager->MarkRendererSystemDirty(renderer->GetInstanceID() + 2000));
+    EXPECT_EQ(manager->GetPendingRenders().size(), 1u);
+    EXPECT_EQ(*manager->GetPendingRenders().begin(), GuidOf(sample.systems[0].inputSystemHash));
+
+    RadiosityData* record = manager->GetRadiosityDataManager().FindSystem(sample.systems[0].radiositySystemHash);
+    ASSERT_NE(record, nullptr);
+    uint32_t* emission = manager->GetRadiosityDataManager().GetEmissionBuffer(*record);
+    ASSERT_NE(emission, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(RadiosityDataManager::GetAlbedoSize(*record, &width, &height));
+    const std::vector<uint32_t> before(emission, emission + width * height);
+    EXPECT_TRUE(manager->UpdateRendererEmission(*renderer, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f)));
+    EXPECT_NE(std::vector<uint32_t>(emission, emission + width * height), before);
+    EXPECT_EQ(manager->GetPendingUploads().size(), 1u);
+    const int32_t uploads = manager->GetAlbedoUploadCounter();
+    manager->UpdateGI();
+    EXPECT_EQ(manager->GetAlbedoUploadCounter(), uploads + 1);
+    EXPECT_TRUE(manager->GetPendingUploads().empty());
+    EXPECT_TRUE(manager->GetPendingRenders().empty());
+
+    manager->ReleaseInputBuffers();
+    EXPECT_EQ(record->albedoBuffer, nullptr);
+    EXPECT_EQ(record->emissionBuffer, nullptr);
+    DeleteObjectNow(renderer);
+}
+
+namespace
+{
+// The room lit by the sample's sun for 20 frames: the atlas's irradiance bytes and the probes.
+struct LitRoom
+{
+    std::vector<uint8_t> irradiance;
+    std::vector<SphericalHarmonicsL1> probes;
+    int32_t workers = 0;
+};
+
+// The mean decoded irradiance of an atlas rectangle of RGBM texels.
+float MeanIrradiance(const std::vector<uint8_t>& atlas, int32_t x0, int32_t width, int32_t height)
+{
+    double sum = 0.0;
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = x0; x < x0 + width; ++x)
+        {
+            const uint8_t* texel = &atlas[(size_t(y) * GISample::kAtlasSize + size_t(x)) * 4];
+            sum += (texel[0] + texel[1] + texel[2]) / 3.0 / 255.0 * (texel[3] / 255.0) * VorlaGI::kOutputRgbmRange;
+        }
+    }
+    return float(sum / (double(width) * height));
+}
+} // namespace
+
+TEST_F(EnlightenAtlasTest, TheSunLightsTheWallItStrikesAndTheProbesTheSameOnOneAndFourWorkers)
+{
+    Vorla::GameObject& sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+    GetTransformOf(sun)->SetLocalEulerAngles(Vector3f(35.0f, 25.0f, 0.0f));
+    auto* light = static_cast<Light*>(sun.FindComponentOfExactClass(Light::kClassID));
+    ASSERT_NE(light, nullptr);
+    light->SetType(Light::kTypeDirectional);
+
+    const int32_t processors = GetProcessorCount();
+    const auto run = [&](int32_t workers)
+    {
+        settings->SetRuntimeCPUUsage(workers == 1 ? 0 : (workers * 100 + processors - 1) / processors);
+        manager = std::make_unique<EnlightenRuntimeManager>();
+        LoadSample();
+        GILightChanges changes;
+        changes.added.push_back(GILightRecord{OtherHash(9), light->GetInstanceID()});
+        manager->UpdateLights(changes);
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            manager->UpdateGI();
+        }
+        LitRoom room;
+        room.workers = manager->GetWorkerThreadCount();
+        const AtlasTextureRecord& record = *manager->GetAtlasRecords().at(0);
+        room.irradiance.assign(record.pixels[0],
+                               record.pixels[0] + size_t(GISample::kAtlasSize) * GISample::kAtlasSize * 4);
+        room.probes.assign(manager->GetLightProbeOutput().begin(), manager->GetLightProbeOutput().end());
+        return room;
+    };
+    const LitRoom one = run(1);
+    const LitRoom four = run(4);
+    EXPECT_EQ(one.workers, 1);
+    EXPECT_EQ(four.workers, std::min(4, processors));
+
+    // System 0 holds the floor and the red wall (facing +x, away from the sun); system 1, 32
+    // texels on, the back wall, the ceiling and the green wall the sun shines on.
+    const float green = MeanIrradiance(one.irradiance, 56, 8, GISample::kSystemSize);
+    const float red = MeanIrradiance(one.irradiance, 16, 16, GISample::kSystemSize);
+    EXPECT_GT(green, 0.0f);
+    EXPECT_GT(green, red);
+    ASSERT_FALSE(one.probes.empty());
+    for (const SphericalHarmonicsL1& probe : one.probes)
+    {
+        EXPECT_GT(probe.sh[0][0], 0.0f) << "a positive constant term";
+    }
+    EXPECT_EQ(one.irradiance, four.irradiance);
+    ASSERT_EQ(one.probes.size(), four.probes.size());
+    EXPECT_EQ(std::memcmp(one.probes.data(), four.probes.data(), one.probes.size() * sizeof(SphericalHarmonicsL1)), 0);
+    DestroyGameObject(sun);
+}
+
+TEST_F(EnlightenAtlasTest, AfterThirtyFramesTheFloorByTheRedWallMatchesTheDenseReference)
+{
+    Vorla::GameObject& sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+    GetTransformOf(sun)->SetLocalEulerAngles(Vector3f(35.0f, 25.0f, 0.0f));
+    auto* light = static_cast<Light*>(sun.FindComponentOfExactClass(Light::kClassID));
+    ASSERT_NE(light, nullptr);
+    light->SetType(Light::kTypeDirectional);
+    GISettings gi = settings->GetGISettings();
+    gi.m_BounceScale = 1.0f;
+    gi.m_IndirectOutputScale = 1.0f;
+    settings->SetGISettings(gi);
+
+    LoadSample();
+    GILightChanges changes;
+    changes.added.push_back(GILightRecord{OtherHash(9), light->GetInstanceID()});
+    manager->UpdateLights(changes);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        manager->UpdateGI();
+    }
+
+    VorlaGI::InputLight input;
+    ASSERT_TRUE(ConvertLightForGI(*light, input));
+    VorlaGI::ReferenceSolution reference;
+    ASSERT_TRUE(VorlaGI::SolveReference(MakeGISampleScene(), VorlaGI::PrecomputeSettings(), {input}, 30, reference));
+
+    // What the forward pass shows of an irradiance: RGBM-encoded into the atlas, decoded, times the
+    // floor's albedo, in 8-bit steps.
+    const auto shown = [](const float* rgb)
+    {
+        const uint32_t texel = VorlaGI::EncodeRGBM(rgb[0], rgb[1], rgb[2], VorlaGI::kOutputRgbmRange);
+        Vector3f value;
+        for (int c = 0; c < 3; ++c)
+        {
+            value[c] = std::min(VorlaGI::DecodeRGBM(texel, c, VorlaGI::kOutputRgbmRange) * 0.8f, 1.0f) * 255.0f;
+        }
+        return value;
+    };
+    // The floor (system 0, quad 0: 4 x 4 clusters, rows along x): its first row lies along the red
+    // wall, its last along the green one.
+    float redOverGreen[2] = {0.0f, 0.0f};
+    for (int32_t cluster = 0; cluster < 16; ++cluster)
+    {
+        SCOPED_TRACE(cluster);
+        float kit[3];
+        ASSERT_TRUE(SystemOf(0).GetClusterIrradiance(cluster, kit));
+        const Vector3f& solved = reference.irradiance.at(0).at(size_t(cluster));
+        const float expected[3] = {solved.x, solved.y, solved.z};
+        const Vector3f got = shown(kit);
+        const Vector3f want = shown(expected);
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(got[c], want[c], 6.0f) << "channel " << c;
+        }
+        if (cluster < 4 || cluster >= 12)
+        {
+            redOverGreen[cluster < 4 ? 0 : 1] += (got.x - got.y) / 4.0f;
+        }
+    }
+    EXPECT_GE(redOverGreen[0] - redOverGreen[1], 10.0f) << "each wall's colour on the floor beside it";
+    DestroyGameObject(sun);
+}
+
+TEST_F(EnlightenSyncTest, AChartMapUnlikeTheAlbedoImageIsReportedOncePerSystemAndNotUsed)
+{
+    LoadSample();
+    Frame();
+    RadiosityData* record = manager->GetRadiosityDataManager().FindSystem(sample.systems[0].radiositySystemHash);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->chartMap, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(RadiosityDataManager::GetAlbedoSize(*record, &width, &height));
+    EXPECT_EQ(record->chartMap->width, 2 * width) << "the sample's own chart map fits";
+    GIImage* stored = record->chartMap;
+    record->chartMap = GIImage::Create(3, 5);
+    const VorlaGI::Guid system = GuidOf(sample.systems[0].inputSystemHash);
+    manager->RefreshSystemAlbedo(system, true, false);
+    manager->RefreshSystemAlbedo(system, true, false);
+    char expected[96];
+    std::snprintf(expected, sizeof(expected), "GI chart map 3x5 does not match albedo image %dx%d", 2 * width,
+                  2 * height);
+    EXPECT_EQ(CountReports(expected), 1u);
+    GIImage::Destroy(record->chartMap);
+    record->chartMap = stored;
 }
