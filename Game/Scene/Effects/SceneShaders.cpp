@@ -40,6 +40,23 @@ extern const char* const kSceneShaderFXAAIIIConsole;
 extern const char* const kSceneShaderNFAA;
 extern const char* const kSceneShaderSSAA;
 extern const char* const kSceneShaderDLAA;
+extern const char* const kSceneShaderBloomScreenBlend;
+extern const char* const kSceneShaderLensFlareCreate;
+extern const char* const kSceneShaderBlurAndFlares;
+extern const char* const kSceneShaderBrightPassFilter2;
+extern const char* const kSceneShaderBrightPassFilter;
+extern const char* const kSceneShaderLensFlareVignette;
+extern const char* const kSceneShaderSeparableBlurOffsets;
+extern const char* const kSceneShaderBlendOneOne;
+extern const char* const kSceneShaderHollywoodFlares;
+extern const char* const kSceneShaderTonemapper;
+extern const char* const kSceneShaderColorCorrection3DLut;
+extern const char* const kSceneShaderContrastComposite;
+extern const char* const kSceneShaderBlendModesOverlay;
+extern const char* const kSceneShaderVignetting;
+extern const char* const kSceneShaderChromaticAberration;
+extern const char* const kSceneShaderNoiseAndGrain;
+extern const char* const kSceneShaderNoiseAndGrainDX11;
 
 namespace
 {
@@ -60,6 +77,23 @@ const char* const kStrengthOnly[] = {kStrength, nullptr};
 const char* const kConsoleEdges[] = {kEdgeThresholdMin, kEdgeThreshold, kEdgeSharpness, nullptr};
 const char* const kNormalFilter[] = {kOffsetScale, kBlurRadius, nullptr};
 const char* const kOcclusion[] = {kRandomTexture, kFarCorner, kNoiseScale, kParams, kTexelOffsetScale, kSSAO, nullptr};
+const char* const kScreenBlend[] = {kIntensity, kColorBuffer, nullptr};
+const char* const kGhosts[] = {kFlareColorA, kFlareColorB, kFlareColorC, kFlareColorD, nullptr};
+const char* const kBlurFlares[] = {kParameter, kThreshhold, kTintColor, kSaturation, kStretchWidth, nullptr};
+const char* const kThresholdOnly[] = {kThreshhold, nullptr};
+const char* const kMaskedThreshold[] = {kThreshhold, kUseSrcAlphaAsMask, nullptr};
+const char* const kIntensityOnly[] = {kIntensity, nullptr};
+const char* const kTaps[] = {kTapOffsets, nullptr};
+const char* const kStreaks[] = {kTapOffsets, kThreshhold, kTintColor, kStretchWidth, nullptr};
+const char* const kTonemap[] = {kRangeScale, kCurve, kExposureAdjustment, kAdaptionSpeed, kHdrParams,
+                                kSmallTex,   nullptr};
+const char* const kLookup[] = {kScale, kOffset, kClutTex, nullptr};
+const char* const kContrast[] = {kMainTexBlurred, kStrength, kThreshhold, nullptr};
+const char* const kOverlayed[] = {kUVTransform, kIntensity, kOverlay, nullptr};
+const char* const kVignette[] = {kIntensity, kBlur, kVignetteTex, nullptr};
+const char* const kAberration[] = {kChromaticAberration, kAxialAberration, kBlurDistance, kLuminance, nullptr};
+const char* const kGrain[] = {kNoiseTex, kNoisePerChannel, kNoiseTilingPerChannel, kMidGrey, kNoiseAmount, nullptr};
+const char* const kComputeGrain[] = {kNoiseTex, kNoisePerChannel, kMidGrey, kNoiseAmount, kDX11NoiseTime, nullptr};
 } // namespace
 
 const std::vector<SceneShaderText>& SceneShaderTexts()
@@ -91,6 +125,23 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kNFAAShader, kSceneShaderNFAA, kNormalFilter},
         {kSSAAShader, kSceneShaderSSAA, kNone},
         {kDLAAShader, kSceneShaderDLAA, kNone},
+        {kBloomScreenBlendShader, kSceneShaderBloomScreenBlend, kScreenBlend},
+        {kLensFlareCreateShader, kSceneShaderLensFlareCreate, kGhosts},
+        {kBlurAndFlaresShader, kSceneShaderBlurAndFlares, kBlurFlares},
+        {kBrightPassFilter2Shader, kSceneShaderBrightPassFilter2, kThresholdOnly},
+        {kBrightPassFilterShader, kSceneShaderBrightPassFilter, kMaskedThreshold},
+        {kLensFlareVignetteShader, kSceneShaderLensFlareVignette, kIntensityOnly},
+        {kSeparableBlurOffsetsShader, kSceneShaderSeparableBlurOffsets, kTaps},
+        {kBlendOneOneShader, kSceneShaderBlendOneOne, kIntensityOnly},
+        {kHollywoodFlaresShader, kSceneShaderHollywoodFlares, kStreaks},
+        {kTonemapperShader, kSceneShaderTonemapper, kTonemap},
+        {kColorCorrection3DLutShader, kSceneShaderColorCorrection3DLut, kLookup},
+        {kContrastCompositeShader, kSceneShaderContrastComposite, kContrast},
+        {kBlendModesOverlayShader, kSceneShaderBlendModesOverlay, kOverlayed},
+        {kVignettingShader, kSceneShaderVignetting, kVignette},
+        {kChromaticAberrationShader, kSceneShaderChromaticAberration, kAberration},
+        {kNoiseAndGrainShader, kSceneShaderNoiseAndGrain, kGrain},
+        {kNoiseAndGrainDX11Shader, kSceneShaderNoiseAndGrainDX11, kComputeGrain},
     };
     return texts;
 }
