@@ -2,10 +2,14 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -364,5 +368,22 @@ Managed::Class* const s_Bloom = Managed::ClassBuilder<B>(kGameImage, "Game.Scene
                                     .Method<&B::OnRenderImage>("OnRenderImage", kVirtual)
                                     .Constructor<&B::Construct>()
                                     .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders and flare mask assigned.
+VorlaEngine::MonoBehaviour* AddBloom(VorlaEngine::GameObject& camera)
+{
+    auto* bloom = camera.AddComponent<Bloom>();
+    if (bloom != nullptr)
+    {
+        bloom->screenBlendShader = MakeSceneShader(EffectNames::kBloomScreenBlendShader);
+        bloom->lensFlareShader = MakeSceneShader(EffectNames::kLensFlareCreateShader);
+        bloom->blurAndFlaresShader = MakeSceneShader(EffectNames::kBlurAndFlaresShader);
+        bloom->brightPassFilterShader = MakeSceneShader(EffectNames::kBrightPassFilter2Shader);
+        bloom->lensFlareVignetteMask = MakeFlareVignetteMask();
+    }
+    return bloom;
+}
+
+const SceneEffectRegistration s_BloomEntry("Bloom", &AddBloom);
 } // namespace
 } // namespace Game::Scene

@@ -1,9 +1,13 @@
 #include "Game/Scene/Effects/Bloom.h"
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Vector4.h"
@@ -285,5 +289,25 @@ Managed::Class* const s_BloomAndLensFlares =
         .Method<&L::OnRenderImage>("OnRenderImage", kVirtual)
         .Constructor<&L::Construct>()
         .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders and flare mask assigned.
+VorlaEngine::MonoBehaviour* AddBloomAndLensFlares(VorlaEngine::GameObject& camera)
+{
+    auto* bloom = camera.AddComponent<BloomAndLensFlares>();
+    if (bloom != nullptr)
+    {
+        bloom->screenBlendShader = MakeSceneShader(EffectNames::kBloomScreenBlendShader);
+        bloom->lensFlareShader = MakeSceneShader(EffectNames::kLensFlareCreateShader);
+        bloom->vignetteShader = MakeSceneShader(EffectNames::kLensFlareVignetteShader);
+        bloom->separableBlurShader = MakeSceneShader(EffectNames::kSeparableBlurOffsetsShader);
+        bloom->addBrightStuffOneOneShader = MakeSceneShader(EffectNames::kBlendOneOneShader);
+        bloom->hollywoodFlaresShader = MakeSceneShader(EffectNames::kHollywoodFlaresShader);
+        bloom->brightPassFilterShader = MakeSceneShader(EffectNames::kBrightPassFilterShader);
+        bloom->lensFlareVignetteMask = MakeFlareVignetteMask();
+    }
+    return bloom;
+}
+
+const SceneEffectRegistration s_BloomAndLensFlaresEntry("BloomAndLensFlares", &AddBloomAndLensFlares);
 } // namespace
 } // namespace Game::Scene

@@ -4,11 +4,15 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Vector4.h"
@@ -317,5 +321,46 @@ Managed::Class* const s_ScreenOverlay = Managed::ClassBuilder<S>(kGameImage, "Ga
                                             .Method<&S::OnRenderImage>("OnRenderImage", kVirtual)
                                             .Constructor<&S::Construct>()
                                             .Register();
+
+// Registered under their class names for the player's `--scene-effects`, their shaders and generated
+// textures assigned; the lookup starts from the converted identity strip.
+VorlaEngine::MonoBehaviour* AddColorCorrectionLut(VorlaEngine::GameObject& camera)
+{
+    auto* lut = camera.AddComponent<ColorCorrectionLut>();
+    if (lut != nullptr)
+    {
+        lut->shader = MakeSceneShader(EffectNames::kColorCorrection3DLutShader);
+        lut->Convert(MakeIdentityLookupStrip(), Managed::NewString("Identity Lookup"));
+    }
+    return lut;
+}
+
+const SceneEffectRegistration s_ColorCorrectionLutEntry("ColorCorrectionLut", &AddColorCorrectionLut);
+
+VorlaEngine::MonoBehaviour* AddContrastEnhance(VorlaEngine::GameObject& camera)
+{
+    auto* contrast = camera.AddComponent<ContrastEnhance>();
+    if (contrast != nullptr)
+    {
+        contrast->separableBlurShader = MakeSceneShader(EffectNames::kSeparableBlurOffsetsShader);
+        contrast->contrastCompositeShader = MakeSceneShader(EffectNames::kContrastCompositeShader);
+    }
+    return contrast;
+}
+
+const SceneEffectRegistration s_ContrastEnhanceEntry("ContrastEnhance", &AddContrastEnhance);
+
+VorlaEngine::MonoBehaviour* AddScreenOverlay(VorlaEngine::GameObject& camera)
+{
+    auto* overlay = camera.AddComponent<ScreenOverlay>();
+    if (overlay != nullptr)
+    {
+        overlay->overlayShader = MakeSceneShader(EffectNames::kBlendModesOverlayShader);
+        overlay->texture = MakeOverlayPicture();
+    }
+    return overlay;
+}
+
+const SceneEffectRegistration s_ScreenOverlayEntry("ScreenOverlay", &AddScreenOverlay);
 } // namespace
 } // namespace Game::Scene

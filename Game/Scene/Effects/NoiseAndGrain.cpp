@@ -1,10 +1,14 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/Scene/Effects/Vignetting.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Random.h"
@@ -219,5 +223,21 @@ Managed::Class* const s_NoiseAndGrain = Managed::ClassBuilder<N>(kGameImage, "Ga
                                             .Method<&N::DrawNoiseQuadGrid>("DrawNoiseQuadGrid", Managed::kMethodPublic)
                                             .Constructor<&N::Construct>()
                                             .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders and the generated
+// grain noise assigned.
+VorlaEngine::MonoBehaviour* AddNoiseAndGrain(VorlaEngine::GameObject& camera)
+{
+    auto* grain = camera.AddComponent<NoiseAndGrain>();
+    if (grain != nullptr)
+    {
+        grain->noiseShader = MakeSceneShader(EffectNames::kNoiseAndGrainShader);
+        grain->dx11NoiseShader = MakeSceneShader(EffectNames::kNoiseAndGrainDX11Shader);
+        grain->noiseTexture = MakeGrainTexture();
+    }
+    return grain;
+}
+
+const SceneEffectRegistration s_NoiseAndGrainEntry("NoiseAndGrain", &AddNoiseAndGrain);
 } // namespace
 } // namespace Game::Scene

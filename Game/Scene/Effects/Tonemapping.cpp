@@ -3,11 +3,14 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/AnimationCurve.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -303,5 +306,18 @@ Managed::Class* const s_Tonemapping =
         .Method<&T::OnRenderImage>("OnRenderImage", kVirtual)
         .Constructor<&T::Construct>()
         .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shader assigned.
+VorlaEngine::MonoBehaviour* AddTonemapping(VorlaEngine::GameObject& camera)
+{
+    auto* tonemapping = camera.AddComponent<Tonemapping>();
+    if (tonemapping != nullptr)
+    {
+        tonemapping->tonemapper = MakeSceneShader(EffectNames::kTonemapperShader);
+    }
+    return tonemapping;
+}
+
+const SceneEffectRegistration s_TonemappingEntry("Tonemapping", &AddTonemapping);
 } // namespace
 } // namespace Game::Scene

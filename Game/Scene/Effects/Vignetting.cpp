@@ -2,9 +2,12 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Vector4.h"
@@ -159,5 +162,20 @@ Managed::Class* const s_Vignetting = Managed::ClassBuilder<V>(kGameImage, "Game.
                                          .Method<&V::OnRenderImage>("OnRenderImage", kVirtual)
                                          .Constructor<&V::Construct>()
                                          .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders assigned.
+VorlaEngine::MonoBehaviour* AddVignetting(VorlaEngine::GameObject& camera)
+{
+    auto* vignetting = camera.AddComponent<Vignetting>();
+    if (vignetting != nullptr)
+    {
+        vignetting->vignetteShader = MakeSceneShader(EffectNames::kVignettingShader);
+        vignetting->separableBlurShader = MakeSceneShader(EffectNames::kSeparableBlurOffsetsShader);
+        vignetting->chromAberrationShader = MakeSceneShader(EffectNames::kChromaticAberrationShader);
+    }
+    return vignetting;
+}
+
+const SceneEffectRegistration s_VignettingEntry("Vignetting", &AddVignetting);
 } // namespace
 } // namespace Game::Scene
