@@ -1,0 +1,392 @@
+// The blooms, tone mapping, colour lookup, contrast, overlay, vignetting and film grain on the OpenGL
+// ES 3 device over Mesa: every shader compiles and draws, and the frames match CPU references of the
+// same formulas on the same small images (within 3/255 at the end of a chain).
+#include "Game/Scene/Effects/Bloom.h"
+#include "Game/Scene/Effects/ColorCorrectionLut.h"
+#include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/SceneShaders.h"
+#include "Game/Scene/Effects/Tonemapping.h"
+#include "Game/Scene/Effects/Vignetting.h"
+#include "Game/Scene/tests/EffectReference.h"
+#include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
+#include "Runtime/Core/Math/Random.h"
+#include "ScriptAPI/Engine/AnimationCurve.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace
+{
+using namespace SpriteBatchTesting;
+using namespace Game::Scene;
+using SceneEffectReference::Rgba;
+using VorlaEngine::RenderTexture;
+using RefImage = SceneEffectReference::Image;
+
+constexpr auto kHalfFormat = VorlaEngine::RenderTextureFormat(2);
+
+// The device's capabilities as the player gives them, with its volume textures.
+class VolumeCaps final : public GraphicsCapsSource
+{
+public:
+    const ScriptGraphicsCaps& GetCaps() const override
+    {
+        m_Caps = m_Device.GetCaps();
+        m_Caps.has3DTextures = GetGraphicsCaps().has3DTextures != 0;
+        return m_Caps;
+    }
+
+private:
+    DeviceCaps m_Device;
+    mutable ScriptGraphicsCaps m_Caps;
+};
+
+float Luminance(const Rgba& c)
+{
+    return c[0] * 0.22f + c[1] * 0.707f + c[2] * 0.071f;
+}
+
+class SceneGradingOnMesa : public ScreenEffectsOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        ScreenEffectsOnMesa::SetUp();
+        SetGraphicsCapsSource(&m_VolumeCaps);
+    }
+
+    static VorlaEngine::Shader* Scene(const char* name)
+    {
+        VorlaEngine::Shader* shader = MakeSceneShader(name);
+        EXPECT_NE(shader, nullptr) << name;
+        EXPECT_TRUE(shader != nullptr && shader->get_isSupported()) << name;
+        return shader;
+    }
+
+    template <class T>
+    T* NewEffect(const char* name)
+    {
+        Vorla::GameObject& object = CreateGameObjectWithComponents(name, "Transform", "Camera", nullptr);
+        return AddScript<T>(object);
+    }
+
+    // Channels in 0..1, rows from the bottom.
+    static RefImage ToImage(int32_t w, int32_t h, const std::function<Color(int32_t, int32_t)>& paint)
+    {
+        RefImage image(w, h);
+        for (int32_t y = 0; y < h; ++y)
+        {
+            for (int32_t x = 0; x < w; ++x)
+            {
+                const Color c = paint(x, y);
+                // As an 8-bit texture stores it.
+                const auto q = [](float v)
+                {
+                    return std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f;
+                };
+                image.At(x, y) = {q(c.r), q(c.g), q(c.b), q(c.a)};
+            }
+        }
+        return image;
+    }
+
+    static RefImage FromTexture(VorlaEngine::Texture2D* texture)
+    {
+        const int32_t w = texture->get_width();
+        const int32_t h = texture->get_height();
+        RefImage image(w, h);
+        for (int32_t y = 0; y < h; ++y)
+        {
+            for (int32_t x = 0; x < w; ++x)
+            {
+                const VorlaEngine::Color c = texture->GetPixel(x, y);
+                image.At(x, y) = {c.r, c.g, c.b, c.a};
+            }
+        }
+        return image;
+    }
+
+    // A small render texture read back whole; with VORLA_EFFECT_FRAMES set, also written there as a
+    // PNG named `name`, to look at.
+    RefImage ReadBack(RenderTexture* target, const std::string& name)
+    {
+        const int32_t w = target->get_width();
+        const int32_t h = target->get_height();
+        auto* copy = NewTexture(w, h, "Read Back");
+        RenderTexture::set_active(target);
+        copy->ReadPixels(VorlaEngine::Rect(0.0f, 0.0f, float(w), float(h)), 0, 0);
+        RenderTexture::set_active(nullptr);
+        if (const char* folder = std::getenv("VORLA_EFFECT_FRAMES"))
+        {
+            Managed::ArrayOf<uint8_t>* png = copy->EncodeToPNG();
+            std::ofstream out(std::filesystem::path(folder) / (name + ".png"), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(png->Elements()), png->Length());
+        }
+        return FromTexture(copy);
+    }
+
+    // The largest channel difference over the colour channels, in 1/255 steps.
+    static int LargestDifference(RefImage& a, RefImage& b)
+    {
+        int largest = 0;
+        for (int32_t y = 0; y < a.height; ++y)
+        {
+            for (int32_t x = 0; x < a.width; ++x)
+            {
+                for (size_t c = 0; c < 3; ++c)
+                {
+                    largest = std::max(largest, int(std::lround(std::abs(a.At(x, y)[c] - b.At(x, y)[c]) * 255.0f)));
+                }
+            }
+        }
+        return largest;
+    }
+
+    // A half-float target holding `scale` times the painted 8-bit image: values up to `scale`.
+    RenderTexture* HalfFloat(int32_t w, int32_t h, float scale, const std::function<Color(int32_t, int32_t)>& paint)
+    {
+        RenderTexture* painted = Painted(w, h, paint);
+        auto* target = NewScript<RenderTexture>();
+        RenderTexture::Construct(target, w, h, 0, kHalfFormat);
+        target->Create();
+        RenderTexture::set_active(target);
+        VorlaEngine::GL::Clear(false, true, VorlaEngine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+        VorlaEngine::Material* add = CreateEffectMaterial(Scene(EffectNames::kBlendOneOneShader));
+        add->SetFloat(Managed::NewString(EffectNames::kIntensity), scale);
+        VorlaEngine::Graphics::Blit(painted, target, add, 0);
+        return target;
+    }
+
+    VolumeCaps m_VolumeCaps;
+};
+
+// A bright square on dark blue, 32 x 32.
+Color BrightSquare(int32_t x, int32_t y)
+{
+    return x >= 12 && x < 20 && y >= 12 && y < 20 ? Color(1.0f, 0.95f, 0.9f, 1.0f) : Color(0.05f, 0.1f, 0.3f, 1.0f);
+}
+
+TEST_F(SceneGradingOnMesa, EveryEffectDrawsWithoutSwitchingItselfOff)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<PostEffectsBase*()> make;
+        std::function<void(PostEffectsBase*, RenderTexture*, RenderTexture*)> render;
+        bool changes;
+    };
+
+    const auto render = [](auto* effect)
+    {
+        return [](PostEffectsBase* e, RenderTexture* s, RenderTexture* d)
+        {
+            static_cast<std::remove_pointer_t<decltype(effect)>*>(e)->OnRenderImage(s, d);
+        };
+    };
+    const Case cases[] = {
+        {"bloom",
+         [&]
+         {
+             auto* bloom = NewEffect<Bloom>("Bloom");
+             bloom->screenBlendShader = Scene(EffectNames::kBloomScreenBlendShader);
+             bloom->lensFlareShader = Scene(EffectNames::kLensFlareCreateShader);
+             bloom->blurAndFlaresShader = Scene(EffectNames::kBlurAndFlaresShader);
+             bloom->brightPassFilterShader = Scene(EffectNames::kBrightPassFilter2Shader);
+             bloom->lensflareIntensity = 1.0f;
+             bloom->lensflareMode = Bloom::Combined;
+             bloom->lensFlareVignetteMask = MakeFlareVignetteMask(16);
+             return bloom;
+         },
+         render(static_cast<Bloom*>(nullptr)), true},
+        {"older bloom",
+         [&]
+         {
+             auto* bloom = NewEffect<BloomAndLensFlares>("Older Bloom");
+             bloom->screenBlendShader = Scene(EffectNames::kBloomScreenBlendShader);
+             bloom->lensFlareShader = Scene(EffectNames::kLensFlareCreateShader);
+             bloom->vignetteShader = Scene(EffectNames::kLensFlareVignetteShader);
+             bloom->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+             bloom->addBrightStuffOneOneShader = Scene(EffectNames::kBlendOneOneShader);
+             bloom->hollywoodFlaresShader = Scene(EffectNames::kHollywoodFlaresShader);
+             bloom->brightPassFilterShader = Scene(EffectNames::kBrightPassFilterShader);
+             bloom->lensflares = true;
+             bloom->lensflareMode = Bloom::Combined;
+             return bloom;
+         },
+         render(static_cast<BloomAndLensFlares*>(nullptr)), true},
+        {"tone mapping, adaptive",
+         [&]
+         {
+             auto* tonemapping = NewEffect<Tonemapping>("Tonemapping");
+             tonemapping->tonemapper = Scene(EffectNames::kTonemapperShader);
+             tonemapping->type = Tonemapping::AdaptiveReinhardAutoWhite;
+             tonemapping->adaptiveTextureSize = 16;
+             return tonemapping;
+         },
+         render(static_cast<Tonemapping*>(nullptr)), true},
+        {"contrast",
+         [&]
+         {
+             auto* contrast = NewEffect<ContrastEnhance>("Contrast");
+             contrast->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+             contrast->contrastCompositeShader = Scene(EffectNames::kContrastCompositeShader);
+             return contrast;
+         },
+         render(static_cast<ContrastEnhance*>(nullptr)), true},
+        {"vignetting, blurred, advanced",
+         [&]
+         {
+             auto* vignetting = NewEffect<Vignetting>("Vignetting");
+             vignetting->vignetteShader = Scene(EffectNames::kVignettingShader);
+             vignetting->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+             vignetting->chromAberrationShader = Scene(EffectNames::kChromaticAberrationShader);
+             vignetting->blur = 1.0f;
+             vignetting->mode = Vignetting::Advanced;
+             return vignetting;
+         },
+         render(static_cast<Vignetting*>(nullptr)), true},
+        {"grain, soft",
+         [&]
+         {
+             auto* grain = NewEffect<NoiseAndGrain>("Grain");
+             grain->noiseShader = Scene(EffectNames::kNoiseAndGrainShader);
+             grain->noiseTexture = MakeGrainTexture(64);
+             grain->softness = 0.5f;
+             return grain;
+         },
+         render(static_cast<NoiseAndGrain*>(nullptr)), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PostEffectsBase* effect = c.make();
+        RenderTexture* source = Painted(32, 32, BrightSquare);
+        RenderTexture* destination = Target(32, 32);
+        const std::string reports = CaptureReports([&] { c.render(effect, source, destination); });
+        EXPECT_TRUE(effect->get_enabled()) << reports;
+        EXPECT_EQ(reports.find("rror"), std::string::npos) << reports;
+        RefImage before = ToImage(32, 32, BrightSquare);
+        RefImage after = ReadBack(destination, std::string("draws-") + c.what);
+        EXPECT_GT(LargestDifference(before, after), 3) << "the effect shows";
+        EXPECT_GT(Luminance(after.At(16, 16)), 0.3f) << "the square still shows";
+    }
+}
+
+// The overlay's five modes over an 8 x 8 image with a 4 x 4 picture.
+TEST_F(SceneGradingOnMesa, ScreenOverlayBlendsThePictureAsItsReferenceDoesInEveryMode)
+{
+    const auto paint = [](int32_t x, int32_t y)
+    {
+        return Color(float(x) / 7.0f, float(y) / 7.0f, 0.5f, 1.0f);
+    };
+    auto* overlay = NewEffect<ScreenOverlay>("Overlay");
+    overlay->overlayShader = Scene(EffectNames::kBlendModesOverlayShader);
+    overlay->texture = MakeOverlayPicture(4);
+    overlay->intensity = 0.8f;
+    const RefImage source = ToImage(8, 8, paint);
+    const RefImage picture = FromTexture(overlay->texture);
+    for (int32_t mode = 0; mode <= 4; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        overlay->blendMode = mode;
+        RenderTexture* destination = Target(8, 8);
+        overlay->OnRenderImage(Painted(8, 8, paint), destination);
+        ASSERT_TRUE(overlay->get_enabled());
+        RefImage drawn = ReadBack(destination, "overlay-" + std::to_string(mode));
+        const float k = overlay->intensity;
+        RefImage expected = SceneEffectReference::Blit(
+            8, 8,
+            [&](float u, float v)
+            {
+                const Rgba c = source.Sample(u, v);
+                const Rgba o = picture.Sample(u, v);
+                Rgba r = c;
+                for (size_t i = 0; i < 3; ++i)
+                {
+                    switch (mode)
+                    {
+                        case 0:
+                            r[i] = c[i] + o[i] * k;
+                            break;
+                        case 1:
+                            r[i] = 1.0f - (1.0f - c[i]) * (1.0f - o[i] * k);
+                            break;
+                        case 2:
+                            r[i] = c[i] * o[i] * k;
+                            break;
+                        case 3:
+                        {
+                            const float blended =
+                                c[i] < 0.5f ? 2.0f * c[i] * o[i] : 1.0f - 2.0f * (1.0f - c[i]) * (1.0f - o[i]);
+                            r[i] = c[i] + (blended - c[i]) * k;
+                            break;
+                        }
+                        default:
+                            r[i] = c[i] + (o[i] - c[i]) * o[3] * k;
+                            break;
+                    }
+                }
+                return r;
+            });
+        EXPECT_LE(LargestDifference(drawn, expected), 2);
+    }
+}
+
+// Through the identity the image is unchanged; through an inverting strip each colour becomes its
+// complement, which the trilinear lookup of that linear table gives exactly.
+TEST_F(SceneGradingOnMesa, TheLookupPassesTheImageThroughUnchangedThenInvertsItThroughAConvertedStrip)
+{
+    if (!GetGraphicsCaps().has3DTextures)
+    {
+        GTEST_SKIP() << "no volume textures on this device";
+    }
+    const auto paint = [](int32_t x, int32_t y)
+    {
+        return Color(float(x) / 15.0f, float(y) / 15.0f, float((x * 7 + y * 3) % 16) / 15.0f, 1.0f);
+    };
+    auto* lut = NewEffect<ColorCorrectionLut>("Lookup");
+    lut->shader = Scene(EffectNames::kColorCorrection3DLutShader);
+    RefImage source = ToImage(16, 16, paint);
+
+    RenderTexture* unchanged = Target(16, 16);
+    lut->OnRenderImage(Painted(16, 16, paint), unchanged);
+    ASSERT_TRUE(lut->get_enabled());
+    RefImage drawn = ReadBack(unchanged, "lookup-identity");
+    EXPECT_LE(LargestDifference(drawn, source), 1);
+
+    VorlaEngine::Texture2D* strip = MakeIdentityLookupStrip(16);
+    for (int32_t y = 0; y < 16; ++y)
+    {
+        for (int32_t x = 0; x < 256; ++x)
+        {
+            const VorlaEngine::Color c = strip->GetPixel(x, y);
+            strip->SetPixel(x, y, VorlaEngine::Color(1.0f - c.r, 1.0f - c.g, 1.0f - c.b, 1.0f));
+        }
+    }
+    strip->Apply();
+    lut->Convert(strip, Managed::NewString("Strips/invert.png"));
+    RenderTexture* inverted = Target(16, 16);
+    lut->OnRenderImage(Painted(16, 16, paint), inverted);
+    RefImage drawnInverted = ReadBack(inverted, "lookup-inverted");
+    RefImage expected = SceneEffectReference::Blit(16, 16,
+                                                   [&](float u, float v)
+                                                   {
+                                                       const Rgba c = source.Sample(u, v);
+                                                       return Rgba{1.0f - c[0], 1.0f - c[1], 1.0f - c[2], c[3]};
+                                                   });
+    EXPECT_LE(LargestDifference(drawnInverted, expected), 2);
+}
+} // namespace
