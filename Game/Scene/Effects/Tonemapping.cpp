@@ -31,6 +31,7 @@ using VorlaEngine::Vector4;
 namespace
 {
 constexpr auto kHalfFormat = RenderTextureFormat(2);
+// Code 13, which this engine stores as red and green halves; the luminance chain needs no more.
 constexpr auto kFloatFormat = RenderTextureFormat(13);
 constexpr const char* kUnknownTypeMessage =
     "Tone mapping: the operator is not one this effect knows; the image is copied";
@@ -216,7 +217,8 @@ void Tonemapping::Adapt(RenderTexture* source, RenderTexture* destination)
 {
     const bool freshlyBrewedInternalRt = CreateInternalRenderTexture();
     const int32_t edge = AdaptiveEdge();
-    RenderTexture* rtSquared = EffectDraws::TakeTemporary(edge, edge, 0, rtFormat);
+    // Bilinear, so that the plain halvings of the chain average.
+    RenderTexture* rtSquared = EffectDraws::TakeBilinearTemporary(edge, edge, rtFormat);
     EffectDraws::Copy(source, rtSquared);
 
     const int32_t downsample = int32_t(VorlaEngine::Mathf::Log(float(rtSquared->get_width()), 2.0f));
@@ -225,7 +227,7 @@ void Tonemapping::Adapt(RenderTexture* source, RenderTexture* destination)
     for (int32_t i = 0; i < downsample; ++i)
     {
         const int32_t size = std::max(1, rtSquared->get_width() / div);
-        rts.push_back(EffectDraws::TakeTemporary(size, size, 0, rtFormat));
+        rts.push_back(EffectDraws::TakeBilinearTemporary(size, size, rtFormat));
         div *= 2;
     }
     RenderTexture* lumRt = rtSquared;

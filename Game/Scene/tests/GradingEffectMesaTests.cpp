@@ -389,4 +389,314 @@ TEST_F(SceneGradingOnMesa, TheLookupPassesTheImageThroughUnchangedThenInvertsItT
                                                    });
     EXPECT_LE(LargestDifference(drawnInverted, expected), 2);
 }
+
+// A 16 x 16 ramp: red from 0 to 4, green half of it, blue falling, in half-float.
+Color HdrRampBase(int32_t x, int32_t y)
+{
+    const float t = float(x + 16 * y) / 255.0f;
+    return Color(t, t * 0.5f, 1.0f - t, 1.0f);
+}
+
+float Hable(float x)
+{
+    return ((x * (0.15f * x + 0.05f) + 0.004f) / (x * (0.15f * x + 0.5f) + 0.06f)) - 0.0667f;
+}
+
+TEST_F(SceneGradingOnMesa, ToneMappingOperatorsMatchTheirCurvesOnAnHdrRamp)
+{
+    if (!VorlaEngine::SystemInfo::SupportsRenderTextureFormat(kHalfFormat))
+    {
+        GTEST_SKIP() << "no half-float targets on this device";
+    }
+    auto* tonemapping = NewEffect<Tonemapping>("Tonemapping");
+    tonemapping->tonemapper = Scene(EffectNames::kTonemapperShader);
+    RefImage base = ToImage(16, 16, HdrRampBase);
+    for (int32_t type = 0; type <= 4; ++type)
+    {
+        SCOPED_TRACE(type);
+        tonemapping->type = type;
+        RenderTexture* destination = Target(16, 16);
+        tonemapping->OnRenderImage(HalfFloat(16, 16, 4.0f, HdrRampBase), destination);
+        ASSERT_TRUE(tonemapping->get_enabled());
+        RefImage drawn = ReadBack(destination, "tonemapping-" + std::to_string(type));
+        const float exposure = tonemapping->exposureAdjustment;
+        RefImage curve;
+        if (type == Tonemapping::UserCurve)
+        {
+            curve = FromTexture(tonemapping->curveTex);
+        }
+        RefImage expected =
+            SceneEffectReference::Blit(16, 16,
+                                       [&](float u, float v)
+                                       {
+                                           Rgba c = base.Sample(u, v);
+                                           for (size_t i = 0; i < 3; ++i)
+                                           {
+                                               const float hdr = c[i] * 4.0f;
+                                               switch (type)
+                                               {
+                                                   case 0:
+                                                       c[i] = hdr * exposure / (1.0f + hdr * exposure);
+                                                       break;
+                                                   case 1:
+                                                       c[i] = curve.Sample(std::clamp(hdr * 0.5f, 0.0f, 1.0f), 0.5f)[0];
+                                                       break;
+                                                   case 2:
+                                                       c[i] = Hable(hdr * exposure) / Hable(11.2f);
+                                                       break;
+                                                   case 3:
+                                                       c[i] = 1.0f - std::exp2(-exposure * hdr);
+                                                       break;
+                                                   default:
+                                                   {
+                                                       const float x = std::max(0.0f, hdr * exposure * 0.5f - 0.004f);
+                                                       c[i] = (x * (6.2f * x + 0.5f)) / (x * (6.2f * x + 1.7f) + 0.06f);
+                                                   }
+                                               }
+                                           }
+                                           return c;
+                                       });
+        EXPECT_LE(LargestDifference(drawn, expected), 3);
+    }
+}
+
+// Two frames of the same image: the first stores the scene's luminance (the exponent of the mean
+// logarithm), the second blends towards the same value, so both frames map alike.
+TEST_F(SceneGradingOnMesa, AdaptiveToneMappingScalesByTheMeasuredLuminanceOverTwoFrames)
+{
+    if (!VorlaEngine::SystemInfo::SupportsRenderTextureFormat(kHalfFormat))
+    {
+        GTEST_SKIP() << "no half-float targets on this device";
+    }
+    RefImage base = ToImage(16, 16, HdrRampBase);
+    for (int32_t type : {Tonemapping::AdaptiveReinhard, Tonemapping::AdaptiveReinhardAutoWhite})
+    {
+        SCOPED_TRACE(type);
+        auto* tonemapping = NewEffect<Tonemapping>("Tonemapping");
+        tonemapping->tonemapper = Scene(EffectNames::kTonemapperShader);
+        tonemapping->type = type;
+        tonemapping->adaptiveTextureSize = 16;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            RenderTexture* destination = Target(16, 16);
+            tonemapping->OnRenderImage(HalfFloat(16, 16, 4.0f, HdrRampBase), destination);
+            ASSERT_TRUE(tonemapping->get_enabled());
+            RefImage drawn = ReadBack(destination, "adaptive-" + std::to_string(type) + "-" + std::to_string(frame));
+            // Format 13 holds red and green only: the copy into the reduction square drops blue.
+            const bool noBlue = int32_t(tonemapping->rtFormat) == 13;
+            double sum = 0.0;
+            for (const Rgba& c : base.pixels)
+            {
+                const float lum = 4.0f * Luminance(Rgba{c[0], c[1], noBlue ? 0.0f : c[2], 1.0f});
+                sum += std::log(0.001 + double(lum));
+            }
+            const float adapted = std::max(float(std::exp(sum / double(base.pixels.size()))), 0.001f);
+            const float scale = tonemapping->middleGrey / adapted;
+            const float white2 = tonemapping->white * tonemapping->white;
+            RefImage expected = SceneEffectReference::Blit(16, 16,
+                                                           [&](float u, float v)
+                                                           {
+                                                               Rgba c = base.Sample(u, v);
+                                                               for (size_t i = 0; i < 3; ++i)
+                                                               {
+                                                                   const float k = c[i] * 4.0f * scale;
+                                                                   c[i] = type == Tonemapping::AdaptiveReinhard
+                                                                              ? k / (1.0f + k)
+                                                                              : k * (1.0f + k / white2) / (1.0f + k);
+                                                               }
+                                                               return c;
+                                                           });
+            EXPECT_LE(LargestDifference(drawn, expected), 3);
+        }
+    }
+}
+
+// The grain replays the shared generator's draws: each quad's noise origin, then the noise read as
+// the grid's coordinates say, weighted by the image's luminance.
+class SceneGrainOnMesa : public SceneGradingOnMesa
+{
+protected:
+    struct Quad
+    {
+        float x;
+        float y;
+        float su;
+        float sv;
+    };
+
+    static std::vector<Quad> ReplayGrid(uint32_t seed, int32_t sourceWidth, int32_t sourceHeight, float noiseWidth)
+    {
+        GetGlobalRandomGenerator().SetSeed(seed);
+        std::vector<Quad> quads;
+        const float stepX = 1.0f / (float(sourceWidth) / NoiseAndGrain::TILE_AMOUNT);
+        const float stepY = stepX * float(sourceWidth) / float(sourceHeight);
+        for (float x = 0.0f;;)
+        {
+            for (float y = 0.0f;;)
+            {
+                const float a = VorlaEngine::Random::Range(0.0f, 1.0f);
+                const float b = VorlaEngine::Random::Range(0.0f, 1.0f);
+                quads.push_back(
+                    {x, y, std::floor(a * noiseWidth) / noiseWidth, std::floor(b * noiseWidth) / noiseWidth});
+                y += stepY;
+                if (!(y < 1.0f))
+                {
+                    break;
+                }
+            }
+            x += stepX;
+            if (!(x < 1.0f))
+            {
+                break;
+            }
+        }
+        return quads;
+    }
+
+    // Bilinear with repeat wrapping, as the effect sets the noise texture.
+    static Rgba SampleWrapped(const RefImage& image, float u, float v)
+    {
+        const float x = u * float(image.width) - 0.5f;
+        const float y = v * float(image.height) - 0.5f;
+        const int32_t x0 = int32_t(std::floor(x));
+        const int32_t y0 = int32_t(std::floor(y));
+        const float fx = x - float(x0);
+        const float fy = y - float(y0);
+        const auto at = [&](int32_t tx, int32_t ty)
+        {
+            tx = ((tx % image.width) + image.width) % image.width;
+            ty = ((ty % image.height) + image.height) % image.height;
+            return image.pixels[size_t(ty) * size_t(image.width) + size_t(tx)];
+        };
+        Rgba r{};
+        for (size_t c = 0; c < 4; ++c)
+        {
+            const float bottom = at(x0, y0)[c] * (1.0f - fx) + at(x0 + 1, y0)[c] * fx;
+            const float top = at(x0, y0 + 1)[c] * (1.0f - fx) + at(x0 + 1, y0 + 1)[c] * fx;
+            r[c] = bottom * (1.0f - fy) + top * fy;
+        }
+        return r;
+    }
+
+    // The noise per channel under the grid at (u, v) of the target, less 0.5, times the intensities.
+    static Rgba GrainAt(const std::vector<Quad>& quads, float stepX, float stepY, const RefImage& noise,
+                        const NoiseAndGrain& grain, float u, float v)
+    {
+        const Quad* quad = nullptr;
+        for (const Quad& q : quads)
+        {
+            if (u >= q.x && u < q.x + stepX && v >= q.y && v < q.y + stepY)
+            {
+                quad = &q;
+            }
+        }
+        Rgba n{0.5f, 0.5f, 0.5f, 1.0f};
+        if (quad == nullptr)
+        {
+            return n;
+        }
+        const float lx = (u - quad->x) / stepX;
+        const float ly = (v - quad->y) / stepY;
+        const float tile = 1.0f / float(noise.width);
+        const float tiling[3] = {grain.tiling.x, grain.tiling.y, grain.tiling.z};
+        const float per[3] = {grain.intensities.x, grain.intensities.y, grain.intensities.z};
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const float nu = quad->su + lx * tile + lx * tiling[c] * tile;
+            const float nv = quad->sv + ly * tile + ly * tiling[c] * tile;
+            n[c] = (SampleWrapped(noise, nu, nv)[c] - 0.5f) * per[c];
+        }
+        return n;
+    }
+
+    static float Weight(const NoiseAndGrain& grain, float lum)
+    {
+        const float general = grain.generalIntensity * grain.intensityMultiplier;
+        const float black = grain.blackIntensity * grain.intensityMultiplier;
+        const float white = grain.whiteIntensity * grain.intensityMultiplier;
+        const float m = grain.midGrey;
+        const float w = lum < m ? black * (1.0f + lum * (-1.0f / m)) : white * (lum - m) * (1.0f / (1.0f - m));
+        return general + w;
+    }
+};
+
+Color GreyBands(int32_t x, int32_t y)
+{
+    const float v = float((x / 16 + y / 16) % 5) / 4.0f;
+    return Color(v, v * 0.9f, v * 0.8f, 1.0f);
+}
+
+TEST_F(SceneGrainOnMesa, StandardAndSoftGrainMatchTheReplayedGrid)
+{
+    constexpr uint32_t kSeed = 20261219u;
+    auto* grain = NewEffect<NoiseAndGrain>("Grain");
+    grain->noiseShader = Scene(EffectNames::kNoiseAndGrainShader);
+    grain->noiseTexture = MakeGrainTexture(64);
+    grain->generalIntensity = 1.0f;
+    grain->intensityMultiplier = 0.5f;
+    const RefImage noise = FromTexture(grain->noiseTexture);
+    const RefImage source = ToImage(128, 64, GreyBands);
+    const float stepX = 0.5f;
+    const float stepY = 1.0f;
+    for (float softness : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(softness);
+        grain->softness = softness;
+        RenderTexture* painted = Painted(128, 64, GreyBands);
+        RenderTexture* destination = Target(128, 64);
+        GetGlobalRandomGenerator().SetSeed(kSeed);
+        grain->OnRenderImage(painted, destination);
+        ASSERT_TRUE(grain->get_enabled());
+        RefImage drawn = ReadBack(destination, softness == 0.0f ? "grain-standard" : "grain-soft");
+        const std::vector<Quad> quads = ReplayGrid(kSeed, 128, 64, 64.0f);
+        ASSERT_EQ(quads.size(), 2u);
+        RefImage expected;
+        if (softness == 0.0f)
+        {
+            expected = SceneEffectReference::Blit(128, 64,
+                                                  [&](float u, float v)
+                                                  {
+                                                      Rgba c = source.Sample(u, v);
+                                                      const Rgba n = GrainAt(quads, stepX, stepY, noise, *grain, u, v);
+                                                      const float w = Weight(*grain, Luminance(c));
+                                                      for (size_t i = 0; i < 3; ++i)
+                                                      {
+                                                          c[i] += n[i] * w;
+                                                      }
+                                                      return c;
+                                                  });
+        }
+        else
+        {
+            const RefImage soft = SceneEffectReference::Blit(64, 32,
+                                                             [&](float u, float v)
+                                                             {
+                                                                 Rgba n =
+                                                                     GrainAt(quads, stepX, stepY, noise, *grain, u, v);
+                                                                 for (size_t i = 0; i < 3; ++i)
+                                                                 {
+                                                                     n[i] += 0.5f;
+                                                                 }
+                                                                 n[3] = 1.0f;
+                                                                 return n;
+                                                             });
+            expected = SceneEffectReference::Blit(128, 64,
+                                                  [&](float u, float v)
+                                                  {
+                                                      Rgba c = source.Sample(u, v);
+                                                      const Rgba n = soft.Sample(u, v);
+                                                      const float w = Weight(*grain, Luminance(c));
+                                                      for (size_t i = 0; i < 3; ++i)
+                                                      {
+                                                          c[i] += (n[i] - 0.5f) * w;
+                                                      }
+                                                      return c;
+                                                  });
+        }
+        EXPECT_LE(LargestDifference(drawn, expected), 3);
+        RefImage plain = source;
+        EXPECT_GT(LargestDifference(drawn, plain), 8) << "the grain shows";
+    }
+}
 } // namespace

@@ -1,7 +1,7 @@
 // Tone mapping. Fixed operators scale by _ExposureAdjustment: 6 Reinhard c/(1+c), 5 the filmic (Hable)
 // curve over white 11.2, 8 photographic 1 - 2^-c, 7 the optimised Heji-Dawson curve (display-gamma out),
-// 4 the user curve _Curve read at c _RangeScale. The adaptive chain: 1 writes log luminance (r) and
-// luminance (g); 9 averages four taps of r and keeps the largest g; 3 stores exp of the average as the
+// 4 the user curve _Curve read at c _RangeScale. The adaptive chain: 1 halves into the mean log luminance of
+// four taps (r) and their largest luminance (g); 9 averages four taps of r and keeps the largest g; 3 stores exp of the average as the
 // first adapted luminance, 2 blends it into the kept texture by _AdaptionSpeed over a 1/60 s frame (at
 // least 3 %). 0 (Reinhard) and 10 (Reinhard with white _HdrParams.w) scale by _HdrParams.x over the
 // adapted luminance in _SmallTex.
@@ -87,11 +87,18 @@ void main() {
 uniform highp sampler2D _MainTex;
 in highp vec2 xlv_TEXCOORD0;
 out highp vec4 fragColor;
+highp float Lum(highp vec2 at) {
+    return dot(texture(_MainTex, at).rgb, vec3(0.22, 0.707, 0.071));
+}
 void main() {
     highp vec2 uv = xlv_TEXCOORD0;
-    highp vec4 c = texture(_MainTex, uv);
-    highp float lum = dot(c.rgb, vec3(0.22, 0.707, 0.071));
-    fragColor = vec4(log(0.001 + lum), lum, 0.0, 1.0);
+    highp vec2 d = 0.5 / vec2(textureSize(_MainTex, 0));
+    highp float a = Lum(uv + vec2(-d.x, -d.y));
+    highp float b = Lum(uv + vec2(d.x, -d.y));
+    highp float e = Lum(uv + vec2(-d.x, d.y));
+    highp float f = Lum(uv + vec2(d.x, d.y));
+    highp float logs = (log(0.001 + a) + log(0.001 + b) + log(0.001 + e) + log(0.001 + f)) * 0.25;
+    fragColor = vec4(logs, max(max(a, b), max(e, f)), 0.0, 1.0);
 }
 #endif
 "
