@@ -101,6 +101,19 @@ private:
 class BloomAndLensFlares : public PostEffectsBase
 {
 public:
+    enum TweakMode34 : int32_t
+    {
+        Basic = 0,
+        Complex = 1,
+    };
+
+    enum LensflareStyle34 : int32_t
+    {
+        Ghosting = 0,
+        Anamorphic = 1,
+        Combined = 2,
+    };
+
     int32_t tweakMode;
     int32_t screenBlendMode;
     int32_t hdr;

@@ -55,7 +55,7 @@ void BloomAndLensFlares::Construct(BloomAndLensFlares* self)
     self->bloomThreshhold = 0.5f;
     self->bloomBlurIterations = 2;
     self->hollywoodFlareBlurIterations = 2;
-    self->lensflareMode = Bloom::Anamorphic;
+    self->lensflareMode = Anamorphic;
     self->hollyStretchWidth = 3.5f;
     self->lensflareIntensity = 1.0f;
     self->lensflareThreshhold = 0.3f;
@@ -146,7 +146,7 @@ void BloomAndLensFlares::OnRenderImage(RenderTexture* source, RenderTexture* des
     {
         RenderTexture* second = secondQuarterRezColor;
         RenderTexture* third = thirdQuarterRezColor;
-        if (lensflareMode == Bloom::Anamorphic || lensflareMode == Bloom::Combined)
+        if (lensflareMode == Anamorphic || lensflareMode == Combined)
         {
             Material* m = hollywoodFlaresMaterial;
             SetVector(m, EffectNames::kThreshhold,
@@ -176,7 +176,7 @@ void BloomAndLensFlares::OnRenderImage(RenderTexture* source, RenderTexture* des
                 EffectDraws::Blit(third, second, separableBlurMaterial);
                 EffectDraws::Discard(third);
             }
-            if (lensflareMode == Bloom::Combined)
+            if (lensflareMode == Combined)
             {
                 Vignette(1.0f, second, third);
                 EffectDraws::Discard(second);

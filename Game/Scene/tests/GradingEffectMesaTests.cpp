@@ -699,4 +699,273 @@ TEST_F(SceneGrainOnMesa, StandardAndSoftGrainMatchTheReplayedGrid)
         EXPECT_GT(LargestDifference(drawn, plain), 8) << "the grain shows";
     }
 }
+
+// The seven-tap gauss of the offsets shaders (0.3 in the middle, 0.2, 0.1 and 0.05 each side).
+RefImage Gauss7(const RefImage& source, float du, float dv)
+{
+    return SceneEffectReference::Blit(source.width, source.height,
+                                      [&](float u, float v)
+                                      {
+                                          Rgba sum{};
+                                          const float weights[4] = {0.3f, 0.2f, 0.1f, 0.05f};
+                                          for (int k = -3; k <= 3; ++k)
+                                          {
+                                              const Rgba c = source.Sample(u + du * float(k), v + dv * float(k));
+                                              for (size_t i = 0; i < 4; ++i)
+                                              {
+                                                  sum[i] += c[i] * weights[std::abs(k)];
+                                              }
+                                          }
+                                          return sum;
+                                      });
+}
+
+RefImage Resized(const RefImage& source, int32_t w, int32_t h)
+{
+    return SceneEffectReference::Blit(w, h, [&](float u, float v) { return source.Sample(u, v); });
+}
+
+Color Edge(int32_t x, int32_t)
+{
+    return x < 8 ? Color(0.25f, 0.25f, 0.25f, 1.0f) : Color(0.75f, 0.7f, 0.65f, 1.0f);
+}
+
+TEST_F(SceneGradingOnMesa, ContrastEnhanceSteepensAnEdgeAsItsReferenceDoes)
+{
+    auto* contrast = NewEffect<ContrastEnhance>("Contrast");
+    contrast->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+    contrast->contrastCompositeShader = Scene(EffectNames::kContrastCompositeShader);
+    contrast->intensity = 0.8f;
+    RenderTexture* destination = Target(16, 16);
+    contrast->OnRenderImage(Painted(16, 16, Edge), destination);
+    ASSERT_TRUE(contrast->get_enabled());
+    RefImage drawn = ReadBack(destination, "contrast-edge");
+
+    const RefImage source = ToImage(16, 16, Edge);
+    const RefImage quarter = Resized(Resized(source, 8, 8), 4, 4);
+    const RefImage vertical = Gauss7(quarter, 0.0f, contrast->blurSpread / 4.0f);
+    const RefImage blurred = Gauss7(vertical, contrast->blurSpread / 4.0f, 0.0f);
+    RefImage expected = SceneEffectReference::Blit(16, 16,
+                                                   [&](float u, float v)
+                                                   {
+                                                       Rgba c = source.Sample(u, v);
+                                                       const Rgba b = blurred.Sample(u, v);
+                                                       for (size_t i = 0; i < 3; ++i)
+                                                       {
+                                                           c[i] += (c[i] - b[i]) * contrast->intensity;
+                                                       }
+                                                       return c;
+                                                   });
+    EXPECT_LE(LargestDifference(drawn, expected), 3);
+    EXPECT_LT(drawn.At(6, 8)[0], source.Texel(6, 8)[0]) << "darker beside the edge";
+    EXPECT_GT(drawn.At(9, 8)[0], source.Texel(9, 8)[0]) << "lighter across it";
+}
+
+Color Sunset(int32_t x, int32_t y)
+{
+    return Color(float(x) / 15.0f, 0.3f + float(y) / 30.0f, float((x + y) % 4) / 3.0f, 1.0f);
+}
+
+TEST_F(SceneGradingOnMesa, VignettingDarkensBlursAndShiftsTowardsTheCornersAsItsReferenceDoes)
+{
+    auto* vignetting = NewEffect<Vignetting>("Vignetting");
+    vignetting->vignetteShader = Scene(EffectNames::kVignettingShader);
+    vignetting->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+    vignetting->chromAberrationShader = Scene(EffectNames::kChromaticAberrationShader);
+    vignetting->chromaticAberration = 4.0f;
+    const RefImage source = ToImage(16, 16, Sunset);
+    for (float blur : {0.0f, 1.0f})
+    {
+        for (int32_t mode : {Vignetting::Simple, Vignetting::Advanced})
+        {
+            SCOPED_TRACE(std::to_string(blur) + " " + std::to_string(mode));
+            vignetting->blur = blur;
+            vignetting->mode = mode;
+            RenderTexture* destination = Target(16, 16);
+            vignetting->OnRenderImage(Painted(16, 16, Sunset), destination);
+            ASSERT_TRUE(vignetting->get_enabled());
+            RefImage drawn =
+                ReadBack(destination, "vignetting-" + std::to_string(int(blur)) + "-" + std::to_string(mode));
+
+            RefImage half;
+            if (blur != 0.0f)
+            {
+                half = Resized(source, 8, 8);
+                const float step = vignetting->blurSpread / 512.0f;
+                for (int i = 0; i < 2; ++i)
+                {
+                    half = Gauss7(Gauss7(half, 0.0f, step), step, 0.0f);
+                }
+            }
+            const RefImage vignetted =
+                SceneEffectReference::Blit(16, 16,
+                                           [&](float u, float v)
+                                           {
+                                               const float dx = (u - 0.5f) * 2.0f;
+                                               const float dy = (v - 0.5f) * 2.0f;
+                                               const float r = dx * dx + dy * dy;
+                                               Rgba c = source.Sample(u, v);
+                                               if (blur != 0.0f)
+                                               {
+                                                   const Rgba b = half.Sample(u, v);
+                                                   const float k = std::clamp(blur * r, 0.0f, 1.0f);
+                                                   for (size_t i = 0; i < 4; ++i)
+                                                   {
+                                                       c[i] += (b[i] - c[i]) * k;
+                                                   }
+                                               }
+                                               const float mask =
+                                                   std::clamp(1.0f - r * vignetting->intensity, 0.0f, 1.0f);
+                                               return Rgba{c[0] * mask, c[1] * mask, c[2] * mask, c[3]};
+                                           });
+            const float texel = 1.0f / 16.0f;
+            RefImage expected = SceneEffectReference::Blit(
+                16, 16,
+                [&](float u, float v)
+                {
+                    const float dx = (u - 0.5f) * 2.0f;
+                    const float dy = (v - 0.5f) * 2.0f;
+                    const float r = dx * dx + dy * dy;
+                    const Rgba c = vignetted.Sample(u, v);
+                    const float sx = dx * r * vignetting->chromaticAberration * texel;
+                    const float sy = dy * r * vignetting->chromaticAberration * texel;
+                    const float green = vignetted.Sample(u - sx, v - sy)[1];
+                    if (mode == Vignetting::Simple)
+                    {
+                        return Rgba{c[0], green, c[2], c[3]};
+                    }
+                    const float ax = dx * texel * vignetting->axialAberration;
+                    const float ay = dy * texel * vignetting->axialAberration;
+                    const Rgba a =
+                        vignetted.Sample(u - ax * vignetting->blurDistance, v - ay * vignetting->blurDistance);
+                    const Rgba b =
+                        vignetted.Sample(u + ax * vignetting->blurDistance, v + ay * vignetting->blurDistance);
+                    Rgba blurred{};
+                    for (size_t i = 0; i < 4; ++i)
+                    {
+                        blurred[i] = (c[i] + a[i] + b[i]) / 3.0f;
+                    }
+                    const float k = std::clamp(Luminance(blurred) / vignetting->luminanceDependency, 0.0f, 1.0f);
+                    return Rgba{c[0] + (blurred[0] - c[0]) * k, green + (blurred[1] - green) * k,
+                                c[2] + (blurred[2] - c[2]) * k, c[3]};
+                });
+            EXPECT_LE(LargestDifference(drawn, expected), 3);
+            EXPECT_LT(drawn.At(15, 0)[0], source.Texel(15, 0)[0] * 0.8f) << "the corner darkens";
+        }
+    }
+}
+
+class SceneBloomOnMesa : public SceneGradingOnMesa
+{
+protected:
+    Bloom* NewBloom(int32_t quality)
+    {
+        auto* bloom = NewEffect<Bloom>("Bloom");
+        bloom->screenBlendShader = Scene(EffectNames::kBloomScreenBlendShader);
+        bloom->lensFlareShader = Scene(EffectNames::kLensFlareCreateShader);
+        bloom->blurAndFlaresShader = Scene(EffectNames::kBlurAndFlaresShader);
+        bloom->brightPassFilterShader = Scene(EffectNames::kBrightPassFilter2Shader);
+        bloom->quality = quality;
+        return bloom;
+    }
+
+    // Above the threshold, per channel.
+    static RefImage BrightPass(const RefImage& source, float threshold, float scale)
+    {
+        return SceneEffectReference::Blit(source.width, source.height,
+                                          [&](float u, float v)
+                                          {
+                                              Rgba c = source.Sample(u, v);
+                                              for (size_t i = 0; i < 3; ++i)
+                                              {
+                                                  c[i] = std::max(c[i] - threshold, 0.0f) * scale;
+                                              }
+                                              return c;
+                                          });
+    }
+
+    // The image plus `intensity` times the bloom read at its coordinates.
+    static RefImage Added(const RefImage& source, const RefImage& bloom, float intensity)
+    {
+        return SceneEffectReference::Blit(source.width, source.height,
+                                          [&](float u, float v)
+                                          {
+                                              Rgba c = source.Sample(u, v);
+                                              const Rgba b = bloom.Sample(u, v);
+                                              for (size_t i = 0; i < 4; ++i)
+                                              {
+                                                  c[i] += b[i] * intensity;
+                                              }
+                                              return c;
+                                          });
+    }
+};
+
+TEST_F(SceneBloomOnMesa, BothBloomQualitiesAndTheOlderBloomMatchTheirReferencesWithoutFlares)
+{
+    const RefImage source = ToImage(32, 32, BrightSquare);
+    const float aspect = 1.0f;
+    for (int32_t quality : {Bloom::Cheap, Bloom::High})
+    {
+        SCOPED_TRACE(quality);
+        Bloom* bloom = NewBloom(quality);
+        RenderTexture* destination = Target(32, 32);
+        bloom->OnRenderImage(Painted(32, 32, BrightSquare), destination);
+        ASSERT_TRUE(bloom->get_enabled());
+        RefImage drawn = ReadBack(destination, quality == Bloom::Cheap ? "bloom-cheap" : "bloom-high");
+
+        RefImage quarterRez = Resized(Resized(source, 16, 16), 8, 8);
+        RefImage second = BrightPass(quarterRez, bloom->bloomThreshhold, 1.0f);
+        for (int32_t i = 0; i < bloom->bloomBlurIterations; ++i)
+        {
+            const float spread = (1.0f + float(i) * 0.25f) * bloom->sepBlurSpread / 512.0f;
+            second = Gauss7(Gauss7(second, 0.0f, spread), spread / aspect, 0.0f);
+            if (quality == Bloom::High)
+            {
+                // The first iteration is copied in, the later ones screened over it.
+                quarterRez = i == 0 ? second
+                                    : SceneEffectReference::Blit(8, 8,
+                                                                 [&](float u, float v)
+                                                                 {
+                                                                     const Rgba s = second.Sample(u, v);
+                                                                     Rgba q = quarterRez.Sample(u, v);
+                                                                     for (size_t c = 0; c < 4; ++c)
+                                                                     {
+                                                                         q[c] = s[c] + q[c] * (1.0f - s[c]);
+                                                                     }
+                                                                     return q;
+                                                                 });
+            }
+        }
+        if (quality == Bloom::High)
+        {
+            second = Resized(Resized(quarterRez, 8, 8), 16, 16);
+        }
+        RefImage expected = Added(source, second, bloom->bloomIntensity);
+        EXPECT_LE(LargestDifference(drawn, expected), 3);
+        EXPECT_GT(drawn.At(10, 16)[0], source.Texel(10, 16)[0]) << "the glow spills past the square";
+    }
+
+    auto* older = NewEffect<BloomAndLensFlares>("Older Bloom");
+    older->screenBlendShader = Scene(EffectNames::kBloomScreenBlendShader);
+    older->lensFlareShader = Scene(EffectNames::kLensFlareCreateShader);
+    older->vignetteShader = Scene(EffectNames::kLensFlareVignetteShader);
+    older->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+    older->addBrightStuffOneOneShader = Scene(EffectNames::kBlendOneOneShader);
+    older->hollywoodFlaresShader = Scene(EffectNames::kHollywoodFlaresShader);
+    older->brightPassFilterShader = Scene(EffectNames::kBrightPassFilterShader);
+    RenderTexture* destination = Target(32, 32);
+    older->OnRenderImage(Painted(32, 32, BrightSquare), destination);
+    ASSERT_TRUE(older->get_enabled());
+    RefImage drawn = ReadBack(destination, "bloom-older");
+    RefImage quarter = BrightPass(Resized(Resized(source, 16, 16), 8, 8), older->bloomThreshhold,
+                                  1.0f / (1.0f - older->bloomThreshhold));
+    for (int32_t i = 0; i < older->bloomBlurIterations; ++i)
+    {
+        const float spread = (1.0f + float(i) * 0.5f) * older->sepBlurSpread / 512.0f;
+        quarter = Gauss7(Gauss7(quarter, 0.0f, spread), spread / aspect, 0.0f);
+    }
+    RefImage expected = Added(source, quarter, older->bloomIntensity);
+    EXPECT_LE(LargestDifference(drawn, expected), 3);
+}
 } // namespace
