@@ -3,6 +3,7 @@
 #include "Game/Scene/Effects/Bloom.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/Tonemapping.h"
 #include "Game/Scene/tests/EffectSceneFixture.h"
 #include "Runtime/Testing/TestReports.h"
@@ -304,6 +305,33 @@ TEST_F(SceneBloomEffects, LensFlaresRunTheirPassesOnTheTemporaryTheBlurReleasedL
         ASSERT_NE(released, nullptr);
         EXPECT_EQ(flares, released);
         EXPECT_EQ(MostTemporariesHeld(), 3);
+    }
+}
+
+TEST_F(SceneBloomEffects, AFlareMaskVignettesTheGhostsInPlaceAndTheStreaksOnTheWay)
+{
+    Bloom* bloom = NewBloom();
+    bloom->lensflareIntensity = 1.0f;
+    bloom->quality = Bloom::Cheap;
+    bloom->lensFlareVignetteMask = MakeFlareVignetteMask(8);
+    for (int32_t mode : {Bloom::Ghosting, Bloom::Combined})
+    {
+        SCOPED_TRACE(mode);
+        bloom->lensflareMode = mode;
+        Render(bloom);
+        const Drawn* masked = nullptr;
+        for (const Drawn& d : m_Seen)
+        {
+            if (d.kind == EffectDraw::kMaterial && d.material == bloom->screenBlend && (d.pass == 7 || d.pass == 3))
+            {
+                masked = &d;
+            }
+        }
+        ASSERT_NE(masked, nullptr);
+        EXPECT_EQ(masked->pass, mode == Bloom::Ghosting ? 7 : 3);
+        EXPECT_EQ(masked->source == nullptr, mode == Bloom::Ghosting) << "in place, from nothing";
+        EXPECT_EQ(PassesOf(bloom->lensFlareMaterial).size(), 1u);
+        EXPECT_TRUE(Draws(EffectDraw::kClear).empty()) << "with a mask nothing is cleared";
     }
 }
 
