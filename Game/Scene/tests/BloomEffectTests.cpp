@@ -6,8 +6,10 @@
 #include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/Tonemapping.h"
 #include "Game/Scene/tests/EffectSceneFixture.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/AnimationCurve.h"
+#include "ScriptAPI/Engine/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,30 @@ TEST_F(SceneBloomEffects, BloomWorksInHalfFloatOnlyWhereTheDeviceHasIt)
         EXPECT_EQ(last.kind, EffectDraw::kMaterial);
         EXPECT_EQ(last.destination, m_Destination);
         EXPECT_EQ(last.pass, c.blendPass);
+    }
+}
+
+// The recording device renders no camera in HDR, so a half-float source alone is not enough.
+TEST_F(SceneBloomEffects, AutoStaysOutOfHalfFloatForACameraWithoutHdr)
+{
+    Bloom* bloom = NewBloom();
+    bloom->hdr = Bloom::Auto;
+    auto* camera = bloom->GetComponent<VorlaEngine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    dynamic_cast<::Camera*>(NativeOf(camera))->SetHDR(true);
+    ASSERT_FALSE(camera->get_hdr());
+    auto* source = NewScript<RenderTexture>();
+    RenderTexture::Construct(source, 64, 32, 0, VorlaEngine::RenderTextureFormat(kHalfFormat));
+    source->Create();
+    ASSERT_EQ(int32_t(source->get_format()), kHalfFormat);
+    bloom->OnRenderImage(source, Target(64, 32));
+    EXPECT_FALSE(bloom->doHdr);
+    for (const Drawn& d : m_Seen)
+    {
+        if (d.kind == EffectDraw::kTakeTemporary)
+        {
+            EXPECT_NE(d.format, kHalfFormat);
+        }
     }
 }
 
