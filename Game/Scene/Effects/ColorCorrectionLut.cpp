@@ -216,7 +216,7 @@ void ContrastEnhance::OnRenderImage(RenderTexture* source, RenderTexture* destin
     EffectDraws::Copy(color2, color4a);
     EffectDraws::ReleaseTemporary(color2);
 
-    Managed::String* offsets = Managed::NewString(EffectNames::kTapOffsets);
+    Managed::String* offsets = Managed::NewString(EffectNames::kParameter);
     separableBlurMaterial->SetVector(offsets,
                                      VorlaEngine::Vector4(0.0f, blurSpread / float(color4a->get_height()), 0.0f, 0.0f));
     RenderTexture* color4b = EffectDraws::TakeTemporary(qw, qh, 0);
@@ -342,7 +342,7 @@ VorlaEngine::MonoBehaviour* AddContrastEnhance(VorlaEngine::GameObject& camera)
     auto* contrast = camera.AddComponent<ContrastEnhance>();
     if (contrast != nullptr)
     {
-        contrast->separableBlurShader = MakeSceneShader(EffectNames::kSeparableBlurOffsetsShader);
+        contrast->separableBlurShader = MakeSceneShader(EffectNames::kSeparableBlurParameterShader);
         contrast->contrastCompositeShader = MakeSceneShader(EffectNames::kContrastCompositeShader);
     }
     return contrast;

@@ -39,8 +39,8 @@ inline constexpr const char* kEdgeSharpness = "_EdgeSharpness";
 inline constexpr const char* kOffsetScale = "_OffsetScale";
 inline constexpr const char* kBlurRadius = "_BlurRadius";
 
-// The blooms, tone mapping, colour lookup, contrast, overlay, vignetting and grain. The separable
-// taps of the older bloom, the contrast blur and the vignette blur share one offsets name.
+// The blooms, tone mapping, colour lookup, contrast, overlay, vignetting and grain. The older bloom's
+// taps have a name of their own; the contrast and vignette blurs take kParameter, as the bloom does.
 inline constexpr const char* kTapOffsets = "_Offsets";
 inline constexpr const char* kThreshhold = "_Threshhold";
 inline constexpr const char* kTintColor = "_TintColor";
@@ -112,6 +112,7 @@ inline constexpr const char* kBrightPassFilter2Shader = "Game/Scene/Bright Pass 
 inline constexpr const char* kBrightPassFilterShader = "Game/Scene/Bright Pass Filter";
 inline constexpr const char* kLensFlareVignetteShader = "Game/Scene/Lens Flare Vignette";
 inline constexpr const char* kSeparableBlurOffsetsShader = "Game/Scene/Separable Blur Offsets";
+inline constexpr const char* kSeparableBlurParameterShader = "Game/Scene/Separable Blur Parameter";
 inline constexpr const char* kBlendOneOneShader = "Game/Scene/Blend One One";
 inline constexpr const char* kHollywoodFlaresShader = "Game/Scene/Hollywood Flares";
 inline constexpr const char* kTonemapperShader = "Game/Scene/Tonemapper";

@@ -47,6 +47,7 @@ extern const char* const kSceneShaderBrightPassFilter2;
 extern const char* const kSceneShaderBrightPassFilter;
 extern const char* const kSceneShaderLensFlareVignette;
 extern const char* const kSceneShaderSeparableBlurOffsets;
+extern const char* const kSceneShaderSeparableBlurParameter;
 extern const char* const kSceneShaderBlendOneOne;
 extern const char* const kSceneShaderHollywoodFlares;
 extern const char* const kSceneShaderTonemapper;
@@ -132,6 +133,7 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kBrightPassFilterShader, kSceneShaderBrightPassFilter, kMaskedThreshold},
         {kLensFlareVignetteShader, kSceneShaderLensFlareVignette, kIntensityOnly},
         {kSeparableBlurOffsetsShader, kSceneShaderSeparableBlurOffsets, kTaps},
+        {kSeparableBlurParameterShader, kSceneShaderSeparableBlurParameter, kOffsets},
         {kBlendOneOneShader, kSceneShaderBlendOneOne, kIntensityOnly},
         {kHollywoodFlaresShader, kSceneShaderHollywoodFlares, kStreaks},
         {kTonemapperShader, kSceneShaderTonemapper, kTonemap},

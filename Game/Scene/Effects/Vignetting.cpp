@@ -98,12 +98,12 @@ void Vignetting::OnRenderImage(RenderTexture* source, RenderTexture* destination
             EffectDraws::Blit(source, halfRezColor, chromAberrationMaterial, 0);
             for (int32_t i = 0; i < 2; ++i)
             {
-                SetVector(separableBlurMaterial, EffectNames::kTapOffsets,
+                SetVector(separableBlurMaterial, EffectNames::kParameter,
                           Vector4(0.0f, blurSpread * oneOverBaseSize, 0.0f, 0.0f));
                 RenderTexture* tmp = EffectDraws::TakeTemporary(hw, hh, 0, format);
                 EffectDraws::Blit(halfRezColor, tmp, separableBlurMaterial);
                 EffectDraws::ReleaseTemporary(halfRezColor);
-                SetVector(separableBlurMaterial, EffectNames::kTapOffsets,
+                SetVector(separableBlurMaterial, EffectNames::kParameter,
                           Vector4(blurSpread * oneOverBaseSize / aspect, 0.0f, 0.0f, 0.0f));
                 halfRezColor = EffectDraws::TakeTemporary(hw, hh, 0, format);
                 EffectDraws::Blit(tmp, halfRezColor, separableBlurMaterial);
@@ -170,7 +170,7 @@ VorlaEngine::MonoBehaviour* AddVignetting(VorlaEngine::GameObject& camera)
     if (vignetting != nullptr)
     {
         vignetting->vignetteShader = MakeSceneShader(EffectNames::kVignettingShader);
-        vignetting->separableBlurShader = MakeSceneShader(EffectNames::kSeparableBlurOffsetsShader);
+        vignetting->separableBlurShader = MakeSceneShader(EffectNames::kSeparableBlurParameterShader);
         vignetting->chromAberrationShader = MakeSceneShader(EffectNames::kChromaticAberrationShader);
     }
     return vignetting;

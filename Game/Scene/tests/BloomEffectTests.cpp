@@ -141,12 +141,12 @@ TEST_F(SceneBloomEffects, EveryNewShaderIsMadeWithThePassesItsEffectDraws)
         {EffectNames::kBloomScreenBlendShader, 11},    {EffectNames::kLensFlareCreateShader, 1},
         {EffectNames::kBlurAndFlaresShader, 5},        {EffectNames::kBrightPassFilter2Shader, 2},
         {EffectNames::kBrightPassFilterShader, 1},     {EffectNames::kLensFlareVignetteShader, 1},
-        {EffectNames::kSeparableBlurOffsetsShader, 1}, {EffectNames::kBlendOneOneShader, 1},
-        {EffectNames::kHollywoodFlaresShader, 4},      {EffectNames::kTonemapperShader, 11},
-        {EffectNames::kColorCorrection3DLutShader, 2}, {EffectNames::kContrastCompositeShader, 1},
-        {EffectNames::kBlendModesOverlayShader, 5},    {EffectNames::kVignettingShader, 1},
-        {EffectNames::kChromaticAberrationShader, 3},  {EffectNames::kNoiseAndGrainShader, 3},
-        {EffectNames::kNoiseAndGrainDX11Shader, 5},
+        {EffectNames::kSeparableBlurOffsetsShader, 1}, {EffectNames::kSeparableBlurParameterShader, 1},
+        {EffectNames::kBlendOneOneShader, 1},          {EffectNames::kHollywoodFlaresShader, 4},
+        {EffectNames::kTonemapperShader, 11},          {EffectNames::kColorCorrection3DLutShader, 2},
+        {EffectNames::kContrastCompositeShader, 1},    {EffectNames::kBlendModesOverlayShader, 5},
+        {EffectNames::kVignettingShader, 1},           {EffectNames::kChromaticAberrationShader, 3},
+        {EffectNames::kNoiseAndGrainShader, 3},        {EffectNames::kNoiseAndGrainDX11Shader, 5},
     };
     for (const Case& c : cases)
     {

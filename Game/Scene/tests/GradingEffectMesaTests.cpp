@@ -241,7 +241,7 @@ TEST_F(SceneGradingOnMesa, EveryEffectDrawsWithoutSwitchingItselfOff)
          [&]
          {
              auto* contrast = NewEffect<ContrastEnhance>("Contrast");
-             contrast->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+             contrast->separableBlurShader = Scene(EffectNames::kSeparableBlurParameterShader);
              contrast->contrastCompositeShader = Scene(EffectNames::kContrastCompositeShader);
              return contrast;
          },
@@ -251,7 +251,7 @@ TEST_F(SceneGradingOnMesa, EveryEffectDrawsWithoutSwitchingItselfOff)
          {
              auto* vignetting = NewEffect<Vignetting>("Vignetting");
              vignetting->vignetteShader = Scene(EffectNames::kVignettingShader);
-             vignetting->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+             vignetting->separableBlurShader = Scene(EffectNames::kSeparableBlurParameterShader);
              vignetting->chromAberrationShader = Scene(EffectNames::kChromaticAberrationShader);
              vignetting->blur = 1.0f;
              vignetting->mode = Vignetting::Advanced;
@@ -733,7 +733,7 @@ Color Edge(int32_t x, int32_t)
 TEST_F(SceneGradingOnMesa, ContrastEnhanceSteepensAnEdgeAsItsReferenceDoes)
 {
     auto* contrast = NewEffect<ContrastEnhance>("Contrast");
-    contrast->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+    contrast->separableBlurShader = Scene(EffectNames::kSeparableBlurParameterShader);
     contrast->contrastCompositeShader = Scene(EffectNames::kContrastCompositeShader);
     contrast->intensity = 0.8f;
     RenderTexture* destination = Target(16, 16);
@@ -770,7 +770,7 @@ TEST_F(SceneGradingOnMesa, VignettingDarkensBlursAndShiftsTowardsTheCornersAsIts
 {
     auto* vignetting = NewEffect<Vignetting>("Vignetting");
     vignetting->vignetteShader = Scene(EffectNames::kVignettingShader);
-    vignetting->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+    vignetting->separableBlurShader = Scene(EffectNames::kSeparableBlurParameterShader);
     vignetting->chromAberrationShader = Scene(EffectNames::kChromaticAberrationShader);
     vignetting->chromaticAberration = 4.0f;
     const RefImage source = ToImage(16, 16, Sunset);

@@ -49,7 +49,7 @@ protected:
         Drawn d{draw, ColorRGBAf()};
         if (draw.material != nullptr)
         {
-            d.offsets = ColorOf(draw.material, EffectNames::kTapOffsets);
+            d.offsets = ColorOf(draw.material, EffectNames::kParameter);
         }
         m_Seen.push_back(d);
     }
@@ -198,7 +198,7 @@ TEST_F(SceneGradingEffects, WithoutVolumeTexturesTheLookupCopiesAndWarnsEveryFra
 TEST_F(SceneGradingEffects, ContrastEnhanceBlursAQuarterCopyEvenOfATinySource)
 {
     auto* contrast = OnNewObject<ContrastEnhance>("Contrast", true);
-    contrast->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+    contrast->separableBlurShader = Scene(EffectNames::kSeparableBlurParameterShader);
     contrast->contrastCompositeShader = Scene(EffectNames::kContrastCompositeShader);
     contrast->blurSpread = 1.5f;
     Render(contrast, 6, 6);
@@ -245,7 +245,7 @@ TEST_F(SceneGradingEffects, VignettingSkipsThePrepassWhenThereIsNothingToDarkenO
 {
     auto* vignetting = OnNewObject<Vignetting>("Vignetting", true);
     vignetting->vignetteShader = Scene(EffectNames::kVignettingShader);
-    vignetting->separableBlurShader = Scene(EffectNames::kSeparableBlurOffsetsShader);
+    vignetting->separableBlurShader = Scene(EffectNames::kSeparableBlurParameterShader);
     vignetting->chromAberrationShader = Scene(EffectNames::kChromaticAberrationShader);
 
     struct Case

@@ -1,4 +1,5 @@
-// A seven-tap gauss (weights 0.3, 0.2, 0.1, 0.05 each side) along _Offsets.xy, in texture space.
+// The older bloom's blur: a seven-tap gauss (weights 0.3, 0.2, 0.1, 0.05 each side) along _Offsets.xy, in
+// texture space.
 Shader "Game/Scene/Separable Blur Offsets" {
 Properties {
     _MainTex ("Image", 2D) = "white" {}
