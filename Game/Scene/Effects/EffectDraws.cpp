@@ -3,6 +3,7 @@
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Graphics.h"
+#include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Texture.h"
 
 #include <utility>
@@ -47,6 +48,11 @@ void Tell(EffectDraw::Kind kind, VorlaEngine::Texture* source, VorlaEngine::Rend
     }
     draw.offsets.assign(offsets.begin(), offsets.end());
     Watcher()(draw);
+}
+
+void Tell(EffectDraw::Kind kind, VorlaEngine::RenderTexture* destination)
+{
+    Tell(kind, nullptr, destination, nullptr, -1);
 }
 } // namespace
 
@@ -104,6 +110,57 @@ void ReleaseTemporary(VorlaEngine::RenderTexture* texture)
 {
     Tell(EffectDraw::kReleaseTemporary, nullptr, texture, nullptr, -1);
     VorlaEngine::RenderTexture::ReleaseTemporary(texture);
+}
+
+VorlaEngine::RenderTexture* TakeTemporary(int32_t width, int32_t height, int32_t depthBits,
+                                          VorlaEngine::RenderTextureFormat format)
+{
+    VorlaEngine::RenderTexture* texture = VorlaEngine::RenderTexture::GetTemporary(width, height, depthBits, format);
+    Tell(EffectDraw::kTakeTemporary, texture);
+    return texture;
+}
+
+void ClearToBlack(VorlaEngine::RenderTexture* texture)
+{
+    Tell(EffectDraw::kClear, texture);
+    VorlaEngine::RenderTexture::set_active(texture);
+    VorlaEngine::GL::Clear(false, true, VorlaEngine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void Discard(VorlaEngine::RenderTexture* texture)
+{
+    Tell(EffectDraw::kDiscard, texture);
+    if (Exists(texture))
+    {
+        texture->DiscardContents();
+    }
+}
+
+void TellQuadGrid(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination,
+                  VorlaEngine::Material* material, int32_t pass, const std::vector<VorlaEngine::Vector2>& corners)
+{
+    if (!Watcher())
+    {
+        return;
+    }
+    EffectDraw draw;
+    draw.kind = EffectDraw::kQuadGrid;
+    draw.source = source;
+    draw.destination = destination;
+    draw.material = material;
+    draw.pass = pass;
+    if (Exists(source))
+    {
+        draw.sourceWidth = source->get_width();
+        draw.sourceHeight = source->get_height();
+    }
+    if (Exists(destination))
+    {
+        draw.destinationWidth = destination->get_width();
+        draw.destinationHeight = destination->get_height();
+    }
+    draw.offsets = corners;
+    Watcher()(draw);
 }
 } // namespace EffectDraws
 } // namespace Game::Scene

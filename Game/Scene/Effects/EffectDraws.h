@@ -29,6 +29,9 @@ struct EffectDraw
         kMultiTap, // every pass of a material with one tap per offset
         kTakeTemporary,
         kReleaseTemporary,
+        kClear,    // the destination made the target and cleared to black
+        kDiscard,  // the destination's contents dropped
+        kQuadGrid, // immediate quads into the destination; offsets hold each quad's corner
     };
 
     Kind kind = kCopy;
@@ -58,9 +61,17 @@ void Blit(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination,
 void MultiTap(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination, VorlaEngine::Material* material,
               std::initializer_list<VorlaEngine::Vector2> offsets);
 VorlaEngine::RenderTexture* TakeTemporary(int32_t width, int32_t height, int32_t depthBits = 0);
+VorlaEngine::RenderTexture* TakeTemporary(int32_t width, int32_t height, int32_t depthBits,
+                                          VorlaEngine::RenderTextureFormat format);
 // Of the given format, bilinear.
 VorlaEngine::RenderTexture* TakeBilinearTemporary(int32_t width, int32_t height,
                                                   VorlaEngine::RenderTextureFormat format);
 void ReleaseTemporary(VorlaEngine::RenderTexture* texture);
+// Makes `texture` the active target and clears its colour to black, depth untouched.
+void ClearToBlack(VorlaEngine::RenderTexture* texture);
+void Discard(VorlaEngine::RenderTexture* texture);
+// Tells the watcher of quads already drawn into `destination` with `material`'s pass `pass`.
+void TellQuadGrid(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination,
+                  VorlaEngine::Material* material, int32_t pass, const std::vector<VorlaEngine::Vector2>& corners);
 } // namespace EffectDraws
 } // namespace Game::Scene

@@ -57,6 +57,44 @@ inline constexpr const char* kTargetColor = "_TargetColor";
 // The fog pass's colour (alpha its strength).
 inline constexpr const char* kFogColor = "_FogColor";
 
+// The blooms, tone mapping, colour lookup, contrast, overlay, vignetting and grain. The older bloom's
+// taps have a name of their own; the contrast and vignette blurs take kParameter, as the bloom does.
+inline constexpr const char* kTapOffsets = "_Offsets";
+inline constexpr const char* kThreshhold = "_Threshhold";
+inline constexpr const char* kTintColor = "_TintColor";
+inline constexpr const char* kStretchWidth = "_StretchWidth";
+inline constexpr const char* kColorBuffer = "_ColorBuffer";
+inline constexpr const char* kFlareColorA = "_FlareColorA";
+inline constexpr const char* kFlareColorB = "_FlareColorB";
+inline constexpr const char* kFlareColorC = "_FlareColorC";
+inline constexpr const char* kFlareColorD = "_FlareColorD";
+inline constexpr const char* kUseSrcAlphaAsMask = "_UseSrcAlphaAsMask";
+inline constexpr const char* kRangeScale = "_RangeScale";
+inline constexpr const char* kCurve = "_Curve";
+inline constexpr const char* kExposureAdjustment = "_ExposureAdjustment";
+inline constexpr const char* kAdaptionSpeed = "_AdaptionSpeed";
+inline constexpr const char* kHdrParams = "_HdrParams";
+inline constexpr const char* kSmallTex = "_SmallTex";
+inline constexpr const char* kScale = "_Scale";
+inline constexpr const char* kOffset = "_Offset";
+inline constexpr const char* kClutTex = "_ClutTex";
+inline constexpr const char* kMainTexBlurred = "_MainTexBlurred";
+inline constexpr const char* kUVTransform = "_UV_Transform";
+inline constexpr const char* kOverlay = "_Overlay";
+inline constexpr const char* kBlur = "_Blur";
+inline constexpr const char* kVignetteTex = "_VignetteTex";
+inline constexpr const char* kChromaticAberration = "_ChromaticAberration";
+inline constexpr const char* kAxialAberration = "_AxialAberration";
+inline constexpr const char* kBlurDistance = "_BlurDistance";
+inline constexpr const char* kLuminance = "_Luminance";
+inline constexpr const char* kMainTex = "_MainTex";
+inline constexpr const char* kNoiseTex = "_NoiseTex";
+inline constexpr const char* kNoisePerChannel = "_NoisePerChannel";
+inline constexpr const char* kNoiseTilingPerChannel = "_NoiseTilingPerChannel";
+inline constexpr const char* kMidGrey = "_MidGrey";
+inline constexpr const char* kNoiseAmount = "_NoiseAmount";
+inline constexpr const char* kDX11NoiseTime = "_DX11NoiseTime";
+
 // Shaders.
 inline constexpr const char* kColorCorrectionShader = "Game/Scene/Color Correction";
 inline constexpr const char* kGrayscaleShader = "Game/Scene/Grayscale";
@@ -90,4 +128,22 @@ inline constexpr const char* kColorCorrectionCurvesSimpleShader = "Game/Scene/Co
 inline constexpr const char* kColorCorrectionSelectiveShader = "Game/Scene/Color Correction Selective";
 inline constexpr const char* kFogScreenShader = "Game/Scene/Fog Screen";
 inline constexpr const char* kHeatDistortionShader = "Game/Scene/Heat Distortion";
+inline constexpr const char* kBloomScreenBlendShader = "Game/Scene/Bloom Screen Blend";
+inline constexpr const char* kLensFlareCreateShader = "Game/Scene/Lens Flare Create";
+inline constexpr const char* kBlurAndFlaresShader = "Game/Scene/Blur And Flares";
+inline constexpr const char* kBrightPassFilter2Shader = "Game/Scene/Bright Pass Filter 2";
+inline constexpr const char* kBrightPassFilterShader = "Game/Scene/Bright Pass Filter";
+inline constexpr const char* kLensFlareVignetteShader = "Game/Scene/Lens Flare Vignette";
+inline constexpr const char* kSeparableBlurOffsetsShader = "Game/Scene/Separable Blur Offsets";
+inline constexpr const char* kSeparableBlurParameterShader = "Game/Scene/Separable Blur Parameter";
+inline constexpr const char* kBlendOneOneShader = "Game/Scene/Blend One One";
+inline constexpr const char* kHollywoodFlaresShader = "Game/Scene/Hollywood Flares";
+inline constexpr const char* kTonemapperShader = "Game/Scene/Tonemapper";
+inline constexpr const char* kColorCorrection3DLutShader = "Game/Scene/Color Correction 3D Lut";
+inline constexpr const char* kContrastCompositeShader = "Game/Scene/Contrast Composite";
+inline constexpr const char* kBlendModesOverlayShader = "Game/Scene/Blend Modes Overlay";
+inline constexpr const char* kVignettingShader = "Game/Scene/Vignetting";
+inline constexpr const char* kChromaticAberrationShader = "Game/Scene/Chromatic Aberration";
+inline constexpr const char* kNoiseAndGrainShader = "Game/Scene/Noise And Grain";
+inline constexpr const char* kNoiseAndGrainDX11Shader = "Game/Scene/Noise And Grain DX11";
 } // namespace Game::Scene::EffectNames

@@ -117,4 +117,61 @@ Texture2D* MakeOcclusionNoiseTexture(int32_t size, uint32_t seed)
     texture->Apply();
     return texture;
 }
+
+Texture2D* MakeIdentityLookupStrip(int32_t dim)
+{
+    auto* texture = reinterpret_cast<Texture2D*>(Managed::NewObject(Managed::ClassOf<Texture2D>()));
+    Texture2D::Construct(texture, dim * dim, dim, VorlaEngine::TextureFormat::ARGB32, false);
+    texture->set_name(Managed::NewString("Identity Lookup"));
+    texture->set_wrapMode(VorlaEngine::TextureWrapMode::Clamp);
+    texture->set_hideFlags(VorlaEngine::HideFlags(kEffectHideFlags));
+    const float top = float(dim - 1);
+    for (int32_t y = 0; y < dim; ++y)
+    {
+        for (int32_t x = 0; x < dim * dim; ++x)
+        {
+            // Rows come from the bottom; the lookup reads green from the top row down.
+            texture->SetPixel(x, y, Color(float(x % dim) / top, float(dim - 1 - y) / top, float(x / dim) / top, 1.0f));
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
+Texture2D* MakeFlareVignetteMask(int32_t size)
+{
+    Texture2D* texture = NewTexture(size, "Flare Mask", VorlaEngine::FilterMode::Bilinear);
+    texture->set_wrapMode(VorlaEngine::TextureWrapMode::Clamp);
+    for (int32_t y = 0; y < size; ++y)
+    {
+        for (int32_t x = 0; x < size; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / float(size) * 2.0f - 1.0f;
+            const float dy = (float(y) + 0.5f) / float(size) * 2.0f - 1.0f;
+            const float v = std::clamp(1.0f - (dx * dx + dy * dy), 0.0f, 1.0f);
+            texture->SetPixel(x, y, Color(v, v, v, 1.0f));
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
+Texture2D* MakeOverlayPicture(int32_t size)
+{
+    Texture2D* texture = NewTexture(size, "Overlay", VorlaEngine::FilterMode::Bilinear);
+    texture->set_wrapMode(VorlaEngine::TextureWrapMode::Clamp);
+    const int32_t cell = std::max(1, size / 8);
+    for (int32_t y = 0; y < size; ++y)
+    {
+        for (int32_t x = 0; x < size; ++x)
+        {
+            const float u = (float(x) + 0.5f) / float(size);
+            const float v = (float(y) + 0.5f) / float(size);
+            const float alpha = ((x / cell) + (y / cell)) % 2 == 0 ? 1.0f : 0.5f;
+            texture->SetPixel(x, y, Color(u, v, 1.0f - u, alpha));
+        }
+    }
+    texture->Apply();
+    return texture;
+}
 } // namespace Game::Scene

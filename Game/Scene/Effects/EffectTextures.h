@@ -21,4 +21,11 @@ VorlaEngine::Texture2D* MakeGrainTexture(int32_t size = 64, uint32_t seed = kEff
 VorlaEngine::Texture2D* MakeScratchTexture(int32_t size = 64, uint32_t seed = kEffectTextureSeed);
 // Unit directions stored as 0.5 n + 0.5, repeating, point-sampled.
 VorlaEngine::Texture2D* MakeOcclusionNoiseTexture(int32_t size = 64, uint32_t seed = kEffectTextureSeed);
+// The colour lookup's identity strip: dim slices of dim x dim side by side (256 x 16 for 16), red
+// across each slice, green down it, blue from slice to slice; converted, it changes no colour.
+VorlaEngine::Texture2D* MakeIdentityLookupStrip(int32_t dim = 16);
+// The flare mask: white in the middle fading to black at the edges, clamped.
+VorlaEngine::Texture2D* MakeFlareVignetteMask(int32_t size = 64);
+// A picture to lay over the image: a colour gradient with a checker of alpha, clamped.
+VorlaEngine::Texture2D* MakeOverlayPicture(int32_t size = 64);
 } // namespace Game::Scene

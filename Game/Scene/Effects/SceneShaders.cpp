@@ -46,6 +46,24 @@ extern const char* const kSceneShaderColorCorrectionCurvesSimple;
 extern const char* const kSceneShaderColorCorrectionSelective;
 extern const char* const kSceneShaderFogScreen;
 extern const char* const kSceneShaderHeatDistortion;
+extern const char* const kSceneShaderBloomScreenBlend;
+extern const char* const kSceneShaderLensFlareCreate;
+extern const char* const kSceneShaderBlurAndFlares;
+extern const char* const kSceneShaderBrightPassFilter2;
+extern const char* const kSceneShaderBrightPassFilter;
+extern const char* const kSceneShaderLensFlareVignette;
+extern const char* const kSceneShaderSeparableBlurOffsets;
+extern const char* const kSceneShaderSeparableBlurParameter;
+extern const char* const kSceneShaderBlendOneOne;
+extern const char* const kSceneShaderHollywoodFlares;
+extern const char* const kSceneShaderTonemapper;
+extern const char* const kSceneShaderColorCorrection3DLut;
+extern const char* const kSceneShaderContrastComposite;
+extern const char* const kSceneShaderBlendModesOverlay;
+extern const char* const kSceneShaderVignetting;
+extern const char* const kSceneShaderChromaticAberration;
+extern const char* const kSceneShaderNoiseAndGrain;
+extern const char* const kSceneShaderNoiseAndGrainDX11;
 
 namespace
 {
@@ -72,6 +90,23 @@ const char* const kCurves[] = {kRgbTex, kSaturation, nullptr};
 const char* const kDepthCurves[] = {kRgbTex, kZCurve, kRgbDepthTex, kSaturation, nullptr};
 const char* const kSelective[] = {kKeyColor, kTargetColor, nullptr};
 const char* const kFog[] = {kFogColor, nullptr};
+const char* const kScreenBlend[] = {kIntensity, kColorBuffer, nullptr};
+const char* const kGhosts[] = {kFlareColorA, kFlareColorB, kFlareColorC, kFlareColorD, nullptr};
+const char* const kBlurFlares[] = {kParameter, kThreshhold, kTintColor, kSaturation, kStretchWidth, nullptr};
+const char* const kThresholdOnly[] = {kThreshhold, nullptr};
+const char* const kMaskedThreshold[] = {kThreshhold, kUseSrcAlphaAsMask, nullptr};
+const char* const kIntensityOnly[] = {kIntensity, nullptr};
+const char* const kTaps[] = {kTapOffsets, nullptr};
+const char* const kStreaks[] = {kTapOffsets, kThreshhold, kTintColor, kStretchWidth, nullptr};
+const char* const kTonemap[] = {kRangeScale, kCurve, kExposureAdjustment, kAdaptionSpeed, kHdrParams,
+                                kSmallTex,   nullptr};
+const char* const kLookup[] = {kScale, kOffset, kClutTex, nullptr};
+const char* const kContrast[] = {kMainTexBlurred, kStrength, kThreshhold, nullptr};
+const char* const kOverlayed[] = {kUVTransform, kIntensity, kOverlay, nullptr};
+const char* const kVignette[] = {kIntensity, kBlur, kVignetteTex, nullptr};
+const char* const kAberration[] = {kChromaticAberration, kAxialAberration, kBlurDistance, kLuminance, nullptr};
+const char* const kGrain[] = {kNoiseTex, kNoisePerChannel, kNoiseTilingPerChannel, kMidGrey, kNoiseAmount, nullptr};
+const char* const kComputeGrain[] = {kNoiseTex, kNoisePerChannel, kMidGrey, kNoiseAmount, kDX11NoiseTime, nullptr};
 } // namespace
 
 const std::vector<SceneShaderText>& SceneShaderTexts()
@@ -109,6 +144,24 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kColorCorrectionSelectiveShader, kSceneShaderColorCorrectionSelective, kSelective},
         {kFogScreenShader, kSceneShaderFogScreen, kFog},
         {kHeatDistortionShader, kSceneShaderHeatDistortion, kStrengthOnly},
+        {kBloomScreenBlendShader, kSceneShaderBloomScreenBlend, kScreenBlend},
+        {kLensFlareCreateShader, kSceneShaderLensFlareCreate, kGhosts},
+        {kBlurAndFlaresShader, kSceneShaderBlurAndFlares, kBlurFlares},
+        {kBrightPassFilter2Shader, kSceneShaderBrightPassFilter2, kThresholdOnly},
+        {kBrightPassFilterShader, kSceneShaderBrightPassFilter, kMaskedThreshold},
+        {kLensFlareVignetteShader, kSceneShaderLensFlareVignette, kIntensityOnly},
+        {kSeparableBlurOffsetsShader, kSceneShaderSeparableBlurOffsets, kTaps},
+        {kSeparableBlurParameterShader, kSceneShaderSeparableBlurParameter, kOffsets},
+        {kBlendOneOneShader, kSceneShaderBlendOneOne, kIntensityOnly},
+        {kHollywoodFlaresShader, kSceneShaderHollywoodFlares, kStreaks},
+        {kTonemapperShader, kSceneShaderTonemapper, kTonemap},
+        {kColorCorrection3DLutShader, kSceneShaderColorCorrection3DLut, kLookup},
+        {kContrastCompositeShader, kSceneShaderContrastComposite, kContrast},
+        {kBlendModesOverlayShader, kSceneShaderBlendModesOverlay, kOverlayed},
+        {kVignettingShader, kSceneShaderVignetting, kVignette},
+        {kChromaticAberrationShader, kSceneShaderChromaticAberration, kAberration},
+        {kNoiseAndGrainShader, kSceneShaderNoiseAndGrain, kGrain},
+        {kNoiseAndGrainDX11Shader, kSceneShaderNoiseAndGrainDX11, kComputeGrain},
     };
     return texts;
 }

@@ -433,10 +433,30 @@ TEST_F(ScenePostEffects, AnEffectListIsReadInOrderAndRefusedWholeForAnEmptyOrUnk
 
 TEST_F(ScenePostEffects, EveryRegisteredEffectGoesOnTheCameraUnderItsClassNameWithShadersItRunsWith)
 {
+    // The colour lookup also needs volume textures, which this device has.
+    m_Caps.m_Caps.has3DTextures = true;
     const std::vector<std::string> names = SceneEffectNames();
-    for (const char* expected :
-         {"AntialiasingAsPostEffect", "Blur", "BlurEffect", "ContrastStretchEffect", "FastBloom", "Fisheye",
-          "GlowEffect", "MotionBlur", "NoiseEffect", "SSAOEffect", "SepiaToneEffect", "TwirlEffect", "VortexEffect"})
+    for (const char* expected : {"AntialiasingAsPostEffect",
+                                 "Blur",
+                                 "BlurEffect",
+                                 "ContrastStretchEffect",
+                                 "FastBloom",
+                                 "Fisheye",
+                                 "GlowEffect",
+                                 "MotionBlur",
+                                 "NoiseEffect",
+                                 "SSAOEffect",
+                                 "SepiaToneEffect",
+                                 "TwirlEffect",
+                                 "VortexEffect",
+                                 "Bloom",
+                                 "BloomAndLensFlares",
+                                 "Tonemapping",
+                                 "ColorCorrectionLut",
+                                 "ContrastEnhance",
+                                 "ScreenOverlay",
+                                 "Vignetting",
+                                 "NoiseAndGrain"})
     {
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
     }

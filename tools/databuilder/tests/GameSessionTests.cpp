@@ -903,6 +903,39 @@ TEST_F(GameSession, TheSceneGenerationRunsTheNamedImageEffectsOnItsPlayCamera)
     EXPECT_NE(alone.output.find("--scene-effects needs --scene"), std::string::npos) << alone.output;
 }
 
+// The bloom, the vignetting and the film grain together on the scene's play camera: the frame differs
+// from the plain run's, is darker in its corners than in its middle, and no effect switches itself off.
+TEST_F(GameSession, TheSceneGenerationRunsTheBloomVignettingAndGrainTogether)
+{
+    std::vector<std::vector<uint32_t>> captures;
+    for (const char* effects : {"", "Bloom,Vignetting,NoiseAndGrain"})
+    {
+        SCOPED_TRACE(effects);
+        const std::string name = *effects != '\0' ? "graded" : "ungraded";
+        const fs::path shot = m_Home / (name + ".png");
+        SessionScript script;
+        script.Capture(300, shot).Quit(301);
+        const std::string flags = *effects != '\0' ? std::string(" --scene-effects ") + effects : std::string();
+        const CommandResult run = Play(script, name, "--scene --start-level 1" + flags);
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        EXPECT_EQ(run.output.find("switched off"), std::string::npos) << Tail(run);
+        EXPECT_EQ(NoisyLines(run.output), "");
+        captures.push_back(ReadCapture(shot));
+        ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
+    }
+    EXPECT_GT(DifferingShare(captures[0], captures[1]), 0.25) << "the grain and the vignette cover the frame";
+    const auto brightness = [](const std::vector<uint32_t>& pixels, size_t x, size_t y)
+    {
+        const uint32_t p = pixels[y * 1280 + x];
+        return int(p >> 16 & 0xFFu) + int(p >> 8 & 0xFFu) + int(p & 0xFFu);
+    };
+    // The sky near a top corner against the sky above the middle, both runs.
+    const int plainShare = brightness(captures[0], 20, 20) - brightness(captures[0], 640, 20);
+    const int gradedShare = brightness(captures[1], 20, 20) - brightness(captures[1], 640, 20);
+    EXPECT_LT(gradedShare, plainShare - 20) << "the corner darkens";
+}
+
 // The touch controller's aim bars through the player: a finger held on empty sky after the load
 // slides the four red bars in along the view's edges; without the press none shows.
 TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldOnEmptySpace)
