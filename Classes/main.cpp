@@ -22,7 +22,8 @@
 // With `--scene` a game data folder plays the scene-object generation's game scene instead of the
 // sprite-batch bootstrap scene, over the same content, fonts and levels: `--start-level N` starts
 // campaign level N as its level chooser does (without it the main menu's canvas shows), and the run
-// ends with a `scene:` line in place of the `game:` line.
+// ends with a `scene:` line in place of the `game:` line. `--scene-effects NAME[,NAME...]` puts the
+// named image effects on the scene's play camera, in that order, their shaders assigned.
 //
 // A windowed run opens web addresses with `--url-opener PROGRAM` ("xdg-open" by default), which gets
 // the address as its one argument; headless runs only log them. The engine's own switches
@@ -31,7 +32,8 @@
 //
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
 //                     [--second-finger-key NAME] [--keyboard-height POINTS] [--input-script FILE]
-//                     [--scene] [--start-level N] [--until-result] [--then-level N FILE]... [--seed S]
+//                     [--scene] [--scene-effects NAME[,NAME...]] [--start-level N] [--until-result]
+//                     [--then-level N FILE]... [--seed S]
 //                     [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/ShellState.h"
@@ -52,9 +54,10 @@
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Classes/VorlaAppControllerViewHandling.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
 #include "Game/Scene/Front/GameScene.h"
-#include "Game/Scene/Loading/SceneTags.h"
 #include "Game/Scene/Front/ScriptedSession.h"
+#include "Game/Scene/Loading/SceneTags.h"
 #include "Game/SpriteBatch/Shell/ScriptedSession.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Application/AppKitApplication.h"
@@ -124,6 +127,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Time/SteppedClock.h"
 #include "Runtime/Web/WebStream.h"
+#include "ScriptAPI/Engine/Camera.h"
 
 #include <sys/resource.h>
 
@@ -139,6 +143,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -163,6 +168,8 @@ GLESPlatform* g_WindowGLES = nullptr;
 bool g_GameFolder = false;
 // `--scene`: the game folder plays the scene-object generation's game scene.
 bool g_SceneGeneration = false;
+// `--scene-effects`: the image effects the scene's play camera gets, in order.
+std::vector<std::string> g_SceneEffects;
 bool g_SummaryPrinted = false;
 // The scripted session: its commands in frame order and the next one to play.
 InputScript g_InputScript;
@@ -640,7 +647,11 @@ void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
         }
         Game::Scene::GameSceneSettings scene;
         scene.font = settings.defaultFont;
-        Game::Scene::BuildGameScene(scene);
+        const Game::Scene::GameSceneObjects objects = Game::Scene::BuildGameScene(scene);
+        if (!g_SceneEffects.empty() && objects.camera != nullptr)
+        {
+            Game::Scene::AddSceneEffects(*objects.camera->get_gameObject(), g_SceneEffects);
+        }
     }
     else
     {
@@ -870,6 +881,15 @@ int main(int argc, char** argv)
         {
             g_SceneGeneration = true;
         }
+        else if (std::strcmp(argv[i], "--scene-effects") == 0 && i + 1 < argc)
+        {
+            std::string effectsError;
+            if (!Game::Scene::ParseSceneEffectList(argv[++i], g_SceneEffects, effectsError))
+            {
+                std::fprintf(stderr, "vorla-player: --scene-effects: %s\n", effectsError.c_str());
+                return 2;
+            }
+        }
         else if (std::strcmp(argv[i], "--then-level") == 0 && i + 2 < argc)
         {
             long level = 0;
@@ -918,7 +938,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
                              "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
-                             "[--input-script FILE] [--scene] [--start-level N] [--until-result] "
+                             "[--input-script FILE] [--scene] [--scene-effects NAME[,NAME...]] [--start-level N] "
+                             "[--until-result] "
                              "[--then-level N FILE]... "
                              "[--seed S] [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE\n");
         return 2;
@@ -944,6 +965,11 @@ int main(int argc, char** argv)
     if (g_StartLevel > 0 && !std::filesystem::is_regular_file(g_DataFolder / Game::kBootstrapSceneMarkerFile, error))
     {
         std::fprintf(stderr, "vorla-player: --start-level needs a game data folder (vorla-build-data --game)\n");
+        return 2;
+    }
+    if (!g_SceneEffects.empty() && !g_SceneGeneration)
+    {
+        std::fprintf(stderr, "vorla-player: --scene-effects needs --scene\n");
         return 2;
     }
     if (g_SceneGeneration && !std::filesystem::is_regular_file(g_DataFolder / Game::kBootstrapSceneMarkerFile, error))

@@ -2,9 +2,12 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -164,5 +167,24 @@ Managed::Class* const s_Antialiasing = Managed::ClassBuilder<A>(kGameImage, "Gam
                                            .Method<&A::OnRenderImage>("OnRenderImage", kVirtual)
                                            .Constructor<&A::Construct>()
                                            .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders assigned.
+VorlaEngine::MonoBehaviour* AddAntialiasingAsPostEffect(VorlaEngine::GameObject& camera)
+{
+    auto* aa = camera.AddComponent<AntialiasingAsPostEffect>();
+    if (aa != nullptr)
+    {
+        aa->ssaaShader = MakeSceneShader(EffectNames::kSSAAShader);
+        aa->dlaaShader = MakeSceneShader(EffectNames::kDLAAShader);
+        aa->nfaaShader = MakeSceneShader(EffectNames::kNFAAShader);
+        aa->shaderFXAAPreset2 = MakeSceneShader(EffectNames::kFXAAPresetAShader);
+        aa->shaderFXAAPreset3 = MakeSceneShader(EffectNames::kFXAAPresetBShader);
+        aa->shaderFXAAII = MakeSceneShader(EffectNames::kFXAAIIShader);
+        aa->shaderFXAAIII = MakeSceneShader(EffectNames::kFXAAIIIConsoleShader);
+    }
+    return aa;
+}
+
+const SceneEffectRegistration s_AntialiasingAsPostEffectEntry("AntialiasingAsPostEffect", &AddAntialiasingAsPostEffect);
 } // namespace
 } // namespace Game::Scene

@@ -3,9 +3,12 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Vector4.h"
@@ -99,5 +102,18 @@ Managed::Class* const s_Blur = Managed::ClassBuilder<B>(kGameImage, "Game.Scene"
                                    .Method<&B::OnRenderImage>("OnRenderImage", kVirtual)
                                    .Constructor<&B::Construct>()
                                    .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders assigned.
+VorlaEngine::MonoBehaviour* AddBlur(VorlaEngine::GameObject& camera)
+{
+    auto* blur = camera.AddComponent<Blur>();
+    if (blur != nullptr)
+    {
+        blur->blurShader = MakeSceneShader(EffectNames::kSeparableBlurShader);
+    }
+    return blur;
+}
+
+const SceneEffectRegistration s_BlurEntry("Blur", &AddBlur);
 } // namespace
 } // namespace Game::Scene

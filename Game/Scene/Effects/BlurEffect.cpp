@@ -1,9 +1,13 @@
 #include "Game/Scene/Effects/BlurEffect.h"
 
 #include "Game/Scene/Effects/EffectDraws.h"
+#include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -92,5 +96,18 @@ Managed::Class* const s_BlurEffect =
         .Method<&B::OnRenderImage>("OnRenderImage")
         .Constructor<&B::Construct>()
         .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders assigned.
+VorlaEngine::MonoBehaviour* AddBlurEffect(VorlaEngine::GameObject& camera)
+{
+    auto* blur = camera.AddComponent<BlurEffect>();
+    if (blur != nullptr)
+    {
+        blur->blurShader = MakeSceneShader(EffectNames::kFourTapBlurShader);
+    }
+    return blur;
+}
+
+const SceneEffectRegistration s_BlurEffectEntry("BlurEffect", &AddBlurEffect);
 } // namespace
 } // namespace Game::Scene

@@ -2,9 +2,12 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
 
@@ -99,5 +102,42 @@ Managed::Class* const s_Vortex = Managed::ClassBuilder<V>(kGameImage, "Game.Scen
                                      .Method<&V::OnRenderImage>("OnRenderImage")
                                      .Constructor<&V::Construct>()
                                      .Register();
+
+// Registered under their class names for the player's `--scene-effects`, their shaders assigned.
+VorlaEngine::MonoBehaviour* AddSepiaToneEffect(VorlaEngine::GameObject& camera)
+{
+    auto* sepia = camera.AddComponent<SepiaToneEffect>();
+    if (sepia != nullptr)
+    {
+        sepia->shader = MakeSceneShader(EffectNames::kSepiaToneShader);
+    }
+    return sepia;
+}
+
+const SceneEffectRegistration s_SepiaToneEffectEntry("SepiaToneEffect", &AddSepiaToneEffect);
+
+VorlaEngine::MonoBehaviour* AddTwirlEffect(VorlaEngine::GameObject& camera)
+{
+    auto* twirl = camera.AddComponent<TwirlEffect>();
+    if (twirl != nullptr)
+    {
+        twirl->shader = MakeSceneShader(EffectNames::kTwirlShader);
+    }
+    return twirl;
+}
+
+const SceneEffectRegistration s_TwirlEffectEntry("TwirlEffect", &AddTwirlEffect);
+
+VorlaEngine::MonoBehaviour* AddVortexEffect(VorlaEngine::GameObject& camera)
+{
+    auto* vortex = camera.AddComponent<VortexEffect>();
+    if (vortex != nullptr)
+    {
+        vortex->shader = MakeSceneShader(EffectNames::kVortexShader);
+    }
+    return vortex;
+}
+
+const SceneEffectRegistration s_VortexEffectEntry("VortexEffect", &AddVortexEffect);
 } // namespace
 } // namespace Game::Scene

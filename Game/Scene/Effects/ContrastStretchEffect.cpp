@@ -3,10 +3,13 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Graphics.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
@@ -159,5 +162,21 @@ Managed::Class* const s_ContrastStretch =
         .Method<&C::OnRenderImage>("OnRenderImage")
         .Method<&C::CalculateAdaptation>("CalculateAdaptation", Managed::kMethodPrivate)
         .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders assigned.
+VorlaEngine::MonoBehaviour* AddContrastStretchEffect(VorlaEngine::GameObject& camera)
+{
+    auto* contrast = camera.AddComponent<ContrastStretchEffect>();
+    if (contrast != nullptr)
+    {
+        contrast->shaderLum = MakeSceneShader(EffectNames::kContrastLuminanceShader);
+        contrast->shaderReduce = MakeSceneShader(EffectNames::kContrastReduceShader);
+        contrast->shaderAdapt = MakeSceneShader(EffectNames::kContrastAdaptShader);
+        contrast->shaderApply = MakeSceneShader(EffectNames::kContrastApplyShader);
+    }
+    return contrast;
+}
+
+const SceneEffectRegistration s_ContrastStretchEffectEntry("ContrastStretchEffect", &AddContrastStretchEffect);
 } // namespace
 } // namespace Game::Scene

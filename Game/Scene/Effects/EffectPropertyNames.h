@@ -80,6 +80,22 @@ inline constexpr const char* kExponent = "_Exponent";
 inline constexpr const char* kLuminanceThreshold = "_Threshold";
 inline constexpr const char* kHrDepthTex = "_HrDepthTex";
 inline constexpr const char* kLrDepthTex = "_LrDepthTex";
+// The obscurance's projection vector and inverse matrix, its radius plain and squared, the depth
+// distance its blur keeps within, the blur axis and the term's texture.
+inline constexpr const char* kProjInfo = "_ProjInfo";
+inline constexpr const char* kProjectionInv = "_ProjectionInv";
+inline constexpr const char* kRadius = "_Radius";
+inline constexpr const char* kRadius2 = "_Radius2";
+inline constexpr const char* kBlurFilterDistance = "_BlurFilterDistance";
+inline constexpr const char* kAxis = "_Axis";
+inline constexpr const char* kAOTex = "_AOTex";
+// The curves' lookup textures, the saturation role and the selective pass's colours.
+inline constexpr const char* kRgbTex = "_RgbTex";
+inline constexpr const char* kZCurve = "_ZCurve";
+inline constexpr const char* kRgbDepthTex = "_RgbDepthTex";
+inline constexpr const char* kSaturation = "_Saturation";
+inline constexpr const char* kKeyColor = "_KeyColor";
+inline constexpr const char* kTargetColor = "_TargetColor";
 
 // Shaders.
 inline constexpr const char* kColorCorrectionShader = "Game/Scene/Color Correction";
@@ -121,4 +137,8 @@ inline constexpr const char* kEdgeDetectNormalsShader = "Game/Scene/Edge Detect 
 inline constexpr const char* kCreaseBlurShader = "Game/Scene/Crease Blur";
 inline constexpr const char* kCreaseDepthFetchShader = "Game/Scene/Crease Depth Fetch";
 inline constexpr const char* kCreaseApplyShader = "Game/Scene/Crease Apply";
+inline constexpr const char* kAmbientObscuranceShader = "Game/Scene/Ambient Obscurance";
+inline constexpr const char* kColorCorrectionCurvesShader = "Game/Scene/Color Correction Curves";
+inline constexpr const char* kColorCorrectionCurvesSimpleShader = "Game/Scene/Color Correction Curves Simple";
+inline constexpr const char* kColorCorrectionSelectiveShader = "Game/Scene/Color Correction Selective";
 } // namespace Game::Scene::EffectNames

@@ -3,9 +3,12 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Vector4.h"
@@ -142,5 +145,30 @@ Managed::Class* const s_Fisheye = Managed::ClassBuilder<E>(kGameImage, "Game.Sce
                                       .Method<&E::OnRenderImage>("OnRenderImage", kVirtual)
                                       .Constructor<&E::Construct>()
                                       .Register();
+
+// Registered under their class names for the player's `--scene-effects`, their shaders assigned.
+VorlaEngine::MonoBehaviour* AddFastBloom(VorlaEngine::GameObject& camera)
+{
+    auto* bloom = camera.AddComponent<FastBloom>();
+    if (bloom != nullptr)
+    {
+        bloom->fastBloomShader = MakeSceneShader(EffectNames::kFastBloomShader);
+    }
+    return bloom;
+}
+
+const SceneEffectRegistration s_FastBloomEntry("FastBloom", &AddFastBloom);
+
+VorlaEngine::MonoBehaviour* AddFisheye(VorlaEngine::GameObject& camera)
+{
+    auto* fisheye = camera.AddComponent<Fisheye>();
+    if (fisheye != nullptr)
+    {
+        fisheye->fishEyeShader = MakeSceneShader(EffectNames::kFisheyeShader);
+    }
+    return fisheye;
+}
+
+const SceneEffectRegistration s_FisheyeEntry("Fisheye", &AddFisheye);
 } // namespace
 } // namespace Game::Scene

@@ -1,11 +1,15 @@
 #include "Game/Scene/Effects/GlowEffect.h"
 
 #include "Game/Scene/Effects/EffectDraws.h"
+#include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Shader.h"
@@ -154,5 +158,20 @@ Managed::Class* const s_GlowEffect =
         .Method<&G::OnRenderImage>("OnRenderImage")
         .Constructor<&G::Construct>()
         .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders assigned.
+VorlaEngine::MonoBehaviour* AddGlowEffect(VorlaEngine::GameObject& camera)
+{
+    auto* glow = camera.AddComponent<GlowEffect>();
+    if (glow != nullptr)
+    {
+        glow->compositeShader = MakeSceneShader(EffectNames::kGlowCompositeShader);
+        glow->blurShader = MakeSceneShader(EffectNames::kFourTapBlurShader);
+        glow->downsampleShader = MakeSceneShader(EffectNames::kGlowDownsampleShader);
+    }
+    return glow;
+}
+
+const SceneEffectRegistration s_GlowEffectEntry("GlowEffect", &AddGlowEffect);
 } // namespace
 } // namespace Game::Scene

@@ -3,9 +3,12 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -79,5 +82,18 @@ Managed::Class* const s_MotionBlur = Managed::ClassBuilder<M>(kGameImage, "Game.
                                          .Method<&M::OnRenderImage>("OnRenderImage")
                                          .Constructor<&M::Construct>()
                                          .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders assigned.
+VorlaEngine::MonoBehaviour* AddMotionBlur(VorlaEngine::GameObject& camera)
+{
+    auto* motion = camera.AddComponent<MotionBlur>();
+    if (motion != nullptr)
+    {
+        motion->shader = MakeSceneShader(EffectNames::kMotionBlurShader);
+    }
+    return motion;
+}
+
+const SceneEffectRegistration s_MotionBlurEntry("MotionBlur", &AddMotionBlur);
 } // namespace
 } // namespace Game::Scene

@@ -3,10 +3,14 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Random.h"
@@ -167,5 +171,21 @@ Managed::Class* const s_NoiseEffect = Managed::ClassBuilder<N>(kGameImage, "Game
                                           .Method<&N::OnRenderImage>("OnRenderImage")
                                           .Constructor<&N::Construct>()
                                           .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders assigned.
+VorlaEngine::MonoBehaviour* AddNoiseEffect(VorlaEngine::GameObject& camera)
+{
+    auto* noise = camera.AddComponent<NoiseEffect>();
+    if (noise != nullptr)
+    {
+        noise->shaderRGB = MakeSceneShader(EffectNames::kNoiseRGBShader);
+        noise->shaderYUV = MakeSceneShader(EffectNames::kNoiseYUVShader);
+        noise->grainTexture = MakeGrainTexture();
+        noise->scratchTexture = MakeScratchTexture();
+    }
+    return noise;
+}
+
+const SceneEffectRegistration s_NoiseEffectEntry("NoiseEffect", &AddNoiseEffect);
 } // namespace
 } // namespace Game::Scene

@@ -3,10 +3,14 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Shader.h"
@@ -198,5 +202,19 @@ Managed::Class* const s_SSAOEffect = Managed::ClassBuilder<S>(kGameImage, "Game.
                                          .Method<&S::OnRenderImage>("OnRenderImage")
                                          .Constructor<&S::Construct>()
                                          .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders assigned.
+VorlaEngine::MonoBehaviour* AddSSAOEffect(VorlaEngine::GameObject& camera)
+{
+    auto* ssao = camera.AddComponent<SSAOEffect>();
+    if (ssao != nullptr)
+    {
+        ssao->m_SSAOShader = MakeSceneShader(EffectNames::kSSAOShader);
+        ssao->m_RandomTexture = MakeOcclusionNoiseTexture();
+    }
+    return ssao;
+}
+
+const SceneEffectRegistration s_SSAOEffectEntry("SSAOEffect", &AddSSAOEffect);
 } // namespace
 } // namespace Game::Scene

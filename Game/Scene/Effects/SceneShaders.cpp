@@ -53,6 +53,10 @@ extern const char* const kSceneShaderEdgeDetectNormals;
 extern const char* const kSceneShaderCreaseDepthFetch;
 extern const char* const kSceneShaderCreaseBlur;
 extern const char* const kSceneShaderCreaseApply;
+extern const char* const kSceneShaderAmbientObscurance;
+extern const char* const kSceneShaderColorCorrectionCurves;
+extern const char* const kSceneShaderColorCorrectionCurvesSimple;
+extern const char* const kSceneShaderColorCorrectionSelective;
 
 namespace
 {
@@ -86,6 +90,11 @@ const char* const kEdges[] = {kSensitivity,        kBgFade, kSampleDistance, kBg
                               kLuminanceThreshold, nullptr};
 const char* const kCreaseApply[] = {kHrDepthTex, kLrDepthTex, kStrength, nullptr};
 const char* const kOcclusion[] = {kRandomTexture, kFarCorner, kNoiseScale, kParams, kTexelOffsetScale, kSSAO, nullptr};
+const char* const kObscurance[] = {kProjInfo,  kProjectionInv,      kRandomTexture, kRadius, kRadius2,
+                                   kIntensity, kBlurFilterDistance, kAxis,          kAOTex,  nullptr};
+const char* const kCurves[] = {kRgbTex, kSaturation, nullptr};
+const char* const kDepthCurves[] = {kRgbTex, kZCurve, kRgbDepthTex, kSaturation, nullptr};
+const char* const kSelective[] = {kKeyColor, kTargetColor, nullptr};
 } // namespace
 
 const std::vector<SceneShaderText>& SceneShaderTexts()
@@ -130,6 +139,10 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kCreaseBlurShader, kSceneShaderCreaseBlur, kOffsets},
         {kCreaseDepthFetchShader, kSceneShaderCreaseDepthFetch, kNone},
         {kCreaseApplyShader, kSceneShaderCreaseApply, kCreaseApply},
+        {kAmbientObscuranceShader, kSceneShaderAmbientObscurance, kObscurance},
+        {kColorCorrectionCurvesShader, kSceneShaderColorCorrectionCurves, kDepthCurves},
+        {kColorCorrectionCurvesSimpleShader, kSceneShaderColorCorrectionCurvesSimple, kCurves},
+        {kColorCorrectionSelectiveShader, kSceneShaderColorCorrectionSelective, kSelective},
     };
     return texts;
 }

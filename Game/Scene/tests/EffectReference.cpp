@@ -99,4 +99,83 @@ Image SeparableBlur(const Image& source, int32_t downsample, float blurSize, int
     }
     return Blit(source.width, source.height, [&](float u, float v) { return rt.Sample(u, v); });
 }
+
+Image FastBloom(const Image& source, float threshold, float intensity, float blurSize, int32_t iterations,
+                int32_t divider)
+{
+    const float widthMod = divider == 4 ? 0.5f : 1.0f;
+    const float hx = 0.5f / float(source.width);
+    const float hy = 0.5f / float(source.height);
+    Image rt = Blit(std::max(1, source.width / divider), std::max(1, source.height / divider),
+                    [&](float u, float v)
+                    {
+                        Rgba sum{};
+                        sum = Add(sum, source.Sample(u - hx, v - hy), 0.25f);
+                        sum = Add(sum, source.Sample(u + hx, v - hy), 0.25f);
+                        sum = Add(sum, source.Sample(u - hx, v + hy), 0.25f);
+                        sum = Add(sum, source.Sample(u + hx, v + hy), 0.25f);
+                        for (float& channel : sum)
+                        {
+                            channel = std::max(channel - threshold, 0.0f);
+                        }
+                        return sum;
+                    });
+    for (int32_t i = 0; i < iterations; ++i)
+    {
+        const float spread = blurSize * widthMod + float(i);
+        rt = Gauss(Gauss(rt, spread, true), spread, false);
+    }
+    return Blit(source.width, source.height,
+                [&](float u, float v) { return Add(source.Sample(u, v), rt.Sample(u, v), intensity); });
+}
+
+Image Fisheye(const Image& source, float strengthX, float strengthY)
+{
+    return Blit(source.width, source.height,
+                [&](float u, float v)
+                {
+                    const float x = (u - 0.5f) * 2.0f;
+                    const float y = (v - 0.5f) * 2.0f;
+                    return source.Sample(u - (1.0f - y * y) * strengthY * x, v - (1.0f - x * x) * strengthX * y);
+                });
+}
+
+Image ColorCurves(const Image& source, const std::array<std::array<float, 256>, 3>& lookups, float saturation)
+{
+    return Blit(source.width, source.height,
+                [&](float u, float v)
+                {
+                    const Rgba c = source.Sample(u, v);
+                    // The lookup is read at texel centres, so each channel picks its entry whole.
+                    float mapped[3];
+                    for (size_t i = 0; i < 3; ++i)
+                    {
+                        const int32_t x =
+                            std::clamp(int32_t(std::floor(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f)), 0, 255);
+                        mapped[i] = std::round(lookups[i][size_t(x)] * 255.0f) / 255.0f;
+                    }
+                    const float lum = mapped[0] * 0.22f + mapped[1] * 0.707f + mapped[2] * 0.071f;
+                    return Rgba{lum + (mapped[0] - lum) * saturation, lum + (mapped[1] - lum) * saturation,
+                                lum + (mapped[2] - lum) * saturation, c[3]};
+                });
+}
+
+Image SelectiveColor(const Image& source, const Rgba& key, const Rgba& target)
+{
+    return Blit(source.width, source.height,
+                [&](float u, float v)
+                {
+                    const Rgba c = source.Sample(u, v);
+                    const float dr = c[0] - key[0];
+                    const float dg = c[1] - key[1];
+                    const float db = c[2] - key[2];
+                    const float apart = std::clamp(2.0f * std::sqrt(dr * dr + dg * dg + db * db), 0.0f, 1.0f);
+                    Rgba out = c;
+                    for (size_t i = 0; i < 3; ++i)
+                    {
+                        out[i] = target[i] + (c[i] - target[i]) * apart;
+                    }
+                    return out;
+                });
+}
 } // namespace SceneEffectReference

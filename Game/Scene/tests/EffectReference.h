@@ -43,4 +43,19 @@ Image Blit(int32_t w, int32_t h, const std::function<Rgba(float u, float v)>& pa
 // The post-effect family's separable blur (Blur at `downsample`, `blurSize`, `iterations`, the
 // standard seven-weight passes) of `source`, copied back to its size.
 Image SeparableBlur(const Image& source, int32_t downsample, float blurSize, int32_t iterations);
+
+// FastBloom with the standard blur: the bright part above `threshold` downsampled by `divider` (4 at
+// low resolution, 2 at high), blurred `iterations` times, added times `intensity`.
+Image FastBloom(const Image& source, float threshold, float intensity, float blurSize, int32_t iterations,
+                int32_t divider);
+
+// The fisheye pass with the strength vector the effect hands its shader.
+Image Fisheye(const Image& source, float strengthX, float strengthY);
+
+// The colour-correction curves' simple pass: each channel through its 256-entry lookup (the lookups as
+// baked, 8-bit), then mixed with its luminance by `saturation`.
+Image ColorCurves(const Image& source, const std::array<std::array<float, 256>, 3>& lookups, float saturation);
+
+// The selective pass: pixels near `key` turn towards `target`.
+Image SelectiveColor(const Image& source, const Rgba& key, const Rgba& target);
 } // namespace SceneEffectReference

@@ -4,6 +4,7 @@
 #include "Game/Scene/Effects/AntialiasingAsPostEffect.h"
 #include "Game/Scene/Effects/Blur.h"
 #include "Game/Scene/Effects/BlurEffect.h"
+#include "Game/Scene/Effects/ColorCorrectionCurves.h"
 #include "Game/Scene/Effects/ColorEffects.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectTextures.h"
@@ -13,12 +14,15 @@
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/Scene/tests/EffectReference.h"
 #include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
+#include "ScriptAPI/Engine/AnimationCurve.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Rect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -292,6 +296,146 @@ TEST_F(SceneEffectsOnMesa, TheSeparableBlurMatchesItsReferenceAndSpreadsEvenly)
         }
         EXPECT_GT(drawn.At(4, 8)[0], 0.0f) << "spread";
     }
+}
+
+// A curve through the (time, value) keys, with the tangents of the straight lines between them.
+VorlaEngine::AnimationCurve* LineCurve(float from, float to)
+{
+    using VorlaEngine::Keyframe;
+    auto* keys = reinterpret_cast<Managed::ArrayOf<Keyframe>*>(Managed::NewArray(Managed::ClassOf<Keyframe>(), 2));
+    Keyframe::Construct(&(*keys)[0], 0.0f, from);
+    Keyframe::Construct(&(*keys)[1], 1.0f, to);
+    (*keys)[0].m_OutTangent = to - from;
+    (*keys)[1].m_InTangent = to - from;
+    auto* curve = reinterpret_cast<VorlaEngine::AnimationCurve*>(
+        Managed::NewObject(Managed::ClassOf<VorlaEngine::AnimationCurve>()));
+    VorlaEngine::AnimationCurve::Construct(curve, keys);
+    return curve;
+}
+
+TEST_F(SceneEffectsOnMesa, TheColourCurvesMatchTheirReferenceThroughTheLookupsAndTheSelectivePass)
+{
+    // A 64 x 64 gradient: red across, green up, blue falling across; a red patch for the selective pass.
+    const auto gradient = [](int32_t x, int32_t y)
+    {
+        if (x >= 40 && x < 48 && y >= 8 && y < 16)
+        {
+            return Color(1, 0, 0, 1);
+        }
+        return Color(float(x) / 63.0f, float(y) / 63.0f, 1.0f - float(x) / 63.0f, 1);
+    };
+    RenderTexture* source = Painted(64, 64, gradient);
+    const SceneEffectReference::Image image = ReadBack(source);
+
+    auto* curves = OnNewObject<ColorCorrectionCurves>("Curves");
+    curves->simpleColorCorrectionCurvesShader = Scene(EffectNames::kColorCorrectionCurvesSimpleShader);
+    curves->colorCorrectionCurvesShader = Scene(EffectNames::kColorCorrectionCurvesShader);
+    curves->colorCorrectionSelectiveShader = Scene(EffectNames::kColorCorrectionSelectiveShader);
+    Started(curves);
+
+    struct Case
+    {
+        const char* what;
+        float redFrom;
+        float redTo;
+        float saturation;
+        bool selective;
+        int tolerance;
+    };
+
+    const Case cases[] = {
+        {"identity curves keep the image", 0.0f, 1.0f, 1.0f, false, 1},
+        {"red inverted", 1.0f, 0.0f, 1.0f, false, 2},
+        {"half saturation", 0.0f, 1.0f, 0.5f, false, 2},
+        {"red turned blue", 0.0f, 1.0f, 1.0f, true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        curves->redChannel = LineCurve(c.redFrom, c.redTo);
+        curves->greenChannel = LineCurve(0.0f, 1.0f);
+        curves->blueChannel = LineCurve(0.0f, 1.0f);
+        curves->saturation = c.saturation;
+        curves->selectiveCc = c.selective;
+        curves->selectiveFromColor = Color(1, 0, 0, 1);
+        curves->selectiveToColor = Color(0, 0, 1, 1);
+        curves->UpdateTextures();
+        RenderTexture* destination = Target(64, 64);
+        curves->OnRenderImage(source, destination);
+        ASSERT_TRUE(curves->get_enabled());
+        SceneEffectReference::Image drawn = ReadBack(destination);
+
+        std::array<std::array<float, 256>, 3> lookups{};
+        for (int32_t x = 0; x < 256; ++x)
+        {
+            const float t = float(x) / 255.0f;
+            lookups[0][size_t(x)] = std::clamp(curves->redChannel->Evaluate(t), 0.0f, 1.0f);
+            lookups[1][size_t(x)] = t;
+            lookups[2][size_t(x)] = t;
+        }
+        SceneEffectReference::Image expected = SceneEffectReference::ColorCurves(image, lookups, c.saturation);
+        if (c.selective)
+        {
+            expected = SceneEffectReference::SelectiveColor(expected, {1, 0, 0, 1}, {0, 0, 1, 1});
+        }
+        EXPECT_LE(LargestDifference(drawn, expected), c.tolerance);
+        if (c.selective)
+        {
+            EXPECT_NEAR(drawn.At(44, 12)[2], 1.0f, 2.0f / 255.0f) << "the red patch is blue";
+            EXPECT_NEAR(drawn.At(44, 12)[0], 0.0f, 2.0f / 255.0f);
+        }
+    }
+}
+
+TEST_F(SceneEffectsOnMesa, TheFastBloomAndTheFisheyeMatchTheirReferences)
+{
+    // A bright square in 32 x 32 for the bloom, a checker of 4-pixel cells for the fisheye.
+    const auto square = [](int32_t x, int32_t y)
+    {
+        return x >= 12 && x < 20 && y >= 12 && y < 20 ? Color(1, 0.9f, 0.8f, 1) : Color(0.1f, 0.2f, 0.3f, 1);
+    };
+    const auto checker = [](int32_t x, int32_t y)
+    {
+        return (x / 4 + y / 4) % 2 == 0 ? White() : Color(0.2f, 0.1f, 0.4f, 1);
+    };
+    // Each read back before the next is painted: a read-back follows the last target drawn into.
+    RenderTexture* bright = Painted(32, 32, square);
+    SceneEffectReference::Image brightImage = ReadBack(bright);
+
+    auto* bloom = OnNewObject<FastBloom>("Bloom");
+    bloom->fastBloomShader = Scene(EffectNames::kFastBloomShader);
+    for (const auto& [resolution, iterations] : {std::pair{FastBloom::Low, 1}, std::pair{FastBloom::High, 2}})
+    {
+        SCOPED_TRACE(iterations);
+        bloom->resolution = resolution;
+        bloom->blurIterations = iterations;
+        RenderTexture* destination = Target(32, 32);
+        bloom->OnRenderImage(bright, destination);
+        ASSERT_TRUE(bloom->get_enabled());
+        SceneEffectReference::Image drawn = ReadBack(destination);
+        SceneEffectReference::Image expected =
+            SceneEffectReference::FastBloom(brightImage, bloom->threshhold, bloom->intensity, bloom->blurSize,
+                                            iterations, resolution == FastBloom::Low ? 4 : 2);
+        EXPECT_LE(LargestDifference(drawn, expected), 3) << "within 3/255 at the end of the chain";
+        EXPECT_GT(drawn.At(10, 16)[0], brightImage.At(10, 16)[0] + 4.0f / 255.0f) << "the glow spills out";
+    }
+
+    RenderTexture* cells = Painted(32, 32, checker);
+    SceneEffectReference::Image cellImage = ReadBack(cells);
+    auto* fisheye = OnNewObject<Fisheye>("Fisheye");
+    fisheye->fishEyeShader = Scene(EffectNames::kFisheyeShader);
+    fisheye->strengthX = 0.3f;
+    fisheye->strengthY = 0.2f;
+    RenderTexture* destination = Target(32, 32);
+    fisheye->OnRenderImage(cells, destination);
+    ASSERT_TRUE(fisheye->get_enabled());
+    SceneEffectReference::Image drawn = ReadBack(destination);
+    // The effect's strength vector: scaled by 80/512, x also by the aspect (1 here).
+    const float k = 80.0f / 512.0f;
+    SceneEffectReference::Image expected =
+        SceneEffectReference::Fisheye(cellImage, fisheye->strengthX * k, fisheye->strengthY * k);
+    EXPECT_LE(LargestDifference(drawn, expected), 2) << "within 2/255 after one pass";
+    EXPECT_GT(LargestDifference(drawn, cellImage), 20) << "the cells are bent";
 }
 
 TEST_F(SceneEffectsOnMesa, AnEffectWhoseCheckFailedCopiesTheImageExactly)

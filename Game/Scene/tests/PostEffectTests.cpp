@@ -6,13 +6,17 @@
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/FastBloom.h"
 #include "Game/Scene/Effects/Quads.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
 #include "Game/Scene/tests/EffectSceneFixture.h"
+#include "Platform/Managed/Reflection.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Textures/Texture.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Mesh.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -388,5 +392,79 @@ TEST_F(ScenePostEffects, AntialiasingRunsTheModesShaderAndCopiesWhereAModeHasNon
     EXPECT_FALSE(aa->get_enabled()) << "without the supersampling shader the effect is off";
     ASSERT_EQ(m_Draws.size(), 1u);
     EXPECT_EQ(m_Draws[0].kind, EffectDraw::kCopy);
+}
+
+TEST_F(ScenePostEffects, AnEffectListIsReadInOrderAndRefusedWholeForAnEmptyOrUnknownName)
+{
+    struct Case
+    {
+        const char* list;
+        bool read;
+        std::vector<std::string> names;
+        const char* named;
+    };
+
+    const Case cases[] = {
+        {"Blur", true, {"Blur"}, nullptr},
+        {"Fisheye,Blur,Fisheye", true, {"Fisheye", "Blur", "Fisheye"}, nullptr},
+        {"", false, {}, "an empty effect name"},
+        {"Blur,,Fisheye", false, {}, "an empty effect name"},
+        {"Blur,", false, {}, "an empty effect name"},
+        {"Blur,blur", false, {}, "\"blur\""},
+        {"Blur, Fisheye", false, {}, "\" Fisheye\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        std::vector<std::string> names = {"kept"};
+        std::string error;
+        EXPECT_EQ(ParseSceneEffectList(c.list, names, error), c.read);
+        if (c.read)
+        {
+            EXPECT_EQ(names, c.names);
+            continue;
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"kept"}) << "a refused list changes nothing";
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_NE(error.find("known: "), std::string::npos) << error;
+        EXPECT_NE(error.find("FastBloom"), std::string::npos) << "the known names are listed: " << error;
+    }
+}
+
+TEST_F(ScenePostEffects, EveryRegisteredEffectGoesOnTheCameraUnderItsClassNameWithShadersItRunsWith)
+{
+    const std::vector<std::string> names = SceneEffectNames();
+    for (const char* expected :
+         {"AntialiasingAsPostEffect", "Blur", "BlurEffect", "ContrastStretchEffect", "FastBloom", "Fisheye",
+          "GlowEffect", "MotionBlur", "NoiseEffect", "SSAOEffect", "SepiaToneEffect", "TwirlEffect", "VortexEffect"})
+    {
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    }
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        auto& camera = *ScriptOf<VorlaEngine::GameObject>(
+            &CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr));
+        const std::vector<VorlaEngine::MonoBehaviour*> added = AddSceneEffects(camera, {name});
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(Managed::GetObjectClass(reinterpret_cast<Managed::Object*>(added[0]))->name, name);
+        EXPECT_EQ(added[0]->get_gameObject(), &camera);
+        const std::string reports = CaptureReports(
+            [&] { added[0]->SendMessage(Managed::NewString("Start"), nullptr, VorlaEngine::SendMessageOptions(0)); });
+        EXPECT_TRUE(added[0]->get_enabled()) << reports;
+        EXPECT_EQ(reports, "") << "no shader is missing or refused";
+    }
+
+    auto& camera =
+        *ScriptOf<VorlaEngine::GameObject>(&CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr));
+    std::vector<VorlaEngine::MonoBehaviour*> added;
+    const std::string reports = CaptureReports(
+        [&] {
+            added = AddSceneEffects(camera, {"Fisheye", "Nothing", "Blur"});
+        });
+    ASSERT_EQ(added.size(), 2u) << "an unknown name is skipped";
+    EXPECT_NE(reports.find("Nothing"), std::string::npos) << reports;
+    EXPECT_NE(dynamic_cast<Fisheye*>(added[0]), nullptr);
+    EXPECT_NE(dynamic_cast<Blur*>(added[1]), nullptr);
 }
 } // namespace

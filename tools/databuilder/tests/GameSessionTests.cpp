@@ -832,6 +832,77 @@ TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
     EXPECT_NE(refused.output.find("--scene needs a game data folder"), std::string::npos) << refused.output;
 }
 
+// `--scene-effects` puts the named image effects on the scene's play camera: the blur softens the
+// level's edges and leaves its flat areas as they were, the sepia tone turns the blue sky brown, and
+// neither switches itself off. An unknown name, or the flag without `--scene`, is refused.
+TEST_F(GameSession, TheSceneGenerationRunsTheNamedImageEffectsOnItsPlayCamera)
+{
+    std::vector<std::vector<uint32_t>> captures;
+    for (const char* effects : {"", "Blur", "SepiaToneEffect"})
+    {
+        SCOPED_TRACE(effects);
+        const std::string name = std::string("effects-") + (*effects != '\0' ? effects : "none");
+        const fs::path shot = m_Home / (name + ".png");
+        SessionScript script;
+        script.Capture(300, shot).Quit(301);
+        const std::string flags = *effects != '\0' ? std::string(" --scene-effects ") + effects : std::string();
+        const CommandResult run = Play(script, name, "--scene --start-level 1" + flags);
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        EXPECT_EQ(NoisyLines(run.output), "") << "no effect is switched off, no render texture fails";
+        captures.push_back(ReadCapture(shot));
+        ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
+    }
+    const auto at = [](const std::vector<uint32_t>& pixels, size_t x, size_t y)
+    {
+        return pixels[y * 1280 + x];
+    };
+    const auto channel = [](uint32_t p, int shift)
+    {
+        return int(p >> shift & 0xFFu);
+    };
+    const std::vector<uint32_t>& plain = captures[0];
+    const std::vector<uint32_t>& blurred = captures[1];
+    const std::vector<uint32_t>& sepia = captures[2];
+
+    EXPECT_GT(DifferingShare(plain, blurred), 0.01);
+    // The floor's top edge between rows 655 and 656: sharp without the blur, a mix of sky and floor
+    // with it.
+    const uint32_t sky = at(plain, 640, 655);
+    const uint32_t floor = at(plain, 640, 700);
+    ASSERT_NE(sky, floor);
+    EXPECT_EQ(at(plain, 640, 656), floor);
+    const uint32_t edge = at(blurred, 640, 655);
+    for (const int shift : {16, 8, 0})
+    {
+        SCOPED_TRACE(shift);
+        EXPECT_NEAR(channel(at(blurred, 640, 700), shift), channel(floor, shift), 2) << "flat areas stay";
+        const int low = std::min(channel(sky, shift), channel(floor, shift));
+        const int high = std::max(channel(sky, shift), channel(floor, shift));
+        if (high - low > 8)
+        {
+            EXPECT_GT(channel(edge, shift), low + 2) << std::hex << edge;
+            EXPECT_LT(channel(edge, shift), high - 2) << std::hex << edge;
+        }
+    }
+
+    const uint32_t blueSky = at(plain, 100, 200);
+    const uint32_t toned = at(sepia, 100, 200);
+    EXPECT_LT(channel(blueSky, 16), channel(blueSky, 0)) << "the sky is blue";
+    EXPECT_GT(channel(toned, 16), channel(toned, 8)) << std::hex << toned;
+    EXPECT_GT(channel(toned, 8), channel(toned, 0)) << std::hex << toned;
+    EXPECT_GT(DistinctColours(sepia), 20u) << "the level still shows";
+
+    const std::string bundle = " '" + m_Home.string() + "'";
+    const CommandResult unknown =
+        RunGamePlayer("--headless --frames 1 --scene --scene-effects Blur,Nope" + bundle, m_Home, 60);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.output.find("no effect is named \"Nope\""), std::string::npos) << unknown.output;
+    const CommandResult alone = RunGamePlayer("--headless --frames 1 --scene-effects Blur" + bundle, m_Home, 60);
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.output.find("--scene-effects needs --scene"), std::string::npos) << alone.output;
+}
+
 // The touch controller's aim bars through the player: a finger held on empty sky after the load
 // slides the four red bars in along the view's edges; without the press none shows.
 TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldOnEmptySpace)
