@@ -2,12 +2,16 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/Quads.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Mesh.h"
@@ -464,5 +468,21 @@ Managed::Class* const s_DepthOfField34 =
         .Method<&D::AllocateTextures>("AllocateTextures", kVirtual)
         .Constructor<&D::Construct>()
         .Register();
+
+// Registered under its class name for the player's `--scene-effects`, its shaders and shape assigned.
+VorlaEngine::MonoBehaviour* AddDepthOfField34(VorlaEngine::GameObject& camera)
+{
+    auto* dof = camera.AddComponent<DepthOfField34>();
+    if (dof != nullptr)
+    {
+        dof->dofShader = MakeSceneShader(EffectNames::kDepthOfFieldShader);
+        dof->dofBlurShader = MakeSceneShader(EffectNames::kDepthOfFieldBlurShader);
+        dof->bokehShader = MakeSceneShader(EffectNames::kBokehShader);
+        dof->bokehTexture = MakeBokehShapeTexture();
+    }
+    return dof;
+}
+
+const SceneEffectRegistration s_DepthOfField34Entry("DepthOfField34", &AddDepthOfField34);
 } // namespace
 } // namespace Game::Scene

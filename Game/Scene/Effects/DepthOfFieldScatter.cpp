@@ -4,12 +4,16 @@
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/EffectSupport.h"
+#include "Game/Scene/Effects/EffectTextures.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/ComputeBuffer.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Graphics.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -410,5 +414,19 @@ Managed::Class* const s_DepthOfFieldScatter =
         .Method<&S::OnRenderImage>("OnRenderImage", kVirtual)
         .Constructor<&S::Construct>()
         .Register();
+
+VorlaEngine::MonoBehaviour* AddDepthOfFieldScatter(VorlaEngine::GameObject& camera)
+{
+    auto* dof = camera.AddComponent<DepthOfFieldScatter>();
+    if (dof != nullptr)
+    {
+        dof->dofHdrShader = MakeSceneShader(EffectNames::kDepthOfFieldScatterShader);
+        dof->dx11BokehShader = MakeSceneShader(EffectNames::kBokehSplatShader);
+        dof->dx11BokehTexture = MakeBokehShapeTexture();
+    }
+    return dof;
+}
+
+const SceneEffectRegistration s_DepthOfFieldScatterEntry("DepthOfFieldScatter", &AddDepthOfFieldScatter);
 } // namespace
 } // namespace Game::Scene

@@ -2,10 +2,13 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Vector4.h"
@@ -191,5 +194,31 @@ Managed::Class* const s_Crease = Managed::ClassBuilder<C>(kGameImage, "Game.Scen
                                      .Method<&C::OnRenderImage>("OnRenderImage", kVirtual)
                                      .Constructor<&C::Construct>()
                                      .Register();
+
+VorlaEngine::MonoBehaviour* AddEdgeDetectEffectNormals(VorlaEngine::GameObject& camera)
+{
+    auto* edges = camera.AddComponent<EdgeDetectEffectNormals>();
+    if (edges != nullptr)
+    {
+        edges->edgeDetectShader = MakeSceneShader(EffectNames::kEdgeDetectNormalsShader);
+    }
+    return edges;
+}
+
+const SceneEffectRegistration s_EdgeDetectEffectNormalsEntry("EdgeDetectEffectNormals", &AddEdgeDetectEffectNormals);
+
+VorlaEngine::MonoBehaviour* AddCrease(VorlaEngine::GameObject& camera)
+{
+    auto* crease = camera.AddComponent<Crease>();
+    if (crease != nullptr)
+    {
+        crease->blurShader = MakeSceneShader(EffectNames::kCreaseBlurShader);
+        crease->depthFetchShader = MakeSceneShader(EffectNames::kCreaseDepthFetchShader);
+        crease->creaseApplyShader = MakeSceneShader(EffectNames::kCreaseApplyShader);
+    }
+    return crease;
+}
+
+const SceneEffectRegistration s_CreaseEntry("Crease", &AddCrease);
 } // namespace
 } // namespace Game::Scene

@@ -21,4 +21,7 @@ VorlaEngine::Texture2D* MakeGrainTexture(int32_t size = 64, uint32_t seed = kEff
 VorlaEngine::Texture2D* MakeScratchTexture(int32_t size = 64, uint32_t seed = kEffectTextureSeed);
 // Unit directions stored as 0.5 n + 0.5, repeating, point-sampled.
 VorlaEngine::Texture2D* MakeOcclusionNoiseTexture(int32_t size = 64, uint32_t seed = kEffectTextureSeed);
+// The bokeh shape: a white disc whose edge fades over its outer fifth, transparent black outside,
+// clamped and bilinear.
+VorlaEngine::Texture2D* MakeBokehShapeTexture(int32_t size = 32);
 } // namespace Game::Scene

@@ -2,10 +2,13 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Matrix4x4.h"
 #include "ScriptAPI/Engine/Screen.h"
@@ -149,5 +152,17 @@ Managed::Class* const s_GlobalFog = Managed::ClassBuilder<G>(kGameImage, "Game.S
                                         .Method<&G::CustomGraphicsBlit>("CustomGraphicsBlit", Managed::kMethodPublic)
                                         .Constructor<&G::Construct>()
                                         .Register();
+
+VorlaEngine::MonoBehaviour* AddGlobalFog(VorlaEngine::GameObject& camera)
+{
+    auto* fog = camera.AddComponent<GlobalFog>();
+    if (fog != nullptr)
+    {
+        fog->fogShader = MakeSceneShader(EffectNames::kGlobalFogShader);
+    }
+    return fog;
+}
+
+const SceneEffectRegistration s_GlobalFogEntry("GlobalFog", &AddGlobalFog);
 } // namespace
 } // namespace Game::Scene

@@ -2,10 +2,13 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -171,5 +174,18 @@ Managed::Class* const s_SunShafts = Managed::ClassBuilder<S>(kGameImage, "", "Su
                                         .Method<&S::OnRenderImage>("OnRenderImage", kVirtual)
                                         .Constructor<&S::Construct>()
                                         .Register();
+
+VorlaEngine::MonoBehaviour* AddSunShafts(VorlaEngine::GameObject& camera)
+{
+    auto* shafts = camera.AddComponent<SunShafts>();
+    if (shafts != nullptr)
+    {
+        shafts->sunShaftsShader = MakeSceneShader(EffectNames::kSunShaftsShader);
+        shafts->simpleClearShader = MakeSceneShader(EffectNames::kSimpleClearShader);
+    }
+    return shafts;
+}
+
+const SceneEffectRegistration s_SunShaftsEntry("SunShafts", &AddSunShafts);
 } // namespace
 } // namespace Game::Scene

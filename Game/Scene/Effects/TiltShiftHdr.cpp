@@ -2,9 +2,12 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Texture.h"
 
@@ -88,5 +91,17 @@ Managed::Class* const s_TiltShiftHdr = Managed::ClassBuilder<T>(kGameImage, "Gam
                                            .Method<&T::OnRenderImage>("OnRenderImage", kVirtual)
                                            .Constructor<&T::Construct>()
                                            .Register();
+
+VorlaEngine::MonoBehaviour* AddTiltShiftHdr(VorlaEngine::GameObject& camera)
+{
+    auto* tilt = camera.AddComponent<TiltShiftHdr>();
+    if (tilt != nullptr)
+    {
+        tilt->tiltShiftShader = MakeSceneShader(EffectNames::kTiltShiftShader);
+    }
+    return tilt;
+}
+
+const SceneEffectRegistration s_TiltShiftHdrEntry("TiltShiftHdr", &AddTiltShiftHdr);
 } // namespace
 } // namespace Game::Scene

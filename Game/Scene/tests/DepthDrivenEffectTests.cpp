@@ -7,6 +7,8 @@
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/GlobalFog.h"
 #include "Game/Scene/Effects/Quads.h"
+#include "Game/Scene/Effects/SceneEffectRegistry.h"
+#include "Game/Scene/Effects/SunShafts.h"
 #include "Game/Scene/Effects/TiltShiftHdr.h"
 #include "Game/Scene/tests/EffectSceneFixture.h"
 #include "Runtime/Camera/Camera.h"
@@ -504,5 +506,71 @@ TEST_F(SceneDepthDrivenEffects, CreaseBlursTheHalfSizeDepthCopySoftnessTimesBefo
         EXPECT_FLOAT_EQ(FloatOf(crease->creaseApplyMaterial, EffectNames::kStrength), 0.5f);
         MostTemporariesHeld();
     }
+}
+
+// Each registered effect is also started on a camera by the registry's own test.
+TEST_F(SceneDepthDrivenEffects, ThePlayerCanNameEachOfTheseEffects)
+{
+    const std::vector<std::string> names = SceneEffectNames();
+    for (const char* expected : {"DepthOfField34", "DepthOfFieldScatter", "TiltShiftHdr", "SunShafts", "GlobalFog",
+                                 "EdgeDetectEffectNormals", "Crease"})
+    {
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    }
+}
+
+TEST_F(SceneDepthDrivenEffects, SunShaftsMaskTheSkyByDepthOrSkyboxAndBlurInOneToFourRounds)
+{
+    auto* shafts = OnCamera<SunShafts>("Shafts");
+    shafts->sunShaftsShader = MakeSceneShader(EffectNames::kSunShaftsShader);
+    shafts->simpleClearShader = MakeSceneShader(EffectNames::kSimpleClearShader);
+
+    struct Case
+    {
+        const char* what;
+        int32_t resolution;
+        int32_t iterations;
+        bool depth;
+        int32_t blend;
+        std::vector<int32_t> passes;
+        int32_t stored;
+        int32_t maskWidth;
+    };
+
+    const Case cases[] = {
+        {"no rounds asked, one run", 1, 0, true, 0, {2, 1, 1, 0}, 1, 32},
+        {"nine asked, four run", 1, 9, true, 0, {2, 1, 1, 1, 1, 1, 1, 1, 1, 0}, 4, 32},
+        {"low", 0, 1, true, 0, {2, 1, 1, 0}, 1, 16},
+        {"an unknown resolution", 5, 1, true, 0, {2, 1, 1, 0}, 1, 16},
+        {"high, added", 2, 1, true, 1, {2, 1, 1, 4}, 1, 64},
+        {"against the skybox", 1, 1, false, 0, {3, 1, 1, 0}, 1, 32},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        shafts->resolution = c.resolution;
+        shafts->radialBlurIterations = c.iterations;
+        shafts->useDepthTexture = c.depth;
+        shafts->screenBlendMode = c.blend;
+        m_Camera->set_depthTextureMode(VorlaEngine::DepthTextureMode(0));
+        Forget();
+        RenderTexture* destination = Target(64, 32);
+        shafts->OnRenderImage(Target(64, 32), destination);
+        EXPECT_EQ(m_Passes, c.passes);
+        EXPECT_EQ(shafts->radialBlurIterations, c.stored);
+        EXPECT_EQ(Draws(EffectDraw::kMaterial).back().destination, destination);
+        EXPECT_EQ(Draws(EffectDraw::kTakeTemporary)[0].destinationWidth, c.maskWidth);
+        EXPECT_EQ(int32_t(m_Camera->get_depthTextureMode()), c.depth ? 1 : 0);
+        EXPECT_EQ(Count(EffectDraw::kSkyboxClear), c.depth ? 0 : 1);
+        MostTemporariesHeld();
+    }
+    EXPECT_FLOAT_EQ(ColorOf(shafts->sunShaftsMaterial, EffectNames::kSunColor).r, 1.15f) << "white times the intensity";
+
+    Vorla::GameObject& sun = CreateGameObjectWithComponents("Sun", "Transform", nullptr);
+    shafts->sunTransform = ScriptOf<VorlaEngine::Transform>(sun.GetTransform());
+    shafts->sunTransform->set_position(VorlaEngine::Vector3(0.0f, 0.0f, -5.0f));
+    shafts->OnRenderImage(Target(64, 32), Target(64, 32));
+    const ColorRGBAf behind = ColorOf(shafts->sunShaftsMaterial, EffectNames::kSunColor);
+    EXPECT_EQ(behind.r + behind.g + behind.b + behind.a, 0.0f) << "a sun behind the camera adds nothing";
 }
 } // namespace
