@@ -3,8 +3,8 @@
 // diagonal pairs) compare depth-and-normals samples _SampleDistance texels apart: one surface where the
 // normals differ by less than 0.1 and the depths by less than 9% (both scaled by _Sensitivity). Pass 2
 // runs a Sobel filter on the linear depth (scaled by _Sensitivity.x, the edge raised to _Exponent);
-// pass 3 the same with farther samples clamped to the centre's depth, so only the nearer side of a
-// step is drawn. Pass 4 compares luminance in a triangle against _Threshold.
+// pass 3 the same with farther samples clamped to the centre's depth, so a step is drawn one pixel
+// wide, on its far side. Pass 4 compares luminance in a triangle against _Threshold.
 Shader "Game/Scene/Edge Detect Normals" {
 Properties {
     _MainTex ("Image", 2D) = "white" {}
@@ -284,7 +284,7 @@ void main() {
     s[5] = Linear01(texture(_CameraDepthTexture, xlv_TEXCOORD0 + vec2(-t.x, -t.y)).r);
     s[6] = Linear01(texture(_CameraDepthTexture, xlv_TEXCOORD0 + vec2(0.0, -t.y)).r);
     s[7] = Linear01(texture(_CameraDepthTexture, xlv_TEXCOORD0 + vec2(t.x, -t.y)).r);
-    // Only the nearer side of a step is drawn: farther samples count as the centre's depth.
+    // Farther samples count as the centre's depth, so a step is drawn once, on its far side.
     for (int i = 0; i < 8; ++i) {
         s[i] = min(s[i], c);
     }
