@@ -428,9 +428,9 @@ TEST_F(SceneDepthDrivenEffects, FogDrawsItsModesPassOverAQuadWhoseCornersNameThe
     const std::vector<TestDrawnBuffers>& drawn = m_Device.GetDrawnBuffers();
     ASSERT_FALSE(drawn.empty());
     const TestDrawnBuffers& quad = drawn.back();
-    ASSERT_EQ(quad.range.vertexCount, 4u);
+    ASSERT_EQ(quad.range.vertexCount, 4);
     std::vector<std::pair<std::pair<float, float>, float>> corners;
-    for (uint32_t i = 0; i < quad.range.vertexCount; ++i)
+    for (int32_t i = 0; i < quad.range.vertexCount; ++i)
     {
         float xyz[3];
         std::memcpy(xyz, quad.vertices.data() + i * quad.stride, sizeof(xyz));
