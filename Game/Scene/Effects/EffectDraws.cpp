@@ -2,7 +2,9 @@
 
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/ComputeBuffer.h"
 #include "ScriptAPI/Engine/Graphics.h"
+#include "ScriptAPI/Engine/Matrix4x4.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Texture.h"
 
@@ -24,7 +26,9 @@ bool Exists(VorlaEngine::Object* object)
 }
 
 void Tell(EffectDraw::Kind kind, VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination,
-          VorlaEngine::Material* material, int32_t pass, std::initializer_list<VorlaEngine::Vector2> offsets = {})
+          VorlaEngine::Material* material, int32_t pass, std::initializer_list<VorlaEngine::Vector2> offsets = {},
+          VorlaEngine::ComputeBuffer* buffer = nullptr, VorlaEngine::ComputeBuffer* args = nullptr,
+          int32_t topology = -1)
 {
     if (!Watcher())
     {
@@ -47,6 +51,9 @@ void Tell(EffectDraw::Kind kind, VorlaEngine::Texture* source, VorlaEngine::Rend
         draw.destinationHeight = destination->get_height();
     }
     draw.offsets.assign(offsets.begin(), offsets.end());
+    draw.buffer = buffer;
+    draw.argsBuffer = args;
+    draw.topology = topology;
     Watcher()(draw);
 }
 
@@ -161,6 +168,58 @@ void TellQuadGrid(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* dest
     }
     draw.offsets = corners;
     Watcher()(draw);
+}
+
+void BlitInPlace(VorlaEngine::RenderTexture* texture, VorlaEngine::Material* material, int32_t pass)
+{
+    VorlaEngine::RenderTexture* copy =
+        TakeBilinearTemporary(texture->get_width(), texture->get_height(), texture->get_format());
+    Blit(texture, copy, material, pass);
+    Copy(copy, texture);
+    ReleaseTemporary(copy);
+}
+
+void DrawMesh(VorlaEngine::Mesh* mesh, VorlaEngine::Material* material, int32_t pass)
+{
+    Tell(EffectDraw::kMesh, nullptr, nullptr, material, pass);
+    VorlaEngine::Graphics::DrawMeshNow(mesh, VorlaEngine::Matrix4x4::identity());
+}
+
+void SetRandomWriteTarget(int32_t index, VorlaEngine::ComputeBuffer* buffer)
+{
+    Tell(EffectDraw::kRandomWrite, nullptr, nullptr, nullptr, index, {}, buffer);
+    VorlaEngine::Graphics::SetRandomWriteTarget(index, buffer);
+}
+
+void ClearRandomWriteTargets()
+{
+    Tell(EffectDraw::kRandomWrite, nullptr, nullptr, nullptr, -1);
+    VorlaEngine::Graphics::ClearRandomWriteTargets();
+}
+
+void CopyCount(VorlaEngine::ComputeBuffer* source, VorlaEngine::ComputeBuffer* args, int32_t offset)
+{
+    Tell(EffectDraw::kCopyCount, nullptr, nullptr, nullptr, offset, {}, source, args);
+    VorlaEngine::ComputeBuffer::CopyCount(source, args, offset);
+}
+
+void DrawIndirect(int32_t topology, VorlaEngine::ComputeBuffer* args, VorlaEngine::Material* material, int32_t pass)
+{
+    Tell(EffectDraw::kIndirect, nullptr, nullptr, material, pass, {}, nullptr, args, topology);
+    VorlaEngine::Graphics::DrawProceduralIndirect(VorlaEngine::MeshTopology(topology), args, 0);
+}
+
+void ClearWithSkybox(VorlaEngine::RenderTexture* target, VorlaEngine::Camera* camera)
+{
+    Tell(EffectDraw::kSkyboxClear, nullptr, target, nullptr, -1);
+    VorlaEngine::RenderTexture::set_active(target);
+    VorlaEngine::GL::ClearWithSkybox(false, camera);
+}
+
+void NoteQuad(VorlaEngine::Texture* source, VorlaEngine::RenderTexture* destination, VorlaEngine::Material* material,
+              int32_t pass)
+{
+    Tell(EffectDraw::kQuad, source, destination, material, pass);
 }
 } // namespace EffectDraws
 } // namespace Game::Scene

@@ -174,4 +174,24 @@ Texture2D* MakeOverlayPicture(int32_t size)
     texture->Apply();
     return texture;
 }
+
+Texture2D* MakeBokehShapeTexture(int32_t size)
+{
+    Texture2D* texture = NewTexture(size, "Bokeh Shape", VorlaEngine::FilterMode::Bilinear);
+    texture->set_wrapMode(VorlaEngine::TextureWrapMode::Clamp);
+    const float half = float(size) * 0.5f;
+    for (int32_t y = 0; y < size; ++y)
+    {
+        for (int32_t x = 0; x < size; ++x)
+        {
+            const float dx = (float(x) + 0.5f - half) / half;
+            const float dy = (float(y) + 0.5f - half) / half;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp((1.0f - r) / 0.2f, 0.0f, 1.0f);
+            texture->SetPixel(x, y, Color(a, a, a, a));
+        }
+    }
+    texture->Apply();
+    return texture;
+}
 } // namespace Game::Scene

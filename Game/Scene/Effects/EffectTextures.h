@@ -28,4 +28,7 @@ VorlaEngine::Texture2D* MakeIdentityLookupStrip(int32_t dim = 16);
 VorlaEngine::Texture2D* MakeFlareVignetteMask(int32_t size = 64);
 // A picture to lay over the image: a colour gradient with a checker of alpha, clamped.
 VorlaEngine::Texture2D* MakeOverlayPicture(int32_t size = 64);
+// The bokeh shape: a white disc whose edge fades over its outer fifth, transparent black outside,
+// clamped and bilinear.
+VorlaEngine::Texture2D* MakeBokehShapeTexture(int32_t size = 32);
 } // namespace Game::Scene

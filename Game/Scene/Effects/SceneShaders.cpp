@@ -40,6 +40,19 @@ extern const char* const kSceneShaderFXAAIIIConsole;
 extern const char* const kSceneShaderNFAA;
 extern const char* const kSceneShaderSSAA;
 extern const char* const kSceneShaderDLAA;
+extern const char* const kSceneShaderDepthOfField;
+extern const char* const kSceneShaderDepthOfFieldBlur;
+extern const char* const kSceneShaderBokeh;
+extern const char* const kSceneShaderDepthOfFieldScatter;
+extern const char* const kSceneShaderBokehSplats;
+extern const char* const kSceneShaderTiltShift;
+extern const char* const kSceneShaderSunShafts;
+extern const char* const kSceneShaderSimpleClear;
+extern const char* const kSceneShaderGlobalFog;
+extern const char* const kSceneShaderEdgeDetectNormals;
+extern const char* const kSceneShaderCreaseDepthFetch;
+extern const char* const kSceneShaderCreaseBlur;
+extern const char* const kSceneShaderCreaseApply;
 extern const char* const kSceneShaderAmbientObscurance;
 extern const char* const kSceneShaderColorCorrectionCurves;
 extern const char* const kSceneShaderColorCorrectionCurvesSimple;
@@ -83,6 +96,19 @@ const char* const kBloomed[] = {kParameter, kBloom, nullptr};
 const char* const kStrengthOnly[] = {kStrength, nullptr};
 const char* const kConsoleEdges[] = {kEdgeThresholdMin, kEdgeThreshold, kEdgeSharpness, nullptr};
 const char* const kNormalFilter[] = {kOffsetScale, kBlurRadius, nullptr};
+const char* const kDepthOfField[] = {kForegroundBlurExtrude, kCurveParams,      kInvRenderTargetSize, kThreshhold,
+                                     kTapLowBackground,      kTapLowForeground, kTapMedium,           nullptr};
+const char* const kDepthOfFieldBlur[] = {kParameter, kTapLow, kTapMedium, kTapForeground, nullptr};
+const char* const kBokeh[] = {kSource, kMainTex, kArScale, kIntensity, nullptr};
+const char* const kScatter[] = {kCurveParams, kParameter, kFgOverlap, kLowRez, nullptr};
+const char* const kSplats[] = {kSource, kSpawnHeuristic, kBokehParams, kFgCocMask, kMainTex, kScreen, nullptr};
+const char* const kTiltShift[] = {kBlurSize, kBlurArea, kBlurredTex, nullptr};
+const char* const kSunShafts[] = {kBlurRadius4, kSunPosition, kNoSkyBoxMask, kSkybox, kSunColor, kBloom, nullptr};
+const char* const kFog[] = {kFrustumCornersWS, kCameraWS, kStartDistance, kY,
+                            kGlobalDensity,    kFogColor, kMainTex,       nullptr};
+const char* const kEdges[] = {kSensitivity,        kBgFade, kSampleDistance, kBgColor, kExponent,
+                              kLuminanceThreshold, nullptr};
+const char* const kCreaseApply[] = {kHrDepthTex, kLrDepthTex, kStrength, nullptr};
 const char* const kOcclusion[] = {kRandomTexture, kFarCorner, kNoiseScale, kParams, kTexelOffsetScale, kSSAO, nullptr};
 const char* const kObscurance[] = {kProjInfo,  kProjectionInv,      kRandomTexture, kRadius, kRadius2,
                                    kIntensity, kBlurFilterDistance, kAxis,          kAOTex,  nullptr};
@@ -138,6 +164,19 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kNFAAShader, kSceneShaderNFAA, kNormalFilter},
         {kSSAAShader, kSceneShaderSSAA, kNone},
         {kDLAAShader, kSceneShaderDLAA, kNone},
+        {kDepthOfFieldShader, kSceneShaderDepthOfField, kDepthOfField},
+        {kDepthOfFieldBlurShader, kSceneShaderDepthOfFieldBlur, kDepthOfFieldBlur},
+        {kBokehShader, kSceneShaderBokeh, kBokeh},
+        {kDepthOfFieldScatterShader, kSceneShaderDepthOfFieldScatter, kScatter},
+        {kBokehSplatShader, kSceneShaderBokehSplats, kSplats},
+        {kTiltShiftShader, kSceneShaderTiltShift, kTiltShift},
+        {kSunShaftsShader, kSceneShaderSunShafts, kSunShafts},
+        {kSimpleClearShader, kSceneShaderSimpleClear, kNone},
+        {kGlobalFogShader, kSceneShaderGlobalFog, kFog},
+        {kEdgeDetectNormalsShader, kSceneShaderEdgeDetectNormals, kEdges},
+        {kCreaseBlurShader, kSceneShaderCreaseBlur, kOffsets},
+        {kCreaseDepthFetchShader, kSceneShaderCreaseDepthFetch, kNone},
+        {kCreaseApplyShader, kSceneShaderCreaseApply, kCreaseApply},
         {kAmbientObscuranceShader, kSceneShaderAmbientObscurance, kObscurance},
         {kColorCorrectionCurvesShader, kSceneShaderColorCorrectionCurves, kDepthCurves},
         {kColorCorrectionCurvesSimpleShader, kSceneShaderColorCorrectionCurvesSimple, kCurves},

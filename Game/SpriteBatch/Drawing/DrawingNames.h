@@ -33,7 +33,6 @@ inline constexpr const char* kOpaqueShader = "Game/Sprite Opaque";
 // The camera image scripts' blur, heat and sun-shafts passes.
 inline constexpr const char* kGlowBlurShader = "Game/Glow Blur";
 inline constexpr const char* kHeatDistortionShader = "Game/Heat Distortion";
-inline constexpr const char* kSunShaftsShader = "Game/Sun Shafts";
 inline constexpr const char* kGrayscaleShader = "Game/Sprite Grayscale";
 inline constexpr const char* kFontShader = "Game/Font";
 inline constexpr const char* kMaskedShader = "Game/Sprite Masked";
@@ -53,12 +52,6 @@ inline constexpr const char* kPropScreenHeight = "_ScreenHeight";
 inline constexpr const char* kPropTiling = "_Tiling";
 inline constexpr const char* kGlobalCapturedScreen = "_CapturedScreen";
 inline constexpr const char* kSunShaftsType = "SunShafts";
-inline constexpr const char* kPropColorBuffer = "_ColorBuffer";
-inline constexpr const char* kPropSunColor = "_SunColor";
-inline constexpr const char* kPropSunPosition = "_SunPosition";
-inline constexpr const char* kPropBlurRadius4 = "_BlurRadius4";
-inline constexpr const char* kPropSkyThreshold = "_SkyThreshold";
-inline constexpr const char* kPropTexelSize = "_TexelSize";
 
 // A shader property the play session and the selection glow set.
 inline constexpr const char* kPropAddTex = "_AddTex";

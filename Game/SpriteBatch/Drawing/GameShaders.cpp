@@ -21,7 +21,6 @@ extern const char* const kGameShaderBubble;
 extern const char* const kGameShaderHeatBlob;
 extern const char* const kGameShaderGlowComposite;
 extern const char* const kGameShaderTransition;
-extern const char* const kGameShaderSunShafts;
 
 namespace
 {
@@ -41,7 +40,6 @@ const GameShaderText s_Texts[] = {
     {DrawingNames::kHeatBlobShader, kGameShaderHeatBlob},
     {DrawingNames::kCompositeShader, kGameShaderGlowComposite},
     {DrawingNames::kTransitionShader, kGameShaderTransition},
-    {DrawingNames::kSunShaftsShader, kGameShaderSunShafts},
 };
 } // namespace
 

@@ -1,10 +1,12 @@
 // The camera image scripts on the OpenGL ES 3 device over Mesa's headless context, their results
 // read back as pixels: the glow's spread, the heat ripple and its plain copies, the image copy, the
 // phone's screen capture and the sun shafts.
+#include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/SceneShaders.h"
+#include "Game/Scene/Effects/SunShafts.h"
 #include "Game/SpriteBatch/Drawing/DrawingNames.h"
 #include "Game/SpriteBatch/Drawing/ImageEffects.h"
 #include "Game/SpriteBatch/Drawing/SelectionGlow.h"
-#include "Game/SpriteBatch/Drawing/SunShafts.h"
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/HUD/Message.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
@@ -172,11 +174,14 @@ TEST_F(ScreenEffectsOnMesa, TheDesktopNeverCapturesTheDrawnScreen)
 class SunShaftsOnMesa : public ScreenEffectsOnMesa
 {
 protected:
-    Game::SunShafts* OnTheCamera()
+    Game::Scene::SunShafts* OnTheCamera()
     {
         auto* camera = static_cast<Vorla::GameObject*>(NativeOf(m_MainCamera->get_gameObject()));
-        auto* shafts = AddScript<Game::SunShafts>(*camera);
-        shafts->sunShaftsShader = Game::MakeGameShader(Game::DrawingNames::kSunShaftsShader);
+        auto* shafts = AddScript<Game::Scene::SunShafts>(*camera);
+        shafts->sunShaftsShader = Game::Scene::MakeSceneShader(Game::Scene::EffectNames::kSunShaftsShader);
+        shafts->simpleClearShader = Game::Scene::MakeSceneShader(Game::Scene::EffectNames::kSimpleClearShader);
+        // The sprite camera has no depth: the light sources come from the image.
+        shafts->useDepthTexture = false;
         return shafts;
     }
 
@@ -193,7 +198,7 @@ TEST_F(SunShaftsOnMesa, LightStreamsFromTheBlockAwayFromTheSun)
 {
     RenderTexture* source = BlockAboveTheCentre();
     const Image original = Read(source);
-    Game::SunShafts* shafts = OnTheCamera();
+    Game::Scene::SunShafts* shafts = OnTheCamera();
     ASSERT_TRUE(shafts->CheckResources()) << "the shafts run on this device";
     RenderTexture* destination = Target(kWidth, kHeight);
     shafts->OnRenderImage(source, destination);
@@ -207,7 +212,7 @@ TEST_F(SunShaftsOnMesa, LightStreamsFromTheBlockAwayFromTheSun)
     EXPECT_EQ(lit.Brightness(128, 88), 765) << "the block itself stays white";
     EXPECT_NEAR(lit.Brightness(125, 100), lit.Brightness(130, 100), 6) << "the shaft is as wide on both sides";
 
-    shafts->screenBlendMode = Game::SunShafts::Add;
+    shafts->screenBlendMode = Game::Scene::SunShafts::Add;
     shafts->OnRenderImage(source, destination);
     EXPECT_GT(Read(destination).Brightness(128, 100), 20) << "added rather than screened";
     EXPECT_EQ(shafts->radialBlurIterations, 2);
@@ -219,7 +224,7 @@ TEST_F(SunShaftsOnMesa, LightStreamsFromTheBlockAwayFromTheSun)
 
 TEST_F(SunShaftsOnMesa, ASunBehindTheCameraOrAMissingShaderLeavesTheImageAsItIs)
 {
-    Game::SunShafts* shafts = OnTheCamera();
+    Game::Scene::SunShafts* shafts = OnTheCamera();
     RenderTexture* source = BlockAboveTheCentre();
     const Image original = Read(source);
     RenderTexture* destination = Target(kWidth, kHeight);

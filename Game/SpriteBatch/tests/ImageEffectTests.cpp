@@ -1,9 +1,9 @@
 // The camera image scripts on the recording device: the glow's passes and targets, the heat pass's
 // conditions, the screen capture's platform rule and the sun-shafts switch.
+#include "Game/Scene/Effects/SunShafts.h"
 #include "Game/SpriteBatch/Drawing/DrawingNames.h"
 #include "Game/SpriteBatch/Drawing/ImageEffects.h"
 #include "Game/SpriteBatch/Drawing/SelectionGlow.h"
-#include "Game/SpriteBatch/Drawing/SunShafts.h"
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/HUD/Message.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
@@ -192,7 +192,7 @@ TEST_F(MobileImageEffects, ThePhoneCapturesTheScreenOnce)
 TEST_F(ImageEffects, SunShaftsShineOnlyWhileALevelIsPlayed)
 {
     Vorla::GameObject& camera = CreateGameObjectWithComponents("Rays", "Transform", nullptr);
-    auto* shafts = AddScript<Game::SunShafts>(camera);
+    auto* shafts = AddScript<Game::Scene::SunShafts>(camera);
     auto* rays = AddScript<Game::GodRays>(camera);
     ASSERT_NE(rays, nullptr);
     rays->Awake();

@@ -972,4 +972,29 @@ TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldO
         EXPECT_FALSE(red(at(640, 40))) << "inside the bars the level shows";
     }
 }
+// The depth-driven effects through the player: the tilt shift and the sun shafts on the scene's play
+// camera change the picture and neither switches itself off.
+TEST_F(GameSession, TheSceneGenerationRunsTheTiltShiftAndTheSunShafts)
+{
+    std::vector<std::vector<uint32_t>> captures;
+    for (const char* effects : {"", "TiltShiftHdr,SunShafts"})
+    {
+        SCOPED_TRACE(effects);
+        const std::string name = *effects != '\0' ? "depth-effects" : "depth-effects-none";
+        const fs::path shot = m_Home / (name + ".png");
+        SessionScript script;
+        script.Capture(300, shot).Quit(301);
+        const std::string flags = *effects != '\0' ? std::string(" --scene-effects ") + effects : std::string();
+        const CommandResult run = Play(script, name, "--scene --start-level 1" + flags);
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        EXPECT_EQ(NoisyLines(run.output), "") << "no effect is switched off";
+        EXPECT_EQ(run.output.find("is switched off"), std::string::npos) << Tail(run);
+        captures.push_back(ReadCapture(shot));
+        ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
+    }
+    EXPECT_GT(DifferingShare(captures[0], captures[1]), 0.01);
+    EXPECT_GT(DistinctColours(captures[1]), 20u) << "the level still shows";
+}
+
 } // namespace

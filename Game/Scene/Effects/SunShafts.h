@@ -1,34 +1,32 @@
 #pragma once
 
-#include "ScriptAPI/Engine/Behaviour.h"
+#include "Game/Scene/Effects/PostEffectsBase.h"
 #include "ScriptAPI/Engine/Color.h"
 
 #include <cstdint>
 
 namespace VorlaEngine
 {
-class Material;
-class RenderTexture;
-class Shader;
 class Transform;
-} // namespace VorlaEngine
+}
 
-namespace Game
+namespace Game::Scene
 {
-// Light shafts from a sun over the bright parts of its camera's image: the light sources are taken at
-// a reduced size, blurred radially towards the sun and laid over the image. The sprite camera has no
-// depth, so the light sources are the pixels brighter than a threshold within reach of the sun.
-struct SunShafts : VorlaEngine::MonoBehaviour
+// Light shafts from a sun: the light sources (sky pixels bright enough and near the sun) are masked
+// at a reduced size, blurred radially towards the sun and laid over the image. The sky is told by the
+// far plane of the depth texture, or, without depth, against the camera's skybox.
+class SunShafts : public PostEffectsBase
 {
-    // The shafts' texture is the source divided by 4, 2 or 1 for Low, Normal and High.
-    enum Resolution : int32_t
+public:
+    // The mask is the source divided by 4, 2 or 1 for Low, Normal and High (4 for any other value).
+    enum SunShaftsResolution : int32_t
     {
         Low = 0,
         Normal = 1,
         High = 2,
     };
 
-    enum BlendMode : int32_t
+    enum ShaftsScreenBlendMode : int32_t
     {
         Screen = 0,
         Add = 1,
@@ -47,15 +45,17 @@ struct SunShafts : VorlaEngine::MonoBehaviour
     float useSkyBoxAlpha;
     // Viewport distance from the sun at which the light sources fade out.
     float maxRadius;
+    bool useDepthTexture;
     VorlaEngine::Shader* sunShaftsShader;
+    VorlaEngine::Shader* simpleClearShader;
     VorlaEngine::Material* sunShaftsMaterial;
+    VorlaEngine::Material* simpleClearMaterial;
 
     static void Construct(SunShafts* self);
-    // Makes the material from the shader; false when the effect cannot run here.
-    bool CheckResources();
-    void OnRenderImage(VorlaEngine::RenderTexture* source, VorlaEngine::RenderTexture* destination);
+    bool CheckResources() override;
+    virtual void OnRenderImage(VorlaEngine::RenderTexture* source, VorlaEngine::RenderTexture* destination);
 
-    // The size divider of the shafts' texture for the current resolution.
+    // The size divider of the mask for the current resolution.
     int32_t Divider() const;
 };
-} // namespace Game
+} // namespace Game::Scene

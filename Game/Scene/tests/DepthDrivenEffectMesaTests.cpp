@@ -1,0 +1,510 @@
+// The depth-driven image effects on the OpenGL ES 3 device over Mesa. Each scene is two quads side by
+// side at known depths (the left one nearer) in the camera's depth texture, the image striped so that
+// a blur shows; the fog and the crease shading are compared with CPU references of their passes.
+#include "Game/Scene/Effects/DepthOfField34.h"
+#include "Game/Scene/Effects/DepthOfFieldScatter.h"
+#include "Game/Scene/Effects/EdgeDetectEffectNormals.h"
+#include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/GlobalFog.h"
+#include "Game/Scene/Effects/SceneShaders.h"
+#include "Game/Scene/Effects/SunShafts.h"
+#include "Game/Scene/Effects/TiltShiftHdr.h"
+#include "Game/Scene/tests/EffectReference.h"
+#include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/Engine/Vector4.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace
+{
+using namespace SpriteBatchTesting;
+using namespace Game::Scene;
+using VorlaEngine::RenderTexture;
+using VorlaEngine::Vector3;
+
+// Linear 0..1 depth is 1 / (2 - d) for a stored depth d: the left quad, the right one.
+constexpr float kNearQuad = 0.6f;
+constexpr float kFarQuad = 0.95f;
+constexpr int32_t kSplit = kWidth / 2;
+
+float StoredDepth(float linear)
+{
+    return std::round((2.0f - 1.0f / linear) * 255.0f) / 255.0f;
+}
+
+float LinearOf(float stored)
+{
+    return 1.0f / (2.0f - stored);
+}
+
+class SceneDepthDrivenEffectsOnMesa : public ScreenEffectsOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        ScreenEffectsOnMesa::SetUp();
+        VorlaEngine::Shader::SetGlobalVector(Managed::NewString("_ZBufferParams"),
+                                             VorlaEngine::Vector4(-1.0f, 2.0f, 0.0f, 0.0f));
+        SetDepth([](int32_t x, int32_t) { return x < kSplit ? kNearQuad : kFarQuad; });
+    }
+
+    void TearDown() override
+    {
+        VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), nullptr);
+        VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), nullptr);
+        ScreenEffectsOnMesa::TearDown();
+    }
+
+    // The depth texture and the depth-and-normals texture (facing the camera) of the linear depths.
+    void SetDepth(const std::function<float(int32_t, int32_t)>& linear)
+    {
+        VorlaEngine::Texture2D* depth = NewTexture(kWidth, kHeight, "Depth");
+        VorlaEngine::Texture2D* depthNormals = NewTexture(kWidth, kHeight, "Depth Normals");
+        m_Depth.assign(size_t(kWidth) * size_t(kHeight), 0.0f);
+        for (int32_t y = 0; y < kHeight; ++y)
+        {
+            for (int32_t x = 0; x < kWidth; ++x)
+            {
+                const float stored = StoredDepth(linear(x, y));
+                m_Depth[size_t(y) * size_t(kWidth) + size_t(x)] = LinearOf(stored);
+                depth->SetPixel(x, y, Color(stored, stored, stored, 1.0f));
+                const float scaled = linear(x, y) * 255.0f;
+                depthNormals->SetPixel(x, y,
+                                       Color(0.5f, 0.5f, std::floor(scaled) / 255.0f, scaled - std::floor(scaled)));
+            }
+        }
+        for (VorlaEngine::Texture2D* texture : {depth, depthNormals})
+        {
+            texture->Apply();
+            texture->set_filterMode(VorlaEngine::FilterMode::Point);
+            texture->set_wrapMode(VorlaEngine::TextureWrapMode::Clamp);
+        }
+        VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), depth);
+        VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), depthNormals);
+    }
+
+    float DepthAt(int32_t x, int32_t y) const { return m_Depth[size_t(y) * size_t(kWidth) + size_t(x)]; }
+
+    static VorlaEngine::Shader* Scene(const char* name)
+    {
+        VorlaEngine::Shader* shader = MakeSceneShader(name);
+        EXPECT_TRUE(shader != nullptr && shader->get_isSupported()) << name;
+        return shader;
+    }
+
+    template <class T>
+    T* OnTheCamera()
+    {
+        auto* camera = static_cast<Vorla::GameObject*>(NativeOf(m_MainCamera->get_gameObject()));
+        return AddScript<T>(*camera);
+    }
+
+    VorlaEngine::Camera* View() { return m_MainCamera->Camera; }
+
+    // The world distance of the plane at linear depth `depth01`, as the effects' focus takes it.
+    float FocusAt(float depth01)
+    {
+        const float near = View()->get_nearClipPlane();
+        return near + depth01 * (View()->get_farClipPlane() - near);
+    }
+
+    // Vertical stripes four pixels wide, dark red and light blue.
+    RenderTexture* Stripes()
+    {
+        return Painted(kWidth, kHeight,
+                       [](int32_t x, int32_t)
+                       { return (x / 4) % 2 == 0 ? Color(0.6f, 0.1f, 0.1f, 1) : Color(0.2f, 0.5f, 0.9f, 1); });
+    }
+
+    // The largest brightness less the smallest over a row's pixels from x0 to x1.
+    static int Contrast(const Image& image, int32_t x0, int32_t x1, int32_t y)
+    {
+        int low = 765;
+        int high = 0;
+        for (int32_t x = x0; x < x1; ++x)
+        {
+            low = std::min(low, image.Brightness(x, y));
+            high = std::max(high, image.Brightness(x, y));
+        }
+        return high - low;
+    }
+
+    // The pixels of the region that differ from the original's by more than `tolerance` in a channel.
+    static int Changed(const Image& a, const Image& b, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int tolerance)
+    {
+        int count = 0;
+        for (int32_t y = y0; y < y1; ++y)
+        {
+            for (int32_t x = x0; x < x1; ++x)
+            {
+                const Rgb& p = a.At(x, y);
+                const Rgb& q = b.At(x, y);
+                count += std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+                         std::abs(p.b - q.b) > tolerance;
+            }
+        }
+        return count;
+    }
+
+    static SceneEffectReference::Image ToReference(const Image& image)
+    {
+        SceneEffectReference::Image out(image.width, image.height);
+        for (int32_t y = 0; y < image.height; ++y)
+        {
+            for (int32_t x = 0; x < image.width; ++x)
+            {
+                const Rgb& p = image.At(x, y);
+                out.At(x, y) = {float(p.r) / 255.0f, float(p.g) / 255.0f, float(p.b) / 255.0f, 1.0f};
+            }
+        }
+        return out;
+    }
+
+    // The largest channel difference, in 1/255 steps.
+    static int LargestDifference(const Image& image, SceneEffectReference::Image& reference)
+    {
+        int largest = 0;
+        for (int32_t y = 0; y < image.height; ++y)
+        {
+            for (int32_t x = 0; x < image.width; ++x)
+            {
+                const Rgb& p = image.At(x, y);
+                const SceneEffectReference::Rgba& q = reference.At(x, y);
+                for (const auto& [mine, theirs] : {std::pair{p.r, q[0]}, std::pair{p.g, q[1]}, std::pair{p.b, q[2]}})
+                {
+                    largest = std::max(largest, std::abs(mine - int(std::lround(theirs * 255.0f))));
+                }
+            }
+        }
+        return largest;
+    }
+
+    std::vector<float> m_Depth;
+};
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldKeepsTheFocalQuadAndBlursTheOther)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t quality;
+        float focus;
+        int32_t sharpFrom;
+        int32_t sharpTo;
+        int32_t blurredFrom;
+        int32_t blurredTo;
+    };
+
+    const Case cases[] = {
+        {"the background behind the near quad", 1, kNearQuad, 8, kSplit - 12, kSplit + 12, kWidth - 8},
+        {"the foreground before the far quad", 2, kFarQuad, kSplit + 12, kWidth - 8, 8, kSplit - 12},
+    };
+    RenderTexture* source = Stripes();
+    const Image original = Read(source);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* dof = OnTheCamera<DepthOfField34>();
+        dof->dofShader = Scene(EffectNames::kDepthOfFieldShader);
+        dof->dofBlurShader = Scene(EffectNames::kDepthOfFieldBlurShader);
+        dof->quality = c.quality;
+        dof->resolution = int32_t(DepthOfField34::DofResolution::Medium);
+        dof->focalPoint = FocusAt(c.focus);
+        dof->maxBlurSpread = 3.0f;
+        RenderTexture* work = Stripes();
+        RenderTexture* destination = Target(kWidth, kHeight);
+        dof->OnRenderImage(work, destination);
+        ASSERT_TRUE(dof->get_enabled());
+        const Image after = Read(destination);
+        EXPECT_EQ(Changed(after, original, c.sharpFrom, c.sharpTo, 8, kHeight - 8, 2), 0) << "the focal quad";
+        const int before = Contrast(original, c.blurredFrom, c.blurredTo, 72);
+        EXPECT_LT(Contrast(after, c.blurredFrom, c.blurredTo, 72), before / 2) << "the other quad's stripes spread";
+        dof->set_enabled(false);
+        VorlaEngine::Object::DestroyImmediate(dof);
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurKeepsTheFocalQuadAndShowsTheBlurWhenAsked)
+{
+    RenderTexture* source = Stripes();
+    const Image original = Read(source);
+    auto* dof = OnTheCamera<DepthOfFieldScatter>();
+    dof->dofHdrShader = Scene(EffectNames::kDepthOfFieldScatterShader);
+    dof->focalLength = FocusAt(kNearQuad);
+    dof->aperture = 30.0f;
+    dof->maxBlurSize = 4.0f;
+    for (bool high : {false, true})
+    {
+        SCOPED_TRACE(high ? "high resolution" : "low resolution");
+        dof->highResolution = high;
+        RenderTexture* destination = Target(kWidth, kHeight);
+        dof->OnRenderImage(Stripes(), destination);
+        ASSERT_TRUE(dof->get_enabled());
+        const Image after = Read(destination);
+        EXPECT_EQ(Changed(after, original, 8, kSplit - 12, 8, kHeight - 8, 3), 0) << "the focal quad";
+        EXPECT_LT(Contrast(after, kSplit + 12, kWidth - 8, 72), Contrast(original, kSplit + 12, kWidth - 8, 72) / 2);
+    }
+    dof->visualizeFocus = true;
+    RenderTexture* destination = Target(kWidth, kHeight);
+    dof->OnRenderImage(Stripes(), destination);
+    const Image shown = Read(destination);
+    EXPECT_GT(shown.At(200, 72).r - shown.At(200, 72).b, 150) << "the far quad is all blur";
+    EXPECT_LE(std::abs(shown.At(40, 72).r - shown.At(40, 72).b), 2) << "the focal quad none";
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, TiltShiftLeavesItsSharpBandAndBlursTowardsTheEdges)
+{
+    RenderTexture* source = Stripes();
+    const Image original = Read(source);
+    auto* tilt = OnTheCamera<TiltShiftHdr>();
+    tilt->tiltShiftShader = Scene(EffectNames::kTiltShiftShader);
+    for (int32_t mode : {0, 1})
+    {
+        for (int32_t downsample : {0, 1})
+        {
+            SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(downsample));
+            tilt->mode = mode;
+            tilt->downsample = downsample;
+            RenderTexture* destination = Target(kWidth, kHeight);
+            tilt->OnRenderImage(source, destination);
+            ASSERT_TRUE(tilt->get_enabled());
+            const Image after = Read(destination);
+            // The band's middle rows (and the iris's centre) blur by nothing.
+            EXPECT_EQ(Changed(after, original, kSplit - 8, kSplit + 8, kHeight / 2 - 1, kHeight / 2 + 1, 2), 0);
+            EXPECT_LT(Contrast(after, 8, 40, 4), Contrast(original, 8, 40, 4) / 2) << "the bottom left";
+            EXPECT_LT(Contrast(after, kWidth - 40, kWidth - 8, kHeight - 4),
+                      Contrast(original, kWidth - 40, kWidth - 8, kHeight - 4) / 2)
+                << "the top right";
+        }
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, SunShaftsStreamFromTheFarSkyOnlyWithTheDepthMask)
+{
+    // Two white blocks on black either side of the sun at the centre: the left one on the near quad,
+    // the right one at the far plane.
+    SetDepth([](int32_t x, int32_t) { return x < kSplit ? kNearQuad : 1.0f; });
+    RenderTexture* source =
+        Painted(kWidth, kHeight,
+                [](int32_t x, int32_t y)
+                {
+                    const bool row = y >= 68 && y < 76;
+                    return row && ((x >= 60 && x < 68) || (x >= 188 && x < 196)) ? White() : Black();
+                });
+    const Image original = Read(source);
+    auto* shafts = OnTheCamera<SunShafts>();
+    shafts->sunShaftsShader = Scene(EffectNames::kSunShaftsShader);
+    shafts->simpleClearShader = Scene(EffectNames::kSimpleClearShader);
+
+    struct Case
+    {
+        const char* what;
+        bool depth;
+        int32_t blend;
+        bool nearShines;
+    };
+
+    const Case cases[] = {
+        {"depth mask, screened", true, 0, false},
+        {"depth mask, added", true, 1, false},
+        {"skybox mask, screened", false, 0, true},
+        {"skybox mask, added", false, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        shafts->useDepthTexture = c.depth;
+        shafts->screenBlendMode = c.blend;
+        RenderTexture* destination = Target(kWidth, kHeight);
+        shafts->OnRenderImage(source, destination);
+        ASSERT_TRUE(shafts->get_enabled());
+        const Image lit = Read(destination);
+        EXPECT_GT(lit.Brightness(206, 72), 20) << "beyond the far block, away from the sun";
+        if (c.nearShines)
+        {
+            EXPECT_GT(lit.Brightness(50, 72), 20) << "beyond the near block";
+        }
+        else
+        {
+            EXPECT_LE(lit.Brightness(50, 72), 3) << "the near block is no sky";
+        }
+        EXPECT_EQ(lit.Brightness(192, 72), 765) << "the block itself stays white";
+    }
+
+    Vorla::GameObject& sun = CreateGameObjectWithComponents("Sun", "Transform", nullptr);
+    shafts->sunTransform = ScriptOf<VorlaEngine::Transform>(sun.GetTransform());
+    VorlaEngine::Transform* view = View()->get_transform();
+    shafts->sunTransform->set_position(view->get_position() - view->get_forward() * 5.0f);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    shafts->OnRenderImage(source, destination);
+    EXPECT_EQ(Read(destination).Differences(original), 0) << "the sun is behind the camera";
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceRebuiltFromTheFrustumRaysInEveryMode)
+{
+    SetDepth([](int32_t x, int32_t y) { return (x < kSplit ? kNearQuad : kFarQuad) - 0.1f * float(y) / kHeight; });
+    RenderTexture* source =
+        Painted(kWidth, kHeight, [](int32_t x, int32_t) { return Color(0.2f + 0.5f * x / kWidth, 0.3f, 0.1f, 1); });
+    const SceneEffectReference::Image image = ToReference(Read(source));
+    auto* fog = OnTheCamera<GlobalFog>();
+    fog->fogShader = Scene(EffectNames::kGlobalFogShader);
+    VorlaEngine::Camera* camera = View();
+    VorlaEngine::Transform* transform = camera->get_transform();
+    const float near = camera->get_nearClipPlane();
+    const float far = camera->get_farClipPlane();
+    const float t = std::tan(camera->get_fieldOfView() * 0.5f * 3.14159265f / 180.0f);
+    const Vector3 toRight = transform->get_right() * (near * t * camera->get_aspect());
+    const Vector3 toTop = transform->get_up() * (near * t);
+    const Vector3 n = transform->get_forward() * near;
+    const float scale = Vector3::Magnitude(n - toRight + toTop) * far / near;
+    const auto corner = [&](const Vector3& v)
+    {
+        return Vector3::Normalize(v) * scale;
+    };
+    const Vector3 topLeft = corner(n - toRight + toTop);
+    const Vector3 topRight = corner(n + toRight + toTop);
+    const Vector3 bottomLeft = corner(n - toRight - toTop);
+    const Vector3 bottomRight = corner(n + toRight - toTop);
+    const Vector3 position = transform->get_position();
+    // Partial fog on both quads: the distance fog starts just short of the near quad's distance.
+    fog->startDistance = scale * 0.5f;
+    fog->globalDensity = 100.0f * 2.0f / (scale - fog->startDistance);
+    fog->height = position.y;
+    fog->heightScale = 2.0f;
+    fog->globalFogColor = Color(0.9f, 0.6f, 0.3f, 1.0f);
+
+    for (int32_t mode = 0; mode < 4; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        fog->fogMode = mode;
+        RenderTexture* destination = Target(kWidth, kHeight);
+        fog->OnRenderImage(source, destination);
+        ASSERT_TRUE(fog->get_enabled());
+        const Image after = Read(destination);
+        const float density = fog->globalDensity * 0.01f;
+        SceneEffectReference::Image reference(kWidth, kHeight);
+        for (int32_t y = 0; y < kHeight; ++y)
+        {
+            for (int32_t x = 0; x < kWidth; ++x)
+            {
+                const float u = (float(x) + 0.5f) / kWidth;
+                const float v = (float(y) + 0.5f) / kHeight;
+                const Vector3 ray = (bottomLeft * (1.0f - u) + bottomRight * u) * (1.0f - v) +
+                                    (topLeft * (1.0f - u) + topRight * u) * v;
+                const Vector3 camDir = ray * DepthAt(x, y);
+                const Vector3 world = position + camDir;
+                const float distance = std::clamp(Vector3::Magnitude(camDir) / fog->startDistance - 1.0f, 0.0f, 1.0f) *
+                                       (scale - fog->startDistance);
+                const auto heightFog = [&](float h)
+                {
+                    const float above = std::max(0.0f, (h - fog->height) / fog->heightScale);
+                    return std::exp(-above * above);
+                };
+                const float distanceFog = 1.0f - std::exp(-density * distance);
+                const float amount = mode == 0   ? distanceFog * heightFog(world.y)
+                                     : mode == 1 ? heightFog(world.y)
+                                     : mode == 2 ? distanceFog
+                                                 : distanceFog * heightFog(camDir.y);
+                const SceneEffectReference::Rgba& c = image.pixels[size_t(y) * kWidth + size_t(x)];
+                reference.At(x, y) = {c[0] + (0.9f - c[0]) * amount, c[1] + (0.6f - c[1]) * amount,
+                                      c[2] + (0.3f - c[2]) * amount, 1.0f};
+            }
+        }
+        EXPECT_LE(LargestDifference(after, reference), 3);
+        EXPECT_GT(Read(source).Differences(after), kWidth * kHeight / 4) << "the fog shows";
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, EveryEdgeModeDrawsTheQuadsBorderAloneOnTheBackground)
+{
+    // Dark on the near quad, light on the far one: the luminance mode sees the same border.
+    RenderTexture* source = Painted(kWidth, kHeight,
+                                    [](int32_t x, int32_t)
+                                    { return x < kSplit ? Color(0.2f, 0.2f, 0.2f, 1) : Color(0.8f, 0.8f, 0.8f, 1); });
+    auto* edges = OnTheCamera<EdgeDetectEffectNormals>();
+    edges->edgeDetectShader = Scene(EffectNames::kEdgeDetectNormalsShader);
+    edges->edgesOnly = 1.0f;
+
+    struct Case
+    {
+        int32_t mode;
+        int32_t blackColumns;
+    };
+
+    for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{2, 2}, Case{3, 1}, Case{4, 2}})
+    {
+        SCOPED_TRACE(c.mode);
+        edges->mode = c.mode;
+        RenderTexture* destination = Target(kWidth, kHeight);
+        edges->OnRenderImage(source, destination);
+        ASSERT_TRUE(edges->get_enabled());
+        const Image drawn = Read(destination);
+        int32_t black = 0;
+        for (int32_t x = kSplit - 6; x < kSplit + 6; ++x)
+        {
+            black += drawn.Brightness(x, 72) <= 3;
+        }
+        EXPECT_EQ(black, c.blackColumns);
+        EXPECT_GE(drawn.Brightness(20, 72), 762) << "inside the near quad, the white background";
+        EXPECT_GE(drawn.Brightness(kWidth - 20, 72), 762) << "inside the far quad";
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, CreaseShadingMatchesItsReferenceAgainstTheUnblurredHalfCopy)
+{
+    RenderTexture* source = Painted(kWidth, kHeight, [](int32_t, int32_t) { return Color(0.8f, 0.7f, 0.6f, 1); });
+    const Image original = Read(source);
+    auto* crease = OnTheCamera<Crease>();
+    crease->blurShader = Scene(EffectNames::kCreaseBlurShader);
+    crease->depthFetchShader = Scene(EffectNames::kCreaseDepthFetchShader);
+    crease->creaseApplyShader = Scene(EffectNames::kCreaseApplyShader);
+    crease->softness = 0;
+    RenderTexture* destination = Target(kWidth, kHeight);
+    crease->OnRenderImage(source, destination);
+    ASSERT_TRUE(crease->get_enabled());
+    const Image flat = Read(destination);
+
+    // The depth image in 8 bits, its half-size copy, and the composite over the image.
+    using SceneEffectReference::Rgba;
+    SceneEffectReference::Image depth(kWidth, kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+    {
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const float d = DepthAt(x, y);
+            depth.At(x, y) = {d, d, d, d};
+        }
+    }
+    depth = SceneEffectReference::Blit(kWidth, kHeight, [&](float u, float v) { return depth.Sample(u, v); });
+    const SceneEffectReference::Image half =
+        SceneEffectReference::Blit(kWidth / 2, kHeight / 2, [&](float u, float v) { return depth.Sample(u, v); });
+    const SceneEffectReference::Image image = ToReference(original);
+    SceneEffectReference::Image reference = SceneEffectReference::Blit(
+        kWidth, kHeight,
+        [&](float u, float v)
+        {
+            const float dark = std::clamp((depth.Sample(u, v)[0] - half.Sample(u, v)[0]) * 10.0f * 0.5f, 0.0f, 1.0f);
+            const Rgba c = image.Sample(u, v);
+            return Rgba{c[0] * (1.0f - dark), c[1] * (1.0f - dark), c[2] * (1.0f - dark), 1.0f};
+        });
+    EXPECT_LE(LargestDifference(flat, reference), 2);
+    EXPECT_LT(flat.Brightness(kSplit, 72), original.Brightness(kSplit, 72)) << "the far side of the step darkens";
+    EXPECT_EQ(flat.Brightness(20, 72), original.Brightness(20, 72)) << "flat depth stays";
+
+    crease->softness = 1;
+    crease->spread = 8.0f;
+    crease->OnRenderImage(source, destination);
+    const Image soft = Read(destination);
+    EXPECT_LT(soft.Brightness(kSplit + 2, 72), original.Brightness(kSplit + 2, 72) - 20) << "the blur reaches further";
+    EXPECT_EQ(soft.Brightness(20, 72), original.Brightness(20, 72));
+    EXPECT_EQ(soft.Brightness(kSplit - 4, 72), original.Brightness(kSplit - 4, 72)) << "the near side stays";
+}
+} // namespace
