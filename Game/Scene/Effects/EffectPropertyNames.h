@@ -96,13 +96,10 @@ inline constexpr const char* kRgbDepthTex = "_RgbDepthTex";
 inline constexpr const char* kSaturation = "_Saturation";
 inline constexpr const char* kKeyColor = "_KeyColor";
 inline constexpr const char* kTargetColor = "_TargetColor";
-// The fog pass's colour (alpha its strength).
-inline constexpr const char* kFogColor = "_FogColor";
 
 // The blooms, tone mapping, colour lookup, contrast, overlay, vignetting and grain. The older bloom's
 // taps have a name of their own; the contrast and vignette blurs take kParameter, as the bloom does.
 inline constexpr const char* kTapOffsets = "_Offsets";
-inline constexpr const char* kThreshhold = "_Threshhold";
 inline constexpr const char* kTintColor = "_TintColor";
 inline constexpr const char* kStretchWidth = "_StretchWidth";
 inline constexpr const char* kColorBuffer = "_ColorBuffer";
@@ -129,7 +126,6 @@ inline constexpr const char* kChromaticAberration = "_ChromaticAberration";
 inline constexpr const char* kAxialAberration = "_AxialAberration";
 inline constexpr const char* kBlurDistance = "_BlurDistance";
 inline constexpr const char* kLuminance = "_Luminance";
-inline constexpr const char* kMainTex = "_MainTex";
 inline constexpr const char* kNoiseTex = "_NoiseTex";
 inline constexpr const char* kNoisePerChannel = "_NoisePerChannel";
 inline constexpr const char* kNoiseTilingPerChannel = "_NoiseTilingPerChannel";

@@ -115,7 +115,7 @@ const char* const kObscurance[] = {kProjInfo,  kProjectionInv,      kRandomTextu
 const char* const kCurves[] = {kRgbTex, kSaturation, nullptr};
 const char* const kDepthCurves[] = {kRgbTex, kZCurve, kRgbDepthTex, kSaturation, nullptr};
 const char* const kSelective[] = {kKeyColor, kTargetColor, nullptr};
-const char* const kFog[] = {kFogColor, nullptr};
+const char* const kFogScreen[] = {kFogColor, nullptr};
 const char* const kScreenBlend[] = {kIntensity, kColorBuffer, nullptr};
 const char* const kGhosts[] = {kFlareColorA, kFlareColorB, kFlareColorC, kFlareColorD, nullptr};
 const char* const kBlurFlares[] = {kParameter, kThreshhold, kTintColor, kSaturation, kStretchWidth, nullptr};
@@ -181,7 +181,7 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kColorCorrectionCurvesShader, kSceneShaderColorCorrectionCurves, kDepthCurves},
         {kColorCorrectionCurvesSimpleShader, kSceneShaderColorCorrectionCurvesSimple, kCurves},
         {kColorCorrectionSelectiveShader, kSceneShaderColorCorrectionSelective, kSelective},
-        {kFogScreenShader, kSceneShaderFogScreen, kFog},
+        {kFogScreenShader, kSceneShaderFogScreen, kFogScreen},
         {kHeatDistortionShader, kSceneShaderHeatDistortion, kStrengthOnly},
         {kBloomScreenBlendShader, kSceneShaderBloomScreenBlend, kScreenBlend},
         {kLensFlareCreateShader, kSceneShaderLensFlareCreate, kGhosts},
