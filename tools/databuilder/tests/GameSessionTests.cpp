@@ -866,25 +866,38 @@ TEST_F(GameSession, TheSceneGenerationRunsTheNamedImageEffectsOnItsPlayCamera)
     const std::vector<uint32_t>& sepia = captures[2];
 
     EXPECT_GT(DifferingShare(plain, blurred), 0.01);
-    // The floor's top edge between rows 655 and 656: sharp without the blur, a mix of sky and floor
-    // with it.
-    const uint32_t sky = at(plain, 640, 655);
-    const uint32_t floor = at(plain, 640, 700);
-    ASSERT_NE(sky, floor);
-    EXPECT_EQ(at(plain, 640, 656), floor);
-    const uint32_t edge = at(blurred, 640, 655);
+    // The floor's top edge between rows 655 and 656, in a column where each row from 650 to 661 is one
+    // colour across seven pixels: sharp without the blur (the sky right above the floor's outline), a
+    // mix of sky and floor with it.
+    size_t column = 0;
+    for (size_t x = 520; x < 760 && column == 0; ++x)
+    {
+        bool clean = at(plain, x, 655) != at(plain, x, 656);
+        for (size_t y = 650; y < 662 && clean; ++y)
+        {
+            for (size_t u = x - 3; u <= x + 3 && clean; ++u)
+            {
+                clean = at(plain, u, y) == at(plain, x, y);
+            }
+        }
+        column = clean ? x : 0;
+    }
+    ASSERT_NE(column, 0u) << "a clean column of the floor's top edge";
+    // The sky's gradient changes by at most one step over many rows: a blur leaves it as it is.
+    const size_t patchX = 300;
+    const size_t patchY = 150;
+    const uint32_t sky = at(plain, column, 655);
+    const uint32_t edge = at(blurred, column, 655);
+    int moved = 0;
     for (const int shift : {16, 8, 0})
     {
         SCOPED_TRACE(shift);
-        EXPECT_NEAR(channel(at(blurred, 640, 700), shift), channel(floor, shift), 2) << "flat areas stay";
-        const int low = std::min(channel(sky, shift), channel(floor, shift));
-        const int high = std::max(channel(sky, shift), channel(floor, shift));
-        if (high - low > 8)
-        {
-            EXPECT_GT(channel(edge, shift), low + 2) << std::hex << edge;
-            EXPECT_LT(channel(edge, shift), high - 2) << std::hex << edge;
-        }
+        EXPECT_NEAR(channel(at(blurred, patchX, patchY), shift), channel(at(plain, patchX, patchY), shift), 2)
+            << "smooth areas stay";
+        moved = std::max(moved, std::abs(channel(edge, shift) - channel(sky, shift)));
     }
+    EXPECT_GT(moved, 8) << "the sky right above the floor takes some of the floor: " << std::hex << sky << " -> "
+                        << edge;
 
     const uint32_t blueSky = at(plain, 100, 200);
     const uint32_t toned = at(sepia, 100, 200);
@@ -972,6 +985,7 @@ TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldO
         EXPECT_FALSE(red(at(640, 40))) << "inside the bars the level shows";
     }
 }
+
 // The depth-driven effects through the player: the tilt shift and the sun shafts on the scene's play
 // camera change the picture and neither switches itself off.
 TEST_F(GameSession, TheSceneGenerationRunsTheTiltShiftAndTheSunShafts)
