@@ -16,7 +16,7 @@
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/Explosion2.h"
 #include "Game/Scene/Play/Fire2.h"
-#include "Game/Scene/Play/Rules2.h"
+#include "Game/Scene/Play/RulesSP.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/TutorialSP.h"
 #include "Game/Scene/Services/ServiceNames.h"
@@ -426,7 +426,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         p->DecalManager = DecalManagerPrefab(holder, white, spriteMaterial);
         p->MaskHeat = MaskCameraPrefab(holder, "MaskHeat", CameraNames::kHeatMaskName);
         p->MaskLightFog = MaskCameraPrefab(holder, "MaskLightFog", CameraNames::kLightFogMaskName);
-        p->RulesSP = Prefab<Rules2>(holder, "RulesSP");
+        p->RulesSP = Prefab<RulesSP>(holder, "RulesSP");
         p->Target = Prefab<Target2>(holder, "Target");
         p->TutorialSP = Prefab<TutorialSP>(holder, "TutorialSP");
         p->FXLeaves = Prefab(holder, "FXLeaves");
