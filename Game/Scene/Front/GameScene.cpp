@@ -19,6 +19,7 @@
 #include "Game/Scene/Play/RulesSP.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/TutorialSP.h"
+#include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
@@ -462,6 +463,8 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     palette->SetActive(true);
 
     scene.input = NewObject("Input")->AddComponent<Input2>();
+    // The options as the options screen's first run stores them, until that screen exists here.
+    NewObject("Options")->AddComponent<Options2>();
     if (scene.input != nullptr)
     {
         scene.input->DefaultInfoDialogBox = scene.dialog;

@@ -72,6 +72,11 @@ void PhysGround::Contact(Collider2D* c)
     {
         return;
     }
+    // The object's own colliders are never its ground.
+    if (c->get_gameObject() == Parent->get_gameObject())
+    {
+        return;
+    }
     VorlaEngine::Rigidbody2D* body = Parent->Rigidbody;
     if (!Object::op_Implicit(body))
     {

@@ -96,8 +96,10 @@ void PhysObject2::Awake()
         const Vector3 size = bounds.size();
         box->set_size(Vector2(size.x - 4.0f, 4.0f));
         box->set_offset(Vector2(0.0f, -2.0f - bounds.extents().y));
+        // The strip's collider joins the object's own body: the 2D library makes no contacts between
+        // a kinematic body and static colliders, so a strip on a kinematic body of its own would
+        // never find the level's ground.
         strip->AddComponent<PhysGround>();
-        strip->AddComponent<VorlaEngine::Rigidbody2D>()->set_isKinematic(true);
     }
 
     if (IsGrabbable && get_gameObject()->GetComponentInChildren<PhysObjSelect>() == nullptr)
