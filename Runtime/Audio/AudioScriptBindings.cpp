@@ -3,6 +3,7 @@
 // object is gone raises System.NullReferenceException with an empty message and does nothing.
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -80,6 +81,13 @@ void AudioSource_set_outputAudioMixerGroup(ScriptingObjectPtr self, ScriptingObj
     source.SetOutputAudioMixerGroup(PPtr<AudioMixerGroup>(group != nullptr ? GetScriptingObjectInstanceID(group) : 0));
 }
 
+ScriptingObjectPtr AudioSource_get_outputAudioMixerGroup(ScriptingObjectPtr self)
+{
+    const int32_t id = ResolveSelfAs<AudioSource>(self).GetOutputAudioMixerGroup().GetInstanceID();
+    Object* group = id != 0 ? InstanceIDToObject(id, false) : nullptr;
+    return group != nullptr ? GetOrCreateScriptingWrapper(group) : nullptr;
+}
+
 void AudioSource_Play(ScriptingObjectPtr self, uint64_t delay)
 {
     AudioSource& source = ResolveSelfAs<AudioSource>(self);
@@ -141,6 +149,11 @@ void AudioSource_set_spatialBlend(ScriptingObjectPtr self, float value)
     ResolveSelfAs<AudioSource>(self).SetSpatialBlend(value);
 }
 
+float AudioSource_get_spatialBlend(ScriptingObjectPtr self)
+{
+    return ResolveSelfAs<AudioSource>(self).GetSpatialBlend();
+}
+
 InternalCallRegistration s_ClipLength("VorlaEngine.AudioClip::get_length", &AudioClip_get_length);
 InternalCallRegistration s_GetVolume("VorlaEngine.AudioSource::get_volume", &AudioSource_get_volume);
 InternalCallRegistration s_SetVolume("VorlaEngine.AudioSource::set_volume", &AudioSource_set_volume);
@@ -150,6 +163,8 @@ InternalCallRegistration s_GetClip("VorlaEngine.AudioSource::get_clip", &AudioSo
 InternalCallRegistration s_SetClip("VorlaEngine.AudioSource::set_clip", &AudioSource_set_clip);
 InternalCallRegistration s_SetOutputGroup("VorlaEngine.AudioSource::set_outputAudioMixerGroup",
                                           &AudioSource_set_outputAudioMixerGroup);
+InternalCallRegistration s_GetOutputGroup("VorlaEngine.AudioSource::get_outputAudioMixerGroup",
+                                          &AudioSource_get_outputAudioMixerGroup);
 InternalCallRegistration s_Play("VorlaEngine.AudioSource::Play", &AudioSource_Play);
 InternalCallRegistration s_PlayDelayed("VorlaEngine.AudioSource::PlayDelayed", &AudioSource_PlayDelayed);
 InternalCallRegistration s_Stop("VorlaEngine.AudioSource::Stop", &AudioSource_Stop);
@@ -160,4 +175,5 @@ InternalCallRegistration s_GetLoop("VorlaEngine.AudioSource::get_loop", &AudioSo
 InternalCallRegistration s_SetLoop("VorlaEngine.AudioSource::set_loop", &AudioSource_set_loop);
 InternalCallRegistration s_SetPlayOnAwake("VorlaEngine.AudioSource::set_playOnAwake", &AudioSource_set_playOnAwake);
 InternalCallRegistration s_SetSpatialBlend("VorlaEngine.AudioSource::set_spatialBlend", &AudioSource_set_spatialBlend);
+InternalCallRegistration s_GetSpatialBlend("VorlaEngine.AudioSource::get_spatialBlend", &AudioSource_get_spatialBlend);
 } // namespace

@@ -25,6 +25,8 @@ constinit Managed::InternalCallSite s_GetClip("VorlaEngine.AudioSource::get_clip
 constinit Managed::InternalCallSite s_SetClip("VorlaEngine.AudioSource::set_clip(VorlaEngine.AudioClip)");
 constinit Managed::InternalCallSite
     s_SetOutputGroup("VorlaEngine.AudioSource::set_outputAudioMixerGroup(VorlaEngine.Audio.AudioMixerGroup)");
+constinit Managed::InternalCallSite s_GetOutputGroup("VorlaEngine.AudioSource::get_outputAudioMixerGroup()");
+constinit Managed::InternalCallSite s_GetSpatialBlend("VorlaEngine.AudioSource::get_spatialBlend()");
 constinit Managed::InternalCallSite s_Play("VorlaEngine.AudioSource::Play(System.UInt64)");
 constinit Managed::InternalCallSite s_PlayDelayed("VorlaEngine.AudioSource::PlayDelayed(System.Single)");
 constinit Managed::InternalCallSite s_Stop("VorlaEngine.AudioSource::Stop()");
@@ -66,6 +68,16 @@ AudioClip* AudioSource::get_clip()
 void AudioSource::set_clip(AudioClip* value)
 {
     s_SetClip.Get<void(AudioSource*, AudioClip*)>()(this, value);
+}
+
+Audio::AudioMixerGroup* AudioSource::get_outputAudioMixerGroup()
+{
+    return s_GetOutputGroup.Get<Audio::AudioMixerGroup*(AudioSource*)>()(this);
+}
+
+float AudioSource::get_spatialBlend()
+{
+    return s_GetSpatialBlend.Get<float(AudioSource*)>()(this);
 }
 
 void AudioSource::set_outputAudioMixerGroup(Audio::AudioMixerGroup* value)
@@ -161,6 +173,7 @@ Managed::Class* const s_AudioSource =
         .Method<&S::get_time>("get_time")
         .Method<&S::get_clip>("get_clip")
         .Method<&S::set_clip>("set_clip")
+        .Method<&S::get_outputAudioMixerGroup>("get_outputAudioMixerGroup")
         .Method<&S::set_outputAudioMixerGroup>("set_outputAudioMixerGroup")
         .Method<static_cast<void (S::*)()>(&S::Play)>("Play")
         .Method<static_cast<void (S::*)(uint64_t)>(&S::Play)>("Play")
@@ -173,6 +186,7 @@ Managed::Class* const s_AudioSource =
         .Method<&S::get_loop>("get_loop")
         .Method<&S::set_loop>("set_loop")
         .Method<&S::set_playOnAwake>("set_playOnAwake")
+        .Method<&S::get_spatialBlend>("get_spatialBlend")
         .Method<&S::set_spatialBlend>("set_spatialBlend")
         .Method<static_cast<void (*)(AudioClip*, Vector3)>(&S::PlayClipAtPoint)>("PlayClipAtPoint")
         .Method<static_cast<void (*)(AudioClip*, Vector3, float)>(&S::PlayClipAtPoint)>("PlayClipAtPoint")

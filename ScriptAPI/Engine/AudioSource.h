@@ -29,6 +29,8 @@ public:
     AudioClip* get_clip();
     // A null or destroyed clip leaves the source without one.
     void set_clip(AudioClip* value);
+    // Null when the source plays straight to the listener.
+    Audio::AudioMixerGroup* get_outputAudioMixerGroup();
     void set_outputAudioMixerGroup(Audio::AudioMixerGroup* value);
     // `delay` counts samples at 44100 Hz; a non-zero one is deprecated and warned about.
     void Play(uint64_t delay);
@@ -51,6 +53,8 @@ public:
     bool get_loop();
     void set_loop(bool value);
     void set_playOnAwake(bool value);
+    // 0 plays the source flat (2D), 1 fully placed in space (3D).
+    float get_spatialBlend();
     void set_spatialBlend(float value);
 
     // Plays `clip` on a new game object at `position` and destroys the object once the clip has

@@ -1,5 +1,6 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
+#include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/ContentNames.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Audio/VorlaMixEncoder.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -402,6 +404,55 @@ bool MakeStartUpAssets(const std::string& dataFolder, StartUpAssets& assets)
         made.assets.emplace_back(name, asset);
     }
     assets = std::move(made);
+    return true;
+}
+
+bool MakeScenePrefabArt(StartUpAssets& assets)
+{
+    std::map<std::string, std::pair<int32_t, int32_t>> sizes;
+    const auto note = [&](const Game::Scene::PrefabArt& art)
+    {
+        if (art.name == nullptr || art.generated)
+        {
+            return true;
+        }
+        const auto [at, fresh] = sizes.emplace(art.name, std::make_pair(int32_t(art.width), int32_t(art.height)));
+        return fresh || at->second == std::make_pair(int32_t(art.width), int32_t(art.height));
+    };
+    for (const Game::Scene::PrefabDescription& d : Game::Scene::kPrefabDescriptions)
+    {
+        if (!note(d.art))
+        {
+            return false;
+        }
+        for (const Game::Scene::PrefabChild& child : d.children)
+        {
+            if (!note(child.art))
+            {
+                return false;
+            }
+        }
+    }
+    StartUpAssets made;
+    for (const auto& [name, size] : sizes)
+    {
+        auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+        if (texture == nullptr)
+        {
+            return false;
+        }
+        made.made.emplace_back(texture);
+        if (!PaintPlaceholderTexture(*texture, name, size.first, size.second))
+        {
+            return false;
+        }
+        made.assets.emplace_back(std::string(Game::Scene::kPrefabArtFolder) + name, texture);
+    }
+    for (auto& owned : made.made)
+    {
+        assets.made.push_back(std::move(owned));
+    }
+    assets.assets.insert(assets.assets.end(), made.assets.begin(), made.assets.end());
     return true;
 }
 

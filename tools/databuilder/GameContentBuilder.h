@@ -80,5 +80,9 @@ struct StartUpAssets
 // Makes them as their bundle holds them, a clip's bank written into the data folder; false, with
 // `assets` untouched, when one cannot be made.
 bool MakeStartUpAssets(const std::string& dataFolder, StartUpAssets& assets);
+// The scene generation's prefab sprites, painted once per name at the size their descriptions give,
+// each under its resources path (the prefab art folder and the name); false, with `assets`
+// untouched, when one cannot be made or two descriptions give one name different sizes.
+bool MakeScenePrefabArt(StartUpAssets& assets);
 // The marker that has the player build the game's bootstrap scene over the folder's first scene.
 bool WriteGameBootstrap(const std::string& dataFolder);

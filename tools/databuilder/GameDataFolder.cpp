@@ -53,6 +53,13 @@ bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path&
         error = folder + ": the start-up art and song cannot be made";
         return false;
     }
+    // The scene generation builds its prefabs at start-up, before either bundle is streamed in, so
+    // their pictures are resources too.
+    if (!MakeScenePrefabArt(startUp))
+    {
+        error = folder + ": the scene prefabs' pictures cannot be made";
+        return false;
+    }
     for (const auto& [name, asset] : startUp.assets)
     {
         resources.push_back(ScriptResource{name, StoredObject{localID++, asset, 0}});

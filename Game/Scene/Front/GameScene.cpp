@@ -8,20 +8,17 @@
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/PauseIngame.h"
+#include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
-#include "Game/Scene/Play/BloodSpackle.h"
 #include "Game/Scene/Play/DecalManager2.h"
-#include "Game/Scene/Play/Explosion2.h"
-#include "Game/Scene/Play/Fire2.h"
-#include "Game/Scene/Play/RulesSP.h"
-#include "Game/Scene/Play/Target2.h"
-#include "Game/Scene/Play/TutorialSP.h"
+#include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
+#include "Game/Scene/Services/VoiceManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
@@ -35,10 +32,9 @@
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
-#include "ScriptAPI/Engine/ParticleSystem.h"
-#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Resources.h"
@@ -171,37 +167,14 @@ VorlaEngine::Sprite* BackgroundSprite()
                                        VorlaEngine::SpriteMeshType::FullRect);
 }
 
-// One world unit of plain white, centred: the level objects' placeholder.
-VorlaEngine::Sprite* WhiteSprite()
-{
-    VorlaEngine::Texture2D* texture = NewTexture(4, 4, "White");
-    for (int32_t y = 0; y < 4; ++y)
-    {
-        for (int32_t x = 0; x < 4; ++x)
-        {
-            texture->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, 1.0f));
-        }
-    }
-    texture->Apply();
-    return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, 4.0f, 4.0f), Vector2(0.5f, 0.5f), 4.0f, 0,
-                                       VorlaEngine::SpriteMeshType::FullRect);
-}
-
-// A prefab: an object of the holder (active itself, never in the hierarchy, so it runs nothing and
-// draws nothing), its copies made at the root.
-template <class... Components>
-GameObject* Prefab(GameObject* holder, const char* name)
-{
-    GameObject* prefab = NewObject(name, holder);
-    (prefab->AddComponent<Components>(), ...);
-    return prefab;
-}
-
 // A mask camera: it renders into a texture published under `maskName` for the full-screen passes.
 // No layer of this scene is drawn into a mask yet, so it draws nothing.
-GameObject* MaskCameraPrefab(GameObject* holder, const char* name, const char* maskName)
+void FinishMaskCamera(GameObject* prefab, const char* maskName)
 {
-    GameObject* prefab = Prefab<VorlaEngine::Camera, RenderToMask>(holder, name);
+    if (prefab == nullptr)
+    {
+        return;
+    }
     if (auto* camera = prefab->GetComponent<VorlaEngine::Camera>())
     {
         camera->set_cullingMask(0);
@@ -211,33 +184,12 @@ GameObject* MaskCameraPrefab(GameObject* holder, const char* name, const char* m
     {
         mask->MaskName = Managed::NewString(maskName);
     }
-    return prefab;
-}
-
-// Sprites draw with the game's own sprite shader: the folder's built-in resources hold no default
-// sprite material.
-GameObject* SpritePrefab(GameObject* holder, const char* name, VorlaEngine::Sprite* sprite, int32_t order,
-                         VorlaEngine::Material* material)
-{
-    GameObject* prefab = NewObject(name, holder);
-    auto* renderer = prefab->AddComponent<VorlaEngine::SpriteRenderer>();
-    if (renderer != nullptr)
-    {
-        renderer->set_sprite(sprite);
-        renderer->set_sortingOrder(order);
-        if (material != nullptr)
-        {
-            renderer->set_material(material);
-        }
-    }
-    return prefab;
 }
 
 // The level's decal manager: every decal kind drawn with `sprite` in the sprite material.
-GameObject* DecalManagerPrefab(GameObject* holder, VorlaEngine::Sprite* sprite, VorlaEngine::Material* material)
+void FinishDecalManager(GameObject* prefab, VorlaEngine::Sprite* sprite, VorlaEngine::Material* material)
 {
-    GameObject* prefab = NewObject("DecalManager", holder);
-    auto* manager = prefab->AddComponent<DecalManager2>();
+    auto* manager = prefab != nullptr ? prefab->GetComponent<DecalManager2>() : nullptr;
     if (manager != nullptr)
     {
         const auto sprites = [sprite]
@@ -253,24 +205,6 @@ GameObject* DecalManagerPrefab(GameObject* holder, VorlaEngine::Sprite* sprite, 
         manager->CharMarks = sprites();
         manager->DefaultDecalMaterial = material;
     }
-    return prefab;
-}
-
-// A flying blood droplet: a small trigger on a kinematic body, so it meets solid ground.
-GameObject* BloodDropletPrefab(GameObject* holder)
-{
-    GameObject* prefab = Prefab<BloodSpackle>(holder, "FXBloodSpackler");
-    if (auto* circle = prefab->AddComponent<VorlaEngine::CircleCollider2D>())
-    {
-        circle->set_radius(1.0f);
-        circle->set_isTrigger(true);
-    }
-    if (auto* body = prefab->AddComponent<VorlaEngine::Rigidbody2D>())
-    {
-        body->set_isKinematic(true);
-        body->set_gravityScale(0.0f);
-    }
-    return prefab;
 }
 
 VorlaEngine::Material* SpriteMaterial()
@@ -413,33 +347,30 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     rate->SetActive(false);
     social->AddComponent<SocialManager>();
     scene.sound = NewObject("Sounds")->AddComponent<SoundManager>();
+    NewObject("Voices")->AddComponent<VoiceManager>();
+    NewObject("Music")->AddComponent<MusicManager>();
 
     GameObject* holder = NewObject("Prefabs");
     holder->SetActive(false);
     scene.prefabHolder = holder;
-    VorlaEngine::Sprite* white = WhiteSprite();
     VorlaEngine::Material* spriteMaterial = SpriteMaterial();
     scene.prefabs = systems->AddComponent<LevelPrefabs>();
     if (LevelPrefabs* p = scene.prefabs)
     {
-        p->Background = SpritePrefab(holder, "Background", BackgroundSprite(), -100, spriteMaterial);
-        p->Cleanup = Prefab(holder, "Cleanup");
-        p->DecalManager = DecalManagerPrefab(holder, white, spriteMaterial);
-        p->MaskHeat = MaskCameraPrefab(holder, "MaskHeat", CameraNames::kHeatMaskName);
-        p->MaskLightFog = MaskCameraPrefab(holder, "MaskLightFog", CameraNames::kLightFogMaskName);
-        p->RulesSP = Prefab<RulesSP>(holder, "RulesSP");
-        p->Target = Prefab<Target2>(holder, "Target");
-        p->TutorialSP = Prefab<TutorialSP>(holder, "TutorialSP");
-        p->FXLeaves = Prefab(holder, "FXLeaves");
-        p->FXSnowfall = Prefab(holder, "FXSnowfall");
-        p->FXRainfall = Prefab(holder, "FXRainfall");
-        p->FXFireflies = Prefab(holder, "FXFireflies");
-        p->FireNew = Prefab<Fire2>(holder, "FireNew");
-        p->FXBloodSpackler = BloodDropletPrefab(holder);
-        p->Explosion = Prefab<Explosion2>(holder, "Explosion");
-        p->ExplosionNonLethal = Prefab<Explosion2>(holder, "ExplosionNonLethal");
-        p->FXBloodDecalSplash = Prefab<VorlaEngine::ParticleSystem>(holder, "FXBloodDecalSplash");
-        p->SpriteBasicWhite = SpritePrefab(holder, "SpriteBasicWhite", white, 0, spriteMaterial);
+        PrefabArtSource art(spriteMaterial);
+        scene.prefabError = BuildScenePrefabs(holder, *p, kPrefabDescriptions, art);
+        if (!scene.prefabError.empty())
+        {
+            VorlaEngine::Debug::LogError(Managed::NewString("GameScene: " + scene.prefabError));
+        }
+        if (auto* background =
+                p->Background != nullptr ? p->Background->GetComponent<VorlaEngine::SpriteRenderer>() : nullptr)
+        {
+            background->set_sprite(BackgroundSprite());
+        }
+        FinishDecalManager(p->DecalManager, art.White(), spriteMaterial);
+        FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName);
+        FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName);
     }
 
     scene.campaign = systems->AddComponent<Game::Campaign>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace VorlaEngine
 {
@@ -64,6 +65,8 @@ struct GameSceneObjects
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;
+    // Why the prefab descriptions were refused (naming the prefab and the field); empty when built.
+    std::string prefabError;
 };
 
 // Builds the scene generation's game scene in code: the main camera with the mobile camera and its

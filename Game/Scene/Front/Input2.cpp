@@ -30,6 +30,7 @@
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Input.h"
+#include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Quaternion.h"
@@ -172,14 +173,23 @@ void Input2::Start()
     (*aimPos)[1] = Vector3(w + b * 0.5f, h * 0.5f, 0.0f);
     (*aimPos)[2] = Vector3(w * 0.5f, h + b * 0.5f, 0.0f);
     (*aimPos)[3] = Vector3(w * 0.5f, -b * 0.5f, 0.0f);
-    // Each bar is a copy of the white sprite prefab, so it draws with the prefab's sprite and material.
-    // The scales take the sprite as B units square; a sprite of another size is scaled to that.
-    GameObject* white = Present(Present(LevelPrefabs::Instance)->SpriteBasicWhite);
-    Vector2 units(b, b);
-    if (VorlaEngine::Sprite* sprite = Present(white->GetComponent<SpriteRenderer>())->get_sprite())
+    // Each bar shows the white sprite in the sprite material the prefabs draw with (the data folder's
+    // built-in resources hold no default sprite material). The scales take the sprite as B units
+    // square; a sprite of another size is scaled to that.
+    LevelPrefabs* prefabs = Present(LevelPrefabs::Instance);
+    VorlaEngine::Sprite* white = Present(prefabs->SpriteBasicWhite);
+    VorlaEngine::Material* material = nullptr;
+    if (Object::op_Implicit(prefabs->Background))
     {
-        const VorlaEngine::Rect rect = sprite->get_rect();
-        const float ppu = sprite->get_pixelsPerUnit();
+        if (SpriteRenderer* shown = prefabs->Background->GetComponent<SpriteRenderer>())
+        {
+            material = shown->get_material();
+        }
+    }
+    Vector2 units(b, b);
+    {
+        const VorlaEngine::Rect rect = white->get_rect();
+        const float ppu = white->get_pixelsPerUnit();
         if (ppu > 0.0f && rect.width() > 0.0f && rect.height() > 0.0f)
         {
             units = Vector2(rect.width() / ppu, rect.height() / ppu);
@@ -193,15 +203,19 @@ void Input2::Start()
         Managed::NewArray(Managed::ClassOf<SpriteRenderer>(), kBarCount));
     for (int32_t i = 0; i < kBarCount; ++i)
     {
-        auto* bar = static_cast<GameObject*>(
-            Object::CastTo(Object::Instantiate(white, (*aimPos)[i], VorlaEngine::Quaternion::identity()),
-                           Managed::ClassOf<GameObject>()));
-        bar->set_name(Managed::NewString(SceneNames::kAimBorderNames[i]));
+        auto* bar = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+        GameObject::Construct(bar, Managed::NewString(SceneNames::kAimBorderNames[i]));
+        SpriteRenderer* shown = Present(bar->AddComponent<SpriteRenderer>());
+        shown->set_sprite(white);
+        if (material != nullptr)
+        {
+            shown->set_material(material);
+        }
         VorlaEngine::Transform* transform = bar->get_transform();
         transform->set_parent(get_transform());
         transform->set_position((*aimPos)[i]);
         transform->set_localScale(i < 2 ? sideScale : edgeScale);
-        SpriteRenderer* renderer = Present(bar->GetComponent<SpriteRenderer>());
+        SpriteRenderer* renderer = shown;
         renderer->set_color(VorlaEngine::Color::red());
         renderer->set_sortingLayerName(Managed::NewString(SceneNames::kAimBorderSortingLayer));
         (*AimBorderRenderer)[i] = renderer;

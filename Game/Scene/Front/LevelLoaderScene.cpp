@@ -167,14 +167,14 @@ void LevelLoader::BuildLevel(Game::Level* level)
     }
     Fire2::Fires->Clear();
 
-    GameObject* placeholder = prefabs->SpriteBasicWhite;
+    // Each object registers itself and goes under the container; a record without a prefab is
+    // skipped with its diagnostic line.
     Managed::List<Game::LevelObject*>* records = level->ListAllObjects;
     for (int32_t i = 0; records != nullptr && i < records->Count(); ++i)
     {
-        LevelObject2* made = LevelObject2::InstantiateMobile((*records)[i], loader->LevelContainer, placeholder);
-        Grab(made->get_gameObject());
-        ListAllObjects->Add(made);
+        LevelObject2::InstantiateMobile((*records)[i]);
     }
+    s_SortPending = s_SortPending || (records != nullptr && records->Count() > 0);
 
     if (container->GetComponentInChildren<HateBot2>() != nullptr)
     {

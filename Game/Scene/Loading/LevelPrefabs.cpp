@@ -11,6 +11,8 @@
 #include "Platform/Managed/StringOperations.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Transform.h"
 

@@ -12,6 +12,7 @@ namespace VorlaEngine
 class Component;
 class GameObject;
 class Material;
+class Sprite;
 } // namespace VorlaEngine
 
 namespace Game::Scene
@@ -64,8 +65,8 @@ public:
     VorlaEngine::GameObject* UtilityBox;
     VorlaEngine::GameObject* Zapper;
     VorlaEngine::Material* SelectionMaterial;
-    // The placeholder prefab of plain white art (a sprite renderer on a white sprite).
-    VorlaEngine::GameObject* SpriteBasicWhite;
+    // A plain white sprite.
+    VorlaEngine::Sprite* SpriteBasicWhite;
     VorlaEngine::GameObject* FXBloodDecalSplash;
     VorlaEngine::GameObject* FXBloodSpackler;
     VorlaEngine::GameObject* FireFlamethrower;

@@ -5,6 +5,7 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/HateBot2.h"
+#include "Game/Scene/Play/InfoDialog.h"
 #include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Services/VoiceManager.h"
@@ -36,7 +37,6 @@
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <unordered_map>
 
@@ -48,27 +48,6 @@ using VorlaEngine::Vector2;
 using VorlaEngine::Vector3;
 
 Managed::List<GameObject*>* LevelObject2::Prefabs = nullptr;
-
-namespace
-{
-// The design area is 720 high with y downwards; the world has its origin at the lower left.
-constexpr float kDesignHeight = 720.0f;
-
-// A placeholder's colour: the record's own when it is coloured, else one of a few by kind.
-VorlaEngine::Color PlaceholderColor(const Game::LevelObject& record)
-{
-    if (record.Colorable && record.Color.a > 0.0f)
-    {
-        return VorlaEngine::Color(record.Color.r, record.Color.g, record.Color.b, 1.0f);
-    }
-    static const VorlaEngine::Color kColors[] = {
-        {0.85f, 0.55f, 0.25f, 1.0f}, {0.35f, 0.65f, 0.35f, 1.0f}, {0.35f, 0.5f, 0.85f, 1.0f},
-        {0.8f, 0.3f, 0.35f, 1.0f},   {0.75f, 0.75f, 0.3f, 1.0f},  {0.6f, 0.4f, 0.75f, 1.0f},
-    };
-    const int32_t kind = int32_t(record.Kind) < 0 ? -int32_t(record.Kind) : int32_t(record.Kind);
-    return kColors[kind % int32_t(std::size(kColors))];
-}
-} // namespace
 
 namespace
 {
@@ -563,6 +542,13 @@ LevelObject2* LevelObject2::InstantiateMobile(Game::LevelObject* lo)
             boss->Type = static_cast<Game::BossBot*>(lo)->BossType;
         }
     }
+    else if (lo->Kind == Game::LevelObjectKind::InfoPoint)
+    {
+        if (InfoDialog* dialog = object->GetComponent<InfoDialog>())
+        {
+            dialog->Text = static_cast<Game::InfoPoint*>(lo)->Message;
+        }
+    }
     VorlaEngine::Transform* transform = object->get_transform();
     LevelObject2* o2 = object->GetComponent<LevelObject2>();
     if (o2 == nullptr)
@@ -632,58 +618,6 @@ VorlaEngine::Vector2 LevelObject2::get_Origin()
         origin = VorlaEngine::Vector2(float(texture->get_width()) * 0.5f, float(texture->get_height()) * 0.5f);
     }
     return origin;
-}
-
-LevelObject2* LevelObject2::InstantiateMobile(Game::LevelObject* lo, VorlaEngine::Transform* parent,
-                                              VorlaEngine::GameObject* placeholder)
-{
-    if (lo == nullptr || !VorlaEngine::Object::op_Implicit(placeholder))
-    {
-        Managed::RaiseNullReference();
-    }
-    auto* object = static_cast<VorlaEngine::GameObject*>(VorlaEngine::Object::CastTo(
-        VorlaEngine::Object::Instantiate(placeholder, VorlaEngine::Vector3(0.0f, 0.0f, 0.0f),
-                                         VorlaEngine::Quaternion::identity()),
-        Managed::ClassOf<VorlaEngine::GameObject>()));
-    const char* typeName = "Level Object";
-    if (lo->Type != nullptr)
-    {
-        if (const Managed::Class* type = reinterpret_cast<const Managed::TypeObject*>(lo->Type)->m_Class)
-        {
-            typeName = type->name.c_str();
-        }
-    }
-    object->set_name(Managed::NewString(typeName));
-    VorlaEngine::Transform* transform = object->get_transform();
-    if (parent != nullptr)
-    {
-        transform->set_parent(parent);
-    }
-    const VorlaEngine::Rect& box = lo->BoundingRect;
-    const float width = box.width() > 0.0f ? box.width() : 1.0f;
-    const float height = box.height() > 0.0f ? box.height() : 1.0f;
-    transform->set_localPosition(
-        VorlaEngine::Vector3(box.x() + width * 0.5f, kDesignHeight - (box.y() + height * 0.5f), 0.0f));
-    transform->set_localScale(VorlaEngine::Vector3(width, height, 1.0f));
-    if (lo->Rotation != 0.0f && std::isfinite(lo->Rotation))
-    {
-        // Clockwise on the y-down design screen is counter-clockwise in the world.
-        transform->set_localRotation(
-            VorlaEngine::Quaternion::Euler(0.0f, 0.0f, -lo->Rotation * 180.0f / std::numbers::pi_v<float>));
-    }
-    auto* renderer = object->GetComponent<VorlaEngine::SpriteRenderer>();
-    if (renderer != nullptr)
-    {
-        renderer->set_color(PlaceholderColor(*lo));
-    }
-    LevelObject2* self = object->AddComponent<LevelObject2>();
-    self->Renderer = renderer;
-    self->TextureID = lo->TextureID;
-    self->IsExplosive = lo->IsExplosive;
-    self->HP = lo->HP;
-    self->origin = VorlaEngine::Vector2(width * 0.5f, height * 0.5f);
-    self->Record = lo;
-    return self;
 }
 
 namespace

@@ -180,11 +180,5 @@ public:
     // diagnostic line, for a kind without a prefab, a solid block of another size, a record whose
     // place, rotation or scale is not finite, or a prefab without this behaviour (whose copy goes).
     static LevelObject2* InstantiateMobile(Game::LevelObject* lo);
-
-    // The stand-in used until the kinds have prefabs of their own: a copy of `placeholder` (a prefab
-    // with a sprite renderer), named after the record's kind, of the record's size at its place in
-    // the 1280 x 720 design area. A null record or prefab raises the null-reference error.
-    static LevelObject2* InstantiateMobile(Game::LevelObject* lo, VorlaEngine::Transform* parent,
-                                           VorlaEngine::GameObject* placeholder);
 };
 } // namespace Game::Scene

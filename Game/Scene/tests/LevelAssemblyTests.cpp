@@ -17,6 +17,7 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -253,10 +254,10 @@ TEST_F(LevelAssembly, BossesLightsAndTheTutorialFollowTheLevelsContent)
     EXPECT_EQ(Child(Container(), Clone("MaskLightFog")), nullptr);
     EXPECT_NE(Child(Container(), Clone("TutorialSP")), nullptr) << "campaign level index 1 has the tutorial";
 
-    // From here on every level object carries a boss and a light source.
-    GameObject* placeholder = LevelPrefabs::Instance->SpriteBasicWhite;
-    placeholder->AddComponent<Game::Scene::HateBot2>();
-    placeholder->AddComponent<Game::Scene::LightSource2>();
+    // From here on every critter carries a boss and a light source.
+    GameObject* critter = (*LevelPrefabs::Instance->Critters)[0];
+    critter->AddComponent<Game::Scene::HateBot2>();
+    critter->AddComponent<Game::Scene::LightSource2>();
     LevelLoader::SetCampaignLevelIndex(2);
     ASSERT_TRUE(LoadText("Dark", LevelText("Desert", "Singleplayer", AuthoredObjects())));
     EXPECT_TRUE(LevelLoader::LevelCurrent->BossLevel);
@@ -303,15 +304,25 @@ TEST_F(LevelAssembly, EachRecordBecomesAnObjectInTheContainerAndTheRegistry)
     ASSERT_FALSE(text.empty());
     Game::Level* level = ReadLevel(text);
     ASSERT_NE(level, nullptr);
-    const int32_t records = level->ListAllObjects->Count();
-    ASSERT_GT(records, 0);
+    // The aiming target's record has no prefab: the scene makes its own target.
+    std::vector<Game::LevelObject*> placed;
+    for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
+    {
+        Game::LevelObject* record = (*level->ListAllObjects)[i];
+        if (record->Kind != Game::LevelObjectKind::Target)
+        {
+            placed.push_back(record);
+        }
+    }
+    ASSERT_GT(placed.size(), 1u);
+    ASSERT_LT(placed.size(), size_t(level->ListAllObjects->Count()));
     ASSERT_TRUE(LoadRecord(level));
-    ASSERT_EQ(LevelLoader::ListAllObjects->Count(), records);
-    for (int32_t i = 0; i < records; ++i)
+    ASSERT_EQ(LevelLoader::ListAllObjects->Count(), int32_t(placed.size()));
+    for (int32_t i = 0; i < int32_t(placed.size()); ++i)
     {
         Game::Scene::LevelObject2* made = (*LevelLoader::ListAllObjects)[i];
         EXPECT_EQ(made->get_transform()->get_parent(), Container());
-        EXPECT_EQ(made->Record, (*level->ListAllObjects)[i]) << "in list order";
+        EXPECT_EQ(made->Record, placed[size_t(i)]) << "in list order";
     }
     // The container's children stand in name order.
     const std::vector<std::string> names = ChildNames(Container());

@@ -5,7 +5,11 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/HateBot2.h"
+#include "Game/Scene/Play/InfoDialog.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Services/MusicManager.h"
+#include "Game/Scene/Services/SoundManager.h"
+#include "Game/Scene/Services/VoiceManager.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
@@ -14,6 +18,9 @@
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "ScriptAPI/Engine/AudioMixer.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -25,6 +32,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -105,6 +113,10 @@ protected:
         LevelLoader::Instance = nullptr;
         LevelLoader::ListAllObjects = nullptr;
         Game::Scene::CamMobile::Height = 0.0f;
+        for (::AudioMixerGroup* group : m_Groups)
+        {
+            DeleteObjectNow(group);
+        }
         SpriteBatchScene::TearDown();
     }
 
@@ -169,6 +181,7 @@ protected:
     }
 
     LevelPrefabs* m_Prefabs = nullptr;
+    std::vector<::AudioMixerGroup*> m_Groups;
 };
 
 TEST_F(LevelObjectFactory, EachKindTakesItsPrefabAndTheOthersNone)
@@ -496,5 +509,80 @@ TEST_F(LevelObjectFactory, ThePaletteIsFilledByTheFirstCurrentRecordInItsOrder)
     {
         EXPECT_EQ((*list)[i], expected[i]) << i;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(LevelObjectFactory, AnInfoPointShowsItsRecordsMessage)
+{
+    AddScript<Game::Scene::InfoDialog>(*Native(m_Prefabs->InfoPoint));
+    Game::LevelObject* record = Record("InfoPoint");
+    static_cast<Game::InfoPoint*>(record)->Message = Managed::NewString("Flick the box onto the button");
+    LevelObject2* made = Make(record);
+    ASSERT_NE(made, nullptr);
+    Game::Scene::InfoDialog* dialog = made->GetComponent<Game::Scene::InfoDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(dialog->Text), "Flick the box onto the button");
+    EXPECT_EQ(Managed::ToUtf8(m_Prefabs->InfoPoint->GetComponent<Game::Scene::InfoDialog>()->Text), "")
+        << "the prefab keeps its own text";
+}
+
+TEST_F(LevelObjectFactory, EachAudioSourceFeedsTheGroupOfItsTypeAndPlaysFlat)
+{
+    // One manager of each kind with a group of its own, as the scene's mixer gives them.
+    const auto group = [this](const char* name)
+    {
+        auto* native =
+            static_cast<::AudioMixerGroup*>(CreateObjectByClassID(::AudioMixerGroup::kClassID, 0, kMemBaseObject));
+        native->SetName(name);
+        m_Groups.push_back(native);
+        return reinterpret_cast<VorlaEngine::Audio::AudioMixerGroup*>(GetOrCreateScriptingWrapper(native));
+    };
+    Vorla::GameObject& managers = NewGameObjectWithComponents("Managers", true, 0, "Transform", nullptr);
+    Game::Scene::SoundManager* sounds = AddScript<Game::Scene::SoundManager>(managers);
+    Game::Scene::VoiceManager* voices = AddScript<Game::Scene::VoiceManager>(managers);
+    Game::Scene::MusicManager* music = AddScript<Game::Scene::MusicManager>(managers);
+    Game::Scene::SoundManager::Instance = sounds;
+    Game::Scene::VoiceManager::Instance = voices;
+    Game::Scene::MusicManager::Instance = music;
+    sounds->AudioMixerGroup = group("Effects");
+    voices->AudioMixerGroup = group("Voices");
+    music->AudioMixerGroup = group("Music");
+
+    struct Case
+    {
+        Game::Scene::AudioSourceType type;
+        VorlaEngine::Audio::AudioMixerGroup* group;
+    };
+
+    const Case cases[] = {{Game::Scene::AudioSourceType::SFX, sounds->AudioMixerGroup},
+                          {Game::Scene::AudioSourceType::Voice, voices->AudioMixerGroup},
+                          {Game::Scene::AudioSourceType::Music, music->AudioMixerGroup}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int32_t(c.type));
+        m_Prefabs->Spring = Prefab("LoudSpring");
+        m_Prefabs->Spring->AddComponent<VorlaEngine::AudioSource>()->set_spatialBlend(1.0f);
+        m_Prefabs->Spring->GetComponent<LevelObject2>()->AudioSourceType = c.type;
+        LevelObject2* made = Make(Record("Spring"));
+        ASSERT_NE(made, nullptr);
+        VorlaEngine::AudioSource* source = made->GetComponent<VorlaEngine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(made->AudioSource, source);
+        EXPECT_EQ(source->get_outputAudioMixerGroup(), c.group);
+        EXPECT_FLOAT_EQ(source->get_spatialBlend(), 0.0f);
+    }
+
+    // Without its manager a source plays straight to the listener.
+    Game::Scene::MusicManager::Instance = nullptr;
+    m_Prefabs->Spring = Prefab("LoneSpring");
+    m_Prefabs->Spring->AddComponent<VorlaEngine::AudioSource>();
+    m_Prefabs->Spring->GetComponent<LevelObject2>()->AudioSourceType = Game::Scene::AudioSourceType::Music;
+    LevelObject2* made = Make(Record("Spring"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetComponent<VorlaEngine::AudioSource>()->get_outputAudioMixerGroup(), nullptr);
+    Game::Scene::SoundManager::Instance = nullptr;
+    Game::Scene::VoiceManager::Instance = nullptr;
 }
 } // namespace

@@ -69,6 +69,7 @@ const char* const kFullTexts[] = {
     "VorlaEngine.AudioSource::get_time()",
     "VorlaEngine.AudioSource::get_clip()",
     "VorlaEngine.AudioSource::set_clip(VorlaEngine.AudioClip)",
+    "VorlaEngine.AudioSource::get_outputAudioMixerGroup()",
     "VorlaEngine.AudioSource::set_outputAudioMixerGroup(VorlaEngine.Audio.AudioMixerGroup)",
     "VorlaEngine.AudioSource::Play(System.UInt64)",
     "VorlaEngine.AudioSource::PlayDelayed(System.Single)",
@@ -79,6 +80,7 @@ const char* const kFullTexts[] = {
     "VorlaEngine.AudioSource::get_loop()",
     "VorlaEngine.AudioSource::set_loop(System.Boolean)",
     "VorlaEngine.AudioSource::set_playOnAwake(System.Boolean)",
+    "VorlaEngine.AudioSource::get_spatialBlend()",
     "VorlaEngine.AudioSource::set_spatialBlend(System.Single)",
     "VorlaEngine.Audio.AudioMixer::SetFloat(System.String,System.Single)",
 };

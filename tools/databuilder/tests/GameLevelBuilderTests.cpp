@@ -2,6 +2,7 @@
 // the campaign's collection and its name list in the script resources, whose stored texts are the
 // sources byte for byte, in list order, beside the shell's start-up art and song; a bad source stops
 // the build with its file named, before anything is written.
+#include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/GameAssets.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -209,7 +210,29 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
     // The shell's start-up loads its art and song before either content bundle is in, so they are
     // resources too: each at the asset table's size (the loading critter's sheet is a whole critter
     // sheet, whose gib pictures the play session cuts), the song with its bank written.
-    EXPECT_EQ(others.size(), std::size(Game::kStartUpAssetNames));
+    // The scene generation's prefab pictures beside them, one per sprite name at its described size.
+    std::map<std::string, std::pair<int32_t, int32_t>> prefabArt;
+    for (const Game::Scene::PrefabDescription& d : Game::Scene::kPrefabDescriptions)
+    {
+        for (const Game::Scene::PrefabArt& art : {d.art, d.children[0].art})
+        {
+            if (art.name != nullptr && !art.generated)
+            {
+                prefabArt[std::string(Game::Scene::kPrefabArtFolder) + art.name] = {art.width, art.height};
+            }
+        }
+    }
+    ASSERT_GT(prefabArt.size(), 20u);
+    for (const auto& [path, size] : prefabArt)
+    {
+        SCOPED_TRACE(path);
+        const auto found = others.find(EngineString(path.c_str()).ToLower().c_str());
+        ASSERT_NE(found, others.end());
+        EXPECT_EQ(found->second.classID, Texture2D::kClassID);
+        EXPECT_EQ(found->second.width, size.first);
+        EXPECT_EQ(found->second.height, size.second);
+    }
+    EXPECT_EQ(others.size(), std::size(Game::kStartUpAssetNames) + prefabArt.size());
     for (const char* name : Game::kStartUpAssetNames)
     {
         SCOPED_TRACE(name);

@@ -1,0 +1,540 @@
+#include "Game/Scene/Front/ScenePrefabs.h"
+
+#include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Play/CritDeadChopped.h"
+#include "Game/Scene/Play/CritDeadFire.h"
+#include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/CritterDeath.h"
+#include "Game/Scene/Play/ElevMaskFixer.h"
+#include "Game/Scene/Play/HateBot2.h"
+#include "Game/Scene/Play/HateBotPosFixer.h"
+#include "Game/Scene/Play/LevelObject2.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Animator.h"
+#include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/ParticleSystem.h"
+#include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Resources.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/Engine/Transform.h"
+
+#include <numeric>
+#include <string_view>
+#include <vector>
+
+namespace Game::Scene
+{
+using VorlaEngine::GameObject;
+using VorlaEngine::Vector2;
+using VorlaEngine::Vector3;
+
+namespace
+{
+using Single = GameObject* LevelPrefabs::*;
+using Several = Managed::ArrayOf<GameObject*>* LevelPrefabs::*;
+
+struct RegistryField
+{
+    const char* name;
+    Single single;
+    Several several;
+};
+
+const RegistryField kRegistryFields[] = {
+    {"Background", &LevelPrefabs::Background, nullptr},
+    {"Bomb", &LevelPrefabs::Bomb, nullptr},
+    {"BombStationary", &LevelPrefabs::BombStationary, nullptr},
+    {"BubbleMaker", &LevelPrefabs::BubbleMaker, nullptr},
+    {"ButtonLight", &LevelPrefabs::ButtonLight, nullptr},
+    {"ButtonOneTouch", &LevelPrefabs::ButtonOneTouch, nullptr},
+    {"ButtonPressure", &LevelPrefabs::ButtonPressure, nullptr},
+    {"Buzzsaw", &LevelPrefabs::Buzzsaw, nullptr},
+    {"BuzzsawSmall", &LevelPrefabs::BuzzsawSmall, nullptr},
+    {"Cleanup", &LevelPrefabs::Cleanup, nullptr},
+    {"ColoredBlock", &LevelPrefabs::ColoredBlock, nullptr},
+    {"Critters", nullptr, &LevelPrefabs::Critters},
+    {"DecalManager", &LevelPrefabs::DecalManager, nullptr},
+    {"Elevator", &LevelPrefabs::Elevator, nullptr},
+    {"Explosion", &LevelPrefabs::Explosion, nullptr},
+    {"ExplosionNonLethal", &LevelPrefabs::ExplosionNonLethal, nullptr},
+    {"Fan", &LevelPrefabs::Fan, nullptr},
+    {"Fire", &LevelPrefabs::Fire, nullptr},
+    {"FireCritter", &LevelPrefabs::FireCritter, nullptr},
+    {"FireNew", &LevelPrefabs::FireNew, nullptr},
+    {"Glass", &LevelPrefabs::Glass, nullptr},
+    {"InfoPoint", &LevelPrefabs::InfoPoint, nullptr},
+    {"HateBot", &LevelPrefabs::HateBot, nullptr},
+    {"LightSourceBeam", &LevelPrefabs::LightSourceBeam, nullptr},
+    {"LightSourceOrb", &LevelPrefabs::LightSourceOrb, nullptr},
+    {"OilDrum", &LevelPrefabs::OilDrum, nullptr},
+    {"Postcard", &LevelPrefabs::Postcard, nullptr},
+    {"RulesSP", &LevelPrefabs::RulesSP, nullptr},
+    {"SolidObjects", nullptr, &LevelPrefabs::SolidObjects},
+    {"Spikes", &LevelPrefabs::Spikes, nullptr},
+    {"Spring", &LevelPrefabs::Spring, nullptr},
+    {"StopSign", &LevelPrefabs::StopSign, nullptr},
+    {"Target", &LevelPrefabs::Target, nullptr},
+    {"TutorialSP", &LevelPrefabs::TutorialSP, nullptr},
+    {"UtilityBox", &LevelPrefabs::UtilityBox, nullptr},
+    {"Zapper", &LevelPrefabs::Zapper, nullptr},
+    {"SelectionMaterial", nullptr, nullptr},
+    {"SpriteBasicWhite", nullptr, nullptr},
+    {"FXBloodDecalSplash", &LevelPrefabs::FXBloodDecalSplash, nullptr},
+    {"FXBloodSpackler", &LevelPrefabs::FXBloodSpackler, nullptr},
+    {"FireFlamethrower", &LevelPrefabs::FireFlamethrower, nullptr},
+    {"FXLeaves", &LevelPrefabs::FXLeaves, nullptr},
+    {"FXSnowfall", &LevelPrefabs::FXSnowfall, nullptr},
+    {"FXRainfall", &LevelPrefabs::FXRainfall, nullptr},
+    {"FXFireflies", &LevelPrefabs::FXFireflies, nullptr},
+    {"FXSparkleBox", &LevelPrefabs::FXSparkleBox, nullptr},
+    {"FXFoglight", &LevelPrefabs::FXFoglight, nullptr},
+    {"MaskLightFog", &LevelPrefabs::MaskLightFog, nullptr},
+    {"MaskHeat", &LevelPrefabs::MaskHeat, nullptr},
+    {"PostProcessingTemplates", &LevelPrefabs::PostProcessingTemplates, nullptr},
+    {"OpenSaveFileBox", &LevelPrefabs::OpenSaveFileBox, nullptr},
+};
+
+const RegistryField* FieldNamed(std::string_view name)
+{
+    for (const RegistryField& field : kRegistryFields)
+    {
+        if (name == field.name)
+        {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+bool Carries(const PrefabDescription& d, std::string_view component)
+{
+    if (component == "LevelObject2")
+    {
+        return d.levelObject;
+    }
+    if (d.levelObject && d.levelClass != nullptr && component == d.levelClass)
+    {
+        return true;
+    }
+    if (component == "SpriteRenderer")
+    {
+        return d.art.name != nullptr;
+    }
+    for (const char* name : d.components)
+    {
+        if (name != nullptr && component == name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The game's scene classes first, then the engine's.
+Managed::Class* ComponentClass(std::string_view name)
+{
+    if (Managed::Class* own = Managed::FindClassInAnyImage("Game.Scene", name))
+    {
+        return own;
+    }
+    return Managed::FindClassInAnyImage("VorlaEngine", name);
+}
+
+VorlaEngine::Component* AddNamed(GameObject* object, const char* name)
+{
+    Managed::Class* klass = ComponentClass(name);
+    return klass != nullptr ? object->AddComponent(VorlaEngine::Object::TypeOf(klass)) : nullptr;
+}
+
+GameObject* NewChild(const char* name, GameObject* parent)
+{
+    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(object, Managed::NewString(name));
+    if (parent != nullptr)
+    {
+        object->get_transform()->SetParent(parent->get_transform(), false);
+    }
+    return object;
+}
+
+VorlaEngine::SpriteRenderer* AddSprite(GameObject* object, const PrefabArt& art, int32_t order, PrefabArtSource& source)
+{
+    auto* renderer = object->AddComponent<VorlaEngine::SpriteRenderer>();
+    if (renderer == nullptr)
+    {
+        return nullptr;
+    }
+    renderer->set_sprite(source.SpriteOf(art));
+    renderer->set_sortingOrder(order);
+    if (source.Material() != nullptr)
+    {
+        renderer->set_material(source.Material());
+    }
+    return renderer;
+}
+
+// A shape centred on the sprite: a top-left pivot puts the middle at (w/2, -h/2).
+Vector2 SpriteCentre(const PrefabArt& art)
+{
+    return art.centred || art.name == nullptr ? Vector2(0.0f, 0.0f)
+                                              : Vector2(float(art.width) * 0.5f, -float(art.height) * 0.5f);
+}
+
+void AddShape(GameObject* object, const PrefabDescription& d)
+{
+    VorlaEngine::Collider2D* collider = nullptr;
+    if (d.shape == PrefabShape::Box)
+    {
+        auto* box = object->AddComponent<VorlaEngine::BoxCollider2D>();
+        if (box != nullptr)
+        {
+            box->set_size(Vector2(float(d.shapeWidth), float(d.shapeHeight)));
+        }
+        collider = box;
+    }
+    else if (d.shape == PrefabShape::Circle)
+    {
+        auto* circle = object->AddComponent<VorlaEngine::CircleCollider2D>();
+        if (circle != nullptr)
+        {
+            circle->set_radius(float(d.shapeWidth) * 0.5f);
+        }
+        collider = circle;
+    }
+    if (collider != nullptr)
+    {
+        collider->set_offset(SpriteCentre(d.art));
+        collider->set_isTrigger(d.trigger);
+    }
+}
+
+void AddBody(GameObject* object, PrefabBody kind)
+{
+    if (kind == PrefabBody::None)
+    {
+        return;
+    }
+    if (auto* body = object->AddComponent<VorlaEngine::Rigidbody2D>())
+    {
+        body->set_isKinematic(kind == PrefabBody::Kinematic);
+    }
+}
+
+// An effect of the critter on a child of its own, still until the death plays it.
+VorlaEngine::ParticleSystem* CritterEffect(GameObject* prefab, const char* name)
+{
+    GameObject* child = NewChild(name, prefab);
+    auto* system = child->AddComponent<VorlaEngine::ParticleSystem>();
+    if (system != nullptr)
+    {
+        system->set_playOnAwake(false);
+    }
+    return system;
+}
+
+// The critter's body stays upright; its death sequencer waits, its flames are out, and the holder
+// of the two halves a buzzsaw leaves is its child until it starts.
+void WireCritter(GameObject* prefab, Critter2* critter)
+{
+    if (auto* body = prefab->GetComponent<VorlaEngine::Rigidbody2D>())
+    {
+        body->set_fixedAngle(true);
+    }
+    critter->CritterDeath = prefab->GetComponent<CritterDeath>();
+    if (critter->CritterDeath != nullptr)
+    {
+        critter->CritterDeath->set_enabled(false);
+    }
+    critter->CritDeadFire = prefab->GetComponent<CritDeadFire>();
+    if (critter->CritDeadFire != nullptr)
+    {
+        critter->CritDeadFire->set_enabled(false);
+    }
+    critter->DeathSmokeFX = CritterEffect(prefab, "DeathSmoke");
+    critter->DeathShockFlashes = CritterEffect(prefab, "DeathShockFlashes");
+    critter->DeathShockSmoke = CritterEffect(prefab, "DeathShockSmoke");
+    critter->DeathShockSparks = CritterEffect(prefab, "DeathShockSparks");
+    critter->OilEmission = CritterEffect(prefab, "OilEmission");
+    critter->SpikeBlood = CritterEffect(prefab, "SpikeBlood");
+    critter->BuzzsawBlood = CritterEffect(prefab, "BuzzsawBlood");
+    critter->CapturedFX = CritterEffect(prefab, "CapturedFX");
+    GameObject* halves = NewChild("Chopped", prefab);
+    critter->ChoppedTransform = halves->get_transform();
+    auto* scripts = reinterpret_cast<Managed::ArrayOf<CritDeadChopped*>*>(
+        Managed::NewArray(Managed::ClassOf<CritDeadChopped>(), 2));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*scripts)[i] = NewChild(i == 0 ? "ChoppedLeft" : "ChoppedRight", halves)->AddComponent<CritDeadChopped>();
+    }
+    critter->ChoppedScripts = scripts;
+}
+
+// The few references between a prefab's own parts that a description cannot say as data.
+void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child)
+{
+    if (auto* boss = prefab->GetComponent<HateBot2>())
+    {
+        boss->HateLogoRenderer = child;
+    }
+    if (auto* fixer = prefab->GetComponent<HateBotPosFixer>())
+    {
+        fixer->Renderer = own;
+    }
+    for (int32_t i = 0; i < prefab->get_transform()->get_childCount(); ++i)
+    {
+        if (auto* mask = prefab->get_transform()->GetChild(i)->get_gameObject()->GetComponent<ElevMaskFixer>())
+        {
+            mask->Renderer = child;
+        }
+    }
+    if (auto* critter = prefab->GetComponent<Critter2>())
+    {
+        WireCritter(prefab, critter);
+    }
+}
+} // namespace
+
+std::string CheckPrefabDescriptions(std::span<const PrefabDescription> descriptions, std::span<const PrefabNeed> needs)
+{
+    for (const PrefabDescription& d : descriptions)
+    {
+        const RegistryField* field = d.field != nullptr ? FieldNamed(d.field) : nullptr;
+        if (field == nullptr)
+        {
+            return std::string("prefab ") + (d.name != nullptr ? d.name : "(unnamed)") + ": no registry field " +
+                   (d.field != nullptr ? d.field : "(none)");
+        }
+        if ((field->several != nullptr) != (d.element >= 0))
+        {
+            return std::string("prefab ") + d.name + ": field " + d.field +
+                   (field->several != nullptr ? " is a list and needs an element" : " is no list");
+        }
+    }
+    for (const PrefabNeed& need : needs)
+    {
+        bool described = false;
+        for (const PrefabDescription& d : descriptions)
+        {
+            if (d.field == nullptr || std::string_view(d.field) != need.field)
+            {
+                continue;
+            }
+            described = true;
+            if (!Carries(d, need.component))
+            {
+                return std::string("prefab ") + d.name + " (field " + need.field + ") has no " + need.component;
+            }
+        }
+        if (!described)
+        {
+            return std::string("no prefab describes field ") + need.field;
+        }
+    }
+    return {};
+}
+
+PrefabArtSource::PrefabArtSource(VorlaEngine::Material* material)
+    : m_Material(material)
+{
+}
+
+VorlaEngine::Sprite* PrefabArtSource::SpriteOf(const PrefabArt& art)
+{
+    if (art.name == nullptr || art.width <= 0 || art.height <= 0)
+    {
+        return White();
+    }
+    const Vector2 pivot = art.centred ? Vector2(0.5f, 0.5f) : Vector2(0.0f, 1.0f);
+    if (!art.generated)
+    {
+        auto* texture = VorlaEngine::Resources::Load<VorlaEngine::Texture2D>(
+            Managed::NewString(std::string(kPrefabArtFolder) + art.name));
+        if (VorlaEngine::Object::op_Implicit(texture) && texture->get_width() > 0 && texture->get_height() > 0)
+        {
+            // One texel a world unit whatever the picture's size, so the sprite keeps the described size.
+            const float ppu = float(texture->get_width()) / float(art.width);
+            return VorlaEngine::Sprite::Create(
+                texture, VorlaEngine::Rect(0.0f, 0.0f, float(texture->get_width()), float(texture->get_height())),
+                pivot, ppu, 0, VorlaEngine::SpriteMeshType::FullRect);
+        }
+    }
+    return WhiteOfSize(art.width, art.height, art.centred);
+}
+
+VorlaEngine::Sprite* PrefabArtSource::White()
+{
+    if (m_White == nullptr)
+    {
+        m_White = WhiteOfSize(1, 1, true);
+    }
+    return m_White;
+}
+
+VorlaEngine::Sprite* PrefabArtSource::WhiteOfSize(int32_t width, int32_t height, bool centred)
+{
+    // A few texels stand for many units: the texture has the described shape, not its size.
+    const int32_t unit = std::gcd(std::gcd(width, height), 64);
+    const int32_t w = width / unit;
+    const int32_t h = height / unit;
+    VorlaEngine::Texture2D*& texture = m_WhiteTextures[{w, h}];
+    if (texture == nullptr)
+    {
+        texture =
+            reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+        VorlaEngine::Texture2D::Construct(texture, w, h);
+        texture->set_name(Managed::NewString("White"));
+        for (int32_t y = 0; y < h; ++y)
+        {
+            for (int32_t x = 0; x < w; ++x)
+            {
+                texture->SetPixel(x, y, VorlaEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+            }
+        }
+        texture->Apply();
+    }
+    return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, float(w), float(h)),
+                                       centred ? Vector2(0.5f, 0.5f) : Vector2(0.0f, 1.0f), 1.0f / float(unit), 0,
+                                       VorlaEngine::SpriteMeshType::FullRect);
+}
+
+GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabArtSource& art)
+{
+    if (d.entry != PrefabEntry::Prefab)
+    {
+        return nullptr;
+    }
+    GameObject* prefab = NewChild(d.name, holder);
+    prefab->set_layer(d.layer);
+    VorlaEngine::SpriteRenderer* renderer =
+        d.art.name != nullptr ? AddSprite(prefab, d.art, d.sortingOrder, art) : nullptr;
+    if (d.levelObject)
+    {
+        VorlaEngine::Component* added =
+            d.levelClass != nullptr ? AddNamed(prefab, d.levelClass) : prefab->AddComponent<LevelObject2>();
+        if (auto* o2 = static_cast<LevelObject2*>(VorlaEngine::Object::CastTo(added, Managed::ClassOf<LevelObject2>())))
+        {
+            o2->Renderer = renderer;
+            o2->LockRenderOrder = d.lockRenderOrder;
+            o2->InitAdjustOrigin = d.initAdjustOrigin;
+            o2->InitSubtractOrigin = d.initSubtractOrigin;
+            o2->Linkable = d.linkable;
+            o2->IsExplosive = d.isExplosive;
+            o2->Permanent = d.permanent;
+            if (d.sound != PrefabSound::None)
+            {
+                o2->AudioSourceType = static_cast<AudioSourceType>(d.sound);
+            }
+        }
+    }
+    for (const char* component : d.components)
+    {
+        if (component != nullptr)
+        {
+            AddNamed(prefab, component);
+        }
+    }
+    AddShape(prefab, d);
+    AddBody(prefab, d.body);
+    if (d.sound != PrefabSound::None)
+    {
+        if (auto* source = prefab->AddComponent<VorlaEngine::AudioSource>())
+        {
+            source->set_playOnAwake(false);
+        }
+    }
+    if (d.animator)
+    {
+        prefab->AddComponent<VorlaEngine::Animator>();
+    }
+    VorlaEngine::SpriteRenderer* childRenderer = nullptr;
+    for (const PrefabChild& c : d.children)
+    {
+        if (c.name == nullptr)
+        {
+            continue;
+        }
+        GameObject* child = NewChild(c.name, prefab);
+        child->set_layer(d.layer);
+        child->get_transform()->set_localPosition(Vector3(c.x, c.y, 0.0f));
+        if (c.art.name != nullptr)
+        {
+            childRenderer = AddSprite(child, c.art, c.sortingOrder, art);
+            if (childRenderer != nullptr && c.hidden)
+            {
+                childRenderer->set_enabled(false);
+            }
+        }
+        for (const char* component : c.components)
+        {
+            if (component != nullptr)
+            {
+                AddNamed(child, component);
+            }
+        }
+    }
+    WireParts(prefab, renderer, childRenderer);
+    return prefab;
+}
+
+std::string BuildScenePrefabs(GameObject* holder, LevelPrefabs& prefabs,
+                              std::span<const PrefabDescription> descriptions, PrefabArtSource& art)
+{
+    std::string error = CheckPrefabDescriptions(descriptions);
+    if (!error.empty())
+    {
+        return error;
+    }
+    std::map<std::string_view, std::vector<GameObject*>> lists;
+    for (const PrefabDescription& d : descriptions)
+    {
+        const RegistryField* field = FieldNamed(d.field);
+        if (d.entry == PrefabEntry::Material)
+        {
+            if (art.Material() != nullptr)
+            {
+                auto* selection = reinterpret_cast<VorlaEngine::Material*>(
+                    Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+                VorlaEngine::Material::Construct(selection, art.Material());
+                selection->set_name(Managed::NewString(d.name));
+                prefabs.SelectionMaterial = selection;
+            }
+            continue;
+        }
+        if (d.entry == PrefabEntry::Sprite)
+        {
+            prefabs.SpriteBasicWhite = art.White();
+            continue;
+        }
+        GameObject* prefab = BuildPrefab(holder, d, art);
+        if (field->single != nullptr)
+        {
+            prefabs.*(field->single) = prefab;
+            continue;
+        }
+        std::vector<GameObject*>& list = lists[field->name];
+        if (list.size() <= size_t(d.element))
+        {
+            list.resize(size_t(d.element) + 1, nullptr);
+        }
+        list[size_t(d.element)] = prefab;
+    }
+    for (const auto& [name, list] : lists)
+    {
+        auto* array = reinterpret_cast<Managed::ArrayOf<GameObject*>*>(
+            Managed::NewArray(Managed::ClassOf<GameObject>(), int32_t(list.size())));
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            (*array)[int32_t(i)] = list[i];
+        }
+        prefabs.*(FieldNamed(name)->several) = array;
+    }
+    return {};
+}
+} // namespace Game::Scene

@@ -1,0 +1,383 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The scene generation's prefabs as plain data: one description per reference of the prefab
+// registry (LevelPrefabs), in its declaration order, array fields one description per element. The
+// game scene builds its prefabs from this table and the data builder paints every sprite it names,
+// so both read the same sizes. World units are design pixels.
+namespace Game::Scene
+{
+// Resources path of a description's painted sprite: this folder and the sprite's name.
+inline constexpr const char* kPrefabArtFolder = "ScenePrefabArt/";
+
+enum class PrefabEntry : uint8_t
+{
+    Prefab,
+    // The registry's material and sprite references, made by the scene from the sprite material and
+    // the white sprite.
+    Material,
+    Sprite,
+};
+
+enum class PrefabShape : uint8_t
+{
+    None,
+    Box,
+    Circle,
+};
+
+enum class PrefabBody : uint8_t
+{
+    None,
+    Dynamic,
+    Kinematic,
+};
+
+// The value of AudioSourceType an audio source of the prefab is routed by; None adds no source.
+enum class PrefabSound : int8_t
+{
+    None = -1,
+    Voice = 0,
+    SFX = 1,
+    Music = 2,
+};
+
+// A sprite the description names, at its size in world units (one texel each). An object placed
+// through the record's origin draws from its top-left corner; a centred one from its middle.
+// A generated sprite is drawn by the scene itself and is no placeholder picture.
+struct PrefabArt
+{
+    const char* name = nullptr;
+    int16_t width = 0;
+    int16_t height = 0;
+    bool centred = false;
+    bool generated = false;
+};
+
+struct PrefabChild
+{
+    const char* name = nullptr;
+    PrefabArt art;
+    // Script components in order, by class name.
+    const char* components[2] = {};
+    float x = 0.0f;
+    float y = 0.0f;
+    int16_t sortingOrder = 0;
+    // The child's renderer starts hidden (a component shows it when due).
+    bool hidden = false;
+};
+
+struct PrefabDescription
+{
+    // The registry field it fills, with the element of an array field.
+    const char* field = nullptr;
+    int8_t element = -1;
+    const char* name = nullptr;
+    PrefabEntry entry = PrefabEntry::Prefab;
+    int8_t layer = 0;
+    PrefabArt art;
+    int16_t sortingOrder = 0;
+    // Carries the level-object behaviour first, with the settings below: of the class named, or
+    // LevelObject2 itself when none is.
+    bool levelObject = false;
+    const char* levelClass = nullptr;
+    bool lockRenderOrder = false;
+    bool initAdjustOrigin = true;
+    bool initSubtractOrigin = false;
+    bool linkable = false;
+    bool isExplosive = false;
+    bool permanent = false;
+    // Further components in order by class name: the game's scene classes first, then the engine's.
+    const char* components[4] = {};
+    PrefabShape shape = PrefabShape::None;
+    // The shape's size (a circle's diameter is the width), centred on the sprite.
+    int16_t shapeWidth = 0;
+    int16_t shapeHeight = 0;
+    bool trigger = false;
+    PrefabBody body = PrefabBody::None;
+    PrefabSound sound = PrefabSound::None;
+    // An animator with its controller by asset name (none until the kinds have controllers).
+    bool animator = false;
+    const char* controller = "";
+    PrefabChild children[1] = {};
+};
+
+// What the code needs of a prefab: the component named must be on the prefab of that field. The
+// level-object behaviour is named "LevelObject2", a sprite "SpriteRenderer".
+struct PrefabNeed
+{
+    const char* field;
+    const char* component;
+};
+
+namespace PrefabLayers
+{
+inline constexpr int8_t kCritters = 12;
+inline constexpr int8_t kSolidGround = 16;
+} // namespace PrefabLayers
+
+// A level object of the given art, placed through the record's origin.
+constexpr PrefabDescription LevelKind(const char* field, const char* name, PrefabArt art)
+{
+    PrefabDescription d;
+    d.field = field;
+    d.name = name;
+    d.art = art;
+    d.levelObject = true;
+    d.shape = PrefabShape::Box;
+    d.shapeWidth = art.width;
+    d.shapeHeight = art.height;
+    return d;
+}
+
+constexpr PrefabDescription Plain(const char* field, const char* name, const char* component = nullptr)
+{
+    PrefabDescription d;
+    d.field = field;
+    d.name = name;
+    d.components[0] = component;
+    return d;
+}
+
+// A block is picked by its record's rectangle, whose centre its place is; the origin older records
+// store can be another block size's, so a block is centred on its place instead.
+constexpr PrefabDescription SolidBlock(int8_t element, const char* name, const char* art, int16_t w, int16_t h)
+{
+    PrefabDescription d = LevelKind("SolidObjects", name, {art, w, h, true});
+    d.initAdjustOrigin = false;
+    d.element = element;
+    d.layer = PrefabLayers::kSolidGround;
+    d.components[0] = "LevelSolidObject2";
+    return d;
+}
+
+// The grabbable objects of play (critters, bombs, drums, boxes): dynamic bodies whose level-object
+// behaviour is a physics object, so the player can grab, aim and flick them.
+inline constexpr PrefabBody kPhysicalBody = PrefabBody::Dynamic;
+
+constexpr PrefabDescription Physical(PrefabDescription d, PrefabShape shape, int16_t w, int16_t h,
+                                     const char* levelClass = "PhysObject2")
+{
+    d.shape = shape;
+    d.shapeWidth = w;
+    d.shapeHeight = h;
+    d.body = kPhysicalBody;
+    d.levelClass = levelClass;
+    return d;
+}
+
+// A level object that stays where it was placed: kinematic, whatever its shape.
+constexpr PrefabDescription Held(PrefabDescription d)
+{
+    d.body = PrefabBody::Kinematic;
+    d.levelClass = nullptr;
+    return d;
+}
+
+constexpr PrefabDescription WithComponents(PrefabDescription d, const char* a, const char* b = nullptr)
+{
+    d.components[0] = a;
+    d.components[1] = b;
+    return d;
+}
+
+constexpr PrefabDescription Triggered(PrefabDescription d)
+{
+    d.trigger = true;
+    return d;
+}
+
+constexpr PrefabDescription Sounding(PrefabDescription d, PrefabSound sound)
+{
+    d.sound = sound;
+    return d;
+}
+
+constexpr PrefabDescription Exploding(PrefabDescription d)
+{
+    d.isExplosive = true;
+    return d;
+}
+
+// The critter: its box stands on the ground its record's place puts it on (the 64 x 63 cell's
+// lowest row is empty).
+constexpr PrefabDescription CritterPrefab()
+{
+    PrefabDescription d =
+        Physical(Sounding(LevelKind("Critters", "Critter", {"sceneCritter", 64, 64}), PrefabSound::Voice),
+                 PrefabShape::Box, 40, 60, "Critter2");
+    d.element = 0;
+    d.layer = PrefabLayers::kCritters;
+    // The death sequencer and the facing come first; the effects and the halves are the scene's.
+    d.components[0] = "CritterDeath";
+    d.components[1] = "FaceDir";
+    d.components[2] = "CritDeadFire";
+    d.animator = true;
+    return d;
+}
+
+// A flying blood droplet: a small trigger on a kinematic body, so it meets solid ground.
+constexpr PrefabDescription BloodDropletPrefab()
+{
+    PrefabDescription d = Plain("FXBloodSpackler", "FXBloodSpackler", "BloodSpackle");
+    d.shape = PrefabShape::Circle;
+    d.shapeWidth = 2;
+    d.trigger = true;
+    d.body = PrefabBody::Kinematic;
+    return d;
+}
+
+constexpr PrefabDescription BossPrefab()
+{
+    PrefabDescription d = LevelKind("HateBot", "HateBot", {"sceneHateBot", 512, 512});
+    d.components[0] = "HateBot2";
+    d.components[1] = "HateBotPosFixer";
+    d.shapeWidth = 384;
+    d.shapeHeight = 384;
+    d.body = PrefabBody::Kinematic;
+    d.children[0] = PrefabChild{"HateLogo", {"sceneHateLogo", 128, 128, true}, {"HateBotLogo"}, 256.0f, -224.0f, 1};
+    return d;
+}
+
+constexpr PrefabDescription ElevatorPrefab()
+{
+    PrefabDescription d = LevelKind("Elevator", "Elevator", {"sceneElevator", 256, 256});
+    d.shapeWidth = 128;
+    d.shapeHeight = 160;
+    d.trigger = true;
+    d.children[0] =
+        PrefabChild{"ElevatorMask", {"sceneElevatorMask", 128, 160, true}, {"ElevMaskFixer"}, 128.0f, -150.0f, 1, true};
+    return d;
+}
+
+constexpr PrefabDescription FirePrefab()
+{
+    PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFire", 64, 64});
+    // A fire starter never counts among the level's critters, whatever its record says.
+    d.permanent = true;
+    d.trigger = true;
+    return Sounding(d, PrefabSound::SFX);
+}
+
+constexpr PrefabDescription Flagged(PrefabDescription d, PrefabEntry entry)
+{
+    d.entry = entry;
+    return d;
+}
+
+constexpr PrefabDescription Drawn(PrefabDescription d, PrefabArt art, int16_t order)
+{
+    d.art = art;
+    d.sortingOrder = order;
+    return d;
+}
+
+inline constexpr PrefabDescription kPrefabDescriptions[] = {
+    Drawn(Plain("Background", "Background"), {"sceneBackground", 1280, 720, false, true}, -100),
+    Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56),
+    Held(Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})), PrefabShape::Circle,
+                  56, 56)),
+    Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})),
+    LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64}),
+    Sounding(LevelKind("ButtonOneTouch", "ButtonOneTouch", {"sceneButtonOneTouch", 64, 64}), PrefabSound::SFX),
+    Sounding(LevelKind("ButtonPressure", "ButtonPressure", {"sceneButtonPressure", 64, 64}), PrefabSound::SFX),
+    Sounding(Triggered(LevelKind("Buzzsaw", "Buzzsaw", {"sceneBuzzsaw", 128, 128})), PrefabSound::SFX),
+    Sounding(Triggered(LevelKind("BuzzsawSmall", "BuzzsawSmall", {"sceneBuzzsawSmall", 64, 64})), PrefabSound::SFX),
+    Plain("Cleanup", "Cleanup"),
+    LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 64}),
+    CritterPrefab(),
+    Plain("DecalManager", "DecalManager", "DecalManager2"),
+    ElevatorPrefab(),
+    Plain("Explosion", "Explosion", "Explosion2"),
+    Plain("ExplosionNonLethal", "ExplosionNonLethal", "Explosion2"),
+    Sounding(Triggered(LevelKind("Fan", "Fan", {"sceneFan", 128, 64})), PrefabSound::SFX),
+    FirePrefab(),
+    Plain("FireCritter", "FireCritter", "Fire2"),
+    Plain("FireNew", "FireNew", "Fire2"),
+    WithComponents(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"),
+    Triggered(WithComponents(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
+    BossPrefab(),
+    Triggered(WithComponents(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}),
+                             "LightSource2")),
+    Triggered(
+        WithComponents(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
+    Physical(Exploding(LevelKind("OilDrum", "OilDrum", {"sceneOilDrum", 64, 96})), PrefabShape::Box, 56, 92),
+    Plain("Postcard", "Postcard"),
+    Plain("RulesSP", "RulesSP", "RulesSP"),
+    SolidBlock(0, "LevelSolidObject64x64", "sceneBlock64x64", 64, 64),
+    SolidBlock(1, "LevelSolidObject64x128", "sceneBlock64x128", 64, 128),
+    SolidBlock(2, "LevelSolidObject128x64", "sceneBlock128x64", 128, 64),
+    SolidBlock(3, "LevelSolidObject128x128", "sceneBlock128x128", 128, 128),
+    Exploding(SolidBlock(4, "LevelBreakableObject", "sceneBreakableBlock", 64, 64)),
+    Triggered(LevelKind("Spikes", "Spikes", {"sceneSpikes", 64, 64})),
+    Sounding(LevelKind("Spring", "Spring", {"sceneSpring", 64, 128}), PrefabSound::SFX),
+    LevelKind("StopSign", "StopSign", {"sceneStopSign", 64, 128}),
+    Plain("Target", "Target", "Target2"),
+    Plain("TutorialSP", "TutorialSP", "TutorialSP"),
+    Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60),
+    Sounding(Triggered(LevelKind("Zapper", "Zapper", {"sceneZapper", 64, 64})), PrefabSound::SFX),
+    Flagged(Plain("SelectionMaterial", "Selection"), PrefabEntry::Material),
+    Flagged(Plain("SpriteBasicWhite", "SpriteBasicWhite"), PrefabEntry::Sprite),
+    Plain("FXBloodDecalSplash", "FXBloodDecalSplash", "ParticleSystem"),
+    BloodDropletPrefab(),
+    Plain("FireFlamethrower", "FireFlamethrower"),
+    Plain("FXLeaves", "FXLeaves"),
+    Plain("FXSnowfall", "FXSnowfall"),
+    Plain("FXRainfall", "FXRainfall"),
+    Plain("FXFireflies", "FXFireflies"),
+    Plain("FXSparkleBox", "FXSparkleBox"),
+    Plain("FXFoglight", "FXFoglight"),
+    WithComponents(Plain("MaskLightFog", "MaskLightFog"), "Camera", "RenderToMask"),
+    WithComponents(Plain("MaskHeat", "MaskHeat"), "Camera", "RenderToMask"),
+    Plain("PostProcessingTemplates", "PostProcessingTemplates"),
+    Plain("OpenSaveFileBox", "OpenSaveFileBox"),
+};
+
+// Every prefab the factory picks carries the level-object behaviour; the load, the pools and the
+// scene's own wiring need the rest.
+inline constexpr PrefabNeed kPrefabNeeds[] = {
+    {"Background", "SpriteRenderer"},
+    {"BombStationary", "LevelObject2"},
+    {"BubbleMaker", "LevelObject2"},
+    {"ButtonLight", "LevelObject2"},
+    {"ButtonOneTouch", "LevelObject2"},
+    {"ButtonPressure", "LevelObject2"},
+    {"Buzzsaw", "LevelObject2"},
+    {"BuzzsawSmall", "LevelObject2"},
+    {"ColoredBlock", "LevelObject2"},
+    {"Critters", "LevelObject2"},
+    {"Critters", "Critter2"},
+    {"DecalManager", "DecalManager2"},
+    {"Elevator", "LevelObject2"},
+    {"Explosion", "Explosion2"},
+    {"ExplosionNonLethal", "Explosion2"},
+    {"Fan", "LevelObject2"},
+    {"Fire", "LevelObject2"},
+    {"FireNew", "Fire2"},
+    {"Glass", "LevelObject2"},
+    {"InfoPoint", "LevelObject2"},
+    {"InfoPoint", "InfoDialog"},
+    {"HateBot", "LevelObject2"},
+    {"HateBot", "HateBot2"},
+    {"LightSourceBeam", "LevelObject2"},
+    {"LightSourceBeam", "LightSource2"},
+    {"LightSourceOrb", "LevelObject2"},
+    {"LightSourceOrb", "LightSource2"},
+    {"OilDrum", "LevelObject2"},
+    {"RulesSP", "RulesSP"},
+    {"SolidObjects", "LevelObject2"},
+    {"Spikes", "LevelObject2"},
+    {"Spring", "LevelObject2"},
+    {"StopSign", "LevelObject2"},
+    {"Target", "Target2"},
+    {"TutorialSP", "TutorialSP"},
+    {"UtilityBox", "LevelObject2"},
+    {"Zapper", "LevelObject2"},
+    {"FXBloodDecalSplash", "ParticleSystem"},
+    {"FXBloodSpackler", "BloodSpackle"},
+    {"MaskLightFog", "RenderToMask"},
+    {"MaskHeat", "RenderToMask"},
+};
+} // namespace Game::Scene

@@ -1,0 +1,224 @@
+// The game scene's prefabs from their descriptions: every registry reference filled, each prefab
+// with the parts its description gives, and a table missing what the code needs refused.
+#include "Game/Scene/Front/ScenePrefabs.h"
+#include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Play/ElevMaskFixer.h"
+#include "Game/Scene/Play/HateBot2.h"
+#include "Game/Scene/Play/HateBotPosFixer.h"
+#include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
+#include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::Scene::kPrefabDescriptions;
+using Game::Scene::LevelObject2;
+using Game::Scene::LevelPrefabs;
+using Game::Scene::PrefabDescription;
+using Game::Scene::PrefabEntry;
+using VorlaEngine::GameObject;
+
+class ScenePrefabs : public SceneTesting::ScenePlayFixture
+{
+protected:
+    // The registry's prefab for a description, read back by the field's name.
+    GameObject* PrefabOf(const PrefabDescription& d)
+    {
+        const Managed::Class* registry = Managed::GetObjectClass(reinterpret_cast<Managed::Object*>(m_Scene.prefabs));
+        const Managed::Field* field = nullptr;
+        for (const Managed::Field* candidate : registry->fields)
+        {
+            if (candidate->name == d.field)
+            {
+                field = candidate;
+            }
+        }
+        EXPECT_NE(field, nullptr) << d.field;
+        if (field == nullptr)
+        {
+            return nullptr;
+        }
+        void* at = reinterpret_cast<char*>(m_Scene.prefabs) + field->offset;
+        if (d.element < 0)
+        {
+            return *static_cast<GameObject**>(at);
+        }
+        auto* list = *static_cast<Managed::ArrayOf<GameObject*>**>(at);
+        return list != nullptr && d.element < list->Length() ? (*list)[d.element] : nullptr;
+    }
+
+    // The sprite's size in world units.
+    static std::pair<float, float> Units(VorlaEngine::Sprite* sprite)
+    {
+        const VorlaEngine::Rect rect = sprite->get_rect();
+        return {rect.width() / sprite->get_pixelsPerUnit(), rect.height() / sprite->get_pixelsPerUnit()};
+    }
+};
+
+TEST_F(ScenePrefabs, EveryReferenceOfTheRegistryIsBuiltFromItsDescription)
+{
+    ASSERT_EQ(m_Scene.prefabError, "");
+    std::set<std::string> fields;
+    for (const PrefabDescription& d : kPrefabDescriptions)
+    {
+        fields.insert(d.field);
+    }
+    EXPECT_EQ(fields.size(), 51u) << "one description per registry reference";
+
+    for (const PrefabDescription& d : kPrefabDescriptions)
+    {
+        SCOPED_TRACE(d.name);
+        if (d.entry != PrefabEntry::Prefab)
+        {
+            continue;
+        }
+        GameObject* prefab = PrefabOf(d);
+        ASSERT_NE(prefab, nullptr);
+        EXPECT_EQ(Managed::ToUtf8(prefab->get_name()), d.name);
+        EXPECT_EQ(prefab->get_transform()->get_parent(), m_Scene.prefabHolder->get_transform());
+        EXPECT_FALSE(prefab->get_activeInHierarchy()) << "a prefab runs nothing";
+        EXPECT_EQ(prefab->get_layer(), d.layer);
+
+        auto* renderer = prefab->GetComponent<VorlaEngine::SpriteRenderer>();
+        EXPECT_EQ(renderer != nullptr, d.art.name != nullptr);
+        if (renderer != nullptr && !d.art.generated)
+        {
+            const auto [w, h] = Units(renderer->get_sprite());
+            EXPECT_FLOAT_EQ(w, float(d.art.width));
+            EXPECT_FLOAT_EQ(h, float(d.art.height));
+        }
+        LevelObject2* o2 = prefab->GetComponent<LevelObject2>();
+        EXPECT_EQ(o2 != nullptr, d.levelObject);
+        if (o2 != nullptr)
+        {
+            EXPECT_EQ(o2->Renderer, renderer);
+            EXPECT_EQ(o2->InitAdjustOrigin, d.initAdjustOrigin);
+            EXPECT_EQ(o2->IsExplosive, d.isExplosive);
+            EXPECT_EQ(o2->Permanent, d.permanent);
+        }
+        for (const char* component : d.components)
+        {
+            if (component != nullptr)
+            {
+                Managed::Class* klass = Managed::FindClassInAnyImage("Game.Scene", component);
+                if (klass == nullptr)
+                {
+                    klass = Managed::FindClassInAnyImage("VorlaEngine", component);
+                }
+                ASSERT_NE(klass, nullptr) << component;
+                EXPECT_NE(prefab->GetComponent(VorlaEngine::Object::TypeOf(klass)), nullptr) << component;
+            }
+        }
+        EXPECT_EQ(prefab->GetComponent<VorlaEngine::Collider2D>() != nullptr,
+                  d.shape != Game::Scene::PrefabShape::None);
+        EXPECT_EQ(prefab->GetComponent<VorlaEngine::Rigidbody2D>() != nullptr, d.body != Game::Scene::PrefabBody::None);
+        EXPECT_EQ(prefab->GetComponent<VorlaEngine::AudioSource>() != nullptr,
+                  d.sound != Game::Scene::PrefabSound::None);
+    }
+
+    LevelPrefabs* p = m_Scene.prefabs;
+    ASSERT_NE(p->SpriteBasicWhite, nullptr);
+    EXPECT_FLOAT_EQ(Units(p->SpriteBasicWhite).first, 1.0f);
+    ASSERT_NE(p->SelectionMaterial, nullptr);
+    EXPECT_EQ(p->Critters->Length(), 1);
+    EXPECT_EQ(p->SolidObjects->Length(), 5);
+}
+
+TEST_F(ScenePrefabs, TheBossAndTheElevatorKnowTheirOwnParts)
+{
+    LevelPrefabs* p = m_Scene.prefabs;
+    Game::Scene::HateBot2* boss = p->HateBot->GetComponent<Game::Scene::HateBot2>();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_NE(boss->HateLogoRenderer, nullptr);
+    EXPECT_EQ(boss->HateLogoRenderer->get_transform()->get_parent(), p->HateBot->get_transform());
+    EXPECT_EQ(p->HateBot->GetComponent<Game::Scene::HateBotPosFixer>()->Renderer,
+              p->HateBot->GetComponent<VorlaEngine::SpriteRenderer>());
+
+    ASSERT_EQ(p->Elevator->get_transform()->get_childCount(), 1);
+    Game::Scene::ElevMaskFixer* mask =
+        p->Elevator->get_transform()->GetChild(0)->GetComponent<Game::Scene::ElevMaskFixer>();
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(mask->Renderer, nullptr);
+    EXPECT_FALSE(mask->Renderer->get_enabled()) << "hidden until the fixer shows it";
+}
+
+TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)
+{
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(std::vector<PrefabDescription>&);
+        std::vector<std::string> named;
+    };
+
+    const auto find = [](std::vector<PrefabDescription>& table, const char* field) -> PrefabDescription&
+    {
+        for (PrefabDescription& d : table)
+        {
+            if (std::string(d.field) == field)
+            {
+                return d;
+            }
+        }
+        return table.front();
+    };
+    static decltype(find) s_Find = find;
+    const Case cases[] = {
+        {"the boss without its behaviour",
+         [](std::vector<PrefabDescription>& t) { s_Find(t, "HateBot").components[0] = nullptr; },
+         {"HateBot", "HateBot2"}},
+        {"a critter without the level-object behaviour",
+         [](std::vector<PrefabDescription>& t) { s_Find(t, "Critters").levelObject = false; },
+         {"Critter", "Critters", "LevelObject2"}},
+        {"the background without a sprite",
+         [](std::vector<PrefabDescription>& t) { s_Find(t, "Background").art = {}; },
+         {"Background", "SpriteRenderer"}},
+        {"a field the registry does not have",
+         [](std::vector<PrefabDescription>& t) { s_Find(t, "Postcard").field = "Postcards"; },
+         {"Postcard", "Postcards"}},
+        {"a list entry without its element",
+         [](std::vector<PrefabDescription>& t) { s_Find(t, "SolidObjects").element = -1; },
+         {"LevelSolidObject64x64", "SolidObjects"}},
+        {"no description of a needed field",
+         [](std::vector<PrefabDescription>& t)
+         { std::erase_if(t, [](auto& d) { return std::string(d.field) == "Target"; }); },
+         {"Target"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<PrefabDescription> table(std::begin(kPrefabDescriptions), std::end(kPrefabDescriptions));
+        c.spoil(table);
+        const std::string error = Game::Scene::CheckPrefabDescriptions(table);
+        ASSERT_FALSE(error.empty());
+        for (const std::string& name : c.named)
+        {
+            EXPECT_NE(error.find(name), std::string::npos) << error;
+        }
+
+        // The build stops before it makes anything.
+        const int32_t before = m_Scene.prefabHolder->get_transform()->get_childCount();
+        Game::Scene::PrefabArtSource art(nullptr);
+        GameObject* holder = m_Scene.prefabHolder;
+        EXPECT_EQ(Game::Scene::BuildScenePrefabs(holder, *m_Scene.prefabs, table, art), error);
+        EXPECT_EQ(m_Scene.prefabHolder->get_transform()->get_childCount(), before);
+    }
+    EXPECT_EQ(Game::Scene::CheckPrefabDescriptions(kPrefabDescriptions), "");
+}
+} // namespace
