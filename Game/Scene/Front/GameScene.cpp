@@ -35,6 +35,7 @@
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Resources.h"
@@ -291,12 +292,18 @@ VorlaEngine::Camera* NewMainCamera()
 }
 } // namespace
 
+// The sprite-batch generation's default gravity, in level units per second squared.
+const Vector2 kAuthoredGravity(0.0f, -900.0f);
+
 GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
 {
     GameSceneObjects scene;
 
     scene.camera = NewMainCamera();
     GameObject* cameraObject = scene.camera->get_gameObject();
+    // Levels are authored in design pixels: the 2D gravity is set in those units before the mobile
+    // camera wakes and scales it to the screen. The game folder's stored gravity is left as it is.
+    VorlaEngine::Physics2D::set_gravity(kAuthoredGravity);
     scene.mobile = cameraObject->AddComponent<CamMobile>();
     if (scene.mobile != nullptr)
     {

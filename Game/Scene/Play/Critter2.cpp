@@ -460,8 +460,12 @@ void Critter2::KillFromSpikes()
     }
     FreezeWhenGrounded = true;
     const Vector3 at = get_transform()->get_position();
-    DecalManager2::AddDecal(DecalType::BloodLarge, at - Vector3(0.0f, 16.0f, 0.0f));
-    DecalManager2::AddDecal(DecalType::BloodLarge, at - Vector3(0.0f, 64.0f, 0.0f));
+    // The blood is decoration: a scene without its decal manager goes without it.
+    if (Object::op_Implicit(DecalManager2::Instance))
+    {
+        DecalManager2::AddDecal(DecalType::BloodLarge, at - Vector3(0.0f, 16.0f, 0.0f));
+        DecalManager2::AddDecal(DecalType::BloodLarge, at - Vector3(0.0f, 64.0f, 0.0f));
+    }
     const bool eyes = VorlaEngine::Random::get_value() <= 0.25f;
     if (Object::op_Implicit(CritterDeath))
     {
