@@ -406,7 +406,8 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     if (scene.input != nullptr)
     {
         scene.input->DefaultInfoDialogBox = scene.dialog;
-        scene.input->PhysObjectMask.set_value(1);
+        // The layers of grabbable objects: the default one and the critters'.
+        scene.input->PhysObjectMask.set_value(1 | (1 << PrefabLayers::kCritters));
     }
 
     scene.loader = NewObject("Level Loader")->AddComponent<LevelLoader>();
