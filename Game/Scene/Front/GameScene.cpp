@@ -28,6 +28,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Managers/TagManager.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -294,11 +295,17 @@ VorlaEngine::Camera* NewMainCamera()
 
 // The sprite-batch generation's default gravity, in level units per second squared.
 const Vector2 kAuthoredGravity(0.0f, -900.0f);
+// Level units per unit of the 2D physics library.
+constexpr float kWorldUnitScale = 64.0f;
 
 GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
 {
     GameSceneObjects scene;
 
+    // Level bodies move in design pixels, walking at 64 per second and falling and flying at hundreds;
+    // the 2D physics library takes them 64 to its unit, so they stay under its per-step limits. Set
+    // before the scene makes any body; the game folder stores no scale.
+    SetPhysics2DWorldScale(kWorldUnitScale);
     scene.camera = NewMainCamera();
     GameObject* cameraObject = scene.camera->get_gameObject();
     // Levels are authored in design pixels: the 2D gravity is set in those units before the mobile

@@ -10,6 +10,8 @@
 #include "Game/Scene/tests/PhysObjectFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
@@ -319,5 +321,28 @@ TEST_F(DoubleTap, HoldingAnObjectThatIsNotGrabbableEndsItsSelection)
     target->DragObject = crate;
     RunFrames(1);
     EXPECT_EQ(target->DragObject, nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Flicking, AtTheSceneScaleAFullFlickAndAFallStayUnderTheLibrarysStepLimit)
+{
+    EXPECT_EQ(GetPhysics2DWorldScale(), 64.0f) << "the game scene sets it";
+    Target2* target = Target();
+    PhysObject2* crate = Crate(300.0f, 200.0f);
+    Floor(300.0f, 170.0f, 400.0f, 20.0f);
+    PhysObject2* faller = Crate(800.0f, 900.0f);
+    StepFor(0.3f);
+    const uint32_t before = GetPhysics2DManager()->GetSpeedLimitCount();
+    target->DragObject = crate;
+    target->FlickPower = 1.0f;
+    target->FlickVector = Vector3(0.6f, 0.8f, 0.0f);
+    crate->Flick();
+    StepFor(0.05f);
+    EXPECT_GT(crate->Rigidbody->get_velocity().x, 300.0f) << "1100 units per second of impulse on a body of mass 1";
+    StepFor(0.9f);
+    EXPECT_LT(faller->get_transform()->get_position().y, 900.0f - 300.0f);
+    EXPECT_EQ(GetPhysics2DManager()->GetSpeedLimitCount(), before);
 }
 } // namespace
