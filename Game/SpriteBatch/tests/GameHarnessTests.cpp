@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
@@ -186,6 +187,39 @@ TEST_F(HarnessTest, AScriptedSessionRunTwiceInOneProcessGivesTheSameDigests)
     EXPECT_TRUE(parted.first == first.end()) << "the runs part at frame " << (parted.first - first.begin());
     EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), 100u) << "the digests follow the frames";
 }
+
+// Every harness start installs the engine's pieces again; none of them may take another slot of the
+// engine's few event slots each time.
+TEST_F(HarnessTest, HarnessStartsLeaveTheEngineEventListsAsTheyWere)
+{
+    const auto counts = []
+    {
+        const GlobalCallbacks& lists = GetGlobalCallbacks();
+        return std::vector<int>{lists.didLoadScene.CountRegistered(),
+                                lists.scriptClassesReplaced.CountRegistered(),
+                                lists.didUnloadScene.CountRegistered(),
+                                lists.beforeIntegrateAfterLoad.CountRegistered(),
+                                lists.afterIntegrateAfterLoad.CountRegistered(),
+                                lists.didIntegrateScene.CountRegistered(),
+                                lists.managersLoaded.CountRegistered(),
+                                lists.graphicsInitialized.CountRegistered(),
+                                lists.graphicsDeviceReset.CountRegistered(),
+                                lists.playerQuit.CountRegistered(),
+                                lists.enterPlayMode.CountRegistered(),
+                                lists.exitPlayMode.CountRegistered(),
+                                lists.cameraRender.CountRegistered(),
+                                lists.cameraStandaloneRender.CountRegistered(),
+                                lists.cullingDone.CountRegistered()};
+    };
+    const std::vector<int> start = counts();
+    for (int i = 0; i < 3; ++i)
+    {
+        TearDown();
+        SetUp();
+    }
+    EXPECT_EQ(counts(), start);
+}
+
 } // namespace
 
 // Outside a harness the process's user folders lie inside its own booted folder, never in the home
