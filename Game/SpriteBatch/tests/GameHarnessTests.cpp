@@ -1,5 +1,7 @@
 // The game's harness itself: the booted data folder, the draw log of the shared batch, scripted
-// input reaching the engine's input, and frame digests that repeat when a scripted session runs again.
+// input reaching the engine's input, frame digests that repeat when a scripted session runs again,
+// and what one test leaves the next: the engine's event lists as they were and the folder's assets
+// loadable under their ids.
 #include "Game/SpriteBatch/Drawing/DrawLog.h"
 #include "Game/SpriteBatch/Drawing/DynamicTexter.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch.h"
@@ -12,6 +14,8 @@
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -220,6 +224,21 @@ TEST_F(HarnessTest, HarnessStartsLeaveTheEngineEventListsAsTheyWere)
     EXPECT_EQ(counts(), start);
 }
 
+// A shader is loaded from the folder only when first asked for; the shader table keeps its id, so
+// the next test must find it again under the same id.
+TEST_F(HarnessTest, WhatATestLoadedFromTheFolderLoadsAgainUnderItsIdInTheNextTest)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    ASSERT_NE(mapper, nullptr);
+    const Shader* shader = mapper->FindShaderByName("UI/Default");
+    ASSERT_NE(shader, nullptr);
+    const InstanceID id = shader->GetInstanceID();
+    TearDown();
+    SetUp();
+    const Shader* again = mapper->FindShaderByName("UI/Default");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInstanceID(), id);
+}
 } // namespace
 
 // Outside a harness the process's user folders lie inside its own booted folder, never in the home
