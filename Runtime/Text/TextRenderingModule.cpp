@@ -111,6 +111,8 @@ void InitializeTextRenderingModule()
     }
     SetITextRendering(g_Module);
     GetPlayerLoopHooks().textRenderingUpdate = &TextRenderingPrivate::AgeTextMeshGenerators;
+    // Once however often the module is installed without a clean-up between: the list has few slots.
+    GetGlobalCallbacks().didLoadScene.Unregister(&FlushGeneratorsAfterSceneLoad);
     GetGlobalCallbacks().didLoadScene.Register(&FlushGeneratorsAfterSceneLoad);
 }
 

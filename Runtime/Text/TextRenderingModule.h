@@ -31,6 +31,7 @@ void AddTextRenderingModuleHooks(EngineLifecycleHooks& hooks);
 // The class hooks of the font, GUI text and text mesh classes.
 void RegisterTextRenderingClasses();
 
-// Installs the module and its aging and flush hooks; the clean-up undoes all three and flushes.
+// Installs the module and its aging and flush hooks, once however often it is called; the clean-up undoes
+// all three and flushes.
 void InitializeTextRenderingModule();
 void CleanupTextRenderingModule();

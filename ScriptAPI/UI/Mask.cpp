@@ -89,7 +89,8 @@ bool Mask::IsRaycastLocationValid(Vector2 sp, Camera* eventCamera)
 Material* Mask::GetModifiedMaterial(Material* baseMaterial)
 {
     ClearCachedMaterial();
-    if (!IsActive())
+    // Without a base there is nothing to copy: the graphic keeps drawing with none.
+    if (!IsActive() || VorlaEngine::Object::op_Equality(baseMaterial, nullptr))
     {
         return baseMaterial;
     }

@@ -86,19 +86,14 @@ Text* AddLabel(RectTransform* rect, VorlaEngine::Font* font, int32_t size, Vorla
     return label;
 }
 
-// Overlay canvases draw in the order they were made, later ones over earlier ones. The raycaster
-// comes first and brings its canvas: a canvas given a raycaster after its render mode draws nothing.
+// Overlay canvases draw in the order they were made, later ones over earlier ones.
 VorlaEngine::Canvas* NewOverlayCanvas(const char* name)
 {
     RectTransform* rect = NewRect(name, nullptr, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
     GameObject* object = rect->get_gameObject();
-    object->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
-    auto* canvas = object->GetComponent<VorlaEngine::Canvas>();
-    if (canvas == nullptr)
-    {
-        canvas = object->AddComponent<VorlaEngine::Canvas>();
-    }
+    auto* canvas = object->AddComponent<VorlaEngine::Canvas>();
     canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceOverlay);
+    object->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
     return canvas;
 }
 

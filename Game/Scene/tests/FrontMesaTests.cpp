@@ -1,5 +1,6 @@
-// The front end's widgets drawn on the OpenGL ES 3 device over Mesa: the open combo box, the credits
-// rolling and the text entry holding text, each by the overlay pass into a 1280 x 720 target read back.
+// The front end drawn on the OpenGL ES 3 device over Mesa: the main menu's title, the open combo box,
+// the credits rolling and the text entry holding text, each test's picture by the overlay pass into a
+// 1280 x 720 target read back.
 // VORLA_FRONT_PIXEL_DUMP names a folder that keeps each picture as a PNG, for a look at it.
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/Credits.h"
@@ -146,8 +147,7 @@ protected:
     RenderTexture* m_Target = nullptr;
 };
 
-// One test: in this process only the first test that draws reaches the overlay pass with its canvases.
-TEST_F(SceneFrontOnMesa, TheOpenComboBoxTheRollingCreditsAndTheTypedEntryDrawTheirTexts)
+TEST_F(SceneFrontOnMesa, TheOpenComboBoxDrawsItsFaceAndRowsOverTheMainMenu)
 {
     GameObject* canvasObject = m_Scene.mainMenu->get_gameObject();
     ComboBox* box =
@@ -171,10 +171,17 @@ TEST_F(SceneFrontOnMesa, TheOpenComboBoxTheRollingCreditsAndTheTypedEntryDrawThe
     EXPECT_GT(CountNear(pixels, 445, 234, 780, 278, Color(1, 0, 0, 1)), 5000) << "the chosen second row, lit";
     EXPECT_GT(CountNear(pixels, 445, 190, 780, 228, Color(1, 1, 1, 1)), 5000) << "the first row";
     EXPECT_GT(CountNear(pixels, 460, 190, 780, 228, Color(0, 0, 0, 1), 0.3f), 30) << "the first row's text";
-    // Closed before it goes: the open list hangs under the canvas, outside the box's own object.
-    box->Click();
-    box->get_gameObject()->SetActive(false);
+}
 
+TEST_F(SceneFrontOnMesa, TheMainMenuShowsItsTitle)
+{
+    const std::vector<Color> pixels = Draw("main-menu");
+    // White glyphs in the middle of the screen.
+    EXPECT_GT(CountNear(pixels, 540, 330, 740, 390, Color(1, 1, 1, 1), 0.3f), 100) << "the title";
+}
+
+TEST_F(SceneFrontOnMesa, TheRollingCreditsDrawTheirLines)
+{
     Credits* credits = m_Scene.credits;
     ASSERT_NE(credits, nullptr);
     credits->Begin();
@@ -182,10 +189,12 @@ TEST_F(SceneFrontOnMesa, TheOpenComboBoxTheRollingCreditsAndTheTypedEntryDrawThe
     RunFrames(720);
     const std::vector<Color> rolled = Draw("credits-rolling");
     EXPECT_GT(CountNear(rolled, 128, 0, 1152, 720, Color(1, 1, 1, 1), 0.3f), 200) << "white lines on the dark";
+}
 
+TEST_F(SceneFrontOnMesa, TheTextEntryDrawsTheTypedText)
+{
     TextEntry* entry = m_Scene.textEntry;
     ASSERT_NE(entry, nullptr);
-    credits->Canvas->set_enabled(false);
     entry->Show(Managed::NewString("My first level"));
     RunFrames(1);
     const std::vector<Color> typed = Draw("text-entry");

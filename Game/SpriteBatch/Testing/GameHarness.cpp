@@ -738,11 +738,13 @@ void GameHarness::TearDown()
             }
             else if (!gameObjects && object != nullptr && dynamic_cast<Vorla::Component*>(object) == nullptr)
             {
-                // What the test loaded from the data folder is unloaded, so a later test loads it
-                // again; deleting it would take it out of its file for the rest of the process.
+                // What the test loaded from the data folder is freed here and now but keeps its id
+                // in its file, so a later test (or a name table holding the id, as the shader table
+                // does) loads it again; detaching it from the file would lose it for the rest of
+                // the process.
                 if (object->IsPersistent())
                 {
-                    UnloadObjectByInstanceID(id);
+                    DeleteObjectLocked(object);
                 }
                 else
                 {

@@ -1,5 +1,7 @@
 // The game's harness itself: the booted data folder, the draw log of the shared batch, scripted
-// input reaching the engine's input, and frame digests that repeat when a scripted session runs again.
+// input reaching the engine's input, frame digests that repeat when a scripted session runs again,
+// and what one test leaves the next: the engine's event lists as they were and the folder's assets
+// loadable under their ids.
 #include "Game/SpriteBatch/Drawing/DrawLog.h"
 #include "Game/SpriteBatch/Drawing/DynamicTexter.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch.h"
@@ -8,9 +10,12 @@
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -185,6 +190,54 @@ TEST_F(HarnessTest, AScriptedSessionRunTwiceInOneProcessGivesTheSameDigests)
     const auto parted = std::mismatch(first.begin(), first.end(), second.begin());
     EXPECT_TRUE(parted.first == first.end()) << "the runs part at frame " << (parted.first - first.begin());
     EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), 100u) << "the digests follow the frames";
+}
+
+// Every harness start installs the engine's pieces again; none of them may take another slot of the
+// engine's few event slots each time.
+TEST_F(HarnessTest, HarnessStartsLeaveTheEngineEventListsAsTheyWere)
+{
+    const auto counts = []
+    {
+        const GlobalCallbacks& lists = GetGlobalCallbacks();
+        return std::vector<int>{lists.didLoadScene.CountRegistered(),
+                                lists.scriptClassesReplaced.CountRegistered(),
+                                lists.didUnloadScene.CountRegistered(),
+                                lists.beforeIntegrateAfterLoad.CountRegistered(),
+                                lists.afterIntegrateAfterLoad.CountRegistered(),
+                                lists.didIntegrateScene.CountRegistered(),
+                                lists.managersLoaded.CountRegistered(),
+                                lists.graphicsInitialized.CountRegistered(),
+                                lists.graphicsDeviceReset.CountRegistered(),
+                                lists.playerQuit.CountRegistered(),
+                                lists.enterPlayMode.CountRegistered(),
+                                lists.exitPlayMode.CountRegistered(),
+                                lists.cameraRender.CountRegistered(),
+                                lists.cameraStandaloneRender.CountRegistered(),
+                                lists.cullingDone.CountRegistered()};
+    };
+    const std::vector<int> start = counts();
+    for (int i = 0; i < 3; ++i)
+    {
+        TearDown();
+        SetUp();
+    }
+    EXPECT_EQ(counts(), start);
+}
+
+// A shader is loaded from the folder only when first asked for; the shader table keeps its id, so
+// the next test must find it again under the same id.
+TEST_F(HarnessTest, WhatATestLoadedFromTheFolderLoadsAgainUnderItsIdInTheNextTest)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    ASSERT_NE(mapper, nullptr);
+    const Shader* shader = mapper->FindShaderByName("UI/Default");
+    ASSERT_NE(shader, nullptr);
+    const InstanceID id = shader->GetInstanceID();
+    TearDown();
+    SetUp();
+    const Shader* again = mapper->FindShaderByName("UI/Default");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInstanceID(), id);
 }
 } // namespace
 

@@ -65,6 +65,18 @@ TEST(TextRenderingModule, TheEntryInstallsTheModuleAndItsHooksAndTheCleanUpRemov
     EXPECT_EQ(CountFilledSlots(GetGlobalCallbacks().didLoadScene), sceneSlotsBefore);
 }
 
+// Test set-ups install the module again without a clean-up between; the scene-load list has few slots.
+TEST(TextRenderingModule, InstallingTwiceRegistersTheSceneLoadFlushOnce)
+{
+    const int sceneSlotsBefore = CountFilledSlots(GetGlobalCallbacks().didLoadScene);
+    InitializeTextRenderingModule();
+    InitializeTextRenderingModule();
+    EXPECT_EQ(CountFilledSlots(GetGlobalCallbacks().didLoadScene), sceneSlotsBefore + 1);
+    CleanupTextRenderingModule();
+    EXPECT_EQ(CountFilledSlots(GetGlobalCallbacks().didLoadScene), sceneSlotsBefore);
+    EXPECT_EQ(GetITextRendering(), nullptr);
+}
+
 TEST(TextRenderingModule, TheFontClassIsTheModulesOwn)
 {
     EXPECT_FALSE(IsPlaceholderClass(Font::kClassID));

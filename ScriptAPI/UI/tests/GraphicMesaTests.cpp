@@ -2,7 +2,8 @@
 // default shader on the OpenGL ES 3 device over Mesa's headless context (with its stencil buffer),
 // and read back: the mask clips its children to its rectangle, a hidden mask graphic still clips, a
 // half horizontal fill colours the left half, a text's glyphs stay inside its rectangle, and an
-// input field draws its caret after its text and its selection behind the selected glyph.
+// input field draws its caret after its text and its selection behind the selected glyph; a canvas
+// given its raycaster after its render mode still draws.
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -32,6 +33,7 @@
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Mask.h"
@@ -576,4 +578,43 @@ TEST_F(UIGraphicsOnMesa, AnInputFieldDrawsItsCaretAfterTheTextAndItsSelectionBeh
     VorlaEngine::Object::DestroyImmediate(fontMaterial);
     DestroyObjectChecked(shader, false);
 }
+} // namespace UITesting
+
+namespace UITesting
+{
+namespace
+{
+// A raycaster needs a canvas and brings one only when there is none: given to a canvas whose render
+// mode is set, while the canvas is awake, asleep or already drawn, it leaves that one canvas drawing.
+TEST_F(UIGraphicsOnMesa, ARaycasterAddedAfterTheRenderModeLeavesTheCanvasDrawing)
+{
+    enum class When
+    {
+        Awake,
+        Asleep,
+        AfterAFrame,
+    };
+    for (When when : {When::Awake, When::Asleep, When::AfterAFrame})
+    {
+        SCOPED_TRACE(int(when));
+        Canvas* canvas = NewOverlayCanvas("Late Raycaster Canvas");
+        GameObject* object = canvas->get_gameObject();
+        NewSquare(object, 32, Vector2(0, 0), Color(1, 0, 0, 1));
+        if (when == When::AfterAFrame)
+        {
+            Draw("raycaster-before");
+        }
+        if (when == When::Asleep)
+        {
+            object->SetActive(false);
+        }
+        object->AddComponent<GraphicRaycaster>();
+        object->SetActive(true);
+        EXPECT_EQ(object->GetComponents<Canvas>()->Length(), 1);
+        const std::vector<uint8_t> pixels = Draw("raycaster-after");
+        EXPECT_EQ(Count(pixels, 16, 48, true).red, 32 * 32);
+        VorlaEngine::Object::DestroyImmediate(object);
+    }
+}
+} // namespace
 } // namespace UITesting

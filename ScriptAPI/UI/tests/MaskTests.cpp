@@ -191,6 +191,24 @@ TEST_F(UIMasks, TheMaskGraphicsCopyWritesColourOnlyWhileShown)
     EXPECT_TRUE(VorlaEngine::Object::op_Implicit(again));
 }
 
+TEST_F(UIMasks, AMaskGraphicWithoutABaseMaterialKeepsNoneAndMakesNoCopy)
+{
+    PlainGraphic* inside = nullptr;
+    Mask* mask = Nest(1, inside)[0];
+    auto* gone = reinterpret_cast<Material*>(Managed::NewObject(Managed::ClassOf<Material>()));
+    Material::Construct(gone, BaseMaterial());
+    VorlaEngine::Object::DestroyImmediate(gone);
+    for (Material* base : {static_cast<Material*>(nullptr), gone})
+    {
+        SCOPED_TRACE(base == nullptr ? "none" : "destroyed");
+        Material* result = BaseMaterial();
+        const std::string logged = Logged([&] { result = mask->GetModifiedMaterial(base); });
+        EXPECT_EQ(result, base);
+        EXPECT_EQ(logged, "");
+        EXPECT_EQ(mask->m_RenderMaterial, nullptr);
+    }
+}
+
 TEST_F(UIMasks, APointOutsideTheMasksRectangleHitsNothingInsideIt)
 {
     PlainGraphic* inside = nullptr;
