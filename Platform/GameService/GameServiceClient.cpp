@@ -363,28 +363,11 @@ bool GameServiceClient::IsUnderage() const
     return m_Player.underage;
 }
 
-namespace
-{
-// A reader's refusal becomes the operation's error.
-template <class T, class Reader>
-void Deliver(GameServiceError error, const std::string& body, Reader read,
-             const std::function<void(GameServiceError, T)>& done)
-{
-    T value{};
-    std::string reason;
-    if (!error && !read(body, value, reason))
-    {
-        error = EngineString(reason.c_str());
-    }
-    done(error, error ? T{} : std::move(value));
-}
-} // namespace
-
 void GameServiceClient::LoadFriendIDs(std::function<void(GameServiceError, std::vector<EngineString>)> done)
 {
     Post("/friends", "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<EngineString>>(error, body, &ReadFriendIDs, done); });
+         { DeliverAnswer<std::vector<EngineString>>(error, body, &ReadFriendIDs, done); });
 }
 
 void GameServiceClient::LoadPlayers(const std::vector<EngineString>& playerIDs,
@@ -392,7 +375,7 @@ void GameServiceClient::LoadPlayers(const std::vector<EngineString>& playerIDs,
 {
     Post("/players", JsonText(Json{{"playerIDs", TextList(playerIDs)}}),
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<GameServicePlayer>>(error, body, &ReadPlayers, done); });
+         { DeliverAnswer<std::vector<GameServicePlayer>>(error, body, &ReadPlayers, done); });
 }
 
 void GameServiceClient::LoadPhoto(const EngineString& playerID,
@@ -400,7 +383,7 @@ void GameServiceClient::LoadPhoto(const EngineString& playerID,
 {
     Post("/photo?player=" + Escaped(playerID), "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<uint8_t>>(error, body, &ReadImage, done); });
+         { DeliverAnswer<std::vector<uint8_t>>(error, body, &ReadImage, done); });
 }
 
 void GameServiceClient::LoadDescriptions(
@@ -408,7 +391,7 @@ void GameServiceClient::LoadDescriptions(
 {
     Post("/descriptions", "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<GameServiceDescription>>(error, body, &ReadDescriptions, done); });
+         { DeliverAnswer<std::vector<GameServiceDescription>>(error, body, &ReadDescriptions, done); });
 }
 
 void GameServiceClient::LoadDescriptionImage(const EngineString& identifier,
@@ -416,7 +399,7 @@ void GameServiceClient::LoadDescriptionImage(const EngineString& identifier,
 {
     Post("/description-image?id=" + Escaped(identifier), "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<uint8_t>>(error, body, &ReadImage, done); });
+         { DeliverAnswer<std::vector<uint8_t>>(error, body, &ReadImage, done); });
 }
 
 void GameServiceClient::LoadAchievements(
@@ -424,7 +407,7 @@ void GameServiceClient::LoadAchievements(
 {
     Post("/achievements", "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<GameServiceAchievement>>(error, body, &ReadAchievements, done); });
+         { DeliverAnswer<std::vector<GameServiceAchievement>>(error, body, &ReadAchievements, done); });
 }
 
 void GameServiceClient::ReportAchievement(const GameServiceAchievement& achievement, bool showsCompletionBanner,
@@ -459,7 +442,7 @@ void GameServiceClient::LoadScores(const GameServiceScoreQuery& query,
                        {"playerIDs", TextList(query.playerIDs)}};
     Post("/scores", JsonText(request),
          [done](GameServiceError error, const std::string& body)
-         { Deliver<GameServiceBoard>(error, body, &ReadBoard, done); });
+         { DeliverAnswer<GameServiceBoard>(error, body, &ReadBoard, done); });
 }
 
 void GameServiceClient::ShowAchievementsView(std::function<void()> finished)
