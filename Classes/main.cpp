@@ -143,6 +143,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -155,8 +156,18 @@ int g_TargetWidth = 640;
 int g_TargetHeight = 480;
 // The GL context the OpenGL ES device renders into: the window's, or an offscreen one.
 std::unique_ptr<HeadlessGLContext> g_GLContext;
-// The game service the setting "VorlaPlatform.GameServiceAddress" names; none keeps it unavailable.
+// The game service the setting "VorlaPlatform.GameServiceAddress" names, as read at start-up; none
+// keeps it unavailable. The client is made by the first social call, so a run without one starts no
+// service thread.
+std::optional<EngineString> g_GameServiceAddress;
 std::unique_ptr<GameServiceBackend> g_GameService;
+
+GameServiceBackend* LoadGameService()
+{
+    g_GameService = GameService::MakeGameServiceBackend(g_GameServiceAddress ? &*g_GameServiceAddress : nullptr);
+    return g_GameService.get();
+}
+
 // Headless, game time follows the frames rather than the machine: 1/60 s per frame.
 SteppedClock g_SteppedClock;
 bool g_UseSteppedClock = false;
@@ -1056,8 +1067,11 @@ int main(int argc, char** argv)
     VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
     VorlaDisableGyroscope();
     InstallLocationSource();
-    g_GameService = GameService::MakeGameServiceBackend(GetUserDefaults().Find("VorlaPlatform.GameServiceAddress"));
-    SetGameServiceBackend(g_GameService.get());
+    if (const EngineString* address = GetUserDefaults().Find("VorlaPlatform.GameServiceAddress"))
+    {
+        g_GameServiceAddress = *address;
+    }
+    SetGameServiceLoader(&LoadGameService);
     // A closed connection must not end the process: writes report the error instead.
     std::signal(SIGPIPE, SIG_IGN);
 

@@ -3,8 +3,10 @@
 #include "Runtime/Platform/GameCenter/GameServiceBackend.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The readers of a game-service peer's JSON answers. Each parses into locals and fills its result
@@ -40,4 +42,19 @@ bool ReadAchievements(std::string_view json, std::vector<GameServiceAchievement>
 bool ReadBoard(std::string_view json, GameServiceBoard& out, std::string& error);
 // PNG bytes within the image cap.
 bool ReadImage(std::string_view bytes, std::vector<uint8_t>& out, std::string& error);
+
+// Hands an operation's outcome to its handler: the transfer's error, else the reader's refusal as
+// the error (with an empty result), else what the reader made of the answer.
+template <class T, class Reader>
+void DeliverAnswer(GameServiceError error, std::string_view body, Reader read,
+                   const std::function<void(GameServiceError, T)>& done)
+{
+    T value{};
+    std::string reason;
+    if (!error && !read(body, value, reason))
+    {
+        error = EngineString(reason.c_str());
+    }
+    done(error, error ? T{} : std::move(value));
+}
 } // namespace GameService

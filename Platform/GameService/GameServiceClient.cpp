@@ -5,9 +5,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <vector>
 
 namespace GameService
 {
@@ -110,12 +112,24 @@ GameServiceClient::~GameServiceClient()
         m_Stop = true;
     }
     m_Wake.notify_all();
+    if (m_Multi != nullptr)
+    {
+        Curl().multiWakeup(static_cast<CURLM*>(m_Multi));
+    }
     m_Thread.WaitForExit(true);
     if (m_Multi != nullptr)
     {
         Curl().multiCleanup(static_cast<CURLM*>(m_Multi));
     }
 }
+
+struct GameServiceClient::Running
+{
+    Job job;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string answer;
+};
 
 void GameServiceClient::Post(std::string path, std::string body, Answer done)
 {
@@ -124,6 +138,10 @@ void GameServiceClient::Post(std::string path, std::string body, Answer done)
         m_Jobs.push_back(Job{std::move(path), std::move(body), std::move(done)});
     }
     m_Wake.notify_one();
+    if (m_Multi != nullptr)
+    {
+        Curl().multiWakeup(static_cast<CURLM*>(m_Multi));
+    }
 }
 
 void* GameServiceClient::Run(void* self)
@@ -132,95 +150,167 @@ void* GameServiceClient::Run(void* self)
     return nullptr;
 }
 
+void GameServiceClient::Finished()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        --m_Active;
+        ++m_Answered;
+    }
+    m_Idle.notify_all();
+}
+
 void GameServiceClient::Loop()
 {
+    // Every request in flight, each answered as its transfer ends, so a slow answer holds back no other.
+    std::vector<std::unique_ptr<Running>> running;
     for (;;)
     {
-        Job job;
+        std::deque<Job> jobs;
         {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
+            if (running.empty())
+            {
+                m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
+            }
             if (m_Stop)
             {
-                return;
+                break;
             }
-            job = std::move(m_Jobs.front());
-            m_Jobs.pop_front();
-            m_InFlight = true;
+            jobs.swap(m_Jobs);
+            m_Active += jobs.size();
         }
-        std::string body;
-        GameServiceError error = Transfer(job, body);
-        job.done(error, body);
+        for (Job& job : jobs)
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_InFlight = false;
+            if (job.path.empty())
+            {
+                job.done(std::nullopt, std::string());
+                Finished();
+                continue;
+            }
+            auto transfer = std::make_unique<Running>();
+            transfer->job = std::move(job);
+            GameServiceError error;
+            if (!Start(*transfer, error))
+            {
+                transfer->job.done(error, std::string());
+                Finished();
+                continue;
+            }
+            running.push_back(std::move(transfer));
         }
-        m_Idle.notify_all();
+        if (running.empty())
+        {
+            continue;
+        }
+        const CurlLibrary& curl = Curl();
+        CURLM* multi = static_cast<CURLM*>(m_Multi);
+        int stillRunning = 0;
+        curl.multiPerform(multi, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* message = curl.multiInfoRead(multi, &queued))
+        {
+            if (message->msg != CURLMSG_DONE)
+            {
+                continue;
+            }
+            auto found =
+                std::find_if(running.begin(), running.end(),
+                             [&](const std::unique_ptr<Running>& r) { return r->easy == message->easy_handle; });
+            if (found == running.end())
+            {
+                continue;
+            }
+            std::unique_ptr<Running> done = std::move(*found);
+            running.erase(found);
+            const GameServiceError error = Finish(*done, message->data.result);
+            done->job.done(error, done->answer);
+            Finished();
+        }
+        if (!running.empty())
+        {
+            // New jobs and the stop wake the poll early.
+            curl.multiPoll(multi, nullptr, 0, 100, nullptr);
+        }
+    }
+    // Stopped: what is still in flight is dropped unanswered, as the queued jobs are.
+    for (std::unique_ptr<Running>& transfer : running)
+    {
+        Finish(*transfer, CURLE_ABORTED_BY_CALLBACK);
     }
 }
 
 void GameServiceClient::WaitUntilIdle()
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Idle.wait(lock, [this] { return m_Stop || (m_Jobs.empty() && !m_InFlight); });
+    m_Idle.wait(lock, [this] { return m_Stop || (m_Jobs.empty() && m_Active == 0); });
 }
 
-GameServiceError GameServiceClient::Transfer(const Job& job, std::string& body)
+void GameServiceClient::WaitUntilAnswered(size_t count)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Idle.wait(lock, [this, count] { return m_Stop || m_Answered >= count; });
+}
+
+size_t GameServiceClient::AnswerCount()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Answered;
+}
+
+bool GameServiceClient::Start(Running& running, GameServiceError& error)
 {
     if (m_Multi == nullptr)
     {
-        return EngineString("the HTTP library is not available");
+        error = EngineString("the HTTP library is not available");
+        return false;
     }
     const CurlLibrary& curl = Curl();
-    CURLM* multi = static_cast<CURLM*>(m_Multi);
     CURL* easy = curl.easyInit();
     if (easy == nullptr)
     {
-        return EngineString("no transfer could be made");
+        error = EngineString("no transfer could be made");
+        return false;
     }
-    const std::string url = m_Address + job.path;
-    curl_slist* headers = nullptr;
+    running.easy = easy;
+    const std::string url = m_Address + running.job.path;
     curl.easySetopt(easy, CURLOPT_URL, url.c_str());
     curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl.easySetopt(easy, CURLOPT_TIMEOUT, kTimeoutSeconds);
     curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http");
     curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl.easySetopt(easy, CURLOPT_WRITEDATA, &body);
-    if (!job.body.empty())
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, &running.answer);
+    if (!running.job.body.empty())
     {
-        headers = curl.slistAppend(headers, "Content-Type: application/json");
-        curl.easySetopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl.easySetopt(easy, CURLOPT_POSTFIELDS, job.body.c_str());
-        curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(job.body.size()));
+        running.headers = curl.slistAppend(running.headers, "Content-Type: application/json");
+        curl.easySetopt(easy, CURLOPT_HTTPHEADER, running.headers);
+        curl.easySetopt(easy, CURLOPT_POSTFIELDS, running.job.body.c_str());
+        curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(running.job.body.size()));
     }
-    curl.multiAddHandle(multi, easy);
-    int running = 1;
-    while (running > 0 && !m_Thread.IsQuitSignaled())
+    if (curl.multiAddHandle(static_cast<CURLM*>(m_Multi), easy) != CURLM_OK)
     {
-        curl.multiPerform(multi, &running);
-        if (running > 0)
-        {
-            curl.multiPoll(multi, nullptr, 0, 100, nullptr);
-        }
+        Finish(running, CURLE_FAILED_INIT);
+        error = EngineString("no transfer could be made");
+        return false;
     }
-    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    int queued = 0;
-    while (CURLMsg* message = curl.multiInfoRead(multi, &queued))
-    {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
-        {
-            result = message->data.result;
-        }
-    }
+    return true;
+}
+
+GameServiceError GameServiceClient::Finish(Running& running, int code)
+{
+    const CurlLibrary& curl = Curl();
     long status = 0;
-    curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl.multiRemoveHandle(multi, easy);
-    curl.easyCleanup(easy);
-    if (headers != nullptr)
+    curl.easyGetinfo(running.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.multiRemoveHandle(static_cast<CURLM*>(m_Multi), running.easy);
+    curl.easyCleanup(running.easy);
+    running.easy = nullptr;
+    if (running.headers != nullptr)
     {
-        curl.slistFreeAll(headers);
+        curl.slistFreeAll(running.headers);
+        running.headers = nullptr;
     }
+    const auto result = static_cast<CURLcode>(code);
     if (result != CURLE_OK)
     {
         return EngineString(result == CURLE_WRITE_ERROR ? "the answer is larger than 4 MiB"
@@ -273,28 +363,11 @@ bool GameServiceClient::IsUnderage() const
     return m_Player.underage;
 }
 
-namespace
-{
-// A reader's refusal becomes the operation's error.
-template <class T, class Reader>
-void Deliver(GameServiceError error, const std::string& body, Reader read,
-             const std::function<void(GameServiceError, T)>& done)
-{
-    T value{};
-    std::string reason;
-    if (!error && !read(body, value, reason))
-    {
-        error = EngineString(reason.c_str());
-    }
-    done(error, error ? T{} : std::move(value));
-}
-} // namespace
-
 void GameServiceClient::LoadFriendIDs(std::function<void(GameServiceError, std::vector<EngineString>)> done)
 {
     Post("/friends", "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<EngineString>>(error, body, &ReadFriendIDs, done); });
+         { DeliverAnswer<std::vector<EngineString>>(error, body, &ReadFriendIDs, done); });
 }
 
 void GameServiceClient::LoadPlayers(const std::vector<EngineString>& playerIDs,
@@ -302,7 +375,7 @@ void GameServiceClient::LoadPlayers(const std::vector<EngineString>& playerIDs,
 {
     Post("/players", JsonText(Json{{"playerIDs", TextList(playerIDs)}}),
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<GameServicePlayer>>(error, body, &ReadPlayers, done); });
+         { DeliverAnswer<std::vector<GameServicePlayer>>(error, body, &ReadPlayers, done); });
 }
 
 void GameServiceClient::LoadPhoto(const EngineString& playerID,
@@ -310,7 +383,7 @@ void GameServiceClient::LoadPhoto(const EngineString& playerID,
 {
     Post("/photo?player=" + Escaped(playerID), "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<uint8_t>>(error, body, &ReadImage, done); });
+         { DeliverAnswer<std::vector<uint8_t>>(error, body, &ReadImage, done); });
 }
 
 void GameServiceClient::LoadDescriptions(
@@ -318,7 +391,7 @@ void GameServiceClient::LoadDescriptions(
 {
     Post("/descriptions", "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<GameServiceDescription>>(error, body, &ReadDescriptions, done); });
+         { DeliverAnswer<std::vector<GameServiceDescription>>(error, body, &ReadDescriptions, done); });
 }
 
 void GameServiceClient::LoadDescriptionImage(const EngineString& identifier,
@@ -326,7 +399,7 @@ void GameServiceClient::LoadDescriptionImage(const EngineString& identifier,
 {
     Post("/description-image?id=" + Escaped(identifier), "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<uint8_t>>(error, body, &ReadImage, done); });
+         { DeliverAnswer<std::vector<uint8_t>>(error, body, &ReadImage, done); });
 }
 
 void GameServiceClient::LoadAchievements(
@@ -334,7 +407,7 @@ void GameServiceClient::LoadAchievements(
 {
     Post("/achievements", "",
          [done](GameServiceError error, const std::string& body)
-         { Deliver<std::vector<GameServiceAchievement>>(error, body, &ReadAchievements, done); });
+         { DeliverAnswer<std::vector<GameServiceAchievement>>(error, body, &ReadAchievements, done); });
 }
 
 void GameServiceClient::ReportAchievement(const GameServiceAchievement& achievement, bool showsCompletionBanner,
@@ -369,7 +442,27 @@ void GameServiceClient::LoadScores(const GameServiceScoreQuery& query,
                        {"playerIDs", TextList(query.playerIDs)}};
     Post("/scores", JsonText(request),
          [done](GameServiceError error, const std::string& body)
-         { Deliver<GameServiceBoard>(error, body, &ReadBoard, done); });
+         { DeliverAnswer<GameServiceBoard>(error, body, &ReadBoard, done); });
+}
+
+void GameServiceClient::ShowAchievementsView(std::function<void()> finished)
+{
+    LogToConsole("GameService: showing the achievements view\n");
+    Post(std::string(), std::string(), [finished](GameServiceError, const std::string&) { finished(); });
+}
+
+void GameServiceClient::ShowLeaderboardView(const EngineString* category, int32_t timeScope,
+                                            std::function<void()> finished)
+{
+    if (category != nullptr)
+    {
+        LogToConsole("GameService: showing the leaderboard view of %s, time scope %d\n", category->c_str(), timeScope);
+    }
+    else
+    {
+        LogToConsole("GameService: showing the leaderboard view\n");
+    }
+    Post(std::string(), std::string(), [finished](GameServiceError, const std::string&) { finished(); });
 }
 
 std::unique_ptr<GameServiceBackend> MakeGameServiceBackend(const EngineString* address)

@@ -13,7 +13,8 @@
 #include <string_view>
 
 // A client of a local game-service peer: one request per operation, over HTTP on one engine thread
-// of its own with its own libcurl multi handle; the handlers run on that thread. The protocol is
+// of its own with its own libcurl multi handle, which runs every request in flight side by side; the
+// handlers run on that thread, in the order the answers arrive. The protocol is
 // JSON (player, friends, players, descriptions, achievements, scores) and PNG bytes for photos and
 // images, within the answer readers' caps.
 namespace GameService
@@ -50,9 +51,18 @@ public:
     void LoadScores(const GameServiceScoreQuery& query,
                     std::function<void(GameServiceError, GameServiceBoard)> done) override;
 
+    // The views: there is nothing to show here, so each logs its name and finishes on the client's
+    // thread without a request.
+    void ShowAchievementsView(std::function<void()> finished) override;
+    void ShowLeaderboardView(const EngineString* category, int32_t timeScope, std::function<void()> finished) override;
+
     // Blocks until no request is queued or in flight, handlers included (for tests: what the
     // handlers handed over is then waiting for the next drain).
     void WaitUntilIdle();
+    // Blocks until `count` handlers in all have returned since the client was made (for tests whose
+    // peer holds some answers back, so the client is never idle).
+    void WaitUntilAnswered(size_t count);
+    size_t AnswerCount();
 
 private:
     // The answer's body, or the reason the request failed.
@@ -60,16 +70,22 @@ private:
 
     struct Job
     {
+        // Empty: no request, `done` runs on the client's thread as it comes.
         std::string path;
         // Empty: a GET.
         std::string body;
         Answer done;
     };
+    struct Running;
 
     void Post(std::string path, std::string body, Answer done);
     static void* Run(void* self);
     void Loop();
-    GameServiceError Transfer(const Job& job, std::string& body);
+    // Adds the job's transfer to the multi handle; false, with `error` set, when none could be made.
+    bool Start(Running& running, GameServiceError& error);
+    // `result` is libcurl's code for the transfer.
+    GameServiceError Finish(Running& running, int result);
+    void Finished();
 
     std::string m_Address;
     void* m_Multi = nullptr;
@@ -78,7 +94,9 @@ private:
     std::condition_variable m_Wake;
     std::deque<Job> m_Jobs;
     std::condition_variable m_Idle;
-    bool m_InFlight = false;
+    // Jobs taken off the queue whose handlers have not returned yet.
+    size_t m_Active = 0;
+    size_t m_Answered = 0;
     bool m_Stop = false;
     mutable std::mutex m_PlayerMutex;
     PlayerAnswer m_Player;

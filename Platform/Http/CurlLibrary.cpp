@@ -30,6 +30,7 @@ void LoadCurlOnce()
     library.Resolve("curl_multi_perform", gCurl.multiPerform);
     library.Resolve("curl_multi_poll", gCurl.multiPoll);
     library.Resolve("curl_multi_info_read", gCurl.multiInfoRead);
+    library.Resolve("curl_multi_wakeup", gCurl.multiWakeup);
     library.Resolve("curl_easy_init", gCurl.easyInit);
     library.Resolve("curl_easy_cleanup", gCurl.easyCleanup);
     library.Resolve("curl_easy_setopt", gCurl.easySetopt);

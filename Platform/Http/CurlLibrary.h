@@ -15,6 +15,8 @@ struct CurlLibrary
     CURLMcode (*multiPerform)(CURLM* multi, int* running);
     CURLMcode (*multiPoll)(CURLM* multi, curl_waitfd* extra, unsigned int extraCount, int timeoutMs, int* ready);
     CURLMsg* (*multiInfoRead)(CURLM* multi, int* queued);
+    // Ends a multiPoll early, from any thread.
+    CURLMcode (*multiWakeup)(CURLM* multi);
     CURL* (*easyInit)();
     void (*easyCleanup)(CURL* easy);
     CURLcode (*easySetopt)(CURL* easy, CURLoption option, ...);

@@ -1,5 +1,8 @@
 #include "Runtime/Testing/LocalGameServicePeer.h"
 
+#include <cctype>
+#include <cstdio>
+
 namespace
 {
 LoopbackHttpServer::Route Json(const std::string& body)
@@ -9,19 +12,47 @@ LoopbackHttpServer::Route Json(const std::string& body)
     route.contentType = "application/json";
     return route;
 }
+
+LoopbackHttpServer::Route Png(const std::string& png)
+{
+    LoopbackHttpServer::Route route;
+    route.body = png;
+    route.contentType = "image/png";
+    return route;
+}
+
+// As the client writes a query value: letters, digits and "-_.~:" stand, the rest is percent-encoded.
+std::string QueryValue(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text)
+    {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == ':')
+        {
+            out.push_back(static_cast<char>(c));
+        }
+        else
+        {
+            char hex[4];
+            std::snprintf(hex, sizeof(hex), "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
 } // namespace
 
 LocalGameServicePeer::LocalGameServicePeer()
 {
-    m_Server.Serve("/authenticate", Json(R"({"authenticated": false})"));
-    m_Server.Serve("/friends", Json(R"({"playerIDs": []})"));
-    m_Server.Serve("/players", Json(R"({"players": []})"));
-    m_Server.Serve("/descriptions", Json(R"({"descriptions": []})"));
-    m_Server.Serve("/achievements", Json(R"({"achievements": []})"));
-    m_Server.Serve("/scores", Json(R"({"scores": [], "maxRange": 0, "title": ""})"));
+    Serve("/authenticate", Json(R"({"authenticated": false})"));
+    Serve("/friends", Json(R"({"playerIDs": []})"));
+    Serve("/players", Json(R"({"players": []})"));
+    Serve("/descriptions", Json(R"({"descriptions": []})"));
+    Serve("/achievements", Json(R"({"achievements": []})"));
+    Serve("/scores", Json(R"({"scores": [], "maxRange": 0, "title": ""})"));
     for (const char* path : {"/report", "/reset", "/score"})
     {
-        m_Server.Serve(path, Json("{}"));
+        Serve(path, Json("{}"));
     }
 }
 
@@ -30,10 +61,36 @@ std::string LocalGameServicePeer::Address() const
     return "http://127.0.0.1:" + std::to_string(m_Server.GetPort());
 }
 
+std::string LocalGameServicePeer::PhotoPath(const std::string& playerID)
+{
+    return "/photo?player=" + QueryValue(playerID);
+}
+
+std::string LocalGameServicePeer::DescriptionImagePath(const std::string& identifier)
+{
+    return "/description-image?id=" + QueryValue(identifier);
+}
+
+void LocalGameServicePeer::Serve(const std::string& path, LoopbackHttpServer::Route route)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Routes[path] = route;
+    if (m_Held.count(path) != 0)
+    {
+        route.gateAt = 0;
+    }
+    auto delay = m_Delays.find(path);
+    if (delay != m_Delays.end())
+    {
+        route.delay = delay->second;
+    }
+    m_Server.Serve(path, std::move(route));
+}
+
 void LocalGameServicePeer::SetPlayer(const std::string& playerID, const std::string& alias)
 {
-    m_Server.Serve("/authenticate", Json(R"({"authenticated": true, "playerID": ")" + playerID + R"(", "alias": ")" +
-                                         alias + R"(", "underage": false})"));
+    Serve("/authenticate", Json(R"({"authenticated": true, "playerID": ")" + playerID + R"(", "alias": ")" + alias +
+                                R"(", "underage": false})"));
 }
 
 void LocalGameServicePeer::SetFriends(const std::vector<std::string>& playerIDs)
@@ -43,36 +100,43 @@ void LocalGameServicePeer::SetFriends(const std::vector<std::string>& playerIDs)
     {
         list += (list.empty() ? "\"" : ", \"") + id + "\"";
     }
-    m_Server.Serve("/friends", Json(R"({"playerIDs": [)" + list + "]}"));
+    Serve("/friends", Json(R"({"playerIDs": [)" + list + "]}"));
 }
 
 void LocalGameServicePeer::SetPlayersJson(const std::string& json)
 {
-    m_Server.Serve("/players", Json(json));
+    Serve("/players", Json(json));
 }
 
 void LocalGameServicePeer::SetPhoto(const std::string& png)
 {
-    LoopbackHttpServer::Route route;
-    route.body = png;
-    route.contentType = "image/png";
-    m_Server.Serve("/photo", route);
-    m_Server.Serve("/description-image", route);
+    Serve("/photo", Png(png));
+    Serve("/description-image", Png(png));
+}
+
+void LocalGameServicePeer::SetPhoto(const std::string& playerID, const std::string& png)
+{
+    Serve(PhotoPath(playerID), Png(png));
+}
+
+void LocalGameServicePeer::SetDescriptionImage(const std::string& identifier, const std::string& png)
+{
+    Serve(DescriptionImagePath(identifier), Png(png));
 }
 
 void LocalGameServicePeer::SetAchievementsJson(const std::string& json)
 {
-    m_Server.Serve("/achievements", Json(json));
+    Serve("/achievements", Json(json));
 }
 
 void LocalGameServicePeer::SetDescriptionsJson(const std::string& json)
 {
-    m_Server.Serve("/descriptions", Json(json));
+    Serve("/descriptions", Json(json));
 }
 
 void LocalGameServicePeer::SetBoardJson(const std::string& json)
 {
-    m_Server.Serve("/scores", Json(json));
+    Serve("/scores", Json(json));
 }
 
 void LocalGameServicePeer::Fail(const std::string& path, int status)
@@ -80,10 +144,61 @@ void LocalGameServicePeer::Fail(const std::string& path, int status)
     LoopbackHttpServer::Route route;
     route.status = status;
     route.body = "{}";
-    m_Server.Serve(path, route);
+    Serve(path, route);
 }
 
 void LocalGameServicePeer::Answer(const std::string& path, const std::string& body)
 {
-    m_Server.Serve(path, Json(body));
+    Serve(path, Json(body));
+}
+
+void LocalGameServicePeer::Hold(const std::string& path)
+{
+    LoopbackHttpServer::Route route;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Held.insert(path);
+        auto found = m_Routes.find(path);
+        if (found == m_Routes.end())
+        {
+            return;
+        }
+        route = found->second;
+    }
+    Serve(path, route);
+}
+
+void LocalGameServicePeer::Release(const std::string& path)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Held.erase(path);
+    }
+    m_Server.OpenGate(path);
+}
+
+void LocalGameServicePeer::Delay(const std::string& path, std::chrono::milliseconds delay)
+{
+    LoopbackHttpServer::Route route;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Delays[path] = delay;
+        auto found = m_Routes.find(path);
+        if (found == m_Routes.end())
+        {
+            return;
+        }
+        route = found->second;
+    }
+    Serve(path, route);
+}
+
+size_t LocalGameServicePeer::RequestCount(const std::string& path) const
+{
+    size_t count = 0;
+    for (const LoopbackHttpServer::Request& request : m_Server.GetRequests())
+    {
+        count += request.path == path ? 1 : 0;
+    }
+    return count;
 }

@@ -126,7 +126,11 @@ void LoopbackHttpServer::State::Handle(const httplib::Request& request, httplib:
             }
         }
         requests.push_back(std::move(recorded));
-        auto found = routes.find(request.path);
+        auto found = routes.find(request.target);
+        if (found == routes.end())
+        {
+            found = routes.find(request.path);
+        }
         if (found != routes.end())
         {
             served = found->second;
@@ -139,6 +143,10 @@ void LoopbackHttpServer::State::Handle(const httplib::Request& request, httplib:
         return;
     }
     const Route& route = served->route;
+    if (route.delay.count() > 0)
+    {
+        std::this_thread::sleep_for(route.delay);
+    }
     if (!route.basicCredentials.empty())
     {
         const size_t colon = route.basicCredentials.find(':');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ public:
         size_t closeAt = std::string::npos;
         // false: no Content-Length, the body goes out with chunked transfer coding.
         bool announceLength = true;
+        // How long the server thread waits before it answers.
+        std::chrono::milliseconds delay{0};
         // "user:password": a request without these Basic credentials is answered 401 with a Basic
         // challenge; empty for none asked.
         std::string basicCredentials;
@@ -58,7 +61,8 @@ public:
     // "http://127.0.0.1:<port>" (https for the TLS server) followed by the path.
     std::string URL(const std::string& path) const;
 
-    // GET and POST of the path answer with the route; any other path answers 404.
+    // GET and POST of the path answer with the route; any other path answers 404. A path with a query
+    // ("/photo?player=G%3A1") answers only that query, before the route of its bare path.
     void Serve(const std::string& path, Route route);
     // Lets the held-back rest of the path's bodies go.
     void OpenGate(const std::string& path);

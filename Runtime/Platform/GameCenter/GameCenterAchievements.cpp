@@ -29,8 +29,10 @@ struct CachedAchievement
 // main thread only (handlers hand their work over).
 using AchievementCache = std::map<EngineString, CachedAchievement>;
 std::optional<AchievementCache> g_AchievementCache;
-bool g_AchievementsViewShown = false;
-bool g_LeaderboardViewShown = false;
+// The view wrappers, held from a show until the service says the view finished; without the service
+// no view is made, and the wrapper stays held as nothing will finish it.
+bool g_AchievementWrapperHeld = false;
+bool g_LeaderboardWrapperHeld = false;
 
 ScriptingStringPtr RecordText(const EngineString& text)
 {
@@ -316,23 +318,32 @@ void AchievementWrapper::ReportProgress(double progress, const EngineString& ide
 
 void AchievementWrapper::ShowAchievementsUI()
 {
-    // Nothing to show on this platform: the view finishes in the next frame.
-    if (!g_AchievementsViewShown)
+    // The held wrapper is made on the first show and reused while its view is up.
+    g_AchievementWrapperHeld = true;
+    if (GameServiceBackend* backend = GetGameServiceBackend())
     {
-        g_AchievementsViewShown = true;
-        LogToConsole("GameCenter: showing the achievements view\n");
-        QueueGameCenterDelivery([] { g_AchievementsViewShown = false; });
+        backend->ShowAchievementsView([] { RunOnGameCenterMainThread([] { g_AchievementWrapperHeld = false; }); });
     }
 }
 
-void LeaderboardWrapper::ShowLeaderboardUI(const EngineString* category, int32_t)
+bool AchievementWrapper::IsHeld()
 {
-    if (!g_LeaderboardViewShown)
+    return g_AchievementWrapperHeld;
+}
+
+void LeaderboardWrapper::ShowLeaderboardUI(const EngineString* category, int32_t timeScope)
+{
+    g_LeaderboardWrapperHeld = true;
+    if (GameServiceBackend* backend = GetGameServiceBackend())
     {
-        g_LeaderboardViewShown = true;
-        LogToConsole("GameCenter: showing the leaderboard view %s\n", category ? category->c_str() : "");
-        QueueGameCenterDelivery([] { g_LeaderboardViewShown = false; });
+        backend->ShowLeaderboardView(category, timeScope,
+                                     [] { RunOnGameCenterMainThread([] { g_LeaderboardWrapperHeld = false; }); });
     }
+}
+
+bool LeaderboardWrapper::IsHeld()
+{
+    return g_LeaderboardWrapperHeld;
 }
 
 void ResetAllGameCenterAchievements()

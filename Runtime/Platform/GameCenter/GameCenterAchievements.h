@@ -10,7 +10,7 @@
 
 // Achievements, scores and leaderboards of the game service. Without a backend every load and
 // report takes its failure path at once ("Failed to load ..." on the console, empty answers, 0).
-// The views have nothing to show here: showing one logs it and it finishes in the next frame.
+// The views are the service's: a wrapper is held from its show until the service finishes the view.
 class AchievementWrapper
 {
 public:
@@ -21,6 +21,8 @@ public:
     // or one already complete, answers 0 without a report.
     static void ReportProgress(double progress, const EngineString& identifier);
     static void ShowAchievementsUI();
+    // Between a show and its view's end.
+    static bool IsHeld();
 };
 
 class LeaderboardWrapper
@@ -28,6 +30,7 @@ class LeaderboardWrapper
 public:
     // `category` null: every board; the time scope applies only with a category.
     static void ShowLeaderboardUI(const EngineString* category, int32_t timeScope);
+    static bool IsHeld();
 };
 
 // A successful reset also empties the achievement cache.

@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <deque>
 #include <mutex>
@@ -19,9 +20,9 @@ ScriptingClassPtr PlatformClass()
     return GetScriptingManager().GetCommonClasses().gameCenterPlatform;
 }
 
-bool MayCallScripts(const char* method)
+bool MayCallScripts(const char* method, const ScopedThreadAttach& attach)
 {
-    if (!CurrentThreadIsMainThread())
+    if (!attach.IsAttached() || !CurrentThreadIsMainThread())
     {
         LogToConsole("GameCenter: answer %s dropped: script code runs on the main thread only\n", method);
         return false;
@@ -62,7 +63,8 @@ ScriptingArrayPtr NewRecordArray(ScriptingClassPtr recordClass, int32_t length)
 
 void InvokeGameCenterCallback(const char* method)
 {
-    if (MayCallScripts(method))
+    ScopedThreadAttach attach;
+    if (MayCallScripts(method, attach))
     {
         ScriptingInvocation invocation(PlatformClass(), method);
         invocation.Invoke();
@@ -71,7 +73,8 @@ void InvokeGameCenterCallback(const char* method)
 
 void InvokeGameCenterCallback(const char* method, int32_t argument)
 {
-    if (MayCallScripts(method))
+    ScopedThreadAttach attach;
+    if (MayCallScripts(method, attach))
     {
         ScriptingInvocation invocation(PlatformClass(), method);
         invocation.AddInt(argument);
@@ -81,7 +84,8 @@ void InvokeGameCenterCallback(const char* method, int32_t argument)
 
 void InvokeGameCenterCallback(const char* method, ScriptingArrayPtr array)
 {
-    if (MayCallScripts(method))
+    ScopedThreadAttach attach;
+    if (MayCallScripts(method, attach))
     {
         ScriptingInvocation invocation(PlatformClass(), method);
         invocation.AddArray(array);
@@ -91,7 +95,8 @@ void InvokeGameCenterCallback(const char* method, ScriptingArrayPtr array)
 
 void InvokeGameCenterCallback(const char* method, void* record, int32_t number)
 {
-    if (MayCallScripts(method))
+    ScopedThreadAttach attach;
+    if (MayCallScripts(method, attach))
     {
         ScriptingInvocation invocation(PlatformClass(), method);
         invocation.AddStruct(record);
@@ -102,7 +107,8 @@ void InvokeGameCenterCallback(const char* method, void* record, int32_t number)
 
 void InvokeGameCenterCallbackWithObject(const char* method, ScriptingObjectPtr object, int32_t number)
 {
-    if (MayCallScripts(method))
+    ScopedThreadAttach attach;
+    if (MayCallScripts(method, attach))
     {
         ScriptingInvocation invocation(PlatformClass(), method);
         invocation.AddObject(object);
@@ -116,7 +122,8 @@ namespace
 template <class Add>
 void InvokeOn(ScriptingObjectPtr target, const char* method, Add add)
 {
-    if (target == nullptr || !CurrentThreadIsMainThread())
+    ScopedThreadAttach attach;
+    if (target == nullptr || !attach.IsAttached() || !CurrentThreadIsMainThread())
     {
         return;
     }
@@ -145,6 +152,23 @@ void InvokeOnScriptObject(ScriptingObjectPtr target, const char* method, uint32_
 void InvokeOnScriptObject(ScriptingObjectPtr target, const char* method, const char* text)
 {
     InvokeOn(target, method, [&](ScriptingInvocation& invocation) { invocation.AddString(text); });
+}
+
+ScopedThreadAttach::ScopedThreadAttach()
+{
+    if (!CurrentThreadIsMainThread())
+    {
+        m_Detach = AttachCurrentThreadToScripting(GetScriptingDomain()) != nullptr;
+        m_Attached = m_Detach;
+    }
+}
+
+ScopedThreadAttach::~ScopedThreadAttach()
+{
+    if (m_Detach)
+    {
+        DetachCurrentThreadFromScripting();
+    }
 }
 
 void RunOnGameCenterMainThread(std::function<void()> work)

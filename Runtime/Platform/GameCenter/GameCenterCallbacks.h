@@ -29,6 +29,25 @@ void RunOnGameCenterMainThread(std::function<void()> work);
 ScriptingArrayPtr NewGameCenterAchievementArray(int32_t length);
 ScriptingArrayPtr NewGameCenterScoreArray(int32_t length);
 
+// Opened around every answer to script code: a thread other than the main one is attached to the
+// scripting runtime for the scope and detached at its end. Four threads can be attached at once; one
+// that gets no slot stays unattached and must not run script code.
+class ScopedThreadAttach
+{
+public:
+    ScopedThreadAttach();
+    ~ScopedThreadAttach();
+    ScopedThreadAttach(const ScopedThreadAttach&) = delete;
+    ScopedThreadAttach& operator=(const ScopedThreadAttach&) = delete;
+
+    // The main thread, or a thread that got a slot.
+    bool IsAttached() const { return m_Attached; }
+
+private:
+    bool m_Attached = true;
+    bool m_Detach = false;
+};
+
 // An answer queued for a later frame: the static method's name (a literal) and its argument.
 constexpr int32_t kNoGameCenterArgument = -1000;
 

@@ -102,11 +102,24 @@ public:
                              std::function<void(GameServiceError)> done) = 0;
     virtual void LoadScores(const GameServiceScoreQuery& query,
                             std::function<void(GameServiceError, GameServiceBoard)> done) = 0;
+
+    // The service's own views; `finished` runs once the player has left the view. A category
+    // (null: every board) shows that board for the time scope.
+    virtual void ShowAchievementsView(std::function<void()> finished) = 0;
+    virtual void ShowLeaderboardView(const EngineString* category, int32_t timeScope,
+                                     std::function<void()> finished) = 0;
 };
 
-// The backend in use; null means the service is unavailable. Installed at start-up (or by tests)
-// before the first social call; not owned.
+// Finds the service, as the start-up chose it from its settings; not owned.
+using GameServiceLoader = GameServiceBackend* (*)();
+// The loader the first lookup runs (start-up); setting one forgets an earlier lookup.
+void SetGameServiceLoader(GameServiceLoader loader);
+// Runs the loader at most once per run, whatever it finds: a service found missing stays missing
+// and a refused setting warns once. True when a backend is in use.
+bool LoadGameKit();
+// The backend in use, looked up first when there is none yet; null: the service is unavailable.
 GameServiceBackend* GetGameServiceBackend();
+// Uses `backend` from now on as if the lookup had found it (tests; the shutdown's null).
 void SetGameServiceBackend(GameServiceBackend* backend);
 
 // Whether the device's system version is at least `version`: "5.0" passes on 5.0 and later (in

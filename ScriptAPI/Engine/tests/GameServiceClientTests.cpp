@@ -8,14 +8,19 @@
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Platform/GameCenter/GameCenterAchievements.h"
 #include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
+#include "Runtime/Platform/GameCenter/GameCenterLocalPlayer.h"
 #include "Runtime/Testing/LocalGameServicePeer.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "ScriptAPI/Engine/SocialPlatforms/Social.h"
+#include "ScriptAPI/Engine/tests/GameServicePhoto.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,4 +210,174 @@ TEST_F(GameServiceClient, SignInFriendsAchievementsAndScoresThroughThePeer)
         });
     EXPECT_EQ(results, (std::vector<std::string>{"false"}));
     EXPECT_NE(console.find("Failed to load scores the service answered HTTP 500"), std::string::npos) << console;
+}
+
+namespace
+{
+std::unique_ptr<GameServiceBackend> g_Loaded;
+
+GameServiceBackend* LoadRefusedAddress()
+{
+    const EngineString address("http://192.0.2.1:80");
+    g_Loaded = GameService::MakeGameServiceBackend(&address);
+    return g_Loaded.get();
+}
+
+std::string PhotoText(int32_t width)
+{
+    const std::vector<uint8_t> png = MakeGameServicePhoto(width);
+    return std::string(png.begin(), png.end());
+}
+
+int32_t FriendImageWidth(int32_t index)
+{
+    return WidthOf((*GameCenterPlatform::s_friends)[index]->get_image());
+}
+} // namespace
+
+TEST(GameServiceSetting, ARefusedAddressWarnsOnceAndTheServiceStaysUnavailable)
+{
+    SetGameServiceLoader(&LoadRefusedAddress);
+    const std::string console = CaptureReports(
+        [&]
+        {
+            for (int call = 0; call < 3; ++call)
+            {
+                EXPECT_EQ(GetGameServiceBackend(), nullptr);
+                EXPECT_FALSE(GameCenterLocalPlayer::Get().IsAvailable());
+            }
+        });
+    size_t warnings = 0;
+    for (size_t at = console.find("is refused"); at != std::string::npos; at = console.find("is refused", at + 1))
+    {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << console;
+    SetGameServiceBackend(nullptr);
+}
+
+TEST_F(GameServiceClient, ViewsLogTheirNamesAndFinishWithoutARequest)
+{
+    SignIn();
+    const size_t requests = peer.RequestCount();
+    const EngineString board("best");
+    const std::string console = CaptureReports(
+        [&]
+        {
+            AchievementWrapper::ShowAchievementsUI();
+            LeaderboardWrapper::ShowLeaderboardUI(&board, 1);
+        });
+    EXPECT_NE(console.find("showing the achievements view"), std::string::npos) << console;
+    EXPECT_NE(console.find("showing the leaderboard view of best, time scope 1"), std::string::npos) << console;
+    EXPECT_TRUE(DrainUntil(client, [] { return !AchievementWrapper::IsHeld() && !LeaderboardWrapper::IsHeld(); }));
+    EXPECT_EQ(peer.RequestCount(), requests);
+}
+
+TEST_F(GameServiceClient, FriendPhotosArriveInTheOrderThePeerAnswers)
+{
+    SignIn();
+    peer.SetFriends({"G:1", "G:2", "G:3"});
+    peer.SetPlayersJson(R"({"players": [{"playerID": "G:1", "alias": "One", "isFriend": true},
+                                         {"playerID": "G:2", "alias": "Two", "isFriend": true},
+                                         {"playerID": "G:3", "alias": "Three", "isFriend": true}]})");
+    peer.SetPhoto("G:1", PhotoText(1));
+    peer.Fail(LocalGameServicePeer::PhotoPath("G:2"));
+    peer.SetPhoto("G:3", PhotoText(3));
+    for (const char* id : {"G:1", "G:2", "G:3"})
+    {
+        peer.Hold(LocalGameServicePeer::PhotoPath(id));
+    }
+    const size_t answered = client.AnswerCount();
+    Platform()->LoadFriends(nullptr, FlagCallback());
+    client.WaitUntilAnswered(answered + 2);
+    ProcessGameCenterCallbackQueue();
+    ASSERT_EQ(Managed::GetArrayLength(GameCenterPlatform::s_friends), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ((*GameCenterPlatform::s_friends)[i]->get_image(), nullptr) << i;
+    }
+
+    // The third photo comes first, then the first; the failed second gets the placeholder and ends
+    // the load.
+    struct Step
+    {
+        const char* released;
+        std::vector<int32_t> widths;
+    };
+
+    const Step steps[] = {{"G:3", {-1, -1, 3}}, {"G:1", {1, -1, 3}}, {"G:2", {1, 76, 3}}};
+    size_t expected = answered + 2;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.released);
+        EXPECT_TRUE(results.empty()) << "the trigger waits for the last photo";
+        peer.Release(LocalGameServicePeer::PhotoPath(step.released));
+        client.WaitUntilAnswered(++expected);
+        ProcessGameCenterCallbackQueue();
+        EXPECT_EQ((std::vector<int32_t>{FriendImageWidth(0), FriendImageWidth(1), FriendImageWidth(2)}), step.widths);
+    }
+    ProcessGameCenterCallbackQueue();
+    EXPECT_EQ(results, (std::vector<std::string>{"true"}));
+}
+
+TEST_F(GameServiceClient, LateAndFailedAnswersOnSeveralServerThreadsEachReachTheScriptsOnce)
+{
+    SignIn();
+    constexpr int32_t kFriends = 8;
+    std::vector<std::string> ids;
+    std::string players;
+    for (int32_t i = 0; i < kFriends; ++i)
+    {
+        const std::string id = "G:" + std::to_string(i);
+        ids.push_back(id);
+        players += (i ? ", " : "") + std::string(R"({"playerID": ")") + id + R"(", "alias": "F", "isFriend": true})";
+        if (i % 3 == 1)
+        {
+            peer.Fail(LocalGameServicePeer::PhotoPath(id));
+        }
+        else
+        {
+            peer.SetPhoto(id, PhotoText(2));
+        }
+        // Late enough that the photos are answered side by side, each on a server thread of its own.
+        peer.Delay(LocalGameServicePeer::PhotoPath(id), std::chrono::milliseconds(20 + 5 * (kFriends - i)));
+    }
+    peer.SetFriends(ids);
+    peer.SetPlayersJson(R"({"players": [)" + players + "]}");
+    peer.SetDescriptionsJson(R"({"descriptions": [{"identifier": "a", "title": "A", "achievedDescription": "",
+        "unachievedDescription": "", "hidden": false, "maximumPoints": 5}, {"identifier": "b", "title": "B",
+        "achievedDescription": "", "unachievedDescription": "", "hidden": true, "maximumPoints": 10}]})");
+    peer.SetDescriptionImage("a", PhotoText(4));
+    peer.Fail(LocalGameServicePeer::DescriptionImagePath("b"));
+    peer.Delay(LocalGameServicePeer::DescriptionImagePath("a"), std::chrono::milliseconds(30));
+    peer.Delay("/scores", std::chrono::milliseconds(25));
+    peer.Fail("/scores");
+
+    GameCenterPlatform::s_AchievementDescriptionLoaderCallback = nullptr;
+    const size_t photos = peer.RequestCount("/photo");
+    Platform()->LoadFriends(nullptr, FlagCallback());
+    Platform()->LoadAchievementDescriptions(nullptr);
+    Impl::Leaderboard* board = Impl::Leaderboard::New();
+    CaptureReports(
+        [&]
+        {
+            Platform()->LoadScores(reinterpret_cast<ILeaderboard*>(board), FlagCallback());
+            ASSERT_TRUE(DrainUntil(client, [&]
+                                   { return results.size() == 2 && peer.RequestCount("/description-image") == 2; }));
+            for (int frame = 0; frame < 4; ++frame)
+            {
+                ProcessGameCenterCallbackQueue();
+            }
+        });
+    // One answer per load: the friends' true and the board's false, in whichever order they came.
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<std::string>{"false", "true"}));
+    for (int32_t i = 0; i < kFriends; ++i)
+    {
+        EXPECT_EQ(FriendImageWidth(i), i % 3 == 1 ? 76 : 2) << i;
+    }
+    EXPECT_EQ(peer.RequestCount("/photo") - photos, size_t(kFriends));
+    ASSERT_EQ(Managed::GetArrayLength(GameCenterPlatform::s_adCache), 2);
+    EXPECT_EQ(WidthOf((*GameCenterPlatform::s_adCache)[0]->get_image()), 4);
+    EXPECT_EQ((*GameCenterPlatform::s_adCache)[1]->get_image(), nullptr) << "a failed image stays null";
 }

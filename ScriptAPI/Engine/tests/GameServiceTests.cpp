@@ -11,37 +11,46 @@
 #include "Runtime/Platform/GameCenter/GameCenterLocalPlayer.h"
 #include "Runtime/Platform/GameCenter/GameServiceBackend.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Textures/Image/ImageCoding.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptAPI/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "ScriptAPI/Engine/SocialPlatforms/Social.h"
+#include "ScriptAPI/Engine/tests/GameServicePhoto.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+std::vector<uint8_t> MakeGameServicePhoto(int32_t width)
+{
+    std::vector<uint8_t> pixels(size_t(width) * 2 * 4, 200);
+    const PixelBufferRef image(width, 2, width * 4, TextureFormat::RGBA32, pixels.data());
+    dynamic_array<uint8_t> png(kMemTexture);
+    EncodePNG(image, png);
+    return std::vector<uint8_t>(png.begin(), png.end());
+}
+
+int32_t WidthOf(void* scriptTexture)
+{
+    auto* texture = static_cast<Texture2D*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(scriptTexture)));
+    return texture ? texture->GetDataWidth() : -1;
+}
 
 namespace
 {
 using namespace VorlaEngine::SocialPlatforms;
 using GameCenter::GameCenterPlatform;
 
-// A 3 x 2 RGBA photo in PNG bytes.
-std::vector<uint8_t> MakePhoto()
-{
-    std::vector<uint8_t> pixels(3 * 2 * 4, 200);
-    const PixelBufferRef image(3, 2, 3 * 4, TextureFormat::RGBA32, pixels.data());
-    dynamic_array<uint8_t> png(kMemTexture);
-    EncodePNG(image, png);
-    return std::vector<uint8_t>(png.begin(), png.end());
-}
-
-const std::vector<uint8_t> kPhotoPng = MakePhoto();
+const std::vector<uint8_t> kPhotoPng = MakeGameServicePhoto(3);
 
 // The service's answers: run at once, or kept until the test lets a worker thread run them.
 class FakeGameService final : public GameServiceBackend
@@ -190,6 +199,19 @@ public:
                 done(std::nullopt, board);
             });
     }
+
+    void ShowAchievementsView(std::function<void()> finished) override
+    {
+        requests.push_back("achievements view");
+        pending.push_back(finished);
+    }
+
+    void ShowLeaderboardView(const EngineString* category, int32_t timeScope, std::function<void()> finished) override
+    {
+        requests.push_back("leaderboard view " + std::string(category ? category->c_str() : "-") + " " +
+                           std::to_string(timeScope));
+        pending.push_back(finished);
+    }
 };
 
 std::vector<std::string>* g_Flags = nullptr;
@@ -227,12 +249,6 @@ Managed::Delegate* FlagCallback()
 GameCenterPlatform* Platform()
 {
     return reinterpret_cast<GameCenterPlatform*>(ActivePlatform::get_Instance());
-}
-
-int32_t WidthOf(void* scriptTexture)
-{
-    auto* texture = static_cast<Texture2D*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(scriptTexture)));
-    return texture ? texture->GetDataWidth() : -1;
 }
 
 class GameService : public testing::Test
@@ -471,4 +487,100 @@ TEST_F(GameService, OverlappingLoadsEachEndOnceAndAFailedCacheLoadAnswersFalse)
     Platform()->ReportProgress(Managed::NewString("any"), 10.0, FlagCallback());
     ProcessGameCenterCallbackQueue();
     EXPECT_EQ(flags, (std::vector<std::string>{"false"}));
+}
+
+namespace
+{
+int g_Lookups = 0;
+GameServiceBackend* g_Found = nullptr;
+
+GameServiceBackend* CountingLoader()
+{
+    ++g_Lookups;
+    return g_Found;
+}
+} // namespace
+
+TEST_F(GameService, TheServiceIsLookedUpOnceWhateverTheLookupFinds)
+{
+    g_Lookups = 0;
+    g_Found = nullptr;
+    SetGameServiceLoader(&CountingLoader);
+    Platform()->Authenticate(nullptr, FlagCallback());
+    // Found missing, the service stays missing for the run even once the loader would find it.
+    g_Found = &service;
+    Platform()->LoadFriends(nullptr, FlagCallback());
+    EXPECT_FALSE(LoadGameKit());
+    EXPECT_FALSE(GameCenterLocalPlayer::Get().IsAvailable());
+    EXPECT_EQ(g_Lookups, 1);
+    EXPECT_EQ(flags, (std::vector<std::string>{"false", "false"})) << "both answered before the calls returned";
+    EXPECT_TRUE(service.requests.empty());
+
+    // A new run's lookup finds it, once, however many calls follow.
+    SetGameServiceLoader(&CountingLoader);
+    EXPECT_TRUE(GameCenterLocalPlayer::Get().IsAvailable());
+    Platform()->Authenticate(nullptr, FlagCallback());
+    EXPECT_TRUE(LoadGameKit());
+    EXPECT_EQ(g_Lookups, 2);
+    EXPECT_EQ(service.requests, (std::vector<std::string>{"authenticate"}));
+    SetGameServiceLoader(nullptr);
+}
+
+TEST_F(GameService, ViewsAreHeldUntilTheServiceFinishesThem)
+{
+    SignIn();
+    AchievementWrapper::ShowAchievementsUI();
+    const EngineString board("best");
+    LeaderboardWrapper::ShowLeaderboardUI(&board, 1);
+    LeaderboardWrapper::ShowLeaderboardUI(nullptr, 2);
+    EXPECT_EQ(service.requests,
+              (std::vector<std::string>{"achievements view", "leaderboard view best 1", "leaderboard view - 2"}));
+    EXPECT_TRUE(AchievementWrapper::IsHeld());
+    EXPECT_TRUE(LeaderboardWrapper::IsHeld());
+    // The service ends its views on its own thread; the wrappers go in the next frame.
+    service.AnswerFromAnotherThread();
+    EXPECT_TRUE(AchievementWrapper::IsHeld());
+    ProcessGameCenterCallbackQueue();
+    EXPECT_FALSE(AchievementWrapper::IsHeld());
+    EXPECT_FALSE(LeaderboardWrapper::IsHeld());
+}
+
+TEST(GameCenterThreadAttach, FourWorkersAttachAtOnceAndAFifthMayNotCallScripts)
+{
+    EXPECT_TRUE(ScopedThreadAttach().IsAttached()) << "the main thread needs no slot";
+    constexpr int kWorkers = kScriptingThreadAttachSlots + 1;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int opened = 0;
+    bool release = false;
+    int attached = 0;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i)
+    {
+        workers.emplace_back(
+            [&]
+            {
+                ScopedThreadAttach attach;
+                std::unique_lock<std::mutex> lock(mutex);
+                attached += attach.IsAttached() ? 1 : 0;
+                ++opened;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+            });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return opened == kWorkers; });
+        EXPECT_EQ(attached, kScriptingThreadAttachSlots);
+        release = true;
+    }
+    changed.notify_all();
+    for (std::thread& worker : workers)
+    {
+        worker.join();
+    }
+    // Every scope gave its slot back.
+    std::thread later([&] { attached = ScopedThreadAttach().IsAttached() ? 1 : 0; });
+    later.join();
+    EXPECT_EQ(attached, 1);
 }
