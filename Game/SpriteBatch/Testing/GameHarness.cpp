@@ -30,6 +30,7 @@
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
@@ -75,6 +76,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -722,6 +724,7 @@ void GameHarness::TearDown()
     }
     ResetGameStatics();
     // Game objects first (they take their components along), then the assets the scene made.
+    std::vector<InstanceID> loadedFromFiles;
     for (bool gameObjects : {true, false})
     {
         for (InstanceID id : LoadedObjectIDs())
@@ -738,11 +741,13 @@ void GameHarness::TearDown()
             }
             else if (!gameObjects && object != nullptr && dynamic_cast<Vorla::Component*>(object) == nullptr)
             {
-                // What the test loaded from the data folder is unloaded, so a later test loads it
-                // again; deleting it would take it out of its file for the rest of the process.
+                // What the test loaded from the data folder is unloaded as the unused-asset
+                // collection does, keeping its id bound to its file: the managers booted before the
+                // test (the shader table among them) still name it by that id, and a later test reads
+                // it again through them. Deleting or detaching it would leave those ids naming nothing.
                 if (object->IsPersistent())
                 {
-                    UnloadObjectByInstanceID(id);
+                    loadedFromFiles.push_back(id);
                 }
                 else
                 {
@@ -751,6 +756,7 @@ void GameHarness::TearDown()
             }
         }
     }
+    DeleteObjectsByID(loadedFromFiles.data(), int32_t(loadedFromFiles.size()));
     // The script side's coroutine records and other finalizable objects of the test go now; the
     // collector does not finalize at exit.
     Managed::CollectGarbage();
