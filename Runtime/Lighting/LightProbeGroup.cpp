@@ -6,6 +6,8 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
+#include <type_traits>
+
 namespace
 {
 LightProbeGroupList* g_List = nullptr;
@@ -106,7 +108,22 @@ LightProbeGroup::LightProbeGroup(MemLabelIdentifier label)
 template <class TransferT>
 void LightProbeGroup::Transfer(TransferT& transfer)
 {
-    Behaviour::Transfer(transfer);
+    if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
+    {
+        // A record found corrupt part-way leaves the group as it was.
+        Vorla::GameObject* const gameObject = GetGameObjectPtr();
+        const uint8_t enabled = EnabledByteForTransfer();
+        Behaviour::Transfer(transfer);
+        if (transfer.IsCorrupt())
+        {
+            SetGameObjectInternal(gameObject);
+            EnabledByteForTransfer() = enabled;
+        }
+    }
+    else
+    {
+        Behaviour::Transfer(transfer);
+    }
 }
 
 VORLA_IMPLEMENT_TRANSFERS_UNDER(LightProbeGroup, "LightProbeGroup")

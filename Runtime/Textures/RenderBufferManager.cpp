@@ -156,8 +156,11 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
         }
     }
     const int32_t hdrFormat = HasGfxDevice() ? GetGfxDevice().GetDefaultHDRRTFormat() : -1;
-    const bool srgb =
-        (readWrite == 2 || (readWrite == 0 && GetActiveColorSpace() == kLinearColorSpace)) && colorFormat != hdrFormat;
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    const bool srgb = (readWrite == 2 || (readWrite == 0 && linear)) && colorFormat != hdrFormat;
+    // Gamma space keeps every target raw (RenderTexture::SetSRGB), so pooled textures match on the flag
+    // they store, not on the one asked for.
+    const bool srgbStored = srgb && linear;
     const bool cube = (flags & kCubeMap) != 0;
     if (width < 1 || height < 1)
     {
@@ -195,7 +198,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
             continue;
         }
         if (texture->GetDepthFormat() != depthFormat || texture->GetColorFormat() != colorFormat ||
-            texture->GetDimension() != dimension || texture->GetSRGB() != srgb ||
+            texture->GetDimension() != dimension || texture->GetSRGB() != srgbStored ||
             texture->GetAntiAliasing() != antiAliasing || texture->GetDepthSurfaceHint() != depthHint ||
             texture->GetWidth() != width || texture->GetHeight() != height)
         {

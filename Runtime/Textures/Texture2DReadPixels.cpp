@@ -155,7 +155,8 @@ void Texture2D::ReadPixels(int32_t image, int32_t x, int32_t y, int32_t width, i
     readback.rowBytes = pixels.rowBytes;
     readback.bytesPerPixel = 4;
     const PixelBufferRef written = PixelBufferRef::GetSubRect(level, destinationX, destinationY, width, height);
-    if (device.ReadbackImage(x, y, width, height, readback))
+    // The texture read-back binds the render target made active last before it reads.
+    if (device.ReadbackTexture(readback, x, y, width, height, 0, 0))
     {
         PixelBufferRef::BlitImage(written, pixels, 0);
     }

@@ -9,13 +9,17 @@
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Text/Font.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -71,6 +75,27 @@ TEST_F(HarnessTest, EveryTestStartsOnTheBootedFolderWithTheGameFontAsStored)
     TearDown();
     SetUp();
     EXPECT_EQ(font->GetSortedTable().size(), glyphsAtStart) << "the next test starts with no glyph of this one";
+}
+
+TEST_F(HarnessTest, AnAssetATestLoadedIsReadAgainUnderItsIdInTheNextTest)
+{
+    // The copy shader of plain blits, which the shader table booted before every test names by id.
+    const Shader* copy = GetScriptMapper()->FindShaderByName("Hidden/BlitCopy");
+    ASSERT_NE(copy, nullptr);
+    const InstanceID id = copy->GetInstanceID();
+    // Unloaded, so that the next test is the one that loads it.
+    DeleteObjectsByID(&id, 1);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(FindLoadedObject(id), nullptr);
+    ASSERT_NE(ImageFilters::GetBlitCopyMaterial(), nullptr);
+    ASSERT_NE(FindLoadedObject(id), nullptr);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(FindLoadedObject(id), nullptr) << "what the test loaded is unloaded";
+    const std::string reports = CaptureReports([] { EXPECT_NE(ImageFilters::GetBlitCopyMaterial(), nullptr); });
+    EXPECT_EQ(reports.find("Unable to use Blit"), std::string::npos) << reports;
+    EXPECT_EQ(GetScriptMapper()->FindShaderByName("Hidden/BlitCopy"), DereferenceInstanceID(id));
 }
 
 TEST_F(HarnessTest, TheDrawLogKeepsTheCurrentAndTheLastFrame)

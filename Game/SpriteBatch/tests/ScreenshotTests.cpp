@@ -130,7 +130,7 @@ TEST_F(CustomLevelScreenshot, CapturesInPreviewOnceNoTransitionRunsAndWritesOnly
     ASSERT_TRUE(Managed::EnumeratorMoveNext(routine));
     EXPECT_TRUE(Yielded(routine, seconds)) << "waits for the editor once a second";
     const std::vector<std::string> calls = m_Device.GetCallLog();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "ReadbackImage 0 0 1280 720"), calls.end())
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ReadbackTexture 0 0 1280 720 0 0"), calls.end())
         << "the whole frame was read back";
     ASSERT_TRUE(Managed::EnumeratorMoveNext(routine));
     EXPECT_FALSE(std::filesystem::exists(FileOf("Swamp Run"))) << "nothing is written during the test play";

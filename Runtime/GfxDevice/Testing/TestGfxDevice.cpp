@@ -1034,15 +1034,18 @@ void TestGfxDevice::FinishRendering()
 bool TestGfxDevice::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, GfxReadbackImage& image)
 {
     Log("ReadbackImage %d %d %d %d", x, y, width, height);
-    if (!m_ReadbackAnswer)
-    {
-        return false;
-    }
-    return ReadbackTexture(image, x, y, width, height, 0, 0);
+    return FillReadback(image, width, height, 0, 0);
 }
 
-bool TestGfxDevice::ReadbackTexture(GfxReadbackImage& destination, int32_t, int32_t, int32_t width, int32_t height,
+bool TestGfxDevice::ReadbackTexture(GfxReadbackImage& destination, int32_t x, int32_t y, int32_t width, int32_t height,
                                     int32_t destinationX, int32_t destinationY)
+{
+    Log("ReadbackTexture %d %d %d %d %d %d", x, y, width, height, destinationX, destinationY);
+    return FillReadback(destination, width, height, destinationX, destinationY);
+}
+
+bool TestGfxDevice::FillReadback(GfxReadbackImage& destination, int32_t width, int32_t height, int32_t destinationX,
+                                 int32_t destinationY) const
 {
     if (!m_ReadbackAnswer || destination.pixels == nullptr || destinationX < 0 || destinationY < 0)
     {

@@ -414,6 +414,9 @@ private:
     class DeclarationCache;
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void BindShaders(const ShaderStageBinding* stages);
+    // Both read-backs write the read-back colour over the rectangle's part inside the image.
+    bool FillReadback(GfxReadbackImage& destination, int32_t width, int32_t height, int32_t destinationX,
+                      int32_t destinationY) const;
     void RecordDrawnBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, const DrawBuffersRange& range);
     template <class TestBufferT, class BufferT>
     BufferT* CreateTestBuffer(void (GfxDevice::*registerBuffer)(BufferT*), const char* kind);

@@ -106,4 +106,32 @@ TEST_F(LightProbeGroupTest, TheRecordHoldsTheBehaviourFieldsAloneThroughEveryRea
         EXPECT_EQ(again, bytes);
     }
 }
+
+TEST_F(LightProbeGroupTest, ACorruptCheckedReadLeavesTheGroupAsItWas)
+{
+    LightProbeGroup& source = MakeGroup();
+    TypeTree tree;
+    GenerateTypeTree(source, "LightProbeGroup", tree, 0);
+    std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { source.Transfer_BinaryWrite(t); });
+    // The other object's reference (a file id and a path id) reads whole; the enabled byte after it is missing.
+    bytes.resize(sizeof(int32_t) + sizeof(int64_t));
+
+    LightProbeGroup& target = MakeGroup();
+    target.SetEnabled(false);
+    Vorla::GameObject* const owner = target.GetGameObjectPtr();
+    const std::vector<uint8_t> before =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { target.Transfer_BinaryWrite(t); });
+    bool corrupt = false;
+    TransferTest::SafeRead(tree, bytes, 0,
+                           [&](SafeReadTransfer& t)
+                           {
+                               target.Transfer_SafeRead(t);
+                               corrupt = t.IsCorrupt();
+                           });
+    EXPECT_TRUE(corrupt);
+    EXPECT_EQ(target.GetGameObjectPtr(), owner);
+    EXPECT_FALSE(target.GetEnabled());
+    EXPECT_EQ(TransferTest::Write(0, [&](BinaryWriteTransfer& t) { target.Transfer_BinaryWrite(t); }), before);
+}
 } // namespace

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/tests/RenderTextureTestSupport.h"
@@ -56,6 +57,39 @@ TEST_F(RenderBufferManagerTest, RequestsAreNamedAndReused)
     EXPECT_FALSE(Get(64, 64, RenderBufferManager::kDiscardOnReuse)->GetCreatedFromScript());
     m_Manager.Cleanup();
     EXPECT_EQ(m_Manager.GetTakenCount(), 0u);
+}
+
+TEST_F(RenderBufferManagerTest, AnSRGBRequestIsReusedInEitherColourSpace)
+{
+    // Gamma space stores every target raw, so an sRGB request is served by the raw textures; linear
+    // space keeps sRGB and raw textures apart.
+    struct Case
+    {
+        ColorSpace space;
+        bool srgbStored;
+        bool rawServesSRGB;
+    };
+
+    const Case cases[] = {{kGammaColorSpace, false, true}, {kLinearColorSpace, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.space);
+        ClearActiveColorSpaceSettings();
+        SetActiveColorSpaceSettings(c.space, true);
+        RenderTexture* srgb = m_Manager.GetTempBuffer(64, 64, 0, 0, 0, 2, 1);
+        ASSERT_NE(srgb, nullptr);
+        EXPECT_EQ(srgb->GetSRGB(), c.srgbStored);
+        m_Manager.ReleaseTempBuffer(srgb);
+        EXPECT_EQ(m_Manager.GetTempBuffer(64, 64, 0, 0, 0, 2, 1), srgb);
+
+        RenderTexture* raw = m_Manager.GetTempBuffer(64, 64, 0, 0, 0, 1, 1);
+        ASSERT_NE(raw, nullptr);
+        EXPECT_FALSE(raw->GetSRGB());
+        m_Manager.ReleaseTempBuffer(raw);
+        EXPECT_EQ(m_Manager.GetTempBuffer(64, 64, 0, 0, 0, 2, 1) == raw, c.rawServesSRGB);
+        m_Manager.Cleanup();
+    }
+    ClearActiveColorSpaceSettings();
 }
 
 TEST_F(RenderBufferManagerTest, RequestRules)

@@ -1,5 +1,8 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/tests/TexturesOnMesa.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +80,39 @@ TEST_F(TexturesOnMesaRenderTargets, CopyFromTheBackBufferReadsWhatItHeld)
         }
     }
     DeleteObjectNow(target);
+}
+
+TEST_F(TexturesOnMesaRenderTargets, ReadPixelsReadsTheTargetMadeActiveLast)
+{
+    // Two targets of one size: the second is painted after the first, then the first is made active
+    // again with nothing drawn before the read.
+    RenderTexture* first = MakeTarget(16, 16);
+    RenderTexture* second = MakeTarget(16, 16);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    ASSERT_TRUE(RenderTexture::SetActive(first));
+    m_Gles->Clear(kClearColor, red, 1.0f, 0);
+    ASSERT_TRUE(RenderTexture::SetActive(second));
+    m_Gles->Clear(kClearColor, green, 1.0f, 0);
+
+    Texture2D* read = MakeTexture();
+    ASSERT_TRUE(read->InitTexture(16, 16, int32_t(TextureFormat::ARGB32), 0, 1, 0));
+    for (RenderTexture* target : {first, second})
+    {
+        SCOPED_TRACE(target == first ? "first" : "second");
+        ASSERT_TRUE(RenderTexture::SetActive(target));
+        read->ReadPixels(0, 0, 0, 16, 16, 0, 0, false, false);
+        const uint8_t* data = read->GetPixelStore()->GetData();
+        const std::vector<uint8_t> argb =
+            target == first ? std::vector<uint8_t>({255, 255, 0, 0}) : std::vector<uint8_t>({255, 0, 255, 0});
+        for (int pixel = 0; pixel < 16 * 16; ++pixel)
+        {
+            ASSERT_EQ(std::vector<uint8_t>(data + pixel * 4, data + pixel * 4 + 4), argb) << pixel;
+        }
+    }
+    Destroy(read);
+    DeleteObjectNow(first);
+    DeleteObjectNow(second);
 }
 
 TEST_F(TexturesOnMesaRenderTargets, DeviceResetReleasesTargetsAndCreateMakesThemAgain)

@@ -73,7 +73,7 @@ TEST_F(Texture2DReadPixelsTest, RefusalsReportAndReadNothing)
         ScopedReportCapture capture;
         texture->ReadPixels(c.image, 0, 0, c.width, 4, c.destinationX, c.destinationY, false, false);
         EXPECT_TRUE(capture.HasReport(c.report));
-        EXPECT_TRUE(CallsNamed("ReadbackImage").empty());
+        EXPECT_TRUE(CallsNamed("ReadbackTexture").empty());
         EXPECT_EQ(std::vector<uint8_t>(texture->GetPixelStore()->GetData(),
                                        texture->GetPixelStore()->GetData() + texture->GetPixelStore()->GetDataSize()),
                   before);
@@ -101,11 +101,11 @@ TEST_F(Texture2DReadPixelsTest, TheRectangleIsClippedAndOffsetByTheWindowOrigin)
 
     RenderTexture* someTarget = reinterpret_cast<RenderTexture*>(&targets);
     const Case cases[] = {
-        {nullptr, 0, -10, 100, 0, "ReadbackImage 0 0 90 8"},
-        {nullptr, 5, 2, 100, 0, "ReadbackImage 7 0 96 8"},
-        {nullptr, 0, 0, 100, 90, "ReadbackImage 0 0 6 8"},
+        {nullptr, 0, -10, 100, 0, "ReadbackTexture 0 0 90 8 0 0"},
+        {nullptr, 5, 2, 100, 0, "ReadbackTexture 7 0 96 8 0 0"},
+        {nullptr, 0, 0, 100, 90, "ReadbackTexture 0 0 6 8 0 0"},
         // A render texture's rectangle is not offset by the window.
-        {someTarget, 5, 2, 10, 0, "ReadbackImage 2 0 10 8"},
+        {someTarget, 5, 2, 10, 0, "ReadbackTexture 2 0 10 8 0 0"},
     };
     Device().BeginFrame();
     for (const Case& c : cases)
@@ -115,7 +115,7 @@ TEST_F(Texture2DReadPixelsTest, TheRectangleIsClippedAndOffsetByTheWindowOrigin)
         targets.originX = c.originX;
         Device().ClearCallLog();
         texture->ReadPixels(0, c.x, 0, c.width, 8, c.destinationX, 0, false, false);
-        EXPECT_EQ(CallsNamed("ReadbackImage"), std::vector<std::string>({c.call}));
+        EXPECT_EQ(CallsNamed("ReadbackTexture"), std::vector<std::string>({c.call}));
     }
     Device().EndFrame();
     SetReadPixelsTargets(nullptr);

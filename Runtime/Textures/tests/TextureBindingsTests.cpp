@@ -265,12 +265,12 @@ TEST_F(TextureBindingsTest, ReadPixelsTruncatesTheRectangle)
     std::vector<std::string> reads;
     for (const std::string& line : m_Device->GetCallLog())
     {
-        if (line.rfind("ReadbackImage", 0) == 0)
+        if (line.rfind("ReadbackTexture", 0) == 0)
         {
             reads.push_back(line);
         }
     }
-    EXPECT_EQ(reads, std::vector<std::string>({"ReadbackImage 1 2 3 4"}));
+    EXPECT_EQ(reads, std::vector<std::string>({"ReadbackTexture 1 2 3 4 0 0"}));
     m_Device->EndFrame();
 }
 } // namespace
