@@ -1,6 +1,7 @@
 #include "Platform/WorkshopService/FolderWorkshopService.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,13 @@ template <class Record>
 void Notify(Record record)
 {
     Dispatch::QueueCallback(Record::kKind, std::make_shared<const Record>(std::move(record)));
+}
+
+std::string Lowered(const std::string& text)
+{
+    std::string result = text;
+    std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return result;
 }
 
 uint32_t Now()
@@ -171,8 +179,19 @@ bool FolderWorkshopService::ResetAllStats(bool achievementsToo)
     return true;
 }
 
+// Remote names compare without letter case, as the service's do: a file keeps the case of its first
+// write and is found under any case.
 std::filesystem::path FolderWorkshopService::RemotePath(const std::string& name) const
 {
+    const std::string wanted = Lowered(name);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder / kRemoteFolder, error))
+    {
+        if (Lowered(entry.path().filename().string()) == wanted)
+        {
+            return entry.path();
+        }
+    }
     return m_Folder / kRemoteFolder / name;
 }
 
@@ -213,7 +232,7 @@ ContentHandle FolderWorkshopService::ContentOf(const std::string& remoteName)
 {
     for (const auto& [handle, name] : m_SharedFiles)
     {
-        if (name == remoteName)
+        if (Lowered(name) == Lowered(remoteName))
         {
             return handle;
         }

@@ -146,7 +146,4 @@ private:
     std::vector<std::string> m_WrittenLocal;
 };
 
-// Whether a name handed to the service is a plain remote file name: not empty, at most 255 bytes, no
-// path separator, no "." or "..", no NUL or control characters.
-bool IsPlainRemoteName(const std::string& name);
 } // namespace VorlaWorkshop

@@ -310,6 +310,10 @@ private:
     Handler m_Handler;
 };
 
+// Whether a name handed to the service is a plain remote file name: not empty, at most 255 bytes, no
+// path separator, no "." or "..", no NUL or control characters.
+bool IsPlainRemoteName(const std::string& name);
+
 class FolderWorkshopService;
 
 // The unavailable service, the default and the only one a player gets.
