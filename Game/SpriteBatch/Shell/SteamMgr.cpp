@@ -164,6 +164,16 @@ SteamMgrService* GetSteamMgrService()
     return s_Service.get();
 }
 
+void BindSteamMgrService(SteamMgr* manager)
+{
+    s_Service = std::make_unique<SteamMgrService>(manager);
+}
+
+void UnbindSteamMgrService()
+{
+    s_Service.reset();
+}
+
 SteamMgrService::SteamMgrService(SteamMgr* m)
     : UserStatsReceived([m](const auto& a) { m->OnUserStatsReceived(a); })
     , UserStatsStored([m](const auto& a) { m->OnUserStatsStored(a); })
@@ -465,7 +475,7 @@ void SteamMgr::Start()
     try
     {
         GameID = VorlaWorkshop::GameId(VorlaWorkshop::Utils::GetAppID());
-        s_Service = std::make_unique<SteamMgrService>(this);
+        BindSteamMgrService(this);
     }
     catch (const VorlaWorkshop::InvalidOperation& error)
     {

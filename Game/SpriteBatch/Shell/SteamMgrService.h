@@ -65,6 +65,10 @@ struct SteamMgrService
 
 // The live manager's native side, or null while the service does not run.
 SteamMgrService* GetSteamMgrService();
+// Makes the native side for a manager whose service has started (Start does; a fuzz target drives
+// a manager outside any scene through it), and drops it.
+void BindSteamMgrService(SteamMgr* manager);
+void UnbindSteamMgrService();
 
 namespace WorkshopFiles
 {
