@@ -494,3 +494,19 @@ TEST_F(WithTheService, AnEmptyWorkshopFolderLeavesTheMenuAndDestroyTurnsTheServi
     EXPECT_EQ(value, 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(WithTheService, AWaitForADownloadThatNeverArrivesGivesUpAfterAMinute)
+{
+    m_Service->FailDownloads(true);
+    m_Service->AddSubscribedItem("Lost", "Levels_lost", "<Level/>", WorkshopNames::kApplicationId,
+                                 uint32_t(std::time(nullptr)));
+    MKMain::GameState = GameState::MainMenu;
+    const std::string early = CaptureReports([&] { Seconds(30.0f); });
+    EXPECT_EQ(early.find("never arrived"), std::string::npos);
+    const std::string late = CaptureReports([&] { Seconds(35.0f); });
+    EXPECT_NE(late.find("Lost.lvl never arrived; not incorporated"), std::string::npos) << late.substr(0, 2000);
+    EXPECT_FALSE(std::filesystem::exists(WorkshopLevel("Lost")));
+}
+} // namespace
