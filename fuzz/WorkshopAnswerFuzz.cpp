@@ -82,13 +82,29 @@ WS::RemoteStorageDownloadUGCResult_t Download(FuzzInput& in)
     return download;
 }
 
+// The folders as every input starts: the two levels and nothing else below the workshop folder.
+// Only what an input changed is redone, which keeps the rate of executions up.
 void Reset()
 {
-    std::filesystem::remove_all(kRoot);
-    std::filesystem::create_directories(kOwnLevel.parent_path());
-    std::filesystem::create_directories(kWorkshop);
-    std::ofstream(kOwnLevel) << "<Level mine/>";
-    std::ofstream(kWorkshopLevel) << "<Level theirs/>";
+    std::error_code error;
+    std::filesystem::create_directories(kOwnLevel.parent_path(), error);
+    std::filesystem::create_directories(kWorkshop, error);
+    for (const auto& entry : std::filesystem::directory_iterator(kWorkshop, error))
+    {
+        if (entry.path() != kWorkshopLevel)
+        {
+            std::filesystem::remove_all(entry.path(), error);
+        }
+    }
+    std::filesystem::remove_all(kRoot / "service", error);
+    if (!std::filesystem::exists(kOwnLevel, error))
+    {
+        std::ofstream(kOwnLevel) << "<Level mine/>";
+    }
+    if (!std::filesystem::exists(kWorkshopLevel, error))
+    {
+        std::ofstream(kWorkshopLevel) << "<Level theirs/>";
+    }
     g_Service = &WS::UseFolderWorkshopServiceForTests(kRoot / "service", Game::WorkshopNames::kApplicationId);
     WS::Api::Init();
     for (int i = 0; i < 4; ++i)
@@ -211,8 +227,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         // The answers the handlers asked for arrive as the real service's would.
         WS::Api::RunCallbacks();
-        Check(deletedTheirs);
     }
+    // Every written path and every level is still there to see, so one check at the end suffices.
+    Check(deletedTheirs);
     Game::UnbindSteamMgrService();
     SteamMgr::Instance = nullptr;
     WS::UseUnavailableWorkshopService();

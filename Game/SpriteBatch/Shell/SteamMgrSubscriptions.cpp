@@ -154,13 +154,16 @@ void SteamMgr::OnEnumerateSubscribedFiles(const WS::RemoteStorageEnumerateUserSu
     subscribedFileHandles->Clear();
     subscribedFileNames->Clear();
     subscribedFileUpdateTimes->Clear();
+    // One line for all of them: an answer may list up to the cap.
+    std::string listed;
     for (size_t i = 0; i < count; ++i)
     {
         const uint64_t id = answer.m_rgPublishedFileId[i];
         (*subscribedFileIDs)[int32_t(i)] = id;
         SubscribedFileExists->Set(id, false);
-        Log("SteamMgr: subscribed to " + std::to_string(id));
+        listed += " " + std::to_string(id);
     }
+    Log("SteamMgr: subscribed to" + listed);
 }
 
 Managed::Coroutine SteamMgr::CheckSubscription(uint64_t id)
