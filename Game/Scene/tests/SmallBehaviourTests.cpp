@@ -9,6 +9,7 @@
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/SpriteOutline.h"
 #include "Game/Scene/Play/TimeGlobal.h"
+#include "Game/Scene/Services/Steam2.h"
 #include "Game/Scene/tests/CameraSceneFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -239,5 +240,23 @@ TEST_F(SmallBehaviours, AnOutlineIsEightCopiesOfTheSpriteAroundItJustBehindIt)
         outline->SetVisibility(true);
         EXPECT_TRUE((*outline->Renderers)[0]->get_enabled());
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(SmallBehaviours, TheDesktopServiceComponentSwitchesItselfOffInABuiltGame)
+{
+    EXPECT_FALSE(Game::Scene::Steam2::IsActive()) << "none in the scene";
+    Vorla::GameObject& object = NewGameObjectWithComponents("Steam", true, 0, "Transform", nullptr);
+    auto* steam = AddScript<Game::Scene::Steam2>(object);
+    ASSERT_NE(steam, nullptr);
+    EXPECT_TRUE(steam->DisableInEditor);
+    RunFrames(1);
+    EXPECT_EQ(Game::Scene::Steam2::Instance, steam);
+    EXPECT_TRUE(steam->SteamFailed);
+    EXPECT_TRUE(steam->bStatsReceived);
+    EXPECT_FALSE(steam->get_enabled());
+    EXPECT_FALSE(Game::Scene::Steam2::IsActive());
 }
 } // namespace

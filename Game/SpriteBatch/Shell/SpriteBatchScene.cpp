@@ -18,6 +18,7 @@
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Menus/FXMisc.h"
 #include "Game/SpriteBatch/Shell/Menus/GUIWrapper.h"
+#include "Game/SpriteBatch/Shell/SteamMgr.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/Objects.h"
@@ -354,6 +355,8 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
     AddScript<FXMisc>(systems);
     AddScript<GUIWrapper>(systems);
     AddScript<Tutorial>(systems);
+    // The desktop game service; on a platform without it the manager stays off.
+    AddScript<SteamMgr>(systems);
     if (settings.addXNAGame)
     {
         AddScript<XNAGame>(systems);

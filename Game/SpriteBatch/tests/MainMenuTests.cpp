@@ -88,7 +88,7 @@ protected:
         Game::Campaign::Instance = nullptr;
         Transition::Instance = nullptr;
         MKMainMenu::ResetStatics();
-        Game::SteamMgr::get_Instance()->isRunning = false;
+        Game::SteamMgr::SetRunningForTests(false);
         Widgets::TearDown();
         // The screen's messages go with its scene; the next user makes a new list.
         MKHUD::MessageList = nullptr;
@@ -240,7 +240,7 @@ TEST_F(MainMenuScreen, TheMainListHoldsTheEntriesThisBuildOffers)
         SCOPED_TRACE(c.what);
         MKMain::isWebPlayer = c.webPlayer;
         MKMainMenu::LevelOfTheWeek = c.weekly ? Game::Level::New() : nullptr;
-        Game::SteamMgr::get_Instance()->isRunning = c.service;
+        Game::SteamMgr::SetRunningForTests(c.service);
         MKMainMenu* menu = Screen();
         EXPECT_EQ(Captions(menu->MainMenu), c.captions);
         EXPECT_TRUE(menu->MainMenu->get_Active());

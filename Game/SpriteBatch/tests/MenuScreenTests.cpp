@@ -111,7 +111,7 @@ protected:
         MKHUD::texAchievementGlow = m_Glow;
         MKHUD::texAchievementLock = m_Lock;
         MKHUD::texTitleAchievements = m_Title;
-        Game::SteamMgr::get_Instance()->isRunning = false;
+        Game::SteamMgr::SetRunningForTests(false);
         Widgets::TearDown();
         MKHUD::MessageList = m_Messages;
         for (Managed::GCHandle handle : m_Held)
@@ -317,7 +317,7 @@ TEST_F(MenuScreens, ALockedCountingAchievementShowsItsProgressOncePerPointingWhi
     const std::string shown = "achievement 8 progress 40 of 100";
     EXPECT_EQ(CountOccurrences(hover(slot), shown), 0u) << "the service does not run";
     hover(0);
-    Game::SteamMgr::get_Instance()->isRunning = true;
+    Game::SteamMgr::SetRunningForTests(true);
     EXPECT_EQ(CountOccurrences(hover(slot), shown), 1u);
     EXPECT_EQ(CountOccurrences(hover(slot), shown), 0u) << "only when the selection changes";
     hover(0);
@@ -474,7 +474,7 @@ TEST_F(MenuScreens, TheMainMenuPlacesAndRegistersItsMessagesInOrder)
         ASSERT_NE(found, nullptr) << i;
         EXPECT_EQ(*found, (*menu->msgBlurb)[i]);
     }
-    EXPECT_EQ(TextOf(MKMainMenu::MainCaption(5)), std::string(Game::SteamMgr::kDisplayName) + " Greenlight!");
+    EXPECT_EQ(TextOf(MKMainMenu::MainCaption(5)), std::string(Game::WorkshopNames::kDisplayName) + " Greenlight!");
     EXPECT_EQ(TextOf(MKMainMenu::MainCaption(10)), MKMainMenu::strLevelOfTheWeek);
     EXPECT_EQ(menu->MainMenu->MaxDisplayEntries, 8);
     EXPECT_EQ(menu->menuSpecialLevels->MaxDisplayEntries, 6);

@@ -665,14 +665,15 @@ TEST_F(ShellWithoutBringUp, TheDesktopGameServiceAlwaysExistsAndNeverRuns)
     ASSERT_NE(Game::SteamMgr::get_Instance(), nullptr);
     EXPECT_EQ(Game::SteamMgr::get_Instance(), Game::SteamMgr::get_Instance());
     EXPECT_FALSE(Game::SteamMgr::get_IsRunning());
-    EXPECT_EQ(Game::SteamMgr::GetSharedLevels(), nullptr);
+    ASSERT_NE(Game::SteamMgr::GetSharedLevels(), nullptr);
+    EXPECT_EQ(Game::SteamMgr::GetSharedLevels()->Length(), 0);
     int32_t value = 7;
     Game::SteamMgr::GetStat(Managed::NewString("kills"), value);
     EXPECT_EQ(value, 0);
     Game::SteamMgr::SetAchievement(Managed::NewString("first"));
     EXPECT_FALSE(Game::SteamMgr::GetAchievement(Managed::NewString("first")));
     // The scripts find every call of the service by name.
-    const Managed::Class* klass = Managed::GetObjectClass(Game::SteamMgr::get_Instance());
+    const Managed::Class* klass = Managed::ClassOf<Game::SteamMgr>();
     for (const char* name : {"SetStat", "GetStat", "IndicateStat", "SetAchievement", "GetAchievement"})
     {
         EXPECT_TRUE(std::any_of(klass->methods.begin(), klass->methods.end(),

@@ -109,7 +109,7 @@ void NoteFailure(Managed::String*, bool)
 
 TEST_F(TextEntryInTheScene, AWheelWhoseOperationNeverEndsGivesUpAfterTheLimitAndReportsTheFailure)
 {
-    SteamMgr::get_Instance()->isRunning = true;
+    SteamMgr::SetRunningForTests(true);
     LoadingWheel::TimeLimit = 1.0f;
     g_Failed = false;
     LoadingWheel* wheel = LoadingWheel::Create();
@@ -123,7 +123,7 @@ TEST_F(TextEntryInTheScene, AWheelWhoseOperationNeverEndsGivesUpAfterTheLimitAnd
     EXPECT_TRUE(g_Failed);
     EXPECT_NE(reports.find("cloud/swamp"), std::string::npos) << reports;
     EXPECT_FALSE(VorlaEngine::Object::op_Implicit(object));
-    EXPECT_EQ(SteamMgr::Tokens->Count(), 0);
-    SteamMgr::get_Instance()->isRunning = false;
+    EXPECT_EQ(Game::Token::Tokens->Count(), 0);
+    SteamMgr::SetRunningForTests(false);
 }
 } // namespace

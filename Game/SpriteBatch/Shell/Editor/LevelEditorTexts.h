@@ -80,11 +80,10 @@ inline constexpr const char* kBossTypes[kBossTypeCount] = {"Timebombs", "Drill",
                                                            "Zapper",    "Flamethrower", "Rampaging"};
 
 // The level list's button tooltips (delete, share, withdraw), the text their height is measured by,
-// the cloud path prefix of shared files and the notice of a service operation that never ended.
+// and the notice of a service operation that never ended.
 inline constexpr const char* kButtonTooltips[3] = {"Delete this level", "Share this level",
                                                    "Withdraw this level from the workshop"};
 inline constexpr const char* kTooltipReference = "Ag";
-inline constexpr const char* kCloudPrefix = "Levels/";
 inline constexpr const char* kServiceFailed = "The workshop did not finish with the level; it may not have changed.";
 inline constexpr const char* kSharedSeparator = " of ";
 inline constexpr const char* kSharedSuffix = " levels shared";

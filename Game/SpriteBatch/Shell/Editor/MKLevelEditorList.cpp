@@ -93,7 +93,8 @@ void StartWheel(CommandButton* share, float rowY, Managed::String* text, bool de
         deleting ? VorlaEngine::Color(1.0f, 0.0f, 0.0f, 1.0f) : VorlaEngine::Color(0.0f, 1.0f, 0.0f, 1.0f);
     if (LoadingWheel* wheel = LoadingWheel::Create(at, 32.0f * m.y, colour))
     {
-        Managed::String* path = Managed::NewString(std::string(T::kCloudPrefix) + Managed::ToUtf8(text));
+        Managed::String* path =
+            Managed::NewString(std::string(WorkshopNames::kRemoteLevelPrefix) + Managed::ToUtf8(text));
         wheel->Track(path, deleting, &ServiceFailed);
     }
 }

@@ -61,7 +61,7 @@ Managed::ArrayOf<T*>* NewArrayOf(int32_t length)
 
 std::string ServiceCaption(const char* tail)
 {
-    return std::string(SteamMgr::kDisplayName) + tail;
+    return std::string(WorkshopNames::kDisplayName) + tail;
 }
 
 int32_t LevelsPerStage()
