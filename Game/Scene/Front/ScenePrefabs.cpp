@@ -305,6 +305,12 @@ void WireElevator(GameObject* prefab, Elevator2* elevator, VorlaEngine::Material
     const int32_t count = boxes != nullptr ? boxes->Length() : 0;
     elevator->IngameCollider = count > 0 ? (*boxes)[0] : nullptr;
     elevator->LevelEditorCollider = count > 1 ? (*boxes)[1] : nullptr;
+    // The trigger fills the doorway, centred where the closed doors meet.
+    if (elevator->IngameCollider != nullptr && elevator->DoorL != nullptr)
+    {
+        const Vector3 meet = elevator->DoorL->get_transform()->get_localPosition();
+        elevator->IngameCollider->set_offset(Vector2(meet.x, meet.y));
+    }
 }
 
 // The few references between a prefab's own parts that a description cannot say as data.

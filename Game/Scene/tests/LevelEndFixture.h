@@ -131,7 +131,7 @@ protected:
         return rules;
     }
 
-    // The doorway's middle (the doors' closed place) of an elevator.
+    // The doorway's middle (the doors' closed place) of an elevator: the prefab's trigger centre.
     static VorlaEngine::Vector3 Doorway(Game::Scene::Elevator2* elevator)
     {
         return elevator->get_transform()->get_position() + VorlaEngine::Vector3(128.0f, -150.0f, 0.0f);

@@ -1,6 +1,9 @@
 // The single-player rules on a level built in code: when a level is lost and won, the won
 // sequence step by step, what is stored, and which level is offered next.
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Front/MenuBeatLevel.h"
+#include "Game/Scene/Front/PauseIngame.h"
+#include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/tests/LevelEndFixture.h"
@@ -225,6 +228,34 @@ TEST_F(Rules, LevelIsDoneLatchesAndNeedsALivingCapturedCritter)
     EXPECT_TRUE(rules->LevelIsDone());
     outside->Captured = false;
     EXPECT_TRUE(rules->LevelIsDone()) << "latched";
+}
+
+TEST_F(Rules, TheFrontEndReachesThePanelItsQuitButtonsAndThePause)
+{
+    VorlaEngine::GameObject* panel = NewObject("Level End");
+    auto* canvas = panel->AddComponent<VorlaEngine::Canvas>();
+    canvas->set_enabled(false);
+    panel->AddComponent<MenuBeatLevel>();
+    VorlaEngine::GameObject* quitObject = NewObject("Quit");
+    quitObject->get_transform()->SetParent(panel->get_transform(), false);
+    auto* quit = quitObject->AddComponent<QuitLevel>();
+    quit->ButtonNormal = NewObject("Normal");
+    quit->ButtonEndGame = NewObject("End Game");
+    quit->ButtonNormal->SetActive(false);
+
+    m_Front.ShowNormalQuit();
+    EXPECT_TRUE(quit->ButtonNormal->get_activeInHierarchy());
+    EXPECT_FALSE(quit->ButtonEndGame->get_activeInHierarchy());
+    m_Front.ToggleLastLevelButton();
+    EXPECT_FALSE(quit->ButtonNormal->get_activeInHierarchy());
+    EXPECT_TRUE(quit->ButtonEndGame->get_activeInHierarchy());
+    m_Front.SetPanelEnabled(true);
+    EXPECT_TRUE(canvas->get_enabled());
+    ASSERT_TRUE(Object::op_Implicit(PauseIngame::Instance));
+    m_Front.SetPauseEnabled(false, true);
+    EXPECT_FALSE(PauseIngame::Instance->get_enabled());
+    m_Front.SetPauseEnabled(true, false);
+    EXPECT_TRUE(PauseIngame::Instance->get_enabled());
 }
 
 class Progress : public SceneTesting::LevelEndScene
