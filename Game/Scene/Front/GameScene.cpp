@@ -19,6 +19,7 @@
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/Options2.h"
+#include "Game/Scene/Services/ProgressManager.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Services/VoiceManager.h"
@@ -432,6 +433,9 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
             scene.campaign->CampaignLevels = CampaignLevelsFromResources(scene.campaign->CampaignList);
         }
     }
+
+    // The single-player progress, one entry a campaign level.
+    systems->AddComponent<ProgressManager>();
 
     GameObject* palette = NewObject("Level Emulation");
     palette->SetActive(false);

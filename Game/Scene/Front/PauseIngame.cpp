@@ -19,6 +19,15 @@ void PauseIngame::ManualPause()
     IsPaused = !IsPaused;
 }
 
+void PauseIngame::SetEnabled(bool enable)
+{
+    set_enabled(enable);
+    if (VorlaEngine::Object::op_Implicit(PauseButton))
+    {
+        PauseButton->SetActive(enable);
+    }
+}
+
 void PauseIngame::Click()
 {
     ManualPause();
@@ -39,6 +48,7 @@ Managed::Class* const s_PauseIngame = Managed::ClassBuilder<P>(kGameImage, "Game
                                           .Field<&P::OuterInvertButton>("OuterInvertButton")
                                           .Method<&P::Awake>("Awake", Managed::kMethodPrivate)
                                           .Method<&P::ManualPause>("ManualPause")
+                                          .Method<&P::SetEnabled>("SetEnabled")
                                           .Method<&P::Click>("Click")
                                           .Register();
 } // namespace

@@ -25,6 +25,9 @@ public:
 
     void Awake();
     void ManualPause();
+    // Lets the pause be opened, or not: off while a level's end panel shows. The pause button
+    // follows.
+    void SetEnabled(bool enable);
     // The pause button's action.
     void Click();
 };

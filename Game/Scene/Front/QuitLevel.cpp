@@ -5,9 +5,22 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "ScriptAPI/Engine/GameObject.h"
 
 namespace Game::Scene
 {
+void QuitLevel::ToggleLastLevelButton()
+{
+    if (VorlaEngine::Object::op_Implicit(ButtonNormal))
+    {
+        ButtonNormal->SetActive(false);
+    }
+    if (VorlaEngine::Object::op_Implicit(ButtonEndGame))
+    {
+        ButtonEndGame->SetActive(true);
+    }
+}
+
 void QuitLevel::HandleLastLevel()
 {
     using VorlaEngine::Object;
@@ -31,6 +44,9 @@ using Q = QuitLevel;
 
 Managed::Class* const s_QuitLevel = Managed::ClassBuilder<Q>(kGameImage, "Game.Scene", "QuitLevel")
                                         .Parent<VorlaEngine::MonoBehaviour>()
+                                        .Field<&Q::ButtonNormal>("ButtonNormal")
+                                        .Field<&Q::ButtonEndGame>("ButtonEndGame")
+                                        .Method<&Q::ToggleLastLevelButton>("ToggleLastLevelButton")
                                         .Method<&Q::HandleLastLevel>("HandleLastLevel")
                                         .Register();
 } // namespace

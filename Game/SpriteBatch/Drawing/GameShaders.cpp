@@ -21,6 +21,7 @@ extern const char* const kGameShaderBubble;
 extern const char* const kGameShaderHeatBlob;
 extern const char* const kGameShaderGlowComposite;
 extern const char* const kGameShaderTransition;
+extern const char* const kGameShaderElevatorMask;
 
 namespace
 {
@@ -40,6 +41,7 @@ const GameShaderText s_Texts[] = {
     {DrawingNames::kHeatBlobShader, kGameShaderHeatBlob},
     {DrawingNames::kCompositeShader, kGameShaderGlowComposite},
     {DrawingNames::kTransitionShader, kGameShaderTransition},
+    {DrawingNames::kElevatorMaskShader, kGameShaderElevatorMask},
 };
 } // namespace
 
