@@ -143,6 +143,10 @@ public:
                    float transitionTime);
     // Fills `info` only when it answers true.
     bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) const;
+    // An animator without a controller records the state each layer was last sent to (its hash as
+    // name, path and full path, with the normalized time given), so scripts that ask which state
+    // plays read it back until clips exist.
+    bool GetRecordedStateInfo(int32_t layer, AnimatorStateInfo& info) const;
     // The current, next or exit state of the layer, the first whose full-path hash is the given one.
     bool FindStateInfo(int32_t layer, uint32_t fullPathHash, AnimatorStateInfo& info) const;
 
@@ -276,6 +280,7 @@ private:
     ObjectUserListNode m_AvatarLink;
     ObjectUserListNode m_ControllerLink;
     dynamic_array<AnimationClip*> m_AnimationClipCache;
+    dynamic_array<AnimatorStateInfo> m_RecordedStates;
 };
 
 VORLA_PPTR_TYPE_STRING(Animator, "Animator")

@@ -89,6 +89,28 @@ kinovo::StateMachineMemory* Animator::GetStateMachineMemory(uint32_t stateMachin
 void Animator::GotoState(int32_t layer, uint32_t stateID, float normalizedTime, float transitionDuration,
                          float transitionTime)
 {
+    if (GetController() == nullptr)
+    {
+        const uint32_t index = layer < 0 ? 0u : uint32_t(layer);
+        if (index >= 32)
+        {
+            return;
+        }
+        if (m_RecordedStates.size() <= index)
+        {
+            m_RecordedStates.resize_initialized(index + 1, AnimatorStateInfo());
+        }
+        AnimatorStateInfo& recorded = m_RecordedStates[index];
+        const bool keep = std::isinf(normalizedTime) && normalizedTime < 0.0f;
+        if (keep && recorded.m_FullPath == int32_t(stateID))
+        {
+            return;
+        }
+        recorded = AnimatorStateInfo();
+        recorded.m_Name = recorded.m_Path = recorded.m_FullPath = int32_t(stateID);
+        recorded.m_NormalizedTime = keep ? 0.0f : normalizedTime;
+        return;
+    }
     if (!IsBound() || m_ControllerConstant == nullptr)
     {
         return;
@@ -156,8 +178,22 @@ void Animator::GotoState(int32_t layer, uint32_t stateID, float normalizedTime, 
     request.m_TransitionTime = transitionTime;
 }
 
+bool Animator::GetRecordedStateInfo(int32_t layer, AnimatorStateInfo& info) const
+{
+    if (GetController() != nullptr || layer < 0 || size_t(layer) >= m_RecordedStates.size())
+    {
+        return false;
+    }
+    info = m_RecordedStates[size_t(layer)];
+    return true;
+}
+
 bool Animator::GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) const
 {
+    if (GetController() == nullptr)
+    {
+        return which == kCurrentState && GetRecordedStateInfo(layer, info);
+    }
     if (!CheckLayer(layer))
     {
         return false;

@@ -297,7 +297,7 @@ void Collider2D::AddFixtures(const Matrix4x4f& colliderToBody, b2FixtureDef& fix
     }
     fixture.friction = material != nullptr ? material->GetFriction() : PhysicsMaterial2D::kDefaultFriction;
     fixture.restitution = material != nullptr ? material->GetBounciness() : 0.0f;
-    fixture.restitutionThreshold = GetPhysics2DTuning().velocityThreshold;
+    fixture.restitutionThreshold = ToLibraryLength(GetPhysics2DTuning().velocityThreshold);
     // Collider fixtures weigh as density 1 in the module's mass rule; the library is given 0, so that
     // it never computes a mass of its own (its check of the inertia stops the program on shapes far
     // from the body's origin, where the subtraction of the centre's share cancels).
@@ -385,8 +385,9 @@ AABB Collider2D::GetBounds() const
             upper = b2Max(upper, box.upperBound - b2Vec2(skin, skin));
         }
     }
-    return AABB(Vector3f((lower.x + upper.x) * 0.5f, (lower.y + upper.y) * 0.5f, position.z),
-                Vector3f((upper.x - lower.x) * 0.5f, (upper.y - lower.y) * 0.5f, 0.0f));
+    const float s = GetPhysics2DWorldScale();
+    return AABB(Vector3f((lower.x + upper.x) * 0.5f * s, (lower.y + upper.y) * 0.5f * s, position.z),
+                Vector3f((upper.x - lower.x) * 0.5f * s, (upper.y - lower.y) * 0.5f * s, 0.0f));
 }
 
 bool Collider2D::OverlapPoint(const Vector2f& point) const
@@ -397,7 +398,8 @@ bool Collider2D::OverlapPoint(const Vector2f& point) const
     }
     for (const b2Fixture* fixture : m_Fixtures)
     {
-        if (fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), b2Vec2(point.x, point.y)))
+        const Vector2f at = ToLibrary(point);
+        if (fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), b2Vec2(at.x, at.y)))
         {
             return true;
         }

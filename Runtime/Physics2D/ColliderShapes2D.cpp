@@ -178,10 +178,10 @@ void BoxCollider2D::BuildShapes(const Rigidbody2D* excluded)
     const Vector2f h = m_Shape.size * 0.5f;
     const Vector2f o = m_Collider.offset;
     const Vector2f corners[4] = {
-        MapPoint(colliderToBody, Vector2f(o.x - h.x, o.y - h.y)),
-        MapPoint(colliderToBody, Vector2f(o.x + h.x, o.y - h.y)),
-        MapPoint(colliderToBody, Vector2f(o.x + h.x, o.y + h.y)),
-        MapPoint(colliderToBody, Vector2f(o.x - h.x, o.y + h.y)),
+        ToLibrary(MapPoint(colliderToBody, Vector2f(o.x - h.x, o.y - h.y))),
+        ToLibrary(MapPoint(colliderToBody, Vector2f(o.x + h.x, o.y - h.y))),
+        ToLibrary(MapPoint(colliderToBody, Vector2f(o.x + h.x, o.y + h.y))),
+        ToLibrary(MapPoint(colliderToBody, Vector2f(o.x - h.x, o.y + h.y))),
     };
     // The library would replace a collapsed set by a box of its own; a failing box has no fixture.
     for (const Vector2f& corner : corners)
@@ -306,7 +306,7 @@ void CircleCollider2D::BuildShapes(const Rigidbody2D* excluded)
     }
     Matrix4x4f colliderToBody;
     b2Body* body = FindBodyAndPose(excluded, colliderToBody);
-    const Vector2f centre = MapPoint(colliderToBody, m_Collider.offset);
+    const Vector2f centre = ToLibrary(MapPoint(colliderToBody, m_Collider.offset));
     // A non-finite centre would put a NaN box into the library's broad phase.
     if (body == nullptr || !IsUsableShapePoint(centre.x, centre.y))
     {
@@ -317,7 +317,7 @@ void CircleCollider2D::BuildShapes(const Rigidbody2D* excluded)
     const float factor = std::max(std::fabs(scale.x), std::fabs(scale.y));
     b2CircleShape circle;
     circle.m_p.Set(centre.x, centre.y);
-    circle.m_radius = std::min(AtLeastSmallest(m_Shape.radius * factor), kLargestRadius);
+    circle.m_radius = std::min(AtLeastSmallest(ToLibraryLength(m_Shape.radius * factor)), kLargestRadius);
     b2FixtureDef fixture;
     InitFixtureTemplate(fixture);
     fixture.shape = &circle;
@@ -431,7 +431,7 @@ void EdgeCollider2D::BuildShapes(const Rigidbody2D* excluded)
     kept.reserve(m_Shape.points.size());
     for (const Vector2f& point : m_Shape.points)
     {
-        const Vector2f mapped = MapPoint(colliderToBody, point + m_Collider.offset);
+        const Vector2f mapped = ToLibrary(MapPoint(colliderToBody, point + m_Collider.offset));
         // Non-finite and far-off points never reach the library.
         if (!IsUsableShapePoint(mapped.x, mapped.y))
         {

@@ -6,6 +6,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 #include <box2d/box2d.h>
@@ -360,13 +361,13 @@ void CollisionListener2D::PreSolve(b2Contact& contact)
     report->normal = Vector2f(manifold.normal.x, manifold.normal.y);
     for (int i = 0; i < 2; ++i)
     {
-        report->points[i] = Vector2f(manifold.points[i].x, manifold.points[i].y);
+        report->points[i] = FromLibrary(manifold.points[i]);
         report->separations[i] = manifold.separations[i];
     }
     // Each side's body is its fixture's body: the attached rigid body's, else the ground body.
     const b2Vec2 velocityA = contact.GetFixtureA()->GetBody()->GetLinearVelocityFromWorldPoint(manifold.points[0]);
     const b2Vec2 velocityB = contact.GetFixtureB()->GetBody()->GetLinearVelocityFromWorldPoint(manifold.points[0]);
-    report->relativeVelocity = Vector2f(velocityB.x - velocityA.x, velocityB.y - velocityA.y);
+    report->relativeVelocity = FromLibrary(velocityB - velocityA);
 }
 
 void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, int32_t state)

@@ -112,6 +112,48 @@ float GetPhysics2DFixedDeltaTime()
     return time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedDelta;
 }
 
+namespace
+{
+float g_WorldScale = 1.0f;
+} // namespace
+
+float GetPhysics2DWorldScale()
+{
+    return g_WorldScale;
+}
+
+bool SetPhysics2DWorldScale(float engineUnitsPerLibraryUnit)
+{
+    if (!std::isfinite(engineUnitsPerLibraryUnit) || engineUnitsPerLibraryUnit <= 0.0f)
+    {
+        WarningString("Physics2D: a world-unit scale must be a positive number; the scale is unchanged.");
+        return false;
+    }
+    if (engineUnitsPerLibraryUnit == g_WorldScale)
+    {
+        return true;
+    }
+    const b2World* world = g_Physics2D.world;
+    const b2Body* ground = g_Physics2D.groundBody;
+    if (world != nullptr && (world->GetBodyCount() > 1 || world->GetJointCount() != 0 ||
+                             (ground != nullptr && ground->GetFixtureList() != nullptr)))
+    {
+        WarningString("Physics2D: the world-unit scale can only change while the world holds no body or collider; "
+                      "the scale is unchanged.");
+        return false;
+    }
+    g_WorldScale = engineUnitsPerLibraryUnit;
+    if (world != nullptr)
+    {
+        const b2Vec2 gravity = g_Physics2D.world->GetGravity();
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        const Vector2f engineGravity = settings != nullptr ? settings->GetGravity() : Vector2f(gravity.x, gravity.y);
+        const Vector2f library = ToLibrary(engineGravity);
+        g_Physics2D.world->SetGravity(b2Vec2(library.x, library.y));
+    }
+    return true;
+}
+
 b2World* GetPhysics2DWorld()
 {
     return g_Physics2D.world;
@@ -129,7 +171,8 @@ Physics2DManager* GetPhysics2DManager()
 
 void CreateBox2DWorld(const Vector2f& gravity)
 {
-    g_Physics2D.world = new b2World(b2Vec2(gravity.x, gravity.y));
+    const Vector2f library = ToLibrary(gravity);
+    g_Physics2D.world = new b2World(b2Vec2(library.x, library.y));
     g_Physics2D.world->SetAllowSleeping(GetPhysics2DTuning().useLibrarySleeping);
     g_Physics2D.world->SetContactFilter(&GetPhysics2DContactFilter());
     g_Physics2D.world->SetContactListener(&GetPhysics2DCollisionListener().GetLibraryListener());
@@ -439,7 +482,8 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool o
         Vector3f position;
         Quaternionf rotation;
         transform->GetPositionAndRotation(position, rotation);
-        const Vector3f written(b2->GetPosition().x, b2->GetPosition().y, position.z);
+        const Vector2f placed = FromLibrary(b2->GetPosition());
+        const Vector3f written(placed.x, placed.y, position.z);
         // The body angle replaces the twist about z; a tilt about x and y stays. Without a tilt the
         // rotation is the body angle's alone.
         const Quaternionf turned =
@@ -459,11 +503,11 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool o
     // island pass wakes it again while anything touching it is awake.
     const Physics2DTuning& tuning = GetPhysics2DTuning();
     float& timer = body.GetSleepTimer();
-    const b2Vec2 velocity = b2->GetLinearVelocity();
+    const Vector2f velocity = FromLibrary(b2->GetLinearVelocity());
     const float spin = b2->GetAngularVelocity();
     if (!b2->IsSleepingAllowed() || b2->GetType() == b2_staticBody ||
         spin * spin > tuning.angularSleepTolerance * tuning.angularSleepTolerance ||
-        b2Dot(velocity, velocity) > tuning.linearSleepTolerance * tuning.linearSleepTolerance)
+        velocity.x * velocity.x + velocity.y * velocity.y > tuning.linearSleepTolerance * tuning.linearSleepTolerance)
     {
         timer = 0.0f;
         return;

@@ -5,6 +5,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -80,9 +81,9 @@ public:
             return -1.0f;
         }
         RaycastHit2D hit;
-        hit.centroid = hit.point = Vector2f(point.x, point.y);
+        hit.centroid = hit.point = FromLibrary(point);
         hit.normal = Vector2f(normal.x, normal.y);
-        hit.distance = fraction > 0.0f ? (point - m_Start).Length() : 0.0f;
+        hit.distance = fraction > 0.0f ? FromLibraryLength((point - m_Start).Length()) : 0.0f;
         hit.fraction = fraction;
         hit.collider = collider;
         for (RaycastHit2D& known : m_Hits)
@@ -141,7 +142,8 @@ size_t OverlapPoint(const QueryFilter& filter, const Vector2f& point, dynamic_ar
     {
         return 0;
     }
-    const b2Vec2 at(point.x, point.y);
+    const Vector2f library = ToLibrary(point);
+    const b2Vec2 at(library.x, library.y);
     OverlapPointQuery2D callback(filter, at, colliders);
     b2AABB box;
     box.lowerBound = at;
@@ -183,8 +185,10 @@ size_t CastLine(const QueryFilter& filter, const Vector2f& start, const Vector2f
     }
     if (squaredLength > kShortestSquaredSegment)
     {
-        Raycast2DQuery callback(filter, b2Vec2(start.x, start.y), hits);
-        world->RayCast(&callback, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
+        const Vector2f from = ToLibrary(start);
+        const Vector2f to = ToLibrary(end);
+        Raycast2DQuery callback(filter, b2Vec2(from.x, from.y), hits);
+        world->RayCast(&callback, b2Vec2(from.x, from.y), b2Vec2(to.x, to.y));
         std::stable_sort(hits.begin(), hits.end(),
                          [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
     }
@@ -456,11 +460,13 @@ size_t Physics2DManager::BoxCast(const Vector2f& origin, const Vector2f& size, c
     const Vector2f unit = length > 0.0f ? direction * (1.0f / length) : Vector2f(0.0f, 0.0f);
     const float reach = std::isfinite(distance) ? std::max(distance, 0.0f) : kInfiniteDistance;
     const float radians = angle * 0.017453292f;
-    const b2Vec2 start(origin.x, origin.y);
-    const b2Vec2 end(origin.x + unit.x * reach, origin.y + unit.y * reach);
+    const Vector2f from = ToLibrary(origin);
+    const Vector2f to = ToLibrary(Vector2f(origin.x + unit.x * reach, origin.y + unit.y * reach));
+    const b2Vec2 start(from.x, from.y);
+    const b2Vec2 end(to.x, to.y);
 
     b2PolygonShape box;
-    box.SetAsBox(size.x * 0.5f, size.y * 0.5f);
+    box.SetAsBox(ToLibraryLength(size.x * 0.5f), ToLibraryLength(size.y * 0.5f));
     box.m_radius = GetPhysics2DTuning().polygonRadius;
     b2AABB swept;
     b2AABB atEnd;
@@ -535,8 +541,8 @@ size_t Physics2DManager::BoxCast(const Vector2f& origin, const Vector2f& size, c
             continue;
         }
         RaycastHit2D hit;
-        hit.centroid = Vector2f(centre.x, centre.y);
-        hit.point = Vector2f(point.x, point.y);
+        hit.centroid = FromLibrary(centre);
+        hit.point = FromLibrary(point);
         hit.normal = Vector2f(normal.x, normal.y);
         hit.fraction = candidate.time;
         hit.distance = candidate.time * reach;

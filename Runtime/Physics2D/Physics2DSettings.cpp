@@ -237,7 +237,8 @@ void Physics2DSettings::ApplyGravity() const
         return;
     }
     const Vector2f gravity = FiniteGravity(m_Settings.gravity);
-    world->SetGravity(b2Vec2(gravity.x, gravity.y));
+    const Vector2f library = ToLibrary(gravity);
+    world->SetGravity(b2Vec2(library.x, library.y));
     if (gravity.x == 0.0f && gravity.y == 0.0f)
     {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector2.h"
 
 #include <cmath>
 
@@ -29,3 +30,41 @@ inline bool IsUsableShapePoint(float x, float y)
 
 // The fixed step's delta from the time manager; the default step without one.
 float GetPhysics2DFixedDeltaTime();
+
+// Engine units per library unit: every length, position, velocity, force, impulse, gravity and
+// query length crosses into the library divided by it and comes back multiplied; torque and inertia
+// by its square; angles, angular velocities and masses pass unchanged. A run-time setting, 1 unless
+// set (SetPhysics2DWorldScale), never stored.
+float GetPhysics2DWorldScale();
+// False, with a warning, while the world holds a body or collider beyond the ground body.
+bool SetPhysics2DWorldScale(float engineUnitsPerLibraryUnit);
+
+inline float ToLibraryLength(float engine)
+{
+    return engine / GetPhysics2DWorldScale();
+}
+
+inline float FromLibraryLength(float library)
+{
+    return library * GetPhysics2DWorldScale();
+}
+
+inline float ToLibraryTorque(float engine)
+{
+    const float s = GetPhysics2DWorldScale();
+    return engine / (s * s);
+}
+
+// A library vector (anything with x and y) in engine units.
+template <class LibraryVector>
+Vector2f FromLibrary(const LibraryVector& v)
+{
+    const float s = GetPhysics2DWorldScale();
+    return Vector2f(v.x * s, v.y * s);
+}
+
+inline Vector2f ToLibrary(const Vector2f& v)
+{
+    const float s = GetPhysics2DWorldScale();
+    return Vector2f(v.x / s, v.y / s);
+}

@@ -349,7 +349,7 @@ void PolygonCollider2D::BuildShapes(const Rigidbody2D* excluded)
                 usable = false;
                 break;
             }
-            const Vector2f kept(mapped.x, mapped.y);
+            const Vector2f kept = ToLibrary(Vector2f(mapped.x, mapped.y));
             const Vector2f d = contour.empty() ? Vector2f(1.0f, 1.0f) : kept - contour.back();
             if (contour.empty() || d.x * d.x + d.y * d.y > kPathWeldSquared)
             {

@@ -248,7 +248,8 @@ void Rigidbody2D::CreateBody()
         Vector3f position;
         Quaternionf rotation;
         transform->GetPositionAndRotation(position, rotation);
-        definition.position.Set(position.x, position.y);
+        const Vector2f placed = ToLibrary(Vector2f(position.x, position.y));
+        definition.position.Set(placed.x, placed.y);
         definition.angle = TwistAboutZ(rotation);
         m_Interpolation.lastWritten = Rigidbody2DPose{position, rotation};
     }
@@ -491,8 +492,7 @@ Vector2f Rigidbody2D::GetVelocity() const
     {
         return m_Interpolation.savedLinearVelocity;
     }
-    const b2Vec2& velocity = m_Body->GetLinearVelocity();
-    return Vector2f(velocity.x, velocity.y);
+    return FromLibrary(m_Body->GetLinearVelocity());
 }
 
 void Rigidbody2D::SetVelocity(const Vector2f& velocity)
@@ -507,7 +507,8 @@ void Rigidbody2D::SetVelocity(const Vector2f& velocity)
         return;
     }
     // The library wakes the body for a velocity that is not zero and leaves a static body alone.
-    m_Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+    const Vector2f library = ToLibrary(velocity);
+    m_Body->SetLinearVelocity(b2Vec2(library.x, library.y));
 }
 
 float Rigidbody2D::GetAngularVelocity() const
@@ -542,13 +543,14 @@ void Rigidbody2D::AddForce(const Vector2f& force, int32_t mode)
     {
         return;
     }
+    const Vector2f library = ToLibrary(force);
     if (mode == kForceMode2DImpulse)
     {
-        m_Body->ApplyLinearImpulseToCenter(b2Vec2(force.x, force.y), true);
+        m_Body->ApplyLinearImpulseToCenter(b2Vec2(library.x, library.y), true);
     }
     else
     {
-        m_Body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+        m_Body->ApplyForceToCenter(b2Vec2(library.x, library.y), true);
     }
 }
 
@@ -570,11 +572,11 @@ void Rigidbody2D::AddTorque(float torque, int32_t mode)
     }
     if (mode == kForceMode2DImpulse)
     {
-        m_Body->ApplyAngularImpulse(torque, true);
+        m_Body->ApplyAngularImpulse(ToLibraryTorque(torque), true);
     }
     else
     {
-        m_Body->ApplyTorque(torque, true);
+        m_Body->ApplyTorque(ToLibraryTorque(torque), true);
     }
 }
 
@@ -587,11 +589,12 @@ void Rigidbody2D::MovePosition(const Vector2f& target)
     if (!m_Interpolation.pendingLinearDrag)
     {
         const b2Vec2& velocity = m_Body->GetLinearVelocity();
-        m_Interpolation.savedLinearVelocity = Vector2f(velocity.x, velocity.y);
+        m_Interpolation.savedLinearVelocity = FromLibrary(velocity);
     }
     const float dt = GetPhysics2DFixedDeltaTime();
+    const Vector2f goal = ToLibrary(target);
     const b2Vec2 position = m_Body->GetPosition();
-    m_Body->SetLinearVelocity(b2Vec2((target.x - position.x) / dt, (target.y - position.y) / dt));
+    m_Body->SetLinearVelocity(b2Vec2((goal.x - position.x) / dt, (goal.y - position.y) / dt));
     m_Body->SetLinearDamping(0.0f);
     m_Interpolation.pendingLinearDrag = true;
 }
@@ -680,7 +683,8 @@ void Rigidbody2D::TransformChanged(int32_t mask)
                 std::fabs(position.y - m_Interpolation.lastWritten.position.y) > 0.0001f;
     }
     m_Interpolation.lastWritten = Rigidbody2DPose{position, rotation};
-    const b2Vec2 target = (mask & kPositionChanged) != 0 ? b2Vec2(position.x, position.y) : m_Body->GetPosition();
+    const Vector2f placed = ToLibrary(Vector2f(position.x, position.y));
+    const b2Vec2 target = (mask & kPositionChanged) != 0 ? b2Vec2(placed.x, placed.y) : m_Body->GetPosition();
     const float angle = (mask & kRotationChanged) != 0 ? TwistAboutZ(rotation) : m_Body->GetAngle();
     if ((mask & kRotationChanged) != 0 || moved)
     {
@@ -717,8 +721,8 @@ void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
     if (m_Body->GetType() == b2_kinematicBody)
     {
         const b2Vec2 position = m_Body->GetPosition();
-        m_Body->SetTransform(b2Vec2(position.x + motion.deltaPosition.x, position.y + motion.deltaPosition.y),
-                             targetAngle);
+        const Vector2f delta = ToLibrary(Vector2f(motion.deltaPosition.x, motion.deltaPosition.y));
+        m_Body->SetTransform(b2Vec2(position.x + delta.x, position.y + delta.y), targetAngle);
     }
     else
     {
@@ -743,7 +747,8 @@ void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
             const Vector3f blended(localAnimated.x, weight * localCurrent.y + (1.0f - weight) * localAnimated.y,
                                    localAnimated.z);
             const Vector3f velocity = Rotate(frame, blended);
-            m_Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+            const Vector2f library = ToLibrary(Vector2f(velocity.x, velocity.y));
+            m_Body->SetLinearVelocity(b2Vec2(library.x, library.y));
         }
         MoveAngle(targetAngle);
     }

@@ -18,6 +18,7 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Services/MusicManager.h"
+#include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Services/VoiceManager.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Managers/TagManager.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Engine/AudioMixer.h"
 #include "ScriptAPI/Engine/Camera.h"
@@ -38,6 +40,7 @@
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Resources.h"
@@ -294,12 +297,24 @@ VorlaEngine::Camera* NewMainCamera()
 }
 } // namespace
 
+// The sprite-batch generation's default gravity, in level units per second squared.
+const Vector2 kAuthoredGravity(0.0f, -900.0f);
+// Level units per unit of the 2D physics library.
+constexpr float kWorldUnitScale = 64.0f;
+
 GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
 {
     GameSceneObjects scene;
 
+    // Level bodies move in design pixels, walking at 64 per second and falling and flying at hundreds;
+    // the 2D physics library takes them 64 to its unit, so they stay under its per-step limits. Set
+    // before the scene makes any body; the game folder stores no scale.
+    SetPhysics2DWorldScale(kWorldUnitScale);
     scene.camera = NewMainCamera();
     GameObject* cameraObject = scene.camera->get_gameObject();
+    // Levels are authored in design pixels: the 2D gravity is set in those units before the mobile
+    // camera wakes and scales it to the screen. The game folder's stored gravity is left as it is.
+    VorlaEngine::Physics2D::set_gravity(kAuthoredGravity);
     scene.mobile = cameraObject->AddComponent<CamMobile>();
     if (scene.mobile != nullptr)
     {
@@ -428,10 +443,13 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     palette->SetActive(true);
 
     scene.input = NewObject("Input")->AddComponent<Input2>();
+    // The options as the options screen's first run stores them, until that screen exists here.
+    NewObject("Options")->AddComponent<Options2>();
     if (scene.input != nullptr)
     {
         scene.input->DefaultInfoDialogBox = scene.dialog;
-        scene.input->PhysObjectMask.set_value(1);
+        // The layers of grabbable objects: the default one and the critters'.
+        scene.input->PhysObjectMask.set_value(1 | (1 << PrefabLayers::kCritters));
     }
 
     scene.loader = NewObject("Level Loader")->AddComponent<LevelLoader>();

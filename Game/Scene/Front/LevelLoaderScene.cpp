@@ -13,6 +13,7 @@
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LightSource2.h"
+#include "Game/Scene/Play/RulesSP.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -236,7 +237,12 @@ void LevelLoader::BuildLevel(Game::Level* level)
 
     if (level->RulesetType == Game::RulesetType::Singleplayer)
     {
-        Grab(Make(prefabs->RulesSP));
+        GameObject* rules = Make(prefabs->RulesSP);
+        Grab(rules);
+        if (auto* sp = rules != nullptr ? rules->GetComponent<RulesSP>() : nullptr)
+        {
+            level->Rules = sp->AsObject();
+        }
     }
 
     if (height > 720.0f)

@@ -1,6 +1,10 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Play/CritDeadChopped.h"
+#include "Game/Scene/Play/CritDeadFire.h"
+#include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/CritterDeath.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
@@ -12,6 +16,7 @@
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
@@ -113,6 +118,10 @@ bool Carries(const PrefabDescription& d, std::string_view component)
     if (component == "LevelObject2")
     {
         return d.levelObject;
+    }
+    if (d.levelObject && d.levelClass != nullptr && component == d.levelClass)
+    {
+        return true;
     }
     if (component == "SpriteRenderer")
     {
@@ -218,6 +227,55 @@ void AddBody(GameObject* object, PrefabBody kind)
     }
 }
 
+// An effect of the critter on a child of its own, still until the death plays it.
+VorlaEngine::ParticleSystem* CritterEffect(GameObject* prefab, const char* name)
+{
+    GameObject* child = NewChild(name, prefab);
+    auto* system = child->AddComponent<VorlaEngine::ParticleSystem>();
+    if (system != nullptr)
+    {
+        system->set_playOnAwake(false);
+    }
+    return system;
+}
+
+// The critter's body stays upright; its death sequencer waits, its flames are out, and the holder
+// of the two halves a buzzsaw leaves is its child until it starts.
+void WireCritter(GameObject* prefab, Critter2* critter)
+{
+    if (auto* body = prefab->GetComponent<VorlaEngine::Rigidbody2D>())
+    {
+        body->set_fixedAngle(true);
+    }
+    critter->CritterDeath = prefab->GetComponent<CritterDeath>();
+    if (critter->CritterDeath != nullptr)
+    {
+        critter->CritterDeath->set_enabled(false);
+    }
+    critter->CritDeadFire = prefab->GetComponent<CritDeadFire>();
+    if (critter->CritDeadFire != nullptr)
+    {
+        critter->CritDeadFire->set_enabled(false);
+    }
+    critter->DeathSmokeFX = CritterEffect(prefab, "DeathSmoke");
+    critter->DeathShockFlashes = CritterEffect(prefab, "DeathShockFlashes");
+    critter->DeathShockSmoke = CritterEffect(prefab, "DeathShockSmoke");
+    critter->DeathShockSparks = CritterEffect(prefab, "DeathShockSparks");
+    critter->OilEmission = CritterEffect(prefab, "OilEmission");
+    critter->SpikeBlood = CritterEffect(prefab, "SpikeBlood");
+    critter->BuzzsawBlood = CritterEffect(prefab, "BuzzsawBlood");
+    critter->CapturedFX = CritterEffect(prefab, "CapturedFX");
+    GameObject* halves = NewChild("Chopped", prefab);
+    critter->ChoppedTransform = halves->get_transform();
+    auto* scripts = reinterpret_cast<Managed::ArrayOf<CritDeadChopped*>*>(
+        Managed::NewArray(Managed::ClassOf<CritDeadChopped>(), 2));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*scripts)[i] = NewChild(i == 0 ? "ChoppedLeft" : "ChoppedRight", halves)->AddComponent<CritDeadChopped>();
+    }
+    critter->ChoppedScripts = scripts;
+}
+
 // The few references between a prefab's own parts that a description cannot say as data.
 void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child)
 {
@@ -235,6 +293,10 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
         {
             mask->Renderer = child;
         }
+    }
+    if (auto* critter = prefab->GetComponent<Critter2>())
+    {
+        WireCritter(prefab, critter);
     }
 }
 } // namespace
@@ -354,7 +416,9 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         d.art.name != nullptr ? AddSprite(prefab, d.art, d.sortingOrder, art) : nullptr;
     if (d.levelObject)
     {
-        if (auto* o2 = prefab->AddComponent<LevelObject2>())
+        VorlaEngine::Component* added =
+            d.levelClass != nullptr ? AddNamed(prefab, d.levelClass) : prefab->AddComponent<LevelObject2>();
+        if (auto* o2 = static_cast<LevelObject2*>(VorlaEngine::Object::CastTo(added, Managed::ClassOf<LevelObject2>())))
         {
             o2->Renderer = renderer;
             o2->LockRenderOrder = d.lockRenderOrder;

@@ -12,17 +12,6 @@ namespace Game::Scene
 // Resources path of a description's painted sprite: this folder and the sprite's name.
 inline constexpr const char* kPrefabArtFolder = "ScenePrefabArt/";
 
-// The scene's mixer: a master group with the three groups its sounds feed, each stored under the
-// folder and its name. The level objects' audio sources reach them through the sound, voice and
-// music managers.
-inline constexpr const char* kSceneMixerFolder = "SceneMixer/";
-inline constexpr const char* kSceneMixerName = "SceneMixer";
-inline constexpr const char* kSceneMixerMaster = "Master";
-inline constexpr const char* kSceneMixerEffects = "Effects";
-inline constexpr const char* kSceneMixerMusic = "Music";
-inline constexpr const char* kSceneMixerVoices = "Voices";
-inline constexpr const char* kSceneMixerSnapshot = "Snapshot";
-
 enum class PrefabEntry : uint8_t
 {
     Prefab,
@@ -90,8 +79,10 @@ struct PrefabDescription
     int8_t layer = 0;
     PrefabArt art;
     int16_t sortingOrder = 0;
-    // Carries the level-object behaviour first, with the settings below.
+    // Carries the level-object behaviour first, with the settings below: of the class named, or
+    // LevelObject2 itself when none is.
     bool levelObject = false;
+    const char* levelClass = nullptr;
     bool lockRenderOrder = false;
     bool initAdjustOrigin = true;
     bool initSubtractOrigin = false;
@@ -162,35 +153,27 @@ constexpr PrefabDescription SolidBlock(int8_t element, const char* name, const c
     return d;
 }
 
-// The grabbable objects of play (critters, bombs, drums, boxes) and their behaviours. Until the
-// physics-object and critter behaviours are in, these are null and the bodies held still; with
-// them the classes are named here and the bodies turn dynamic.
-inline constexpr PrefabBody kPhysicalBody = PrefabBody::Kinematic;
-inline constexpr const char* kPhysicalBehaviour = nullptr;
-inline constexpr const char* kCritterBehaviour = nullptr;
-
-// Adds a component by class name in the first free slot; a null name adds nothing.
-constexpr PrefabDescription Adding(PrefabDescription d, const char* component)
-{
-    for (const char*& slot : d.components)
-    {
-        if (component != nullptr && slot == nullptr)
-        {
-            slot = component;
-            break;
-        }
-    }
-    return d;
-}
+// The grabbable objects of play (critters, bombs, drums, boxes): dynamic bodies whose level-object
+// behaviour is a physics object, so the player can grab, aim and flick them.
+inline constexpr PrefabBody kPhysicalBody = PrefabBody::Dynamic;
 
 constexpr PrefabDescription Physical(PrefabDescription d, PrefabShape shape, int16_t w, int16_t h,
-                                     const char* behaviour = kPhysicalBehaviour)
+                                     const char* levelClass = "PhysObject2")
 {
     d.shape = shape;
     d.shapeWidth = w;
     d.shapeHeight = h;
     d.body = kPhysicalBody;
-    return Adding(d, behaviour);
+    d.levelClass = levelClass;
+    return d;
+}
+
+// A level object that stays where it was placed: kinematic, whatever its shape.
+constexpr PrefabDescription Held(PrefabDescription d)
+{
+    d.body = PrefabBody::Kinematic;
+    d.levelClass = nullptr;
+    return d;
 }
 
 constexpr PrefabDescription WithComponents(PrefabDescription d, const char* a, const char* b = nullptr)
@@ -224,9 +207,14 @@ constexpr PrefabDescription CritterPrefab()
 {
     PrefabDescription d =
         Physical(Sounding(LevelKind("Critters", "Critter", {"sceneCritter", 64, 64}), PrefabSound::Voice),
-                 PrefabShape::Box, 40, 60, kCritterBehaviour);
+                 PrefabShape::Box, 40, 60, "Critter2");
     d.element = 0;
     d.layer = PrefabLayers::kCritters;
+    // The death sequencer and the facing come first; the effects and the halves are the scene's.
+    d.components[0] = "CritterDeath";
+    d.components[1] = "FaceDir";
+    d.components[2] = "CritDeadFire";
+    d.animator = true;
     return d;
 }
 
@@ -289,8 +277,8 @@ constexpr PrefabDescription Drawn(PrefabDescription d, PrefabArt art, int16_t or
 inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Drawn(Plain("Background", "Background"), {"sceneBackground", 1280, 720, false, true}, -100),
     Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56),
-    Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56,
-             56),
+    Held(Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})), PrefabShape::Circle,
+                  56, 56)),
     Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})),
     LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64}),
     Sounding(LevelKind("ButtonOneTouch", "ButtonOneTouch", {"sceneButtonOneTouch", 64, 64}), PrefabSound::SFX),
@@ -317,7 +305,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
         WithComponents(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
     Physical(Exploding(LevelKind("OilDrum", "OilDrum", {"sceneOilDrum", 64, 96})), PrefabShape::Box, 56, 92),
     Plain("Postcard", "Postcard"),
-    Plain("RulesSP", "RulesSP", "Rules2"),
+    Plain("RulesSP", "RulesSP", "RulesSP"),
     SolidBlock(0, "LevelSolidObject64x64", "sceneBlock64x64", 64, 64),
     SolidBlock(1, "LevelSolidObject64x128", "sceneBlock64x128", 64, 128),
     SolidBlock(2, "LevelSolidObject128x64", "sceneBlock128x64", 128, 64),
@@ -360,6 +348,7 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"BuzzsawSmall", "LevelObject2"},
     {"ColoredBlock", "LevelObject2"},
     {"Critters", "LevelObject2"},
+    {"Critters", "Critter2"},
     {"DecalManager", "DecalManager2"},
     {"Elevator", "LevelObject2"},
     {"Explosion", "Explosion2"},
@@ -377,7 +366,7 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"LightSourceOrb", "LevelObject2"},
     {"LightSourceOrb", "LightSource2"},
     {"OilDrum", "LevelObject2"},
-    {"RulesSP", "Rules2"},
+    {"RulesSP", "RulesSP"},
     {"SolidObjects", "LevelObject2"},
     {"Spikes", "LevelObject2"},
     {"Spring", "LevelObject2"},

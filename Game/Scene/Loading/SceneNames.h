@@ -41,9 +41,9 @@ inline constexpr const char* kAimBorderSortingLayer = "AimBorders";
 inline constexpr const char* kDecalSortingLayer = "Decals";
 inline constexpr const char* kParticleSortingLayer = "Particles";
 // Decals lie on the walls behind the level's objects, flying particles before them, the aim bars above all.
-inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, kDecalSortingLayer, kLevelSortingLayer,
-                                                       kParticleSortingLayer, kForegroundSortingLayer,
-                                                       kAimBorderSortingLayer};
+inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, kDecalSortingLayer,
+                                                       kLevelSortingLayer,      kParticleSortingLayer,
+                                                       kForegroundSortingLayer, kAimBorderSortingLayer};
 inline constexpr const char* kBlackBackgroundSortingLayer = kBackgroundSortingLayer;
 
 // The signal a switchable object listens on: this prefix followed by its activator number.
@@ -79,5 +79,40 @@ inline constexpr const char* kWorldParticleName = "Particle";
 inline constexpr const char* kOutlineContainerName = "Outline";
 inline constexpr const char* kOutlineSpriteName = "Outline Sprite";
 inline constexpr const char* kOilGridDensityLog = "DecalManager2: OilGridDensity must be above 0, using 1";
+
+// Physics objects: the ground strip's object, the name of objects the strip ignores, and the audio
+// child of a knock sound.
+inline constexpr const char* kGroundStripName = "Ground Detector";
+inline constexpr const char* kDropTopName = "DropTop";
+inline constexpr const char* kImpactNoiseChild = "Impact Noise";
+
+// The critter's animator states, its sound keys and the key of the critter death signal.
+inline constexpr const char* kCritterGrabbedState = "Grabbed";
+inline constexpr const char* kCritterFallingState = "Falling";
+inline constexpr const char* const kCritterWalkStates[] = {"Walk1", "Walk2", "Walk3"};
+inline constexpr const char* kCritterBurningState = "Burning";
+inline constexpr const char* kCritterShockedState = "Shocked";
+inline constexpr const char* const kCritterSpikeDeathStates[] = {"DeathSpikes1", "DeathSpikes2"};
+inline constexpr const char* kCritterExplodedState = "DeathExploded";
+inline constexpr const char* kCritterBurnedState = "DeathBurned";
+inline constexpr const char* kCritterZappedState = "DeathZapped";
+inline constexpr const char* kSpikeDeathSound = "SpikeDeath";
+inline constexpr const char* kIgnitionSound = "Ignite";
+inline constexpr const char* kZapSound = "Zap";
+inline constexpr const char* kCritterDeathSignal = "CritterDeath";
+
+// The collision report of a critter: its labels, the separator after each contact and the fixed
+// lines of a stay and an exit.
+inline constexpr const char* kEvalIdLabel = "id ";
+inline constexpr const char* kEvalVelocityLabel = " relVel ";
+inline constexpr const char* kEvalOtherLabel = " other ";
+inline constexpr const char* kEvalNormalsLabel = " normals ";
+inline constexpr const char* kEvalPointsLabel = " points ";
+inline constexpr const char* kEvalOtherBoundsLabel = " otherBounds ";
+inline constexpr const char* kEvalOwnBoundsLabel = " ownBounds ";
+inline constexpr const char* kEvalSeparator = "; ";
+inline constexpr const char* kEvalTimeSeparator = " | ";
+inline constexpr const char* kEvalStayLine = "EvalCollision: stay";
+inline constexpr const char* kEvalExitLine = "EvalCollision: exit";
 
 } // namespace Game::Scene::SceneNames

@@ -5,10 +5,19 @@
 
 namespace Game::Scene
 {
+void CritDeadFire::Construct(CritDeadFire* self)
+{
+    self->BounceUpVelocity = 256.0f;
+}
+
 namespace
 {
-Managed::Class* const s_CritDeadFire = Managed::ClassBuilder<CritDeadFire>(kGameImage, "Game.Scene", "CritDeadFire")
+using F = CritDeadFire;
+
+Managed::Class* const s_CritDeadFire = Managed::ClassBuilder<F>(kGameImage, "Game.Scene", "CritDeadFire")
                                            .Parent<VorlaEngine::MonoBehaviour>()
+                                           .Field<&F::BounceUpVelocity>("BounceUpVelocity")
+                                           .Constructor<&F::Construct>()
                                            .Register();
 } // namespace
 } // namespace Game::Scene

@@ -7,6 +7,11 @@
 
 namespace Game::Scene
 {
+HandicapZone* HandicapZone::Create(VorlaEngine::Transform*)
+{
+    return nullptr;
+}
+
 namespace
 {
 using H = HandicapZone;
@@ -16,6 +21,7 @@ Managed::Class* const s_HandicapZone = Managed::ClassBuilder<H>(kGameImage, "Gam
                                            .Field<&H::po2>("po2")
                                            .Field<&H::Renderer>("Renderer")
                                            .Field<&H::SpriteRenderer>("SpriteRenderer")
+                                           .Method<&H::Create>("Create")
                                            .Register();
 } // namespace
 } // namespace Game::Scene

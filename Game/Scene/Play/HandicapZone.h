@@ -5,7 +5,8 @@
 namespace VorlaEngine
 {
 class SpriteRenderer;
-}
+class Transform;
+} // namespace VorlaEngine
 
 namespace Game::Scene
 {
@@ -20,5 +21,8 @@ public:
     // The renderer the zone competes with; null to take the physics object's.
     VorlaEngine::SpriteRenderer* Renderer;
     VorlaEngine::SpriteRenderer* SpriteRenderer;
+
+    // The zone around `around`; none is made yet, so touch picks the object itself.
+    static HandicapZone* Create(VorlaEngine::Transform* around);
 };
 } // namespace Game::Scene

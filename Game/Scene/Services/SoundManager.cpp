@@ -45,6 +45,49 @@ VorlaEngine::AudioSource* SoundManager::PlayLooped(Managed::String* sound, float
     return source;
 }
 
+void SoundManager::PlayExisting(VorlaEngine::AudioSource* source, float volumeMod)
+{
+    if (!VorlaEngine::Object::op_Implicit(source))
+    {
+        return;
+    }
+    const float volume = VorlaEngine::Object::op_Implicit(Instance) ? Instance->SoundVolume : 1.0f;
+    source->set_volume(volume * volumeMod);
+    source->Stop();
+    source->Play();
+}
+
+void SoundManager::PlayOnce(Managed::String* sound, float volumeMod)
+{
+    ++OnceCount;
+    if (sound == nullptr)
+    {
+        return;
+    }
+    VorlaEngine::Transform* own = get_transform();
+    VorlaEngine::AudioSource* source = nullptr;
+    if (VorlaEngine::Transform* child = own->Find(sound); VorlaEngine::Object::op_Implicit(child))
+    {
+        source = child->get_gameObject()->GetComponent<VorlaEngine::AudioSource>();
+    }
+    if (!VorlaEngine::Object::op_Implicit(source))
+    {
+        auto* holder =
+            reinterpret_cast<VorlaEngine::GameObject*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GameObject>()));
+        VorlaEngine::GameObject::Construct(holder, sound);
+        holder->get_transform()->set_parent(own);
+        source = holder->AddComponent<VorlaEngine::AudioSource>();
+        if (source == nullptr)
+        {
+            return;
+        }
+        source->set_playOnAwake(false);
+        source->set_outputAudioMixerGroup(AudioMixerGroup);
+    }
+    source->set_volume(SoundVolume * volumeMod);
+    source->Play();
+}
+
 namespace
 {
 using S = SoundManager;
@@ -58,6 +101,8 @@ Managed::Class* const s_SoundManager = Managed::ClassBuilder<S>(kGameImage, "Gam
                                            .Field<&S::AudioMixerGroup>("AudioMixerGroup")
                                            .Method<&S::Awake>("Awake", Managed::kMethodPrivate)
                                            .Method<&S::PlayLooped>("PlayLooped")
+                                           .Method<&S::PlayExisting>("PlayExisting")
+                                           .Method<&S::PlayOnce>("PlayOnce")
                                            .Constructor<&S::Construct>()
                                            .Register();
 } // namespace

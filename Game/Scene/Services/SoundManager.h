@@ -2,6 +2,8 @@
 
 #include "ScriptAPI/Engine/Behaviour.h"
 
+#include <cstdint>
+
 namespace VorlaEngine
 {
 class AudioSource;
@@ -31,5 +33,11 @@ public:
     void Awake();
     // Volume SoundVolume x volumeMod, pitch pitchMod, looping; null for a null name.
     VorlaEngine::AudioSource* PlayLooped(Managed::String* sound, float volumeMod, float pitchMod);
+    // Plays `source` from its start at SoundVolume x volumeMod; nothing for a missing source.
+    static void PlayExisting(VorlaEngine::AudioSource* source, float volumeMod);
+    // A one-shot of the named sound on the manager's source of that name, made on first use.
+    void PlayOnce(Managed::String* sound, float volumeMod);
+    // The number of PlayOnce calls since the manager woke, for tests of sounds without clips.
+    int32_t OnceCount;
 };
 } // namespace Game::Scene

@@ -1,9 +1,11 @@
 #include "Game/Scene/Services/VoiceManager.h"
 
+#include "Game/SpriteBatch/Content/AudioManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "ScriptAPI/Engine/AudioMixer.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 
 namespace Game::Scene
 {
@@ -19,6 +21,36 @@ void VoiceManager::Awake()
     Instance = this;
 }
 
+void VoiceManager::Play(Game::VocalsType type, VorlaEngine::AudioSource* source, bool canInterrupt, bool oneShot,
+                        float volumeMod)
+{
+    VoiceManager* manager = Instance;
+    if (!VorlaEngine::Object::op_Implicit(manager))
+    {
+        return;
+    }
+    if (!VorlaEngine::Object::op_Implicit(source))
+    {
+        source = manager->GetComponent<VorlaEngine::AudioSource>();
+    }
+    if (VorlaEngine::Object::op_Implicit(source) && !oneShot && !canInterrupt && source->get_isPlaying())
+    {
+        return;
+    }
+    ++manager->CryCount;
+    manager->LastCry = type;
+    if (!VorlaEngine::Object::op_Implicit(source))
+    {
+        return;
+    }
+    source->set_volume(manager->VoiceVolume * volumeMod);
+    if (!oneShot)
+    {
+        source->Stop();
+        source->Play();
+    }
+}
+
 namespace
 {
 using M = VoiceManager;
@@ -32,6 +64,7 @@ Managed::Class* const s_VoiceManager = Managed::ClassBuilder<M>(kGameImage, "Gam
                                            .Field<&M::VoiceVolume>("VoiceVolume")
                                            .Constructor<&M::Construct>()
                                            .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
+                                           .Method<&M::Play>("Play")
                                            .Register();
 } // namespace
 } // namespace Game::Scene

@@ -1,8 +1,8 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 
+#include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneTags.h"
-#include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Invocation.h"
@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Platform/PlatformEventSink.h"
 #include "Runtime/Platform/TouchPool.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -75,6 +76,8 @@ void ScenePlayFixture::TearDown()
     ResetTouchPool();
     ClearTouchViewPolicy(&g_FingerView);
     GameHarness::TearDown();
+    // The scene's world-unit scale goes with its bodies; tests on other fixtures see the factor 1.
+    SetPhysics2DWorldScale(1.0f);
     GameTesting::HarnessScreen::width = 1280;
     GameTesting::HarnessScreen::height = 720;
     GameTesting::HarnessScreen::dpi = 0.0f;

@@ -12,6 +12,7 @@
 #include "Game/Scene/Play/InfoDialog.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LightSource2.h"
+#include "Game/Scene/Play/PhysGround.h"
 #include "Game/Scene/Play/PhysObject2.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Play/Target2.h"
@@ -123,6 +124,8 @@ protected:
         po->BoxCollider = object->GetComponent<VorlaEngine::BoxCollider2D>();
         po->Collider = po->BoxCollider;
         po->IsGrounded = true;
+        // Held grounded: no floor is built under these objects.
+        po->GroundDetector->set_enabled(false);
         return po;
     }
 
@@ -519,16 +522,22 @@ TEST_F(TouchControl, AHeldObjectThatLeavesTheGroundIsDroppedAndTheGrabFingerDrag
 TEST_F(TouchControl, InDoubleTapAimingOneFingerAimsAndLiftingItFlicks)
 {
     PhysObject2* po = Body("Crate", 300.0f, 300.0f);
-    target->DoubleTapAiming = true;
     RunFrames(1);
+    // A tap, a release and a second touch on the same object.
     Finger(1, Phase::Began, 300.0f, 300.0f);
     RunFrames(1);
+    Finger(1, Phase::Ended, 300.0f, 300.0f);
+    RunFrames(2);
+    ASSERT_EQ(target->DragObject, nullptr);
+    Finger(3, Phase::Began, 300.0f, 300.0f);
+    RunFrames(2);
     ASSERT_EQ(target->DragObject, po);
+    ASSERT_TRUE(target->DoubleTapAiming);
     EXPECT_TRUE(target->IsFlicking);
-    Finger(1, Phase::Moved, 250.0f, 260.0f);
+    Finger(3, Phase::Moved, 250.0f, 260.0f);
     RunFrames(1);
     EXPECT_NEAR(Input2::MouseWorldPosition.x, 250.0f, 0.5f);
-    Finger(1, Phase::Ended, 250.0f, 260.0f);
+    Finger(3, Phase::Ended, 250.0f, 260.0f);
     RunFrames(1);
     EXPECT_EQ(target->DragObject, nullptr);
     EXPECT_FALSE(target->IsFlicking);

@@ -86,11 +86,6 @@ std::string Clone(const char* name)
     return std::string(name) + "(Clone)";
 }
 
-GameObject* RootNamed(const std::string& name)
-{
-    return GameObject::Find(Managed::NewString(name));
-}
-
 class LevelAssembly : public SceneTesting::ScenePlayFixture
 {
 protected:
@@ -136,9 +131,7 @@ TEST_F(LevelAssembly, AnEmptyLevelGetsItsServicesPoolsAndRulesAndOnlyTheInGameUI
     }
     EXPECT_EQ(Child(container, Clone("TutorialSP")), nullptr) << "no tutorial outside campaign levels 1 and 2";
     EXPECT_EQ(Child(container, Clone("FXSnowfall")), nullptr) << "the desert has no weather";
-    GameObject* target = RootNamed(Clone("Target"));
-    ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->get_transform()->get_parent(), nullptr) << "the target stays outside the container";
+    EXPECT_NE(Child(container, Clone("Target")), nullptr) << "the target moves under the container as it starts";
     EXPECT_NE(Child(container, Game::Scene::SceneNames::kSignalRegistryObject)
                   ->get_gameObject()
                   ->GetComponent<Game::Scene::InputOutput>(),
@@ -183,13 +176,13 @@ TEST_F(LevelAssembly, TheNextLoadReplacesTheContainerAndEverythingGrabbedIntoIt)
     EXPECT_EQ(grabbed->get_transform()->get_parent(), first);
     EXPECT_EQ(Child(first, Clone("RulesSP")), nullptr) << "a multiplayer level has no single-player rules";
 
-    GameObject* firstTarget = RootNamed(Clone("Target"));
+    Transform* firstTarget = Child(first, Clone("Target"));
     ASSERT_NE(firstTarget, nullptr);
     ASSERT_TRUE(LoadText("Second", LevelText()));
     EXPECT_FALSE(Object::op_Implicit(first));
     EXPECT_FALSE(Object::op_Implicit(grabbed));
-    EXPECT_FALSE(Object::op_Implicit(firstTarget)) << "the new level's target replaced it";
-    EXPECT_NE(RootNamed(Clone("Target")), nullptr);
+    EXPECT_FALSE(Object::op_Implicit(firstTarget)) << "the target went with its level";
+    EXPECT_NE(Child(Container(), Clone("Target")), nullptr);
     EXPECT_TRUE(Object::op_Implicit(Container()));
     EXPECT_EQ(PoolCount(LevelPrefabs::Instance->FireNew), 160) << "the pools are made afresh";
 }

@@ -6,11 +6,12 @@
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/MenuTransition.h"
 #include "Game/Scene/Front/PauseIngame.h"
+#include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
-#include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/PhysObject2.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
@@ -453,6 +454,27 @@ TEST_F(LevelLoaderHelpers, TheLoadingScreenCaptionQuotesTheNameWhenAsked)
               std::string(Game::Scene::SceneNames::kLoadingScreenPrefix) + "Hot Feet");
 }
 
+// The level's physics objects held where they were placed, before their first physics step, and
+// their behaviours off: a run whose frames fall a step apart from the other's would see them fall and
+// walk a step apart.
+void HoldBodies()
+{
+    VorlaEngine::Transform* container = LevelLoader::Instance->LevelContainer;
+    if (!Object::op_Implicit(container))
+    {
+        return;
+    }
+    auto* bodies = container->GetComponentsInChildren<Game::Scene::PhysObject2>();
+    for (int32_t i = 0; i < bodies->Length(); ++i)
+    {
+        (*bodies)[i]->set_enabled(false);
+        if (Object::op_Implicit((*bodies)[i]->Rigidbody))
+        {
+            (*bodies)[i]->Rigidbody->set_isKinematic(true);
+        }
+    }
+}
+
 TEST_F(LevelLoaderHelpers, CampaignLevelOneLoadsAlikeTwiceWithOneSeed)
 {
     std::vector<std::vector<uint64_t>> runs;
@@ -468,6 +490,7 @@ TEST_F(LevelLoaderHelpers, CampaignLevelOneLoadsAlikeTwiceWithOneSeed)
         for (int32_t i = 0; i < 4 || LevelLoader::bLoadingLevel; ++i)
         {
             RunFrames(1);
+            HoldBodies();
             // From the frame the new level stands; the run before left its own until then.
             VorlaEngine::Transform* container = LevelLoader::Instance->LevelContainer;
             if (container != previous && Object::op_Implicit(container))

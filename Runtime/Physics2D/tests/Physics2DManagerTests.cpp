@@ -6,8 +6,10 @@
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
@@ -328,4 +330,79 @@ TEST_F(Physics2DManagerTest, ModuleInstallsItsHooksAndEntry)
     CallPlayerLoopHook(GetPlayerLoopHooks().physics2DFixedStep);
     EXPECT_NEAR(TransformOf(body).GetPosition().x, 0.02f, 1e-6f);
     EXPECT_EQ(GetGlobalCallbacks().didUnloadScene.CountRegistered(), 1);
+}
+
+// Engine units per library unit: set only while the world is empty, it keeps fast level motion under
+// the library's per-step cut, and every value crosses back in engine units.
+class Physics2DWorldScaleTest : public Physics2DTest
+{
+protected:
+    void TearDown() override
+    {
+        Physics2DTest::TearDown();
+        SetPhysics2DWorldScale(1.0f);
+    }
+
+    // Speed-limit hits of a box dropped from rest for 1.2 s under gravity 1000: a fall of 720 units.
+    uint32_t LimitHitsOfAFall()
+    {
+        Settings().SetGravity(Vector2f(0.0f, -1000.0f));
+        Vorla::GameObject& object = MakeObject("faller", Vector3f(0.0f, 1000.0f, 0.0f));
+        Rigidbody2D& body = AddBody(object);
+        AddComponentOf<BoxCollider2D>(object).SetSize(Vector2f(40.0f, 40.0f));
+        const uint32_t before = Manager().GetSpeedLimitCount();
+        Step(60);
+        const Vector2f velocity = body.GetVelocity();
+        const float fallen = 1000.0f - TransformOf(body).GetPosition().y;
+        EXPECT_GT(fallen, 0.0f);
+        m_Velocity = velocity;
+        m_Fallen = fallen;
+        return Manager().GetSpeedLimitCount() - before;
+    }
+
+    Vector2f m_Velocity;
+    float m_Fallen = 0.0f;
+};
+
+TEST_F(Physics2DWorldScaleTest, TheFactorIsOneUntilSetAndChangesOnlyInAnEmptyWorld)
+{
+    EXPECT_EQ(GetPhysics2DWorldScale(), 1.0f);
+    EXPECT_TRUE(SetPhysics2DWorldScale(64.0f));
+    EXPECT_EQ(GetPhysics2DWorldScale(), 64.0f);
+    MakeBody("present");
+    std::string reports = CaptureReports([] { EXPECT_FALSE(SetPhysics2DWorldScale(1.0f)); });
+    EXPECT_NE(reports.find("world-unit scale"), std::string::npos) << reports;
+    EXPECT_EQ(GetPhysics2DWorldScale(), 64.0f);
+    for (const float bad : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        CaptureReports([bad] { EXPECT_FALSE(SetPhysics2DWorldScale(bad)); });
+    }
+    EXPECT_EQ(GetPhysics2DWorldScale(), 64.0f);
+}
+
+TEST_F(Physics2DWorldScaleTest, ALevelFallIsCutAtTheFactorOneAndFreeAt64WithEngineUnitsOnBothSides)
+{
+    struct Case
+    {
+        float scale;
+        bool cut;
+    };
+
+    for (const Case c : {Case{1.0f, true}, Case{64.0f, false}})
+    {
+        SCOPED_TRACE(c.scale);
+        ASSERT_TRUE(SetPhysics2DWorldScale(c.scale));
+        uint32_t hits = 0;
+        CaptureReports([&] { hits = LimitHitsOfAFall(); });
+        EXPECT_EQ(hits > 0, c.cut);
+        if (!c.cut)
+        {
+            // v = g t and d = g t^2 / 2 in engine units, whatever the library holds.
+            EXPECT_NEAR(m_Velocity.y, -1000.0f * 1.2f, 25.0f);
+            EXPECT_NEAR(m_Fallen, 0.5f * 1000.0f * 1.2f * 1.2f, 25.0f);
+            EXPECT_EQ(Settings().GetGravity(), Vector2f(0.0f, -1000.0f)) << "the stored gravity is the engine's";
+        }
+        Physics2DTest::TearDown();
+        SetPhysics2DWorldScale(1.0f);
+    }
 }

@@ -1,0 +1,272 @@
+// Critters on the play fixture's scene: one death per critter, counted and signalled once, each
+// death type's own ending, the walk, the skid, the stuck walk, the pause after handling and the
+// cries; knock sounds and the collision diary.
+#include "Game/Scene/Loading/InputOutput.h"
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/CritterDeath.h"
+#include "Game/Scene/Play/EvalCollision.h"
+#include "Game/Scene/Play/ImpactNoise.h"
+#include "Game/Scene/Play/PhysFreezeGround.h"
+#include "Game/Scene/Play/PhysGround.h"
+#include "Game/Scene/Play/RulesSP.h"
+#include "Game/Scene/Services/VoiceManager.h"
+#include "Game/Scene/tests/PhysObjectFixture.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Delegates.h"
+#include "ScriptAPI/Engine/Animator.h"
+#include "ScriptAPI/Engine/Collision2D.h"
+#include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/Quaternion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Game::Scene;
+using Game::DeathType;
+using SceneTesting::PhysObjectScene;
+using VorlaEngine::GameObject;
+using VorlaEngine::Object;
+using VorlaEngine::Vector2;
+using VorlaEngine::Vector3;
+
+std::vector<int32_t> g_Deaths;
+
+struct DeathListener : Managed::Object
+{
+    void Hear(Managed::Object*, Managed::Object* obj)
+    {
+        g_Deaths.push_back(obj != nullptr ? *reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(obj) + 16) : -1);
+    }
+};
+
+Managed::Class* const s_Listener = Managed::ClassBuilder<DeathListener>("GameTests.dll", "GameTest", "DeathListener")
+                                       .Method<&DeathListener::Hear>("Hear")
+                                       .Register();
+
+class Critters : public PhysObjectScene
+{
+protected:
+    void SetUp() override
+    {
+        PhysObjectScene::SetUp();
+        g_Deaths.clear();
+        m_Previous = LevelLoader::LevelCurrent;
+        LevelLoader::LevelCurrent = Game::Level::New();
+        rules = NewObject("Rules")->AddComponent<RulesSP>();
+        LevelLoader::LevelCurrent->Rules = rules->AsObject();
+        auto* listener = reinterpret_cast<DeathListener*>(Managed::NewObject(s_Listener));
+        InputOutput::Subscribe(Managed::NewString(SceneNames::kCritterDeathSignal),
+                               reinterpret_cast<Game::IOResult*>(Managed::NewDelegate(
+                                   Managed::ClassOf<Game::IOResult>(), listener, s_Listener->methods[0])));
+    }
+
+    void TearDown() override
+    {
+        if (InputOutput::Subscribers != nullptr)
+        {
+            InputOutput::Subscribers->Clear();
+        }
+        LevelLoader::LevelCurrent = m_Previous;
+        PhysObjectScene::TearDown();
+    }
+
+    // A critter of 40 x 60 standing on a long floor, settled and walking.
+    Critter2* Standing(float x = 300.0f)
+    {
+        Floor(640.0f, 170.0f, 1200.0f, 20.0f);
+        Critter2* critter = Crate<Critter2>(x, 210.0f, 40.0f, 60.0f);
+        critter->get_gameObject()->AddComponent<VorlaEngine::Animator>();
+        critter->Rigidbody->set_fixedAngle(true);
+        StepFor(0.5f);
+        return critter;
+    }
+
+    RulesSP* rules = nullptr;
+    Game::Level* m_Previous = nullptr;
+};
+
+TEST_F(Critters, ASecondKillDoesNothingAndEmptyHealthBurnsExactlyOnce)
+{
+    Critter2* critter = Standing();
+    critter->Kill(DeathType::Shredded);
+    critter->Kill(DeathType::Exploded);
+    EXPECT_EQ(rules->DeadCritters, 1);
+    EXPECT_EQ(g_Deaths, std::vector<int32_t>{int32_t(DeathType::Shredded)});
+    EXPECT_FALSE(critter->get_enabled());
+    EXPECT_FALSE(critter->IsGrabbable);
+
+    Critter2* burning = Standing(700.0f);
+    burning->HP = 0.0f;
+    RunFrames(3);
+    EXPECT_EQ(rules->DeadCritters, 2);
+    EXPECT_EQ(g_Deaths.size(), 2u);
+    EXPECT_TRUE(burning->IsOnFire);
+}
+
+TEST_F(Critters, EachDeathTypeEndsItsOwnWay)
+{
+    struct Case
+    {
+        DeathType type;
+        bool destroyed;
+        bool frozen;
+    };
+
+    for (const Case& c : {Case{DeathType::Chopped, true, false}, Case{DeathType::Fell, true, false},
+                          Case{DeathType::Impaled, false, true}, Case{DeathType::Shredded, false, false},
+                          Case{DeathType::Drowned, false, false}})
+    {
+        SCOPED_TRACE(int32_t(c.type));
+        Critter2* critter = Crate<Critter2>(300.0f, 400.0f, 40.0f, 60.0f);
+        RunFrames(1);
+        critter->Kill(c.type);
+        RunFrames(1);
+        EXPECT_EQ(Object::op_Implicit(critter), !c.destroyed);
+        if (!c.destroyed)
+        {
+            EXPECT_EQ(critter->GetComponent<PhysFreezeGround>() != nullptr, c.frozen);
+            EXPECT_EQ(critter->FreezeWhenGrounded, c.frozen);
+            EXPECT_FALSE(critter->get_enabled()) << "steps 1 to 5 always run";
+            Object::Destroy(critter->get_gameObject());
+        }
+    }
+    EXPECT_EQ(rules->DeadCritters, 5);
+}
+
+TEST_F(Critters, AGroundedCritterWalksAtItsSpeedAndSkidsDownToItWhenPushed)
+{
+    Critter2* critter = Standing();
+    ASSERT_TRUE(critter->IsGrounded);
+    // Each step sets the walking speed; the floor's friction takes a little of it within the step.
+    EXPECT_NEAR(critter->Rigidbody->get_velocity().x, 60.0f, 4.5f);
+    critter->Rigidbody->set_velocity(Vector2(200.0f, 0.0f));
+    StepFor(0.02f);
+    const float first = critter->Rigidbody->get_velocity().x;
+    EXPECT_LT(first, 200.0f);
+    EXPECT_GT(first, 64.0f);
+    StepFor(0.02f);
+    const float second = critter->Rigidbody->get_velocity().x;
+    EXPECT_LE(second, first - 512.0f * 0.02f) << "512 units per second squared, and the floor's friction";
+    EXPECT_GT(second, 64.0f);
+    StepFor(0.2f);
+    EXPECT_NEAR(critter->Rigidbody->get_velocity().x, 60.0f, 4.5f);
+}
+
+TEST_F(Critters, ACritterStuckWithoutGroundContactWalksAgainAfterItsWindow)
+{
+    Critter2* critter = Crate<Critter2>(300.0f, 400.0f, 40.0f, 60.0f);
+    critter->Rigidbody->set_gravityScale(0.0f);
+    StepFor(0.5f);
+    EXPECT_NEAR(critter->Rigidbody->get_velocity().x, 0.0f, 1e-3f) << "short of 0.67 s";
+    StepFor(0.3f);
+    EXPECT_NEAR(critter->Rigidbody->get_velocity().x, 64.0f, 1e-3f);
+}
+
+TEST_F(Critters, AReleasedCritterStandsThreeSecondsUnlessFlicked)
+{
+    Critter2* critter = Standing();
+    Target2* target = Target();
+    target->DragObject = critter;
+    StepFor(0.1f);
+    EXPECT_NEAR(critter->Rigidbody->get_velocity().x, 0.0f, 1e-3f);
+    target->DragObject = nullptr;
+    StepFor(2.8f);
+    EXPECT_NEAR(critter->Rigidbody->get_velocity().x, 0.0f, 1e-3f) << "still standing";
+    StepFor(0.5f);
+    EXPECT_NEAR(critter->Rigidbody->get_velocity().x, 60.0f, 4.5f);
+
+    target->DragObject = critter;
+    StepFor(0.1f);
+    target->FlickPower = 0.1f;
+    target->FlickVector = Vector3(0.0f, 1.0f, 0.0f);
+    critter->Flick();
+    EXPECT_EQ(critter->PauseTimer, 0.0f) << "a flick clears the pause";
+}
+
+TEST_F(Critters, CriesWithinAQuarterSecondAreDroppedAndTheWalkStartsAtARandomTime)
+{
+    Critter2* critter = Standing();
+    VoiceManager* voices = NewObject("Voices")->AddComponent<VoiceManager>();
+    auto* collision =
+        reinterpret_cast<VorlaEngine::Collision2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Collision2D>()));
+    collision->m_RelativeVelocity = Vector2(0.0f, 200.0f);
+    critter->OnCollisionEnter2D(collision);
+    critter->OnCollisionEnter2D(collision);
+    EXPECT_EQ(voices->CryCount, 1);
+    StepFor(0.3f);
+    critter->OnCollisionEnter2D(collision);
+    EXPECT_EQ(voices->CryCount, 2);
+    collision->m_RelativeVelocity = Vector2(0.0f, 191.0f);
+    StepFor(0.3f);
+    critter->OnCollisionEnter2D(collision);
+    EXPECT_EQ(voices->CryCount, 2) << "below the threshold";
+    EXPECT_TRUE(critter->get_PlayingWalkingAnim());
+}
+
+TEST_F(Critters, ARotationOf90Or270FacesLeft)
+{
+    for (const float rotation : {0.0f, 90.0f, 180.0f, 270.0f})
+    {
+        SCOPED_TRACE(rotation);
+        Critter2* critter = Crate<Critter2>(300.0f, 400.0f, 40.0f, 60.0f);
+        critter->Rotation = rotation;
+        critter->RotateInEditor();
+        const bool left = rotation == 90.0f || rotation == 270.0f;
+        EXPECT_NEAR(critter->get_transform()->get_right().x, left ? -1.0f : 1.0f, 1e-4f);
+        Object::Destroy(critter->get_gameObject());
+    }
+}
+
+using Knocks = PhysObjectScene;
+
+TEST_F(Knocks, ACrateKnocksFrom96UnlessHeld)
+{
+    PhysObject2* crate = Crate(300.0f, 400.0f);
+    ImpactNoise* noise = crate->get_gameObject()->AddComponent<ImpactNoise>();
+    Target2* target = Target();
+    RunFrames(1);
+    auto* collision =
+        reinterpret_cast<VorlaEngine::Collision2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Collision2D>()));
+    collision->m_RelativeVelocity = Vector2(0.0f, 95.0f);
+    noise->OnCollisionEnter2D(collision);
+    EXPECT_EQ(noise->Knocks, 0);
+    collision->m_RelativeVelocity = Vector2(0.0f, 96.0f);
+    noise->OnCollisionEnter2D(collision);
+    EXPECT_EQ(noise->Knocks, 1);
+    target->DragObject = crate;
+    collision->m_RelativeVelocity = Vector2(0.0f, 5000.0f);
+    noise->OnCollisionEnter2D(collision);
+    EXPECT_EQ(noise->Knocks, 1) << "silent while held";
+}
+
+TEST_F(Knocks, TheCollisionDiaryWritesAChangedContactOnce)
+{
+    Critter2* critter = Crate<Critter2>(300.0f, 400.0f, 40.0f, 60.0f);
+    EvalCollision* diary = critter->get_gameObject()->AddComponent<EvalCollision>();
+    RunFrames(1);
+    auto* collision =
+        reinterpret_cast<VorlaEngine::Collision2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Collision2D>()));
+    collision->m_RelativeVelocity = Vector2(0.0f, 400.0f);
+    diary->OnCollisionEnter2D(collision);
+    Managed::String* first = diary->lastOutput;
+    diary->OnCollisionEnter2D(collision);
+    EXPECT_TRUE(Managed::StringEquals(first, diary->lastOutput));
+    collision->m_RelativeVelocity = Vector2(0.0f, 500.0f);
+    diary->OnCollisionEnter2D(collision);
+    EXPECT_FALSE(Managed::StringEquals(first, diary->lastOutput)) << "a changed contact is a new report";
+    collision->m_RelativeVelocity = Vector2(0.0f, 299.0f);
+    Managed::String* kept = diary->lastOutput;
+    diary->OnCollisionStay2D(collision);
+    EXPECT_EQ(kept, diary->lastOutput) << "below the threshold nothing is written";
+}
+} // namespace

@@ -1,0 +1,65 @@
+// The scene tests' animator: these tests do not link the animator module, so its internal calls
+// are stood in for here the way the module answers without a controller: each layer reports the
+// state it was last sent to, with the normalized time given.
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "ScriptAPI/Engine/Animator.h"
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace
+{
+using VorlaEngine::Animator;
+using VorlaEngine::AnimatorStateInfo;
+
+std::map<std::pair<const Animator*, int32_t>, AnimatorStateInfo>& States()
+{
+    static std::map<std::pair<const Animator*, int32_t>, AnimatorStateInfo> states;
+    return states;
+}
+
+int32_t StringToHash(Managed::String* name)
+{
+    if (name == nullptr)
+    {
+        return 0;
+    }
+    // FNV-1a of the UTF-8 bytes: any stable hash serves the stand-in.
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : Managed::ToUtf8(name))
+    {
+        hash = (hash ^ c) * 16777619u;
+    }
+    return int32_t(hash);
+}
+
+void Play(Animator* self, int32_t state, int32_t layer, float normalizedTime)
+{
+    AnimatorStateInfo& recorded = States()[{self, layer < 0 ? 0 : layer}];
+    const bool keep = std::isinf(normalizedTime) && normalizedTime < 0.0f;
+    if (keep && recorded.m_FullPath == state)
+    {
+        return;
+    }
+    recorded = AnimatorStateInfo{};
+    recorded.m_Name = recorded.m_Path = recorded.m_FullPath = state;
+    recorded.m_NormalizedTime = keep ? 0.0f : normalizedTime;
+}
+
+AnimatorStateInfo CurrentState(Animator* self, int32_t layer)
+{
+    const auto found = States().find({self, layer});
+    return found != States().end() ? found->second : AnimatorStateInfo{};
+}
+
+void StopPlayback(Animator*) {}
+
+const InternalCallRegistration s_Hash("VorlaEngine.Animator::StringToHash", &StringToHash);
+const InternalCallRegistration s_Play("VorlaEngine.Animator::Play", &Play);
+const InternalCallRegistration s_State("VorlaEngine.Animator::GetCurrentAnimatorStateInfo", &CurrentState);
+const InternalCallRegistration s_Stop("VorlaEngine.Animator::StopPlayback", &StopPlayback);
+} // namespace
