@@ -12,6 +12,17 @@ namespace Game::Scene
 // Resources path of a description's painted sprite: this folder and the sprite's name.
 inline constexpr const char* kPrefabArtFolder = "ScenePrefabArt/";
 
+// The scene's mixer: a master group with the three groups its sounds feed, each stored under the
+// folder and its name. The level objects' audio sources reach them through the sound, voice and
+// music managers.
+inline constexpr const char* kSceneMixerFolder = "SceneMixer/";
+inline constexpr const char* kSceneMixerName = "SceneMixer";
+inline constexpr const char* kSceneMixerMaster = "Master";
+inline constexpr const char* kSceneMixerEffects = "Effects";
+inline constexpr const char* kSceneMixerMusic = "Music";
+inline constexpr const char* kSceneMixerVoices = "Voices";
+inline constexpr const char* kSceneMixerSnapshot = "Snapshot";
+
 enum class PrefabEntry : uint8_t
 {
     Prefab,
