@@ -10,6 +10,7 @@ namespace
 Managed::Class* const s_RulesSP = Managed::ClassBuilder<RulesSP>(kGameImage, "Game.Scene", "RulesSP")
                                       .Parent<Rules2>()
                                       .Field<&RulesSP::DeadCritters>("DeadCritters")
+                                      .Field<&RulesSP::DisablePause>("DisablePause")
                                       .Register();
 } // namespace
 } // namespace Game::Scene
