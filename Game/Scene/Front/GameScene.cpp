@@ -293,7 +293,8 @@ VorlaEngine::Material* SpriteMaterial()
 }
 
 // The campaign's levels as the game folder stores them: one text resource per name of the list.
-Managed::ArrayOf<VorlaEngine::TextAsset*>* CampaignLevelsFromResources(VorlaEngine::TextAsset* names)
+Managed::ArrayOf<VorlaEngine::TextAsset*>* CampaignLevelsFromResources(VorlaEngine::TextAsset* names,
+                                                                       const char* prefix)
 {
     std::vector<VorlaEngine::TextAsset*> found;
     const std::string text = names != nullptr ? Managed::ToUtf8(names->get_text()) : std::string();
@@ -315,8 +316,8 @@ Managed::ArrayOf<VorlaEngine::TextAsset*>* CampaignLevelsFromResources(VorlaEngi
         {
             continue;
         }
-        auto* asset = VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(
-            Managed::NewString(std::string(Game::StorageNames::kCampaignPrefix) + line));
+        auto* asset =
+            VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(Managed::NewString(std::string(prefix) + line));
         if (asset != nullptr)
         {
             found.push_back(asset);
@@ -571,7 +572,12 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
             std::string(Game::StorageNames::kCampaignListFolder) + Game::StorageNames::kCampaignNamesName));
         if (settings.campaignFromResources)
         {
-            scene.campaign->CampaignLevels = CampaignLevelsFromResources(scene.campaign->CampaignList);
+            scene.campaign->CampaignLevels =
+                CampaignLevelsFromResources(scene.campaign->CampaignList, Game::StorageNames::kCampaignPrefix);
+            // The phone's own files where the campaign has them; the other levels play from the
+            // desktop files through the older layout.
+            scene.campaign->CampaignLevelsMobile =
+                CampaignLevelsFromResources(scene.campaign->CampaignList, Game::StorageNames::kCampaignMobilePrefix);
         }
     }
 

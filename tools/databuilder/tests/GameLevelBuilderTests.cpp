@@ -167,7 +167,11 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
 
     std::map<std::string, StoredAsset> others;
     const std::map<std::string, std::string> stored = StoredResources(folder / "Data", &others);
-    EXPECT_EQ(stored.size(), sources.campaign.size() + sources.special.size() + 2);
+    // The phone's file of First Flicks beside the desktop ones, under the campaign level's name.
+    EXPECT_EQ(stored.size(), sources.campaign.size() + sources.special.size() + 2 + 1);
+    ASSERT_EQ(stored.count("levels/campaign/mobile/first flicks"), 1u);
+    EXPECT_TRUE(stored.at("levels/campaign/mobile/first flicks") ==
+                ReadText(kLevelSources / "Campaign" / "Mobile" / "FirstFlicks.xml"));
     std::string names;
     for (const auto& [name, text] : sources.campaign)
     {
@@ -309,6 +313,13 @@ TEST(GameLevelBuild, ABadSourceStopsTheBuildNamingTheFileAndWritesNothing)
          [](const fs::path& at)
          { std::ofstream(at / "Special" / "Zzz.xml") << "<Level><Name>MASSACRE</Name></Level>"; },
          "Zzz.xml", "already named"},
+        {"a phone level of no campaign level's name",
+         [](const fs::path& at)
+         { std::ofstream(at / "Campaign" / "Mobile" / "Stray.xml") << "<Level><Name>Stray Level</Name></Level>"; },
+         "Stray.xml", "names no campaign level"},
+        {"a phone level that is not XML",
+         [](const fs::path& at) { std::ofstream(at / "Campaign" / "Mobile" / "FirstFlicks.xml") << "<Level"; },
+         "FirstFlicks.xml", "not a level document"},
         {"no special levels", [](const fs::path& at) { fs::remove_all(at / "Special"); }, "Special", "missing"},
     };
 
