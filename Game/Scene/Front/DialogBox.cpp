@@ -29,6 +29,7 @@ using VorlaEngine::Object;
 
 int32_t DialogBox::OpenDialogBoxes = 0;
 DialogBox* DialogBox::DefaultDialogBox = nullptr;
+int32_t DialogBox::iEscapeCloseFrame = -1;
 
 namespace
 {
@@ -95,6 +96,7 @@ void DialogBox::Update()
 {
     if (IsOpen() && VorlaEngine::Input::GetKeyDownInt(kEscapeKey))
     {
+        iEscapeCloseFrame = VorlaEngine::Time::get_frameCount();
         Close();
         DeleteInfoDialog();
     }
@@ -198,28 +200,31 @@ const GameStaticsReset s_Reset(
     {
         D::DefaultDialogBox = nullptr;
         D::OpenDialogBoxes = 0;
+        D::iEscapeCloseFrame = -1;
     });
 
-Managed::Class* const s_DialogBox = Managed::ClassBuilder<D>(kGameImage, "Game.Scene", "DialogBox")
-                                        .Parent<VorlaEngine::MonoBehaviour>()
-                                        .Constructor<&D::Construct>()
-                                        .StaticField<int32_t>("OpenDialogBoxes", &D::OpenDialogBoxes)
-                                        .Field<&D::Canvas>("Canvas")
-                                        .Field<&D::Text>("Text")
-                                        .Field<&D::BestFit>("BestFit")
-                                        .Field<&D::OtherCanvases>("OtherCanvases")
-                                        .Field<&D::AudioSource>("AudioSource")
-                                        .Field<&D::Precache>("Precache")
-                                        .Field<&D::IsDefault>("IsDefault")
-                                        .StaticField<D*>("DefaultDialogBox", &D::DefaultDialogBox)
-                                        .Field<&D::PausedLevel>("PausedLevel", Managed::kFieldPrivate)
-                                        .Method<&D::Awake>("Awake", Managed::kMethodPrivate)
-                                        .Method<&D::Start>("Start", Managed::kMethodPrivate)
-                                        .Method<&D::Update>("Update", Managed::kMethodPrivate)
-                                        .Method<&D::lateClose>("lateClose", Managed::kMethodPrivate)
-                                        .Method<&D::Show>("Show")
-                                        .Method<&D::Close>("Close")
-                                        .Method<&D::DeleteInfoDialog>("DeleteInfoDialog")
-                                        .Register();
+Managed::Class* const s_DialogBox =
+    Managed::ClassBuilder<D>(kGameImage, "Game.Scene", "DialogBox")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .Constructor<&D::Construct>()
+        .StaticField<int32_t>("OpenDialogBoxes", &D::OpenDialogBoxes)
+        .Field<&D::Canvas>("Canvas")
+        .Field<&D::Text>("Text")
+        .Field<&D::BestFit>("BestFit")
+        .Field<&D::OtherCanvases>("OtherCanvases")
+        .Field<&D::AudioSource>("AudioSource")
+        .Field<&D::Precache>("Precache")
+        .Field<&D::IsDefault>("IsDefault")
+        .StaticField<D*>("DefaultDialogBox", &D::DefaultDialogBox)
+        .StaticField<int32_t>("iEscapeCloseFrame", &D::iEscapeCloseFrame, Managed::kFieldPrivate)
+        .Field<&D::PausedLevel>("PausedLevel", Managed::kFieldPrivate)
+        .Method<&D::Awake>("Awake", Managed::kMethodPrivate)
+        .Method<&D::Start>("Start", Managed::kMethodPrivate)
+        .Method<&D::Update>("Update", Managed::kMethodPrivate)
+        .Method<&D::lateClose>("lateClose", Managed::kMethodPrivate)
+        .Method<&D::Show>("Show")
+        .Method<&D::Close>("Close")
+        .Method<&D::DeleteInfoDialog>("DeleteInfoDialog")
+        .Register();
 } // namespace
 } // namespace Game::Scene

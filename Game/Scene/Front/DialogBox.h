@@ -39,6 +39,8 @@ public:
     bool Precache;
     bool IsDefault;
     static DialogBox* DefaultDialogBox;
+    // The frame in which Escape last closed a box: that press pauses nothing.
+    static int32_t iEscapeCloseFrame;
     // Whether the open box holds the level it was opened over.
     bool PausedLevel;
 

@@ -195,6 +195,10 @@ DialogBox* NewDialogBox(const char* name, VorlaEngine::Font* font, const char* t
     GameObject* object = canvas->get_gameObject();
     AddPanel(canvas, Color(0.05f, 0.05f, 0.08f, 0.85f));
     VorlaEngine::UI::Text* message = AddLabel(object, "Message", text, font, 32);
+    if (message != nullptr)
+    {
+        message->get_rectTransform()->set_sizeDelta(Vector2(-160.0f, -160.0f));
+    }
     object->AddComponent<VorlaEngine::AudioSource>();
     // Awake reads the default flag: the box is made on an inactive object and woken once set.
     object->SetActive(false);
@@ -466,6 +470,8 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     // The pause screen: a cover whose image is on while paused, and the menu's objects.
     GameObject* ingameObject = scene.ingame->get_gameObject();
     scene.pauseCover = NewRectObject("Pause Cover", ingameObject);
+    // Under the pause button, which the pause screen shows at full strength.
+    scene.pauseCover->get_transform()->SetAsFirstSibling();
     if (auto* cover = scene.pauseCover->AddComponent<VorlaEngine::UI::Image>())
     {
         cover->set_color(Color(0.0f, 0.0f, 0.0f, 0.6f));

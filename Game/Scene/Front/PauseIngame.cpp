@@ -1,6 +1,7 @@
 #include "Game/Scene/Front/PauseIngame.h"
 
 #include "Game/Scene/Camera/CamTransition.h"
+#include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/InfoDialog.h"
@@ -132,8 +133,9 @@ void PauseIngame::Click()
             return;
         }
     }
+    // One press is one toggle, and the Escape that closed a dialog is not also a pause.
     const int32_t frame = VorlaEngine::Time::get_frameCount();
-    if (frame == iLastClickFrame)
+    if (frame == iLastClickFrame || frame == DialogBox::iEscapeCloseFrame)
     {
         return;
     }

@@ -651,6 +651,8 @@ TEST_F(LevelExits, AWeeklyLevelWithoutAnHttpsAddressFailsAtOnceAndLoadsNothing)
     LoadEmptyLevel();
     Game::Level* before = LevelLoader::LevelCurrent;
     LoadLOTW* weekly = NewObject("Weekly")->AddComponent<LoadLOTW>();
+    std::string report = SceneNames::kFailToLoadDialog;
+    report += SceneNames::kWeeklyLevelName;
     for (const char* address : {"", "http://127.0.0.1:1/weekly.xml"})
     {
         SCOPED_TRACE(address);
@@ -659,8 +661,7 @@ TEST_F(LevelExits, AWeeklyLevelWithoutAnHttpsAddressFailsAtOnceAndLoadsNothing)
         Dialog()->Close();
         weekly->Init();
         EXPECT_TRUE(Dialog()->Canvas->get_enabled()) << "the failure report, in the same frame";
-        EXPECT_EQ(Utf8(Dialog()->Text->get_text()),
-                  std::string(SceneNames::kFailToLoadDialog) + SceneNames::kWeeklyLevelName);
+        EXPECT_EQ(Utf8(Dialog()->Text->get_text()), report);
         EXPECT_EQ(LevelLoader::LevelCurrent, before);
         EXPECT_FALSE(LevelLoader::bLoadingLevel);
     }
