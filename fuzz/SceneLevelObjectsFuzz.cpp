@@ -4,9 +4,12 @@
 // from the bytes (any kind tag, places, rotations and scales that may be NaN, infinite or huge, any
 // colour and texture index, up to a million records). No record may crash the factory, nothing it
 // makes may stand outside the level container, and every refused record writes exactly one line.
+// With the first byte's second bit set the made objects stay and the level is stepped 120 fixed
+// steps: critters and crates fall, land and walk, and no physics object's pose may turn NaN.
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/PhysObject2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
@@ -21,6 +24,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +40,10 @@ using Game::Scene::LevelLoader;
 using Game::Scene::LevelObject2;
 
 constexpr int32_t kFrameBound = 600;
+// 120 fixed steps of 0.02 s in frames of a 60th of a second.
+constexpr int32_t kLiveFrames = 144;
+// Live levels keep fewer objects, so a step stays quick.
+constexpr int32_t kMaxLiveObjects = 400;
 constexpr int32_t kMaxRecords = 1000000;
 
 class Scene final : public SceneTesting::ScenePlayFixture
@@ -267,6 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         records = BuiltRecords(bytes);
     }
     const size_t before = RootObjects();
+    const bool live = (data[0] & 2) != 0;
+    std::vector<LevelObject2*> kept;
     VorlaEngine::Transform* container = LevelLoader::Instance->LevelContainer;
     for (int32_t i = 0; records != nullptr && i < records->Count(); ++i)
     {
@@ -300,6 +310,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             Check(refusals == 0, "a made object wrote a refusal");
             Check(made->get_transform()->get_parent() == container, "a made object stands outside the container");
+            if (live && int32_t(kept.size()) < kMaxLiveObjects)
+            {
+                kept.push_back(made);
+            }
+            else
+            {
+                VorlaEngine::Object::Destroy(made->get_gameObject());
+            }
+        }
+    }
+    if (!kept.empty())
+    {
+        for (int32_t frame = 0; frame < kLiveFrames; ++frame)
+        {
+            CaptureReports([] { g_Scene->Frame(); });
+        }
+        for (LevelObject2* made : kept)
+        {
+            if (!VorlaEngine::Object::op_Implicit(made))
+            {
+                continue;
+            }
+            if (Managed::IsInstanceOf(made->AsObject(), Managed::ClassOf<Game::Scene::PhysObject2>()))
+            {
+                const VorlaEngine::Vector3 at = made->get_transform()->get_position();
+                Check(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z),
+                      "a physics object's pose turned NaN");
+            }
             VorlaEngine::Object::Destroy(made->get_gameObject());
         }
     }

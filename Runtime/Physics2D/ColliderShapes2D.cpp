@@ -204,7 +204,7 @@ void BoxCollider2D::BuildShapes(const Rigidbody2D* excluded)
     }
     b2PolygonShape polygon;
     polygon.Set(vertices, hullCount);
-    polygon.m_radius = GetPhysics2DTuning().polygonRadius;
+    polygon.m_radius = ToLibraryLength(GetPhysics2DTuning().polygonRadius);
     b2FixtureDef fixture;
     InitFixtureTemplate(fixture);
     fixture.shape = &polygon;
@@ -447,7 +447,7 @@ void EdgeCollider2D::BuildShapes(const Rigidbody2D* excluded)
     {
         return;
     }
-    const float skin = GetPhysics2DTuning().polygonRadius;
+    const float skin = ToLibraryLength(GetPhysics2DTuning().polygonRadius);
     std::vector<b2EdgeShape> edges(kept.size() - 1);
     std::vector<const b2Shape*> shapes(edges.size());
     for (size_t i = 0; i < edges.size(); ++i)

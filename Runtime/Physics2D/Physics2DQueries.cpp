@@ -467,6 +467,8 @@ size_t Physics2DManager::BoxCast(const Vector2f& origin, const Vector2f& size, c
 
     b2PolygonShape box;
     box.SetAsBox(ToLibraryLength(size.x * 0.5f), ToLibraryLength(size.y * 0.5f));
+    // The cast box keeps the library's own skin: thinner, its time-of-impact search misses walls it
+    // starts against.
     box.m_radius = GetPhysics2DTuning().polygonRadius;
     b2AABB swept;
     b2AABB atEnd;

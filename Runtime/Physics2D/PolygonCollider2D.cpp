@@ -366,7 +366,7 @@ void PolygonCollider2D::BuildShapes(const Rigidbody2D* excluded)
     {
         return;
     }
-    const float skin = GetPhysics2DTuning().polygonRadius;
+    const float skin = ToLibraryLength(GetPhysics2DTuning().polygonRadius);
     std::vector<b2PolygonShape> polygons;
     polygons.reserve(pieces.size());
     for (const std::vector<Vector2f>& piece : pieces)

@@ -64,6 +64,11 @@ void SetDelayedCallScheduler(DelayedCallScheduler* scheduler)
     g_Scheduler = scheduler;
 }
 
+DelayedCallScheduler* GetDelayedCallScheduler()
+{
+    return g_Scheduler;
+}
+
 void SetBehaviourInstanceLookup(BehaviourInstanceLookup lookup)
 {
     g_InstanceLookup = lookup;

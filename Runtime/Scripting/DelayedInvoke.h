@@ -30,6 +30,8 @@ using BehaviourInstanceLookup = ScriptingObjectPtr (*)(int32_t instanceID);
 // Each replaces the previous seam; null removes it (nothing is then scheduled).
 void SetDelayedCallScheduler(DelayedCallScheduler* scheduler);
 void SetBehaviourInstanceLookup(BehaviourInstanceLookup lookup);
+// The scheduler in place, null when none.
+DelayedCallScheduler* GetDelayedCallScheduler();
 
 constexpr int32_t kInvokeDelayedModeFlags = 3;
 constexpr float kMinimumInvokeRepeatRate = 0.00001F;

@@ -3,6 +3,7 @@
 // the delayed invocations' way from a behaviour's id to its script instance.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/GameCode/ComponentScriptingHooks.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Scripting/DelayedInvoke.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -153,6 +154,79 @@ public:
 
 MonoBehaviourComponentHooks g_Hooks;
 
+// Delayed invocations by name run on the delayed-call manager of the loaded managers: each record
+// carries the invoke's own callback, data and clean-up, and is gated on the behaviour's object.
+struct DelayedInvokeRecord
+{
+    DelayedInvokeCallback callback;
+    void* userData;
+    DelayedInvokeCleanup cleanup;
+    int32_t instanceID;
+};
+
+struct DelayedInvokeQuery
+{
+    DelayedInvokeCallback callback;
+    DelayedInvokeMatch match;
+    const void* matchData;
+};
+
+void RunDelayedInvoke(Object*, void* userData)
+{
+    auto* record = static_cast<DelayedInvokeRecord*>(userData);
+    record->callback(record->instanceID, record->userData);
+}
+
+void FreeDelayedInvoke(void* userData)
+{
+    auto* record = static_cast<DelayedInvokeRecord*>(userData);
+    if (record->cleanup != nullptr)
+    {
+        record->cleanup(record->userData);
+    }
+    delete record;
+}
+
+int MatchDelayedInvoke(void* userData, void* matchData)
+{
+    const auto* record = static_cast<const DelayedInvokeRecord*>(userData);
+    const auto* query = static_cast<const DelayedInvokeQuery*>(matchData);
+    return record->callback == query->callback &&
+           (query->match == nullptr || query->match(record->userData, query->matchData));
+}
+
+class ManagerInvokeScheduler : public DelayedCallScheduler
+{
+public:
+    void Schedule(int32_t objectInstanceID, DelayedInvokeCallback callback, void* userData,
+                  DelayedInvokeCleanup cleanup, int32_t mode, float delay, float repeatRate) override
+    {
+        DelayedCallManager* manager = GetDelayedCallManagerPtr();
+        if (manager == nullptr)
+        {
+            if (cleanup != nullptr)
+            {
+                cleanup(userData);
+            }
+            return;
+        }
+        auto* record = new DelayedInvokeRecord{callback, userData, cleanup, objectInstanceID};
+        manager->Schedule(&RunDelayedInvoke, objectInstanceID, record, &FreeDelayedInvoke, mode, delay, repeatRate);
+    }
+
+    void Cancel(int32_t objectInstanceID, DelayedInvokeCallback callback, DelayedInvokeMatch match,
+                const void* matchData) override
+    {
+        if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        {
+            DelayedInvokeQuery query{callback, match, matchData};
+            manager->Cancel(objectInstanceID, &RunDelayedInvoke, &MatchDelayedInvoke, &query);
+        }
+    }
+};
+
+ManagerInvokeScheduler g_InvokeScheduler;
+
 ScriptingObjectPtr BehaviourInstanceOf(int32_t instanceID)
 {
     auto* behaviour = dynamic_cast<MonoBehaviour*>(FindLoadedObject(instanceID));
@@ -164,6 +238,7 @@ void InstallMonoBehaviourComponentHooks()
 {
     SetComponentScriptingHooks(&g_Hooks);
     SetBehaviourInstanceLookup(&BehaviourInstanceOf);
+    SetDelayedCallScheduler(&g_InvokeScheduler);
     SetBehaviourScriptBinder(&BindScriptOfLoadedBehaviour);
 }
 
@@ -174,5 +249,6 @@ void RemoveMonoBehaviourComponentHooks()
         SetComponentScriptingHooks(nullptr);
     }
     SetBehaviourInstanceLookup(nullptr);
+    SetDelayedCallScheduler(nullptr);
     SetBehaviourScriptBinder(nullptr);
 }

@@ -22,6 +22,7 @@
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/Options2.h"
+#include "Game/Scene/Services/ProgressManager.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Services/VoiceManager.h"
@@ -586,6 +587,9 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
                 CampaignLevelsFromResources(scene.campaign->CampaignList, Game::StorageNames::kCampaignMobilePrefix);
         }
     }
+
+    // The single-player progress, one entry a campaign level.
+    systems->AddComponent<ProgressManager>();
 
     GameObject* palette = NewObject("Level Emulation");
     palette->SetActive(false);

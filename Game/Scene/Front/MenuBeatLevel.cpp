@@ -1,7 +1,7 @@
 #include "Game/Scene/Front/MenuBeatLevel.h"
 
 #include "Game/Scene/Loading/LevelLoader.h"
-#include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/Scene/Services/ProgressManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -42,17 +42,10 @@ void MenuBeatLevel::Awake()
     Instance = this;
 }
 
-bool MenuBeatLevel::IsLastLevel()
-{
-    Game::Campaign* campaign = Game::Campaign::Instance;
-    const int32_t index = LevelLoader::iCampaignLevelIndex;
-    return index >= 0 && Object::op_Implicit(campaign) && index == campaign->get_NumLevels() - 1;
-}
-
 void MenuBeatLevel::SetText(bool isBeaten, bool isPerfect, bool canPickNext)
 {
     Show(TextFinishedGame, false);
-    if (IsLastLevel() && isBeaten)
+    if (ProgressManager::IsLastLevel(LevelLoader::iCampaignLevelIndex) && isBeaten)
     {
         Show(ButtonNext, false);
         Show(TextFinishedGame, true);

@@ -35,8 +35,5 @@ public:
     // The panel's canvas on or off about a frame later.
     void SetEnabled(bool enable);
     Managed::Coroutine setEnabled(bool enable);
-
-    // Whether the level in play is the campaign's last.
-    static bool IsLastLevel();
 };
 } // namespace Game::Scene

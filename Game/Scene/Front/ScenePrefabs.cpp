@@ -6,9 +6,11 @@
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/CritterDeath.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
+#include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -276,9 +278,49 @@ void WireCritter(GameObject* prefab, Critter2* critter)
     critter->ChoppedScripts = scripts;
 }
 
-// The few references between a prefab's own parts that a description cannot say as data.
-void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child)
+GameObject* ChildNamed(GameObject* prefab, std::string_view name)
 {
+    VorlaEngine::Transform* transform = prefab->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+    {
+        GameObject* child = transform->GetChild(i)->get_gameObject();
+        if (Managed::ToUtf8(child->get_name()) == name)
+        {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The elevator's doors, corner markers and colliders: the first box is the doorway's trigger, the
+// second the editor's.
+void WireElevator(GameObject* prefab, Elevator2* elevator, VorlaEngine::Material* mask)
+{
+    elevator->DoorL = ChildNamed(prefab, "DoorL");
+    elevator->DoorR = ChildNamed(prefab, "DoorR");
+    elevator->NW = ChildNamed(prefab, "NW");
+    elevator->SE = ChildNamed(prefab, "SE");
+    elevator->DefaultMaskMaterial = mask;
+    Managed::ArrayOf<VorlaEngine::BoxCollider2D*>* boxes = prefab->GetComponents<VorlaEngine::BoxCollider2D>();
+    const int32_t count = boxes != nullptr ? boxes->Length() : 0;
+    elevator->IngameCollider = count > 0 ? (*boxes)[0] : nullptr;
+    elevator->LevelEditorCollider = count > 1 ? (*boxes)[1] : nullptr;
+    // The trigger fills the doorway, centred where the closed doors meet.
+    if (elevator->IngameCollider != nullptr && elevator->DoorL != nullptr)
+    {
+        const Vector3 meet = elevator->DoorL->get_transform()->get_localPosition();
+        elevator->IngameCollider->set_offset(Vector2(meet.x, meet.y));
+    }
+}
+
+// The few references between a prefab's own parts that a description cannot say as data.
+void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child,
+               VorlaEngine::Material* mask)
+{
+    if (auto* elevator = prefab->GetComponent<Elevator2>())
+    {
+        WireElevator(prefab, elevator, mask);
+    }
     if (auto* boss = prefab->GetComponent<HateBot2>())
     {
         boss->HateLogoRenderer = child;
@@ -289,9 +331,10 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     }
     for (int32_t i = 0; i < prefab->get_transform()->get_childCount(); ++i)
     {
-        if (auto* mask = prefab->get_transform()->GetChild(i)->get_gameObject()->GetComponent<ElevMaskFixer>())
+        GameObject* part = prefab->get_transform()->GetChild(i)->get_gameObject();
+        if (auto* fixer = part->GetComponent<ElevMaskFixer>())
         {
-            mask->Renderer = child;
+            fixer->Renderer = part->GetComponent<VorlaEngine::SpriteRenderer>();
         }
     }
     if (auto* critter = prefab->GetComponent<Critter2>())
@@ -441,6 +484,14 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         }
     }
     AddShape(prefab, d);
+    if (d.editorCollider)
+    {
+        if (auto* box = prefab->AddComponent<VorlaEngine::BoxCollider2D>())
+        {
+            box->set_size(Vector2(float(d.art.width), float(d.art.height)));
+            box->set_offset(SpriteCentre(d.art));
+        }
+    }
     AddBody(prefab, d.body);
     if (d.sound != PrefabSound::None)
     {
@@ -479,7 +530,14 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
             }
         }
     }
-    WireParts(prefab, renderer, childRenderer);
+    VorlaEngine::Material* mask = nullptr;
+    if (d.maskShader != nullptr)
+    {
+        mask = reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+        VorlaEngine::Material::Construct(mask, Game::MakeGameShader(d.maskShader));
+        mask->set_name(Managed::NewString(d.maskShader));
+    }
+    WireParts(prefab, renderer, childRenderer, mask);
     return prefab;
 }
 

@@ -112,7 +112,12 @@ struct PrefabDescription
     // An animator with its controller by asset name (none until the kinds have controllers).
     bool animator = false;
     const char* controller = "";
-    PrefabChild children[1] = {};
+    PrefabChild children[5] = {};
+    // A second box of the sprite's size, solid, that the level editor picks the object by; play
+    // turns it off.
+    bool editorCollider = false;
+    // The shader (by name) of the material the object gives what it masks; none when null.
+    const char* maskShader = nullptr;
 };
 
 // What the code needs of a prefab: the component named must be on the prefab of that field. The
@@ -252,14 +257,23 @@ constexpr PrefabDescription BossPrefab()
     return d;
 }
 
+// The exit elevator: its capture trigger is the doorway, 128 x 160 about (128, -150) of the cabin's
+// top-left corner; the markers stand at the doorway's corners and the doors slide across it.
 constexpr PrefabDescription ElevatorPrefab()
 {
-    PrefabDescription d = LevelKind("Elevator", "Elevator", {"sceneElevator", 256, 256});
+    PrefabDescription d = Sounding(LevelKind("Elevator", "Elevator", {"sceneElevator", 256, 256}), PrefabSound::SFX);
+    d.levelClass = "Elevator2";
     d.shapeWidth = 128;
     d.shapeHeight = 160;
     d.trigger = true;
+    d.editorCollider = true;
+    d.maskShader = "Game/Elevator Mask";
     d.children[0] =
         PrefabChild{"ElevatorMask", {"sceneElevatorMask", 128, 160, true}, {"ElevMaskFixer"}, 128.0f, -150.0f, 1, true};
+    d.children[1] = PrefabChild{"DoorL", {"sceneElevatorDoor", 64, 160, true}, {}, 128.0f, -150.0f, 100};
+    d.children[2] = PrefabChild{"DoorR", {"sceneElevatorDoor", 64, 160, true}, {}, 128.0f, -150.0f, 99};
+    d.children[3] = PrefabChild{"NW", {}, {}, 64.0f, -70.0f};
+    d.children[4] = PrefabChild{"SE", {}, {}, 192.0f, -230.0f};
     return d;
 }
 
@@ -362,6 +376,7 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"Critters", "Critter2"},
     {"DecalManager", "DecalManager2"},
     {"Elevator", "LevelObject2"},
+    {"Elevator", "Elevator2"},
     {"Explosion", "Explosion2"},
     {"ExplosionNonLethal", "Explosion2"},
     {"Fan", "LevelObject2"},

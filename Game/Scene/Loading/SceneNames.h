@@ -129,4 +129,22 @@ inline constexpr const char* kWeeklyLevelName = "the Level of the Week";
 inline constexpr const char* kWeeklyLevelSchemeLog = "LoadLOTW: the weekly level's address is not https, refused";
 inline constexpr const char* kWeeklyLevelNoAnswerLog = "LoadLOTW: no usable answer for the weekly level";
 
+// The single-player rules: the line of a level won outside the campaign, the sounds of the
+// elevator closing, of a level won, of the campaign's last level won and of a level lost, and the
+// method the loss shows its panel by.
+inline constexpr const char* kRulesNoCampaignLog = "RulesSP: a level outside the campaign, nothing saved";
+inline constexpr const char* kElevatorCloseSound = "ElevatorClose";
+inline constexpr const char* kLevelWonSound = "LevelWon";
+inline constexpr const char* kFinalLevelSound = "FinalLevelWon";
+inline constexpr const char* kLevelFailedSound = "LevelFailed";
+inline constexpr const char* kShowFailedMenuMethod = "ShowFailedMenu";
+
+// The exit elevator: its door sound, the sorting layer of the critters inside it and the three
+// global shader values its mask material reads (the screen's size and the interior in pixels).
+inline constexpr const char* kElevatorDoorSound = "ElevatorDoor";
+inline constexpr const char* kElevatorSortingLayer = kLevelSortingLayer;
+inline constexpr const char* kElevatorScreenWidthGlobal = "_ElevatorScreenWidth";
+inline constexpr const char* kElevatorScreenHeightGlobal = "_ElevatorScreenHeight";
+inline constexpr const char* kElevatorRectGlobal = "_ElevatorRect";
+
 } // namespace Game::Scene::SceneNames

@@ -397,7 +397,12 @@ void Critter2::TallyDeath()
     Managed::Object* rules = level != nullptr ? level->Rules : nullptr;
     if (rules != nullptr && Managed::IsInstanceOf(rules, Managed::ClassOf<RulesSP>()))
     {
-        ++reinterpret_cast<RulesSP*>(rules)->DeadCritters;
+        auto* sp = reinterpret_cast<RulesSP*>(rules);
+        ++sp->DeadCritters;
+        if (!Permanent)
+        {
+            ++sp->DeadCountable;
+        }
     }
 }
 

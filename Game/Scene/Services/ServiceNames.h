@@ -73,4 +73,18 @@ inline constexpr const char* kSignedInLog = "SocialManager: signed in ";
 inline constexpr const char* kNoRateDialogLog = "SocialManager: no rate dialog among the manager's children";
 inline constexpr const char* kNoStorePageLog = "SocialManager: no store page is configured; the rating is kept";
 inline constexpr const char* kStorePageRefusedLog = "SocialManager: the store page address must be an https address";
+// The single-player progress in the player's preferences: the packed scores (two characters a
+// level, a score below 10 after the pad) and perfect marks (one token a level) under their keys.
+// The not-perfect token is the pad. The store's lines on a save and on a level it has no entry for.
+inline constexpr const char* kProgressScoreKey = "SPBestScores";
+inline constexpr const char* kProgressPerfectKey = "SPPerfectScores";
+inline constexpr const char* kProgressPad = "0";
+inline constexpr const char* kProgressPerfectToken = "1";
+inline constexpr const char* kProgressNotPerfectToken = kProgressPad;
+inline constexpr int kProgressMaxScore = 99;
+inline constexpr const char* kProgressSaveLog = "ProgressManager.SaveProgressSP: level ";
+inline constexpr const char* kProgressSaveScoreLog = " score ";
+inline constexpr const char* kProgressSavePerfectLog = " perfect ";
+inline constexpr const char* kProgressNoLevelLog = "ProgressManager.SaveProgressSP: no stored entry for level ";
+
 } // namespace Game::Scene::ServiceNames

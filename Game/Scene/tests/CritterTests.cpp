@@ -270,3 +270,21 @@ TEST_F(Knocks, TheCollisionDiaryWritesAChangedContactOnce)
     EXPECT_EQ(kept, diary->lastOutput) << "below the threshold nothing is written";
 }
 } // namespace
+
+namespace
+{
+TEST_F(Critters, ABodysDeathPlaysItsNextStateOnTheAnimator)
+{
+    Critter2* critter = Crate<Critter2>(300.0f, 400.0f, 40.0f, 60.0f);
+    auto* animator = critter->get_gameObject()->AddComponent<VorlaEngine::Animator>();
+    auto* death = critter->get_gameObject()->AddComponent<CritterDeath>();
+    death->set_enabled(false);
+    RunFrames(1);
+    critter->Kill(DeathType::Exploded);
+    EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(0).IsName(Managed::NewString(SceneNames::kCritterExplodedState)))
+        << "not yet: the death sequencer plays it on its next frame";
+    StepFor(0.1f);
+    EXPECT_EQ(death->stage, 1);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(Managed::NewString(SceneNames::kCritterExplodedState)));
+}
+} // namespace

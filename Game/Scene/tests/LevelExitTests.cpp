@@ -88,12 +88,14 @@ Managed::Class* const s_Unpaused =
         .Implements<IDontPause>()
         .Register();
 
+// Without critters the single-player rules would end the level at once; the pause tests add their
+// own rules where they need them.
 std::string EmptyLevelText(const char* name = "Exits")
 {
     return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                        "<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n"
-                       "  <RulesetType>Singleplayer</RulesetType>\n  <Name>") +
+                       "  <RulesetType>Multiplayer</RulesetType>\n  <Name>") +
            name + "</Name>\n  <LevelStyle>Desert</LevelStyle>\n  <ListAllObjects></ListAllObjects>\n</Level>\n";
 }
 
@@ -376,12 +378,12 @@ TEST_F(LevelExits, ThePauseKeysWaitForTransitionsAndTheRulesMayForbidThePause)
     RunFrames(2);
     EXPECT_FALSE(Pause()->IsPaused);
 
-    RulesSP* rules = Container()->GetComponentInChildren<RulesSP>();
+    RulesSP* rules = NewObject("Rules", Container())->AddComponent<RulesSP>();
     ASSERT_NE(rules, nullptr);
     rules->DisablePause = true;
     Pause()->Click();
     EXPECT_FALSE(Pause()->IsPaused);
-    rules->DisablePause = false;
+    Object::Destroy(rules->get_gameObject());
 
     // On the phone, losing focus pauses with the pause screen; focus back leaves it paused.
     VorlaEngine::PlayerPrefs::SetInt(Managed::NewString("VorlaGame.IsMobile"), 1);

@@ -87,6 +87,7 @@ protected:
         Spark::s_Ignitions = 0;
         // Invoke reaches the script method by name through the delayed calls.
         InstallScriptBehaviourCallServices();
+        m_EngineCalls = GetDelayedCallScheduler();
         SetDelayedCallScheduler(&m_Calls);
         Vorla::GameObject& level = NewGameObjectWithComponents("Level", true, 0, "Transform", nullptr);
         Game::Scene::LevelLoader* loader = AddScript<Game::Scene::LevelLoader>(level);
@@ -107,7 +108,7 @@ protected:
         LevelPrefabs::PoolDictionary = nullptr;
         Game::Scene::LevelLoader::Instance = nullptr;
         m_Calls.RunAll();
-        SetDelayedCallScheduler(nullptr);
+        SetDelayedCallScheduler(m_EngineCalls);
         SpriteBatchScene::TearDown();
     }
 
@@ -116,6 +117,7 @@ protected:
     void RunDelayedCalls() { m_Calls.RunAll(); }
 
     QueuedCalls m_Calls;
+    DelayedCallScheduler* m_EngineCalls = nullptr;
     VorlaEngine::GameObject* m_Prefab = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
+#include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
@@ -150,12 +151,28 @@ TEST_F(ScenePrefabs, TheBossAndTheElevatorKnowTheirOwnParts)
     EXPECT_EQ(p->HateBot->GetComponent<Game::Scene::HateBotPosFixer>()->Renderer,
               p->HateBot->GetComponent<VorlaEngine::SpriteRenderer>());
 
-    ASSERT_EQ(p->Elevator->get_transform()->get_childCount(), 1);
+    ASSERT_EQ(p->Elevator->get_transform()->get_childCount(), 5);
     Game::Scene::ElevMaskFixer* mask =
         p->Elevator->get_transform()->GetChild(0)->GetComponent<Game::Scene::ElevMaskFixer>();
     ASSERT_NE(mask, nullptr);
     ASSERT_NE(mask->Renderer, nullptr);
+    EXPECT_EQ(mask->Renderer->get_gameObject(), mask->get_gameObject()) << "the fixer hides its own picture";
     EXPECT_FALSE(mask->Renderer->get_enabled()) << "hidden until the fixer shows it";
+
+    auto* elevator = p->Elevator->GetComponent<Game::Scene::Elevator2>();
+    ASSERT_NE(elevator, nullptr);
+    for (VorlaEngine::GameObject* part : {elevator->DoorL, elevator->DoorR, elevator->NW, elevator->SE})
+    {
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->get_transform()->get_parent(), p->Elevator->get_transform());
+    }
+    EXPECT_NE(elevator->DoorL->GetComponent<VorlaEngine::SpriteRenderer>(), nullptr);
+    ASSERT_NE(elevator->IngameCollider, nullptr);
+    ASSERT_NE(elevator->LevelEditorCollider, nullptr);
+    EXPECT_TRUE(elevator->IngameCollider->get_isTrigger());
+    EXPECT_FALSE(elevator->LevelEditorCollider->get_isTrigger());
+    ASSERT_NE(elevator->DefaultMaskMaterial, nullptr);
+    EXPECT_NE(p->Elevator->GetComponent<VorlaEngine::AudioSource>(), nullptr) << "the capture sound";
 }
 
 TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)

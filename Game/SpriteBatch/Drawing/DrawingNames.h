@@ -38,6 +38,8 @@ inline constexpr const char* kGrayscaleShader = "Game/Sprite Grayscale";
 inline constexpr const char* kFontShader = "Game/Font";
 inline constexpr const char* kMaskedShader = "Game/Sprite Masked";
 inline constexpr const char* kElevatorMaskedShader = "Game/Sprite Elevator Masked";
+// The scene generation's sprite clipped to an exit elevator's interior.
+inline constexpr const char* kElevatorMaskShader = "Game/Elevator Mask";
 inline constexpr const char* kInvertShader = "Game/Invert";
 inline constexpr const char* kZapperBeamShader = "Game/Zapper Beam";
 inline constexpr const char* kBubbleShader = "Game/Bubble";

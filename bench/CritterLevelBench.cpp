@@ -1,0 +1,195 @@
+// Critters and crates on a level of blocks through the play fixture's scene: 400 static blocks in
+// rows and 200 bodies (critters and crates, half each) stepped for 1,000 fixed steps of 0.02 s. The
+// game run carries the behaviours (the physics objects' ground strips and their trigger contacts,
+// the critters' walking, the knock checks); the peer run has the same bodies, colliders and strips
+// with no game behaviour. Both run alternately in one process, each on a fresh set of objects made
+// and destroyed outside the timing. Aim: the game run within 1.5x of the peer.
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/ImpactNoise.h"
+#include "Game/Scene/Play/PhysObject2.h"
+#include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using VorlaEngine::GameObject;
+using VorlaEngine::Object;
+using VorlaEngine::Vector2;
+using VorlaEngine::Vector3;
+
+constexpr int32_t kBlocks = 400;
+constexpr int32_t kBodies = 200;
+// 1,000 fixed steps of 0.02 s in frames of a 60th of a second.
+constexpr int32_t kFrames = 1200;
+constexpr int32_t kSolidLayer = 16;
+
+class Scene final : public SceneTesting::ScenePlayFixture
+{
+public:
+    void TestBody() override {}
+
+    void Start() { SetUp(); }
+
+    void Stop() { TearDown(); }
+
+    bool Load(Game::Level* level) { return LoadRecord(level); }
+
+    static Game::Level* Read(const std::string& text) { return ReadLevel(text); }
+
+    void Frames(int32_t count) { RunFrames(count); }
+};
+
+struct Shared
+{
+    std::unique_ptr<GameTesting::BootedGame> boot;
+    std::unique_ptr<Scene> scene;
+    bool ready = false;
+};
+
+Shared& Get()
+{
+    static Shared shared = []
+    {
+        Shared made;
+        made.boot = std::make_unique<GameTesting::BootedGame>();
+        made.scene = std::make_unique<Scene>();
+        made.scene->Start();
+        made.ready = made.scene->Load(Scene::Read("<Level><ListAllObjects /></Level>"));
+        return made;
+    }();
+    return shared;
+}
+
+GameObject* NewObject(const char* name, float x, float y)
+{
+    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(object, Managed::NewString(name));
+    object->get_transform()->set_position(Vector3(x, y, 0.0f));
+    Game::Scene::LevelLoader::Grab(object);
+    return object;
+}
+
+// Eight rows of 50 blocks of 64 x 16, 96 units apart, with a gap every tenth block.
+void Blocks()
+{
+    for (int32_t i = 0; i < kBlocks; ++i)
+    {
+        const int32_t row = i / 50;
+        const int32_t column = i % 50;
+        GameObject* block = NewObject("Block", float(column) * 64.0f + 32.0f, float(row) * 96.0f + 8.0f);
+        block->set_layer(kSolidLayer);
+        block->AddComponent<VorlaEngine::BoxCollider2D>()->set_size(Vector2(column % 10 == 9 ? 16.0f : 64.0f, 16.0f));
+    }
+}
+
+// Bodies above the rows; the game run gives them their behaviours, the peer a bare strip of the
+// same size on the body.
+void Bodies(bool game)
+{
+    for (int32_t i = 0; i < kBodies; ++i)
+    {
+        const float x = float(i % 50) * 64.0f + 40.0f;
+        const float y = float(i / 50) * 96.0f + 60.0f;
+        GameObject* body = NewObject(i % 2 == 0 ? "Critter" : "Crate", x, y);
+        const bool critter = i % 2 == 0;
+        body->AddComponent<VorlaEngine::BoxCollider2D>()->set_size(critter ? Vector2(40.0f, 60.0f)
+                                                                           : Vector2(40.0f, 40.0f));
+        VorlaEngine::Rigidbody2D* rigid = body->AddComponent<VorlaEngine::Rigidbody2D>();
+        if (critter)
+        {
+            rigid->set_fixedAngle(true);
+        }
+        if (game)
+        {
+            if (critter)
+            {
+                body->AddComponent<Game::Scene::Critter2>();
+            }
+            else
+            {
+                body->AddComponent<Game::Scene::PhysObject2>();
+                body->AddComponent<Game::Scene::ImpactNoise>();
+            }
+            continue;
+        }
+        auto* strip = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+        GameObject::Construct(strip, Managed::NewString("Strip"));
+        strip->set_layer(19);
+        strip->get_transform()->set_parent(body->get_transform());
+        strip->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
+        auto* box = strip->AddComponent<VorlaEngine::BoxCollider2D>();
+        box->set_isTrigger(true);
+        box->set_size(Vector2(36.0f, 4.0f));
+        box->set_offset(Vector2(0.0f, critter ? -32.0f : -22.0f));
+    }
+}
+
+void Empty(Shared& shared)
+{
+    VorlaEngine::Transform* container = Game::Scene::LevelLoader::Instance->LevelContainer;
+    for (int32_t i = container->get_childCount() - 1; i >= 0; --i)
+    {
+        Object::Destroy(container->GetChild(i)->get_gameObject());
+    }
+    shared.scene->Frames(1);
+}
+
+void Run(benchmark::State& state, bool game)
+{
+    Shared& shared = Get();
+    if (!shared.ready)
+    {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Blocks();
+        Bodies(game);
+        shared.scene->Frames(1);
+        state.ResumeTiming();
+        shared.scene->Frames(kFrames);
+        state.PauseTiming();
+        Empty(shared);
+        state.ResumeTiming();
+    }
+}
+
+void BM_CritterLevelGame(benchmark::State& state)
+{
+    Run(state, true);
+}
+
+void BM_CritterLevelPeer(benchmark::State& state)
+{
+    Run(state, false);
+}
+
+// Alternately, so both see the same machine.
+BENCHMARK(BM_CritterLevelPeer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CritterLevelGame)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CritterLevelPeer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CritterLevelGame)->Unit(benchmark::kMillisecond)->Iterations(2);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Shared& shared = Get();
+    shared.scene->Stop();
+    shared.scene.reset();
+    shared.boot.reset();
+    return 0;
+}
