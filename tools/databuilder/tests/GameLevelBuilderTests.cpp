@@ -227,7 +227,12 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
     std::map<std::string, std::pair<int32_t, int32_t>> prefabArt;
     for (const Game::Scene::PrefabDescription& d : Game::Scene::kPrefabDescriptions)
     {
-        for (const Game::Scene::PrefabArt& art : {d.art, d.children[0].art})
+        std::vector<Game::Scene::PrefabArt> arts{d.art};
+        for (const Game::Scene::PrefabChild& child : d.children)
+        {
+            arts.push_back(child.art);
+        }
+        for (const Game::Scene::PrefabArt& art : arts)
         {
             if (art.name != nullptr && !art.generated)
             {
