@@ -92,11 +92,13 @@ Managed::Class* const s_Unpaused =
 // own rules where they need them.
 std::string EmptyLevelText(const char* name = "Exits")
 {
-    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                        "<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n"
-                       "  <RulesetType>Multiplayer</RulesetType>\n  <Name>") +
-           name + "</Name>\n  <LevelStyle>Desert</LevelStyle>\n  <ListAllObjects></ListAllObjects>\n</Level>\n";
+                       "  <RulesetType>Multiplayer</RulesetType>\n  <Name>";
+    text.append(name);
+    text.append("</Name>\n  <LevelStyle>Desert</LevelStyle>\n  <ListAllObjects></ListAllObjects>\n</Level>\n");
+    return text;
 }
 
 class LevelExits : public SceneTesting::ScenePlayFixture
