@@ -23,7 +23,7 @@ play: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS) --target vorla-build-data vorla-player
 	build/dev/tools/databuilder/vorla-build-data --quiet --game build/dev/play/Data
-	build/dev/Classes/vorla-player $(FRAMES_OPTION) --size 1280x720 --capture-first-frame build/dev/play/first-frame.png build/dev/play
+	build/dev/Classes/vorla-player $(FRAMES_OPTION) $(PLAY_ARGS) --size 1280x720 --capture-first-frame build/dev/play/first-frame.png build/dev/play
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -97,12 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Game::Scene::DialogBox* dialog = Game::Scene::DialogBox::DefaultDialogBox;
     Check(dialog != nullptr, "the scene has no dialog box");
-    dialog->Text = nullptr;
+    dialog->Close();
     const size_t before = RootObjects();
     g_Scene->Load(std::string(reinterpret_cast<const char*>(data), size));
     Check(g_Scene->RunToEnd(), "the load did not end within its frame bound");
     Check(!LevelLoader::bLoadingLevel, "a load ended with bLoadingLevel set");
-    if (dialog->Text != nullptr)
+    if (dialog->IsOpen())
     {
         Check(!LevelLoader::Instance->LoadScreenCanvas->get_enabled(), "a failed load left the load screen up");
     }

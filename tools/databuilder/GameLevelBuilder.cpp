@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCampaignFolder = "Campaign";
 constexpr const char* kSpecialFolder = "Special";
+constexpr const char* kMobileFolder = "Mobile";
 constexpr const char* kSourceExtension = ".xml";
 // The longest level name the game's loaders accept.
 constexpr size_t kMaxNameLength = 64;
@@ -219,7 +220,45 @@ bool ReadAuthoredLevels(const fs::path& levelsFolder, AuthoredLevels& levels, st
         }
         read.special.push_back(std::move(level));
     }
-    if (!CheckUnique(read.campaign, error) || !CheckUnique(read.special, error))
+    // The phone's files, when the campaign has any: each replaces a campaign level of its name.
+    const fs::path mobileFolder = campaignFolder / kMobileFolder;
+    if (fs::is_directory(mobileFolder, failure))
+    {
+        std::vector<fs::path> mobileFiles;
+        for (const fs::directory_entry& entry : fs::directory_iterator(mobileFolder, failure))
+        {
+            if (entry.path().extension() == kSourceExtension)
+            {
+                mobileFiles.push_back(entry.path());
+            }
+        }
+        if (failure)
+        {
+            error = mobileFolder.string() + ": the phone levels' folder cannot be listed";
+            return false;
+        }
+        std::sort(mobileFiles.begin(), mobileFiles.end());
+        std::set<std::string> campaignNames;
+        for (const AuthoredLevel& level : read.campaign)
+        {
+            campaignNames.insert(level.name);
+        }
+        for (const fs::path& file : mobileFiles)
+        {
+            AuthoredLevel level;
+            if (!ReadLevel(file, true, level, error))
+            {
+                return false;
+            }
+            if (campaignNames.count(level.name) == 0)
+            {
+                error = file.string() + ": the phone level \"" + level.name + "\" names no campaign level";
+                return false;
+            }
+            read.mobile.push_back(std::move(level));
+        }
+    }
+    if (!CheckUnique(read.campaign, error) || !CheckUnique(read.special, error) || !CheckUnique(read.mobile, error))
     {
         return false;
     }
@@ -263,6 +302,10 @@ std::vector<StoredText> LevelResourceTexts(const AuthoredLevels& levels)
     {
         texts.push_back({Game::StorageNames::kSpecialPrefix + level.name, level.text});
     }
+    for (const AuthoredLevel& level : levels.mobile)
+    {
+        texts.push_back({Game::StorageNames::kCampaignMobilePrefix + level.name, level.text});
+    }
     const std::string folder = Game::StorageNames::kCampaignListFolder;
     texts.push_back({folder + Game::StorageNames::kCampaignListName, CampaignCollectionText(levels.campaign)});
     texts.push_back({folder + Game::StorageNames::kCampaignNamesName, names});
@@ -279,6 +322,10 @@ std::vector<StoredText> LevelBundleTexts(const AuthoredLevels& levels)
     for (const AuthoredLevel& level : levels.special)
     {
         texts.push_back({Lower(Game::StorageNames::kSpecialPrefix + level.name), level.text});
+    }
+    for (const AuthoredLevel& level : levels.mobile)
+    {
+        texts.push_back({Lower(Game::StorageNames::kCampaignMobilePrefix + level.name), level.text});
     }
     return texts;
 }

@@ -32,11 +32,15 @@ struct AuthoredLevels
 {
     std::vector<AuthoredLevel> campaign;
     std::vector<AuthoredLevel> special;
+    // The phone's files of campaign levels ("<levels>/Campaign/Mobile/*.xml"), each named as a
+    // campaign level; stored as "Levels/Campaign/Mobile/<Name>".
+    std::vector<AuthoredLevel> mobile;
 };
 
 // Reads and checks every source. False, with `error` naming the file and what is wrong with it, for a
 // missing or unreadable file or folder, a name list or level that is not well-formed XML of its kind,
-// a level without a name the game can load it by, or two levels of one kind under one name; `levels`
+// a level without a name the game can load it by, a phone file whose name is no campaign level's, or
+// two levels of one kind under one name; `levels`
 // is then untouched.
 bool ReadAuthoredLevels(const std::filesystem::path& levelsFolder, AuthoredLevels& levels, std::string& error);
 

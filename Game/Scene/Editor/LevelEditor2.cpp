@@ -44,6 +44,7 @@ Managed::Class* const s_LevelEditor2 = Managed::ClassBuilder<E>(kGameImage, "Gam
                                            .StaticField<Game::Level*>("LevelCurrent", &E::LevelCurrent)
                                            .Field<&E::Container>("Container")
                                            .Field<&E::Canvas>("Canvas")
+                                           .Field<&E::ToolbarPanel>("ToolbarPanel")
                                            .Method<&E::Awake>("Awake", Managed::kMethodPrivate)
                                            .Method<&E::Snap16>("Snap16")
                                            .Register();

@@ -27,6 +27,8 @@ public:
     VorlaEngine::GameObject* Container;
     // The editor's canvas; shown while the editor is open.
     VorlaEngine::Canvas* Canvas;
+    // The toolbar's panel, shown again with the editor after a play-test.
+    VorlaEngine::GameObject* ToolbarPanel;
 
     void Awake();
     // x and y rounded to the nearest whole number (halves away from zero), then truncated toward

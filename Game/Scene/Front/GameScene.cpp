@@ -10,7 +10,10 @@
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
 #include "Game/Scene/Front/Input2.h"
+#include "Game/Scene/Front/MenuBeatLevel.h"
 #include "Game/Scene/Front/PauseIngame.h"
+#include "Game/Scene/Front/QuitLevel.h"
+#include "Game/Scene/Front/RestartLevel.h"
 #include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
@@ -35,6 +38,7 @@
 #include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Engine/AudioMixer.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/Color.h"
@@ -49,6 +53,7 @@
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
 #include "ScriptAPI/UI/Image.h"
@@ -144,6 +149,70 @@ VorlaEngine::UI::Text* AddText(VorlaEngine::Canvas* canvas, const char* text, Vo
     return caption;
 }
 
+// A text object of `size` points under `parent`, stretched over it.
+VorlaEngine::UI::Text* AddLabel(GameObject* parent, const char* name, const char* text, VorlaEngine::Font* font,
+                                int32_t size)
+{
+    GameObject* label = NewRectObject(name, parent);
+    auto* caption = label->AddComponent<VorlaEngine::UI::Text>();
+    if (caption == nullptr)
+    {
+        return nullptr;
+    }
+    if (font != nullptr)
+    {
+        caption->set_font(font);
+    }
+    caption->set_fontSize(size);
+    caption->set_alignment(VorlaEngine::TextAnchor::MiddleCenter);
+    caption->set_color(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    caption->set_text(Managed::NewString(text));
+    return caption;
+}
+
+// A button of `width` x `height` pixels centred at `offset` from its parent's centre.
+GameObject* NewButton(const char* name, GameObject* parent, Vector2 offset, const char* caption,
+                      VorlaEngine::Font* font)
+{
+    GameObject* object = NewRectObject(name, parent);
+    auto* rect = static_cast<VorlaEngine::RectTransform*>(object->get_transform());
+    rect->set_anchorMin(Vector2(0.5f, 0.5f));
+    rect->set_anchorMax(Vector2(0.5f, 0.5f));
+    rect->set_sizeDelta(Vector2(240.0f, 72.0f));
+    rect->set_anchoredPosition(offset);
+    if (auto* image = object->AddComponent<VorlaEngine::UI::Image>())
+    {
+        image->set_color(Color(0.25f, 0.3f, 0.4f, 0.95f));
+    }
+    object->AddComponent<VorlaEngine::UI::Button>();
+    AddLabel(object, "Text", caption, font, 28);
+    return object;
+}
+
+// A modal dialog on a canvas of its own, off: a dark panel with the message text.
+DialogBox* NewDialogBox(const char* name, VorlaEngine::Font* font, const char* text, bool isDefault)
+{
+    VorlaEngine::Canvas* canvas = NewCanvas(name, false);
+    GameObject* object = canvas->get_gameObject();
+    AddPanel(canvas, Color(0.05f, 0.05f, 0.08f, 0.85f));
+    VorlaEngine::UI::Text* message = AddLabel(object, "Message", text, font, 32);
+    if (message != nullptr)
+    {
+        message->get_rectTransform()->set_sizeDelta(Vector2(-160.0f, -160.0f));
+    }
+    object->AddComponent<VorlaEngine::AudioSource>();
+    // Awake reads the default flag: the box is made on an inactive object and woken once set.
+    object->SetActive(false);
+    auto* box = object->AddComponent<DialogBox>();
+    if (box != nullptr)
+    {
+        box->Text = message;
+        box->IsDefault = isDefault;
+    }
+    object->SetActive(true);
+    return box;
+}
+
 VorlaEngine::Texture2D* NewTexture(int32_t width, int32_t height, const char* name)
 {
     auto* texture =
@@ -229,7 +298,8 @@ VorlaEngine::Material* SpriteMaterial()
 }
 
 // The campaign's levels as the game folder stores them: one text resource per name of the list.
-Managed::ArrayOf<VorlaEngine::TextAsset*>* CampaignLevelsFromResources(VorlaEngine::TextAsset* names)
+Managed::ArrayOf<VorlaEngine::TextAsset*>* CampaignLevelsFromResources(VorlaEngine::TextAsset* names,
+                                                                       const char* prefix)
 {
     std::vector<VorlaEngine::TextAsset*> found;
     const std::string text = names != nullptr ? Managed::ToUtf8(names->get_text()) : std::string();
@@ -251,8 +321,8 @@ Managed::ArrayOf<VorlaEngine::TextAsset*>* CampaignLevelsFromResources(VorlaEngi
         {
             continue;
         }
-        auto* asset = VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(
-            Managed::NewString(std::string(Game::StorageNames::kCampaignPrefix) + line));
+        auto* asset =
+            VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(Managed::NewString(std::string(prefix) + line));
         if (asset != nullptr)
         {
             found.push_back(asset);
@@ -295,6 +365,53 @@ VorlaEngine::Camera* NewMainCamera()
     auto* camera = object->GetComponent<VorlaEngine::Camera>();
     camera->set_backgroundColor(Color(0.05f, 0.05f, 0.08f, 1.0f));
     return camera;
+}
+} // namespace
+
+namespace
+{
+// The level-end panel with its result texts, Next and Quit (the end-game button in Quit's place after
+// the campaign's last level), and the restart overlay with its response pictures; both off.
+void BuildLevelEndCanvases(GameSceneObjects& scene, VorlaEngine::Font* font)
+{
+    VorlaEngine::Canvas* end = NewCanvas("LevelEndCanvas", false);
+    GameObject* endObject = end->get_gameObject();
+    AddPanel(end, Color(0.05f, 0.08f, 0.12f, 0.8f));
+    scene.levelEnd = endObject->AddComponent<MenuBeatLevel>();
+    if (MenuBeatLevel* panel = scene.levelEnd)
+    {
+        panel->TextPerfect = AddLabel(endObject, "TextPerfect", "Perfect!", font, 64);
+        panel->TextFinishedGame = AddLabel(endObject, "TextFinishedGame", "You finished the game!", font, 64);
+        panel->TextBeaten = AddLabel(endObject, "TextBeaten", "Level beaten", font, 64);
+        panel->TextFail = AddLabel(endObject, "TextFail", "Level failed", font, 64);
+        panel->ButtonNext = NewButton("ButtonNext", endObject, Vector2(150.0f, -160.0f), "Next", font);
+    }
+    scene.quit = endObject->AddComponent<QuitLevel>();
+    if (QuitLevel* quit = scene.quit)
+    {
+        quit->ButtonNormal = NewButton("ButtonQuit", endObject, Vector2(-150.0f, -160.0f), "Quit", font);
+        quit->ButtonEndGame = NewButton("ButtonEndGame", endObject, Vector2(-150.0f, -160.0f), "The End", font);
+        quit->ButtonEndGame->SetActive(false);
+    }
+
+    VorlaEngine::Canvas* overlay = NewCanvas("RestartCanvas", false);
+    AddPanel(overlay, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    GameObject* overlayObject = overlay->get_gameObject();
+    scene.restart = overlayObject->AddComponent<RestartLevel>();
+    if (RestartLevel* restart = scene.restart)
+    {
+        restart->RestartCanvas = overlay;
+        const char* const responses[] = {"Again!", "One more time", "Here we go"};
+        auto* pictures = reinterpret_cast<Managed::ArrayOf<GameObject*>*>(
+            Managed::NewArray(Managed::ClassOf<GameObject>(), int32_t(std::size(responses))));
+        for (int32_t i = 0; i < int32_t(std::size(responses)); ++i)
+        {
+            VorlaEngine::UI::Text* line = AddLabel(overlayObject, "Response", responses[i], font, 64);
+            (*pictures)[i] = line->get_gameObject();
+            (*pictures)[i]->SetActive(false);
+        }
+        restart->PossibleResponses = pictures;
+    }
 }
 } // namespace
 
@@ -349,6 +466,32 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     }
     GameObject* trajectoryButton = NewCornerButton("Trajectory Button", scene.ingame->get_gameObject(), 1);
     GameObject* invertButton = NewCornerButton("Invert Button", scene.ingame->get_gameObject(), 2);
+    auto* trajectory = NewRectObject("Trajectory", trajectoryButton)->AddComponent<VorlaEngine::UI::Button>();
+    auto* invert = NewRectObject("Invert", invertButton)->AddComponent<VorlaEngine::UI::Button>();
+    // The pause screen: a cover whose image is on while paused, and the menu's objects.
+    GameObject* ingameObject = scene.ingame->get_gameObject();
+    scene.pauseCover = NewRectObject("Pause Cover", ingameObject);
+    // Under the pause button, which the pause screen shows at full strength.
+    scene.pauseCover->get_transform()->SetAsFirstSibling();
+    if (auto* cover = scene.pauseCover->AddComponent<VorlaEngine::UI::Image>())
+    {
+        cover->set_color(Color(0.0f, 0.0f, 0.0f, 0.6f));
+        cover->set_enabled(false);
+    }
+    scene.pauseMenu = NewRectObject("Pause Menu", ingameObject);
+    AddLabel(scene.pauseMenu, "Paused", "Paused", settings.font, 64);
+    scene.pauseMenu->SetActive(false);
+    scene.notice = AddLabel(ingameObject, "Notice", "", settings.font, 32);
+    if (scene.notice != nullptr)
+    {
+        auto* rect = scene.notice->get_rectTransform();
+        rect->set_anchorMin(Vector2(0.0f, 1.0f));
+        rect->set_anchorMax(Vector2(0.0f, 1.0f));
+        rect->set_sizeDelta(Vector2(640.0f, 48.0f));
+        rect->set_anchoredPosition(Vector2(320.0f, -140.0f));
+        scene.notice->set_alignment(VorlaEngine::TextAnchor::MiddleLeft);
+        scene.notice->set_enabled(false);
+    }
     scene.paused = NewCanvas("UI_Paused", false);
     scene.reload = NewCanvas("ReloadCanvas", false);
     scene.credits = BuildCreditsCanvas(settings.font);
@@ -362,22 +505,28 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     scene.loadScreenText = AddText(scene.loadScreen, "", settings.font);
 
     GameObject* systems = NewObject("Game Systems");
-    scene.pause = systems->AddComponent<PauseIngame>();
+    scene.pause = ingameObject->AddComponent<PauseIngame>();
     if (scene.pause != nullptr)
     {
         scene.pause->PauseButton = pauseButton;
         scene.pause->OuterTrajectoryButton = trajectoryButton;
         scene.pause->OuterInvertButton = invertButton;
+        scene.pause->TrajectoryButton = trajectory;
+        scene.pause->InvertButton = invert;
+        scene.pause->ObscureObj = scene.pauseCover;
+        scene.pause->NoticeText = scene.notice;
+        auto* menu =
+            reinterpret_cast<Managed::ArrayOf<GameObject*>*>(Managed::NewArray(Managed::ClassOf<GameObject>(), 1));
+        (*menu)[0] = scene.pauseMenu;
+        scene.pause->PauseMenuObjs = menu;
     }
-    scene.dialog = NewObject("Dialog Box")->AddComponent<DialogBox>();
+    BuildLevelEndCanvases(scene, settings.font);
+    scene.dialog = NewDialogBox("Dialog Box", settings.font, "", true);
     // The social manager with its rate dialog, hidden until the prompt is due.
     GameObject* social = NewObject("Social Manager");
-    GameObject* rate = NewObject("Rate Dialog");
+    DialogBox* rateBox = NewDialogBox("Rate Dialog", settings.font, ServiceNames::kRateDialogText, false);
+    GameObject* rate = rateBox->get_gameObject();
     rate->get_transform()->SetParent(social->get_transform(), false);
-    if (auto* rateBox = rate->AddComponent<DialogBox>())
-    {
-        rateBox->Text = Managed::NewString(ServiceNames::kRateDialogText);
-    }
     rate->SetActive(false);
     social->AddComponent<SocialManager>();
     // The sounds, voices and music feed the groups of the scene's mixer, which a game folder stores.
@@ -430,7 +579,12 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
             std::string(Game::StorageNames::kCampaignListFolder) + Game::StorageNames::kCampaignNamesName));
         if (settings.campaignFromResources)
         {
-            scene.campaign->CampaignLevels = CampaignLevelsFromResources(scene.campaign->CampaignList);
+            scene.campaign->CampaignLevels =
+                CampaignLevelsFromResources(scene.campaign->CampaignList, Game::StorageNames::kCampaignPrefix);
+            // The phone's own files where the campaign has them; the other levels play from the
+            // desktop files through the older layout.
+            scene.campaign->CampaignLevelsMobile =
+                CampaignLevelsFromResources(scene.campaign->CampaignList, Game::StorageNames::kCampaignMobilePrefix);
         }
     }
 

@@ -28,6 +28,9 @@ class CamTransition;
 class Credits;
 class DialogBox;
 class Input2;
+class MenuBeatLevel;
+class QuitLevel;
+class RestartLevel;
 class LevelEmulation;
 class LevelLoader;
 class LevelPrefabs;
@@ -64,6 +67,14 @@ struct GameSceneObjects
     VorlaEngine::Canvas* ingame = nullptr;
     VorlaEngine::Canvas* paused = nullptr;
     VorlaEngine::UI::Text* loadScreenText = nullptr;
+    // The pause screen's cover and menu on the in-level canvas, and its notice line.
+    VorlaEngine::GameObject* pauseCover = nullptr;
+    VorlaEngine::GameObject* pauseMenu = nullptr;
+    VorlaEngine::UI::Text* notice = nullptr;
+    // The level-end panel (off) with its quit controls, and the restart overlay (off).
+    MenuBeatLevel* levelEnd = nullptr;
+    QuitLevel* quit = nullptr;
+    RestartLevel* restart = nullptr;
     // The credits roll and the text entry overlay, each on its own canvas, both off.
     Credits* credits = nullptr;
     TextEntry* textEntry = nullptr;

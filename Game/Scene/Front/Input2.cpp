@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/CamShake2.h"
+#include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Camera/ScenePresence.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/PauseIngame.h"
@@ -258,7 +259,8 @@ void Input2::Update()
     {
         update();
     }
-    if (LevelIsCurrent() && Input::GetKeyDownInt(kEscapeKey))
+    // The pause's own key handling waits out a camera transition; so does this.
+    if (LevelIsCurrent() && !CamTransition::IsTransitioning && Input::GetKeyDownInt(kEscapeKey))
     {
         Present(PauseIngame::Instance)->Click();
     }

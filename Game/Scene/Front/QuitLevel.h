@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/Coroutine.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 
 namespace VorlaEngine
@@ -9,18 +11,23 @@ class GameObject;
 
 namespace Game::Scene
 {
-// The level-quit controls, as far as the end of a level and of the campaign need them: the usual
-// quit button, the end-game button shown in its place after the campaign's last level, which rolls
-// the credits and flings the level's camera out.
+// Leaves the level in play for the screen it was entered from, or after the campaign's last level for
+// the credits. Objects put on the list go with the level.
 class QuitLevel : public VorlaEngine::MonoBehaviour
 {
 public:
     VorlaEngine::GameObject* ButtonNormal;
     VorlaEngine::GameObject* ButtonEndGame;
+    // Emptied each time a quit has destroyed them.
+    static Managed::List<VorlaEngine::GameObject*>* ShitList;
 
-    // The end-game button in place of the usual one.
+    // The quit button's action.
+    void Init();
+    static Managed::Coroutine init();
+    // After the campaign's last level: the end-game button in place of the quit button.
     void ToggleLastLevelButton();
     // The end-game button's action.
     void HandleLastLevel();
+    static void PutOnShitList(VorlaEngine::GameObject* go);
 };
 } // namespace Game::Scene

@@ -115,6 +115,20 @@ inline constexpr const char* kEvalTimeSeparator = " | ";
 inline constexpr const char* kEvalStayLine = "EvalCollision: stay";
 inline constexpr const char* kEvalExitLine = "EvalCollision: exit";
 
+// The dialog box: the sample text a precaching box shows at start, and the log line of a large
+// text's extents.
+inline constexpr const char* kDialogSampleText =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 .,:;!?'\"()-+/%&";
+inline constexpr const char* kDialogExtentsLog = "DialogBox: text extents ";
+
+// The level exits: the interface click of the restart key, and the weekly level's loading caption
+// and the name its failure report gives.
+inline constexpr const char* kClickSound = "Click";
+inline constexpr const char* kWeeklyLevelTitle = "Level of the Week";
+inline constexpr const char* kWeeklyLevelName = "the Level of the Week";
+inline constexpr const char* kWeeklyLevelSchemeLog = "LoadLOTW: the weekly level's address is not https, refused";
+inline constexpr const char* kWeeklyLevelNoAnswerLog = "LoadLOTW: no usable answer for the weekly level";
+
 // The single-player rules: the line of a level won outside the campaign, the sounds of the
 // elevator closing, of a level won, of the campaign's last level won and of a level lost, and the
 // method the loss shows its panel by.

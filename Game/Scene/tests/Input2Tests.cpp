@@ -31,6 +31,7 @@
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,8 @@ TEST_F(InputControl, GlassInfoPointsAndTheDarkConsumeThePress)
     EXPECT_EQ(pane->Jitters, 1);
     EXPECT_TRUE(input->InterceptedClick(RendererOf(info)));
     ASSERT_NE(m_Scene.dialog->Text, nullptr);
-    EXPECT_EQ(Managed::ToUtf8(m_Scene.dialog->Text), "a hint");
+    EXPECT_EQ(Managed::ToUtf8(m_Scene.dialog->Text->get_text()), "a hint");
+    m_Scene.dialog->Close();
     EXPECT_FALSE(input->InterceptedClick(RendererOf(plain)));
     EXPECT_EQ(Input2::LastInfoDialog, nullptr);
 

@@ -194,12 +194,14 @@ protected:
         VorlaEngine::Transform* before = m_Before;
         EXPECT_NE(log.find(std::string(Game::Scene::SceneNames::kFailToLoadLog) + name), std::string::npos) << log;
         ASSERT_NE(Game::Scene::DialogBox::DefaultDialogBox, nullptr);
-        EXPECT_EQ(Managed::ToUtf8(Game::Scene::DialogBox::DefaultDialogBox->Text),
+        EXPECT_EQ(Managed::ToUtf8(Game::Scene::DialogBox::DefaultDialogBox->Text->get_text()),
                   std::string(Game::Scene::SceneNames::kFailToLoadDialog) + name);
         EXPECT_FALSE(m_Scene.loadScreen->get_enabled());
         EXPECT_FALSE(m_Scene.reload->get_enabled());
         EXPECT_TRUE(back->get_enabled());
         EXPECT_FALSE(LevelLoader::bLoadingLevel);
+        // The dialog holds a level still current while it is open; closed, the pause is as before.
+        Game::Scene::DialogBox::DefaultDialogBox->Close();
         EXPECT_EQ(Game::Scene::PauseIngame::Instance->IsPaused, pausedBefore);
         if (built)
         {
@@ -211,7 +213,7 @@ protected:
             EXPECT_EQ(LevelLoader::Instance->LevelContainer, before) << "a refused text builds nothing";
         }
 
-        Game::Scene::DialogBox::DefaultDialogBox->Text = nullptr;
+        Game::Scene::DialogBox::DefaultDialogBox->Text->set_text(Managed::NewString(""));
         ASSERT_TRUE(LoadText("Good", LevelText("", "Good")));
         ASSERT_NE(LevelLoader::LevelCurrent, nullptr);
         EXPECT_EQ(Managed::ToUtf8(LevelLoader::LevelCurrent->Name), "Good");

@@ -58,8 +58,30 @@ AnimatorStateInfo CurrentState(Animator* self, int32_t layer)
 
 void StopPlayback(Animator*) {}
 
+std::map<const Animator*, float>& Speeds()
+{
+    static std::map<const Animator*, float> speeds;
+    return speeds;
+}
+
+void SetSpeed(Animator* self, float value)
+{
+    Speeds()[self] = value;
+}
+
 const InternalCallRegistration s_Hash("VorlaEngine.Animator::StringToHash", &StringToHash);
 const InternalCallRegistration s_Play("VorlaEngine.Animator::Play", &Play);
 const InternalCallRegistration s_State("VorlaEngine.Animator::GetCurrentAnimatorStateInfo", &CurrentState);
 const InternalCallRegistration s_Stop("VorlaEngine.Animator::StopPlayback", &StopPlayback);
+const InternalCallRegistration s_SetSpeed("VorlaEngine.Animator::set_speed", &SetSpeed);
 } // namespace
+
+namespace SceneTesting
+{
+// The speed last given to `animator`; 1 before any.
+float RecordedAnimatorSpeed(const Animator* animator)
+{
+    const auto found = Speeds().find(animator);
+    return found != Speeds().end() ? found->second : 1.0f;
+}
+} // namespace SceneTesting

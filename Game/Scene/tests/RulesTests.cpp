@@ -249,13 +249,16 @@ TEST_F(Rules, TheFrontEndReachesThePanelItsQuitButtonsAndThePause)
     m_Front.ToggleLastLevelButton();
     EXPECT_FALSE(quit->ButtonNormal->get_activeInHierarchy());
     EXPECT_TRUE(quit->ButtonEndGame->get_activeInHierarchy());
+    // The panel comes on about a frame later; the pause's canvas goes off with the pause button on it.
     m_Front.SetPanelEnabled(true);
+    RunFrames(2);
     EXPECT_TRUE(canvas->get_enabled());
     ASSERT_TRUE(Object::op_Implicit(PauseIngame::Instance));
+    ASSERT_TRUE(Object::op_Implicit(PauseIngame::Instance->Canvas));
     m_Front.SetPauseEnabled(false, true);
-    EXPECT_FALSE(PauseIngame::Instance->get_enabled());
+    EXPECT_FALSE(PauseIngame::Instance->Canvas->get_enabled());
     m_Front.SetPauseEnabled(true, false);
-    EXPECT_TRUE(PauseIngame::Instance->get_enabled());
+    EXPECT_TRUE(PauseIngame::Instance->Canvas->get_enabled());
 }
 
 class Progress : public SceneTesting::LevelEndScene

@@ -19,6 +19,7 @@
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "ScriptAPI/Engine/SocialPlatforms/Social.h"
+#include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -107,11 +108,13 @@ protected:
     SocialManager* NewManager()
     {
         Vorla::GameObject& object = NewGameObjectWithComponents("Social Manager", true, 0, "Transform", nullptr);
-        Vorla::GameObject& dialog = NewGameObjectWithComponents("Rate Dialog", true, 0, "Transform", nullptr);
+        Vorla::GameObject& dialog =
+            NewGameObjectWithComponents("Rate Dialog", true, 0, "RectTransform", "Canvas", nullptr);
         ScriptOf<VorlaEngine::GameObject>(&dialog)->get_transform()->SetParent(
             ScriptOf<VorlaEngine::GameObject>(&object)->get_transform(), false);
         m_Dialog = AddScript<DialogBox>(dialog);
-        m_Dialog->Text = Managed::NewString("Rate us");
+        m_Dialog->Text = ScriptOf<VorlaEngine::GameObject>(&dialog)->AddComponent<VorlaEngine::UI::Text>();
+        m_Dialog->Text->set_text(Managed::NewString("Rate us"));
         m_Dialog->get_gameObject()->SetActive(false);
         return AddScript<SocialManager>(object);
     }
@@ -143,7 +146,8 @@ TEST_F(RatePrompt, AFirstRunShowsTheDialogOnceAfterItsDelayOutsideLevelsAndTheEd
     EXPECT_FALSE(manager->bRated);
     RunSeconds(2.0f);
     EXPECT_TRUE(DialogShown());
-    EXPECT_EQ(Managed::ToUtf8(m_Dialog->Text), "Rate us") << "shown with the empty text, the dialog keeps its own";
+    EXPECT_EQ(Managed::ToUtf8(m_Dialog->Text->get_text()), "Rate us")
+        << "shown with the empty text, the dialog keeps its own";
     EXPECT_TRUE(manager->bRated);
     m_Dialog->get_gameObject()->SetActive(false);
     RunSeconds(400.0f);

@@ -34,6 +34,8 @@ struct StorageNames
     static constexpr const char* kOptionsFile = "PlayerOptions.xml";
     static constexpr const char* kMobileOptionsFile = "PlayerOptionsMobile.xml";
     static constexpr const char* kCampaignPrefix = "Levels/Campaign/";
+    // The phone's own files of campaign levels, by the campaign level's name.
+    static constexpr const char* kCampaignMobilePrefix = "Levels/Campaign/Mobile/";
     static constexpr const char* kCampaignPrefixAlternate = "Levels/";
     static constexpr const char* kSpecialPrefix = "Levels/Special/";
     static constexpr const char* kSpecialPrefixAlternate = "Levels/";

@@ -159,15 +159,26 @@ fs::path TemporaryFolder(const char* what)
 TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
 {
     const fs::path folder = TemporaryFolder("built");
+    // The sources with a phone file of First Flicks beside its desktop one.
+    const fs::path withPhone = TemporaryFolder("phone-sources");
+    fs::remove_all(withPhone);
+    fs::copy(kLevelSources, withPhone, fs::copy_options::recursive);
+    fs::create_directories(withPhone / "Campaign" / "Mobile");
+    const std::string phoneText = "<Level><Name>First Flicks</Name><ListAllObjects /></Level>";
+    std::ofstream(withPhone / "Campaign" / "Mobile" / "FirstFlicks.xml") << phoneText;
     std::string error;
-    ASSERT_TRUE(BuildGameDataFolder((folder / "Data").string(), kLevelSources, nullptr, error)) << error;
+    ASSERT_TRUE(BuildGameDataFolder((folder / "Data").string(), withPhone, nullptr, error)) << error;
+    fs::remove_all(withPhone);
     const Sources sources = ReadSources();
     ASSERT_EQ(sources.campaign.size(), 12u);
     ASSERT_EQ(sources.special.size(), 6u);
 
     std::map<std::string, StoredAsset> others;
     const std::map<std::string, std::string> stored = StoredResources(folder / "Data", &others);
-    EXPECT_EQ(stored.size(), sources.campaign.size() + sources.special.size() + 2);
+    // The phone's file of First Flicks beside the desktop ones, under the campaign level's name.
+    EXPECT_EQ(stored.size(), sources.campaign.size() + sources.special.size() + 2 + 1);
+    ASSERT_EQ(stored.count("levels/campaign/mobile/first flicks"), 1u);
+    EXPECT_TRUE(stored.at("levels/campaign/mobile/first flicks") == phoneText);
     std::string names;
     for (const auto& [name, text] : sources.campaign)
     {
@@ -314,6 +325,20 @@ TEST(GameLevelBuild, ABadSourceStopsTheBuildNamingTheFileAndWritesNothing)
          [](const fs::path& at)
          { std::ofstream(at / "Special" / "Zzz.xml") << "<Level><Name>MASSACRE</Name></Level>"; },
          "Zzz.xml", "already named"},
+        {"a phone level of no campaign level's name",
+         [](const fs::path& at)
+         {
+             fs::create_directories(at / "Campaign" / "Mobile");
+             std::ofstream(at / "Campaign" / "Mobile" / "Stray.xml") << "<Level><Name>Stray Level</Name></Level>";
+         },
+         "Stray.xml", "names no campaign level"},
+        {"a phone level that is not XML",
+         [](const fs::path& at)
+         {
+             fs::create_directories(at / "Campaign" / "Mobile");
+             std::ofstream(at / "Campaign" / "Mobile" / "FirstFlicks.xml") << "<Level";
+         },
+         "FirstFlicks.xml", "not a level document"},
         {"no special levels", [](const fs::path& at) { fs::remove_all(at / "Special"); }, "Special", "missing"},
     };
 
