@@ -160,7 +160,16 @@ constexpr PrefabDescription SolidBlock(int8_t element, const char* name, const c
     d.initAdjustOrigin = false;
     d.element = element;
     d.layer = PrefabLayers::kSolidGround;
-    d.components[0] = "LevelSolidObject2";
+    d.levelClass = "LevelSolidObject2";
+    return d;
+}
+
+// A block that breaks: solid until then, so its collider is never merged with its neighbours'.
+constexpr PrefabDescription BreakableBlock(int8_t element, const char* name, const char* art, int16_t w, int16_t h)
+{
+    PrefabDescription d = SolidBlock(element, name, art, w, h);
+    d.levelClass = nullptr;
+    d.isExplosive = true;
     return d;
 }
 
@@ -321,7 +330,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     SolidBlock(1, "LevelSolidObject64x128", "sceneBlock64x128", 64, 128),
     SolidBlock(2, "LevelSolidObject128x64", "sceneBlock128x64", 128, 64),
     SolidBlock(3, "LevelSolidObject128x128", "sceneBlock128x128", 128, 128),
-    Exploding(SolidBlock(4, "LevelBreakableObject", "sceneBreakableBlock", 64, 64)),
+    BreakableBlock(4, "LevelBreakableObject", "sceneBreakableBlock", 64, 64),
     Triggered(LevelKind("Spikes", "Spikes", {"sceneSpikes", 64, 64})),
     Sounding(LevelKind("Spring", "Spring", {"sceneSpring", 64, 128}), PrefabSound::SFX),
     LevelKind("StopSign", "StopSign", {"sceneStopSign", 64, 128}),

@@ -115,4 +115,16 @@ inline constexpr const char* kEvalTimeSeparator = " | ";
 inline constexpr const char* kEvalStayLine = "EvalCollision: stay";
 inline constexpr const char* kEvalExitLine = "EvalCollision: exit";
 
+// The solid blocks, named by their place: the prefix, the x, the separator and the y. The collider
+// merge's debug line is followed by the number of boxes it made, and its diagnostic line by the name
+// of a block it skipped for want of a box collider.
+inline constexpr const char* kSolidBlockPrefix = "Block ";
+inline constexpr const char* kSolidBlockSeparator = ", ";
+inline constexpr const char* kConsolidationCountLog = "EdgeConsolidator: solid boxes ";
+inline constexpr const char* kConsolidationSkipLog = "EdgeConsolidator: no box collider on ";
+
+// The traps: the spring's bounce state, and the tag of objects that never press a button.
+inline constexpr const char* kSpringBounceState = "Bounce";
+inline constexpr const char* kDontPressTag = "DontPress";
+
 } // namespace Game::Scene::SceneNames
