@@ -9,6 +9,8 @@
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/LightSource2.h"
+#include "Game/Scene/Play/TopCollide.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -294,6 +296,18 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
             mask->Renderer = child;
         }
     }
+    // The traps' top triggers, on the trap or a child, record only what comes down onto them.
+    if (auto* top = prefab->GetComponent<TopCollide>())
+    {
+        top->AboveOnly = true;
+    }
+    for (int32_t i = 0; i < prefab->get_transform()->get_childCount(); ++i)
+    {
+        if (auto* top = prefab->get_transform()->GetChild(i)->get_gameObject()->GetComponent<TopCollide>())
+        {
+            top->AboveOnly = true;
+        }
+    }
     if (auto* critter = prefab->GetComponent<Critter2>())
     {
         WireCritter(prefab, critter);
@@ -471,6 +485,16 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
                 childRenderer->set_enabled(false);
             }
         }
+        for (const PrefabBox& b : c.boxes)
+        {
+            if (b.width > 0)
+            {
+                auto* box = child->AddComponent<VorlaEngine::BoxCollider2D>();
+                box->set_size(Vector2(float(b.width), float(b.height)));
+                box->set_offset(Vector2(b.x, b.y));
+                box->set_isTrigger(b.trigger);
+            }
+        }
         for (const char* component : c.components)
         {
             if (component != nullptr)
@@ -480,6 +504,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         }
     }
     WireParts(prefab, renderer, childRenderer);
+    if (auto* lamp = prefab->GetComponent<LightSource2>())
+    {
+        lamp->IsOrb = std::string_view(d.field) == "LightSourceOrb";
+    }
     return prefab;
 }
 

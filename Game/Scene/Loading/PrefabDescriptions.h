@@ -67,6 +67,16 @@ struct PrefabArt
     bool generated = false;
 };
 
+// A box collider of a child, centred at (x, y) from the child.
+struct PrefabBox
+{
+    int16_t width = 0;
+    int16_t height = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool trigger = false;
+};
+
 struct PrefabChild
 {
     const char* name = nullptr;
@@ -78,6 +88,7 @@ struct PrefabChild
     int16_t sortingOrder = 0;
     // The child's renderer starts hidden (a component shows it when due).
     bool hidden = false;
+    PrefabBox boxes[2] = {};
 };
 
 struct PrefabDescription
@@ -203,6 +214,13 @@ constexpr PrefabDescription WithComponents(PrefabDescription d, const char* a, c
     return d;
 }
 
+// A level object whose behaviour is the named kind of LevelObject2.
+constexpr PrefabDescription WithClass(PrefabDescription d, const char* levelClass)
+{
+    d.levelClass = levelClass;
+    return d;
+}
+
 constexpr PrefabDescription Triggered(PrefabDescription d)
 {
     d.trigger = true;
@@ -272,6 +290,42 @@ constexpr PrefabDescription ElevatorPrefab()
     return d;
 }
 
+// Spikes: a trigger over the whole sprite that records what falls onto it.
+constexpr PrefabDescription SpikesPrefab()
+{
+    PrefabDescription d = LevelKind("Spikes", "Spikes", {"sceneSpikes", 64, 64});
+    d.levelClass = "Spikes2";
+    d.components[0] = "TopCollide";
+    d.trigger = true;
+    return d;
+}
+
+// A spring: a grabbable body with the bounce animation and a thin trigger along its top.
+constexpr PrefabDescription SpringPrefab()
+{
+    PrefabDescription d = LevelKind("Spring", "Spring", {"sceneSpring", 64, 128});
+    d.levelClass = "Spring2";
+    d.sound = PrefabSound::SFX;
+    d.shapeWidth = 60;
+    d.shapeHeight = 124;
+    d.body = PrefabBody::Dynamic;
+    d.animator = true;
+    d.children[0] = PrefabChild{"SpringTop", {}, {"TopCollide"}, 32.0f, -2.0f};
+    d.children[0].boxes[0] = PrefabBox{56, 8, 0.0f, 0.0f, true};
+    return d;
+}
+
+// A stop sign: its first child holds the two areas beside its foot that may become side triggers.
+constexpr PrefabDescription StopSignPrefab()
+{
+    PrefabDescription d = LevelKind("StopSign", "StopSign", {"sceneStopSign", 64, 128});
+    d.levelClass = "StopSign2";
+    d.children[0] = PrefabChild{"StopSignAreas", {}, {}, 32.0f, -64.0f};
+    d.children[0].boxes[0] = PrefabBox{64, 64, -64.0f, -32.0f, true};
+    d.children[0].boxes[1] = PrefabBox{64, 64, 64.0f, -32.0f, true};
+    return d;
+}
+
 constexpr PrefabDescription FirePrefab()
 {
     PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFire", 64, 64});
@@ -317,12 +371,12 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Plain("FireCritter", "FireCritter", "Fire2"),
     Plain("FireNew", "FireNew", "Fire2"),
     WithComponents(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"),
-    Triggered(WithComponents(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
+    Triggered(WithClass(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
     BossPrefab(),
-    Triggered(WithComponents(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}),
-                             "LightSource2")),
     Triggered(
-        WithComponents(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
+        WithClass(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}), "LightSource2")),
+    Triggered(
+        WithClass(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
     Physical(Exploding(LevelKind("OilDrum", "OilDrum", {"sceneOilDrum", 64, 96})), PrefabShape::Box, 56, 92),
     Plain("Postcard", "Postcard"),
     Plain("RulesSP", "RulesSP", "RulesSP"),
@@ -331,12 +385,13 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     SolidBlock(2, "LevelSolidObject128x64", "sceneBlock128x64", 128, 64),
     SolidBlock(3, "LevelSolidObject128x128", "sceneBlock128x128", 128, 128),
     BreakableBlock(4, "LevelBreakableObject", "sceneBreakableBlock", 64, 64),
-    Triggered(LevelKind("Spikes", "Spikes", {"sceneSpikes", 64, 64})),
-    Sounding(LevelKind("Spring", "Spring", {"sceneSpring", 64, 128}), PrefabSound::SFX),
-    LevelKind("StopSign", "StopSign", {"sceneStopSign", 64, 128}),
+    SpikesPrefab(),
+    SpringPrefab(),
+    StopSignPrefab(),
     Plain("Target", "Target", "Target2"),
     Plain("TutorialSP", "TutorialSP", "TutorialSP"),
-    Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60),
+    Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60,
+             "UtilityBox2"),
     Sounding(Triggered(LevelKind("Zapper", "Zapper", {"sceneZapper", 64, 64})), PrefabSound::SFX),
     Flagged(Plain("SelectionMaterial", "Selection"), PrefabEntry::Material),
     Flagged(Plain("SpriteBasicWhite", "SpriteBasicWhite"), PrefabEntry::Sprite),
@@ -389,11 +444,16 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"RulesSP", "RulesSP"},
     {"SolidObjects", "LevelObject2"},
     {"Spikes", "LevelObject2"},
+    {"Spikes", "Spikes2"},
+    {"Spikes", "TopCollide"},
     {"Spring", "LevelObject2"},
+    {"Spring", "Spring2"},
     {"StopSign", "LevelObject2"},
+    {"StopSign", "StopSign2"},
     {"Target", "Target2"},
     {"TutorialSP", "TutorialSP"},
     {"UtilityBox", "LevelObject2"},
+    {"UtilityBox", "UtilityBox2"},
     {"Zapper", "LevelObject2"},
     {"FXBloodDecalSplash", "ParticleSystem"},
     {"FXBloodSpackler", "BloodSpackle"},

@@ -123,8 +123,11 @@ inline constexpr const char* kSolidBlockSeparator = ", ";
 inline constexpr const char* kConsolidationCountLog = "EdgeConsolidator: solid boxes ";
 inline constexpr const char* kConsolidationSkipLog = "EdgeConsolidator: no box collider on ";
 
-// The traps: the spring's bounce state, and the tag of objects that never press a button.
+// The spring's bounce state.
 inline constexpr const char* kSpringBounceState = "Bounce";
-inline constexpr const char* kDontPressTag = "DontPress";
+
+// An info sign's text marks its line breaks with this; the sign puts a line break in its place.
+inline constexpr const char* kInfoLineBreakMarker = "\\n";
+inline constexpr const char* kInfoLineSeparator = "\n";
 
 } // namespace Game::Scene::SceneNames

@@ -1,7 +1,9 @@
 // The traps on the play fixture's scene: the top trigger's from-above rule and hand-out, the aim
 // prediction's obstacle data, spikes, springs and stop signs.
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/LevelSolidObject2.h"
 #include "Game/Scene/Play/RulesSP.h"
 #include "Game/Scene/Play/Spikes2.h"
 #include "Game/Scene/Play/Spring2.h"
@@ -330,5 +332,33 @@ TEST_F(Traps, EachTrapGivesARecordOfItsKind)
     auto* box = inactive("Box")->AddComponent<UtilityBox2>();
     EXPECT_EQ(box->GenerateType()->Kind, Game::LevelObjectKind::UtilityBox);
     EXPECT_TRUE(box->IsGrabbable);
+}
+
+TEST_F(Traps, ThePrefabsCarryTheTrapsWithTheirTriggersAndAreas)
+{
+    LevelPrefabs* prefabs = LevelPrefabs::Instance;
+    ASSERT_NE(prefabs, nullptr);
+    ASSERT_NE(prefabs->Spikes->GetComponent<Spikes2>(), nullptr);
+    EXPECT_TRUE(prefabs->Spikes->GetComponent<TopCollide>()->AboveOnly);
+    EXPECT_TRUE(prefabs->Spikes->GetComponent<BoxCollider2D>()->get_isTrigger());
+
+    ASSERT_NE(prefabs->Spring->GetComponent<Spring2>(), nullptr);
+    EXPECT_NE(prefabs->Spring->GetComponent<VorlaEngine::Animator>(), nullptr);
+    GameObject* top = prefabs->Spring->get_transform()->GetChild(0)->get_gameObject();
+    ASSERT_NE(top->GetComponent<TopCollide>(), nullptr);
+    EXPECT_TRUE(top->GetComponent<TopCollide>()->AboveOnly);
+    EXPECT_TRUE(top->GetComponent<BoxCollider2D>()->get_isTrigger());
+
+    ASSERT_NE(prefabs->StopSign->GetComponent<StopSign2>(), nullptr);
+    GameObject* areas = prefabs->StopSign->get_transform()->GetChild(0)->get_gameObject();
+    EXPECT_EQ(areas->GetComponents<BoxCollider2D>()->Length(), 2);
+
+    EXPECT_NE(prefabs->UtilityBox->GetComponent<UtilityBox2>(), nullptr);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NE((*prefabs->SolidObjects)[i]->GetComponent<LevelSolidObject2>(), nullptr) << i;
+    }
+    EXPECT_EQ((*prefabs->SolidObjects)[4]->GetComponent<LevelSolidObject2>(), nullptr)
+        << "a breakable block's collider is never merged";
 }
 } // namespace
