@@ -1,6 +1,7 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/CritDeadFire.h"
 #include "Game/Scene/Play/Critter2.h"
@@ -504,6 +505,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         }
     }
     WireParts(prefab, renderer, childRenderer);
+    if (auto* button = prefab->GetComponent<Button2>())
+    {
+        button->Pressure = std::string_view(d.field) == "ButtonPressure";
+    }
     if (auto* lamp = prefab->GetComponent<LightSource2>())
     {
         lamp->IsOrb = std::string_view(d.field) == "LightSourceOrb";

@@ -123,7 +123,7 @@ struct PrefabDescription
     // An animator with its controller by asset name (none until the kinds have controllers).
     bool animator = false;
     const char* controller = "";
-    PrefabChild children[1] = {};
+    PrefabChild children[2] = {};
 };
 
 // What the code needs of a prefab: the component named must be on the prefab of that field. The
@@ -290,6 +290,38 @@ constexpr PrefabDescription ElevatorPrefab()
     return d;
 }
 
+// A floor button: a trigger the critters step into, with its cap as the second child.
+constexpr PrefabDescription ButtonPrefab(const char* field, const char* art)
+{
+    PrefabDescription d = LevelKind(field, field, {art, 64, 64});
+    d.levelClass = "Button2";
+    d.sound = PrefabSound::SFX;
+    d.trigger = true;
+    d.children[0] = PrefabChild{"ButtonBase", {}, {}, 32.0f, -32.0f};
+    d.children[1] = PrefabChild{"ButtonCap", {}, {}, 32.0f, -32.0f};
+    return d;
+}
+
+// A button light: its lamp as the first child, the editor's on-indicator as the second.
+constexpr PrefabDescription ButtonLightPrefab()
+{
+    PrefabDescription d = LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64});
+    d.levelClass = "ButtonLight2";
+    d.trigger = true;
+    d.children[0] = PrefabChild{"Lamp", {}, {}, 32.0f, -32.0f};
+    d.children[1] = PrefabChild{"EditorIndicator", {}, {}, 32.0f, -32.0f};
+    return d;
+}
+
+// A coloured block: solid while on, with the animator that shows its on and off states.
+constexpr PrefabDescription ColoredBlockPrefab()
+{
+    PrefabDescription d = LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 64});
+    d.levelClass = "ColoredObject2";
+    d.animator = true;
+    return d;
+}
+
 // Spikes: a trigger over the whole sprite that records what falls onto it.
 constexpr PrefabDescription SpikesPrefab()
 {
@@ -354,13 +386,13 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Held(Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})), PrefabShape::Circle,
                   56, 56)),
     Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})),
-    LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64}),
-    Sounding(LevelKind("ButtonOneTouch", "ButtonOneTouch", {"sceneButtonOneTouch", 64, 64}), PrefabSound::SFX),
-    Sounding(LevelKind("ButtonPressure", "ButtonPressure", {"sceneButtonPressure", 64, 64}), PrefabSound::SFX),
+    ButtonLightPrefab(),
+    ButtonPrefab("ButtonOneTouch", "sceneButtonOneTouch"),
+    ButtonPrefab("ButtonPressure", "sceneButtonPressure"),
     Sounding(Triggered(LevelKind("Buzzsaw", "Buzzsaw", {"sceneBuzzsaw", 128, 128})), PrefabSound::SFX),
     Sounding(Triggered(LevelKind("BuzzsawSmall", "BuzzsawSmall", {"sceneBuzzsawSmall", 64, 64})), PrefabSound::SFX),
     Plain("Cleanup", "Cleanup"),
-    LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 64}),
+    ColoredBlockPrefab(),
     CritterPrefab(),
     Plain("DecalManager", "DecalManager", "DecalManager2"),
     ElevatorPrefab(),
@@ -417,11 +449,15 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"BombStationary", "LevelObject2"},
     {"BubbleMaker", "LevelObject2"},
     {"ButtonLight", "LevelObject2"},
+    {"ButtonLight", "ButtonLight2"},
     {"ButtonOneTouch", "LevelObject2"},
+    {"ButtonOneTouch", "Button2"},
     {"ButtonPressure", "LevelObject2"},
+    {"ButtonPressure", "Button2"},
     {"Buzzsaw", "LevelObject2"},
     {"BuzzsawSmall", "LevelObject2"},
     {"ColoredBlock", "LevelObject2"},
+    {"ColoredBlock", "ColoredObject2"},
     {"Critters", "LevelObject2"},
     {"Critters", "Critter2"},
     {"DecalManager", "DecalManager2"},

@@ -126,6 +126,14 @@ inline constexpr const char* kConsolidationSkipLog = "EdgeConsolidator: no box c
 // The spring's bounce state.
 inline constexpr const char* kSpringBounceState = "Bounce";
 
+// The activator signal's key: buttons send it with themselves as sender, and every switchable
+// object listens on it and picks out its own senders. Objects with the tag never press a button.
+inline constexpr const char* kActivatorSignal = "Activator";
+inline constexpr const char* kDontPressTag = "DontPress";
+// The coloured block's animator states.
+inline constexpr const char* kColoredOnState = "On";
+inline constexpr const char* kColoredOffState = "Off";
+
 // An info sign's text marks its line breaks with this; the sign puts a line break in its place.
 inline constexpr const char* kInfoLineBreakMarker = "\\n";
 inline constexpr const char* kInfoLineSeparator = "\n";

@@ -125,8 +125,9 @@ TEST_F(Lamps, ASignsLateTextGetsItsLineBreaksAndTheSignBobs)
     const std::string marker = SceneNames::kInfoLineBreakMarker;
     sign->Text = Managed::NewString("Grab a critter." + marker + "Flick it." + marker);
     RunFrames(1);
-    EXPECT_EQ(Managed::ToUtf8(sign->Text), std::string("Grab a critter.") + SceneNames::kInfoLineSeparator +
-                                               "Flick it." + SceneNames::kInfoLineSeparator);
+    std::string fixed = "Grab a critter.";
+    fixed.append(SceneNames::kInfoLineSeparator).append("Flick it.").append(SceneNames::kInfoLineSeparator);
+    EXPECT_EQ(Managed::ToUtf8(sign->Text), fixed);
     const float y = object->get_transform()->get_position().y;
     EXPECT_NEAR(y, 300.0f + std::sin(sign->timer) * 16.0f, 1e-3f);
     EXPECT_GT(sign->timer, 0.0f);

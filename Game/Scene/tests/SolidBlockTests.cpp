@@ -318,8 +318,9 @@ TEST_F(SolidBlocks, ABlockIsNamedAfterItsPlaceAndRecordsItsWholeSize)
 {
     GameObject* block = Block({100, 36, 128, 64.5f});
     RunFrames(1);
-    EXPECT_EQ(Managed::ToUtf8(block->get_name()), std::string(Game::Scene::SceneNames::kSolidBlockPrefix) + "164" +
-                                                      Game::Scene::SceneNames::kSolidBlockSeparator + "68.25");
+    std::string name = Game::Scene::SceneNames::kSolidBlockPrefix;
+    name.append("164").append(Game::Scene::SceneNames::kSolidBlockSeparator).append("68.25");
+    EXPECT_EQ(Managed::ToUtf8(block->get_name()), name);
     auto* solid = block->GetComponent<LevelSolidObject2>();
     EXPECT_EQ(solid->Bounds.size(), Vector3(128, 64.5f, 0));
     Game::LevelObject* record = solid->GenerateType();
