@@ -6,9 +6,14 @@
 // makes may stand outside the level container, and every refused record writes exactly one line.
 // With the first byte's second bit set the made objects stay and the level is stepped 120 fixed
 // steps: critters and crates fall, land and walk, and no physics object's pose may turn NaN.
+// With its third bit set the made objects stay and the solid blocks' colliders are merged: every
+// block's own collider ends up off or the block is named as skipped, the merge adds as many boxes as
+// its scan gives, and for 64 blocks or fewer the fast scan's boxes equal the restarted scan's.
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/EdgeConsolidator.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/LevelSolidObject2.h"
 #include "Game/Scene/Play/PhysObject2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -22,6 +27,7 @@
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <cmath>
@@ -223,6 +229,66 @@ Managed::List<Game::LevelObject*>* BuiltRecords(Bytes& bytes)
     return list;
 }
 
+bool SameBoxes(const std::vector<VorlaEngine::Bounds>& a, const std::vector<VorlaEngine::Bounds>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
+// Merges the colliders of the kept solid blocks, as the loader does after a build.
+void CheckConsolidation(const std::vector<LevelObject2*>& kept)
+{
+    using Game::Scene::EdgeConsolidator;
+    std::vector<Game::Scene::LevelSolidObject2*> blocks;
+    std::vector<VorlaEngine::Bounds> boxes;
+    for (LevelObject2* made : kept)
+    {
+        if (!Managed::IsInstanceOf(made->AsObject(), Managed::ClassOf<Game::Scene::LevelSolidObject2>()))
+        {
+            continue;
+        }
+        auto* block = static_cast<Game::Scene::LevelSolidObject2*>(made);
+        blocks.push_back(block);
+        if (auto* box = block->GetComponent<VorlaEngine::BoxCollider2D>())
+        {
+            boxes.push_back(box->get_bounds());
+        }
+    }
+    std::vector<VorlaEngine::Bounds> fast = boxes;
+    EdgeConsolidator::MergeBoxes(fast);
+    if (blocks.size() <= 64)
+    {
+        std::vector<VorlaEngine::Bounds> reference = boxes;
+        EdgeConsolidator::MergeByRestart(reference);
+        Check(SameBoxes(fast, reference), "the fast scan's boxes differ from the restarted scan's");
+    }
+    auto* object =
+        reinterpret_cast<VorlaEngine::GameObject*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GameObject>()));
+    VorlaEngine::GameObject::Construct(object, Managed::NewString("Merged"));
+    object->get_transform()->SetParent(LevelLoader::Instance->LevelContainer);
+    const std::string log = CaptureReports(
+        [&]
+        {
+            object->AddComponent<EdgeConsolidator>();
+            g_Scene->Frame();
+        });
+    Managed::ArrayOf<VorlaEngine::BoxCollider2D*>* added = object->GetComponents<VorlaEngine::BoxCollider2D>();
+    Check(added != nullptr && size_t(added->Length()) == fast.size(), "the merge added another number of boxes");
+    for (Game::Scene::LevelSolidObject2* block : blocks)
+    {
+        if (auto* box = block->GetComponent<VorlaEngine::BoxCollider2D>())
+        {
+            Check(!box->get_enabled(), "a block's own collider stayed on");
+        }
+        else
+        {
+            const std::string line = std::string(Game::Scene::SceneNames::kConsolidationSkipLog) +
+                                     Managed::ToUtf8(block->get_gameObject()->get_name());
+            Check(log.find(line) != std::string::npos, "a block without a box was not named");
+        }
+    }
+    VorlaEngine::Object::Destroy(object);
+}
+
 Managed::List<Game::LevelObject*>* ReadRecords(const uint8_t* data, size_t size)
 {
     try
@@ -276,6 +342,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const size_t before = RootObjects();
     const bool live = (data[0] & 2) != 0;
+    const bool consolidate = (data[0] & 4) != 0;
     std::vector<LevelObject2*> kept;
     VorlaEngine::Transform* container = LevelLoader::Instance->LevelContainer;
     for (int32_t i = 0; records != nullptr && i < records->Count(); ++i)
@@ -310,7 +377,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             Check(refusals == 0, "a made object wrote a refusal");
             Check(made->get_transform()->get_parent() == container, "a made object stands outside the container");
-            if (live && int32_t(kept.size()) < kMaxLiveObjects)
+            if ((live || consolidate) && int32_t(kept.size()) < kMaxLiveObjects)
             {
                 kept.push_back(made);
             }
@@ -320,9 +387,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
+    if (consolidate && !kept.empty())
+    {
+        CheckConsolidation(kept);
+    }
     if (!kept.empty())
     {
-        for (int32_t frame = 0; frame < kLiveFrames; ++frame)
+        for (int32_t frame = 0; frame < kLiveFrames && live; ++frame)
         {
             CaptureReports([] { g_Scene->Frame(); });
         }

@@ -1,6 +1,7 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/CritDeadFire.h"
 #include "Game/Scene/Play/Critter2.h"
@@ -11,6 +12,8 @@
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
+#include "Game/Scene/Play/LightSource2.h"
+#include "Game/Scene/Play/TopCollide.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -337,6 +340,18 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
             fixer->Renderer = part->GetComponent<VorlaEngine::SpriteRenderer>();
         }
     }
+    // The traps' top triggers, on the trap or a child, record only what comes down onto them.
+    if (auto* top = prefab->GetComponent<TopCollide>())
+    {
+        top->AboveOnly = true;
+    }
+    for (int32_t i = 0; i < prefab->get_transform()->get_childCount(); ++i)
+    {
+        if (auto* top = prefab->get_transform()->GetChild(i)->get_gameObject()->GetComponent<TopCollide>())
+        {
+            top->AboveOnly = true;
+        }
+    }
     if (auto* critter = prefab->GetComponent<Critter2>())
     {
         WireCritter(prefab, critter);
@@ -522,6 +537,16 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
                 childRenderer->set_enabled(false);
             }
         }
+        for (const PrefabBox& b : c.boxes)
+        {
+            if (b.width > 0)
+            {
+                auto* box = child->AddComponent<VorlaEngine::BoxCollider2D>();
+                box->set_size(Vector2(float(b.width), float(b.height)));
+                box->set_offset(Vector2(b.x, b.y));
+                box->set_isTrigger(b.trigger);
+            }
+        }
         for (const char* component : c.components)
         {
             if (component != nullptr)
@@ -538,6 +563,14 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         mask->set_name(Managed::NewString(d.maskShader));
     }
     WireParts(prefab, renderer, childRenderer, mask);
+    if (auto* button = prefab->GetComponent<Button2>())
+    {
+        button->Pressure = std::string_view(d.field) == "ButtonPressure";
+    }
+    if (auto* lamp = prefab->GetComponent<LightSource2>())
+    {
+        lamp->IsOrb = std::string_view(d.field) == "LightSourceOrb";
+    }
     return prefab;
 }
 

@@ -53,6 +53,23 @@ void InputOutput::Awake()
     TheSubscribers()->Clear();
 }
 
+Game::IOResult* InputOutput::Receiver(Managed::Object* target, const char* method)
+{
+    for (const Managed::Class* klass = target != nullptr ? Managed::GetObjectClass(target) : nullptr; klass != nullptr;
+         klass = klass->parent)
+    {
+        for (const Managed::Method* m : klass->methods)
+        {
+            if (m->name == method)
+            {
+                return reinterpret_cast<Game::IOResult*>(
+                    Managed::NewDelegate(Managed::ClassOf<Game::IOResult>(), target, m));
+            }
+        }
+    }
+    return nullptr;
+}
+
 void InputOutput::Subscribe(Managed::String* eventName, Game::IOResult* result)
 {
     if (LevelLoader::LevelCurrent == nullptr || eventName == nullptr)

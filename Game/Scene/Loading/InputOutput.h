@@ -32,5 +32,7 @@ public:
     static void Unsubscribe(Managed::String* eventName, Game::IOResult* result);
     // The registry's own dispatch, not the engine's messages.
     static void SendMessage(Managed::String* eventName, Managed::Object* sender, Managed::Object* obj);
+    // A receiver calling the named (sender, obj) method of `target`'s class; null when it has none.
+    static Game::IOResult* Receiver(Managed::Object* target, const char* method);
 };
 } // namespace Game::Scene

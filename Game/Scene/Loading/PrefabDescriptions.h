@@ -67,6 +67,16 @@ struct PrefabArt
     bool generated = false;
 };
 
+// A box collider of a child, centred at (x, y) from the child.
+struct PrefabBox
+{
+    int16_t width = 0;
+    int16_t height = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool trigger = false;
+};
+
 struct PrefabChild
 {
     const char* name = nullptr;
@@ -78,6 +88,7 @@ struct PrefabChild
     int16_t sortingOrder = 0;
     // The child's renderer starts hidden (a component shows it when due).
     bool hidden = false;
+    PrefabBox boxes[2] = {};
 };
 
 struct PrefabDescription
@@ -165,7 +176,16 @@ constexpr PrefabDescription SolidBlock(int8_t element, const char* name, const c
     d.initAdjustOrigin = false;
     d.element = element;
     d.layer = PrefabLayers::kSolidGround;
-    d.components[0] = "LevelSolidObject2";
+    d.levelClass = "LevelSolidObject2";
+    return d;
+}
+
+// A block that breaks: solid until then, so its collider is never merged with its neighbours'.
+constexpr PrefabDescription BreakableBlock(int8_t element, const char* name, const char* art, int16_t w, int16_t h)
+{
+    PrefabDescription d = SolidBlock(element, name, art, w, h);
+    d.levelClass = nullptr;
+    d.isExplosive = true;
     return d;
 }
 
@@ -196,6 +216,13 @@ constexpr PrefabDescription WithComponents(PrefabDescription d, const char* a, c
 {
     d.components[0] = a;
     d.components[1] = b;
+    return d;
+}
+
+// A level object whose behaviour is the named kind of LevelObject2.
+constexpr PrefabDescription WithClass(PrefabDescription d, const char* levelClass)
+{
+    d.levelClass = levelClass;
     return d;
 }
 
@@ -277,6 +304,74 @@ constexpr PrefabDescription ElevatorPrefab()
     return d;
 }
 
+// A floor button: a trigger the critters step into, with its cap as the second child.
+constexpr PrefabDescription ButtonPrefab(const char* field, const char* art)
+{
+    PrefabDescription d = LevelKind(field, field, {art, 64, 64});
+    d.levelClass = "Button2";
+    d.sound = PrefabSound::SFX;
+    d.trigger = true;
+    d.children[0] = PrefabChild{"ButtonBase", {}, {}, 32.0f, -32.0f};
+    d.children[1] = PrefabChild{"ButtonCap", {}, {}, 32.0f, -32.0f};
+    return d;
+}
+
+// A button light: its lamp as the first child, the editor's on-indicator as the second.
+constexpr PrefabDescription ButtonLightPrefab()
+{
+    PrefabDescription d = LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64});
+    d.levelClass = "ButtonLight2";
+    d.trigger = true;
+    d.children[0] = PrefabChild{"Lamp", {}, {}, 32.0f, -32.0f};
+    d.children[1] = PrefabChild{"EditorIndicator", {}, {}, 32.0f, -32.0f};
+    return d;
+}
+
+// A coloured block: solid while on, with the animator that shows its on and off states.
+constexpr PrefabDescription ColoredBlockPrefab()
+{
+    PrefabDescription d = LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 64});
+    d.levelClass = "ColoredObject2";
+    d.animator = true;
+    return d;
+}
+
+// Spikes: a trigger over the whole sprite that records what falls onto it.
+constexpr PrefabDescription SpikesPrefab()
+{
+    PrefabDescription d = LevelKind("Spikes", "Spikes", {"sceneSpikes", 64, 64});
+    d.levelClass = "Spikes2";
+    d.components[0] = "TopCollide";
+    d.trigger = true;
+    return d;
+}
+
+// A spring: a grabbable body with the bounce animation and a thin trigger along its top.
+constexpr PrefabDescription SpringPrefab()
+{
+    PrefabDescription d = LevelKind("Spring", "Spring", {"sceneSpring", 64, 128});
+    d.levelClass = "Spring2";
+    d.sound = PrefabSound::SFX;
+    d.shapeWidth = 60;
+    d.shapeHeight = 124;
+    d.body = PrefabBody::Dynamic;
+    d.animator = true;
+    d.children[0] = PrefabChild{"SpringTop", {}, {"TopCollide"}, 32.0f, -2.0f};
+    d.children[0].boxes[0] = PrefabBox{56, 8, 0.0f, 0.0f, true};
+    return d;
+}
+
+// A stop sign: its first child holds the two areas beside its foot that may become side triggers.
+constexpr PrefabDescription StopSignPrefab()
+{
+    PrefabDescription d = LevelKind("StopSign", "StopSign", {"sceneStopSign", 64, 128});
+    d.levelClass = "StopSign2";
+    d.children[0] = PrefabChild{"StopSignAreas", {}, {}, 32.0f, -64.0f};
+    d.children[0].boxes[0] = PrefabBox{64, 64, -64.0f, -32.0f, true};
+    d.children[0].boxes[1] = PrefabBox{64, 64, 64.0f, -32.0f, true};
+    return d;
+}
+
 constexpr PrefabDescription FirePrefab()
 {
     PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFire", 64, 64});
@@ -305,13 +400,13 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Held(Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})), PrefabShape::Circle,
                   56, 56)),
     Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})),
-    LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64}),
-    Sounding(LevelKind("ButtonOneTouch", "ButtonOneTouch", {"sceneButtonOneTouch", 64, 64}), PrefabSound::SFX),
-    Sounding(LevelKind("ButtonPressure", "ButtonPressure", {"sceneButtonPressure", 64, 64}), PrefabSound::SFX),
+    ButtonLightPrefab(),
+    ButtonPrefab("ButtonOneTouch", "sceneButtonOneTouch"),
+    ButtonPrefab("ButtonPressure", "sceneButtonPressure"),
     Sounding(Triggered(LevelKind("Buzzsaw", "Buzzsaw", {"sceneBuzzsaw", 128, 128})), PrefabSound::SFX),
     Sounding(Triggered(LevelKind("BuzzsawSmall", "BuzzsawSmall", {"sceneBuzzsawSmall", 64, 64})), PrefabSound::SFX),
     Plain("Cleanup", "Cleanup"),
-    LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 64}),
+    ColoredBlockPrefab(),
     CritterPrefab(),
     Plain("DecalManager", "DecalManager", "DecalManager2"),
     ElevatorPrefab(),
@@ -322,12 +417,12 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Plain("FireCritter", "FireCritter", "Fire2"),
     Plain("FireNew", "FireNew", "Fire2"),
     WithComponents(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"),
-    Triggered(WithComponents(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
+    Triggered(WithClass(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
     BossPrefab(),
-    Triggered(WithComponents(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}),
-                             "LightSource2")),
     Triggered(
-        WithComponents(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
+        WithClass(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}), "LightSource2")),
+    Triggered(
+        WithClass(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
     Physical(Exploding(LevelKind("OilDrum", "OilDrum", {"sceneOilDrum", 64, 96})), PrefabShape::Box, 56, 92),
     Plain("Postcard", "Postcard"),
     Plain("RulesSP", "RulesSP", "RulesSP"),
@@ -335,13 +430,14 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     SolidBlock(1, "LevelSolidObject64x128", "sceneBlock64x128", 64, 128),
     SolidBlock(2, "LevelSolidObject128x64", "sceneBlock128x64", 128, 64),
     SolidBlock(3, "LevelSolidObject128x128", "sceneBlock128x128", 128, 128),
-    Exploding(SolidBlock(4, "LevelBreakableObject", "sceneBreakableBlock", 64, 64)),
-    Triggered(LevelKind("Spikes", "Spikes", {"sceneSpikes", 64, 64})),
-    Sounding(LevelKind("Spring", "Spring", {"sceneSpring", 64, 128}), PrefabSound::SFX),
-    LevelKind("StopSign", "StopSign", {"sceneStopSign", 64, 128}),
+    BreakableBlock(4, "LevelBreakableObject", "sceneBreakableBlock", 64, 64),
+    SpikesPrefab(),
+    SpringPrefab(),
+    StopSignPrefab(),
     Plain("Target", "Target", "Target2"),
     Plain("TutorialSP", "TutorialSP", "TutorialSP"),
-    Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60),
+    Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60,
+             "UtilityBox2"),
     Sounding(Triggered(LevelKind("Zapper", "Zapper", {"sceneZapper", 64, 64})), PrefabSound::SFX),
     Flagged(Plain("SelectionMaterial", "Selection"), PrefabEntry::Material),
     Flagged(Plain("SpriteBasicWhite", "SpriteBasicWhite"), PrefabEntry::Sprite),
@@ -367,11 +463,15 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"BombStationary", "LevelObject2"},
     {"BubbleMaker", "LevelObject2"},
     {"ButtonLight", "LevelObject2"},
+    {"ButtonLight", "ButtonLight2"},
     {"ButtonOneTouch", "LevelObject2"},
+    {"ButtonOneTouch", "Button2"},
     {"ButtonPressure", "LevelObject2"},
+    {"ButtonPressure", "Button2"},
     {"Buzzsaw", "LevelObject2"},
     {"BuzzsawSmall", "LevelObject2"},
     {"ColoredBlock", "LevelObject2"},
+    {"ColoredBlock", "ColoredObject2"},
     {"Critters", "LevelObject2"},
     {"Critters", "Critter2"},
     {"DecalManager", "DecalManager2"},
@@ -395,11 +495,16 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"RulesSP", "RulesSP"},
     {"SolidObjects", "LevelObject2"},
     {"Spikes", "LevelObject2"},
+    {"Spikes", "Spikes2"},
+    {"Spikes", "TopCollide"},
     {"Spring", "LevelObject2"},
+    {"Spring", "Spring2"},
     {"StopSign", "LevelObject2"},
+    {"StopSign", "StopSign2"},
     {"Target", "Target2"},
     {"TutorialSP", "TutorialSP"},
     {"UtilityBox", "LevelObject2"},
+    {"UtilityBox", "UtilityBox2"},
     {"Zapper", "LevelObject2"},
     {"FXBloodDecalSplash", "ParticleSystem"},
     {"FXBloodSpackler", "BloodSpackle"},

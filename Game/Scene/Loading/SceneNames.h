@@ -147,4 +147,27 @@ inline constexpr const char* kElevatorScreenWidthGlobal = "_ElevatorScreenWidth"
 inline constexpr const char* kElevatorScreenHeightGlobal = "_ElevatorScreenHeight";
 inline constexpr const char* kElevatorRectGlobal = "_ElevatorRect";
 
+// The solid blocks, named by their place: the prefix, the x, the separator and the y. The collider
+// merge's debug line is followed by the number of boxes it made, and its diagnostic line by the name
+// of a block it skipped for want of a box collider.
+inline constexpr const char* kSolidBlockPrefix = "Block ";
+inline constexpr const char* kSolidBlockSeparator = ", ";
+inline constexpr const char* kConsolidationCountLog = "EdgeConsolidator: solid boxes ";
+inline constexpr const char* kConsolidationSkipLog = "EdgeConsolidator: no box collider on ";
+
+// The spring's bounce state.
+inline constexpr const char* kSpringBounceState = "Bounce";
+
+// The activator signal's key: buttons send it with themselves as sender, and every switchable
+// object listens on it and picks out its own senders. Objects with the tag never press a button.
+inline constexpr const char* kActivatorSignal = "Activator";
+inline constexpr const char* kDontPressTag = "DontPress";
+// The coloured block's animator states.
+inline constexpr const char* kColoredOnState = "On";
+inline constexpr const char* kColoredOffState = "Off";
+
+// An info sign's text marks its line breaks with this; the sign puts a line break in its place.
+inline constexpr const char* kInfoLineBreakMarker = "\\n";
+inline constexpr const char* kInfoLineSeparator = "\n";
+
 } // namespace Game::Scene::SceneNames

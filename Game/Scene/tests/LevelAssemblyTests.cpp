@@ -330,8 +330,16 @@ TEST_F(LevelAssembly, EachRecordBecomesAnObjectInTheContainerAndTheRegistry)
         EXPECT_EQ(made->get_transform()->get_parent(), Container());
         EXPECT_EQ(made->Record, placed[size_t(i)]) << "in list order";
     }
-    // The container's children stand in name order.
-    const std::vector<std::string> names = ChildNames(Container());
+    // The container's children stand in name order; the solid blocks rename themselves after their
+    // place once they start, after the sort.
+    std::vector<std::string> names;
+    for (const std::string& name : ChildNames(Container()))
+    {
+        if (name.rfind(Game::Scene::SceneNames::kSolidBlockPrefix, 0) != 0)
+        {
+            names.push_back(name);
+        }
+    }
     for (size_t i = 1; i < names.size(); ++i)
     {
         std::string a = names[i - 1];
