@@ -6,10 +6,17 @@
 // makes may stand outside the level container, and every refused record writes exactly one line.
 // With the first byte's second bit set the made objects stay and the level is stepped 120 fixed
 // steps: critters and crates fall, land and walk, and no physics object's pose may turn NaN.
+// With its third bit set the made objects stay for the aim prediction: every other made object with
+// a 2D collider becomes an obstacle (of a kind from the bytes), the obstacle index is built, and each
+// physics object is predicted with flick vectors from the bytes (zero, huge, NaN and infinite parts).
+// The simulation must end, and every point it records must be finite.
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/PhysObject2.h"
+#include "Game/Scene/Play/Prediction.h"
+#include "Game/Scene/Play/PredictionObstacle.h"
+#include "Game/Scene/Play/Quadtree2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
@@ -22,6 +29,7 @@
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <cmath>
@@ -223,6 +231,60 @@ Managed::List<Game::LevelObject*>* BuiltRecords(Bytes& bytes)
     return list;
 }
 
+// The aim prediction over the made objects: the others become its obstacles.
+void Predict(const std::vector<LevelObject2*>& made, Bytes& bytes)
+{
+    using Game::Scene::PredictionObstacle;
+    using Game::Scene::PredictionType;
+    std::vector<Game::Scene::PhysObject2*> flung;
+    std::vector<PredictionObstacle*> added;
+    for (LevelObject2* object : made)
+    {
+        if (!VorlaEngine::Object::op_Implicit(object))
+        {
+            continue;
+        }
+        if (Managed::IsInstanceOf(object->AsObject(), Managed::ClassOf<Game::Scene::PhysObject2>()))
+        {
+            flung.push_back(reinterpret_cast<Game::Scene::PhysObject2*>(object));
+            continue;
+        }
+        if (object->GetComponent<VorlaEngine::Collider2D>() == nullptr ||
+            object->GetComponent<PredictionObstacle>() != nullptr)
+        {
+            continue;
+        }
+        auto* obstacle = object->get_gameObject()->AddComponent<PredictionObstacle>();
+        obstacle->Type = PredictionType(bytes.Next(1) % 3);
+        obstacle->Instakill = (bytes.Next(1) & 1) != 0;
+        obstacle->ManualBounce = bytes.Number();
+        obstacle->Awake();
+        added.push_back(obstacle);
+    }
+    Game::Scene::Prediction* prediction = Game::Scene::Prediction::Instance;
+    Check(prediction != nullptr, "no prediction in the scene");
+    prediction->Quadtree = Game::Scene::Quadtree2::New(2);
+    for (Game::Scene::PhysObject2* po : flung)
+    {
+        const VorlaEngine::Vector2 velocity(bytes.Number(), bytes.Number());
+        const int32_t ticks = int32_t(bytes.Next(1) % 65);
+        Managed::ArrayOf<VorlaEngine::Vector4>* points = nullptr;
+        Game::Scene::Prediction::Predict(po, velocity, 2.0f, ticks, points);
+        Check(points != nullptr && points->Length() == ticks, "the prediction's points are not a fresh array");
+        for (int32_t k = 0; k < points->Length(); ++k)
+        {
+            const VorlaEngine::Vector4 p = (*points)[k];
+            Check(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && p.w == 0.0f,
+                  "a predicted point is not finite");
+        }
+    }
+    for (PredictionObstacle* obstacle : added)
+    {
+        VorlaEngine::Object::DestroyImmediate(obstacle);
+    }
+    prediction->Quadtree = nullptr;
+}
+
 Managed::List<Game::LevelObject*>* ReadRecords(const uint8_t* data, size_t size)
 {
     try
@@ -253,6 +315,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // A level in play, so the container and the object registry stand as the factory needs them.
     g_Scene->Load("<Level><ListAllObjects /></Level>");
     g_Scene->RunToEnd();
+    if (!VorlaEngine::Object::op_Implicit(Game::Scene::Prediction::Instance))
+    {
+        auto* object =
+            reinterpret_cast<VorlaEngine::GameObject*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GameObject>()));
+        VorlaEngine::GameObject::Construct(object, Managed::NewString("Prediction"));
+        object->AddComponent<Game::Scene::Prediction>();
+        g_Scene->Frame();
+    }
     return 0;
 }
 
@@ -276,6 +346,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const size_t before = RootObjects();
     const bool live = (data[0] & 2) != 0;
+    const bool predict = (data[0] & 4) != 0;
     std::vector<LevelObject2*> kept;
     VorlaEngine::Transform* container = LevelLoader::Instance->LevelContainer;
     for (int32_t i = 0; records != nullptr && i < records->Count(); ++i)
@@ -310,7 +381,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             Check(refusals == 0, "a made object wrote a refusal");
             Check(made->get_transform()->get_parent() == container, "a made object stands outside the container");
-            if (live && int32_t(kept.size()) < kMaxLiveObjects)
+            if ((live || predict) && int32_t(kept.size()) < kMaxLiveObjects)
             {
                 kept.push_back(made);
             }
@@ -320,9 +391,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
+    if (predict && !kept.empty())
+    {
+        Bytes flicks{data + 1, size - 1};
+        CaptureReports([&] { Predict(kept, flicks); });
+    }
     if (!kept.empty())
     {
-        for (int32_t frame = 0; frame < kLiveFrames; ++frame)
+        for (int32_t frame = 0; live && frame < kLiveFrames; ++frame)
         {
             CaptureReports([] { g_Scene->Frame(); });
         }
