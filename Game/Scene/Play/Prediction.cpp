@@ -171,7 +171,8 @@ void Gather(const Source& source, const Bounds& box)
         for (int32_t i = 0; i < source.all->Count(); ++i)
         {
             PredictionObstacle* obstacle = (*source.all)[i];
-            if (LiveWithCollider(obstacle) && obstacle->Type != PredictionType::Dynamic && !Listed(found, obstacle))
+            // The list holds each obstacle once, as the container's hierarchy does.
+            if (LiveWithCollider(obstacle) && obstacle->Type != PredictionType::Dynamic)
             {
                 found->Add(obstacle);
             }
