@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Game::Scene
 {
@@ -454,17 +455,30 @@ void Prediction::SortObstacles(Managed::List<PredictionObstacle*>* list, Bounds,
     {
         return;
     }
+    struct Entry
+    {
+        PredictionObstacle* obstacle;
+        Vector3 centre;
+    };
+    // Each collider's box is asked for once, not at every comparison.
+    static std::vector<Entry> entries;
+    entries.clear();
+    for (int32_t i = 0; i < list->Count(); ++i)
+    {
+        entries.push_back({(*list)[i], (*list)[i]->Collider->get_bounds().center()});
+    }
     const Vector3 n = Vector3::Normalize(inVector);
-    PredictionObstacle** first = &(*list)[0];
     // Stable, and safe with a comparison that is not a strict order (near-equal centres).
-    std::stable_sort(first, first + list->Count(),
-                     [&n](PredictionObstacle* a, PredictionObstacle* b)
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&n](const Entry& a, const Entry& b)
                      {
-                         const Vector3 d = Vector3::Normalize(a->Collider->get_bounds().center() -
-                                                              b->Collider->get_bounds().center());
-                         const float c = Vector3::Dot(d, n);
+                         const float c = Vector3::Dot(Vector3::Normalize(a.centre - b.centre), n);
                          return c < -c;
                      });
+    for (int32_t i = 0; i < list->Count(); ++i)
+    {
+        (*list)[i] = entries[size_t(i)].obstacle;
+    }
 }
 
 Vector3 Prediction::Uncollide(Bounds test, Bounds other, Vector3 inVelocity)
