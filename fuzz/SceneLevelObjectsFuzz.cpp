@@ -9,12 +9,19 @@
 // With its third bit set the made objects stay and the solid blocks' colliders are merged: every
 // block's own collider ends up off or the block is named as skipped, the merge adds as many boxes as
 // its scan gives, and for 64 blocks or fewer the fast scan's boxes equal the restarted scan's.
+// With its fourth bit set the made objects stay for the aim prediction: every other made object with
+// a 2D collider becomes an obstacle (of a kind from the bytes), the obstacle index is built, and each
+// physics object is predicted with flick vectors from the bytes (zero, huge, NaN and infinite parts).
+// The simulation must end, and every point it records must be finite.
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/EdgeConsolidator.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LevelSolidObject2.h"
 #include "Game/Scene/Play/PhysObject2.h"
+#include "Game/Scene/Play/Prediction.h"
+#include "Game/Scene/Play/PredictionObstacle.h"
+#include "Game/Scene/Play/Quadtree2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
@@ -289,6 +296,60 @@ void CheckConsolidation(const std::vector<LevelObject2*>& kept)
     VorlaEngine::Object::Destroy(object);
 }
 
+// The aim prediction over the made objects: the others become its obstacles.
+void Predict(const std::vector<LevelObject2*>& made, Bytes& bytes)
+{
+    using Game::Scene::PredictionObstacle;
+    using Game::Scene::PredictionType;
+    std::vector<Game::Scene::PhysObject2*> flung;
+    std::vector<PredictionObstacle*> added;
+    for (LevelObject2* object : made)
+    {
+        if (!VorlaEngine::Object::op_Implicit(object))
+        {
+            continue;
+        }
+        if (Managed::IsInstanceOf(object->AsObject(), Managed::ClassOf<Game::Scene::PhysObject2>()))
+        {
+            flung.push_back(reinterpret_cast<Game::Scene::PhysObject2*>(object));
+            continue;
+        }
+        if (object->GetComponent<VorlaEngine::Collider2D>() == nullptr ||
+            object->GetComponent<PredictionObstacle>() != nullptr)
+        {
+            continue;
+        }
+        auto* obstacle = object->get_gameObject()->AddComponent<PredictionObstacle>();
+        obstacle->Type = PredictionType(bytes.Next(1) % 3);
+        obstacle->Instakill = (bytes.Next(1) & 1) != 0;
+        obstacle->ManualBounce = bytes.Number();
+        obstacle->Awake();
+        added.push_back(obstacle);
+    }
+    Game::Scene::Prediction* prediction = Game::Scene::Prediction::Instance;
+    Check(prediction != nullptr, "no prediction in the scene");
+    prediction->Quadtree = Game::Scene::Quadtree2::New(2);
+    for (Game::Scene::PhysObject2* po : flung)
+    {
+        const VorlaEngine::Vector2 velocity(bytes.Number(), bytes.Number());
+        const int32_t ticks = int32_t(bytes.Next(1) % 65);
+        Managed::ArrayOf<VorlaEngine::Vector4>* points = nullptr;
+        Game::Scene::Prediction::Predict(po, velocity, 2.0f, ticks, points);
+        Check(points != nullptr && points->Length() == ticks, "the prediction's points are not a fresh array");
+        for (int32_t k = 0; k < points->Length(); ++k)
+        {
+            const VorlaEngine::Vector4 p = (*points)[k];
+            Check(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && p.w == 0.0f,
+                  "a predicted point is not finite");
+        }
+    }
+    for (PredictionObstacle* obstacle : added)
+    {
+        VorlaEngine::Object::DestroyImmediate(obstacle);
+    }
+    prediction->Quadtree = nullptr;
+}
+
 Managed::List<Game::LevelObject*>* ReadRecords(const uint8_t* data, size_t size)
 {
     try
@@ -319,6 +380,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // A level in play, so the container and the object registry stand as the factory needs them.
     g_Scene->Load("<Level><ListAllObjects /></Level>");
     g_Scene->RunToEnd();
+    if (!VorlaEngine::Object::op_Implicit(Game::Scene::Prediction::Instance))
+    {
+        auto* object =
+            reinterpret_cast<VorlaEngine::GameObject*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GameObject>()));
+        VorlaEngine::GameObject::Construct(object, Managed::NewString("Prediction"));
+        object->AddComponent<Game::Scene::Prediction>();
+        g_Scene->Frame();
+    }
     return 0;
 }
 
@@ -343,6 +412,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t before = RootObjects();
     const bool live = (data[0] & 2) != 0;
     const bool consolidate = (data[0] & 4) != 0;
+    const bool predict = (data[0] & 8) != 0;
     std::vector<LevelObject2*> kept;
     VorlaEngine::Transform* container = LevelLoader::Instance->LevelContainer;
     for (int32_t i = 0; records != nullptr && i < records->Count(); ++i)
@@ -377,7 +447,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             Check(refusals == 0, "a made object wrote a refusal");
             Check(made->get_transform()->get_parent() == container, "a made object stands outside the container");
-            if ((live || consolidate) && int32_t(kept.size()) < kMaxLiveObjects)
+            if ((live || consolidate || predict) && int32_t(kept.size()) < kMaxLiveObjects)
             {
                 kept.push_back(made);
             }
@@ -390,6 +460,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (consolidate && !kept.empty())
     {
         CheckConsolidation(kept);
+    }
+    if (predict && !kept.empty())
+    {
+        Bytes flicks{data + 1, size - 1};
+        CaptureReports([&] { Predict(kept, flicks); });
     }
     if (!kept.empty())
     {

@@ -241,8 +241,23 @@ void SetVorlaSystemVersionForTests(const char* version)
     g_SystemVersionOverride = version;
 }
 
+namespace
+{
+const char* g_HardwareModelOverride = nullptr;
+} // namespace
+
+void SetVorlaHardwareModelForTests(const char* model)
+{
+    g_HardwareModelOverride = model;
+    g_DeviceGeneration = 0;
+}
+
 const char* VorlaHardwareModel()
 {
+    if (g_HardwareModelOverride != nullptr)
+    {
+        return g_HardwareModelOverride;
+    }
     if (g_HardwareModel == nullptr)
     {
         utsname names;

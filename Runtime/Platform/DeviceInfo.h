@@ -16,6 +16,9 @@ const char* VorlaSystemVersion();
 void SetVorlaSystemVersionForTests(const char* version);
 // The machine name from uname ("x86_64" on this kind of machine).
 const char* VorlaHardwareModel();
+// Tests run as another hardware model ("iPhone3,1"), the generation worked out again from it; null
+// brings the machine's own back. The text must outlive its use.
+void SetVorlaHardwareModelForTests(const char* model);
 int32_t VorlaProcessorCount();
 // From the hardware model; 0 when the model is of no known device family.
 int32_t VorlaDeviceGeneration();

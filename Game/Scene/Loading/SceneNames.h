@@ -170,4 +170,14 @@ inline constexpr const char* kColoredOffState = "Off";
 inline constexpr const char* kInfoLineBreakMarker = "\\n";
 inline constexpr const char* kInfoLineSeparator = "\n";
 
+// The aim prediction's path markers: their objects' name and their sorting layer, above the level.
+inline constexpr const char* kPredictionMarkerName = "PredictionMarker";
+inline constexpr const char* kPredictionMarkerSortingLayer = kForegroundSortingLayer;
+// The message a quality toggle sends its object's behaviours when it acts.
+inline constexpr const char* kQualityToggleMessage = "OnQualityToggle";
+// The sprite shader's texture property a texture swap sets.
+inline constexpr const char* kSpriteTextureProperty = "_MainTex";
+// Where a particle system's renderer goes unless told otherwise.
+inline constexpr const char* kSortParticlesDefaultLayer = kParticleSortingLayer;
+
 } // namespace Game::Scene::SceneNames
