@@ -7,7 +7,7 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/PhysObject2.h"
 #include "Game/Scene/Play/Prediction.h"
-#include "Game/Scene/Play/PredictionObstacle.h"
+#include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"

@@ -3,7 +3,6 @@
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/PhysObject2.h"
-#include "Game/Scene/Play/PredictionObstacle.h"
 #include "Game/Scene/Play/Quadtree2.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/TopCollide.h"
@@ -455,11 +454,13 @@ void Prediction::SortObstacles(Managed::List<PredictionObstacle*>* list, Bounds,
     {
         return;
     }
+
     struct Entry
     {
         PredictionObstacle* obstacle;
         Vector3 centre;
     };
+
     // Each collider's box is asked for once, not at every comparison.
     static std::vector<Entry> entries;
     entries.clear();

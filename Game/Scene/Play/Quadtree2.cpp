@@ -2,7 +2,7 @@
 
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Loading/LevelLoader.h"
-#include "Game/Scene/Play/PredictionObstacle.h"
+#include "Game/Scene/Play/TopCollide.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Platform/Managed/ClassBuilder.h"

@@ -4,7 +4,6 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/Prediction.h"
-#include "Game/Scene/Play/PredictionObstacle.h"
 #include "Game/Scene/Play/Quadtree2.h"
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Services/VoiceManager.h"
