@@ -266,10 +266,47 @@ constexpr PrefabDescription ElevatorPrefab()
 constexpr PrefabDescription FirePrefab()
 {
     PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFire", 64, 64});
+    d.levelClass = "Fire2";
     // A fire starter never counts among the level's critters, whatever its record says.
     d.permanent = true;
     d.trigger = true;
+    d.animator = true;
     return Sounding(d, PrefabSound::SFX);
+}
+
+// A pooled fire, lit on an oil puddle: centred on the puddle, its round trigger on a kinematic body
+// so it meets the puddles beside it and the critters in it.
+constexpr PrefabDescription PuddleFirePrefab()
+{
+    PrefabDescription d = LevelKind("FireNew", "FireNew", {"sceneFire", 64, 64, true});
+    d.levelClass = "Fire2";
+    d.shape = PrefabShape::Circle;
+    d.shapeWidth = 56;
+    d.trigger = true;
+    d.body = PrefabBody::Kinematic;
+    d.animator = true;
+    return d;
+}
+
+// The flames a burning critter carries: a fire of its own that never burns out.
+constexpr PrefabDescription CritterFirePrefab()
+{
+    PrefabDescription d = Plain("FireCritter", "FireCritter");
+    d.levelObject = true;
+    d.levelClass = "Fire2";
+    d.permanent = true;
+    return d;
+}
+
+// A pooled blast: its trigger grows from nothing on a kinematic body.
+constexpr PrefabDescription ExplosionPrefab(const char* field)
+{
+    PrefabDescription d = Plain(field, field, "Explosion2");
+    d.shape = PrefabShape::Circle;
+    d.shapeWidth = 2;
+    d.trigger = true;
+    d.body = PrefabBody::Kinematic;
+    return d;
 }
 
 constexpr PrefabDescription Flagged(PrefabDescription d, PrefabEntry entry)
@@ -301,12 +338,12 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     CritterPrefab(),
     Plain("DecalManager", "DecalManager", "DecalManager2"),
     ElevatorPrefab(),
-    Plain("Explosion", "Explosion", "Explosion2"),
-    Plain("ExplosionNonLethal", "ExplosionNonLethal", "Explosion2"),
+    ExplosionPrefab("Explosion"),
+    ExplosionPrefab("ExplosionNonLethal"),
     Sounding(Triggered(LevelKind("Fan", "Fan", {"sceneFan", 128, 64})), PrefabSound::SFX),
     FirePrefab(),
-    Plain("FireCritter", "FireCritter", "Fire2"),
-    Plain("FireNew", "FireNew", "Fire2"),
+    CritterFirePrefab(),
+    PuddleFirePrefab(),
     WithComponents(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"),
     Triggered(WithComponents(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
     BossPrefab(),

@@ -115,4 +115,14 @@ inline constexpr const char* kEvalTimeSeparator = " | ";
 inline constexpr const char* kEvalStayLine = "EvalCollision: stay";
 inline constexpr const char* kEvalExitLine = "EvalCollision: exit";
 
+// The blasts' three sounds, the fires' shared loop, their flame state and name, and the remains'
+// splash, bleeding and splat sounds.
+inline constexpr const char* const kExplosionSounds[] = {"Explosion1", "Explosion2", "Explosion3"};
+inline constexpr const char* kFireLoopSound = "FireLoop";
+inline constexpr const char* kFlameState = "Flame";
+inline constexpr const char* kFireName = "Fire";
+inline constexpr const char* kOilSplashSound = "OilSplash";
+inline constexpr const char* kBleedingLoopSound = "Bleeding";
+inline constexpr const char* kSplatSound = "Splat";
+
 } // namespace Game::Scene::SceneNames
