@@ -288,6 +288,25 @@ constexpr PrefabDescription PuddleFirePrefab()
     return d;
 }
 
+// A blade: its trigger chops critters, its animator turns it bloody.
+constexpr PrefabDescription SawPrefab(const char* field, PrefabArt art)
+{
+    PrefabDescription d = Sounding(Triggered(LevelKind(field, field, art)), PrefabSound::SFX);
+    d.levelClass = "Buzzsaw2";
+    d.animator = true;
+    return d;
+}
+
+// The level's edge zones: the bottom, left and right strips, laid out when the level starts.
+constexpr PrefabDescription CleanupPrefab()
+{
+    PrefabDescription d = Plain("Cleanup", "Cleanup", "CleanupBottom");
+    d.components[1] = "BoxCollider2D";
+    d.components[2] = "BoxCollider2D";
+    d.components[3] = "BoxCollider2D";
+    return d;
+}
+
 // The flames a burning critter carries: a fire of its own that never burns out.
 constexpr PrefabDescription CritterFirePrefab()
 {
@@ -331,9 +350,9 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64}),
     Sounding(LevelKind("ButtonOneTouch", "ButtonOneTouch", {"sceneButtonOneTouch", 64, 64}), PrefabSound::SFX),
     Sounding(LevelKind("ButtonPressure", "ButtonPressure", {"sceneButtonPressure", 64, 64}), PrefabSound::SFX),
-    Sounding(Triggered(LevelKind("Buzzsaw", "Buzzsaw", {"sceneBuzzsaw", 128, 128})), PrefabSound::SFX),
-    Sounding(Triggered(LevelKind("BuzzsawSmall", "BuzzsawSmall", {"sceneBuzzsawSmall", 64, 64})), PrefabSound::SFX),
-    Plain("Cleanup", "Cleanup"),
+    SawPrefab("Buzzsaw", {"sceneBuzzsaw", 128, 128}),
+    SawPrefab("BuzzsawSmall", {"sceneBuzzsawSmall", 64, 64}),
+    CleanupPrefab(),
     LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 64}),
     CritterPrefab(),
     Plain("DecalManager", "DecalManager", "DecalManager2"),

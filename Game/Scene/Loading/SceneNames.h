@@ -124,5 +124,10 @@ inline constexpr const char* kFireName = "Fire";
 inline constexpr const char* kOilSplashSound = "OilSplash";
 inline constexpr const char* kBleedingLoopSound = "Bleeding";
 inline constexpr const char* kSplatSound = "Splat";
+// The bloodied blade's animator state, the tag of objects the level's edge zones leave alone and
+// the name of the zone above the level.
+inline constexpr const char* kBloodyState = "Bloody";
+inline constexpr const char* kCleanupIgnoredTag = "DontDestroy";
+inline constexpr const char* kCleanupTopName = "CleanupTop";
 
 } // namespace Game::Scene::SceneNames
