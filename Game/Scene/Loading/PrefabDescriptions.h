@@ -303,7 +303,10 @@ constexpr PrefabDescription CleanupPrefab()
     PrefabDescription d = Plain("Cleanup", "Cleanup", "CleanupBottom");
     d.components[1] = "BoxCollider2D";
     d.components[2] = "BoxCollider2D";
-    d.components[3] = "BoxCollider2D";
+    d.shape = PrefabShape::Box;
+    d.shapeWidth = 1;
+    d.shapeHeight = 1;
+    d.trigger = true;
     return d;
 }
 
