@@ -288,6 +288,15 @@ constexpr PrefabDescription PuddleFirePrefab()
     return d;
 }
 
+// A bomb placed in a level: held where it stands, its own behaviour the level object.
+constexpr PrefabDescription PlacedBombPrefab()
+{
+    PrefabDescription d = Held(Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})),
+                                        PrefabShape::Circle, 56, 56));
+    d.levelClass = "BombStationary2";
+    return d;
+}
+
 // A blade: its trigger chops critters, its animator turns it bloody.
 constexpr PrefabDescription SawPrefab(const char* field, PrefabArt art)
 {
@@ -347,8 +356,7 @@ constexpr PrefabDescription Drawn(PrefabDescription d, PrefabArt art, int16_t or
 inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Drawn(Plain("Background", "Background"), {"sceneBackground", 1280, 720, false, true}, -100),
     Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56),
-    Held(Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})), PrefabShape::Circle,
-                  56, 56)),
+    PlacedBombPrefab(),
     Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})),
     LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64}),
     Sounding(LevelKind("ButtonOneTouch", "ButtonOneTouch", {"sceneButtonOneTouch", 64, 64}), PrefabSound::SFX),

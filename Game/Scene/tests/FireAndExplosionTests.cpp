@@ -3,9 +3,12 @@
 // ripple, burning critters, and the remains of chopped and burned critters.
 #include "Game/Scene/Camera/CamShake2.h"
 #include "Game/Scene/Effects/FullscreenFX.h"
+#include "Game/Scene/Loading/InputOutput.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PoolMarker.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/BombStationary2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/CritDeadFire.h"
 #include "Game/Scene/Play/Critter2.h"
@@ -348,6 +351,43 @@ TEST_F(FireAndExplosions, ACritterInFireReddensAndBurnsButABlackOneAndTheBossKee
     RunFrames(2);
     EXPECT_TRUE(red->Dead);
     EXPECT_TRUE(red->IsOnFire) << "burned after about five seconds in the fire";
+}
+
+TEST_F(FireAndExplosions, APlacedBombGoesOffEmptyOfHealthOrOnItsOwnButtonsSignal)
+{
+    auto place = [](float x)
+    {
+        auto* object = static_cast<GameObject*>(Object::Instantiate(
+            LevelPrefabs::Instance->BombStationary, Vector3(x, 300.0f, 0.0f), VorlaEngine::Quaternion::identity()));
+        object->get_transform()->set_parent(LevelLoader::Instance->LevelContainer);
+        object->SetActive(true);
+        return object->GetComponent<BombStationary2>();
+    };
+    const int32_t idle = Idle(LevelPrefabs::Instance->Explosion);
+    BombStationary2* spent = place(200.0f);
+    ASSERT_NE(spent, nullptr);
+    spent->HP = 0.0f;
+    BombStationary2* wired = place(500.0f);
+    wired->Activator = 7;
+    wired->HP = 1.0f;
+    RunFrames(2);
+    EXPECT_FALSE(Object::op_Implicit(spent)) << "gone on its first frame";
+    EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), idle - 1);
+    ASSERT_TRUE(Object::op_Implicit(wired));
+    EXPECT_EQ(wired->ToLevelObject()->Kind, Game::LevelObjectKind::Bomb);
+
+    auto* other = NewObject("Button")->AddComponent<LevelObject2>();
+    other->UniqueID = 6;
+    auto* own = NewObject("Button")->AddComponent<LevelObject2>();
+    own->UniqueID = 7;
+    const std::string key = std::string(SceneNames::kActivatorSignalPrefix) + "7";
+    InputOutput::SendMessage(Managed::NewString(key), other->AsObject(), nullptr);
+    RunFrames(1);
+    EXPECT_TRUE(Object::op_Implicit(wired)) << "another button's signal";
+    InputOutput::SendMessage(Managed::NewString(key), own->AsObject(), nullptr);
+    RunFrames(1);
+    EXPECT_FALSE(Object::op_Implicit(wired));
+    EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), idle - 2);
 }
 
 // Remains of critters, on bare objects: the hop of a burned body and a half's bounce.
