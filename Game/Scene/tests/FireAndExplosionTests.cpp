@@ -167,6 +167,19 @@ TEST_F(FireAndExplosions, ABlastTellsOnlyExplosiveObjectsAndLightsAPuddleOnce)
     EXPECT_EQ(OnlyFire()->get_transform()->get_position().x, 400.0f);
 }
 
+TEST_F(FireAndExplosions, ThroughThePhysicsABlastKillsTheCritterItReachesAndSparesOneOutOfReach)
+{
+    Critter2* near = NewCritter(600.0f, 400.0f);
+    Critter2* far = NewCritter(900.0f, 400.0f);
+    near->GetComponent<VorlaEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+    far->GetComponent<VorlaEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+    RunFrames(2);
+    ASSERT_NE(Explosion2::Create(Vector3(660.0f, 400.0f, 0.0f), false, 1.0f), nullptr);
+    StepFor(0.5f);
+    EXPECT_TRUE(near->Dead);
+    EXPECT_FALSE(far->Dead);
+}
+
 TEST_F(FireAndExplosions, AHarmlessBlastStillMarksShakesAndSounds)
 {
     // The scene's camera carries no shake; one of the test's own stands in.
