@@ -5,7 +5,8 @@
 // colour and texture index, up to a million records). No record may crash the factory, nothing it
 // makes may stand outside the level container, and every refused record writes exactly one line.
 // With the first byte's second bit set the made objects stay and the level is stepped 120 fixed
-// steps: critters and crates fall, land and walk, and no physics object's pose may turn NaN.
+// steps: critters and crates fall, land and walk, and no physics object's pose may turn NaN; saws,
+// fires and blasts go off, no pool holds an idle instance twice and the fire count stays in range.
 // With its third bit set the made objects stay and the solid blocks' colliders are merged: every
 // block's own collider ends up off or the block is named as skipped, the merge adds as many boxes as
 // its scan gives, and for 64 blocks or fewer the fast scan's boxes equal the restarted scan's.
@@ -14,8 +15,11 @@
 // physics object is predicted with flick vectors from the bytes (zero, huge, NaN and infinite parts).
 // The simulation must end, and every point it records must be finite.
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/PoolMarker.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/EdgeConsolidator.h"
+#include "Game/Scene/Play/Fire2.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LevelSolidObject2.h"
 #include "Game/Scene/Play/PhysObject2.h"
@@ -101,6 +105,34 @@ void Check(bool condition, const char* what)
     {
         std::fprintf(stderr, "SceneLevelObjectsFuzz: %s\n", what);
         std::abort();
+    }
+}
+
+// No idle instance of the blast and fire pools stands in its queue twice.
+void CheckPools()
+{
+    using Game::Scene::LevelPrefabs;
+    if (LevelPrefabs::Instance == nullptr || LevelPrefabs::PoolDictionary == nullptr)
+    {
+        return;
+    }
+    for (VorlaEngine::GameObject* prefab :
+         {LevelPrefabs::Instance->Explosion, LevelPrefabs::Instance->ExplosionNonLethal,
+          LevelPrefabs::Instance->FireNew})
+    {
+        Game::Scene::PoolMarker** pool = LevelPrefabs::PoolDictionary->Find(prefab);
+        if (pool == nullptr || (*pool)->Instances == nullptr)
+        {
+            continue;
+        }
+        Managed::List<VorlaEngine::Component*>* idle = (*pool)->Instances;
+        for (int32_t i = 0; i < idle->Count(); ++i)
+        {
+            for (int32_t j = i + 1; j < idle->Count(); ++j)
+            {
+                Check((*idle)[i] != (*idle)[j], "a pool holds an idle instance twice");
+            }
+        }
     }
 }
 
@@ -486,6 +518,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             VorlaEngine::Object::Destroy(made->get_gameObject());
         }
+        CheckPools();
+        Check(Game::Scene::Fire2::Active >= 0.0f && Game::Scene::Fire2::Active <= Game::Scene::Fire2::kMaxActive,
+              "the fire count left its range");
     }
     g_Scene->Frame();
     Check(RootObjects() <= before, "the factory left objects outside the level container");

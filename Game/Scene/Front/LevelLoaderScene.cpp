@@ -161,11 +161,7 @@ void LevelLoader::BuildLevel(Game::Level* level)
 
     CamMobile::TogglePostProcess(true);
 
-    if (Fire2::Fires == nullptr)
-    {
-        Fire2::Fires = Managed::NewList<Fire2*>();
-    }
-    Fire2::Fires->Clear();
+    Fire2::ResetLevelState();
 
     // Each object registers itself and goes under the container; a record without a prefab is
     // skipped with its diagnostic line.

@@ -8,6 +8,7 @@
 #include "Game/Scene/Play/CritterDeath.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/Elevator2.h"
+#include "Game/Scene/Play/Explosion2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
@@ -244,6 +245,38 @@ VorlaEngine::ParticleSystem* CritterEffect(GameObject* prefab, const char* name)
     return system;
 }
 
+// A half of a chopped critter: hidden, its trigger off and its behaviour still until the buzzsaw's
+// death runs it; the two fly apart up and to each side, spinning opposite ways.
+CritDeadChopped* ChoppedHalf(GameObject* halves, int32_t side)
+{
+    GameObject* object = NewChild(side == 0 ? "ChoppedLeft" : "ChoppedRight", halves);
+    auto* renderer = object->AddComponent<VorlaEngine::SpriteRenderer>();
+    if (renderer != nullptr)
+    {
+        renderer->set_enabled(false);
+    }
+    if (auto* box = object->AddComponent<VorlaEngine::BoxCollider2D>())
+    {
+        box->set_size(Vector2(20.0f, 30.0f));
+        box->set_isTrigger(true);
+        box->set_enabled(false);
+    }
+    if (auto* body = object->AddComponent<VorlaEngine::Rigidbody2D>())
+    {
+        body->set_isKinematic(true);
+    }
+    auto* half = object->AddComponent<CritDeadChopped>();
+    if (half != nullptr)
+    {
+        half->Renderer = renderer;
+        half->Speed = 500.0f;
+        half->Angle = side == 0 ? 110.0f : 70.0f;
+        half->Spin = side == 0 ? -360.0f : 360.0f;
+        half->set_enabled(false);
+    }
+    return half;
+}
+
 // The critter's body stays upright; its death sequencer waits, its flames are out, and the holder
 // of the two halves a buzzsaw leaves is its child until it starts.
 void WireCritter(GameObject* prefab, Critter2* critter)
@@ -276,7 +309,7 @@ void WireCritter(GameObject* prefab, Critter2* critter)
         Managed::NewArray(Managed::ClassOf<CritDeadChopped>(), 2));
     for (int32_t i = 0; i < 2; ++i)
     {
-        (*scripts)[i] = NewChild(i == 0 ? "ChoppedLeft" : "ChoppedRight", halves)->AddComponent<CritDeadChopped>();
+        (*scripts)[i] = ChoppedHalf(halves, i);
     }
     critter->ChoppedScripts = scripts;
 }
@@ -625,6 +658,13 @@ std::string BuildScenePrefabs(GameObject* holder, LevelPrefabs& prefabs,
             (*array)[int32_t(i)] = list[i];
         }
         prefabs.*(FieldNamed(name)->several) = array;
+    }
+    if (prefabs.ExplosionNonLethal != nullptr)
+    {
+        if (auto* blast = prefabs.ExplosionNonLethal->GetComponent<Explosion2>())
+        {
+            blast->NonLethal = true;
+        }
     }
     return {};
 }

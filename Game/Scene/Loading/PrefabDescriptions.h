@@ -375,10 +375,78 @@ constexpr PrefabDescription StopSignPrefab()
 constexpr PrefabDescription FirePrefab()
 {
     PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFire", 64, 64});
+    d.levelClass = "Fire2";
     // A fire starter never counts among the level's critters, whatever its record says.
     d.permanent = true;
     d.trigger = true;
+    d.animator = true;
     return Sounding(d, PrefabSound::SFX);
+}
+
+// A pooled fire, lit on an oil puddle: centred on the puddle, its round trigger on a kinematic body
+// so it meets the puddles beside it and the critters in it.
+constexpr PrefabDescription PuddleFirePrefab()
+{
+    PrefabDescription d = LevelKind("FireNew", "FireNew", {"sceneFire", 64, 64, true});
+    d.levelClass = "Fire2";
+    d.shape = PrefabShape::Circle;
+    d.shapeWidth = 56;
+    d.trigger = true;
+    d.body = PrefabBody::Kinematic;
+    d.animator = true;
+    return d;
+}
+
+// A bomb placed in a level: held where it stands, its own behaviour the level object.
+constexpr PrefabDescription PlacedBombPrefab()
+{
+    PrefabDescription d = Held(Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})),
+                                        PrefabShape::Circle, 56, 56));
+    d.levelClass = "BombStationary2";
+    return d;
+}
+
+// A blade: its trigger chops critters, its animator turns it bloody.
+constexpr PrefabDescription SawPrefab(const char* field, PrefabArt art)
+{
+    PrefabDescription d = Sounding(Triggered(LevelKind(field, field, art)), PrefabSound::SFX);
+    d.levelClass = "Buzzsaw2";
+    d.animator = true;
+    return d;
+}
+
+// The level's edge zones: the bottom, left and right strips, laid out when the level starts.
+constexpr PrefabDescription CleanupPrefab()
+{
+    PrefabDescription d = Plain("Cleanup", "Cleanup", "CleanupBottom");
+    d.components[1] = "BoxCollider2D";
+    d.components[2] = "BoxCollider2D";
+    d.shape = PrefabShape::Box;
+    d.shapeWidth = 1;
+    d.shapeHeight = 1;
+    d.trigger = true;
+    return d;
+}
+
+// The flames a burning critter carries: a fire of its own that never burns out.
+constexpr PrefabDescription CritterFirePrefab()
+{
+    PrefabDescription d = Plain("FireCritter", "FireCritter");
+    d.levelObject = true;
+    d.levelClass = "Fire2";
+    d.permanent = true;
+    return d;
+}
+
+// A pooled blast: its trigger grows from nothing on a kinematic body.
+constexpr PrefabDescription ExplosionPrefab(const char* field)
+{
+    PrefabDescription d = Plain(field, field, "Explosion2");
+    d.shape = PrefabShape::Circle;
+    d.shapeWidth = 2;
+    d.trigger = true;
+    d.body = PrefabBody::Kinematic;
+    return d;
 }
 
 constexpr PrefabDescription Flagged(PrefabDescription d, PrefabEntry entry)
@@ -397,25 +465,24 @@ constexpr PrefabDescription Drawn(PrefabDescription d, PrefabArt art, int16_t or
 inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Drawn(Plain("Background", "Background"), {"sceneBackground", 1280, 720, false, true}, -100),
     Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56),
-    Held(Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})), PrefabShape::Circle,
-                  56, 56)),
+    PlacedBombPrefab(),
     Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})),
     ButtonLightPrefab(),
     ButtonPrefab("ButtonOneTouch", "sceneButtonOneTouch"),
     ButtonPrefab("ButtonPressure", "sceneButtonPressure"),
-    Sounding(Triggered(LevelKind("Buzzsaw", "Buzzsaw", {"sceneBuzzsaw", 128, 128})), PrefabSound::SFX),
-    Sounding(Triggered(LevelKind("BuzzsawSmall", "BuzzsawSmall", {"sceneBuzzsawSmall", 64, 64})), PrefabSound::SFX),
-    Plain("Cleanup", "Cleanup"),
+    SawPrefab("Buzzsaw", {"sceneBuzzsaw", 128, 128}),
+    SawPrefab("BuzzsawSmall", {"sceneBuzzsawSmall", 64, 64}),
+    CleanupPrefab(),
     ColoredBlockPrefab(),
     CritterPrefab(),
     Plain("DecalManager", "DecalManager", "DecalManager2"),
     ElevatorPrefab(),
-    Plain("Explosion", "Explosion", "Explosion2"),
-    Plain("ExplosionNonLethal", "ExplosionNonLethal", "Explosion2"),
+    ExplosionPrefab("Explosion"),
+    ExplosionPrefab("ExplosionNonLethal"),
     Sounding(Triggered(LevelKind("Fan", "Fan", {"sceneFan", 128, 64})), PrefabSound::SFX),
     FirePrefab(),
-    Plain("FireCritter", "FireCritter", "Fire2"),
-    Plain("FireNew", "FireNew", "Fire2"),
+    CritterFirePrefab(),
+    PuddleFirePrefab(),
     WithComponents(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"),
     Triggered(WithClass(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
     BossPrefab(),

@@ -180,4 +180,19 @@ inline constexpr const char* kSpriteTextureProperty = "_MainTex";
 // Where a particle system's renderer goes unless told otherwise.
 inline constexpr const char* kSortParticlesDefaultLayer = kParticleSortingLayer;
 
+// The blasts' three sounds, the fires' shared loop, their flame state and name, and the remains'
+// splash, bleeding and splat sounds.
+inline constexpr const char* const kExplosionSounds[] = {"Explosion1", "Explosion2", "Explosion3"};
+inline constexpr const char* kFireLoopSound = "FireLoop";
+inline constexpr const char* kFlameState = "Flame";
+inline constexpr const char* kFireName = "Fire";
+inline constexpr const char* kOilSplashSound = "OilSplash";
+inline constexpr const char* kBleedingLoopSound = "Bleeding";
+inline constexpr const char* kSplatSound = "Splat";
+// The bloodied blade's animator state, the tag of objects the level's edge zones leave alone and
+// the name of the zone above the level.
+inline constexpr const char* kBloodyState = "Bloody";
+inline constexpr const char* kCleanupIgnoredTag = "DontDestroy";
+inline constexpr const char* kCleanupTopName = "CleanupTop";
+
 } // namespace Game::Scene::SceneNames

@@ -3,10 +3,12 @@
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/AudioMixer.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 namespace Game::Scene
@@ -25,6 +27,16 @@ void SoundManager::Awake()
 
 VorlaEngine::AudioSource* SoundManager::PlayLooped(Managed::String* sound, float volumeMod, float pitchMod)
 {
+    VorlaEngine::AudioSource* source = CreateLooped(sound, volumeMod, pitchMod);
+    if (source != nullptr)
+    {
+        source->Play();
+    }
+    return source;
+}
+
+VorlaEngine::AudioSource* SoundManager::CreateLooped(Managed::String* sound, float volumeMod, float pitchMod)
+{
     if (sound == nullptr)
     {
         return nullptr;
@@ -41,8 +53,81 @@ VorlaEngine::AudioSource* SoundManager::PlayLooped(Managed::String* sound, float
     source->set_loop(true);
     source->set_volume(SoundVolume * volumeMod);
     source->set_pitch(pitchMod);
-    source->Play();
+    source->set_playOnAwake(false);
+    source->set_outputAudioMixerGroup(AudioMixerGroup);
     return source;
+}
+
+void SoundManager::SetVolume(VorlaEngine::AudioSource* source, float volumeMod)
+{
+    if (!VorlaEngine::Object::op_Implicit(source))
+    {
+        return;
+    }
+    const float volume = VorlaEngine::Object::op_Implicit(Instance) ? Instance->SoundVolume : 1.0f;
+    source->set_volume(volume * volumeMod);
+}
+
+void SoundManager::Fade(VorlaEngine::AudioSource* source, float seconds)
+{
+    if (!VorlaEngine::Object::op_Implicit(source) || !VorlaEngine::Object::op_Implicit(Instance))
+    {
+        return;
+    }
+    StopFade(source);
+    if (seconds <= 0.0f)
+    {
+        source->set_volume(0.0f);
+        source->Pause();
+        return;
+    }
+    if (Instance->Fading == nullptr)
+    {
+        Instance->Fading = Managed::NewList<VorlaEngine::AudioSource*>();
+        Instance->FadeRates = Managed::NewList<float>();
+    }
+    Instance->Fading->Add(source);
+    Instance->FadeRates->Add(source->get_volume() / seconds);
+}
+
+void SoundManager::StopFade(VorlaEngine::AudioSource* source)
+{
+    if (!VorlaEngine::Object::op_Implicit(Instance) || Instance->Fading == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = Instance->Fading->Count() - 1; i >= 0; --i)
+    {
+        if ((*Instance->Fading)[i] == source)
+        {
+            Instance->Fading->RemoveAt(i);
+            Instance->FadeRates->RemoveAt(i);
+        }
+    }
+}
+
+void SoundManager::Update()
+{
+    const float dt = VorlaEngine::Time::get_deltaTime();
+    for (int32_t i = Fading != nullptr ? Fading->Count() - 1 : -1; i >= 0; --i)
+    {
+        VorlaEngine::AudioSource* source = (*Fading)[i];
+        const bool live = VorlaEngine::Object::op_Implicit(source);
+        const float volume = live ? source->get_volume() - (*FadeRates)[i] * dt : 0.0f;
+        if (live)
+        {
+            source->set_volume(volume > 0.0f ? volume : 0.0f);
+        }
+        if (volume <= 0.0f)
+        {
+            if (live)
+            {
+                source->Pause();
+            }
+            Fading->RemoveAt(i);
+            FadeRates->RemoveAt(i);
+        }
+    }
 }
 
 void SoundManager::PlayExisting(VorlaEngine::AudioSource* source, float volumeMod)
@@ -101,6 +186,11 @@ Managed::Class* const s_SoundManager = Managed::ClassBuilder<S>(kGameImage, "Gam
                                            .Field<&S::AudioMixerGroup>("AudioMixerGroup")
                                            .Method<&S::Awake>("Awake", Managed::kMethodPrivate)
                                            .Method<&S::PlayLooped>("PlayLooped")
+                                           .Method<&S::CreateLooped>("CreateLooped")
+                                           .Method<&S::SetVolume>("SetVolume")
+                                           .Method<&S::Fade>("Fade")
+                                           .Method<&S::StopFade>("StopFade")
+                                           .Method<&S::Update>("Update", Managed::kMethodPrivate)
                                            .Method<&S::PlayExisting>("PlayExisting")
                                            .Method<&S::PlayOnce>("PlayOnce")
                                            .Constructor<&S::Construct>()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 
 #include <cstdint>
@@ -33,11 +34,23 @@ public:
     void Awake();
     // Volume SoundVolume x volumeMod, pitch pitchMod, looping; null for a null name.
     VorlaEngine::AudioSource* PlayLooped(Managed::String* sound, float volumeMod, float pitchMod);
+    // As PlayLooped, but the source waits to be played.
+    VorlaEngine::AudioSource* CreateLooped(Managed::String* sound, float volumeMod, float pitchMod);
+    // SoundVolume x volumeMod on `source`; nothing for a missing source.
+    static void SetVolume(VorlaEngine::AudioSource* source, float volumeMod);
+    // Lowers `source` to silence over `seconds` of game time, then pauses it.
+    static void Fade(VorlaEngine::AudioSource* source, float seconds);
+    // Ends a running fade of `source` where its volume stands.
+    static void StopFade(VorlaEngine::AudioSource* source);
+    void Update();
     // Plays `source` from its start at SoundVolume x volumeMod; nothing for a missing source.
     static void PlayExisting(VorlaEngine::AudioSource* source, float volumeMod);
     // A one-shot of the named sound on the manager's source of that name, made on first use.
     void PlayOnce(Managed::String* sound, float volumeMod);
     // The number of PlayOnce calls since the manager woke, for tests of sounds without clips.
     int32_t OnceCount;
+    // The sources being faded, each with its loss of volume per second.
+    Managed::List<VorlaEngine::AudioSource*>* Fading;
+    Managed::List<float>* FadeRates;
 };
 } // namespace Game::Scene
