@@ -194,6 +194,13 @@ constexpr PrefabDescription WithComponents(PrefabDescription d, const char* a, c
     return d;
 }
 
+// A level object whose level-object behaviour is the named kind's own class.
+constexpr PrefabDescription OfClass(PrefabDescription d, const char* levelClass)
+{
+    d.levelClass = levelClass;
+    return d;
+}
+
 constexpr PrefabDescription Triggered(PrefabDescription d)
 {
     d.trigger = true;
@@ -307,7 +314,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     FirePrefab(),
     Plain("FireCritter", "FireCritter", "Fire2"),
     Plain("FireNew", "FireNew", "Fire2"),
-    WithComponents(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"),
+    Sounding(OfClass(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"), PrefabSound::SFX),
     Triggered(WithComponents(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
     BossPrefab(),
     Triggered(WithComponents(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}),

@@ -23,7 +23,7 @@ void SoundManager::Awake()
     Instance = this;
 }
 
-VorlaEngine::AudioSource* SoundManager::PlayLooped(Managed::String* sound, float volumeMod, float pitchMod)
+VorlaEngine::AudioSource* SoundManager::CreateLooped(Managed::String* sound, float volumeMod, float pitchMod)
 {
     if (sound == nullptr)
     {
@@ -41,7 +41,16 @@ VorlaEngine::AudioSource* SoundManager::PlayLooped(Managed::String* sound, float
     source->set_loop(true);
     source->set_volume(SoundVolume * volumeMod);
     source->set_pitch(pitchMod);
-    source->Play();
+    return source;
+}
+
+VorlaEngine::AudioSource* SoundManager::PlayLooped(Managed::String* sound, float volumeMod, float pitchMod)
+{
+    VorlaEngine::AudioSource* source = CreateLooped(sound, volumeMod, pitchMod);
+    if (source != nullptr)
+    {
+        source->Play();
+    }
     return source;
 }
 
@@ -100,6 +109,7 @@ Managed::Class* const s_SoundManager = Managed::ClassBuilder<S>(kGameImage, "Gam
                                            .Field<&S::SoundVolume>("SoundVolume")
                                            .Field<&S::AudioMixerGroup>("AudioMixerGroup")
                                            .Method<&S::Awake>("Awake", Managed::kMethodPrivate)
+                                           .Method<&S::CreateLooped>("CreateLooped")
                                            .Method<&S::PlayLooped>("PlayLooped")
                                            .Method<&S::PlayExisting>("PlayExisting")
                                            .Method<&S::PlayOnce>("PlayOnce")

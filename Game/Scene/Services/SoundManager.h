@@ -31,7 +31,10 @@ public:
     static void Construct(SoundManager* self);
 
     void Awake();
-    // Volume SoundVolume x volumeMod, pitch pitchMod, looping; null for a null name.
+    // A looping source of the named sound under the manager, at volume SoundVolume x volumeMod and
+    // pitch pitchMod, not yet playing; null for a null name.
+    VorlaEngine::AudioSource* CreateLooped(Managed::String* sound, float volumeMod, float pitchMod);
+    // CreateLooped, started.
     VorlaEngine::AudioSource* PlayLooped(Managed::String* sound, float volumeMod, float pitchMod);
     // Plays `source` from its start at SoundVolume x volumeMod; nothing for a missing source.
     static void PlayExisting(VorlaEngine::AudioSource* source, float volumeMod);
