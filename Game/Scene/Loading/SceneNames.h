@@ -130,4 +130,8 @@ inline constexpr const char* kFanOffState = "FanOff";
 inline constexpr const char* kBubblePopSound = "BubblePop";
 inline constexpr const char* kBubbleReleasedLog = "BubbleMaker: bubble released at ";
 
+// The zappers' switch signal and their shared hum.
+inline constexpr const char* kZapperSwitchSignal = kActivatorSignalPrefix;
+inline constexpr const char* kZapperHum = "ZapperHum";
+
 } // namespace Game::Scene::SceneNames

@@ -10,7 +10,6 @@
 #include "Game/SpriteBatch/Simulation/GameEvents.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/ClassBuilder.h"
-#include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
@@ -22,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace Game::Scene
 {
@@ -32,23 +30,6 @@ using VorlaEngine::Vector3;
 
 int32_t Fan2::ActiveFans = 0;
 VorlaEngine::AudioSource* Fan2::sfx = nullptr;
-
-namespace
-{
-// The activator handler of `self`, as the signal registry calls it.
-Game::IOResult* Handler(Fan2* self, std::string_view name)
-{
-    for (const Managed::Method* method : Managed::ClassOf<Fan2>()->methods)
-    {
-        if (method->name == name && method->GetParamCount() == 2)
-        {
-            return reinterpret_cast<Game::IOResult*>(
-                Managed::NewDelegate(Managed::ClassOf<Game::IOResult>(), self->AsObject(), method));
-        }
-    }
-    return nullptr;
-}
-} // namespace
 
 void Fan2::Construct(Fan2* self)
 {
@@ -61,7 +42,8 @@ void Fan2::Construct(Fan2* self)
 void Fan2::Start()
 {
     transform = get_transform();
-    InputOutput::Subscribe(Managed::InternString(SceneNames::kActivatorSignalPrefix), Handler(this, "Switch"));
+    InputOutput::Subscribe(Managed::InternString(SceneNames::kActivatorSignalPrefix),
+                           InputOutput::Handler(AsObject(), Managed::ClassOf<Fan2>(), "Switch"));
     TargetSpeedModifier /= CamMobile::get_SizeMultiplier();
     Animator = GetComponent<VorlaEngine::Animator>();
     if (transform->get_childCount() > 0)

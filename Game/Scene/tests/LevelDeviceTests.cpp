@@ -6,18 +6,23 @@
 #include "Game/Scene/Loading/InputOutput.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/BreakableObject2.h"
 #include "Game/Scene/Play/Bubble2.h"
+#include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/EnvironmentSwitch.h"
 #include "Game/Scene/Play/Fan2.h"
 #include "Game/Scene/Play/Glass2.h"
 #include "Game/Scene/Play/HandicapZone.h"
+#include "Game/Scene/Play/RulesSP.h"
 #include "Game/Scene/Play/SpriteAnchor.h"
+#include "Game/Scene/Play/Zapper2.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -36,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -525,6 +531,224 @@ TEST_F(LevelDevices, APoppedBubbleHalvesItsPassengersHorizontalSpeed)
     bubble->Kill();
     EXPECT_NEAR(crate->Rigidbody->get_velocity().x, 100.0f, 1e-3f);
     EXPECT_NEAR(crate->Rigidbody->get_velocity().y, 50.0f, 1e-3f);
+}
+
+int32_t g_Explosions = 0;
+
+void CountExplosion(LevelObject2*)
+{
+    ++g_Explosions;
+}
+
+class Zappers : public LevelDevices
+{
+protected:
+    static constexpr int32_t kObjectLayer = 13;
+
+    void SetUp() override
+    {
+        LevelDevices::SetUp();
+        rules = NewObject("Rules")->AddComponent<RulesSP>();
+        LevelLoader::LevelCurrent->Rules = rules->AsObject();
+        Zapper2::sfx = nullptr;
+        Zapper2::Active = 0;
+        g_Explosions = 0;
+        // A plain explosive level object counts its explosions.
+        LevelObject2::Operations counting;
+        counting.HandleExplosion = &CountExplosion;
+        LevelObject2::RegisterOperations(Managed::ClassOf<LevelObject2>(), counting);
+    }
+
+    void TearDown() override
+    {
+        LevelObject2::RegisterOperations(Managed::ClassOf<LevelObject2>(), LevelObject2::Operations{});
+        LevelDevices::TearDown();
+    }
+
+    // A zapper at (x, 100) firing up, with its beam box, line and two end markers below it; not
+    // started until the next frame.
+    Zapper2* NewZapper(float x, bool enabled = true, int32_t activator = 0)
+    {
+        GameObject* object = NewObject("Zapper");
+        object->get_transform()->set_position(Vector3(x, 100.0f, 0.0f));
+        GameObject* beam = NewObject("Beam");
+        beam->get_transform()->set_parent(object->get_transform());
+        beam->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
+        auto* box = beam->AddComponent<VorlaEngine::BoxCollider2D>();
+        box->set_size(Vector2(32.0f, 16.0f));
+        box->set_isTrigger(true);
+        beam->AddComponent<VorlaEngine::LineRenderer>();
+        for (const char* name : {"End sparks", "End glow"})
+        {
+            GameObject* end = NewObject(name);
+            end->AddComponent<VorlaEngine::ParticleSystem>();
+            end->get_transform()->set_parent(object->get_transform());
+        }
+        auto* zapper = object->AddComponent<Zapper2>();
+        zapper->Enabled = enabled;
+        zapper->Activator = activator;
+        zapper->CollideWith.set_value((1 << Bubble2::kCritterLayer) | (1 << kSolidLayer) | (1 << kObjectLayer));
+        return zapper;
+    }
+
+    // A box of level object T on the objects' layer centred at (x, y).
+    template <class T>
+    T* Thing(float x, float y, bool explosive)
+    {
+        GameObject* object = NewObject("Thing");
+        object->set_layer(kObjectLayer);
+        object->get_transform()->set_position(Vector3(x, y, 0.0f));
+        object->AddComponent<VorlaEngine::BoxCollider2D>()->set_size(Vector2(40.0f, 40.0f));
+        T* thing = object->AddComponent<T>();
+        thing->IsExplosive = explosive;
+        return thing;
+    }
+
+    RulesSP* rules = nullptr;
+};
+
+TEST_F(Zappers, AnEmptyBeamReachesItsFullLengthAndEndsItsBoxAndMarkersThere)
+{
+    Zapper2* zapper = NewZapper(200.0f);
+    RunFrames(2);
+    EXPECT_EQ(zapper->Length, Zapper2::kReach);
+    ASSERT_EQ(zapper->ExtentEmitters->Length(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const Vector3 end = (*zapper->ExtentEmitters)[i]->get_transform()->get_position();
+        EXPECT_NEAR(end.x, 200.0f, 1e-3f);
+        EXPECT_NEAR(end.y, 2100.0f, 1e-2f);
+    }
+    EXPECT_EQ(zapper->Collider->get_size(), Vector2(32.0f, 2000.0f));
+    EXPECT_EQ(zapper->Collider->get_offset(), Vector2(0.0f, 1000.0f));
+    EXPECT_NE(zapper->GenerateType(), nullptr);
+
+    // The editor's turn puts back the box from before the last cast.
+    zapper->RotateInEditor();
+    EXPECT_EQ(zapper->Collider->get_size(), Vector2(32.0f, 2000.0f));
+}
+
+TEST_F(Zappers, TheBeamZapsACritterAndEndsOnTheWallBehindItInTheSameFrame)
+{
+    Floor(200.0f, 810.0f, 200.0f, 20.0f);
+    Critter2* critter = Crate<Critter2>(200.0f, 400.0f, 40.0f, 60.0f);
+    critter->get_gameObject()->set_layer(Bubble2::kCritterLayer);
+    critter->Rigidbody->set_gravityScale(0.0f);
+    critter->get_gameObject()->AddComponent<VorlaEngine::Animator>();
+    RunFrames(1);
+    Zapper2* zapper = NewZapper(200.0f);
+    zapper->set_enabled(false);
+    RunFrames(1);
+    zapper->Start();
+    EXPECT_FALSE(critter->Dead) << "the start's cast is not live";
+    EXPECT_NEAR(zapper->Length, 270.0f, 1e-2f);
+    zapper->set_enabled(true);
+    RunFrames(1);
+    EXPECT_TRUE(critter->Dead);
+    EXPECT_NEAR(zapper->Length, 700.0f, 1e-2f) << "the beam passes the dead critter at once";
+}
+
+TEST_F(Zappers, AnExplosiveInTheBeamGoesOffOnceAndABreakableOneNotAtAll)
+{
+    LevelObject2* drum = Thing<LevelObject2>(200.0f, 300.0f, true);
+    Thing<LevelObject2>(200.0f, 500.0f, false);
+    Zapper2* zapper = NewZapper(200.0f);
+    RunFrames(1);
+    EXPECT_EQ(g_Explosions, 1) << "the chain skips what it already set off";
+    EXPECT_NEAR(zapper->Length, 380.0f, 1e-2f) << "and ends on what lies behind it";
+    Object::DestroyImmediate(drum->get_gameObject());
+
+    BreakableObject2* wall = Thing<BreakableObject2>(600.0f, 300.0f, true);
+    Zapper2* blocked = NewZapper(600.0f);
+    RunFrames(3);
+    EXPECT_EQ(g_Explosions, 1);
+    EXPECT_NEAR(blocked->Length, 180.0f, 1e-2f) << "the breakable wall stops the beam";
+    EXPECT_TRUE(Object::op_Implicit(wall));
+}
+
+TEST_F(Zappers, TheBeamAnimatesThroughItsEightFramesTwelveTimesASecond)
+{
+    Zapper2* zapper = NewZapper(200.0f);
+    RunFrames(1);
+    zapper->vecTexOffset.y = 0.0f;
+    zapper->timer = 0.0f;
+    std::vector<float> offsets;
+    for (int32_t frame = 0; frame < 60; ++frame)
+    {
+        const float before = zapper->vecTexOffset.y;
+        RunFrames(1);
+        if (zapper->vecTexOffset.y != before)
+        {
+            offsets.push_back(zapper->vecTexOffset.y);
+        }
+    }
+    ASSERT_GE(offsets.size(), 10u);
+    EXPECT_LE(offsets.size(), 12u);
+    for (size_t i = 0; i < offsets.size(); ++i)
+    {
+        EXPECT_EQ(offsets[i], float((i + 1) % 8) * 0.125f) << i;
+    }
+    EXPECT_NEAR(zapper->vecTexScale.x, 2000.0f / 512.0f, 1e-4f);
+}
+
+TEST_F(Zappers, TheHumPlaysWhileAnyZapperIsOnAndTheCountStaysClamped)
+{
+    Zapper2* first = NewZapper(200.0f, true, 3);
+    Zapper2* second = NewZapper(400.0f, true, 4);
+    RunFrames(1);
+    EXPECT_EQ(Zapper2::Active, 2);
+    ASSERT_TRUE(Object::op_Implicit(Zapper2::sfx));
+
+    auto* button = NewObject("Button")->AddComponent<LevelObject2>();
+    auto signal = [&](int32_t id)
+    {
+        button->UniqueID = id;
+        InputOutput::SendMessage(Managed::InternString(SceneNames::kZapperSwitchSignal), button->AsObject(), nullptr);
+    };
+    signal(3);
+    EXPECT_FALSE(first->Enabled);
+    EXPECT_EQ(Zapper2::Active, 1);
+    EXPECT_FALSE(first->Collider->get_enabled());
+    signal(4);
+    EXPECT_EQ(Zapper2::Active, 0);
+    signal(5);
+    EXPECT_TRUE(!first->Enabled && !second->Enabled) << "another sender changes nothing";
+    signal(3);
+    EXPECT_EQ(Zapper2::Active, 1);
+
+    // A record that says off, started with its box on, counts as switched off, never below 0.
+    Zapper2::Active = 0;
+    Zapper2* off = NewZapper(600.0f, false);
+    RunFrames(1);
+    EXPECT_EQ(Zapper2::Active, 0);
+    EXPECT_FALSE(off->Collider->get_enabled());
+}
+
+TEST_F(Zappers, APaletteZapperDoesNotSubscribeAndTheTriggerZapsAnEnteringCritterOnce)
+{
+    GameObject* container = NewObject("Editor container");
+    auto* editor = NewObject("Editor")->AddComponent<LevelEditor2>();
+    RunFrames(1);
+    editor->Container = container;
+    Zapper2* palette = NewZapper(200.0f);
+    palette->get_transform()->set_parent(container->get_transform());
+    RunFrames(1);
+    EXPECT_FALSE(palette->bSubscribed);
+    editor->Container = nullptr;
+    Object::DestroyImmediate(editor->get_gameObject());
+
+    Critter2* critter = Crate<Critter2>(800.0f, 400.0f, 40.0f, 60.0f);
+    critter->get_gameObject()->AddComponent<VorlaEngine::Animator>();
+    GameObject* zone = NewObject("Zap zone");
+    auto* trigger = zone->AddComponent<ZapperTrigger>();
+    RunFrames(1);
+    trigger->OnTriggerEnter2D(critter->Collider);
+    EXPECT_TRUE(critter->Dead);
+    EXPECT_EQ(trigger->testCrit, critter);
+    const int32_t deaths = rules->DeadCritters;
+    EXPECT_GE(deaths, 1);
+    trigger->OnTriggerEnter2D(critter->Collider);
+    EXPECT_EQ(rules->DeadCritters, deaths) << "a dead critter is not zapped again";
 }
 
 } // namespace
