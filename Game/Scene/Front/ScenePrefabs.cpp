@@ -9,6 +9,7 @@
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/Zapper2.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -277,8 +278,30 @@ void WireCritter(GameObject* prefab, Critter2* critter)
 }
 
 // The few references between a prefab's own parts that a description cannot say as data.
+// The beam box is a trigger; the beam stops on critters and solid ground, and two emitters mark its end.
+void WireZapper(GameObject* prefab, Zapper2* zapper)
+{
+    VorlaEngine::Transform* own = prefab->get_transform();
+    if (own->get_childCount() > 0)
+    {
+        if (auto* box = own->GetChild(0)->GetComponent<VorlaEngine::BoxCollider2D>())
+        {
+            box->set_isTrigger(true);
+        }
+    }
+    zapper->CollideWith.set_value((1 << PrefabLayers::kCritters) | (1 << PrefabLayers::kSolidGround));
+    for (const char* name : {"BeamEndSparks", "BeamEndGlow"})
+    {
+        NewChild(name, prefab)->AddComponent<VorlaEngine::ParticleSystem>();
+    }
+}
+
 void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child)
 {
+    if (auto* zapper = prefab->GetComponent<Zapper2>())
+    {
+        WireZapper(prefab, zapper);
+    }
     if (auto* boss = prefab->GetComponent<HateBot2>())
     {
         boss->HateLogoRenderer = child;

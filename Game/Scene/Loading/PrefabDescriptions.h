@@ -270,6 +270,27 @@ constexpr PrefabDescription ElevatorPrefab()
     return d;
 }
 
+// The fan: its wind column is its trigger box, its blades an animator, its air streaks on its first
+// child.
+constexpr PrefabDescription FanPrefab()
+{
+    PrefabDescription d =
+        OfClass(Sounding(Triggered(LevelKind("Fan", "Fan", {"sceneFan", 128, 64})), PrefabSound::SFX), "Fan2");
+    d.animator = true;
+    d.children[0] = PrefabChild{"Streaks", {}, {"ParticleSystem"}};
+    return d;
+}
+
+// The zapper: its beam box and line on its first child (the prefab build adds the beam's two end
+// emitters and the layers that stop it).
+constexpr PrefabDescription ZapperPrefab()
+{
+    PrefabDescription d = OfClass(
+        Sounding(Triggered(LevelKind("Zapper", "Zapper", {"sceneZapper", 64, 64})), PrefabSound::SFX), "Zapper2");
+    d.children[0] = PrefabChild{"Beam", {}, {"BoxCollider2D", "LineRenderer"}};
+    return d;
+}
+
 constexpr PrefabDescription FirePrefab()
 {
     PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFire", 64, 64});
@@ -297,7 +318,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56),
     Held(Physical(Exploding(LevelKind("BombStationary", "BombStationary", {"sceneBomb", 64, 64})), PrefabShape::Circle,
                   56, 56)),
-    Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})),
+    OfClass(Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})), "BubbleMaker2"),
     LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64}),
     Sounding(LevelKind("ButtonOneTouch", "ButtonOneTouch", {"sceneButtonOneTouch", 64, 64}), PrefabSound::SFX),
     Sounding(LevelKind("ButtonPressure", "ButtonPressure", {"sceneButtonPressure", 64, 64}), PrefabSound::SFX),
@@ -310,7 +331,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     ElevatorPrefab(),
     Plain("Explosion", "Explosion", "Explosion2"),
     Plain("ExplosionNonLethal", "ExplosionNonLethal", "Explosion2"),
-    Sounding(Triggered(LevelKind("Fan", "Fan", {"sceneFan", 128, 64})), PrefabSound::SFX),
+    FanPrefab(),
     FirePrefab(),
     Plain("FireCritter", "FireCritter", "Fire2"),
     Plain("FireNew", "FireNew", "Fire2"),
@@ -335,7 +356,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Plain("Target", "Target", "Target2"),
     Plain("TutorialSP", "TutorialSP", "TutorialSP"),
     Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60),
-    Sounding(Triggered(LevelKind("Zapper", "Zapper", {"sceneZapper", 64, 64})), PrefabSound::SFX),
+    ZapperPrefab(),
     Flagged(Plain("SelectionMaterial", "Selection"), PrefabEntry::Material),
     Flagged(Plain("SpriteBasicWhite", "SpriteBasicWhite"), PrefabEntry::Sprite),
     Plain("FXBloodDecalSplash", "FXBloodDecalSplash", "ParticleSystem"),

@@ -9,7 +9,7 @@
 #include "Game/Scene/Play/BreakableObject2.h"
 #include "Game/Scene/Play/Bubble2.h"
 #include "Game/Scene/Play/Critter2.h"
-#include "Game/Scene/Play/EnvironmentSwitch.h"
+#include "Game/Scene/Editor/EnvironmentSwitch.h"
 #include "Game/Scene/Play/Fan2.h"
 #include "Game/Scene/Play/Glass2.h"
 #include "Game/Scene/Play/HandicapZone.h"

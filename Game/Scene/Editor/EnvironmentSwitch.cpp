@@ -1,4 +1,4 @@
-#include "Game/Scene/Play/EnvironmentSwitch.h"
+#include "Game/Scene/Editor/EnvironmentSwitch.h"
 
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Loading/LevelLoader.h"
