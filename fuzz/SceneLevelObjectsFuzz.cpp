@@ -5,11 +5,14 @@
 // colour and texture index, up to a million records). No record may crash the factory, nothing it
 // makes may stand outside the level container, and every refused record writes exactly one line.
 // With the first byte's second bit set the made objects stay and the level is stepped 120 fixed
-// steps: critters and crates fall, land and walk, and no physics object's pose may turn NaN.
+// steps: critters and crates fall, land and walk, bubbles rise, fans blow and zappers cast; no
+// physics object's pose may turn NaN, and the counts of blowing fans and live zappers stay in bounds.
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/Fan2.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/PhysObject2.h"
+#include "Game/Scene/Play/Zapper2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
@@ -325,6 +328,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int32_t frame = 0; frame < kLiveFrames; ++frame)
         {
             CaptureReports([] { g_Scene->Frame(); });
+            Check(Game::Scene::Zapper2::Active >= 0, "the zappers' count fell below 0");
+            Check(Game::Scene::Fan2::ActiveFans >= 0 && Game::Scene::Fan2::ActiveFans <= 999,
+                  "the fans' count left its bounds");
         }
         for (LevelObject2* made : kept)
         {
