@@ -10,7 +10,6 @@
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/Fan2.h"
 #include "Game/Scene/Play/Glass2.h"
-#include "Game/Scene/Play/PhysObject2.h"
 #include "Game/Scene/Play/Zapper2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Objects.h"
@@ -126,10 +125,6 @@ void World(bool game)
             NewObject("Pushed", 1000.0f + float(i % 2) * 160.0f, 300.0f + float(i / 2) * 80.0f, kCritterLayer);
         Box(crate, 30.0f, 30.0f);
         crate->AddComponent<VorlaEngine::Rigidbody2D>()->set_gravityScale(0.0f);
-        if (game)
-        {
-            crate->AddComponent<Game::Scene::PhysObject2>();
-        }
     }
     if (!game)
     {

@@ -1,6 +1,7 @@
 // The level's devices on the play fixture's scene: touch zones, glass panes, the environment
 // switch, the sprite anchor, fans and bubbles.
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Editor/EnvironmentSwitch.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Loading/InputOutput.h"
@@ -9,7 +10,6 @@
 #include "Game/Scene/Play/BreakableObject2.h"
 #include "Game/Scene/Play/Bubble2.h"
 #include "Game/Scene/Play/Critter2.h"
-#include "Game/Scene/Editor/EnvironmentSwitch.h"
 #include "Game/Scene/Play/Fan2.h"
 #include "Game/Scene/Play/Glass2.h"
 #include "Game/Scene/Play/HandicapZone.h"
@@ -374,6 +374,7 @@ TEST_F(LevelDevices, FansCountWhatBlowsShareOneLoopAndToggleOnTheirActivator)
     EXPECT_EQ(Fan2::ActiveFans, 1);
     EXPECT_FALSE(first->GetComponent<VorlaEngine::Collider2D>()->get_enabled());
     signal(8);
+    EXPECT_FALSE(second->Enabled);
     EXPECT_EQ(Fan2::ActiveFans, 0);
     signal(42);
     EXPECT_EQ(Fan2::ActiveFans, 0) << "another sender's signal changes nothing";
