@@ -5,8 +5,9 @@
 // colour and texture index, up to a million records). No record may crash the factory, nothing it
 // makes may stand outside the level container, and every refused record writes exactly one line.
 // With the first byte's second bit set the made objects stay and the level is stepped 120 fixed
-// steps: critters and crates fall, land and walk, and no physics object's pose may turn NaN; saws,
-// fires and blasts go off, no pool holds an idle instance twice and the fire count stays in range.
+// steps: critters and crates fall, land and walk, bubbles rise, fans blow and zappers cast; no
+// physics object's pose may turn NaN, the counts of blowing fans and live zappers stay in bounds;
+// saws, fires and blasts go off, no pool holds an idle instance twice and the fire count stays in range.
 // With its third bit set the made objects stay and the solid blocks' colliders are merged: every
 // block's own collider ends up off or the block is named as skipped, the merge adds as many boxes as
 // its scan gives, and for 64 blocks or fewer the fast scan's boxes equal the restarted scan's.
@@ -20,12 +21,14 @@
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/EdgeConsolidator.h"
 #include "Game/Scene/Play/Fire2.h"
+#include "Game/Scene/Play/Fan2.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LevelSolidObject2.h"
 #include "Game/Scene/Play/PhysObject2.h"
 #include "Game/Scene/Play/Prediction.h"
 #include "Game/Scene/Play/Quadtree2.h"
 #include "Game/Scene/Play/TopCollide.h"
+#include "Game/Scene/Play/Zapper2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
@@ -503,6 +506,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int32_t frame = 0; frame < kLiveFrames && live; ++frame)
         {
             CaptureReports([] { g_Scene->Frame(); });
+            Check(Game::Scene::Zapper2::Active >= 0, "the zappers' count fell below 0");
+            Check(Game::Scene::Fan2::ActiveFans >= 0 && Game::Scene::Fan2::ActiveFans <= 999,
+                  "the fans' count left its bounds");
         }
         for (LevelObject2* made : kept)
         {

@@ -15,6 +15,7 @@
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/Scene/Play/LightSource2.h"
 #include "Game/Scene/Play/TopCollide.h"
+#include "Game/Scene/Play/Zapper2.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -349,6 +350,24 @@ void WireElevator(GameObject* prefab, Elevator2* elevator, VorlaEngine::Material
     }
 }
 
+// The beam box is a trigger; the beam stops on critters and solid ground, and two emitters mark its end.
+void WireZapper(GameObject* prefab, Zapper2* zapper)
+{
+    VorlaEngine::Transform* own = prefab->get_transform();
+    if (own->get_childCount() > 0)
+    {
+        if (auto* box = own->GetChild(0)->GetComponent<VorlaEngine::BoxCollider2D>())
+        {
+            box->set_isTrigger(true);
+        }
+    }
+    zapper->CollideWith.set_value((1 << PrefabLayers::kCritters) | (1 << PrefabLayers::kSolidGround));
+    for (const char* name : {"BeamEndSparks", "BeamEndGlow"})
+    {
+        NewChild(name, prefab)->AddComponent<VorlaEngine::ParticleSystem>();
+    }
+}
+
 // The few references between a prefab's own parts that a description cannot say as data.
 void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child,
                VorlaEngine::Material* mask)
@@ -356,6 +375,10 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     if (auto* elevator = prefab->GetComponent<Elevator2>())
     {
         WireElevator(prefab, elevator, mask);
+    }
+    if (auto* zapper = prefab->GetComponent<Zapper2>())
+    {
+        WireZapper(prefab, zapper);
     }
     if (auto* boss = prefab->GetComponent<HateBot2>())
     {

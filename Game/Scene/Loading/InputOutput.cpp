@@ -70,6 +70,19 @@ Game::IOResult* InputOutput::Receiver(Managed::Object* target, const char* metho
     return nullptr;
 }
 
+Game::IOResult* InputOutput::Handler(Managed::Object* target, Managed::Class* kind, const char* method)
+{
+    for (const Managed::Method* candidate : kind->methods)
+    {
+        if (candidate->name == method && candidate->GetParamCount() == 2)
+        {
+            return reinterpret_cast<Game::IOResult*>(
+                Managed::NewDelegate(Managed::ClassOf<Game::IOResult>(), target, candidate));
+        }
+    }
+    return nullptr;
+}
+
 void InputOutput::Subscribe(Managed::String* eventName, Game::IOResult* result)
 {
     if (LevelLoader::LevelCurrent == nullptr || eventName == nullptr)

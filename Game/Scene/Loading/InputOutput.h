@@ -30,6 +30,9 @@ public:
     static void Subscribe(Managed::String* eventName, Game::IOResult* result);
     // Removes the first entry equal to `result` (same target, same method).
     static void Unsubscribe(Managed::String* eventName, Game::IOResult* result);
+    // A callback on `target`'s method of that name taking a sender and an argument, looked up on
+    // `kind`; null when the class has none.
+    static Game::IOResult* Handler(Managed::Object* target, Managed::Class* kind, const char* method);
     // The registry's own dispatch, not the engine's messages.
     static void SendMessage(Managed::String* eventName, Managed::Object* sender, Managed::Object* obj);
     // A receiver calling the named (sender, obj) method of `target`'s class; null when it has none.

@@ -372,6 +372,27 @@ constexpr PrefabDescription StopSignPrefab()
     return d;
 }
 
+// The fan: its wind column is its trigger box, its blades an animator, its air streaks on its first
+// child.
+constexpr PrefabDescription FanPrefab()
+{
+    PrefabDescription d =
+        WithClass(Sounding(Triggered(LevelKind("Fan", "Fan", {"sceneFan", 128, 64})), PrefabSound::SFX), "Fan2");
+    d.animator = true;
+    d.children[0] = PrefabChild{"Streaks", {}, {"ParticleSystem"}};
+    return d;
+}
+
+// The zapper: its beam box and line on its first child (the prefab build adds the beam's two end
+// emitters and the layers that stop it).
+constexpr PrefabDescription ZapperPrefab()
+{
+    PrefabDescription d = WithClass(
+        Sounding(Triggered(LevelKind("Zapper", "Zapper", {"sceneZapper", 64, 64})), PrefabSound::SFX), "Zapper2");
+    d.children[0] = PrefabChild{"Beam", {}, {"BoxCollider2D", "LineRenderer"}};
+    return d;
+}
+
 constexpr PrefabDescription FirePrefab()
 {
     PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFire", 64, 64});
@@ -466,7 +487,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Drawn(Plain("Background", "Background"), {"sceneBackground", 1280, 720, false, true}, -100),
     Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56),
     PlacedBombPrefab(),
-    Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})),
+    WithClass(Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})), "BubbleMaker2"),
     ButtonLightPrefab(),
     ButtonPrefab("ButtonOneTouch", "sceneButtonOneTouch"),
     ButtonPrefab("ButtonPressure", "sceneButtonPressure"),
@@ -479,11 +500,11 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     ElevatorPrefab(),
     ExplosionPrefab("Explosion"),
     ExplosionPrefab("ExplosionNonLethal"),
-    Sounding(Triggered(LevelKind("Fan", "Fan", {"sceneFan", 128, 64})), PrefabSound::SFX),
+    FanPrefab(),
     FirePrefab(),
     CritterFirePrefab(),
     PuddleFirePrefab(),
-    WithComponents(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"),
+    Sounding(WithClass(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"), PrefabSound::SFX),
     Triggered(WithClass(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
     BossPrefab(),
     Triggered(
@@ -505,7 +526,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Plain("TutorialSP", "TutorialSP", "TutorialSP"),
     Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60,
              "UtilityBox2"),
-    Sounding(Triggered(LevelKind("Zapper", "Zapper", {"sceneZapper", 64, 64})), PrefabSound::SFX),
+    ZapperPrefab(),
     Flagged(Plain("SelectionMaterial", "Selection"), PrefabEntry::Material),
     Flagged(Plain("SpriteBasicWhite", "SpriteBasicWhite"), PrefabEntry::Sprite),
     Plain("FXBloodDecalSplash", "FXBloodDecalSplash", "ParticleSystem"),

@@ -195,4 +195,23 @@ inline constexpr const char* kBloodyState = "Bloody";
 inline constexpr const char* kCleanupIgnoredTag = "DontDestroy";
 inline constexpr const char* kCleanupTopName = "CleanupTop";
 
+// The object of a touch zone.
+inline constexpr const char* kHandicapZoneName = "HandicapZone";
+
+// The fans: the name of objects they never push, the shared loop's object and sound, and the
+// blades' two animator states.
+inline constexpr const char* kFanIgnoredName = "GC";
+inline constexpr const char* kFanSoundObject = "FanLoop";
+inline constexpr const char* kFanSound = "FanLoop";
+inline constexpr const char* kFanOnState = "FanOn";
+inline constexpr const char* kFanOffState = "FanOff";
+
+// The bubble's pop and the maker's line on each release, followed by the time.
+inline constexpr const char* kBubblePopSound = "BubblePop";
+inline constexpr const char* kBubbleReleasedLog = "BubbleMaker: bubble released at ";
+
+// The zappers' switch signal and their shared hum.
+inline constexpr const char* kZapperSwitchSignal = kActivatorSignalPrefix;
+inline constexpr const char* kZapperHum = "ZapperHum";
+
 } // namespace Game::Scene::SceneNames

@@ -32,7 +32,10 @@ public:
     static void Construct(SoundManager* self);
 
     void Awake();
-    // Volume SoundVolume x volumeMod, pitch pitchMod, looping; null for a null name.
+    // A looping source of the named sound under the manager, at volume SoundVolume x volumeMod and
+    // pitch pitchMod, not yet playing; null for a null name.
+    VorlaEngine::AudioSource* CreateLooped(Managed::String* sound, float volumeMod, float pitchMod);
+    // CreateLooped, started.
     VorlaEngine::AudioSource* PlayLooped(Managed::String* sound, float volumeMod, float pitchMod);
     // As PlayLooped, but the source waits to be played.
     VorlaEngine::AudioSource* CreateLooped(Managed::String* sound, float volumeMod, float pitchMod);

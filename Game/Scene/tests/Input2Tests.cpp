@@ -199,7 +199,7 @@ TEST_F(InputControl, GlassInfoPointsAndTheDarkConsumeThePress)
     RunFrames(1);
 
     EXPECT_TRUE(input->InterceptedClick(RendererOf(glass)));
-    EXPECT_EQ(pane->Jitters, 1);
+    EXPECT_FLOAT_EQ(pane->timer, pane->JitterTime) << "the press starts the wobble";
     EXPECT_TRUE(input->InterceptedClick(RendererOf(info)));
     ASSERT_NE(m_Scene.dialog->Text, nullptr);
     EXPECT_EQ(Managed::ToUtf8(m_Scene.dialog->Text->get_text()), "a hint");
