@@ -45,7 +45,7 @@ void CleanupTop::OnTriggerEnter2D(VorlaEngine::Collider2D* collider)
     {
         if (Object::op_Implicit(bubble->Carrying))
         {
-            CleanupBottom::Kill(bubble->Carrying);
+            CleanupBottom::Kill(bubble->Carrying->get_gameObject());
         }
         Object::Destroy(bubble->get_gameObject());
         return;

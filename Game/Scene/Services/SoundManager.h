@@ -37,8 +37,6 @@ public:
     VorlaEngine::AudioSource* CreateLooped(Managed::String* sound, float volumeMod, float pitchMod);
     // CreateLooped, started.
     VorlaEngine::AudioSource* PlayLooped(Managed::String* sound, float volumeMod, float pitchMod);
-    // As PlayLooped, but the source waits to be played.
-    VorlaEngine::AudioSource* CreateLooped(Managed::String* sound, float volumeMod, float pitchMod);
     // SoundVolume x volumeMod on `source`; nothing for a missing source.
     static void SetVolume(VorlaEngine::AudioSource* source, float volumeMod);
     // Lowers `source` to silence over `seconds` of game time, then pauses it.

@@ -131,7 +131,7 @@ TEST_F(SawsAndZones, TheTopZoneTakesBubblesWithTheirLoadAndFloatingBodiesButNotT
     Critter2* carried = Floating(300.0f, 300.0f);
     GameObject* bubbleObject = NewObject("Bubble");
     auto* bubbleCollider = bubbleObject->AddComponent<VorlaEngine::CircleCollider2D>();
-    bubbleObject->AddComponent<Bubble2>()->Carrying = carried->get_gameObject();
+    bubbleObject->AddComponent<Bubble2>()->Carrying = carried;
     top->OnTriggerEnter2D(bubbleCollider);
     EXPECT_TRUE(carried->Dead);
     RunFrames(1);
