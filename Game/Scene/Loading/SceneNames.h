@@ -46,9 +46,6 @@ inline constexpr const char* const kSortingLayers[] = {kBackgroundSortingLayer, 
                                                        kForegroundSortingLayer, kAimBorderSortingLayer};
 inline constexpr const char* kBlackBackgroundSortingLayer = kBackgroundSortingLayer;
 
-// The signal a switchable object listens on: this prefix followed by its activator number.
-inline constexpr const char* kActivatorSignalPrefix = "Activator";
-
 // The level-object factory's diagnostic lines: a record it places nothing for, followed by its kind
 // and why; a prefab without the level-object behaviour, followed by the prefab's name.
 inline constexpr const char* kNoPrefabLog = "LevelObject2.InstantiateMobile: no object for ";
@@ -211,7 +208,7 @@ inline constexpr const char* kBubblePopSound = "BubblePop";
 inline constexpr const char* kBubbleReleasedLog = "BubbleMaker: bubble released at ";
 
 // The zappers' switch signal and their shared hum.
-inline constexpr const char* kZapperSwitchSignal = kActivatorSignalPrefix;
+inline constexpr const char* kZapperSwitchSignal = kActivatorSignal;
 inline constexpr const char* kZapperHum = "ZapperHum";
 
 } // namespace Game::Scene::SceneNames

@@ -47,7 +47,7 @@ void BombStationary2::Start()
         if (method->name == "Explode")
         {
             InputOutput::Subscribe(
-                Managed::NewString(std::string(SceneNames::kActivatorSignalPrefix) + std::to_string(Activator)),
+                Managed::NewString(std::string(SceneNames::kActivatorSignal) + std::to_string(Activator)),
                 reinterpret_cast<Game::IOResult*>(
                     Managed::NewDelegate(Managed::ClassOf<Game::IOResult>(), AsObject(), method)));
             break;

@@ -52,7 +52,7 @@ Game::IOResult* OpenCloseHandler(Elevator2* self)
 
 Managed::String* ActivatorKey()
 {
-    return Managed::NewString(SceneNames::kActivatorSignalPrefix);
+    return Managed::NewString(SceneNames::kActivatorSignal);
 }
 
 void SetOrder(VorlaEngine::GameObject* object, int32_t order)

@@ -42,7 +42,7 @@ void Fan2::Construct(Fan2* self)
 void Fan2::Start()
 {
     transform = get_transform();
-    InputOutput::Subscribe(Managed::InternString(SceneNames::kActivatorSignalPrefix),
+    InputOutput::Subscribe(Managed::InternString(SceneNames::kActivatorSignal),
                            InputOutput::Handler(AsObject(), Managed::ClassOf<Fan2>(), "Switch"));
     TargetSpeedModifier /= CamMobile::get_SizeMultiplier();
     Animator = GetComponent<VorlaEngine::Animator>();

@@ -59,7 +59,7 @@ protected:
     static void Signal(LevelObject2* sender, bool on)
     {
         sender->Enabled = on;
-        InputOutput::SendMessage(Managed::NewString(SceneNames::kActivatorSignalPrefix), sender->AsObject(), nullptr);
+        InputOutput::SendMessage(Managed::NewString(SceneNames::kActivatorSignal), sender->AsObject(), nullptr);
     }
 
     RulesSP* Rules() { return reinterpret_cast<RulesSP*>(LevelLoader::LevelCurrent->Rules); }

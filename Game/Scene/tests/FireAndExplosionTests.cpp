@@ -393,7 +393,7 @@ TEST_F(FireAndExplosions, APlacedBombGoesOffEmptyOfHealthOrOnItsOwnButtonsSignal
     other->UniqueID = 6;
     auto* own = NewObject("Button")->AddComponent<LevelObject2>();
     own->UniqueID = 7;
-    const std::string key = std::string(SceneNames::kActivatorSignalPrefix) + "7";
+    const std::string key = std::string(SceneNames::kActivatorSignal) + "7";
     InputOutput::SendMessage(Managed::NewString(key), other->AsObject(), nullptr);
     RunFrames(1);
     EXPECT_TRUE(Object::op_Implicit(wired)) << "another button's signal";

@@ -366,7 +366,7 @@ TEST_F(LevelDevices, FansCountWhatBlowsShareOneLoopAndToggleOnTheirActivator)
     auto signal = [&](int32_t id)
     {
         button->UniqueID = id;
-        InputOutput::SendMessage(Managed::InternString(SceneNames::kActivatorSignalPrefix), button->AsObject(),
+        InputOutput::SendMessage(Managed::InternString(SceneNames::kActivatorSignal), button->AsObject(),
                                  nullptr);
     };
     signal(7);
