@@ -17,12 +17,14 @@
 #include "ScriptAPI/Engine/Attributes.h"
 #include "ScriptAPI/Engine/StateMachineBehaviour.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
+#include "tools/databuilder/AnimationClipBuilder.h"
 #include "tools/databuilder/AnimatorControllerBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -92,6 +94,39 @@ Managed::Class* const s_Shared = Managed::ClassBuilder<Shared>("Assembly-CSharp.
                                      .Attribute<VorlaEngine::SharedBetweenAnimatorsAttribute>()
                                      .Parent<VorlaEngine::StateMachineBehaviour>()
                                      .Register();
+
+// What an event receiver does after recording its call; empty for nothing.
+std::function<void()>& EventAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+// Receives the clip's two events "First" and "Second".
+class EventReceiver : public VorlaEngine::MonoBehaviour
+{
+public:
+    void First() { Received("First"); }
+
+    void Second() { Received("Second"); }
+
+private:
+    static void Received(const char* name)
+    {
+        Messages().push_back(name);
+        if (EventAction())
+        {
+            EventAction()();
+        }
+    }
+};
+
+Managed::Class* const s_EventReceiver =
+    Managed::ClassBuilder<EventReceiver>("Assembly-CSharp.dll", "Game", "EventReceiver")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .Method<&EventReceiver::First>("First")
+        .Method<&EventReceiver::Second>("Second")
+        .Register();
 
 uint32_t Hash(const char* text)
 {
@@ -306,6 +341,84 @@ TEST_F(AnimatorScriptCalls, StateMessagesArriveEnterUpdateThenExitOnTheMainThrea
     // The first frame enters the default state, the second updates it, the request's frame leaves
     // it for the requested one; each behaviour copy hears only its own state.
     EXPECT_EQ(Messages(), (std::vector<std::string>{"enter Idle 0", "update Idle 0", "exit Idle 0", "enter Walk 0"}));
+}
+
+TEST_F(AnimatorScriptCalls, AnEventThatUnbindsOrDeactivatesStopsTheFramesRemainingEventsAndMessages)
+{
+    // Idle plays a clip with two events inside the first frame's interval and carries a recorder.
+    auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
+    assets.push_back(clip->GetInstanceID());
+    std::string error;
+    ASSERT_TRUE(BuildAnimationClip("float . Speed 95\nkey 0 0 0 0\nkey 1 1 0 0\nevent 0.05 First\nevent 0.1 Second\n",
+                                   *clip, &error))
+        << error;
+    MonoBehaviour& recorder = Behaviour(s_StateRecorder, "IdleRecorder");
+    AnimatorControllerDescription d;
+    d.controller.parameters = {{"Speed", kValueTypeFloat}};
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states.resize(1);
+    machine.states[0].name = "Idle";
+    machine.states[0].motions = {Description::Motion::Clip(1)};
+    d.controller.stateMachines = {machine};
+    d.controller.layers.resize(1);
+    d.clips = {{1, PPtr<AnimationClip>(clip->GetInstanceID())}};
+    d.behaviours.push_back({"Base.Idle", 0, PPtr<MonoBehaviour>(recorder.GetInstanceID())});
+    auto* controller =
+        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+    assets.push_back(controller->GetInstanceID());
+    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+    controller->AfterLoad(0);
+
+    enum class Act
+    {
+        Nothing,
+        Unbind,
+        Deactivate,
+    };
+
+    const struct
+    {
+        Act act;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {Act::Nothing, {"First", "Second", "enter Idle 0"}},
+        {Act::Unbind, {"First"}},
+        {Act::Deactivate, {"First"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.act));
+        Messages().clear();
+        Animator& animator = NewAnimator(controller);
+        Vorla::GameObject& gameObject = *animator.GetGameObjectPtr();
+        EngineString addError;
+        ASSERT_NE(AddComponentWithRequirements(gameObject, MonoBehaviour::kClassID,
+                                               reinterpret_cast<ScriptingClassPtr>(s_EventReceiver), addError),
+                  nullptr)
+            << addError.c_str();
+        ASSERT_TRUE(animator.IsBound());
+        EventAction() = [&, act = c.act]
+        {
+            if (act == Act::Unbind)
+            {
+                animator.Unbind();
+            }
+            else if (act == Act::Deactivate)
+            {
+                gameObject.SetActive(false);
+            }
+        };
+        Animator* list[] = {&animator};
+        Animator::UpdateAnimators(list, 1, true, true, 0.2f, 0.2f);
+        EventAction() = nullptr;
+        EXPECT_EQ(Messages(), c.heard);
+        if (c.act == Act::Deactivate)
+        {
+            EXPECT_FALSE(animator.IsBound());
+        }
+    }
 }
 } // namespace
 } // namespace AnimatorScriptCallTesting
