@@ -5,13 +5,19 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarConstant.h"
+#include "Runtime/Animation/TOSMap.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/TransferAllocator.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Attributes.h"
@@ -127,6 +133,18 @@ Managed::Class* const s_EventReceiver =
         .Method<&EventReceiver::First>("First")
         .Method<&EventReceiver::Second>("Second")
         .Register();
+
+// Records each inverse-kinematics call with its layer.
+class IKReceiver : public VorlaEngine::MonoBehaviour
+{
+public:
+    void OnAnimatorIK(int32_t layer) { Messages().push_back("ik " + std::to_string(layer)); }
+};
+
+Managed::Class* const s_IKReceiver = Managed::ClassBuilder<IKReceiver>("Assembly-CSharp.dll", "Game", "IKReceiver")
+                                         .Parent<VorlaEngine::MonoBehaviour>()
+                                         .Method<&IKReceiver::OnAnimatorIK>("OnAnimatorIK")
+                                         .Register();
 
 uint32_t Hash(const char* text)
 {
@@ -419,6 +437,81 @@ TEST_F(AnimatorScriptCalls, AnEventThatUnbindsOrDeactivatesStopsTheFramesRemaini
             EXPECT_FALSE(animator.IsBound());
         }
     }
+}
+
+TEST_F(AnimatorScriptCalls, AHumanoidGetsOneIKCallPerPassForTheOnlyLayerWithTheIKPass)
+{
+    // The humanoid rig's avatar, made through its stored form.
+    kinovo::fixtures::HumanRig rig;
+    kinovo::memory::ChainedAllocator blobs(4096);
+    AvatarConstantParts parts;
+    parts.skeleton = &rig.GetSkeleton();
+    parts.skeletonPose = &rig.GetDefaultPose();
+    parts.defaultPose = &rig.GetDefaultPose();
+    parts.human = &rig.GetHuman();
+    AvatarConstant& constant = *CreateAvatarConstant(parts, blobs);
+    const std::vector<uint8_t> bytes = TransferTest::Write(0,
+                                                           [&](BinaryWriteTransfer& t)
+                                                           {
+                                                               TransferAllocatorScope scope(t, &blobs);
+                                                               EngineString name("human");
+                                                               TOSMap paths;
+                                                               uint32_t avatarSize = 1 << 16;
+                                                               t.Transfer(name, "m_Name");
+                                                               t.Transfer(avatarSize, "m_AvatarSize");
+                                                               t.Transfer(constant, "m_Avatar");
+                                                               t.Transfer(paths, "m_TOS");
+                                                           });
+    auto* avatar = static_cast<Avatar*>(CreateObjectByClassID(Avatar::kClassID, 0, kMemBaseObject));
+    assets.push_back(avatar->GetInstanceID());
+    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](BinaryReadTransfer& t) { avatar->Transfer_BinaryRead(t); });
+    ASSERT_TRUE(avatar->IsHuman());
+
+    // Three layers, each over a machine of one state; only layer 1 asks for the IK pass.
+    AnimatorControllerDescription d;
+    for (const char* name : {"Lower", "Middle", "Upper"})
+    {
+        Description::StateMachine machine;
+        machine.name = name;
+        machine.states.resize(1);
+        machine.states[0].name = "Stand";
+        d.controller.stateMachines.push_back(machine);
+    }
+    d.controller.layers.resize(3);
+    for (uint32_t layer = 0; layer < 3; ++layer)
+    {
+        d.controller.layers[layer].stateMachine = layer;
+        d.controller.layers[layer].ikPass = layer == 1;
+    }
+    auto* controller =
+        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+    assets.push_back(controller->GetInstanceID());
+    std::string error;
+    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+    controller->AfterLoad(0);
+
+    Vorla::GameObject& gameObject = CreateGameObjectWithComponents("Human", "Transform", "Animator", nullptr);
+    gameObjects.push_back(gameObject.GetInstanceID());
+    EngineString addError;
+    ASSERT_NE(AddComponentWithRequirements(gameObject, MonoBehaviour::kClassID,
+                                           reinterpret_cast<ScriptingClassPtr>(s_IKReceiver), addError),
+              nullptr)
+        << addError.c_str();
+    auto& animator = *static_cast<Animator*>(gameObject.FindComponentDerivedFrom(Animator::kClassID));
+    animator.SetAvatarReference(PPtr<Avatar>(avatar->GetInstanceID()));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+    animator.AfterLoad(0);
+    ASSERT_TRUE(animator.IsBound());
+
+    Messages().clear();
+    Animator* list[] = {&animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"ik 1"}));
+    Animator::UpdateAnimators(list, 1, false, true, 0.1f, 0.1f);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"ik 1", "ik 1"})) << "one call per evaluation pass";
+    // A state-machine pass alone sends none.
+    Animator::UpdateAnimators(list, 1, true, false, 0.1f, 0.1f);
+    EXPECT_EQ(Messages().size(), 2u);
 }
 } // namespace
 } // namespace AnimatorScriptCallTesting
