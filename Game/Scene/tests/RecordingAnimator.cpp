@@ -58,8 +58,12 @@ AnimatorStateInfo CurrentState(Animator* self, int32_t layer)
 
 void StopPlayback(Animator*) {}
 
+// The scene hands its prefabs the game folder's controllers; the stand-in plays without them.
+void SetController(Animator*, VorlaEngine::RuntimeAnimatorController*) {}
+
 const InternalCallRegistration s_Hash("VorlaEngine.Animator::StringToHash", &StringToHash);
 const InternalCallRegistration s_Play("VorlaEngine.Animator::Play", &Play);
 const InternalCallRegistration s_State("VorlaEngine.Animator::GetCurrentAnimatorStateInfo", &CurrentState);
 const InternalCallRegistration s_Stop("VorlaEngine.Animator::StopPlayback", &StopPlayback);
+const InternalCallRegistration s_SetController("VorlaEngine.Animator::set_runtimeAnimatorController", &SetController);
 } // namespace

@@ -21,6 +21,7 @@
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Attributes.h"
+#include "ScriptAPI/Engine/RuntimeAnimatorController.h"
 #include "ScriptAPI/Engine/StateMachineBehaviour.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
 #include "tools/databuilder/AnimationClipBuilder.h"
@@ -512,6 +513,28 @@ TEST_F(AnimatorScriptCalls, AHumanoidGetsOneIKCallPerPassForTheOnlyLayerWithTheI
     // A state-machine pass alone sends none.
     Animator::UpdateAnimators(list, 1, true, false, 0.1f, 0.1f);
     EXPECT_EQ(Messages().size(), 2u);
+}
+
+TEST_F(AnimatorScriptCalls, AControllerSetFromScriptBindsTheAnimatorAtOnceAndNullUnbindsIt)
+{
+    Animator& animator = NewAnimator(nullptr);
+    VorlaEngine::Animator* script = Script(animator);
+    ASSERT_FALSE(animator.IsBound());
+    AnimatorController& controller = Controller();
+    auto* controllerScript =
+        reinterpret_cast<VorlaEngine::RuntimeAnimatorController*>(GetOrCreateScriptingWrapper(&controller));
+    script->set_runtimeAnimatorController(controllerScript);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_EQ(script->get_runtimeAnimatorController(), controllerScript);
+    EXPECT_TRUE(script->GetCurrentAnimatorStateInfo(0).IsName(Managed::NewString("Idle")));
+    // The same controller again keeps the records and the state.
+    script->Play(Managed::NewString("Walk"));
+    script->set_runtimeAnimatorController(controllerScript);
+    EXPECT_EQ(animator.GetRecords().m_AvatarInput->m_PlayRequests[0].m_StateID, Hash("Walk"));
+
+    script->set_runtimeAnimatorController(nullptr);
+    EXPECT_FALSE(animator.IsBound());
+    EXPECT_EQ(script->get_runtimeAnimatorController(), nullptr);
 }
 } // namespace
 } // namespace AnimatorScriptCallTesting
