@@ -2,6 +2,7 @@
 // fanned out to the job queue one job per animator and group, with everything that reaches script
 // code (events, behaviour messages, the move and IK messages) on the main thread between the groups.
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorWriteBack.h"
@@ -97,6 +98,17 @@ void DropUnbound(dynamic_array<Animator*>& animators)
         }
     }
     animators.resize_uninitialized(kept);
+}
+
+// The clip's remaining events are skipped once a receiver has unbound the animator.
+bool FireWhileBound(const AnimationEvent& event, Vorla::Component& component, const AnimatorStateInfo* stateInfo,
+                    const AnimatorClipInfo* clipInfo, void*)
+{
+    if (!static_cast<Animator&>(component).IsBound())
+    {
+        return false;
+    }
+    return FireAnimationEvent(event, component, nullptr, stateInfo, clipInfo);
 }
 
 Transform* TransformOf(const Animator& animator)
@@ -428,9 +440,11 @@ void Animator::FireAnimationEvents()
     {
         CacheAnimationClips();
     }
-    const kinovo::ControllerWorkspace* workspace = m_Records.m_AvatarWorkspace->m_ControllerWorkspace;
-    for (uint32_t i = 0; i < workspace->m_ClipPlaybackCount && IsBound(); ++i)
+    // A receiver may unbind the animator, which frees the workspace: it is read again only while
+    // the animator is bound.
+    for (uint32_t i = 0; IsBound() && i < m_Records.m_AvatarWorkspace->m_ControllerWorkspace->m_ClipPlaybackCount; ++i)
     {
+        const kinovo::ControllerWorkspace* workspace = m_Records.m_AvatarWorkspace->m_ControllerWorkspace;
         const kinovo::ClipPlaybackRecord record = workspace->m_ClipPlaybacks[i];
         if (record.m_ClipIndex < 0 || size_t(record.m_ClipIndex) >= m_AnimationClipCache.size())
         {
@@ -446,8 +460,8 @@ void Animator::FireAnimationEvents()
         AnimatorClipInfo info;
         info.m_ClipInstanceID = clip->GetInstanceID();
         info.m_Weight = record.m_Weight;
-        clip->FireAnimationEvents(*this, &state, &info, record.m_FirstEvaluation != 0, record.m_Speed < 0.0f,
-                                  record.m_FromTime, record.m_ToTime);
+        clip->FireAnimationEventsWith(&FireWhileBound, nullptr, *this, &state, &info, record.m_FirstEvaluation != 0,
+                                      record.m_Speed < 0.0f, record.m_FromTime, record.m_ToTime);
     }
 }
 

@@ -22,6 +22,8 @@ constinit Managed::InternalCallSite s_SetSpeed("VorlaEngine.Animator::set_speed(
 constinit Managed::InternalCallSite s_Play("VorlaEngine.Animator::Play(System.Int32,System.Int32,System.Single)");
 constinit Managed::InternalCallSite s_StopPlayback("VorlaEngine.Animator::StopPlayback()");
 constinit Managed::InternalCallSite s_GetController("VorlaEngine.Animator::get_runtimeAnimatorController()");
+constinit Managed::InternalCallSite
+    s_SetController("VorlaEngine.Animator::set_runtimeAnimatorController(VorlaEngine.RuntimeAnimatorController)");
 } // namespace
 
 void Animator::Play(String* stateName)
@@ -74,6 +76,11 @@ RuntimeAnimatorController* Animator::get_runtimeAnimatorController()
     return s_GetController.Get<RuntimeAnimatorController*(Animator*)>()(this);
 }
 
+void Animator::set_runtimeAnimatorController(RuntimeAnimatorController* value)
+{
+    s_SetController.Get<void(Animator*, RuntimeAnimatorController*)>()(this, value);
+}
+
 namespace
 {
 using A = Animator;
@@ -93,6 +100,7 @@ Managed::Class* const s_Animator = Managed::ClassBuilder<A>(kEngineImage, "Vorla
                                        .Method<&A::set_speed>("set_speed")
                                        .Method<&A::StopPlayback>("StopPlayback")
                                        .Method<&A::get_runtimeAnimatorController>("get_runtimeAnimatorController")
+                                       .Method<&A::set_runtimeAnimatorController>("set_runtimeAnimatorController")
                                        .Register();
 } // namespace
 } // namespace VorlaEngine

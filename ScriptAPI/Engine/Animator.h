@@ -33,5 +33,7 @@ public:
     void Play(int32_t stateNameHash, int32_t layer, float normalizedTime);
     void StopPlayback();
     RuntimeAnimatorController* get_runtimeAnimatorController();
+    // Binds the animator to the controller at once (null unbinds it).
+    void set_runtimeAnimatorController(RuntimeAnimatorController* value);
 };
 } // namespace VorlaEngine

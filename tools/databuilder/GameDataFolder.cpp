@@ -8,6 +8,7 @@
 #include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameFontBuilder.h"
 #include "tools/databuilder/GameLevelBuilder.h"
+#include "tools/databuilder/SceneAnimators.h"
 
 #include <vector>
 
@@ -64,6 +65,19 @@ bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path&
     {
         error = folder + ": the scene's mixer cannot be made";
         return false;
+    }
+    // The animated prefabs' controllers and clips are resources beside the prefabs' pictures.
+    std::vector<SceneAnimatorAsset> animators;
+    std::string animatorError;
+    if (!MakeSceneAnimators(animators, &animatorError))
+    {
+        error = "the scene's animator controllers cannot be made: " + animatorError;
+        return false;
+    }
+    for (const SceneAnimatorAsset& animator : animators)
+    {
+        startUp.made.emplace_back(animator.object);
+        startUp.assets.emplace_back(animator.path, animator.object);
     }
     for (const auto& [name, asset] : startUp.assets)
     {

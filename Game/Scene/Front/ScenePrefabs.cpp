@@ -28,11 +28,13 @@
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Resources.h"
+#include "ScriptAPI/Engine/RuntimeAnimatorController.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <numeric>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -573,7 +575,17 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     }
     if (d.animator)
     {
-        prefab->AddComponent<VorlaEngine::Animator>();
+        auto* animator = prefab->AddComponent<VorlaEngine::Animator>();
+        // The controller is a resource of a game folder; without one the animator stays unbound.
+        if (animator != nullptr && d.controller != nullptr && d.controller[0] != '\0')
+        {
+            auto* controller = VorlaEngine::Resources::Load<VorlaEngine::RuntimeAnimatorController>(
+                Managed::NewString(std::string(kSceneAnimationFolder) + d.controller));
+            if (VorlaEngine::Object::op_Implicit(controller))
+            {
+                animator->set_runtimeAnimatorController(controller);
+            }
+        }
     }
     VorlaEngine::SpriteRenderer* childRenderer = nullptr;
     for (const PrefabChild& c : d.children)

@@ -23,6 +23,11 @@ inline constexpr const char* kSceneMixerMusic = "Music";
 inline constexpr const char* kSceneMixerVoices = "Voices";
 inline constexpr const char* kSceneMixerSnapshot = "Snapshot";
 
+// The animator controllers of the animated prefabs, each stored under this folder and its name, its
+// clips under the controller's name and their states'.
+inline constexpr const char* kSceneAnimationFolder = "SceneAnimation/";
+inline constexpr const char* kCritterControllerName = "Critter";
+
 enum class PrefabEntry : uint8_t
 {
     Prefab,
@@ -120,7 +125,7 @@ struct PrefabDescription
     bool trigger = false;
     PrefabBody body = PrefabBody::None;
     PrefabSound sound = PrefabSound::None;
-    // An animator with its controller by asset name (none until the kinds have controllers).
+    // An animator with its controller by asset name in the scene animation folder (empty: none).
     bool animator = false;
     const char* controller = "";
     PrefabChild children[5] = {};
@@ -258,6 +263,7 @@ constexpr PrefabDescription CritterPrefab()
     d.components[1] = "FaceDir";
     d.components[2] = "CritDeadFire";
     d.animator = true;
+    d.controller = kCritterControllerName;
     return d;
 }
 

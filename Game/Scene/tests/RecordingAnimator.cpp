@@ -68,12 +68,15 @@ void SetSpeed(Animator* self, float value)
 {
     Speeds()[self] = value;
 }
+// The scene hands its prefabs the game folder's controllers; the stand-in plays without them.
+void SetController(Animator*, VorlaEngine::RuntimeAnimatorController*) {}
 
 const InternalCallRegistration s_Hash("VorlaEngine.Animator::StringToHash", &StringToHash);
 const InternalCallRegistration s_Play("VorlaEngine.Animator::Play", &Play);
 const InternalCallRegistration s_State("VorlaEngine.Animator::GetCurrentAnimatorStateInfo", &CurrentState);
 const InternalCallRegistration s_Stop("VorlaEngine.Animator::StopPlayback", &StopPlayback);
 const InternalCallRegistration s_SetSpeed("VorlaEngine.Animator::set_speed", &SetSpeed);
+const InternalCallRegistration s_SetController("VorlaEngine.Animator::set_runtimeAnimatorController", &SetController);
 } // namespace
 
 namespace SceneTesting

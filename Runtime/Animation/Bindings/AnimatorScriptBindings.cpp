@@ -73,6 +73,20 @@ ScriptingObjectPtr Animator_get_runtimeAnimatorController(ScriptingObjectPtr sel
     return ScriptObjectOf(AnimatorOf(self).GetController());
 }
 
+// A new controller rebinds the animator at once; the same one, or a null kept null, changes nothing.
+void Animator_set_runtimeAnimatorController(ScriptingObjectPtr self, ScriptingObjectPtr controller)
+{
+    Animator& animator = AnimatorOf(self);
+    RuntimeAnimatorController* native = ResolveOrNullAs<RuntimeAnimatorController>(controller);
+    const PPtr<RuntimeAnimatorController> reference(native != nullptr ? native->GetInstanceID() : InstanceID(0));
+    if (reference.GetInstanceID() == animator.GetControllerReference().GetInstanceID())
+    {
+        return;
+    }
+    animator.SetControllerReference(reference);
+    animator.AfterLoad(0);
+}
+
 int32_t Animator_StringToHash(ScriptingStringPtr name)
 {
     if (name == nullptr)
@@ -99,6 +113,8 @@ InternalCallRegistration s_Play("VorlaEngine.Animator::Play", &Animator_Play);
 InternalCallRegistration s_StopPlayback("VorlaEngine.Animator::StopPlayback", &Animator_StopPlayback);
 InternalCallRegistration s_GetController("VorlaEngine.Animator::get_runtimeAnimatorController",
                                          &Animator_get_runtimeAnimatorController);
+InternalCallRegistration s_SetController("VorlaEngine.Animator::set_runtimeAnimatorController",
+                                         &Animator_set_runtimeAnimatorController);
 InternalCallRegistration s_StringToHash("VorlaEngine.Animator::StringToHash", &Animator_StringToHash);
 InternalCallRegistration s_SetTriggerString("VorlaEngine.Animator::SetTriggerString", &Animator_SetTriggerString);
 InternalCallRegistration s_ResetTriggerString("VorlaEngine.Animator::ResetTriggerString", &Animator_ResetTriggerString);

@@ -336,9 +336,9 @@ void SpriteRenderer::Transfer(TransferT& transfer)
 {
     Renderer::Transfer(transfer);
     transfer.Transfer(m_Sprite, "m_Sprite");
-    SpriteRendererColorRecord color{m_Color};
-    transfer.Transfer(color, "m_Color");
-    m_Color = color.color;
+    // Transferred in place, so the animation binding's field offsets land inside the renderer.
+    static_assert(sizeof(SpriteRendererColorRecord) == sizeof(ColorRGBAf));
+    transfer.Transfer(*reinterpret_cast<SpriteRendererColorRecord*>(&m_Color), "m_Color");
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(SpriteRenderer)

@@ -5,24 +5,33 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarConstant.h"
+#include "Runtime/Animation/TOSMap.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/TransferAllocator.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Attributes.h"
+#include "ScriptAPI/Engine/RuntimeAnimatorController.h"
 #include "ScriptAPI/Engine/StateMachineBehaviour.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
+#include "tools/databuilder/AnimationClipBuilder.h"
 #include "tools/databuilder/AnimatorControllerBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -92,6 +101,51 @@ Managed::Class* const s_Shared = Managed::ClassBuilder<Shared>("Assembly-CSharp.
                                      .Attribute<VorlaEngine::SharedBetweenAnimatorsAttribute>()
                                      .Parent<VorlaEngine::StateMachineBehaviour>()
                                      .Register();
+
+// What an event receiver does after recording its call; empty for nothing.
+std::function<void()>& EventAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+// Receives the clip's two events "First" and "Second".
+class EventReceiver : public VorlaEngine::MonoBehaviour
+{
+public:
+    void First() { Received("First"); }
+
+    void Second() { Received("Second"); }
+
+private:
+    static void Received(const char* name)
+    {
+        Messages().push_back(name);
+        if (EventAction())
+        {
+            EventAction()();
+        }
+    }
+};
+
+Managed::Class* const s_EventReceiver =
+    Managed::ClassBuilder<EventReceiver>("Assembly-CSharp.dll", "Game", "EventReceiver")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .Method<&EventReceiver::First>("First")
+        .Method<&EventReceiver::Second>("Second")
+        .Register();
+
+// Records each inverse-kinematics call with its layer.
+class IKReceiver : public VorlaEngine::MonoBehaviour
+{
+public:
+    void OnAnimatorIK(int32_t layer) { Messages().push_back("ik " + std::to_string(layer)); }
+};
+
+Managed::Class* const s_IKReceiver = Managed::ClassBuilder<IKReceiver>("Assembly-CSharp.dll", "Game", "IKReceiver")
+                                         .Parent<VorlaEngine::MonoBehaviour>()
+                                         .Method<&IKReceiver::OnAnimatorIK>("OnAnimatorIK")
+                                         .Register();
 
 uint32_t Hash(const char* text)
 {
@@ -306,6 +360,181 @@ TEST_F(AnimatorScriptCalls, StateMessagesArriveEnterUpdateThenExitOnTheMainThrea
     // The first frame enters the default state, the second updates it, the request's frame leaves
     // it for the requested one; each behaviour copy hears only its own state.
     EXPECT_EQ(Messages(), (std::vector<std::string>{"enter Idle 0", "update Idle 0", "exit Idle 0", "enter Walk 0"}));
+}
+
+TEST_F(AnimatorScriptCalls, AnEventThatUnbindsOrDeactivatesStopsTheFramesRemainingEventsAndMessages)
+{
+    // Idle plays a clip with two events inside the first frame's interval and carries a recorder.
+    auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
+    assets.push_back(clip->GetInstanceID());
+    std::string error;
+    ASSERT_TRUE(BuildAnimationClip("float . Speed 95\nkey 0 0 0 0\nkey 1 1 0 0\nevent 0.05 First\nevent 0.1 Second\n",
+                                   *clip, &error))
+        << error;
+    MonoBehaviour& recorder = Behaviour(s_StateRecorder, "IdleRecorder");
+    AnimatorControllerDescription d;
+    d.controller.parameters = {{"Speed", kValueTypeFloat}};
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states.resize(1);
+    machine.states[0].name = "Idle";
+    machine.states[0].motions = {Description::Motion::Clip(1)};
+    d.controller.stateMachines = {machine};
+    d.controller.layers.resize(1);
+    d.clips = {{1, PPtr<AnimationClip>(clip->GetInstanceID())}};
+    d.behaviours.push_back({"Base.Idle", 0, PPtr<MonoBehaviour>(recorder.GetInstanceID())});
+    auto* controller =
+        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+    assets.push_back(controller->GetInstanceID());
+    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+    controller->AfterLoad(0);
+
+    enum class Act
+    {
+        Nothing,
+        Unbind,
+        Deactivate,
+    };
+
+    const struct
+    {
+        Act act;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {Act::Nothing, {"First", "Second", "enter Idle 0"}},
+        {Act::Unbind, {"First"}},
+        {Act::Deactivate, {"First"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.act));
+        Messages().clear();
+        Animator& animator = NewAnimator(controller);
+        Vorla::GameObject& gameObject = *animator.GetGameObjectPtr();
+        EngineString addError;
+        ASSERT_NE(AddComponentWithRequirements(gameObject, MonoBehaviour::kClassID,
+                                               reinterpret_cast<ScriptingClassPtr>(s_EventReceiver), addError),
+                  nullptr)
+            << addError.c_str();
+        ASSERT_TRUE(animator.IsBound());
+        EventAction() = [&, act = c.act]
+        {
+            if (act == Act::Unbind)
+            {
+                animator.Unbind();
+            }
+            else if (act == Act::Deactivate)
+            {
+                gameObject.SetActive(false);
+            }
+        };
+        Animator* list[] = {&animator};
+        Animator::UpdateAnimators(list, 1, true, true, 0.2f, 0.2f);
+        EventAction() = nullptr;
+        EXPECT_EQ(Messages(), c.heard);
+        if (c.act == Act::Deactivate)
+        {
+            EXPECT_FALSE(animator.IsBound());
+        }
+    }
+}
+
+TEST_F(AnimatorScriptCalls, AHumanoidGetsOneIKCallPerPassForTheOnlyLayerWithTheIKPass)
+{
+    // The humanoid rig's avatar, made through its stored form.
+    kinovo::fixtures::HumanRig rig;
+    kinovo::memory::ChainedAllocator blobs(4096);
+    AvatarConstantParts parts;
+    parts.skeleton = &rig.GetSkeleton();
+    parts.skeletonPose = &rig.GetDefaultPose();
+    parts.defaultPose = &rig.GetDefaultPose();
+    parts.human = &rig.GetHuman();
+    AvatarConstant& constant = *CreateAvatarConstant(parts, blobs);
+    const std::vector<uint8_t> bytes = TransferTest::Write(0,
+                                                           [&](BinaryWriteTransfer& t)
+                                                           {
+                                                               TransferAllocatorScope scope(t, &blobs);
+                                                               EngineString name("human");
+                                                               TOSMap paths;
+                                                               uint32_t avatarSize = 1 << 16;
+                                                               t.Transfer(name, "m_Name");
+                                                               t.Transfer(avatarSize, "m_AvatarSize");
+                                                               t.Transfer(constant, "m_Avatar");
+                                                               t.Transfer(paths, "m_TOS");
+                                                           });
+    auto* avatar = static_cast<Avatar*>(CreateObjectByClassID(Avatar::kClassID, 0, kMemBaseObject));
+    assets.push_back(avatar->GetInstanceID());
+    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](BinaryReadTransfer& t) { avatar->Transfer_BinaryRead(t); });
+    ASSERT_TRUE(avatar->IsHuman());
+
+    // Three layers, each over a machine of one state; only layer 1 asks for the IK pass.
+    AnimatorControllerDescription d;
+    for (const char* name : {"Lower", "Middle", "Upper"})
+    {
+        Description::StateMachine machine;
+        machine.name = name;
+        machine.states.resize(1);
+        machine.states[0].name = "Stand";
+        d.controller.stateMachines.push_back(machine);
+    }
+    d.controller.layers.resize(3);
+    for (uint32_t layer = 0; layer < 3; ++layer)
+    {
+        d.controller.layers[layer].stateMachine = layer;
+        d.controller.layers[layer].ikPass = layer == 1;
+    }
+    auto* controller =
+        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+    assets.push_back(controller->GetInstanceID());
+    std::string error;
+    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+    controller->AfterLoad(0);
+
+    Vorla::GameObject& gameObject = CreateGameObjectWithComponents("Human", "Transform", "Animator", nullptr);
+    gameObjects.push_back(gameObject.GetInstanceID());
+    EngineString addError;
+    ASSERT_NE(AddComponentWithRequirements(gameObject, MonoBehaviour::kClassID,
+                                           reinterpret_cast<ScriptingClassPtr>(s_IKReceiver), addError),
+              nullptr)
+        << addError.c_str();
+    auto& animator = *static_cast<Animator*>(gameObject.FindComponentDerivedFrom(Animator::kClassID));
+    animator.SetAvatarReference(PPtr<Avatar>(avatar->GetInstanceID()));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+    animator.AfterLoad(0);
+    ASSERT_TRUE(animator.IsBound());
+
+    Messages().clear();
+    Animator* list[] = {&animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"ik 1"}));
+    Animator::UpdateAnimators(list, 1, false, true, 0.1f, 0.1f);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"ik 1", "ik 1"})) << "one call per evaluation pass";
+    // A state-machine pass alone sends none.
+    Animator::UpdateAnimators(list, 1, true, false, 0.1f, 0.1f);
+    EXPECT_EQ(Messages().size(), 2u);
+}
+
+TEST_F(AnimatorScriptCalls, AControllerSetFromScriptBindsTheAnimatorAtOnceAndNullUnbindsIt)
+{
+    Animator& animator = NewAnimator(nullptr);
+    VorlaEngine::Animator* script = Script(animator);
+    ASSERT_FALSE(animator.IsBound());
+    AnimatorController& controller = Controller();
+    auto* controllerScript =
+        reinterpret_cast<VorlaEngine::RuntimeAnimatorController*>(GetOrCreateScriptingWrapper(&controller));
+    script->set_runtimeAnimatorController(controllerScript);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_EQ(script->get_runtimeAnimatorController(), controllerScript);
+    EXPECT_TRUE(script->GetCurrentAnimatorStateInfo(0).IsName(Managed::NewString("Idle")));
+    // The same controller again keeps the records and the state.
+    script->Play(Managed::NewString("Walk"));
+    script->set_runtimeAnimatorController(controllerScript);
+    EXPECT_EQ(animator.GetRecords().m_AvatarInput->m_PlayRequests[0].m_StateID, Hash("Walk"));
+
+    script->set_runtimeAnimatorController(nullptr);
+    EXPECT_FALSE(animator.IsBound());
+    EXPECT_EQ(script->get_runtimeAnimatorController(), nullptr);
 }
 } // namespace
 } // namespace AnimatorScriptCallTesting

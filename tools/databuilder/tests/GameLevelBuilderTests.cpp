@@ -16,6 +16,7 @@
 #include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameDataFolder.h"
 #include "tools/databuilder/GameLevelBuilder.h"
+#include "tools/databuilder/SceneAnimators.h"
 #include "tools/databuilder/tests/DataBuilderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -267,7 +268,21 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
         ASSERT_NE(found, others.end());
         EXPECT_EQ(found->second.classID, classID);
     }
-    EXPECT_EQ(others.size(), std::size(Game::kStartUpAssetNames) + prefabArt.size() + std::size(mixerParts));
+    // The animated prefabs' controllers and their clips, as the scene's builder makes them.
+    std::vector<SceneAnimatorAsset> animators;
+    std::string animatorError;
+    ASSERT_TRUE(MakeSceneAnimators(animators, &animatorError)) << animatorError;
+    for (const SceneAnimatorAsset& animator : animators)
+    {
+        SCOPED_TRACE(animator.path);
+        const auto found = others.find(EngineString(animator.path.c_str()).ToLower().c_str());
+        ASSERT_NE(found, others.end());
+        EXPECT_EQ(found->second.classID, animator.object->GetClassID());
+    }
+    const size_t animatorCount = animators.size();
+    DeleteSceneAnimators(animators);
+    EXPECT_EQ(others.size(),
+              std::size(Game::kStartUpAssetNames) + prefabArt.size() + std::size(mixerParts) + animatorCount);
     for (const char* name : Game::kStartUpAssetNames)
     {
         SCOPED_TRACE(name);

@@ -1,0 +1,27 @@
+#pragma once
+
+// The scene game's animator controllers with their placeholder clips, from the curve files under
+// Data/Game/Scene/Animation (compiled in). The critter's controller has one layer whose states are
+// the critter's state names, its first walking state the default; each state plays a clip of its
+// own, a float curve on the critter's sprite colour, so a playing state shows. The data builder
+// stores them as resources; tests make the same assets in memory.
+#include <memory>
+#include <string>
+#include <vector>
+
+class Object;
+
+struct SceneAnimatorAsset
+{
+    // Resources path: the scene animation folder and the controller's name, a clip under the
+    // controller's name and its state's.
+    std::string path;
+    Object* object = nullptr;
+};
+
+// Appends every clip, then its controller, to `made`; false with `error` naming the curve file or
+// controller that was refused, every object made by the call deleted and `made` as it was.
+bool MakeSceneAnimators(std::vector<SceneAnimatorAsset>& made, std::string* error);
+
+// Deletes objects made by MakeSceneAnimators, controllers before their clips.
+void DeleteSceneAnimators(std::vector<SceneAnimatorAsset>& made);

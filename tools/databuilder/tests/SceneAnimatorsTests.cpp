@@ -1,0 +1,142 @@
+// The scene game's animator controllers and clips: every state the critter's scripts play exists,
+// the first walking state is the default, and a playing state drives the sprite colour its clip
+// animates.
+#include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/StateMachineConstant.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
+#include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Transform/Transform.h"
+#include "tools/databuilder/SceneAnimators.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses);
+
+namespace
+{
+namespace Names = Game::Scene::SceneNames;
+
+uint32_t Hash(const char* text)
+{
+    return ComputeCRC32(text, std::strlen(text));
+}
+
+class SceneAnimators : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(MakeSceneAnimators(made, &error)) << error;
+        ASSERT_FALSE(made.empty());
+        controller = dynamic_cast<AnimatorController*>(made.back().object);
+        ASSERT_NE(controller, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (gameObject != nullptr)
+        {
+            DestroyGameObject(*gameObject);
+        }
+        DeleteSceneAnimators(made);
+    }
+
+    // Every state name the critter's scripts pass to Play.
+    static std::vector<const char*> PlayedStates()
+    {
+        std::vector<const char*> names = {Names::kCritterGrabbedState,  Names::kCritterFallingState,
+                                          Names::kCritterBurningState,  Names::kCritterShockedState,
+                                          Names::kCritterExplodedState, Names::kCritterBurnedState,
+                                          Names::kCritterZappedState};
+        names.insert(names.end(), std::begin(Names::kCritterWalkStates), std::end(Names::kCritterWalkStates));
+        names.insert(names.end(), std::begin(Names::kCritterSpikeDeathStates),
+                     std::end(Names::kCritterSpikeDeathStates));
+        return names;
+    }
+
+    // A critter with its sprite, animated by the controller.
+    Animator& Critter()
+    {
+        gameObject = &CreateGameObjectWithComponents("Critter", "Transform", "SpriteRenderer", "Animator", nullptr);
+        auto& animator = *static_cast<Animator*>(gameObject->FindComponentDerivedFrom(Animator::kClassID));
+        animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+        animator.AfterLoad(0);
+        EXPECT_TRUE(animator.IsBound());
+        return animator;
+    }
+
+    const ColorRGBAf& SpriteColor() const
+    {
+        return static_cast<SpriteRenderer*>(gameObject->FindComponentDerivedFrom(SpriteRenderer::kClassID))->GetColor();
+    }
+
+    std::vector<SceneAnimatorAsset> made;
+    AnimatorController* controller = nullptr;
+    Vorla::GameObject* gameObject = nullptr;
+};
+
+TEST_F(SceneAnimators, TheCrittersControllerHoldsEveryPlayedStateWithAClipOfItsOwnAndWalksFirst)
+{
+    const std::string folder = std::string(Game::Scene::kSceneAnimationFolder);
+    EXPECT_EQ(made.back().path, folder + Game::Scene::kCritterControllerName);
+    const ControllerConstant& constant = *controller->GetControllerConstant();
+    ASSERT_EQ(constant.m_LayerArray.size, 1u);
+    const StateMachineConstant& machine = *constant.m_StateMachineArray[0];
+    std::vector<uint32_t> names;
+    for (uint32_t i = 0; i < machine.m_StateConstantArray.size; ++i)
+    {
+        names.push_back(machine.m_StateConstantArray[i]->m_NameID);
+    }
+    for (const char* state : PlayedStates())
+    {
+        EXPECT_NE(std::find(names.begin(), names.end(), Hash(state)), names.end()) << state;
+        EXPECT_EQ(controller->StringFromID(Hash(state)), EngineString(state));
+    }
+    EXPECT_EQ(machine.m_StateConstantArray[machine.m_DefaultState]->m_NameID, Hash(Names::kCritterWalkStates[0]));
+    // One clip per state, each stored under the controller's name and its state's.
+    EXPECT_EQ(controller->GetAnimationClips().size(), names.size());
+    EXPECT_EQ(made.size(), names.size() + 1);
+    EXPECT_EQ(made[0].path, folder + "Critter/" + Names::kCritterWalkStates[0]);
+}
+
+TEST_F(SceneAnimators, AWalkingCritterPulsesItsSpritesBlueAndAFallingOneTurnsPale)
+{
+    Animator& animator = Critter();
+    Animator* list[] = {&animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+    EXPECT_EQ(uint32_t(info.m_Name), Hash(Names::kCritterWalkStates[0]));
+    // The walk fades the blue to 0.8 at a quarter second and back at half.
+    EXPECT_NEAR(SpriteColor().b, 0.8f, 1e-4f);
+    Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+    EXPECT_NEAR(SpriteColor().b, 1.0f, 1e-4f);
+
+    animator.GotoState(-1, Hash(Names::kCritterFallingState), -std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
+    // The request is taken by the next step, which starts the state; the one after plays it.
+    Animator::UpdateAnimators(list, 1, true, true, 0.2f, 0.2f);
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+    EXPECT_EQ(uint32_t(info.m_Name), Hash(Names::kCritterFallingState));
+    Animator::UpdateAnimators(list, 1, true, true, 0.2f, 0.2f);
+    EXPECT_EQ(SpriteColor().b, 1.0f) << "the walk's curve is no longer played";
+    EXPECT_NEAR(SpriteColor().r, 0.7f, 1e-4f);
+    EXPECT_NEAR(SpriteColor().g, 0.8f, 1e-4f);
+}
+} // namespace
