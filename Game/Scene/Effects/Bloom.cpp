@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectSupport.h"
 #include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/SceneEffectRegistry.h"
 #include "Game/Scene/Effects/SceneShaders.h"
@@ -20,6 +21,9 @@
 
 namespace Game::Scene
 {
+using EffectProperties::SetFloat;
+using EffectProperties::SetTexture;
+using EffectProperties::SetVector;
 using VorlaEngine::Color;
 using VorlaEngine::Material;
 using VorlaEngine::Object;
@@ -32,21 +36,6 @@ namespace
 constexpr auto kHalfFormat = RenderTextureFormat(2);
 constexpr auto kDefaultFormat = RenderTextureFormat(7);
 constexpr float kBase = 1.0f / 512.0f;
-
-void SetVector(Material* material, const char* name, const Vector4& value)
-{
-    material->SetVector(Managed::NewString(name), value);
-}
-
-void SetFloat(Material* material, const char* name, float value)
-{
-    material->SetFloat(Managed::NewString(name), value);
-}
-
-void SetTexture(Material* material, const char* name, VorlaEngine::Texture* texture)
-{
-    material->SetTexture(Managed::NewString(name), texture);
-}
 
 Vector4 Scaled(const Color& c, float k)
 {

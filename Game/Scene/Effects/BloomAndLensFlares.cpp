@@ -1,6 +1,7 @@
 #include "Game/Scene/Effects/Bloom.h"
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectSupport.h"
 #include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/SceneEffectRegistry.h"
 #include "Game/Scene/Effects/SceneShaders.h"
@@ -16,6 +17,8 @@
 
 namespace Game::Scene
 {
+using EffectProperties::SetFloat;
+using EffectProperties::SetVector;
 using VorlaEngine::Color;
 using VorlaEngine::Material;
 using VorlaEngine::Object;
@@ -28,16 +31,6 @@ namespace
 constexpr auto kHalfFormat = RenderTextureFormat(2);
 constexpr auto kDefaultFormat = RenderTextureFormat(7);
 constexpr float kBase = 1.0f / 512.0f;
-
-void SetVector(Material* material, const char* name, const Vector4& value)
-{
-    material->SetVector(Managed::NewString(name), value);
-}
-
-void SetFloat(Material* material, const char* name, float value)
-{
-    material->SetFloat(Managed::NewString(name), value);
-}
 
 Vector4 Scaled(const Color& c, float k)
 {

@@ -67,4 +67,22 @@ void DestroyEffectObject(VorlaEngine::Object* object)
         Object::DestroyImmediate(object);
     }
 }
+
+namespace EffectProperties
+{
+void SetFloat(VorlaEngine::Material* material, const char* name, float value)
+{
+    material->SetFloat(Managed::NewString(name), value);
+}
+
+void SetVector(VorlaEngine::Material* material, const char* name, const VorlaEngine::Vector4& value)
+{
+    material->SetVector(Managed::NewString(name), value);
+}
+
+void SetTexture(VorlaEngine::Material* material, const char* name, VorlaEngine::Texture* texture)
+{
+    material->SetTexture(Managed::NewString(name), texture);
+}
+} // namespace EffectProperties
 } // namespace Game::Scene

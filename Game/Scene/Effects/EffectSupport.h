@@ -10,6 +10,8 @@ namespace VorlaEngine
 class Material;
 class Object;
 class Shader;
+class Texture;
+struct Vector4;
 } // namespace VorlaEngine
 
 // What every camera image effect of the scene generation checks before it runs, and how it makes and
@@ -37,4 +39,12 @@ VorlaEngine::Material* EnsureEffectMaterial(VorlaEngine::Material*& material, Vo
 
 // DestroyImmediate when it exists; the field keeps the destroyed object, which compares equal to null.
 void DestroyEffectObject(VorlaEngine::Object* object);
+
+// A material property set by its name in EffectPropertyNames.h.
+namespace EffectProperties
+{
+void SetFloat(VorlaEngine::Material* material, const char* name, float value);
+void SetVector(VorlaEngine::Material* material, const char* name, const VorlaEngine::Vector4& value);
+void SetTexture(VorlaEngine::Material* material, const char* name, VorlaEngine::Texture* texture);
+} // namespace EffectProperties
 } // namespace Game::Scene

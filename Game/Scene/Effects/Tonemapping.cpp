@@ -22,6 +22,7 @@
 
 namespace Game::Scene
 {
+using EffectProperties::SetFloat;
 using VorlaEngine::Material;
 using VorlaEngine::Object;
 using VorlaEngine::RenderTexture;
@@ -35,11 +36,6 @@ constexpr auto kHalfFormat = RenderTextureFormat(2);
 constexpr auto kFloatFormat = RenderTextureFormat(13);
 constexpr const char* kUnknownTypeMessage =
     "Tone mapping: the operator is not one this effect knows; the image is copied";
-
-void SetFloat(Material* material, const char* name, float value)
-{
-    material->SetFloat(Managed::NewString(name), value);
-}
 
 void Warn(const std::string& text)
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectSupport.h"
 #include "Game/Scene/Effects/SceneEffectRegistry.h"
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
@@ -18,6 +19,8 @@
 
 namespace Game::Scene
 {
+using EffectProperties::SetFloat;
+using EffectProperties::SetVector;
 using VorlaEngine::Material;
 using VorlaEngine::Object;
 using VorlaEngine::RenderTexture;
@@ -25,16 +28,6 @@ using VorlaEngine::Vector4;
 
 namespace
 {
-void SetFloat(Material* material, const char* name, float value)
-{
-    material->SetFloat(Managed::NewString(name), value);
-}
-
-void SetVector(Material* material, const char* name, const Vector4& value)
-{
-    material->SetVector(Managed::NewString(name), value);
-}
-
 // A value that is not a number counts as 0.
 bool IsSet(float value)
 {
