@@ -272,6 +272,7 @@ const NamedChoice kNamed[] = {
     {"sceneColoredBlock", {Art::ColouredBlock}},
     {"sceneCritter", {Art::Critter, 0, kSkinPlaced}},
     {"sceneElevator", {Art::Elevator}},
+    {"sceneElevatorDoor", {Art::DoorPanel}},
     {"sceneElevatorMask", {Art::ElevatorWindow}},
     {"sceneFan", {Art::Fan}},
     {"sceneFire", {Art::Flame}},
