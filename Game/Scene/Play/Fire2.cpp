@@ -215,6 +215,23 @@ void Fire2::Kill()
     AdjustVolume(-1.0f);
 }
 
+void Fire2::OnDestroy()
+{
+    if (Fires == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = Fires->Count() - 1; i >= 0; --i)
+    {
+        if ((*Fires)[i] == this)
+        {
+            Fires->RemoveAt(i);
+            AdjustVolume(-1.0f);
+            return;
+        }
+    }
+}
+
 void Fire2::OnTriggerStay2D(VorlaEngine::Collider2D* collider)
 {
     if (LevelLoader::LevelCurrent == nullptr || !Object::op_Implicit(collider))
@@ -316,6 +333,7 @@ Managed::Class* const s_Fire2 = Managed::ClassBuilder<F>(kGameImage, "Game.Scene
                                     .Method<&F::Update>("Update", Managed::kMethodPrivate)
                                     .Method<&F::OnTriggerStay2D>("OnTriggerStay2D", Managed::kMethodPrivate)
                                     .Method<&F::OnTriggerEnter2D>("OnTriggerEnter2D", Managed::kMethodPrivate)
+                                    .Method<&F::OnDestroy>("OnDestroy", Managed::kMethodPrivate)
                                     .Constructor<&F::Construct>()
                                     .Register();
 

@@ -64,6 +64,9 @@ public:
     void Update();
     void OnTriggerStay2D(VorlaEngine::Collider2D* collider);
     void OnTriggerEnter2D(VorlaEngine::Collider2D* collider);
+    // A registered fire destroyed without being put out (the flames a burned critter carries go with
+    // its body) leaves the count, so the loop and the heat effect do not outlive it.
+    void OnDestroy();
 
     // Forgets the class-wide count, loop and heat effect of the level before.
     static void ResetLevelState();

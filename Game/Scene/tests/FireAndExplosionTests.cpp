@@ -326,6 +326,28 @@ TEST_F(FireAndExplosions, APlacedFireNeverBurnsOutAndALevelChangeCountsFromNothi
     EXPECT_FALSE(Object::op_Implicit(loop)) << "the old one went with its level";
 }
 
+TEST_F(FireAndExplosions, FlamesDestroyedWithTheirBodyTakeTheirShareOfTheLoopAndTheRippleAway)
+{
+    ASSERT_NE(Fire2::FXCam, nullptr);
+    Fire2::CreateFireFromOilPuddle(Puddle(600.0f, 300.0f), false);
+    Critter2* critter = NewCritter(900.0f, 300.0f);
+    auto* flames = static_cast<GameObject*>(Object::Instantiate(
+        LevelPrefabs::Instance->FireCritter, Vector3(900.0f, 300.0f, 0.0f), VorlaEngine::Quaternion::identity()));
+    flames->get_transform()->set_parent(critter->get_transform());
+    RunFrames(1);
+    EXPECT_EQ(Fire2::Active, 2.0f);
+    EXPECT_EQ(Fire2::Fires->Count(), 2);
+
+    Object::Destroy(critter->get_gameObject());
+    RunFrames(1);
+    EXPECT_EQ(Fire2::Active, 1.0f) << "the puddle still burns";
+    EXPECT_EQ(Fire2::Fires->Count(), 1);
+    EXPECT_TRUE(Fire2::FXCam->get_enabled());
+    OnlyFire()->Kill();
+    EXPECT_EQ(Fire2::Active, 0.0f);
+    EXPECT_FALSE(Fire2::FXCam->get_enabled()) << "no fire is left to ripple the air";
+}
+
 TEST_F(FireAndExplosions, ACritterInFireReddensAndBurnsButABlackOneAndTheBossKeepTheirLooks)
 {
     Fire2::CreateFireFromOilPuddle(Puddle(600.0f, 300.0f), false);
