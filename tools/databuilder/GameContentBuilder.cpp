@@ -436,6 +436,13 @@ bool MakeScenePrefabArt(StartUpAssets& assets)
             }
         }
     }
+    for (const Game::Scene::DecalSpriteArt& decal : Game::Scene::kDecalSprites)
+    {
+        if (!note(decal.art))
+        {
+            return false;
+        }
+    }
     StartUpAssets made;
     for (const auto& [name, size] : sizes)
     {

@@ -19,7 +19,6 @@
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
-#include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/ProgressManager.h"
@@ -259,27 +258,6 @@ void FinishMaskCamera(GameObject* prefab, const char* maskName)
     if (auto* mask = prefab->GetComponent<RenderToMask>())
     {
         mask->MaskName = Managed::NewString(maskName);
-    }
-}
-
-// The level's decal manager: every decal kind drawn with `sprite` in the sprite material.
-void FinishDecalManager(GameObject* prefab, VorlaEngine::Sprite* sprite, VorlaEngine::Material* material)
-{
-    auto* manager = prefab != nullptr ? prefab->GetComponent<DecalManager2>() : nullptr;
-    if (manager != nullptr)
-    {
-        const auto sprites = [sprite]
-        {
-            auto* array = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Sprite*>*>(
-                Managed::NewArray(Managed::ClassOf<VorlaEngine::Sprite>(), 1));
-            (*array)[0] = sprite;
-            return array;
-        };
-        manager->BloodSpatterLarge = sprites();
-        manager->BloodSpatterSmall = sprites();
-        manager->OilSpatter = sprites();
-        manager->CharMarks = sprites();
-        manager->DefaultDecalMaterial = material;
     }
 }
 
@@ -567,7 +545,6 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         {
             background->set_sprite(BackgroundSprite());
         }
-        FinishDecalManager(p->DecalManager, art.White(), spriteMaterial);
         FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName);
         FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName);
     }

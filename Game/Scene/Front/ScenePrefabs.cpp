@@ -6,16 +6,17 @@
 #include "Game/Scene/Play/CritDeadFire.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/CritterDeath.h"
+#include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/Explosion2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
-#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/Scene/Play/LightSource2.h"
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Play/Zapper2.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -371,6 +372,34 @@ void WireZapper(GameObject* prefab, Zapper2* zapper)
 }
 
 // The few references between a prefab's own parts that a description cannot say as data.
+// The decal manager's four picture arrays, each from its pictures in the decal table.
+void FillDecalSprites(DecalManager2& decals, PrefabArtSource& art)
+{
+    const auto fill = [&art](DecalSpriteSet set)
+    {
+        std::vector<VorlaEngine::Sprite*> sprites;
+        for (const DecalSpriteArt& entry : kDecalSprites)
+        {
+            if (entry.set == set)
+            {
+                sprites.push_back(art.SpriteOf(entry.art));
+            }
+        }
+        auto* array = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Sprite*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Sprite>(), int32_t(sprites.size())));
+        for (size_t i = 0; i < sprites.size(); ++i)
+        {
+            (*array)[int32_t(i)] = sprites[i];
+        }
+        return array;
+    };
+    decals.BloodSpatterSmall = fill(DecalSpriteSet::BloodSmall);
+    decals.BloodSpatterLarge = fill(DecalSpriteSet::BloodLarge);
+    decals.OilSpatter = fill(DecalSpriteSet::Oil);
+    decals.CharMarks = fill(DecalSpriteSet::Scorch);
+    decals.DefaultDecalMaterial = art.Material();
+}
+
 void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child,
                VorlaEngine::Material* mask)
 {
@@ -638,6 +667,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     if (auto* lamp = prefab->GetComponent<LightSource2>())
     {
         lamp->IsOrb = std::string_view(d.field) == "LightSourceOrb";
+    }
+    if (auto* decals = prefab->GetComponent<DecalManager2>())
+    {
+        FillDecalSprites(*decals, art);
     }
     return prefab;
 }

@@ -606,4 +606,33 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"MaskLightFog", "RenderToMask"},
     {"MaskHeat", "RenderToMask"},
 };
+
+// The pictures the decal manager lays down, by the array of the manager they fill: small blood for
+// droplets, large blood for splashes, oil puddles and scorch marks, a few of each so no two decals
+// beside each other look the same.
+enum class DecalSpriteSet : uint8_t
+{
+    BloodSmall,
+    BloodLarge,
+    Oil,
+    Scorch,
+};
+
+struct DecalSpriteArt
+{
+    DecalSpriteSet set;
+    PrefabArt art;
+};
+
+inline constexpr DecalSpriteArt kDecalSprites[] = {
+    {DecalSpriteSet::BloodSmall, {"sceneBloodSpatterSmall1", 32, 32, true}},
+    {DecalSpriteSet::BloodSmall, {"sceneBloodSpatterSmall2", 32, 32, true}},
+    {DecalSpriteSet::BloodSmall, {"sceneBloodSpatterSmall3", 32, 32, true}},
+    {DecalSpriteSet::BloodLarge, {"sceneBloodSpatterLarge1", 96, 96, true}},
+    {DecalSpriteSet::BloodLarge, {"sceneBloodSpatterLarge2", 96, 96, true}},
+    {DecalSpriteSet::Oil, {"sceneOilSpatter1", 64, 64, true}},
+    {DecalSpriteSet::Oil, {"sceneOilSpatter2", 64, 64, true}},
+    {DecalSpriteSet::Scorch, {"sceneCharMark1", 128, 128, true}},
+    {DecalSpriteSet::Scorch, {"sceneCharMark2", 128, 128, true}},
+};
 } // namespace Game::Scene

@@ -3,6 +3,7 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/HateBot2.h"
@@ -173,6 +174,48 @@ TEST_F(ScenePrefabs, TheBossAndTheElevatorKnowTheirOwnParts)
     EXPECT_FALSE(elevator->LevelEditorCollider->get_isTrigger());
     ASSERT_NE(elevator->DefaultMaskMaterial, nullptr);
     EXPECT_NE(p->Elevator->GetComponent<VorlaEngine::AudioSource>(), nullptr) << "the capture sound";
+}
+
+TEST_F(ScenePrefabs, TheDecalManagerLaysEachKindWithItsOwnCentredPictures)
+{
+    auto* decals = m_Scene.prefabs->DecalManager->GetComponent<Game::Scene::DecalManager2>();
+    ASSERT_NE(decals, nullptr);
+    EXPECT_NE(decals->DefaultDecalMaterial, nullptr);
+    const std::pair<Managed::ArrayOf<VorlaEngine::Sprite*>*, Game::Scene::DecalSpriteSet> kinds[] = {
+        {decals->BloodSpatterSmall, Game::Scene::DecalSpriteSet::BloodSmall},
+        {decals->BloodSpatterLarge, Game::Scene::DecalSpriteSet::BloodLarge},
+        {decals->OilSpatter, Game::Scene::DecalSpriteSet::Oil},
+        {decals->CharMarks, Game::Scene::DecalSpriteSet::Scorch},
+    };
+    std::set<VorlaEngine::Sprite*> seen;
+    auto* probeObject = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(probeObject, Managed::NewString("Probe"));
+    auto* probe = probeObject->AddComponent<VorlaEngine::SpriteRenderer>();
+    for (const auto& [sprites, set] : kinds)
+    {
+        ASSERT_NE(sprites, nullptr);
+        std::vector<Game::Scene::PrefabArt> arts;
+        for (const Game::Scene::DecalSpriteArt& entry : Game::Scene::kDecalSprites)
+        {
+            if (entry.set == set)
+            {
+                arts.push_back(entry.art);
+            }
+        }
+        ASSERT_EQ(sprites->Length(), int32_t(arts.size()));
+        for (int32_t i = 0; i < sprites->Length(); ++i)
+        {
+            SCOPED_TRACE(arts[size_t(i)].name);
+            VorlaEngine::Sprite* sprite = (*sprites)[i];
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_TRUE(seen.insert(sprite).second) << "each picture its own sprite";
+            EXPECT_EQ(Units(sprite), std::make_pair(float(arts[size_t(i)].width), float(arts[size_t(i)].height)));
+            probe->set_sprite(sprite);
+            const VorlaEngine::Vector3 centre = probe->get_bounds().m_Center;
+            EXPECT_NEAR(centre.x, 0.0f, 1e-3f) << "laid centred on the spot";
+            EXPECT_NEAR(centre.y, 0.0f, 1e-3f) << "laid centred on the spot";
+        }
+    }
 }
 
 TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)

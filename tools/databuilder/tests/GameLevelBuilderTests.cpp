@@ -241,6 +241,10 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
             }
         }
     }
+    for (const Game::Scene::DecalSpriteArt& decal : Game::Scene::kDecalSprites)
+    {
+        prefabArt[std::string(Game::Scene::kPrefabArtFolder) + decal.art.name] = {decal.art.width, decal.art.height};
+    }
     ASSERT_GT(prefabArt.size(), 20u);
     for (const auto& [path, size] : prefabArt)
     {
