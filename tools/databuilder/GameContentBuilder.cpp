@@ -436,7 +436,7 @@ bool MakeScenePrefabArt(StartUpAssets& assets)
             }
         }
     }
-    for (const Game::Scene::DecalSpriteArt& decal : Game::Scene::kDecalSprites)
+    for (const Game::Scene::SceneSpriteArt& decal : Game::Scene::kSceneSpriteSets)
     {
         if (!note(decal.art))
         {

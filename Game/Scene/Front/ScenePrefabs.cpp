@@ -14,11 +14,16 @@
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LightSource2.h"
+#include "Game/Scene/Play/ParticleWorldCreator.h"
+#include "Game/Scene/Play/ParticlesArc.h"
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Play/Zapper2.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Color.h"
@@ -372,32 +377,105 @@ void WireZapper(GameObject* prefab, Zapper2* zapper)
 }
 
 // The few references between a prefab's own parts that a description cannot say as data.
-// The decal manager's four picture arrays, each from its pictures in the decal table.
+// The pictures of one set of the scene's sprite table, in table order.
+Managed::ArrayOf<VorlaEngine::Sprite*>* SpritesOf(SceneSpriteSet set, PrefabArtSource& art)
+{
+    std::vector<VorlaEngine::Sprite*> sprites;
+    for (const SceneSpriteArt& entry : kSceneSpriteSets)
+    {
+        if (entry.set == set)
+        {
+            sprites.push_back(art.SpriteOf(entry.art));
+        }
+    }
+    auto* array = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Sprite*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Sprite>(), int32_t(sprites.size())));
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        (*array)[int32_t(i)] = sprites[i];
+    }
+    return array;
+}
+
 void FillDecalSprites(DecalManager2& decals, PrefabArtSource& art)
 {
-    const auto fill = [&art](DecalSpriteSet set)
-    {
-        std::vector<VorlaEngine::Sprite*> sprites;
-        for (const DecalSpriteArt& entry : kDecalSprites)
-        {
-            if (entry.set == set)
-            {
-                sprites.push_back(art.SpriteOf(entry.art));
-            }
-        }
-        auto* array = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Sprite*>*>(
-            Managed::NewArray(Managed::ClassOf<VorlaEngine::Sprite>(), int32_t(sprites.size())));
-        for (size_t i = 0; i < sprites.size(); ++i)
-        {
-            (*array)[int32_t(i)] = sprites[i];
-        }
-        return array;
-    };
-    decals.BloodSpatterSmall = fill(DecalSpriteSet::BloodSmall);
-    decals.BloodSpatterLarge = fill(DecalSpriteSet::BloodLarge);
-    decals.OilSpatter = fill(DecalSpriteSet::Oil);
-    decals.CharMarks = fill(DecalSpriteSet::Scorch);
+    decals.BloodSpatterSmall = SpritesOf(SceneSpriteSet::BloodSmall, art);
+    decals.BloodSpatterLarge = SpritesOf(SceneSpriteSet::BloodLarge, art);
+    decals.OilSpatter = SpritesOf(SceneSpriteSet::Oil, art);
+    decals.CharMarks = SpritesOf(SceneSpriteSet::Scorch, art);
     decals.DefaultDecalMaterial = art.Material();
+}
+
+VorlaEngine::PhysicsMaterial2D* NewPhysicsMaterial(const char* name, float friction, float bounciness)
+{
+    auto* material =
+        static_cast<::PhysicsMaterial2D*>(CreateObjectByClassID(::PhysicsMaterial2D::kClassID, 0, kMemBaseObject));
+    material->Reset();
+    material->SetName(name);
+    material->SetFriction(friction);
+    material->SetBounciness(bounciness);
+    return reinterpret_cast<VorlaEngine::PhysicsMaterial2D*>(GetOrCreateScriptingWrapper(material));
+}
+
+// A debris emitter of the critter on a child of its own; its particles wait, hidden, for the death
+// that fires them.
+ParticleWorldCreator* CritterDebris(GameObject* prefab, const char* name, SceneSpriteSet set, PrefabArtSource& art)
+{
+    auto* creator = NewChild(name, prefab)->AddComponent<ParticleWorldCreator>();
+    if (creator != nullptr)
+    {
+        creator->Sprites = SpritesOf(set, art);
+    }
+    return creator;
+}
+
+// What a critter leaves when it dies that a description cannot say as data: the bouncy and the
+// dead-stop materials, the flame burst of catching fire, the eyes that pop on spikes and the bits an
+// explosion rains down from above the screen.
+void WireCritterRemains(GameObject* prefab, Critter2& critter, PrefabArtSource& art)
+{
+    critter.FullBounceMaterial = NewPhysicsMaterial("CritterFullBounce", 0.0f, 1.0f);
+    critter.NoBounceMaterial = NewPhysicsMaterial("CritterNoBounce", 1.0f, 0.0f);
+    if (VorlaEngine::ParticleSystem* flames = CritterEffect(prefab, "CaughtFire"))
+    {
+        flames->set_startSpeed(160.0f);
+        flames->set_startSize(24.0f);
+        critter.CaughtFire = flames->get_gameObject()->AddComponent<ParticlesArc>();
+        if (critter.CaughtFire != nullptr)
+        {
+            critter.CaughtFire->ArcDegrees = 120.0f;
+            critter.CaughtFire->Particles = 12;
+        }
+    }
+    if (ParticleWorldCreator* eyes = CritterDebris(prefab, "Eyeballs", SceneSpriteSet::CritterEyes, art))
+    {
+        eyes->NumberOfParticles = 2;
+        eyes->ColliderScale = 8.0f;
+        eyes->EmissionArc = 60.0f;
+        eyes->SpeedRange = Vector2(300.0f, 420.0f);
+        eyes->SpinRange = Vector2(-540.0f, 540.0f);
+        eyes->BounceRange = Vector2(0.3f, 0.5f);
+        eyes->MaxBounces = 3;
+        eyes->MinVelocityForBounce = 60.0f;
+        critter.EyeballCreator = eyes;
+    }
+    if (ParticleWorldCreator* bits = CritterDebris(prefab, "ExplodedBits", SceneSpriteSet::CritterBits, art))
+    {
+        bits->NumberOfParticles = 10;
+        bits->ScaleRange = Vector2(0.75f, 1.25f);
+        bits->ColliderScale = 10.0f;
+        bits->InitialSpreadRange = Vector2(0.0f, 48.0f);
+        bits->SpinRange = Vector2(-360.0f, 360.0f);
+        bits->RandomDirFromArc = true;
+        bits->BounceRange = Vector2(0.2f, 0.4f);
+        bits->CreateDecals = true;
+        bits->DecalType = DecalType::Blood;
+        bits->DecalScaleRange = Vector2(0.5f, 1.0f);
+        bits->MaxBounces = 2;
+        bits->MinVelocityForBounce = 80.0f;
+        bits->WorldSimulate = true;
+        critter.ExplodedBitsCreator = bits;
+    }
 }
 
 void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child,
@@ -671,6 +749,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     if (auto* decals = prefab->GetComponent<DecalManager2>())
     {
         FillDecalSprites(*decals, art);
+    }
+    if (auto* critter = prefab->GetComponent<Critter2>())
+    {
+        WireCritterRemains(prefab, *critter, art);
     }
     return prefab;
 }

@@ -607,32 +607,39 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"MaskHeat", "RenderToMask"},
 };
 
-// The pictures the decal manager lays down, by the array of the manager they fill: small blood for
-// droplets, large blood for splashes, oil puddles and scorch marks, a few of each so no two decals
-// beside each other look the same.
-enum class DecalSpriteSet : uint8_t
+// Pictures the scene hands out several at a time, by the array they fill: the decal manager's small
+// blood for droplets, large blood for splashes, oil puddles and scorch marks, and the critter's
+// popping eyes and the bits an exploded critter rains down; a few of each, so no two neighbours
+// look the same.
+enum class SceneSpriteSet : uint8_t
 {
     BloodSmall,
     BloodLarge,
     Oil,
     Scorch,
+    CritterEyes,
+    CritterBits,
 };
 
-struct DecalSpriteArt
+struct SceneSpriteArt
 {
-    DecalSpriteSet set;
+    SceneSpriteSet set;
     PrefabArt art;
 };
 
-inline constexpr DecalSpriteArt kDecalSprites[] = {
-    {DecalSpriteSet::BloodSmall, {"sceneBloodSpatterSmall1", 32, 32, true}},
-    {DecalSpriteSet::BloodSmall, {"sceneBloodSpatterSmall2", 32, 32, true}},
-    {DecalSpriteSet::BloodSmall, {"sceneBloodSpatterSmall3", 32, 32, true}},
-    {DecalSpriteSet::BloodLarge, {"sceneBloodSpatterLarge1", 96, 96, true}},
-    {DecalSpriteSet::BloodLarge, {"sceneBloodSpatterLarge2", 96, 96, true}},
-    {DecalSpriteSet::Oil, {"sceneOilSpatter1", 64, 64, true}},
-    {DecalSpriteSet::Oil, {"sceneOilSpatter2", 64, 64, true}},
-    {DecalSpriteSet::Scorch, {"sceneCharMark1", 128, 128, true}},
-    {DecalSpriteSet::Scorch, {"sceneCharMark2", 128, 128, true}},
+inline constexpr SceneSpriteArt kSceneSpriteSets[] = {
+    {SceneSpriteSet::BloodSmall, {"sceneBloodSpatterSmall1", 32, 32, true}},
+    {SceneSpriteSet::BloodSmall, {"sceneBloodSpatterSmall2", 32, 32, true}},
+    {SceneSpriteSet::BloodSmall, {"sceneBloodSpatterSmall3", 32, 32, true}},
+    {SceneSpriteSet::BloodLarge, {"sceneBloodSpatterLarge1", 96, 96, true}},
+    {SceneSpriteSet::BloodLarge, {"sceneBloodSpatterLarge2", 96, 96, true}},
+    {SceneSpriteSet::Oil, {"sceneOilSpatter1", 64, 64, true}},
+    {SceneSpriteSet::Oil, {"sceneOilSpatter2", 64, 64, true}},
+    {SceneSpriteSet::Scorch, {"sceneCharMark1", 128, 128, true}},
+    {SceneSpriteSet::Scorch, {"sceneCharMark2", 128, 128, true}},
+    {SceneSpriteSet::CritterEyes, {"sceneCritterEye", 12, 12, true}},
+    {SceneSpriteSet::CritterBits, {"sceneCritterBone", 24, 12, true}},
+    {SceneSpriteSet::CritterBits, {"sceneCritterBits1", 16, 16, true}},
+    {SceneSpriteSet::CritterBits, {"sceneCritterBits2", 12, 12, true}},
 };
 } // namespace Game::Scene

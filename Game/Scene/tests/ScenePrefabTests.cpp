@@ -3,12 +3,15 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/ParticleWorldCreator.h"
+#include "Game/Scene/Play/ParticlesArc.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -16,6 +19,7 @@
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Sprite.h"
@@ -181,11 +185,11 @@ TEST_F(ScenePrefabs, TheDecalManagerLaysEachKindWithItsOwnCentredPictures)
     auto* decals = m_Scene.prefabs->DecalManager->GetComponent<Game::Scene::DecalManager2>();
     ASSERT_NE(decals, nullptr);
     EXPECT_NE(decals->DefaultDecalMaterial, nullptr);
-    const std::pair<Managed::ArrayOf<VorlaEngine::Sprite*>*, Game::Scene::DecalSpriteSet> kinds[] = {
-        {decals->BloodSpatterSmall, Game::Scene::DecalSpriteSet::BloodSmall},
-        {decals->BloodSpatterLarge, Game::Scene::DecalSpriteSet::BloodLarge},
-        {decals->OilSpatter, Game::Scene::DecalSpriteSet::Oil},
-        {decals->CharMarks, Game::Scene::DecalSpriteSet::Scorch},
+    const std::pair<Managed::ArrayOf<VorlaEngine::Sprite*>*, Game::Scene::SceneSpriteSet> kinds[] = {
+        {decals->BloodSpatterSmall, Game::Scene::SceneSpriteSet::BloodSmall},
+        {decals->BloodSpatterLarge, Game::Scene::SceneSpriteSet::BloodLarge},
+        {decals->OilSpatter, Game::Scene::SceneSpriteSet::Oil},
+        {decals->CharMarks, Game::Scene::SceneSpriteSet::Scorch},
     };
     std::set<VorlaEngine::Sprite*> seen;
     auto* probeObject = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
@@ -195,7 +199,7 @@ TEST_F(ScenePrefabs, TheDecalManagerLaysEachKindWithItsOwnCentredPictures)
     {
         ASSERT_NE(sprites, nullptr);
         std::vector<Game::Scene::PrefabArt> arts;
-        for (const Game::Scene::DecalSpriteArt& entry : Game::Scene::kDecalSprites)
+        for (const Game::Scene::SceneSpriteArt& entry : Game::Scene::kSceneSpriteSets)
         {
             if (entry.set == set)
             {
@@ -216,6 +220,40 @@ TEST_F(ScenePrefabs, TheDecalManagerLaysEachKindWithItsOwnCentredPictures)
             EXPECT_NEAR(centre.y, 0.0f, 1e-3f) << "laid centred on the spot";
         }
     }
+}
+
+TEST_F(ScenePrefabs, TheCritterCarriesItsDeathMaterialsFlameBurstAndDebris)
+{
+    auto* critter = (*m_Scene.prefabs->Critters)[0]->GetComponent<Game::Scene::Critter2>();
+    ASSERT_NE(critter, nullptr);
+    ASSERT_NE(critter->FullBounceMaterial, nullptr);
+    ASSERT_NE(critter->NoBounceMaterial, nullptr);
+    EXPECT_EQ(critter->FullBounceMaterial->get_bounciness(), 1.0f);
+    EXPECT_EQ(critter->NoBounceMaterial->get_bounciness(), 0.0f);
+    ASSERT_NE(critter->CaughtFire, nullptr);
+    EXPECT_NE(critter->CaughtFire->GetComponent<VorlaEngine::ParticleSystem>(), nullptr) << "the burst's emitter";
+
+    struct Case
+    {
+        Game::Scene::ParticleWorldCreator* creator;
+        bool world;
+    };
+
+    const Case cases[] = {
+        {critter->EyeballCreator, false},
+        {critter->ExplodedBitsCreator, true},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(c.creator, nullptr);
+        EXPECT_EQ(c.creator->get_transform()->get_parent(), critter->get_transform());
+        ASSERT_NE(c.creator->Sprites, nullptr);
+        EXPECT_GT(c.creator->Sprites->Length(), 0);
+        EXPECT_GT(c.creator->NumberOfParticles, 0);
+        EXPECT_EQ(c.creator->WorldSimulate, c.world) << "the bits outlive the body they rain onto";
+    }
+    EXPECT_TRUE(critter->ExplodedBitsCreator->RandomDirFromArc) << "they fall from rest";
+    EXPECT_TRUE(critter->ExplodedBitsCreator->CreateDecals);
 }
 
 TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)

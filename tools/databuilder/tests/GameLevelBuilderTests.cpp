@@ -241,7 +241,7 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
             }
         }
     }
-    for (const Game::Scene::DecalSpriteArt& decal : Game::Scene::kDecalSprites)
+    for (const Game::Scene::SceneSpriteArt& decal : Game::Scene::kSceneSpriteSets)
     {
         prefabArt[std::string(Game::Scene::kPrefabArtFolder) + decal.art.name] = {decal.art.width, decal.art.height};
     }
