@@ -280,6 +280,7 @@ const NamedChoice kNamed[] = {
     {"sceneElevatorMask", {Art::ElevatorWindow}},
     {"sceneFan", {Art::Fan}},
     {"sceneFire", {Art::Flame}},
+    {"sceneFireStarter", {Art::Flame}},
     {"sceneGlass", {Art::GlassPane}},
     {"sceneInfoPoint", {Art::InfoSign}},
     {"sceneHateBot", {Art::Boss}},

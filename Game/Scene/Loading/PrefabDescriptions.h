@@ -345,7 +345,8 @@ constexpr PrefabDescription ColoredBlockPrefab()
 // Spikes: a trigger over the whole sprite that records what falls onto it.
 constexpr PrefabDescription SpikesPrefab()
 {
-    PrefabDescription d = LevelKind("Spikes", "Spikes", {"sceneSpikes", 64, 64});
+    // A spike record stores its centre and no origin, so the picture is centred on its place.
+    PrefabDescription d = LevelKind("Spikes", "Spikes", {"sceneSpikes", 64, 64, true});
     d.levelClass = "Spikes2";
     d.components[0] = "TopCollide";
     d.trigger = true;
@@ -401,7 +402,8 @@ constexpr PrefabDescription ZapperPrefab()
 
 constexpr PrefabDescription FirePrefab()
 {
-    PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFire", 64, 64});
+    // As tall and wide as the fire starter's record: its flames stand on the floor.
+    PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFireStarter", 128, 128});
     d.levelClass = "Fire2";
     // A fire starter never counts among the level's critters, whatever its record says.
     d.permanent = true;
@@ -510,7 +512,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     FirePrefab(),
     CritterFirePrefab(),
     PuddleFirePrefab(),
-    Sounding(WithClass(LevelKind("Glass", "Glass", {"sceneGlass", 32, 128}), "Glass2"), PrefabSound::SFX),
+    Sounding(WithClass(LevelKind("Glass", "Glass", {"sceneGlass", 64, 128}), "Glass2"), PrefabSound::SFX),
     Triggered(WithClass(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
     BossPrefab(),
     Triggered(
