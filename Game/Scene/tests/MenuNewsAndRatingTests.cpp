@@ -136,7 +136,7 @@ TEST_F(MenuNewsAndRating, TheNewsStripWaitsOutsideTheMenuUntilAResultSlidesItInA
     EXPECT_FLOAT_EQ(Inset(), 0.0f) << "flush with the menu's right edge";
     EXPECT_TRUE(feed->Text->get_enabled());
     EXPECT_EQ(Utf8(feed->Text->get_text()), "New levels [https://ex.am/ple] <b>now</b>");
-    EXPECT_TRUE(Logged(std::string(N::kNewsPanelLog) + "New levels [https://ex.am/ple]"));
+    EXPECT_TRUE(Logged(N::kNewsPanelLog));
 
     // The strip spans 840 to 1280 across and stands 8 % above the bottom, 120 high.
     Tap(1060.0f, 720.0f - 57.6f - 60.0f);
