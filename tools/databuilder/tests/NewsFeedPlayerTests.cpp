@@ -167,10 +167,14 @@ TEST_F(NewsFeedPlayer, TheSceneMenuSlidesInTheNewsStripAndPromptsForARatingAfter
     EXPECT_GT(blue(300, 150), 40) << "the strip";
     EXPECT_LT(blue(300, 30), 30) << "the menu above it";
 
+    // Without the settings the same session asks nothing and still ends with the prompt.
     m_Server->ClearRequests();
-    const CommandResult quiet = Play("--frames 300 --headless --size 128x72 --scene", "home-plain", false);
+    const CommandResult quiet = Play("--headless --size 128x72 --scene --input-script '" +
+                                         std::string(VORLA_SOURCE_DIR) + "/Data/Scene/Sessions/IdleOnMenu.txt'",
+                                     "home-plain", false);
     EXPECT_EQ(quiet.status, 0) << quiet.output.substr(0, 4000);
     EXPECT_NE(quiet.output.find("TwitterAPI: the news search is not configured"), std::string::npos);
+    EXPECT_NE(quiet.output.find("scene: canvas Rate Dialog, level 0"), std::string::npos);
     EXPECT_EQ(m_Server->GetRequestCount(), 0u);
 }
 } // namespace
