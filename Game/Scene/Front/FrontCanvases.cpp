@@ -2,7 +2,11 @@
 
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/Credits.h"
+#include "Game/Scene/Front/DialogBox.h"
+#include "Game/Scene/Front/FrontNames.h"
+#include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Front/TextEntry.h"
+#include "Game/Scene/Services/TwitterAPI.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -107,6 +111,48 @@ const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name)
         }
     }
     return nullptr;
+}
+
+// Makes a click of `button` call the parameterless method `name` of `target`.
+void AddClickCall(VorlaEngine::UI::Button* button, Managed::Object* target, Managed::Class* klass,
+                  std::string_view name)
+{
+    using Action = VorlaEngine::Events::VorlaAction<>;
+    const Managed::Method* method = MethodNamed(klass, name);
+    if (button == nullptr || target == nullptr || method == nullptr)
+    {
+        return;
+    }
+    auto* call = reinterpret_cast<Action*>(VorlaEngine::Events::NewAction(Managed::ClassOf<Action>(), target, method));
+    button->get_onClick()->AddListener(call);
+}
+
+// A button of `size` pixels, its centre at `offset` from its parent's bottom centre, with its caption.
+VorlaEngine::UI::Button* NewCaptionButton(const char* name, GameObject* parent, Vector2 offset, Vector2 size,
+                                          const char* caption, VorlaEngine::Font* font)
+{
+    const Vector2 bottom(0.5f, 0.0f);
+    const Vector2 half(size.x / 2.0f, size.y / 2.0f);
+    RectTransform* rect = NewRect(name, parent, bottom, bottom, Vector2(offset.x - half.x, offset.y - half.y),
+                                  Vector2(offset.x + half.x, offset.y + half.y));
+    Image* face = AddImage(rect, Color(0.25f, 0.3f, 0.4f, 0.95f));
+    auto* button = rect->get_gameObject()->AddComponent<VorlaEngine::UI::Button>();
+    if (button != nullptr)
+    {
+        button->set_targetGraphic(face);
+    }
+    AddLabel(NewStretched("Text", rect->get_gameObject()), font, 28, VorlaEngine::TextAnchor::MiddleCenter,
+             Color(1.0f, 1.0f, 1.0f, 1.0f), caption);
+    return button;
+}
+
+void EnsureRaycaster(VorlaEngine::Canvas* canvas)
+{
+    GameObject* object = canvas->get_gameObject();
+    if (object->GetComponent<VorlaEngine::UI::GraphicRaycaster>() == nullptr)
+    {
+        object->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
+    }
 }
 } // namespace
 
@@ -246,5 +292,60 @@ TextEntry* BuildTextEntryCanvas(VorlaEngine::Font* font)
     auto* entry = root->AddComponent<TextEntry>();
     canvas->set_enabled(false);
     return entry;
+}
+
+TwitterAPI* BuildNewsPanel(VorlaEngine::Canvas* menu, VorlaEngine::Font* font)
+{
+    constexpr float kWidth = 440.0f;
+    constexpr float kHeight = 120.0f;
+    EnsureRaycaster(menu);
+    // The strip's right anchor is the canvas's right edge, so it slides in flush with it.
+    const Vector2 anchor(1.0f, 0.08f);
+    RectTransform* panel = NewRect(FrontNames::kNewsPanel, menu->get_gameObject(), anchor, anchor);
+    panel->set_pivot(Vector2(0.5f, 0.0f));
+    panel->set_sizeDelta(Vector2(kWidth, kHeight));
+    panel->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Right, -kWidth, kWidth);
+    AddImage(panel, Color(0.08f, 0.12f, 0.22f, 0.92f));
+    const Vector2 margin(18.0f, 10.0f);
+    RectTransform* textRect = NewRect(FrontNames::kNewsText, panel->get_gameObject(), Vector2(0.0f, 0.0f),
+                                      Vector2(1.0f, 1.0f), margin, Vector2(-margin.x, -margin.y));
+    Text* text = AddLabel(textRect, font, 22, VorlaEngine::TextAnchor::MiddleLeft, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    if (text != nullptr)
+    {
+        text->set_supportRichText(false);
+        text->set_enabled(false);
+    }
+    // The feed's wake-up reads the panel, so the strip is off while the feed is set up.
+    GameObject* object = panel->get_gameObject();
+    object->SetActive(false);
+    auto* feed = object->AddComponent<TwitterAPI>();
+    if (feed != nullptr)
+    {
+        feed->Panel = panel;
+        feed->Text = text;
+    }
+    object->SetActive(true);
+    return feed;
+}
+
+void AddRateDialogControls(DialogBox* box, SocialManager* manager, VorlaEngine::Font* font)
+{
+    if (box == nullptr || manager == nullptr)
+    {
+        return;
+    }
+    GameObject* dialog = box->get_gameObject();
+    if (auto* canvas = dialog->GetComponent<VorlaEngine::Canvas>())
+    {
+        EnsureRaycaster(canvas);
+    }
+    const Vector2 size(240.0f, 72.0f);
+    VorlaEngine::UI::Button* rate = NewCaptionButton(FrontNames::kRateButton, dialog, Vector2(150.0f, 140.0f), size,
+                                                     FrontNames::kRateCaption, font);
+    AddClickCall(rate, manager->AsObject(), Managed::ClassOf<SocialManager>(), "RateGame");
+    AddClickCall(rate, box->AsObject(), Managed::ClassOf<DialogBox>(), "Close");
+    VorlaEngine::UI::Button* later = NewCaptionButton(FrontNames::kLaterButton, dialog, Vector2(-150.0f, 140.0f), size,
+                                                      FrontNames::kLaterCaption, font);
+    AddClickCall(later, box->AsObject(), Managed::ClassOf<DialogBox>(), "Close");
 }
 } // namespace Game::Scene

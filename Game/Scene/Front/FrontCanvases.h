@@ -13,7 +13,10 @@ namespace Game::Scene
 {
 class ComboBox;
 class Credits;
+class DialogBox;
+class SocialManager;
 class TextEntry;
+class TwitterAPI;
 
 // The front end's widgets described in code, as the scene holds them.
 
@@ -31,4 +34,15 @@ Credits* BuildCreditsCanvas(VorlaEngine::Font* font);
 // The text entry overlay, off until `TextEntry::Show`: a dimmed screen that takes every touch and the
 // input field whose second child is the visible text.
 TextEntry* BuildTextEntryCanvas(VorlaEngine::Font* font);
+
+// The news panel of the main menu `menu`: a strip against the canvas's right edge, waiting just outside
+// it until the feed slides it in, with the message text off until a message comes and the feed on the
+// strip itself, so its pointer handlers see the strip. The canvas gets a raycaster when it has none.
+// The feed fetches nothing while the news settings are absent.
+TwitterAPI* BuildNewsPanel(VorlaEngine::Canvas* menu, VorlaEngine::Font* font);
+
+// The rate dialog's two controls under its box: "Rate" (the manager's `RateGame`, then the box
+// closes) and "Later" (the box closes, nothing is stored). The dialog's canvas gets a raycaster so
+// they take touches.
+void AddRateDialogControls(DialogBox* box, SocialManager* manager, VorlaEngine::Font* font);
 } // namespace Game::Scene

@@ -435,6 +435,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     // Drawing order: later canvases over earlier ones, the load screen over all.
     scene.mainMenu = NewCanvas("MainMenuCanvas", true);
     AddText(scene.mainMenu, "Main menu", settings.font);
+    scene.news = BuildNewsPanel(scene.mainMenu, settings.font);
     scene.campaignCanvas = NewCanvas("CampaignCanvas", false);
     scene.ingame = NewCanvas("UI_Ingame", false);
     GameObject* pauseButton = NewCornerButton("Pause Button", scene.ingame->get_gameObject(), 0);
@@ -506,7 +507,9 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     GameObject* rate = rateBox->get_gameObject();
     rate->get_transform()->SetParent(social->get_transform(), false);
     rate->SetActive(false);
-    social->AddComponent<SocialManager>();
+    scene.social = social->AddComponent<SocialManager>();
+    scene.rateDialog = rateBox;
+    AddRateDialogControls(rateBox, scene.social, settings.font);
     // The sounds, voices and music feed the groups of the scene's mixer, which a game folder stores.
     const auto group = [](const char* name)
     {

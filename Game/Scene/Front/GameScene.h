@@ -35,8 +35,10 @@ class LevelEmulation;
 class LevelLoader;
 class LevelPrefabs;
 class PauseIngame;
+class SocialManager;
 class SoundManager;
 class TextEntry;
+class TwitterAPI;
 
 struct GameSceneSettings
 {
@@ -78,6 +80,10 @@ struct GameSceneObjects
     // The credits roll and the text entry overlay, each on its own canvas, both off.
     Credits* credits = nullptr;
     TextEntry* textEntry = nullptr;
+    // The main menu's news strip with its feed, and the social manager with its rate dialog (off).
+    TwitterAPI* news = nullptr;
+    SocialManager* social = nullptr;
+    DialogBox* rateDialog = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;
@@ -87,8 +93,9 @@ struct GameSceneObjects
 
 // Builds the scene generation's game scene in code: the main camera with the mobile camera and its
 // fog pass, the camera transitions over the UI event system, the front-end and in-game canvases
-// (only the main menu on), the level loader wired to them, the pause, the default dialog box, the
-// prefab holder with every prefab the load makes, the campaign, the colour palette and the sounds.
-// The world unit is one design pixel; the mobile camera shows 1280 of them across.
+// (only the main menu on, with its news strip), the level loader wired to them, the pause, the default
+// dialog box, the social manager with its rate dialog, the prefab holder with every prefab the load makes, the
+// campaign, the colour palette and the sounds. The world unit is one design pixel; the mobile camera shows 1280 of them
+// across.
 GameSceneObjects BuildGameScene(const GameSceneSettings& settings = {});
 } // namespace Game::Scene

@@ -1,5 +1,6 @@
 #include "Game/Scene/Front/ScriptedSession.h"
 
+#include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
@@ -27,7 +28,7 @@ std::string Printable(std::string_view name)
 }
 
 // The enabled front-end canvas drawn last: the highest sorting order, later ones in drawing order
-// winning ties.
+// winning ties. Dialog boxes are made after the loader's canvases, so an open one is drawn over them.
 std::string TopCanvasName()
 {
     const LevelLoader* loader = LevelLoader::Instance;
@@ -47,6 +48,19 @@ std::string TopCanvasName()
         if (top == nullptr || canvas->get_sortingOrder() >= top->get_sortingOrder())
         {
             top = canvas;
+        }
+    }
+    Managed::ArrayOf<DialogBox*>* boxes = VorlaEngine::Object::FindObjectsOfType<DialogBox>();
+    for (int32_t i = 0; boxes != nullptr && i < boxes->Length(); ++i)
+    {
+        DialogBox* box = (*boxes)[i];
+        if (!VorlaEngine::Object::op_Implicit(box) || !box->IsOpen())
+        {
+            continue;
+        }
+        if (top == nullptr || box->Canvas->get_sortingOrder() >= top->get_sortingOrder())
+        {
+            top = box->Canvas;
         }
     }
     return top != nullptr ? Printable(Managed::ToUtf8(top->get_gameObject()->get_name())) : "none";

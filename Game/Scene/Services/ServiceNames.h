@@ -64,6 +64,7 @@ inline constexpr const char16_t* kNewsLinkOpen = u"[";
 inline constexpr const char16_t* kNewsLinkClose = u"]";
 inline constexpr const char* kNewsPrefabMissingLog = "TwitterAPI: the news prefab has no ";
 inline constexpr const char* kNewsPictureSkippedLog = "TwitterAPI: the news picture is not shown: ";
+inline constexpr const char* kNewsPanelLog = "TwitterAPI: the news panel shows: ";
 
 // The social manager: the rated key, the store page's setting and the log lines.
 inline constexpr const char* kRatedKey = "VorlaGameRated";

@@ -289,6 +289,7 @@ void TwitterAPI::ShowTweetMobile(TwitterData* data)
         NewsText::ComposePanelText(Units(data->tweetText), Units(data->URL), Game::XNAGame::get_IsMobile());
     URL = Managed::NewString(shown.link);
     Text->set_text(Managed::NewString(shown.text));
+    Log(N::kNewsPanelLog + Managed::ToUtf8(Text->get_text()));
     SlideIn();
 }
 

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Files/AsyncReadManager.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Loading/PersistentLoadingBackend.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -11,12 +13,15 @@
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureImageDecoding.h"
 #include "tools/databuilder/DataBuilder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -243,4 +248,35 @@ void LoadBuiltFirstScene(const std::filesystem::path& folder)
     InstallPersistentLoadingBackend();
     PlayerLoadFirstScene();
     DestroyPreloadManager();
+}
+
+std::vector<uint32_t> ReadCapture(const std::filesystem::path& png)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(png);
+    std::vector<uint32_t> pixels;
+    if (bytes.empty())
+    {
+        return pixels;
+    }
+    auto* image = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    uint8_t* unused = nullptr;
+    if (image != nullptr && DecodePNG(*image, bytes.data(), bytes.size(), false, unused))
+    {
+        const int width = image->GetDataWidth();
+        const int height = image->GetDataHeight();
+        for (int y = height - 1; y >= 0; --y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const ColorRGBAf c = image->GetPixel(0, x, y);
+                pixels.push_back(uint32_t(std::lround(c.r * 255.0f)) << 16 | uint32_t(std::lround(c.g * 255.0f)) << 8 |
+                                 uint32_t(std::lround(c.b * 255.0f)));
+            }
+        }
+    }
+    if (image != nullptr)
+    {
+        DeleteObjectNow(image);
+    }
+    return pixels;
 }

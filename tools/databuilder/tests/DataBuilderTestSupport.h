@@ -61,6 +61,10 @@ std::string NoisyLines(const std::string& output);
 // The file's bytes; none when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 
+// A player's capture read back as RGB triples packed into one word each (red highest), top row
+// first; empty when it does not decode.
+std::vector<uint32_t> ReadCapture(const std::filesystem::path& png);
+
 // Deletes every object still loaded from the files at `paths` (names as the persistent manager knows
 // them). Call it before the persistent manager goes: a manager made later hands out the same
 // instance ids again, and an object left loaded would stand in for the one it means.

@@ -225,39 +225,6 @@ fs::path GameSession::s_Bundle;
 bool GameSession::s_Built = false;
 std::string GameSession::s_BuildOutput;
 
-// A capture read back as RGB triples packed into one word each, top row first; empty when it does
-// not decode.
-std::vector<uint32_t> ReadCapture(const fs::path& png)
-{
-    const std::vector<uint8_t> bytes = ReadFileBytes(png);
-    std::vector<uint32_t> pixels;
-    if (bytes.empty())
-    {
-        return pixels;
-    }
-    auto* image = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
-    uint8_t* unused = nullptr;
-    if (image != nullptr && DecodePNG(*image, bytes.data(), bytes.size(), false, unused))
-    {
-        const int width = image->GetDataWidth();
-        const int height = image->GetDataHeight();
-        for (int y = height - 1; y >= 0; --y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                const ColorRGBAf c = image->GetPixel(0, x, y);
-                pixels.push_back(uint32_t(std::lround(c.r * 255.0f)) << 16 | uint32_t(std::lround(c.g * 255.0f)) << 8 |
-                                 uint32_t(std::lround(c.b * 255.0f)));
-            }
-        }
-    }
-    if (image != nullptr)
-    {
-        DeleteObjectNow(image);
-    }
-    return pixels;
-}
-
 size_t DistinctColours(const std::vector<uint32_t>& pixels)
 {
     return std::set<uint32_t>(pixels.begin(), pixels.end()).size();

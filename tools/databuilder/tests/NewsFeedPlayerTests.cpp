@@ -1,5 +1,6 @@
-// The title screen's news item through the real player: a game folder played headless with the news
-// settings pointing at a TLS listener on the loopback interface, and once without them.
+// The news item through the real player, on the sprite-batch title screen and on the scene
+// generation's main menu: a game folder played headless with the news settings pointing at a TLS
+// listener on the loopback interface, and once without them.
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/Platform/NetworkReachability.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -35,71 +37,144 @@ size_t NewsRequestsFor(const LoopbackHttpServer& server, const std::string& path
     return count;
 }
 
-TEST(NewsFeedPlayer, TheTitleScreenShowsTheFoundNewsWithItsPictureAndAsksNothingWithoutSettings)
+// One data folder for the suite; each test has its own TLS listener serving a search answer with one
+// message and the author's picture, and a credentials file only its owner may read.
+class NewsFeedPlayer : public ::testing::Test
 {
-    const std::filesystem::path bundle =
-        std::filesystem::temp_directory_path() / ("vorla-news-player-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(bundle);
-    const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
-    ASSERT_EQ(built.status, 0) << built.output;
-
-    std::filesystem::create_directories(bundle / "tls");
-    LoopbackHttpsServer server((bundle / "tls").string());
-    ASSERT_GT(server.GetPort(), 0);
-    const std::string picture = server.URL("/avatar.png");
-    std::string escaped;
-    for (char c : picture)
+protected:
+    static void SetUpTestSuite()
     {
-        escaped += c == '/' ? std::string("\\/") : std::string(1, c);
+        s_Bundle = std::filesystem::temp_directory_path() / ("vorla-news-player-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(s_Bundle);
+        const CommandResult built =
+            RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (s_Bundle / "Data").string() + "'");
+        s_Built = built.status == 0;
+        s_BuildOutput = built.output;
     }
-    LoopbackHttpServer::Route search;
-    search.contentType = "application/json";
-    search.body =
-        R"({"statuses":[{"created_at":"Thu Mar 05 10:00:00 +0000 2015","text":"New levels https:\/\/ex.am\/ple",)"
-        R"("retweet_count":1,"entities":{"urls":[{"display_url":"https:\/\/ex.am\/ple"}]},)"
-        R"("user":{"name":"Vorla Games","screen_name":"vorlagames","profile_image_url":")" +
-        escaped + R"("}}]})";
-    server.Serve("/search", search);
-    LoopbackHttpServer::Route avatar;
-    avatar.contentType = "image/png";
-    avatar.body = kNewsPicture;
-    server.Serve("/avatar.png", avatar);
 
-    const std::filesystem::path credentials = bundle / "news-credentials";
-    std::ofstream(credentials) << "ck\ncs\ntk\nts\n";
-    ::chmod(credentials.c_str(), 0600);
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(s_Bundle, ignored);
+    }
 
-    // The player's preferences, in the persistent data folder of its data home.
-    const auto play = [&](const std::filesystem::path& home, bool configured)
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Built) << s_BuildOutput;
+        m_Folder = s_Bundle / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(m_Folder / "tls");
+        m_Server = std::make_unique<LoopbackHttpsServer>((m_Folder / "tls").string());
+        ASSERT_GT(m_Server->GetPort(), 0);
+        const std::string picture = m_Server->URL("/avatar.png");
+        std::string escaped;
+        for (char c : picture)
+        {
+            escaped += c == '/' ? std::string("\\/") : std::string(1, c);
+        }
+        LoopbackHttpServer::Route search;
+        search.contentType = "application/json";
+        search.body =
+            R"({"statuses":[{"created_at":"Thu Mar 05 10:00:00 +0000 2015","text":"New levels https:\/\/ex.am\/ple",)"
+            R"("retweet_count":1,"entities":{"urls":[{"display_url":"https:\/\/ex.am\/ple"}]},)"
+            R"("user":{"name":"Vorla Games","screen_name":"vorlagames","profile_image_url":")" +
+            escaped + R"("}}]})";
+        m_Server->Serve("/search", search);
+        LoopbackHttpServer::Route avatar;
+        avatar.contentType = "image/png";
+        avatar.body = kNewsPicture;
+        m_Server->Serve("/avatar.png", avatar);
+
+        m_Credentials = m_Folder / "news-credentials";
+        std::ofstream(m_Credentials) << "ck\ncs\ntk\nts\n";
+        ::chmod(m_Credentials.c_str(), 0600);
+    }
+
+    // The player on the suite's folder with its preferences (in the persistent data folder of the
+    // data home `home`), with or without the news settings.
+    CommandResult Play(const std::string& arguments, const std::string& home, bool configured)
     {
         std::map<EngineString, EngineString> values;
         values[kInternetReachabilitySettingKey] = "2";
         if (configured)
         {
-            values["VorlaGame.NewsSearchAddress"] = server.URL("/search").c_str();
-            values["VorlaGame.NewsCredentialsFile"] = credentials.c_str();
-            values[kCertificateAuthorityFileSettingKey] = server.GetAuthorityFile().c_str();
+            values["VorlaGame.NewsSearchAddress"] = m_Server->URL("/search").c_str();
+            values["VorlaGame.NewsCredentialsFile"] = m_Credentials.c_str();
+            values[kCertificateAuthorityFileSettingKey] = m_Server->GetAuthorityFile().c_str();
         }
-        std::filesystem::create_directories(home / "vorla3d");
-        std::ofstream(home / "vorla3d" / PlayerPrefs::kStoreFileName) << SettingsStore::Serialize(values).c_str();
-        return RunGamePlayer("--frames 600 --headless --size 128x72 '" + bundle.string() + "'", home);
-    };
+        const std::filesystem::path data = m_Folder / home;
+        std::filesystem::create_directories(data / "vorla3d");
+        std::ofstream(data / "vorla3d" / PlayerPrefs::kStoreFileName) << SettingsStore::Serialize(values).c_str();
+        return RunGamePlayer(arguments + " '" + s_Bundle.string() + "'", data);
+    }
 
-    const CommandResult run = play(bundle / "home-configured", true);
+    static inline std::filesystem::path s_Bundle;
+    static inline bool s_Built = false;
+    static inline std::string s_BuildOutput;
+    std::filesystem::path m_Folder;
+    std::filesystem::path m_Credentials;
+    std::unique_ptr<LoopbackHttpsServer> m_Server;
+};
+
+TEST_F(NewsFeedPlayer, TheTitleScreenShowsTheFoundNewsWithItsPictureAndAsksNothingWithoutSettings)
+{
+    const CommandResult run = Play("--frames 600 --headless --size 128x72", "home-configured", true);
     EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
     EXPECT_NE(run.output.find("MKMain: game state MainMenu"), std::string::npos);
     EXPECT_NE(run.output.find("TwitterAPI: search results"), std::string::npos) << run.output.substr(0, 8000);
     EXPECT_NE(run.output.find("TwitterAPI: showing vorlagames: New levels https://ex.am/ple"), std::string::npos);
     EXPECT_EQ(run.output.find("the news picture is not shown"), std::string::npos);
     EXPECT_EQ(run.output.find("the news prefab has no"), std::string::npos);
-    EXPECT_EQ(NewsRequestsFor(server, "/search"), 1u);
-    EXPECT_EQ(NewsRequestsFor(server, "/avatar.png"), 1u);
+    EXPECT_EQ(NewsRequestsFor(*m_Server, "/search"), 1u);
+    EXPECT_EQ(NewsRequestsFor(*m_Server, "/avatar.png"), 1u);
 
-    server.ClearRequests();
-    const CommandResult quiet = play(bundle / "home-plain", false);
+    m_Server->ClearRequests();
+    const CommandResult quiet = Play("--frames 600 --headless --size 128x72", "home-plain", false);
     EXPECT_EQ(quiet.status, 0) << quiet.output.substr(0, 4000);
     EXPECT_NE(quiet.output.find("TwitterAPI: the news search is not configured"), std::string::npos);
-    EXPECT_EQ(server.GetRequestCount(), 0u);
-    std::filesystem::remove_all(bundle);
+    EXPECT_EQ(m_Server->GetRequestCount(), 0u);
+}
+
+// The scene generation's menu left alone for 320 s (the session the source tree keeps) at a small
+// screen, so the long run stays cheap: the news strip slides in with its message and bracketed link,
+// no picture is fetched for it, and the rate prompt comes after its delay.
+TEST_F(NewsFeedPlayer, TheSceneMenuSlidesInTheNewsStripAndPromptsForARatingAfterItsDelay)
+{
+    std::ifstream session(std::string(VORLA_SOURCE_DIR) + "/Data/Scene/Sessions/IdleOnMenu.txt");
+    ASSERT_TRUE(session.good());
+    const std::filesystem::path shot = m_Folder / "menu.png";
+    const std::filesystem::path script = m_Folder / "idle.txt";
+    std::ofstream(script) << "600 capture " << shot.string() << "\n" << session.rdbuf();
+
+    const CommandResult run =
+        Play("--headless --size 320x180 --scene --input-script '" + script.string() + "'", "home-configured", true);
+    EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
+    EXPECT_NE(run.output.find("TwitterAPI: search results"), std::string::npos) << run.output.substr(0, 8000);
+    // The player is a phone, so the message carries the mobile prefix.
+    EXPECT_NE(run.output.find("TwitterAPI: the news panel shows: News: New levels [https://ex.am/ple]"),
+              std::string::npos);
+    EXPECT_NE(run.output.find("scene: canvas Rate Dialog, level 0"), std::string::npos) << run.output.substr(0, 8000);
+    EXPECT_EQ(NewsRequestsFor(*m_Server, "/search"), 1u);
+    EXPECT_EQ(NewsRequestsFor(*m_Server, "/avatar.png"), 0u) << "the strip shows no picture";
+
+    // The strip stands flush with the right edge, 8 % above the bottom and about 114 pixels high;
+    // above it the menu's background shows.
+    const std::vector<uint32_t> pixels = ReadCapture(shot);
+    ASSERT_EQ(pixels.size(), 320u * 180u);
+    const auto blue = [&](int x, int y)
+    {
+        return int(pixels[size_t(y) * 320 + size_t(x)] & 0xFF);
+    };
+    EXPECT_GT(blue(300, 150), 40) << "the strip";
+    EXPECT_LT(blue(300, 30), 30) << "the menu above it";
+
+    // Without the settings the same session asks nothing and still ends with the prompt.
+    m_Server->ClearRequests();
+    const CommandResult quiet = Play("--headless --size 128x72 --scene --input-script '" +
+                                         std::string(VORLA_SOURCE_DIR) + "/Data/Scene/Sessions/IdleOnMenu.txt'",
+                                     "home-plain", false);
+    EXPECT_EQ(quiet.status, 0) << quiet.output.substr(0, 4000);
+    EXPECT_NE(quiet.output.find("TwitterAPI: the news search is not configured"), std::string::npos);
+    EXPECT_NE(quiet.output.find("scene: canvas Rate Dialog, level 0"), std::string::npos);
+    EXPECT_EQ(m_Server->GetRequestCount(), 0u);
 }
 } // namespace
