@@ -1,5 +1,6 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 
+#include "Game/Scene/Front/BossPrefab.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
@@ -631,6 +632,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         mask->set_name(Managed::NewString(d.maskShader));
     }
     WireParts(prefab, renderer, childRenderer, mask);
+    if (auto* boss = prefab->GetComponent<HateBot2>())
+    {
+        WireBoss(prefab, boss, art);
+    }
     if (auto* button = prefab->GetComponent<Button2>())
     {
         button->Pressure = std::string_view(d.field) == "ButtonPressure";
