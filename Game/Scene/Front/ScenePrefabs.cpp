@@ -13,10 +13,11 @@
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
-#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/Scene/Play/LightSource2.h"
+#include "Game/Scene/Play/OilDrum2.h"
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Play/Zapper2.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -414,6 +415,19 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     if (auto* critter = prefab->GetComponent<Critter2>())
     {
         WireCritter(prefab, critter);
+    }
+    if (auto* drum = prefab->GetComponent<OilDrum2>())
+    {
+        for (auto [part, field] :
+             {std::pair{"OilStream", &drum->Emitter}, std::pair{"OilSplash", &drum->SplashEmitter}})
+        {
+            GameObject* child = ChildNamed(prefab, part);
+            *field = child != nullptr ? child->GetComponent<VorlaEngine::ParticleSystem>() : nullptr;
+            if (*field != nullptr)
+            {
+                (*field)->set_playOnAwake(false);
+            }
+        }
     }
 }
 } // namespace

@@ -301,6 +301,19 @@ constexpr PrefabDescription BossPrefab()
     return d;
 }
 
+// The oil drum: a grabbable body with the trigger on its lid that critters land on, the oil it
+// leaks while falling and the splash a landing critter makes.
+constexpr PrefabDescription OilDrumPrefab()
+{
+    PrefabDescription d = Physical(Exploding(LevelKind("OilDrum", "OilDrum", {"sceneOilDrum", 64, 96})),
+                                   PrefabShape::Box, 56, 92, "OilDrum2");
+    d.children[0] = PrefabChild{"DrumTop", {}, {"TopCollide"}, 32.0f, -2.0f};
+    d.children[0].boxes[0] = PrefabBox{52, 8, 0.0f, 0.0f, true};
+    d.children[1] = PrefabChild{"OilStream", {}, {"ParticleSystem"}, 32.0f, -90.0f};
+    d.children[2] = PrefabChild{"OilSplash", {}, {"ParticleSystem"}, 32.0f, 0.0f};
+    return d;
+}
+
 // The exit elevator: its capture trigger is the doorway, 128 x 160 about (128, -150) of the cabin's
 // top-left corner; the markers stand at the doorway's corners and the doors slide across it.
 constexpr PrefabDescription ElevatorPrefab()
@@ -528,8 +541,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
         WithClass(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}), "LightSource2")),
     Triggered(
         WithClass(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
-    Physical(Exploding(LevelKind("OilDrum", "OilDrum", {"sceneOilDrum", 64, 96})), PrefabShape::Box, 56, 92,
-             "OilDrum2"),
+    OilDrumPrefab(),
     Plain("Postcard", "Postcard"),
     Plain("RulesSP", "RulesSP", "RulesSP"),
     SolidBlock(0, "LevelSolidObject64x64", "sceneBlock64x64", 64, 64),

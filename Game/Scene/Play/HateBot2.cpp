@@ -126,6 +126,9 @@ void HateBot2::Start()
     (*Emitters)[0] = SmokeOf(EmitterSmall);
     (*Emitters)[1] = SmokeOf(EmitterLarge);
     IsGrabbable = false;
+    // A record's HP is not the robot's: its health counts from its hits, and a collision before its
+    // first frame must not find it dead.
+    HP = 1.0f - kHitDamage * float(HitsTaken);
     VorlaEngine::Transform* own = get_transform();
     vecStart = own->get_position();
     const float halfHeight = Object::op_Implicit(Collider) ? Collider->get_bounds().extents().y : 0.0f;

@@ -22,6 +22,7 @@
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/OilDrum2.h"
 #include "Game/Scene/Play/PhysObjSelect.h"
+#include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
@@ -33,6 +34,7 @@
 #include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Quaternion.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Transform.h"
 
@@ -650,5 +652,121 @@ TEST_F(Boss, TheZapperAttachmentComesOnWithTheRobot)
     EXPECT_TRUE(zapper->Zapper->get_activeInHierarchy());
     EXPECT_FALSE(robot->GetComponent<HB_Buzzsaw>()->get_enabled());
     EXPECT_FALSE(robot->GetComponent<HB_Drill>()->Drill->get_activeInHierarchy()) << "the others stay packed away";
+}
+} // namespace
+
+namespace
+{
+// The explosive objects the boss meets: its pooled time bombs, the oil drum and the placed bomb.
+class ExplosiveObjects : public Boss
+{
+protected:
+    void SetUp() override
+    {
+        Boss::SetUp();
+        // A launcher makes the bombs' pool and their tick, and throws nothing more.
+        Hanging(200.0f, 100.0f);
+        HateBot2* robot = Robot(BossBotType::Timebombs, 640.0f, 600.0f);
+        RunFrames(2);
+        robot->Attack->set_enabled(false);
+        Floor(640.0f, 140.0f, 1200.0f, 40.0f);
+    }
+};
+
+TEST_F(ExplosiveObjects, TwoBombsLitASecondApartShareTheTickUntilTheLastGoesOff)
+{
+    GameObject* prefab = LevelPrefabs::Instance->Bomb;
+    const int32_t idle = Idle(prefab);
+    auto* first =
+        LevelPrefabs::PoolDequeue<Bomb2>(prefab, Vector3(300.0f, 200.0f, 1.0f), VorlaEngine::Quaternion::identity());
+    first->StartUp();
+    EXPECT_EQ(Bomb2::Active, 1);
+    StepFor(1.0f);
+    auto* second =
+        LevelPrefabs::PoolDequeue<Bomb2>(prefab, Vector3(900.0f, 200.0f, 1.0f), VorlaEngine::Quaternion::identity());
+    second->StartUp();
+    EXPECT_EQ(Bomb2::Active, 2);
+    const int32_t blasts = Idle(LevelPrefabs::Instance->Explosion);
+    StepFor(4.1f);
+    EXPECT_EQ(Bomb2::Active, 1) << "the first went off";
+    EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), blasts - 1);
+    EXPECT_FALSE(first->get_gameObject()->get_activeInHierarchy()) << "back in its pool";
+    EXPECT_TRUE(second->get_gameObject()->get_activeInHierarchy());
+    StepFor(1.0f);
+    EXPECT_EQ(Bomb2::Active, 0);
+    EXPECT_EQ(Idle(prefab), idle);
+}
+
+TEST_F(ExplosiveObjects, ADrumOrPlacedBombWithoutHealthGoesOffOnItsFirstFrame)
+{
+    for (GameObject* prefab : {LevelPrefabs::Instance->OilDrum, LevelPrefabs::Instance->BombStationary})
+    {
+        SCOPED_TRACE(Managed::ToUtf8(prefab->get_name()));
+        GameObject* object = Place(prefab, Vector3(640.0f, 400.0f, 1.0f));
+        object->GetComponent<LevelObject2>()->HP = 0.0f;
+        const int32_t blasts = Idle(LevelPrefabs::Instance->Explosion);
+        RunFrames(2);
+        EXPECT_FALSE(Object::op_Implicit(object));
+        EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), blasts - 1);
+    }
+}
+
+TEST_F(ExplosiveObjects, ACritterLandingOnADrumBouncesOffOiledAndABurningOneSetsItOff)
+{
+    struct Case
+    {
+        const char* what;
+        Vector2 velocity;
+        bool facingLeft;
+        Vector2 expected;
+    };
+
+    const Case cases[] = {
+        {"straight down, facing right", {0.0f, -30.0f}, false, {64.0f, 30.0f}},
+        {"straight down, facing left", {0.0f, -30.0f}, true, {-64.0f, 30.0f}},
+        {"fast sideways keeps its pace", {100.0f, -30.0f}, true, {100.0f, 30.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* drum = Place(LevelPrefabs::Instance->OilDrum, Vector3(640.0f, 300.0f, 1.0f))->GetComponent<OilDrum2>();
+        RunFrames(1);
+        ASSERT_NE(drum->TopCollider, nullptr);
+        ASSERT_NE(drum->SplashEmitter, nullptr);
+        Critter2* critter = Hanging(640.0f, 400.0f);
+        critter->Renderer = critter->get_gameObject()->AddComponent<VorlaEngine::SpriteRenderer>();
+        critter->HP = 1.0f;
+        if (c.facingLeft)
+        {
+            critter->get_transform()->set_rotation(VorlaEngine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+        }
+        critter->Rigidbody->set_velocity(c.velocity);
+        drum->TopCollider->FoundCollidingObject = true;
+        drum->TopCollider->CollidedObject = critter;
+        drum->Update();
+        const Vector2 v = critter->Rigidbody->get_velocity();
+        EXPECT_NEAR(v.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(v.y, c.expected.y, 1e-3f);
+        EXPECT_TRUE(critter->IsOiled);
+        EXPECT_FLOAT_EQ(critter->HP, OilDrum2::kOiledHealth);
+        EXPECT_EQ(critter->Renderer->get_color(), VorlaEngine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_FALSE(drum->TopCollider->FoundCollidingObject) << "taken once";
+        Object::DestroyImmediate(drum->get_gameObject());
+        Object::DestroyImmediate(critter->get_gameObject());
+    }
+
+    auto* drum = Place(LevelPrefabs::Instance->OilDrum, Vector3(640.0f, 300.0f, 1.0f))->GetComponent<OilDrum2>();
+    RunFrames(1);
+    Critter2* burning = Hanging(640.0f, 400.0f);
+    burning->IsOnFire = true;
+    const int32_t blasts = Idle(LevelPrefabs::Instance->Explosion);
+    drum->TopCollider->FoundCollidingObject = true;
+    drum->TopCollider->CollidedObject = burning;
+    GameObject* drumObject = drum->get_gameObject();
+    drum->Update();
+    EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), blasts - 1);
+    RunFrames(1);
+    EXPECT_FALSE(Object::op_Implicit(burning));
+    EXPECT_FALSE(Object::op_Implicit(drumObject));
 }
 } // namespace
