@@ -164,8 +164,9 @@ GameObject* ShieldPart(GameObject* prefab)
 
 GameObject* ZapperPart(GameObject* prefab, PrefabArtSource& art)
 {
+    // On the default layer like a placed zapper: its beam stops on the critters' layer, where the robot
+    // is, and must not stop on its own box.
     PrefabDescription description = ZapperPrefab();
-    description.layer = prefab->get_layer();
     GameObject* zapper = BuildPrefab(prefab, description, art);
     if (zapper == nullptr)
     {

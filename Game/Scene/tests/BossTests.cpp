@@ -21,9 +21,11 @@
 #include "Game/Scene/Play/HB_Zapper.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/OilDrum2.h"
+#include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/PhysObjSelect.h"
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
+#include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/Collections.h"
@@ -643,15 +645,20 @@ TEST_F(Boss, AShortPoolGivesAShortVolley)
     EXPECT_EQ(thrown, 1) << "one of the four";
 }
 
-TEST_F(Boss, TheZapperAttachmentComesOnWithTheRobot)
+TEST_F(Boss, TheZapperAttachmentComesOnWithTheRobotAndZapsTheCritterBelow)
 {
-    Hanging(200.0f, 100.0f);
+    // The critter's box is centred half its cell right of its place: under the robot's middle.
+    Critter2* critter = Standing(608.0f, 100.0f);
     HateBot2* robot = Robot(BossBotType::Zapper, 640.0f, 400.0f);
     RunFrames(2);
     auto* zapper = robot->GetComponent<HB_Zapper>();
     EXPECT_TRUE(zapper->Zapper->get_activeInHierarchy());
     EXPECT_FALSE(robot->GetComponent<HB_Buzzsaw>()->get_enabled());
     EXPECT_FALSE(robot->GetComponent<HB_Drill>()->Drill->get_activeInHierarchy()) << "the others stay packed away";
+    // Still entering, straight above the critter.
+    RunFrames(3);
+    EXPECT_TRUE(robot->IsDescending);
+    EXPECT_TRUE(critter->Dead) << "the beam runs down from under the robot";
 }
 } // namespace
 
@@ -768,5 +775,65 @@ TEST_F(ExplosiveObjects, ACritterLandingOnADrumBouncesOffOiledAndABurningOneSets
     RunFrames(1);
     EXPECT_FALSE(Object::op_Implicit(burning));
     EXPECT_FALSE(Object::op_Implicit(drumObject));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ExplosiveObjects, ABreakableWallTakesTheDebrisOfTheLevelsStyleAndItsDebrisOutlivesIt)
+{
+    using Game::LevelStyle;
+
+    struct Case
+    {
+        LevelStyle style;
+        bool tropical;
+        int32_t colour;
+    };
+
+    const Case cases[] = {
+        {LevelStyle::Swamp, false, 1},  {LevelStyle::Desert, false, 0}, {LevelStyle::Tropics, true, -1},
+        {LevelStyle::Autumn, false, 2}, {LevelStyle::Snowy, false, 3},  {LevelStyle::Storm, false, 4},
+        {LevelStyle::Debug, false, 0},  {LevelStyle::Forest, false, 0},
+    };
+    const LevelStyle before = LevelLoader::LevelCurrent->LevelStyle;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int32_t(c.style));
+        LevelLoader::LevelCurrent->LevelStyle = c.style;
+        GameObject* object = NewObject("Wall");
+        object->get_transform()->set_parent(LevelLoader::Instance->LevelContainer);
+        auto* wall = object->AddComponent<BreakableObject2>();
+        auto* colours = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), 5));
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            (*colours)[i] = VorlaEngine::Color(float(i) / 10.0f, 0.0f, 0.0f, 1.0f);
+        }
+        wall->Colors = colours;
+        ParticleWorldCreator* debris[2] = {};
+        for (ParticleWorldCreator*& creator : debris)
+        {
+            GameObject* child = NewObject("Debris");
+            child->get_transform()->set_parent(object->get_transform());
+            creator = child->AddComponent<ParticleWorldCreator>();
+            creator->set_enabled(false);
+        }
+        wall->TropicalDebris = debris[0];
+        wall->NonTropicalDebris = debris[1];
+        RunFrames(1);
+        ASSERT_EQ(wall->Emitter, c.tropical ? debris[0] : debris[1]);
+        if (c.colour >= 0)
+        {
+            EXPECT_EQ(wall->Emitter->Color, (*colours)[c.colour]);
+        }
+        EXPECT_TRUE(wall->Emitter->get_enabled());
+        EXPECT_NE(wall->Emitter->get_transform()->get_parent(), object->get_transform()) << "detached";
+        wall->HandleExplosion();
+        RunFrames(1);
+        EXPECT_FALSE(Object::op_Implicit(object));
+        EXPECT_TRUE(Object::op_Implicit(wall->Emitter)) << "the debris stays";
+    }
+    LevelLoader::LevelCurrent->LevelStyle = before;
 }
 } // namespace
