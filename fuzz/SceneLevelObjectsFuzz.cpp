@@ -7,7 +7,8 @@
 // With the first byte's second bit set the made objects stay and the level is stepped 120 fixed
 // steps: critters and crates fall, land and walk, bubbles rise, fans blow and zappers cast; no
 // physics object's pose may turn NaN, the counts of blowing fans and live zappers stay in bounds;
-// saws, fires and blasts go off, no pool holds an idle instance twice and the fire count stays in range.
+// saws, fires and blasts go off, no pool holds an idle instance twice and the fire count stays in range;
+// a boss of any stored type, in 0..5 or not, has an attack once it has started.
 // With its third bit set the made objects stay and the solid blocks' colliders are merged: every
 // block's own collider ends up off or the block is named as skipped, the merge adds as many boxes as
 // its scan gives, and for 64 blocks or fewer the fast scan's boxes equal the restarted scan's.
@@ -22,6 +23,7 @@
 #include "Game/Scene/Play/EdgeConsolidator.h"
 #include "Game/Scene/Play/Fire2.h"
 #include "Game/Scene/Play/Fan2.h"
+#include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LevelSolidObject2.h"
 #include "Game/Scene/Play/PhysObject2.h"
@@ -32,6 +34,7 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -261,6 +264,11 @@ Managed::List<Game::LevelObject*>* BuiltRecords(Bytes& bytes)
         record->Colorable = (bytes.Next(1) & 1) != 0;
         record->ColorIndex = int32_t(bytes.Next(4));
         record->TextureID = int32_t(bytes.Next(4));
+        if (record->Kind == Game::LevelObjectKind::BossBot)
+        {
+            // Mostly the six types, sometimes a value no attack has.
+            static_cast<Game::BossBot*>(record)->BossType = static_cast<Game::BossBotType>(int32_t(bytes.Next(1)) - 8);
+        }
         list->Add(record);
         if (bytes.at >= bytes.size && i > 64)
         {
@@ -521,6 +529,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const VorlaEngine::Vector3 at = made->get_transform()->get_position();
                 Check(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z),
                       "a physics object's pose turned NaN");
+            }
+            auto* boss = live ? made->GetComponent<Game::Scene::HateBot2>() : nullptr;
+            if (boss != nullptr && boss->get_gameObject()->get_activeInHierarchy())
+            {
+                Check(boss->Attack != nullptr, "a started boss has no attack");
             }
             VorlaEngine::Object::Destroy(made->get_gameObject());
         }

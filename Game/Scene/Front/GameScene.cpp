@@ -1,6 +1,7 @@
 #include "Game/Scene/Front/GameScene.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Camera/CamShake2.h"
 #include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/RenderToMask.h"
@@ -416,6 +417,8 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     {
         scene.mobile->ReferenceWidth = 1280.0f;
     }
+    // Explosions shake the game camera.
+    cameraObject->AddComponent<CamShake2>();
     // The full-screen passes of play over their shaders; a fire switches the heat ripple on.
     if (auto* fog = cameraObject->AddComponent<FSFX_FogScreen>())
     {

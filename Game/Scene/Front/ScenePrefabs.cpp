@@ -1,5 +1,6 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 
+#include "Game/Scene/Front/BossPrefab.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
@@ -14,6 +15,7 @@
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LightSource2.h"
+#include "Game/Scene/Play/OilDrum2.h"
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/ParticlesArc.h"
 #include "Game/Scene/Play/TopCollide.h"
@@ -406,17 +408,6 @@ void FillDecalSprites(DecalManager2& decals, PrefabArtSource& art)
     decals.DefaultDecalMaterial = art.Material();
 }
 
-VorlaEngine::PhysicsMaterial2D* NewPhysicsMaterial(const char* name, float friction, float bounciness)
-{
-    auto* material =
-        static_cast<::PhysicsMaterial2D*>(CreateObjectByClassID(::PhysicsMaterial2D::kClassID, 0, kMemBaseObject));
-    material->Reset();
-    material->SetName(name);
-    material->SetFriction(friction);
-    material->SetBounciness(bounciness);
-    return reinterpret_cast<VorlaEngine::PhysicsMaterial2D*>(GetOrCreateScriptingWrapper(material));
-}
-
 // A debris emitter of the critter on a child of its own; its particles wait, hidden, for the death
 // that fires them.
 ParticleWorldCreator* CritterDebris(GameObject* prefab, const char* name, SceneSpriteSet set, PrefabArtSource& art)
@@ -520,6 +511,19 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     if (auto* critter = prefab->GetComponent<Critter2>())
     {
         WireCritter(prefab, critter);
+    }
+    if (auto* drum = prefab->GetComponent<OilDrum2>())
+    {
+        for (auto [part, field] :
+             {std::pair{"OilStream", &drum->Emitter}, std::pair{"OilSplash", &drum->SplashEmitter}})
+        {
+            GameObject* child = ChildNamed(prefab, part);
+            *field = child != nullptr ? child->GetComponent<VorlaEngine::ParticleSystem>() : nullptr;
+            if (*field != nullptr)
+            {
+                (*field)->set_playOnAwake(false);
+            }
+        }
     }
 }
 } // namespace
@@ -738,6 +742,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         mask->set_name(Managed::NewString(d.maskShader));
     }
     WireParts(prefab, renderer, childRenderer, mask);
+    if (auto* boss = prefab->GetComponent<HateBot2>())
+    {
+        WireBoss(prefab, boss, art);
+    }
     if (auto* button = prefab->GetComponent<Button2>())
     {
         button->Pressure = std::string_view(d.field) == "ButtonPressure";
@@ -817,5 +825,20 @@ std::string BuildScenePrefabs(GameObject* holder, LevelPrefabs& prefabs,
         }
     }
     return {};
+}
+
+VorlaEngine::PhysicsMaterial2D* NewPhysicsMaterial(const char* name, float friction, float bounciness)
+{
+    auto* material =
+        static_cast<::PhysicsMaterial2D*>(CreateObjectByClassID(::PhysicsMaterial2D::kClassID, 0, kMemBaseObject));
+    if (material == nullptr)
+    {
+        return nullptr;
+    }
+    material->Reset();
+    material->SetName(name);
+    material->SetFriction(friction);
+    material->SetBounciness(bounciness);
+    return reinterpret_cast<VorlaEngine::PhysicsMaterial2D*>(GetOrCreateScriptingWrapper(material));
 }
 } // namespace Game::Scene

@@ -11,6 +11,7 @@ namespace VorlaEngine
 {
 class GameObject;
 class Material;
+class PhysicsMaterial2D;
 class Sprite;
 class Texture2D;
 } // namespace VorlaEngine
@@ -49,6 +50,9 @@ private:
 // the registry's fields. A fault of the table is returned as the error and nothing is made.
 std::string BuildScenePrefabs(VorlaEngine::GameObject* holder, LevelPrefabs& prefabs,
                               std::span<const PrefabDescription> descriptions, PrefabArtSource& art);
+
+// A physics material of the given friction and bounciness, made here since scripts cannot make one.
+VorlaEngine::PhysicsMaterial2D* NewPhysicsMaterial(const char* name, float friction, float bounciness);
 
 // The prefab of one description, under `holder`; null for the material and sprite entries.
 VorlaEngine::GameObject* BuildPrefab(VorlaEngine::GameObject* holder, const PrefabDescription& description,

@@ -189,7 +189,7 @@ constexpr PrefabDescription SolidBlock(int8_t element, const char* name, const c
 constexpr PrefabDescription BreakableBlock(int8_t element, const char* name, const char* art, int16_t w, int16_t h)
 {
     PrefabDescription d = SolidBlock(element, name, art, w, h);
-    d.levelClass = nullptr;
+    d.levelClass = "BreakableObject2";
     d.isExplosive = true;
     return d;
 }
@@ -278,15 +278,39 @@ constexpr PrefabDescription BloodDropletPrefab()
     return d;
 }
 
+// The boss robot: a dynamic body, centred on its place, that gravity leaves alone while it lives
+// (the prefab build makes its collider bouncy); the logo above its middle and the two smoke emitters.
+// Its taunt is its own source; the build adds the other two voices, its six attack modules and their
+// attachments.
 constexpr PrefabDescription BossPrefab()
 {
-    PrefabDescription d = LevelKind("HateBot", "HateBot", {"sceneHateBot", 512, 512});
-    d.components[0] = "HateBot2";
-    d.components[1] = "HateBotPosFixer";
-    d.shapeWidth = 384;
-    d.shapeHeight = 384;
-    d.body = PrefabBody::Kinematic;
-    d.children[0] = PrefabChild{"HateLogo", {"sceneHateLogo", 128, 128, true}, {"HateBotLogo"}, 256.0f, -224.0f, 1};
+    PrefabDescription d = LevelKind("HateBot", "HateBot", {"sceneHateBot", 256, 256, true});
+    d.levelClass = "HateBot2";
+    d.components[0] = "HateBotPosFixer";
+    d.initAdjustOrigin = false;
+    d.isExplosive = true;
+    d.layer = PrefabLayers::kCritters;
+    d.shapeWidth = 192;
+    d.shapeHeight = 192;
+    d.body = PrefabBody::Dynamic;
+    d.sound = PrefabSound::Voice;
+    d.animator = true;
+    d.children[0] = PrefabChild{"HateLogo", {"sceneHateLogo", 128, 128, true}, {"HateBotLogo"}, 0.0f, 32.0f, 1};
+    d.children[1] = PrefabChild{"EmitterSmall", {}, {"ParticleSystem"}};
+    d.children[2] = PrefabChild{"EmitterLarge", {}, {"ParticleSystem"}};
+    return d;
+}
+
+// The oil drum: a grabbable body with the trigger on its lid that critters land on, the oil it
+// leaks while falling and the splash a landing critter makes.
+constexpr PrefabDescription OilDrumPrefab()
+{
+    PrefabDescription d = Physical(Exploding(LevelKind("OilDrum", "OilDrum", {"sceneOilDrum", 64, 96})),
+                                   PrefabShape::Box, 56, 92, "OilDrum2");
+    d.children[0] = PrefabChild{"DrumTop", {}, {"TopCollide"}, 32.0f, -2.0f};
+    d.children[0].boxes[0] = PrefabBox{52, 8, 0.0f, 0.0f, true};
+    d.children[1] = PrefabChild{"OilStream", {}, {"ParticleSystem"}, 32.0f, -90.0f};
+    d.children[2] = PrefabChild{"OilSplash", {}, {"ParticleSystem"}, 32.0f, 0.0f};
     return d;
 }
 
@@ -493,7 +517,7 @@ constexpr PrefabDescription Drawn(PrefabDescription d, PrefabArt art, int16_t or
 
 inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Drawn(Plain("Background", "Background"), {"sceneBackground", 1280, 720, false, true}, -100),
-    Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56),
+    Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56, "Bomb2"),
     PlacedBombPrefab(),
     WithClass(Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})), "BubbleMaker2"),
     ButtonLightPrefab(),
@@ -519,7 +543,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
         WithClass(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}), "LightSource2")),
     Triggered(
         WithClass(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
-    Physical(Exploding(LevelKind("OilDrum", "OilDrum", {"sceneOilDrum", 64, 96})), PrefabShape::Box, 56, 92),
+    OilDrumPrefab(),
     Plain("Postcard", "Postcard"),
     Plain("RulesSP", "RulesSP", "RulesSP"),
     SolidBlock(0, "LevelSolidObject64x64", "sceneBlock64x64", 64, 64),
@@ -556,6 +580,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
 // scene's own wiring need the rest.
 inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"Background", "SpriteRenderer"},
+    {"Bomb", "Bomb2"},
     {"BombStationary", "LevelObject2"},
     {"BubbleMaker", "LevelObject2"},
     {"ButtonLight", "LevelObject2"},
@@ -588,6 +613,7 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"LightSourceOrb", "LevelObject2"},
     {"LightSourceOrb", "LightSource2"},
     {"OilDrum", "LevelObject2"},
+    {"OilDrum", "OilDrum2"},
     {"RulesSP", "RulesSP"},
     {"SolidObjects", "LevelObject2"},
     {"Spikes", "LevelObject2"},

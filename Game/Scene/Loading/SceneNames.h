@@ -211,4 +211,15 @@ inline constexpr const char* kBubbleReleasedLog = "BubbleMaker: bubble released 
 inline constexpr const char* kZapperSwitchSignal = kActivatorSignal;
 inline constexpr const char* kZapperHum = "ZapperHum";
 
+// The boss robot: its animator state prefixes, each followed by its attack's suffix (the moving one
+// is the fire's flame state), the sorting layer it spins out on, its time bombs' shared tick and the
+// warning of a level record's boss type it has no attack for, followed by the value.
+inline constexpr const char* kBossEnteringState = "Entering";
+inline constexpr const char* kBossMovingState = kFlameState;
+inline constexpr const char* kBossHitState = "Hit";
+inline constexpr const char* kBossSpinOutState = "SpinOut";
+inline constexpr const char* kBossSpinOutSortingLayer = kForegroundSortingLayer;
+inline constexpr const char* kBombTickSound = "BombTick";
+inline constexpr const char* kBossTypeLog = "HateBot2: no attack for boss type ";
+
 } // namespace Game::Scene::SceneNames

@@ -7,8 +7,8 @@ namespace Game::Scene
 {
 class ParticleWorldCreator;
 
-// A breakable wall, as far as the zappers need it: the kind they never set off. Its debris and its
-// own explosion come with the explosive objects.
+// A breakable wall: a blast (or the boss's drill) breaks it, leaving debris in the colours of the
+// level's style; zappers never set it off.
 class BreakableObject2 : public LevelObject2
 {
 public:
@@ -18,5 +18,9 @@ public:
     ParticleWorldCreator* Emitter;
 
     static void Construct(BreakableObject2* self) { LevelObject2::Construct(self); }
+
+    // Picks the debris emitter of the level's style and detaches it, so the debris outlives the wall.
+    void Start();
+    void Break();
 };
 } // namespace Game::Scene

@@ -22,6 +22,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Collision2D.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
@@ -182,10 +183,12 @@ TEST_F(FireAndExplosions, ThroughThePhysicsABlastKillsTheCritterItReachesAndSpar
 
 TEST_F(FireAndExplosions, AHarmlessBlastStillMarksShakesAndSounds)
 {
-    // The scene's camera carries no shake; one of the test's own stands in.
-    auto* shake = NewObject("Shake")->AddComponent<CamShake2>();
-    RunFrames(1);
+    // The game camera carries the shake.
+    auto* shake = m_Scene.camera->GetComponent<CamShake2>();
+    ASSERT_NE(shake, nullptr);
     ASSERT_EQ(CamShake2::Instance, shake);
+    VorlaEngine::Transform* camera = m_Scene.camera->get_transform();
+    const Vector3 rest = camera->get_position();
     const int32_t sounds = SoundManager::Instance->OnceCount;
     const int32_t decals = DecalManager2::Instance->PoolNoColliders->Count();
     GameObject* object = Explosion2::Create(Vector3(640.0f, 360.0f, 0.0f), true, 1.0f);
@@ -196,6 +199,10 @@ TEST_F(FireAndExplosions, AHarmlessBlastStillMarksShakesAndSounds)
     EXPECT_EQ(DecalManager2::Instance->PoolNoColliders->Count(), decals - 1);
     EXPECT_GT(shake->timer, 0.0f);
     EXPECT_EQ(SoundManager::Instance->OnceCount, sounds + 1);
+    RunFrames(1);
+    EXPECT_NE(camera->get_position(), rest) << "shaken";
+    StepFor(shake->Duration + 0.1f);
+    EXPECT_EQ(camera->get_position(), rest) << "and back where play shows the level";
 }
 
 TEST_F(FireAndExplosions, TheThirtyThirdLethalBlastAtOnceIsRefused)

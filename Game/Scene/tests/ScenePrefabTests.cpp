@@ -7,6 +7,11 @@
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/Elevator2.h"
+#include "Game/Scene/Play/HB_Buzzsaw.h"
+#include "Game/Scene/Play/HB_Drill.h"
+#include "Game/Scene/Play/HB_Flamethrower.h"
+#include "Game/Scene/Play/HB_Rampaging.h"
+#include "Game/Scene/Play/HB_Zapper.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
@@ -155,6 +160,40 @@ TEST_F(ScenePrefabs, TheBossAndTheElevatorKnowTheirOwnParts)
     EXPECT_EQ(boss->HateLogoRenderer->get_transform()->get_parent(), p->HateBot->get_transform());
     EXPECT_EQ(p->HateBot->GetComponent<Game::Scene::HateBotPosFixer>()->Renderer,
               p->HateBot->GetComponent<VorlaEngine::SpriteRenderer>());
+    EXPECT_TRUE(boss->IsExplosive) << "blasts reach it";
+    EXPECT_EQ(p->HateBot->GetComponent<VorlaEngine::Rigidbody2D>()->get_gravityScale(), 0.0f);
+    VorlaEngine::PhysicsMaterial2D* bouncy = p->HateBot->GetComponent<VorlaEngine::Collider2D>()->get_sharedMaterial();
+    ASSERT_NE(bouncy, nullptr);
+    EXPECT_EQ(bouncy->get_bounciness(), 1.0f);
+    EXPECT_EQ(bouncy->get_friction(), 0.0f);
+    ASSERT_NE(boss->EmitterSmall, nullptr);
+    ASSERT_NE(boss->EmitterLarge, nullptr);
+    for (VorlaEngine::AudioSource* voice : {boss->SFXPhrase, boss->SFXHit, boss->SFXDying})
+    {
+        ASSERT_NE(voice, nullptr);
+    }
+    EXPECT_TRUE(boss->SFXPhrase->get_loop());
+    EXPECT_NE(boss->Animator, nullptr);
+    // Every attack waits disabled with its own suffix; the attachments are the robot's own children.
+    Managed::ArrayOf<Game::Scene::HB_DefaultAttack*>* attacks =
+        p->HateBot->GetComponents<Game::Scene::HB_DefaultAttack>();
+    ASSERT_EQ(attacks->Length(), 6);
+    std::set<std::string> suffixes;
+    for (int32_t i = 0; i < attacks->Length(); ++i)
+    {
+        EXPECT_FALSE((*attacks)[i]->get_enabled());
+        suffixes.insert(Managed::ToUtf8((*attacks)[i]->AnimSuffix));
+    }
+    EXPECT_EQ(suffixes.size(), 6u);
+    for (VorlaEngine::GameObject* part : {p->HateBot->GetComponent<Game::Scene::HB_Buzzsaw>()->Rotator,
+                                          p->HateBot->GetComponent<Game::Scene::HB_Drill>()->Drill,
+                                          p->HateBot->GetComponent<Game::Scene::HB_Flamethrower>()->Flamethrower,
+                                          p->HateBot->GetComponent<Game::Scene::HB_Rampaging>()->Shield,
+                                          p->HateBot->GetComponent<Game::Scene::HB_Zapper>()->Zapper})
+    {
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->get_transform()->get_parent(), p->HateBot->get_transform());
+    }
 
     ASSERT_EQ(p->Elevator->get_transform()->get_childCount(), 5);
     Game::Scene::ElevMaskFixer* mask =
@@ -279,7 +318,7 @@ TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)
     static decltype(find) s_Find = find;
     const Case cases[] = {
         {"the boss without its behaviour",
-         [](std::vector<PrefabDescription>& t) { s_Find(t, "HateBot").components[0] = nullptr; },
+         [](std::vector<PrefabDescription>& t) { s_Find(t, "HateBot").levelClass = nullptr; },
          {"HateBot", "HateBot2"}},
         {"a critter without the level-object behaviour",
          [](std::vector<PrefabDescription>& t) { s_Find(t, "Critters").levelObject = false; },
