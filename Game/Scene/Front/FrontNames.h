@@ -9,4 +9,26 @@ inline constexpr const char* kComboBoxPlaceholder = "(none)";
 inline constexpr const char* kComboBoxRowPrefix = "ComboItem_";
 inline constexpr const char* kComboBoxBadIndex = "ComboBox: index %d is outside the %d entries; the choice stays";
 inline constexpr const char* kComboBoxMissingPart = "ComboBox: the object lacks the part %s; the list is not built";
+// The input axes the panels read: the wheel and the pointer's movement.
+inline constexpr const char* kMouseWheelAxis = "Mouse ScrollWheel";
+inline constexpr const char* kPointerAxisX = "Mouse X";
+inline constexpr const char* kPointerAxisY = "Mouse Y";
+// The message a blocking overlay broadcasts.
+inline constexpr const char* kBlockingMessage = "OnReceiveBlockingUpdate";
+// The interface click the keyboard shortcuts play, and the notices of the in-level switches.
+inline constexpr const char* kClickSound = "UI_Click";
+inline constexpr const char* kPredictionOnNotice = "Aim prediction on";
+inline constexpr const char* kPredictionOffNotice = "Aim prediction off";
+inline constexpr const char* kInvertOnNotice = "Inverted flicking on";
+inline constexpr const char* kInvertOffNotice = "Inverted flicking off";
+// The menus' titles and captions, and the names of the front-end canvases a session reports.
+inline constexpr const char* kGameTitle = "Vorla";
+inline constexpr const char* kFrameRateText = "Frame rate: 60 per second";
+inline constexpr const char* kWorldMapTitle = "Choose a stage";
+inline constexpr const char* kLevelScreenTitle = "Choose a level";
+inline constexpr const char* kAchievementsTitle = "Achievements";
+inline constexpr const char* kSensitivityCaption = "Flick sensitivity";
+inline constexpr const char* kWorldMapCanvas = "WorldMapCanvas";
+inline constexpr const char* kAchievementsCanvas = "AchievementsCanvas";
+inline constexpr const char* kCreditsCanvas = "CreditsCanvas";
 } // namespace Game::Scene::FrontNames
