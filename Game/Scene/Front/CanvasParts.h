@@ -1,16 +1,14 @@
 #pragma once
 
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/ManagedTypes.h"
+#include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
 #include <string_view>
-
-namespace Managed
-{
-struct Class;
-struct Method;
-} // namespace Managed
+#include <vector>
 
 namespace VorlaEngine
 {
@@ -42,4 +40,17 @@ VorlaEngine::UI::Text* AddLabel(VorlaEngine::RectTransform* rect, VorlaEngine::F
 // Overlay canvases draw in the order they were made, later ones over earlier ones.
 VorlaEngine::Canvas* NewOverlayCanvas(const char* name);
 const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name);
+
+// A managed array holding `items` in their order, as a scene's reference lists.
+template <typename T>
+Managed::ArrayOf<T*>* NewArrayOf(const std::vector<T*>& items)
+{
+    auto* array =
+        reinterpret_cast<Managed::ArrayOf<T*>*>(Managed::NewArray(Managed::ClassOf<T>(), int32_t(items.size())));
+    for (size_t k = 0; k < items.size(); ++k)
+    {
+        (*array)[int32_t(k)] = items[k];
+    }
+    return array;
+}
 } // namespace Game::Scene

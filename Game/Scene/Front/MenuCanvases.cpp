@@ -54,18 +54,6 @@ const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const Color kButtonColor(0.2f, 0.27f, 0.4f, 0.95f);
 constexpr VorlaEngine::TextAnchor kCentre = VorlaEngine::TextAnchor::MiddleCenter;
 
-template <typename T>
-Managed::ArrayOf<T*>* ArrayOf(const std::vector<T*>& items)
-{
-    auto* array =
-        reinterpret_cast<Managed::ArrayOf<T*>*>(Managed::NewArray(Managed::ClassOf<T>(), int32_t(items.size())));
-    for (size_t k = 0; k < items.size(); ++k)
-    {
-        (*array)[int32_t(k)] = items[k];
-    }
-    return array;
-}
-
 // A rect of `size` centred `offset` from its parent's centre.
 RectTransform* Centred(const char* name, GameObject* parent, Vector2 offset, Vector2 size)
 {
@@ -259,7 +247,7 @@ void BuildMainMenu(const MenuCanvasSettings& settings, MenuCanvasObjects& made)
     rate->get_gameObject()->SetActive(false);
     auto* tap = title->get_gameObject()->AddComponent<Button>();
     made.debugger = title->get_gameObject()->AddComponent<Debugger>();
-    made.debugger->HiddenObjs = ArrayOf<GameObject>({rate->get_gameObject()});
+    made.debugger->HiddenObjs = NewArrayOf<GameObject>({rate->get_gameObject()});
     OnClickVoid(tap, made.debugger, "Click");
 
     const Vector2 size(360.0f, 80.0f);
@@ -312,7 +300,7 @@ void BuildSky(VorlaEngine::Canvas* map, VorlaEngine::Material* material)
     GameObject::Construct(drift, Managed::NewString("Clouds"));
     drift->SetActive(false);
     auto* clouds = drift->AddComponent<WorldMapClouds>();
-    clouds->Prefabs = ArrayOf<GameObject>({cloud});
+    clouds->Prefabs = NewArrayOf<GameObject>({cloud});
     clouds->SpeedRange = Vector2(12.0f, 30.0f);
     clouds->SizeRange = Vector2(0.7f, 1.2f);
     clouds->SpawnHeightRange = Vector2(0.55f, 0.95f);
@@ -348,10 +336,10 @@ void BuildWorldMap(const MenuCanvasSettings& settings, MenuCanvasObjects& made)
     made.mapStage = root->AddComponent<WorldMapChangeScene>();
     made.mapStage->TotalStages = made.stages;
     made.zoom = root->AddComponent<WorldMapZoom>();
-    made.zoom->ImagesToMove = ArrayOf<Image>(pictures);
+    made.zoom->ImagesToMove = NewArrayOf<Image>(pictures);
     if (g_Transition != nullptr)
     {
-        g_Transition->WorldMapImages = ArrayOf<Image>(pictures);
+        g_Transition->WorldMapImages = NewArrayOf<Image>(pictures);
     }
     for (size_t k = 0; k < pictures.size(); ++k)
     {
@@ -372,7 +360,7 @@ void BuildWorldMap(const MenuCanvasSettings& settings, MenuCanvasObjects& made)
         buttons.push_back(button);
     }
     made.overworld = root->AddComponent<OverworldScreenSP>();
-    made.overworld->ButtonsSP = ArrayOf<Button>(buttons);
+    made.overworld->ButtonsSP = NewArrayOf<Button>(buttons);
     AddBackButton(map, AddPreviousMenu(map, settings.mainMenu), font);
 }
 
@@ -424,7 +412,7 @@ RectTransform* BuildStagePanel(const MenuCanvasSettings& settings, RectTransform
         levelButtons.push_back(level);
         hovered.push_back(button);
     }
-    object->AddComponent<ProgressButtonList>()->Buttons = ArrayOf<ProgressButton>(levelButtons);
+    object->AddComponent<ProgressButtonList>()->Buttons = NewArrayOf<ProgressButton>(levelButtons);
 
     RectTransform* line = NewRect("Hover Line", object, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(0.0f, 8.0f),
                                   Vector2(0.0f, 60.0f));
@@ -432,7 +420,7 @@ RectTransform* BuildStagePanel(const MenuCanvasSettings& settings, RectTransform
     AddLabel(line, font, 34, kCentre, Color(1.0f, 0.9f, 0.6f, 1.0f));
     lineObject->SetActive(false);
     auto* hover = lineObject->AddComponent<MouseOverText>();
-    hover->Buttons = ArrayOf<Button>(hovered);
+    hover->Buttons = NewArrayOf<Button>(hovered);
     lineObject->AddComponent<MouseOverSP>()->stage = stage;
     lineObject->SetActive(true);
     return panel;
@@ -473,7 +461,7 @@ void BuildLevelScreen(const MenuCanvasSettings& settings, MenuCanvasObjects& mad
     viewObject->SetActive(false);
     made.levelScreen = viewObject->AddComponent<LevelScreenSP>();
     made.levelScreen->Canvas = screen;
-    made.levelScreen->StagePanels = ArrayOf<RectTransform>(panels);
+    made.levelScreen->StagePanels = NewArrayOf<RectTransform>(panels);
     made.levelScreen->ScrollPanel = strip;
     made.levelScreen->ScrollComponent = scroll;
     Button* previous =
@@ -481,7 +469,7 @@ void BuildLevelScreen(const MenuCanvasSettings& settings, MenuCanvasObjects& mad
     Button* next = NewMenuButton("Next Stage", root, Vector2(560.0f, -20.0f), Vector2(90.0f, 140.0f), ">", font, 64);
     OnClickInt(previous, made.levelScreen, "Increment", -1);
     OnClickInt(next, made.levelScreen, "Increment", 1);
-    made.levelScreen->NavigationButtons = ArrayOf<Button>({previous, next});
+    made.levelScreen->NavigationButtons = NewArrayOf<Button>({previous, next});
     viewObject->SetActive(true);
     AddBackButton(screen, AddPreviousMenu(screen, settings.worldMap), font);
 }
@@ -542,15 +530,15 @@ void BuildInLevelControls(const MenuCanvasSettings& settings, MenuCanvasObjects&
     if (Button* trajectory = pictures(settings.trajectoryButton, "Aim", on, off))
     {
         auto* toggle = trajectory->get_gameObject()->AddComponent<ToggleAimPrediction>();
-        toggle->ImageOn = ArrayOf<Image>({on});
-        toggle->ImageOff = ArrayOf<Image>({off});
+        toggle->ImageOn = NewArrayOf<Image>({on});
+        toggle->ImageOff = NewArrayOf<Image>({off});
         OnClickVoid(trajectory, toggle, "Toggle");
     }
     if (Button* invert = pictures(settings.invertButton, "Inv", on, off))
     {
         auto* flip = invert->get_gameObject()->AddComponent<InvertButton>();
-        flip->InvertOn = ArrayOf<Image>({on});
-        flip->InvertOff = ArrayOf<Image>({off});
+        flip->InvertOn = NewArrayOf<Image>({on});
+        flip->InvertOff = NewArrayOf<Image>({off});
         OnClickVoid(invert, flip, "Click");
     }
     if (settings.pauseMenu != nullptr)

@@ -3,6 +3,7 @@
 // behaviours and the in-level option controls.
 #include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Front/BlockUI.h"
+#include "Game/Scene/Front/CanvasParts.h"
 #include "Game/Scene/Front/LevelScreenSP.h"
 #include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/MouseOverText.h"
@@ -86,18 +87,6 @@ Managed::Class* const s_ReturnListener =
         .Method<&ReturnListener::First>("First")
         .Method<&ReturnListener::Second>("Second")
         .Register();
-
-template <typename T>
-Managed::ArrayOf<T*>* ArrayOf(const std::vector<T*>& items)
-{
-    auto* array =
-        reinterpret_cast<Managed::ArrayOf<T*>*>(Managed::NewArray(Managed::ClassOf<T>(), int32_t(items.size())));
-    for (size_t k = 0; k < items.size(); ++k)
-    {
-        (*array)[int32_t(k)] = items[k];
-    }
-    return array;
-}
 
 std::string Utf8(Managed::String* text)
 {
@@ -210,10 +199,10 @@ protected:
         view->SetActive(false);
         made.screen = view->AddComponent<LevelScreenSP>();
         made.screen->Canvas = made.canvas;
-        made.screen->StagePanels = ArrayOf<RectTransform>(stages);
+        made.screen->StagePanels = NewArrayOf<RectTransform>(stages);
         made.screen->ScrollPanel = made.strip;
         made.screen->ScrollComponent = scroll;
-        made.screen->NavigationButtons = ArrayOf<Button>(made.arrows);
+        made.screen->NavigationButtons = NewArrayOf<Button>(made.arrows);
         view->SetActive(true);
         return made;
     }
@@ -408,7 +397,7 @@ TEST_F(Menus, AZoomEndsExactlyAtTheButtonsOffsetAtTheFullScale)
         layers.back()->get_rectTransform()->set_anchoredPosition(Vector2(10.0f, 20.0f));
     }
     auto* zoom = map->AddComponent<WorldMapZoom>();
-    zoom->ImagesToMove = ArrayOf<Image>(layers);
+    zoom->ImagesToMove = NewArrayOf<Image>(layers);
     GameObject* target = NewObject("Stage Button", map);
     RectTransform* rect = RectOf(target);
     rect->set_sizeDelta(Vector2(100.0f, 50.0f));
@@ -435,7 +424,7 @@ TEST_F(Menus, ALevelButtonStartsItsCampaignLevelAfterTheTransitionWithItsNameQuo
     {
         names.push_back(Managed::NewString("Level " + std::to_string(k)));
     }
-    m_Campaign->LevelList = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(ArrayOf<Managed::String>(names));
+    m_Campaign->LevelList = NewArrayOf<Managed::String>(names);
     m_Campaign->LevelsPerStage = 10;
     m_Campaign->Stage = 2;
     GameObject* object = NewObject("Level Button", m_Scene.campaignCanvas->get_gameObject());
@@ -592,8 +581,7 @@ TEST_F(Menus, EscapeReturnsToThePreviousMenuUnlessBlockedOrDuringATransition)
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->PreviousCanvas, m_Scene.worldMap);
     back->TargetBehaviour = NewObject("Listener")->AddComponent<ReturnListener>();
-    back->TargetRoutines = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(
-        ArrayOf<Managed::String>({Managed::NewString("Second"), Managed::NewString("First")}));
+    back->TargetRoutines = NewArrayOf<Managed::String>({Managed::NewString("Second"), Managed::NewString("First")});
     m_Scene.campaignCanvas->set_enabled(true);
     RunFrames(2);
 
@@ -773,7 +761,7 @@ TEST_F(Menus, AButtonNotInteractableAtStartStaysSilentAndAnImageCyclesItsSprites
     GameObject* object = NewObject("Cycling", m_Scene.mainMenu->get_gameObject());
     auto* cycle = object->AddComponent<IncrementButtonImage>();
     cycle->SourceImage = object->AddComponent<Image>();
-    cycle->Sprites = ArrayOf<VorlaEngine::Sprite>({NewSprite("A"), NewSprite("B"), NewSprite("C")});
+    cycle->Sprites = NewArrayOf<VorlaEngine::Sprite>({NewSprite("A"), NewSprite("B"), NewSprite("C")});
     cycle->Set(2);
     EXPECT_EQ(cycle->SourceImage->get_sprite(), (*cycle->Sprites)[2]);
     cycle->Increment();
@@ -805,7 +793,7 @@ TEST_F(Menus, TenTapsWithinThreeSecondsToggleTheHiddenObjects)
         GameObject* hidden = NewObject("Hidden", m_Scene.mainMenu->get_gameObject());
         hidden->SetActive(false);
         auto* debugger = object->AddComponent<Debugger>();
-        debugger->HiddenObjs = ArrayOf<GameObject>({hidden});
+        debugger->HiddenObjs = NewArrayOf<GameObject>({hidden});
         const int32_t first = c.pauseFirst ? c.taps : c.taps;
         for (int32_t k = 0; k < first; ++k)
         {
