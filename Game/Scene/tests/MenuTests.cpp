@@ -434,13 +434,14 @@ TEST_F(Menus, ALevelButtonStartsItsCampaignLevelAfterTheTransitionWithItsNameQuo
     RunFrames(1);
     ASSERT_EQ(button->iNumber, 2);
 
+    std::string quoted(SceneNames::kLoadingScreenPrefix);
+    quoted += "\"Level 22\"";
     CamTransition::IsTransitioning = true;
     std::string reports = CaptureReports(
         [&]
         {
             button->LoadSPLevel();
-            EXPECT_EQ(Utf8(m_Scene.loadScreenText->get_text()),
-                      std::string(SceneNames::kLoadingScreenPrefix) + "\"Level 22\"");
+            EXPECT_EQ(Utf8(m_Scene.loadScreenText->get_text()), quoted);
             RunFrames(4);
         });
     EXPECT_EQ(reports.find("the campaign has no level there"), std::string::npos) << "waits for the transition";
