@@ -526,6 +526,60 @@ TEST_F(Menus, TheLevelScreenShowsOnlyTheFirstLevelOpenAndItsHoverLinesNameTheSta
     EXPECT_EQ(Utf8((*phrases)[4]), "") << "no level past the campaign's end";
 }
 
+TEST_F(Menus, TheProgressStoreOpensLevelsStageByStageAndTheDebugUnlockOpensThemAll)
+{
+    ProgressManager* progress = ProgressManager::Instance;
+    LevelScreenSP* screen = m_Scene.levelScreen;
+    const auto open = [&](int32_t stage)
+    {
+        std::string shown;
+        Managed::ArrayOf<ProgressButton*>* buttons =
+            (*screen->StagePanels)[stage]->GetComponent<ProgressButtonList>()->Buttons;
+        for (int32_t k = 0; k < buttons->Length(); ++k)
+        {
+            shown += (*buttons)[k]->Button->get_interactable() ? 'o' : '-';
+        }
+        return shown;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> beaten;
+        const char* first;
+        const char* second;
+    };
+
+    const Case cases[] = {
+        {"nothing beaten", {}, "o-------", "----"},
+        {"the first level", {0}, "oo------", "----"},
+        {"the first two", {0, 1}, "ooooooo-", "----"},
+        {"all but the first stage's last", {0, 1, 2, 3, 4, 5, 6}, "oooooooo", "----"},
+        {"the first stage's last", {0, 1, 7}, "ooooooo-", "oooo"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int32_t k = 0; k < progress->iBestScore->Length(); ++k)
+        {
+            (*progress->iBestScore)[k] = 0;
+        }
+        for (int32_t level : c.beaten)
+        {
+            (*progress->iBestScore)[level] = 5;
+        }
+        progress->SetButtonStates();
+        EXPECT_EQ(open(0), c.first);
+        EXPECT_EQ(open(1), c.second);
+    }
+    progress->DebugUnlock();
+    progress->SetButtonStates();
+    EXPECT_EQ(open(0), "oooooooo");
+    EXPECT_EQ(open(1), "oooo");
+    EXPECT_FALSE((*(*screen->StagePanels)[1]->GetComponent<ProgressButtonList>()->Buttons)[0]->Image->get_enabled())
+        << "no state picture";
+}
+
 // Blocking and Escape's way back
 
 TEST_F(Menus, ABlockerBlocksReceiversAboveItAndThoseDrawnBeforeItUntilItIsDisabled)
