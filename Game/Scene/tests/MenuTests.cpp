@@ -27,6 +27,7 @@
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/Events/VorlaEvent.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/Rect.h"
@@ -34,6 +35,7 @@
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
 #include "ScriptAPI/UI/ScrollRect.h"
@@ -864,6 +866,42 @@ TEST_F(Menus, TenTapsWithinThreeSecondsToggleTheHiddenObjects)
         EXPECT_EQ(hidden->get_activeInHierarchy(), c.shown);
     }
     EXPECT_EQ(m_Scene.debugger->HiddenObjs->Length(), 1) << "the scene's tap shows only the frame rate";
+}
+
+TEST_F(Menus, ATouchTransparentGraphicLetsAClickThroughToTheButtonUnderIt)
+{
+    m_Scene.mainMenu->set_enabled(false);
+    GameObject* canvas = NewCanvas("Touch Canvas", true)->get_gameObject();
+    canvas->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
+    RunFrames(1);
+    GameObject* object = NewObject("Under", canvas);
+    Placed(object, 540.0f, 660.0f, 200.0f, 40.0f);
+    object->AddComponent<Image>();
+    auto* button = object->AddComponent<Button>();
+    auto* counter = object->AddComponent<Debugger>();
+    using Action = VorlaEngine::Events::VorlaAction<>;
+    button->get_onClick()->AddListener(reinterpret_cast<Action*>(VorlaEngine::Events::NewAction(
+        Managed::ClassOf<Action>(), counter->AsObject(), MethodNamed(Managed::ClassOf<Debugger>(), "Click"))));
+    GameObject* cover = NewObject("Cover", canvas);
+    Placed(cover, 440.0f, 640.0f, 400.0f, 80.0f);
+    cover->AddComponent<Image>();
+
+    const auto tap = [&](float x, float y)
+    {
+        Finger(1, Phase::Began, x, y);
+        RunFrames(1);
+        Finger(1, Phase::Ended, x, y);
+        RunFrames(2);
+    };
+    // The touch input's first touch starts its tracking; 680 design pixels down is 40 up.
+    tap(100.0f, 600.0f);
+    tap(640.0f, 40.0f);
+    EXPECT_EQ(counter->ClicksIn3Secs, 0) << "the cover takes the tap";
+    cover->AddComponent<IgnoreUIInput>();
+    tap(640.0f, 40.0f);
+    EXPECT_EQ(counter->ClicksIn3Secs, 1) << "through the cover";
+    tap(640.0f, 40.0f);
+    EXPECT_EQ(counter->ClicksIn3Secs, 2);
 }
 
 // The in-level option controls
