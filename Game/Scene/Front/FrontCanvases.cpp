@@ -1,5 +1,6 @@
 #include "Game/Scene/Front/FrontCanvases.h"
 
+#include "Game/Scene/Front/CanvasParts.h"
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
@@ -37,82 +38,6 @@ using VorlaEngine::UI::Text;
 
 namespace
 {
-// A rect object under `parent` spanning the anchors' box grown by `offsetMin` and `offsetMax`.
-RectTransform* NewRect(const char* name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
-                       Vector2 offsetMin = Vector2(0.0f, 0.0f), Vector2 offsetMax = Vector2(0.0f, 0.0f))
-{
-    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
-    GameObject::Construct(object, Managed::NewString(name));
-    object->AddComponent<RectTransform>();
-    auto* rect = static_cast<RectTransform*>(object->get_transform());
-    if (parent != nullptr)
-    {
-        rect->SetParent(parent->get_transform(), false);
-    }
-    rect->set_anchorMin(anchorMin);
-    rect->set_anchorMax(anchorMax);
-    rect->set_offsetMin(offsetMin);
-    rect->set_offsetMax(offsetMax);
-    return rect;
-}
-
-RectTransform* NewStretched(const char* name, GameObject* parent)
-{
-    return NewRect(name, parent, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
-}
-
-Image* AddImage(RectTransform* rect, const Color& color)
-{
-    Image* image = rect->get_gameObject()->AddComponent<Image>();
-    if (image != nullptr)
-    {
-        image->set_color(color);
-    }
-    return image;
-}
-
-Text* AddLabel(RectTransform* rect, VorlaEngine::Font* font, int32_t size, VorlaEngine::TextAnchor anchor,
-               const Color& color, const char* text = "")
-{
-    Text* label = rect->get_gameObject()->AddComponent<Text>();
-    if (label == nullptr)
-    {
-        return nullptr;
-    }
-    if (font != nullptr)
-    {
-        label->set_font(font);
-    }
-    label->set_fontSize(size);
-    label->set_alignment(anchor);
-    label->set_color(color);
-    label->set_text(Managed::NewString(text));
-    return label;
-}
-
-// Overlay canvases draw in the order they were made, later ones over earlier ones.
-VorlaEngine::Canvas* NewOverlayCanvas(const char* name)
-{
-    RectTransform* rect = NewRect(name, nullptr, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
-    GameObject* object = rect->get_gameObject();
-    auto* canvas = object->AddComponent<VorlaEngine::Canvas>();
-    canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceOverlay);
-    object->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
-    return canvas;
-}
-
-const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name)
-{
-    for (const Managed::Method* method : klass->methods)
-    {
-        if (method->name == name)
-        {
-            return method;
-        }
-    }
-    return nullptr;
-}
-
 // Makes a click of `button` call the parameterless method `name` of `target`.
 void AddClickCall(VorlaEngine::UI::Button* button, Managed::Object* target, Managed::Class* klass,
                   std::string_view name)
@@ -240,7 +165,7 @@ ComboBox* BuildComboBox(GameObject* parent, VorlaEngine::Font* font, Vector2 pos
 Credits* BuildCreditsCanvas(VorlaEngine::Font* font)
 {
     constexpr float kLineHeight = 64.0f;
-    VorlaEngine::Canvas* canvas = NewOverlayCanvas("CreditsCanvas");
+    VorlaEngine::Canvas* canvas = NewOverlayCanvas(FrontNames::kCreditsCanvas);
     GameObject* root = canvas->get_gameObject();
     AddImage(NewStretched("Background", root), Color(0.04f, 0.04f, 0.06f, 1.0f));
     RectTransform* area = NewRect("ScrollArea", root, Vector2(0.1f, 0.0f), Vector2(0.9f, 1.0f));

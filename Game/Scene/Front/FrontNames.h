@@ -17,4 +17,26 @@ inline constexpr const char* kRateButton = "Rate Button";
 inline constexpr const char* kRateCaption = "Rate";
 inline constexpr const char* kLaterButton = "Later Button";
 inline constexpr const char* kLaterCaption = "Later";
+// The input axes the panels read: the wheel and the pointer's movement.
+inline constexpr const char* kMouseWheelAxis = "Mouse ScrollWheel";
+inline constexpr const char* kPointerAxisX = "Mouse X";
+inline constexpr const char* kPointerAxisY = "Mouse Y";
+// The message a blocking overlay broadcasts.
+inline constexpr const char* kBlockingMessage = "OnReceiveBlockingUpdate";
+// The interface click the keyboard shortcuts play, and the notices of the in-level switches.
+inline constexpr const char* kClickSound = "UI_Click";
+inline constexpr const char* kPredictionOnNotice = "Aim prediction on";
+inline constexpr const char* kPredictionOffNotice = "Aim prediction off";
+inline constexpr const char* kInvertOnNotice = "Inverted flicking on";
+inline constexpr const char* kInvertOffNotice = "Inverted flicking off";
+// The menus' titles and captions, and the names of the front-end canvases a session reports.
+inline constexpr const char* kGameTitle = "Vorla";
+inline constexpr const char* kFrameRateText = "Frame rate: 60 per second";
+inline constexpr const char* kWorldMapTitle = "Choose a stage";
+inline constexpr const char* kLevelScreenTitle = "Choose a level";
+inline constexpr const char* kAchievementsTitle = "Achievements";
+inline constexpr const char* kSensitivityCaption = "Flick sensitivity";
+inline constexpr const char* kWorldMapCanvas = "WorldMapCanvas";
+inline constexpr const char* kAchievementsCanvas = "AchievementsCanvas";
+inline constexpr const char* kCreditsCanvas = "CreditsCanvas";
 } // namespace Game::Scene::FrontNames

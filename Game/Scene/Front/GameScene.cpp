@@ -10,8 +10,10 @@
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
+#include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
+#include "Game/Scene/Front/MenuCanvases.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Front/RestartLevel.h"
@@ -437,9 +439,10 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
 
     // Drawing order: later canvases over earlier ones, the load screen over all.
     scene.mainMenu = NewCanvas("MainMenuCanvas", true);
-    AddText(scene.mainMenu, "Main menu", settings.font);
     scene.news = BuildNewsPanel(scene.mainMenu, settings.font);
+    scene.worldMap = NewCanvas(FrontNames::kWorldMapCanvas, false);
     scene.campaignCanvas = NewCanvas("CampaignCanvas", false);
+    scene.achievements = NewCanvas(FrontNames::kAchievementsCanvas, false);
     scene.ingame = NewCanvas("UI_Ingame", false);
     GameObject* pauseButton = NewCornerButton("Pause Button", scene.ingame->get_gameObject(), 0);
     if (auto* image = pauseButton->AddComponent<VorlaEngine::UI::Image>())
@@ -571,8 +574,12 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         }
     }
 
-    // The single-player progress, one entry a campaign level.
-    systems->AddComponent<ProgressManager>();
+    // The single-player progress, one entry a campaign level; it sets the level buttons' looks each
+    // time the level screen shows.
+    if (auto* progress = systems->AddComponent<ProgressManager>())
+    {
+        progress->Canvas = scene.campaignCanvas;
+    }
 
     GameObject* palette = NewObject("Level Emulation");
     palette->SetActive(false);
@@ -604,6 +611,31 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         loader->ReloadCanvas = scene.reload;
         loader->LoadScreenText = scene.loadScreenText;
     }
+
+    MenuCanvasSettings menus;
+    menus.font = settings.font;
+    menus.transition = scene.transition;
+    menus.loader = scene.loader;
+    menus.spriteMaterial = spriteMaterial;
+    menus.mainMenu = scene.mainMenu;
+    menus.worldMap = scene.worldMap;
+    menus.levelScreen = scene.campaignCanvas;
+    menus.achievements = scene.achievements;
+    menus.credits = scene.credits != nullptr ? scene.credits->Canvas : nullptr;
+    menus.loadScreen = scene.loadScreen;
+    menus.trajectoryButton = trajectoryButton;
+    menus.invertButton = invertButton;
+    menus.pauseMenu = scene.pauseMenu;
+    if (scene.campaign != nullptr)
+    {
+        // The campaign reads its list when it starts; the menus are counted from the same list now.
+        menus.levelCount = Game::Campaign::ListedLevelCount(scene.campaign->CampaignList);
+        menus.levelsPerStage = scene.campaign->LevelsPerStage;
+    }
+    const MenuCanvasObjects made = BuildMenuCanvases(menus);
+    scene.levelScreen = made.levelScreen;
+    scene.overworld = made.overworld;
+    scene.debugger = made.debugger;
     return scene;
 }
 } // namespace Game::Scene

@@ -26,6 +26,7 @@ namespace Game::Scene
 class CamMobile;
 class CamTransition;
 class Credits;
+class Debugger;
 class DialogBox;
 class Input2;
 class MenuBeatLevel;
@@ -34,6 +35,8 @@ class RestartLevel;
 class LevelEmulation;
 class LevelLoader;
 class LevelPrefabs;
+class LevelScreenSP;
+class OverworldScreenSP;
 class PauseIngame;
 class SocialManager;
 class SoundManager;
@@ -63,7 +66,14 @@ struct GameSceneObjects
     LevelEmulation* emulation = nullptr;
     SoundManager* sound = nullptr;
     VorlaEngine::Canvas* mainMenu = nullptr;
+    // The level screen's canvas.
     VorlaEngine::Canvas* campaignCanvas = nullptr;
+    VorlaEngine::Canvas* worldMap = nullptr;
+    // The achievements screen's canvas; a title and the way back until that screen is built.
+    VorlaEngine::Canvas* achievements = nullptr;
+    LevelScreenSP* levelScreen = nullptr;
+    OverworldScreenSP* overworld = nullptr;
+    Debugger* debugger = nullptr;
     VorlaEngine::Canvas* loadScreen = nullptr;
     VorlaEngine::Canvas* reload = nullptr;
     VorlaEngine::Canvas* ingame = nullptr;

@@ -1,6 +1,7 @@
 #include "Game/Scene/Front/ScriptedSession.h"
 
 #include "Game/Scene/Front/DialogBox.h"
+#include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
@@ -36,8 +37,17 @@ std::string TopCanvasName()
     {
         return "none";
     }
-    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas, loader->CampaignCanvas, loader->UI_Ingame,
-                                             loader->UI_Paused,      loader->ReloadCanvas,   loader->LoadScreenCanvas};
+    // The menus the loader does not know, found by name.
+    const auto named = [](const char* name) -> VorlaEngine::Canvas*
+    {
+        VorlaEngine::GameObject* object = VorlaEngine::GameObject::Find(Managed::NewString(name));
+        return VorlaEngine::Object::op_Implicit(object) ? object->GetComponent<VorlaEngine::Canvas>() : nullptr;
+    };
+    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas,  named(FrontNames::kWorldMapCanvas),
+                                             loader->CampaignCanvas,  named(FrontNames::kAchievementsCanvas),
+                                             loader->UI_Ingame,       loader->UI_Paused,
+                                             loader->ReloadCanvas,    named(FrontNames::kCreditsCanvas),
+                                             loader->LoadScreenCanvas};
     VorlaEngine::Canvas* top = nullptr;
     for (VorlaEngine::Canvas* canvas : canvases)
     {

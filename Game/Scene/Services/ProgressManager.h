@@ -5,8 +5,23 @@
 
 #include <cstdint>
 
+namespace VorlaEngine
+{
+class Canvas;
+}
+
 namespace Game::Scene
 {
+// The look of a level button by its level's progress.
+enum class LevelButtonStatus : int32_t
+{
+    Unbeaten = 0,
+    Locked = 1,
+    Beaten = 2,
+    Perfect = 3,
+    DebugUnlock = 4,
+};
+
 // The single-player progress: the best score of every campaign level (0 while not won) and whether
 // it was once won perfectly, one entry a level of the campaign's list, made when the store starts.
 // Every change is packed into the player's preferences under the score and perfect keys.
@@ -20,9 +35,24 @@ public:
 
     Managed::ArrayOf<int32_t>* iBestScore;
     Managed::ArrayOf<bool>* bPerfectScore;
+    // The level screen's canvas: the buttons are refreshed each time it is shown.
+    VorlaEngine::Canvas* Canvas;
+    bool bLookForCanvas;
+    bool bDebugUnlock;
 
+    static void Construct(ProgressManager* self);
     void Awake();
     void Start();
+    void Update();
+
+    // Refreshes the buttons the next time the level screen is shown.
+    void ManualUpdate() { bLookForCanvas = true; }
+
+    void DebugUnlock();
+    // The look of every level button of the level screen's lists, from the scores and perfect marks:
+    // the first stage opens with its first level, a later stage once the stage before it ends, and a
+    // stage's last level once all its others are beaten. Lists past the campaign's end are left.
+    void SetButtonStates();
 
     // Two characters a level: a score below 10 after the pad, a score above 99 as 99.
     void EncodeScores();

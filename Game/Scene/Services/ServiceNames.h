@@ -87,5 +87,11 @@ inline constexpr const char* kProgressSaveLog = "ProgressManager.SaveProgressSP:
 inline constexpr const char* kProgressSaveScoreLog = " score ";
 inline constexpr const char* kProgressSavePerfectLog = " perfect ";
 inline constexpr const char* kProgressNoLevelLog = "ProgressManager.SaveProgressSP: no stored entry for level ";
+inline constexpr const char* kProgressDebugUnlockLog = "ProgressManager.DebugUnlock: ";
+// The options in the player's preferences: the aim's sensitivity (float) and the trajectory and
+// invert switches (1 or 0).
+inline constexpr const char* kOptionsSensitivityKey = "Sensitivity";
+inline constexpr const char* kOptionsTrajectoryKey = "ShowTrajectory";
+inline constexpr const char* kOptionsInvertKey = "Invert";
 
 } // namespace Game::Scene::ServiceNames

@@ -173,11 +173,13 @@ TEST_F(SceneFrontOnMesa, TheOpenComboBoxDrawsItsFaceAndRowsOverTheMainMenu)
     EXPECT_GT(CountNear(pixels, 460, 190, 780, 228, Color(0, 0, 0, 1), 0.3f), 30) << "the first row's text";
 }
 
-TEST_F(SceneFrontOnMesa, TheMainMenuShowsItsTitle)
+TEST_F(SceneFrontOnMesa, TheMainMenuShowsItsTitleAndButtons)
 {
     const std::vector<Color> pixels = Draw("main-menu");
-    // White glyphs in the middle of the screen.
-    EXPECT_GT(CountNear(pixels, 540, 330, 740, 390, Color(1, 1, 1, 1), 0.3f), 100) << "the title";
+    // The title's gold glyphs at the top, the first button's white caption under it, on its face.
+    EXPECT_GT(CountNear(pixels, 500, 90, 780, 190, Color(1, 0.85f, 0.35f, 1), 0.2f), 100) << "the title";
+    EXPECT_GT(CountNear(pixels, 560, 280, 720, 320, Color(1, 1, 1, 1), 0.3f), 50) << "Play";
+    EXPECT_GT(CountNear(pixels, 470, 265, 540, 335, Color(0.2f, 0.27f, 0.4f, 1), 0.1f), 1000) << "its face";
 }
 
 TEST_F(SceneFrontOnMesa, TheRollingCreditsDrawTheirLines)

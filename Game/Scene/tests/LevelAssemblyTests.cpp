@@ -399,9 +399,9 @@ TEST_F(LevelAssembly, TheCampaignLevelsObjectsDrawWhereAndAsLargeAsTheirRecordsS
             // edge (the elevator's rectangle reaches 6 below the floor it stands on; a loose object
             // settles a pixel or two), and not far past it. A fan's, a fire starter's and a button's
             // records put the picture a little off their rectangle, as the sprite-batch drawing shows
-            // them too; a blade turns and travels, so it is left out.
+            // them too; a blade turns and travels and the boss flies in from above, so they are left out.
             const Game::LevelObjectKind kind = record.Kind;
-            if (kind == Game::LevelObjectKind::Buzzsaw)
+            if (kind == Game::LevelObjectKind::Buzzsaw || kind == Game::LevelObjectKind::BossBot)
             {
                 continue;
             }

@@ -474,7 +474,7 @@ TEST_F(LevelExits, TheLevelEndPanelShowsTheResultsTexts)
 TEST_F(LevelExits, QuittingShowsTheLevelsStageDestroysTheLevelAndEmptiesTheList)
 {
     LoadEmptyLevel();
-    LevelScreenSP* screen = NewObject("Level Screen")->AddComponent<LevelScreenSP>();
+    NewObject("Level Screen")->AddComponent<LevelScreenSP>();
     Game::Campaign::Instance->LevelsPerStage = 10;
     LevelLoader::iCampaignLevelIndex = 17;
     LevelLoader::Instance->canvasPrev = m_Scene.campaignCanvas;
@@ -485,7 +485,7 @@ TEST_F(LevelExits, QuittingShowsTheLevelsStageDestroysTheLevelAndEmptiesTheList)
     CamTransition::IsTransitioning = true;
     m_Scene.quit->Init();
     EXPECT_TRUE(m_Scene.campaignCanvas->get_enabled());
-    EXPECT_EQ(screen->CurrentStage, 1);
+    EXPECT_EQ(Game::Campaign::Instance->Stage, 1);
     EXPECT_EQ(LevelLoader::iCampaignLevelIndex, -1);
     RunFrames(3);
     EXPECT_TRUE(Object::op_Implicit(level)) << "the level stays while the camera moves";

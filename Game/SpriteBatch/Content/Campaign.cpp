@@ -28,6 +28,7 @@ namespace
 constexpr std::u16string_view kNameCharacters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-'!";
 // Removed from every list entry: the extension some lists carry.
 constexpr std::u16string_view kRemovedText = u".xml";
+
 // Seven characters: the desktop or mobile name before it, the small-screen name after it.
 constexpr std::u16string_view kSmallScreenMarker = u"|small|";
 static_assert(kSmallScreenMarker.size() == 7);
@@ -71,6 +72,32 @@ Managed::String* CurrentLevelName()
 {
     return GetSceneLinks().CurrentLevelName != nullptr ? GetSceneLinks().CurrentLevelName() : nullptr;
 }
+
+// The list's entries as the campaign takes them: lines longer than three characters, the removed text
+// taken out.
+std::vector<std::u16string> ListedEntries(VorlaEngine::TextAsset* list)
+{
+    const std::u16string text(Managed::StringView(list != nullptr ? list->get_text() : nullptr));
+    std::vector<std::u16string> entries;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find(u'\n', start), text.size());
+        std::u16string piece = text.substr(start, end - start);
+        start = end + 1;
+        if (piece.size() <= 3)
+        {
+            continue;
+        }
+        for (size_t at = piece.find(kRemovedText); at != std::u16string::npos; at = piece.find(kRemovedText, at))
+        {
+            piece.erase(at, kRemovedText.size());
+        }
+        entries.push_back(std::move(piece));
+    }
+    return entries;
+}
+
 } // namespace
 
 Campaign* Campaign::Instance = nullptr;
@@ -89,6 +116,11 @@ void Campaign::Construct(Campaign* self)
         reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(Managed::NewArray(Managed::GetCorlib().string, 0));
 }
 
+int32_t Campaign::ListedLevelCount(VorlaEngine::TextAsset* list)
+{
+    return int32_t(ListedEntries(list).size());
+}
+
 Managed::String* Campaign::Strip(Managed::String* str)
 {
     if (str == nullptr)
@@ -101,24 +133,7 @@ Managed::String* Campaign::Strip(Managed::String* str)
 void Campaign::Start()
 {
     Instance = this;
-    const std::u16string text(Managed::StringView(CampaignList != nullptr ? CampaignList->get_text() : nullptr));
-    std::vector<std::u16string> entries;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find(u'\n', start), text.size());
-        std::u16string piece = text.substr(start, end - start);
-        start = end + 1;
-        if (piece.size() <= 3)
-        {
-            continue;
-        }
-        for (size_t at = piece.find(kRemovedText); at != std::u16string::npos; at = piece.find(kRemovedText, at))
-        {
-            piece.erase(at, kRemovedText.size());
-        }
-        entries.push_back(std::move(piece));
-    }
+    std::vector<std::u16string> entries = ListedEntries(CampaignList);
     Log("Campaign: " + std::to_string(entries.size()) + " levels");
     const bool small = IsSmallScreen();
     auto* list = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(

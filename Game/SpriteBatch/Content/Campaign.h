@@ -51,6 +51,8 @@ public:
     void Update() {}
 
     int32_t get_NumLevels() const;
+    // The number of levels a campaign list names, as Start will read it.
+    static int32_t ListedLevelCount(VorlaEngine::TextAsset* list);
     // Only the characters of the name set survive, in their order; null raises the null-reference error.
     static Managed::String* Strip(Managed::String* str);
     void LoadSPLevel(int32_t i);

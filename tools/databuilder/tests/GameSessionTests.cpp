@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -80,6 +81,12 @@ public:
         m_Text << frame << " move " << at.x << " " << at.y << "\n"
                << frame + 2 << " down " << at.x << " " << at.y << "\n"
                << frame + 4 << " up " << at.x << " " << at.y << "\n";
+        return *this;
+    }
+
+    SessionScript& Up(int frame, ScreenPoint at)
+    {
+        m_Text << frame << " up " << at.x << " " << at.y << "\n";
         return *this;
     }
 
@@ -797,6 +804,86 @@ TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
     const CommandResult refused = RunGamePlayer("--headless --frames 1 --scene '" + m_Home.string() + "'", m_Home, 60);
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.output.find("--scene needs a game data folder"), std::string::npos) << refused.output;
+}
+
+// The scene generation's menus through the player: Play, the first stage and its first level button
+// start the campaign's first level; the stage carousel follows a swipe both ways, alike in two runs;
+// Escape on the level screen goes back to the world map; Achievements and Credits open their screens.
+TEST_F(GameSession, TheSceneGenerationsMenusLeadIntoALevelAndBack)
+{
+    constexpr ScreenPoint kPlay{640, 300};
+    constexpr ScreenPoint kAchievements{640, 400};
+    constexpr ScreenPoint kCredits{640, 500};
+    constexpr ScreenPoint kFirstStage{340, 400};
+    constexpr ScreenPoint kFirstLevel{370, 310};
+    // The level screen's strip, under its level buttons.
+    const auto swipe = [](SessionScript& script, int frame, int fromX, int toX) -> SessionScript&
+    {
+        script.Hold(frame, {fromX, 560});
+        for (int step = 1; step <= 4; ++step)
+        {
+            script.Move(frame + 2 + 2 * step, {fromX + (toX - fromX) * step / 4, 560});
+        }
+        return script.Up(frame + 12, {toX, 560});
+    };
+    const auto sceneLine = [](const CommandResult& run)
+    {
+        const size_t at = run.output.find("\nscene: ");
+        return at == std::string::npos ? std::string()
+                                       : run.output.substr(at + 1, run.output.find('\n', at + 1) - at - 1);
+    };
+
+    std::vector<std::vector<uint32_t>> shots;
+    std::vector<std::string> lines;
+    for (const char* name : {"menus-1", "menus-2"})
+    {
+        SessionScript script;
+        script.Click(40, kPlay).Click(200, kFirstStage).Capture(360, m_Home / (std::string(name) + "-a.png"));
+        swipe(script, 370, 900, 400).Capture(420, m_Home / (std::string(name) + "-b.png"));
+        swipe(script, 430, 400, 900).Click(480, kFirstLevel).Quit(760);
+        const CommandResult run = Play(script, name, "--scene");
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        EXPECT_EQ(NoisyLines(run.output), "");
+        lines.push_back(sceneLine(run));
+        EXPECT_EQ(lines.back(), "scene: canvas UI_Ingame, level 1 \"First Flicks\", result playing, frames 760");
+        for (const char* part : {"-a.png", "-b.png"})
+        {
+            shots.push_back(ReadCapture(m_Home / (std::string(name) + part)));
+            ASSERT_EQ(shots.back().size(), 1280u * 720u) << part;
+        }
+    }
+    EXPECT_GT(DifferingShare(shots[0], shots[1]), 0.01) << "the swipe shows the second stage";
+    EXPECT_EQ(DifferingShare(shots[0], shots[2]), 0.0) << "two runs draw alike";
+    EXPECT_EQ(DifferingShare(shots[1], shots[3]), 0.0) << "two runs draw alike";
+    EXPECT_EQ(lines[0], lines[1]);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(SessionScript&)> steps;
+        int quit;
+        const char* canvas;
+    };
+
+    const Case cases[] = {
+        {"menus-back", [&](SessionScript& s) { s.Click(40, kPlay).Click(200, kFirstStage).Key(370, "escape"); }, 560,
+         "WorldMapCanvas"},
+        {"menus-achievements", [&](SessionScript& s) { s.Click(40, kAchievements); }, 200, "AchievementsCanvas"},
+        {"menus-credits", [&](SessionScript& s) { s.Click(40, kCredits); }, 200, "CreditsCanvas"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SessionScript script;
+        c.steps(script);
+        script.Quit(c.quit);
+        const CommandResult run = Play(script, c.name, "--scene");
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(NoisyLines(run.output), "");
+        EXPECT_EQ(sceneLine(run), std::string("scene: canvas ") + c.canvas + ", level 0 \"\", result playing, frames " +
+                                      std::to_string(c.quit));
+    }
 }
 
 // `--scene-effects` puts the named image effects on the scene's play camera: the blur softens the
