@@ -1,5 +1,6 @@
 #include "Game/Scene/Front/ScriptedSession.h"
 
+#include "Game/Scene/Front/MenuBeatLevel.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
@@ -35,8 +36,13 @@ std::string TopCanvasName()
     {
         return "none";
     }
-    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas, loader->CampaignCanvas, loader->UI_Ingame,
-                                             loader->UI_Paused,      loader->ReloadCanvas,   loader->LoadScreenCanvas};
+    // The level-end panel shows over the level once it is won or failed.
+    VorlaEngine::Canvas* const levelEnd = VorlaEngine::Object::op_Implicit(MenuBeatLevel::Instance)
+                                              ? MenuBeatLevel::Instance->GetComponent<VorlaEngine::Canvas>()
+                                              : nullptr;
+    VorlaEngine::Canvas* const canvases[] = {
+        loader->MainMenuCanvas, loader->CampaignCanvas,  loader->UI_Ingame, loader->UI_Paused, levelEnd,
+        loader->ReloadCanvas,   loader->LoadScreenCanvas};
     VorlaEngine::Canvas* top = nullptr;
     for (VorlaEngine::Canvas* canvas : canvases)
     {

@@ -200,4 +200,42 @@ std::string LevelsName(const testing::TestParamInfo<int>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignPlayer, testing::Range(1, 13, kLevelsPerRun), LevelsName);
+
+// The scene generation's touch solutions, beside the desktop ones.
+const std::filesystem::path kSceneSolutionFolder = kSolutionFolder.parent_path() / "Mobile/solutions";
+
+// The `scene:` line of a run, empty when it printed none.
+std::string SceneLine(const std::string& output)
+{
+    const size_t at = output.find("\nscene: ");
+    return at == std::string::npos ? std::string() : output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+}
+
+std::string Tail(const std::string& output)
+{
+    return output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+}
+
+// Campaign level 1 of the scene generation played by touch through the player: the touch solution
+// throws the three critters over the wall into the elevator, the rules call it won and the run ends
+// there.
+TEST(ScenePlayer, TheTouchSolutionWinsFirstFlicks)
+{
+    const std::filesystem::path solution = kSceneSolutionFolder / "01.txt";
+    ASSERT_TRUE(std::filesystem::is_regular_file(solution)) << solution;
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vorla-scene01-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::string arguments = "--headless --size ";
+    arguments += kSize;
+    arguments += " --scene --start-level 1 --until-result --input-script '" + solution.string() + "' '";
+    arguments += GameFolder().string() + "'";
+    const CommandResult won = RunGamePlayer(arguments, home, kRunTimeoutSeconds);
+    EXPECT_EQ(won.status, 0) << Tail(won.output);
+    EXPECT_EQ(won.output.find("AddressSanitizer"), std::string::npos) << Tail(won.output);
+    EXPECT_EQ(SceneLine(won.output).rfind("scene: canvas ", 0), 0u) << Tail(won.output);
+    EXPECT_NE(SceneLine(won.output).find(", level 1 \"First Flicks\", result won, frames "), std::string::npos)
+        << Tail(won.output);
+    std::filesystem::remove_all(home);
+}
 } // namespace
