@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -236,6 +237,41 @@ TEST(ScenePlayer, TheTouchSolutionWinsFirstFlicks)
     EXPECT_EQ(SceneLine(won.output).rfind("scene: canvas ", 0), 0u) << Tail(won.output);
     EXPECT_NE(SceneLine(won.output).find(", level 1 \"First Flicks\", result won, frames "), std::string::npos)
         << Tail(won.output);
+    std::filesystem::remove_all(home);
+}
+
+// After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
+// are laid out in screen pixels, not scaled to the screen: on the 640 x 360 screen of this run the
+// button's centre lies 150 pixels right of and 160 below the screen's centre, (470, 340), which the
+// script's design pixels give as (940, 680); it is pressed a little above that, inside the screen.
+TEST(ScenePlayer, NextOnTheLevelEndPanelStartsLevelTwo)
+{
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vorla-scene01-next-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    std::string script;
+    {
+        std::ifstream solution(kSceneSolutionFolder / "01.txt");
+        for (std::string line; std::getline(solution, line);)
+        {
+            if (line.find(" quit") == std::string::npos)
+            {
+                script += line + "\n";
+            }
+        }
+    }
+    ASSERT_FALSE(script.empty());
+    script += "900 down 940 650\n902 up 940 650\n1150 quit\n";
+    const std::filesystem::path file = home / "next.txt";
+    std::ofstream(file) << script;
+    const CommandResult next = RunGamePlayer("--headless --size 640x360 --scene --start-level 1 --input-script '" +
+                                                 file.string() + "' '" + GameFolder().string() + "'",
+                                             home / "home", kRunTimeoutSeconds);
+    EXPECT_EQ(next.status, 0) << Tail(next.output);
+    EXPECT_EQ(next.output.find("AddressSanitizer"), std::string::npos) << Tail(next.output);
+    EXPECT_EQ(SceneLine(next.output).rfind("scene: canvas UI_Ingame, level 2 \"", 0), 0u) << Tail(next.output);
+    EXPECT_NE(SceneLine(next.output).find("result playing"), std::string::npos) << Tail(next.output);
     std::filesystem::remove_all(home);
 }
 } // namespace
