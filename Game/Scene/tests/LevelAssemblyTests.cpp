@@ -8,6 +8,7 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PoolMarker.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LightSource2.h"
@@ -27,6 +28,7 @@
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -108,6 +110,9 @@ protected:
         }
         return text.substr(begin + 16, end - begin - 16);
     }
+
+    // Loads the authored level and checks each of its objects' drawn rectangle against its record's.
+    void ExpectObjectsDrawnAsRecorded(const char* file);
 
     int32_t PoolCount(GameObject* prefab)
     {
@@ -358,7 +363,100 @@ TEST_F(LevelAssembly, EachRecordBecomesAnObjectInTheContainerAndTheRegistry)
 
 TEST_F(LevelAssembly, TheCampaignLevelsObjectsDrawWhereAndAsLargeAsTheirRecordsSay)
 {
-    Game::Level* level = ReadLevel(AuthoredLevelText("Campaign/FirstFlicks.xml"));
+    ExpectObjectsDrawnAsRecorded("Campaign/FirstFlicks.xml");
+}
+
+// First Flicks from its desktop file in the older layout and from its phone file in the current one.
+const char* const kFirstFlicksFiles[] = {"Campaign/FirstFlicks.xml", "Campaign/Mobile/FirstFlicks.xml"};
+
+// The phone file is the desktop level in the current layout: each object draws where and as large as
+// the desktop file's object of the same id.
+TEST_F(LevelAssembly, ThePhoneFileOfFirstFlicksDrawsEachObjectWhereTheDesktopFileDoes)
+{
+    std::map<int32_t, VorlaEngine::Bounds> desktop;
+    for (const char* file : kFirstFlicksFiles)
+    {
+        SCOPED_TRACE(file);
+        Game::Level* level = ReadLevel(AuthoredLevelText(file));
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(LoadRecord(level));
+        const bool phone = desktop.size() > 0;
+        int32_t compared = 0;
+        for (int32_t i = 0; i < LevelLoader::ListAllObjects->Count(); ++i)
+        {
+            Game::Scene::LevelObject2* made = (*LevelLoader::ListAllObjects)[i];
+            auto* renderer = made->GetComponent<VorlaEngine::SpriteRenderer>();
+            ASSERT_NE(renderer, nullptr);
+            const VorlaEngine::Bounds drawn = renderer->get_bounds();
+            if (!phone)
+            {
+                desktop[made->Record->UniqueID] = drawn;
+                continue;
+            }
+            SCOPED_TRACE(Managed::ToUtf8(made->get_gameObject()->get_name()));
+            const auto found = desktop.find(made->Record->UniqueID);
+            ASSERT_NE(found, desktop.end()) << made->Record->UniqueID;
+            EXPECT_NEAR(drawn.min().x, found->second.min().x, 1.0f);
+            EXPECT_NEAR(drawn.min().y, found->second.min().y, 1.0f);
+            EXPECT_NEAR(drawn.max().x, found->second.max().x, 1.0f);
+            EXPECT_NEAR(drawn.max().y, found->second.max().y, 1.0f);
+            ++compared;
+        }
+        if (phone)
+        {
+            EXPECT_EQ(compared, int32_t(desktop.size()));
+        }
+    }
+}
+
+// The critters walk the floor's whole run of blocks, across every join, and stand on its top (64
+// above the bottom of the 720-high area) all the way; none sinks into it or falls through.
+TEST_F(LevelAssembly, FirstFlicksCrittersWalkAcrossTheFloorsBlockJoinsOnItsTop)
+{
+    for (const char* file : kFirstFlicksFiles)
+    {
+        SCOPED_TRACE(file);
+        Game::Level* level = ReadLevel(AuthoredLevelText(file));
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(LoadRecord(level));
+        std::vector<Game::Scene::Critter2*> critters;
+        for (int32_t i = 0; i < LevelLoader::ListAllObjects->Count(); ++i)
+        {
+            if (auto* critter = (*LevelLoader::ListAllObjects)[i]->GetComponent<Game::Scene::Critter2>())
+            {
+                critters.push_back(critter);
+            }
+        }
+        ASSERT_EQ(critters.size(), 3u);
+        std::vector<float> startX;
+        for (Game::Scene::Critter2* critter : critters)
+        {
+            startX.push_back(critter->get_transform()->get_position().x);
+        }
+        // Landed after a second; then eight seconds of walking take the leader from 360 to the wall.
+        RunFrames(60);
+        for (int32_t second = 0; second < 8; ++second)
+        {
+            RunFrames(60);
+            for (size_t i = 0; i < critters.size(); ++i)
+            {
+                SCOPED_TRACE(testing::Message() << "critter " << i << " after " << second + 2 << " s");
+                ASSERT_TRUE(Object::op_Implicit(critters[i]));
+                EXPECT_FALSE(critters[i]->Dead);
+                EXPECT_NEAR(critters[i]->Collider->get_bounds().min().y, 64.0f, 2.0f);
+            }
+        }
+        for (size_t i = 0; i < critters.size(); ++i)
+        {
+            EXPECT_GT(critters[i]->get_transform()->get_position().x, startX[i] + 300.0f)
+                << "critter " << i << " walked on over the joins";
+        }
+    }
+}
+
+void LevelAssembly::ExpectObjectsDrawnAsRecorded(const char* file)
+{
+    Game::Level* level = ReadLevel(AuthoredLevelText(file));
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(LoadRecord(level));
     int32_t blocks = 0;
