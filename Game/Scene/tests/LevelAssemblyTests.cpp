@@ -22,6 +22,7 @@
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Camera.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -111,8 +113,9 @@ protected:
         return text.substr(begin + 16, end - begin - 16);
     }
 
-    // Loads the authored level and checks each of its objects' drawn rectangle against its record's.
-    void ExpectObjectsDrawnAsRecorded(const char* file);
+    // Loads the authored level and checks each of its objects' drawn rectangle against its record's
+    // (only the solid blocks' with `blocksOnly`), and that it has `blocks` solid blocks.
+    void ExpectObjectsDrawnAsRecorded(const char* file, int32_t blocks, bool blocksOnly = false);
 
     int32_t PoolCount(GameObject* prefab)
     {
@@ -363,7 +366,9 @@ TEST_F(LevelAssembly, EachRecordBecomesAnObjectInTheContainerAndTheRegistry)
 
 TEST_F(LevelAssembly, TheCampaignLevelsObjectsDrawWhereAndAsLargeAsTheirRecordsSay)
 {
-    ExpectObjectsDrawnAsRecorded("Campaign/FirstFlicks.xml");
+    ExpectObjectsDrawnAsRecorded("Campaign/FirstFlicks.xml", 15);
+    // Spring Step's blocks include sizes without a prefab of their own (24 x 64, 104 x 64).
+    ExpectObjectsDrawnAsRecorded("Campaign/SpringStep.xml", 42, true);
 }
 
 // First Flicks from its desktop file in the older layout and from its phone file in the current one.
@@ -454,8 +459,9 @@ TEST_F(LevelAssembly, FirstFlicksCrittersWalkAcrossTheFloorsBlockJoinsOnItsTop)
     }
 }
 
-void LevelAssembly::ExpectObjectsDrawnAsRecorded(const char* file)
+void LevelAssembly::ExpectObjectsDrawnAsRecorded(const char* file, int32_t expectedBlocks, bool blocksOnly)
 {
+    SCOPED_TRACE(file);
     Game::Level* level = ReadLevel(AuthoredLevelText(file));
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(LoadRecord(level));
@@ -484,6 +490,10 @@ void LevelAssembly::ExpectObjectsDrawnAsRecorded(const char* file)
             ++blocks;
             continue;
         }
+        if (blocksOnly)
+        {
+            continue;
+        }
         // The others draw a picture around their rectangle, to within a few pixels of its bottom edge
         // (the elevator's rectangle reaches 6 below the floor it stands on), and not far past it.
         EXPECT_LE(left, box.x() + 1.0f);
@@ -493,7 +503,51 @@ void LevelAssembly::ExpectObjectsDrawnAsRecorded(const char* file)
         EXPECT_LE(width, box.width() * 2.0f);
         EXPECT_LE(height, box.height() * 2.0f);
     }
-    EXPECT_EQ(blocks, 15);
+    EXPECT_EQ(blocks, expectedBlocks);
+}
+
+// Every campaign level loads into the play scene as the level chooser starts it: no load error, and
+// the only records left out are those of kinds the scene has no object for, each named once. The
+// aiming target's record is passed over without a line: the scene's own target plays its part.
+TEST_F(LevelAssembly, EachCampaignLevelLoadsAndOnlyKindsWithoutAnObjectAreLeftOutWithALineEach)
+{
+    // The kinds of the sprite-batch generation that the scene has no object for.
+    const std::string kPrefabless[] = {"PhysObject",  "Livewire",  "Ammo",         "Bullseye",
+                                       "AmmoCreator", "StopBlock", "ElevatorRope", "ElevatorDoor",
+                                       "WaterPipe",   "Powerup",   "puBomb",       "BossBotShield"};
+    const int32_t count = Game::Campaign::Instance->get_NumLevels();
+    ASSERT_EQ(count, 12);
+    const std::string noPrefab = Game::Scene::SceneNames::kNoPrefabLog;
+    for (int32_t number = 1; number <= count; ++number)
+    {
+        SCOPED_TRACE(testing::Message() << "campaign level " << number);
+        bool loaded = false;
+        const std::string log = CaptureReports([&] { loaded = LoadCampaignLevel(number); });
+        ASSERT_TRUE(loaded) << log;
+        Game::Level* level = LevelLoader::LevelCurrent;
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(Managed::ToUtf8(level->Name), Managed::ToUtf8((*Game::Campaign::Instance->LevelList)[number - 1]));
+        EXPECT_EQ(log.find(Game::Scene::SceneNames::kLoadErrorLog), std::string::npos) << log;
+        EXPECT_EQ(log.find(Game::Scene::SceneNames::kFailToLoadLog), std::string::npos) << log;
+        EXPECT_EQ(log.find(Game::Scene::SceneNames::kNoLevelObjectLog), std::string::npos) << log;
+        EXPECT_EQ(log.find(noPrefab + "Target"), std::string::npos) << log;
+
+        int32_t targets = 0;
+        for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
+        {
+            targets += (*level->ListAllObjects)[i]->Kind == Game::LevelObjectKind::Target ? 1 : 0;
+        }
+        int32_t refused = 0;
+        for (size_t at = log.find(noPrefab); at != std::string::npos; at = log.find(noPrefab, at + 1))
+        {
+            ++refused;
+            const size_t from = at + noPrefab.size();
+            const std::string kind = log.substr(from, log.find_first_of("\r\n", from) - from);
+            EXPECT_TRUE(std::find(std::begin(kPrefabless), std::end(kPrefabless), kind) != std::end(kPrefabless))
+                << kind << " has objects in the scene";
+        }
+        EXPECT_EQ(refused + targets + LevelLoader::ListAllObjects->Count(), level->ListAllObjects->Count()) << log;
+    }
 }
 
 TEST_F(LevelAssembly, TheEmulationSeedsTheSharedPalette)
