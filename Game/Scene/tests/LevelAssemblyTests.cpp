@@ -459,6 +459,24 @@ TEST_F(LevelAssembly, FirstFlicksCrittersWalkAcrossTheFloorsBlockJoinsOnItsTop)
     }
 }
 
+// Without a touch the critters only walk to the wall and stay before it: a minute of play (3,600
+// frames) neither wins nor loses First Flicks.
+TEST_F(LevelAssembly, FirstFlicksIsNeitherWonNorLostInAMinuteWithoutATouch)
+{
+    ASSERT_TRUE(LoadCampaignLevel(1));
+    ASSERT_NE(LevelLoader::LevelCurrent, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(LevelLoader::LevelCurrent->Name), "First Flicks");
+    RunFrames(3600);
+    EXPECT_FALSE(Game::Scene::Rules2::LevelDone);
+    int32_t living = 0;
+    for (int32_t i = 0; i < LevelLoader::ListAllObjects->Count(); ++i)
+    {
+        auto* critter = (*LevelLoader::ListAllObjects)[i]->GetComponent<Game::Scene::Critter2>();
+        living += critter != nullptr && !critter->Dead && !critter->Captured ? 1 : 0;
+    }
+    EXPECT_EQ(living, 3);
+}
+
 void LevelAssembly::ExpectObjectsDrawnAsRecorded(const char* file, int32_t expectedBlocks, bool blocksOnly)
 {
     SCOPED_TRACE(file);
