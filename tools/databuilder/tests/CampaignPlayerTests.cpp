@@ -217,27 +217,42 @@ std::string Tail(const std::string& output)
     return output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
 }
 
-// Campaign level 1 of the scene generation played by touch through the player: the touch solution
-// throws the three critters over the wall into the elevator, the rules call it won and the run ends
-// there.
-TEST(ScenePlayer, TheTouchSolutionWinsFirstFlicks)
+// A campaign level of the scene generation played by touch through the player: its touch solution
+// throws the critters into the elevator, the rules call the level won and the run ends there.
+void ExpectTouchSolutionWins(int number, const std::string& name)
 {
-    const std::filesystem::path solution = kSceneSolutionFolder / "01.txt";
+    char file[16];
+    std::snprintf(file, sizeof(file), "%02d.txt", number);
+    const std::filesystem::path solution = kSceneSolutionFolder / file;
     ASSERT_TRUE(std::filesystem::is_regular_file(solution)) << solution;
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("vorla-scene01-" + std::to_string(::getpid()));
+    const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                       ("vorla-scene" + std::to_string(number) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     std::string arguments = "--headless --size ";
     arguments += kSize;
-    arguments += " --scene --start-level 1 --until-result --input-script '" + solution.string() + "' '";
-    arguments += GameFolder().string() + "'";
+    arguments += " --scene --start-level " + std::to_string(number);
+    arguments += " --until-result --input-script '" + solution.string() + "' '" + GameFolder().string() + "'";
     const CommandResult won = RunGamePlayer(arguments, home, kRunTimeoutSeconds);
     EXPECT_EQ(won.status, 0) << Tail(won.output);
     EXPECT_EQ(won.output.find("AddressSanitizer"), std::string::npos) << Tail(won.output);
     EXPECT_EQ(SceneLine(won.output).rfind("scene: canvas ", 0), 0u) << Tail(won.output);
-    EXPECT_NE(SceneLine(won.output).find(", level 1 \"First Flicks\", result won, frames "), std::string::npos)
+    EXPECT_NE(
+        SceneLine(won.output).find(", level " + std::to_string(number) + " \"" + name + "\", result won, frames "),
+        std::string::npos)
         << Tail(won.output);
     std::filesystem::remove_all(home);
+}
+
+// First Flicks from its phone file: the three critters over the wall.
+TEST(ScenePlayer, TheTouchSolutionWinsFirstFlicks)
+{
+    ExpectTouchSolutionWins(1, "First Flicks");
+}
+
+// Mind the Spikes from its desktop file: the two critters over the spikes and under the saw.
+TEST(SceneLevelTwo, TheTouchSolutionWinsMindTheSpikes)
+{
+    ExpectTouchSolutionWins(2, "Mind the Spikes");
 }
 
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
