@@ -81,6 +81,20 @@ void EnsureRaycaster(VorlaEngine::Canvas* canvas)
 }
 } // namespace
 
+bool AddClickListener(VorlaEngine::GameObject* button, Managed::Object* target, Managed::Class* klass, const char* name)
+{
+    auto* ui = VorlaEngine::Object::op_Implicit(button) ? button->GetComponent<VorlaEngine::UI::Button>() : nullptr;
+    const Managed::Method* method = klass != nullptr ? MethodNamed(klass, name) : nullptr;
+    if (ui == nullptr || target == nullptr || method == nullptr)
+    {
+        return false;
+    }
+    using Action = VorlaEngine::Events::VorlaAction<>;
+    ui->get_onClick()->AddListener(
+        reinterpret_cast<Action*>(VorlaEngine::Events::NewAction(Managed::ClassOf<Action>(), target, method)));
+    return true;
+}
+
 ComboBox* BuildComboBox(GameObject* parent, VorlaEngine::Font* font, Vector2 position, Vector2 size)
 {
     const Vector2 centre(0.5f, 0.5f);

@@ -9,6 +9,12 @@ class Font;
 class GameObject;
 } // namespace VorlaEngine
 
+namespace Managed
+{
+struct Class;
+struct Object;
+} // namespace Managed
+
 namespace Game::Scene
 {
 class ComboBox;
@@ -19,6 +25,11 @@ class TextEntry;
 class TwitterAPI;
 
 // The front end's widgets described in code, as the scene holds them.
+
+// The UI button on `button` calls the method `name` of `klass` on `target` when clicked; refused with
+// false when there is no such button or method.
+bool AddClickListener(VorlaEngine::GameObject* button, Managed::Object* target, Managed::Class* klass,
+                      const char* name);
 
 // A combo box of `size` (the face; the list opens below it) centred at `position` inside `parent`:
 // the visible parts with the list area (its row column, vertical scrollbar and scroll rect) and the

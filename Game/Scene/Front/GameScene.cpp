@@ -14,6 +14,7 @@
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
 #include "Game/Scene/Front/MenuCanvases.h"
+#include "Game/Scene/Front/NextLevel.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Front/RestartLevel.h"
@@ -58,6 +59,7 @@
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Text.h"
 
@@ -357,6 +359,8 @@ void BuildLevelEndCanvases(GameSceneObjects& scene, VorlaEngine::Font* font)
 {
     VorlaEngine::Canvas* end = NewCanvas("LevelEndCanvas", false);
     GameObject* endObject = end->get_gameObject();
+    // Its buttons take touches.
+    endObject->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
     AddPanel(end, Color(0.05f, 0.08f, 0.12f, 0.8f));
     scene.levelEnd = endObject->AddComponent<MenuBeatLevel>();
     if (MenuBeatLevel* panel = scene.levelEnd)
@@ -373,6 +377,25 @@ void BuildLevelEndCanvases(GameSceneObjects& scene, VorlaEngine::Font* font)
         quit->ButtonNormal = NewButton("ButtonQuit", endObject, Vector2(-150.0f, -160.0f), "Quit", font);
         quit->ButtonEndGame = NewButton("ButtonEndGame", endObject, Vector2(-150.0f, -160.0f), "The End", font);
         quit->ButtonEndGame->SetActive(false);
+    }
+    // Each button leaves the panel: it goes, and the button's action runs.
+    NextLevel* next = endObject->AddComponent<NextLevel>();
+    const auto leave = [&](GameObject* button, Managed::Object* action, Managed::Class* klass, const char* name)
+    {
+        if (scene.levelEnd != nullptr && action != nullptr)
+        {
+            AddClickListener(button, scene.levelEnd->AsObject(), Managed::ClassOf<MenuBeatLevel>(), "Hide");
+            AddClickListener(button, action, klass, name);
+        }
+    };
+    if (scene.levelEnd != nullptr && next != nullptr)
+    {
+        leave(scene.levelEnd->ButtonNext, next->AsObject(), Managed::ClassOf<NextLevel>(), "Init");
+    }
+    if (QuitLevel* quit = scene.quit)
+    {
+        leave(quit->ButtonNormal, quit->AsObject(), Managed::ClassOf<QuitLevel>(), "Init");
+        leave(quit->ButtonEndGame, quit->AsObject(), Managed::ClassOf<QuitLevel>(), "HandleLastLevel");
     }
 
     VorlaEngine::Canvas* overlay = NewCanvas("RestartCanvas", false);

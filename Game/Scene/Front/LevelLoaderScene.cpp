@@ -17,6 +17,7 @@
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -164,11 +165,17 @@ void LevelLoader::BuildLevel(Game::Level* level)
     Fire2::ResetLevelState();
 
     // Each object registers itself and goes under the container; a record without a prefab is
-    // skipped with its diagnostic line.
+    // skipped with its diagnostic line. The aiming target's record is not one: the scene's own
+    // target takes its part, so it is passed over without a line.
     Managed::List<Game::LevelObject*>* records = level->ListAllObjects;
     for (int32_t i = 0; records != nullptr && i < records->Count(); ++i)
     {
-        LevelObject2::InstantiateMobile((*records)[i]);
+        Game::LevelObject* record = (*records)[i];
+        if (record != nullptr && record->Kind == Game::LevelObjectKind::Target)
+        {
+            continue;
+        }
+        LevelObject2::InstantiateMobile(record);
     }
     s_SortPending = s_SortPending || (records != nullptr && records->Count() > 0);
 

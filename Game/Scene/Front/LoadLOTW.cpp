@@ -122,10 +122,10 @@ namespace
 using L = LoadLOTW;
 
 Managed::Class* const s_LoadLOTW = Managed::ClassBuilder<L>(kGameImage, "Game.Scene", "LoadLOTW")
-                                       .Parent<VorlaEngine::MonoBehaviour>()
+                                       .Parent<MenuAction>()
                                        .Method<&L::Start>("Start", Managed::kMethodPrivate)
                                        .Method<&L::Update>("Update", Managed::kMethodPrivate)
-                                       .Method<&L::Init>("Init")
+                                       .VirtualMethod<&L::Init>("Init")
                                        .Method<&L::init>("init", Managed::kMethodPrivate)
                                        .Register();
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Game/Scene/Front/MenuAction.h"
 #include "Platform/Managed/Coroutine.h"
-#include "ScriptAPI/Engine/Behaviour.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ namespace Game::Scene
 // reads; only an https address is asked, and the answer is read as untrusted level data (at most
 // 1 MiB and 121 objects, through the checked reader). Anything else ends in the loader's failure
 // report with nothing loaded.
-class LoadLOTW : public VorlaEngine::MonoBehaviour
+class LoadLOTW : public MenuAction
 {
 public:
     static constexpr float kWait = 3.0f;

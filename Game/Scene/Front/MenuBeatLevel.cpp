@@ -74,6 +74,14 @@ void MenuBeatLevel::SetEnabled(bool enable)
     StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(setEnabled(enable).ToObject()));
 }
 
+void MenuBeatLevel::Hide()
+{
+    if (auto* canvas = GetComponent<VorlaEngine::Canvas>())
+    {
+        canvas->set_enabled(false);
+    }
+}
+
 Managed::Coroutine MenuBeatLevel::setEnabled(bool enable)
 {
     co_yield VorlaEngine::WaitForSeconds::New(VorlaEngine::Time::get_deltaTime());
@@ -102,6 +110,7 @@ Managed::Class* const s_MenuBeatLevel = Managed::ClassBuilder<M>(kGameImage, "Ga
                                             .Method<&M::SetText>("SetText")
                                             .Method<&M::SetEnabled>("SetEnabled")
                                             .Method<&M::setEnabled>("setEnabled", Managed::kMethodPrivate)
+                                            .Method<&M::Hide>("Hide")
                                             .Register();
 } // namespace
 } // namespace Game::Scene

@@ -34,6 +34,8 @@ public:
     void SetText(bool isBeaten, bool isPerfect, bool canPickNext);
     // The panel's canvas on or off about a frame later.
     void SetEnabled(bool enable);
+    // The panel's canvas off at once, for the buttons that leave it.
+    void Hide();
     Managed::Coroutine setEnabled(bool enable);
 };
 } // namespace Game::Scene

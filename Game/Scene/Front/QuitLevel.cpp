@@ -114,11 +114,11 @@ using Q = QuitLevel;
 const GameStaticsReset s_Reset([] { Q::ShitList = nullptr; });
 
 Managed::Class* const s_QuitLevel = Managed::ClassBuilder<Q>(kGameImage, "Game.Scene", "QuitLevel")
-                                        .Parent<VorlaEngine::MonoBehaviour>()
+                                        .Parent<MenuAction>()
                                         .Field<&Q::ButtonNormal>("ButtonNormal")
                                         .Field<&Q::ButtonEndGame>("ButtonEndGame")
                                         .StaticField<Managed::List<VorlaEngine::GameObject*>*>("ShitList", &Q::ShitList)
-                                        .Method<&Q::Init>("Init")
+                                        .VirtualMethod<&Q::Init>("Init")
                                         .Method<&Q::init>("init", Managed::kMethodPrivate)
                                         .Method<&Q::ToggleLastLevelButton>("ToggleLastLevelButton")
                                         .Method<&Q::HandleLastLevel>("HandleLastLevel")

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Game/Scene/Front/MenuAction.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Coroutine.h"
-#include "ScriptAPI/Engine/Behaviour.h"
 
 namespace VorlaEngine
 {
@@ -13,7 +13,7 @@ namespace Game::Scene
 {
 // Leaves the level in play for the screen it was entered from, or after the campaign's last level for
 // the credits. Objects put on the list go with the level.
-class QuitLevel : public VorlaEngine::MonoBehaviour
+class QuitLevel : public MenuAction
 {
 public:
     VorlaEngine::GameObject* ButtonNormal;

@@ -95,11 +95,11 @@ namespace
 using R = RestartLevel;
 
 Managed::Class* const s_RestartLevel = Managed::ClassBuilder<R>(kGameImage, "Game.Scene", "RestartLevel")
-                                           .Parent<VorlaEngine::MonoBehaviour>()
+                                           .Parent<MenuAction>()
                                            .Field<&R::RestartCanvas>("RestartCanvas")
                                            .Field<&R::PossibleResponses>("PossibleResponses")
                                            .Method<&R::Update>("Update", Managed::kMethodPrivate)
-                                           .Method<&R::Init>("Init")
+                                           .VirtualMethod<&R::Init>("Init")
                                            .Method<&R::restart>("restart", Managed::kMethodPrivate)
                                            .Register();
 } // namespace

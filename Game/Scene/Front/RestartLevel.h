@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Game/Scene/Front/MenuAction.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Coroutine.h"
-#include "ScriptAPI/Engine/Behaviour.h"
 
 namespace VorlaEngine
 {
@@ -14,7 +14,7 @@ namespace Game::Scene
 {
 // Rebuilds the level in play behind an overlay that shows one response picture, chosen at random,
 // for at least a second; the R key does the same in a running level.
-class RestartLevel : public VorlaEngine::MonoBehaviour
+class RestartLevel : public MenuAction
 {
 public:
     VorlaEngine::Canvas* RestartCanvas;

@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontNames.h"
+#include "Game/Scene/Front/MenuBeatLevel.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
@@ -37,16 +38,25 @@ std::string TopCanvasName()
     {
         return "none";
     }
-    // The menus the loader does not know, found by name.
+    // The menus the loader does not know, found by name; the level-end panel shows over the level
+    // once it is won or failed.
     const auto named = [](const char* name) -> VorlaEngine::Canvas*
     {
         VorlaEngine::GameObject* object = VorlaEngine::GameObject::Find(Managed::NewString(name));
         return VorlaEngine::Object::op_Implicit(object) ? object->GetComponent<VorlaEngine::Canvas>() : nullptr;
     };
-    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas,  named(FrontNames::kWorldMapCanvas),
-                                             loader->CampaignCanvas,  named(FrontNames::kAchievementsCanvas),
-                                             loader->UI_Ingame,       loader->UI_Paused,
-                                             loader->ReloadCanvas,    named(FrontNames::kCreditsCanvas),
+    VorlaEngine::Canvas* const levelEnd = VorlaEngine::Object::op_Implicit(MenuBeatLevel::Instance)
+                                              ? MenuBeatLevel::Instance->GetComponent<VorlaEngine::Canvas>()
+                                              : nullptr;
+    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas,
+                                             named(FrontNames::kWorldMapCanvas),
+                                             loader->CampaignCanvas,
+                                             named(FrontNames::kAchievementsCanvas),
+                                             loader->UI_Ingame,
+                                             loader->UI_Paused,
+                                             levelEnd,
+                                             loader->ReloadCanvas,
+                                             named(FrontNames::kCreditsCanvas),
                                              loader->LoadScreenCanvas};
     VorlaEngine::Canvas* top = nullptr;
     for (VorlaEngine::Canvas* canvas : canvases)

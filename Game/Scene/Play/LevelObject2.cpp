@@ -150,7 +150,32 @@ GameObject* SolidBlockPrefab(LevelPrefabs* prefabs, Game::LevelObject* lo)
     {
         index = 3;
     }
-    return index >= 0 ? Element(prefabs->SolidObjects, index) : nullptr;
+    // A block of another size is the smallest block stretched to its rectangle (see BlockStretch),
+    // within the sides a level can hold; outside them, or not a number, there is none.
+    constexpr float kLargestSide = 4096.0f;
+    if (index < 0 &&
+        !(box.m_Width > 0.0f && box.m_Width <= kLargestSide && box.m_Height > 0.0f && box.m_Height <= kLargestSide))
+    {
+        return nullptr;
+    }
+    return Element(prefabs->SolidObjects, index >= 0 ? index : 0);
+}
+
+// How far a solid block's prefab is stretched to its record's rectangle: not at all for the four
+// sizes with a prefab of their own, else the rectangle over the smallest block's 64 x 64.
+Vector3 BlockStretch(const Game::LevelObject& lo)
+{
+    const float width = lo.BoundingRect.m_Width;
+    const float height = lo.BoundingRect.m_Height;
+    const auto standard = [](float side)
+    {
+        return side == 64.0f || side == 128.0f;
+    };
+    if (lo.Kind != Game::LevelObjectKind::LevelSolidObject || (standard(width) && standard(height)))
+    {
+        return Vector3(1.0f, 1.0f, 1.0f);
+    }
+    return Vector3(width / 64.0f, height / 64.0f, 1.0f);
 }
 
 // The registry's prefab for the record's kind; null for the kinds without one.
@@ -594,6 +619,11 @@ LevelObject2* LevelObject2::InstantiateMobile(Game::LevelObject* lo)
                 VorlaEngine::Quaternion::Euler(0.0f, 0.0f, angle) * (Vector3(o.x, -o.y, 0.0f) * lo->Scale);
             transform->set_position(transform->get_position() - offset);
         }
+    }
+    if (const Vector3 stretch = BlockStretch(*lo); stretch != Vector3(1.0f, 1.0f, 1.0f))
+    {
+        const Vector3 scale = transform->get_localScale();
+        transform->set_localScale(Vector3(scale.x * stretch.x, scale.y * stretch.y, scale.z));
     }
     o2->GetPropertiesFrom(lo);
     o2->Prep();

@@ -8,6 +8,7 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PoolMarker.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LightSource2.h"
@@ -21,12 +22,14 @@
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -34,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,6 +112,11 @@ protected:
         }
         return text.substr(begin + 16, end - begin - 16);
     }
+
+    // Loads the authored level and checks each of its objects' drawn rectangle against its record's
+    // (only the solid blocks' with `blocksOnly`), and that it has `blocks` solid blocks.
+    // The number of blocks drawn, or -1 when the level does not load.
+    int32_t ExpectObjectsDrawnAsRecorded(const std::string& file);
 
     int32_t PoolCount(GameObject* prefab)
     {
@@ -358,66 +367,232 @@ TEST_F(LevelAssembly, EachRecordBecomesAnObjectInTheContainerAndTheRegistry)
 
 TEST_F(LevelAssembly, TheCampaignLevelsObjectsDrawWhereAndAsLargeAsTheirRecordsSay)
 {
-    const char* const levels[] = {"FirstFlicks", "MindTheSpikes", "SpringStep",     "ColourCode",
-                                  "BehindGlass", "HotFeet",       "ShortFuse",      "BubbleLift",
-                                  "LiveWires",   "PipeDreams",    "TargetPractice", "RobotRumble"};
-    int32_t blocks = 0;
-    for (const char* name : levels)
+    // Spring Step's blocks include sizes without a prefab of their own (24 x 64, 104 x 64).
+    const std::pair<const char*, int32_t> levels[] = {{"FirstFlicks", 15}, {"MindTheSpikes", -1},  {"SpringStep", 42},
+                                                      {"ColourCode", -1},  {"BehindGlass", -1},    {"HotFeet", -1},
+                                                      {"ShortFuse", -1},   {"BubbleLift", -1},     {"LiveWires", -1},
+                                                      {"PipeDreams", -1},  {"TargetPractice", -1}, {"RobotRumble", -1}};
+    for (const auto& [name, blocks] : levels)
     {
-        SCOPED_TRACE(name);
-        Game::Level* level = ReadLevel(AuthoredLevelText(std::string("Campaign/") + name + ".xml"));
+        const int32_t drawn = ExpectObjectsDrawnAsRecorded(std::string("Campaign/") + name + ".xml");
+        EXPECT_GT(drawn, 0) << name;
+        if (blocks >= 0)
+        {
+            EXPECT_EQ(drawn, blocks) << name;
+        }
+    }
+}
+
+// First Flicks from its desktop file in the older layout and from its phone file in the current one.
+const char* const kFirstFlicksFiles[] = {"Campaign/FirstFlicks.xml", "Campaign/Mobile/FirstFlicks.xml"};
+
+// The phone file is the desktop level in the current layout: each object draws where and as large as
+// the desktop file's object of the same id.
+TEST_F(LevelAssembly, ThePhoneFileOfFirstFlicksDrawsEachObjectWhereTheDesktopFileDoes)
+{
+    std::map<int32_t, VorlaEngine::Bounds> desktop;
+    for (const char* file : kFirstFlicksFiles)
+    {
+        SCOPED_TRACE(file);
+        Game::Level* level = ReadLevel(AuthoredLevelText(file));
         ASSERT_NE(level, nullptr);
         ASSERT_TRUE(LoadRecord(level));
+        const bool phone = desktop.size() > 0;
+        int32_t compared = 0;
         for (int32_t i = 0; i < LevelLoader::ListAllObjects->Count(); ++i)
         {
             Game::Scene::LevelObject2* made = (*LevelLoader::ListAllObjects)[i];
-            const Game::LevelObject& record = *made->Record;
-            SCOPED_TRACE(Managed::ToUtf8(made->get_gameObject()->get_name()));
             auto* renderer = made->GetComponent<VorlaEngine::SpriteRenderer>();
-            if (renderer == nullptr || !renderer->get_enabled())
-            {
-                continue;
-            }
-            // The drawn rectangle in design pixels, y down from the top of the 720-high area.
+            ASSERT_NE(renderer, nullptr);
             const VorlaEngine::Bounds drawn = renderer->get_bounds();
-            const float left = drawn.min().x;
-            const float top = 720.0f - drawn.max().y;
-            const float width = drawn.size().x;
-            const float height = drawn.size().y;
-            const VorlaEngine::Rect& box = record.BoundingRect;
-            if (record.Kind == Game::LevelObjectKind::LevelSolidObject)
+            if (!phone)
             {
-                // A block is its rectangle exactly, whatever origin its record stores.
-                EXPECT_FLOAT_EQ(left, box.x());
-                EXPECT_FLOAT_EQ(top, box.y());
-                EXPECT_FLOAT_EQ(width, box.width());
-                EXPECT_FLOAT_EQ(height, box.height());
-                ++blocks;
+                desktop[made->Record->UniqueID] = drawn;
                 continue;
             }
-            // The others draw a picture around their rectangle, to within a few pixels of its bottom
-            // edge (the elevator's rectangle reaches 6 below the floor it stands on; a loose object
-            // settles a pixel or two), and not far past it. A fan's, a fire starter's and a button's
-            // records put the picture a little off their rectangle, as the sprite-batch drawing shows
-            // them too; a blade turns and travels and the boss flies in from above, so they are left out.
-            const Game::LevelObjectKind kind = record.Kind;
-            if (kind == Game::LevelObjectKind::Buzzsaw || kind == Game::LevelObjectKind::BossBot)
-            {
-                continue;
-            }
-            const float offX = kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f;
-            const float offY = kind == Game::LevelObjectKind::Fan || kind == Game::LevelObjectKind::FireStarter
-                                   ? 32.0f
-                                   : (kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f);
-            const bool around = left <= box.x() + offX + 1.0f && left + width >= box.xMax() - 1.0f &&
-                                top <= box.y() + 3.0f && top + height >= box.yMax() - 8.0f - offY &&
-                                width <= box.width() * 2.0f + 1.0f && height <= box.height() * 2.0f + 1.0f;
-            EXPECT_TRUE(around) << name << " " << Managed::ToUtf8(made->get_gameObject()->get_name()) << " drawn at ("
-                                << left << ", " << top << ") " << width << " x " << height << ", its record at ("
-                                << box.x() << ", " << box.y() << ") " << box.width() << " x " << box.height();
+            SCOPED_TRACE(Managed::ToUtf8(made->get_gameObject()->get_name()));
+            const auto found = desktop.find(made->Record->UniqueID);
+            ASSERT_NE(found, desktop.end()) << made->Record->UniqueID;
+            EXPECT_NEAR(drawn.min().x, found->second.min().x, 1.0f);
+            EXPECT_NEAR(drawn.min().y, found->second.min().y, 1.0f);
+            EXPECT_NEAR(drawn.max().x, found->second.max().x, 1.0f);
+            EXPECT_NEAR(drawn.max().y, found->second.max().y, 1.0f);
+            ++compared;
+        }
+        if (phone)
+        {
+            EXPECT_EQ(compared, int32_t(desktop.size()));
         }
     }
-    EXPECT_GT(blocks, 15 * 12 / 2);
+}
+
+// The critters walk the floor's whole run of blocks, across every join, and stand on its top (64
+// above the bottom of the 720-high area) all the way; none sinks into it or falls through.
+TEST_F(LevelAssembly, FirstFlicksCrittersWalkAcrossTheFloorsBlockJoinsOnItsTop)
+{
+    for (const char* file : kFirstFlicksFiles)
+    {
+        SCOPED_TRACE(file);
+        Game::Level* level = ReadLevel(AuthoredLevelText(file));
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(LoadRecord(level));
+        std::vector<Game::Scene::Critter2*> critters;
+        for (int32_t i = 0; i < LevelLoader::ListAllObjects->Count(); ++i)
+        {
+            if (auto* critter = (*LevelLoader::ListAllObjects)[i]->GetComponent<Game::Scene::Critter2>())
+            {
+                critters.push_back(critter);
+            }
+        }
+        ASSERT_EQ(critters.size(), 3u);
+        std::vector<float> startX;
+        for (Game::Scene::Critter2* critter : critters)
+        {
+            startX.push_back(critter->get_transform()->get_position().x);
+        }
+        // Landed after a second; then eight seconds of walking take the leader from 360 to the wall.
+        RunFrames(60);
+        for (int32_t second = 0; second < 8; ++second)
+        {
+            RunFrames(60);
+            for (size_t i = 0; i < critters.size(); ++i)
+            {
+                SCOPED_TRACE(testing::Message() << "critter " << i << " after " << second + 2 << " s");
+                ASSERT_TRUE(Object::op_Implicit(critters[i]));
+                EXPECT_FALSE(critters[i]->Dead);
+                EXPECT_NEAR(critters[i]->Collider->get_bounds().min().y, 64.0f, 2.0f);
+            }
+        }
+        for (size_t i = 0; i < critters.size(); ++i)
+        {
+            EXPECT_GT(critters[i]->get_transform()->get_position().x, startX[i] + 300.0f)
+                << "critter " << i << " walked on over the joins";
+        }
+    }
+}
+
+// Without a touch the critters only walk to the wall and stay before it: a minute of play (3,600
+// frames) neither wins nor loses First Flicks.
+TEST_F(LevelAssembly, FirstFlicksIsNeitherWonNorLostInAMinuteWithoutATouch)
+{
+    ASSERT_TRUE(LoadCampaignLevel(1));
+    ASSERT_NE(LevelLoader::LevelCurrent, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(LevelLoader::LevelCurrent->Name), "First Flicks");
+    RunFrames(3600);
+    EXPECT_FALSE(Game::Scene::Rules2::LevelDone);
+    int32_t living = 0;
+    for (int32_t i = 0; i < LevelLoader::ListAllObjects->Count(); ++i)
+    {
+        auto* critter = (*LevelLoader::ListAllObjects)[i]->GetComponent<Game::Scene::Critter2>();
+        living += critter != nullptr && !critter->Dead && !critter->Captured ? 1 : 0;
+    }
+    EXPECT_EQ(living, 3);
+}
+
+int32_t LevelAssembly::ExpectObjectsDrawnAsRecorded(const std::string& file)
+{
+    SCOPED_TRACE(file);
+    Game::Level* level = ReadLevel(AuthoredLevelText(file));
+    EXPECT_NE(level, nullptr);
+    if (level == nullptr || !LoadRecord(level))
+    {
+        ADD_FAILURE() << file << " does not load";
+        return -1;
+    }
+    int32_t blocks = 0;
+    for (int32_t i = 0; i < LevelLoader::ListAllObjects->Count(); ++i)
+    {
+        Game::Scene::LevelObject2* made = (*LevelLoader::ListAllObjects)[i];
+        const Game::LevelObject& record = *made->Record;
+        auto* renderer = made->GetComponent<VorlaEngine::SpriteRenderer>();
+        if (renderer == nullptr || !renderer->get_enabled())
+        {
+            continue;
+        }
+        // The drawn rectangle in design pixels, y down from the top of the 720-high area.
+        const VorlaEngine::Bounds drawn = renderer->get_bounds();
+        const float left = drawn.min().x;
+        const float top = 720.0f - drawn.max().y;
+        const float width = drawn.size().x;
+        const float height = drawn.size().y;
+        const VorlaEngine::Rect& box = record.BoundingRect;
+        const std::string what = Managed::ToUtf8(made->get_gameObject()->get_name());
+        if (record.Kind == Game::LevelObjectKind::LevelSolidObject)
+        {
+            // A block is its rectangle exactly, whatever origin its record stores.
+            EXPECT_FLOAT_EQ(left, box.x()) << what;
+            EXPECT_FLOAT_EQ(top, box.y()) << what;
+            EXPECT_FLOAT_EQ(width, box.width()) << what;
+            EXPECT_FLOAT_EQ(height, box.height()) << what;
+            ++blocks;
+            continue;
+        }
+        // The others draw a picture around their rectangle, to within a few pixels of its bottom edge
+        // (the elevator's rectangle reaches 6 below the floor it stands on; a loose object settles a
+        // pixel or two), and not far past it. A fan's, a fire starter's and a button's records put the
+        // picture a little off their rectangle, as the sprite-batch drawing shows them too; a blade
+        // turns and travels and the boss flies in from above, so they are left out.
+        const Game::LevelObjectKind kind = record.Kind;
+        if (kind == Game::LevelObjectKind::Buzzsaw || kind == Game::LevelObjectKind::BossBot)
+        {
+            continue;
+        }
+        const float offX = kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f;
+        const float offY = kind == Game::LevelObjectKind::Fan || kind == Game::LevelObjectKind::FireStarter
+                               ? 32.0f
+                               : (kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f);
+        const bool around = left <= box.x() + offX + 1.0f && left + width >= box.xMax() - 1.0f &&
+                            top <= box.y() + 3.0f && top + height >= box.yMax() - 8.0f - offY &&
+                            width <= box.width() * 2.0f + 1.0f && height <= box.height() * 2.0f + 1.0f;
+        EXPECT_TRUE(around) << what << " drawn at (" << left << ", " << top << ") " << width << " x " << height
+                            << ", its record at (" << box.x() << ", " << box.y() << ") " << box.width() << " x "
+                            << box.height();
+    }
+    return blocks;
+}
+
+// Every campaign level loads into the play scene as the level chooser starts it: no load error, and
+// the only records left out are those of kinds the scene has no object for, each named once. The
+// aiming target's record is passed over without a line: the scene's own target plays its part.
+TEST_F(LevelAssembly, EachCampaignLevelLoadsAndOnlyKindsWithoutAnObjectAreLeftOutWithALineEach)
+{
+    // The kinds of the sprite-batch generation that the scene has no object for.
+    const std::string kPrefabless[] = {"PhysObject",  "Livewire",  "Ammo",         "Bullseye",
+                                       "AmmoCreator", "StopBlock", "ElevatorRope", "ElevatorDoor",
+                                       "WaterPipe",   "Powerup",   "puBomb",       "BossBotShield"};
+    const int32_t count = Game::Campaign::Instance->get_NumLevels();
+    ASSERT_EQ(count, 12);
+    const std::string noPrefab = Game::Scene::SceneNames::kNoPrefabLog;
+    for (int32_t number = 1; number <= count; ++number)
+    {
+        SCOPED_TRACE(testing::Message() << "campaign level " << number);
+        bool loaded = false;
+        const std::string log = CaptureReports([&] { loaded = LoadCampaignLevel(number); });
+        ASSERT_TRUE(loaded) << log;
+        Game::Level* level = LevelLoader::LevelCurrent;
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(Managed::ToUtf8(level->Name), Managed::ToUtf8((*Game::Campaign::Instance->LevelList)[number - 1]));
+        EXPECT_EQ(log.find(Game::Scene::SceneNames::kLoadErrorLog), std::string::npos) << log;
+        EXPECT_EQ(log.find(Game::Scene::SceneNames::kFailToLoadLog), std::string::npos) << log;
+        EXPECT_EQ(log.find(Game::Scene::SceneNames::kNoLevelObjectLog), std::string::npos) << log;
+        EXPECT_EQ(log.find(noPrefab + "Target"), std::string::npos) << log;
+
+        int32_t targets = 0;
+        for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
+        {
+            targets += (*level->ListAllObjects)[i]->Kind == Game::LevelObjectKind::Target ? 1 : 0;
+        }
+        int32_t refused = 0;
+        for (size_t at = log.find(noPrefab); at != std::string::npos; at = log.find(noPrefab, at + 1))
+        {
+            ++refused;
+            const size_t from = at + noPrefab.size();
+            const std::string kind = log.substr(from, log.find_first_of("\r\n", from) - from);
+            EXPECT_TRUE(std::find(std::begin(kPrefabless), std::end(kPrefabless), kind) != std::end(kPrefabless))
+                << kind << " has objects in the scene";
+        }
+        EXPECT_EQ(refused + targets + LevelLoader::ListAllObjects->Count(), level->ListAllObjects->Count()) << log;
+    }
 }
 
 TEST_F(LevelAssembly, TheEmulationSeedsTheSharedPalette)

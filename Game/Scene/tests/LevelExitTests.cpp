@@ -2,6 +2,7 @@
 // generation's game scene, over levels the tests load or objects they put in the level container.
 #include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/LevelScreenSP.h"
@@ -494,6 +495,61 @@ TEST_F(LevelExits, QuittingShowsTheLevelsStageDestroysTheLevelAndEmptiesTheList)
     EXPECT_FALSE(Object::op_Implicit(level));
     EXPECT_FALSE(Object::op_Implicit(extra));
     EXPECT_EQ(QuitLevel::ShitList->Count(), 0) << "the destroyed objects are not held";
+    EXPECT_EQ(LevelLoader::LevelCurrent, nullptr);
+}
+
+// The panel's buttons as a touch presses them: each takes the panel away and does its action.
+TEST_F(LevelExits, TheLevelEndButtonsLeaveThePanelForTheNextLevelTheScreenBehindOrTheCredits)
+{
+    MenuBeatLevel* panel = m_Scene.levelEnd;
+    QuitLevel* quit = m_Scene.quit;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(quit, nullptr);
+    auto* canvas = panel->GetComponent<VorlaEngine::Canvas>();
+    ASSERT_NE(canvas->GetComponent<VorlaEngine::UI::GraphicRaycaster>(), nullptr) << "the buttons take touches";
+    const auto press = [](GameObject* button)
+    {
+        button->SetActive(true);
+        button->GetComponent<VorlaEngine::UI::Button>()->get_onClick()->Invoke();
+    };
+    const auto showPanel = [&]
+    {
+        canvas->set_enabled(true);
+        m_Scene.campaignCanvas->set_enabled(false);
+    };
+
+    // Next: campaign level 2 follows level 1, started from the campaign screen.
+    ASSERT_TRUE(LoadCampaignLevel(1));
+    const std::string second = Utf8((*Game::Campaign::Instance->LevelList)[1]);
+    showPanel();
+    press(panel->ButtonNext);
+    EXPECT_FALSE(canvas->get_enabled());
+    EXPECT_TRUE(m_Scene.loadScreen->get_enabled()) << "the next level loads behind the load screen";
+    ASSERT_TRUE(RunUntilLoaded());
+    ASSERT_NE(LevelLoader::LevelCurrent, nullptr);
+    EXPECT_EQ(Utf8(LevelLoader::LevelCurrent->Name), second);
+    EXPECT_EQ(LevelLoader::iCampaignLevelIndex, 1);
+    EXPECT_EQ(LevelLoader::Instance->canvasPrev, m_Scene.campaignCanvas);
+
+    // Quit: the level goes and the screen it was entered from shows.
+    showPanel();
+    press(quit->ButtonNormal);
+    EXPECT_FALSE(canvas->get_enabled());
+    EXPECT_TRUE(m_Scene.campaignCanvas->get_enabled());
+    RunFrames(3);
+    EXPECT_EQ(LevelLoader::LevelCurrent, nullptr);
+    EXPECT_EQ(LevelLoader::iCampaignLevelIndex, -1);
+
+    // The end-game button after the last level: the credits run and the level goes.
+    ASSERT_TRUE(LoadCampaignLevel(Game::Campaign::Instance->get_NumLevels()));
+    showPanel();
+    quit->ToggleLastLevelButton();
+    press(quit->ButtonEndGame);
+    EXPECT_FALSE(canvas->get_enabled());
+    ASSERT_TRUE(Object::op_Implicit(m_Scene.credits));
+    EXPECT_EQ(LevelLoader::Instance->canvasPrev, m_Scene.credits->Canvas);
+    CamTransition::IsTransitioning = false;
+    RunFrames(3);
     EXPECT_EQ(LevelLoader::LevelCurrent, nullptr);
 }
 

@@ -207,7 +207,11 @@ TEST_F(LevelObjectFactory, EachKindTakesItsPrefabAndTheOthersNone)
         {"LevelSolidObject", size(64.0f, 64.0f), "Solid64x64"},
         {"LevelSolidObject", size(131.0f, 61.0f), "Solid128x64"},
         {"LevelSolidObject", size(128.0f, 128.0f), "Solid128x128"},
-        {"LevelSolidObject", size(60.0f, 64.0f), nullptr},
+        // Other sizes stretch the smallest block, within the sides a level holds.
+        {"LevelSolidObject", size(24.0f, 64.0f), "Solid64x64"},
+        {"LevelSolidObject", size(0.0f, 64.0f), nullptr},
+        {"LevelSolidObject", size(104.0f, 5000.0f), nullptr},
+        {"LevelSolidObject", size(std::numeric_limits<float>::quiet_NaN(), 64.0f), nullptr},
         {"LevelBreakableObject", none, "Breakable"},
         {"Buzzsaw", [](Game::LevelObject* r) { r->ScaleLevelEditor = 0.5f; }, "BuzzsawSmall"},
         {"Buzzsaw", [](Game::LevelObject* r) { r->ScaleLevelEditor = 1.0f; }, "Buzzsaw"},
@@ -260,6 +264,33 @@ TEST_F(LevelObjectFactory, EachKindTakesItsPrefabAndTheOthersNone)
         EXPECT_EQ(Count(log, Game::Scene::SceneNames::kNoPrefabLog), 1) << kind << ": " << log;
     }
     EXPECT_EQ(LevelLoader::ListAllObjects->Count(), before);
+}
+
+// A block of a size without a prefab of its own (the desktop levels have 24 x 64 and 104 x 64 ones)
+// is the smallest block stretched to its rectangle; the four sizes with a prefab keep theirs.
+TEST_F(LevelObjectFactory, ABlockOfAnotherSizeIsTheSmallestBlockStretchedToItsRectangle)
+{
+    const struct
+    {
+        float width, height, scaleX, scaleY;
+    } cases[] = {{24.0f, 64.0f, 0.375f, 1.0f},
+                 {104.0f, 64.0f, 1.625f, 1.0f},
+                 {64.0f, 40.0f, 1.0f, 0.625f},
+                 {128.0f, 64.0f, 1.0f, 1.0f},
+                 {66.0f, 126.0f, 1.0f, 1.0f}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Game::LevelObject* record = Record("LevelSolidObject");
+        record->BoundingRect = VorlaEngine::Rect(0.0f, 0.0f, c.width, c.height);
+        LevelObject2* made = Make(record);
+        ASSERT_NE(made, nullptr);
+        const VorlaEngine::Vector3 scale = made->get_transform()->get_localScale();
+        EXPECT_FLOAT_EQ(scale.x, c.scaleX);
+        EXPECT_FLOAT_EQ(scale.y, c.scaleY);
+        EXPECT_FLOAT_EQ(scale.z, 1.0f);
+    }
 }
 
 TEST_F(LevelObjectFactory, TheBossTakesItsTypeAndRecordsThatAreNotNumbersAreRefused)

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -200,4 +201,92 @@ std::string LevelsName(const testing::TestParamInfo<int>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignPlayer, testing::Range(1, 13, kLevelsPerRun), LevelsName);
+
+// The scene generation's touch solutions, beside the desktop ones.
+const std::filesystem::path kSceneSolutionFolder = kSolutionFolder.parent_path() / "Mobile/solutions";
+
+// The `scene:` line of a run, empty when it printed none.
+std::string SceneLine(const std::string& output)
+{
+    const size_t at = output.find("\nscene: ");
+    return at == std::string::npos ? std::string() : output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+}
+
+std::string Tail(const std::string& output)
+{
+    return output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+}
+
+// A campaign level of the scene generation played by touch through the player: its touch solution
+// throws the critters into the elevator, the rules call the level won and the run ends there.
+void ExpectTouchSolutionWins(int number, const std::string& name)
+{
+    char file[16];
+    std::snprintf(file, sizeof(file), "%02d.txt", number);
+    const std::filesystem::path solution = kSceneSolutionFolder / file;
+    ASSERT_TRUE(std::filesystem::is_regular_file(solution)) << solution;
+    const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                       ("vorla-scene" + std::to_string(number) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::string arguments = "--headless --size ";
+    arguments += kSize;
+    arguments += " --scene --start-level " + std::to_string(number);
+    arguments += " --until-result --input-script '" + solution.string() + "' '" + GameFolder().string() + "'";
+    const CommandResult won = RunGamePlayer(arguments, home, kRunTimeoutSeconds);
+    EXPECT_EQ(won.status, 0) << Tail(won.output);
+    EXPECT_EQ(won.output.find("AddressSanitizer"), std::string::npos) << Tail(won.output);
+    EXPECT_EQ(SceneLine(won.output).rfind("scene: canvas ", 0), 0u) << Tail(won.output);
+    EXPECT_NE(
+        SceneLine(won.output).find(", level " + std::to_string(number) + " \"" + name + "\", result won, frames "),
+        std::string::npos)
+        << Tail(won.output);
+    std::filesystem::remove_all(home);
+}
+
+// First Flicks from its phone file: the three critters over the wall.
+TEST(ScenePlayer, TheTouchSolutionWinsFirstFlicks)
+{
+    ExpectTouchSolutionWins(1, "First Flicks");
+}
+
+// Mind the Spikes from its desktop file: the two critters over the spikes and under the saw.
+TEST(SceneLevelTwo, TheTouchSolutionWinsMindTheSpikes)
+{
+    ExpectTouchSolutionWins(2, "Mind the Spikes");
+}
+
+// After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
+// are laid out in screen pixels, not scaled to the screen: on the 640 x 360 screen of this run the
+// button's centre lies 150 pixels right of and 160 below the screen's centre, (470, 340), which the
+// script's design pixels give as (940, 680); it is pressed a little above that, inside the screen.
+TEST(ScenePlayer, NextOnTheLevelEndPanelStartsLevelTwo)
+{
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vorla-scene01-next-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    std::string script;
+    {
+        std::ifstream solution(kSceneSolutionFolder / "01.txt");
+        for (std::string line; std::getline(solution, line);)
+        {
+            if (line.find(" quit") == std::string::npos)
+            {
+                script += line + "\n";
+            }
+        }
+    }
+    ASSERT_FALSE(script.empty());
+    script += "900 down 940 650\n902 up 940 650\n1150 quit\n";
+    const std::filesystem::path file = home / "next.txt";
+    std::ofstream(file) << script;
+    const CommandResult next = RunGamePlayer("--headless --size 640x360 --scene --start-level 1 --input-script '" +
+                                                 file.string() + "' '" + GameFolder().string() + "'",
+                                             home / "home", kRunTimeoutSeconds);
+    EXPECT_EQ(next.status, 0) << Tail(next.output);
+    EXPECT_EQ(next.output.find("AddressSanitizer"), std::string::npos) << Tail(next.output);
+    EXPECT_EQ(SceneLine(next.output).rfind("scene: canvas UI_Ingame, level 2 \"", 0), 0u) << Tail(next.output);
+    EXPECT_NE(SceneLine(next.output).find("result playing"), std::string::npos) << Tail(next.output);
+    std::filesystem::remove_all(home);
+}
 } // namespace
