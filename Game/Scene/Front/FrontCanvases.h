@@ -7,6 +7,7 @@ namespace VorlaEngine
 class Canvas;
 class Font;
 class GameObject;
+class Sprite;
 } // namespace VorlaEngine
 
 namespace Game::Scene
@@ -31,4 +32,10 @@ Credits* BuildCreditsCanvas(VorlaEngine::Font* font);
 // The text entry overlay, off until `TextEntry::Show`: a dimmed screen that takes every touch and the
 // input field whose second child is the visible text.
 TextEntry* BuildTextEntryCanvas(VorlaEngine::Font* font);
+
+// The file open and save window as the level prefabs hold it, under `holder`: the prompt, history
+// and up buttons, the path field, the drive and folder lists, the file-name field, the action and
+// cancel buttons, the row template and the (hidden) message box.
+VorlaEngine::GameObject* BuildOpenSaveFileBox(VorlaEngine::GameObject* holder, VorlaEngine::Font* font,
+                                              VorlaEngine::Sprite* fileSprite, VorlaEngine::Sprite* folderSprite);
 } // namespace Game::Scene

@@ -9,8 +9,13 @@
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
+#include "Game/Scene/Front/InGameLog.h"
 #include "Game/Scene/Front/Input2.h"
+#include "Game/Scene/Front/LatestNews.h"
+#include "Game/Scene/Front/Logo.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
+#include "Game/Scene/Front/OpenSaveFileBox.h"
+#include "Game/Scene/Front/OpenWebpage.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Front/RestartLevel.h"
@@ -30,6 +35,7 @@
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -43,6 +49,7 @@
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/Events/VorlaEvent.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Physics2D.h"
@@ -56,6 +63,7 @@
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Text.h"
 
@@ -413,6 +421,65 @@ void BuildLevelEndCanvases(GameSceneObjects& scene, VorlaEngine::Font* font)
         restart->PossibleResponses = pictures;
     }
 }
+
+// The main menu's news line and upload button, and the logo canvas over the menu, whose fade ends
+// after 2 s unless a key or a touch comes first.
+void BuildMenuExtras(GameSceneObjects& scene, VorlaEngine::Font* font)
+{
+    GameObject* menu = scene.mainMenu->get_gameObject();
+    auto* raycaster = menu->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
+
+    GameObject* newsObject = NewRectObject("LatestNews", menu);
+    auto* newsRect = static_cast<VorlaEngine::RectTransform*>(newsObject->get_transform());
+    newsRect->set_anchorMin(Vector2(0.5f, 0.0f));
+    newsRect->set_anchorMax(Vector2(0.5f, 0.0f));
+    newsRect->set_sizeDelta(Vector2(900.0f, 48.0f));
+    newsRect->set_anchoredPosition(Vector2(0.0f, 60.0f));
+    VorlaEngine::UI::Text* newsText = AddLabel(newsObject, "Text", "", font, 28);
+    if (newsText != nullptr)
+    {
+        newsText->set_supportRichText(false);
+    }
+    newsObject->AddComponent<OpenWebpage>();
+    scene.news = newsObject->AddComponent<LatestNews>();
+    if (scene.news != nullptr)
+    {
+        scene.news->Text = newsText;
+    }
+
+    GameObject* upload = NewButton("UploadButton", menu, Vector2(0.0f, -200.0f), "Upload critter", font);
+    if (auto* uploader = upload->AddComponent<UploadCustomCritter>())
+    {
+        for (const Managed::Method* method : Managed::ClassOf<UploadCustomCritter>()->methods)
+        {
+            if (method->name == "Init")
+            {
+                using Action = VorlaEngine::Events::VorlaAction<>;
+                auto* click = reinterpret_cast<Action*>(
+                    VorlaEngine::Events::NewAction(Managed::ClassOf<Action>(), uploader->AsObject(), method));
+                upload->GetComponent<VorlaEngine::UI::Button>()->get_onClick()->AddListener(click);
+                break;
+            }
+        }
+    }
+
+    VorlaEngine::Canvas* logoCanvas = NewCanvas("LogoCanvas", true);
+    VorlaEngine::UI::Image* cover = AddPanel(logoCanvas, Color(0.05f, 0.05f, 0.08f, 1.0f));
+    AddLabel(logoCanvas->get_gameObject(), "LogoText", "VORLA", font, 96);
+    GameObject* logoObject = logoCanvas->get_gameObject();
+    logoObject->SetActive(false);
+    scene.logo = logoObject->AddComponent<Logo>();
+    if (scene.logo != nullptr)
+    {
+        scene.logo->MainMenuRC = raycaster;
+        if (auto* fade = logoObject->AddComponent<LogoFade>())
+        {
+            fade->Target = scene.logo;
+            fade->Image = cover;
+        }
+    }
+    logoObject->SetActive(true);
+}
 } // namespace
 
 // The sprite-batch generation's default gravity, in level units per second squared.
@@ -457,6 +524,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     // Drawing order: later canvases over earlier ones, the load screen over all.
     scene.mainMenu = NewCanvas("MainMenuCanvas", true);
     AddText(scene.mainMenu, "Main menu", settings.font);
+    BuildMenuExtras(scene, settings.font);
     scene.campaignCanvas = NewCanvas("CampaignCanvas", false);
     scene.ingame = NewCanvas("UI_Ingame", false);
     GameObject* pauseButton = NewCornerButton("Pause Button", scene.ingame->get_gameObject(), 0);
@@ -567,6 +635,11 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         {
             background->set_sprite(BackgroundSprite());
         }
+        if (p->OpenSaveFileBox != nullptr)
+        {
+            VorlaEngine::Object::DestroyImmediate(p->OpenSaveFileBox);
+        }
+        p->OpenSaveFileBox = BuildOpenSaveFileBox(holder, settings.font, nullptr, nullptr);
         FinishDecalManager(p->DecalManager, art.White(), spriteMaterial);
         FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName);
         FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName);
@@ -609,6 +682,9 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         // The layers of grabbable objects: the default one and the critters'.
         scene.input->PhysObjectMask.set_value(1 | (1 << PrefabLayers::kCritters));
     }
+
+    // The log console lives for the whole run.
+    scene.console = NewObject("InGameLog")->AddComponent<InGameLog>();
 
     scene.loader = NewObject("Level Loader")->AddComponent<LevelLoader>();
     if (LevelLoader* loader = scene.loader)

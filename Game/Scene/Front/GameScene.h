@@ -27,6 +27,9 @@ class CamMobile;
 class CamTransition;
 class Credits;
 class DialogBox;
+class InGameLog;
+class LatestNews;
+class Logo;
 class Input2;
 class MenuBeatLevel;
 class QuitLevel;
@@ -78,6 +81,10 @@ struct GameSceneObjects
     // The credits roll and the text entry overlay, each on its own canvas, both off.
     Credits* credits = nullptr;
     TextEntry* textEntry = nullptr;
+    // The main menu's news line, the start-up logo over it and the run's one log console.
+    LatestNews* news = nullptr;
+    Logo* logo = nullptr;
+    InGameLog* console = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;
