@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Scene/Front/ConsoleResources.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Application.h"
@@ -51,15 +52,15 @@ public:
     static constexpr const char* kAlwaysShowFpsKey = "InGameLog.alwaysShowFps";
     static constexpr const char* kSecondConsoleWarning = "InGameLog: a console already runs; this one removes itself";
     // Resources the panel loads (the data builder writes them).
-    static constexpr const char* kLogIconPath = "InGameLog/log_icon";
-    static constexpr const char* kWarningIconPath = "InGameLog/warning_icon";
-    static constexpr const char* kErrorIconPath = "InGameLog/error_icon";
-    static constexpr const char* kBarPath = "InGameLog/bar";
-    static constexpr const char* kActiveBarPath = "InGameLog/button_active";
-    static constexpr const char* kBackPath = "InGameLog/back";
-    static constexpr const char* kOddRowPath = "InGameLog/odd_row";
-    static constexpr const char* kSelectedRowPath = "InGameLog/selected";
-    static constexpr const char* kSkinPath = "InGameLog/InGameLogSkin";
+    static constexpr const char* kLogIconPath = ConsoleResources::kLogIcon;
+    static constexpr const char* kWarningIconPath = ConsoleResources::kWarningIcon;
+    static constexpr const char* kErrorIconPath = ConsoleResources::kErrorIcon;
+    static constexpr const char* kBarPath = ConsoleResources::kBar;
+    static constexpr const char* kActiveBarPath = ConsoleResources::kActiveBar;
+    static constexpr const char* kBackPath = ConsoleResources::kBack;
+    static constexpr const char* kOddRowPath = ConsoleResources::kOddRow;
+    static constexpr const char* kSelectedRowPath = ConsoleResources::kSelectedRow;
+    static constexpr const char* kSkinPath = ConsoleResources::kSkin;
     // What the panel says.
     static constexpr const char* kClearCaption = "Clear";
     static constexpr const char* kCollapseCaption = "Collapse";

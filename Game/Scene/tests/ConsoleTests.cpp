@@ -153,6 +153,16 @@ TEST_F(Console, MessageTextIsShownAsWrittenNeverFormattedOrMarkedUp)
     }
 }
 
+TEST_F(Console, ThePanelsPicturesAreTheGameFoldersResources)
+{
+    for (VorlaEngine::Texture2D* texture : {m_Console->logIcon, m_Console->warningIcon, m_Console->errorIcon})
+    {
+        EXPECT_NE(texture, nullptr);
+    }
+    EXPECT_NE(InGameLog::getImage(Managed::NewString(Game::Scene::ConsoleResources::kBar), 8, 8), nullptr);
+    EXPECT_EQ(InGameLog::getImage(Managed::NewString("InGameLog/missing"), 8, 8), nullptr);
+}
+
 TEST_F(Console, ASecondConsoleWarnsAndRemovesItself)
 {
     auto* object =
