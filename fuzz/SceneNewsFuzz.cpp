@@ -10,6 +10,7 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/StringOperations.h"
 #include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/Platform/UrlOpener.h"
 #include "Runtime/Testing/TestReports.h"

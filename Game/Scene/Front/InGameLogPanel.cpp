@@ -51,6 +51,7 @@ GUIStyle* PlainStyle()
 {
     GUIStyle* style = GUIStyle::New();
     style->set_richText(false);
+    style->get_normal()->set_textColor(VorlaEngine::Color(0.9f, 0.9f, 0.9f, 1.0f));
     return style;
 }
 

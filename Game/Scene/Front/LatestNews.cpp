@@ -10,6 +10,7 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/NumberParsing.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/PathOperations.h"
 #include "Platform/Managed/StringOperations.h"
 #include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
@@ -155,9 +156,9 @@ Managed::Coroutine LatestNews::LoadNews()
         co_return;
     }
 
-    const std::u16string_view newline = u"\n";
     const std::vector<std::u16string> lines =
-        NewsFile::KeptLines(Managed::StringView(body), newline, Managed::StringView(strPermissible));
+        NewsFile::KeptLines(Managed::StringView(body), Managed::StringView(Managed::EnvironmentNewLine()),
+                            Managed::StringView(strPermissible));
     if (lines.size() < NewsFile::kContentLines)
     {
         Say(std::string(kFailedLog) + "the news file holds fewer than 7 lines");

@@ -715,6 +715,12 @@ TEST(ManagedClassLibrary, FolderListingsDrivesAndParents)
     EXPECT_EQ(parent("/tmp"), "/");
     EXPECT_EQ(parent("/"), "<null>");
 
+    Class* environment = FindClass(GetCorlibImage(), "System", "Environment");
+    ASSERT_NE(environment, nullptr);
+    EXPECT_EQ(ToUtf8(reinterpret_cast<String*>(
+                  Invoke(MethodNamed(environment, "get_NewLine", 0), nullptr, nullptr, 0, &exception))),
+              "\n");
+
     if (geteuid() != 0)
     {
         std::filesystem::permissions(root + "/a", std::filesystem::perms::none);

@@ -832,6 +832,52 @@ TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
     EXPECT_NE(refused.output.find("--scene needs a game data folder"), std::string::npos) << refused.output;
 }
 
+// On the scene generation's main menu a circle drawn with one finger opens the log console, whose
+// open switch the preferences hold after the quit; without a news address nothing is requested.
+TEST_F(GameSession, TheSceneGenerationDrawsTheConsoleOnACircleAndStoresItsSwitch)
+{
+    SessionScript script;
+    std::ostringstream circle;
+    constexpr int kStart = 160;
+    circle << kStart << " down 840 360\n";
+    for (int i = 1; i <= 16; ++i)
+    {
+        const double a = 2.0 * 3.14159265358979 * i / 16.0;
+        circle << kStart + i << " move " << int(640 + 200 * std::cos(a)) << " " << int(360 + 200 * std::sin(a)) << "\n";
+    }
+    circle << kStart + 17 << " up 840 360\n";
+    const fs::path file = m_Home / "scene-console.txt";
+    std::ofstream(file) << circle.str() << "200 quit\n";
+    const CommandResult run = RunGamePlayer("--headless --size 1280x720 --seed 1 --scene --input-script '" +
+                                                file.string() + "' '" + s_Bundle.string() + "'",
+                                            m_Home, 600);
+    ASSERT_EQ(run.status, 0) << Tail(run);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+    EXPECT_EQ(run.output.find("LatestNews:"), std::string::npos) << "no address, no request";
+    std::string store;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_Home))
+    {
+        if (entry.path().filename() == "PlayerPrefs.settings")
+        {
+            store = ReadText(entry.path());
+        }
+    }
+    // Each entry is a line of the key's and the value's lengths, then the key and the value (its
+    // kind mark first, the number last).
+    const std::string key = "InGameLog.show";
+    std::string value;
+    std::istringstream lines(store);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind(key, 0) == 0 && line.size() == key.size() + 3)
+        {
+            value = line.substr(key.size());
+        }
+    }
+    ASSERT_EQ(value.size(), 3u) << store;
+    EXPECT_EQ(value.back(), '1') << store;
+}
+
 // `--scene-effects` puts the named image effects on the scene's play camera: the blur softens the
 // level's edges and leaves its flat areas as they were, the sepia tone turns the blue sky brown, and
 // neither switches itself off. An unknown name, or the flag without `--scene`, is refused.
