@@ -154,8 +154,13 @@ TEST_F(Tutorial, TheMessageBoxHoldsOnlyTheLatestMessageAndEmptiesOnRead)
 TEST_F(Tutorial, TheChosenHandAndItsSideAreWrittenIntoThePanelsTexts)
 {
     namespace N = Game::Scene::SceneNames;
-    const std::string text = std::string("Grab with your ") + N::kTutorialHandPlaceholder + " on the " +
-                             N::kTutorialSidePlaceholder + " side, " + N::kTutorialHandPlaceholder;
+    // Built piece by piece: GCC 12 warns falsely about a long chain of string additions.
+    std::string text = "Grab with your ";
+    text += N::kTutorialHandPlaceholder;
+    text += " on the ";
+    text += N::kTutorialSidePlaceholder;
+    text += " side, ";
+    text += N::kTutorialHandPlaceholder;
     for (const char* hand : {N::kTutorialDefaultHand, N::kTutorialMirroredHand})
     {
         SCOPED_TRACE(hand);
