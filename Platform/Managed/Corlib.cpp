@@ -109,6 +109,10 @@ struct IOExceptionObject : SystemExceptionObject
 {
 };
 
+struct UnauthorizedAccessExceptionObject : SystemExceptionObject
+{
+};
+
 struct FileNotFoundExceptionObject : IOExceptionObject
 {
 };
@@ -396,6 +400,8 @@ void RegisterCorlib()
     RegisterException<ArithmeticExceptionObject, SystemExceptionObject>("System", "ArithmeticException");
     RegisterException<OverflowExceptionObject, ArithmeticExceptionObject>("System", "OverflowException");
     RegisterException<IOExceptionObject, SystemExceptionObject>("System.IO", "IOException");
+    RegisterException<UnauthorizedAccessExceptionObject, SystemExceptionObject>("System",
+                                                                                "UnauthorizedAccessException");
     RegisterException<FileNotFoundExceptionObject, IOExceptionObject>("System.IO", "FileNotFoundException");
     RegisterException<DirectoryNotFoundExceptionObject, IOExceptionObject>("System.IO", "DirectoryNotFoundException");
     c.notSupported =

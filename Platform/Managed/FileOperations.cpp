@@ -225,6 +225,82 @@ ArrayOf<String*>* DirectoryGetFiles(const String* path, const String* searchPatt
     return files;
 }
 
+ArrayOf<String*>* DirectoryGetLogicalDrives()
+{
+    auto* drives = reinterpret_cast<ArrayOf<String*>*>(NewArray(GetCorlib().string, 1));
+    (*drives)[0] = NewString("/");
+    return drives;
+}
+
+ArrayOf<String*>* DirectoryGetDirectories(const String* path)
+{
+    const std::filesystem::path folder = PathOf(path, "path");
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+    {
+        RaiseIO("DirectoryNotFoundException", "Could not find a part of the path '" + folder.string() + "'.");
+    }
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        std::error_code kind;
+        if (it->is_directory(kind))
+        {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    if (error == std::errc::permission_denied)
+    {
+        Class* denied = FindClassInAnyImage("System", "UnauthorizedAccessException");
+        Raise(denied != nullptr ? denied : GetCorlib().invalidOperation,
+              ("Access to the path '" + folder.string() + "' is denied.").c_str());
+    }
+    if (error)
+    {
+        RaiseIO("IOException", "Could not list '" + folder.string() + "': " + error.message());
+    }
+    std::sort(names.begin(), names.end());
+    std::string prefix = ToUtf8(path);
+    if (!prefix.empty() && prefix.back() != '/')
+    {
+        prefix += '/';
+    }
+    auto* folders = reinterpret_cast<ArrayOf<String*>*>(NewArray(GetCorlib().string, int32_t(names.size())));
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        (*folders)[int32_t(i)] = NewString(prefix + names[i]);
+    }
+    return folders;
+}
+
+DirectoryInfoObject* DirectoryGetParent(const String* path)
+{
+    std::filesystem::path folder = PathOf(path, "path");
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
+    if (error)
+    {
+        RaiseIO("IOException", "Could not resolve '" + folder.string() + "': " + error.message());
+    }
+    std::string text = absolute.string();
+    while (text.size() > 1 && text.back() == '/')
+    {
+        text.pop_back();
+    }
+    if (text == "/")
+    {
+        return nullptr;
+    }
+    const std::string parent = std::filesystem::path(text).parent_path().string();
+    auto* info = reinterpret_cast<DirectoryInfoObject*>(NewObject(ClassOf<DirectoryInfoObject>()));
+    if (info == nullptr)
+    {
+        Raise(GetCorlib().outOfMemory, "Insufficient memory to continue the execution of the program.");
+    }
+    info->m_FullName = NewString(parent.empty() ? std::string("/") : parent);
+    return info;
+}
+
 namespace Internal
 {
 namespace
@@ -276,6 +352,21 @@ ArrayOf<String*>* GetFiles(String* path, String* searchPattern)
 {
     return DirectoryGetFiles(path, searchPattern);
 }
+
+ArrayOf<String*>* GetLogicalDrives()
+{
+    return DirectoryGetLogicalDrives();
+}
+
+ArrayOf<String*>* GetDirectories(String* path)
+{
+    return DirectoryGetDirectories(path);
+}
+
+DirectoryInfoObject* GetParent(String* path)
+{
+    return DirectoryGetParent(path);
+}
 } // namespace
 
 void RegisterFileOperations()
@@ -292,7 +383,14 @@ void RegisterFileOperations()
         .Method<&FolderExists>("Exists")
         .Method<&CreateFolder>("CreateDirectory")
         .Method<&GetFiles>("GetFiles")
+        .Method<&GetLogicalDrives>("GetLogicalDrives")
+        .Method<&GetDirectories>("GetDirectories")
+        .Method<&GetParent>("GetParent")
         .StaticClass()
+        .Register();
+    ClassBuilder<DirectoryInfoObject>("mscorlib.dll", "System.IO", "DirectoryInfo")
+        .Field<&DirectoryInfoObject::m_FullName>("FullPath", kFieldPrivate)
+        .Method<&DirectoryInfoObject::get_FullName>("get_FullName")
         .Register();
 }
 } // namespace Internal

@@ -26,6 +26,22 @@ void DirectoryCreate(const String* path);
 // character), as the folder joined with the name, sorted by name.
 ArrayOf<String*>* DirectoryGetFiles(const String* path, const String* searchPattern);
 
+// The machine's roots: one, "/".
+ArrayOf<String*>* DirectoryGetLogicalDrives();
+// The subfolders directly in the folder, as the folder joined with each name, sorted by name.
+ArrayOf<String*>* DirectoryGetDirectories(const String* path);
+
+// System.IO.DirectoryInfo as far as scripts read it.
+struct DirectoryInfoObject : Object
+{
+    String* m_FullName;
+
+    String* get_FullName() { return m_FullName; }
+};
+
+// The folder holding `path` (a trailing separator ignored), made absolute; null at the root.
+DirectoryInfoObject* DirectoryGetParent(const String* path);
+
 // Whether a file name matches a search pattern of '*' and '?' wildcards.
 bool MatchesSearchPattern(std::u16string_view name, std::u16string_view pattern);
 } // namespace Managed

@@ -37,6 +37,11 @@ String* PathCombine(const String* path1, const String* path2)
     return NewString(joined);
 }
 
+String* EnvironmentNewLine()
+{
+    return NewString("\n");
+}
+
 namespace Internal
 {
 namespace
@@ -44,6 +49,15 @@ namespace
 struct PathTag : Object
 {
 };
+
+struct EnvironmentTag : Object
+{
+};
+
+String* GetNewLine()
+{
+    return EnvironmentNewLine();
+}
 
 String* Combine(String* path1, String* path2)
 {
@@ -54,6 +68,10 @@ String* Combine(String* path1, String* path2)
 void RegisterPathOperations()
 {
     ClassBuilder<PathTag>("mscorlib.dll", "System.IO", "Path").Method<&Combine>("Combine").StaticClass().Register();
+    ClassBuilder<EnvironmentTag>("mscorlib.dll", "System", "Environment")
+        .Method<&GetNewLine>("get_NewLine")
+        .StaticClass()
+        .Register();
 }
 } // namespace Internal
 } // namespace Managed

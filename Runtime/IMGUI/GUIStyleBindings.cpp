@@ -343,6 +343,16 @@ void GUIStyle_set_wordWrap(Obj self, bool value)
     Style(self).wordWrap = value;
 }
 
+bool GUIStyle_get_richText(Obj self)
+{
+    return Style(self).richText;
+}
+
+void GUIStyle_set_richText(Obj self, bool value)
+{
+    Style(self).richText = value;
+}
+
 void GUIStyle_set_clipping(Obj self, int32_t value)
 {
     Style(self).textClipping = value;
@@ -495,6 +505,8 @@ const InternalCallRegistration s_GUIStyle_get_imagePosition("VorlaEngine.GUIStyl
 const InternalCallRegistration s_GUIStyle_set_alignment("VorlaEngine.GUIStyle::set_alignment", &GUIStyle_set_alignment);
 const InternalCallRegistration s_GUIStyle_get_wordWrap("VorlaEngine.GUIStyle::get_wordWrap", &GUIStyle_get_wordWrap);
 const InternalCallRegistration s_GUIStyle_set_wordWrap("VorlaEngine.GUIStyle::set_wordWrap", &GUIStyle_set_wordWrap);
+const InternalCallRegistration s_GUIStyle_get_richText("VorlaEngine.GUIStyle::get_richText", &GUIStyle_get_richText);
+const InternalCallRegistration s_GUIStyle_set_richText("VorlaEngine.GUIStyle::set_richText", &GUIStyle_set_richText);
 const InternalCallRegistration s_GUIStyle_set_clipping("VorlaEngine.GUIStyle::set_clipping", &GUIStyle_set_clipping);
 const InternalCallRegistration s_GUIStyle_get_fixedWidth("VorlaEngine.GUIStyle::get_fixedWidth",
                                                          &GUIStyle_get_fixedWidth);

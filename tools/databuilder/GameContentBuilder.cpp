@@ -1,5 +1,6 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
+#include "Game/Scene/Front/ConsoleResources.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/ContentNames.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
@@ -457,6 +458,39 @@ bool MakeScenePrefabArt(StartUpAssets& assets)
             return false;
         }
         made.assets.emplace_back(std::string(Game::Scene::kPrefabArtFolder) + name, texture);
+    }
+    for (auto& owned : made.made)
+    {
+        assets.made.push_back(std::move(owned));
+    }
+    assets.assets.insert(assets.assets.end(), made.assets.begin(), made.assets.end());
+    return true;
+}
+
+bool MakeConsoleArt(StartUpAssets& assets)
+{
+    StartUpAssets made;
+    for (const Game::Scene::ConsoleResources::Texture& entry : Game::Scene::ConsoleResources::kTextures)
+    {
+        auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+        if (texture == nullptr)
+        {
+            return false;
+        }
+        made.made.emplace_back(texture);
+        constexpr int32_t kSize = 8;
+        if (!texture->InitTexture(kSize, kSize, int32_t(TextureFormat::RGBA32), 0, 1, 0))
+        {
+            return false;
+        }
+        const std::vector<ColorRGBA32> texels(size_t(kSize * kSize), ColorRGBA32(entry.r, entry.g, entry.b, entry.a));
+        if (!texture->SetPixels32(0, texels.data(), int32_t(texels.size())))
+        {
+            return false;
+        }
+        const std::string path = entry.path;
+        texture->SetName(path.substr(path.rfind('/') + 1).c_str());
+        made.assets.emplace_back(path, texture);
     }
     for (auto& owned : made.made)
     {

@@ -84,6 +84,8 @@ bool MakeStartUpAssets(const std::string& dataFolder, StartUpAssets& assets);
 // each under its resources path (the prefab art folder and the name); false, with `assets`
 // untouched, when one cannot be made or two descriptions give one name different sizes.
 bool MakeScenePrefabArt(StartUpAssets& assets);
+// The log console's panel textures, plain colours under their resources paths.
+bool MakeConsoleArt(StartUpAssets& assets);
 // The scene generation's mixer with its master, effects, music and voices groups and its one
 // snapshot, each under its resources path in the scene mixer folder.
 bool MakeSceneMixer(StartUpAssets& assets);

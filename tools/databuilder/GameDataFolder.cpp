@@ -61,6 +61,11 @@ bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path&
         error = folder + ": the scene prefabs' pictures cannot be made";
         return false;
     }
+    if (!MakeConsoleArt(startUp))
+    {
+        error = folder + ": the log console's pictures cannot be made";
+        return false;
+    }
     if (!MakeSceneMixer(startUp))
     {
         error = folder + ": the scene's mixer cannot be made";

@@ -5,6 +5,7 @@
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontNames.h"
+#include "Game/Scene/Front/OpenSaveFileBox.h"
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Services/TwitterAPI.h"
@@ -21,6 +22,7 @@
 #include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/LayoutElement.h"
+#include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Text.h"
@@ -286,5 +288,192 @@ void AddRateDialogControls(DialogBox* box, SocialManager* manager, VorlaEngine::
     VorlaEngine::UI::Button* later = NewCaptionButton(FrontNames::kLaterButton, dialog, Vector2(-150.0f, 140.0f), size,
                                                       FrontNames::kLaterCaption, font);
     AddClickCall(later, box->AsObject(), Managed::ClassOf<DialogBox>(), "Close");
+}
+
+namespace
+{
+void OnClick(GameObject* buttonObject, Managed::Object* target, Managed::Class* klass, std::string_view method)
+{
+    auto* button = buttonObject->GetComponent<VorlaEngine::UI::Button>();
+    if (button == nullptr)
+    {
+        button = buttonObject->AddComponent<VorlaEngine::UI::Button>();
+    }
+    using Action = VorlaEngine::Events::VorlaAction<>;
+    auto* click = reinterpret_cast<Action*>(
+        VorlaEngine::Events::NewAction(Managed::ClassOf<Action>(), target, MethodNamed(klass, method)));
+    button->get_onClick()->AddListener(click);
+}
+
+// A captioned button at fixed pixels inside the window.
+GameObject* WindowButton(const char* name, GameObject* parent, Vector2 anchor, Vector2 centre, Vector2 size,
+                         VorlaEngine::Font* font, const char* caption)
+{
+    RectTransform* rect = NewRect(name, parent, anchor, anchor, Vector2(centre.x - size.x / 2, centre.y - size.y / 2),
+                                  Vector2(centre.x + size.x / 2, centre.y + size.y / 2));
+    Image* back = AddImage(rect, Color(0.3f, 0.35f, 0.45f, 1.0f));
+    AddLabel(NewStretched("Text", rect->get_gameObject()), font, 18, VorlaEngine::TextAnchor::MiddleCenter,
+             Color(1.0f, 1.0f, 1.0f, 1.0f), caption);
+    auto* button = rect->get_gameObject()->AddComponent<VorlaEngine::UI::Button>();
+    if (button != nullptr)
+    {
+        button->set_targetGraphic(back);
+    }
+    return rect->get_gameObject();
+}
+
+VorlaEngine::UI::InputField* WindowField(const char* name, GameObject* parent, Vector2 offsetMin, Vector2 offsetMax,
+                                         VorlaEngine::Font* font)
+{
+    RectTransform* rect = NewRect(name, parent, Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f), offsetMin, offsetMax);
+    Image* back = AddImage(rect, Color(0.95f, 0.95f, 0.95f, 1.0f));
+    RectTransform* textRect = NewRect("Text", rect->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                      Vector2(8.0f, 2.0f), Vector2(-8.0f, -2.0f));
+    Text* shown = AddLabel(textRect, font, 18, VorlaEngine::TextAnchor::MiddleLeft, Color(0.05f, 0.05f, 0.1f, 1.0f));
+    auto* field = rect->get_gameObject()->AddComponent<VorlaEngine::UI::InputField>();
+    if (field != nullptr)
+    {
+        field->set_targetGraphic(back);
+        field->set_textComponent(shown);
+    }
+    return field;
+}
+
+// A list area: a masked scroll area with a vertical scrollbar at its right and a row column.
+struct WindowList
+{
+    VorlaEngine::UI::ScrollRect* scroll = nullptr;
+    VorlaEngine::UI::VerticalLayoutGroup* column = nullptr;
+};
+
+WindowList NewWindowList(const char* name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax)
+{
+    WindowList list;
+    RectTransform* area = NewRect(name, parent, anchorMin, anchorMax, Vector2(4.0f, 4.0f), Vector2(-4.0f, -4.0f));
+    AddImage(area, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    area->get_gameObject()->AddComponent<VorlaEngine::UI::Mask>();
+    RectTransform* column = NewRect("Rows", area->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                                    Vector2(0.0f, 0.0f), Vector2(-20.0f, 0.0f));
+    column->set_pivot(Vector2(0.5f, 1.0f));
+    list.column = column->get_gameObject()->AddComponent<VorlaEngine::UI::VerticalLayoutGroup>();
+    if (list.column != nullptr)
+    {
+        list.column->set_childForceExpandHeight(false);
+        list.column->set_childForceExpandWidth(true);
+    }
+    RectTransform* barRect = NewRect("Scrollbar", area->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                     Vector2(-20.0f, 0.0f), Vector2(0.0f, 0.0f));
+    AddImage(barRect, Color(0.8f, 0.8f, 0.8f, 1.0f));
+    RectTransform* handle = NewStretched("Handle", barRect->get_gameObject());
+    Image* handleImage = AddImage(handle, Color(0.45f, 0.45f, 0.45f, 1.0f));
+    auto* scrollbar = barRect->get_gameObject()->AddComponent<VorlaEngine::UI::Scrollbar>();
+    if (scrollbar != nullptr)
+    {
+        scrollbar->set_handleRect(handle);
+        scrollbar->set_targetGraphic(handleImage);
+        scrollbar->set_direction(VorlaEngine::UI::Scrollbar::Direction::BottomToTop);
+    }
+    list.scroll = area->get_gameObject()->AddComponent<VorlaEngine::UI::ScrollRect>();
+    if (list.scroll != nullptr)
+    {
+        list.scroll->set_content(column);
+        list.scroll->set_horizontal(false);
+        list.scroll->set_vertical(true);
+        list.scroll->set_verticalScrollbar(scrollbar);
+    }
+    return list;
+}
+} // namespace
+
+GameObject* BuildOpenSaveFileBox(GameObject* holder, VorlaEngine::Font* font, VorlaEngine::Sprite* fileSprite,
+                                 VorlaEngine::Sprite* folderSprite)
+{
+    constexpr float kWidth = 900.0f;
+    constexpr float kHeight = 600.0f;
+    constexpr float kRowHeight = 30.0f;
+    const Vector2 centre(0.5f, 0.5f);
+    RectTransform* rootRect = NewRect("OpenSaveFileBox", holder, centre, centre, Vector2(-kWidth / 2, -kHeight / 2),
+                                      Vector2(kWidth / 2, kHeight / 2));
+    GameObject* root = rootRect->get_gameObject();
+    AddImage(rootRect, Color(0.15f, 0.17f, 0.22f, 0.97f));
+    auto* box = root->AddComponent<OpenSaveFileBox>();
+    if (box == nullptr)
+    {
+        return root;
+    }
+    RectTransform* promptRect = NewRect("Prompt", root, Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                                        Vector2(16.0f, -44.0f), Vector2(-16.0f, -8.0f));
+    box->DialogPromptText =
+        AddLabel(promptRect, font, 22, VorlaEngine::TextAnchor::MiddleLeft, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const Vector2 topLeft(0.0f, 1.0f);
+    box->BackButton = WindowButton("Back", root, topLeft, Vector2(40.0f, -70.0f), Vector2(60.0f, 36.0f), font, "<")
+                          ->GetComponent<VorlaEngine::UI::Button>();
+    box->ForwardButton =
+        WindowButton("Forward", root, topLeft, Vector2(106.0f, -70.0f), Vector2(60.0f, 36.0f), font, ">")
+            ->GetComponent<VorlaEngine::UI::Button>();
+    box->UpButton = WindowButton("Up", root, topLeft, Vector2(172.0f, -70.0f), Vector2(60.0f, 36.0f), font, "Up")
+                        ->GetComponent<VorlaEngine::UI::Button>();
+    VorlaEngine::UI::InputField* pathField =
+        WindowField("PathField", root, Vector2(214.0f, -88.0f), Vector2(-16.0f, -52.0f), font);
+    WindowList drives = NewWindowList("Drives", root, Vector2(0.0f, 0.15f), Vector2(0.25f, 0.83f));
+    WindowList files = NewWindowList("Files", root, Vector2(0.25f, 0.15f), Vector2(1.0f, 0.83f));
+    box->DirectoryScrollRect = drives.scroll;
+    box->DirectoryVertLayout = drives.column;
+    box->FilesScrollRect = files.scroll;
+    box->FilesVertLayout = files.column;
+    VorlaEngine::UI::InputField* nameField =
+        WindowField("NameField", root, Vector2(16.0f, -kHeight + 16.0f), Vector2(-300.0f, -kHeight + 56.0f), font);
+    auto* inputs = reinterpret_cast<Managed::ArrayOf<VorlaEngine::UI::InputField*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::UI::InputField>(), 2));
+    (*inputs)[0] = pathField;
+    (*inputs)[1] = nameField;
+    box->Inputs = inputs;
+    const Vector2 bottomRight(1.0f, 0.0f);
+    GameObject* action = WindowButton("ActionButton", root, bottomRight, Vector2(-214.0f, 36.0f),
+                                      Vector2(120.0f, 40.0f), font, OpenSaveFileBox::kOpenCaption);
+    box->ActionButton = action->GetComponent<VorlaEngine::UI::Button>();
+    GameObject* cancel =
+        WindowButton("CancelButton", root, bottomRight, Vector2(-80.0f, 36.0f), Vector2(120.0f, 40.0f), font, "Cancel");
+
+    // The row template: the selection mark (child 0), the icon (child 1) and the text.
+    RectTransform* rowRect = NewRect("FileTemplate", root, Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                                     Vector2(0.0f, -kRowHeight), Vector2(0.0f, 0.0f));
+    GameObject* row = rowRect->get_gameObject();
+    if (auto* element = row->AddComponent<VorlaEngine::UI::LayoutElement>())
+    {
+        element->set_preferredHeight(kRowHeight);
+        element->set_minHeight(kRowHeight);
+    }
+    if (Image* mark = AddImage(NewStretched("Selected", row), Color(0.55f, 0.7f, 1.0f, 1.0f)))
+    {
+        mark->set_enabled(false);
+    }
+    AddImage(NewRect("Icon", row, Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f), Vector2(4.0f, 3.0f), Vector2(28.0f, -3.0f)),
+             Color(1.0f, 1.0f, 1.0f, 1.0f));
+    RectTransform* labelRect =
+        NewRect("Label", row, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f), Vector2(34.0f, 0.0f), Vector2(0.0f, 0.0f));
+    AddLabel(labelRect, font, 18, VorlaEngine::TextAnchor::MiddleLeft, Color(0.05f, 0.05f, 0.1f, 1.0f));
+    row->AddComponent<OpenSaveObj>();
+    row->SetActive(false);
+    box->FileTemplate = row;
+    box->FileSprite = fileSprite;
+    box->DirSprite = folderSprite;
+
+    RectTransform* messageRect =
+        NewRect("MessageBox", root, centre, centre, Vector2(-300.0f, -80.0f), Vector2(300.0f, 80.0f));
+    AddImage(messageRect, Color(0.35f, 0.1f, 0.1f, 0.97f));
+    box->MessageBoxText = AddLabel(NewStretched("Text", messageRect->get_gameObject()), font, 20,
+                                   VorlaEngine::TextAnchor::MiddleCenter, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    OnClick(messageRect->get_gameObject(), box->AsObject(), Managed::ClassOf<OpenSaveFileBox>(), "CloseMessageBox");
+    messageRect->get_gameObject()->SetActive(false);
+
+    Managed::Class* klass = Managed::ClassOf<OpenSaveFileBox>();
+    OnClick(action, box->AsObject(), klass, "ActionDone");
+    OnClick(cancel, box->AsObject(), klass, "ActionCancel");
+    OnClick(box->UpButton->get_gameObject(), box->AsObject(), klass, "DirUp");
+    OnClick(box->BackButton->get_gameObject(), box->AsObject(), klass, "Back");
+    OnClick(box->ForwardButton->get_gameObject(), box->AsObject(), klass, "Forward");
+    root->AddComponent<OpenSaveFileBoxSettings>();
+    return root;
 }
 } // namespace Game::Scene

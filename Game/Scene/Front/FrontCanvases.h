@@ -7,6 +7,7 @@ namespace VorlaEngine
 class Canvas;
 class Font;
 class GameObject;
+class Sprite;
 } // namespace VorlaEngine
 
 namespace Managed
@@ -56,4 +57,9 @@ TwitterAPI* BuildNewsPanel(VorlaEngine::Canvas* menu, VorlaEngine::Font* font);
 // closes) and "Later" (the box closes, nothing is stored). The dialog's canvas gets a raycaster so
 // they take touches.
 void AddRateDialogControls(DialogBox* box, SocialManager* manager, VorlaEngine::Font* font);
+// The file open and save window as the level prefabs hold it, under `holder`: the prompt, history
+// and up buttons, the path field, the drive and folder lists, the file-name field, the action and
+// cancel buttons, the row template and the (hidden) message box.
+VorlaEngine::GameObject* BuildOpenSaveFileBox(VorlaEngine::GameObject* holder, VorlaEngine::Font* font,
+                                              VorlaEngine::Sprite* fileSprite, VorlaEngine::Sprite* folderSprite);
 } // namespace Game::Scene

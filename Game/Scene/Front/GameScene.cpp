@@ -11,10 +11,15 @@
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
 #include "Game/Scene/Front/FrontNames.h"
+#include "Game/Scene/Front/InGameLog.h"
 #include "Game/Scene/Front/Input2.h"
+#include "Game/Scene/Front/LatestNews.h"
+#include "Game/Scene/Front/Logo.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
 #include "Game/Scene/Front/MenuCanvases.h"
 #include "Game/Scene/Front/NextLevel.h"
+#include "Game/Scene/Front/OpenSaveFileBox.h"
+#include "Game/Scene/Front/OpenWebpage.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Front/RestartLevel.h"
@@ -33,6 +38,7 @@
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -46,6 +52,7 @@
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/Events/VorlaEvent.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Physics2D.h"
@@ -417,6 +424,69 @@ void BuildLevelEndCanvases(GameSceneObjects& scene, VorlaEngine::Font* font)
         restart->PossibleResponses = pictures;
     }
 }
+
+// The main menu's news line and upload button, and the logo canvas over the menu, whose fade ends
+// after 2 s unless a key or a touch comes first.
+void BuildMenuExtras(GameSceneObjects& scene, VorlaEngine::Font* font)
+{
+    GameObject* menu = scene.mainMenu->get_gameObject();
+    auto* raycaster = menu->GetComponent<VorlaEngine::UI::GraphicRaycaster>();
+    if (raycaster == nullptr)
+    {
+        raycaster = menu->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
+    }
+
+    GameObject* newsObject = NewRectObject("LatestNews", menu);
+    auto* newsRect = static_cast<VorlaEngine::RectTransform*>(newsObject->get_transform());
+    newsRect->set_anchorMin(Vector2(0.5f, 0.0f));
+    newsRect->set_anchorMax(Vector2(0.5f, 0.0f));
+    newsRect->set_sizeDelta(Vector2(900.0f, 48.0f));
+    newsRect->set_anchoredPosition(Vector2(0.0f, 60.0f));
+    VorlaEngine::UI::Text* newsText = AddLabel(newsObject, "Text", "", font, 28);
+    if (newsText != nullptr)
+    {
+        newsText->set_supportRichText(false);
+    }
+    newsObject->AddComponent<OpenWebpage>();
+    scene.newsLine = newsObject->AddComponent<LatestNews>();
+    if (scene.newsLine != nullptr)
+    {
+        scene.newsLine->Text = newsText;
+    }
+
+    GameObject* upload = NewButton("UploadButton", menu, Vector2(0.0f, -200.0f), "Upload critter", font);
+    if (auto* uploader = upload->AddComponent<UploadCustomCritter>())
+    {
+        for (const Managed::Method* method : Managed::ClassOf<UploadCustomCritter>()->methods)
+        {
+            if (method->name == "Init")
+            {
+                using Action = VorlaEngine::Events::VorlaAction<>;
+                auto* click = reinterpret_cast<Action*>(
+                    VorlaEngine::Events::NewAction(Managed::ClassOf<Action>(), uploader->AsObject(), method));
+                upload->GetComponent<VorlaEngine::UI::Button>()->get_onClick()->AddListener(click);
+                break;
+            }
+        }
+    }
+
+    VorlaEngine::Canvas* logoCanvas = NewCanvas("LogoCanvas", true);
+    VorlaEngine::UI::Image* cover = AddPanel(logoCanvas, Color(0.05f, 0.05f, 0.08f, 1.0f));
+    AddLabel(logoCanvas->get_gameObject(), "LogoText", "VORLA", font, 96);
+    GameObject* logoObject = logoCanvas->get_gameObject();
+    logoObject->SetActive(false);
+    scene.logo = logoObject->AddComponent<Logo>();
+    if (scene.logo != nullptr)
+    {
+        scene.logo->MainMenuRC = raycaster;
+        if (auto* fade = logoObject->AddComponent<LogoFade>())
+        {
+            fade->Target = scene.logo;
+            fade->Image = cover;
+        }
+    }
+    logoObject->SetActive(true);
+}
 } // namespace
 
 // The sprite-batch generation's default gravity, in level units per second squared.
@@ -464,6 +534,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     scene.mainMenu = NewCanvas("MainMenuCanvas", true);
     scene.news = BuildNewsPanel(scene.mainMenu, settings.font);
     scene.worldMap = NewCanvas(FrontNames::kWorldMapCanvas, false);
+    BuildMenuExtras(scene, settings.font);
     scene.campaignCanvas = NewCanvas("CampaignCanvas", false);
     scene.achievements = NewCanvas(FrontNames::kAchievementsCanvas, false);
     scene.ingame = NewCanvas("UI_Ingame", false);
@@ -577,6 +648,11 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         {
             background->set_sprite(BackgroundSprite());
         }
+        if (p->OpenSaveFileBox != nullptr)
+        {
+            VorlaEngine::Object::DestroyImmediate(p->OpenSaveFileBox);
+        }
+        p->OpenSaveFileBox = BuildOpenSaveFileBox(holder, settings.font, nullptr, nullptr);
         FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName);
         FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName);
     }
@@ -622,6 +698,9 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         // The layers of grabbable objects: the default one and the critters'.
         scene.input->PhysObjectMask.set_value(1 | (1 << PrefabLayers::kCritters));
     }
+
+    // The log console lives for the whole run.
+    scene.console = NewObject("InGameLog")->AddComponent<InGameLog>();
 
     scene.loader = NewObject("Level Loader")->AddComponent<LevelLoader>();
     if (LevelLoader* loader = scene.loader)

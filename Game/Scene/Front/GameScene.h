@@ -28,6 +28,9 @@ class CamTransition;
 class Credits;
 class Debugger;
 class DialogBox;
+class InGameLog;
+class LatestNews;
+class Logo;
 class Input2;
 class MenuBeatLevel;
 class QuitLevel;
@@ -94,6 +97,10 @@ struct GameSceneObjects
     TwitterAPI* news = nullptr;
     SocialManager* social = nullptr;
     DialogBox* rateDialog = nullptr;
+    // The main menu's news line, the start-up logo over it and the run's one log console.
+    LatestNews* newsLine = nullptr;
+    Logo* logo = nullptr;
+    InGameLog* console = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;

@@ -221,5 +221,15 @@ inline constexpr const char* kBossSpinOutState = "SpinOut";
 inline constexpr const char* kBossSpinOutSortingLayer = kForegroundSortingLayer;
 inline constexpr const char* kBombTickSound = "BombTick";
 inline constexpr const char* kBossTypeLog = "HateBot2: no attack for boss type ";
+// The phone's lessons: the hand the player is taken to use until they choose, the placeholders a
+// panel's texts hold for the hand and the side, and what replaces them.
+inline constexpr const char* kTutorialDefaultHand = "right";
+inline constexpr const char* kTutorialMirroredHand = "left";
+inline constexpr const char* kTutorialHandPlaceholder = "[HAND]";
+inline constexpr const char* kTutorialHandOpen = "";
+inline constexpr const char* kTutorialHandClose = " hand";
+inline constexpr const char* kTutorialSidePlaceholder = "[SIDE]";
+inline constexpr const char* kTutorialSideDefault = "right";
+inline constexpr const char* kTutorialSideMirrored = "left";
 
 } // namespace Game::Scene::SceneNames

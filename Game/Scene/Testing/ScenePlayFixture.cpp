@@ -1,5 +1,6 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 
+#include "Game/Scene/Front/Logo.h"
 #include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneTags.h"
@@ -20,6 +21,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,11 +110,34 @@ void ScenePlayFixture::BuildScene()
     try
     {
         m_Scene = Game::Scene::BuildGameScene(settings);
+        if (!m_KeepLogo)
+        {
+            DismissLogo();
+        }
     }
     catch (const Managed::ManagedException& error)
     {
         FAIL() << "the game scene raised " << Managed::GetExceptionMessage(error.GetObject()) << "\n"
                << Managed::GetExceptionStackTrace(error.GetObject());
+    }
+}
+
+void ScenePlayFixture::DismissLogo()
+{
+    Game::Scene::Logo* logo = m_Scene.logo;
+    if (logo == nullptr)
+    {
+        return;
+    }
+    if (logo->Canvas != nullptr)
+    {
+        logo->Canvas->set_enabled(false);
+    }
+    logo->done = true;
+    logo->set_enabled(false);
+    if (logo->MainMenuRC != nullptr)
+    {
+        logo->MainMenuRC->set_enabled(true);
     }
 }
 

@@ -76,6 +76,11 @@ protected:
     // canvases that are on and the loader's flags.
     uint64_t SceneDigest() const;
 
+    // The start-up logo is gone before a test begins (the menu takes clicks at once) unless a
+    // fixture keeps it, set in its constructor.
+    bool m_KeepLogo = false;
+    void DismissLogo();
+
     ScreenSettings m_Screen;
     Game::Scene::GameSceneObjects m_Scene;
 };

@@ -119,14 +119,6 @@ TEST(NewsText, LinksAreMarkedWhereTheyStartAndOnlyWebAddressesAreKept)
     }
 }
 
-// The platform code the engine reports; the player always answers 8, the phone.
-int32_t g_PlatformCode = 8;
-
-int32_t TestPlatformCode()
-{
-    return g_PlatformCode;
-}
-
 std::vector<std::string> g_Opened;
 
 bool RecordOpened(const char* address)
@@ -183,9 +175,7 @@ protected:
         s_Server->ClearRequests();
         m_Connections.SetCertificateAuthorityFile(s_Server->GetAuthorityFile().c_str());
         SetHttpConnectionProvider(&m_Connections);
-        Managed::RegisterInternalCall("VorlaEngine.Application::get_platform",
-                                      reinterpret_cast<Managed::InternalCallFunction>(&TestPlatformCode));
-        g_PlatformCode = 8;
+        GameTesting::UsePlatformCode(8);
         g_Opened.clear();
         SetUrlOpener(&RecordOpened);
         g_Played.clear();
@@ -199,7 +189,6 @@ protected:
 
     void TearDown() override
     {
-        g_PlatformCode = 8;
         GetInputManager()->SetSimulateMouseWithTouches(true);
         SetRenderManagerWindowRect(int(m_WindowRect.x), int(m_WindowRect.y), int(m_WindowRect.width),
                                    int(m_WindowRect.height));
@@ -411,7 +400,7 @@ TEST_F(NewsDisplay, HoverAnimationsQueueOnDesktopAndEnteringStartsNoneOnAPhone)
     auto* enter = reinterpret_cast<VorlaEngine::EventSystems::IPointerEnterHandler*>(m_Feed);
     auto* exit = reinterpret_cast<VorlaEngine::EventSystems::IPointerExitHandler*>(m_Feed);
 
-    g_PlatformCode = 2; // a desktop player
+    GameTesting::UsePlatformCode(2); // a desktop player
     enter->OnPointerEnter(nullptr);
     RunFrames(1);
     exit->OnPointerExit(nullptr);
@@ -428,7 +417,7 @@ TEST_F(NewsDisplay, HoverAnimationsQueueOnDesktopAndEnteringStartsNoneOnAPhone)
     EXPECT_FLOAT_EQ(scales.back(), 0.95f);
     EXPECT_FALSE(m_Feed->bRunning);
 
-    g_PlatformCode = 8;
+    GameTesting::UsePlatformCode(8);
     enter->OnPointerEnter(nullptr);
     RunFrames(3);
     EXPECT_FALSE(m_Feed->bRunning);

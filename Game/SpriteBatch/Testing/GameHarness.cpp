@@ -22,6 +22,7 @@
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
+#include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/Runtime.h"
@@ -366,6 +367,42 @@ bool MesaAskedByEnvironment()
 }
 } // namespace
 
+namespace
+{
+using PlatformCall = int32_t (*)();
+PlatformCall g_EnginePlatformCall = nullptr;
+bool g_PlatformOverridden = false;
+int32_t g_PlatformCode = 8;
+
+// Stands in for the engine's call from the boot on, so a call site that resolved it early still
+// sees a test's code.
+int32_t HarnessPlatformCode()
+{
+    if (g_PlatformOverridden || g_EnginePlatformCall == nullptr)
+    {
+        return g_PlatformCode;
+    }
+    return g_EnginePlatformCall();
+}
+
+void InstallPlatformForwarder()
+{
+    constexpr const char* kPlatformCall = "VorlaEngine.Application::get_platform";
+    const auto current = reinterpret_cast<PlatformCall>(Managed::ResolveInternalCall(kPlatformCall));
+    if (current != &HarnessPlatformCode)
+    {
+        g_EnginePlatformCall = current;
+    }
+    Managed::RegisterInternalCall(kPlatformCall, reinterpret_cast<Managed::InternalCallFunction>(&HarnessPlatformCode));
+}
+} // namespace
+
+void UsePlatformCode(int32_t code)
+{
+    g_PlatformOverridden = true;
+    g_PlatformCode = code;
+}
+
 void UseMesa()
 {
     g_UseMesa = true;
@@ -413,6 +450,7 @@ std::vector<uint8_t> ReadMesaScreen(GfxDeviceGLES& device)
 
 BootedGame::BootedGame()
 {
+    InstallPlatformForwarder();
     if (MesaAskedByEnvironment())
     {
         UseMesa();
@@ -558,6 +596,9 @@ const std::vector<int>& GameHarness::ExitRequests() const
 
 void GameHarness::SetUp()
 {
+    // The engine's start-up registers its own calls after the boot step, so the stand-in goes in
+    // again before every test's first frame.
+    InstallPlatformForwarder();
     m_Before = LoadedObjectIDs();
     m_FramesRun = 0;
     m_DrawLog = Game::DrawLog();
@@ -761,6 +802,8 @@ void GameHarness::TearDown()
         time->SetClock(nullptr, nullptr);
     }
     VorlaEngine::PlayerPrefs::DeleteAll();
+    g_PlatformOverridden = false;
+    g_PlatformCode = 8;
     SetPlatformFolders(nullptr);
     m_Folders.reset();
     std::error_code error;

@@ -80,6 +80,11 @@ GfxDeviceGLES* FreshMesaDevice();
 // for black or for a counted colour.
 std::vector<uint8_t> ReadMesaScreen(GfxDeviceGLES& device);
 
+// The platform code the engine reports ("VorlaEngine.Application::get_platform") for the rest of the
+// running test: a desktop code reaches the branches the phone never takes (mouse for touch, hover
+// effects). The harness puts the engine's own answer back after each test; the player always answers 8.
+void UsePlatformCode(int32_t code);
+
 // The device screen every harness test sees; tests may change it before building or between frames.
 struct HarnessScreen
 {

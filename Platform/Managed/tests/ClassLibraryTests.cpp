@@ -15,6 +15,7 @@
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -660,6 +661,75 @@ TEST(ManagedClassLibrary, FilesAndFoldersByTheirStaticClasses)
     EXPECT_FALSE(MatchesSearchPattern(u"a.lvlx", u"*.lvl"));
     EXPECT_TRUE(MatchesSearchPattern(u"aaa", u"*a*a*"));
     EXPECT_FALSE(MatchesSearchPattern(u"ab", u"a?b"));
+}
+
+TEST(ManagedClassLibrary, FolderListingsDrivesAndParents)
+{
+    char pattern[] = "/tmp/vorla-folders-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const auto call = [](const char* name, std::vector<void*> arguments, Object** exception)
+    {
+        *exception = nullptr;
+        Class* owner = FindClass(GetCorlibImage(), "System.IO", "Directory");
+        const Method* method = MethodNamed(owner, name, int32_t(arguments.size()));
+        return Invoke(method, nullptr, arguments.data(), int32_t(arguments.size()), exception);
+    };
+    const auto strings = [](Object* array)
+    {
+        std::vector<std::string> texts;
+        auto* items = reinterpret_cast<ArrayOf<String*>*>(array);
+        for (int32_t i = 0; items != nullptr && i < items->Length(); ++i)
+        {
+            texts.push_back(ToUtf8((*items)[i]));
+        }
+        return texts;
+    };
+    for (const char* folder : {"b", "a", "c.d"})
+    {
+        std::filesystem::create_directories(root + "/" + folder);
+    }
+    std::ofstream(root + "/file") << "x";
+    Object* exception = nullptr;
+    EXPECT_EQ(strings(call("GetLogicalDrives", {}, &exception)), std::vector<std::string>{"/"});
+    EXPECT_EQ(strings(call("GetDirectories", {NewString(root)}, &exception)),
+              (std::vector<std::string>{root + "/a", root + "/b", root + "/c.d"}));
+    EXPECT_EQ(exception, nullptr);
+    call("GetDirectories", {NewString(root + "/missing")}, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(std::string(GetObjectClass(exception)->name), "DirectoryNotFoundException");
+
+    const auto parent = [&](const std::string& path)
+    {
+        Object* error = nullptr;
+        Object* info = call("GetParent", {NewString(path)}, &error);
+        EXPECT_EQ(error, nullptr) << path;
+        if (info == nullptr)
+        {
+            return std::string("<null>");
+        }
+        const Method* name = MethodNamed(GetObjectClass(info), "get_FullName", 0);
+        return ToUtf8(reinterpret_cast<String*>(Invoke(name, info, nullptr, 0, &error)));
+    };
+    EXPECT_EQ(parent(root + "/a"), root);
+    EXPECT_EQ(parent(root + "/a/"), root) << "a trailing separator names the same folder";
+    EXPECT_EQ(parent("/tmp"), "/");
+    EXPECT_EQ(parent("/"), "<null>");
+
+    Class* environment = FindClass(GetCorlibImage(), "System", "Environment");
+    ASSERT_NE(environment, nullptr);
+    EXPECT_EQ(ToUtf8(reinterpret_cast<String*>(
+                  Invoke(MethodNamed(environment, "get_NewLine", 0), nullptr, nullptr, 0, &exception))),
+              "\n");
+
+    if (geteuid() != 0)
+    {
+        std::filesystem::permissions(root + "/a", std::filesystem::perms::none);
+        call("GetDirectories", {NewString(root + "/a")}, &exception);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(std::string(GetObjectClass(exception)->name), "UnauthorizedAccessException");
+        std::filesystem::permissions(root + "/a", std::filesystem::perms::owner_all);
+    }
+    std::filesystem::remove_all(root);
 }
 
 namespace

@@ -55,6 +55,8 @@ constinit Managed::InternalCallSite s_StyleGetImagePosition("VorlaEngine.GUIStyl
 constinit Managed::InternalCallSite s_StyleSetAlignment("VorlaEngine.GUIStyle::set_alignment(VorlaEngine.TextAnchor)");
 constinit Managed::InternalCallSite s_StyleGetWordWrap("VorlaEngine.GUIStyle::get_wordWrap()");
 constinit Managed::InternalCallSite s_StyleSetWordWrap("VorlaEngine.GUIStyle::set_wordWrap(System.Boolean)");
+constinit Managed::InternalCallSite s_StyleGetRichText("VorlaEngine.GUIStyle::get_richText()");
+constinit Managed::InternalCallSite s_StyleSetRichText("VorlaEngine.GUIStyle::set_richText(System.Boolean)");
 constinit Managed::InternalCallSite s_StyleSetClipping("VorlaEngine.GUIStyle::set_clipping(VorlaEngine.TextClipping)");
 constinit Managed::InternalCallSite s_StyleGetFixedWidth("VorlaEngine.GUIStyle::get_fixedWidth()");
 constinit Managed::InternalCallSite s_StyleGetFixedHeight("VorlaEngine.GUIStyle::get_fixedHeight()");
@@ -369,6 +371,16 @@ void GUIStyle::set_wordWrap(bool value)
     s_StyleSetWordWrap.Get<void(GUIStyle*, bool)>()(this, value);
 }
 
+bool GUIStyle::get_richText()
+{
+    return s_StyleGetRichText.Get<bool(GUIStyle*)>()(this);
+}
+
+void GUIStyle::set_richText(bool value)
+{
+    s_StyleSetRichText.Get<void(GUIStyle*, bool)>()(this, value);
+}
+
 void GUIStyle::set_clipping(TextClipping value)
 {
     s_StyleSetClipping.Get<void(GUIStyle*, int32_t)>()(this, static_cast<int32_t>(value));
@@ -586,6 +598,8 @@ Managed::Class* const s_GUIStyle =
         .Method<&S::set_alignment>("set_alignment")
         .Method<&S::get_wordWrap>("get_wordWrap")
         .Method<&S::set_wordWrap>("set_wordWrap")
+        .Method<&S::get_richText>("get_richText")
+        .Method<&S::set_richText>("set_richText")
         .Method<&S::set_clipping>("set_clipping")
         .Method<&S::get_fixedWidth>("get_fixedWidth")
         .Method<&S::get_fixedHeight>("get_fixedHeight")

@@ -125,6 +125,8 @@ public:
     void set_alignment(TextAnchor value);
     bool get_wordWrap();
     void set_wordWrap(bool value);
+    bool get_richText();
+    void set_richText(bool value);
     void set_clipping(TextClipping value);
     float get_fixedWidth();
     float get_fixedHeight();

@@ -2,6 +2,7 @@
 // the campaign's collection and its name list in the script resources, whose stored texts are the
 // sources byte for byte, in list order, beside the shell's start-up art and song; a bad source stops
 // the build with its file named, before anything is written.
+#include "Game/Scene/Front/ConsoleResources.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/GameAssets.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -285,8 +286,16 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
     }
     const size_t animatorCount = animators.size();
     DeleteSceneAnimators(animators);
-    EXPECT_EQ(others.size(),
-              std::size(Game::kStartUpAssetNames) + prefabArt.size() + std::size(mixerParts) + animatorCount);
+    // The log console's pictures, plain colours.
+    for (const Game::Scene::ConsoleResources::Texture& texture : Game::Scene::ConsoleResources::kTextures)
+    {
+        SCOPED_TRACE(texture.path);
+        const auto found = others.find(EngineString(texture.path).ToLower().c_str());
+        ASSERT_NE(found, others.end());
+        EXPECT_EQ(found->second.classID, Texture2D::kClassID);
+    }
+    EXPECT_EQ(others.size(), std::size(Game::kStartUpAssetNames) + prefabArt.size() + std::size(mixerParts) +
+                                 animatorCount + std::size(Game::Scene::ConsoleResources::kTextures));
     for (const char* name : Game::kStartUpAssetNames)
     {
         SCOPED_TRACE(name);
