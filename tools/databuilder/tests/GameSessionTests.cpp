@@ -884,230 +884,231 @@ TEST_F(GameSession, TheSceneGenerationsMenusLeadIntoALevelAndBack)
         EXPECT_EQ(sceneLine(run), std::string("scene: canvas ") + c.canvas + ", level 0 \"\", result playing, frames " +
                                       std::to_string(c.quit));
     }
-    // On the scene generation's main menu a circle drawn with one finger opens the log console, whose
-    // open switch the preferences hold after the quit; without a news address nothing is requested.
-    TEST_F(GameSession, TheSceneGenerationDrawsTheConsoleOnACircleAndStoresItsSwitch)
+}
+
+// On the scene generation's main menu a circle drawn with one finger opens the log console, whose
+// open switch the preferences hold after the quit; without a news address nothing is requested.
+TEST_F(GameSession, TheSceneGenerationDrawsTheConsoleOnACircleAndStoresItsSwitch)
+{
+    SessionScript script;
+    std::ostringstream circle;
+    constexpr int kStart = 160;
+    circle << kStart << " down 840 360\n";
+    for (int i = 1; i <= 16; ++i)
     {
-        SessionScript script;
-        std::ostringstream circle;
-        constexpr int kStart = 160;
-        circle << kStart << " down 840 360\n";
-        for (int i = 1; i <= 16; ++i)
+        const double a = 2.0 * 3.14159265358979 * i / 16.0;
+        circle << kStart + i << " move " << int(640 + 200 * std::cos(a)) << " " << int(360 + 200 * std::sin(a)) << "\n";
+    }
+    circle << kStart + 17 << " up 840 360\n";
+    const fs::path file = m_Home / "scene-console.txt";
+    std::ofstream(file) << circle.str() << "200 quit\n";
+    const CommandResult run = RunGamePlayer("--headless --size 1280x720 --seed 1 --scene --input-script '" +
+                                                file.string() + "' '" + s_Bundle.string() + "'",
+                                            m_Home, 600);
+    ASSERT_EQ(run.status, 0) << Tail(run);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+    EXPECT_EQ(run.output.find("LatestNews:"), std::string::npos) << "no address, no request";
+    std::string store;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_Home))
+    {
+        if (entry.path().filename() == "PlayerPrefs.settings")
         {
-            const double a = 2.0 * 3.14159265358979 * i / 16.0;
-            circle << kStart + i << " move " << int(640 + 200 * std::cos(a)) << " " << int(360 + 200 * std::sin(a))
-                   << "\n";
+            store = ReadText(entry.path());
         }
-        circle << kStart + 17 << " up 840 360\n";
-        const fs::path file = m_Home / "scene-console.txt";
-        std::ofstream(file) << circle.str() << "200 quit\n";
-        const CommandResult run = RunGamePlayer("--headless --size 1280x720 --seed 1 --scene --input-script '" +
-                                                    file.string() + "' '" + s_Bundle.string() + "'",
-                                                m_Home, 600);
+    }
+    // Each entry is a line of the key's and the value's lengths, then the key and the value (its
+    // kind mark first, the number last).
+    const std::string key = "InGameLog.show";
+    std::string value;
+    std::istringstream lines(store);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind(key, 0) == 0 && line.size() == key.size() + 3)
+        {
+            value = line.substr(key.size());
+        }
+    }
+    ASSERT_EQ(value.size(), 3u) << store;
+    EXPECT_EQ(value.back(), '1') << store;
+}
+
+// `--scene-effects` puts the named image effects on the scene's play camera: the blur softens the
+// level's edges and leaves its flat areas as they were, the sepia tone turns the blue sky brown, and
+// neither switches itself off. An unknown name, or the flag without `--scene`, is refused.
+TEST_F(GameSession, TheSceneGenerationRunsTheNamedImageEffectsOnItsPlayCamera)
+{
+    std::vector<std::vector<uint32_t>> captures;
+    for (const char* effects : {"", "Blur", "SepiaToneEffect"})
+    {
+        SCOPED_TRACE(effects);
+        const std::string name = std::string("effects-") + (*effects != '\0' ? effects : "none");
+        const fs::path shot = m_Home / (name + ".png");
+        SessionScript script;
+        script.Capture(300, shot).Quit(301);
+        const std::string flags = *effects != '\0' ? std::string(" --scene-effects ") + effects : std::string();
+        const CommandResult run = Play(script, name, "--scene --start-level 1" + flags);
         ASSERT_EQ(run.status, 0) << Tail(run);
         EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
-        EXPECT_EQ(run.output.find("LatestNews:"), std::string::npos) << "no address, no request";
-        std::string store;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_Home))
-        {
-            if (entry.path().filename() == "PlayerPrefs.settings")
-            {
-                store = ReadText(entry.path());
-            }
-        }
-        // Each entry is a line of the key's and the value's lengths, then the key and the value (its
-        // kind mark first, the number last).
-        const std::string key = "InGameLog.show";
-        std::string value;
-        std::istringstream lines(store);
-        for (std::string line; std::getline(lines, line);)
-        {
-            if (line.rfind(key, 0) == 0 && line.size() == key.size() + 3)
-            {
-                value = line.substr(key.size());
-            }
-        }
-        ASSERT_EQ(value.size(), 3u) << store;
-        EXPECT_EQ(value.back(), '1') << store;
+        EXPECT_EQ(NoisyLines(run.output), "") << "no effect is switched off, no render texture fails";
+        captures.push_back(ReadCapture(shot));
+        ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
     }
-
-    // `--scene-effects` puts the named image effects on the scene's play camera: the blur softens the
-    // level's edges and leaves its flat areas as they were, the sepia tone turns the blue sky brown, and
-    // neither switches itself off. An unknown name, or the flag without `--scene`, is refused.
-    TEST_F(GameSession, TheSceneGenerationRunsTheNamedImageEffectsOnItsPlayCamera)
+    const auto at = [](const std::vector<uint32_t>& pixels, size_t x, size_t y)
     {
-        std::vector<std::vector<uint32_t>> captures;
-        for (const char* effects : {"", "Blur", "SepiaToneEffect"})
+        return pixels[y * 1280 + x];
+    };
+    const auto channel = [](uint32_t p, int shift)
+    {
+        return int(p >> shift & 0xFFu);
+    };
+    const std::vector<uint32_t>& plain = captures[0];
+    const std::vector<uint32_t>& blurred = captures[1];
+    const std::vector<uint32_t>& sepia = captures[2];
+
+    EXPECT_GT(DifferingShare(plain, blurred), 0.01);
+    // The floor's top edge between rows 655 and 656, in a column where each row from 650 to 661 is one
+    // colour across seven pixels: sharp without the blur (the sky right above the floor's outline), a
+    // mix of sky and floor with it.
+    size_t column = 0;
+    for (size_t x = 520; x < 760 && column == 0; ++x)
+    {
+        bool clean = at(plain, x, 655) != at(plain, x, 656);
+        for (size_t y = 650; y < 662 && clean; ++y)
         {
-            SCOPED_TRACE(effects);
-            const std::string name = std::string("effects-") + (*effects != '\0' ? effects : "none");
-            const fs::path shot = m_Home / (name + ".png");
-            SessionScript script;
-            script.Capture(300, shot).Quit(301);
-            const std::string flags = *effects != '\0' ? std::string(" --scene-effects ") + effects : std::string();
-            const CommandResult run = Play(script, name, "--scene --start-level 1" + flags);
-            ASSERT_EQ(run.status, 0) << Tail(run);
-            EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
-            EXPECT_EQ(NoisyLines(run.output), "") << "no effect is switched off, no render texture fails";
-            captures.push_back(ReadCapture(shot));
-            ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
+            for (size_t u = x - 3; u <= x + 3 && clean; ++u)
+            {
+                clean = at(plain, u, y) == at(plain, x, y);
+            }
         }
-        const auto at = [](const std::vector<uint32_t>& pixels, size_t x, size_t y)
+        column = clean ? x : 0;
+    }
+    ASSERT_NE(column, 0u) << "a clean column of the floor's top edge";
+    // The sky's gradient changes by at most one step over many rows: a blur leaves it as it is.
+    const size_t patchX = 300;
+    const size_t patchY = 150;
+    const uint32_t sky = at(plain, column, 655);
+    const uint32_t edge = at(blurred, column, 655);
+    int moved = 0;
+    for (const int shift : {16, 8, 0})
+    {
+        SCOPED_TRACE(shift);
+        EXPECT_NEAR(channel(at(blurred, patchX, patchY), shift), channel(at(plain, patchX, patchY), shift), 2)
+            << "smooth areas stay";
+        moved = std::max(moved, std::abs(channel(edge, shift) - channel(sky, shift)));
+    }
+    EXPECT_GT(moved, 8) << "the sky right above the floor takes some of the floor: " << std::hex << sky << " -> "
+                        << edge;
+
+    const uint32_t blueSky = at(plain, 100, 200);
+    const uint32_t toned = at(sepia, 100, 200);
+    EXPECT_LT(channel(blueSky, 16), channel(blueSky, 0)) << "the sky is blue";
+    EXPECT_GT(channel(toned, 16), channel(toned, 8)) << std::hex << toned;
+    EXPECT_GT(channel(toned, 8), channel(toned, 0)) << std::hex << toned;
+    EXPECT_GT(DistinctColours(sepia), 20u) << "the level still shows";
+
+    const std::string bundle = " '" + m_Home.string() + "'";
+    const CommandResult unknown =
+        RunGamePlayer("--headless --frames 1 --scene --scene-effects Blur,Nope" + bundle, m_Home, 60);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.output.find("no effect is named \"Nope\""), std::string::npos) << unknown.output;
+    const CommandResult alone = RunGamePlayer("--headless --frames 1 --scene-effects Blur" + bundle, m_Home, 60);
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.output.find("--scene-effects needs --scene"), std::string::npos) << alone.output;
+}
+
+// The bloom, the vignetting and the film grain together on the scene's play camera: the frame differs
+// from the plain run's, is darker in its corners than in its middle, and no effect switches itself off.
+TEST_F(GameSession, TheSceneGenerationRunsTheBloomVignettingAndGrainTogether)
+{
+    std::vector<std::vector<uint32_t>> captures;
+    for (const char* effects : {"", "Bloom,Vignetting,NoiseAndGrain"})
+    {
+        SCOPED_TRACE(effects);
+        const std::string name = *effects != '\0' ? "graded" : "ungraded";
+        const fs::path shot = m_Home / (name + ".png");
+        SessionScript script;
+        script.Capture(300, shot).Quit(301);
+        const std::string flags = *effects != '\0' ? std::string(" --scene-effects ") + effects : std::string();
+        const CommandResult run = Play(script, name, "--scene --start-level 1" + flags);
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        EXPECT_EQ(run.output.find("switched off"), std::string::npos) << Tail(run);
+        EXPECT_EQ(NoisyLines(run.output), "");
+        captures.push_back(ReadCapture(shot));
+        ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
+    }
+    EXPECT_GT(DifferingShare(captures[0], captures[1]), 0.25) << "the grain and the vignette cover the frame";
+    const auto brightness = [](const std::vector<uint32_t>& pixels, size_t x, size_t y)
+    {
+        const uint32_t p = pixels[y * 1280 + x];
+        return int(p >> 16 & 0xFFu) + int(p >> 8 & 0xFFu) + int(p & 0xFFu);
+    };
+    // The sky near a top corner against the sky above the middle, both runs.
+    const int plainShare = brightness(captures[0], 20, 20) - brightness(captures[0], 640, 20);
+    const int gradedShare = brightness(captures[1], 20, 20) - brightness(captures[1], 640, 20);
+    EXPECT_LT(gradedShare, plainShare - 20) << "the corner darkens";
+}
+
+// The touch controller's aim bars through the player: a finger held on empty sky after the load
+// slides the four red bars in along the view's edges; without the press none shows.
+TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldOnEmptySpace)
+{
+    const auto red = [](uint32_t p)
+    {
+        return (p >> 16 & 0xFFu) > 200u && (p >> 8 & 0xFFu) < 80u && (p & 0xFFu) < 80u;
+    };
+    for (const bool press : {true, false})
+    {
+        SCOPED_TRACE(press ? "held" : "no press");
+        const std::string name = press ? "bars-held" : "bars-none";
+        const fs::path shot = m_Home / (name + ".png");
+        SessionScript script;
+        if (press)
+        {
+            script.Hold(300, {300, 200});
+        }
+        script.Capture(342, shot).Quit(343);
+        const CommandResult run = Play(script, name, "--scene --start-level 1");
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        const std::vector<uint32_t> pixels = ReadCapture(shot);
+        ASSERT_EQ(pixels.size(), 1280u * 720u) << shot;
+        const auto at = [&](size_t x, size_t y)
         {
             return pixels[y * 1280 + x];
         };
-        const auto channel = [](uint32_t p, int shift)
+        // Left, right, top and bottom bar, each 16 pixels deep when fully in.
+        for (const auto& [x, y] : {std::pair<size_t, size_t>{8, 360}, {1271, 360}, {640, 8}, {640, 711}})
         {
-            return int(p >> shift & 0xFFu);
-        };
-        const std::vector<uint32_t>& plain = captures[0];
-        const std::vector<uint32_t>& blurred = captures[1];
-        const std::vector<uint32_t>& sepia = captures[2];
-
-        EXPECT_GT(DifferingShare(plain, blurred), 0.01);
-        // The floor's top edge between rows 655 and 656, in a column where each row from 650 to 661 is one
-        // colour across seven pixels: sharp without the blur (the sky right above the floor's outline), a
-        // mix of sky and floor with it.
-        size_t column = 0;
-        for (size_t x = 520; x < 760 && column == 0; ++x)
-        {
-            bool clean = at(plain, x, 655) != at(plain, x, 656);
-            for (size_t y = 650; y < 662 && clean; ++y)
-            {
-                for (size_t u = x - 3; u <= x + 3 && clean; ++u)
-                {
-                    clean = at(plain, u, y) == at(plain, x, y);
-                }
-            }
-            column = clean ? x : 0;
+            EXPECT_EQ(red(at(x, y)), press) << x << "," << y << " " << std::hex << at(x, y);
         }
-        ASSERT_NE(column, 0u) << "a clean column of the floor's top edge";
-        // The sky's gradient changes by at most one step over many rows: a blur leaves it as it is.
-        const size_t patchX = 300;
-        const size_t patchY = 150;
-        const uint32_t sky = at(plain, column, 655);
-        const uint32_t edge = at(blurred, column, 655);
-        int moved = 0;
-        for (const int shift : {16, 8, 0})
-        {
-            SCOPED_TRACE(shift);
-            EXPECT_NEAR(channel(at(blurred, patchX, patchY), shift), channel(at(plain, patchX, patchY), shift), 2)
-                << "smooth areas stay";
-            moved = std::max(moved, std::abs(channel(edge, shift) - channel(sky, shift)));
-        }
-        EXPECT_GT(moved, 8) << "the sky right above the floor takes some of the floor: " << std::hex << sky << " -> "
-                            << edge;
-
-        const uint32_t blueSky = at(plain, 100, 200);
-        const uint32_t toned = at(sepia, 100, 200);
-        EXPECT_LT(channel(blueSky, 16), channel(blueSky, 0)) << "the sky is blue";
-        EXPECT_GT(channel(toned, 16), channel(toned, 8)) << std::hex << toned;
-        EXPECT_GT(channel(toned, 8), channel(toned, 0)) << std::hex << toned;
-        EXPECT_GT(DistinctColours(sepia), 20u) << "the level still shows";
-
-        const std::string bundle = " '" + m_Home.string() + "'";
-        const CommandResult unknown =
-            RunGamePlayer("--headless --frames 1 --scene --scene-effects Blur,Nope" + bundle, m_Home, 60);
-        EXPECT_EQ(unknown.status, 2);
-        EXPECT_NE(unknown.output.find("no effect is named \"Nope\""), std::string::npos) << unknown.output;
-        const CommandResult alone = RunGamePlayer("--headless --frames 1 --scene-effects Blur" + bundle, m_Home, 60);
-        EXPECT_EQ(alone.status, 2);
-        EXPECT_NE(alone.output.find("--scene-effects needs --scene"), std::string::npos) << alone.output;
+        EXPECT_FALSE(red(at(640, 40))) << "inside the bars the level shows";
     }
+}
 
-    // The bloom, the vignetting and the film grain together on the scene's play camera: the frame differs
-    // from the plain run's, is darker in its corners than in its middle, and no effect switches itself off.
-    TEST_F(GameSession, TheSceneGenerationRunsTheBloomVignettingAndGrainTogether)
+// The depth-driven effects through the player: the tilt shift and the sun shafts on the scene's play
+// camera change the picture and neither switches itself off.
+TEST_F(GameSession, TheSceneGenerationRunsTheTiltShiftAndTheSunShafts)
+{
+    std::vector<std::vector<uint32_t>> captures;
+    for (const char* effects : {"", "TiltShiftHdr,SunShafts"})
     {
-        std::vector<std::vector<uint32_t>> captures;
-        for (const char* effects : {"", "Bloom,Vignetting,NoiseAndGrain"})
-        {
-            SCOPED_TRACE(effects);
-            const std::string name = *effects != '\0' ? "graded" : "ungraded";
-            const fs::path shot = m_Home / (name + ".png");
-            SessionScript script;
-            script.Capture(300, shot).Quit(301);
-            const std::string flags = *effects != '\0' ? std::string(" --scene-effects ") + effects : std::string();
-            const CommandResult run = Play(script, name, "--scene --start-level 1" + flags);
-            ASSERT_EQ(run.status, 0) << Tail(run);
-            EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
-            EXPECT_EQ(run.output.find("switched off"), std::string::npos) << Tail(run);
-            EXPECT_EQ(NoisyLines(run.output), "");
-            captures.push_back(ReadCapture(shot));
-            ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
-        }
-        EXPECT_GT(DifferingShare(captures[0], captures[1]), 0.25) << "the grain and the vignette cover the frame";
-        const auto brightness = [](const std::vector<uint32_t>& pixels, size_t x, size_t y)
-        {
-            const uint32_t p = pixels[y * 1280 + x];
-            return int(p >> 16 & 0xFFu) + int(p >> 8 & 0xFFu) + int(p & 0xFFu);
-        };
-        // The sky near a top corner against the sky above the middle, both runs.
-        const int plainShare = brightness(captures[0], 20, 20) - brightness(captures[0], 640, 20);
-        const int gradedShare = brightness(captures[1], 20, 20) - brightness(captures[1], 640, 20);
-        EXPECT_LT(gradedShare, plainShare - 20) << "the corner darkens";
+        SCOPED_TRACE(effects);
+        const std::string name = *effects != '\0' ? "depth-effects" : "depth-effects-none";
+        const fs::path shot = m_Home / (name + ".png");
+        SessionScript script;
+        script.Capture(300, shot).Quit(301);
+        const std::string flags = *effects != '\0' ? std::string(" --scene-effects ") + effects : std::string();
+        const CommandResult run = Play(script, name, "--scene --start-level 1" + flags);
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        EXPECT_EQ(NoisyLines(run.output), "") << "no effect is switched off";
+        EXPECT_EQ(run.output.find("is switched off"), std::string::npos) << Tail(run);
+        captures.push_back(ReadCapture(shot));
+        ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
     }
-
-    // The touch controller's aim bars through the player: a finger held on empty sky after the load
-    // slides the four red bars in along the view's edges; without the press none shows.
-    TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldOnEmptySpace)
-    {
-        const auto red = [](uint32_t p)
-        {
-            return (p >> 16 & 0xFFu) > 200u && (p >> 8 & 0xFFu) < 80u && (p & 0xFFu) < 80u;
-        };
-        for (const bool press : {true, false})
-        {
-            SCOPED_TRACE(press ? "held" : "no press");
-            const std::string name = press ? "bars-held" : "bars-none";
-            const fs::path shot = m_Home / (name + ".png");
-            SessionScript script;
-            if (press)
-            {
-                script.Hold(300, {300, 200});
-            }
-            script.Capture(342, shot).Quit(343);
-            const CommandResult run = Play(script, name, "--scene --start-level 1");
-            ASSERT_EQ(run.status, 0) << Tail(run);
-            EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
-            const std::vector<uint32_t> pixels = ReadCapture(shot);
-            ASSERT_EQ(pixels.size(), 1280u * 720u) << shot;
-            const auto at = [&](size_t x, size_t y)
-            {
-                return pixels[y * 1280 + x];
-            };
-            // Left, right, top and bottom bar, each 16 pixels deep when fully in.
-            for (const auto& [x, y] : {std::pair<size_t, size_t>{8, 360}, {1271, 360}, {640, 8}, {640, 711}})
-            {
-                EXPECT_EQ(red(at(x, y)), press) << x << "," << y << " " << std::hex << at(x, y);
-            }
-            EXPECT_FALSE(red(at(640, 40))) << "inside the bars the level shows";
-        }
-    }
-
-    // The depth-driven effects through the player: the tilt shift and the sun shafts on the scene's play
-    // camera change the picture and neither switches itself off.
-    TEST_F(GameSession, TheSceneGenerationRunsTheTiltShiftAndTheSunShafts)
-    {
-        std::vector<std::vector<uint32_t>> captures;
-        for (const char* effects : {"", "TiltShiftHdr,SunShafts"})
-        {
-            SCOPED_TRACE(effects);
-            const std::string name = *effects != '\0' ? "depth-effects" : "depth-effects-none";
-            const fs::path shot = m_Home / (name + ".png");
-            SessionScript script;
-            script.Capture(300, shot).Quit(301);
-            const std::string flags = *effects != '\0' ? std::string(" --scene-effects ") + effects : std::string();
-            const CommandResult run = Play(script, name, "--scene --start-level 1" + flags);
-            ASSERT_EQ(run.status, 0) << Tail(run);
-            EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
-            EXPECT_EQ(NoisyLines(run.output), "") << "no effect is switched off";
-            EXPECT_EQ(run.output.find("is switched off"), std::string::npos) << Tail(run);
-            captures.push_back(ReadCapture(shot));
-            ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
-        }
-        EXPECT_GT(DifferingShare(captures[0], captures[1]), 0.01);
-        EXPECT_GT(DistinctColours(captures[1]), 20u) << "the level still shows";
-    }
+    EXPECT_GT(DifferingShare(captures[0], captures[1]), 0.01);
+    EXPECT_GT(DistinctColours(captures[1]), 20u) << "the level still shows";
+}
 
 } // namespace
