@@ -1,5 +1,6 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
+#include "Game/Scene/Front/AchievementTable.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/ContentNames.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
@@ -434,6 +435,13 @@ bool MakeScenePrefabArt(StartUpAssets& assets)
             {
                 return false;
             }
+        }
+    }
+    for (const Game::Scene::AchievementEntry& entry : Game::Scene::kAchievementTable)
+    {
+        if (!note(entry.icon))
+        {
+            return false;
         }
     }
     StartUpAssets made;

@@ -31,11 +31,10 @@ using VorlaEngine::Vector2;
 using VorlaEngine::UI::Image;
 using VorlaEngine::UI::Text;
 
-namespace
+namespace FrontWidgets
 {
-// A rect object under `parent` spanning the anchors' box grown by `offsetMin` and `offsetMax`.
-RectTransform* NewRect(const char* name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
-                       Vector2 offsetMin = Vector2(0.0f, 0.0f), Vector2 offsetMax = Vector2(0.0f, 0.0f))
+RectTransform* NewRect(const char* name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
+                       Vector2 offsetMax)
 {
     auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
     GameObject::Construct(object, Managed::NewString(name));
@@ -68,7 +67,7 @@ Image* AddImage(RectTransform* rect, const Color& color)
 }
 
 Text* AddLabel(RectTransform* rect, VorlaEngine::Font* font, int32_t size, VorlaEngine::TextAnchor anchor,
-               const Color& color, const char* text = "")
+               const Color& color, const char* text)
 {
     Text* label = rect->get_gameObject()->AddComponent<Text>();
     if (label == nullptr)
@@ -86,7 +85,6 @@ Text* AddLabel(RectTransform* rect, VorlaEngine::Font* font, int32_t size, Vorla
     return label;
 }
 
-// Overlay canvases draw in the order they were made, later ones over earlier ones.
 VorlaEngine::Canvas* NewOverlayCanvas(const char* name)
 {
     RectTransform* rect = NewRect(name, nullptr, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
@@ -96,6 +94,11 @@ VorlaEngine::Canvas* NewOverlayCanvas(const char* name)
     object->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
     return canvas;
 }
+} // namespace FrontWidgets
+
+namespace
+{
+using namespace FrontWidgets;
 
 const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name)
 {

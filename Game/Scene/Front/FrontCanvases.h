@@ -2,11 +2,22 @@
 
 #include "ScriptAPI/Engine/Vector2.h"
 
+#include <cstdint>
+
 namespace VorlaEngine
 {
 class Canvas;
 class Font;
 class GameObject;
+class RectTransform;
+struct Color;
+enum class TextAnchor : int32_t;
+
+namespace UI
+{
+class Image;
+class Text;
+} // namespace UI
 } // namespace VorlaEngine
 
 namespace Game::Scene
@@ -16,6 +27,22 @@ class Credits;
 class TextEntry;
 
 // The front end's widgets described in code, as the scene holds them.
+
+// The pieces the screens are made of.
+namespace FrontWidgets
+{
+// A rect object under `parent` spanning the anchors' box grown by `offsetMin` and `offsetMax`.
+VorlaEngine::RectTransform* NewRect(const char* name, VorlaEngine::GameObject* parent, VorlaEngine::Vector2 anchorMin,
+                                    VorlaEngine::Vector2 anchorMax,
+                                    VorlaEngine::Vector2 offsetMin = VorlaEngine::Vector2(0.0f, 0.0f),
+                                    VorlaEngine::Vector2 offsetMax = VorlaEngine::Vector2(0.0f, 0.0f));
+VorlaEngine::RectTransform* NewStretched(const char* name, VorlaEngine::GameObject* parent);
+VorlaEngine::UI::Image* AddImage(VorlaEngine::RectTransform* rect, const VorlaEngine::Color& color);
+VorlaEngine::UI::Text* AddLabel(VorlaEngine::RectTransform* rect, VorlaEngine::Font* font, int32_t size,
+                                VorlaEngine::TextAnchor anchor, const VorlaEngine::Color& color, const char* text = "");
+// Overlay canvases draw in the order they were made, later ones over earlier ones.
+VorlaEngine::Canvas* NewOverlayCanvas(const char* name);
+} // namespace FrontWidgets
 
 // A combo box of `size` (the face; the list opens below it) centred at `position` inside `parent`:
 // the visible parts with the list area (its row column, vertical scrollbar and scroll rect) and the

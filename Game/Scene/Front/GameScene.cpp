@@ -6,6 +6,7 @@
 #include "Game/Scene/Camera/RenderToMask.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
+#include "Game/Scene/Front/AchievementsCanvas.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
@@ -570,6 +571,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         FinishDecalManager(p->DecalManager, art.White(), spriteMaterial);
         FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName);
         FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName);
+        scene.achievements = BuildAchievementsScreen(settings.font, art);
     }
 
     scene.campaign = systems->AddComponent<Game::Campaign>();

@@ -23,6 +23,7 @@ class Campaign;
 
 namespace Game::Scene
 {
+class AchievementManager2;
 class CamMobile;
 class CamTransition;
 class Credits;
@@ -78,6 +79,8 @@ struct GameSceneObjects
     // The credits roll and the text entry overlay, each on its own canvas, both off.
     Credits* credits = nullptr;
     TextEntry* textEntry = nullptr;
+    // The achievements screen (its canvas off once started) with its pop-up.
+    AchievementManager2* achievements = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;
@@ -88,7 +91,7 @@ struct GameSceneObjects
 // Builds the scene generation's game scene in code: the main camera with the mobile camera and its
 // fog pass, the camera transitions over the UI event system, the front-end and in-game canvases
 // (only the main menu on), the level loader wired to them, the pause, the default dialog box, the
-// prefab holder with every prefab the load makes, the campaign, the colour palette and the sounds.
-// The world unit is one design pixel; the mobile camera shows 1280 of them across.
+// prefab holder with every prefab the load makes, the achievements screen, the campaign, the colour palette and the
+// sounds. The world unit is one design pixel; the mobile camera shows 1280 of them across.
 GameSceneObjects BuildGameScene(const GameSceneSettings& settings = {});
 } // namespace Game::Scene
