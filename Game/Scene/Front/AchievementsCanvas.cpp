@@ -65,7 +65,7 @@ Text* AddLine(RectTransform* rect, VorlaEngine::Font* font, int32_t size, const 
     if (text != nullptr)
     {
         text->set_horizontalOverflow(VorlaEngine::HorizontalWrapMode::Wrap);
-        text->set_verticalOverflow(VorlaEngine::VerticalWrapMode::Truncate);
+        text->set_verticalOverflow(VorlaEngine::VerticalWrapMode::Overflow);
     }
     return text;
 }
@@ -146,6 +146,10 @@ GameObject* BuildRowTemplate(GameObject* parent, VorlaEngine::Font* font)
     }
     Text* count = AddLabel(NewRect("Count", progress->get_gameObject(), Vector2(0.74f, 0.0f), Vector2(1.0f, 1.0f)),
                            font, 28, TextAnchor::MiddleRight, kWhite);
+    if (count != nullptr)
+    {
+        count->set_verticalOverflow(VorlaEngine::VerticalWrapMode::Overflow);
+    }
 
     auto* indicator = rowObject->AddComponent<QZ::AchievementTemplate>();
     if (indicator != nullptr)
@@ -266,7 +270,7 @@ AchievementManager2* BuildAchievementsScreen(VorlaEngine::Font* font, PrefabArtS
     root->SetActive(false);
     AddImage(NewStretched("Background", root), Color(0.05f, 0.06f, 0.09f, 1.0f));
 
-    RectTransform* view = NewRect("ScrollView", root, Vector2(0.08f, 0.04f), Vector2(0.92f, 0.96f));
+    RectTransform* view = NewRect("ScrollView", root, Vector2(0.16f, 0.04f), Vector2(0.92f, 0.96f));
     AddImage(view, Color(0.0f, 0.0f, 0.0f, 0.25f));
     view->get_gameObject()->AddComponent<VorlaEngine::UI::Mask>();
     RectTransform* panel = NewRect("ScrollPanel", view->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f));
