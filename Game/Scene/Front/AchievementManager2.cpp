@@ -249,6 +249,11 @@ bool AchievementManager2::Filtered(Achievement2* a) const
     {
         return true;
     }
+    // A level still being built would be judged half made: its blocks, critters and rules not all there.
+    if (LevelLoader::bLoadingLevel)
+    {
+        return true;
+    }
     if (IsLevelEditor())
     {
         return true;

@@ -707,7 +707,8 @@ TEST_F(Achievements, TheManagerFiltersStopAtTheFirstThatApplies)
     {
         const char* what;
         Spec spec;
-        // 0: menus, 1: a campaign level named "Alpha", 2: another level, 3: an editor level.
+        // 0: menus, 1: a campaign level named "Alpha", 2: another level, 3: an editor level, 4: a level
+        // being built.
         int32_t where;
         bool achievedBefore;
         bool evaluated;
@@ -725,6 +726,7 @@ TEST_F(Achievements, TheManagerFiltersStopAtTheFirstThatApplies)
     const Case cases[] = {
         {"achieved", anywhere, 1, true, false},
         {"achieved but kept", kept, 1, true, true},
+        {"a level being built", anywhere, 4, false, false},
         {"an editor level", anywhere, 3, false, false},
         {"in-game only in the menus", plain, 0, false, false},
         {"in-game only in a level", plain, 2, false, true},
@@ -757,8 +759,10 @@ TEST_F(Achievements, TheManagerFiltersStopAtTheFirstThatApplies)
         {
             EnterLevel("Beta", c.where == 3);
         }
+        LevelLoader::bLoadingLevel = c.where == 4;
         Achievement2::bConfirmRestart = true;
         RunFrames(1);
+        LevelLoader::bLoadingLevel = false;
         EXPECT_EQ(manager->TestAchievement, a);
         EXPECT_EQ(manager->fail, !c.evaluated);
         EXPECT_EQ(!Achievement2::bConfirmRestart, c.evaluated);
@@ -1066,7 +1070,9 @@ TEST_F(AchievementsInPlay, AConfirmedRestartCountsOnce)
     ASSERT_TRUE(LoadText("Restarts", level));
     RunFrames(70);
     m_Scene.restart->Init();
-    RunFrames(120);
+    // The reload's screen, then one pass of the list.
+    RunUntilLoaded();
+    RunFrames(30);
     EXPECT_FALSE(Achievement2::bConfirmRestart);
     EXPECT_EQ(Stored("achTryAgain"), 1);
 }
