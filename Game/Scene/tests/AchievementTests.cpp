@@ -47,6 +47,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -280,12 +281,14 @@ protected:
 
 TEST_F(Achievements, TheLoadUnpacksTheStoredValueAndCompletesSilently)
 {
+    constexpr int32_t kNothing = INT32_MIN;
+
     struct Case
     {
         const char* what;
         AchievementTrackerType type;
         int32_t max;
-        int32_t stored; // -1: nothing stored
+        int32_t stored; // kNothing: nothing stored
         bool loadSave;
         int32_t progress;
         bool achieved;
@@ -295,7 +298,9 @@ TEST_F(Achievements, TheLoadUnpacksTheStoredValueAndCompletesSilently)
     const Case cases[] = {
         {"flags 5 of 6", AchievementTrackerType::BoolArray, 6, 5, true, 2, false, {0, 2}},
         {"counter past its threshold", AchievementTrackerType::Int, 10, 12, true, 10, true, {}},
-        {"nothing stored", AchievementTrackerType::Int, 3, -1, true, 0, false, {}},
+        {"nothing stored", AchievementTrackerType::Int, 3, kNothing, true, 0, false, {}},
+        {"a negative counter", AchievementTrackerType::Int, 3, -7, true, 0, false, {}},
+        {"negative flag bits", AchievementTrackerType::BoolArray, 4, -7, true, 0, false, {}},
         {"loading switched off", AchievementTrackerType::Int, 3, 2, false, 0, false, {}},
     };
     for (const Case& c : cases)
@@ -308,7 +313,7 @@ TEST_F(Achievements, TheLoadUnpacksTheStoredValueAndCompletesSilently)
         spec.type = c.type;
         spec.max = c.max;
         Forget(spec.prefs);
-        if (c.stored >= 0)
+        if (c.stored != kNothing)
         {
             Store(spec.prefs, c.stored);
         }
@@ -323,12 +328,13 @@ TEST_F(Achievements, TheLoadUnpacksTheStoredValueAndCompletesSilently)
         ASSERT_NE(a->iOScheevo, nullptr) << "the platform is the phone";
         EXPECT_EQ(manager->ListAchievementsToProcess->Count(), 0) << "a load shows no pop-up";
         EXPECT_TRUE(g_Reports.empty()) << "a load stores and reports nothing";
-        EXPECT_EQ(Stored(spec.prefs), c.stored);
+        EXPECT_EQ(VorlaEngine::PlayerPrefs::GetInt(Managed::NewString(spec.prefs), kNothing), c.stored);
         if (!c.loadSave)
         {
             a->iValue = 3;
             a->Save();
-            EXPECT_EQ(Stored(spec.prefs), c.stored) << "never writes";
+            EXPECT_EQ(VorlaEngine::PlayerPrefs::GetInt(Managed::NewString(spec.prefs), kNothing), c.stored)
+                << "never writes";
             EXPECT_TRUE(g_Reports.empty());
         }
         Object::Destroy(manager->get_gameObject());
