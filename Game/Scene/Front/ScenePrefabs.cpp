@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Play/Button2.h"
+#include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/CritDeadFire.h"
 #include "Game/Scene/Play/Critter2.h"
@@ -12,10 +13,10 @@
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
-#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/Scene/Play/LightSource2.h"
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Play/Zapper2.h"
+#include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -381,6 +382,13 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     if (auto* zapper = prefab->GetComponent<Zapper2>())
     {
         WireZapper(prefab, zapper);
+    }
+    if (auto* light = prefab->GetComponent<ButtonLight2>())
+    {
+        if (VorlaEngine::Transform* glow = prefab->get_transform()->Find(Managed::NewString("LightGlow")))
+        {
+            light->LightGlowPrefab = glow->get_gameObject();
+        }
     }
     if (auto* boss = prefab->GetComponent<HateBot2>())
     {
