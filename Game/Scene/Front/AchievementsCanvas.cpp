@@ -25,8 +25,6 @@
 #include "ScriptAPI/UI/Slider.h"
 #include "ScriptAPI/UI/Text.h"
 
-#include <string_view>
-
 namespace Game::Scene
 {
 namespace
@@ -45,18 +43,6 @@ constexpr float kRowHeight = 132.0f;
 constexpr float kIconInset = 18.0f;
 const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const Color kPale(0.78f, 0.8f, 0.86f, 1.0f);
-
-const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name)
-{
-    for (const Managed::Method* method : klass->methods)
-    {
-        if (method->name == name)
-        {
-            return method;
-        }
-    }
-    return nullptr;
-}
 
 // Left-aligned text filling `rect`, wrapping inside it.
 Text* AddLine(RectTransform* rect, VorlaEngine::Font* font, int32_t size, const Color& color)

@@ -94,11 +94,6 @@ VorlaEngine::Canvas* NewOverlayCanvas(const char* name)
     object->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
     return canvas;
 }
-} // namespace FrontWidgets
-
-namespace
-{
-using namespace FrontWidgets;
 
 const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name)
 {
@@ -111,7 +106,9 @@ const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name)
     }
     return nullptr;
 }
-} // namespace
+} // namespace FrontWidgets
+
+using namespace FrontWidgets;
 
 ComboBox* BuildComboBox(GameObject* parent, VorlaEngine::Font* font, Vector2 position, Vector2 size)
 {

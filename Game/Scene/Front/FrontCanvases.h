@@ -3,6 +3,13 @@
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
+#include <string_view>
+
+namespace Managed
+{
+struct Class;
+struct Method;
+} // namespace Managed
 
 namespace VorlaEngine
 {
@@ -42,6 +49,8 @@ VorlaEngine::UI::Text* AddLabel(VorlaEngine::RectTransform* rect, VorlaEngine::F
                                 VorlaEngine::TextAnchor anchor, const VorlaEngine::Color& color, const char* text = "");
 // Overlay canvases draw in the order they were made, later ones over earlier ones.
 VorlaEngine::Canvas* NewOverlayCanvas(const char* name);
+// The class's own method of that name (the first), for a control's action; null when it has none.
+const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name);
 } // namespace FrontWidgets
 
 // A combo box of `size` (the face; the list opens below it) centred at `position` inside `parent`:
