@@ -492,7 +492,9 @@ Managed::Coroutine Achievement2::routine05()
         auto* body = routine05drum->GetComponent<VorlaEngine::Rigidbody2D>();
         if (Object::op_Implicit(body) && body->get_gravityScale() == 0.0f)
         {
-            routine05markerBubble = AchievementMarker::Create((*routine05string)[0], false);
+            const bool named = routine05string != nullptr && routine05string->Length() > 0;
+            routine05markerBubble =
+                AchievementMarker::Create(named ? (*routine05string)[0] : Literal(N::kDrumMarker), false);
         }
     }
     if (Object::op_Implicit(routine05markerBubble))

@@ -589,6 +589,65 @@ TEST_F(Achievements, DecalsMustTouchEverySolidBlock)
     EXPECT_TRUE(a->Achieved);
 }
 
+TEST_F(Achievements, CrittersAndDrumsOfTheLevelAward)
+{
+    NewManager();
+    Spec oiled{"test.oiled", "routine04"};
+    Spec shave{"test.shave", "routine06"};
+    Spec drum{"test.drum", "routine05"};
+    drum.type = AchievementTrackerType::BoolArray;
+    drum.max = 2;
+    Achievement2* o = Add(oiled);
+    Achievement2* c = Add(shave);
+    Achievement2* d = Add(drum);
+    Load();
+
+    // Critters as the level's object list holds them, made from critter records.
+    LevelLoader::ListAllObjects = Managed::NewList<LevelObject2*>();
+    const auto critter = [](bool isOiled, bool captured, float hp)
+    {
+        Critter2* one = Dormant<Critter2>("Critter");
+        one->Type = Managed::GetSystemType(Managed::ClassOf<Game::Critter>());
+        one->IsOiled = isOiled;
+        one->Captured = captured;
+        one->HP = hp;
+        LevelLoader::ListAllObjects->Add(one);
+        return one;
+    };
+    RulesSP* rules = EnterLevel();
+    critter(false, true, 0.5f);
+    critter(true, true, 0.1f);
+    RunFrames(6);
+    EXPECT_TRUE(o->Achieved);
+    EXPECT_FALSE(c->Achieved) << "captured and hurt, but oiled";
+    critter(false, true, 0.2f);
+    RunFrames(6);
+    EXPECT_TRUE(c->Achieved);
+
+    // A level finished without a floating drum sets the second flag only.
+    EXPECT_TRUE(SetFlags(d).empty());
+    rules->bLevelIsDone = true;
+    RunFrames(6);
+    EXPECT_EQ(SetFlags(d), std::vector<int32_t>{1});
+    EXPECT_FALSE(d->Achieved);
+    LeaveLevel();
+
+    // A drum seen floating in the next level sets the first when that level ends.
+    GameObject* barrel = NewObject("Drum", LevelLoader::Instance->LevelContainer, false);
+    barrel->AddComponent<VorlaEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+    barrel->AddComponent<LevelObject2>()->Type = Managed::GetSystemType(Managed::ClassOf<Game::Oildrum>());
+    barrel->SetActive(true);
+    rules = EnterLevel();
+    RunFrames(6);
+    ASSERT_TRUE(Object::op_Implicit(d->routine05markerBubble));
+    EXPECT_EQ(SetFlags(d), std::vector<int32_t>{1});
+    rules->bLevelIsDone = true;
+    RunFrames(6);
+    EXPECT_TRUE(d->Achieved);
+    EXPECT_EQ(Stored("test.drum"), 3);
+    LevelLoader::ListAllObjects = nullptr;
+}
+
 TEST_F(Achievements, TheSpeedRunTimerStartsAtTheFirstUnpausedEvaluation)
 {
     NewManager();
