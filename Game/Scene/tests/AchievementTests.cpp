@@ -1,6 +1,7 @@
 // The achievements and their manager on a stepped clock: the load from the player preferences, the
 // stores and their reports at the plug-in seam, the hard save, the condition routines over levels made
 // in code, the manager's filters, the pop-up's timing and the list of the achievements screen.
+#include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Front/Achievement2.h"
 #include "Game/Scene/Front/AchievementManager2.h"
 #include "Game/Scene/Front/AchievementNames.h"
@@ -1116,6 +1117,7 @@ protected:
         {
             Forget(entry.prefsName);
         }
+        CamTransition::IsTransitioning = false;
         ScenePlayFixture::TearDown();
     }
 };
@@ -1140,5 +1142,19 @@ TEST_F(AchievementsInPlay, AConfirmedRestartCountsOnce)
     RunFrames(30);
     EXPECT_FALSE(Achievement2::bConfirmRestart);
     EXPECT_EQ(Stored("achTryAgain"), 1);
+}
+
+TEST_F(AchievementsInPlay, TheBackControlFlingsTheScreensCanvas)
+{
+    AchievementManager2* manager = m_Scene.achievements;
+    ASSERT_NE(manager, nullptr);
+    RunFrames(2);
+    CamTransition::IsTransitioning = false;
+    manager->Canvas->set_enabled(true);
+    manager->IGiveUp();
+    EXPECT_TRUE(CamTransition::IsTransitioning);
+    RunFrames(120);
+    EXPECT_FALSE(CamTransition::IsTransitioning);
+    EXPECT_FALSE(manager->Canvas->get_enabled()) << "the screen is flung away";
 }
 } // namespace
