@@ -1,5 +1,6 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
+#include "Game/Scene/Front/AchievementTable.h"
 #include "Game/Scene/Front/ConsoleResources.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/ContentNames.h"
@@ -440,6 +441,13 @@ bool MakeScenePrefabArt(StartUpAssets& assets)
     for (const Game::Scene::SceneSpriteArt& decal : Game::Scene::kSceneSpriteSets)
     {
         if (!note(decal.art))
+        {
+            return false;
+        }
+    }
+    for (const Game::Scene::AchievementEntry& entry : Game::Scene::kAchievementTable)
+    {
+        if (!note(entry.icon))
         {
             return false;
         }

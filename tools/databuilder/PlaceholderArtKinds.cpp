@@ -264,7 +264,10 @@ const NamedChoice kNamed[] = {
     // The scene generation's prefab sprites, each one frame of its kind's sheet drawing.
     {"sceneBomb", {Art::Bomb}},
     {"sceneBubbleMaker", {Art::BubbleMaker}},
-    {"sceneButtonLight", {Art::Lamp}},
+    {"sceneButtonLight", {Art::Housing}},
+    {"sceneButtonLamp", {Art::Lamp}},
+    {"sceneLightIndicator", {Art::Ring, 0, Rgb(0xFFFFFF, 220)}},
+    {"sceneLightGlow", {Art::Glow, 0, Rgb(0xFFFFFF)}},
     {"sceneButtonOneTouch", {Art::ToggleButton}},
     {"sceneButtonPressure", {Art::Button}},
     {"sceneBuzzsaw", {Art::Saw}},

@@ -132,6 +132,8 @@ inline constexpr const char* kNoiseTilingPerChannel = "_NoiseTilingPerChannel";
 inline constexpr const char* kMidGrey = "_MidGrey";
 inline constexpr const char* kNoiseAmount = "_NoiseAmount";
 inline constexpr const char* kDX11NoiseTime = "_DX11NoiseTime";
+// How much colour a grey canvas image shows, 0 to 1.
+inline constexpr const char* kColorize = "_Colorize";
 
 // Shaders.
 inline constexpr const char* kColorCorrectionShader = "Game/Scene/Color Correction";
@@ -197,4 +199,5 @@ inline constexpr const char* kVignettingShader = "Game/Scene/Vignetting";
 inline constexpr const char* kChromaticAberrationShader = "Game/Scene/Chromatic Aberration";
 inline constexpr const char* kNoiseAndGrainShader = "Game/Scene/Noise And Grain";
 inline constexpr const char* kNoiseAndGrainDX11Shader = "Game/Scene/Noise And Grain DX11";
+inline constexpr const char* kUIGreyShader = "Game/Scene/UI Grey";
 } // namespace Game::Scene::EffectNames

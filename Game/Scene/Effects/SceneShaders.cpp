@@ -53,6 +53,7 @@ extern const char* const kSceneShaderEdgeDetectNormals;
 extern const char* const kSceneShaderCreaseDepthFetch;
 extern const char* const kSceneShaderCreaseBlur;
 extern const char* const kSceneShaderCreaseApply;
+extern const char* const kSceneShaderUIGrey;
 extern const char* const kSceneShaderAmbientObscurance;
 extern const char* const kSceneShaderColorCorrectionCurves;
 extern const char* const kSceneShaderColorCorrectionCurvesSimple;
@@ -132,6 +133,7 @@ const char* const kOverlayed[] = {kUVTransform, kIntensity, kOverlay, nullptr};
 const char* const kVignette[] = {kIntensity, kBlur, kVignetteTex, nullptr};
 const char* const kAberration[] = {kChromaticAberration, kAxialAberration, kBlurDistance, kLuminance, nullptr};
 const char* const kGrain[] = {kNoiseTex, kNoisePerChannel, kNoiseTilingPerChannel, kMidGrey, kNoiseAmount, nullptr};
+const char* const kUIGrey[] = {kColorize, nullptr};
 const char* const kComputeGrain[] = {kNoiseTex, kNoisePerChannel, kMidGrey, kNoiseAmount, kDX11NoiseTime, nullptr};
 } // namespace
 
@@ -177,6 +179,7 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kCreaseBlurShader, kSceneShaderCreaseBlur, kOffsets},
         {kCreaseDepthFetchShader, kSceneShaderCreaseDepthFetch, kNone},
         {kCreaseApplyShader, kSceneShaderCreaseApply, kCreaseApply},
+        {kUIGreyShader, kSceneShaderUIGrey, kUIGrey},
         {kAmbientObscuranceShader, kSceneShaderAmbientObscurance, kObscurance},
         {kColorCorrectionCurvesShader, kSceneShaderColorCorrectionCurves, kDepthCurves},
         {kColorCorrectionCurvesSimpleShader, kSceneShaderColorCorrectionCurvesSimple, kCurves},

@@ -2,6 +2,15 @@
 
 #include "ScriptAPI/Engine/Vector2.h"
 
+#include <cstdint>
+#include <string_view>
+
+namespace Managed
+{
+struct Class;
+struct Method;
+} // namespace Managed
+
 namespace VorlaEngine
 {
 class Canvas;

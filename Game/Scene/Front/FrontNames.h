@@ -34,7 +34,6 @@ inline constexpr const char* kGameTitle = "Vorla";
 inline constexpr const char* kFrameRateText = "Frame rate: 60 per second";
 inline constexpr const char* kWorldMapTitle = "Choose a stage";
 inline constexpr const char* kLevelScreenTitle = "Choose a level";
-inline constexpr const char* kAchievementsTitle = "Achievements";
 inline constexpr const char* kSensitivityCaption = "Flick sensitivity";
 inline constexpr const char* kWorldMapCanvas = "WorldMapCanvas";
 inline constexpr const char* kAchievementsCanvas = "AchievementsCanvas";

@@ -7,6 +7,8 @@
 #include "Game/Scene/Camera/RenderToMask.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
+#include "Game/Scene/Front/AchievementManager2.h"
+#include "Game/Scene/Front/AchievementsCanvas.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
@@ -536,7 +538,6 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     scene.worldMap = NewCanvas(FrontNames::kWorldMapCanvas, false);
     BuildMenuExtras(scene, settings.font);
     scene.campaignCanvas = NewCanvas("CampaignCanvas", false);
-    scene.achievements = NewCanvas(FrontNames::kAchievementsCanvas, false);
     scene.ingame = NewCanvas("UI_Ingame", false);
     GameObject* pauseButton = NewCornerButton("Pause Button", scene.ingame->get_gameObject(), 0);
     if (auto* image = pauseButton->AddComponent<VorlaEngine::UI::Image>())
@@ -655,6 +656,11 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         p->OpenSaveFileBox = BuildOpenSaveFileBox(holder, settings.font, nullptr, nullptr);
         FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName);
         FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName);
+        scene.achievements = BuildAchievementsScreen(settings.font, art);
+        if (scene.achievements != nullptr)
+        {
+            scene.achievementsCanvas = scene.achievements->GetComponent<VorlaEngine::Canvas>();
+        }
     }
 
     scene.campaign = systems->AddComponent<Game::Campaign>();
@@ -722,7 +728,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     menus.mainMenu = scene.mainMenu;
     menus.worldMap = scene.worldMap;
     menus.levelScreen = scene.campaignCanvas;
-    menus.achievements = scene.achievements;
+    menus.achievements = scene.achievementsCanvas;
     menus.credits = scene.credits != nullptr ? scene.credits->Canvas : nullptr;
     menus.loadScreen = scene.loadScreen;
     menus.trajectoryButton = trajectoryButton;

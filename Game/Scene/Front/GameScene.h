@@ -23,6 +23,7 @@ class Campaign;
 
 namespace Game::Scene
 {
+class AchievementManager2;
 class CamMobile;
 class CamTransition;
 class Credits;
@@ -72,8 +73,8 @@ struct GameSceneObjects
     // The level screen's canvas.
     VorlaEngine::Canvas* campaignCanvas = nullptr;
     VorlaEngine::Canvas* worldMap = nullptr;
-    // The achievements screen's canvas; a title and the way back until that screen is built.
-    VorlaEngine::Canvas* achievements = nullptr;
+    // The achievements screen's canvas, which the main menu opens.
+    VorlaEngine::Canvas* achievementsCanvas = nullptr;
     LevelScreenSP* levelScreen = nullptr;
     OverworldScreenSP* overworld = nullptr;
     Debugger* debugger = nullptr;
@@ -101,6 +102,8 @@ struct GameSceneObjects
     LatestNews* newsLine = nullptr;
     Logo* logo = nullptr;
     InGameLog* console = nullptr;
+    // The achievements screen (its canvas off once started) with its pop-up.
+    AchievementManager2* achievements = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;
@@ -112,7 +115,7 @@ struct GameSceneObjects
 // fog pass, the camera transitions over the UI event system, the front-end and in-game canvases
 // (only the main menu on, with its news strip), the level loader wired to them, the pause, the default
 // dialog box, the social manager with its rate dialog, the prefab holder with every prefab the load makes, the
-// campaign, the colour palette and the sounds. The world unit is one design pixel; the mobile camera shows 1280 of them
-// across.
+// achievements screen, the campaign, the colour palette and the sounds. The world unit is one design pixel; the
+// mobile camera shows 1280 of them across.
 GameSceneObjects BuildGameScene(const GameSceneSettings& settings = {});
 } // namespace Game::Scene

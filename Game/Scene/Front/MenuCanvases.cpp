@@ -474,16 +474,11 @@ void BuildLevelScreen(const MenuCanvasSettings& settings, MenuCanvasObjects& mad
     AddBackButton(screen, AddPreviousMenu(screen, settings.worldMap), font);
 }
 
-// Until the achievements screen is built, its canvas holds a title and the way back.
-void BuildAchievementsStandIn(const MenuCanvasSettings& settings)
+// The achievements screen brings its own title and back control; Escape leads back to the main menu.
+void LinkAchievements(const MenuCanvasSettings& settings)
 {
-    VorlaEngine::Canvas* canvas = settings.achievements;
-    GameObject* root = canvas->get_gameObject();
-    ReadyCanvas(canvas);
-    AddImage(NewStretched("Background", root), Color(0.1f, 0.1f, 0.14f, 1.0f));
-    AddLabel(Centred("Title", root, Vector2(0.0f, 250.0f), Vector2(700.0f, 90.0f)), settings.font, 60, kCentre, kWhite,
-             FrontNames::kAchievementsTitle);
-    AddBackButton(canvas, AddPreviousMenu(canvas, settings.mainMenu), settings.font);
+    ReadyCanvas(settings.achievements);
+    AddPreviousMenu(settings.achievements, settings.mainMenu);
 }
 
 // A slider of the pause menu from `low` to `high`, its handle on a fill.
@@ -585,7 +580,7 @@ MenuCanvasObjects BuildMenuCanvases(const MenuCanvasSettings& settings)
     BuildLevelScreen(settings, made);
     BuildWorldMap(settings, made);
     BuildMainMenu(settings, made);
-    BuildAchievementsStandIn(settings);
+    LinkAchievements(settings);
     if (settings.credits != nullptr)
     {
         AddPreviousMenu(settings.credits, settings.mainMenu);

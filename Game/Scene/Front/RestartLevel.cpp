@@ -1,5 +1,6 @@
 #include "Game/Scene/Front/RestartLevel.h"
 
+#include "Game/Scene/Front/Achievement2.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
@@ -70,6 +71,7 @@ Managed::Coroutine RestartLevel::restart()
     }
     co_yield nullptr;
 
+    Achievement2::bConfirmRestart = true;
     LevelLoader::LoadLevel(LevelLoader::LevelCurrent);
     while (LevelLoader::bLoadingLevel)
     {

@@ -3,6 +3,7 @@
 #include "Game/Scene/Front/BossPrefab.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Play/Button2.h"
+#include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/CritDeadFire.h"
 #include "Game/Scene/Play/Critter2.h"
@@ -479,6 +480,13 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     if (auto* zapper = prefab->GetComponent<Zapper2>())
     {
         WireZapper(prefab, zapper);
+    }
+    if (auto* light = prefab->GetComponent<ButtonLight2>())
+    {
+        if (VorlaEngine::Transform* glow = prefab->get_transform()->Find(Managed::NewString("LightGlow")))
+        {
+            light->LightGlowPrefab = glow->get_gameObject();
+        }
     }
     if (auto* boss = prefab->GetComponent<HateBot2>())
     {

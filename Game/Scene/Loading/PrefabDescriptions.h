@@ -346,14 +346,16 @@ constexpr PrefabDescription ButtonPrefab(const char* field, const char* art)
     return d;
 }
 
-// A button light: its lamp as the first child, the editor's on-indicator as the second.
+// A button light: its housing, its lamp as the first child, the editor's on-indicator as the second
+// (shown only by the editor) and, hidden, the glow the light makes its two turning glows from.
 constexpr PrefabDescription ButtonLightPrefab()
 {
     PrefabDescription d = LevelKind("ButtonLight", "ButtonLight", {"sceneButtonLight", 64, 64});
     d.levelClass = "ButtonLight2";
     d.trigger = true;
-    d.children[0] = PrefabChild{"Lamp", {}, {}, 32.0f, -32.0f};
-    d.children[1] = PrefabChild{"EditorIndicator", {}, {}, 32.0f, -32.0f};
+    d.children[0] = PrefabChild{"Lamp", {"sceneButtonLamp", 64, 64, true}, {}, 32.0f, -32.0f};
+    d.children[1] = PrefabChild{"EditorIndicator", {"sceneLightIndicator", 64, 64, true}, {}, 32.0f, -32.0f, 2, true};
+    d.children[2] = PrefabChild{"LightGlow", {"sceneLightGlow", 160, 160, true}, {}, 32.0f, -32.0f, 3, true};
     return d;
 }
 

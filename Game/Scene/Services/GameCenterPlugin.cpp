@@ -5,6 +5,26 @@
 
 namespace Game::Scene
 {
+namespace
+{
+AchievementReportEntry s_ReportEntry = nullptr;
+} // namespace
+
+void SetAchievementReportEntry(AchievementReportEntry entry)
+{
+    s_ReportEntry = entry;
+}
+
+void ReportAchievementToPlugin(const char* identifier, float percent)
+{
+    if (s_ReportEntry != nullptr)
+    {
+        s_ReportEntry(identifier, percent);
+        return;
+    }
+    _ReportAchievement(identifier, percent);
+}
+
 void GCNative::ReportAchievement(const EngineString& identifier, float percent)
 {
     GameServiceBackend* service = GetGameServiceBackend();

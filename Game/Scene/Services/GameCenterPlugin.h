@@ -14,6 +14,12 @@ public:
     // The percent is widened unchanged; neither it nor the identifier is checked.
     void ReportAchievement(const EngineString& identifier, float percent);
 };
+
+// The road the achievements report by: the plug-in entry below, unless a test has put its own
+// recorder in (null puts the entry back).
+using AchievementReportEntry = void (*)(const char* identifier, float percent);
+void SetAchievementReportEntry(AchievementReportEntry entry);
+void ReportAchievementToPlugin(const char* identifier, float percent);
 } // namespace Game::Scene
 
 // The store's external function: the identifier in UTF-8 (the caller keeps it), the percent.

@@ -166,4 +166,42 @@ TEST_F(Buttons, ThePrefabsCarryTheirClassesAndThePressureButtonIsOne)
     EXPECT_NE(prefabs->ColoredBlock->GetComponent<ColoredObject2>(), nullptr);
     EXPECT_NE(prefabs->ColoredBlock->GetComponent<VorlaEngine::Animator>(), nullptr);
 }
+
+TEST_F(Buttons, ALightFromItsPrefabShowsTwoTurningGlowsWhileOnAndItsIndicatorOnlyInTheEditor)
+{
+    LevelPrefabs* prefabs = LevelPrefabs::Instance;
+    ASSERT_NE(prefabs, nullptr);
+    ButtonLight2* kind = prefabs->ButtonLight->GetComponent<ButtonLight2>();
+    ASSERT_NE(kind->LightGlowPrefab, nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NE(prefabs->ButtonLight->get_transform()->GetChild(i)->GetComponent<VorlaEngine::SpriteRenderer>(),
+                  nullptr)
+            << "lamp, indicator and glow have pictures";
+    }
+
+    auto* object = static_cast<GameObject*>(VorlaEngine::Object::Instantiate(prefabs->ButtonLight));
+    ButtonLight2* light = object->GetComponent<ButtonLight2>();
+    light->ColorIndex = 3;
+    light->Enabled = true;
+    RunFrames(2);
+    VorlaEngine::Transform* own = object->get_transform();
+    EXPECT_FALSE(own->GetChild(1)->GetComponent<VorlaEngine::SpriteRenderer>()->get_enabled()) << "the indicator";
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        VorlaEngine::SpriteRenderer* glow = (*light->GlowRenderer)[i];
+        ASSERT_TRUE(VorlaEngine::Object::op_Implicit(glow));
+        EXPECT_EQ(glow->get_transform()->get_parent(), own);
+        EXPECT_NE(glow->get_sprite(), nullptr);
+        EXPECT_TRUE(glow->get_enabled());
+        EXPECT_FLOAT_EQ(glow->get_color().a, 0.5f);
+    }
+    const float before = (*light->GlowTransform)[0]->get_rotation().z;
+    RunFrames(6);
+    EXPECT_NE((*light->GlowTransform)[0]->get_rotation().z, before) << "the glows turn";
+    light->Enabled = false;
+    light->SetEnabled();
+    EXPECT_FALSE((*light->GlowRenderer)[0]->get_enabled());
+    EXPECT_FALSE((*light->GlowRenderer)[1]->get_enabled());
+}
 } // namespace

@@ -2,6 +2,8 @@
 // the credits rolling and the text entry holding text, each test's picture by the overlay pass into a
 // 1280 x 720 target read back.
 // VORLA_FRONT_PIXEL_DUMP names a folder that keeps each picture as a PNG, for a look at it.
+#include "Game/Scene/Front/Achievement2.h"
+#include "Game/Scene/Front/AchievementManager2.h"
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/FrontCanvases.h"
@@ -10,9 +12,11 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -202,5 +206,44 @@ TEST_F(SceneFrontOnMesa, TheTextEntryDrawsTheTypedText)
     const std::vector<Color> typed = Draw("text-entry");
     EXPECT_GT(CountNear(typed, 244, 316, 1036, 404, Color(0.05f, 0.05f, 0.1f, 1), 0.3f), 200) << "the text";
     entry->Complete(true);
+}
+
+TEST_F(SceneFrontOnMesa, TheAchievementPopUpShowsItsNameAndText)
+{
+    AchievementManager2* manager = m_Scene.achievements;
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->Achievements, nullptr);
+    Achievement2* first = (*manager->Achievements)[0];
+    first->Achieve();
+    // Two frames, the second's wait and the half-second slide in.
+    RunFrames(120);
+    GetUserDefaults().Remove(PlayerPrefs::StoredKey(Managed::ToUtf8(first->PrefsName)).c_str());
+    const std::vector<Color> pixels = Draw("achievement-popup");
+    // The panel fills x 660 to 1280 and y 570 to 720 (design pixels from the top), its name in white.
+    EXPECT_GT(CountNear(pixels, 800, 650, 1270, 715, Color(0.1f, 0.11f, 0.16f, 1)), 10000) << "the panel";
+    EXPECT_GT(CountNear(pixels, 808, 578, 1264, 640, Color(1, 1, 1, 1), 0.3f), 150) << "the name";
+    EXPECT_GT(CountNear(pixels, 808, 650, 1264, 712, Color(0.78f, 0.8f, 0.86f, 1), 0.3f), 100) << "the text";
+}
+
+TEST_F(SceneFrontOnMesa, TheAchievementsScreenListsItsRows)
+{
+    AchievementManager2* manager = m_Scene.achievements;
+    ASSERT_NE(manager, nullptr);
+    const std::string tally = PlayerPrefs::StoredKey("achTryAgain").c_str();
+    Achievement2* restarts = (*manager->Achievements)[2];
+    RunFrames(70);
+    restarts->iValue = 5;
+    restarts->Save();
+    RunFrames(3);
+    GetUserDefaults().Remove(tally.c_str());
+    manager->Canvas->set_enabled(true);
+    const std::vector<Color> pixels = Draw("achievements-screen");
+    // The title over the first rows of the list, white text on the dark rows.
+    EXPECT_GT(CountNear(pixels, 400, 40, 880, 140, Color(1, 1, 1, 1), 0.3f), 300) << "the title";
+    EXPECT_GT(CountNear(pixels, 330, 160, 900, 400, Color(1, 1, 1, 1), 0.3f), 500) << "the rows' names";
+    // The third row counts restarts: its progress in white at the right and its slider filled a fifth.
+    EXPECT_GT(CountNear(pixels, 1000, 490, 1150, 530, Color(1, 1, 1, 1), 0.3f), 50) << "5 / 25";
+    EXPECT_GT(CountNear(pixels, 340, 500, 420, 520, Color(0.95f, 0.72f, 0.2f, 1), 0.6f), 200) << "the filled part";
+    manager->Canvas->set_enabled(false);
 }
 } // namespace

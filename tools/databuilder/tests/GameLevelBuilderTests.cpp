@@ -2,6 +2,7 @@
 // the campaign's collection and its name list in the script resources, whose stored texts are the
 // sources byte for byte, in list order, beside the shell's start-up art and song; a bad source stops
 // the build with its file named, before anything is written.
+#include "Game/Scene/Front/AchievementTable.h"
 #include "Game/Scene/Front/ConsoleResources.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/GameAssets.h"
@@ -245,6 +246,11 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
     for (const Game::Scene::SceneSpriteArt& decal : Game::Scene::kSceneSpriteSets)
     {
         prefabArt[std::string(Game::Scene::kPrefabArtFolder) + decal.art.name] = {decal.art.width, decal.art.height};
+    }
+    // The achievements' icons beside them.
+    for (const Game::Scene::AchievementEntry& entry : Game::Scene::kAchievementTable)
+    {
+        prefabArt[std::string(Game::Scene::kPrefabArtFolder) + entry.icon.name] = {entry.icon.width, entry.icon.height};
     }
     ASSERT_GT(prefabArt.size(), 20u);
     for (const auto& [path, size] : prefabArt)
