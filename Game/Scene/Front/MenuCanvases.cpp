@@ -236,7 +236,10 @@ void BuildMainMenu(const MenuCanvasSettings& settings, MenuCanvasObjects& made)
     GameObject* root = menu->get_gameObject();
     VorlaEngine::Font* font = settings.font;
     ReadyCanvas(menu);
-    AddImage(NewStretched("Background", root), Color(0.1f, 0.13f, 0.2f, 1.0f));
+    // Behind everything the menu already holds (the news line and strip, the upload button).
+    RectTransform* background = NewStretched("Background", root);
+    background->SetAsFirstSibling();
+    AddImage(background, Color(0.1f, 0.13f, 0.2f, 1.0f));
     RectTransform* title = Centred("Title", root, Vector2(0.0f, 220.0f), Vector2(900.0f, 140.0f));
     AddLabel(title, font, 84, kCentre, Color(1.0f, 0.85f, 0.35f, 1.0f), FrontNames::kGameTitle);
 
