@@ -246,7 +246,7 @@ TwitterAPI* BuildNewsPanel(VorlaEngine::Canvas* menu, VorlaEngine::Font* font)
     panel->set_pivot(Vector2(0.5f, 0.0f));
     panel->set_sizeDelta(Vector2(kWidth, kHeight));
     panel->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Right, -kWidth, kWidth);
-    AddImage(panel, Color(0.08f, 0.12f, 0.22f, 0.92f));
+    AddImage(panel, Color(0.16f, 0.26f, 0.46f, 0.95f));
     const Vector2 margin(18.0f, 10.0f);
     RectTransform* textRect = NewRect(FrontNames::kNewsText, panel->get_gameObject(), Vector2(0.0f, 0.0f),
                                       Vector2(1.0f, 1.0f), margin, Vector2(-margin.x, -margin.y));

@@ -422,8 +422,7 @@ ParticleWorldCreator* CritterDebris(GameObject* prefab, const char* name, SceneS
 }
 
 // What a critter leaves when it dies that a description cannot say as data: the bouncy and the
-// dead-stop materials, the flame burst of catching fire, the eyes that pop on spikes and the bits an
-// explosion rains down from above the screen.
+// dead-stop materials, the flame burst of catching fire and the eyes that pop on spikes.
 void WireCritterRemains(GameObject* prefab, Critter2& critter, PrefabArtSource& art)
 {
     critter.FullBounceMaterial = NewPhysicsMaterial("CritterFullBounce", 0.0f, 1.0f);
@@ -450,23 +449,6 @@ void WireCritterRemains(GameObject* prefab, Critter2& critter, PrefabArtSource& 
         eyes->MaxBounces = 3;
         eyes->MinVelocityForBounce = 60.0f;
         critter.EyeballCreator = eyes;
-    }
-    if (ParticleWorldCreator* bits = CritterDebris(prefab, "ExplodedBits", SceneSpriteSet::CritterBits, art))
-    {
-        bits->NumberOfParticles = 10;
-        bits->ScaleRange = Vector2(0.75f, 1.25f);
-        bits->ColliderScale = 10.0f;
-        bits->InitialSpreadRange = Vector2(0.0f, 48.0f);
-        bits->SpinRange = Vector2(-360.0f, 360.0f);
-        bits->RandomDirFromArc = true;
-        bits->BounceRange = Vector2(0.2f, 0.4f);
-        bits->CreateDecals = true;
-        bits->DecalType = DecalType::Blood;
-        bits->DecalScaleRange = Vector2(0.5f, 1.0f);
-        bits->MaxBounces = 2;
-        bits->MinVelocityForBounce = 80.0f;
-        bits->WorldSimulate = true;
-        critter.ExplodedBitsCreator = bits;
     }
 }
 

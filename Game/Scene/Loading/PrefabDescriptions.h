@@ -639,8 +639,7 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
 
 // Pictures the scene hands out several at a time, by the array they fill: the decal manager's small
 // blood for droplets, large blood for splashes, oil puddles and scorch marks, and the critter's
-// popping eyes and the bits an exploded critter rains down; a few of each, so no two neighbours
-// look the same.
+// popping eyes; a few of each, so no two neighbours look the same.
 enum class SceneSpriteSet : uint8_t
 {
     BloodSmall,
@@ -648,7 +647,6 @@ enum class SceneSpriteSet : uint8_t
     Oil,
     Scorch,
     CritterEyes,
-    CritterBits,
 };
 
 struct SceneSpriteArt
@@ -668,8 +666,5 @@ inline constexpr SceneSpriteArt kSceneSpriteSets[] = {
     {SceneSpriteSet::Scorch, {"sceneCharMark1", 128, 128, true}},
     {SceneSpriteSet::Scorch, {"sceneCharMark2", 128, 128, true}},
     {SceneSpriteSet::CritterEyes, {"sceneCritterEye", 12, 12, true}},
-    {SceneSpriteSet::CritterBits, {"sceneCritterBone", 24, 12, true}},
-    {SceneSpriteSet::CritterBits, {"sceneCritterBits1", 16, 16, true}},
-    {SceneSpriteSet::CritterBits, {"sceneCritterBits2", 12, 12, true}},
 };
 } // namespace Game::Scene

@@ -261,7 +261,7 @@ TEST_F(ScenePrefabs, TheDecalManagerLaysEachKindWithItsOwnCentredPictures)
     }
 }
 
-TEST_F(ScenePrefabs, TheCritterCarriesItsDeathMaterialsFlameBurstAndDebris)
+TEST_F(ScenePrefabs, TheCritterCarriesItsDeathMaterialsFlameBurstAndEyes)
 {
     auto* critter = (*m_Scene.prefabs->Critters)[0]->GetComponent<Game::Scene::Critter2>();
     ASSERT_NE(critter, nullptr);
@@ -272,27 +272,13 @@ TEST_F(ScenePrefabs, TheCritterCarriesItsDeathMaterialsFlameBurstAndDebris)
     ASSERT_NE(critter->CaughtFire, nullptr);
     EXPECT_NE(critter->CaughtFire->GetComponent<VorlaEngine::ParticleSystem>(), nullptr) << "the burst's emitter";
 
-    struct Case
-    {
-        Game::Scene::ParticleWorldCreator* creator;
-        bool world;
-    };
-
-    const Case cases[] = {
-        {critter->EyeballCreator, false},
-        {critter->ExplodedBitsCreator, true},
-    };
-    for (const Case& c : cases)
-    {
-        ASSERT_NE(c.creator, nullptr);
-        EXPECT_EQ(c.creator->get_transform()->get_parent(), critter->get_transform());
-        ASSERT_NE(c.creator->Sprites, nullptr);
-        EXPECT_GT(c.creator->Sprites->Length(), 0);
-        EXPECT_GT(c.creator->NumberOfParticles, 0);
-        EXPECT_EQ(c.creator->WorldSimulate, c.world) << "the bits outlive the body they rain onto";
-    }
-    EXPECT_TRUE(critter->ExplodedBitsCreator->RandomDirFromArc) << "they fall from rest";
-    EXPECT_TRUE(critter->ExplodedBitsCreator->CreateDecals);
+    Game::Scene::ParticleWorldCreator* eyes = critter->EyeballCreator;
+    ASSERT_NE(eyes, nullptr);
+    EXPECT_EQ(eyes->get_transform()->get_parent(), critter->get_transform());
+    ASSERT_NE(eyes->Sprites, nullptr);
+    EXPECT_GT(eyes->Sprites->Length(), 0);
+    EXPECT_GT(eyes->NumberOfParticles, 0);
+    EXPECT_FALSE(eyes->WorldSimulate) << "the eyes pop from the body";
 }
 
 TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)

@@ -838,7 +838,11 @@ TEST_F(GameSession, TheSceneGenerationsMenusLeadIntoALevelAndBack)
     for (const char* name : {"menus-1", "menus-2"})
     {
         SessionScript script;
-        script.Click(40, kPlay).Click(200, kFirstStage).Capture(360, m_Home / (std::string(name) + "-a.png"));
+        // A key first puts the start-up logo away, which holds the menu's touches while it shows.
+        script.Key(5, "space")
+            .Click(40, kPlay)
+            .Click(200, kFirstStage)
+            .Capture(360, m_Home / (std::string(name) + "-a.png"));
         swipe(script, 370, 900, 400).Capture(420, m_Home / (std::string(name) + "-b.png"));
         swipe(script, 430, 400, 900).Click(480, kFirstLevel).Quit(760);
         const CommandResult run = Play(script, name, "--scene");
@@ -876,6 +880,7 @@ TEST_F(GameSession, TheSceneGenerationsMenusLeadIntoALevelAndBack)
     {
         SCOPED_TRACE(c.name);
         SessionScript script;
+        script.Key(5, "space");
         c.steps(script);
         script.Quit(c.quit);
         const CommandResult run = Play(script, c.name, "--scene");

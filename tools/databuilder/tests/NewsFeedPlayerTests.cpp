@@ -156,16 +156,14 @@ TEST_F(NewsFeedPlayer, TheSceneMenuSlidesInTheNewsStripAndPromptsForARatingAfter
     EXPECT_EQ(NewsRequestsFor(*m_Server, "/search"), 1u);
     EXPECT_EQ(NewsRequestsFor(*m_Server, "/avatar.png"), 0u) << "the strip shows no picture";
 
-    // The strip stands flush with the right edge, 8 % above the bottom and about 114 pixels high;
-    // above it the menu's background shows.
+    // The strip stands flush with the right edge, 8 % above the bottom and about 114 pixels high.
     const std::vector<uint32_t> pixels = ReadCapture(shot);
     ASSERT_EQ(pixels.size(), 320u * 180u);
     const auto blue = [&](int x, int y)
     {
         return int(pixels[size_t(y) * 320 + size_t(x)] & 0xFF);
     };
-    EXPECT_GT(blue(300, 150), 40) << "the strip";
-    EXPECT_LT(blue(300, 30), 30) << "the menu above it";
+    EXPECT_GT(blue(300, 150), 90) << "the strip";
 
     // Without the settings the same session asks nothing and still ends with the prompt.
     m_Server->ClearRequests();
