@@ -456,7 +456,8 @@ void BuildMenuExtras(GameSceneObjects& scene, VorlaEngine::Font* font)
         scene.newsLine->Text = newsText;
     }
 
-    GameObject* upload = NewButton("UploadButton", menu, Vector2(0.0f, -200.0f), "Upload critter", font);
+    // In the top left corner, clear of the menu's column of buttons and of the news line.
+    GameObject* upload = NewButton("UploadButton", menu, Vector2(-500.0f, 300.0f), "Upload critter", font);
     if (auto* uploader = upload->AddComponent<UploadCustomCritter>())
     {
         for (const Managed::Method* method : Managed::ClassOf<UploadCustomCritter>()->methods)
