@@ -1,19 +1,24 @@
 #include "Game/Scene/Front/FrontCanvases.h"
 
+#include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/Credits.h"
+#include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/SystemReflection.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Events/VorlaEvent.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/EventSystems/EventTrigger.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/InputField.h"
+#include "ScriptAPI/UI/Layout/GridLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/LayoutElement.h"
 #include "ScriptAPI/UI/ScrollRect.h"
@@ -95,6 +100,82 @@ VorlaEngine::Canvas* NewOverlayCanvas(const char* name)
     canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceOverlay);
     object->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
     return canvas;
+}
+
+// A stored listener of `event`: `method` on `target`, called as `mode` says. Returns its argument
+// cache for the constant.
+VorlaEngine::Events::ArgumentCache* AddStoredCall(VorlaEngine::Events::VorlaEventBase* event,
+                                                  VorlaEngine::Object* target, const char* method,
+                                                  VorlaEngine::Events::PersistentListenerMode mode)
+{
+    using VorlaEngine::Events::PersistentCall;
+    auto* call = reinterpret_cast<PersistentCall*>(Managed::NewObject(Managed::ClassOf<PersistentCall>()));
+    PersistentCall::Construct(call);
+    call->m_Target = target;
+    call->m_MethodName = Managed::NewString(method);
+    call->m_Mode = mode;
+    event->m_PersistentCalls->m_Calls->Add(call);
+    event->DirtyPersistentCalls();
+    return call->m_Arguments;
+}
+
+void AddVoidCall(VorlaEngine::Events::VorlaEventBase* event, VorlaEngine::Object* target, const char* method)
+{
+    AddStoredCall(event, target, method, VorlaEngine::Events::PersistentListenerMode::Void);
+}
+
+void AddBoolCall(VorlaEngine::Events::VorlaEventBase* event, VorlaEngine::Object* target, const char* method,
+                 bool value)
+{
+    AddStoredCall(event, target, method, VorlaEngine::Events::PersistentListenerMode::Bool)->m_BoolArgument = value;
+}
+
+// A listener with an object constant of `argument`'s class.
+void AddObjectCall(VorlaEngine::Events::VorlaEventBase* event, VorlaEngine::Object* target, const char* method,
+                   VorlaEngine::Object* argument, Managed::Class* argumentClass)
+{
+    VorlaEngine::Events::ArgumentCache* cache =
+        AddStoredCall(event, target, method, VorlaEngine::Events::PersistentListenerMode::Object);
+    cache->m_ObjectArgument = argument;
+    cache->m_ObjectArgumentAssemblyTypeName = Managed::NewString(Managed::GetAssemblyQualifiedName(argumentClass));
+}
+
+// The event of one pointer trigger kind on the object, made with the object's trigger when needed.
+VorlaEngine::Events::VorlaEventBase* TriggerOf(GameObject* object, VorlaEngine::EventSystems::EventTriggerType kind)
+{
+    using VorlaEngine::EventSystems::EventTrigger;
+    auto* trigger = object->GetComponent<EventTrigger>();
+    if (trigger == nullptr)
+    {
+        trigger = object->AddComponent<EventTrigger>();
+    }
+    if (trigger->delegates == nullptr)
+    {
+        trigger->delegates = Managed::NewList<EventTrigger::Entry*>();
+    }
+    auto* entry = reinterpret_cast<EventTrigger::Entry*>(Managed::NewObject(Managed::ClassOf<EventTrigger::Entry>()));
+    EventTrigger::Entry::Construct(entry);
+    entry->eventID = kind;
+    trigger->delegates->Add(entry);
+    return entry->callback;
+}
+
+// A button of `size` whose image has `color`, with a caption when given.
+VorlaEngine::UI::Button* AddButton(RectTransform* rect, VorlaEngine::Font* font, const Color& color,
+                                   const char* caption)
+{
+    Image* image = AddImage(rect, color);
+    auto* button = rect->get_gameObject()->AddComponent<VorlaEngine::UI::Button>();
+    if (button != nullptr)
+    {
+        button->set_targetGraphic(image);
+    }
+    if (caption != nullptr)
+    {
+        AddLabel(NewStretched("Text", rect->get_gameObject()), font, 22, VorlaEngine::TextAnchor::MiddleCenter,
+                 Color(1.0f, 1.0f, 1.0f, 1.0f), caption);
+    }
+    return button;
 }
 
 const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name)
@@ -246,5 +327,143 @@ TextEntry* BuildTextEntryCanvas(VorlaEngine::Font* font)
     auto* entry = root->AddComponent<TextEntry>();
     canvas->set_enabled(false);
     return entry;
+}
+
+LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
+{
+    using Trigger = VorlaEngine::EventSystems::EventTriggerType;
+    using VorlaEngine::UI::Button;
+    const Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const Color panel(0.12f, 0.14f, 0.18f, 0.9f);
+    const Color button(0.25f, 0.3f, 0.4f, 0.95f);
+    VorlaEngine::Canvas* canvas = NewOverlayCanvas("LevelEditorCanvas");
+    GameObject* root = canvas->get_gameObject();
+    // Off while it is wired, so the editor wakes with every field set.
+    root->SetActive(false);
+
+    RectTransform* permissible = NewStretched("Permissible", root);
+    RectTransform* top = NewStretched("LetterboxTop", root);
+    AddImage(top, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    RectTransform* bottom = NewStretched("LetterboxBottom", root);
+    AddImage(bottom, Color(0.0f, 0.0f, 0.0f, 1.0f));
+
+    // The toolbar: its handle, the chosen object's picture, the palette and style buttons.
+    RectTransform* toolbar = NewRect("Toolbar", root, Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f), Vector2(16.0f, -112.0f),
+                                     Vector2(496.0f, -16.0f));
+    AddImage(toolbar, panel);
+    RectTransform* handle = NewRect("Handle", toolbar->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
+                                    Vector2(0.0f, 0.0f), Vector2(32.0f, 0.0f));
+    AddImage(handle, Color(0.4f, 0.45f, 0.55f, 1.0f));
+    RectTransform* active = NewRect("ActiveImage", toolbar->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
+                                    Vector2(40.0f, 8.0f), Vector2(120.0f, -8.0f));
+    Image* activeImage = AddImage(active, white);
+    activeImage->set_preserveAspect(true);
+    Button* objects = AddButton(NewRect("Objects", toolbar->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
+                                        Vector2(136.0f, 16.0f), Vector2(296.0f, -16.0f)),
+                                font, button, "Objects");
+    Button* style = AddButton(NewRect("Style", toolbar->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
+                                      Vector2(312.0f, 16.0f), Vector2(472.0f, -16.0f)),
+                              font, button, "Style");
+
+    // The palette: a grid whose first child is the button template, its picture on the first child.
+    RectTransform* palette = NewRect("ObjectPanel", root, Vector2(0.1f, 0.1f), Vector2(0.9f, 0.85f),
+                                     Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f));
+    AddImage(palette, panel);
+    palette->get_gameObject()->AddComponent<VorlaEngine::UI::GridLayoutGroup>();
+    RectTransform* templateRect = NewRect("PaletteButton", palette->get_gameObject(), Vector2(0.0f, 1.0f),
+                                          Vector2(0.0f, 1.0f), Vector2(0.0f, -96.0f), Vector2(96.0f, 0.0f));
+    Button* paletteButton = AddButton(templateRect, font, Color(0.2f, 0.22f, 0.28f, 1.0f), nullptr);
+    RectTransform* icon = NewStretched("Icon", templateRect->get_gameObject());
+    AddImage(icon, white)->set_preserveAspect(true);
+
+    RectTransform* hoverRect = NewRect("ObjectText", root, Vector2(0.5f, 0.0f), Vector2(0.5f, 0.0f),
+                                       Vector2(-300.0f, 24.0f), Vector2(300.0f, 72.0f));
+    Text* hover = AddLabel(hoverRect, font, 32, VorlaEngine::TextAnchor::MiddleCenter, white);
+    hover->set_enabled(false);
+
+    // The edit panel: its buttons are wired to the object edits.
+    RectTransform* edit = NewRect("EditPanel", root, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(-252.0f, -36.0f),
+                                  Vector2(252.0f, 36.0f));
+    AddImage(edit, panel);
+    const char* const editNames[] = {"EditColor",   "EditRotation", "EditLink",   "EditToggle",
+                                     "EditCritter", "EditText",     "EditHateBot"};
+    Button* editButtons[std::size(editNames)] = {};
+    for (size_t i = 0; i < std::size(editNames); ++i)
+    {
+        const float left = 8.0f + float(i) * 70.0f;
+        editButtons[i] = AddButton(NewRect(editNames[i], edit->get_gameObject(), Vector2(0.0f, 0.0f),
+                                           Vector2(0.0f, 1.0f), Vector2(left, 8.0f), Vector2(left + 62.0f, -8.0f)),
+                                   font, button, nullptr);
+    }
+    edit->get_gameObject()->SetActive(false);
+
+    RectTransform* trashRect = NewRect("Trash", root, Vector2(1.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(-144.0f, 16.0f),
+                                       Vector2(-16.0f, 144.0f));
+    Image* trash = AddImage(trashRect, Color(1.0f, 1.0f, 1.0f, 0.25f));
+    trashRect->set_localScale(VorlaEngine::Vector3(0.75f, 0.75f, 0.75f));
+
+    // Two tooltip lines, a shadow under the text, always set together.
+    auto* tips = reinterpret_cast<Managed::ArrayOf<Text*>*>(Managed::NewArray(Managed::ClassOf<Text>(), 2));
+    const Color tipColors[] = {Color(0.0f, 0.0f, 0.0f, 0.8f), white};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const float shift = i == 0 ? 3.0f : 0.0f;
+        RectTransform* tipRect =
+            NewRect(i == 0 ? "TooltipShadow" : "Tooltip", root, Vector2(0.5f, 1.0f), Vector2(0.5f, 1.0f),
+                    Vector2(-480.0f + shift, -180.0f - shift), Vector2(480.0f + shift, -128.0f - shift));
+        (*tips)[i] = AddLabel(tipRect, font, 32, VorlaEngine::TextAnchor::MiddleCenter, tipColors[i]);
+        (*tips)[i]->set_enabled(false);
+    }
+
+    auto* editor = root->AddComponent<LevelEditor2>();
+    if (editor == nullptr)
+    {
+        return nullptr;
+    }
+    editor->Canvas = canvas;
+    editor->ToolbarPanel = toolbar->get_gameObject();
+    editor->ObjectPanel = palette->get_gameObject();
+    editor->ObjectText = hover;
+    editor->EditPanel = edit;
+    editor->EditColor = editButtons[0];
+    editor->EditRotation = editButtons[1];
+    editor->EditLink = editButtons[2];
+    editor->EditToggle = editButtons[3];
+    editor->EditCritter = editButtons[4];
+    editor->EditText = editButtons[5];
+    editor->EditHateBot = editButtons[6];
+    editor->ActiveImage = activeImage;
+    editor->Trash = trash;
+    editor->TrashEnabled = white;
+    editor->TrashDisabled = Color(1.0f, 1.0f, 1.0f, 0.25f);
+    editor->Tooltips = tips;
+    editor->DefaultButton = paletteButton;
+    editor->LetterboxTop = top;
+    editor->LetterboxBottom = bottom;
+    editor->rtPermissible = permissible;
+
+    AddBoolCall(TriggerOf(handle->get_gameObject(), Trigger::PointerDown), editor, "DragToolbar", true);
+    AddBoolCall(TriggerOf(handle->get_gameObject(), Trigger::PointerUp), editor, "DragToolbar", false);
+    AddVoidCall(TriggerOf(active->get_gameObject(), Trigger::PointerDown), editor, "StartDragObject");
+    AddVoidCall(TriggerOf(active->get_gameObject(), Trigger::PointerExit), editor, "ConfirmDragObject");
+    AddBoolCall(objects->get_onClick(), palette->get_gameObject(), "SetActive", true);
+    AddBoolCall(style->get_onClick(), editor, "ChangeBackground", true);
+    // The template's own button as the constant: each palette copy calls with itself.
+    AddObjectCall(paletteButton->get_onClick(), editor, "ButtonClick", paletteButton, Managed::ClassOf<Button>());
+    AddObjectCall(TriggerOf(templateRect->get_gameObject(), Trigger::PointerEnter), editor, "ObjectTextSet",
+                  paletteButton, Managed::ClassOf<Button>());
+    AddVoidCall(TriggerOf(templateRect->get_gameObject(), Trigger::PointerExit), editor, "ObjectTextClear");
+    AddVoidCall(TriggerOf(trashRect->get_gameObject(), Trigger::PointerEnter), editor, "StartDelete");
+    AddVoidCall(TriggerOf(trashRect->get_gameObject(), Trigger::PointerExit), editor, "CancelDelete");
+
+    // The editor runs only while its canvas shows; the switch turns it on and off with the canvas.
+    editor->set_enabled(false);
+    if (auto* restart = root->AddComponent<RestartLevelEditor>())
+    {
+        restart->EditorCanvas = canvas;
+    }
+    canvas->set_enabled(false);
+    root->SetActive(true);
+    return editor;
 }
 } // namespace Game::Scene

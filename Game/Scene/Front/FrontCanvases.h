@@ -13,6 +13,7 @@ namespace Game::Scene
 {
 class ComboBox;
 class Credits;
+class LevelEditor2;
 class TextEntry;
 
 // The front end's widgets described in code, as the scene holds them.
@@ -31,4 +32,11 @@ Credits* BuildCreditsCanvas(VorlaEngine::Font* font);
 // The text entry overlay, off until `TextEntry::Show`: a dimmed screen that takes every touch and the
 // input field whose second child is the visible text.
 TextEntry* BuildTextEntryCanvas(VorlaEngine::Font* font);
+
+// The level editor's canvas, off until the custom level screen opens the editor: the editing area
+// with its letterbox bars, the toolbar (drag handle, chosen object's picture, palette and style
+// buttons), the palette grid whose first child is the button template, the edit panel with its seven
+// buttons, the trash can with its pointer triggers, the hover text and the tooltip texts. The editor
+// is off while its canvas is hidden (`RestartLevelEditor` on the canvas switches it).
+LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font);
 } // namespace Game::Scene

@@ -31,6 +31,7 @@ class Input2;
 class MenuBeatLevel;
 class QuitLevel;
 class RestartLevel;
+class LevelEditor2;
 class LevelEmulation;
 class LevelLoader;
 class LevelPrefabs;
@@ -78,6 +79,8 @@ struct GameSceneObjects
     // The credits roll and the text entry overlay, each on its own canvas, both off.
     Credits* credits = nullptr;
     TextEntry* textEntry = nullptr;
+    // The level editor on its canvas, off until the custom level screen opens it.
+    LevelEditor2* editor = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;

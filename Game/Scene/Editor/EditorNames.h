@@ -1,0 +1,20 @@
+#pragma once
+
+// The level editor's own texts: object names, notices and log lines.
+namespace Game::Scene::EditorNames
+{
+inline constexpr const char* kContainer = "Editor Level";
+// A palette prefab whose name holds this is an elevator; a level has at most one.
+inline constexpr const char* kElevatorFragment = "Elevator";
+inline constexpr const char* kOneElevatorWarning = "A level can only have one elevator.";
+inline constexpr const char* kTooManyWarning = "Too many objects: delete some before adding more.";
+inline constexpr const char* kSaveNotice = "Level saved ";
+inline constexpr const char* kMissingObjectLog = "LevelEditor2.AssignUniqueID: the object has no LevelObject2";
+inline constexpr const char* kButtonPressLog = "LevelEditor2: resolving a button press at ";
+inline constexpr const char* kPanelCloseLog = "LevelEditor2: closing the edit panel at ";
+inline constexpr const char* kPaletteSkipLog = "LevelEditor2.PrepObjects: left out of the palette, no ";
+inline constexpr const char* kSnapWarning = "LevelEditor2.Snap16: a coordinate that is not finite snaps to 0";
+// The pointer's motion axes; either reading non-zero means the dragged object moves.
+inline constexpr const char* kMouseAxisX = "Mouse X";
+inline constexpr const char* kMouseAxisY = "Mouse Y";
+} // namespace Game::Scene::EditorNames

@@ -1,0 +1,863 @@
+// The scene generation's level editor on the game scene's editor canvas: start-up and letterbox,
+// background styles, picking and the grid drag, the palette, new objects, the trash can and the
+// tooltips. The pointer is scripted; the clock is stepped.
+#include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Editor/EditorNames.h"
+#include "Game/Scene/Editor/EnvironmentSwitch.h"
+#include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/Input2.h"
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Play/Elevator2.h"
+#include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/PhysGround.h"
+#include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Platform/Managed/DateTime.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Core/Math/Random.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/ParticleSystem.h"
+#include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
+#include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Game::Scene;
+using VorlaEngine::GameObject;
+using VorlaEngine::Object;
+using VorlaEngine::RectTransform;
+using VorlaEngine::SpriteRenderer;
+using VorlaEngine::Vector2;
+using VorlaEngine::Vector3;
+using VorlaEngine::UI::Button;
+
+constexpr int32_t kMouseLeft = 323;
+
+// The platform code script code reads, the phone's unless a test says otherwise. Registered under
+// the call's full signature, which resolves before the engine's own.
+int32_t g_PlatformCode = 8;
+constexpr int32_t kPhone = 8;
+constexpr int32_t kDesktop = 13;
+
+int32_t TestPlatformCode()
+{
+    return g_PlatformCode;
+}
+
+const bool s_PlatformCall = []
+{
+    Managed::RegisterInternalCall("VorlaEngine.Application::get_platform()",
+                                  reinterpret_cast<Managed::InternalCallFunction>(&TestPlatformCode));
+    return true;
+}();
+
+int32_t IndexIn(Managed::List<GameObject*>* list, GameObject* object)
+{
+    for (int32_t i = 0; i < list->Count(); ++i)
+    {
+        if ((*list)[i] == object)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int32_t Count(const std::string& text, const std::string& part)
+{
+    int32_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    {
+        ++found;
+    }
+    return found;
+}
+
+VorlaEngine::Sprite* NewSprite(const char* name)
+{
+    auto* texture =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(texture, 4, 4);
+    VorlaEngine::Sprite* sprite = VorlaEngine::Sprite::Create(
+        texture, VorlaEngine::Rect(0, 0, 4, 4), Vector2(0.5f, 0.5f), 1, 0, VorlaEngine::SpriteMeshType::FullRect);
+    sprite->set_name(Managed::NewString(name));
+    return sprite;
+}
+
+Managed::ArrayOf<VorlaEngine::Sprite*>* SixVersions()
+{
+    auto* versions = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Sprite*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Sprite>(), 6));
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        (*versions)[i] = NewSprite(("style " + std::to_string(i)).c_str());
+    }
+    return versions;
+}
+
+class LevelEditor : public SceneTesting::ScenePlayFixture
+{
+protected:
+    void SetUp() override
+    {
+        SetMobile(false);
+        g_PlatformCode = kPhone;
+        ScenePlayFixture::SetUp();
+        // The pointer's button comes from the scripted mouse, not from a finger.
+        GetInputManager()->SetSimulateMouseWithTouches(false);
+        RunFrames(2);
+        editor = m_Scene.editor;
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(LevelEditor2::Instance, editor);
+    }
+
+    void TearDown() override
+    {
+        g_PlatformCode = kPhone;
+        Managed::DateTime::SetClockSource(nullptr);
+        GetInputManager()->SetSimulateMouseWithTouches(true);
+        SetMobile(true);
+        ScenePlayFixture::TearDown();
+    }
+
+    static void SetMobile(bool mobile)
+    {
+        VorlaEngine::PlayerPrefs::SetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), mobile ? 1 : 0);
+    }
+
+    // Opens the editor as the custom level screen does.
+    void Open(Game::LevelStyle style = Game::LevelStyle::Tropics)
+    {
+        LevelEditor2::LevelCurrent = Game::Level::New();
+        LevelEditor2::LevelCurrent->LevelStyle = style;
+        editor->Canvas->set_enabled(true);
+        editor->TurnOn();
+        RunFrames(3);
+    }
+
+    float ScreenHeight() const { return float(m_Screen.height); }
+
+    // The pointer at a screen point (pixels from the lower left); world units match them here.
+    void PointerAt(float x, float y) { m_Input.PointerTo(FramesRun(), x, ScreenHeight() - y); }
+
+    void Press(float x, float y)
+    {
+        PointerAt(x, y);
+        m_Input.KeyDown(FramesRun(), kMouseLeft);
+        RunFrames(1);
+    }
+
+    void MoveTo(float x, float y)
+    {
+        PointerAt(x, y);
+        RunFrames(1);
+    }
+
+    void Release()
+    {
+        m_Input.KeyUp(FramesRun(), kMouseLeft);
+        RunFrames(1);
+    }
+
+    // A placed level object: a box collider of 64 units and a sprite renderer on a sorting layer.
+    GameObject* Placed(const char* name, float x, float y, const char* layer = "Level", int32_t order = 0,
+                       bool levelObject = true)
+    {
+        GameObject* object = NewObject(name);
+        object->get_transform()->set_position(Vector3(x, y, 1.0f));
+        object->AddComponent<VorlaEngine::BoxCollider2D>()->set_size(Vector2(64.0f, 64.0f));
+        auto* renderer = object->AddComponent<SpriteRenderer>();
+        renderer->set_sortingLayerName(Managed::NewString(layer));
+        renderer->set_sortingOrder(order);
+        if (levelObject)
+        {
+            object->AddComponent<LevelObject2>();
+            object->get_transform()->set_parent(editor->Container->get_transform());
+        }
+        return object;
+    }
+
+    static GameObject* NewObject(const char* name)
+    {
+        auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+        GameObject::Construct(object, Managed::NewString(name));
+        return object;
+    }
+
+    // The touch controller's ordered sorting layers, lowest first.
+    void ListSortingLayers()
+    {
+        std::vector<int32_t> ids;
+        for (const char* layer : {"Background", "Level", "Foreground"})
+        {
+            SpriteRenderer* probe = NewObject("probe")->AddComponent<SpriteRenderer>();
+            probe->set_sortingLayerName(Managed::NewString(layer));
+            ids.push_back(probe->get_sortingLayerID());
+            Object::Destroy(probe->get_gameObject());
+        }
+        m_Scene.input->SortLayerIDs = reinterpret_cast<Managed::ArrayOf<int32_t>*>(
+            Managed::NewArray(Managed::GetCorlib().int32, int32_t(ids.size())));
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            (*m_Scene.input->SortLayerIDs)[int32_t(i)] = ids[i];
+        }
+    }
+
+    int32_t ChildCount() const { return editor->Container->get_transform()->get_childCount(); }
+
+    Button* PaletteButton(int32_t i) const
+    {
+        return editor->ObjectPanel->get_transform()->GetChild(i)->GetComponent<Button>();
+    }
+
+    VorlaEngine::UI::Image* PaletteIcon(int32_t i) const
+    {
+        return editor->ObjectPanel->get_transform()->GetChild(i)->GetChild(0)->GetComponent<VorlaEngine::UI::Image>();
+    }
+
+    int32_t PrefabIndex(const char* fragment) const
+    {
+        for (int32_t i = 0; i < editor->PrefabList->Count(); ++i)
+        {
+            if (Managed::ToUtf8((*editor->PrefabList)[i]->get_name()).find(fragment) != std::string::npos)
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    // A new object of the chosen prefab pulled out of the toolbar with the button held.
+    void CreateObject()
+    {
+        m_Input.KeyDown(FramesRun(), kMouseLeft);
+        RunFrames(1);
+        editor->StartDragObject();
+        try
+        {
+            editor->ConfirmDragObject();
+        }
+        catch (const Managed::ManagedException& error)
+        {
+            ADD_FAILURE() << "the creation raised " << Managed::GetExceptionMessage(error.GetObject()) << "\n"
+                          << Managed::GetExceptionStackTrace(error.GetObject());
+        }
+        Release();
+    }
+
+    float CanScale() const { return editor->Trash->get_transform()->get_localScale().x; }
+
+    // Each tooltip text's visibility and text, which must agree.
+    void ExpectTooltips(bool visible, const std::string& text) const
+    {
+        ASSERT_NE(editor->Tooltips, nullptr);
+        ASSERT_GE(editor->Tooltips->Length(), 2);
+        for (int32_t i = 0; i < editor->Tooltips->Length(); ++i)
+        {
+            VorlaEngine::UI::Text* tip = (*editor->Tooltips)[i];
+            EXPECT_EQ(tip->get_enabled(), visible) << "tooltip " << i;
+            EXPECT_EQ(Managed::ToUtf8(tip->get_text()), text) << "tooltip " << i;
+        }
+    }
+
+    LevelEditor2* editor = nullptr;
+};
+
+class TallLevelEditor : public LevelEditor
+{
+protected:
+    TallLevelEditor() { m_Screen.height = 800; }
+};
+
+TEST_F(LevelEditor, SnapsToTheSixteenUnitGridTowardZero)
+{
+    struct Case
+    {
+        float in;
+        float out;
+    };
+
+    const Case cases[] = {{15.4f, 0.0f}, {15.5f, 16.0f},   {23.9f, 16.0f},   {31.5f, 32.0f},
+                          {-8.0f, 0.0f}, {-16.5f, -16.0f}, {-24.5f, -16.0f}, {1.0e20f, 1.0e20f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.in);
+        const Vector3 snapped = LevelEditor2::Snap16(Vector3(c.in, c.in, 7.0f));
+        EXPECT_FLOAT_EQ(snapped.x, c.out);
+        EXPECT_FLOAT_EQ(snapped.y, c.out);
+        EXPECT_FLOAT_EQ(snapped.z, 1.0f);
+    }
+    Vector3 snapped;
+    const std::string log = CaptureReports(
+        [&] { snapped = LevelEditor2::Snap16(Vector3(std::numeric_limits<float>::quiet_NaN(), INFINITY, 0.0f)); });
+    EXPECT_EQ(snapped.x, 0.0f);
+    EXPECT_EQ(snapped.y, 0.0f);
+    EXPECT_EQ(Count(log, EditorNames::kSnapWarning), 1) << log;
+
+    // The object form keeps the level object's position with the transform.
+    Open();
+    GameObject* box = Placed("Box", 0.0f, 0.0f);
+    LevelEditor2::Snap16(box, Vector3(40.0f, 70.0f, 5.0f));
+    EXPECT_EQ(box->get_transform()->get_position(), Vector3(32.0f, 64.0f, 1.0f));
+    EXPECT_EQ(box->GetComponent<LevelObject2>()->get_Position(), Vector2(32.0f, 64.0f));
+}
+
+TEST_F(LevelEditor, AScreenOfExactly720UnitsHasNoLetterbox)
+{
+    EXPECT_EQ(CamMobile::Height, 720.0f);
+    Open();
+    EXPECT_EQ(editor->fHalfBeyond720p, 0.0f);
+    EXPECT_FALSE(editor->LetterboxTop->get_gameObject()->get_activeInHierarchy());
+    EXPECT_FALSE(editor->LetterboxBottom->get_gameObject()->get_activeInHierarchy());
+    EXPECT_NEAR(editor->rtPermissible->get_rect().height(), 720.0f, 0.01f);
+    EXPECT_NEAR(editor->rtPermissible->get_rect().width(), 1280.0f, 0.01f);
+}
+
+TEST_F(TallLevelEditor, ATallScreenGetsBarsAroundASixteenByNineBandThePointerIsKeptIn)
+{
+    EXPECT_EQ(editor->fHalfBeyond720p, 40.0f);
+    Open();
+    const float band = 1280.0f / 1.7777f;
+    const float bar = (800.0f - band) / 2.0f;
+    EXPECT_TRUE(editor->LetterboxTop->get_gameObject()->get_activeInHierarchy());
+    EXPECT_NEAR(editor->LetterboxTop->get_rect().height(), bar, 0.01f);
+    EXPECT_NEAR(editor->LetterboxBottom->get_rect().height(), bar, 0.01f);
+    EXPECT_NEAR(editor->rtPermissible->get_rect().height(), band, 0.01f);
+    EXPECT_NEAR(editor->rtPermissible->get_rect().width(), 1280.0f, 0.01f);
+
+    // A drag that wanders into the top bar leaves the object where the pointer last was inside.
+    GameObject* box = Placed("Box", 400.0f, 400.0f);
+    RunFrames(1);
+    Press(400.0f, 400.0f);
+    ASSERT_EQ(editor->ActiveObject, box);
+    MoveTo(464.0f, 432.0f);
+    EXPECT_EQ(box->get_transform()->get_position(), Vector3(464.0f, 432.0f, 1.0f));
+    MoveTo(700.0f, 795.0f);
+    EXPECT_EQ(box->get_transform()->get_position(), Vector3(464.0f, 432.0f, 1.0f));
+    EXPECT_EQ(editor->mousePos, Vector2(464.0f, 432.0f));
+    Release();
+}
+
+TEST_F(LevelEditor, TurnOnMapsTheLevelsStyleToItsPlaceInTheCycle)
+{
+    struct Case
+    {
+        Game::LevelStyle style;
+        int32_t index;
+    };
+
+    const Case cases[] = {{Game::LevelStyle::Swamp, 2},  {Game::LevelStyle::Desert, 1}, {Game::LevelStyle::Tropics, 0},
+                          {Game::LevelStyle::Autumn, 3}, {Game::LevelStyle::Snowy, 4},  {Game::LevelStyle::Storm, 5},
+                          {Game::LevelStyle::Debug, 4},  {Game::LevelStyle::Forest, 4}};
+    Open();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int32_t(c.style));
+        editor->iStyleIndex = 4;
+        LevelEditor2::LevelCurrent->LevelStyle = c.style;
+        editor->TurnOn();
+        EXPECT_EQ(editor->iStyleIndex, c.index);
+    }
+}
+
+TEST_F(LevelEditor, TheStyleButtonCyclesSixStylesOverThePlacedObjectsAndWaitsForAToolbarDrag)
+{
+    Open(Game::LevelStyle::Swamp);
+    GameObject* block = Placed("Block", 200.0f, 200.0f);
+    auto* style = block->AddComponent<EnvironmentSwitch>();
+    style->Versions = SixVersions();
+    const auto shown = [&]
+    {
+        return block->GetComponent<SpriteRenderer>()->get_sprite();
+    };
+    std::vector<Game::LevelStyle> seen;
+    for (int32_t press = 0; press < 6; ++press)
+    {
+        editor->ChangeBackground(press % 2 == 0);
+        seen.push_back(LevelEditor2::LevelCurrent->LevelStyle);
+        EXPECT_EQ(shown(), (*style->Versions)[EnvironmentSwitch::VersionIndex(seen.back())]);
+    }
+    const std::vector<Game::LevelStyle> expected = {Game::LevelStyle::Autumn, Game::LevelStyle::Snowy,
+                                                    Game::LevelStyle::Storm,  Game::LevelStyle::Tropics,
+                                                    Game::LevelStyle::Desert, Game::LevelStyle::Swamp};
+    EXPECT_EQ(seen, expected);
+    editor->ResolveDrag();
+    editor->ChangeBackground(true);
+    EXPECT_EQ(LevelEditor2::LevelCurrent->LevelStyle, Game::LevelStyle::Swamp);
+}
+
+TEST_F(LevelEditor, TurnOnAfterQuitMakesANewContainerAndBackgroundButKeepsThePalette)
+{
+    Open();
+    GameObject* first = editor->Container;
+    const int32_t buttons = editor->ObjectPanel->get_transform()->get_childCount();
+    EXPECT_EQ(buttons, editor->PrefabList->Count());
+    EXPECT_GT(buttons, 10);
+    EXPECT_EQ(ChildCount(), 1) << "the background copy";
+    editor->Quit();
+    RunFrames(1);
+    EXPECT_FALSE(Object::op_Implicit(first));
+    EXPECT_EQ(LevelEditor2::LevelCurrent, nullptr);
+    EXPECT_FALSE(editor->Canvas->get_enabled());
+
+    Open();
+    ASSERT_TRUE(Object::op_Implicit(editor->Container));
+    EXPECT_NE(editor->Container, first);
+    EXPECT_EQ(ChildCount(), 1);
+    const std::string background = Managed::ToUtf8(editor->Container->get_transform()->GetChild(0)->get_name());
+    EXPECT_NE(background.find("Background"), std::string::npos) << background;
+    EXPECT_EQ(editor->Container->get_transform()->GetChild(0)->get_position().z, 0.0f);
+    EXPECT_EQ(editor->ObjectPanel->get_transform()->get_childCount(), buttons);
+    // Placed objects are editor objects for the loader's state check.
+    GameObject* placed = Placed("Placed", 300.0f, 300.0f);
+    EXPECT_EQ(LevelLoader::CheckState(placed->GetComponent<LevelObject2>()), ObjectState::LevelEditor);
+}
+
+TEST_F(LevelEditor, APressPicksTheTopmostLevelObjectUnderThePointer)
+{
+    Open();
+    ListSortingLayers();
+
+    struct Case
+    {
+        const char* what;
+
+        // name, layer, order, carries LevelObject2
+        struct Part
+        {
+            const char* name;
+            const char* layer;
+            int32_t order;
+            bool levelObject;
+        } parts[2];
+
+        // The expected pick; null for the first of the hits.
+        const char* picked;
+    };
+
+    const Case cases[] = {
+        {"a plain collider over a level object",
+         {{"object", "Level", 0, true}, {"plain", "Foreground", 9, false}},
+         "object"},
+        {"the higher order on one layer", {{"high", "Level", 5, true}, {"low", "Level", 1, true}}, "high"},
+        {"the higher order created second", {{"low", "Level", 1, true}, {"high", "Level", 5, true}}, "high"},
+        {"a higher layer over a higher order",
+         {{"front", "Foreground", 0, true}, {"back", "Level", 10, true}},
+         "front"},
+        {"a full tie", {{"one", "Level", 2, true}, {"two", "Level", 2, true}}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* made[2];
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            made[i] =
+                Placed(c.parts[i].name, 400.0f, 400.0f, c.parts[i].layer, c.parts[i].order, c.parts[i].levelObject);
+        }
+        RunFrames(1);
+        std::string expected = c.picked != nullptr ? c.picked : "";
+        if (c.picked == nullptr)
+        {
+            auto* hits = VorlaEngine::Physics2D::LinecastAll(Vector2(400.0f, 400.0f), Vector2(400.0f, 400.0f));
+            ASSERT_GE(hits->Length(), 2);
+            expected = Managed::ToUtf8((*hits)[0].get_collider()->get_gameObject()->get_name());
+        }
+        Press(400.0f, 400.0f);
+        ASSERT_TRUE(Object::op_Implicit(editor->SelectedObject));
+        EXPECT_EQ(Managed::ToUtf8(editor->SelectedObject->get_name()), expected);
+        EXPECT_EQ(editor->ActiveObject, editor->SelectedObject);
+        Release();
+        // A press on empty space drops the selection.
+        Press(1000.0f, 150.0f);
+        EXPECT_EQ(editor->SelectedObject, nullptr);
+        Release();
+        for (GameObject* object : made)
+        {
+            Object::Destroy(object);
+        }
+        RunFrames(1);
+    }
+}
+
+TEST_F(LevelEditor, ADragKeepsThePicksOffsetOnTheGrid)
+{
+    Open();
+    GameObject* box = Placed("Box", 32.0f, 400.0f);
+    RunFrames(1);
+    Press(40.0f, 410.0f);
+    ASSERT_EQ(editor->ActiveObject, box);
+    MoveTo(45.0f, 410.0f);
+    EXPECT_EQ(box->get_transform()->get_position().x, 32.0f) << "+5 stays in the cell";
+    MoveTo(39.0f, 410.0f);
+    EXPECT_EQ(box->get_transform()->get_position().x, 16.0f) << "-1 leaves it toward zero";
+    MoveTo(140.0f, 500.0f);
+    EXPECT_EQ(box->get_transform()->get_position(), Vector3(128.0f, 480.0f, 1.0f));
+    EXPECT_EQ(box->GetComponent<LevelObject2>()->get_Position(), Vector2(128.0f, 480.0f));
+    Release();
+    MoveTo(600.0f, 600.0f);
+    EXPECT_EQ(box->get_transform()->get_position(), Vector3(128.0f, 480.0f, 1.0f)) << "released";
+}
+
+TEST_F(LevelEditor, WhileTheToolbarIsDraggedNothingIsPickedAndTheToolbarFollows)
+{
+    Open();
+    GameObject* box = Placed("Box", 400.0f, 400.0f);
+    RunFrames(1);
+    auto* toolbar = static_cast<RectTransform*>(editor->ToolbarPanel->get_transform());
+    const Vector2 start = toolbar->get_anchoredPosition();
+    PointerAt(400.0f, 400.0f);
+    RunFrames(1);
+    editor->DragToolbar(true);
+    Press(400.0f, 400.0f);
+    EXPECT_EQ(editor->ActiveObject, nullptr);
+    MoveTo(420.0f, 380.0f);
+    EXPECT_EQ(box->get_transform()->get_position(), Vector3(400.0f, 400.0f, 1.0f));
+    EXPECT_EQ(toolbar->get_anchoredPosition(), start + Vector2(20.0f, -20.0f));
+    editor->DragToolbar(false);
+    Release();
+}
+
+TEST_F(LevelEditor, APressWhileAButtonPressIsResolvedNeitherPicksNorClosesThePanel)
+{
+    Open();
+    GameObject* box = Placed("Box", 400.0f, 400.0f);
+    RunFrames(1);
+    editor->SelectedObject = box;
+    editor->isEditing = true;
+    editor->EditPanel->get_gameObject()->SetActive(true);
+    editor->ResolveButtonPress();
+    Press(1000.0f, 150.0f);
+    EXPECT_EQ(editor->SelectedObject, box);
+    EXPECT_TRUE(editor->isEditing);
+    EXPECT_TRUE(editor->EditPanel->get_gameObject()->get_activeInHierarchy());
+    Release();
+    EXPECT_FALSE(editor->bResolveButtonPress);
+    Press(1000.0f, 150.0f);
+    EXPECT_EQ(editor->SelectedObject, nullptr);
+    EXPECT_FALSE(editor->isEditing);
+    EXPECT_FALSE(editor->EditPanel->get_gameObject()->get_activeInHierarchy());
+    Release();
+}
+
+TEST_F(LevelEditor, ThePaletteShowsEachPrefabsPictureAndLeavesOutWhatItCannotShow)
+{
+    Managed::List<GameObject*>* prefabs = LevelObject2::GetPrefabList();
+    ASSERT_GT(prefabs->Count(), 6);
+    GameObject* first = (*prefabs)[0];
+    GameObject* styled = (*prefabs)[2];
+    GameObject* broken = (*prefabs)[4];
+    VorlaEngine::Sprite* editorPicture = NewSprite("editor picture");
+    first->GetComponent<LevelObject2>()->LevelEditorSprite = editorPicture;
+    auto* style = styled->AddComponent<EnvironmentSwitch>();
+    style->Versions = SixVersions();
+    const std::string brokenName = Managed::ToUtf8(broken->get_name());
+    Object::DestroyImmediate(broken->GetComponent<SpriteRenderer>());
+
+    std::string log;
+    log = CaptureReports([&] { Open(Game::LevelStyle::Tropics); });
+    EXPECT_EQ(Count(log, EditorNames::kPaletteSkipLog), 1) << log;
+    EXPECT_NE(log.find(brokenName), std::string::npos) << log;
+    EXPECT_EQ(editor->PrefabList->Count(), prefabs->Count() - 1);
+    EXPECT_EQ(editor->ObjectPanel->get_transform()->get_childCount(), editor->PrefabList->Count());
+    EXPECT_EQ(IndexIn(editor->PrefabList, broken), -1);
+    for (int32_t i = 1; i < editor->PrefabList->Count(); ++i)
+    {
+        SCOPED_TRACE(i);
+        GameObject* prefab = (*editor->PrefabList)[i];
+        if (prefab == styled)
+        {
+            continue;
+        }
+        auto* lo = prefab->GetComponent<LevelObject2>();
+        VorlaEngine::Sprite* expected = Object::op_Implicit(lo->LevelEditorSprite)
+                                            ? lo->LevelEditorSprite
+                                            : prefab->GetComponent<SpriteRenderer>()->get_sprite();
+        EXPECT_EQ(PaletteIcon(i)->get_sprite(), expected);
+        const float scale = 0.75f * prefab->GetComponent<LevelObject2>()->ScaleLevelEditor;
+        EXPECT_FLOAT_EQ(PaletteIcon(i)->get_transform()->get_localScale().x, scale);
+    }
+    // The palette picture of the first prefab is its editor sprite; the default button shows the
+    // renderer's.
+    EXPECT_EQ(PaletteIcon(0)->get_sprite(), editorPicture);
+    EXPECT_EQ(editor->ActiveImage->get_sprite(), first->GetComponent<SpriteRenderer>()->get_sprite());
+
+    // A styled prefab's icon follows the style button, and so does the toolbar picture once chosen.
+    const int32_t styledIndex = IndexIn(editor->PrefabList, styled);
+    ASSERT_GE(styledIndex, 0);
+    editor->ObjectPanel->SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(PaletteIcon(styledIndex)->get_sprite(), (*style->Versions)[0]);
+    editor->ChangeBackground(true);
+    RunFrames(1);
+    const int32_t desert = EnvironmentSwitch::VersionIndex(Game::LevelStyle::Desert);
+    EXPECT_EQ(PaletteIcon(styledIndex)->get_sprite(), (*style->Versions)[desert]);
+    editor->ButtonClick(PaletteButton(styledIndex));
+    EXPECT_EQ(editor->iCurrentPrefab, styledIndex);
+    EXPECT_EQ(editor->ActiveImage->get_sprite(), (*style->Versions)[desert]);
+    editor->ChangeBackground(true);
+    const int32_t swamp = EnvironmentSwitch::VersionIndex(Game::LevelStyle::Swamp);
+    EXPECT_EQ(editor->ActiveImage->get_sprite(), (*style->Versions)[swamp]);
+}
+
+TEST_F(LevelEditor, APaletteButtonsClickAndHoverNameItsOwnPrefab)
+{
+    Open();
+    const int32_t index = 3;
+    GameObject* prefab = (*editor->PrefabList)[index];
+    editor->ObjectPanel->SetActive(true);
+    // The stored listeners of the template were copied with each button.
+    PaletteButton(index)->get_onClick()->Invoke();
+    EXPECT_EQ(editor->iCurrentPrefab, index);
+    EXPECT_FALSE(editor->ObjectPanel->get_activeInHierarchy());
+    EXPECT_TRUE(editor->ToolbarPanel->get_activeInHierarchy());
+    EXPECT_EQ(editor->ActiveImage->get_sprite(), PaletteIcon(index)->get_sprite());
+
+    editor->ObjectTextSet(PaletteButton(index));
+    EXPECT_FALSE(editor->ObjectText->get_enabled()) << "not on the phone";
+    g_PlatformCode = kDesktop;
+    editor->ObjectTextSet(PaletteButton(index));
+    EXPECT_TRUE(editor->ObjectText->get_enabled());
+    EXPECT_EQ(Managed::ToUtf8(editor->ObjectText->get_text()), Managed::ToUtf8(prefab->get_name()));
+    editor->ObjectTextClear();
+    EXPECT_FALSE(editor->ObjectText->get_enabled());
+}
+
+TEST_F(LevelEditor, NewObjectsStopAtTwoHundredAndOneAndAtOneElevator)
+{
+    Open();
+    // The background and 199 more: 200 children still take a new object.
+    for (int32_t i = 0; i < 199; ++i)
+    {
+        NewObject("Filler")->get_transform()->set_parent(editor->Container->get_transform());
+    }
+    ASSERT_EQ(ChildCount(), 200);
+    CreateObject();
+    EXPECT_EQ(ChildCount(), 201);
+    EXPECT_FALSE(editor->isCreatingNewObject);
+    CreateObject();
+    EXPECT_EQ(ChildCount(), 201);
+    ExpectTooltips(true, EditorNames::kTooManyWarning);
+    RunFrames(int32_t(3.1f * 60.0f));
+    ExpectTooltips(false, "");
+
+    // A creation without the button held waits for it.
+    Object::Destroy(editor->Container->get_transform()->GetChild(200)->get_gameObject());
+    RunFrames(1);
+    editor->StartDragObject();
+    editor->ConfirmDragObject();
+    EXPECT_TRUE(editor->isCreatingNewObject);
+    EXPECT_EQ(ChildCount(), 200);
+    m_Input.KeyDown(FramesRun(), kMouseLeft);
+    RunFrames(1);
+    editor->ConfirmDragObject();
+    EXPECT_FALSE(editor->isCreatingNewObject);
+    EXPECT_EQ(ChildCount(), 201);
+    Release();
+
+    editor->Quit();
+    RunFrames(1);
+    Open();
+    const int32_t elevator = PrefabIndex(EditorNames::kElevatorFragment);
+    ASSERT_GE(elevator, 0);
+    editor->ButtonClick(PaletteButton(elevator));
+    CreateObject();
+    EXPECT_EQ(ChildCount(), 2);
+    GameObject* placed = editor->ActiveObject;
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(placed->GetComponent<Elevator2>(), nullptr);
+    CreateObject();
+    EXPECT_EQ(ChildCount(), 2);
+    EXPECT_FALSE(editor->isCreatingNewObject);
+    ExpectTooltips(true, EditorNames::kOneElevatorWarning);
+    Object::Destroy(placed);
+    RunFrames(1);
+    CreateObject();
+    EXPECT_EQ(ChildCount(), 2) << "a new elevator once the first is gone";
+}
+
+TEST_F(LevelEditor, UniqueIdsAreDrawnAgainOnAClashButNotAgainstTheObjectsOwn)
+{
+    Open();
+    GetGlobalRandomGenerator().SetSeed(7);
+    const int32_t firstDraw = VorlaEngine::Random::Range(1, 9999);
+    GameObject* holder = Placed("Holder", 100.0f, 100.0f);
+    holder->GetComponent<LevelObject2>()->UniqueID = firstDraw;
+    GameObject* placed = Placed("Placed", 200.0f, 100.0f);
+    GetGlobalRandomGenerator().SetSeed(7);
+    editor->AssignUniqueID(placed);
+    const int32_t id = placed->GetComponent<LevelObject2>()->UniqueID;
+    EXPECT_NE(id, firstDraw);
+    EXPECT_GE(id, 1);
+    EXPECT_LE(id, 9998);
+
+    holder->GetComponent<LevelObject2>()->UniqueID = 0;
+    placed->GetComponent<LevelObject2>()->UniqueID = firstDraw;
+    GetGlobalRandomGenerator().SetSeed(7);
+    editor->AssignUniqueID(placed);
+    EXPECT_EQ(placed->GetComponent<LevelObject2>()->UniqueID, firstDraw) << "its own id is no clash";
+
+    const std::string log = CaptureReports([&] { editor->AssignUniqueID(NewObject("Bare")); });
+    EXPECT_EQ(Count(log, EditorNames::kMissingObjectLog), 1) << log;
+
+    // Every palette object placed gets an id no other holds.
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        editor->ButtonClick(PaletteButton(i % 3));
+        CreateObject();
+        ASSERT_NE(editor->ActiveObject, nullptr);
+        ids.push_back(editor->ActiveObject->GetComponent<LevelObject2>()->UniqueID);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
+
+TEST_F(LevelEditor, DisableForEditorStopsEverythingButCollidersAndRenderers)
+{
+    Open();
+    GameObject* object = Placed("Machine", 300.0f, 300.0f);
+    object->AddComponent<VorlaEngine::Rigidbody2D>();
+    GameObject* child = NewObject("Part");
+    child->get_transform()->set_parent(object->get_transform());
+    auto* particles = child->AddComponent<VorlaEngine::ParticleSystem>();
+    particles->Play();
+    auto* groundCollider = child->AddComponent<VorlaEngine::BoxCollider2D>();
+    child->AddComponent<PhysGround>();
+    RunFrames(1);
+    LevelEditor2::DisableForEditor(object);
+    auto* behaviours = object->GetComponentsInChildren<VorlaEngine::MonoBehaviour>(true);
+    ASSERT_GE(behaviours->Length(), 2);
+    for (int32_t i = 0; i < behaviours->Length(); ++i)
+    {
+        EXPECT_FALSE((*behaviours)[i]->get_enabled()) << i;
+    }
+    EXPECT_TRUE(object->GetComponent<VorlaEngine::Rigidbody2D>()->get_isKinematic());
+    RunFrames(30);
+    EXPECT_FALSE(particles->get_isPlaying());
+    EXPECT_FALSE(groundCollider->get_enabled());
+    EXPECT_TRUE(object->GetComponent<VorlaEngine::BoxCollider2D>()->get_enabled());
+    EXPECT_TRUE(object->GetComponent<SpriteRenderer>()->get_enabled());
+
+    // A critter from the palette runs nothing of its own.
+    editor->ButtonClick(PaletteButton(0));
+    CreateObject();
+    ASSERT_NE(editor->ActiveObject, nullptr);
+    RunFrames(2);
+    auto* critter = editor->ActiveObject->GetComponentsInChildren<VorlaEngine::MonoBehaviour>(true);
+    for (int32_t i = 0; i < critter->Length(); ++i)
+    {
+        EXPECT_FALSE((*critter)[i]->get_enabled()) << i;
+    }
+    auto* bodies = editor->ActiveObject->GetComponentsInChildren<VorlaEngine::Rigidbody2D>(true);
+    for (int32_t i = 0; bodies != nullptr && i < bodies->Length(); ++i)
+    {
+        EXPECT_TRUE((*bodies)[i]->get_isKinematic());
+    }
+}
+
+TEST_F(LevelEditor, ReleasingOverTheCanDeletesTheObjectEvenWithTheExitInTheSameFrame)
+{
+    Open();
+    GameObject* box = Placed("Box", 400.0f, 400.0f);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(CanScale(), 0.75f);
+    Press(400.0f, 400.0f);
+    MoveTo(600.0f, 300.0f);
+    editor->StartDelete();
+    RunFrames(15);
+    EXPECT_FLOAT_EQ(CanScale(), 1.0f);
+    EXPECT_TRUE(editor->isDeleting);
+    m_Input.KeyUp(FramesRun(), kMouseLeft);
+    editor->CancelDelete();
+    RunFrames(1);
+    EXPECT_FALSE(editor->isDeleting);
+    EXPECT_EQ(editor->ActiveObject, nullptr);
+    RunFrames(6);
+    ASSERT_TRUE(Object::op_Implicit(box)) << "shrinking";
+    EXPECT_LT(box->get_transform()->get_localScale().x, 1.0f);
+    RunFrames(10);
+    EXPECT_FALSE(Object::op_Implicit(box));
+    EXPECT_FLOAT_EQ(CanScale(), 0.75f);
+    EXPECT_EQ(editor->Trash->get_color(), VorlaEngine::Color(1.0f, 1.0f, 1.0f, 0.25f));
+    EXPECT_FALSE(editor->deleteInProcess);
+}
+
+TEST_F(LevelEditor, ACanCrossedWithoutReleasingGrowsShrinksAndDeletesNothing)
+{
+    Open();
+    editor->StartDelete();
+    RunFrames(15);
+    EXPECT_FALSE(editor->isDeleting) << "nothing dragged";
+    EXPECT_FLOAT_EQ(CanScale(), 0.75f);
+
+    GameObject* box = Placed("Box", 400.0f, 400.0f);
+    RunFrames(1);
+    Press(400.0f, 400.0f);
+    MoveTo(420.0f, 400.0f);
+    editor->StartDelete();
+    RunFrames(15);
+    EXPECT_FLOAT_EQ(CanScale(), 1.0f);
+    editor->CancelDelete();
+    RunFrames(1);
+    EXPECT_TRUE(editor->isDeleting) << "two frames of grace";
+    RunFrames(15);
+    EXPECT_FALSE(editor->isDeleting);
+    EXPECT_FLOAT_EQ(CanScale(), 0.75f);
+    Release();
+    RunFrames(15);
+    EXPECT_TRUE(Object::op_Implicit(box));
+
+    // A shrink from half-way takes its end scale at once.
+    editor->Trash->get_transform()->set_localScale(Vector3(0.875f, 0.875f, 0.875f));
+    editor->TrashCanPop(false);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(CanScale(), 0.75f);
+}
+
+Managed::DateTime FixedNow()
+{
+    return Managed::DateTime::FromCivil(2026, 12, 19, 10, 30, 5);
+}
+
+TEST_F(LevelEditor, AWarningAndALaterSaveNoticeEachHideTheTooltipsOnTheirOwnTimer)
+{
+    Managed::DateTime::SetClockSource(&FixedNow);
+    Open();
+    ExpectTooltips(false, "");
+    const std::string warning = "warned";
+    editor->StartCoroutine(
+        reinterpret_cast<VorlaEngine::Enumerator*>(editor->Warn(Managed::NewString(warning.c_str()), 3.0f).ToObject()));
+    ExpectTooltips(true, warning);
+    RunFrames(4, 0.25);
+    editor->StartCoroutine(Managed::InternString("notifyOfSave"));
+    const std::string saved = std::string(EditorNames::kSaveNotice) + "12/19/2026 10:30:05";
+    ExpectTooltips(true, saved);
+    RunFrames(7, 0.25);
+    ExpectTooltips(true, saved);
+    RunFrames(2, 0.25);
+    ExpectTooltips(false, "");
+}
+} // namespace
