@@ -14,6 +14,12 @@ inline constexpr const char* kButtonPressLog = "LevelEditor2: resolving a button
 inline constexpr const char* kPanelCloseLog = "LevelEditor2: closing the edit panel at ";
 inline constexpr const char* kPaletteSkipLog = "LevelEditor2.PrepObjects: left out of the palette, no ";
 inline constexpr const char* kSnapWarning = "LevelEditor2.Snap16: a coordinate that is not finite snaps to 0";
+inline constexpr const char* kRefusedNameLog = "LevelEditor2: refused level name: ";
+inline constexpr const char* kLoadFailedLog = "LevelEditor2.LoadLevel: could not read the level file ";
+inline constexpr const char* kRenamedLog = "LevelEditor2.LoadLevel: the file's stored name differs, using its own: ";
+inline constexpr const char* kObjectFailedLog = "LevelEditor2.LoadLevel: an object could not be placed";
+inline constexpr const char* kSavedLog = "LevelEditor2.Save: saved ";
+inline constexpr const char* kSaveFailedWarning = "The level could not be saved.";
 // The pointer's motion axes; either reading non-zero means the dragged object moves.
 inline constexpr const char* kMouseAxisX = "Mouse X";
 inline constexpr const char* kMouseAxisY = "Mouse Y";

@@ -273,8 +273,6 @@ void LevelEditor2::MaintainLinks() {}
 
 void LevelEditor2::MoveEditPanel() {}
 
-void LevelEditor2::Save(bool) {}
-
 namespace
 {
 using E = LevelEditor2;
@@ -383,6 +381,10 @@ Managed::Class* const s_LevelEditor2 =
         .Method<&E::Warn>("Warn", Managed::kMethodPrivate)
         .Method<&E::clearTooltip>("clearTooltip", Managed::kMethodPrivate)
         .Method<&E::notifyOfSave>("notifyOfSave", Managed::kMethodPrivate)
+        .Method<&E::NewLevel>("NewLevel")
+        .Method<&E::LoadLevel>("LoadLevel")
+        .Method<&E::Save>("Save")
+        .Method<&E::Play>("Play")
         .Register();
 } // namespace
 } // namespace Game::Scene

@@ -8,6 +8,7 @@
 #include "ScriptAPI/Engine/Vector3.h"
 
 #include <cstdint>
+#include <string>
 
 namespace VorlaEngine
 {
@@ -173,13 +174,24 @@ public:
     Managed::Coroutine clearTooltip(float delay);
     Managed::Coroutine notifyOfSave();
 
-    // Steps the edit panel, link mode and level files give their forms of; until then they do
-    // nothing.
+    // The level files and the play-test. Own levels live in the persistent data folder's own-levels
+    // folder, one file a level named by the level; every name passes the level-name rule first.
+    void NewLevel(Managed::String* name);
+    // Reads the named level's file into LevelCurrent and places its objects. An unreadable file, a
+    // document the level reader refuses or a refused name raises, and nothing changes.
+    void LoadLevel(Managed::String* name);
+    // Writes LevelCurrent beside its file and renames it over the old one, so a failed write keeps the
+    // old level; the failure is then shown and raised.
+    void Save(bool notify);
+    void Play();
+    // The own level file of a name; false, with a log line, for a name the rule refuses.
+    static bool OwnLevelPath(Managed::String* name, std::string& path);
+
+    // Steps the edit panel and link mode give their forms of; until then they do nothing.
     void ShowLinksWithPalette();
     void UpdateLinkMode();
     void MaintainLinks();
     void MoveEditPanel();
-    void Save(bool notify);
 
 private:
     void Grab(VorlaEngine::GameObject* go);
@@ -194,5 +206,10 @@ private:
     void PrepObjects();
     VorlaEngine::GameObject* SpriteToPrefab(VorlaEngine::Sprite* s);
     VorlaEngine::GameObject* CurrentPrefab() const;
+    // LevelCurrent's object list rebuilt from the placed objects, moved into the stored layout.
+    void CollectObjects();
+    // The stored layout's vertical offset from the editor's: half of what the camera exceeds 720 by,
+    // on the grid.
+    float StoredOffset() const;
 };
 } // namespace Game::Scene

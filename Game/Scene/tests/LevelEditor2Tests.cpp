@@ -12,6 +12,7 @@
 #include "Game/Scene/Play/PhysGround.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Invocation.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
@@ -38,6 +40,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -150,7 +156,7 @@ protected:
     // Opens the editor as the custom level screen does.
     void Open(Game::LevelStyle style = Game::LevelStyle::Tropics)
     {
-        LevelEditor2::LevelCurrent = Game::Level::New();
+        editor->NewLevel(Managed::NewString("Test level"));
         LevelEditor2::LevelCurrent->LevelStyle = style;
         editor->Canvas->set_enabled(true);
         editor->TurnOn();
@@ -859,5 +865,196 @@ TEST_F(LevelEditor, AWarningAndALaterSaveNoticeEachHideTheTooltipsOnTheirOwnTime
     ExpectTooltips(true, saved);
     RunFrames(2, 0.25);
     ExpectTooltips(false, "");
+}
+
+// The editor's level files in the test's own data folder.
+class LevelEditorFiles : public LevelEditor
+{
+protected:
+    static std::string Folder()
+    {
+        return Managed::ToUtf8(VorlaEngine::Application::get_persistentDataPath()) + "/SPLevels";
+    }
+
+    static std::string FileOf(const std::string& name) { return Folder() + "/" + name + ".lvl"; }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void Write(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // Without the line of the save's date.
+    static std::string WithoutDate(std::string text)
+    {
+        const size_t start = text.find("<DateModified>");
+        const size_t end = text.find("</DateModified>");
+        if (start != std::string::npos && end != std::string::npos)
+        {
+            text.erase(start, end - start);
+        }
+        return text;
+    }
+
+    // A critter of the palette moved to (x, y).
+    GameObject* PlaceCritter(float x, float y)
+    {
+        editor->ButtonClick(PaletteButton(0));
+        CreateObject();
+        GameObject* made = editor->ActiveObject;
+        EXPECT_NE(made, nullptr);
+        if (made != nullptr)
+        {
+            LevelEditor2::Snap16(made, Vector3(x, y, 1.0f));
+        }
+        return made;
+    }
+
+    std::vector<float> PlacedHeights() const
+    {
+        std::vector<float> heights;
+        auto* placed = editor->Container->GetComponentsInChildren<LevelObject2>(true);
+        for (int32_t i = 0; i < placed->Length(); ++i)
+        {
+            heights.push_back((*placed)[i]->get_transform()->get_position().y);
+        }
+        std::sort(heights.begin(), heights.end());
+        return heights;
+    }
+
+    void Reopen(const char* name)
+    {
+        editor->Quit();
+        RunFrames(1);
+        editor->LoadLevel(Managed::NewString(name));
+        editor->Canvas->set_enabled(true);
+        editor->TurnOn();
+        RunFrames(2);
+    }
+
+    static std::string RaisedBy(const std::function<void()>& action)
+    {
+        try
+        {
+            action();
+        }
+        catch (const Managed::ManagedException& error)
+        {
+            return std::string(Managed::GetObjectClass(error.GetObject())->name) + ": " +
+                   Managed::GetExceptionMessage(error.GetObject());
+        }
+        return "";
+    }
+};
+
+TEST_F(LevelEditorFiles, TheStoredLayoutIsOneGridOffsetBelowTheEditorsAndComesBack)
+{
+    for (const float half : {24.0f, 0.0f})
+    {
+        SCOPED_TRACE(half);
+        Open();
+        editor->fHalfBeyond720p = half;
+        PlaceCritter(320.0f, 16.0f);
+        PlaceCritter(480.0f, 96.0f);
+        editor->Save(false);
+        Game::Level* stored = ReadLevel(Read(FileOf("Test level")));
+        ASSERT_NE(stored, nullptr);
+        ASSERT_EQ(stored->ListAllObjects->Count(), 2);
+        std::vector<float> heights;
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            heights.push_back((*stored->ListAllObjects)[i]->get_Position().y);
+        }
+        std::sort(heights.begin(), heights.end());
+        EXPECT_EQ(heights, half > 0.0f ? std::vector<float>({0.0f, 80.0f}) : std::vector<float>({16.0f, 96.0f}));
+        EXPECT_EQ(stored->LevelStyle, Game::LevelStyle::Tropics);
+        Reopen("Test level");
+        EXPECT_EQ(PlacedHeights(), std::vector<float>({16.0f, 96.0f}));
+        editor->Quit();
+        RunFrames(1);
+    }
+}
+
+TEST_F(LevelEditorFiles, ASecondSaveDiffersOnlyInItsDateAndPlayWritesNothing)
+{
+    Open();
+    PlaceCritter(320.0f, 160.0f);
+    editor->Save(true);
+    const std::string first = Read(FileOf("Test level"));
+    const std::string notice = Managed::ToUtf8((*editor->Tooltips)[0]->get_text());
+    EXPECT_EQ(notice.rfind(EditorNames::kSaveNotice, 0), 0u) << notice;
+    ExpectTooltips(true, notice);
+    RunFrames(2);
+    editor->Save(false);
+    const std::string second = Read(FileOf("Test level"));
+    EXPECT_EQ(WithoutDate(first), WithoutDate(second));
+    EXPECT_FALSE(std::filesystem::exists(FileOf("Test level") + ".writing"));
+
+    editor->Play();
+    RunUntilLoaded();
+    EXPECT_TRUE(LevelEditor2::LevelCurrent->IsFromLevelEditor);
+    EXPECT_FALSE(editor->get_enabled());
+    EXPECT_EQ(Read(FileOf("Test level")), second);
+}
+
+TEST_F(LevelEditorFiles, AFailedWriteKeepsThePreviousFileAndRaises)
+{
+    Open();
+    PlaceCritter(320.0f, 160.0f);
+    editor->Save(false);
+    const std::string before = Read(FileOf("Test level"));
+    std::filesystem::create_directories(FileOf("Test level") + ".writing");
+    PlaceCritter(480.0f, 160.0f);
+    EXPECT_NE(RaisedBy([&] { editor->Save(false); }).find("IOException"), std::string::npos);
+    EXPECT_EQ(Read(FileOf("Test level")), before);
+    ASSERT_NE(ReadLevel(before), nullptr);
+    ExpectTooltips(true, EditorNames::kSaveFailedWarning);
+}
+
+TEST_F(LevelEditorFiles, ARefusedOrUnreadableFileChangesNothing)
+{
+    Open();
+    PlaceCritter(320.0f, 160.0f);
+    editor->Save(false);
+    const std::string good = Read(FileOf("Test level"));
+    Write(FileOf("Bad number"), std::string(good).replace(good.find("<X>") + 3, 1, "NaN"));
+    Write(FileOf("Not a level"), "<Level><Name>");
+    Game::Level* current = LevelEditor2::LevelCurrent;
+    const int32_t children = ChildCount();
+    for (const char* name : {"Bad number", "Not a level", "Missing", "../x", "a/b", ""})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_NE(RaisedBy([&] { editor->LoadLevel(Managed::NewString(name)); }), "");
+        EXPECT_EQ(LevelEditor2::LevelCurrent, current);
+        EXPECT_EQ(ChildCount(), children);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/../x.lvl"));
+}
+
+TEST_F(LevelEditorFiles, AFileSavesBackUnderTheNameItWasOpenedBy)
+{
+    Open();
+    PlaceCritter(320.0f, 160.0f);
+    editor->Save(false);
+    const std::string text = Read(FileOf("Test level"));
+    Write(FileOf("Copy"), text);
+    std::string log;
+    log = CaptureReports([&] { Reopen("Copy"); });
+    // The quit before the reopen saved the first level once more.
+    std::filesystem::remove(FileOf("Test level"));
+    EXPECT_NE(log.find(EditorNames::kRenamedLog), std::string::npos) << log;
+    EXPECT_EQ(Managed::ToUtf8(LevelEditor2::LevelCurrent->Name), "Copy");
+    EXPECT_EQ(PlacedHeights(), std::vector<float>({160.0f}));
+    editor->Save(false);
+    EXPECT_FALSE(std::filesystem::exists(FileOf("Test level")));
+    Game::Level* saved = ReadLevel(Read(FileOf("Copy")));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(saved->Name), "Copy");
 }
 } // namespace
