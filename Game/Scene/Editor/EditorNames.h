@@ -20,6 +20,13 @@ inline constexpr const char* kRenamedLog = "LevelEditor2.LoadLevel: the file's s
 inline constexpr const char* kObjectFailedLog = "LevelEditor2.LoadLevel: an object could not be placed";
 inline constexpr const char* kSavedLog = "LevelEditor2.Save: saved ";
 inline constexpr const char* kSaveFailedWarning = "The level could not be saved.";
+// The edit panel's commands and the log line of each edit.
+inline constexpr const char* kToggleCommand = "Toggle";
+inline constexpr const char* kRotateCommand = "Rotate";
+inline constexpr const char* kColorCommand = "Color";
+inline constexpr const char* kLinkCommand = "Link";
+inline constexpr const char* kEditLog = "LevelEditor2.EditObject at ";
+inline constexpr const char* kEditCommandLog = ": ";
 // The pointer's motion axes; either reading non-zero means the dragged object moves.
 inline constexpr const char* kMouseAxisX = "Mouse X";
 inline constexpr const char* kMouseAxisY = "Mouse Y";

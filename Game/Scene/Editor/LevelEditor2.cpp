@@ -271,8 +271,6 @@ void LevelEditor2::UpdateLinkMode() {}
 
 void LevelEditor2::MaintainLinks() {}
 
-void LevelEditor2::MoveEditPanel() {}
-
 namespace
 {
 using E = LevelEditor2;
@@ -381,6 +379,11 @@ Managed::Class* const s_LevelEditor2 =
         .Method<&E::Warn>("Warn", Managed::kMethodPrivate)
         .Method<&E::clearTooltip>("clearTooltip", Managed::kMethodPrivate)
         .Method<&E::notifyOfSave>("notifyOfSave", Managed::kMethodPrivate)
+        .Method<&E::MoveEditPanel>("MoveEditPanel", Managed::kMethodPrivate)
+        .Method<&E::BoundsToRectTransform>("BoundsToRectTransform")
+        .Method<&E::EditObject>("EditObject")
+        .Method<&E::StartEditText>("StartEditText")
+        .Method<&E::DoneEditText>("DoneEditText")
         .Method<&E::NewLevel>("NewLevel")
         .Method<&E::LoadLevel>("LoadLevel")
         .Method<&E::Save>("Save")

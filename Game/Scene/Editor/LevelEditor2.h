@@ -3,6 +3,7 @@
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Coroutine.h"
 #include "ScriptAPI/Engine/Behaviour.h"
+#include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Vector2.h"
 #include "ScriptAPI/Engine/Vector3.h"
@@ -187,11 +188,24 @@ public:
     // The own level file of a name; false, with a log line, for a name the rule refuses.
     static bool OwnLevelPath(Managed::String* name, std::string& path);
 
-    // Steps the edit panel and link mode give their forms of; until then they do nothing.
+    // The edit panel: opened beside the selected object with the edits it offers, and the edits.
+    void MoveEditPanel();
+    // A world-space box in `rt`'s space: its centre from rt's lower left corner, its size in screen
+    // pixels.
+    static VorlaEngine::Bounds BoundsToRectTransform(VorlaEngine::Bounds bounds, VorlaEngine::RectTransform* rt);
+    // One of the toggle, rotate, colour and link commands on the selected object.
+    void EditObject(Managed::String* command);
+    void StartEditText();
+    void DoneEditText();
+    // The text entry overlay, which lives in the front end: shows it for this editor with the text and
+    // DoneEditText as its completion, and reads the text it holds. Unset, the info text is not edited.
+    static void (*ShowTextEntry)(LevelEditor2* editor, Managed::String* text);
+    static Managed::String* (*TextEntryText)();
+
+    // Steps link mode gives its forms of; until then they do nothing.
     void ShowLinksWithPalette();
     void UpdateLinkMode();
     void MaintainLinks();
-    void MoveEditPanel();
 
 private:
     void Grab(VorlaEngine::GameObject* go);

@@ -1,5 +1,6 @@
 #include "Game/Scene/Front/FrontCanvases.h"
 
+#include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/Credits.h"
@@ -381,20 +382,33 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     Text* hover = AddLabel(hoverRect, font, 32, VorlaEngine::TextAnchor::MiddleCenter, white);
     hover->set_enabled(false);
 
-    // The edit panel: its buttons are wired to the object edits.
-    RectTransform* edit = NewRect("EditPanel", root, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(-252.0f, -36.0f),
-                                  Vector2(252.0f, 36.0f));
+    // The edit panel: colour, rotation and link, then the toggle's place, where one of the toggle,
+    // critter, boss and info-text buttons shows, with its lamp as the place's third child; the plain
+    // toggle carries its own lamp as its third child.
+    RectTransform* edit = NewRect("EditPanel", root, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(-148.0f, -40.0f),
+                                  Vector2(148.0f, 40.0f));
     AddImage(edit, panel);
-    const char* const editNames[] = {"EditColor",   "EditRotation", "EditLink",   "EditToggle",
-                                     "EditCritter", "EditText",     "EditHateBot"};
-    Button* editButtons[std::size(editNames)] = {};
-    for (size_t i = 0; i < std::size(editNames); ++i)
+    const auto editButton = [&](const char* name, GameObject* parent, float left, const char* caption)
     {
-        const float left = 8.0f + float(i) * 70.0f;
-        editButtons[i] = AddButton(NewRect(editNames[i], edit->get_gameObject(), Vector2(0.0f, 0.0f),
-                                           Vector2(0.0f, 1.0f), Vector2(left, 8.0f), Vector2(left + 62.0f, -8.0f)),
-                                   font, button, nullptr);
-    }
+        return AddButton(NewRect(name, parent, Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f), Vector2(left, 8.0f),
+                                 Vector2(left + 64.0f, -8.0f)),
+                         font, button, caption);
+    };
+    Button* editColor = editButton("EditColor", edit->get_gameObject(), 8.0f, "Col");
+    Button* editRotation = editButton("EditRotation", edit->get_gameObject(), 80.0f, "Rot");
+    Button* editLink = editButton("EditLink", edit->get_gameObject(), 152.0f, "Link");
+    RectTransform* place = NewRect("TogglePlace", edit->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
+                                   Vector2(224.0f, 0.0f), Vector2(288.0f, 0.0f));
+    Button* editToggle = editButton("EditToggle", place->get_gameObject(), 0.0f, "On");
+    NewRect("Icon", editToggle->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
+    AddImage(NewRect("Lamp", editToggle->get_gameObject(), Vector2(0.75f, 0.75f), Vector2(0.95f, 0.95f)),
+             Color(0.0f, 0.0f, 0.0f, 1.0f));
+    Button* editCritter = editButton("EditCritter", place->get_gameObject(), 0.0f, "Crit");
+    AddImage(NewRect("Lamp", place->get_gameObject(), Vector2(0.8f, 0.8f), Vector2(0.95f, 0.95f)),
+             Color(0.0f, 0.0f, 0.0f, 1.0f));
+    Button* editHateBot = editButton("EditHateBot", place->get_gameObject(), 0.0f, "Boss");
+    Button* editText = editButton("EditText", place->get_gameObject(), 0.0f, "Text");
+    Button* editButtons[] = {editColor, editRotation, editLink, editToggle, editCritter, editText, editHateBot};
     edit->get_gameObject()->SetActive(false);
 
     RectTransform* trashRect = NewRect("Trash", root, Vector2(1.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(-144.0f, 16.0f),
@@ -453,6 +467,18 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     AddObjectCall(TriggerOf(templateRect->get_gameObject(), Trigger::PointerEnter), editor, "ObjectTextSet",
                   paletteButton, Managed::ClassOf<Button>());
     AddVoidCall(TriggerOf(templateRect->get_gameObject(), Trigger::PointerExit), editor, "ObjectTextClear");
+    const auto command = [&](Button* b, const char* text)
+    {
+        AddStoredCall(b->get_onClick(), editor, "EditObject", VorlaEngine::Events::PersistentListenerMode::String)
+            ->m_StringArgument = Managed::NewString(text);
+    };
+    command(editColor, EditorNames::kColorCommand);
+    command(editRotation, EditorNames::kRotateCommand);
+    command(editLink, EditorNames::kLinkCommand);
+    command(editToggle, EditorNames::kToggleCommand);
+    command(editCritter, EditorNames::kToggleCommand);
+    command(editHateBot, EditorNames::kToggleCommand);
+    AddVoidCall(editText->get_onClick(), editor, "StartEditText");
     AddVoidCall(TriggerOf(trashRect->get_gameObject(), Trigger::PointerEnter), editor, "StartDelete");
     AddVoidCall(TriggerOf(trashRect->get_gameObject(), Trigger::PointerExit), editor, "CancelDelete");
 

@@ -6,14 +6,20 @@
 #include "Game/Scene/Editor/EnvironmentSwitch.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/Input2.h"
+#include "Game/Scene/Front/TextEntry.h"
+#include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/Elevator2.h"
+#include "Game/Scene/Play/HateBot2.h"
+#include "Game/Scene/Play/InfoDialog.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/PhysGround.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -34,6 +40,7 @@
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +85,14 @@ const bool s_PlatformCall = []
                                   reinterpret_cast<Managed::InternalCallFunction>(&TestPlatformCode));
     return true;
 }();
+
+// A kind of its own derived from the critter: the edit panel treats it as a plain object.
+struct DerivedCritter : Critter2
+{
+};
+
+Managed::Class* const s_DerivedCritter =
+    Managed::ClassBuilder<DerivedCritter>("GameTests.dll", "GameTest", "DerivedCritter").Parent<Critter2>().Register();
 
 int32_t IndexIn(Managed::List<GameObject*>* list, GameObject* object)
 {
@@ -1056,5 +1071,213 @@ TEST_F(LevelEditorFiles, AFileSavesBackUnderTheNameItWasOpenedBy)
     Game::Level* saved = ReadLevel(Read(FileOf("Copy")));
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(Managed::ToUtf8(saved->Name), "Copy");
+}
+
+class LevelEditorPanel : public LevelEditor
+{
+protected:
+    GameObject* FromPalette(const char* fragment, float x, float y)
+    {
+        const int32_t index = PrefabIndex(fragment);
+        EXPECT_GE(index, 0) << fragment;
+        editor->ButtonClick(PaletteButton(index < 0 ? 0 : index));
+        CreateObject();
+        GameObject* made = editor->ActiveObject;
+        if (made != nullptr)
+        {
+            LevelEditor2::Snap16(made, Vector3(x, y, 1.0f));
+            // As the records of these kinds carry it.
+            made->GetComponent<LevelObject2>()->Toggleable = true;
+        }
+        return made;
+    }
+
+    void OpenPanelFor(GameObject* object)
+    {
+        editor->SelectedObject = object;
+        editor->isEditing = false;
+        editor->MoveEditPanel();
+    }
+
+    static bool Shown(Button* b) { return b->get_gameObject()->get_activeInHierarchy(); }
+
+    static void Run(LevelEditor2* editor, const char* command) { editor->EditObject(Managed::NewString(command)); }
+};
+
+TEST_F(LevelEditorPanel, ThePanelShowsTheEditsTheObjectOffersWithTheToggleOfItsExactKind)
+{
+    Open();
+
+    struct Case
+    {
+        const char* what;
+        GameObject* object;
+        bool toggle;
+        bool critter;
+        bool boss;
+        bool text;
+    };
+
+    GameObject* plain = Placed("Plain", 400.0f, 300.0f);
+    plain->GetComponent<LevelObject2>()->Toggleable = true;
+    plain->GetComponent<LevelObject2>()->Colorable = true;
+    GameObject* fixedObject = Placed("Fixed", 400.0f, 300.0f);
+    fixedObject->GetComponent<LevelObject2>()->Rotatable = true;
+    GameObject* derived = NewObject("Derived");
+    derived->SetActive(false);
+    derived->AddComponent<DerivedCritter>()->Toggleable = true;
+    const Case cases[] = {
+        {"a plain toggle", plain, true, false, false, false},
+        {"the critter", FromPalette("Critter", 400.0f, 300.0f), false, true, false, false},
+        {"the info sign", FromPalette("InfoPoint", 400.0f, 300.0f), false, false, false, true},
+        {"the boss", FromPalette("HateBot", 400.0f, 300.0f), false, false, true, false},
+        {"a kind derived from the critter", derived, true, false, false, false},
+        {"no toggle", fixedObject, true, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.object, nullptr);
+        auto* lo = c.object->GetComponent<LevelObject2>();
+        ASSERT_NE(lo, nullptr);
+        OpenPanelFor(c.object);
+        EXPECT_TRUE(editor->isEditing);
+        EXPECT_TRUE(editor->EditPanel->get_gameObject()->get_activeInHierarchy());
+        EXPECT_EQ(Shown(editor->EditToggle), c.toggle);
+        EXPECT_EQ(Shown(editor->EditCritter), c.critter);
+        EXPECT_EQ(Shown(editor->EditHateBot), c.boss);
+        EXPECT_EQ(Shown(editor->EditText), c.text);
+        EXPECT_EQ(editor->EditToggle->get_interactable(), lo->Toggleable && c.toggle);
+        EXPECT_EQ(editor->EditColor->get_interactable(), lo->Colorable);
+        EXPECT_EQ(editor->EditRotation->get_interactable(), lo->Rotatable);
+        EXPECT_EQ(editor->EditLink->get_interactable(), lo->Linkable);
+    }
+    // The plain toggle's lamp shows its state.
+    OpenPanelFor(plain);
+    auto* lamp = editor->EditToggle->get_transform()->GetChild(2)->GetComponent<VorlaEngine::UI::Image>();
+    EXPECT_EQ(lamp->get_color(), VorlaEngine::Color::black());
+    Run(editor, EditorNames::kToggleCommand);
+    EXPECT_TRUE(plain->GetComponent<LevelObject2>()->Enabled);
+    EXPECT_EQ(lamp->get_color(), VorlaEngine::Color::green());
+
+    // With the palette open the panel stays closed.
+    editor->ObjectPanel->SetActive(true);
+    OpenPanelFor(plain);
+    EXPECT_FALSE(editor->isEditing);
+    EXPECT_FALSE(editor->EditPanel->get_gameObject()->get_activeInHierarchy());
+}
+
+TEST_F(LevelEditorPanel, ThePanelSitsOverTheObjectUnderItAtTheTopAndInsideTheSides)
+{
+    Open();
+
+    struct Case
+    {
+        float x;
+        float y;
+        float panelX;
+        float panelY;
+    };
+
+    // Boxes of 64 units; the panel is 296 by 80.
+    const Case cases[] = {
+        {640.0f, 304.0f, 640.0f, 336.0f + 40.0f},
+        {640.0f, 704.0f, 640.0f, 672.0f - 40.0f},
+        {0.0f, 304.0f, 148.0f, 376.0f},
+        {1280.0f, 304.0f, 1280.0f - 148.0f, 376.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        GameObject* box = Placed("Box", c.x, c.y);
+        box->GetComponent<LevelObject2>()->Rotatable = true;
+        RunFrames(1);
+        OpenPanelFor(box);
+        const Vector3 at = editor->EditPanel->get_position();
+        EXPECT_NEAR(at.x, c.panelX, 0.5f);
+        EXPECT_NEAR(at.y, c.panelY, 0.5f);
+        Object::Destroy(box);
+    }
+}
+
+TEST_F(LevelEditorPanel, EditsTurnStepAndWrapTheSelectedObject)
+{
+    Open();
+    GameObject* box = Placed("Box", 400.0f, 300.0f);
+    auto* lo = box->GetComponent<LevelObject2>();
+    editor->SelectedObject = box;
+    for (const float start : {270.0f, 300.0f})
+    {
+        lo->Rotation = start;
+        Run(editor, EditorNames::kRotateCommand);
+        EXPECT_EQ(lo->Rotation, 0.0f) << start;
+    }
+    Run(editor, EditorNames::kRotateCommand);
+    EXPECT_EQ(lo->Rotation, 90.0f);
+    EXPECT_NEAR(box->get_transform()->get_right().y, 1.0f, 1e-4f) << "a quarter turn";
+
+    auto* emulation = Object::FindObjectOfType<LevelEmulation>();
+    ASSERT_NE(emulation, nullptr);
+    const int32_t colours = emulation->Colors->Length();
+    ASSERT_GT(colours, 1);
+    lo->ColorIndex = colours - 1;
+    Run(editor, EditorNames::kColorCommand);
+    EXPECT_EQ(lo->ColorIndex, 0);
+    EXPECT_EQ(box->GetComponent<SpriteRenderer>()->get_color(), (*emulation->Colors)[0]) << "its own sprite";
+    Run(editor, EditorNames::kColorCommand);
+    EXPECT_EQ(lo->ColorIndex, 1);
+
+    Run(editor, EditorNames::kLinkCommand);
+    EXPECT_TRUE(editor->isLinking);
+    editor->isLinking = false;
+
+    GameObject* boss = FromPalette("HateBot", 600.0f, 300.0f);
+    ASSERT_NE(boss, nullptr);
+    boss->GetComponent<HateBot2>()->Type = Game::BossBotType(5);
+    editor->SelectedObject = boss;
+    Run(editor, EditorNames::kToggleCommand);
+    EXPECT_EQ(int32_t(boss->GetComponent<HateBot2>()->Type), 0);
+
+    GameObject* critter = FromPalette("Critter", 800.0f, 300.0f);
+    ASSERT_NE(critter, nullptr);
+    auto* state = critter->GetComponent<LevelObject2>();
+    state->Enabled = false;
+    state->Permanent = false;
+    editor->SelectedObject = critter;
+    std::vector<std::pair<bool, bool>> seen;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Run(editor, EditorNames::kToggleCommand);
+        seen.emplace_back(state->Enabled, state->Permanent);
+    }
+    const std::vector<std::pair<bool, bool>> expected = {{true, false}, {false, true}, {false, false}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(LevelEditorPanel, TheInfoTextOpensWithTheSignsTextAndKeepsItOnCancel)
+{
+    Open();
+    GameObject* sign = FromPalette("InfoPoint", 400.0f, 300.0f);
+    ASSERT_NE(sign, nullptr);
+    auto* dialog = sign->GetComponent<InfoDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Text = Managed::NewString("Old");
+    OpenPanelFor(sign);
+    ASSERT_EQ(editor->loLastDialog, dialog);
+    TextEntry* entry = m_Scene.textEntry;
+    ASSERT_NE(entry, nullptr);
+    editor->StartEditText();
+    RunFrames(1);
+    EXPECT_EQ(Managed::ToUtf8(entry->myInput->get_text()), "Old");
+    entry->myInput->set_text(Managed::NewString("Hi"));
+    entry->Complete(false);
+    RunFrames(1);
+    EXPECT_EQ(Managed::ToUtf8(dialog->Text), "Hi");
+    editor->StartEditText();
+    RunFrames(1);
+    entry->myInput->set_text(Managed::NewString("Dropped"));
+    entry->Complete(true);
+    RunFrames(1);
+    EXPECT_EQ(Managed::ToUtf8(dialog->Text), "Hi");
 }
 } // namespace
