@@ -27,6 +27,11 @@ inline constexpr const char* kColorCommand = "Color";
 inline constexpr const char* kLinkCommand = "Link";
 inline constexpr const char* kEditLog = "LevelEditor2.EditObject at ";
 inline constexpr const char* kEditCommandLog = ": ";
+// Link mode's notices.
+inline constexpr const char* kLinkHint = "Tap the button that switches this object.";
+inline constexpr const char* kLinkedNotice = "Linked.";
+inline constexpr const char* kLinkRemovedNotice = "Link removed.";
+inline constexpr const char* kLinkCancelledNotice = "Linking cancelled.";
 // The pointer's motion axes; either reading non-zero means the dragged object moves.
 inline constexpr const char* kMouseAxisX = "Mouse X";
 inline constexpr const char* kMouseAxisY = "Mouse Y";

@@ -264,13 +264,6 @@ void LevelEditor2::SetPaletteCellSize()
     grid->set_cellSize(Vector2(w / 8.0f, w / 8.0f));
 }
 
-// The edit panel, the link lines and the level files add their forms of these.
-void LevelEditor2::ShowLinksWithPalette() {}
-
-void LevelEditor2::UpdateLinkMode() {}
-
-void LevelEditor2::MaintainLinks() {}
-
 namespace
 {
 using E = LevelEditor2;
@@ -384,6 +377,9 @@ Managed::Class* const s_LevelEditor2 =
         .Method<&E::EditObject>("EditObject")
         .Method<&E::StartEditText>("StartEditText")
         .Method<&E::DoneEditText>("DoneEditText")
+        .Method<&E::CreateLinkIndicator>("CreateLinkIndicator")
+        .Method<&E::UpdateLinkMode>("UpdateLinkMode")
+        .Method<&E::changeLinkIndicatorSize>("changeLinkIndicatorSize", Managed::kMethodPrivate)
         .Method<&E::NewLevel>("NewLevel")
         .Method<&E::LoadLevel>("LoadLevel")
         .Method<&E::Save>("Save")

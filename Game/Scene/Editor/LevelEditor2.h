@@ -18,6 +18,7 @@ class GameObject;
 class RectTransform;
 class Sprite;
 class SpriteRenderer;
+class Transform;
 
 namespace UI
 {
@@ -202,10 +203,15 @@ public:
     static void (*ShowTextEntry)(LevelEditor2* editor, Managed::String* text);
     static Managed::String* (*TextEntryText)();
 
-    // Steps link mode gives its forms of; until then they do nothing.
+    // Link mode and the link lines: a line from each linked object to its button.
+    void CreateLinkIndicator(int32_t activator, VorlaEngine::GameObject* button, VorlaEngine::GameObject* activeObject);
+    // Hides the lines while the palette covers the level, shows them again after.
     void ShowLinksWithPalette();
-    void UpdateLinkMode();
+    // Drops the lines whose object, button or link is gone, and redraws the others.
     void MaintainLinks();
+    void UpdateLinkMode();
+    Managed::Coroutine changeLinkIndicatorSize(VorlaEngine::Transform* t, VorlaEngine::Vector3 start,
+                                               VorlaEngine::Vector3 end);
 
 private:
     void Grab(VorlaEngine::GameObject* go);
@@ -216,6 +222,8 @@ private:
     // Keeps the toolbar inside the canvas after a move.
     void ClampToolbar();
     void Pick();
+    void ConfirmLink(int32_t id, VorlaEngine::GameObject* button);
+    void EndLinking();
     void Drag();
     void PrepObjects();
     VorlaEngine::GameObject* SpriteToPrefab(VorlaEngine::Sprite* s);

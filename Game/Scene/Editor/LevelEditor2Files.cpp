@@ -138,6 +138,24 @@ void LevelEditor2::LoadLevel(Managed::String* name)
         }
     }
     Links->Clear();
+    // Each linked object gets a line to the first placed object holding its activator's id.
+    Managed::ArrayOf<LevelObject2*>* placed = Container->GetComponentsInChildren<LevelObject2>(true);
+    for (int32_t i = 0; placed != nullptr && i < placed->Length(); ++i)
+    {
+        LevelObject2* linked = (*placed)[i];
+        if (linked->Activator < 1)
+        {
+            continue;
+        }
+        for (int32_t k = 0; k < placed->Length(); ++k)
+        {
+            if ((*placed)[k]->UniqueID == linked->Activator)
+            {
+                CreateLinkIndicator(linked->Activator, (*placed)[k]->get_gameObject(), linked->get_gameObject());
+                break;
+            }
+        }
+    }
 }
 
 void LevelEditor2::CollectObjects()

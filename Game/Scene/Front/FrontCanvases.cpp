@@ -6,6 +6,7 @@
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/TextEntry.h"
+#include "Game/Scene/Play/LinkIndicator.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/SystemReflection.h"
@@ -13,6 +14,7 @@
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Events/VorlaEvent.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
@@ -429,11 +431,32 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
         (*tips)[i]->set_enabled(false);
     }
 
+    // The link line and the link-target marker, copied by link mode; their holder keeps them out of
+    // the scene.
+    GameObject* templates =
+        NewRect("Link Templates", nullptr, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f))->get_gameObject();
+    templates->SetActive(false);
+    auto* linkTemplate = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(linkTemplate, Managed::NewString("LinkTemplate"));
+    linkTemplate->get_transform()->SetParent(templates->get_transform(), false);
+    if (auto* line = linkTemplate->AddComponent<VorlaEngine::LineRenderer>())
+    {
+        line->SetVertexCount(2);
+        line->SetWidth(4.0f, 4.0f);
+    }
+    linkTemplate->AddComponent<LinkIndicator>();
+    auto* markerTemplate = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(markerTemplate, Managed::NewString("LinkIndicatorTemplate"));
+    markerTemplate->get_transform()->SetParent(templates->get_transform(), false);
+    markerTemplate->AddComponent<VorlaEngine::SpriteRenderer>();
+
     auto* editor = root->AddComponent<LevelEditor2>();
     if (editor == nullptr)
     {
         return nullptr;
     }
+    editor->LinkTemplate = linkTemplate;
+    editor->LinkIndicatorTemplate = markerTemplate;
     editor->Canvas = canvas;
     editor->ToolbarPanel = toolbar->get_gameObject();
     editor->ObjectPanel = palette->get_gameObject();

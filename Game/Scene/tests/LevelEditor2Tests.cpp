@@ -9,11 +9,13 @@
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/InfoDialog.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/LinkIndicator.h"
 #include "Game/Scene/Play/PhysGround.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -1279,5 +1281,209 @@ TEST_F(LevelEditorPanel, TheInfoTextOpensWithTheSignsTextAndKeepsItOnCancel)
     entry->Complete(true);
     RunFrames(1);
     EXPECT_EQ(Managed::ToUtf8(dialog->Text), "Hi");
+}
+
+class LevelEditorLinks : public LevelEditorPanel
+{
+protected:
+    GameObject* NewButton(float x, float y, int32_t id)
+    {
+        GameObject* button = FromPalette("Button", x, y);
+        EXPECT_NE(button, nullptr);
+        if (button != nullptr)
+        {
+            EXPECT_NE(button->GetComponent<Button2>(), nullptr);
+            button->GetComponent<LevelObject2>()->UniqueID = id;
+        }
+        return button;
+    }
+
+    // The middle of the object's collider, where a press finds it.
+    static Vector2 CentreOf(GameObject* object)
+    {
+        const VorlaEngine::Bounds b = object->GetComponent<VorlaEngine::Collider2D>()->get_bounds();
+        return Vector2(b.m_Center.x, b.m_Center.y);
+    }
+
+    void LinkBy(GameObject* object, GameObject* button)
+    {
+        const Vector2 at = CentreOf(button);
+        LinkBy(object, at.x, at.y);
+    }
+
+    // Link mode for the object, entered, then a press at (x, y).
+    void LinkBy(GameObject* object, float x, float y)
+    {
+        editor->SelectedObject = object;
+        Run(editor, EditorNames::kLinkCommand);
+        RunFrames(1);
+        Press(x, y);
+        Release();
+        RunFrames(1);
+    }
+
+    int32_t LinesUnder(GameObject* object) const
+    {
+        return int32_t(object->GetComponentsInChildren<LinkIndicator>(true)->Length());
+    }
+
+    std::string Tooltip() const { return Managed::ToUtf8((*editor->Tooltips)[0]->get_text()); }
+};
+
+TEST_F(LevelEditorLinks, ALinkShowsOneLinePerObjectAndAPressBesideRemovesOrCancelsIt)
+{
+    Open();
+    RunFrames(1);
+    GameObject* first = NewButton(200.0f, 200.0f, 11);
+    GameObject* second = NewButton(600.0f, 200.0f, 12);
+    GameObject* door = Placed("Door", 400.0f, 500.0f);
+    door->GetComponent<LevelObject2>()->Linkable = true;
+    RunFrames(1);
+
+    editor->SelectedObject = door;
+    Run(editor, EditorNames::kLinkCommand);
+    RunFrames(1);
+    EXPECT_EQ(Tooltip(), EditorNames::kLinkHint);
+    EXPECT_FALSE(editor->ToolbarPanel->get_activeInHierarchy());
+    ASSERT_NE(editor->linkIndicators, nullptr);
+    EXPECT_EQ(editor->linkIndicators->Length(), 2) << "one marker a button";
+    EXPECT_LT(door->GetComponent<SpriteRenderer>()->get_color().a, 0.5f) << "faded";
+    Press(CentreOf(first).x, CentreOf(first).y);
+    Release();
+    RunFrames(1);
+    EXPECT_FALSE(editor->isLinking);
+    EXPECT_EQ(door->GetComponent<LevelObject2>()->Activator, 11);
+    EXPECT_EQ(Tooltip(), EditorNames::kLinkedNotice);
+    EXPECT_EQ(LinesUnder(door), 1);
+    EXPECT_EQ(door->GetComponent<SpriteRenderer>()->get_color().a, 1.0f) << "restored";
+    EXPECT_TRUE(editor->ToolbarPanel->get_activeInHierarchy());
+
+    LinkBy(door, second);
+    EXPECT_EQ(door->GetComponent<LevelObject2>()->Activator, 12);
+    EXPECT_EQ(LinesUnder(door), 1) << "the old line goes";
+    EXPECT_EQ(editor->Links->Count(), 1);
+
+    // The palette hides the lines and closing it shows them again.
+    editor->ObjectPanel->SetActive(true);
+    RunFrames(1);
+    EXPECT_FALSE((*editor->Links)[0]->get_activeInHierarchy());
+    editor->ObjectPanel->SetActive(false);
+    RunFrames(1);
+    EXPECT_TRUE((*editor->Links)[0]->get_activeInHierarchy());
+
+    LinkBy(door, 1000.0f, 600.0f);
+    EXPECT_EQ(Tooltip(), EditorNames::kLinkRemovedNotice);
+    EXPECT_EQ(door->GetComponent<LevelObject2>()->Activator, -1);
+    RunFrames(1);
+    EXPECT_EQ(LinesUnder(door), 0);
+    LinkBy(door, 1000.0f, 600.0f);
+    EXPECT_EQ(Tooltip(), EditorNames::kLinkCancelledNotice);
+    RunFrames(int32_t(2.1f * 60.0f));
+    ExpectTooltips(false, "");
+    EXPECT_TRUE(Object::op_Implicit(first));
+}
+
+TEST_F(LevelEditorLinks, ADeletedButtonTakesItsLinesButNotTheActivatorsAndMarkersComeAndGo)
+{
+    Open();
+    RunFrames(1);
+    GameObject* button = NewButton(200.0f, 200.0f, 21);
+    GameObject* door = Placed("Door", 400.0f, 500.0f);
+    door->GetComponent<LevelObject2>()->Linkable = true;
+    GameObject* gate = Placed("Gate", 800.0f, 500.0f);
+    RunFrames(1);
+    LinkBy(door, button);
+    LinkBy(gate, button);
+    EXPECT_EQ(editor->Links->Count(), 2);
+
+    // The markers of that link mode shrank away within a quarter second.
+    RunFrames(16);
+    for (int32_t i = 0; i < editor->linkIndicators->Length(); ++i)
+    {
+        EXPECT_FALSE(Object::op_Implicit((*editor->linkIndicators)[i]));
+    }
+    // Once the last notice has gone, a new link mode grows its marker over a quarter second.
+    RunFrames(int32_t(2.1f * 60.0f));
+    editor->SelectedObject = door;
+    Run(editor, EditorNames::kLinkCommand);
+    RunFrames(7);
+    ASSERT_EQ(editor->linkIndicators->Length(), 1);
+    ASSERT_TRUE(Object::op_Implicit((*editor->linkIndicators)[0]));
+    EXPECT_NEAR((*editor->linkIndicators)[0]->get_transform()->get_localScale().x, 6.0f / 60.0f * 4.0f, 0.07f);
+    RunFrames(10);
+    EXPECT_FLOAT_EQ((*editor->linkIndicators)[0]->get_transform()->get_localScale().x, 1.0f);
+    Press(1000.0f, 650.0f);
+    Release();
+    LinkBy(door, button);
+
+    Object::Destroy(button);
+    RunFrames(2);
+    EXPECT_EQ(editor->Links->Count(), 0);
+    EXPECT_EQ(LinesUnder(gate), 0);
+    EXPECT_EQ(gate->GetComponent<LevelObject2>()->Activator, 21);
+}
+
+TEST_F(LevelEditorLinks, AButtonThatIsTheFirstOfSeveralHitsIsChosen)
+{
+    Open();
+    RunFrames(1);
+    // Made first, so the button over it is the first hit.
+    GameObject* under = Placed("Under", 224.0f, 160.0f, "Default", -1000);
+    GameObject* button = NewButton(200.0f, 200.0f, 31);
+    const Vector2 at = CentreOf(button);
+    GameObject* door = Placed("Door", 600.0f, 500.0f);
+    RunFrames(1);
+    auto* hits = VorlaEngine::Physics2D::LinecastAll(at, at);
+    ASSERT_EQ(hits->Length(), 2);
+    EXPECT_EQ((*hits)[0].get_collider()->get_gameObject(), button);
+    LinkBy(door, at.x, at.y);
+    EXPECT_EQ(door->GetComponent<LevelObject2>()->Activator, 31);
+    EXPECT_TRUE(Object::op_Implicit(under));
+}
+
+TEST_F(LevelEditorLinks, LinkModeDuringASaveNoticeWaitsForTheNotice)
+{
+    Open();
+    GameObject* door = Placed("Door", 400.0f, 500.0f);
+    editor->StartCoroutine(Managed::InternString("notifyOfSave"));
+    editor->SelectedObject = door;
+    Run(editor, EditorNames::kLinkCommand);
+    RunFrames(30);
+    EXPECT_TRUE(editor->ToolbarPanel->get_activeInHierarchy()) << "the entry waits";
+    EXPECT_NE(Tooltip(), EditorNames::kLinkHint);
+    RunFrames(100);
+    EXPECT_FALSE(editor->ToolbarPanel->get_activeInHierarchy());
+    EXPECT_EQ(Tooltip(), EditorNames::kLinkHint);
+}
+
+TEST_F(LevelEditorFiles, ALoadedLevelLinksEachObjectToTheFirstHolderOfItsActivatorsId)
+{
+    Open();
+    GameObject* a = PlaceCritter(200.0f, 160.0f);
+    GameObject* b = PlaceCritter(400.0f, 160.0f);
+    GameObject* linked = PlaceCritter(600.0f, 160.0f);
+    GameObject* dangling = PlaceCritter(800.0f, 160.0f);
+    a->GetComponent<LevelObject2>()->UniqueID = 500;
+    b->GetComponent<LevelObject2>()->UniqueID = 500;
+    linked->GetComponent<LevelObject2>()->Activator = 500;
+    dangling->GetComponent<LevelObject2>()->Activator = 777;
+    dangling->GetComponent<LevelObject2>()->UniqueID = 3;
+    linked->GetComponent<LevelObject2>()->UniqueID = 4;
+    editor->Save(false);
+    Reopen("Test level");
+    ASSERT_EQ(editor->Links->Count(), 1);
+    auto* indicator = (*editor->Links)[0]->GetComponent<LinkIndicator>();
+    EXPECT_EQ(indicator->ActivatorID, 500);
+    auto* placed = editor->Container->GetComponentsInChildren<LevelObject2>(true);
+    GameObject* firstHolder = nullptr;
+    for (int32_t i = 0; i < placed->Length() && firstHolder == nullptr; ++i)
+    {
+        if ((*placed)[i]->UniqueID == 500)
+        {
+            firstHolder = (*placed)[i]->get_gameObject();
+        }
+    }
+    EXPECT_EQ(indicator->Activator, firstHolder);
+    EXPECT_EQ((*editor->Links)[0]->get_transform()->get_parent()->GetComponent<LevelObject2>()->Activator, 500);
 }
 } // namespace
