@@ -352,7 +352,7 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
 
     // The toolbar: its handle, the chosen object's picture, the palette and style buttons.
     RectTransform* toolbar = NewRect("Toolbar", root, Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f), Vector2(16.0f, -112.0f),
-                                     Vector2(496.0f, -16.0f));
+                                     Vector2(856.0f, -16.0f));
     AddImage(toolbar, panel);
     RectTransform* handle = NewRect("Handle", toolbar->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
                                     Vector2(0.0f, 0.0f), Vector2(32.0f, 0.0f));
@@ -367,6 +367,16 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     Button* style = AddButton(NewRect("Style", toolbar->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
                                       Vector2(312.0f, 16.0f), Vector2(472.0f, -16.0f)),
                               font, button, "Style");
+    // The level's commands: save with the notice, play-test, and back to the level list.
+    Button* commands[3] = {};
+    const char* const commandNames[] = {"Save", "Play", "Quit"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const float left = 488.0f + float(i) * 120.0f;
+        commands[i] = AddButton(NewRect(commandNames[i], toolbar->get_gameObject(), Vector2(0.0f, 0.0f),
+                                        Vector2(0.0f, 1.0f), Vector2(left, 16.0f), Vector2(left + 104.0f, -16.0f)),
+                                font, button, commandNames[i]);
+    }
 
     // The palette: a grid whose first child is the button template, its picture on the first child.
     RectTransform* palette = NewRect("ObjectPanel", root, Vector2(0.1f, 0.1f), Vector2(0.9f, 0.85f),
@@ -485,6 +495,9 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     AddVoidCall(TriggerOf(active->get_gameObject(), Trigger::PointerExit), editor, "ConfirmDragObject");
     AddBoolCall(objects->get_onClick(), palette->get_gameObject(), "SetActive", true);
     AddBoolCall(style->get_onClick(), editor, "ChangeBackground", true);
+    AddBoolCall(commands[0]->get_onClick(), editor, "Save", true);
+    AddVoidCall(commands[1]->get_onClick(), editor, "Play");
+    AddVoidCall(commands[2]->get_onClick(), editor, "Quit");
     // The template's own button as the constant: each palette copy calls with itself.
     AddObjectCall(paletteButton->get_onClick(), editor, "ButtonClick", paletteButton, Managed::ClassOf<Button>());
     AddObjectCall(TriggerOf(templateRect->get_gameObject(), Trigger::PointerEnter), editor, "ObjectTextSet",

@@ -1002,7 +1002,11 @@ TEST_F(LevelEditorFiles, ASecondSaveDiffersOnlyInItsDateAndPlayWritesNothing)
 {
     Open();
     PlaceCritter(320.0f, 160.0f);
-    editor->Save(true);
+    editor->ToolbarPanel->get_transform()
+        ->Find(Managed::NewString("Save"))
+        ->GetComponent<Button>()
+        ->get_onClick()
+        ->Invoke();
     const std::string first = Read(FileOf("Test level"));
     const std::string notice = Managed::ToUtf8((*editor->Tooltips)[0]->get_text());
     EXPECT_EQ(notice.rfind(EditorNames::kSaveNotice, 0), 0u) << notice;
@@ -1013,7 +1017,9 @@ TEST_F(LevelEditorFiles, ASecondSaveDiffersOnlyInItsDateAndPlayWritesNothing)
     EXPECT_EQ(WithoutDate(first), WithoutDate(second));
     EXPECT_FALSE(std::filesystem::exists(FileOf("Test level") + ".writing"));
 
-    editor->Play();
+    // The toolbar's play button.
+    Button* play = editor->ToolbarPanel->get_transform()->Find(Managed::NewString("Play"))->GetComponent<Button>();
+    play->get_onClick()->Invoke();
     RunUntilLoaded();
     EXPECT_TRUE(LevelEditor2::LevelCurrent->IsFromLevelEditor);
     EXPECT_FALSE(editor->get_enabled());
