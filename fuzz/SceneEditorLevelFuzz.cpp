@@ -1,11 +1,11 @@
 // Arbitrary bytes as an own level file opened by the scene generation's level editor, on the play
 // fixture (the game scene built headless on the recording device), then as a typed level name. A
 // refused file raises and leaves the edited level and its placed objects as they were; a read one
-// places its objects under the editor's container only. The name, stripped as the creation screen
-// strips it, gives either no path or one inside the own-levels folder.
+// places its objects under the editor's container only. The name, stripped and numbered as the
+// creation screen does it, gives either no path or one inside the own-levels folder.
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
-#include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -47,6 +47,8 @@ public:
     void Frame() { RunFrames(1); }
 
     LevelEditor2* Editor() const { return m_Scene.editor; }
+
+    Game::Scene::CreateLevels* Screen() const { return m_Scene.createLevels; }
 };
 
 GameTesting::BootedGame* g_Boot = nullptr;
@@ -125,8 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     g_Scene->Frame();
 
-    // The same bytes as a typed name.
-    Managed::String* name = Game::Campaign::Strip(Managed::NewString(bytes));
+    // The same bytes as a typed name, as the creation screen takes it.
+    Managed::String* stripped = g_Scene->Screen()->Strip(Managed::NewString(bytes));
+    Managed::String* name = Game::Scene::CreateLevels::CheckForExistingFilename(stripped);
     std::string path;
     if (LevelEditor2::OwnLevelPath(name, path))
     {

@@ -34,6 +34,7 @@ using VorlaEngine::Vector3;
 LevelEditor2* LevelEditor2::Instance = nullptr;
 Game::Level* LevelEditor2::LevelCurrent = nullptr;
 int32_t (*LevelEditor2::SortLayerDepth)(VorlaEngine::SpriteRenderer*) = nullptr;
+void (*LevelEditor2::ActivateCreateMenu)(CreateLevels*) = nullptr;
 
 void LevelEditor2::Construct(LevelEditor2* self)
 {
@@ -199,6 +200,10 @@ void LevelEditor2::Quit()
     if (auto* canvas = GetComponent<VorlaEngine::Canvas>())
     {
         canvas->set_enabled(false);
+    }
+    if (CreateMenu != nullptr && ActivateCreateMenu != nullptr)
+    {
+        ActivateCreateMenu(CreateMenu);
     }
 }
 

@@ -36,6 +36,7 @@ enum class LevelStyle : int32_t;
 
 namespace Game::Scene
 {
+class CreateLevels;
 class EnvironmentSwitch;
 class InfoDialog;
 
@@ -47,6 +48,8 @@ class LevelEditor2 : public VorlaEngine::MonoBehaviour
 {
 public:
     static LevelEditor2* Instance;
+    // The custom level screen the editor returns to.
+    CreateLevels* CreateMenu;
     // The toolbar, which shows the chosen palette object and the command buttons.
     VorlaEngine::GameObject* ToolbarPanel;
     // A grid layout whose first child is the palette button template.
@@ -202,6 +205,8 @@ public:
     // DoneEditText as its completion, and reads the text it holds. Unset, the info text is not edited.
     static void (*ShowTextEntry)(LevelEditor2* editor, Managed::String* text);
     static Managed::String* (*TextEntryText)();
+    // Shows the custom level screen again, which lives in the front end.
+    static void (*ActivateCreateMenu)(CreateLevels* menu);
 
     // Link mode and the link lines: a line from each linked object to its button.
     void CreateLinkIndicator(int32_t activator, VorlaEngine::GameObject* button, VorlaEngine::GameObject* activeObject);

@@ -3,6 +3,7 @@
 #include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/ComboBox.h"
+#include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/TextEntry.h"
@@ -527,5 +528,81 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     canvas->set_enabled(false);
     root->SetActive(true);
     return editor;
+}
+
+CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* editor)
+{
+    using VorlaEngine::UI::Button;
+    constexpr float kOffsetHeight = 120.0f;
+    constexpr float kEntryHeight = 72.0f;
+    const Color button(0.25f, 0.3f, 0.4f, 0.95f);
+    VorlaEngine::Canvas* canvas = NewOverlayCanvas("CreateLevelsCanvas");
+    GameObject* root = canvas->get_gameObject();
+    root->SetActive(false);
+    AddImage(NewStretched("Background", root), Color(0.1f, 0.12f, 0.16f, 1.0f));
+    RectTransform* view = NewStretched("Scroll View", root);
+    RectTransform* content = NewRect("Content", view->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                                     Vector2(0.0f, -720.0f), Vector2(0.0f, 0.0f));
+    content->set_pivot(Vector2(0.5f, 1.0f));
+    if (auto* scroll = view->get_gameObject()->AddComponent<VorlaEngine::UI::ScrollRect>())
+    {
+        scroll->set_content(content);
+        scroll->set_horizontal(false);
+        scroll->set_vertical(true);
+    }
+    RectTransform* offset = NewRect("Offset", content->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                                    Vector2(0.0f, -kOffsetHeight), Vector2(0.0f, 0.0f));
+    const auto command = [&](const char* name, float left)
+    {
+        return AddButton(NewRect(name, offset->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
+                                 Vector2(left, 24.0f), Vector2(left + 220.0f, -24.0f)),
+                         font, button, name);
+    };
+    Button* newLevel = command("New level", 40.0f);
+    Button* open = command("Open", 280.0f);
+    Button* remove = command("Delete", 520.0f);
+
+    // An entry: its button, an icon place, and the name holder whose first child is the name text.
+    RectTransform* entry =
+        NewRect("LevelEntryTemplate", content->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                Vector2(40.0f, -kOffsetHeight - kEntryHeight), Vector2(-40.0f, -kOffsetHeight));
+    Button* entryButton =
+        AddButton(NewStretched("Button", entry->get_gameObject()), font, Color(0.8f, 0.8f, 0.82f, 1.0f), nullptr);
+    NewRect("Icon", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f), Vector2(-64.0f, 0.0f),
+            Vector2(0.0f, 0.0f));
+    RectTransform* nameHolder = NewStretched("Name", entry->get_gameObject());
+    Text* name = AddLabel(NewRect("Text", nameHolder->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                  Vector2(24.0f, 0.0f), Vector2(0.0f, 0.0f)),
+                          font, 32, VorlaEngine::TextAnchor::MiddleLeft, Color(0.2f, 0.2f, 0.2f, 1.0f));
+
+    auto* create = root->AddComponent<CreateLevels>();
+    if (create == nullptr)
+    {
+        return nullptr;
+    }
+    create->Editor = editor;
+    create->ScrollRect = content;
+    create->LevelEntryTemplate = entry;
+    create->OffsetRect = offset;
+    auto* buttons = reinterpret_cast<Managed::ArrayOf<Button*>*>(Managed::NewArray(Managed::ClassOf<Button>(), 2));
+    (*buttons)[0] = open;
+    (*buttons)[1] = remove;
+    create->EditAndDeleteButtons = buttons;
+    create->SelectedButtonColor = Color(0.25f, 0.45f, 0.75f, 1.0f);
+    create->UnselectedButtonColor = Color(0.8f, 0.8f, 0.82f, 1.0f);
+    AddVoidCall(newLevel->get_onClick(), create, "StartCapturingText");
+    AddVoidCall(open->get_onClick(), create, "LoadChosenLevel");
+    AddVoidCall(remove->get_onClick(), create, "DeleteLevel");
+    // The template's own parts as the constants: each entry calls with its own.
+    AddObjectCall(entryButton->get_onClick(), create, "SetLoadLevelName", name, Managed::ClassOf<Text>());
+    AddObjectCall(entryButton->get_onClick(), create, "SetActiveLevelButton", entryButton, Managed::ClassOf<Button>());
+    entry->get_gameObject()->SetActive(false);
+    if (editor != nullptr)
+    {
+        editor->CreateMenu = create;
+    }
+    canvas->set_enabled(false);
+    root->SetActive(true);
+    return create;
 }
 } // namespace Game::Scene

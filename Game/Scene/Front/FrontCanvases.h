@@ -12,6 +12,7 @@ class GameObject;
 namespace Game::Scene
 {
 class ComboBox;
+class CreateLevels;
 class Credits;
 class LevelEditor2;
 class TextEntry;
@@ -39,4 +40,9 @@ TextEntry* BuildTextEntryCanvas(VorlaEngine::Font* font);
 // buttons, the trash can with its pointer triggers, the hover text and the tooltip texts. The editor
 // is off while its canvas is hidden (`RestartLevelEditor` on the canvas switches it).
 LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font);
+
+// The custom level screen, off until shown: the scrolled list with its offset block (new, open and
+// delete buttons) and the entry template, whose button chooses the entry's level. It opens `editor`
+// and is where the editor returns.
+CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* editor);
 } // namespace Game::Scene

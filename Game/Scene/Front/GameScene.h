@@ -25,6 +25,7 @@ namespace Game::Scene
 {
 class CamMobile;
 class CamTransition;
+class CreateLevels;
 class Credits;
 class DialogBox;
 class Input2;
@@ -81,6 +82,8 @@ struct GameSceneObjects
     TextEntry* textEntry = nullptr;
     // The level editor on its canvas, off until the custom level screen opens it.
     LevelEditor2* editor = nullptr;
+    // The custom level screen the editor opens from and returns to, off.
+    CreateLevels* createLevels = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;

@@ -1,6 +1,7 @@
 // Gives the level editor the touch controller's sorting depth and the text entry overlay, which the
 // editor room may not include.
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/TextEntry.h"
@@ -33,8 +34,17 @@ Managed::String* TextEntryText()
     return VorlaEngine::Object::op_Implicit(entry) ? entry->Text : nullptr;
 }
 
+void ActivateCreateMenu(CreateLevels* menu)
+{
+    if (VorlaEngine::Object::op_Implicit(menu))
+    {
+        menu->Activate();
+    }
+}
+
 const bool s_Linked = []
 {
+    LevelEditor2::ActivateCreateMenu = &ActivateCreateMenu;
     LevelEditor2::SortLayerDepth = &Input2::SortLayerDepth;
     LevelEditor2::ShowTextEntry = &ShowTextEntry;
     LevelEditor2::TextEntryText = &TextEntryText;

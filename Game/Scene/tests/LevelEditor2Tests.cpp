@@ -5,6 +5,7 @@
 #include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/EnvironmentSwitch.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
@@ -43,6 +44,7 @@
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/InputField.h"
+#include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
@@ -1491,5 +1493,191 @@ TEST_F(LevelEditorFiles, ALoadedLevelLinksEachObjectToTheFirstHolderOfItsActivat
     }
     EXPECT_EQ(indicator->Activator, firstHolder);
     EXPECT_EQ((*editor->Links)[0]->get_transform()->get_parent()->GetComponent<LevelObject2>()->Activator, 500);
+}
+
+class CustomLevelList : public LevelEditorFiles
+{
+protected:
+    void SetUp() override
+    {
+        LevelEditorFiles::SetUp();
+        screen = m_Scene.createLevels;
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(editor->CreateMenu, screen);
+    }
+
+    void Show()
+    {
+        screen->Activate();
+        RunFrames(3);
+    }
+
+    std::vector<std::string> Listed() const
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < screen->LevelEntries->Count(); ++i)
+        {
+            auto* entry = (*screen->LevelEntries)[i]->get_transform();
+            names.push_back(
+                Managed::ToUtf8(entry->GetChild(2)->GetChild(0)->GetComponent<VorlaEngine::UI::Text>()->get_text()));
+        }
+        return names;
+    }
+
+    bool EditButtonsShown() const
+    {
+        return (*screen->EditAndDeleteButtons)[0]->get_gameObject()->get_activeInHierarchy();
+    }
+
+    CreateLevels* screen = nullptr;
+};
+
+TEST_F(CustomLevelList, WithoutAFolderTheListIsEmptyAndAsHighAsTheOffsetAndOneEntry)
+{
+    std::filesystem::remove_all(Folder());
+    Show();
+    EXPECT_TRUE(std::filesystem::is_directory(Folder()));
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_NEAR(screen->ScrollRect->get_rect().height(),
+                screen->OffsetRect->get_rect().height() + screen->LevelEntryTemplate->get_rect().height(), 0.01f);
+    EXPECT_FALSE(screen->LevelEntryTemplate->get_gameObject()->get_activeInHierarchy());
+}
+
+TEST_F(CustomLevelList, NamesAreStrippedNumberedAndCheckedBeforeAnyFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::string typed;
+        const char* level;
+    };
+
+    const Case cases[] = {
+        {"a climbing name", "../x", "x"},
+        {"a separator", "a/b", "ab"},
+        {"empty", "", nullptr},
+        {"nothing allowed", "./?", nullptr},
+        {"a hidden name, taken once stripped", ".x", "x (2)"},
+        {"65 characters", std::string(65, 'a'), nullptr},
+        {"a control character",
+         "ta\x01"
+         "b",
+         "tab"},
+        {"plain", "Plain", "Plain"},
+        {"punctuation", "Ab!c?d", "Ab!cd"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Show();
+        LevelEditor2::LevelCurrent = nullptr;
+        screen->NewLevel(Managed::NewString(c.typed));
+        RunFrames(1);
+        if (c.level == nullptr)
+        {
+            EXPECT_EQ(LevelEditor2::LevelCurrent, nullptr);
+            EXPECT_TRUE(screen->GetComponent<VorlaEngine::Canvas>()->get_enabled()) << "the screen stays";
+            continue;
+        }
+        ASSERT_NE(LevelEditor2::LevelCurrent, nullptr);
+        EXPECT_EQ(Managed::ToUtf8(LevelEditor2::LevelCurrent->Name), c.level);
+        EXPECT_TRUE(editor->Canvas->get_enabled());
+        EXPECT_FALSE(screen->GetComponent<VorlaEngine::Canvas>()->get_enabled());
+        editor->Quit();
+        RunFrames(1);
+        EXPECT_TRUE(screen->GetComponent<VorlaEngine::Canvas>()->get_enabled()) << "the quit comes back";
+        EXPECT_TRUE(std::filesystem::exists(FileOf(c.level)));
+    }
+    std::vector<std::string> files;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(
+             Managed::ToUtf8(VorlaEngine::Application::get_persistentDataPath())))
+    {
+        if (file.is_regular_file() && file.path().extension() == ".lvl")
+        {
+            EXPECT_EQ(file.path().parent_path(), std::filesystem::path(Folder()));
+            files.push_back(file.path().filename().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, std::vector<std::string>({"Ab!cd.lvl", "Plain.lvl", "ab.lvl", "tab.lvl", "x (2).lvl", "x.lvl"}));
+}
+
+TEST_F(CustomLevelList, ATakenNameGetsTheFirstFreeNumber)
+{
+    for (const auto& present :
+         {std::vector<std::string>{"A", "A (2)", "A (3)"}, std::vector<std::string>{"A", "A (3)"}})
+    {
+        std::filesystem::remove_all(Folder());
+        for (const std::string& name : present)
+        {
+            Write(FileOf(name), "<Level />");
+        }
+        const std::string expected = present.size() == 3 ? "A (4)" : "A (2)";
+        EXPECT_EQ(Managed::ToUtf8(CreateLevels::CheckForExistingFilename(Managed::NewString("A"))), expected);
+    }
+    EXPECT_EQ(Managed::ToUtf8(CreateLevels::CheckForExistingFilename(Managed::NewString("B"))), "B");
+}
+
+TEST_F(CustomLevelList, TheListIsSortedByNameOpensTheChosenLevelAndForgetsADeletedOne)
+{
+    for (const char* name : {"beta", "Alpha", "alpha", "a.lvl.b"})
+    {
+        Open();
+        LevelEditor2::LevelCurrent->Name = Managed::NewString(name);
+        PlaceCritter(320.0f, 160.0f);
+        editor->Save(false);
+        editor->Quit();
+        RunFrames(1);
+    }
+    Write(Folder() + "/Alpha.png", "picture");
+    Show();
+    EXPECT_EQ(Listed(), std::vector<std::string>({"a.lvl.b", "alpha", "Alpha", "beta"}));
+    EXPECT_FALSE(EditButtonsShown());
+
+    // Choosing an entry through its own button, then opening it.
+    auto* entry = (*screen->LevelEntries)[2];
+    entry->GetComponentInChildren<Button>()->get_onClick()->Invoke();
+    EXPECT_EQ(Managed::ToUtf8(screen->strLoadLevelName), "Alpha");
+    EXPECT_TRUE(EditButtonsShown());
+    EXPECT_EQ(screen->ActiveButton, entry->GetComponentInChildren<Button>());
+    screen->LoadChosenLevel();
+    RunFrames(2);
+    ASSERT_NE(LevelEditor2::LevelCurrent, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(LevelEditor2::LevelCurrent->Name), "Alpha");
+    EXPECT_EQ(PlacedHeights(), std::vector<float>({160.0f}));
+    editor->Quit();
+    RunFrames(3);
+
+    // The file name with the extension inside it opens too.
+    screen->LoadLevel(
+        (*screen->LevelEntries)[0]->get_transform()->GetChild(2)->GetChild(0)->GetComponent<VorlaEngine::UI::Text>());
+    EXPECT_EQ(Managed::ToUtf8(LevelEditor2::LevelCurrent->Name), "a.lvl.b");
+    editor->Quit();
+    RunFrames(3);
+
+    (*screen->LevelEntries)[2]->GetComponentInChildren<Button>()->get_onClick()->Invoke();
+    screen->DeleteLevel();
+    RunFrames(1);
+    EXPECT_FALSE(std::filesystem::exists(FileOf("Alpha")));
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/Alpha.png"));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"a.lvl.b", "alpha", "beta"}));
+    EXPECT_FALSE(EditButtonsShown());
+    EXPECT_EQ(screen->ActiveButton, nullptr);
+}
+
+TEST_F(CustomLevelList, ATallListScrollsAndAShortOneDoesNot)
+{
+    auto* scroll = screen->GetComponentInChildren<VorlaEngine::UI::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    Write(FileOf("One"), "<Level />");
+    Show();
+    EXPECT_FALSE(scroll->get_enabled());
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        Write(FileOf("Level " + std::to_string(i)), "<Level />");
+    }
+    screen->RefreshLevelList();
+    EXPECT_EQ(Listed().size(), 11u);
+    EXPECT_TRUE(scroll->get_enabled());
 }
 } // namespace
