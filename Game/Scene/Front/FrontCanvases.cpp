@@ -5,6 +5,7 @@
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/Credits.h"
+#include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Play/LinkIndicator.h"
@@ -604,5 +605,81 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
     canvas->set_enabled(false);
     root->SetActive(true);
     return create;
+}
+
+CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
+{
+    using VorlaEngine::UI::Button;
+    constexpr float kOffsetHeight = 120.0f;
+    constexpr float kEntryHeight = 72.0f;
+    VorlaEngine::Canvas* canvas = NewOverlayCanvas("CustomLevelsCanvas");
+    GameObject* root = canvas->get_gameObject();
+    root->SetActive(false);
+    AddImage(NewStretched("Background", root), Color(0.1f, 0.12f, 0.16f, 1.0f));
+    RectTransform* view = NewStretched("Scroll View", root);
+    RectTransform* panel = NewRect("ScrollPanel", view->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                                   Vector2(0.0f, -720.0f), Vector2(0.0f, 0.0f));
+    panel->set_pivot(Vector2(0.5f, 1.0f));
+    if (auto* scroll = view->get_gameObject()->AddComponent<VorlaEngine::UI::ScrollRect>())
+    {
+        scroll->set_content(panel);
+        scroll->set_horizontal(false);
+        scroll->set_vertical(true);
+    }
+    RectTransform* offset = NewRect("Offset", panel->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                                    Vector2(0.0f, -kOffsetHeight), Vector2(0.0f, 0.0f));
+    AddLabel(NewStretched("Title", offset->get_gameObject()), font, 48, VorlaEngine::TextAnchor::MiddleCenter,
+             Color(1.0f, 1.0f, 1.0f, 1.0f), "Custom levels");
+    RectTransform* levels = NewRect("LevelsPanel", panel->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                                    Vector2(40.0f, -kOffsetHeight), Vector2(-40.0f, -kOffsetHeight));
+    levels->set_pivot(Vector2(0.5f, 1.0f));
+    if (auto* layout = levels->get_gameObject()->AddComponent<VorlaEngine::UI::VerticalLayoutGroup>())
+    {
+        layout->set_childForceExpandHeight(false);
+        layout->set_childForceExpandWidth(true);
+    }
+
+    // An entry: its button on the root, the picture place, the name, the date place, the workshop
+    // mark and the workshop copy's delete button.
+    RectTransform* entry = NewRect("Template", levels->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                                   Vector2(0.0f, -kEntryHeight), Vector2(0.0f, 0.0f));
+    Button* start = AddButton(entry, font, Color(0.8f, 0.8f, 0.82f, 1.0f), nullptr);
+    if (auto* element = entry->get_gameObject()->AddComponent<VorlaEngine::UI::LayoutElement>())
+    {
+        element->set_preferredHeight(kEntryHeight);
+        element->set_minHeight(kEntryHeight);
+    }
+    NewRect("Picture", entry->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f),
+            Vector2(72.0f, 0.0f));
+    Text* name = AddLabel(NewRect("Name", entry->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                  Vector2(96.0f, 0.0f), Vector2(-200.0f, 0.0f)),
+                          font, 32, VorlaEngine::TextAnchor::MiddleLeft, Color(0.2f, 0.2f, 0.2f, 1.0f));
+    NewRect("Date", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f), Vector2(-200.0f, 0.0f),
+            Vector2(-136.0f, 0.0f));
+    RectTransform* mark = NewRect("Workshop", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                  Vector2(-128.0f, 8.0f), Vector2(-72.0f, -8.0f));
+    AddImage(mark, Color(0.3f, 0.55f, 0.85f, 1.0f));
+    mark->get_gameObject()->SetActive(false);
+    Button* remove = AddButton(NewRect("Delete", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                       Vector2(-64.0f, 8.0f), Vector2(-8.0f, -8.0f)),
+                               font, Color(0.7f, 0.25f, 0.25f, 1.0f), "X");
+    remove->get_gameObject()->SetActive(false);
+
+    auto* browser = root->AddComponent<CustomLevels>();
+    if (browser == nullptr)
+    {
+        return nullptr;
+    }
+    browser->Template = entry;
+    browser->OffsetRect = offset;
+    browser->ScrollPanel = panel;
+    browser->LevelsPanel = levels;
+    // The template's own parts as the constants: each entry calls with its own.
+    AddObjectCall(start->get_onClick(), browser, "LoadLevel", entry, Managed::ClassOf<RectTransform>());
+    AddObjectCall(remove->get_onClick(), browser, "SetDeleteLevelName", name, Managed::ClassOf<Text>());
+    AddVoidCall(remove->get_onClick(), browser, "DeleteWorkshopLevel");
+    canvas->set_enabled(false);
+    root->SetActive(true);
+    return browser;
 }
 } // namespace Game::Scene

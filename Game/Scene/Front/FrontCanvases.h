@@ -14,6 +14,7 @@ namespace Game::Scene
 class ComboBox;
 class CreateLevels;
 class Credits;
+class CustomLevels;
 class LevelEditor2;
 class TextEntry;
 
@@ -45,4 +46,9 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font);
 // delete buttons) and the entry template, whose button chooses the entry's level. It opens `editor`
 // and is where the editor returns.
 CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* editor);
+
+// The custom level browser, off until shown: the scrolled panel with its offset block and the levels
+// panel laying out the entries, and the entry template (its button starts the level; its workshop
+// mark and delete button show for workshop copies).
+CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font);
 } // namespace Game::Scene

@@ -27,6 +27,7 @@ class CamMobile;
 class CamTransition;
 class CreateLevels;
 class Credits;
+class CustomLevels;
 class DialogBox;
 class Input2;
 class MenuBeatLevel;
@@ -84,6 +85,8 @@ struct GameSceneObjects
     LevelEditor2* editor = nullptr;
     // The custom level screen the editor opens from and returns to, off.
     CreateLevels* createLevels = nullptr;
+    // The custom level browser, off.
+    CustomLevels* customLevels = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;

@@ -2,14 +2,17 @@
 // background styles, picking and the grid drag, the palette, new objects, the trash can and the
 // tooltips. The pointer is scripted; the clock is stepped.
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/EnvironmentSwitch.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/CreateLevels.h"
+#include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/Elevator2.h"
@@ -1679,5 +1682,148 @@ TEST_F(CustomLevelList, ATallListScrollsAndAShortOneDoesNot)
     screen->RefreshLevelList();
     EXPECT_EQ(Listed().size(), 11u);
     EXPECT_TRUE(scroll->get_enabled());
+}
+
+class CustomLevelBrowser : public LevelEditorFiles
+{
+protected:
+    void SetUp() override
+    {
+        LevelEditorFiles::SetUp();
+        browser = m_Scene.customLevels;
+        ASSERT_NE(browser, nullptr);
+    }
+
+    static std::string WorkshopFile(const std::string& name, const char* extension = ".lvl")
+    {
+        return Managed::ToUtf8(VorlaEngine::Application::get_persistentDataPath()) + "/Subscribed/" + name + extension;
+    }
+
+    // A level file of `count` critters named `name` in the own or the workshop folder.
+    void SaveLevel(const std::string& name, int32_t count, bool workshop)
+    {
+        Open();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            PlaceCritter(200.0f + 160.0f * float(i), 160.0f);
+        }
+        editor->Save(false);
+        const std::string text = Read(FileOf("Test level"));
+        editor->Quit();
+        RunFrames(1);
+        std::filesystem::remove(FileOf("Test level"));
+        Write(workshop ? WorkshopFile(name) : FileOf(name), text);
+    }
+
+    void Show()
+    {
+        browser->GetComponent<VorlaEngine::Canvas>()->set_enabled(true);
+        browser->Refresh();
+        RunFrames(3);
+    }
+
+    struct Entry
+    {
+        std::string name;
+        bool workshop;
+    };
+
+    std::vector<Entry> Listed() const
+    {
+        std::vector<Entry> entries;
+        for (int32_t i = 0; i < browser->LevelEntries->Count(); ++i)
+        {
+            auto* entry = (*browser->LevelEntries)[i]->get_transform();
+            entries.push_back({Managed::ToUtf8(entry->GetChild(1)->GetComponent<VorlaEngine::UI::Text>()->get_text()),
+                               entry->GetChild(3)->get_gameObject()->get_activeInHierarchy()});
+        }
+        return entries;
+    }
+
+    // Starts entry i and plays the camera transition the front end would run.
+    bool Start(int32_t i)
+    {
+        (*browser->LevelEntries)[i]->GetComponent<Button>()->get_onClick()->Invoke();
+        CamTransition::IsTransitioning = true;
+        RunFrames(2);
+        CamTransition::IsTransitioning = false;
+        RunFrames(2);
+        return RunUntilLoaded();
+    }
+
+    CustomLevels* browser = nullptr;
+};
+
+TEST_F(CustomLevelBrowser, OwnAndWorkshopLevelsOfOneNameBothListAndEachOpensFromItsFolder)
+{
+    Show();
+    ASSERT_TRUE(Listed().empty());
+    EXPECT_TRUE(browser->Template->get_gameObject()->get_activeInHierarchy()) << "an empty list shows the template";
+    SaveLevel("Same", 1, false);
+    SaveLevel("Same", 2, true);
+    SaveLevel("a.lvl.b", 3, false);
+    Show();
+    const std::vector<Entry> listed = Listed();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].name, "a.lvl.b");
+    EXPECT_EQ(listed[1].name, "Same");
+    EXPECT_FALSE(listed[1].workshop) << "the own level's marker sorts first";
+    EXPECT_EQ(listed[2].name, "Same");
+    EXPECT_TRUE(listed[2].workshop);
+    EXPECT_FALSE(browser->Template->get_gameObject()->get_activeInHierarchy());
+
+    const struct
+    {
+        int32_t entry;
+        int32_t objects;
+    } starts[] = {{2, 2}, {1, 1}, {0, 3}};
+
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.entry);
+        ASSERT_TRUE(Start(start.entry));
+        ASSERT_NE(LevelLoader::LevelCurrent, nullptr);
+        EXPECT_TRUE(LevelLoader::LevelCurrent->IsFromLevelEditor);
+        EXPECT_EQ(LevelLoader::LevelCurrent->ListAllObjects->Count(), start.objects);
+    }
+}
+
+TEST_F(CustomLevelBrowser, AnUnreadableFileFailsWithItsNameAndNoTransitionKeepsWaiting)
+{
+    Write(FileOf("Broken"), "<Level><ListAllObjects>");
+    Show();
+    ASSERT_EQ(Listed().size(), 1u);
+    (*browser->LevelEntries)[0]->GetComponent<Button>()->get_onClick()->Invoke();
+    RunFrames(60);
+    EXPECT_FALSE(LevelLoader::bLoadingLevel) << "no transition began";
+    std::string log;
+    log = CaptureReports(
+        [&]
+        {
+            CamTransition::IsTransitioning = true;
+            RunFrames(2);
+            CamTransition::IsTransitioning = false;
+            RunFrames(2);
+        });
+    EXPECT_NE(log.find(std::string(SceneNames::kFailToLoadLog) + "Broken"), std::string::npos) << log;
+}
+
+TEST_F(CustomLevelBrowser, DeletingAWorkshopCopyRemovesItsFileAndPictureAndRefreshes)
+{
+    Write(WorkshopFile("Shared"), "<Level />");
+    Write(WorkshopFile("Shared", ".png"), "picture");
+    Write(WorkshopFile("Bare"), "<Level />");
+    Show();
+    ASSERT_EQ(Listed().size(), 2u);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* entry = (*browser->LevelEntries)[0]->get_transform();
+        entry->GetChild(4)->GetComponent<Button>()->get_onClick()->Invoke();
+        RunFrames(3);
+    }
+    EXPECT_FALSE(std::filesystem::exists(WorkshopFile("Shared")));
+    EXPECT_FALSE(std::filesystem::exists(WorkshopFile("Shared", ".png")));
+    EXPECT_FALSE(std::filesystem::exists(WorkshopFile("Bare")));
+    EXPECT_TRUE(Listed().empty());
 }
 } // namespace
