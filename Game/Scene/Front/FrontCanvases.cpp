@@ -682,4 +682,30 @@ CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
     root->SetActive(true);
     return browser;
 }
+
+void AddCustomLevelEntries(VorlaEngine::Canvas* mainMenu, VorlaEngine::Font* font, CreateLevels* createLevels,
+                           CustomLevels* customLevels)
+{
+    using VorlaEngine::UI::Button;
+    const Color button(0.25f, 0.3f, 0.4f, 0.95f);
+    GameObject* menu = mainMenu->get_gameObject();
+    const auto entry = [&](const char* caption, float y)
+    {
+        Button* b = AddButton(NewRect(caption, menu, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f),
+                                      Vector2(-160.0f, y - 36.0f), Vector2(160.0f, y + 36.0f)),
+                              font, button, caption);
+        AddBoolCall(b->get_onClick(), mainMenu, "set_enabled", false);
+        return b;
+    };
+    if (createLevels != nullptr)
+    {
+        AddVoidCall(entry("Level editor", -120.0f)->get_onClick(), createLevels, "Activate");
+    }
+    if (customLevels != nullptr)
+    {
+        Button* b = entry("Custom levels", -220.0f);
+        AddBoolCall(b->get_onClick(), customLevels->GetComponent<VorlaEngine::Canvas>(), "set_enabled", true);
+        AddVoidCall(b->get_onClick(), customLevels, "Refresh");
+    }
+}
 } // namespace Game::Scene

@@ -51,4 +51,8 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
 // panel laying out the entries, and the entry template (its button starts the level; its workshop
 // mark and delete button show for workshop copies).
 CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font);
+
+// The main menu's "Level editor" and "Custom levels" buttons: each hides the menu and shows its screen.
+void AddCustomLevelEntries(VorlaEngine::Canvas* mainMenu, VorlaEngine::Font* font, CreateLevels* createLevels,
+                           CustomLevels* customLevels);
 } // namespace Game::Scene

@@ -1605,6 +1605,23 @@ TEST_F(CustomLevelList, NamesAreStrippedNumberedAndCheckedBeforeAnyFile)
     EXPECT_EQ(files, std::vector<std::string>({"Ab!cd.lvl", "Plain.lvl", "ab.lvl", "tab.lvl", "x (2).lvl", "x.lvl"}));
 }
 
+TEST_F(CustomLevelList, TheMainMenusEntriesOpenTheLevelListAndTheBrowser)
+{
+    VorlaEngine::Canvas* menu = m_Scene.mainMenu;
+    ASSERT_TRUE(menu->get_enabled());
+    menu->get_transform()->Find(Managed::NewString("Level editor"))->GetComponent<Button>()->get_onClick()->Invoke();
+    RunFrames(3);
+    EXPECT_FALSE(menu->get_enabled());
+    EXPECT_TRUE(screen->GetComponent<VorlaEngine::Canvas>()->get_enabled());
+
+    screen->GetComponent<VorlaEngine::Canvas>()->set_enabled(false);
+    menu->set_enabled(true);
+    menu->get_transform()->Find(Managed::NewString("Custom levels"))->GetComponent<Button>()->get_onClick()->Invoke();
+    RunFrames(3);
+    EXPECT_FALSE(menu->get_enabled());
+    EXPECT_TRUE(m_Scene.customLevels->GetComponent<VorlaEngine::Canvas>()->get_enabled());
+}
+
 TEST_F(CustomLevelList, ATakenNameGetsTheFirstFreeNumber)
 {
     for (const auto& present :
