@@ -329,7 +329,8 @@ void CreateLevels::StartCapturingText()
     }
     if (!VorlaEngine::TouchScreenKeyboard::get_visible())
     {
-        Keyboard = VorlaEngine::TouchScreenKeyboard::Open(Managed::NewString(kKeyboardPrompt),
+        // The prompt shows as the placeholder only: as the initial text it would start every name.
+        Keyboard = VorlaEngine::TouchScreenKeyboard::Open(Managed::NewString(""),
                                                           VorlaEngine::TouchScreenKeyboardType::ASCIICapable, true,
                                                           false, false, false, Managed::NewString(kKeyboardPrompt));
     }

@@ -689,6 +689,11 @@ void AddCustomLevelEntries(VorlaEngine::Canvas* mainMenu, VorlaEngine::Font* fon
     using VorlaEngine::UI::Button;
     const Color button(0.25f, 0.3f, 0.4f, 0.95f);
     GameObject* menu = mainMenu->get_gameObject();
+    // The pointer reaches the entries through the canvas's raycaster.
+    if (menu->GetComponent<VorlaEngine::UI::GraphicRaycaster>() == nullptr)
+    {
+        menu->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
+    }
     const auto entry = [&](const char* caption, float y)
     {
         Button* b = AddButton(NewRect(caption, menu, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f),
