@@ -1,5 +1,8 @@
 #include "Game/Scene/Front/ScriptedSession.h"
 
+#include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/CreateLevels.h"
+#include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
@@ -35,8 +38,20 @@ std::string TopCanvasName()
     {
         return "none";
     }
-    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas, loader->CampaignCanvas, loader->UI_Ingame,
-                                             loader->UI_Paused,      loader->ReloadCanvas,   loader->LoadScreenCanvas};
+    const auto canvasOf = [](VorlaEngine::Component* owner) -> VorlaEngine::Canvas*
+    {
+        return VorlaEngine::Object::op_Implicit(owner) ? owner->GetComponent<VorlaEngine::Canvas>() : nullptr;
+    };
+    LevelEditor2* editor = LevelEditor2::Instance;
+    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas,
+                                             loader->CampaignCanvas,
+                                             canvasOf(CreateLevels::Instance),
+                                             canvasOf(CustomLevels::Instance),
+                                             VorlaEngine::Object::op_Implicit(editor) ? editor->Canvas : nullptr,
+                                             loader->UI_Ingame,
+                                             loader->UI_Paused,
+                                             loader->ReloadCanvas,
+                                             loader->LoadScreenCanvas};
     VorlaEngine::Canvas* top = nullptr;
     for (VorlaEngine::Canvas* canvas : canvases)
     {

@@ -1024,6 +1024,7 @@ TEST_F(GameSession, TheSceneGenerationsEditorSavesALevelMadeThroughTheMenus)
     }
     EXPECT_EQ(critters, 1u) << saved.substr(0, 2000);
     EXPECT_NE(saved.find("<LevelStyle>Tropics</LevelStyle>"), std::string::npos) << saved.substr(0, 2000);
+    EXPECT_NE(run.output.find("scene: canvas CreateLevelsCanvas,"), std::string::npos) << Tail(run);
 }
 
 // The depth-driven effects through the player: the tilt shift and the sun shafts on the scene's play
