@@ -32,6 +32,7 @@
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -43,6 +44,7 @@
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/Engine/TouchScreenKeyboard.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/Image.h"
@@ -1620,6 +1622,88 @@ TEST_F(CustomLevelList, TheMainMenusEntriesOpenTheLevelListAndTheBrowser)
     RunFrames(3);
     EXPECT_FALSE(menu->get_enabled());
     EXPECT_TRUE(m_Scene.customLevels->GetComponent<VorlaEngine::Canvas>()->get_enabled());
+}
+
+// The phone's keyboard as the platform layer reports it.
+struct PhoneKeyboard
+{
+    static inline std::string text;
+    static inline std::string initial;
+    static inline std::string placeholder;
+    static inline bool open = false;
+    static inline bool done = false;
+    static inline bool canceled = false;
+
+    static OnScreenKeyboardFunctions Functions()
+    {
+        OnScreenKeyboardFunctions functions;
+        functions.open = [](int32_t, bool, bool, bool, bool, const char* start, const char* hint)
+        {
+            initial = start != nullptr ? start : "";
+            placeholder = hint != nullptr ? hint : "";
+            text = initial;
+            open = true;
+            done = canceled = false;
+        };
+        functions.close = []
+        {
+            open = false;
+        };
+        functions.setText = [](const char* value)
+        {
+            text = value;
+        };
+        functions.getText = [](std::string& value)
+        {
+            value = text;
+        };
+        functions.active = []
+        {
+            return open;
+        };
+        functions.done = []
+        {
+            return done;
+        };
+        functions.canceled = []
+        {
+            return canceled;
+        };
+        return functions;
+    }
+};
+
+TEST_F(CustomLevelList, OnThePhoneTheKeyboardNamesTheLevelAndAnEmptyOrCancelledOneMakesNone)
+{
+    SetMobile(true);
+    SetOnScreenKeyboardFunctions(PhoneKeyboard::Functions());
+    Show();
+    screen->StartCapturingText();
+    ASSERT_TRUE(PhoneKeyboard::open);
+    EXPECT_EQ(PhoneKeyboard::initial, "") << "the prompt is no part of the name";
+    EXPECT_FALSE(PhoneKeyboard::placeholder.empty());
+    PhoneKeyboard::done = true;
+    RunFrames(2);
+    EXPECT_NE(screen->Keyboard, nullptr) << "an empty done keyboard stays";
+    EXPECT_EQ(LevelEditor2::LevelCurrent, nullptr);
+    PhoneKeyboard::text = "Pad";
+    RunFrames(2);
+    EXPECT_EQ(screen->Keyboard, nullptr);
+    ASSERT_NE(LevelEditor2::LevelCurrent, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(LevelEditor2::LevelCurrent->Name), "Pad");
+    editor->Quit();
+    RunFrames(2);
+
+    PhoneKeyboard::open = false;
+    screen->StartCapturingText();
+    ASSERT_NE(screen->Keyboard, nullptr);
+    PhoneKeyboard::canceled = true;
+    std::string log;
+    log = CaptureReports([&] { RunFrames(2); });
+    EXPECT_EQ(screen->Keyboard, nullptr);
+    EXPECT_NE(log.find("keyboard was cancelled"), std::string::npos) << log;
+    SetOnScreenKeyboardFunctions(OnScreenKeyboardFunctions());
+    SetMobile(false);
 }
 
 TEST_F(CustomLevelList, ATakenNameGetsTheFirstFreeNumber)
