@@ -28,9 +28,12 @@ struct Object;
 namespace Game::Scene
 {
 class ComboBox;
+class CreateLevels;
 class Credits;
 class DialogBox;
 class SocialManager;
+class CustomLevels;
+class LevelEditor2;
 class TextEntry;
 class TwitterAPI;
 
@@ -71,4 +74,24 @@ void AddRateDialogControls(DialogBox* box, SocialManager* manager, VorlaEngine::
 // cancel buttons, the row template and the (hidden) message box.
 VorlaEngine::GameObject* BuildOpenSaveFileBox(VorlaEngine::GameObject* holder, VorlaEngine::Font* font,
                                               VorlaEngine::Sprite* fileSprite, VorlaEngine::Sprite* folderSprite);
+// The level editor's canvas, off until the custom level screen opens the editor: the editing area
+// with its letterbox bars, the toolbar (drag handle, chosen object's picture, palette and style
+// buttons), the palette grid whose first child is the button template, the edit panel with its seven
+// buttons, the trash can with its pointer triggers, the hover text and the tooltip texts. The editor
+// is off while its canvas is hidden (`RestartLevelEditor` on the canvas switches it).
+LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font);
+
+// The custom level screen, off until shown: the scrolled list with its offset block (new, open and
+// delete buttons) and the entry template, whose button chooses the entry's level. It opens `editor`
+// and is where the editor returns.
+CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* editor);
+
+// The custom level browser, off until shown: the scrolled panel with its offset block and the levels
+// panel laying out the entries, and the entry template (its button starts the level; its workshop
+// mark and delete button show for workshop copies).
+CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font);
+
+// The main menu's "Level editor" and "Custom levels" buttons: each hides the menu and shows its screen.
+void AddCustomLevelEntries(VorlaEngine::Canvas* mainMenu, VorlaEngine::Font* font, CreateLevels* createLevels,
+                           CustomLevels* customLevels);
 } // namespace Game::Scene

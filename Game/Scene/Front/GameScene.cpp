@@ -580,6 +580,10 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     {
         scene.credits->MainMenuCanvas = scene.mainMenu;
     }
+    scene.editor = BuildLevelEditorCanvas(settings.font);
+    scene.createLevels = BuildCreateLevelsCanvas(settings.font, scene.editor);
+    scene.customLevels = BuildCustomLevelsCanvas(settings.font);
+    AddCustomLevelEntries(scene.mainMenu, settings.font, scene.createLevels, scene.customLevels);
     scene.textEntry = BuildTextEntryCanvas(settings.font);
     scene.loadScreen = NewCanvas("LoadScreenCanvas", false);
     AddPanel(scene.loadScreen, Color(0.08f, 0.08f, 0.1f, 1.0f));

@@ -26,8 +26,10 @@ namespace Game::Scene
 class AchievementManager2;
 class CamMobile;
 class CamTransition;
+class CreateLevels;
 class Credits;
 class Debugger;
+class CustomLevels;
 class DialogBox;
 class InGameLog;
 class LatestNews;
@@ -36,6 +38,7 @@ class Input2;
 class MenuBeatLevel;
 class QuitLevel;
 class RestartLevel;
+class LevelEditor2;
 class LevelEmulation;
 class LevelLoader;
 class LevelPrefabs;
@@ -104,6 +107,12 @@ struct GameSceneObjects
     InGameLog* console = nullptr;
     // The achievements screen (its canvas off once started) with its pop-up.
     AchievementManager2* achievements = nullptr;
+    // The level editor on its canvas, off until the custom level screen opens it.
+    LevelEditor2* editor = nullptr;
+    // The custom level screen the editor opens from and returns to, off.
+    CreateLevels* createLevels = nullptr;
+    // The custom level browser, off.
+    CustomLevels* customLevels = nullptr;
     // The inactive holder of the prefabs; they are made from descriptions in code, their art the
     // placeholders generated here.
     VorlaEngine::GameObject* prefabHolder = nullptr;

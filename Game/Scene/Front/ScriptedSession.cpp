@@ -1,5 +1,8 @@
 #include "Game/Scene/Front/ScriptedSession.h"
 
+#include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/CreateLevels.h"
+#include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
@@ -48,9 +51,17 @@ std::string TopCanvasName()
     VorlaEngine::Canvas* const levelEnd = VorlaEngine::Object::op_Implicit(MenuBeatLevel::Instance)
                                               ? MenuBeatLevel::Instance->GetComponent<VorlaEngine::Canvas>()
                                               : nullptr;
+    const auto canvasOf = [](VorlaEngine::Component* owner) -> VorlaEngine::Canvas*
+    {
+        return VorlaEngine::Object::op_Implicit(owner) ? owner->GetComponent<VorlaEngine::Canvas>() : nullptr;
+    };
+    LevelEditor2* editor = LevelEditor2::Instance;
     VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas,
                                              named(FrontNames::kWorldMapCanvas),
                                              loader->CampaignCanvas,
+                                             canvasOf(CreateLevels::Instance),
+                                             canvasOf(CustomLevels::Instance),
+                                             VorlaEngine::Object::op_Implicit(editor) ? editor->Canvas : nullptr,
                                              named(FrontNames::kAchievementsCanvas),
                                              loader->UI_Ingame,
                                              loader->UI_Paused,

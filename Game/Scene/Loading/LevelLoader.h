@@ -6,6 +6,7 @@
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace VorlaEngine
 {
@@ -105,6 +106,9 @@ public:
     // The container's children in name order: case-insensitive over UTF-16, ties lower case first,
     // then ordinal; stable.
     static void SortObjects(VorlaEngine::Transform* container);
+    // The order SortObjects gives names, negative when a stands first: case-insensitive over UTF-16
+    // code units (ASCII and Latin-1 letters fold, no locale), then lower case first, then ordinal.
+    static int CompareNames(std::u16string_view a, std::u16string_view b);
     // Load screen and reload screen off, the previous canvas (or the main menu) on, the default
     // dialog box and the log telling of the level.
     static void FailToLoad(Managed::String* levelname);

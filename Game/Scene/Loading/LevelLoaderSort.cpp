@@ -34,9 +34,9 @@ bool IsUpper(char16_t c)
     return Folded(c) != c;
 }
 
-// Negative when a stands before b: case-insensitive first, then at the first unit differing only in
-// case the lower-case one first, then ordinal.
-int CompareNames(std::u16string_view a, std::u16string_view b)
+} // namespace
+
+int LevelLoader::CompareNames(std::u16string_view a, std::u16string_view b)
 {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i)
@@ -65,7 +65,6 @@ int CompareNames(std::u16string_view a, std::u16string_view b)
     }
     return 0;
 }
-} // namespace
 
 void LevelLoader::Grab(GameObject* go)
 {

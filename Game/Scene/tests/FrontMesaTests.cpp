@@ -2,6 +2,7 @@
 // the credits rolling and the text entry holding text, each test's picture by the overlay pass into a
 // 1280 x 720 target read back.
 // VORLA_FRONT_PIXEL_DUMP names a folder that keeps each picture as a PNG, for a look at it.
+#include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/Achievement2.h"
 #include "Game/Scene/Front/AchievementManager2.h"
 #include "Game/Scene/Front/ComboBox.h"
@@ -9,6 +10,7 @@
 #include "Game/Scene/Front/FrontCanvases.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Game/SpriteBatch/Records/Level.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -245,5 +247,29 @@ TEST_F(SceneFrontOnMesa, TheAchievementsScreenListsItsRows)
     EXPECT_GT(CountNear(pixels, 1000, 490, 1150, 530, Color(1, 1, 1, 1), 0.3f), 50) << "5 / 25";
     EXPECT_GT(CountNear(pixels, 340, 500, 420, 520, Color(0.95f, 0.72f, 0.2f, 1), 0.6f), 200) << "the filled part";
     manager->Canvas->set_enabled(false);
+}
+
+TEST_F(SceneFrontOnMesa, TheLevelEditorDrawsItsToolbarTrashAndPalette)
+{
+    LevelEditor2* editor = m_Scene.editor;
+    ASSERT_NE(editor, nullptr);
+    LevelEditor2::LevelCurrent = Game::Level::New();
+    editor->Canvas->set_enabled(true);
+    editor->TurnOn();
+    RunFrames(3);
+    const Color panel(0.12f, 0.14f, 0.18f, 1);
+    const std::vector<Color> closed = Draw("level-editor");
+    EXPECT_GT(CountNear(closed, 60, 24, 120, 104, panel, 0.08f), 500) << "the toolbar at the top left";
+    EXPECT_EQ(CountNear(closed, 200, 200, 1080, 600, panel, 0.08f), 0) << "the palette closed";
+    editor->ObjectPanel->SetActive(true);
+    RunFrames(2);
+    const std::vector<Color> open = Draw("level-editor-palette");
+    EXPECT_GT(CountNear(open, 128, 108, 1152, 612, panel, 0.08f), 50000) << "the palette's panel";
+    // The palette's pictures cover part of it: not every cell is the panel or the button colour.
+    const Color cell(0.2f, 0.22f, 0.28f, 1);
+    const int32_t plain =
+        CountNear(open, 128, 108, 1152, 612, panel, 0.08f) + CountNear(open, 128, 108, 1152, 612, cell, 0.04f);
+    EXPECT_LT(plain, (1152 - 128) * (612 - 108) - 5000) << "the pictures";
+    LevelEditor2::LevelCurrent = nullptr;
 }
 } // namespace

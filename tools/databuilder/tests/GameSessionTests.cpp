@@ -98,6 +98,12 @@ public:
         return *this;
     }
 
+    SessionScript& Release(int frame, ScreenPoint at)
+    {
+        m_Text << frame << " up " << at.x << " " << at.y << "\n";
+        return *this;
+    }
+
     // Typed into the text input that has the keyboard, as the on-screen keyboard types it.
     SessionScript& Type(int frame, const char* text)
     {
@@ -1089,6 +1095,43 @@ TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldO
         }
         EXPECT_FALSE(red(at(640, 40))) << "inside the bars the level shows";
     }
+}
+
+// The scene generation's level editor through its main menu: a new level named on the keyboard, a
+// critter pulled out of the toolbar onto the level, saved with the toolbar's button, and the editor
+// quit back to the list, which shows the new level.
+TEST_F(GameSession, TheSceneGenerationsEditorSavesALevelMadeThroughTheMenus)
+{
+    SessionScript script;
+    // A key first puts the start-up logo away; the editor's entry stands right of the menu's column.
+    script.Key(5, "space")
+        .Click(40, {1100, 480})
+        .Click(90, {150, 120})
+        .Type(120, "Workshop")
+        .Key(122, "return")
+        .Hold(168, {96, 64})
+        .Move(174, {300, 300})
+        .Move(176, {400, 400})
+        .Move(180, {410, 410})
+        .Release(184, {410, 410})
+        .Click(210, {556, 64})
+        .Click(240, {796, 64})
+        .Quit(280);
+    const CommandResult run = Play(script, "scene-editor", "--scene");
+    ASSERT_EQ(run.status, 0) << Tail(run);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+    const fs::path file = UserFolder() / "SPLevels" / "Workshop.lvl";
+    EXPECT_NE(run.output.find("LevelEditor2.Save: saved " + file.string()), std::string::npos) << Tail(run);
+    const std::string saved = ReadText(file);
+    size_t critters = 0;
+    for (size_t at = saved.find("xsi:type=\"Critter\""); at != std::string::npos;
+         at = saved.find("xsi:type=\"Critter\"", at + 1))
+    {
+        ++critters;
+    }
+    EXPECT_EQ(critters, 1u) << saved.substr(0, 2000);
+    EXPECT_NE(saved.find("<LevelStyle>Tropics</LevelStyle>"), std::string::npos) << saved.substr(0, 2000);
+    EXPECT_NE(run.output.find("scene: canvas CreateLevelsCanvas,"), std::string::npos) << Tail(run);
 }
 
 // The depth-driven effects through the player: the tilt shift and the sun shafts on the scene's play

@@ -1,0 +1,54 @@
+// Gives the level editor the touch controller's sorting depth and the text entry overlay, which the
+// editor room may not include.
+#include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/CreateLevels.h"
+#include "Game/Scene/Front/Input2.h"
+#include "Game/Scene/Front/RestartLevelEditor.h"
+#include "Game/Scene/Front/TextEntry.h"
+#include "Platform/Managed/Objects.h"
+
+namespace Game::Scene
+{
+namespace
+{
+// The overlay suspends the editor and the switch that would turn it back on while it shows.
+void ShowTextEntry(LevelEditor2* editor, Managed::String* text)
+{
+    auto* entry = VorlaEngine::Object::FindObjectOfType<TextEntry>();
+    if (!VorlaEngine::Object::op_Implicit(entry))
+    {
+        return;
+    }
+    entry->SuspendWhenShown(editor);
+    if (auto* restart = VorlaEngine::Object::FindObjectOfType<RestartLevelEditor>())
+    {
+        entry->SuspendWhenShown(restart);
+    }
+    entry->ResolveWith(editor, Managed::NewString("DoneEditText"), Managed::NewString(""));
+    entry->Show(text);
+}
+
+Managed::String* TextEntryText()
+{
+    auto* entry = VorlaEngine::Object::FindObjectOfType<TextEntry>();
+    return VorlaEngine::Object::op_Implicit(entry) ? entry->Text : nullptr;
+}
+
+void ActivateCreateMenu(CreateLevels* menu)
+{
+    if (VorlaEngine::Object::op_Implicit(menu))
+    {
+        menu->Activate();
+    }
+}
+
+const bool s_Linked = []
+{
+    LevelEditor2::ActivateCreateMenu = &ActivateCreateMenu;
+    LevelEditor2::SortLayerDepth = &Input2::SortLayerDepth;
+    LevelEditor2::ShowTextEntry = &ShowTextEntry;
+    LevelEditor2::TextEntryText = &TextEntryText;
+    return true;
+}();
+} // namespace
+} // namespace Game::Scene
