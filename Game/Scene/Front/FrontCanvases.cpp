@@ -925,20 +925,20 @@ void AddCustomLevelEntries(VorlaEngine::Canvas* mainMenu, VorlaEngine::Font* fon
     }
     const auto entry = [&](const char* caption, float y)
     {
-        // At the right of the menu's column of buttons.
+        // At the left of the menu's column of buttons, above the news line.
         Button* b = AddButton(NewRect(caption, menu, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f),
-                                      Vector2(300.0f, y - 36.0f), Vector2(620.0f, y + 36.0f)),
+                                      Vector2(-620.0f, y - 36.0f), Vector2(-300.0f, y + 36.0f)),
                               font, button, caption);
         AddBoolCall(b->get_onClick(), mainMenu, "set_enabled", false);
         return b;
     };
     if (createLevels != nullptr)
     {
-        AddVoidCall(entry("Level editor", -120.0f)->get_onClick(), createLevels, "Activate");
+        AddVoidCall(entry("Level editor", -20.0f)->get_onClick(), createLevels, "Activate");
     }
     if (customLevels != nullptr)
     {
-        Button* b = entry("Custom levels", -220.0f);
+        Button* b = entry("Custom levels", -120.0f);
         AddBoolCall(b->get_onClick(), customLevels->GetComponent<VorlaEngine::Canvas>(), "set_enabled", true);
         AddVoidCall(b->get_onClick(), customLevels, "Refresh");
     }

@@ -254,6 +254,8 @@ TEST_F(SceneFrontOnMesa, TheLevelEditorDrawsItsToolbarTrashAndPalette)
     LevelEditor2* editor = m_Scene.editor;
     ASSERT_NE(editor, nullptr);
     LevelEditor2::LevelCurrent = Game::Level::New();
+    // The editor opens from the custom level list, with the main menu put away.
+    m_Scene.mainMenu->set_enabled(false);
     editor->Canvas->set_enabled(true);
     editor->TurnOn();
     RunFrames(3);

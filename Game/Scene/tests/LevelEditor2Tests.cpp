@@ -25,6 +25,7 @@
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Invocation.h"
@@ -77,23 +78,9 @@ using VorlaEngine::UI::Button;
 
 constexpr int32_t kMouseLeft = 323;
 
-// The platform code script code reads, the phone's unless a test says otherwise. Registered under
-// the call's full signature, which resolves before the engine's own.
-int32_t g_PlatformCode = 8;
+// The platform codes the tests play on; the phone unless a test says otherwise.
 constexpr int32_t kPhone = 8;
 constexpr int32_t kDesktop = 13;
-
-int32_t TestPlatformCode()
-{
-    return g_PlatformCode;
-}
-
-const bool s_PlatformCall = []
-{
-    Managed::RegisterInternalCall("VorlaEngine.Application::get_platform()",
-                                  reinterpret_cast<Managed::InternalCallFunction>(&TestPlatformCode));
-    return true;
-}();
 
 // A kind of its own derived from the critter: the edit panel treats it as a plain object.
 struct DerivedCritter : Critter2
@@ -153,7 +140,7 @@ protected:
     void SetUp() override
     {
         SetMobile(false);
-        g_PlatformCode = kPhone;
+        GameTesting::UsePlatformCode(kPhone);
         ScenePlayFixture::SetUp();
         // The pointer's button comes from the scripted mouse, not from a finger.
         GetInputManager()->SetSimulateMouseWithTouches(false);
@@ -165,7 +152,7 @@ protected:
 
     void TearDown() override
     {
-        g_PlatformCode = kPhone;
+        GameTesting::UsePlatformCode(kPhone);
         Managed::DateTime::SetClockSource(nullptr);
         GetInputManager()->SetSimulateMouseWithTouches(true);
         SetMobile(true);
@@ -667,7 +654,7 @@ TEST_F(LevelEditor, APaletteButtonsClickAndHoverNameItsOwnPrefab)
 
     editor->ObjectTextSet(PaletteButton(index));
     EXPECT_FALSE(editor->ObjectText->get_enabled()) << "not on the phone";
-    g_PlatformCode = kDesktop;
+    GameTesting::UsePlatformCode(kDesktop);
     editor->ObjectTextSet(PaletteButton(index));
     EXPECT_TRUE(editor->ObjectText->get_enabled());
     EXPECT_EQ(Managed::ToUtf8(editor->ObjectText->get_text()), Managed::ToUtf8(prefab->get_name()));

@@ -1103,9 +1103,9 @@ TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldO
 TEST_F(GameSession, TheSceneGenerationsEditorSavesALevelMadeThroughTheMenus)
 {
     SessionScript script;
-    // A key first puts the start-up logo away; the editor's entry stands right of the menu's column.
+    // A key first puts the start-up logo away; the editor's entry stands left of the menu's column.
     script.Key(5, "space")
-        .Click(40, {1100, 480})
+        .Click(40, {180, 380})
         .Click(90, {150, 120})
         .Type(120, "Workshop")
         .Key(122, "return")
