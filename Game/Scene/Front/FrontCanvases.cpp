@@ -167,6 +167,38 @@ VorlaEngine::UI::Button* AddButton(RectTransform* rect, VorlaEngine::Font* font,
     }
     return button;
 }
+
+// A list screen: an overlay canvas, off, over a dark background, whose scroll view moves a content
+// column (named `contentName`) with an offset block of `offsetHeight` at its top.
+struct ScrollScreen
+{
+    VorlaEngine::Canvas* canvas = nullptr;
+    RectTransform* view = nullptr;
+    RectTransform* content = nullptr;
+    RectTransform* offset = nullptr;
+};
+
+ScrollScreen NewScrollScreen(const char* name, const char* contentName, float offsetHeight)
+{
+    ScrollScreen screen;
+    screen.canvas = NewOverlayCanvas(name);
+    GameObject* root = screen.canvas->get_gameObject();
+    root->SetActive(false);
+    AddImage(NewStretched("Background", root), Color(0.1f, 0.12f, 0.16f, 1.0f));
+    screen.view = NewStretched("Scroll View", root);
+    screen.content = NewRect(contentName, screen.view->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                             Vector2(0.0f, -720.0f), Vector2(0.0f, 0.0f));
+    screen.content->set_pivot(Vector2(0.5f, 1.0f));
+    if (auto* scroll = screen.view->get_gameObject()->AddComponent<VorlaEngine::UI::ScrollRect>())
+    {
+        scroll->set_content(screen.content);
+        scroll->set_horizontal(false);
+        scroll->set_vertical(true);
+    }
+    screen.offset = NewRect("Offset", screen.content->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
+                            Vector2(0.0f, -offsetHeight), Vector2(0.0f, 0.0f));
+    return screen;
+}
 } // namespace
 
 bool AddClickListener(VorlaEngine::GameObject* button, Managed::Object* target, Managed::Class* klass, const char* name)
@@ -766,22 +798,11 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
     constexpr float kOffsetHeight = 120.0f;
     constexpr float kEntryHeight = 72.0f;
     const Color button(0.25f, 0.3f, 0.4f, 0.95f);
-    VorlaEngine::Canvas* canvas = NewOverlayCanvas("CreateLevelsCanvas");
+    const ScrollScreen screen = NewScrollScreen("CreateLevelsCanvas", "Content", kOffsetHeight);
+    VorlaEngine::Canvas* canvas = screen.canvas;
     GameObject* root = canvas->get_gameObject();
-    root->SetActive(false);
-    AddImage(NewStretched("Background", root), Color(0.1f, 0.12f, 0.16f, 1.0f));
-    RectTransform* view = NewStretched("Scroll View", root);
-    RectTransform* content = NewRect("Content", view->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
-                                     Vector2(0.0f, -720.0f), Vector2(0.0f, 0.0f));
-    content->set_pivot(Vector2(0.5f, 1.0f));
-    if (auto* scroll = view->get_gameObject()->AddComponent<VorlaEngine::UI::ScrollRect>())
-    {
-        scroll->set_content(content);
-        scroll->set_horizontal(false);
-        scroll->set_vertical(true);
-    }
-    RectTransform* offset = NewRect("Offset", content->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
-                                    Vector2(0.0f, -kOffsetHeight), Vector2(0.0f, 0.0f));
+    RectTransform* content = screen.content;
+    RectTransform* offset = screen.offset;
     const auto command = [&](const char* name, float left)
     {
         return AddButton(NewRect(name, offset->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
@@ -841,22 +862,11 @@ CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
     using VorlaEngine::UI::Button;
     constexpr float kOffsetHeight = 120.0f;
     constexpr float kEntryHeight = 72.0f;
-    VorlaEngine::Canvas* canvas = NewOverlayCanvas("CustomLevelsCanvas");
+    const ScrollScreen screen = NewScrollScreen("CustomLevelsCanvas", "ScrollPanel", kOffsetHeight);
+    VorlaEngine::Canvas* canvas = screen.canvas;
     GameObject* root = canvas->get_gameObject();
-    root->SetActive(false);
-    AddImage(NewStretched("Background", root), Color(0.1f, 0.12f, 0.16f, 1.0f));
-    RectTransform* view = NewStretched("Scroll View", root);
-    RectTransform* panel = NewRect("ScrollPanel", view->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
-                                   Vector2(0.0f, -720.0f), Vector2(0.0f, 0.0f));
-    panel->set_pivot(Vector2(0.5f, 1.0f));
-    if (auto* scroll = view->get_gameObject()->AddComponent<VorlaEngine::UI::ScrollRect>())
-    {
-        scroll->set_content(panel);
-        scroll->set_horizontal(false);
-        scroll->set_vertical(true);
-    }
-    RectTransform* offset = NewRect("Offset", panel->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
-                                    Vector2(0.0f, -kOffsetHeight), Vector2(0.0f, 0.0f));
+    RectTransform* panel = screen.content;
+    RectTransform* offset = screen.offset;
     AddLabel(NewStretched("Title", offset->get_gameObject()), font, 48, VorlaEngine::TextAnchor::MiddleCenter,
              Color(1.0f, 1.0f, 1.0f, 1.0f), "Custom levels");
     RectTransform* levels = NewRect("LevelsPanel", panel->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
