@@ -1,11 +1,40 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/Coroutine.h"
 #include "ScriptAPI/Engine/Behaviour.h"
+#include "ScriptAPI/Engine/Vector2.h"
+
+namespace VorlaEngine
+{
+class Canvas;
+struct Resolution;
+
+namespace Audio
+{
+class AudioMixer;
+}
+
+namespace UI
+{
+class Button;
+class Slider;
+class Toggle;
+} // namespace UI
+} // namespace VorlaEngine
 
 namespace Game::Scene
 {
-// The player's options as play reads them: the aim's direction and sensitivity and the trajectory
-// switch. Without an instance, play uses the defaults, which are the values a first run stores.
+class ComboBox;
+class MusicManager;
+class SoundManager;
+class VoiceManager;
+
+// The options screen and the owner of the player's settings: the three volumes, the aim's sensitivity,
+// trajectory and direction, swearing, the critter picture and, where the scene has the boxes, the
+// display mode. Start loads them from the preferences (or takes the first run's defaults) into the
+// audio managers, the mixer and the controls; a change is written back by SaveIfNecessary. Play reads
+// the aim fields through Instance, or the defaults without one.
 class Options2 : public VorlaEngine::MonoBehaviour
 {
 public:
@@ -14,16 +43,82 @@ public:
     static constexpr bool kShowTrajectory = true;
 
     static Options2* Instance;
+    // The screen's offered resolutions; null reads the platform's. Tests stand in a screen here.
+    static Managed::ArrayOf<VorlaEngine::Resolution>* (*OfferedResolutions)();
+    // Told every exposed mixer value set, in decibels; the mixer cannot be read back.
+    static void (*MixerObserver)(const char* parameter, float value);
 
-    // The flick points away from the finger.
-    bool Inverted;
+    VorlaEngine::Audio::AudioMixer* MasterAudio;
+    ComboBox* cbAspectRatio;
+    ComboBox* cbResolution;
+    ComboBox* cbFullscreen;
+    ComboBox* cbCritterArt;
+    Managed::String* strCurrentCritterArt;
+    VorlaEngine::Vector2 Resolution;
+    bool Fullscreen;
+    VorlaEngine::UI::Button* ApplyButton;
+    // A volume slider's value v stands for the volume v x 0.1.
+    VorlaEngine::UI::Slider* SFXBar;
+    VorlaEngine::UI::Slider* MusicBar;
+    VorlaEngine::UI::Slider* VoiceBar;
+    VorlaEngine::UI::Slider* SensitivityBar;
     float Sensitivity;
     bool ShowTrajectory;
+    VorlaEngine::UI::Toggle* Invert;
+    // The flick points away from the finger.
+    bool Inverted;
+    VorlaEngine::UI::Toggle* Swearing;
+    bool SwearingAllowed;
+    VorlaEngine::Canvas* Canvas;
+    // Null ones are taken from the managers' instances at start.
+    SoundManager* Sound;
+    MusicManager* Music;
+    VoiceManager* Voice;
+    bool bUpdatedValues;
+    // Set by the in-game controls that change a setting; makes OnDestroy save.
+    bool bUpdatedElsewhere;
+    // The aspect ratios of cbAspectRatio's entries, index for index.
+    Managed::List<float>* possibleAspects;
 
     static void Construct(Options2* self);
     void Awake();
+    void Start();
+    void OnDestroy();
+
+    // Takes the controls' values into the managers, the mixer and the fields, and marks a change.
+    void HasBeenUpdated();
+    // 10 x log10 of the volume clamped to 1e-7 .. 1: 1 is 0 dB, 0 is -70 dB.
+    static float NormalToDB(float f);
+    // |f1 - f2| < 0.01.
+    static bool Approx(float f1, float f2);
+    // Writes the eight values when something changed or nothing is stored yet, and flushes.
+    void SaveIfNecessary();
+    Managed::Coroutine SaveCoroutine();
+    // Saves once no level is current any more.
+    void SaveUponLevelCompletion();
+    Managed::Coroutine saveUponLevelCompletion();
+    void TestSFX();
+    void TestVoice();
+
+    // Fills the resolution box with the offered resolutions of the chosen aspect ratio.
+    void UpdateResolutions();
+    Managed::Coroutine updateResolutions();
+    Managed::Coroutine setToCurrentResolution();
+    Managed::Coroutine ChoseNewAspectRatio();
+    Managed::Coroutine ChoseNewResolution();
+    Managed::Coroutine ChoseFullOrWindowed();
+    void ApplyGraphicsChanges();
+    // The critter pictures' scan; it loads nothing yet.
+    Managed::Coroutine refreshCustomCritterArt();
 
     static bool CurrentInverted();
     static float CurrentSensitivity();
+
+private:
+    // The canvas among the object's parents exists and is disabled.
+    bool CanvasHidden();
+    void StartNamed(const char* routine);
+    void SetMixer(const char* parameter, float value);
+    Managed::ArrayOf<VorlaEngine::Resolution>* Offered() const;
 };
 } // namespace Game::Scene

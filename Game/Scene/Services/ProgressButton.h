@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/Managed/CollectionTypes.h"
+#include "ScriptAPI/Engine/Behaviour.h"
+
+#include <cstdint>
+
+namespace VorlaEngine
+{
+class Sprite;
+
+namespace UI
+{
+class Button;
+class Image;
+class Text;
+} // namespace UI
+} // namespace VorlaEngine
+
+namespace Game::Scene
+{
+enum class LevelButtonStatus : int32_t
+{
+    Unbeaten = 0,
+    Locked = 1,
+    Beaten = 2,
+    Perfect = 3,
+    // Interactable with no status picture.
+    DebugUnlock = 4,
+};
+
+// A level button of the level-select screen, as the progress store sets it: its picture by status and
+// whether it can be pressed.
+class ProgressButton : public VorlaEngine::MonoBehaviour
+{
+public:
+    VorlaEngine::UI::Button* Button;
+    VorlaEngine::Sprite* SpriteUnbeaten;
+    VorlaEngine::Sprite* SpriteLocked;
+    VorlaEngine::Sprite* SpriteBeaten;
+    VorlaEngine::Sprite* SpritePerfect;
+    VorlaEngine::UI::Text* NumberText;
+    // The level's index within its stage.
+    int32_t iNumber;
+    VorlaEngine::UI::Image* Image;
+    // The status last set, for the screen and tests.
+    LevelButtonStatus Status;
+
+    void SetButtonStatus(LevelButtonStatus status);
+};
+
+// One stage's level buttons, button j standing for the stage's level j.
+class ProgressButtonList : public VorlaEngine::MonoBehaviour
+{
+public:
+    Managed::ArrayOf<ProgressButton*>* Buttons;
+};
+} // namespace Game::Scene

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Managed/CollectionTypes.h"
+
+#include <cstdint>
+
+namespace VorlaEngine
+{
+class GameObject;
+}
+
+namespace Game::Scene
+{
+class ComboBox;
+}
+
+// What the services ask of the level loader and the front end's combo box, which sit above them:
+// answered by the front end.
+namespace Game::Scene::ServiceLinks
+{
+// A level is current (being played or loaded).
+bool LevelInPlay();
+// Parents the object into the level container, so it lives and dies with the level; nothing without
+// a loader or container.
+void GrabIntoLevel(VorlaEngine::GameObject* object);
+// Inverts the loader's black background; nothing without a loader.
+void ToggleBlackBackground();
+
+// The combo box's entries, values and choice; a null box reads as empty and takes nothing.
+bool Exists(ComboBox* box);
+void SetEntries(ComboBox* box, Managed::ArrayOf<Managed::String*>* entries);
+Managed::List<Managed::Object*>* Values(ComboBox* box);
+int32_t CurrentIndex(ComboBox* box);
+void Refresh(ComboBox* box, int32_t index);
+} // namespace Game::Scene::ServiceLinks

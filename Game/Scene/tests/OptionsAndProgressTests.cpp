@@ -1,0 +1,772 @@
+// The options screen, the campaign progress store, the sound-effects manager, the mobile test and
+// the launch scene's loader, on the scene generation's game scene with a stepped clock. These
+// processes run no audio kit, so sources never report playing: the sounds are checked by volume,
+// clip and place.
+#include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Front/ComboBox.h"
+#include "Game/Scene/Front/FrontCanvases.h"
+#include "Game/Scene/Front/TestLaunch.h"
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Services/MusicManager.h"
+#include "Game/Scene/Services/Options2.h"
+#include "Game/Scene/Services/ProgressButton.h"
+#include "Game/Scene/Services/ProgressManager.h"
+#include "Game/Scene/Services/ServiceNames.h"
+#include "Game/Scene/Services/SoundManager.h"
+#include "Game/Scene/Services/VoiceManager.h"
+#include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Game/Scene/tests/SceneClips.h"
+#include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
+#include "ScriptAPI/Engine/Screen.h"
+#include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Slider.h"
+#include "ScriptAPI/UI/Toggle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Game::Scene;
+using VorlaEngine::GameObject;
+using VorlaEngine::Object;
+using VorlaEngine::PlayerPrefs;
+namespace N = ServiceNames;
+
+Managed::String* Key(const char* key)
+{
+    return Managed::InternString(key);
+}
+
+std::vector<std::string> g_Lines;
+
+bool RecordLine(int, const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    char line[2048];
+    std::vsnprintf(line, sizeof(line), format, copy);
+    va_end(copy);
+    g_Lines.emplace_back(line);
+    return false;
+}
+
+size_t LinesWith(const std::string& part)
+{
+    size_t count = 0;
+    for (const std::string& line : g_Lines)
+    {
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+std::map<std::string, float> g_Mixer;
+
+void RecordMixer(const char* parameter, float value)
+{
+    g_Mixer[parameter] = value;
+}
+
+Managed::ArrayOf<VorlaEngine::Resolution>* FourByThreeScreen()
+{
+    auto* offered = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Resolution>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Resolution>(), 3));
+    const int32_t sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*offered)[i].m_Width = sizes[i][0];
+        (*offered)[i].m_Height = sizes[i][1];
+    }
+    return offered;
+}
+
+class SceneServices : public SceneTesting::ScenePlayFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScenePlayFixture::SetUp();
+        g_Lines.clear();
+        g_Mixer.clear();
+        SetConsoleHook(&RecordLine);
+        Options2::MixerObserver = &RecordMixer;
+        RunFrames(1);
+    }
+
+    void TearDown() override
+    {
+        SetConsoleHook(nullptr);
+        Options2::MixerObserver = nullptr;
+        Options2::OfferedResolutions = nullptr;
+        LevelLoader::LevelCurrent = nullptr;
+        ScenePlayFixture::TearDown();
+    }
+
+    static GameObject* NewObject(const char* name, GameObject* parent = nullptr)
+    {
+        auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+        GameObject::Construct(object, Managed::NewString(name));
+        object->AddComponent<VorlaEngine::RectTransform>();
+        if (parent != nullptr)
+        {
+            object->get_transform()->SetParent(parent->get_transform(), false);
+        }
+        return object;
+    }
+
+    static VorlaEngine::UI::Slider* NewSlider(GameObject* parent, float maximum)
+    {
+        auto* slider = NewObject("Slider", parent)->AddComponent<VorlaEngine::UI::Slider>();
+        slider->set_minValue(0.0f);
+        slider->set_maxValue(maximum);
+        slider->set_wholeNumbers(maximum == 10.0f);
+        return slider;
+    }
+
+    // An options screen on a canvas of its own with every control; started by the next frame.
+    Options2* NewOptions(bool displayBoxes = false)
+    {
+        GameObject* root = NewObject("Options Test Canvas");
+        root->AddComponent<VorlaEngine::Canvas>();
+        root->SetActive(false);
+        auto* options = root->AddComponent<Options2>();
+        options->SFXBar = NewSlider(root, 10.0f);
+        options->MusicBar = NewSlider(root, 10.0f);
+        options->VoiceBar = NewSlider(root, 10.0f);
+        options->SensitivityBar = NewSlider(root, 5.0f);
+        options->Invert = NewObject("Invert", root)->AddComponent<VorlaEngine::UI::Toggle>();
+        options->Swearing = NewObject("Swearing", root)->AddComponent<VorlaEngine::UI::Toggle>();
+        if (displayBoxes)
+        {
+            options->cbAspectRatio =
+                BuildComboBox(root, nullptr, VorlaEngine::Vector2(0, 200), VorlaEngine::Vector2(300, 40));
+            options->cbResolution =
+                BuildComboBox(root, nullptr, VorlaEngine::Vector2(0, 100), VorlaEngine::Vector2(300, 40));
+            options->cbFullscreen =
+                BuildComboBox(root, nullptr, VorlaEngine::Vector2(0, 0), VorlaEngine::Vector2(300, 40));
+            for (ComboBox* box : {options->cbAspectRatio, options->cbResolution, options->cbFullscreen})
+            {
+                box->get_gameObject()->SetActive(true);
+            }
+            options->ApplyButton = NewObject("Apply", root)->AddComponent<VorlaEngine::UI::Button>();
+            options->ApplyButton->get_gameObject()->SetActive(false);
+        }
+        root->SetActive(true);
+        RunFrames(1);
+        return options;
+    }
+
+    static void StoreOptions(float sfx, float music, float voice)
+    {
+        PlayerPrefs::SetFloat(Key(N::kOptionsSFXVolumeKey), sfx);
+        PlayerPrefs::SetFloat(Key(N::kOptionsMusicVolumeKey), music);
+        PlayerPrefs::SetFloat(Key(N::kOptionsVoiceVolumeKey), voice);
+        PlayerPrefs::SetFloat(Key(N::kOptionsSensitivityKey), 2.0f);
+        PlayerPrefs::SetInt(Key(N::kOptionsTrajectoryKey), 0);
+        PlayerPrefs::SetInt(Key(N::kOptionsInvertKey), 0);
+        PlayerPrefs::SetInt(Key(N::kOptionsSwearingKey), 1);
+        PlayerPrefs::SetString(Key(N::kOptionsCritterArtKey), Managed::NewString("Mine.png"));
+    }
+};
+
+TEST_F(SceneServices, NormalToDBAndApprox)
+{
+    const struct
+    {
+        float linear;
+        float decibels;
+    } volumes[] = {{1.0f, 0.0f}, {0.5f, -3.0103f}, {0.0f, -70.0f}, {2.0f, 0.0f}};
+
+    for (const auto& v : volumes)
+    {
+        EXPECT_NEAR(Options2::NormalToDB(v.linear), v.decibels, 1e-4f) << v.linear;
+    }
+    EXPECT_TRUE(Options2::Approx(1.34f, 1.333f));
+    EXPECT_FALSE(Options2::Approx(1.35f, 1.333f));
+}
+
+TEST_F(SceneServices, StoredOptionsReachTheControlsManagersAndMixerInDecibels)
+{
+    StoreOptions(0.37f, 0.5f, 0.5f);
+    Options2* options = NewOptions();
+    EXPECT_EQ(Options2::Instance, options);
+    EXPECT_EQ(options->SFXBar->get_value(), 3.0f);
+    EXPECT_EQ(options->MusicBar->get_value(), 5.0f);
+    EXPECT_FLOAT_EQ(SoundManager::Instance->SoundVolume, 0.37f);
+    EXPECT_FLOAT_EQ(MusicManager::Instance->MusicVolume, 0.5f);
+    EXPECT_FLOAT_EQ(VoiceManager::Instance->VoiceVolume, 0.5f);
+    EXPECT_NEAR(g_Mixer[N::kMixerSFXVolume], Options2::NormalToDB(0.37f), 1e-4f);
+    EXPECT_NEAR(g_Mixer[N::kMixerMusicVolume], -3.0103f, 1e-4f);
+    EXPECT_NEAR(g_Mixer[N::kMixerVoiceVolume], -3.0103f, 1e-4f) << "the voice volume too goes in decibels";
+    EXPECT_FLOAT_EQ(options->Sensitivity, 2.0f);
+    EXPECT_FALSE(options->ShowTrajectory);
+    EXPECT_FALSE(options->Inverted);
+    EXPECT_FALSE(options->Invert->get_isOn());
+    EXPECT_TRUE(options->SwearingAllowed);
+    EXPECT_EQ(Managed::ToUtf8(options->strCurrentCritterArt), "Mine.png");
+    EXPECT_FALSE(options->bUpdatedValues);
+}
+
+TEST_F(SceneServices, DamagedStoredOptionsReadAsDefaultsOrWithinRange)
+{
+    StoreOptions(std::nanf(""), 7.0f, -2.0f);
+    PlayerPrefs::SetFloat(Key(N::kOptionsSensitivityKey), INFINITY);
+    Options2* options = NewOptions();
+    EXPECT_FLOAT_EQ(SoundManager::Instance->SoundVolume, 1.0f);
+    EXPECT_FLOAT_EQ(MusicManager::Instance->MusicVolume, 1.0f);
+    EXPECT_FLOAT_EQ(VoiceManager::Instance->VoiceVolume, 0.0f);
+    EXPECT_EQ(options->SFXBar->get_value(), 10.0f);
+    EXPECT_EQ(options->VoiceBar->get_value(), 0.0f);
+    EXPECT_FLOAT_EQ(options->Sensitivity, 1.5f);
+    EXPECT_NEAR(g_Mixer[N::kMixerVoiceVolume], -70.0f, 1e-4f);
+}
+
+TEST_F(SceneServices, OptionsAreWrittenOnlyWhenChanged)
+{
+    ASSERT_FALSE(PlayerPrefs::HasKey(Key(N::kOptionsMusicVolumeKey)));
+    Options2* first = NewOptions();
+    EXPECT_EQ(first->MusicBar->get_value(), 10.0f);
+    EXPECT_FLOAT_EQ(first->Sensitivity, 1.5f);
+    EXPECT_TRUE(first->bUpdatedValues) << "a first run marks its defaults for the save";
+    for (const auto& [key, volume] : g_Mixer)
+    {
+        EXPECT_EQ(volume, 0.0f) << key;
+    }
+    first->SaveIfNecessary();
+    const char* const keys[] = {N::kOptionsSFXVolumeKey,   N::kOptionsMusicVolumeKey, N::kOptionsVoiceVolumeKey,
+                                N::kOptionsSensitivityKey, N::kOptionsTrajectoryKey,  N::kOptionsInvertKey,
+                                N::kOptionsSwearingKey,    N::kOptionsCritterArtKey};
+    for (const char* key : keys)
+    {
+        EXPECT_TRUE(PlayerPrefs::HasKey(Key(key))) << key;
+    }
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(Key(N::kOptionsMusicVolumeKey), 0.0f), 1.0f);
+
+    // A second screen over stored options changes nothing, so a value put there meanwhile stays.
+    Options2* second = NewOptions();
+    PlayerPrefs::SetFloat(Key(N::kOptionsSensitivityKey), 4.0f);
+    second->SaveIfNecessary();
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(Key(N::kOptionsSensitivityKey), 0.0f), 4.0f);
+
+    second->MusicBar->set_value(5.0f);
+    second->HasBeenUpdated();
+    EXPECT_NEAR(g_Mixer[N::kMixerMusicVolume], -3.0103f, 1e-4f);
+    second->StartCoroutine(Managed::InternString("SaveCoroutine"));
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(Key(N::kOptionsMusicVolumeKey), 0.0f), 0.5f);
+    EXPECT_FALSE(second->bUpdatedValues);
+}
+
+TEST_F(SceneServices, SaveUponLevelCompletionWaitsForTheLevelToEnd)
+{
+    StoreOptions(1.0f, 1.0f, 1.0f);
+    Options2* options = NewOptions();
+    static Game::Level s_Level;
+    LevelLoader::LevelCurrent = &s_Level;
+    options->Sensitivity = 3.0f;
+    options->SaveUponLevelCompletion();
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(Key(N::kOptionsSensitivityKey), 0.0f), 2.0f) << "not while playing";
+    LevelLoader::LevelCurrent = nullptr;
+    RunFrames(2);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(Key(N::kOptionsSensitivityKey), 0.0f), 3.0f);
+}
+
+class DisplayChoices : public SceneServices
+{
+protected:
+    DisplayChoices()
+    {
+        m_Screen.width = 1024;
+        m_Screen.height = 768;
+    }
+};
+
+TEST_F(DisplayChoices, FourByThreeScreenOffersOneAspectAndSelectsTheCurrentSize)
+{
+    Options2::OfferedResolutions = &FourByThreeScreen;
+    Options2* options = NewOptions(true);
+    RunFrames(6);
+    ASSERT_EQ(options->possibleAspects->Count(), 1);
+    EXPECT_NEAR((*options->possibleAspects)[0], 1.333f, 1e-6f);
+    ASSERT_NE(options->cbAspectRatio->Entries, nullptr);
+    ASSERT_EQ(options->cbAspectRatio->Entries->Length(), 1);
+    EXPECT_EQ(Managed::ToUtf8((*options->cbAspectRatio->Entries)[0]), N::kAspect4x3);
+    EXPECT_EQ(options->cbAspectRatio->CurrentIndex, 0);
+    ASSERT_NE(options->cbResolution->Entries, nullptr);
+    ASSERT_EQ(options->cbResolution->Entries->Length(), 3);
+    EXPECT_EQ(Managed::ToUtf8((*options->cbResolution->Entries)[2]),
+              std::string("1024") + N::kResolutionSeparator + "768");
+    EXPECT_EQ(options->cbResolution->CurrentIndex, 2);
+    EXPECT_EQ(LinesWith(N::kOptionsResolutionLog), 1u);
+
+    // The size the screen has, so applying leaves the test's screen as it was.
+    options->cbResolution->SetIndex(2);
+    options->StartCoroutine(Managed::InternString("ChoseNewResolution"));
+    EXPECT_EQ(options->Resolution.x, 1024.0f);
+    EXPECT_EQ(options->Resolution.y, 768.0f);
+    EXPECT_TRUE(options->ApplyButton->get_gameObject()->get_activeInHierarchy());
+    options->ApplyGraphicsChanges();
+    EXPECT_FALSE(options->ApplyButton->get_gameObject()->get_activeInHierarchy());
+}
+
+TEST_F(SceneServices, DisplayBoxesAreOptional)
+{
+    Options2* options = NewOptions();
+    RunFrames(3);
+    EXPECT_EQ(options->possibleAspects->Count(), 0);
+    EXPECT_EQ(LinesWith(N::kOptionsResolutionsLog), 0u);
+}
+
+// The progress store over a campaign of six stages of four levels, its buttons on a canvas.
+class ProgressStore : public SceneServices
+{
+protected:
+    static constexpr int32_t kPerStage = 4;
+    static constexpr int32_t kLevels = 6 * kPerStage;
+
+    void SetUp() override
+    {
+        SceneServices::SetUp();
+        Game::Campaign* campaign = Game::Campaign::Instance;
+        ASSERT_NE(campaign, nullptr);
+        m_SavedList = campaign->LevelList;
+        m_SavedPerStage = campaign->LevelsPerStage;
+        auto* list = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(
+            Managed::NewArray(Managed::ClassOf<Managed::String>(), kLevels));
+        for (int32_t i = 0; i < kLevels; ++i)
+        {
+            (*list)[i] = Managed::NewString("Level" + std::to_string(i));
+        }
+        campaign->LevelList = list;
+        campaign->LevelsPerStage = kPerStage;
+    }
+
+    void TearDown() override
+    {
+        Game::Campaign::Instance->LevelList = m_SavedList;
+        Game::Campaign::Instance->LevelsPerStage = m_SavedPerStage;
+        SceneServices::TearDown();
+    }
+
+    // A store on a canvas with six lists of buttons; loaded by the end of the next frame.
+    ProgressManager* NewStore()
+    {
+        GameObject* root = NewObject("Level Select Test");
+        root->AddComponent<VorlaEngine::Canvas>();
+        root->SetActive(false);
+        auto* lists = reinterpret_cast<Managed::ArrayOf<ProgressButtonList*>*>(
+            Managed::NewArray(Managed::ClassOf<ProgressButtonList>(), 6));
+        for (int32_t s = 0; s < 6; ++s)
+        {
+            GameObject* stage = NewObject("Stage", root);
+            auto* list = stage->AddComponent<ProgressButtonList>();
+            list->Buttons = reinterpret_cast<Managed::ArrayOf<ProgressButton*>*>(
+                Managed::NewArray(Managed::ClassOf<ProgressButton>(), kPerStage));
+            for (int32_t j = 0; j < kPerStage; ++j)
+            {
+                GameObject* object = NewObject("Level Button", stage);
+                auto* button = object->AddComponent<ProgressButton>();
+                button->Button = object->AddComponent<VorlaEngine::UI::Button>();
+                button->Image = NewObject("Status", object)->AddComponent<VorlaEngine::UI::Image>();
+                button->Status = LevelButtonStatus(-1);
+                (*list->Buttons)[j] = button;
+            }
+            (*lists)[s] = list;
+        }
+        auto* store = root->AddComponent<ProgressManager>();
+        store->ButtonLists = lists;
+        root->SetActive(true);
+        return store;
+    }
+
+    static LevelButtonStatus StatusOf(ProgressManager* store, int32_t level)
+    {
+        return (*(*store->ButtonLists)[level / kPerStage]->Buttons)[level % kPerStage]->Status;
+    }
+
+    // The statuses of one stage as letters: U unbeaten, L locked, B beaten, P perfect, D debug.
+    static std::string Stage(ProgressManager* store, int32_t stage)
+    {
+        std::string text;
+        for (int32_t j = 0; j < kPerStage; ++j)
+        {
+            const LevelButtonStatus status = StatusOf(store, stage * kPerStage + j);
+            text += "ULBPD"[int32_t(status) >= 0 && int32_t(status) <= 4 ? int32_t(status) : 0];
+        }
+        return text;
+    }
+
+    static std::string ScoreText(const std::vector<int32_t>& scores)
+    {
+        std::string text;
+        for (int32_t i = 0; i < kLevels; ++i)
+        {
+            const int32_t score = i < int32_t(scores.size()) ? scores[size_t(i)] : 0;
+            text += (score <= 9 ? "0" : "") + std::to_string(score);
+        }
+        return text;
+    }
+
+    Managed::ArrayOf<Managed::String*>* m_SavedList = nullptr;
+    int32_t m_SavedPerStage = 0;
+};
+
+TEST_F(ProgressStore, ButtonsFollowTheStoredProgress)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<int32_t> scores;
+        std::vector<std::string> stages;
+    } cases[] = {
+        {"nothing stored", {}, {"ULLL", "LLLL", "LLLL"}},
+        {"level 0 beaten", {5}, {"PULL", "LLLL"}},
+        {"one open level left", {5, 5, 0, 0}, {"BBUL", "LLLL"}},
+        {"every level but the last", {5, 5, 5, 0}, {"BBBU", "LLLL"}},
+        {"stage 0 done", {5, 5, 5, 5}, {"BBBB", "UUUL", "LLLL"}},
+        {"a later stage done", {5, 5, 5, 5, 3, 3, 3, 3}, {"BBBB", "BBBB", "UUUL"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.scores.empty())
+        {
+            PlayerPrefs::SetString(Key(N::kProgressScoreKey), Managed::NewString(ScoreText(c.scores)));
+        }
+        ProgressManager* store = NewStore();
+        RunFrames(2);
+        ASSERT_NE(store->iBestScore, nullptr);
+        for (size_t s = 0; s < c.stages.size(); ++s)
+        {
+            EXPECT_EQ(Stage(store, int32_t(s)), c.stages[s]) << "stage " << s;
+        }
+        Object::Destroy(store->get_gameObject());
+        RunFrames(1);
+    }
+}
+
+TEST_F(ProgressStore, PerfectMarksAndDebugUnlock)
+{
+    PlayerPrefs::SetString(Key(N::kProgressScoreKey), Managed::NewString(ScoreText({5, 5, 5})));
+    PlayerPrefs::SetString(Key(N::kProgressPerfectKey), Managed::NewString("101" + std::string(kLevels - 3, '0')));
+    ProgressManager* store = NewStore();
+    RunFrames(2);
+    EXPECT_EQ(Stage(store, 0), "PBPU");
+    store->DebugUnlock();
+    EXPECT_EQ(LinesWith(std::string(N::kProgressDebugUnlockLog) + "True"), 1u);
+    RunFrames(1);
+    for (int32_t level = 0; level < kLevels; ++level)
+    {
+        ProgressButton* button = (*(*store->ButtonLists)[level / kPerStage]->Buttons)[level % kPerStage];
+        EXPECT_EQ(button->Status, LevelButtonStatus::DebugUnlock) << level;
+        EXPECT_TRUE(button->Button->get_interactable()) << level;
+        EXPECT_FALSE(button->Image->get_enabled()) << level;
+    }
+}
+
+TEST_F(ProgressStore, EachShowingOfTheCanvasRefreshesOnceAndNotBeforeTheLoad)
+{
+    ProgressManager* store = NewStore();
+    EXPECT_EQ(store->iBestScore, nullptr) << "the load ends with the frame";
+    EXPECT_TRUE(store->bLookForCanvas);
+    RunFrames(2);
+    ASSERT_NE(store->iBestScore, nullptr);
+    EXPECT_FALSE(store->bLookForCanvas);
+    EXPECT_EQ(Stage(store, 0), "ULLL");
+
+    ProgressButton* first = (*(*store->ButtonLists)[0]->Buttons)[0];
+    first->Status = LevelButtonStatus(-1);
+    RunFrames(2);
+    EXPECT_EQ(int32_t(first->Status), -1) << "no refresh while the canvas stays shown";
+    store->Canvas->set_enabled(false);
+    RunFrames(1);
+    store->Canvas->set_enabled(true);
+    RunFrames(2);
+    EXPECT_EQ(first->Status, LevelButtonStatus::Unbeaten);
+    first->Status = LevelButtonStatus(-1);
+    store->ManualUpdate();
+    RunFrames(1);
+    EXPECT_EQ(first->Status, LevelButtonStatus::Unbeaten);
+}
+
+TEST_F(ProgressStore, DamagedTextsKeepWhatCannotBeRead)
+{
+    const std::string good = ScoreText({12, 7, 0, 42});
+
+    const struct
+    {
+        const char* what;
+        std::string scores;
+        const char* perfects;
+        std::vector<int32_t> read;
+        std::vector<bool> perfect;
+        std::string kept;
+    } cases[] = {
+        {"score text cut short", good.substr(0, 5), "1111", {12, 7, 0, 0}, {true, true, true, true}, "12070"},
+        {"a field that is no number", "12x70042", "0100", {12, 0, 0, 42}, {false, true, false, false}, "12x70042"},
+        {"perfect key missing", good.substr(0, 8), nullptr, {12, 7, 0, 42}, {false, false, false, false}, "12070042"},
+        {"signed fields", "-5 9", "", {-5, 9}, {false, false}, "0009"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetString(Key(N::kProgressScoreKey), Managed::NewString(c.scores));
+        if (c.perfects != nullptr)
+        {
+            PlayerPrefs::SetString(Key(N::kProgressPerfectKey), Managed::NewString(c.perfects));
+        }
+        ProgressManager* store = NewStore();
+        RunFrames(2);
+        ASSERT_NE(store->iBestScore, nullptr);
+        for (size_t k = 0; k < c.read.size(); ++k)
+        {
+            EXPECT_EQ((*store->iBestScore)[int32_t(k)], c.read[k]) << k;
+            EXPECT_EQ((*store->bPerfectScore)[int32_t(k)], c.perfect[k]) << k;
+        }
+        // A save of a later level writes the unread fields back as they were.
+        store->SaveProgressSP(10, 3, false);
+        const std::string stored =
+            Managed::ToUtf8(PlayerPrefs::GetString(Key(N::kProgressScoreKey), Managed::NewString("")));
+        EXPECT_EQ(stored.substr(0, c.kept.size()), c.kept);
+        EXPECT_EQ(stored.substr(20 + (stored.size() - 2 * kLevels), 2), "03");
+        Object::Destroy(store->get_gameObject());
+        RunFrames(1);
+    }
+}
+
+class SoundEffects : public SceneServices
+{
+protected:
+    void SetUp() override
+    {
+        SceneServices::SetUp();
+        sound = SoundManager::Instance;
+        ASSERT_NE(sound, nullptr);
+        first = m_Clips.Make("Clang", 3.0f);
+        second = m_Clips.Make("Clang", 3.0f);
+        auto* clips = reinterpret_cast<Managed::ArrayOf<VorlaEngine::AudioClip*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::AudioClip>(), 2));
+        (*clips)[0] = first;
+        (*clips)[1] = second;
+        sound->AllSounds = clips;
+    }
+
+    VorlaEngine::AudioSource* Looped(float volume)
+    {
+        VorlaEngine::AudioSource* source = SoundManager::PlayLooped(Managed::NewString("Clang"), volume, 1.0f);
+        EXPECT_NE(source, nullptr);
+        return source;
+    }
+
+    SceneTesting::SceneClips m_Clips;
+    SoundManager* sound = nullptr;
+    VorlaEngine::AudioClip* first = nullptr;
+    VorlaEngine::AudioClip* second = nullptr;
+};
+
+TEST_F(SoundEffects, OneShotsAndLookups)
+{
+    sound->SoundVolume = 0.5f;
+    EXPECT_EQ(SoundManager::FindClip(Managed::NewString("Clang")), first);
+    SoundManager::PlayOnce(Managed::NewString("Clang"), 0.8f);
+    GameObject* shot = GameObject::Find(Managed::NewString("Clip At Point"));
+    ASSERT_NE(shot, nullptr);
+    auto* source = shot->GetComponent<VorlaEngine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_NEAR(source->get_volume(), 0.4f, 1e-6f);
+    EXPECT_EQ(source->get_clip(), first);
+
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SoundManager::PlayOnce(Managed::NewString("Nothing"), 1.0f);
+        EXPECT_EQ(SoundManager::CreateLooped(Managed::NewString("Nothing"), 1.0f, 1.0f), nullptr);
+    }
+    EXPECT_EQ(LinesWith(std::string(N::kSoundNotFoundLog) + "Nothing"), 1u) << "once a name";
+}
+
+TEST_F(SoundEffects, LoopedSourcesLiveInTheLevel)
+{
+    ASSERT_TRUE(LoadText("Loops", "<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                                  "<Name>Loops</Name><ListAllObjects /></Level>"));
+    sound->SoundVolume = 0.5f;
+    VorlaEngine::AudioSource* ready = SoundManager::CreateLooped(Managed::NewString("Clang"), 0.5f, 1.5f);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_TRUE(ready->get_loop());
+    EXPECT_NEAR(ready->get_volume(), 0.25f, 1e-6f);
+    EXPECT_EQ(ready->get_spatialBlend(), 0.0f);
+    EXPECT_EQ(Managed::ToUtf8(ready->get_gameObject()->get_name()), std::string("Clang") + N::kLoopedSourceSuffix);
+    EXPECT_EQ(std::string(SceneNames::kFanSound) + N::kLoopedSourceSuffix, SceneNames::kFanSoundObject)
+        << "the fans find their shared loop by this name";
+    EXPECT_EQ(ready->get_transform()->get_parent(), LevelLoader::Instance->LevelContainer);
+    VorlaEngine::AudioSource* playing = Looped(1.0f);
+
+    Object::Destroy(LevelLoader::Instance->LevelContainer->get_gameObject());
+    RunFrames(1);
+    EXPECT_FALSE(Object::op_Implicit(ready));
+    EXPECT_FALSE(Object::op_Implicit(playing));
+}
+
+TEST_F(SoundEffects, FadesEndSilentOrWhereStopped)
+{
+    SoundManager::StopFade(nullptr);
+    EXPECT_EQ(sound->bStopFade, nullptr) << "no fade runs";
+
+    VorlaEngine::AudioSource* source = Looped(0.6f);
+    SoundManager::Fade(source, 1.0f);
+    EXPECT_EQ(SoundManager::bIsFading, source);
+    RunFrames(30);
+    EXPECT_NEAR(source->get_volume(), 0.3f, 0.02f);
+    RunFrames(32);
+    EXPECT_EQ(source->get_volume(), 0.0f);
+    EXPECT_EQ(SoundManager::bIsFading, nullptr);
+
+    VorlaEngine::AudioSource* other = Looped(0.6f);
+    SoundManager::Fade(other, 1.0f);
+    RunFrames(30);
+    SoundManager::StopFade(other);
+    RunFrames(2);
+    const float reached = other->get_volume();
+    EXPECT_NEAR(reached, 0.3f, 0.02f);
+    RunFrames(30);
+    EXPECT_EQ(other->get_volume(), reached);
+    EXPECT_EQ(SoundManager::bIsFading, nullptr);
+}
+
+TEST_F(SceneServices, MobileWhenTheSettingSaysOrTheCameraSimulatesIt)
+{
+    CamMobile* camera = CamMobile::Instance;
+
+    const struct
+    {
+        int32_t setting;
+        bool camera;
+        SimMobileMode mode;
+        bool mobile;
+    } cases[] = {
+        {1, false, SimMobileMode::Off, true},    {1, true, SimMobileMode::Off, true},
+        {0, false, SimMobileMode::Small, false}, {0, true, SimMobileMode::Off, false},
+        {0, true, SimMobileMode::Small, true},   {0, true, SimMobileMode::Large, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        PlayerPrefs::SetInt(Key(Game::XNAGame::kIsMobileKey), c.setting);
+        CamMobile::Instance = c.camera ? camera : nullptr;
+        if (camera != nullptr)
+        {
+            camera->SimulateMobileMode = c.mode;
+        }
+        if (c.camera && camera == nullptr)
+        {
+            continue;
+        }
+        EXPECT_EQ(Game::XNAGame::get_IsMobile(), c.mobile) << c.setting << " " << c.camera << " " << int32_t(c.mode);
+    }
+    CamMobile::Instance = camera;
+    if (camera != nullptr)
+    {
+        camera->SimulateMobileMode = SimMobileMode::Off;
+    }
+}
+
+// The launch scene's loader over a stand-in scene table: the loads asked, and a load under way.
+class LaunchScene : public SceneServices
+{
+protected:
+    void SetUp() override
+    {
+        SceneServices::SetUp();
+        s_Loads.clear();
+        s_Loading = false;
+        TestLaunch::LoadingForTests = []
+        {
+            return s_Loading;
+        };
+        TestLaunch::LoadForTests = [](int32_t index)
+        {
+            s_Loads.push_back(index);
+            s_Loading = true;
+        };
+    }
+
+    void TearDown() override
+    {
+        TestLaunch::PlatformForTests = nullptr;
+        TestLaunch::LoadingForTests = nullptr;
+        TestLaunch::LoadForTests = nullptr;
+        SceneServices::TearDown();
+    }
+
+    static inline std::vector<int32_t> s_Loads;
+    static inline bool s_Loading = false;
+};
+
+TEST_F(LaunchScene, LoadsTheFrontEndOnTheFirstFrameByPlatform)
+{
+    const struct
+    {
+        int32_t platform;
+        int32_t scene;
+    } cases[] = {{8, 2}, {11, 2}, {21, 2}, {7, 1}, {13, 1}};
+
+    for (const auto& c : cases)
+    {
+        static int32_t s_Platform;
+        s_Platform = c.platform;
+        TestLaunch::PlatformForTests = []
+        {
+            return s_Platform;
+        };
+        s_Loads.clear();
+        s_Loading = false;
+        GameObject* object = NewObject("Launch");
+        object->AddComponent<TestLaunch>();
+        RunFrames(3);
+        EXPECT_EQ(s_Loads, std::vector<int32_t>{c.scene}) << c.platform << ": one load, none while it runs";
+        Object::Destroy(object);
+        RunFrames(1);
+    }
+}
+
+TEST_F(LaunchScene, QHeldWaitsForAnotherKey)
+{
+    constexpr int32_t kQ = 113;
+    constexpr int32_t kSpace = 32;
+    TestLaunch::PlatformForTests = []
+    {
+        return 13;
+    };
+    m_Input.KeyDown(FramesRun(), kQ);
+    NewObject("Launch")->AddComponent<TestLaunch>();
+    RunFrames(5);
+    EXPECT_TRUE(s_Loads.empty()) << "Q held";
+    m_Input.KeyUp(FramesRun(), kQ);
+    RunFrames(5);
+    EXPECT_TRUE(s_Loads.empty()) << "no key since";
+    m_Input.Press(FramesRun(), kSpace);
+    RunFrames(3);
+    EXPECT_EQ(s_Loads, std::vector<int32_t>{1});
+}
+} // namespace
