@@ -11,6 +11,7 @@
 #include "Game/Scene/Front/FrontCanvases.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
+#include "Game/Scene/Front/OptionsNavigation.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Front/RestartLevel.h"
@@ -56,6 +57,7 @@
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/TouchInputModule.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Text.h"
 
@@ -601,8 +603,18 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     palette->SetActive(true);
 
     scene.input = NewObject("Input")->AddComponent<Input2>();
-    // The options as the options screen's first run stores them, until that screen exists here.
-    NewObject("Options")->AddComponent<Options2>();
+    // The options screen, opened from the main menu; its Options2 is the one play reads.
+    scene.options = BuildOptionsCanvas(settings.font, scene.mainMenu,
+                                       VorlaEngine::Resources::Load<VorlaEngine::Audio::AudioMixer>(
+                                           Managed::NewString(std::string(kSceneMixerFolder) + kSceneMixerName)));
+    if (scene.options != nullptr && scene.mainMenu != nullptr)
+    {
+        // The menu's button takes touches.
+        scene.mainMenu->get_gameObject()->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
+        GameObject* open = NewButton("Options Button", scene.mainMenu->get_gameObject(), Vector2(0.0f, -120.0f),
+                                     "Options", settings.font);
+        AddClick(open->GetComponent<VorlaEngine::UI::Button>(), scene.options, "Open");
+    }
     if (scene.input != nullptr)
     {
         scene.input->DefaultInfoDialogBox = scene.dialog;

@@ -35,6 +35,7 @@ class LevelEmulation;
 class LevelLoader;
 class LevelPrefabs;
 class PauseIngame;
+class OptionsNavigation;
 class SoundManager;
 class TextEntry;
 
@@ -61,6 +62,8 @@ struct GameSceneObjects
     LevelEmulation* emulation = nullptr;
     SoundManager* sound = nullptr;
     VorlaEngine::Canvas* mainMenu = nullptr;
+    // The options screen's navigation; its canvas holds the Options2.
+    OptionsNavigation* options = nullptr;
     VorlaEngine::Canvas* campaignCanvas = nullptr;
     VorlaEngine::Canvas* loadScreen = nullptr;
     VorlaEngine::Canvas* reload = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
+#include "Game/Scene/Services/Options2.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Platform/Managed/Collections.h"
@@ -35,8 +36,15 @@ std::string TopCanvasName()
     {
         return "none";
     }
-    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas, loader->CampaignCanvas, loader->UI_Ingame,
-                                             loader->UI_Paused,      loader->ReloadCanvas,   loader->LoadScreenCanvas};
+    VorlaEngine::Canvas* const options =
+        VorlaEngine::Object::op_Implicit(Options2::Instance) ? Options2::Instance->Canvas : nullptr;
+    VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas,
+                                             loader->CampaignCanvas,
+                                             loader->UI_Ingame,
+                                             loader->UI_Paused,
+                                             loader->ReloadCanvas,
+                                             loader->LoadScreenCanvas,
+                                             options};
     VorlaEngine::Canvas* top = nullptr;
     for (VorlaEngine::Canvas* canvas : canvases)
     {

@@ -62,11 +62,13 @@ bool Read(VorlaEngine::UI::Toggle* toggle, bool fallback)
     return Object::op_Implicit(toggle) ? toggle->get_isOn() : fallback;
 }
 
+// Showing a value tells no listener: a control's change call marks the settings changed, and a load
+// changes nothing.
 void Show(VorlaEngine::UI::Slider* slider, float value)
 {
     if (Object::op_Implicit(slider))
     {
-        slider->set_value(value);
+        slider->Set(value, false);
     }
 }
 
@@ -74,7 +76,7 @@ void Show(VorlaEngine::UI::Toggle* toggle, bool on)
 {
     if (Object::op_Implicit(toggle))
     {
-        toggle->set_isOn(on);
+        toggle->Set(on, false);
     }
 }
 
