@@ -1,6 +1,7 @@
 #include "Game/Scene/Front/OptionsNavigation.h"
 
 #include "Game/Scene/Services/Options2.h"
+#include "Game/Scene/Services/VoiceManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -47,9 +48,15 @@ void OptionsNavigation::SliderMoved(float)
 
 void OptionsNavigation::ToggleMoved(bool)
 {
-    if (Object::op_Implicit(Screen))
+    if (!Object::op_Implicit(Screen))
     {
-        Screen->HasBeenUpdated();
+        return;
+    }
+    Screen->HasBeenUpdated();
+    // The swearing switch rebuilds the voices' active lines.
+    if (Object::op_Implicit(VoiceManager::Instance))
+    {
+        VoiceManager::Instance->UpdateSwearingSettings(Screen->Swearing);
     }
 }
 

@@ -1,8 +1,15 @@
 #include "Game/Scene/Services/ServiceLinks.h"
 
+#include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Front/ComboBox.h"
+#include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/RulesSP.h"
+#include "Game/SpriteBatch/Records/Level.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Transform.h"
 
 namespace Game::Scene::ServiceLinks
 {
@@ -27,6 +34,79 @@ void ToggleBlackBackground()
     {
         LevelLoader::Instance->BlackBackground = !LevelLoader::Instance->BlackBackground;
     }
+}
+
+bool LevelRulesExist()
+{
+    return LevelLoader::LevelCurrent != nullptr && LevelLoader::LevelCurrent->Rules != nullptr;
+}
+
+int32_t NonPermanentCritters()
+{
+    if (!LevelRulesExist())
+    {
+        return 0;
+    }
+    Managed::Object* rules = LevelLoader::LevelCurrent->Rules;
+    return Managed::IsInstanceOf(rules, Managed::ClassOf<RulesSP>())
+               ? reinterpret_cast<RulesSP*>(rules)->NonPermanentCritters
+               : 0;
+}
+
+Managed::ArrayOf<VorlaEngine::MonoBehaviour*>* CrittersInLevel()
+{
+    Managed::ArrayOf<Critter2*>* found = nullptr;
+    if (Object::op_Implicit(LevelLoader::Instance) && Object::op_Implicit(LevelLoader::Instance->LevelContainer))
+    {
+        found = LevelLoader::Instance->LevelContainer->GetComponentsInChildren<Critter2>(false);
+    }
+    const int32_t count = found != nullptr ? found->Length() : 0;
+    auto* critters = reinterpret_cast<Managed::ArrayOf<VorlaEngine::MonoBehaviour*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::MonoBehaviour>(), count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        (*critters)[i] = (*found)[i];
+    }
+    return critters;
+}
+
+namespace
+{
+Critter2* AsCritter(VorlaEngine::MonoBehaviour* critter)
+{
+    return Object::op_Implicit(critter) && Managed::IsInstanceOf(critter->AsObject(), Managed::ClassOf<Critter2>())
+               ? static_cast<Critter2*>(critter)
+               : nullptr;
+}
+} // namespace
+
+bool CritterPermanent(VorlaEngine::MonoBehaviour* critter)
+{
+    Critter2* c = AsCritter(critter);
+    return c != nullptr && c->Permanent;
+}
+
+bool CritterDead(VorlaEngine::MonoBehaviour* critter)
+{
+    Critter2* c = AsCritter(critter);
+    return c != nullptr && c->Dead;
+}
+
+VorlaEngine::AudioSource* CritterSource(VorlaEngine::MonoBehaviour* critter)
+{
+    Critter2* c = AsCritter(critter);
+    return c != nullptr ? c->AudioSource : nullptr;
+}
+
+bool RunningUnpaused()
+{
+    return Object::op_Implicit(PauseIngame::Instance) && !PauseIngame::Instance->IsPaused;
+}
+
+VorlaEngine::Vector3 CameraPosition()
+{
+    return Object::op_Implicit(CamMobile::Instance) ? CamMobile::Instance->get_transform()->get_position()
+                                                    : VorlaEngine::Vector3(0.0f, 0.0f, 0.0f);
 }
 
 bool Exists(ComboBox* box)

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Platform/Managed/CollectionTypes.h"
+#include "ScriptAPI/Engine/Vector3.h"
 
 #include <cstdint>
 
 namespace VorlaEngine
 {
+class AudioSource;
 class GameObject;
-}
+class MonoBehaviour;
+} // namespace VorlaEngine
 
 namespace Game::Scene
 {
@@ -25,6 +28,21 @@ bool LevelInPlay();
 void GrabIntoLevel(VorlaEngine::GameObject* object);
 // Inverts the loader's black background; nothing without a loader.
 void ToggleBlackBackground();
+
+// The level's rules object exists (the level is current and assembled).
+bool LevelRulesExist();
+// The non-permanent critters the single-player rules counted; 0 without them.
+int32_t NonPermanentCritters();
+// Every critter under the level container (empty without one).
+Managed::ArrayOf<VorlaEngine::MonoBehaviour*>* CrittersInLevel();
+// A critter of CrittersInLevel: permanent, dead, its voice's source.
+bool CritterPermanent(VorlaEngine::MonoBehaviour* critter);
+bool CritterDead(VorlaEngine::MonoBehaviour* critter);
+VorlaEngine::AudioSource* CritterSource(VorlaEngine::MonoBehaviour* critter);
+// The pause controller exists and the game runs.
+bool RunningUnpaused();
+// Where the game camera is (the origin without one).
+VorlaEngine::Vector3 CameraPosition();
 
 // The combo box's entries, values and choice; a null box reads as empty and takes nothing.
 bool Exists(ComboBox* box);

@@ -5,9 +5,12 @@
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
+#include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/TestLaunch.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/RulesSP.h"
 #include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/ProgressButton.h"
@@ -16,13 +19,16 @@
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Services/VoiceManager.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Game/Scene/tests/PhysObjectFixture.h"
 #include "Game/Scene/tests/SceneClips.h"
+#include "Game/SpriteBatch/Content/AudioManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -768,5 +774,130 @@ TEST_F(LaunchScene, QHeldWaitsForAnotherKey)
     m_Input.Press(FramesRun(), kSpace);
     RunFrames(3);
     EXPECT_EQ(s_Loads, std::vector<int32_t>{1});
+}
+} // namespace
+
+namespace
+{
+// The voices over a level record with single-player rules, on the play fixture.
+class Voices : public SceneTesting::PhysObjectScene
+{
+protected:
+    void SetUp() override
+    {
+        PhysObjectScene::SetUp();
+        voices = VoiceManager::Instance;
+        ASSERT_NE(voices, nullptr);
+        LevelLoader::LevelCurrent = Game::Level::New();
+        rules = NewObject("Rules")->AddComponent<RulesSP>();
+        rules->NonPermanentCritters = 10;
+        LevelLoader::LevelCurrent->Rules = rules->AsObject();
+    }
+
+    void TearDown() override
+    {
+        LevelLoader::LevelCurrent = nullptr;
+        PhysObjectScene::TearDown();
+    }
+
+    Managed::ArrayOf<VorlaEngine::AudioClip*>* Lines(std::initializer_list<const char*> names)
+    {
+        return m_Clips.Array(names);
+    }
+
+    // Stand-ins for listed critters: only their number counts.
+    void ListCritters(int32_t count)
+    {
+        voices->critArray = reinterpret_cast<Managed::ArrayOf<VorlaEngine::MonoBehaviour*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::MonoBehaviour>(), 0));
+        voices->Critters->Clear();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            voices->Critters->Add(NewObject("Listed")->AddComponent<ProgressButtonList>());
+        }
+    }
+
+    static std::vector<std::string> Names(Managed::ArrayOf<VorlaEngine::AudioClip*>* clips)
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; clips != nullptr && i < clips->Length(); ++i)
+        {
+            names.push_back(Managed::ToUtf8((*clips)[i]->get_name()));
+        }
+        return names;
+    }
+
+    SceneTesting::SceneClips m_Clips;
+    VoiceManager* voices = nullptr;
+    RulesSP* rules = nullptr;
+};
+
+TEST_F(Voices, SwearingAddsItsLinesAfterTheCleanOnes)
+{
+    voices->AboutToDie = Lines({"Die1", "Die2"});
+    voices->AboutToDieR = Lines({"DieR1", "DieR2"});
+    voices->UngrabbedSad = Lines({"Sad1", "Sad2"});
+    voices->UngrabbedSadR = Lines({"SadR1", "SadR2"});
+    auto* toggle = NewObject("Swearing")->AddComponent<VorlaEngine::UI::Toggle>();
+    toggle->Set(false, false);
+    voices->UpdateSwearingSettings(toggle);
+    EXPECT_EQ(Names(voices->AboutToDieA), (std::vector<std::string>{"Die1", "Die2"}));
+    EXPECT_EQ(Names(voices->UngrabbedSadA), (std::vector<std::string>{"Sad1", "Sad2"}));
+    toggle->Set(true, false);
+    voices->UpdateSwearingSettings(toggle);
+    EXPECT_EQ(Names(voices->AboutToDieA), (std::vector<std::string>{"Die1", "Die2", "DieR1", "DieR2"}));
+    EXPECT_EQ(Names(voices->UngrabbedSadA), (std::vector<std::string>{"Sad1", "Sad2", "SadR1", "SadR2"}));
+}
+
+TEST_F(Voices, IdleLinesTurnMorbidBelowHalfTheCritters)
+{
+    voices->IdleHappy = Lines({"Happy"});
+    voices->IdleMorbid = Lines({"Morbid"});
+    ListCritters(5);
+    EXPECT_EQ(Managed::ToUtf8(VoiceManager::ChooseClip(Game::VocalsType::Idle)->get_name()), "Happy");
+    ListCritters(4);
+    EXPECT_EQ(Managed::ToUtf8(VoiceManager::ChooseClip(Game::VocalsType::Idle)->get_name()), "Morbid");
+    voices->Impact = Lines({});
+    EXPECT_EQ(VoiceManager::ChooseClip(Game::VocalsType::Impact), nullptr) << "no lines, no clip";
+}
+
+TEST_F(Voices, LinesOnASourceCutOffOrOverlap)
+{
+    voices->Impact = Lines({"Bonk"});
+    voices->VoiceVolume = 0.5f;
+    auto* source = NewObject("Mouth")->AddComponent<VorlaEngine::AudioSource>();
+    VoiceManager::Play(Game::VocalsType::Impact, source, false, false, 1.0f);
+    EXPECT_EQ(source->get_clip(), nullptr) << "an overlapping line leaves the source's own clip";
+    EXPECT_EQ(source->get_volume(), 1.0f);
+    VoiceManager::Play(Game::VocalsType::Impact, source, true, false, 0.8f);
+    EXPECT_EQ(source->get_clip(), (*voices->Impact)[0]);
+    EXPECT_NEAR(source->get_volume(), 0.4f, 1e-6f);
+    const int32_t cries = voices->CryCount;
+    VoiceManager::Play(Game::VocalsType::Impact, nullptr, true, false, 1.0f);
+    EXPECT_EQ(voices->CryCount, cries + 1) << "no source, no line, no error";
+}
+
+TEST_F(Voices, ChatterWaitsOutThePauseAndSkipsTheDead)
+{
+    ASSERT_NE(PauseIngame::Instance, nullptr);
+    Critter2* dead = Crate<Critter2>(100.0f, 100.0f);
+    voices->critArray = reinterpret_cast<Managed::ArrayOf<VorlaEngine::MonoBehaviour*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::MonoBehaviour>(), 0));
+    voices->Critters->Clear();
+    voices->Critters->Add(dead);
+    dead->Dead = true;
+    RunFrames(1);
+    EXPECT_EQ(voices->Critters->Count(), 0) << "the dead critter drops out in the next frame";
+    ListCritters(1);
+
+    const int32_t cries = voices->CryCount;
+    PauseIngame::Instance->IsPaused = true;
+    RunFrames(20 * 60);
+    EXPECT_EQ(voices->CryCount, cries) << "the timer stands while paused";
+    EXPECT_TRUE(voices->bScheduledChatter);
+    PauseIngame::Instance->IsPaused = false;
+    RunFrames(15 * 60);
+    EXPECT_EQ(voices->CryCount, cries + 1) << "one line, from the one chatter routine";
+    EXPECT_EQ(voices->LastCry, Game::VocalsType::Idle);
 }
 } // namespace
