@@ -6,10 +6,14 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/RulesSP.h"
+#include "Game/Scene/Play/SpriteTextureSwap.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/RawImage.h"
 
 namespace Game::Scene::ServiceLinks
 {
@@ -109,6 +113,25 @@ VorlaEngine::Vector3 CameraPosition()
                                                     : VorlaEngine::Vector3(0.0f, 0.0f, 0.0f);
 }
 
+void SetCritterTexture(VorlaEngine::GameObject* prefab, VorlaEngine::Texture2D* texture)
+{
+    if (!Object::op_Implicit(prefab))
+    {
+        return;
+    }
+    // The prefab waits on an inactive holder, so inactive objects are searched too.
+    Managed::ArrayOf<SpriteTextureSwap*>* swaps = prefab->GetComponentsInChildren<SpriteTextureSwap>(true);
+    SpriteTextureSwap* swap = swaps != nullptr && swaps->Length() > 0 ? (*swaps)[0] : nullptr;
+    if (!Object::op_Implicit(swap))
+    {
+        return;
+    }
+    auto* textures = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), 1));
+    (*textures)[0] = texture;
+    swap->NewTexture = textures;
+}
+
 bool Exists(ComboBox* box)
 {
     return Object::op_Implicit(box);
@@ -145,6 +168,57 @@ void Refresh(ComboBox* box, int32_t index)
     if (Object::op_Implicit(box))
     {
         box->Refresh(index);
+    }
+}
+
+void SetIndex(ComboBox* box, int32_t index)
+{
+    if (Object::op_Implicit(box))
+    {
+        box->SetIndex(index);
+    }
+}
+
+void Click(ComboBox* box)
+{
+    if (Object::op_Implicit(box))
+    {
+        box->Click();
+    }
+}
+
+int32_t ItemCount(ComboBox* box)
+{
+    return Object::op_Implicit(box) && box->Items != nullptr ? box->Items->Count() : 0;
+}
+
+void ShowInItem(ComboBox* box, int32_t row, VorlaEngine::Texture* texture)
+{
+    if (row < 0 || row >= ItemCount(box))
+    {
+        return;
+    }
+    ComboBoxItem* item = (*box->Items)[row];
+    VorlaEngine::Transform* transform = Object::op_Implicit(item) ? item->get_transform() : nullptr;
+    if (transform == nullptr || transform->get_childCount() < 3)
+    {
+        return;
+    }
+    if (auto* image = transform->GetChild(2)->GetComponent<VorlaEngine::UI::RawImage>())
+    {
+        image->set_texture(texture);
+    }
+}
+
+void ShowInCaption(ComboBox* box, VorlaEngine::Texture* texture)
+{
+    if (!Object::op_Implicit(box) || !Object::op_Implicit(box->rtText))
+    {
+        return;
+    }
+    if (auto* image = box->rtText->GetComponentInChildren<VorlaEngine::UI::RawImage>())
+    {
+        image->set_texture(texture);
     }
 }
 } // namespace Game::Scene::ServiceLinks

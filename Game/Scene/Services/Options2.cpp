@@ -527,11 +527,6 @@ void Options2::ApplyGraphicsChanges()
     SetActive(ApplyButton, false);
 }
 
-Managed::Coroutine Options2::refreshCustomCritterArt()
-{
-    co_return;
-}
-
 bool Options2::CurrentInverted()
 {
     return Object::op_Implicit(Instance) ? Instance->Inverted : kInverted;

@@ -5,10 +5,14 @@
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
+#include <string>
+
 namespace VorlaEngine
 {
 class Canvas;
+class GameObject;
 struct Resolution;
+class Texture2D;
 
 namespace Audio
 {
@@ -53,7 +57,14 @@ public:
     ComboBox* cbResolution;
     ComboBox* cbFullscreen;
     ComboBox* cbCritterArt;
+    // The built-in critter picture, always the box's entry 0.
+    VorlaEngine::Texture2D* CritterArtDefault;
+    // The offered pictures: the built-in one, then every picture file that loaded, in folder order.
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* CritterArtCustom;
+    // The chosen picture's name: a loaded one's is its file name inside the picture folder.
     Managed::String* strCurrentCritterArt;
+    // Its texture-swap component receives the chosen picture.
+    VorlaEngine::GameObject* CritterPrefab;
     VorlaEngine::Vector2 Resolution;
     bool Fullscreen;
     VorlaEngine::UI::Button* ApplyButton;
@@ -108,8 +119,20 @@ public:
     Managed::Coroutine ChoseNewResolution();
     Managed::Coroutine ChoseFullOrWindowed();
     void ApplyGraphicsChanges();
-    // The critter pictures' scan; it loads nothing yet.
+    // Rescans the picture folder.
+    void RefreshCustomCritterArt();
+    // Loads every PNG and JPEG of the picture folder under the persistent data folder (made when
+    // missing) and offers them after the built-in picture. Only regular files of at most 16 MiB whose
+    // header gives at most 16384 pixels a side are read; every refused or undecodable file is reported
+    // by name and left as it is. A rescan destroys the pictures of the one before.
     Managed::Coroutine refreshCustomCritterArt();
+    // Applies the picture chosen in the box.
+    Managed::Coroutine ChoseNewCustomCritter();
+    // A new 64 x 64 texture of the picture's top-left 64 x 64 block; a smaller picture fills its part
+    // of the block and the rest is transparent.
+    static VorlaEngine::Texture2D* GetPreviewImage(VorlaEngine::Texture2D* origTex);
+    // The picture folder, with its separator at the end.
+    static std::string CritterArtFolder();
 
     static bool CurrentInverted();
     static float CurrentSensitivity();
@@ -120,5 +143,6 @@ private:
     void StartNamed(const char* routine);
     void SetMixer(const char* parameter, float value);
     Managed::ArrayOf<VorlaEngine::Resolution>* Offered() const;
+    void ShowChosenPicture(VorlaEngine::Texture2D* picture);
 };
 } // namespace Game::Scene

@@ -10,6 +10,13 @@ namespace VorlaEngine
 class AudioSource;
 class GameObject;
 class MonoBehaviour;
+class Texture;
+class Texture2D;
+
+namespace UI
+{
+class Button;
+}
 } // namespace VorlaEngine
 
 namespace Game::Scene
@@ -44,10 +51,21 @@ bool RunningUnpaused();
 // Where the game camera is (the origin without one).
 VorlaEngine::Vector3 CameraPosition();
 
+// The critter prefab's texture swap draws `texture`; nothing without the component.
+void SetCritterTexture(VorlaEngine::GameObject* prefab, VorlaEngine::Texture2D* texture);
+
 // The combo box's entries, values and choice; a null box reads as empty and takes nothing.
 bool Exists(ComboBox* box);
 void SetEntries(ComboBox* box, Managed::ArrayOf<Managed::String*>* entries);
 Managed::List<Managed::Object*>* Values(ComboBox* box);
 int32_t CurrentIndex(ComboBox* box);
 void Refresh(ComboBox* box, int32_t index);
+void SetIndex(ComboBox* box, int32_t index);
+// Opens or closes the box's list.
+void Click(ComboBox* box);
+// The box's rows, and the raw image of row `row`'s third child; null when it has none.
+int32_t ItemCount(ComboBox* box);
+void ShowInItem(ComboBox* box, int32_t row, VorlaEngine::Texture* texture);
+// The raw image under the box's caption area shows `texture`.
+void ShowInCaption(ComboBox* box, VorlaEngine::Texture* texture);
 } // namespace Game::Scene::ServiceLinks

@@ -120,5 +120,15 @@ inline constexpr const char* kOptionsFirstRunLog = "Options2: first run, default
 inline constexpr const char* kOptionsResolutionsLog = "Options2: resolutions listed at ";
 inline constexpr const char* kOptionsAspectLog = "Options2: current aspect ratio at index ";
 inline constexpr const char* kOptionsResolutionLog = "Options2: current resolution at index ";
+// The custom critter pictures: the folder under the persistent data folder, the two endings (any
+// letter case), the caps on what is read and the lines for each file.
+inline constexpr const char* kCritterArtFolder = "CritterArt";
+inline constexpr const char* kCritterArtEndingPng = "png";
+inline constexpr const char* kCritterArtEndingJpg = "jpg";
+inline constexpr unsigned long long kCritterArtMaxBytes = 16ull << 20;
+inline constexpr int kCritterArtMaxSide = 16384;
+inline constexpr const char* kCritterArtLoadLog = "Options2: critter picture ";
+inline constexpr const char* kCritterArtResultLog = " loaded: ";
+inline constexpr const char* kCritterArtRefusedLog = "Options2: critter picture refused: ";
 
 } // namespace Game::Scene::ServiceNames

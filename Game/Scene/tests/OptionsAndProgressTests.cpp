@@ -11,6 +11,7 @@
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/RulesSP.h"
+#include "Game/Scene/Play/SpriteTextureSwap.h"
 #include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/ProgressButton.h"
@@ -34,6 +35,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/Screen.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/Image.h"
@@ -45,6 +47,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -899,5 +903,123 @@ TEST_F(Voices, ChatterWaitsOutThePauseAndSkipsTheDead)
     RunFrames(15 * 60);
     EXPECT_EQ(voices->CryCount, cries + 1) << "one line, from the one chatter routine";
     EXPECT_EQ(voices->LastCry, Game::VocalsType::Idle);
+}
+} // namespace
+
+namespace
+{
+namespace fs = std::filesystem;
+
+VorlaEngine::Texture2D* Picture(int32_t width, int32_t height, const char* name)
+{
+    auto* texture =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(texture, width, height, VorlaEngine::TextureFormat::RGBA32, false);
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            texture->SetPixel(x, y, VorlaEngine::Color(float(x % 16) / 15.0f, float(y % 16) / 15.0f, 0.5f, 1.0f));
+        }
+    }
+    texture->Apply();
+    texture->set_name(Managed::NewString(name));
+    return texture;
+}
+
+void WriteBytes(const fs::path& path, Managed::ArrayOf<uint8_t>* bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(&(*bytes)[0]), bytes->Length());
+}
+
+TEST_F(SceneServices, CritterPicturesLoadFromTheFolderAndRefuseWhatTheyCannotRead)
+{
+    const fs::path folder = Options2::CritterArtFolder();
+    fs::create_directories(folder);
+    WriteBytes(folder / "a-good.png", Picture(8, 8, "good")->EncodeToPNG());
+    std::ofstream(folder / "b-corrupt.png", std::ios::binary) << "\x89PNG\r\n\x1a\nnot really a picture at all";
+    WriteBytes(folder / "c-photo.JPG", Picture(16, 16, "photo")->EncodeToJPG());
+    std::ofstream(folder / "d-notes.txt") << "notes";
+    fs::create_symlink(folder / "a-good.png", folder / "e-link.png");
+    std::ofstream(folder / "f-huge.png").close();
+    fs::resize_file(folder / "f-huge.png", 20u << 20);
+    std::vector<std::string> order;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name == "a-good.png" || name == "c-photo.JPG")
+        {
+            order.push_back(name);
+        }
+    }
+    PlayerPrefs::SetFloat(Key(N::kOptionsMusicVolumeKey), 1.0f);
+    PlayerPrefs::SetString(Key(N::kOptionsCritterArtKey), Managed::NewString("c-photo.JPG"));
+
+    GameObject* prefab = NewObject("Critter Prefab");
+    auto* swap = prefab->AddComponent<SpriteTextureSwap>();
+    GameObject* root = NewObject("Critter Art Test");
+    root->AddComponent<VorlaEngine::Canvas>();
+    root->SetActive(false);
+    auto* options = root->AddComponent<Options2>();
+    options->CritterArtDefault = Picture(4, 4, "built-in");
+    options->CritterPrefab = prefab;
+    options->cbCritterArt = BuildComboBox(root, nullptr, VorlaEngine::Vector2(0, 0), VorlaEngine::Vector2(300, 40));
+    options->cbCritterArt->get_gameObject()->SetActive(true);
+    root->SetActive(true);
+    RunFrames(4);
+
+    ASSERT_NE(options->CritterArtCustom, nullptr);
+    std::string report;
+    for (const std::string& line : g_Lines)
+    {
+        report += line.find("critter picture") != std::string::npos ? line + "\n" : "";
+    }
+    ASSERT_EQ(options->CritterArtCustom->Length(), 3) << report;
+    EXPECT_EQ((*options->CritterArtCustom)[0], options->CritterArtDefault);
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        EXPECT_EQ(Managed::ToUtf8((*options->CritterArtCustom)[int32_t(i + 1)]->get_name()), order[i]);
+    }
+    EXPECT_EQ(LinesWith(N::kCritterArtRefusedLog), 2u) << "the link and the 20 MiB file";
+    EXPECT_EQ(LinesWith(std::string("b-corrupt.png") + N::kCritterArtResultLog + "False"), 1u);
+    EXPECT_EQ(LinesWith("d-notes.txt"), 0u);
+    const int32_t photo = order[0] == "c-photo.JPG" ? 1 : 2;
+    EXPECT_EQ(options->cbCritterArt->CurrentIndex, photo);
+    ASSERT_NE(swap->NewTexture, nullptr);
+    EXPECT_EQ((*swap->NewTexture)[0], (*options->CritterArtCustom)[photo]);
+    EXPECT_TRUE(fs::is_symlink(folder / "e-link.png")) << "nothing in the folder is changed";
+    EXPECT_EQ(fs::file_size(folder / "f-huge.png"), 20u << 20);
+
+    VorlaEngine::Texture2D* first = (*options->CritterArtCustom)[1];
+    VorlaEngine::Texture2D* second = (*options->CritterArtCustom)[2];
+    options->RefreshCustomCritterArt();
+    RunFrames(2);
+    EXPECT_FALSE(Object::op_Implicit(first)) << "a rescan leaves no picture of the scan before";
+    EXPECT_FALSE(Object::op_Implicit(second));
+    EXPECT_TRUE(Object::op_Implicit(options->CritterArtDefault));
+    EXPECT_EQ(options->CritterArtCustom->Length(), 3);
+}
+
+TEST_F(SceneServices, PreviewsAreTheTopLeftBlock)
+{
+    VorlaEngine::Texture2D* large = Picture(512, 512, "large");
+    VorlaEngine::Texture2D* preview = Options2::GetPreviewImage(large);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->get_width(), 64);
+    EXPECT_EQ(preview->get_height(), 64);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 63}, std::pair{17, 40}})
+    {
+        const VorlaEngine::Color want = large->GetPixel(x, 512 - 64 + y);
+        const VorlaEngine::Color got = preview->GetPixel(x, y);
+        EXPECT_NEAR(got.r, want.r, 1.0f / 255.0f) << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, 1.0f / 255.0f) << x << "," << y;
+    }
+
+    VorlaEngine::Texture2D* small = Picture(32, 32, "small");
+    VorlaEngine::Texture2D* held = Options2::GetPreviewImage(small);
+    ASSERT_NE(held, nullptr);
+    EXPECT_NEAR(held->GetPixel(5, 64 - 32 + 7).g, small->GetPixel(5, 7).g, 1.0f / 255.0f) << "the picture at the top";
+    EXPECT_EQ(held->GetPixel(40, 10).a, 0.0f) << "transparent outside it";
+    EXPECT_EQ(held->GetPixel(5, 10).a, 0.0f);
 }
 } // namespace
