@@ -1,7 +1,9 @@
 #include "Game/Scene/Services/ServiceLinks.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/ComboBox.h"
+#include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Critter2.h"
@@ -10,6 +12,7 @@
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -22,6 +25,23 @@ using VorlaEngine::Object;
 bool LevelInPlay()
 {
     return LevelLoader::LevelCurrent != nullptr;
+}
+
+bool BossLevelInPlay()
+{
+    return LevelLoader::LevelCurrent != nullptr && LevelLoader::LevelCurrent->BossLevel;
+}
+
+bool EditorShown()
+{
+    return Object::op_Implicit(LevelEditor2::Instance) && Object::op_Implicit(LevelEditor2::Instance->Canvas) &&
+           LevelEditor2::Instance->Canvas->get_enabled();
+}
+
+bool CreditsShown()
+{
+    return Object::op_Implicit(Credits::Instance) && Object::op_Implicit(Credits::Instance->Canvas) &&
+           Credits::Instance->Canvas->get_enabled();
 }
 
 void GrabIntoLevel(VorlaEngine::GameObject* object)

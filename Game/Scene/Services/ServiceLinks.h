@@ -30,6 +30,11 @@ namespace Game::Scene::ServiceLinks
 {
 // A level is current (being played or loaded).
 bool LevelInPlay();
+// The current level is a boss level.
+bool BossLevelInPlay();
+// The level editor's instance exists with its canvas enabled; the same of the credits screen.
+bool EditorShown();
+bool CreditsShown();
 // Parents the object into the level container, so it lives and dies with the level; nothing without
 // a loader or container.
 void GrabIntoLevel(VorlaEngine::GameObject* object);

@@ -129,6 +129,8 @@ inline constexpr unsigned long long kCritterArtMaxBytes = 16ull << 20;
 inline constexpr int kCritterArtMaxSide = 16384;
 inline constexpr const char* kCritterArtLoadLog = "Options2: critter picture ";
 inline constexpr const char* kCritterArtResultLog = " loaded: ";
+// The music manager's line on each change of the wanted kind.
+inline constexpr const char* kMusicKindLog = "MusicManager: music kind ";
 inline constexpr const char* kCritterArtRefusedLog = "Options2: critter picture refused: ";
 
 } // namespace Game::Scene::ServiceNames

@@ -29,6 +29,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Platform/MusicPlaying.h"
 #include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -289,8 +290,7 @@ TEST_F(SceneServices, SaveUponLevelCompletionWaitsForTheLevelToEnd)
 {
     StoreOptions(1.0f, 1.0f, 1.0f);
     Options2* options = NewOptions();
-    static Game::Level s_Level;
-    LevelLoader::LevelCurrent = &s_Level;
+    LevelLoader::LevelCurrent = Game::Level::New();
     options->Sensitivity = 3.0f;
     options->SaveUponLevelCompletion();
     RunFrames(5);
@@ -1021,5 +1021,128 @@ TEST_F(SceneServices, PreviewsAreTheTopLeftBlock)
     EXPECT_NEAR(held->GetPixel(5, 64 - 32 + 7).g, small->GetPixel(5, 7).g, 1.0f / 255.0f) << "the picture at the top";
     EXPECT_EQ(held->GetPixel(40, 10).a, 0.0f) << "transparent outside it";
     EXPECT_EQ(held->GetPixel(5, 10).a, 0.0f);
+}
+} // namespace
+
+namespace
+{
+// The music manager over a source of its own and named tracks. No audio kit runs here, so a source
+// never reports playing: a track change skips its fade-out and the checks read clips and volumes.
+class Music : public SceneServices
+{
+protected:
+    void SetUp() override
+    {
+        SceneServices::SetUp();
+        music = MusicManager::Instance;
+        ASSERT_NE(music, nullptr);
+        ASSERT_NE(Options2::Instance, nullptr);
+        music->AudioSource = music->get_gameObject()->AddComponent<VorlaEngine::AudioSource>();
+        music->MenuMusic = m_Clips.Make("Menu");
+        music->BossMusic = m_Clips.Make("Boss");
+        music->CreditsMusic = m_Clips.Make("Credits");
+        music->LevelMusic = m_Clips.Array({"Track0", "Track1", "Track2"});
+        GameObject* menu = NewObject("Level Menu");
+        levelMenu = menu->AddComponent<VorlaEngine::Canvas>();
+        levelMenu->set_enabled(false);
+        auto* menus = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Canvas*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Canvas>(), 1));
+        (*menus)[0] = levelMenu;
+        music->LevelMenuCanvases = menus;
+        level = Game::Level::New();
+        level->BossLevel = false;
+    }
+
+    void TearDown() override
+    {
+        SetMusicPlayingQuery(nullptr);
+        SceneServices::TearDown();
+    }
+
+    std::string ClipName() const
+    {
+        VorlaEngine::AudioClip* clip = music->AudioSource->get_clip();
+        return clip != nullptr ? Managed::ToUtf8(clip->get_name()) : std::string("<none>");
+    }
+
+    float Volume() const { return music->AudioSource->get_volume(); }
+
+    SceneTesting::SceneClips m_Clips;
+    MusicManager* music = nullptr;
+    VorlaEngine::Canvas* levelMenu = nullptr;
+    Game::Level* level = nullptr;
+};
+
+TEST_F(Music, TheKindFollowsTheScreenInItsOrder)
+{
+    EXPECT_EQ(music->WantedKind(), 0);
+    levelMenu->set_enabled(true);
+    EXPECT_EQ(music->WantedKind(), 2);
+    LevelLoader::LevelCurrent = level;
+    EXPECT_EQ(music->WantedKind(), 1) << "a level being played wins over a shown level menu";
+    level->BossLevel = true;
+    EXPECT_EQ(music->WantedKind(), 2);
+    levelMenu->set_enabled(false);
+    EXPECT_EQ(music->WantedKind(), 3);
+    LevelLoader::LevelCurrent = nullptr;
+    EXPECT_EQ(music->WantedKind(), 0);
+}
+
+TEST_F(Music, TracksAndRampsFollowTheKindChanges)
+{
+    RunFrames(3);
+    EXPECT_EQ(ClipName(), "Menu");
+    EXPECT_EQ(Volume(), 1.0f);
+    LevelLoader::LevelCurrent = level;
+    RunFrames(3);
+    EXPECT_EQ(ClipName(), "Track0");
+    EXPECT_EQ(Volume(), 1.0f);
+
+    // The level left for a level menu: the playlist goes on, damped over the fade time.
+    LevelLoader::LevelCurrent = nullptr;
+    levelMenu->set_enabled(true);
+    RunFrames(31);
+    EXPECT_EQ(ClipName(), "Track0");
+    EXPECT_NEAR(Volume(), 1.0f - 0.35f * 0.5f, 0.03f);
+    RunFrames(40);
+    EXPECT_FLOAT_EQ(Volume(), 0.65f);
+    LevelLoader::LevelCurrent = level;
+    RunFrames(70);
+    EXPECT_FLOAT_EQ(Volume(), 1.0f) << "and back up when a level starts from there";
+
+    levelMenu->set_enabled(false);
+    level->BossLevel = true;
+    RunFrames(3);
+    EXPECT_EQ(ClipName(), "Boss");
+    EXPECT_EQ(Volume(), 1.0f);
+    LevelLoader::LevelCurrent = nullptr;
+    RunFrames(3);
+    EXPECT_EQ(LinesWith(std::string(N::kMusicKindLog) + "0"), 2u);
+    EXPECT_EQ(LinesWith(std::string(N::kMusicKindLog) + "1"), 2u);
+    EXPECT_EQ(LinesWith(std::string(N::kMusicKindLog) + "2"), 1u);
+    EXPECT_EQ(LinesWith(std::string(N::kMusicKindLog) + "3"), 1u);
+}
+
+TEST_F(Music, OtherAudioStopsTheMusicAndItsEndRestartsTheKind)
+{
+    RunFrames(3);
+    const size_t before = LinesWith(std::string(N::kMusicKindLog) + "0");
+    SetMusicPlayingQuery([] { return true; });
+    RunFrames(3);
+    EXPECT_EQ(music->iOldMusicType, -1);
+    SetMusicPlayingQuery([] { return false; });
+    RunFrames(3);
+    EXPECT_EQ(LinesWith(std::string(N::kMusicKindLog) + "0"), before + 1) << "the menu's kind again";
+    EXPECT_EQ(ClipName(), "Menu");
+}
+
+TEST_F(Music, AnEmptyPlaylistLeavesTheLevelSilent)
+{
+    music->LevelMusic = m_Clips.Array({});
+    music->AudioSource->set_clip(nullptr);
+    music->MenuMusic = nullptr;
+    LevelLoader::LevelCurrent = level;
+    RunFrames(3);
+    EXPECT_EQ(ClipName(), "<none>");
 }
 } // namespace
