@@ -21,6 +21,7 @@ enum class KeyCode : int32_t
     Escape = 27,
     A = 97,
     C = 99,
+    Q = 113,
     V = 118,
     X = 120,
     Delete = 127,

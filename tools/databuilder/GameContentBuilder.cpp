@@ -3,6 +3,7 @@
 #include "Game/Scene/Front/AchievementTable.h"
 #include "Game/Scene/Front/ConsoleResources.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Services/ServiceNames.h"
 #include "Game/SpriteBatch/Content/ContentNames.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Audio/VorlaMixEncoder.h"
@@ -555,6 +556,10 @@ bool MakeSceneMixer(StartUpAssets& assets)
         groups[0]->m_Children.push_back(PPtr<AudioMixerGroup>(groups[i]->GetInstanceID()));
     }
     recipe.snapshots = {{kSceneMixerSnapshot, values, {}, {}}};
+    // The options screen sets the three children's volumes, in decibels, by these names.
+    recipe.exposed = {Game::Scene::ServiceNames::kMixerSFXVolume, Game::Scene::ServiceNames::kMixerMusicVolume,
+                      Game::Scene::ServiceNames::kMixerVoiceVolume};
+    recipe.exposedIndices = {2, 4, 6};
     snapshot->SetName(kSceneMixerSnapshot);
     snapshot->m_AudioMixer = PPtr<AudioMixer>(mixer->GetInstanceID());
     made.assets.emplace_back(std::string(kSceneMixerFolder) + kSceneMixerSnapshot, snapshot);

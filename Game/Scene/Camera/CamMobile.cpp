@@ -221,6 +221,11 @@ const GameStaticsReset s_CamMobileReset(&CamMobile::ResetStatics);
 const bool s_Linked = []
 {
     GetSceneLinks().IsSmallScreen = &CamMobile::IsSmallScreen;
+    GetSceneLinks().SimulatingMobile = []
+    {
+        return VorlaEngine::Object::op_Implicit(CamMobile::Instance) &&
+               CamMobile::Instance->SimulateMobileMode != SimMobileMode::Off;
+    };
     return true;
 }();
 

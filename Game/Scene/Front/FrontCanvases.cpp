@@ -10,10 +10,12 @@
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Front/OpenSaveFileBox.h"
+#include "Game/Scene/Front/OptionsNavigation.h"
 #include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Play/LinkIndicator.h"
+#include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/TwitterAPI.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
@@ -35,7 +37,9 @@
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
+#include "ScriptAPI/UI/Slider.h"
 #include "ScriptAPI/UI/Text.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 #include <string_view>
 
@@ -294,6 +298,164 @@ ComboBox* BuildComboBox(GameObject* parent, VorlaEngine::Font* font, Vector2 pos
         }
     }
     return box;
+}
+
+void AddClick(VorlaEngine::UI::Button* button, VorlaEngine::MonoBehaviour* target, const char* method)
+{
+    if (button == nullptr || target == nullptr)
+    {
+        return;
+    }
+    using Action = VorlaEngine::Events::VorlaAction<>;
+    auto* click = reinterpret_cast<Action*>(
+        VorlaEngine::Events::NewAction(Managed::ClassOf<Action>(), target->AsObject(),
+                                       MethodNamed(Managed::GetObjectClass(target->AsObject()), method)));
+    if (click != nullptr)
+    {
+        button->get_onClick()->AddListener(click);
+    }
+}
+
+namespace
+{
+constexpr Color kOptionsText(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr Color kOptionsTrack(0.2f, 0.24f, 0.3f, 1.0f);
+constexpr Color kOptionsFill(0.45f, 0.7f, 0.95f, 1.0f);
+constexpr Color kOptionsKnob(0.95f, 0.95f, 0.95f, 1.0f);
+
+// One row of the screen between the heights `bottom` and `top` (fractions of the screen): its caption
+// on the left half, the returned area for the control on the right.
+RectTransform* OptionsRow(GameObject* root, VorlaEngine::Font* font, const char* caption, float bottom, float top)
+{
+    AddLabel(NewRect("Caption", root, Vector2(0.08f, bottom), Vector2(0.46f, top)), font, 30,
+             VorlaEngine::TextAnchor::MiddleRight, kOptionsText, caption);
+    return NewRect("Control", root, Vector2(0.5f, bottom), Vector2(0.88f, top), Vector2(0.0f, 8.0f),
+                   Vector2(0.0f, -8.0f));
+}
+
+VorlaEngine::UI::Slider* OptionsSlider(RectTransform* area, OptionsNavigation* navigation, float minimum, float maximum,
+                                       bool whole)
+{
+    GameObject* object = area->get_gameObject();
+    AddImage(NewRect("Background", object, Vector2(0.0f, 0.35f), Vector2(1.0f, 0.65f)), kOptionsTrack);
+    RectTransform* fillArea = NewRect("Fill Area", object, Vector2(0.0f, 0.35f), Vector2(1.0f, 0.65f));
+    RectTransform* fill = NewStretched("Fill", fillArea->get_gameObject());
+    AddImage(fill, kOptionsFill);
+    RectTransform* handleArea = NewStretched("Handle Slide Area", object);
+    RectTransform* handle = NewRect("Handle", handleArea->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f),
+                                    Vector2(-14.0f, 0.0f), Vector2(14.0f, 0.0f));
+    Image* knob = AddImage(handle, kOptionsKnob);
+    auto* slider = object->AddComponent<VorlaEngine::UI::Slider>();
+    if (slider == nullptr)
+    {
+        return nullptr;
+    }
+    slider->set_fillRect(fill);
+    slider->set_handleRect(handle);
+    slider->set_targetGraphic(knob);
+    slider->set_minValue(minimum);
+    slider->set_maxValue(maximum);
+    slider->set_wholeNumbers(whole);
+    using Action = VorlaEngine::Events::VorlaAction<float>;
+    if (auto* moved = reinterpret_cast<Action*>(
+            VorlaEngine::Events::NewAction(Managed::ClassOf<Action>(), navigation->AsObject(),
+                                           MethodNamed(Managed::ClassOf<OptionsNavigation>(), "SliderMoved"))))
+    {
+        slider->get_onValueChanged()->AddListener(moved);
+    }
+    return slider;
+}
+
+VorlaEngine::UI::Toggle* OptionsToggle(RectTransform* area, OptionsNavigation* navigation)
+{
+    GameObject* object = area->get_gameObject();
+    RectTransform* box = NewRect("Background", object, Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f), Vector2(0.0f, 0.0f),
+                                 Vector2(48.0f, 0.0f));
+    Image* frame = AddImage(box, kOptionsTrack);
+    RectTransform* mark = NewRect("Checkmark", box->get_gameObject(), Vector2(0.2f, 0.2f), Vector2(0.8f, 0.8f));
+    Image* check = AddImage(mark, kOptionsFill);
+    auto* toggle = object->AddComponent<VorlaEngine::UI::Toggle>();
+    if (toggle == nullptr)
+    {
+        return nullptr;
+    }
+    toggle->set_targetGraphic(frame);
+    toggle->graphic = check;
+    using Action = VorlaEngine::Events::VorlaAction<bool>;
+    if (auto* moved = reinterpret_cast<Action*>(
+            VorlaEngine::Events::NewAction(Managed::ClassOf<Action>(), navigation->AsObject(),
+                                           MethodNamed(Managed::ClassOf<OptionsNavigation>(), "ToggleMoved"))))
+    {
+        if (toggle->onValueChanged != nullptr)
+        {
+            toggle->onValueChanged->AddListener(moved);
+        }
+    }
+    return toggle;
+}
+
+VorlaEngine::UI::Button* OptionsButton(GameObject* root, VorlaEngine::Font* font, const char* caption, float left,
+                                       float right)
+{
+    RectTransform* rect = NewRect(caption, root, Vector2(left, 0.04f), Vector2(right, 0.13f));
+    Image* face = AddImage(rect, Color(0.25f, 0.3f, 0.4f, 0.95f));
+    AddLabel(NewStretched("Text", rect->get_gameObject()), font, 28, VorlaEngine::TextAnchor::MiddleCenter,
+             kOptionsText, caption);
+    auto* button = rect->get_gameObject()->AddComponent<VorlaEngine::UI::Button>();
+    if (button != nullptr)
+    {
+        button->set_targetGraphic(face);
+    }
+    return button;
+}
+} // namespace
+
+OptionsNavigation* BuildOptionsCanvas(VorlaEngine::Font* font, VorlaEngine::Canvas* mainMenu,
+                                      VorlaEngine::Audio::AudioMixer* mixer)
+{
+    VorlaEngine::Canvas* canvas = NewOverlayCanvas("OptionsCanvas");
+    GameObject* root = canvas->get_gameObject();
+    // The screen wakes with its controls in place, so its start finds them.
+    root->SetActive(false);
+    AddImage(NewStretched("Background", root), Color(0.06f, 0.07f, 0.1f, 1.0f));
+    AddLabel(NewRect("Title", root, Vector2(0.0f, 0.86f), Vector2(1.0f, 0.97f)), font, 44,
+             VorlaEngine::TextAnchor::MiddleCenter, kOptionsText, "Options");
+
+    auto* navigation = root->AddComponent<OptionsNavigation>();
+    auto* options = root->AddComponent<Options2>();
+    if (navigation == nullptr || options == nullptr)
+    {
+        return nullptr;
+    }
+    navigation->MainMenu = mainMenu;
+    navigation->OptionsCanvas = canvas;
+    navigation->Screen = options;
+    options->MasterAudio = mixer;
+    options->SFXBar =
+        OptionsSlider(OptionsRow(root, font, "Effects volume", 0.75f, 0.84f), navigation, 0.0f, 10.0f, true);
+    options->MusicBar =
+        OptionsSlider(OptionsRow(root, font, "Music volume", 0.65f, 0.74f), navigation, 0.0f, 10.0f, true);
+    options->VoiceBar =
+        OptionsSlider(OptionsRow(root, font, "Voice volume", 0.55f, 0.64f), navigation, 0.0f, 10.0f, true);
+    options->SensitivityBar =
+        OptionsSlider(OptionsRow(root, font, "Aim sensitivity", 0.45f, 0.54f), navigation, 0.5f, 3.0f, false);
+    options->Invert = OptionsToggle(OptionsRow(root, font, "Invert aim", 0.35f, 0.44f), navigation);
+    options->Swearing = OptionsToggle(OptionsRow(root, font, "Swearing", 0.25f, 0.34f), navigation);
+    // The picture box opens its list below its face, so it is placed by pixels from the centre, as
+    // every combo box, at the 1280 x 720 design size.
+    AddLabel(NewRect("Caption", root, Vector2(0.08f, 0.15f), Vector2(0.46f, 0.24f)), font, 30,
+             VorlaEngine::TextAnchor::MiddleRight, kOptionsText, "Critter picture");
+    options->cbCritterArt = BuildComboBox(root, font, Vector2(243.0f, -220.0f), Vector2(486.0f, 48.0f));
+    if (options->cbCritterArt != nullptr)
+    {
+        options->cbCritterArt->get_gameObject()->SetActive(true);
+    }
+    AddClick(OptionsButton(root, font, "Test effects", 0.08f, 0.34f), options, "TestSFX");
+    AddClick(OptionsButton(root, font, "Test voice", 0.37f, 0.63f), options, "TestVoice");
+    AddClick(OptionsButton(root, font, "Back", 0.66f, 0.92f), navigation, "Back");
+    canvas->set_enabled(false);
+    root->SetActive(true);
+    return navigation;
 }
 
 Credits* BuildCreditsCanvas(VorlaEngine::Font* font)

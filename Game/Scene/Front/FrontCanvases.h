@@ -17,6 +17,17 @@ class Canvas;
 class Font;
 class GameObject;
 class Sprite;
+class MonoBehaviour;
+
+namespace Audio
+{
+class AudioMixer;
+}
+
+namespace UI
+{
+class Button;
+}
 } // namespace VorlaEngine
 
 namespace Managed
@@ -34,6 +45,7 @@ class DialogBox;
 class SocialManager;
 class CustomLevels;
 class LevelEditor2;
+class OptionsNavigation;
 class TextEntry;
 class TwitterAPI;
 
@@ -54,6 +66,16 @@ ComboBox* BuildComboBox(VorlaEngine::GameObject* parent, VorlaEngine::Font* font
 // The credits canvas, off until `Credits::Begin`: a dark screen with the scroll area over it, the
 // panel that moves, and the line template.
 Credits* BuildCreditsCanvas(VorlaEngine::Font* font);
+
+// The options screen on a canvas of its own, off until opened from `mainMenu`: the effects, music and
+// voice volumes (0 to 10), the aim sensitivity, the invert and swearing switches, the two sound tests,
+// the critter picture box and the way back. `Options2` sits on the canvas's object, its volumes set in
+// decibels on `mixer`; no display boxes, as on the phone.
+OptionsNavigation* BuildOptionsCanvas(VorlaEngine::Font* font, VorlaEngine::Canvas* mainMenu,
+                                      VorlaEngine::Audio::AudioMixer* mixer);
+
+// Calls `method` (no arguments) of `target` on every click of `button`.
+void AddClick(VorlaEngine::UI::Button* button, VorlaEngine::MonoBehaviour* target, const char* method);
 
 // The text entry overlay, off until `TextEntry::Show`: a dimmed screen that takes every touch and the
 // input field whose second child is the visible text.

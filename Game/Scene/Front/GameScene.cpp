@@ -22,6 +22,7 @@
 #include "Game/Scene/Front/NextLevel.h"
 #include "Game/Scene/Front/OpenSaveFileBox.h"
 #include "Game/Scene/Front/OpenWebpage.h"
+#include "Game/Scene/Front/OptionsNavigation.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Front/RestartLevel.h"
@@ -701,8 +702,21 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     palette->SetActive(true);
 
     scene.input = NewObject("Input")->AddComponent<Input2>();
-    // The options as the options screen's first run stores them, until that screen exists here.
-    NewObject("Options")->AddComponent<Options2>();
+    // The options screen, opened from the main menu; its Options2 is the one play reads.
+    scene.options = BuildOptionsCanvas(settings.font, scene.mainMenu,
+                                       VorlaEngine::Resources::Load<VorlaEngine::Audio::AudioMixer>(
+                                           Managed::NewString(std::string(kSceneMixerFolder) + kSceneMixerName)));
+    if (scene.options != nullptr && scene.mainMenu != nullptr)
+    {
+        // The menu's button takes touches; it stands top right, out of the menu's column.
+        GameObject* menu = scene.mainMenu->get_gameObject();
+        if (menu->GetComponent<VorlaEngine::UI::GraphicRaycaster>() == nullptr)
+        {
+            menu->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
+        }
+        GameObject* open = NewButton("Options Button", menu, Vector2(500.0f, 300.0f), "Options", settings.font);
+        AddClick(open->GetComponent<VorlaEngine::UI::Button>(), scene.options, "Open");
+    }
     if (scene.input != nullptr)
     {
         scene.input->DefaultInfoDialogBox = scene.dialog;

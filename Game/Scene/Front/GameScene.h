@@ -46,6 +46,7 @@ class LevelScreenSP;
 class OverworldScreenSP;
 class PauseIngame;
 class SocialManager;
+class OptionsNavigation;
 class SoundManager;
 class TextEntry;
 class TwitterAPI;
@@ -73,6 +74,8 @@ struct GameSceneObjects
     LevelEmulation* emulation = nullptr;
     SoundManager* sound = nullptr;
     VorlaEngine::Canvas* mainMenu = nullptr;
+    // The options screen's navigation; its canvas holds the Options2.
+    OptionsNavigation* options = nullptr;
     // The level screen's canvas.
     VorlaEngine::Canvas* campaignCanvas = nullptr;
     VorlaEngine::Canvas* worldMap = nullptr;

@@ -1,6 +1,8 @@
 #include "Game/Scene/Front/LevelScreenSP.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Services/ProgressButton.h"
+#include "Game/Scene/Services/ProgressManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
@@ -66,6 +68,27 @@ void LevelScreenSP::Awake()
 {
     Instance = this;
     StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(setup().ToObject()));
+}
+
+void LevelScreenSP::Start()
+{
+    ProgressManager* progress = ProgressManager::Instance;
+    if (!Object::op_Implicit(progress) || StagePanels == nullptr)
+    {
+        return;
+    }
+    // A panel without a list leaves a null entry, so list k stays stage k's.
+    auto* lists = reinterpret_cast<Managed::ArrayOf<ProgressButtonList*>*>(
+        Managed::NewArray(Managed::ClassOf<ProgressButtonList>(), StagePanels->Length()));
+    for (int32_t k = 0; k < StagePanels->Length(); ++k)
+    {
+        VorlaEngine::RectTransform* panel = (*StagePanels)[k];
+        ProgressButtonList* list =
+            Object::op_Implicit(panel) ? panel->GetComponentInChildren<ProgressButtonList>() : nullptr;
+        (*lists)[k] = Object::op_Implicit(list) ? list : nullptr;
+    }
+    progress->ButtonLists = lists;
+    progress->ManualUpdate();
 }
 
 void LevelScreenSP::Update()
@@ -277,6 +300,7 @@ Managed::Class* const s_LevelScreenSP =
         .Field<&L::test>("test")
         .Constructor<&L::Construct>()
         .Method<&L::Awake>("Awake", Managed::kMethodPrivate)
+        .Method<&L::Start>("Start", Managed::kMethodPrivate)
         .Method<&L::Update>("Update", Managed::kMethodPrivate)
         .Method<&L::Increment>("Increment")
         .Method<&L::SetStage>("SetStage")

@@ -29,7 +29,8 @@ namespace Game::Scene
 // The campaign's level screen: one panel a stage side by side on a strip that slides from stage to
 // stage with the arrows, snaps after a drag and keeps the campaign's stage in step with what it
 // shows. Placements are insets from the strip parent's left edge: stage k shows at -k x fWidth.
-// Sits on the strip's scroll view, whose drag ends it hears.
+// Sits on the strip's scroll view, whose drag ends it hears. The progress store sets the looks of the
+// level buttons of the lists it is handed.
 class LevelScreenSP : public VorlaEngine::MonoBehaviour
 {
 public:
@@ -49,6 +50,8 @@ public:
 
     static void Construct(LevelScreenSP* self);
     void Awake();
+    // Hands the stage panels' button lists, in stage order, to the progress store.
+    void Start();
     void Update();
     // Moves `i` stages, wrapping at either end; the stage changes at once.
     void Increment(int32_t i);

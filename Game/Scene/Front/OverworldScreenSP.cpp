@@ -4,6 +4,7 @@
 #include "Game/Scene/Front/MouseOverText.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Services/ProgressManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Drawing/Helper.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
@@ -189,46 +190,6 @@ void ProgressButton::Start()
     }
 }
 
-void ProgressButton::SetButtonStatus(LevelButtonStatus status)
-{
-    if (Object::op_Implicit(Image))
-    {
-        Image->set_enabled(true);
-    }
-    VorlaEngine::Sprite* sprite = nullptr;
-    bool interactable = true;
-    switch (status)
-    {
-        case LevelButtonStatus::Unbeaten:
-            sprite = SpriteUnbeaten;
-            break;
-        case LevelButtonStatus::Locked:
-            sprite = SpriteLocked;
-            interactable = false;
-            break;
-        case LevelButtonStatus::Beaten:
-            sprite = SpriteBeaten;
-            break;
-        case LevelButtonStatus::Perfect:
-            sprite = SpritePerfect;
-            break;
-        case LevelButtonStatus::DebugUnlock:
-            if (Object::op_Implicit(Image))
-            {
-                Image->set_enabled(false);
-            }
-            break;
-    }
-    if (Object::op_Implicit(Button))
-    {
-        Button->set_interactable(interactable);
-    }
-    if (status != LevelButtonStatus::DebugUnlock && Object::op_Implicit(Image))
-    {
-        Image->set_sprite(sprite);
-    }
-}
-
 void ProgressButton::LoadSPLevel()
 {
     Game::Campaign* campaign = LiveCampaign();
@@ -327,9 +288,6 @@ Managed::Class* const s_WorldMapZoom = Managed::ClassBuilder<Z>(kGameImage, "Gam
                                            .Method<&Z::ZoomAt>("ZoomAt")
                                            .Method<&Z::zoomAt>("zoomAt", Managed::kMethodPrivate)
                                            .Register();
-
-Managed::Class* const s_LevelButtonStatus =
-    Managed::ClassBuilder<LevelButtonStatus>(kGameImage, "Game.Scene", "LevelButtonStatus").Register();
 
 using P = ProgressButton;
 Managed::Class* const s_ProgressButton = Managed::ClassBuilder<P>(kGameImage, "Game.Scene", "ProgressButton")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Scene/Services/ProgressManager.h"
+#include "Game/Scene/Services/ProgressButton.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
@@ -77,39 +77,6 @@ public:
 
     void ZoomAt(VorlaEngine::UI::Button* button);
     Managed::Coroutine zoomAt(VorlaEngine::Vector2 offset);
-};
-
-// One level button: its look by progress and the start of its level.
-class ProgressButton : public VorlaEngine::MonoBehaviour
-{
-public:
-    VorlaEngine::UI::Button* Button;
-    VorlaEngine::Sprite* SpriteUnbeaten;
-    VorlaEngine::Sprite* SpriteLocked;
-    VorlaEngine::Sprite* SpriteBeaten;
-    VorlaEngine::Sprite* SpritePerfect;
-    // The level's number within its stage, from 1.
-    VorlaEngine::UI::Text* NumberText;
-    // From 0 after Start.
-    int32_t iNumber;
-    VorlaEngine::UI::Image* Image;
-
-    void Start();
-
-    void Update() {}
-
-    void SetButtonStatus(LevelButtonStatus status);
-    // Starts level iNumber of the current stage after any running camera transition, its name quoted
-    // on the loading screen.
-    void LoadSPLevel();
-    static Managed::Coroutine loadSPLevel(int32_t i);
-};
-
-// One stage's level buttons, which the progress store walks.
-class ProgressButtonList : public VorlaEngine::MonoBehaviour
-{
-public:
-    Managed::ArrayOf<ProgressButton*>* Buttons;
 };
 
 // Gives the stage panel's hover line the quoted names of the stage's levels.

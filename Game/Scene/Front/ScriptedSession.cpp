@@ -8,6 +8,7 @@
 #include "Game/Scene/Front/MenuBeatLevel.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
+#include "Game/Scene/Services/Options2.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Platform/Managed/Collections.h"
@@ -55,6 +56,8 @@ std::string TopCanvasName()
     {
         return VorlaEngine::Object::op_Implicit(owner) ? owner->GetComponent<VorlaEngine::Canvas>() : nullptr;
     };
+    VorlaEngine::Canvas* const options =
+        VorlaEngine::Object::op_Implicit(Options2::Instance) ? Options2::Instance->Canvas : nullptr;
     LevelEditor2* editor = LevelEditor2::Instance;
     VorlaEngine::Canvas* const canvases[] = {loader->MainMenuCanvas,
                                              named(FrontNames::kWorldMapCanvas),
@@ -63,6 +66,7 @@ std::string TopCanvasName()
                                              canvasOf(CustomLevels::Instance),
                                              VorlaEngine::Object::op_Implicit(editor) ? editor->Canvas : nullptr,
                                              named(FrontNames::kAchievementsCanvas),
+                                             options,
                                              loader->UI_Ingame,
                                              loader->UI_Paused,
                                              levelEnd,

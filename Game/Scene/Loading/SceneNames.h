@@ -195,10 +195,10 @@ inline constexpr const char* kCleanupTopName = "CleanupTop";
 // The object of a touch zone.
 inline constexpr const char* kHandicapZoneName = "HandicapZone";
 
-// The fans: the name of objects they never push, the shared loop's object and sound, and the
-// blades' two animator states.
+// The fans: the name of objects they never push, the shared loop's object (the sound's name with the
+// sound manager's looped suffix) and sound, and the blades' two animator states.
 inline constexpr const char* kFanIgnoredName = "GC";
-inline constexpr const char* kFanSoundObject = "FanLoop";
+inline constexpr const char* kFanSoundObject = "FanLoop (looped)";
 inline constexpr const char* kFanSound = "FanLoop";
 inline constexpr const char* kFanOnState = "FanOn";
 inline constexpr const char* kFanOffState = "FanOff";

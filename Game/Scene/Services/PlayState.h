@@ -14,12 +14,4 @@ bool Paused();
 VorlaEngine::Vector3 PointerWorldPosition();
 // The height a grabbed object is dragged at.
 void SetDragHeight(float y);
-// True while a level record is in play (the loader's current level).
-bool LevelInPlay();
-// The level screen's button lists, one a stage in stage order: how many there are, how many buttons
-// list `stage` holds, and the look of button `index` of it (a `LevelButtonStatus`). Nothing for an
-// index outside the lists.
-int32_t LevelButtonListCount();
-int32_t LevelButtonCount(int32_t stage);
-void SetLevelButtonStatus(int32_t stage, int32_t index, int32_t status);
 } // namespace Game::Scene::PlayState

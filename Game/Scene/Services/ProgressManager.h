@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/Coroutine.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 
 #include <cstdint>
@@ -12,19 +13,13 @@ class Canvas;
 
 namespace Game::Scene
 {
-// The look of a level button by its level's progress.
-enum class LevelButtonStatus : int32_t
-{
-    Unbeaten = 0,
-    Locked = 1,
-    Beaten = 2,
-    Perfect = 3,
-    DebugUnlock = 4,
-};
+class ProgressButton;
+class ProgressButtonList;
 
 // The single-player progress: the best score of every campaign level (0 while not won) and whether
-// it was once won perfectly, one entry a level of the campaign's list, made when the store starts.
-// Every change is packed into the player's preferences under the score and perfect keys.
+// it was once won perfectly, one entry a level of the campaign's list, loaded at the end of the first
+// frame. Every change is packed into the player's preferences under the score and perfect keys. Each
+// showing of the level-select canvas sets the level buttons of its six stages from the two arrays.
 //
 // The store sits below the loader, so the level in play reaches it from the caller: the campaign
 // index (-1 outside the campaign) and whether the level is a boss level.
@@ -33,26 +28,36 @@ class ProgressManager : public VorlaEngine::MonoBehaviour
 public:
     static ProgressManager* Instance;
 
+    static constexpr int32_t kStages = 6;
+
+    // The level-select canvas; the object's own when the scene leaves it unset.
+    VorlaEngine::Canvas* Canvas;
+    Managed::ArrayOf<ProgressButtonList*>* ButtonLists;
+    // The stage being refreshed.
+    Managed::ArrayOf<ProgressButton*>* Buttons;
+    bool bLookForCanvas;
     Managed::ArrayOf<int32_t>* iBestScore;
     Managed::ArrayOf<bool>* bPerfectScore;
-    // The level screen's canvas: the buttons are refreshed each time it is shown.
-    VorlaEngine::Canvas* Canvas;
-    bool bLookForCanvas;
     bool bDebugUnlock;
+    // The stored characters of each level whose field could not be read (null when it was read), so
+    // a save writes them back as they were.
+    Managed::ArrayOf<Managed::String*>* KeptScoreFields;
 
     static void Construct(ProgressManager* self);
     void Awake();
     void Start();
     void Update();
 
-    // Refreshes the buttons the next time the level screen is shown.
-    void ManualUpdate() { bLookForCanvas = true; }
-
-    void DebugUnlock();
-    // The look of every level button of the level screen's lists, from the scores and perfect marks:
-    // the first stage opens with its first level, a later stage once the stage before it ends, and a
-    // stage's last level once all its others are beaten. Lists past the campaign's end are left.
+    // Loads both arrays at the end of the frame from the stored texts, or the defaults. Each level's
+    // field is read on its own: one that cannot be read reads 0 and not perfect and keeps its text.
+    Managed::Coroutine LoadProgressSP();
+    // Refreshes the buttons on the next frame the canvas is shown.
+    void ManualUpdate();
     void SetButtonStates();
+    void DebugUnlock();
+    // Deletes every preference (and the achievements on the phone); the arrays stay as they are.
+    void DebugWipePlayerPrefs();
+    void DebugBlackout();
 
     // Two characters a level: a score below 10 after the pad, a score above 99 as 99.
     void EncodeScores();
@@ -74,5 +79,8 @@ public:
 private:
     // Entries for every campaign level, when the campaign is known and they are not there yet.
     void MakeEntries();
+    void ReadStored(Managed::String* scores, Managed::String* perfects);
+    int32_t Score(int32_t level) const;
+    bool Perfect(int32_t level) const;
 };
 } // namespace Game::Scene

@@ -87,11 +87,51 @@ inline constexpr const char* kProgressSaveLog = "ProgressManager.SaveProgressSP:
 inline constexpr const char* kProgressSaveScoreLog = " score ";
 inline constexpr const char* kProgressSavePerfectLog = " perfect ";
 inline constexpr const char* kProgressNoLevelLog = "ProgressManager.SaveProgressSP: no stored entry for level ";
-inline constexpr const char* kProgressDebugUnlockLog = "ProgressManager.DebugUnlock: ";
-// The options in the player's preferences: the aim's sensitivity (float) and the trajectory and
-// invert switches (1 or 0).
-inline constexpr const char* kOptionsSensitivityKey = "Sensitivity";
-inline constexpr const char* kOptionsTrajectoryKey = "ShowTrajectory";
-inline constexpr const char* kOptionsInvertKey = "Invert";
+inline constexpr const char* kProgressDebugUnlockLog = "ProgressManager: debug unlock ";
+
+// The sound-effects manager: the line for a clip name AllSounds lacks (written once a name, with the
+// time) and the suffix of a looped source's object.
+inline constexpr const char* kSoundNotFoundLog = "SoundManager: no clip named ";
+inline constexpr const char* kSoundNotFoundTimeLog = " at ";
+inline constexpr const char* kLoopedSourceSuffix = " (looped)";
+
+// The options screen: the eight preference keys (the music volume's also tells whether options are
+// stored), the mixer's three exposed volumes in decibels, the aspect labels, the resolution label's
+// separator, the one full-screen entry of the Mac players and the log lines.
+inline constexpr const char* kOptionsSFXVolumeKey = "OptionsSFXVolume";
+inline constexpr const char* kOptionsMusicVolumeKey = "OptionsMusicVolume";
+inline constexpr const char* kOptionsVoiceVolumeKey = "OptionsVoiceVolume";
+inline constexpr const char* kOptionsSensitivityKey = "OptionsSensitivity";
+inline constexpr const char* kOptionsTrajectoryKey = "OptionsShowTrajectory";
+inline constexpr const char* kOptionsInvertKey = "OptionsInverted";
+inline constexpr const char* kOptionsSwearingKey = "OptionsSwearing";
+inline constexpr const char* kOptionsCritterArtKey = "OptionsCritterArt";
+inline constexpr const char* kMixerSFXVolume = "SFXVolume";
+inline constexpr const char* kMixerMusicVolume = "MusicVolume";
+inline constexpr const char* kMixerVoiceVolume = "VoiceVolume";
+inline constexpr const char* kAspect16x9 = "16:9";
+inline constexpr const char* kAspect16x10 = "16:10";
+inline constexpr const char* kAspect4x3 = "4:3";
+inline constexpr const char* kAspect5x4 = "5:4";
+inline constexpr const char* kResolutionSeparator = " x ";
+inline constexpr const char* kMacFullscreenLabel = "Full screen (system)";
+inline constexpr const char* kOptionsStartLog = ": options starting";
+inline constexpr const char* kOptionsLoadedLog = "Options2: stored options loaded";
+inline constexpr const char* kOptionsFirstRunLog = "Options2: first run, default options";
+inline constexpr const char* kOptionsResolutionsLog = "Options2: resolutions listed at ";
+inline constexpr const char* kOptionsAspectLog = "Options2: current aspect ratio at index ";
+inline constexpr const char* kOptionsResolutionLog = "Options2: current resolution at index ";
+// The custom critter pictures: the folder under the persistent data folder, the two endings (any
+// letter case), the caps on what is read and the lines for each file.
+inline constexpr const char* kCritterArtFolder = "CritterArt";
+inline constexpr const char* kCritterArtEndingPng = "png";
+inline constexpr const char* kCritterArtEndingJpg = "jpg";
+inline constexpr unsigned long long kCritterArtMaxBytes = 16ull << 20;
+inline constexpr int kCritterArtMaxSide = 16384;
+inline constexpr const char* kCritterArtLoadLog = "Options2: critter picture ";
+inline constexpr const char* kCritterArtResultLog = " loaded: ";
+// The music manager's line on each change of the wanted kind.
+inline constexpr const char* kMusicKindLog = "MusicManager: music kind ";
+inline constexpr const char* kCritterArtRefusedLog = "Options2: critter picture refused: ";
 
 } // namespace Game::Scene::ServiceNames

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/Coroutine.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 
 #include <cstdint>
 
 namespace VorlaEngine
 {
+class AudioClip;
 class AudioSource;
 
 namespace Audio
@@ -17,41 +19,54 @@ class AudioMixerGroup;
 
 namespace Game::Scene
 {
-// The game's sounds, as far as loading needs them: the global effect volume and a looped sound, each
-// on a source of its own under the manager's object, named after the sound. The clips come with the
-// sound bank; until then the sources play nothing.
+// The game's sound effects, found by clip name in AllSounds, each at the effects volume times the
+// caller's factor: one-shots at the origin, looped sources that live in the level container, and a
+// fade to silence. Nearly every call goes through Instance.
 class SoundManager : public VorlaEngine::MonoBehaviour
 {
 public:
     static SoundManager* Instance;
+    // The source of the fade that started last and still runs, or null.
+    static VorlaEngine::AudioSource* bIsFading;
 
-    float SoundVolume;
     // The group the game's effect sources feed.
     VorlaEngine::Audio::AudioMixerGroup* AudioMixerGroup;
+    // The manager's own source: the options screen's effects test.
+    VorlaEngine::AudioSource* AudioSource;
+    float SoundVolume;
+    Managed::ArrayOf<VorlaEngine::AudioClip*>* AllSounds;
+    // The source whose running fade is asked to stop.
+    VorlaEngine::AudioSource* bStopFade;
+    // The number of PlayOnce calls since the manager woke, known clip or not.
+    int32_t OnceCount;
 
     static void Construct(SoundManager* self);
 
     void Awake();
-    // A looping source of the named sound under the manager, at volume SoundVolume x volumeMod and
-    // pitch pitchMod, not yet playing; null for a null name.
-    VorlaEngine::AudioSource* CreateLooped(Managed::String* sound, float volumeMod, float pitchMod);
-    // CreateLooped, started.
-    VorlaEngine::AudioSource* PlayLooped(Managed::String* sound, float volumeMod, float pitchMod);
+    void Start();
+
+    void Update() {}
+
+    // The first clip of AllSounds named exactly `sound`, or null; an unknown name is logged once.
+    static VorlaEngine::AudioClip* FindClip(Managed::String* sound);
+    // The named clip once at the origin on a temporary source, at SoundVolume x volumeMod.
+    static void PlayOnce(Managed::String* sound, float volumeMod);
+    // Starts `source` at SoundVolume x volumeMod; nothing for a missing source.
+    static void PlayExisting(VorlaEngine::AudioSource* source, float volumeMod);
     // SoundVolume x volumeMod on `source`; nothing for a missing source.
     static void SetVolume(VorlaEngine::AudioSource* source, float volumeMod);
-    // Lowers `source` to silence over `seconds` of game time, then pauses it.
-    static void Fade(VorlaEngine::AudioSource* source, float seconds);
-    // Ends a running fade of `source` where its volume stands.
+    // A new looping source of the named clip in the level container, playing; null for an unknown name.
+    static VorlaEngine::AudioSource* PlayLooped(Managed::String* sound, float volumeMod, float pitchMod);
+    // PlayLooped's source, stopped, not playing on awake and fully two-dimensional.
+    static VorlaEngine::AudioSource* CreateLooped(Managed::String* sound, float volumeMod, float pitchMod);
+    // Lowers `source` to silence over `time` seconds of game time, then stops it.
+    static void Fade(VorlaEngine::AudioSource* source, float time);
+    // Ends the running fade of `source` where its volume stands; ignored while no fade runs.
     static void StopFade(VorlaEngine::AudioSource* source);
-    void Update();
-    // Plays `source` from its start at SoundVolume x volumeMod; nothing for a missing source.
-    static void PlayExisting(VorlaEngine::AudioSource* source, float volumeMod);
-    // A one-shot of the named sound on the manager's source of that name, made on first use.
-    void PlayOnce(Managed::String* sound, float volumeMod);
-    // The number of PlayOnce calls since the manager woke, for tests of sounds without clips.
-    int32_t OnceCount;
-    // The sources being faded, each with its loss of volume per second.
-    Managed::List<VorlaEngine::AudioSource*>* Fading;
-    Managed::List<float>* FadeRates;
+
+    Managed::Coroutine fade(VorlaEngine::AudioSource* source, float time);
+
+private:
+    static VorlaEngine::AudioSource* MakeLooped(Managed::String* sound, float volumeMod, float pitchMod);
 };
 } // namespace Game::Scene

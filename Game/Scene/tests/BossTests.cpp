@@ -24,7 +24,9 @@
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/PhysObjSelect.h"
 #include "Game/Scene/Play/TopCollide.h"
+#include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
+#include "Game/Scene/tests/SceneClips.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
@@ -74,9 +76,12 @@ protected:
     void SetUp() override
     {
         PhysObjectScene::SetUp();
+        ASSERT_NE(SoundManager::Instance, nullptr);
         ASSERT_TRUE(LoadRecord(ReadLevel(kEmptyLevel)));
         ASSERT_NE(LevelPrefabs::Instance, nullptr);
     }
+
+    SceneTesting::SceneClips m_Clips;
 
     static GameObject* Place(GameObject* prefab, Vector3 at)
     {
@@ -558,6 +563,10 @@ TEST_F(Boss, TheLauncherFansOneTwoAndFourBombsAfterZeroOneAndTwoHits)
     Critter2* critter = Hanging(200.0f, 100.0f);
     Floor(60.0f, 400.0f, 40.0f, 600.0f);
     Floor(1220.0f, 400.0f, 40.0f, 600.0f);
+    // The launcher's shared tick is a looped source, made only for a clip the manager has. The test
+    // processes play no sound, so the tick never reports playing: the other bomb tests keep no clip,
+    // or each new fuse would take the silent tick for no fuse burning and count from 0 again.
+    SoundManager::Instance->AllSounds = m_Clips.Array({SceneNames::kBombTickSound});
     HateBot2* robot = Robot(BossBotType::Timebombs, 640.0f, 400.0f);
     RunFrames(1);
     auto* launcher = robot->GetComponent<HB_Timebomb>();

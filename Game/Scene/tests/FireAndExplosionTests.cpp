@@ -18,6 +18,7 @@
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
+#include "Game/Scene/tests/SceneClips.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -56,10 +57,13 @@ protected:
     void SetUp() override
     {
         PhysObjectScene::SetUp();
+        ASSERT_NE(SoundManager::Instance, nullptr);
+        SoundManager::Instance->AllSounds = m_Clips.Array({SceneNames::kFireLoopSound, SceneNames::kBleedingLoopSound});
         ASSERT_TRUE(LoadRecord(ReadLevel(kEmptyLevel)));
         ASSERT_NE(LevelPrefabs::Instance, nullptr);
-        ASSERT_NE(SoundManager::Instance, nullptr);
     }
+
+    SceneTesting::SceneClips m_Clips;
 
     static int32_t Idle(GameObject* prefab)
     {
@@ -533,10 +537,9 @@ TEST_F(CritterRemains, AFastHalfBouncesOffAFloorFromAboveOnlyAndTheLastOneFadesT
     EXPECT_EQ(half->Velocity.y, -400.0f) << "a side touch does not bounce";
 
     Object::DestroyImmediate(half->get_gameObject());
-    EXPECT_EQ(SoundManager::Instance->Fading == nullptr ? 0 : SoundManager::Instance->Fading->Count(), 0);
+    EXPECT_EQ(SoundManager::bIsFading, nullptr);
     Object::DestroyImmediate(other->get_gameObject());
-    ASSERT_NE(SoundManager::Instance->Fading, nullptr);
-    EXPECT_EQ(SoundManager::Instance->Fading->Count(), 1) << "the last half fades the loop";
+    EXPECT_EQ(SoundManager::bIsFading, CritDeadChopped::SFX) << "the last half fades the loop";
     const float loud = CritDeadChopped::SFX->get_volume();
     StepFor(1.0f);
     EXPECT_NEAR(CritDeadChopped::SFX->get_volume(), loud * 0.5f, loud * 0.05f);

@@ -14,8 +14,10 @@
 #include "Game/Scene/Play/LightSource2.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Play/TutorialSP.h"
+#include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Game/Scene/tests/SceneClips.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
@@ -205,6 +207,8 @@ TEST_F(LevelAssembly, WeatherFollowsTheStyleAndRainLoopsItsSound)
         Vector3 at;
     };
 
+    SceneTesting::SceneClips clips;
+    m_Scene.sound->AllSounds = clips.Array({Game::Scene::SceneNames::kRainSound});
     const float width = Game::Scene::CamMobile::Width;
     const float height = Game::Scene::CamMobile::Height;
     const Case cases[] = {
@@ -237,7 +241,8 @@ TEST_F(LevelAssembly, WeatherFollowsTheStyleAndRainLoopsItsSound)
     }
     EXPECT_EQ(m_Scene.sound->get_transform()->get_childCount(), 0) << "the storm's rain went with its level";
     ASSERT_TRUE(LoadText("Storm again", LevelText("Storm")));
-    Transform* rain = Child(Container(), Game::Scene::SceneNames::kRainSound);
+    Transform* rain = Child(Container(), std::string(Game::Scene::SceneNames::kRainSound) +
+                                             Game::Scene::ServiceNames::kLoopedSourceSuffix);
     ASSERT_NE(rain, nullptr) << "the rain is part of the level";
     auto* source = rain->get_gameObject()->GetComponent<VorlaEngine::AudioSource>();
     ASSERT_NE(source, nullptr);

@@ -18,6 +18,7 @@
 #include "Game/Scene/Play/Zapper2.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
+#include "Game/Scene/tests/SceneClips.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/Collections.h"
@@ -67,7 +68,10 @@ protected:
         PhysObjectScene::SetUp();
         SetMobile(true);
         LevelLoader::LevelCurrent = Game::Level::New();
+        SoundManager::Instance->AllSounds = m_Clips.Array({SceneNames::kFanSound, SceneNames::kZapperHum});
     }
+
+    SceneTesting::SceneClips m_Clips;
 
     void TearDown() override
     {
@@ -366,8 +370,7 @@ TEST_F(LevelDevices, FansCountWhatBlowsShareOneLoopAndToggleOnTheirActivator)
     auto signal = [&](int32_t id)
     {
         button->UniqueID = id;
-        InputOutput::SendMessage(Managed::InternString(SceneNames::kActivatorSignal), button->AsObject(),
-                                 nullptr);
+        InputOutput::SendMessage(Managed::InternString(SceneNames::kActivatorSignal), button->AsObject(), nullptr);
     };
     signal(7);
     EXPECT_FALSE(first->Enabled);

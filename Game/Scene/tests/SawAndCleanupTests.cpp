@@ -75,12 +75,16 @@ TEST_F(SawsAndZones, ASawChopsATouchingCritterOnceAndItsHalvesFly)
     EXPECT_NE(blade->GenerateType(), nullptr);
     EXPECT_EQ(blade->GenerateType()->Kind, Game::LevelObjectKind::Buzzsaw);
 
-    // The blade's trigger is centred on its art, (64, -64) from its place.
     Critter2* critter = Floating(200.0f, 336.0f);
     Managed::ArrayOf<CritDeadChopped*>* halves = critter->ChoppedScripts;
     ASSERT_NE(halves, nullptr);
     EXPECT_FALSE((*halves)[0]->get_enabled()) << "a half waits for the blade";
-    critter->get_transform()->set_position(Vector3(464.0f, 336.0f, 0.0f));
+    // The blade's trigger is centred on its art, (64, -64) from its place, turned with the random
+    // angle the blade took at its start (so the place of the centre depends on the random sequence).
+    const Vector3 centre = saw->GetComponent<VorlaEngine::Collider2D>()->get_bounds().center();
+    const Vector3 offset = centre - Vector3(400.0f, 400.0f, 0.0f);
+    EXPECT_NEAR(offset.x * offset.x + offset.y * offset.y, 2.0f * 64.0f * 64.0f, 1.0f);
+    critter->get_transform()->set_position(Vector3(centre.x, centre.y, 0.0f));
     StepFor(0.2f);
     EXPECT_TRUE(critter->Dead);
     EXPECT_EQ(rules->DeadCritters, dead + 1);

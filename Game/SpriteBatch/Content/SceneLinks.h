@@ -30,6 +30,8 @@ struct SceneLinks
     // The current level's name, or null without one.
     Managed::String* (*CurrentLevelName)() = nullptr;
     bool (*IsSmallScreen)() = nullptr;
+    // The mobile camera exists and simulates a phone's screen.
+    bool (*SimulatingMobile)() = nullptr;
     bool (*IsTransitioning)() = nullptr;
     // Puts the news feed on the holder with the tweet template its result is shown on, its texts in
     // the font.

@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 
 #include "Game/SpriteBatch/Content/InputManager.h"
+#include "Game/SpriteBatch/Content/SceneLinks.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Drawing/TextureScale.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
@@ -30,6 +31,11 @@ XNAGame* XNAGame::Instance = nullptr;
 
 bool XNAGame::get_IsMobile()
 {
+    // A desktop build behaves as the phone while the scene's camera simulates one.
+    if (const auto simulating = GetSceneLinks().SimulatingMobile; simulating != nullptr && simulating())
+    {
+        return true;
+    }
     return VorlaEngine::PlayerPrefs::GetInt(Managed::InternString(kIsMobileKey), 1) != 0;
 }
 

@@ -1160,3 +1160,36 @@ TEST_F(GameSession, TheSceneGenerationRunsTheTiltShiftAndTheSunShafts)
 }
 
 } // namespace
+
+// The options screen through the player: the kept session opens it from the main menu, drags the
+// music slider from full to the middle and goes back, which saves; the preferences in the data home
+// hold the music volume 0.5, and a second start on the same home shows the slider at 5.
+TEST_F(GameSession, TheSceneGenerationsOptionsKeepTheMusicVolume)
+{
+    const fs::path session = fs::path(VORLA_SOURCE_DIR) / "Data" / "Scene" / "Sessions" / "OptionsMusicVolume.txt";
+    const CommandResult first = RunGamePlayer("--headless --size 1280x720 --seed 1 --scene --input-script '" +
+                                                  session.string() + "' '" + s_Bundle.string() + "'",
+                                              m_Home, 1500);
+    ASSERT_EQ(first.status, 0) << Tail(first);
+    EXPECT_EQ(first.output.find("AddressSanitizer"), std::string::npos) << Tail(first);
+    EXPECT_NE(first.output.find("\nscene: canvas MainMenuCanvas,"), std::string::npos) << Tail(first);
+    const std::string prefs = ReadText(m_Home / "vorla3d" / "PlayerPrefs.settings");
+    EXPECT_NE(prefs.find("OptionsMusicVolume\x1f"
+                         "f0.5"),
+              std::string::npos)
+        << prefs;
+
+    const fs::path shot = m_Home / "options-again.png";
+    SessionScript script;
+    script.Key(5, "space").Click(48, {1140, 60}).Capture(80, shot).Quit(81);
+    const CommandResult second = Play(script, "options-again", "--scene");
+    ASSERT_EQ(second.status, 0) << Tail(second);
+    EXPECT_NE(second.output.find("\nscene: canvas OptionsCanvas,"), std::string::npos) << Tail(second);
+    const std::vector<uint32_t> pixels = ReadCapture(shot);
+    ASSERT_EQ(pixels.size(), 1280u * 720u) << shot;
+    // The music row's knob stands at the middle of its track, the track's right end is bare.
+    const uint32_t knob = pixels[size_t(220) * 1280 + 883];
+    const uint32_t end = pixels[size_t(220) * 1280 + 1110];
+    EXPECT_NE(knob, end);
+    EXPECT_EQ(knob, pixels[size_t(148) * 1280 + 1126]) << "the effects knob, still at full";
+}
