@@ -38,4 +38,6 @@ inline constexpr const char* kSensitivityCaption = "Flick sensitivity";
 inline constexpr const char* kWorldMapCanvas = "WorldMapCanvas";
 inline constexpr const char* kAchievementsCanvas = "AchievementsCanvas";
 inline constexpr const char* kCreditsCanvas = "CreditsCanvas";
+// A menu transition's card is named this and its number.
+inline constexpr const char* kPostcardName = "Postcard ";
 } // namespace Game::Scene::FrontNames

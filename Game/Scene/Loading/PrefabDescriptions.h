@@ -470,6 +470,16 @@ constexpr PrefabDescription SawPrefab(const char* field, PrefabArt art)
     return d;
 }
 
+// A menu transition's card: a centred white square of one unit over everything else, which the
+// transition scales over the view and paints with its photo.
+constexpr PrefabDescription PostcardPrefab()
+{
+    PrefabDescription d = Plain("Postcard", "Postcard");
+    d.art = {"scenePostcard", 1, 1, true, true};
+    d.sortingOrder = 32000;
+    return d;
+}
+
 // The level's edge zones: the bottom, left and right strips, laid out when the level starts.
 constexpr PrefabDescription CleanupPrefab()
 {
@@ -546,7 +556,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Triggered(
         WithClass(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
     OilDrumPrefab(),
-    Plain("Postcard", "Postcard"),
+    PostcardPrefab(),
     Plain("RulesSP", "RulesSP", "RulesSP"),
     SolidBlock(0, "LevelSolidObject64x64", "sceneBlock64x64", 64, 64),
     SolidBlock(1, "LevelSolidObject64x128", "sceneBlock64x128", 64, 128),
