@@ -35,6 +35,7 @@
 #include "ScriptAPI/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
 #include "ScriptAPI/UI/Layout/LayoutElement.h"
 #include "ScriptAPI/UI/Mask.h"
+#include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Slider.h"
@@ -448,6 +449,17 @@ OptionsNavigation* BuildOptionsCanvas(VorlaEngine::Font* font, VorlaEngine::Canv
     options->cbCritterArt = BuildComboBox(root, font, Vector2(243.0f, -220.0f), Vector2(486.0f, 48.0f));
     if (options->cbCritterArt != nullptr)
     {
+        // Each row and the face show a picture's preview in the row's third part, a square at its left.
+        VorlaEngine::Transform* row =
+            options->cbCritterArt->get_transform()->Find(Managed::NewString("Graphics/Face/Text"));
+        if (row != nullptr)
+        {
+            NewRect("Frame", row->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
+            NewRect("Preview", row->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(0.0f, 1.0f), Vector2(4.0f, 4.0f),
+                    Vector2(44.0f, -4.0f))
+                ->get_gameObject()
+                ->AddComponent<VorlaEngine::UI::RawImage>();
+        }
         options->cbCritterArt->get_gameObject()->SetActive(true);
     }
     AddClick(OptionsButton(root, font, "Test effects", 0.08f, 0.34f), options, "TestSFX");

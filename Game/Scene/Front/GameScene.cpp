@@ -717,6 +717,19 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         GameObject* open = NewButton("Options Button", menu, Vector2(500.0f, 300.0f), "Options", settings.font);
         AddClick(open->GetComponent<VorlaEngine::UI::Button>(), scene.options, "Open");
     }
+    // The picture box offers the critter's own picture first, and the choice goes to the critter.
+    Options2* screen = scene.options != nullptr ? scene.options->Screen : nullptr;
+    if (screen != nullptr && scene.prefabs != nullptr && scene.prefabs->Critters != nullptr &&
+        scene.prefabs->Critters->Length() > 0 && (*scene.prefabs->Critters)[0] != nullptr)
+    {
+        GameObject* critter = (*scene.prefabs->Critters)[0];
+        screen->CritterPrefab = critter;
+        auto* sprite = critter->GetComponent<VorlaEngine::SpriteRenderer>();
+        if (sprite != nullptr && sprite->get_sprite() != nullptr)
+        {
+            screen->CritterArtDefault = sprite->get_sprite()->get_texture();
+        }
+    }
     if (scene.input != nullptr)
     {
         scene.input->DefaultInfoDialogBox = scene.dialog;

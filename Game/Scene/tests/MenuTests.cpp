@@ -4,13 +4,16 @@
 #include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/CanvasParts.h"
+#include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/LevelScreenSP.h"
 #include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/MouseOverText.h"
+#include "Game/Scene/Front/OptionsNavigation.h"
 #include "Game/Scene/Front/OverworldScreenSP.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/PreviousMenu.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Prediction.h"
 #include "Game/Scene/Play/Target2.h"
@@ -31,6 +34,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -38,6 +42,7 @@
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Layout/AspectRatioFitter.h"
+#include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Slider.h"
@@ -1012,5 +1017,29 @@ TEST_F(Menus, TheSensitivitySliderMovesTheOptionsSliderAndIsStoredOnlyAfterTheLe
     LevelLoader::LevelCurrent = nullptr;
     RunFrames(2);
     EXPECT_FLOAT_EQ(VorlaEngine::PlayerPrefs::GetFloat(key), 3.0f);
+}
+
+TEST_F(Menus, TheOptionsScreenOffersTheCrittersOwnPictureFirstWithItsPreview)
+{
+    ASSERT_NE(m_Scene.options, nullptr);
+    Options2* screen = m_Scene.options->Screen;
+    ASSERT_NE(screen, nullptr);
+    GameObject* critter = (*LevelPrefabs::Instance->Critters)[0];
+    EXPECT_EQ(screen->CritterPrefab, critter);
+    auto* sprite = critter->GetComponent<VorlaEngine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(screen->CritterArtDefault, nullptr);
+    EXPECT_EQ(screen->CritterArtDefault, sprite->get_sprite()->get_texture());
+    ASSERT_NE(screen->CritterArtCustom, nullptr);
+    ASSERT_GE(screen->CritterArtCustom->Length(), 1);
+    EXPECT_EQ((*screen->CritterArtCustom)[0], screen->CritterArtDefault);
+
+    // The previews are made once the screen shows.
+    screen->Canvas->set_enabled(true);
+    RunFrames(3);
+    ASSERT_NE(screen->cbCritterArt->rtText, nullptr);
+    auto* caption = screen->cbCritterArt->rtText->GetComponentInChildren<VorlaEngine::UI::RawImage>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_NE(caption->get_texture(), nullptr);
 }
 } // namespace
