@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Front/AchievementTable.h"
 #include "Game/Scene/Front/ConsoleResources.h"
+#include "Game/Scene/Front/SceneSounds.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/SpriteBatch/Content/ContentNames.h"
@@ -303,6 +304,28 @@ bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_
 
 namespace
 {
+// A clip of the samples named `name`, kept in `made`, its sound in a bank file of its own at `bankPath`
+// in the data folder (the bundle or resources hold its record); null when it cannot be made.
+Object* MakeClip(const std::vector<float>& samples, const std::string& bankPath, const std::string& name,
+                 const std::string& dataFolder, std::vector<std::unique_ptr<Object, DeleteMadeAsset>>& made)
+{
+    auto* clip = dynamic_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+    if (clip == nullptr)
+    {
+        return nullptr;
+    }
+    made.emplace_back(clip);
+    std::vector<uint8_t> bank;
+    const std::vector<uint8_t> ogg = VorlaMix::EncodeOggVorbis(samples, 1, int(kPlaceholderClipRate), 0.0f);
+    if (ogg.empty() || !BuildAudioClip(ogg, bankPath.c_str(), *clip, bank, nullptr) ||
+        !WriteFile(std::filesystem::path(dataFolder) / bankPath, bank))
+    {
+        return nullptr;
+    }
+    clip->SetName(name.c_str());
+    return clip;
+}
+
 // The table entry's placeholder, made, kept in `made` and named lower-cased; null when it cannot be
 // made or is a clip without a data folder to write its bank into. A clip's bank is written there.
 Object* MakeTableAsset(const Game::GameAssetEntry& entry, const std::string& dataFolder,
@@ -322,24 +345,8 @@ Object* MakeTableAsset(const Game::GameAssetEntry& entry, const std::string& dat
     {
         return nullptr;
     }
-    // A clip's sound lives in a bank file of its own beside the bundles; the bundle holds its record.
-    auto* clip = dynamic_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
-    if (clip == nullptr)
-    {
-        return nullptr;
-    }
-    made.emplace_back(clip);
-    const std::string bankPath = PlaceholderClipBankPath(entry.name);
-    std::vector<uint8_t> bank;
-    const std::vector<uint8_t> ogg =
-        VorlaMix::EncodeOggVorbis(GeneratedClipSamples(entry.name), 1, int(kPlaceholderClipRate), 0.0f);
-    if (ogg.empty() || !BuildAudioClip(ogg, bankPath.c_str(), *clip, bank, nullptr) ||
-        !WriteFile(std::filesystem::path(dataFolder) / bankPath, bank))
-    {
-        return nullptr;
-    }
-    clip->SetName(LowerCase(entry.name).c_str());
-    return clip;
+    return MakeClip(GeneratedClipSamples(entry.name), PlaceholderClipBankPath(entry.name), LowerCase(entry.name),
+                    dataFolder, made);
 }
 
 bool MakesTableAsset(const Game::GameAssetEntry& entry, const std::string& dataFolder)
@@ -568,6 +575,30 @@ bool MakeSceneMixer(StartUpAssets& assets)
     mixer->m_StartSnapshot = PPtr<AudioMixerSnapshot>(snapshot->GetInstanceID());
     mixer->SetConstant(MixerTest::Build(recipe, mixer->GetBlobAllocator()));
 
+    for (auto& owned : made.made)
+    {
+        assets.made.push_back(std::move(owned));
+    }
+    assets.assets.insert(assets.assets.end(), made.assets.begin(), made.assets.end());
+    return true;
+}
+
+bool MakeSceneSounds(const std::string& dataFolder, StartUpAssets& assets)
+{
+    StartUpAssets made;
+    for (const Game::Scene::SceneSound& sound : Game::Scene::kSceneSounds)
+    {
+        // The scene's names are its own, so its banks carry a prefix the game's table does not use.
+        const std::string bankName = std::string("scene") + sound.name;
+        ClipRandom random(NameHash(bankName));
+        Object* clip = MakeClip(sound.loop ? LoopSamples(random) : EffectSamples(random),
+                                PlaceholderClipBankPath(bankName), sound.name, dataFolder, made.made);
+        if (clip == nullptr)
+        {
+            return false;
+        }
+        made.assets.emplace_back(std::string(Game::Scene::kSceneSoundFolder) + sound.name, clip);
+    }
     for (auto& owned : made.made)
     {
         assets.made.push_back(std::move(owned));

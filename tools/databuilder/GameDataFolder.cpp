@@ -71,6 +71,11 @@ bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path&
         error = folder + ": the scene's mixer cannot be made";
         return false;
     }
+    if (!MakeSceneSounds(folder, startUp))
+    {
+        error = folder + ": the scene's sound clips cannot be made";
+        return false;
+    }
     // The animated prefabs' controllers and clips are resources beside the prefabs' pictures.
     std::vector<SceneAnimatorAsset> animators;
     std::string animatorError;

@@ -9,6 +9,7 @@
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
 #include "Game/Scene/Front/AchievementManager2.h"
 #include "Game/Scene/Front/AchievementsCanvas.h"
+#include "Game/Scene/Front/CanvasParts.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
@@ -27,6 +28,7 @@
 #include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Front/RestartLevel.h"
 #include "Game/Scene/Front/ScenePrefabs.h"
+#include "Game/Scene/Front/SceneSounds.h"
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
@@ -49,6 +51,7 @@
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioMixer.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Camera.h"
@@ -627,6 +630,18 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     if (scene.sound != nullptr)
     {
         scene.sound->AudioMixerGroup = group(kSceneMixerEffects);
+        // The effects a game folder holds; a name without its clip plays nothing, with one line.
+        std::vector<VorlaEngine::AudioClip*> clips;
+        for (const SceneSound& sound : kSceneSounds)
+        {
+            auto* clip = VorlaEngine::Resources::Load<VorlaEngine::AudioClip>(
+                Managed::NewString(std::string(kSceneSoundFolder) + sound.name));
+            if (VorlaEngine::Object::op_Implicit(clip))
+            {
+                clips.push_back(clip);
+            }
+        }
+        scene.sound->AllSounds = NewArrayOf<VorlaEngine::AudioClip>(clips);
     }
     if (auto* voices = NewObject("Voices")->AddComponent<VoiceManager>())
     {

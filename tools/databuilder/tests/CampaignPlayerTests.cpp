@@ -5,6 +5,7 @@
 // line must read "result won". Each group is a CTest entry of its own (DataBuilderTests.campaignNN-MM)
 // on one folder that a fixture entry builds; run alone, the test builds a folder for the process.
 // Beside them, the game folder's mouse axes, which the game's pointer adds up in play.
+#include "Game/Scene/Services/ServiceNames.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Input/InputManager.h"
@@ -235,6 +236,8 @@ void ExpectTouchSolutionWins(int number, const std::string& name)
     const CommandResult won = RunGamePlayer(arguments, home, kRunTimeoutSeconds);
     EXPECT_EQ(won.status, 0) << Tail(won.output);
     EXPECT_EQ(won.output.find("AddressSanitizer"), std::string::npos) << Tail(won.output);
+    // Every effect the level asks for, the win's among them, is among the game folder's clips.
+    EXPECT_EQ(won.output.find(Game::Scene::ServiceNames::kSoundNotFoundLog), std::string::npos) << Tail(won.output);
     EXPECT_EQ(SceneLine(won.output).rfind("scene: canvas ", 0), 0u) << Tail(won.output);
     EXPECT_NE(
         SceneLine(won.output).find(", level " + std::to_string(number) + " \"" + name + "\", result won, frames "),

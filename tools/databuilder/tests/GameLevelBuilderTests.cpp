@@ -4,6 +4,7 @@
 // the build with its file named, before anything is written.
 #include "Game/Scene/Front/AchievementTable.h"
 #include "Game/Scene/Front/ConsoleResources.h"
+#include "Game/Scene/Front/SceneSounds.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/GameAssets.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -279,6 +280,16 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
         ASSERT_NE(found, others.end());
         EXPECT_EQ(found->second.classID, classID);
     }
+    // The scene's effect clips under the names its sound manager is asked for, each with its bank.
+    for (const Game::Scene::SceneSound& sound : Game::Scene::kSceneSounds)
+    {
+        SCOPED_TRACE(sound.name);
+        const std::string path = std::string(Game::Scene::kSceneSoundFolder) + sound.name;
+        const auto found = others.find(EngineString(path.c_str()).ToLower().c_str());
+        ASSERT_NE(found, others.end());
+        EXPECT_EQ(found->second.classID, AudioClip::kClassID);
+        EXPECT_TRUE(fs::is_regular_file(folder / "Data" / PlaceholderClipBankPath(std::string("scene") + sound.name)));
+    }
     // The animated prefabs' controllers and their clips, as the scene's builder makes them.
     std::vector<SceneAnimatorAsset> animators;
     std::string animatorError;
@@ -301,7 +312,8 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
         EXPECT_EQ(found->second.classID, Texture2D::kClassID);
     }
     EXPECT_EQ(others.size(), std::size(Game::kStartUpAssetNames) + prefabArt.size() + std::size(mixerParts) +
-                                 animatorCount + std::size(Game::Scene::ConsoleResources::kTextures));
+                                 std::size(Game::Scene::kSceneSounds) + animatorCount +
+                                 std::size(Game::Scene::ConsoleResources::kTextures));
     for (const char* name : Game::kStartUpAssetNames)
     {
         SCOPED_TRACE(name);
