@@ -211,7 +211,7 @@ TEST_F(MenuTransitions, TheResampleSamplesTheSourceBilinearlyAndKeepsItsName)
     EXPECT_EQ(resized->get_width(), 8);
     EXPECT_EQ(resized->get_height(), 6);
     EXPECT_EQ(Managed::ToUtf8(resized->get_name()), "Screen");
-    for (const auto [i, j] : {std::pair{0, 0}, std::pair{2, 5}, std::pair{5, 7}})
+    for (const auto& [i, j] : {std::pair{0, 0}, std::pair{2, 5}, std::pair{5, 7}})
     {
         SCOPED_TRACE(testing::Message() << i << "," << j);
         const VorlaEngine::Color want = source->GetPixelBilinear(float(j) / 8.0f, float(i) / 6.0f);
