@@ -76,7 +76,11 @@ protected:
     void SetUp() override
     {
         PhysObjectScene::SetUp();
+        // The test processes play no sound, so a tick with a clip never reports playing and each new
+        // fuse would take it for no fuse burning and count from 0 again: the bombs' counts are
+        // checked without the game folder's clips, and a test that needs the tick gives its own.
         ASSERT_NE(SoundManager::Instance, nullptr);
+        SoundManager::Instance->AllSounds = nullptr;
         ASSERT_TRUE(LoadRecord(ReadLevel(kEmptyLevel)));
         ASSERT_NE(LevelPrefabs::Instance, nullptr);
     }
@@ -563,9 +567,7 @@ TEST_F(Boss, TheLauncherFansOneTwoAndFourBombsAfterZeroOneAndTwoHits)
     Critter2* critter = Hanging(200.0f, 100.0f);
     Floor(60.0f, 400.0f, 40.0f, 600.0f);
     Floor(1220.0f, 400.0f, 40.0f, 600.0f);
-    // The launcher's shared tick is a looped source, made only for a clip the manager has. The test
-    // processes play no sound, so the tick never reports playing: the other bomb tests keep no clip,
-    // or each new fuse would take the silent tick for no fuse burning and count from 0 again.
+    // The launcher's shared tick is a looped source, made only for a clip the manager has.
     SoundManager::Instance->AllSounds = m_Clips.Array({SceneNames::kBombTickSound});
     HateBot2* robot = Robot(BossBotType::Timebombs, 640.0f, 400.0f);
     RunFrames(1);
