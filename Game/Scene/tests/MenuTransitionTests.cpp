@@ -153,6 +153,23 @@ TEST_F(MenuTransitions, AFlingShowsShrinksPausesThrowsAndPutsTheCardBackHidden)
     EXPECT_FALSE(MenuTransition::IsTransitioning);
 }
 
+// The card can go with its screen while it flies; the loader must not wait for ever then.
+TEST_F(MenuTransitions, ACardDestroyedWhileItFliesEndsTheTransition)
+{
+    MenuTransition* transition = OnScreen(true);
+    RunFrames(2);
+    ASSERT_NE(transition->Postcard, nullptr);
+    transition->ShrinkTime = 0.1f;
+    transition->PauseTime = 0.1f;
+    transition->FlingTime = 0.5f;
+    transition->FlingPostcard();
+    RunFrames(20);
+    ASSERT_TRUE(MenuTransition::IsTransitioning);
+    Object::Destroy(transition->Postcard);
+    RunFrames(2);
+    EXPECT_FALSE(MenuTransition::IsTransitioning);
+}
+
 TEST_F(MenuTransitions, AboutHalfTheFlingsGoUpAndAQuarterEachToTheSides)
 {
     MenuTransition* transition = OnScreen(true);
