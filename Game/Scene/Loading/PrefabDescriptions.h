@@ -60,9 +60,6 @@ enum class PrefabSound : int8_t
     Music = 2,
 };
 
-// A sprite the description names, at its size in world units (one texel each). An object placed
-// through the record's origin draws from its top-left corner; a centred one from its middle.
-// A generated sprite is drawn by the scene itself and is no placeholder picture.
 // What the aim prediction takes an object for: a solid obstacle its path bounces off, with the
 // bounce the physics gives a collider without a material (none), or a hazard that dooms a path
 // touching it.
@@ -73,6 +70,9 @@ enum class PrefabObstacle : uint8_t
     Deadly,
 };
 
+// A sprite the description names, at its size in world units (one texel each). An object placed
+// through the record's origin draws from its top-left corner; a centred one from its middle.
+// A generated sprite is drawn by the scene itself and is no placeholder picture.
 struct PrefabArt
 {
     const char* name = nullptr;
