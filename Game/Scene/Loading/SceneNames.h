@@ -170,6 +170,9 @@ inline constexpr const char* kInfoLineSeparator = "\n";
 // The aim prediction's path markers: their objects' name and their sorting layer, above the level.
 inline constexpr const char* kPredictionMarkerName = "PredictionMarker";
 inline constexpr const char* kPredictionMarkerSortingLayer = kForegroundSortingLayer;
+// The aiming target's arrow prefab and the layer it draws on, above the level.
+inline constexpr const char* kTargetArrowName = "TargetArrow";
+inline constexpr const char* kTargetArrowSortingLayer = kForegroundSortingLayer;
 // The message a quality toggle sends its object's behaviours when it acts.
 inline constexpr const char* kQualityToggleMessage = "OnQualityToggle";
 // The sprite shader's texture property a texture swap sets.

@@ -255,6 +255,18 @@ TEST(SceneLevelTwo, TheTouchSolutionWinsMindTheSpikes)
     ExpectTouchSolutionWins(2, "Mind the Spikes");
 }
 
+// Pipe Dreams from its desktop file: both critters high over the fire and the wall.
+TEST(SceneLevelTen, TheTouchSolutionWinsPipeDreams)
+{
+    ExpectTouchSolutionWins(10, "Pipe Dreams");
+}
+
+// Target Practice from its desktop file: the three critters one after the other.
+TEST(SceneLevelEleven, TheTouchSolutionWinsTargetPractice)
+{
+    ExpectTouchSolutionWins(11, "Target Practice");
+}
+
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are laid out in screen pixels, not scaled to the screen: on the 640 x 360 screen of this run the
 // button's centre lies 150 pixels right of and 160 below the screen's centre, (470, 340), which the
