@@ -413,11 +413,13 @@ Managed::Coroutine TutorialMobile::spartan2_1()
     bool opened = false;
     while (Live(diag))
     {
-        if (Input2::LastInfoDialog == diag && DialogBox::OpenDialogBoxes > 0)
+        DialogBox* box = DialogBox::DefaultDialogBox;
+        const bool open = Live(box) && box->IsOpen();
+        if (Input2::LastInfoDialog == diag && open)
         {
             opened = true;
         }
-        else if (opened && DialogBox::OpenDialogBoxes == 0)
+        else if (opened && !open)
         {
             break;
         }

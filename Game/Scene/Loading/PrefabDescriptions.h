@@ -570,7 +570,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Plain("FXSnowfall", "FXSnowfall"),
     Plain("FXRainfall", "FXRainfall"),
     Plain("FXFireflies", "FXFireflies"),
-    Plain("FXSparkleBox", "FXSparkleBox"),
+    Plain("FXSparkleBox", "FXSparkleBox", "ParticleSystem"),
     Plain("FXFoglight", "FXFoglight"),
     WithComponents(Plain("MaskLightFog", "MaskLightFog"), "Camera", "RenderToMask"),
     WithComponents(Plain("MaskHeat", "MaskHeat"), "Camera", "RenderToMask"),
@@ -634,6 +634,7 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"Zapper", "LevelObject2"},
     {"FXBloodDecalSplash", "ParticleSystem"},
     {"FXBloodSpackler", "BloodSpackle"},
+    {"FXSparkleBox", "ParticleSystem"},
     {"MaskLightFog", "RenderToMask"},
     {"MaskHeat", "RenderToMask"},
 };
