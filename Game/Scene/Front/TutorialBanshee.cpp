@@ -3,7 +3,6 @@
 #include "Game/Scene/Front/TutorialMobile.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Critter2.h"
-#include "Game/Scene/Play/Target2.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -12,26 +11,7 @@
 
 namespace Game::Scene
 {
-namespace
-{
 using VorlaEngine::RectTransform;
-
-float XOf(VorlaEngine::Component* c)
-{
-    return c->get_transform()->get_position().x;
-}
-
-float YOf(VorlaEngine::Component* c)
-{
-    return c->get_transform()->get_position().y;
-}
-
-float FlickPower()
-{
-    Target2* target = Target2::Instance;
-    return VorlaEngine::Object::op_Implicit(target) ? target->FlickPower : 0.0f;
-}
-} // namespace
 
 Managed::Coroutine TutorialMobile::banshee1()
 {

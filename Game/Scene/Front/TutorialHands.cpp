@@ -35,12 +35,6 @@ bool Live(const Object* object)
     return Object::op_Implicit(object);
 }
 
-float FlickPower()
-{
-    Target2* target = Target2::Instance;
-    return Live(target) ? target->FlickPower : 0.0f;
-}
-
 bool Empty(Managed::String* text)
 {
     return text == nullptr || Managed::StringView(text).empty();
@@ -69,8 +63,7 @@ bool AimPresent()
 {
     if (Game::XNAGame::get_IsMobile())
     {
-        Input2* input = Input2::Instance;
-        return Live(input) && input->TouchAim != nullptr && input->TouchAim->get_IsDown();
+        return TutorialMobile::AimingTouchDown();
     }
     return VorlaEngine::Input::GetMouseButton(1);
 }

@@ -3,12 +3,14 @@
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Front/CanvasParts.h"
+#include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/Target2.h"
+#include "Game/Scene/Play/Touch.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -334,6 +336,28 @@ PhysObject2* TutorialMobile::Dragged()
 {
     Target2* target = Target2::Instance;
     return Live(target) && Live(target->DragObject) ? target->DragObject : nullptr;
+}
+
+float TutorialMobile::XOf(VorlaEngine::Component* c)
+{
+    return c->get_transform()->get_position().x;
+}
+
+float TutorialMobile::YOf(VorlaEngine::Component* c)
+{
+    return c->get_transform()->get_position().y;
+}
+
+float TutorialMobile::FlickPower()
+{
+    Target2* target = Target2::Instance;
+    return Live(target) ? target->FlickPower : 0.0f;
+}
+
+bool TutorialMobile::AimingTouchDown()
+{
+    Input2* input = Input2::Instance;
+    return Live(input) && input->TouchAim != nullptr && input->TouchAim->get_IsDown();
 }
 
 void TutorialMobile::PlaySound(const char* name)

@@ -11,6 +11,7 @@
 namespace VorlaEngine
 {
 class Canvas;
+class Component;
 class GameObject;
 class RectTransform;
 class Transform;
@@ -136,6 +137,12 @@ public:
     // What the grab finger holds, or null.
     static PhysObject2* Dragged();
     static void PlaySound(const char* name);
+    static float XOf(VorlaEngine::Component* c);
+    static float YOf(VorlaEngine::Component* c);
+    // The aim's strength; 0 without a target.
+    static float FlickPower();
+    // The touch controller's aiming finger is down.
+    static bool AimingTouchDown();
     // The two-thumb lesson's large device picture: a screen above 7.5 inches, narrower than 1.6.
     static bool ShowsLargeDevice();
     // The hand-choice lesson's small picture: a screen of 5 inches or less.

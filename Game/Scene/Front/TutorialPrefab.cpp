@@ -52,8 +52,9 @@ const char* const kThumbTexts[] = {"Grab the critter", "Aim with the other thumb
 
 const Color kBoxColour(0.06f, 0.07f, 0.1f, 0.85f);
 const Color kTextColour(1.0f, 1.0f, 1.0f, 1.0f);
-const Color kDeviceColour(0.18f, 0.19f, 0.23f, 0.95f);
-const Color kDeviceScreenColour(0.45f, 0.55f, 0.65f, 0.9f);
+// The device picture lies over the floor the critters walk on: they show through it.
+const Color kDeviceColour(0.18f, 0.19f, 0.23f, 0.6f);
+const Color kDeviceScreenColour(0.45f, 0.55f, 0.65f, 0.35f);
 // The hand for the screen's left half, then the right half's.
 const Color kHandColours[] = {Color(1.0f, 0.62f, 0.2f, 1.0f), Color(0.3f, 0.82f, 1.0f, 1.0f)};
 const Color kMarkColour(1.0f, 0.85f, 0.2f, 1.0f);

@@ -37,16 +37,6 @@ bool Live(const Object* object)
     return Object::op_Implicit(object);
 }
 
-float XOf(VorlaEngine::Component* c)
-{
-    return c->get_transform()->get_position().x;
-}
-
-float YOf(VorlaEngine::Component* c)
-{
-    return c->get_transform()->get_position().y;
-}
-
 float SpeedOf(Critter2* crit)
 {
     return Live(crit->Rigidbody) ? crit->Rigidbody->get_velocity().magnitude() : 0.0f;
@@ -66,12 +56,6 @@ void ShowOnlyText(Managed::ArrayOf<VorlaEngine::UI::Text*>* texts, int32_t shown
             (*texts)[i]->set_enabled(i == shown);
         }
     }
-}
-
-bool AimingTouchDown()
-{
-    Input2* input = Input2::Instance;
-    return Live(input) && input->TouchAim != nullptr && input->TouchAim->get_IsDown();
 }
 
 // The critter the routine follows; another one once it is gone (captured critters stay).
