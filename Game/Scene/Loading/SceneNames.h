@@ -234,5 +234,16 @@ inline constexpr const char* kTutorialHandClose = " hand";
 inline constexpr const char* kTutorialSidePlaceholder = "[SIDE]";
 inline constexpr const char* kTutorialSideDefault = "right";
 inline constexpr const char* kTutorialSideMirrored = "left";
+// The lessons' sounds, the three states of the first two panels' animator, the text the panels'
+// "next" buttons queue (the hand-choice buttons queue the hand names above), the line logged as
+// each routine starts, followed by its name, and the campaign levels that carry lessons.
+inline constexpr const char* kTutorialSuccessSound = "TutorialSuccess";
+inline constexpr const char* kTutorialFailureSound = "TutorialFailure";
+inline constexpr const char* kTutorialElevatorSound = "TutorialExitOpen";
+inline constexpr const char* kTutorialPanelStates[] = {"DragSideways", "LiftIn", "LiftAndThrow"};
+inline constexpr const char* kTutorialNextMessage = "next";
+inline constexpr const char* kTutorialRoutineLog = "TutorialMobile: routine ";
+inline constexpr const char* kTutorialFirstLevel = "First Flicks";
+inline constexpr const char* kTutorialSecondLevel = "Mind the Spikes";
 
 } // namespace Game::Scene::SceneNames
