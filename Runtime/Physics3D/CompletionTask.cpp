@@ -4,8 +4,14 @@
 
 #include <thread>
 
-void CompletionTask::run()
+void CompletionTask::run() {}
+
+// The dispatcher releases a task after running it, on the worker that ran it. The waiting thread
+// prepares the task again as soon as it reads the flag, so the flag is raised only once the release
+// has read the continuation: raised in `run`, the next step's `Prepare` raced that read.
+void CompletionTask::release()
 {
+    LightCpuTask::release();
     m_Done.store(true, std::memory_order_release);
 }
 

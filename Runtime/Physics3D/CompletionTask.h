@@ -12,6 +12,8 @@ class CompletionTask : public VorlaPhys::LightCpuTask
 public:
     ~CompletionTask() override = default;
     void run() override;
+    // Hands the completion on, then marks the task done: nothing of it is read after that.
+    void release() override;
     const char* getName() const override;
 
     // Takes the scene's task manager, no continuation and one reference; clears the done flag.

@@ -26,6 +26,16 @@ namespace
 {
 std::unique_ptr<ConversionTable> g_Conversions;
 
+// Raised when this file's statics are torn down at process exit, before `g_Conversions` goes (statics
+// of one file go in reverse order). The persistent manager may outlive them and still ask for the
+// table; a destroyed owner is not read, since its last store of null may never happen.
+bool g_ConversionsGone = false;
+
+struct ConversionsExitMark
+{
+    ~ConversionsExitMark() { g_ConversionsGone = true; }
+} g_ConversionsExitMark;
+
 void CreateConversionTable()
 {
     if (g_Conversions == nullptr)
@@ -89,7 +99,7 @@ void RegisterIntegerTargets(ConversionTable& table, const char* storedType)
 
 ConversionTable* GetConversionTable()
 {
-    return g_Conversions.get();
+    return g_ConversionsGone ? nullptr : g_Conversions.get();
 }
 
 void RegisterAllConversions()

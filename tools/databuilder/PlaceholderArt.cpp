@@ -401,6 +401,9 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
         case Art::ElectricStrip:
             Bolt(canvas, box, 0xE1Eu + uint32_t(cell.frame) * 7919u);
             break;
+        case Art::Dot:
+            Dot(canvas, box, c.colour);
+            break;
         case Art::Spectrum:
             Spectrum(canvas, box);
             break;

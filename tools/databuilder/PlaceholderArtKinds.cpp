@@ -298,6 +298,9 @@ const NamedChoice kNamed[] = {
     {"sceneStopSign", {Art::StopSign}},
     {"sceneUtilityBox", {Art::Crate, 0, Rgb(0xB07A40)}},
     {"sceneZapper", {Art::Zapper}},
+    {"sceneTargetArrow", {Art::AimArrow, 1, Rgb(0xF0F0F0)}},
+    {"scenePreviewDot", {Art::Dot, 0, Rgb(0xFFFFFF)}},
+    {"scenePreviewArrow", {Art::Arrow, 1, Rgb(0xF0F0F0)}},
 };
 
 // Particle and decal textures by the words in their names, first match wins.

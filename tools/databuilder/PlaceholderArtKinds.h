@@ -101,6 +101,7 @@ enum class Art : uint8_t
     Housing,
     Emblem,
     Reticle,
+    Dot, // a filled disc with a dark rim, seen on any background
 };
 
 // What a name is drawn as: `variant` picks a skin, style, direction or frame set, `colour` tints.

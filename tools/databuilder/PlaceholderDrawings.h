@@ -158,5 +158,6 @@ void Emblem(Canvas& canvas, const Box& box);
 void Reticle(Canvas& canvas, const Box& box);
 // Opaque colour strips the game samples by column.
 void Spectrum(Canvas& canvas, const Box& box);
+void Dot(Canvas& canvas, const Box& box, ColorRGBA32 colour);
 void FillScale(Canvas& canvas, const Box& box);
 } // namespace PlaceholderDrawings

@@ -342,6 +342,13 @@ void Star(Canvas& canvas, const Box& box, ColorRGBA32 colour)
     canvas.FillStar(box.CentreX(), box.CentreY() + 2 * u, 26 * u, 11 * u, 5, 0.0f, colour);
 }
 
+void Dot(Canvas& canvas, const Box& box, ColorRGBA32 colour)
+{
+    const float r = std::min(box.w, box.h) / 2.0f;
+    canvas.FillCircle(box.CentreX(), box.CentreY(), r * 0.9f, kInk);
+    canvas.FillCircle(box.CentreX(), box.CentreY(), r * 0.65f, colour);
+}
+
 void Ring(Canvas& canvas, const Box& box, ColorRGBA32 colour)
 {
     const float r = std::min(box.w, box.h) / 2.0f;

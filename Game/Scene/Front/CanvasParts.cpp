@@ -3,8 +3,10 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/Events/PersistentCall.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Text.h"
@@ -92,5 +94,27 @@ const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name)
         }
     }
     return nullptr;
+}
+
+VorlaEngine::Events::ArgumentCache* OnClick(VorlaEngine::UI::Button* button, VorlaEngine::Object* target,
+                                            const char* method, VorlaEngine::Events::PersistentListenerMode mode)
+{
+    using namespace VorlaEngine::Events;
+    auto* call = reinterpret_cast<PersistentCall*>(Managed::NewObject(Managed::ClassOf<PersistentCall>()));
+    PersistentCall::Construct(call);
+    call->m_Target = target;
+    call->m_MethodName = Managed::NewString(method);
+    call->m_Mode = mode;
+    call->m_CallState = VorlaEventCallState::RuntimeOnly;
+    VorlaEventBase* event = button->get_onClick();
+    event->m_PersistentCalls->m_Calls->Add(call);
+    event->DirtyPersistentCalls();
+    return call->m_Arguments;
+}
+
+void OnClickString(VorlaEngine::UI::Button* button, VorlaEngine::Object* target, const char* method, const char* value)
+{
+    OnClick(button, target, method, VorlaEngine::Events::PersistentListenerMode::String)->m_StringArgument =
+        Managed::NewString(value);
 }
 } // namespace Game::Scene

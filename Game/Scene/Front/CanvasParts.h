@@ -14,6 +14,7 @@ namespace VorlaEngine
 {
 class Canvas;
 class Font;
+class Object;
 class GameObject;
 class RectTransform;
 enum class TextAnchor : int32_t;
@@ -21,9 +22,16 @@ enum class TextAnchor : int32_t;
 
 namespace VorlaEngine::UI
 {
+class Button;
 class Image;
 class Text;
 } // namespace VorlaEngine::UI
+
+namespace VorlaEngine::Events
+{
+struct ArgumentCache;
+enum class PersistentListenerMode : int32_t;
+} // namespace VorlaEngine::Events
 
 // The parts the front end's canvases are made of in code.
 namespace Game::Scene
@@ -40,6 +48,12 @@ VorlaEngine::UI::Text* AddLabel(VorlaEngine::RectTransform* rect, VorlaEngine::F
 // Overlay canvases draw in the order they were made, later ones over earlier ones.
 VorlaEngine::Canvas* NewOverlayCanvas(const char* name);
 const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name);
+// A stored call of the button's click, as a scene holds it: `method` of `target`, with no argument or
+// with the one cached constant the mode names.
+VorlaEngine::Events::ArgumentCache* OnClick(VorlaEngine::UI::Button* button, VorlaEngine::Object* target,
+                                            const char* method, VorlaEngine::Events::PersistentListenerMode mode);
+// The click calls `method` of `target` with the text `value`.
+void OnClickString(VorlaEngine::UI::Button* button, VorlaEngine::Object* target, const char* method, const char* value);
 
 // A managed array holding `items` in their order, as a scene's reference lists.
 template <typename T>

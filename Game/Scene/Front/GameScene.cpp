@@ -30,6 +30,7 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Front/SceneSounds.h"
 #include "Game/Scene/Front/SocialManager.h"
+#include "Game/Scene/Front/TutorialPrefab.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
@@ -362,6 +363,25 @@ VorlaEngine::Camera* NewMainCamera()
     camera->set_backgroundColor(Color(0.05f, 0.05f, 0.08f, 1.0f));
     return camera;
 }
+
+// The game camera's second child carries the camera that draws a level's own canvases (the
+// lesson's) over the level, after the game camera; the first child is an empty place holder.
+void AddOverlayCamera(GameObject* cameraObject)
+{
+    NewObject("Camera Anchor")->get_transform()->SetParent(cameraObject->get_transform(), false);
+    Vorla::GameObject& native = NewGameObjectWithComponents("Overlay Camera", false, 0, "Transform", "Camera", nullptr);
+    if (auto* view = dynamic_cast<::Camera*>(native.FindComponentOfExactClass(::Camera::kClassID)))
+    {
+        view->SetOrthographic(true);
+    }
+    auto* object = reinterpret_cast<GameObject*>(GetOrCreateScriptingWrapper(&native));
+    object->get_transform()->SetParent(cameraObject->get_transform(), false);
+    native.Activate();
+    auto* camera = object->GetComponent<VorlaEngine::Camera>();
+    camera->set_clearFlags(VorlaEngine::CameraClearFlags::Depth);
+    camera->set_depth(10.0f);
+    camera->set_cullingMask(1 << kOverlayCanvasLayer);
+}
 } // namespace
 
 namespace
@@ -515,6 +535,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     // camera wakes and scales it to the screen. The game folder's stored gravity is left as it is.
     VorlaEngine::Physics2D::set_gravity(kAuthoredGravity);
     scene.mobile = cameraObject->AddComponent<CamMobile>();
+    AddOverlayCamera(cameraObject);
     if (scene.mobile != nullptr)
     {
         scene.mobile->ReferenceWidth = 1280.0f;
@@ -675,6 +696,10 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
             VorlaEngine::Object::DestroyImmediate(p->OpenSaveFileBox);
         }
         p->OpenSaveFileBox = BuildOpenSaveFileBox(holder, settings.font, nullptr, nullptr);
+        if (p->TutorialSP != nullptr)
+        {
+            WireTutorialPrefab(p->TutorialSP, settings.font);
+        }
         FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName);
         FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName);
         scene.achievements = BuildAchievementsScreen(settings.font, art);

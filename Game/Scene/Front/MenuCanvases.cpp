@@ -114,24 +114,6 @@ VorlaEngine::Sprite* PaintedSprite(const char* name, int32_t width, int32_t heig
                                        VorlaEngine::SpriteMeshType::FullRect);
 }
 
-// A stored call of the button's click, as a scene holds it: `method` of `target`, with no argument or
-// with the one cached constant the mode names.
-VorlaEngine::Events::ArgumentCache* OnClick(Button* button, VorlaEngine::Object* target, const char* method,
-                                            PersistentListenerMode mode)
-{
-    using namespace VorlaEngine::Events;
-    auto* call = reinterpret_cast<PersistentCall*>(Managed::NewObject(Managed::ClassOf<PersistentCall>()));
-    PersistentCall::Construct(call);
-    call->m_Target = target;
-    call->m_MethodName = Managed::NewString(method);
-    call->m_Mode = mode;
-    call->m_CallState = VorlaEventCallState::RuntimeOnly;
-    VorlaEventBase* event = button->get_onClick();
-    event->m_PersistentCalls->m_Calls->Add(call);
-    event->DirtyPersistentCalls();
-    return call->m_Arguments;
-}
-
 void OnClickVoid(Button* button, VorlaEngine::Object* target, const char* method)
 {
     OnClick(button, target, method, PersistentListenerMode::Void);

@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Front/BossPrefab.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
@@ -19,6 +20,8 @@
 #include "Game/Scene/Play/OilDrum2.h"
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/ParticlesArc.h"
+#include "Game/Scene/Play/Prediction.h"
+#include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Play/Zapper2.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
@@ -145,6 +148,10 @@ bool Carries(const PrefabDescription& d, std::string_view component)
     {
         return d.art.name != nullptr;
     }
+    if (component == "PredictionObstacle")
+    {
+        return d.obstacle != PrefabObstacle::None;
+    }
     for (const char* name : d.components)
     {
         if (name != nullptr && component == name)
@@ -230,6 +237,28 @@ void AddShape(GameObject* object, const PrefabDescription& d)
     {
         collider->set_offset(SpriteCentre(d.art));
         collider->set_isTrigger(d.trigger);
+    }
+}
+
+// The prefab is inactive, so the obstacle wakes, finding its collider, only in each copy.
+void AddObstacle(GameObject* object, PrefabObstacle kind)
+{
+    if (kind == PrefabObstacle::None)
+    {
+        return;
+    }
+    if (auto* obstacle = object->AddComponent<PredictionObstacle>())
+    {
+        if (kind == PrefabObstacle::Solid)
+        {
+            obstacle->Type = PredictionType::Static;
+            obstacle->ManualBounce = 0.0f;
+        }
+        else
+        {
+            obstacle->Type = PredictionType::StaticTrigger;
+            obstacle->Instakill = true;
+        }
     }
 }
 
@@ -452,6 +481,41 @@ void WireCritterRemains(GameObject* prefab, Critter2& critter, PrefabArtSource& 
     }
 }
 
+// The first picture of a set of the scene's sprite table.
+const PrefabArt& ArtOfSet(SceneSpriteSet set)
+{
+    static const PrefabArt none;
+    for (const SceneSpriteArt& entry : kSceneSpriteSets)
+    {
+        if (entry.set == set)
+        {
+            return entry.art;
+        }
+    }
+    return none;
+}
+
+// The aim's pictures: the target's arrow, a prefab of its own beside the target's (the target makes
+// its copy when it starts), and the prediction's dots and closing arrow with the prefabs' material.
+void WireAim(GameObject* holder, GameObject* prefab, PrefabArtSource& art)
+{
+    if (auto* target = prefab->GetComponent<Target2>())
+    {
+        GameObject* arrow = NewChild(SceneNames::kTargetArrowName, holder);
+        if (VorlaEngine::SpriteRenderer* renderer = AddSprite(arrow, ArtOfSet(SceneSpriteSet::TargetArrow), 0, art))
+        {
+            renderer->set_sortingLayerName(Managed::NewString(SceneNames::kTargetArrowSortingLayer));
+        }
+        target->TargetArrowPrefab = arrow;
+    }
+    if (auto* prediction = prefab->GetComponent<Prediction>())
+    {
+        prediction->SpriteDot = art.SpriteOf(ArtOfSet(SceneSpriteSet::PredictionDot));
+        prediction->SpriteArrow = art.SpriteOf(ArtOfSet(SceneSpriteSet::PredictionArrow));
+        prediction->MarkerMaterial = art.Material();
+    }
+}
+
 void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child,
                VorlaEngine::Material* mask)
 {
@@ -667,6 +731,7 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         }
     }
     AddBody(prefab, d.body);
+    AddObstacle(prefab, d.obstacle);
     if (d.sound != PrefabSound::None)
     {
         if (auto* source = prefab->AddComponent<VorlaEngine::AudioSource>())
@@ -752,6 +817,7 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     {
         WireCritterRemains(prefab, *critter, art);
     }
+    WireAim(holder, prefab, art);
     return prefab;
 }
 

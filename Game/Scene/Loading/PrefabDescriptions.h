@@ -60,6 +60,16 @@ enum class PrefabSound : int8_t
     Music = 2,
 };
 
+// What the aim prediction takes an object for: a solid obstacle its path bounces off, with the
+// bounce the physics gives a collider without a material (none), or a hazard that dooms a path
+// touching it.
+enum class PrefabObstacle : uint8_t
+{
+    None,
+    Solid,
+    Deadly,
+};
+
 // A sprite the description names, at its size in world units (one texel each). An object placed
 // through the record's origin draws from its top-left corner; a centred one from its middle.
 // A generated sprite is drawn by the scene itself and is no placeholder picture.
@@ -134,6 +144,7 @@ struct PrefabDescription
     bool editorCollider = false;
     // The shader (by name) of the material the object gives what it masks; none when null.
     const char* maskShader = nullptr;
+    PrefabObstacle obstacle = PrefabObstacle::None;
 };
 
 // What the code needs of a prefab: the component named must be on the prefab of that field. The
@@ -182,6 +193,7 @@ constexpr PrefabDescription SolidBlock(int8_t element, const char* name, const c
     d.element = element;
     d.layer = PrefabLayers::kSolidGround;
     d.levelClass = "LevelSolidObject2";
+    d.obstacle = PrefabObstacle::Solid;
     return d;
 }
 
@@ -376,6 +388,7 @@ constexpr PrefabDescription SpikesPrefab()
     d.levelClass = "Spikes2";
     d.components[0] = "TopCollide";
     d.trigger = true;
+    d.obstacle = PrefabObstacle::Deadly;
     return d;
 }
 
@@ -467,6 +480,7 @@ constexpr PrefabDescription SawPrefab(const char* field, PrefabArt art)
     PrefabDescription d = Sounding(Triggered(LevelKind(field, field, art)), PrefabSound::SFX);
     d.levelClass = "Buzzsaw2";
     d.animator = true;
+    d.obstacle = PrefabObstacle::Deadly;
     return d;
 }
 
@@ -567,7 +581,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     SpringPrefab(),
     StopSignPrefab(),
     WithComponents(Plain("Target", "Target"), "Target2", "Prediction"),
-    Plain("TutorialSP", "TutorialSP", "TutorialSP"),
+    WithComponents(Plain("TutorialSP", "TutorialSP"), "TutorialSP", "TutorialMobile"),
     Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60,
              "UtilityBox2"),
     ZapperPrefab(),
@@ -580,7 +594,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Plain("FXSnowfall", "FXSnowfall"),
     Plain("FXRainfall", "FXRainfall"),
     Plain("FXFireflies", "FXFireflies"),
-    Plain("FXSparkleBox", "FXSparkleBox"),
+    Plain("FXSparkleBox", "FXSparkleBox", "ParticleSystem"),
     Plain("FXFoglight", "FXFoglight"),
     WithComponents(Plain("MaskLightFog", "MaskLightFog"), "Camera", "RenderToMask"),
     WithComponents(Plain("MaskHeat", "MaskHeat"), "Camera", "RenderToMask"),
@@ -628,9 +642,13 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"OilDrum", "OilDrum2"},
     {"RulesSP", "RulesSP"},
     {"SolidObjects", "LevelObject2"},
+    {"SolidObjects", "PredictionObstacle"},
     {"Spikes", "LevelObject2"},
     {"Spikes", "Spikes2"},
     {"Spikes", "TopCollide"},
+    {"Spikes", "PredictionObstacle"},
+    {"Buzzsaw", "PredictionObstacle"},
+    {"BuzzsawSmall", "PredictionObstacle"},
     {"Spring", "LevelObject2"},
     {"Spring", "Spring2"},
     {"StopSign", "LevelObject2"},
@@ -638,18 +656,22 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"Target", "Target2"},
     {"Target", "Prediction"},
     {"TutorialSP", "TutorialSP"},
+    {"TutorialSP", "TutorialMobile"},
     {"UtilityBox", "LevelObject2"},
     {"UtilityBox", "UtilityBox2"},
     {"Zapper", "LevelObject2"},
     {"FXBloodDecalSplash", "ParticleSystem"},
     {"FXBloodSpackler", "BloodSpackle"},
+    {"FXSparkleBox", "ParticleSystem"},
     {"MaskLightFog", "RenderToMask"},
     {"MaskHeat", "RenderToMask"},
 };
 
 // Pictures the scene hands out several at a time, by the array they fill: the decal manager's small
 // blood for droplets, large blood for splashes, oil puddles and scorch marks, and the critter's
-// popping eyes; a few of each, so no two neighbours look the same.
+// popping eyes; a few of each, so no two neighbours look the same. The aim has one picture a set:
+// the target's arrow (pointing right from its middle, about which it turns), and the prediction's
+// dots and the arrow that ends its path (pointing right).
 enum class SceneSpriteSet : uint8_t
 {
     BloodSmall,
@@ -657,6 +679,9 @@ enum class SceneSpriteSet : uint8_t
     Oil,
     Scorch,
     CritterEyes,
+    TargetArrow,
+    PredictionDot,
+    PredictionArrow,
 };
 
 struct SceneSpriteArt
@@ -676,5 +701,8 @@ inline constexpr SceneSpriteArt kSceneSpriteSets[] = {
     {SceneSpriteSet::Scorch, {"sceneCharMark1", 128, 128, true}},
     {SceneSpriteSet::Scorch, {"sceneCharMark2", 128, 128, true}},
     {SceneSpriteSet::CritterEyes, {"sceneCritterEye", 12, 12, true}},
+    {SceneSpriteSet::TargetArrow, {"sceneTargetArrow", 160, 160, true}},
+    {SceneSpriteSet::PredictionDot, {"scenePreviewDot", 20, 20, true}},
+    {SceneSpriteSet::PredictionArrow, {"scenePreviewArrow", 40, 40, true}},
 };
 } // namespace Game::Scene

@@ -170,6 +170,9 @@ inline constexpr const char* kInfoLineSeparator = "\n";
 // The aim prediction's path markers: their objects' name and their sorting layer, above the level.
 inline constexpr const char* kPredictionMarkerName = "PredictionMarker";
 inline constexpr const char* kPredictionMarkerSortingLayer = kForegroundSortingLayer;
+// The aiming target's arrow prefab and the layer it draws on, above the level.
+inline constexpr const char* kTargetArrowName = "TargetArrow";
+inline constexpr const char* kTargetArrowSortingLayer = kForegroundSortingLayer;
 // The message a quality toggle sends its object's behaviours when it acts.
 inline constexpr const char* kQualityToggleMessage = "OnQualityToggle";
 // The sprite shader's texture property a texture swap sets.
@@ -231,5 +234,16 @@ inline constexpr const char* kTutorialHandClose = " hand";
 inline constexpr const char* kTutorialSidePlaceholder = "[SIDE]";
 inline constexpr const char* kTutorialSideDefault = "right";
 inline constexpr const char* kTutorialSideMirrored = "left";
+// The lessons' sounds, the three states of the first two panels' animator, the text the panels'
+// "next" buttons queue (the hand-choice buttons queue the hand names above), the line logged as
+// each routine starts, followed by its name, and the campaign levels that carry lessons.
+inline constexpr const char* kTutorialSuccessSound = "TutorialSuccess";
+inline constexpr const char* kTutorialFailureSound = "TutorialFailure";
+inline constexpr const char* kTutorialElevatorSound = "TutorialExitOpen";
+inline constexpr const char* kTutorialPanelStates[] = {"DragSideways", "LiftIn", "LiftAndThrow"};
+inline constexpr const char* kTutorialNextMessage = "next";
+inline constexpr const char* kTutorialRoutineLog = "TutorialMobile: routine ";
+inline constexpr const char* kTutorialFirstLevel = "First Flicks";
+inline constexpr const char* kTutorialSecondLevel = "Mind the Spikes";
 
 } // namespace Game::Scene::SceneNames

@@ -3,6 +3,7 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/LevelSolidObject2.h"
+#include "Game/Scene/Play/TopCollide.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
@@ -164,6 +165,7 @@ void EdgeConsolidator::Start()
         }
     }
 
+    const std::vector<Bounds> blockBoxes = boxes;
     MergeBoxes(boxes);
 
     print(Managed::NewString(SceneNames::kConsolidationCountLog + std::to_string(boxes.size())));
@@ -172,12 +174,43 @@ void EdgeConsolidator::Start()
         collider->set_enabled(false);
     }
     VorlaEngine::GameObject* own = get_gameObject();
+    // The merged boxes stand at the blocks' depth: the aim prediction meets boxes on all three axes.
+    if (!blockBoxes.empty())
+    {
+        VorlaEngine::Transform* transform = own->get_transform();
+        const Vector3 at = transform->get_position();
+        transform->set_position(Vector3(at.x, at.y, blockBoxes.front().center().z));
+    }
+    std::vector<VorlaEngine::BoxCollider2D*> merged;
+    merged.reserve(boxes.size());
     for (const Bounds& box : boxes)
     {
         auto* added = own->AddComponent<VorlaEngine::BoxCollider2D>();
         added->set_size(Vector2(box.size().x, box.size().y));
         added->set_offset(Vector2(box.center().x, box.center().y));
         added->set_sharedMaterial(material);
+        merged.push_back(added);
+    }
+    // A block's box is off from now on, and the aim prediction skips a switched-off collider: the
+    // block's obstacle takes the merged box its own lies in, so the path still meets the block.
+    for (size_t n = 0; n < colliders.size(); ++n)
+    {
+        auto* obstacle = colliders[n]->GetComponent<PredictionObstacle>();
+        if (!Object::op_Implicit(obstacle) || obstacle->Collider != colliders[n])
+        {
+            continue;
+        }
+        const Vector3 centre = blockBoxes[n].center();
+        for (size_t m = 0; m < boxes.size(); ++m)
+        {
+            const Vector3 low = boxes[m].min();
+            const Vector3 high = boxes[m].max();
+            if (centre.x >= low.x && centre.x <= high.x && centre.y >= low.y && centre.y <= high.y)
+            {
+                obstacle->Collider = merged[m];
+                break;
+            }
+        }
     }
 }
 

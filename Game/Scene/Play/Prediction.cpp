@@ -16,6 +16,7 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Quaternion.h"
 #include "ScriptAPI/Engine/Renderer.h"
@@ -49,6 +50,8 @@ constexpr int32_t kMarkerSortingOrder = 100;
 constexpr float kDoomCheckInterval = 1.0f;
 constexpr float kDoomCheckTime = 2.0f;
 constexpr int32_t kDoomCheckTicks = 2;
+// Squared distance below which two path points count as one.
+constexpr float kSamePoint = 1e-6f;
 
 float Sign(float x)
 {
@@ -341,6 +344,10 @@ void Prediction::Start()
         {
             renderer->set_sprite(SpriteDot);
         }
+        if (Object::op_Implicit(MarkerMaterial))
+        {
+            renderer->set_material(MarkerMaterial);
+        }
         renderer->set_sortingLayerName(Managed::NewString(SceneNames::kPredictionMarkerSortingLayer));
         renderer->set_sortingOrder(kMarkerSortingOrder);
         renderer->set_enabled(false);
@@ -391,10 +398,25 @@ void Prediction::ShowPath()
         marker->set_position(Vector3(point.x, point.y, point.z));
         renderer->set_enabled(true);
         renderer->set_color(colour);
+
         if (i == PredictionTicks - 1)
         {
             renderer->set_sprite(SpriteArrow);
-            const Vector3 along = marker->get_position() - (*spriteTrans)[i - 1]->get_position();
+            // A path that came to rest repeats its last point: the arrow keeps the way it came, or
+            // the throw's when the path rests from its first point on.
+            Vector3 along = marker->get_position() - (*spriteTrans)[i - 1]->get_position();
+            for (int32_t back = i - 2; back >= 1 && along.sqrMagnitude() < kSamePoint; --back)
+            {
+                along = marker->get_position() - (*spriteTrans)[back]->get_position();
+            }
+            if (along.sqrMagnitude() < kSamePoint)
+            {
+                along = Vector3(velocity.x, velocity.y, 0.0f);
+            }
+            if (along.sqrMagnitude() < kSamePoint)
+            {
+                continue;
+            }
             marker->set_rotation(VorlaEngine::Quaternion::LookRotation(along, Vector3(0.0f, 0.0f, -1.0f)));
             marker->set_rotation(
                 VorlaEngine::Quaternion::LookRotation(Vector3(0.0f, 0.0f, -1.0f), marker->get_right()));
@@ -597,6 +619,7 @@ Managed::Class* const s_Prediction =
         .Field<&P::DoomedCritter>("DoomedCritter")
         .Field<&P::fDoomCheckTimer>("fDoomCheckTimer", Managed::kFieldPrivate)
         .Field<&P::emptyVec4>("emptyVec4", Managed::kFieldPrivate)
+        .Field<&P::MarkerMaterial>("MarkerMaterial")
         .Constructor<&P::Construct>()
         .Method<&P::Start>("Start", Managed::kMethodPrivate)
         .Method<&P::Update>("Update", Managed::kMethodPrivate)

@@ -11,6 +11,7 @@
 namespace VorlaEngine
 {
 class CircleCollider2D;
+class Material;
 class Sprite;
 class SpriteRenderer;
 class Transform;
@@ -53,6 +54,8 @@ public:
     Critter2* DoomedCritter;
     float fDoomCheckTimer;
     Managed::ArrayOf<VorlaEngine::Vector4>* emptyVec4;
+    // What the markers draw with; set in the scene. Without it they take the engine's default.
+    VorlaEngine::Material* MarkerMaterial;
 
     static void Construct(Prediction* self);
     void Start();

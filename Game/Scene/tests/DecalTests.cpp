@@ -1,15 +1,21 @@
 // The decal manager on an object of the code-built scene: its two pools, the oil grid with its
 // border cells and given-back puddles, the bounds check, the spent blood pool, the blood signal
-// with the sprite's size, and the droplets that stick to solid ground.
+// with the sprite's size, the droplets that stick to solid ground, and the decal a particle's
+// collision leaves.
 #include "Game/Scene/Loading/InputOutput.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/BloodSpackle.h"
 #include "Game/Scene/Play/DecalManager2.h"
+#include "Game/Scene/Play/ReceiveDecals.h"
 #include "Game/Scene/tests/CameraSceneFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics.h"
@@ -267,3 +273,48 @@ TEST_F(Decals, ADropletFliesUnderGravityAndSticksOnlyToSolidGround)
     EXPECT_EQ(DecalManager2::Instance->PoolNoColliders->Count(), free - 1) << "a droplet that misses flies on";
 }
 } // namespace
+
+// A particle that hits two colliders of one object in one step reports both; the behaviour leaves a
+// single decal, at the first event that names a collider.
+TEST_F(Decals, AParticleHittingTwoCollidersInOneStepLeavesOneDecal)
+{
+    NewManager();
+    Vorla::GameObject& wall =
+        NewGameObjectWithComponents("Wall", true, 0, "Transform", "BoxCollider", "BoxCollider", nullptr);
+    std::vector<int32_t> colliders;
+    for (size_t i = 0; i < wall.GetComponentCount(); ++i)
+    {
+        if (wall.GetComponentAtIndex(i)->ClassIDOfInstance() == BoxCollider::kClassID)
+        {
+            colliders.push_back(wall.GetComponentAtIndex(i)->GetInstanceID());
+        }
+    }
+    ASSERT_EQ(colliders.size(), 2u);
+    Vorla::GameObject& emitter =
+        NewGameObjectWithComponents("Emitter", true, 0, "Transform", "ParticleSystem", nullptr);
+    auto* receiver = AddScript<Game::Scene::ReceiveDecals>(emitter);
+    receiver->Type = DecalType::Blood;
+    auto* system = static_cast<ParticleSystem*>(emitter.FindComponentOfExactClass(ParticleSystem::kClassID));
+    ASSERT_NE(system, nullptr);
+    ParticleArrays& particles = system->GetParticles();
+    dynamic_array<CollisionEventEntry>& readable = particles.collisionEvents[1 - particles.collisionWriteIndex];
+    // The first event names no collider and is passed over.
+    const Vector3f places[] = {{5, 5, 0}, {10, 20, 0}, {50, 60, 0}};
+    const int32_t named[] = {0, colliders[0], colliders[1]};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        CollisionEventEntry entry{};
+        entry.intersection = places[i];
+        entry.colliderInstanceID = named[i];
+        entry.ownerInstanceID = colliders[0];
+        readable.push_back(entry);
+    }
+    receiver->OnParticleCollision(ScriptOf<GameObject>(&wall));
+    ASSERT_EQ(g_Signals.size(), 1u);
+    EXPECT_EQ(g_Signals[0], Vector3(10.0f, 20.0f, 40.0f));
+
+    g_Signals.clear();
+    Vorla::GameObject& other = NewGameObjectWithComponents("Other", true, 0, "Transform", nullptr);
+    receiver->OnParticleCollision(ScriptOf<GameObject>(&other));
+    EXPECT_TRUE(g_Signals.empty()) << "no event of that object";
+}

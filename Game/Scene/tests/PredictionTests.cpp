@@ -516,6 +516,27 @@ TEST_F(AimPrediction, OnlyMarkersOneToSevenShowInTheArrowsColourTheLastAlongTheP
     EXPECT_FALSE(prediction->IsOn);
 }
 
+// A throw that comes to rest against a wall repeats its last point; the closing arrow still points
+// the way the path came, not along a zero step.
+TEST_F(AimPrediction, ThePathsArrowKeepsTheWayItCameWhenThePathComesToRest)
+{
+    Obstacle(PredictionType::Static, 1200.0f, 200.0f, 400.0f, 400.0f, false, 0.0f);
+    Prediction* prediction = Started();
+    Game::Scene::Target2* target = prediction->Target;
+    ASSERT_NE(target->ArrowRenderer, nullptr);
+    target->DragObject = Crate(200.0f, 200.0f);
+    target->ArrowRenderer->set_enabled(true);
+    target->FlickVector = Vector3(1.0f, 0.0f, 0.0f);
+    target->FlickPower = 1.0f;
+    prediction->Update();
+    Points* points = prediction->simPoints;
+    ASSERT_EQ(Last(points).x, (*points)[6].x) << "the box rests against the wall";
+    ASSERT_EQ(Last(points).y, (*points)[6].y);
+    const Vector3 right = (*prediction->spriteTrans)[7]->get_right();
+    EXPECT_NEAR(right.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(right.y, 0.0f, 1e-3f);
+}
+
 TEST_F(AimPrediction, TheDoomedCritterCheckRunsWithThePathOffAtMostOnceASecond)
 {
     Obstacle(PredictionType::StaticTrigger, 400.0f, 100.0f, 40.0f, 40.0f, true);

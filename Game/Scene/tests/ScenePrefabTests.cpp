@@ -17,6 +17,9 @@
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/ParticlesArc.h"
+#include "Game/Scene/Play/Prediction.h"
+#include "Game/Scene/Play/Target2.h"
+#include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -34,6 +37,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -279,6 +283,52 @@ TEST_F(ScenePrefabs, TheCritterCarriesItsDeathMaterialsFlameBurstAndEyes)
     EXPECT_GT(eyes->Sprites->Length(), 0);
     EXPECT_GT(eyes->NumberOfParticles, 0);
     EXPECT_FALSE(eyes->WorldSimulate) << "the eyes pop from the body";
+}
+
+// The aim's pictures: the target's arrow prefab with its sprite above the level, the prediction's
+// dots and closing arrow drawn with the prefabs' material; the blocks are solid obstacles of the
+// path and the blades and spikes hazards that doom it.
+TEST_F(ScenePrefabs, TheTargetCarriesTheAimsPicturesAndTheObstaclesTellThePathWhatTheyAre)
+{
+    GameObject* target = m_Scene.prefabs->Target;
+    ASSERT_NE(target, nullptr);
+    auto* aim = target->GetComponent<Game::Scene::Target2>();
+    auto* prediction = target->GetComponent<Game::Scene::Prediction>();
+    ASSERT_NE(aim, nullptr);
+    ASSERT_NE(prediction, nullptr);
+    ASSERT_NE(aim->TargetArrowPrefab, nullptr);
+    auto* arrow = aim->TargetArrowPrefab->GetComponent<VorlaEngine::SpriteRenderer>();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(arrow->get_sprite(), nullptr);
+    EXPECT_EQ(Units(arrow->get_sprite()), std::make_pair(160.0f, 160.0f));
+    ASSERT_NE(prediction->SpriteDot, nullptr);
+    ASSERT_NE(prediction->SpriteArrow, nullptr);
+    EXPECT_NE(prediction->SpriteDot, prediction->SpriteArrow);
+    EXPECT_NE(prediction->MarkerMaterial, nullptr);
+
+    using Game::Scene::PredictionObstacle;
+    using Game::Scene::PredictionType;
+    const std::tuple<GameObject*, PredictionType, bool> obstacles[] = {
+        {(*m_Scene.prefabs->SolidObjects)[0], PredictionType::Static, false},
+        {(*m_Scene.prefabs->SolidObjects)[4], PredictionType::Static, false},
+        {m_Scene.prefabs->Spikes, PredictionType::StaticTrigger, true},
+        {m_Scene.prefabs->Buzzsaw, PredictionType::StaticTrigger, true},
+        {m_Scene.prefabs->BuzzsawSmall, PredictionType::StaticTrigger, true},
+    };
+    for (const auto& [prefab, type, deadly] : obstacles)
+    {
+        ASSERT_NE(prefab, nullptr);
+        SCOPED_TRACE(Managed::ToUtf8(prefab->get_name()));
+        auto* obstacle = prefab->GetComponent<PredictionObstacle>();
+        ASSERT_NE(obstacle, nullptr);
+        EXPECT_EQ(obstacle->Type, type);
+        EXPECT_EQ(obstacle->Instakill, deadly);
+        if (!deadly)
+        {
+            EXPECT_EQ(obstacle->ManualBounce, 0.0f) << "a block has no material, and the physics bounces it with none";
+        }
+    }
+    EXPECT_EQ(m_Scene.prefabs->Elevator->GetComponent<PredictionObstacle>(), nullptr);
 }
 
 TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)

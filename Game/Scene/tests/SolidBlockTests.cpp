@@ -4,6 +4,7 @@
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/EdgeConsolidator.h"
 #include "Game/Scene/Play/LevelSolidObject2.h"
+#include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
@@ -292,6 +293,39 @@ TEST_F(SolidBlocks, TheConsolidatorPutsThePassesBoxesOnItsObjectAndSwitchesTheBl
         EXPECT_NE(log.find(line), std::string::npos) << c.name << ": " << log;
         Clear();
     }
+}
+
+// The blocks' own boxes go off, and the aim prediction skips a switched-off collider: each block's
+// obstacle takes the merged box it lies in, which stands at the blocks' depth (the prediction meets
+// boxes on all three axes), so a path still meets every block.
+TEST_F(SolidBlocks, EachBlocksObstacleTakesTheMergedBoxItLiesInAtTheBlocksDepth)
+{
+    const Cell cells[] = {{0, 0, 64, 64}, {64, 0, 64, 64}, {0, 64, 64, 64}};
+    std::vector<Game::Scene::PredictionObstacle*> obstacles;
+    for (const Cell& cell : cells)
+    {
+        GameObject* block = Block(cell);
+        Vector3 at = block->get_transform()->get_position();
+        block->get_transform()->set_position(Vector3(at.x, at.y, 1.0f));
+        obstacles.push_back(block->AddComponent<Game::Scene::PredictionObstacle>());
+        ASSERT_EQ(obstacles.back()->Collider, block->GetComponent<BoxCollider2D>());
+    }
+    const std::vector<BoxCollider2D*> boxes = Consolidate();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (size_t i = 0; i < obstacles.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* merged = static_cast<BoxCollider2D*>(obstacles[i]->Collider);
+        ASSERT_NE(std::find(boxes.begin(), boxes.end(), merged), boxes.end());
+        EXPECT_TRUE(merged->get_enabled());
+        const Bounds bounds = merged->get_bounds();
+        const float x = cells[i].x + cells[i].w * 0.5f;
+        const float y = cells[i].y + cells[i].h * 0.5f;
+        EXPECT_TRUE(x > bounds.min().x && x < bounds.max().x && y > bounds.min().y && y < bounds.max().y);
+        EXPECT_EQ(bounds.center().z, 1.0f);
+    }
+    EXPECT_EQ(obstacles[0]->Collider, obstacles[1]->Collider) << "the run of two shares one box";
+    EXPECT_NE(obstacles[0]->Collider, obstacles[2]->Collider);
 }
 
 TEST_F(SolidBlocks, TheFirstMaterialFoundGoesOnEveryBoxAndABlockWithoutABoxIsNamedAndSkipped)

@@ -7,6 +7,17 @@
 // a unit with cmpxchg16b. The tag grows on every successful change, so a pointer that was removed
 // and put back between a thread's read and its compare-and-swap is not taken for unchanged.
 
+#if defined(__SANITIZE_THREAD__)
+#define VORLA_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VORLA_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef VORLA_THREAD_SANITIZER
+#define VORLA_THREAD_SANITIZER 0
+#endif
+
 // One processor spin-wait hint, for busy waits.
 inline void CpuPause()
 {
@@ -59,10 +70,30 @@ public:
     // One consistent 16-byte read (a compare-and-swap that writes back what it found).
     Value Load() const;
 
-    // The halves on their own; each is consistent but the pair may not be.
-    void* LoadPointerRelaxed() const { return __atomic_load_n(&m_Pointer, __ATOMIC_ACQUIRE); }
+    // The halves on their own; each is consistent but the pair may not be. ThreadSanitizer pairs
+    // atomic operations by address and size, so an 8-byte load of a half would never meet the
+    // 16-byte swaps that publish it: under it the halves are read through the whole word.
+#if VORLA_THREAD_SANITIZER
+    void* LoadPointerRelaxed() const
+    {
+        return Load().pointer;
+    }
 
-    uint64_t LoadTagRelaxed() const { return __atomic_load_n(&m_Tag, __ATOMIC_ACQUIRE); }
+    uint64_t LoadTagRelaxed() const
+    {
+        return Load().tag;
+    }
+#else
+    void* LoadPointerRelaxed() const
+    {
+        return __atomic_load_n(&m_Pointer, __ATOMIC_ACQUIRE);
+    }
+
+    uint64_t LoadTagRelaxed() const
+    {
+        return __atomic_load_n(&m_Tag, __ATOMIC_ACQUIRE);
+    }
+#endif
 
     // On failure `expected` receives the current value.
     bool CompareAndSwap(Value& expected, Value desired);

@@ -2,6 +2,7 @@
 
 #include "Platform/Managed/ClassBuilder.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/InputFeed.h"
@@ -48,6 +49,23 @@ void SetWindow()
     // What the view reports after making its surface: the screen's size and the window rectangle.
     SetScreenRenderingSize(UITestScene::kScreenWidth, UITestScene::kScreenHeight);
 }
+
+// The booted engine stays up for the whole executable. Once every test ran, its deletion thread is
+// stopped before the test main tears the memory manager down: a batch still being freed then would
+// free into allocators already retired.
+class EngineThreadsEnvironment final : public testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (IsBatchDeleteThreadRunning())
+        {
+            StopBatchDeleteThread();
+        }
+    }
+};
+
+testing::Environment* const g_EngineThreads = testing::AddGlobalTestEnvironment(new EngineThreadsEnvironment());
 } // namespace
 
 void UITestScene::SetUpTestSuite()

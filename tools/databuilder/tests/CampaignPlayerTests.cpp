@@ -258,6 +258,46 @@ TEST(SceneLevelTwo, TheTouchSolutionWinsMindTheSpikes)
     ExpectTouchSolutionWins(2, "Mind the Spikes");
 }
 
+// Pipe Dreams from its desktop file: both critters high over the fire and the wall.
+TEST(SceneLevelTen, TheTouchSolutionWinsPipeDreams)
+{
+    ExpectTouchSolutionWins(10, "Pipe Dreams");
+}
+
+// Target Practice from its desktop file: the three critters one after the other.
+TEST(SceneLevelEleven, TheTouchSolutionWinsTargetPractice)
+{
+    ExpectTouchSolutionWins(11, "Target Practice");
+}
+
+// The first level's lesson played by one and two scripted fingers: each routine of its chain starts
+// in order, from the sideways drag to the open exit.
+TEST(ScenePlayer, TheFirstLevelsLessonRunsItsChainByTouch)
+{
+    const std::filesystem::path session =
+        std::filesystem::path(VORLA_SOURCE_DIR) / "Data/Scene/Sessions/Tutorial01.txt";
+    ASSERT_TRUE(std::filesystem::is_regular_file(session)) << session;
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vorla-scene01-lesson-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    const CommandResult run = RunGamePlayer("--headless --size 1280x720 --scene --start-level 1 --input-script '" +
+                                                session.string() + "' '" + GameFolder().string() + "'",
+                                            home, kRunTimeoutSeconds);
+    EXPECT_EQ(run.status, 0) << Tail(run.output);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run.output);
+    size_t at = 0;
+    for (const char* routine :
+         {"spartan1_0", "spartan1_1", "spartan1_2", "spartanIntermezzo", "spartan1_3", "spartan1_4"})
+    {
+        const size_t found = run.output.find(std::string("TutorialMobile: routine ") + routine + "\n", at);
+        ASSERT_NE(found, std::string::npos) << routine << "\n" << Tail(run.output);
+        at = found + 1;
+    }
+    EXPECT_EQ(SceneLine(run.output).rfind("scene: canvas UI_Ingame, level 1 \"First Flicks\"", 0), 0u)
+        << Tail(run.output);
+    std::filesystem::remove_all(home);
+}
+
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are laid out in screen pixels, not scaled to the screen: on the 640 x 360 screen of this run the
 // button's centre lies 150 pixels right of and 160 below the screen's centre, (470, 340), which the

@@ -1097,6 +1097,56 @@ TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldO
     }
 }
 
+// The aim through the player: the leading critter of level 1 tapped, touched again and pulled back
+// shows the target's arrow beside it and the prediction's dots and closing arrow over the level to
+// its right; touched again without a pull it shows neither.
+TEST_F(GameSession, TheSceneGenerationSlidesTheDottedAimPathOutOfACritterPulledBack)
+{
+    const auto white = [](uint32_t p)
+    {
+        return (p >> 16 & 0xFFu) >= 235u && (p >> 8 & 0xFFu) >= 235u && (p & 0xFFu) >= 235u;
+    };
+    size_t path[2] = {};
+    size_t arrow[2] = {};
+    for (const bool pulled : {true, false})
+    {
+        SCOPED_TRACE(pulled ? "pulled" : "held still");
+        const std::string name = pulled ? "aim-pulled" : "aim-still";
+        const fs::path shot = m_Home / (name + ".png");
+        SessionScript script;
+        script.Hold(298, {463, 632}).Up(302, {463, 632}).Hold(304, {463, 632});
+        if (pulled)
+        {
+            script.Move(310, {443, 642}).Move(316, {423, 652});
+        }
+        script.Capture(318, shot).Quit(319);
+        const CommandResult run = Play(script, name, "--scene --start-level 1");
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        const std::vector<uint32_t> pixels = ReadCapture(shot);
+        ASSERT_EQ(pixels.size(), 1280u * 720u) << shot;
+        // The path's region right of the middle and above the floor, and the target arrow's beside
+        // the critter; the elevator's white inside lies in the first and shows in both runs.
+        for (size_t y = 380; y < 650; ++y)
+        {
+            for (size_t x = 700; x < 1280; ++x)
+            {
+                path[pulled ? 0 : 1] += white(pixels[y * 1280 + x]) ? 1 : 0;
+            }
+        }
+        for (size_t y = 570; y < 620; ++y)
+        {
+            for (size_t x = 485; x < 545; ++x)
+            {
+                arrow[pulled ? 0 : 1] += white(pixels[y * 1280 + x]) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(path[0], path[1] + 300) << "the dots and the path's arrow: " << path[0] << " against " << path[1];
+    EXPECT_GT(arrow[0], 100u) << "the target's arrow";
+    EXPECT_EQ(arrow[1], 0u) << "no arrow without a pull";
+}
+
 // The scene generation's level editor through its main menu: a new level named on the keyboard, a
 // critter pulled out of the toolbar onto the level, saved with the toolbar's button, and the editor
 // quit back to the list, which shows the new level.

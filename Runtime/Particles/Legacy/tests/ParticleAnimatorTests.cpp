@@ -102,7 +102,11 @@ TEST_F(ParticleAnimatorTest, ForcesRotationAndBoundsFollowTheSimulationSpace)
     animator.UpdateAnimator(particles, state, 0.5f);
     for (size_t i = 0; i < 2; ++i)
     {
-        const Vector3f v(expected.Range(-0.5f, 0.5f), -5.0f + expected.Range(-1.0f, 1.0f), expected.Range(-1.5f, 1.5f));
+        // Drawn one statement each: the order of a constructor's arguments is the compiler's choice.
+        const float x = expected.Range(-0.5f, 0.5f);
+        const float y = -5.0f + expected.Range(-1.0f, 1.0f);
+        const float z = expected.Range(-1.5f, 1.5f);
+        const Vector3f v(x, y, z);
         EXPECT_EQ(particles[i].velocity, v);
         EXPECT_EQ(particles[i].position, (i == 0 ? Vector3f() : Vector3f(5, 0, 0)) + v * 0.5f);
         EXPECT_EQ(particles[i].rotation, 1.0f);
