@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/CanvasParts.h"
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/CreateLevels.h"
@@ -732,6 +733,14 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     editor->LinkIndicatorTemplate = markerTemplate;
     editor->Canvas = canvas;
     editor->ToolbarPanel = toolbar->get_gameObject();
+    // The toolbar is dragged by its handle through the editor and by the rest of it through its own
+    // drag; either way it stays on the canvas, and a moved drag tells the editor.
+    if (auto* drag = toolbar->get_gameObject()->AddComponent<DragPanel>())
+    {
+        drag->TargetBehaviour = editor;
+        drag->TargetRoutine = Managed::NewString("ResolveDrag");
+        editor->ToolbarDragPanel = drag;
+    }
     editor->ObjectPanel = palette->get_gameObject();
     editor->ObjectText = hover;
     editor->EditPanel = edit;

@@ -9,6 +9,7 @@
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
 #include "Game/Scene/Front/AchievementManager2.h"
 #include "Game/Scene/Front/AchievementsCanvas.h"
+#include "Game/Scene/Front/CanvasParts.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontCanvases.h"
@@ -129,6 +130,7 @@ VorlaEngine::Canvas* NewCanvas(const char* name, bool enabled)
     auto* canvas = object->AddComponent<VorlaEngine::Canvas>();
     canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceOverlay);
     canvas->set_enabled(enabled);
+    AddScreenScaler(object);
     return canvas;
 }
 

@@ -1,6 +1,7 @@
-// Gives the level editor the touch controller's sorting depth and the text entry overlay, which the
-// editor room may not include.
+// Gives the level editor the touch controller's sorting depth, the text entry overlay and the drag
+// panel's clamp, which the editor room may not include.
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/RestartLevelEditor.h"
@@ -42,8 +43,17 @@ void ActivateCreateMenu(CreateLevels* menu)
     }
 }
 
+void ClampDragPanel(DragPanel* panel)
+{
+    if (VorlaEngine::Object::op_Implicit(panel))
+    {
+        panel->ManualClamp();
+    }
+}
+
 const bool s_Linked = []
 {
+    LevelEditor2::ClampDragPanel = &ClampDragPanel;
     LevelEditor2::ActivateCreateMenu = &ActivateCreateMenu;
     LevelEditor2::SortLayerDepth = &Input2::SortLayerDepth;
     LevelEditor2::ShowTextEntry = &ShowTextEntry;

@@ -9,6 +9,7 @@
 #include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Front/Input2.h"
+#include "Game/Scene/Front/MenuBeatLevel.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
@@ -308,6 +309,56 @@ protected:
     TallLevelEditor() { m_Screen.height = 800; }
 };
 
+class SmallLevelEditor : public LevelEditor
+{
+protected:
+    SmallLevelEditor()
+    {
+        m_Screen.width = 640;
+        m_Screen.height = 360;
+    }
+};
+
+// The front end's canvases keep their 1280 x 720 layout on every screen: a smaller one scales them
+// down whole, a taller one grows them along its height as the play camera's view grows.
+void ExpectDesignLayout(const std::vector<VorlaEngine::Canvas*>& canvases, float height, float factor)
+{
+    for (VorlaEngine::Canvas* canvas : canvases)
+    {
+        ASSERT_NE(canvas, nullptr);
+        SCOPED_TRACE(Managed::ToUtf8(canvas->get_gameObject()->get_name()));
+        const VorlaEngine::Rect rect = static_cast<RectTransform*>(canvas->get_transform())->get_rect();
+        EXPECT_FLOAT_EQ(rect.width(), 1280.0f);
+        EXPECT_FLOAT_EQ(rect.height(), height);
+        EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), factor);
+    }
+}
+
+TEST_F(SmallLevelEditor, TheCanvasesKeepTheirLayoutScaledDownAndTheToolbarFollowsThePointer)
+{
+    Open();
+    ExpectDesignLayout({editor->Canvas, m_Scene.mainMenu, m_Scene.levelEnd->GetComponent<VorlaEngine::Canvas>()},
+                       720.0f, 0.5f);
+    // The scripted pointer moves in design pixels: twenty are ten pixels of this screen, which are
+    // twenty units of the canvas again.
+    auto* toolbar = static_cast<RectTransform*>(editor->ToolbarPanel->get_transform());
+    toolbar->set_anchoredPosition(Vector2(600.0f, -300.0f));
+    const Vector2 before = toolbar->get_anchoredPosition();
+    PointerAt(100.0f, 100.0f);
+    RunFrames(1);
+    editor->DragToolbar(true);
+    MoveTo(120.0f, 100.0f);
+    editor->DragToolbar(false);
+    EXPECT_FLOAT_EQ(toolbar->get_anchoredPosition().x - before.x, 20.0f);
+    EXPECT_FLOAT_EQ(toolbar->get_anchoredPosition().y, before.y);
+}
+
+TEST_F(TallLevelEditor, TheCanvasesGrowAlongATallScreensHeight)
+{
+    Open();
+    ExpectDesignLayout({editor->Canvas, m_Scene.mainMenu}, 800.0f, 1.0f);
+}
+
 TEST_F(LevelEditor, SnapsToTheSixteenUnitGridTowardZero)
 {
     struct Case
@@ -553,8 +604,20 @@ TEST_F(LevelEditor, WhileTheToolbarIsDraggedNothingIsPickedAndTheToolbarFollows)
     MoveTo(420.0f, 380.0f);
     EXPECT_EQ(box->get_transform()->get_position(), Vector3(400.0f, 400.0f, 1.0f));
     EXPECT_EQ(toolbar->get_anchoredPosition(), start + Vector2(20.0f, -20.0f));
+    // The toolbar's drag panel keeps it on the canvas and tells the editor the drag moved, so the
+    // release presses none of the toolbar's buttons.
+    MoveTo(200.0f, 380.0f);
+    const VorlaEngine::Rect area = static_cast<RectTransform*>(editor->Canvas->get_transform())->get_rect();
+    const VorlaEngine::Rect bar = toolbar->get_rect();
+    EXPECT_FLOAT_EQ(toolbar->get_localPosition().x + bar.x(), area.x());
+    EXPECT_TRUE(editor->bResolveDrag);
+    const int32_t styleBefore = editor->iStyleIndex;
+    editor->ChangeBackground(true);
+    EXPECT_EQ(editor->iStyleIndex, styleBefore);
     editor->DragToolbar(false);
     Release();
+    RunFrames(1);
+    EXPECT_FALSE(editor->bResolveDrag);
 }
 
 TEST_F(LevelEditor, APressWhileAButtonPressIsResolvedNeitherPicksNorClosesThePanel)
@@ -615,6 +678,8 @@ TEST_F(LevelEditor, ThePaletteShowsEachPrefabsPictureAndLeavesOutWhatItCannotSho
         EXPECT_EQ(PaletteIcon(i)->get_sprite(), expected);
         const float scale = 0.75f * prefab->GetComponent<LevelObject2>()->ScaleLevelEditor;
         EXPECT_FLOAT_EQ(PaletteIcon(i)->get_transform()->get_localScale().x, scale);
+        // Every kind starts from the level object's defaults, so no icon is shrunk to nothing.
+        EXPECT_GT(scale, 0.0f) << Managed::ToUtf8(prefab->get_name());
     }
     // The palette picture of the first prefab is its editor sprite; the default button shows the
     // renderer's.
