@@ -212,6 +212,10 @@ public:
     static void (*ActivateCreateMenu)(CreateLevels* menu);
     // Keeps a drag panel inside its parent at once (its `ManualClamp`), which lives in the front end.
     static void (*ClampDragPanel)(DragPanel* panel);
+    // The picture cycler under a toggle button's parent, which lives in the front end: one shows the
+    // given picture, the other the next one.
+    static void (*SetButtonPicture)(VorlaEngine::Transform* holder, int32_t picture);
+    static void (*StepButtonPicture)(VorlaEngine::Transform* holder);
 
     // Link mode and the link lines: a line from each linked object to its button.
     void CreateLinkIndicator(int32_t activator, VorlaEngine::GameObject* button, VorlaEngine::GameObject* activeObject);

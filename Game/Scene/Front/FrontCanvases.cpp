@@ -10,6 +10,7 @@
 #include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontNames.h"
+#include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/OpenSaveFileBox.h"
 #include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/SocialManager.h"
@@ -24,6 +25,8 @@
 #include "ScriptAPI/Engine/Events/VorlaEvent.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
@@ -38,7 +41,9 @@
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Text.h"
 
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace Game::Scene
 {
@@ -169,14 +174,61 @@ VorlaEngine::UI::Button* AddButton(RectTransform* rect, VorlaEngine::Font* font,
     return button;
 }
 
+// A small picture of a setting: a disc of `color` on a clear square.
+VorlaEngine::Sprite* DiscSprite(const char* name, const Color& color)
+{
+    constexpr int32_t kSize = 16;
+    auto* texture =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(texture, kSize, kSize);
+    texture->set_name(Managed::NewString(name));
+    const float centre = (kSize - 1) * 0.5f;
+    for (int32_t y = 0; y < kSize; ++y)
+    {
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const float dx = float(x) - centre;
+            const float dy = float(y) - centre;
+            const bool inside = dx * dx + dy * dy <= centre * centre;
+            texture->SetPixel(x, y, inside ? color : Color(0.0f, 0.0f, 0.0f, 0.0f));
+        }
+    }
+    texture->Apply();
+    return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, float(kSize), float(kSize)),
+                                       Vector2(0.5f, 0.5f), 100.0f, 0, VorlaEngine::SpriteMeshType::FullRect);
+}
+
+// A picture in a toggle button's corner whose cycler shows one disc a setting.
+void AddSettingPictures(VorlaEngine::UI::Button* button, const char* name, std::initializer_list<Color> colors)
+{
+    RectTransform* rect = NewRect("Picture", button->get_gameObject(), Vector2(0.62f, 0.1f), Vector2(0.92f, 0.4f));
+    Image* image = AddImage(rect, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    auto* pictures = rect->get_gameObject()->AddComponent<IncrementButtonImage>();
+    if (image == nullptr || pictures == nullptr)
+    {
+        return;
+    }
+    image->set_preserveAspect(true);
+    std::vector<VorlaEngine::Sprite*> sprites;
+    for (const Color& color : colors)
+    {
+        sprites.push_back(DiscSprite(name, color));
+    }
+    pictures->SourceImage = image;
+    pictures->Sprites = NewArrayOf(sprites);
+    pictures->Set(0);
+}
+
 // A list screen: an overlay canvas, off, over a dark background, whose scroll view moves a content
-// column (named `contentName`) with an offset block of `offsetHeight` at its top.
+// column (named `contentName`) with an offset block of `offsetHeight` at its top. The limiter on the
+// canvas hides the bar at the right edge and stops scrolling while the column fits.
 struct ScrollScreen
 {
     VorlaEngine::Canvas* canvas = nullptr;
     RectTransform* view = nullptr;
     RectTransform* content = nullptr;
     RectTransform* offset = nullptr;
+    DisableScrolling* limiter = nullptr;
 };
 
 ScrollScreen NewScrollScreen(const char* name, const char* contentName, float offsetHeight)
@@ -198,6 +250,32 @@ ScrollScreen NewScrollScreen(const char* name, const char* contentName, float of
     }
     screen.offset = NewRect("Offset", screen.content->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
                             Vector2(0.0f, -offsetHeight), Vector2(0.0f, 0.0f));
+
+    constexpr float kBarWidth = 24.0f;
+    RectTransform* barRect = NewRect("Scrollbar", root, Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                     Vector2(-kBarWidth, 0.0f), Vector2(0.0f, 0.0f));
+    AddImage(barRect, Color(0.2f, 0.23f, 0.3f, 1.0f));
+    RectTransform* handle = NewStretched("Handle", barRect->get_gameObject());
+    Image* handleImage = AddImage(handle, Color(0.5f, 0.55f, 0.65f, 1.0f));
+    auto* bar = barRect->get_gameObject()->AddComponent<VorlaEngine::UI::Scrollbar>();
+    if (bar != nullptr)
+    {
+        bar->set_handleRect(handle);
+        bar->set_targetGraphic(handleImage);
+        bar->set_direction(VorlaEngine::UI::Scrollbar::Direction::BottomToTop);
+        if (auto* scroll = screen.view->get_gameObject()->GetComponent<VorlaEngine::UI::ScrollRect>())
+        {
+            scroll->set_verticalScrollbar(bar);
+        }
+    }
+    screen.limiter = root->AddComponent<DisableScrolling>();
+    if (DisableScrolling* limiter = screen.limiter)
+    {
+        limiter->ScrollArea = screen.view;
+        limiter->ScrollRect = screen.content;
+        limiter->ScrollBar = bar;
+        limiter->Canvas = screen.canvas;
+    }
     return screen;
 }
 } // namespace
@@ -679,10 +757,21 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     NewRect("Icon", editToggle->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
     AddImage(NewRect("Lamp", editToggle->get_gameObject(), Vector2(0.75f, 0.75f), Vector2(0.95f, 0.95f)),
              Color(0.0f, 0.0f, 0.0f, 1.0f));
-    Button* editCritter = editButton("EditCritter", place->get_gameObject(), 0.0f, "Crit");
+    // The critter's and the boss's buttons each sit in a holder of their own, where the edits find
+    // the picture of their setting: off, on or permanent; the boss's six types.
+    Button* editCritter = editButton(
+        "EditCritter", NewStretched("CritterPlace", place->get_gameObject())->get_gameObject(), 0.0f, "Crit");
+    AddSettingPictures(
+        editCritter, "CritterSetting",
+        {Color(0.45f, 0.45f, 0.5f, 1.0f), Color(0.3f, 0.85f, 0.35f, 1.0f), Color(0.95f, 0.75f, 0.2f, 1.0f)});
     AddImage(NewRect("Lamp", place->get_gameObject(), Vector2(0.8f, 0.8f), Vector2(0.95f, 0.95f)),
              Color(0.0f, 0.0f, 0.0f, 1.0f));
-    Button* editHateBot = editButton("EditHateBot", place->get_gameObject(), 0.0f, "Boss");
+    Button* editHateBot = editButton(
+        "EditHateBot", NewStretched("HateBotPlace", place->get_gameObject())->get_gameObject(), 0.0f, "Boss");
+    AddSettingPictures(editHateBot, "BossType",
+                       {Color(0.85f, 0.25f, 0.2f, 1.0f), Color(0.95f, 0.55f, 0.15f, 1.0f),
+                        Color(0.9f, 0.85f, 0.2f, 1.0f), Color(0.3f, 0.8f, 0.4f, 1.0f), Color(0.3f, 0.55f, 0.95f, 1.0f),
+                        Color(0.7f, 0.4f, 0.9f, 1.0f)});
     Button* editText = editButton("EditText", place->get_gameObject(), 0.0f, "Text");
     Button* editButtons[] = {editColor, editRotation, editLink, editToggle, editCritter, editText, editHateBot};
     edit->get_gameObject()->SetActive(false);
@@ -834,6 +923,12 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
     Text* name = AddLabel(NewRect("Text", nameHolder->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
                                   Vector2(24.0f, 0.0f), Vector2(0.0f, 0.0f)),
                           font, 32, VorlaEngine::TextAnchor::MiddleLeft, Color(0.2f, 0.2f, 0.2f, 1.0f));
+    // The workshop mark, shown for published levels while the desktop game service runs; it opens
+    // the level's workshop page.
+    RectTransform* markRect = NewRect("Workshop", nameHolder->get_gameObject(), Vector2(1.0f, 0.0f),
+                                      Vector2(1.0f, 1.0f), Vector2(-128.0f, 8.0f), Vector2(-72.0f, -8.0f));
+    Button* mark = AddButton(markRect, font, Color(0.3f, 0.55f, 0.85f, 1.0f), nullptr);
+    markRect->get_gameObject()->SetActive(false);
 
     auto* create = root->AddComponent<CreateLevels>();
     if (create == nullptr)
@@ -841,6 +936,7 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
         return nullptr;
     }
     create->Editor = editor;
+    create->DisableScrolling = screen.limiter;
     create->ScrollRect = content;
     create->LevelEntryTemplate = entry;
     create->OffsetRect = offset;
@@ -856,6 +952,7 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
     // The template's own parts as the constants: each entry calls with its own.
     AddObjectCall(entryButton->get_onClick(), create, "SetLoadLevelName", name, Managed::ClassOf<Text>());
     AddObjectCall(entryButton->get_onClick(), create, "SetActiveLevelButton", entryButton, Managed::ClassOf<Button>());
+    AddObjectCall(mark->get_onClick(), create, "OpenWorkshopLink", name, Managed::ClassOf<Text>());
     entry->get_gameObject()->SetActive(false);
     if (editor != nullptr)
     {
@@ -906,7 +1003,8 @@ CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
             Vector2(-136.0f, 0.0f));
     RectTransform* mark = NewRect("Workshop", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
                                   Vector2(-128.0f, 8.0f), Vector2(-72.0f, -8.0f));
-    AddImage(mark, Color(0.3f, 0.55f, 0.85f, 1.0f));
+    // The workshop mark opens the level's workshop page while the desktop game service runs.
+    Button* markButton = AddButton(mark, font, Color(0.3f, 0.55f, 0.85f, 1.0f), nullptr);
     mark->get_gameObject()->SetActive(false);
     Button* remove = AddButton(NewRect("Delete", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
                                        Vector2(-64.0f, 8.0f), Vector2(-8.0f, -8.0f)),
@@ -926,6 +1024,7 @@ CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
     AddObjectCall(start->get_onClick(), browser, "LoadLevel", entry, Managed::ClassOf<RectTransform>());
     AddObjectCall(remove->get_onClick(), browser, "SetDeleteLevelName", name, Managed::ClassOf<Text>());
     AddVoidCall(remove->get_onClick(), browser, "DeleteWorkshopLevel");
+    AddObjectCall(markButton->get_onClick(), browser, "OpenWorkshopLink", name, Managed::ClassOf<Text>());
     canvas->set_enabled(false);
     root->SetActive(true);
     return browser;

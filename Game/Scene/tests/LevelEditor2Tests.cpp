@@ -6,10 +6,13 @@
 #include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/EnvironmentSwitch.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Front/Input2.h"
+#include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
+#include "Game/Scene/Front/OpenWebpage.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
@@ -22,6 +25,7 @@
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LinkIndicator.h"
 #include "Game/Scene/Play/PhysGround.h"
+#include "Game/Scene/Services/Steam2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
@@ -52,6 +56,7 @@
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/ScrollRect.h"
+#include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
@@ -1171,6 +1176,19 @@ protected:
     static void Run(LevelEditor2* editor, const char* command) { editor->EditObject(Managed::NewString(command)); }
 };
 
+// The picture a critter's or boss's button shows of its setting, which its image must agree with.
+int32_t PictureShown(Button* button)
+{
+    auto* pictures = button->get_transform()->get_parent()->GetComponentInChildren<IncrementButtonImage>();
+    if (pictures == nullptr)
+    {
+        ADD_FAILURE() << "no picture under the button's parent";
+        return -1;
+    }
+    EXPECT_EQ(pictures->SourceImage->get_sprite(), (*pictures->Sprites)[pictures->index]);
+    return pictures->index;
+}
+
 TEST_F(LevelEditorPanel, ThePanelShowsTheEditsTheObjectOffersWithTheToggleOfItsExactKind)
 {
     Open();
@@ -1301,24 +1319,37 @@ TEST_F(LevelEditorPanel, EditsTurnStepAndWrapTheSelectedObject)
     GameObject* boss = FromPalette("HateBot", 600.0f, 300.0f);
     ASSERT_NE(boss, nullptr);
     boss->GetComponent<HateBot2>()->Type = Game::BossBotType(5);
-    editor->SelectedObject = boss;
+    OpenPanelFor(boss);
+    EXPECT_EQ(PictureShown(editor->EditHateBot), 5);
     Run(editor, EditorNames::kToggleCommand);
     EXPECT_EQ(int32_t(boss->GetComponent<HateBot2>()->Type), 0);
+    EXPECT_EQ(PictureShown(editor->EditHateBot), 0);
 
     GameObject* critter = FromPalette("Critter", 800.0f, 300.0f);
     ASSERT_NE(critter, nullptr);
     auto* state = critter->GetComponent<LevelObject2>();
     state->Enabled = false;
     state->Permanent = false;
-    editor->SelectedObject = critter;
+    OpenPanelFor(critter);
+    EXPECT_EQ(PictureShown(editor->EditCritter), 0);
     std::vector<std::pair<bool, bool>> seen;
+    std::vector<int32_t> pictures;
     for (int32_t i = 0; i < 3; ++i)
     {
         Run(editor, EditorNames::kToggleCommand);
         seen.emplace_back(state->Enabled, state->Permanent);
+        pictures.push_back(PictureShown(editor->EditCritter));
     }
     const std::vector<std::pair<bool, bool>> expected = {{true, false}, {false, true}, {false, false}};
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(pictures, (std::vector<int32_t>{1, 2, 0}));
+    // The panel opened again shows the stored setting: permanent, then off.
+    state->Permanent = true;
+    OpenPanelFor(critter);
+    EXPECT_EQ(PictureShown(editor->EditCritter), 2);
+    state->Permanent = false;
+    OpenPanelFor(critter);
+    EXPECT_EQ(PictureShown(editor->EditCritter), 0);
 }
 
 TEST_F(LevelEditorPanel, TheInfoTextOpensWithTheSignsTextAndKeepsItOnCancel)
@@ -1586,6 +1617,41 @@ protected:
         return (*screen->EditAndDeleteButtons)[0]->get_gameObject()->get_activeInHierarchy();
     }
 
+    // Four levels fit the list's 720 units but not a small screen's 360 pixels, eleven fit neither:
+    // the screen and its limiter scroll, with the bar shown, only the longer list.
+    void ExpectOnlyALongListScrolls()
+    {
+        auto* scroll = screen->GetComponentInChildren<VorlaEngine::UI::ScrollRect>();
+        ASSERT_NE(scroll, nullptr);
+        DisableScrolling* limiter = screen->DisableScrolling;
+        ASSERT_NE(limiter, nullptr);
+        ASSERT_NE(limiter->ScrollBar, nullptr);
+        int32_t made = 0;
+        for (const int32_t count : {4, 11})
+        {
+            SCOPED_TRACE(count);
+            for (; made < count; ++made)
+            {
+                Write(FileOf("Level " + std::to_string(made)), "<Level />");
+            }
+            Show();
+            EXPECT_EQ(Listed().size(), size_t(count));
+            const bool scrolls = count > 4;
+            EXPECT_EQ(scroll->get_enabled(), scrolls);
+            // The refresh decides alike before the limiter looks again.
+            scroll->set_enabled(!scrolls);
+            screen->RefreshLevelList();
+            EXPECT_EQ(scroll->get_enabled(), scrolls) << "by the refresh";
+            RunFrames(2);
+            EXPECT_EQ(scroll->get_enabled(), scrolls) << "by the limiter";
+            EXPECT_EQ(limiter->ScrollBar->get_gameObject()->get_activeInHierarchy(), scrolls);
+            if (scrolls)
+            {
+                EXPECT_GT(limiter->MouseWheelScrollAmount, 0.0f);
+            }
+        }
+    }
+
     CreateLevels* screen = nullptr;
 };
 
@@ -1821,20 +1887,24 @@ TEST_F(CustomLevelList, TheListIsSortedByNameOpensTheChosenLevelAndForgetsADelet
     EXPECT_EQ(screen->ActiveButton, nullptr);
 }
 
+class SmallCustomLevelList : public CustomLevelList
+{
+protected:
+    SmallCustomLevelList()
+    {
+        m_Screen.width = 640;
+        m_Screen.height = 360;
+    }
+};
+
 TEST_F(CustomLevelList, ATallListScrollsAndAShortOneDoesNot)
 {
-    auto* scroll = screen->GetComponentInChildren<VorlaEngine::UI::ScrollRect>();
-    ASSERT_NE(scroll, nullptr);
-    Write(FileOf("One"), "<Level />");
-    Show();
-    EXPECT_FALSE(scroll->get_enabled());
-    for (int32_t i = 0; i < 10; ++i)
-    {
-        Write(FileOf("Level " + std::to_string(i)), "<Level />");
-    }
-    screen->RefreshLevelList();
-    EXPECT_EQ(Listed().size(), 11u);
-    EXPECT_TRUE(scroll->get_enabled());
+    ExpectOnlyALongListScrolls();
+}
+
+TEST_F(SmallCustomLevelList, OnASmallScreenTheListStillScrollsOnlyWhenTallerThanItsCanvas)
+{
+    ExpectOnlyALongListScrolls();
 }
 
 class CustomLevelBrowser : public LevelEditorFiles
@@ -1924,6 +1994,9 @@ TEST_F(CustomLevelBrowser, OwnAndWorkshopLevelsOfOneNameBothListAndEachOpensFrom
     EXPECT_EQ(listed[2].name, "Same");
     EXPECT_TRUE(listed[2].workshop);
     EXPECT_FALSE(browser->Template->get_gameObject()->get_activeInHierarchy());
+    auto* limiter = browser->GetComponent<DisableScrolling>();
+    ASSERT_NE(limiter, nullptr);
+    EXPECT_EQ(limiter->TickCount, 3) << "one wheel step a level";
 
     const struct
     {
@@ -1959,6 +2032,36 @@ TEST_F(CustomLevelBrowser, AnUnreadableFileFailsWithItsNameAndNoTransitionKeepsW
             RunFrames(2);
         });
     EXPECT_NE(log.find(std::string(SceneNames::kFailToLoadLog) + "Broken"), std::string::npos) << log;
+}
+
+// The workshop marks of both lists open a level's page only while the desktop game service runs, and
+// only for a name that passes the level-name rule.
+TEST_F(CustomLevelBrowser, TheWorkshopMarksOpenALevelsPageOnlyWhileTheGameServiceRuns)
+{
+    auto* label = NewObject("Name")->AddComponent<VorlaEngine::UI::Text>();
+    ASSERT_NE(label, nullptr);
+    const auto opened = [&](const char* name)
+    {
+        label->set_text(Managed::NewString(name));
+        const std::string log = CaptureReports(
+            [&]
+            {
+                browser->OpenWorkshopLink(label);
+                m_Scene.createLevels->OpenWorkshopLink(label);
+            });
+        return Count(log, OpenWebpage::kWorkshopLog);
+    };
+    ASSERT_FALSE(Steam2::IsActive());
+    EXPECT_EQ(opened("Same"), 0) << "no game service";
+    GameObject* service = NewObject("Service");
+    Steam2::Instance = service->AddComponent<Steam2>();
+    ASSERT_TRUE(Steam2::IsActive());
+    EXPECT_EQ(opened("Same"), 2);
+    EXPECT_EQ(opened(""), 0);
+    EXPECT_EQ(opened("../Same"), 0);
+    browser->OpenWorkshopLink(nullptr);
+    Object::DestroyImmediate(service);
+    Steam2::Instance = nullptr;
 }
 
 TEST_F(CustomLevelBrowser, DeletingAWorkshopCopyRemovesItsFileAndPictureAndRefreshes)
