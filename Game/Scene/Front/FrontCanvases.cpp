@@ -1,5 +1,6 @@
 #include "Game/Scene/Front/FrontCanvases.h"
 
+#include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/BlockUI.h"
@@ -15,6 +16,7 @@
 #include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Front/TextEntry.h"
+#include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/LinkIndicator.h"
 #include "Game/Scene/Services/TwitterAPI.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -876,6 +878,12 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     command(editCritter, EditorNames::kToggleCommand);
     command(editHateBot, EditorNames::kToggleCommand);
     AddVoidCall(editText->get_onClick(), editor, "StartEditText");
+    // A press on the panel's buttons is theirs: it neither picks on the level nor closes the panel
+    // before the button's release.
+    for (Button* b : editButtons)
+    {
+        AddVoidCall(TriggerOf(b->get_gameObject(), Trigger::PointerDown), editor, "ResolveButtonPress");
+    }
     AddVoidCall(TriggerOf(trashRect->get_gameObject(), Trigger::PointerEnter), editor, "StartDelete");
     AddVoidCall(TriggerOf(trashRect->get_gameObject(), Trigger::PointerExit), editor, "CancelDelete");
 
@@ -1028,6 +1036,33 @@ CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
     canvas->set_enabled(false);
     root->SetActive(true);
     return browser;
+}
+
+void AddCustomLevelStart(CustomLevels* browser, LevelLoader* loader, CamTransition* transition,
+                         VorlaEngine::Canvas* loadScreen)
+{
+    if (browser == nullptr || !VorlaEngine::Object::op_Implicit(browser->Template))
+    {
+        return;
+    }
+    auto* start = browser->Template->GetComponent<VorlaEngine::UI::Button>();
+    auto* canvas = browser->GetComponent<VorlaEngine::Canvas>();
+    if (start == nullptr || canvas == nullptr)
+    {
+        return;
+    }
+    if (loader != nullptr)
+    {
+        AddObjectCall(start->get_onClick(), loader, "SetPrevCanvas", canvas, Managed::ClassOf<VorlaEngine::Canvas>());
+    }
+    if (loadScreen != nullptr)
+    {
+        AddBoolCall(start->get_onClick(), loadScreen, "set_enabled", true);
+    }
+    if (transition != nullptr)
+    {
+        AddObjectCall(start->get_onClick(), transition, "Fling", canvas, Managed::ClassOf<VorlaEngine::Canvas>());
+    }
 }
 
 void AddCustomLevelEntries(VorlaEngine::Canvas* mainMenu, VorlaEngine::Font* font, CreateLevels* createLevels,

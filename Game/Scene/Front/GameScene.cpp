@@ -726,6 +726,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         loader->ReloadCanvas = scene.reload;
         loader->LoadScreenText = scene.loadScreenText;
     }
+    AddCustomLevelStart(scene.customLevels, scene.loader, scene.transition, scene.loadScreen);
 
     MenuCanvasSettings menus;
     menus.font = settings.font;

@@ -1379,6 +1379,48 @@ TEST_F(LevelEditorPanel, TheInfoTextOpensWithTheSignsTextAndKeepsItOnCancel)
     EXPECT_EQ(Managed::ToUtf8(dialog->Text), "Hi");
 }
 
+// Objects from the palette offer the edits of their kind, and the sign its text place: a tap on a
+// placed sign opens the panel, and a press resolved as a button's neither picks nor closes it.
+TEST_F(LevelEditorPanel, ATappedSignFromThePaletteOpensThePanelWithItsTextButton)
+{
+    Open();
+    const auto prefab = [&](const char* fragment)
+    {
+        const int32_t index = PrefabIndex(fragment);
+        return index < 0 ? nullptr : (*editor->PrefabList)[index]->GetComponent<LevelObject2>();
+    };
+    ASSERT_NE(prefab("Critter"), nullptr);
+    EXPECT_TRUE(prefab("Critter")->Toggleable);
+    ASSERT_NE(prefab("InfoPoint"), nullptr);
+    EXPECT_TRUE(prefab("InfoPoint")->Toggleable);
+
+    editor->ButtonClick(PaletteButton(PrefabIndex("InfoPoint")));
+    CreateObject();
+    GameObject* sign = editor->ActiveObject;
+    ASSERT_NE(sign, nullptr);
+    LevelEditor2::Snap16(sign, Vector3(640.0f, 320.0f, 1.0f));
+    RunFrames(1);
+    // Touches from here on, as on the phone: the panel's buttons take them through the event system,
+    // and the editor reads them as the pointer.
+    GetInputManager()->SetSimulateMouseWithTouches(true);
+    const auto tap = [&](float x, float y)
+    {
+        Finger(1, Phase::Began, x, y);
+        RunFrames(2);
+        Finger(1, Phase::Ended, x, y);
+        RunFrames(2);
+    };
+    const VorlaEngine::Bounds b = sign->GetComponent<VorlaEngine::Collider2D>()->get_bounds();
+    tap(b.m_Center.x, b.m_Center.y);
+    ASSERT_TRUE(editor->isEditing);
+    ASSERT_TRUE(Shown(editor->EditText));
+    // A press on the panel's buttons is theirs (the player session presses the text button).
+    editor->ResolveButtonPress();
+    tap(b.m_Center.x + 400.0f, b.m_Center.y);
+    EXPECT_TRUE(editor->isEditing);
+    EXPECT_EQ(editor->SelectedObject, sign);
+}
+
 class LevelEditorLinks : public LevelEditorPanel
 {
 protected:
@@ -1964,14 +2006,17 @@ protected:
     }
 
     // Starts entry i and plays the camera transition the front end would run.
+    // The entry's button flings the browser away to the load screen; the level starts after that.
     bool Start(int32_t i)
     {
         (*browser->LevelEntries)[i]->GetComponent<Button>()->get_onClick()->Invoke();
-        CamTransition::IsTransitioning = true;
-        RunFrames(2);
-        CamTransition::IsTransitioning = false;
-        RunFrames(2);
-        return RunUntilLoaded();
+        EXPECT_TRUE(CamTransition::IsTransitioning);
+        EXPECT_TRUE(m_Scene.loadScreen->get_enabled());
+        for (int32_t frame = 0; frame < 600 && !LevelLoader::bLoadingLevel; ++frame)
+        {
+            RunFrames(1);
+        }
+        return LevelLoader::bLoadingLevel && RunUntilLoaded();
     }
 
     CustomLevels* browser = nullptr;
@@ -2019,7 +2064,7 @@ TEST_F(CustomLevelBrowser, AnUnreadableFileFailsWithItsNameAndNoTransitionKeepsW
     Write(FileOf("Broken"), "<Level><ListAllObjects>");
     Show();
     ASSERT_EQ(Listed().size(), 1u);
-    (*browser->LevelEntries)[0]->GetComponent<Button>()->get_onClick()->Invoke();
+    browser->LoadLevel(static_cast<RectTransform*>((*browser->LevelEntries)[0]->get_transform()));
     RunFrames(60);
     EXPECT_FALSE(LevelLoader::bLoadingLevel) << "no transition began";
     std::string log;
