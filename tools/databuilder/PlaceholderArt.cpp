@@ -55,6 +55,12 @@ std::vector<PlaceholderCell> CellsOf(const Choice& choice, int32_t width, int32_
             AddGrid(cells, 0, 0, 128, 64, 2, 0, 2);
             break;
         case Art::Boss:
+            // Variant 1 is one boss over the whole picture, the scene generation's prefab sprite.
+            if (choice.variant == 1)
+            {
+                cells.push_back(PlaceholderCell{0, 0, width, height, 0, 0});
+                break;
+            }
             for (int32_t row = 0; row < 4; ++row)
             {
                 AddGrid(cells, 0, row * 512, 512, 512, 4, row, 4);

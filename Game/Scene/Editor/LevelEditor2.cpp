@@ -35,6 +35,7 @@ LevelEditor2* LevelEditor2::Instance = nullptr;
 Game::Level* LevelEditor2::LevelCurrent = nullptr;
 int32_t (*LevelEditor2::SortLayerDepth)(VorlaEngine::SpriteRenderer*) = nullptr;
 void (*LevelEditor2::ActivateCreateMenu)(CreateLevels*) = nullptr;
+void (*LevelEditor2::ClampDragPanel)(DragPanel*) = nullptr;
 
 void LevelEditor2::Construct(LevelEditor2* self)
 {
@@ -287,6 +288,7 @@ Managed::Class* const s_LevelEditor2 =
         .Constructor<&E::Construct>()
         .StaticField<E*>("Instance", &E::Instance)
         .Field<&E::ToolbarPanel>("ToolbarPanel")
+        .Field<&E::ToolbarDragPanel>("ToolbarDragPanel")
         .Field<&E::ObjectPanel>("ObjectPanel")
         .Field<&E::ObjectText>("ObjectText")
         .Field<&E::EditPanel>("EditPanel")

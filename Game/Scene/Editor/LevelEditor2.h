@@ -37,6 +37,7 @@ enum class LevelStyle : int32_t;
 namespace Game::Scene
 {
 class CreateLevels;
+class DragPanel;
 class EnvironmentSwitch;
 class InfoDialog;
 
@@ -52,6 +53,8 @@ public:
     CreateLevels* CreateMenu;
     // The toolbar, which shows the chosen palette object and the command buttons.
     VorlaEngine::GameObject* ToolbarPanel;
+    // The toolbar's own drag, which keeps it inside the canvas; it clamps the editor's drag too.
+    DragPanel* ToolbarDragPanel;
     // A grid layout whose first child is the palette button template.
     VorlaEngine::GameObject* ObjectPanel;
     // The name of the palette object under the pointer.
@@ -207,6 +210,12 @@ public:
     static Managed::String* (*TextEntryText)();
     // Shows the custom level screen again, which lives in the front end.
     static void (*ActivateCreateMenu)(CreateLevels* menu);
+    // Keeps a drag panel inside its parent at once (its `ManualClamp`), which lives in the front end.
+    static void (*ClampDragPanel)(DragPanel* panel);
+    // The picture cycler under a toggle button's parent, which lives in the front end: one shows the
+    // given picture, the other the next one.
+    static void (*SetButtonPicture)(VorlaEngine::Transform* holder, int32_t picture);
+    static void (*StepButtonPicture)(VorlaEngine::Transform* holder);
 
     // Link mode and the link lines: a line from each linked object to its button.
     void CreateLinkIndicator(int32_t activator, VorlaEngine::GameObject* button, VorlaEngine::GameObject* activeObject);
@@ -225,7 +234,6 @@ private:
     void SetStyleUnderContainer();
     void SetPaletteCellSize();
     // Keeps the toolbar inside the canvas after a move.
-    void ClampToolbar();
     void Pick();
     void ConfirmLink(int32_t id, VorlaEngine::GameObject* button);
     void EndLinking();

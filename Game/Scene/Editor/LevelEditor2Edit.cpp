@@ -36,6 +36,8 @@ using VorlaEngine::Vector3;
 using VorlaEngine::UI::Button;
 
 void (*LevelEditor2::ShowTextEntry)(LevelEditor2*, Managed::String*) = nullptr;
+void (*LevelEditor2::SetButtonPicture)(VorlaEngine::Transform*, int32_t) = nullptr;
+void (*LevelEditor2::StepButtonPicture)(VorlaEngine::Transform*) = nullptr;
 Managed::String* (*LevelEditor2::TextEntryText)() = nullptr;
 
 namespace
@@ -71,6 +73,15 @@ void SetInteractable(Button* button, bool interactable)
     if (Object::op_Implicit(button))
     {
         button->set_interactable(interactable);
+    }
+}
+
+// The picture of a critter's or boss's setting, shown by the cycler under the button's parent.
+void ShowPicture(Button* button, int32_t picture)
+{
+    if (Object::op_Implicit(button) && LevelEditor2::SetButtonPicture != nullptr)
+    {
+        LevelEditor2::SetButtonPicture(button->get_transform()->get_parent(), picture);
     }
 }
 
@@ -159,15 +170,17 @@ void LevelEditor2::MoveEditPanel()
         if (IsExactly<Critter2>(lo))
         {
             SetActive(EditCritter, true);
+            ShowPicture(EditCritter, lo->Enabled ? 1 : lo->Permanent ? 2 : 0);
         }
         else if (IsExactly<InfoDialog>(lo))
         {
             loLastDialog = static_cast<InfoDialog*>(lo);
             SetActive(EditText, true);
         }
-        else if (SelectedObject->GetComponent<HateBot2>() != nullptr)
+        else if (auto* boss = SelectedObject->GetComponent<HateBot2>())
         {
             SetActive(EditHateBot, true);
+            ShowPicture(EditHateBot, int32_t(boss->Type));
         }
         else
         {
@@ -244,11 +257,16 @@ void LevelEditor2::EditObject(Managed::String* command)
                 lo->Enabled = false;
                 lo->Permanent = false;
             }
+            if (Object::op_Implicit(EditCritter) && StepButtonPicture != nullptr)
+            {
+                StepButtonPicture(EditCritter->get_transform()->get_parent());
+            }
         }
         else if (auto* boss = SelectedObject->GetComponent<HateBot2>())
         {
             const int32_t next = int32_t(boss->Type) + 1;
             boss->Type = Game::BossBotType(next >= 6 ? 0 : next);
+            ShowPicture(EditHateBot, int32_t(boss->Type));
         }
         else
         {

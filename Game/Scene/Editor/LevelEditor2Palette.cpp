@@ -6,6 +6,7 @@
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/PhysGround.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -88,6 +89,16 @@ void LevelEditor2::PrepObjects()
             VorlaEngine::Debug::LogWarning(Managed::NewString(std::string(EditorNames::kPaletteSkipLog) + missing +
                                                               Managed::ToUtf8(prefab->get_name())));
             continue;
+        }
+        // What the editor may change on an object placed from the palette is its kind's, as a new
+        // record of the kind has it (a loaded object takes its own record's); the prefab may add its
+        // toggle.
+        auto* lo = prefab->GetComponent<LevelObject2>();
+        if (Game::LevelObject* fresh = lo->GenerateType())
+        {
+            lo->Toggleable = lo->Toggleable || fresh->Toggleable;
+            lo->Rotatable = lo->Rotatable || fresh->Rotatable;
+            lo->Colorable = lo->Colorable || fresh->Colorable;
         }
         PrefabList->Add(prefab);
     }

@@ -136,7 +136,11 @@ void LevelEditor2::Update()
             toolbar->set_anchoredPosition(toolbar->get_anchoredPosition() +
                                           Vector2(deltaMousePos.x * canvas.width() / screenWidth,
                                                   deltaMousePos.y * canvas.height() / screenHeight));
-            ClampToolbar();
+            // The clamp checks that the panel is alive.
+            if (ToolbarDragPanel != nullptr && ClampDragPanel != nullptr)
+            {
+                ClampDragPanel(ToolbarDragPanel);
+            }
         }
     }
     else
@@ -292,27 +296,4 @@ void LevelEditor2::SaveMousePosValues()
     oldMousePos = mousePos;
 }
 
-void LevelEditor2::ClampToolbar()
-{
-    auto* toolbar = static_cast<RectTransform*>(ToolbarPanel->get_transform());
-    auto* parent = static_cast<RectTransform*>(toolbar->get_parent());
-    if (!Object::op_Implicit(parent) || !Managed::IsInstanceOf(parent->AsObject(), Managed::ClassOf<RectTransform>()))
-    {
-        return;
-    }
-    // The toolbar's rect in its parent's space, moved back inside by what sticks out.
-    const VorlaEngine::Rect outer = parent->get_rect();
-    const VorlaEngine::Rect inner = toolbar->get_rect();
-    const Vector3 local = toolbar->get_localPosition();
-    const float minX = outer.x() - inner.x();
-    const float maxX = outer.x() + outer.width() - (inner.x() + inner.width());
-    const float minY = outer.y() - inner.y();
-    const float maxY = outer.y() + outer.height() - (inner.y() + inner.height());
-    const float x = std::clamp(local.x, std::min(minX, maxX), std::max(minX, maxX));
-    const float y = std::clamp(local.y, std::min(minY, maxY), std::max(minY, maxY));
-    if (x != local.x || y != local.y)
-    {
-        toolbar->set_localPosition(Vector3(x, y, local.z));
-    }
-}
 } // namespace Game::Scene

@@ -1,5 +1,6 @@
 #include "Game/Scene/Front/BlockUI.h"
 
+#include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/FrontNames.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
@@ -306,7 +307,13 @@ void DragPanel::Update()
     {
         return;
     }
-    // A moved drag is reported to the level editor, which does not exist in this scene yet.
+    // A moved panel tells the editor, so that the release ending the drag presses nothing.
+    const Vector2 at = myRectTransform->get_anchoredPosition();
+    if ((at.x != oldAnchoredPos.x || at.y != oldAnchoredPos.y) && Object::op_Implicit(TargetBehaviour) &&
+        TargetRoutine != nullptr && TargetRoutine->m_Length > 0 && Object::op_Implicit(LevelEditor2::Instance))
+    {
+        LevelEditor2::Instance->ResolveDrag();
+    }
     myRectTransform->GetWorldCorners(childPoints);
     parentRectTransform->GetWorldCorners(parentPoints);
     // Corners: bottom-left, top-left, top-right, bottom-right; every check reads them as they were.

@@ -9,6 +9,7 @@
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptAPI/UI/Text.h"
 
 namespace Game::Scene
@@ -81,7 +82,24 @@ VorlaEngine::Canvas* NewOverlayCanvas(const char* name)
     auto* canvas = object->AddComponent<VorlaEngine::Canvas>();
     canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceOverlay);
     object->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
+    AddScreenScaler(object);
     return canvas;
+}
+
+void AddScreenScaler(GameObject* canvasObject)
+{
+    using VorlaEngine::UI::CanvasScaler;
+    auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+    if (scaler == nullptr)
+    {
+        return;
+    }
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_referenceResolution(Vector2(kDesignWidth, kDesignHeight));
+    scaler->set_screenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+    // The policy applies at once, so a canvas made after the first frame is laid out scaled before
+    // it is first drawn.
+    scaler->Handle();
 }
 
 const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name)

@@ -45,8 +45,15 @@ VorlaEngine::RectTransform* NewStretched(const char* name, VorlaEngine::GameObje
 VorlaEngine::UI::Image* AddImage(VorlaEngine::RectTransform* rect, const VorlaEngine::Color& color);
 VorlaEngine::UI::Text* AddLabel(VorlaEngine::RectTransform* rect, VorlaEngine::Font* font, int32_t size,
                                 VorlaEngine::TextAnchor anchor, const VorlaEngine::Color& color, const char* text = "");
-// Overlay canvases draw in the order they were made, later ones over earlier ones.
+// Overlay canvases draw in the order they were made, later ones over earlier ones. Each is laid out
+// in design units and scaled to the screen (`AddScreenScaler`).
 VorlaEngine::Canvas* NewOverlayCanvas(const char* name);
+// The front end is laid out for a 1280 x 720 screen, the design frame of the levels. The scaler keeps
+// that whole frame on any screen: the canvas is at least 1280 wide and 720 high in its own units, and
+// grows along the screen's longer side, as the play camera's view does.
+inline constexpr float kDesignWidth = 1280.0f;
+inline constexpr float kDesignHeight = 720.0f;
+void AddScreenScaler(VorlaEngine::GameObject* canvasObject);
 const Managed::Method* MethodNamed(Managed::Class* klass, std::string_view name);
 // A stored call of the button's click, as a scene holds it: `method` of `target`, with no argument or
 // with the one cached constant the mode names.

@@ -1,7 +1,9 @@
 #include "Game/Scene/Front/CreateLevels.h"
 
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/DialogBox.h"
+#include "Game/Scene/Front/OpenWebpage.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Services/Steam2.h"
@@ -84,6 +86,16 @@ VorlaEngine::UI::Text* NameTextOf(VorlaEngine::Transform* entry)
         return nullptr;
     }
     return entry->GetChild(2)->GetChild(0)->GetComponent<VorlaEngine::UI::Text>();
+}
+
+// The list's height is in the units of its scaled canvas, so the screen's is taken in them too: in
+// pixels, a list that fits a small screen would scroll.
+float ScreenHeightInCanvasUnits(VorlaEngine::Component* inside)
+{
+    const float pixels = float(VorlaEngine::Screen::get_height());
+    auto* canvas = inside->GetComponentInParent<VorlaEngine::Canvas>();
+    const float factor = Object::op_Implicit(canvas) ? canvas->get_scaleFactor() : 1.0f;
+    return factor > 0.0f ? pixels / factor : pixels;
 }
 } // namespace
 
@@ -187,7 +199,7 @@ void CreateLevels::refreshLevelList()
     ScrollRect->SetInsetAndSizeFromParentEdge(Edge::Top, -OffsetRect->get_anchoredPosition().y, h);
     if (auto* scroll = GetComponentInChildren<VorlaEngine::UI::ScrollRect>())
     {
-        scroll->set_enabled(h > float(VorlaEngine::Screen::get_height()));
+        scroll->set_enabled(h > ScreenHeightInCanvasUnits(this));
     }
     for (int32_t i = 0; ScrollChildren != nullptr && i < ScrollChildren->Length(); ++i)
     {
@@ -227,6 +239,10 @@ void CreateLevels::refreshLevelList()
         LevelEntries->Add(entry);
     }
     entryTemplate->SetActive(false);
+    if (Object::op_Implicit(DisableScrolling))
+    {
+        DisableScrolling->Adjust();
+    }
     VorlaEngine::UI::LayoutRebuilder::MarkLayoutForRebuild(ScrollRect);
 }
 
@@ -479,7 +495,21 @@ void CreateLevels::DeleteLevel()
     RefreshLevelList();
 }
 
-void CreateLevels::OpenWorkshopLink(VorlaEngine::UI::Text*) {}
+void CreateLevels::OpenWorkshopLink(VorlaEngine::UI::Text* t)
+{
+    Steam2* steam = Steam2::Instance;
+    if (!Object::op_Implicit(t) || !Object::op_Implicit(steam) || !steam->get_enabled())
+    {
+        return;
+    }
+    Managed::String* name = t->get_text();
+    std::string path;
+    // An empty or refused name names no file.
+    if (name != nullptr && name->m_Length > 0 && LevelEditor2::OwnLevelPath(name, path))
+    {
+        OpenWebpage::OpenWorkshopLevelIcon(Managed::NewString(path));
+    }
+}
 
 void CreateLevels::SetWorkshopButtonVisibility(GameObject* entry, bool visible)
 {
@@ -532,6 +562,7 @@ Managed::Class* const s_CreateLevels =
         .Field<&C::UnselectedTextColor>("UnselectedTextColor")
         .Field<&C::ScrollChildren>("ScrollChildren")
         .Field<&C::DeleteDialog>("DeleteDialog")
+        .Field<&C::DisableScrolling>("DisableScrolling")
         .Field<&C::DialogBox>("DialogBox")
         .Field<&C::SteamActionSprite>("SteamActionSprite")
         .Field<&C::LevelEntries>("LevelEntries", Managed::kFieldPrivate)

@@ -26,6 +26,7 @@ class Text;
 namespace Game::Scene
 {
 class DialogBox;
+class DisableScrolling;
 class LevelEditor2;
 
 // The screen of the user's own custom levels: the list of the own-levels folder, the chosen level
@@ -52,6 +53,8 @@ public:
     VorlaEngine::Color UnselectedTextColor;
     Managed::ArrayOf<VorlaEngine::GameObject*>* ScrollChildren;
     Game::Scene::DialogBox* DeleteDialog;
+    // The list's scroll limiter, told after each refresh.
+    Game::Scene::DisableScrolling* DisableScrolling;
     Game::Scene::DialogBox* DialogBox;
     VorlaEngine::Sprite* SteamActionSprite;
     Managed::List<VorlaEngine::GameObject*>* LevelEntries;

@@ -1,7 +1,10 @@
 #include "Game/Scene/Front/CustomLevels.h"
 
 #include "Game/Scene/Camera/CamTransition.h"
+#include "Game/Scene/Front/BlockUI.h"
+#include "Game/Scene/Front/OpenWebpage.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Services/Steam2.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
@@ -248,6 +251,11 @@ Managed::Coroutine CustomLevels::refresh()
         co_return;
     }
     Template->get_gameObject()->SetActive(false);
+    // One wheel step a level.
+    if (auto* limiter = GetComponent<DisableScrolling>())
+    {
+        limiter->TickCount = names->Count();
+    }
 }
 
 void CustomLevels::LoadLevel(RectTransform* entry)
@@ -331,7 +339,21 @@ void CustomLevels::DeleteWorkshopLevel()
     Refresh();
 }
 
-void CustomLevels::OpenWorkshopLink(VorlaEngine::UI::Text*) {}
+void CustomLevels::OpenWorkshopLink(VorlaEngine::UI::Text* t)
+{
+    Steam2* steam = Steam2::Instance;
+    if (!Object::op_Implicit(t) || !Object::op_Implicit(steam) || !steam->get_enabled())
+    {
+        return;
+    }
+    Managed::String* name = t->get_text();
+    std::string path;
+    // An empty or refused name names no file.
+    if (name != nullptr && name->m_Length > 0 && LevelPath(name, true, Game::StorageNames::kLevelExtension, path))
+    {
+        OpenWebpage::OpenWorkshopLevelIcon(Managed::NewString(path));
+    }
+}
 
 namespace
 {

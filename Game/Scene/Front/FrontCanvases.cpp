@@ -1,7 +1,9 @@
 #include "Game/Scene/Front/FrontCanvases.h"
 
+#include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/CanvasParts.h"
 #include "Game/Scene/Front/ComboBox.h"
 #include "Game/Scene/Front/CreateLevels.h"
@@ -9,11 +11,13 @@
 #include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontNames.h"
+#include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/OpenSaveFileBox.h"
 #include "Game/Scene/Front/OptionsNavigation.h"
 #include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Front/TextEntry.h"
+#include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/LinkIndicator.h"
 #include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/TwitterAPI.h"
@@ -25,6 +29,8 @@
 #include "ScriptAPI/Engine/Events/VorlaEvent.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
@@ -42,7 +48,9 @@
 #include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
 
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace Game::Scene
 {
@@ -173,14 +181,61 @@ VorlaEngine::UI::Button* AddButton(RectTransform* rect, VorlaEngine::Font* font,
     return button;
 }
 
+// A small picture of a setting: a disc of `color` on a clear square.
+VorlaEngine::Sprite* DiscSprite(const char* name, const Color& color)
+{
+    constexpr int32_t kSize = 16;
+    auto* texture =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(texture, kSize, kSize);
+    texture->set_name(Managed::NewString(name));
+    const float centre = (kSize - 1) * 0.5f;
+    for (int32_t y = 0; y < kSize; ++y)
+    {
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const float dx = float(x) - centre;
+            const float dy = float(y) - centre;
+            const bool inside = dx * dx + dy * dy <= centre * centre;
+            texture->SetPixel(x, y, inside ? color : Color(0.0f, 0.0f, 0.0f, 0.0f));
+        }
+    }
+    texture->Apply();
+    return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, float(kSize), float(kSize)),
+                                       Vector2(0.5f, 0.5f), 100.0f, 0, VorlaEngine::SpriteMeshType::FullRect);
+}
+
+// A picture in a toggle button's corner whose cycler shows one disc a setting.
+void AddSettingPictures(VorlaEngine::UI::Button* button, const char* name, std::initializer_list<Color> colors)
+{
+    RectTransform* rect = NewRect("Picture", button->get_gameObject(), Vector2(0.62f, 0.1f), Vector2(0.92f, 0.4f));
+    Image* image = AddImage(rect, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    auto* pictures = rect->get_gameObject()->AddComponent<IncrementButtonImage>();
+    if (image == nullptr || pictures == nullptr)
+    {
+        return;
+    }
+    image->set_preserveAspect(true);
+    std::vector<VorlaEngine::Sprite*> sprites;
+    for (const Color& color : colors)
+    {
+        sprites.push_back(DiscSprite(name, color));
+    }
+    pictures->SourceImage = image;
+    pictures->Sprites = NewArrayOf(sprites);
+    pictures->Set(0);
+}
+
 // A list screen: an overlay canvas, off, over a dark background, whose scroll view moves a content
-// column (named `contentName`) with an offset block of `offsetHeight` at its top.
+// column (named `contentName`) with an offset block of `offsetHeight` at its top. The limiter on the
+// canvas hides the bar at the right edge and stops scrolling while the column fits.
 struct ScrollScreen
 {
     VorlaEngine::Canvas* canvas = nullptr;
     RectTransform* view = nullptr;
     RectTransform* content = nullptr;
     RectTransform* offset = nullptr;
+    DisableScrolling* limiter = nullptr;
 };
 
 ScrollScreen NewScrollScreen(const char* name, const char* contentName, float offsetHeight)
@@ -202,6 +257,32 @@ ScrollScreen NewScrollScreen(const char* name, const char* contentName, float of
     }
     screen.offset = NewRect("Offset", screen.content->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
                             Vector2(0.0f, -offsetHeight), Vector2(0.0f, 0.0f));
+
+    constexpr float kBarWidth = 24.0f;
+    RectTransform* barRect = NewRect("Scrollbar", root, Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                     Vector2(-kBarWidth, 0.0f), Vector2(0.0f, 0.0f));
+    AddImage(barRect, Color(0.2f, 0.23f, 0.3f, 1.0f));
+    RectTransform* handle = NewStretched("Handle", barRect->get_gameObject());
+    Image* handleImage = AddImage(handle, Color(0.5f, 0.55f, 0.65f, 1.0f));
+    auto* bar = barRect->get_gameObject()->AddComponent<VorlaEngine::UI::Scrollbar>();
+    if (bar != nullptr)
+    {
+        bar->set_handleRect(handle);
+        bar->set_targetGraphic(handleImage);
+        bar->set_direction(VorlaEngine::UI::Scrollbar::Direction::BottomToTop);
+        if (auto* scroll = screen.view->get_gameObject()->GetComponent<VorlaEngine::UI::ScrollRect>())
+        {
+            scroll->set_verticalScrollbar(bar);
+        }
+    }
+    screen.limiter = root->AddComponent<DisableScrolling>();
+    if (DisableScrolling* limiter = screen.limiter)
+    {
+        limiter->ScrollArea = screen.view;
+        limiter->ScrollRect = screen.content;
+        limiter->ScrollBar = bar;
+        limiter->Canvas = screen.canvas;
+    }
     return screen;
 }
 } // namespace
@@ -852,10 +933,21 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     NewRect("Icon", editToggle->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
     AddImage(NewRect("Lamp", editToggle->get_gameObject(), Vector2(0.75f, 0.75f), Vector2(0.95f, 0.95f)),
              Color(0.0f, 0.0f, 0.0f, 1.0f));
-    Button* editCritter = editButton("EditCritter", place->get_gameObject(), 0.0f, "Crit");
+    // The critter's and the boss's buttons each sit in a holder of their own, where the edits find
+    // the picture of their setting: off, on or permanent; the boss's six types.
+    Button* editCritter = editButton(
+        "EditCritter", NewStretched("CritterPlace", place->get_gameObject())->get_gameObject(), 0.0f, "Crit");
+    AddSettingPictures(
+        editCritter, "CritterSetting",
+        {Color(0.45f, 0.45f, 0.5f, 1.0f), Color(0.3f, 0.85f, 0.35f, 1.0f), Color(0.95f, 0.75f, 0.2f, 1.0f)});
     AddImage(NewRect("Lamp", place->get_gameObject(), Vector2(0.8f, 0.8f), Vector2(0.95f, 0.95f)),
              Color(0.0f, 0.0f, 0.0f, 1.0f));
-    Button* editHateBot = editButton("EditHateBot", place->get_gameObject(), 0.0f, "Boss");
+    Button* editHateBot = editButton(
+        "EditHateBot", NewStretched("HateBotPlace", place->get_gameObject())->get_gameObject(), 0.0f, "Boss");
+    AddSettingPictures(editHateBot, "BossType",
+                       {Color(0.85f, 0.25f, 0.2f, 1.0f), Color(0.95f, 0.55f, 0.15f, 1.0f),
+                        Color(0.9f, 0.85f, 0.2f, 1.0f), Color(0.3f, 0.8f, 0.4f, 1.0f), Color(0.3f, 0.55f, 0.95f, 1.0f),
+                        Color(0.7f, 0.4f, 0.9f, 1.0f)});
     Button* editText = editButton("EditText", place->get_gameObject(), 0.0f, "Text");
     Button* editButtons[] = {editColor, editRotation, editLink, editToggle, editCritter, editText, editHateBot};
     edit->get_gameObject()->SetActive(false);
@@ -906,6 +998,14 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     editor->LinkIndicatorTemplate = markerTemplate;
     editor->Canvas = canvas;
     editor->ToolbarPanel = toolbar->get_gameObject();
+    // The toolbar is dragged by its handle through the editor and by the rest of it through its own
+    // drag; either way it stays on the canvas, and a moved drag tells the editor.
+    if (auto* drag = toolbar->get_gameObject()->AddComponent<DragPanel>())
+    {
+        drag->TargetBehaviour = editor;
+        drag->TargetRoutine = Managed::NewString("ResolveDrag");
+        editor->ToolbarDragPanel = drag;
+    }
     editor->ObjectPanel = palette->get_gameObject();
     editor->ObjectText = hover;
     editor->EditPanel = edit;
@@ -952,6 +1052,12 @@ LevelEditor2* BuildLevelEditorCanvas(VorlaEngine::Font* font)
     command(editCritter, EditorNames::kToggleCommand);
     command(editHateBot, EditorNames::kToggleCommand);
     AddVoidCall(editText->get_onClick(), editor, "StartEditText");
+    // A press on the panel's buttons is theirs: it neither picks on the level nor closes the panel
+    // before the button's release.
+    for (Button* b : editButtons)
+    {
+        AddVoidCall(TriggerOf(b->get_gameObject(), Trigger::PointerDown), editor, "ResolveButtonPress");
+    }
     AddVoidCall(TriggerOf(trashRect->get_gameObject(), Trigger::PointerEnter), editor, "StartDelete");
     AddVoidCall(TriggerOf(trashRect->get_gameObject(), Trigger::PointerExit), editor, "CancelDelete");
 
@@ -999,6 +1105,12 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
     Text* name = AddLabel(NewRect("Text", nameHolder->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
                                   Vector2(24.0f, 0.0f), Vector2(0.0f, 0.0f)),
                           font, 32, VorlaEngine::TextAnchor::MiddleLeft, Color(0.2f, 0.2f, 0.2f, 1.0f));
+    // The workshop mark, shown for published levels while the desktop game service runs; it opens
+    // the level's workshop page.
+    RectTransform* markRect = NewRect("Workshop", nameHolder->get_gameObject(), Vector2(1.0f, 0.0f),
+                                      Vector2(1.0f, 1.0f), Vector2(-128.0f, 8.0f), Vector2(-72.0f, -8.0f));
+    Button* mark = AddButton(markRect, font, Color(0.3f, 0.55f, 0.85f, 1.0f), nullptr);
+    markRect->get_gameObject()->SetActive(false);
 
     auto* create = root->AddComponent<CreateLevels>();
     if (create == nullptr)
@@ -1006,6 +1118,7 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
         return nullptr;
     }
     create->Editor = editor;
+    create->DisableScrolling = screen.limiter;
     create->ScrollRect = content;
     create->LevelEntryTemplate = entry;
     create->OffsetRect = offset;
@@ -1021,6 +1134,7 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
     // The template's own parts as the constants: each entry calls with its own.
     AddObjectCall(entryButton->get_onClick(), create, "SetLoadLevelName", name, Managed::ClassOf<Text>());
     AddObjectCall(entryButton->get_onClick(), create, "SetActiveLevelButton", entryButton, Managed::ClassOf<Button>());
+    AddObjectCall(mark->get_onClick(), create, "OpenWorkshopLink", name, Managed::ClassOf<Text>());
     entry->get_gameObject()->SetActive(false);
     if (editor != nullptr)
     {
@@ -1071,7 +1185,8 @@ CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
             Vector2(-136.0f, 0.0f));
     RectTransform* mark = NewRect("Workshop", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
                                   Vector2(-128.0f, 8.0f), Vector2(-72.0f, -8.0f));
-    AddImage(mark, Color(0.3f, 0.55f, 0.85f, 1.0f));
+    // The workshop mark opens the level's workshop page while the desktop game service runs.
+    Button* markButton = AddButton(mark, font, Color(0.3f, 0.55f, 0.85f, 1.0f), nullptr);
     mark->get_gameObject()->SetActive(false);
     Button* remove = AddButton(NewRect("Delete", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
                                        Vector2(-64.0f, 8.0f), Vector2(-8.0f, -8.0f)),
@@ -1091,9 +1206,37 @@ CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
     AddObjectCall(start->get_onClick(), browser, "LoadLevel", entry, Managed::ClassOf<RectTransform>());
     AddObjectCall(remove->get_onClick(), browser, "SetDeleteLevelName", name, Managed::ClassOf<Text>());
     AddVoidCall(remove->get_onClick(), browser, "DeleteWorkshopLevel");
+    AddObjectCall(markButton->get_onClick(), browser, "OpenWorkshopLink", name, Managed::ClassOf<Text>());
     canvas->set_enabled(false);
     root->SetActive(true);
     return browser;
+}
+
+void AddCustomLevelStart(CustomLevels* browser, LevelLoader* loader, CamTransition* transition,
+                         VorlaEngine::Canvas* loadScreen)
+{
+    if (browser == nullptr || !VorlaEngine::Object::op_Implicit(browser->Template))
+    {
+        return;
+    }
+    auto* start = browser->Template->GetComponent<VorlaEngine::UI::Button>();
+    auto* canvas = browser->GetComponent<VorlaEngine::Canvas>();
+    if (start == nullptr || canvas == nullptr)
+    {
+        return;
+    }
+    if (loader != nullptr)
+    {
+        AddObjectCall(start->get_onClick(), loader, "SetPrevCanvas", canvas, Managed::ClassOf<VorlaEngine::Canvas>());
+    }
+    if (loadScreen != nullptr)
+    {
+        AddBoolCall(start->get_onClick(), loadScreen, "set_enabled", true);
+    }
+    if (transition != nullptr)
+    {
+        AddObjectCall(start->get_onClick(), transition, "Fling", canvas, Managed::ClassOf<VorlaEngine::Canvas>());
+    }
 }
 
 void AddCustomLevelEntries(VorlaEngine::Canvas* mainMenu, VorlaEngine::Font* font, CreateLevels* createLevels,

@@ -38,6 +38,7 @@ struct Object;
 
 namespace Game::Scene
 {
+class CamTransition;
 class ComboBox;
 class CreateLevels;
 class Credits;
@@ -46,6 +47,7 @@ class SocialManager;
 class CustomLevels;
 class LevelEditor2;
 class OptionsNavigation;
+class LevelLoader;
 class TextEntry;
 class TwitterAPI;
 
@@ -112,6 +114,11 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
 // panel laying out the entries, and the entry template (its button starts the level; its workshop
 // mark and delete button show for workshop copies).
 CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font);
+// A custom level's entry leaves the browser for the load screen as a campaign level's button does:
+// the loader goes back to the browser after a failure, the load screen shows beneath, the browser is
+// flung away, and the browser's start waits for that transition.
+void AddCustomLevelStart(CustomLevels* browser, LevelLoader* loader, CamTransition* transition,
+                         VorlaEngine::Canvas* loadScreen);
 
 // The main menu's "Level editor" and "Custom levels" buttons: each hides the menu and shows its screen.
 void AddCustomLevelEntries(VorlaEngine::Canvas* mainMenu, VorlaEngine::Font* font, CreateLevels* createLevels,

@@ -134,6 +134,7 @@ VorlaEngine::Canvas* NewCanvas(const char* name, bool enabled)
     auto* canvas = object->AddComponent<VorlaEngine::Canvas>();
     canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceOverlay);
     canvas->set_enabled(enabled);
+    AddScreenScaler(object);
     return canvas;
 }
 
@@ -791,6 +792,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         loader->ReloadCanvas = scene.reload;
         loader->LoadScreenText = scene.loadScreenText;
     }
+    AddCustomLevelStart(scene.customLevels, scene.loader, scene.transition, scene.loadScreen);
 
     MenuCanvasSettings menus;
     menus.font = settings.font;

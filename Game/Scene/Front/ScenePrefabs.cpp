@@ -708,6 +708,7 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
             o2->Linkable = d.linkable;
             o2->IsExplosive = d.isExplosive;
             o2->Permanent = d.permanent;
+            o2->Toggleable = d.toggleable;
             if (d.sound != PrefabSound::None)
             {
                 o2->AudioSourceType = static_cast<AudioSourceType>(d.sound);

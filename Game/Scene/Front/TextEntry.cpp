@@ -7,6 +7,7 @@
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Input.h"
+#include "ScriptAPI/Engine/TouchScreenKeyboard.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
@@ -163,6 +164,17 @@ void TextEntry::Update()
 {
     if (!Object::op_Implicit(myCanvas) || !myCanvas->get_enabled())
     {
+        inputWasFocused = false;
+        return;
+    }
+    // The on-screen keyboard takes Return and Escape for itself: its closing, done or cancelled,
+    // ends the entry as those keys do.
+    const bool focused = Object::op_Implicit(myInput) && myInput->get_isFocused();
+    const bool keyboardClosed = VorlaEngine::TouchScreenKeyboard::get_isSupported() && inputWasFocused && !focused;
+    inputWasFocused = focused;
+    if (keyboardClosed)
+    {
+        Complete(myInput->get_wasCanceled());
         return;
     }
     if (VorlaEngine::Input::GetKeyDownInt(kKeypadEnterKey) || VorlaEngine::Input::GetKeyDownInt(kReturnKey))

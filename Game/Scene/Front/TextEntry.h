@@ -45,5 +45,9 @@ public:
     void Show(Managed::String* text);
     void ResolveWith(VorlaEngine::MonoBehaviour* mb, Managed::String* methodName, Managed::String* cancelMethodName);
     void Complete(bool isCanceled);
+
+private:
+    // The field had the focus last frame: on a touch screen its keyboard closing ends the entry.
+    bool inputWasFocused;
 };
 } // namespace Game::Scene

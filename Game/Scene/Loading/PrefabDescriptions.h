@@ -126,6 +126,9 @@ struct PrefabDescription
     bool linkable = false;
     bool isExplosive = false;
     bool permanent = false;
+    // The editor offers the object's toggle place although its kind's record has no toggle: the
+    // sign's text is edited there.
+    bool toggleable = false;
     // Further components in order by class name: the game's scene classes first, then the engine's.
     const char* components[4] = {};
     PrefabShape shape = PrefabShape::None;
@@ -246,6 +249,12 @@ constexpr PrefabDescription WithClass(PrefabDescription d, const char* levelClas
 constexpr PrefabDescription Triggered(PrefabDescription d)
 {
     d.trigger = true;
+    return d;
+}
+
+constexpr PrefabDescription Toggled(PrefabDescription d)
+{
+    d.toggleable = true;
     return d;
 }
 
@@ -563,7 +572,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     CritterFirePrefab(),
     PuddleFirePrefab(),
     Sounding(WithClass(LevelKind("Glass", "Glass", {"sceneGlass", 64, 128}), "Glass2"), PrefabSound::SFX),
-    Triggered(WithClass(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog")),
+    Toggled(Triggered(WithClass(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog"))),
     BossPrefab(),
     Triggered(
         WithClass(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}), "LightSource2")),

@@ -66,6 +66,8 @@ struct ScriptedKeyboard
 {
     static inline std::string text;
     static inline bool open = false;
+    static inline bool finished = false;
+    static inline bool cancelled = false;
 
     static OnScreenKeyboardFunctions Functions()
     {
@@ -93,11 +95,11 @@ struct ScriptedKeyboard
         };
         functions.done = []
         {
-            return false;
+            return finished;
         };
         functions.canceled = []
         {
-            return false;
+            return cancelled;
         };
         return functions;
     }
@@ -386,5 +388,31 @@ TEST_F(FrontOverlays, TextFromTheKeyboardLayerLandsInTheFieldRightAfterShow)
     EXPECT_EQ(Utf8(entry->Text), "Lvl 7");
     EXPECT_EQ(EntryCaller::s_Confirmed, 1);
     EXPECT_FALSE(ScriptedKeyboard::open) << "the closed overlay lets the keyboard go";
+}
+
+// The on-screen keyboard keeps its Return and cancel keys to itself: its closing ends the entry, done
+// with the typed text or cancelled.
+TEST_F(FrontOverlays, TheOnScreenKeyboardClosingConfirmsOrCancelsTheEntry)
+{
+    SetOnScreenKeyboardFunctions(ScriptedKeyboard::Functions());
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "done");
+        ScriptedKeyboard::open = ScriptedKeyboard::finished = ScriptedKeyboard::cancelled = false;
+        entry->Show(Managed::NewString("Sign"));
+        entry->ResolveWith(caller, Managed::NewString("Confirmed"), Managed::NewString("Canceled"));
+        RunFrames(1);
+        ASSERT_TRUE(ScriptedKeyboard::open);
+        m_Input.Type(FramesRun(), cancel ? " dropped" : " text");
+        RunFrames(2);
+        ScriptedKeyboard::finished = true;
+        ScriptedKeyboard::cancelled = cancel;
+        RunFrames(3);
+        EXPECT_FALSE(entry->myCanvas->get_enabled());
+        EXPECT_EQ(Utf8(entry->Text), "Sign text");
+        EXPECT_EQ(EntryCaller::s_Confirmed, 1);
+        EXPECT_EQ(EntryCaller::s_Canceled, cancel ? 1 : 0);
+    }
+    ScriptedKeyboard::finished = ScriptedKeyboard::cancelled = false;
 }
 } // namespace

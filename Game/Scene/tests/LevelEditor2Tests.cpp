@@ -6,9 +6,13 @@
 #include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/EnvironmentSwitch.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
+#include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Front/Input2.h"
+#include "Game/Scene/Front/MenuAction.h"
+#include "Game/Scene/Front/MenuBeatLevel.h"
+#include "Game/Scene/Front/OpenWebpage.h"
 #include "Game/Scene/Front/TextEntry.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
@@ -21,6 +25,7 @@
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/LinkIndicator.h"
 #include "Game/Scene/Play/PhysGround.h"
+#include "Game/Scene/Services/Steam2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
@@ -51,6 +56,7 @@
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/ScrollRect.h"
+#include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +314,56 @@ protected:
     TallLevelEditor() { m_Screen.height = 800; }
 };
 
+class SmallLevelEditor : public LevelEditor
+{
+protected:
+    SmallLevelEditor()
+    {
+        m_Screen.width = 640;
+        m_Screen.height = 360;
+    }
+};
+
+// The front end's canvases keep their 1280 x 720 layout on every screen: a smaller one scales them
+// down whole, a taller one grows them along its height as the play camera's view grows.
+void ExpectDesignLayout(const std::vector<VorlaEngine::Canvas*>& canvases, float height, float factor)
+{
+    for (VorlaEngine::Canvas* canvas : canvases)
+    {
+        ASSERT_NE(canvas, nullptr);
+        SCOPED_TRACE(Managed::ToUtf8(canvas->get_gameObject()->get_name()));
+        const VorlaEngine::Rect rect = static_cast<RectTransform*>(canvas->get_transform())->get_rect();
+        EXPECT_FLOAT_EQ(rect.width(), 1280.0f);
+        EXPECT_FLOAT_EQ(rect.height(), height);
+        EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), factor);
+    }
+}
+
+TEST_F(SmallLevelEditor, TheCanvasesKeepTheirLayoutScaledDownAndTheToolbarFollowsThePointer)
+{
+    Open();
+    ExpectDesignLayout({editor->Canvas, m_Scene.mainMenu, m_Scene.levelEnd->GetComponent<VorlaEngine::Canvas>()},
+                       720.0f, 0.5f);
+    // The scripted pointer moves in design pixels: twenty are ten pixels of this screen, which are
+    // twenty units of the canvas again.
+    auto* toolbar = static_cast<RectTransform*>(editor->ToolbarPanel->get_transform());
+    toolbar->set_anchoredPosition(Vector2(600.0f, -300.0f));
+    const Vector2 before = toolbar->get_anchoredPosition();
+    PointerAt(100.0f, 100.0f);
+    RunFrames(1);
+    editor->DragToolbar(true);
+    MoveTo(120.0f, 100.0f);
+    editor->DragToolbar(false);
+    EXPECT_FLOAT_EQ(toolbar->get_anchoredPosition().x - before.x, 20.0f);
+    EXPECT_FLOAT_EQ(toolbar->get_anchoredPosition().y, before.y);
+}
+
+TEST_F(TallLevelEditor, TheCanvasesGrowAlongATallScreensHeight)
+{
+    Open();
+    ExpectDesignLayout({editor->Canvas, m_Scene.mainMenu}, 800.0f, 1.0f);
+}
+
 TEST_F(LevelEditor, SnapsToTheSixteenUnitGridTowardZero)
 {
     struct Case
@@ -553,8 +609,20 @@ TEST_F(LevelEditor, WhileTheToolbarIsDraggedNothingIsPickedAndTheToolbarFollows)
     MoveTo(420.0f, 380.0f);
     EXPECT_EQ(box->get_transform()->get_position(), Vector3(400.0f, 400.0f, 1.0f));
     EXPECT_EQ(toolbar->get_anchoredPosition(), start + Vector2(20.0f, -20.0f));
+    // The toolbar's drag panel keeps it on the canvas and tells the editor the drag moved, so the
+    // release presses none of the toolbar's buttons.
+    MoveTo(200.0f, 380.0f);
+    const VorlaEngine::Rect area = static_cast<RectTransform*>(editor->Canvas->get_transform())->get_rect();
+    const VorlaEngine::Rect bar = toolbar->get_rect();
+    EXPECT_FLOAT_EQ(toolbar->get_localPosition().x + bar.x(), area.x());
+    EXPECT_TRUE(editor->bResolveDrag);
+    const int32_t styleBefore = editor->iStyleIndex;
+    editor->ChangeBackground(true);
+    EXPECT_EQ(editor->iStyleIndex, styleBefore);
     editor->DragToolbar(false);
     Release();
+    RunFrames(1);
+    EXPECT_FALSE(editor->bResolveDrag);
 }
 
 TEST_F(LevelEditor, APressWhileAButtonPressIsResolvedNeitherPicksNorClosesThePanel)
@@ -615,6 +683,8 @@ TEST_F(LevelEditor, ThePaletteShowsEachPrefabsPictureAndLeavesOutWhatItCannotSho
         EXPECT_EQ(PaletteIcon(i)->get_sprite(), expected);
         const float scale = 0.75f * prefab->GetComponent<LevelObject2>()->ScaleLevelEditor;
         EXPECT_FLOAT_EQ(PaletteIcon(i)->get_transform()->get_localScale().x, scale);
+        // Every kind starts from the level object's defaults, so no icon is shrunk to nothing.
+        EXPECT_GT(scale, 0.0f) << Managed::ToUtf8(prefab->get_name());
     }
     // The palette picture of the first prefab is its editor sprite; the default button shows the
     // renderer's.
@@ -1106,6 +1176,19 @@ protected:
     static void Run(LevelEditor2* editor, const char* command) { editor->EditObject(Managed::NewString(command)); }
 };
 
+// The picture a critter's or boss's button shows of its setting, which its image must agree with.
+int32_t PictureShown(Button* button)
+{
+    auto* pictures = button->get_transform()->get_parent()->GetComponentInChildren<IncrementButtonImage>();
+    if (pictures == nullptr)
+    {
+        ADD_FAILURE() << "no picture under the button's parent";
+        return -1;
+    }
+    EXPECT_EQ(pictures->SourceImage->get_sprite(), (*pictures->Sprites)[pictures->index]);
+    return pictures->index;
+}
+
 TEST_F(LevelEditorPanel, ThePanelShowsTheEditsTheObjectOffersWithTheToggleOfItsExactKind)
 {
     Open();
@@ -1236,24 +1319,37 @@ TEST_F(LevelEditorPanel, EditsTurnStepAndWrapTheSelectedObject)
     GameObject* boss = FromPalette("HateBot", 600.0f, 300.0f);
     ASSERT_NE(boss, nullptr);
     boss->GetComponent<HateBot2>()->Type = Game::BossBotType(5);
-    editor->SelectedObject = boss;
+    OpenPanelFor(boss);
+    EXPECT_EQ(PictureShown(editor->EditHateBot), 5);
     Run(editor, EditorNames::kToggleCommand);
     EXPECT_EQ(int32_t(boss->GetComponent<HateBot2>()->Type), 0);
+    EXPECT_EQ(PictureShown(editor->EditHateBot), 0);
 
     GameObject* critter = FromPalette("Critter", 800.0f, 300.0f);
     ASSERT_NE(critter, nullptr);
     auto* state = critter->GetComponent<LevelObject2>();
     state->Enabled = false;
     state->Permanent = false;
-    editor->SelectedObject = critter;
+    OpenPanelFor(critter);
+    EXPECT_EQ(PictureShown(editor->EditCritter), 0);
     std::vector<std::pair<bool, bool>> seen;
+    std::vector<int32_t> pictures;
     for (int32_t i = 0; i < 3; ++i)
     {
         Run(editor, EditorNames::kToggleCommand);
         seen.emplace_back(state->Enabled, state->Permanent);
+        pictures.push_back(PictureShown(editor->EditCritter));
     }
     const std::vector<std::pair<bool, bool>> expected = {{true, false}, {false, true}, {false, false}};
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(pictures, (std::vector<int32_t>{1, 2, 0}));
+    // The panel opened again shows the stored setting: permanent, then off.
+    state->Permanent = true;
+    OpenPanelFor(critter);
+    EXPECT_EQ(PictureShown(editor->EditCritter), 2);
+    state->Permanent = false;
+    OpenPanelFor(critter);
+    EXPECT_EQ(PictureShown(editor->EditCritter), 0);
 }
 
 TEST_F(LevelEditorPanel, TheInfoTextOpensWithTheSignsTextAndKeepsItOnCancel)
@@ -1281,6 +1377,48 @@ TEST_F(LevelEditorPanel, TheInfoTextOpensWithTheSignsTextAndKeepsItOnCancel)
     entry->Complete(true);
     RunFrames(1);
     EXPECT_EQ(Managed::ToUtf8(dialog->Text), "Hi");
+}
+
+// Objects from the palette offer the edits of their kind, and the sign its text place: a tap on a
+// placed sign opens the panel, and a press resolved as a button's neither picks nor closes it.
+TEST_F(LevelEditorPanel, ATappedSignFromThePaletteOpensThePanelWithItsTextButton)
+{
+    Open();
+    const auto prefab = [&](const char* fragment)
+    {
+        const int32_t index = PrefabIndex(fragment);
+        return index < 0 ? nullptr : (*editor->PrefabList)[index]->GetComponent<LevelObject2>();
+    };
+    ASSERT_NE(prefab("Critter"), nullptr);
+    EXPECT_TRUE(prefab("Critter")->Toggleable);
+    ASSERT_NE(prefab("InfoPoint"), nullptr);
+    EXPECT_TRUE(prefab("InfoPoint")->Toggleable);
+
+    editor->ButtonClick(PaletteButton(PrefabIndex("InfoPoint")));
+    CreateObject();
+    GameObject* sign = editor->ActiveObject;
+    ASSERT_NE(sign, nullptr);
+    LevelEditor2::Snap16(sign, Vector3(640.0f, 320.0f, 1.0f));
+    RunFrames(1);
+    // Touches from here on, as on the phone: the panel's buttons take them through the event system,
+    // and the editor reads them as the pointer.
+    GetInputManager()->SetSimulateMouseWithTouches(true);
+    const auto tap = [&](float x, float y)
+    {
+        Finger(1, Phase::Began, x, y);
+        RunFrames(2);
+        Finger(1, Phase::Ended, x, y);
+        RunFrames(2);
+    };
+    const VorlaEngine::Bounds b = sign->GetComponent<VorlaEngine::Collider2D>()->get_bounds();
+    tap(b.m_Center.x, b.m_Center.y);
+    ASSERT_TRUE(editor->isEditing);
+    ASSERT_TRUE(Shown(editor->EditText));
+    // A press on the panel's buttons is theirs (the player session presses the text button).
+    editor->ResolveButtonPress();
+    tap(b.m_Center.x + 400.0f, b.m_Center.y);
+    EXPECT_TRUE(editor->isEditing);
+    EXPECT_EQ(editor->SelectedObject, sign);
 }
 
 class LevelEditorLinks : public LevelEditorPanel
@@ -1521,6 +1659,41 @@ protected:
         return (*screen->EditAndDeleteButtons)[0]->get_gameObject()->get_activeInHierarchy();
     }
 
+    // Four levels fit the list's 720 units but not a small screen's 360 pixels, eleven fit neither:
+    // the screen and its limiter scroll, with the bar shown, only the longer list.
+    void ExpectOnlyALongListScrolls()
+    {
+        auto* scroll = screen->GetComponentInChildren<VorlaEngine::UI::ScrollRect>();
+        ASSERT_NE(scroll, nullptr);
+        DisableScrolling* limiter = screen->DisableScrolling;
+        ASSERT_NE(limiter, nullptr);
+        ASSERT_NE(limiter->ScrollBar, nullptr);
+        int32_t made = 0;
+        for (const int32_t count : {4, 11})
+        {
+            SCOPED_TRACE(count);
+            for (; made < count; ++made)
+            {
+                Write(FileOf("Level " + std::to_string(made)), "<Level />");
+            }
+            Show();
+            EXPECT_EQ(Listed().size(), size_t(count));
+            const bool scrolls = count > 4;
+            EXPECT_EQ(scroll->get_enabled(), scrolls);
+            // The refresh decides alike before the limiter looks again.
+            scroll->set_enabled(!scrolls);
+            screen->RefreshLevelList();
+            EXPECT_EQ(scroll->get_enabled(), scrolls) << "by the refresh";
+            RunFrames(2);
+            EXPECT_EQ(scroll->get_enabled(), scrolls) << "by the limiter";
+            EXPECT_EQ(limiter->ScrollBar->get_gameObject()->get_activeInHierarchy(), scrolls);
+            if (scrolls)
+            {
+                EXPECT_GT(limiter->MouseWheelScrollAmount, 0.0f);
+            }
+        }
+    }
+
     CreateLevels* screen = nullptr;
 };
 
@@ -1756,20 +1929,24 @@ TEST_F(CustomLevelList, TheListIsSortedByNameOpensTheChosenLevelAndForgetsADelet
     EXPECT_EQ(screen->ActiveButton, nullptr);
 }
 
+class SmallCustomLevelList : public CustomLevelList
+{
+protected:
+    SmallCustomLevelList()
+    {
+        m_Screen.width = 640;
+        m_Screen.height = 360;
+    }
+};
+
 TEST_F(CustomLevelList, ATallListScrollsAndAShortOneDoesNot)
 {
-    auto* scroll = screen->GetComponentInChildren<VorlaEngine::UI::ScrollRect>();
-    ASSERT_NE(scroll, nullptr);
-    Write(FileOf("One"), "<Level />");
-    Show();
-    EXPECT_FALSE(scroll->get_enabled());
-    for (int32_t i = 0; i < 10; ++i)
-    {
-        Write(FileOf("Level " + std::to_string(i)), "<Level />");
-    }
-    screen->RefreshLevelList();
-    EXPECT_EQ(Listed().size(), 11u);
-    EXPECT_TRUE(scroll->get_enabled());
+    ExpectOnlyALongListScrolls();
+}
+
+TEST_F(SmallCustomLevelList, OnASmallScreenTheListStillScrollsOnlyWhenTallerThanItsCanvas)
+{
+    ExpectOnlyALongListScrolls();
 }
 
 class CustomLevelBrowser : public LevelEditorFiles
@@ -1829,14 +2006,17 @@ protected:
     }
 
     // Starts entry i and plays the camera transition the front end would run.
+    // The entry's button flings the browser away to the load screen; the level starts after that.
     bool Start(int32_t i)
     {
         (*browser->LevelEntries)[i]->GetComponent<Button>()->get_onClick()->Invoke();
-        CamTransition::IsTransitioning = true;
-        RunFrames(2);
-        CamTransition::IsTransitioning = false;
-        RunFrames(2);
-        return RunUntilLoaded();
+        EXPECT_TRUE(CamTransition::IsTransitioning);
+        EXPECT_TRUE(m_Scene.loadScreen->get_enabled());
+        for (int32_t frame = 0; frame < 600 && !LevelLoader::bLoadingLevel; ++frame)
+        {
+            RunFrames(1);
+        }
+        return LevelLoader::bLoadingLevel && RunUntilLoaded();
     }
 
     CustomLevels* browser = nullptr;
@@ -1859,6 +2039,9 @@ TEST_F(CustomLevelBrowser, OwnAndWorkshopLevelsOfOneNameBothListAndEachOpensFrom
     EXPECT_EQ(listed[2].name, "Same");
     EXPECT_TRUE(listed[2].workshop);
     EXPECT_FALSE(browser->Template->get_gameObject()->get_activeInHierarchy());
+    auto* limiter = browser->GetComponent<DisableScrolling>();
+    ASSERT_NE(limiter, nullptr);
+    EXPECT_EQ(limiter->TickCount, 3) << "one wheel step a level";
 
     const struct
     {
@@ -1881,7 +2064,7 @@ TEST_F(CustomLevelBrowser, AnUnreadableFileFailsWithItsNameAndNoTransitionKeepsW
     Write(FileOf("Broken"), "<Level><ListAllObjects>");
     Show();
     ASSERT_EQ(Listed().size(), 1u);
-    (*browser->LevelEntries)[0]->GetComponent<Button>()->get_onClick()->Invoke();
+    browser->LoadLevel(static_cast<RectTransform*>((*browser->LevelEntries)[0]->get_transform()));
     RunFrames(60);
     EXPECT_FALSE(LevelLoader::bLoadingLevel) << "no transition began";
     std::string log;
@@ -1894,6 +2077,36 @@ TEST_F(CustomLevelBrowser, AnUnreadableFileFailsWithItsNameAndNoTransitionKeepsW
             RunFrames(2);
         });
     EXPECT_NE(log.find(std::string(SceneNames::kFailToLoadLog) + "Broken"), std::string::npos) << log;
+}
+
+// The workshop marks of both lists open a level's page only while the desktop game service runs, and
+// only for a name that passes the level-name rule.
+TEST_F(CustomLevelBrowser, TheWorkshopMarksOpenALevelsPageOnlyWhileTheGameServiceRuns)
+{
+    auto* label = NewObject("Name")->AddComponent<VorlaEngine::UI::Text>();
+    ASSERT_NE(label, nullptr);
+    const auto opened = [&](const char* name)
+    {
+        label->set_text(Managed::NewString(name));
+        const std::string log = CaptureReports(
+            [&]
+            {
+                browser->OpenWorkshopLink(label);
+                m_Scene.createLevels->OpenWorkshopLink(label);
+            });
+        return Count(log, OpenWebpage::kWorkshopLog);
+    };
+    ASSERT_FALSE(Steam2::IsActive());
+    EXPECT_EQ(opened("Same"), 0) << "no game service";
+    GameObject* service = NewObject("Service");
+    Steam2::Instance = service->AddComponent<Steam2>();
+    ASSERT_TRUE(Steam2::IsActive());
+    EXPECT_EQ(opened("Same"), 2);
+    EXPECT_EQ(opened(""), 0);
+    EXPECT_EQ(opened("../Same"), 0);
+    browser->OpenWorkshopLink(nullptr);
+    Object::DestroyImmediate(service);
+    Steam2::Instance = nullptr;
 }
 
 TEST_F(CustomLevelBrowser, DeletingAWorkshopCopyRemovesItsFileAndPictureAndRefreshes)

@@ -299,9 +299,9 @@ TEST(ScenePlayer, TheFirstLevelsLessonRunsItsChainByTouch)
 }
 
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
-// are laid out in screen pixels, not scaled to the screen: on the 640 x 360 screen of this run the
-// button's centre lies 150 pixels right of and 160 below the screen's centre, (470, 340), which the
-// script's design pixels give as (940, 680); it is pressed a little above that, inside the screen.
+// are scaled to the screen from their 1280 x 720 layout, so the button's centre lies 150 design pixels
+// right of and 160 below the screen's centre at every size: (790, 520) in the script's design pixels,
+// also on the 640 x 360 screen of this run.
 TEST(ScenePlayer, NextOnTheLevelEndPanelStartsLevelTwo)
 {
     const std::filesystem::path home =
@@ -320,7 +320,7 @@ TEST(ScenePlayer, NextOnTheLevelEndPanelStartsLevelTwo)
         }
     }
     ASSERT_FALSE(script.empty());
-    script += "900 down 940 650\n902 up 940 650\n1150 quit\n";
+    script += "900 down 790 520\n902 up 790 520\n1150 quit\n";
     const std::filesystem::path file = home / "next.txt";
     std::ofstream(file) << script;
     const CommandResult next = RunGamePlayer("--headless --size 640x360 --scene --start-level 1 --input-script '" +

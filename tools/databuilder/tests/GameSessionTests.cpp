@@ -1148,8 +1148,9 @@ TEST_F(GameSession, TheSceneGenerationSlidesTheDottedAimPathOutOfACritterPulledB
 }
 
 // The scene generation's level editor through its main menu: a new level named on the keyboard, a
-// critter pulled out of the toolbar onto the level, saved with the toolbar's button, and the editor
-// quit back to the list, which shows the new level.
+// critter pulled out of the toolbar and an info sign out of the palette onto the level, the sign's
+// text typed through its edit panel, saved with the toolbar's button, and the editor quit back to
+// the list, which shows the new level; then the level played from the custom levels.
 TEST_F(GameSession, TheSceneGenerationsEditorSavesALevelMadeThroughTheMenus)
 {
     SessionScript script;
@@ -1164,9 +1165,22 @@ TEST_F(GameSession, TheSceneGenerationsEditorSavesALevelMadeThroughTheMenus)
         .Move(176, {400, 400})
         .Move(180, {410, 410})
         .Release(184, {410, 410})
-        .Click(210, {556, 64})
-        .Click(240, {796, 64})
-        .Quit(280);
+        // The info sign from the palette's last row, dropped right of the critter, then its text
+        // through the edit panel's text button and the on-screen keyboard.
+        .Click(200, {232, 64})
+        .Click(220, {192, 556})
+        .Hold(240, {96, 64})
+        .Move(246, {500, 350})
+        .Move(248, {690, 400})
+        .Move(250, {700, 400})
+        .Release(254, {700, 400})
+        .Click(270, {752, 464})
+        .Click(290, {860, 360})
+        .Type(310, "Hi")
+        .Key(312, "return")
+        .Click(330, {556, 64})
+        .Click(350, {796, 64})
+        .Quit(390);
     const CommandResult run = Play(script, "scene-editor", "--scene");
     ASSERT_EQ(run.status, 0) << Tail(run);
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
@@ -1180,8 +1194,36 @@ TEST_F(GameSession, TheSceneGenerationsEditorSavesALevelMadeThroughTheMenus)
         ++critters;
     }
     EXPECT_EQ(critters, 1u) << saved.substr(0, 2000);
+    const auto recordOf = [&](const char* kind)
+    {
+        const size_t at = saved.find(std::string("xsi:type=\"") + kind + "\"");
+        return at == std::string::npos ? std::string() : saved.substr(at, saved.find("</LevelObject>", at) - at);
+    };
+    // Both at their drop points on the grid.
+    const std::string critterRecord = recordOf("Critter");
+    EXPECT_NE(critterRecord.find("<x>400</x>"), std::string::npos) << critterRecord;
+    EXPECT_NE(critterRecord.find("<y>304</y>"), std::string::npos) << critterRecord;
+    const size_t sign = saved.find("xsi:type=\"InfoPoint\"");
+    ASSERT_NE(sign, std::string::npos) << saved.substr(0, 2000);
+    const std::string signRecord = recordOf("InfoPoint");
+    EXPECT_NE(signRecord.find("<Message>Hi</Message>"), std::string::npos) << signRecord;
+    EXPECT_NE(signRecord.find("<x>688</x>"), std::string::npos) << signRecord;
+    EXPECT_NE(signRecord.find("<y>320</y>"), std::string::npos) << signRecord;
     EXPECT_NE(saved.find("<LevelStyle>Tropics</LevelStyle>"), std::string::npos) << saved.substr(0, 2000);
     EXPECT_NE(run.output.find("scene: canvas CreateLevelsCanvas,"), std::string::npos) << Tail(run);
+
+    // The browser of the main menu's "Custom levels" lists the saved level, and its entry plays it; the
+    // run quits soon after the level is in play. The canvases scale to the screen, so the small size
+    // takes the same design pixels.
+    SessionScript play;
+    play.Key(5, "space").Click(40, {180, 480}).Click(90, {400, 156}).Quit(290);
+    const CommandResult played = Play(play, "scene-editor-play", "--scene", kSmallSize);
+    ASSERT_EQ(played.status, 0) << Tail(played);
+    EXPECT_EQ(played.output.find("AddressSanitizer"), std::string::npos) << Tail(played);
+    EXPECT_NE(played.output.find("CustomLevels: loaded " + file.string()), std::string::npos) << Tail(played);
+    EXPECT_NE(played.output.find("scene: canvas UI_Ingame, level 0 \"Workshop\", result playing, frames 290"),
+              std::string::npos)
+        << Tail(played);
 }
 
 // The depth-driven effects through the player: the tilt shift and the sun shafts on the scene's play
