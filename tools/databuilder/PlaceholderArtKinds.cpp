@@ -296,6 +296,7 @@ const NamedChoice kNamed[] = {
     {"sceneSpikes", {Art::Spikes}},
     {"sceneSpring", {Art::Spring}},
     {"sceneStopSign", {Art::StopSign}},
+    {"sceneTarget", {Art::Reticle}},
     {"sceneUtilityBox", {Art::Crate, 0, Rgb(0xB07A40)}},
     {"sceneZapper", {Art::Zapper}},
 };

@@ -228,7 +228,7 @@ void AddShape(GameObject* object, const PrefabDescription& d)
     }
     if (collider != nullptr)
     {
-        collider->set_offset(SpriteCentre(d.art));
+        collider->set_offset(SpriteCentre(d.art) - Vector2(0.0f, float(d.shapeDrop)));
         collider->set_isTrigger(d.trigger);
     }
 }

@@ -17,6 +17,7 @@
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/ParticlesArc.h"
+#include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -217,6 +218,20 @@ TEST_F(ScenePrefabs, TheBossAndTheElevatorKnowTheirOwnParts)
     EXPECT_FALSE(elevator->LevelEditorCollider->get_isTrigger());
     ASSERT_NE(elevator->DefaultMaskMaterial, nullptr);
     EXPECT_NE(p->Elevator->GetComponent<VorlaEngine::AudioSource>(), nullptr) << "the capture sound";
+}
+
+// The aiming target's hidden picture sets how far the finger goes for a full flick: without it every
+// flick, however short the pull, was thrown at full power.
+TEST_F(ScenePrefabs, TheAimingTargetMeasuresAFlicksPowerAgainstItsOwnHiddenPicture)
+{
+    GameObject* target = VorlaEngine::Object::Instantiate(m_Scene.prefabs->Target);
+    RunFrames(1);
+    auto* aim = target->GetComponent<Game::Scene::Target2>();
+    ASSERT_NE(aim, nullptr);
+    EXPECT_FLOAT_EQ(aim->Radius, 128.0f);
+    auto* picture = target->GetComponent<VorlaEngine::SpriteRenderer>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->get_enabled());
 }
 
 TEST_F(ScenePrefabs, TheDecalManagerLaysEachKindWithItsOwnCentredPictures)
