@@ -262,6 +262,13 @@ TEST(SceneLevelThree, TheTouchSolutionWinsSpringStep)
     ExpectTouchSolutionWins(3, "Spring Step");
 }
 
+// Colour Code from its desktop file: the last critter, held back, opens the coloured wall for the
+// other two and is thrown over it.
+TEST(SceneLevelFour, TheTouchSolutionWinsColourCode)
+{
+    ExpectTouchSolutionWins(4, "Colour Code");
+}
+
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are laid out in screen pixels, not scaled to the screen: on the 640 x 360 screen of this run the
 // button's centre lies 150 pixels right of and 160 below the screen's centre, (470, 340), which the
