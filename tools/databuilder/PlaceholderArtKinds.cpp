@@ -276,8 +276,10 @@ const NamedChoice kNamed[] = {
     {"sceneCritter", {Art::Critter, 0, kSkinPlaced}},
     {"sceneCritterEye", {Art::Eyeball}},
     {"sceneElevator", {Art::Elevator}},
-    {"sceneElevatorDoor", {Art::DoorPanel}},
-    {"sceneElevatorMask", {Art::ElevatorWindow}},
+    {"sceneElevatorDoorL", {Art::DoorPanel, 1}},
+    {"sceneElevatorDoorR", {Art::DoorPanel, 2}},
+    // The scene's cabin shows its interior behind what it has taken in, not the sprite-batch mask's white.
+    {"sceneElevatorMask", {Art::ElevatorWindow, 1}},
     {"sceneFan", {Art::Fan}},
     {"sceneFire", {Art::Flame}},
     {"sceneFireStarter", {Art::Flame}},

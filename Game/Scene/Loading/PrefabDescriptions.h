@@ -325,8 +325,10 @@ constexpr PrefabDescription TargetPrefab()
     return d;
 }
 
-// The exit elevator: its capture trigger is the doorway, 128 x 160 about (128, -150) of the cabin's
-// top-left corner; the markers stand at the doorway's corners and the doors slide across it.
+// The exit elevator: its capture trigger is the doorway, 128 x 160 about the middle of the cabin's
+// 256-unit sheet, where the record places the cabin; the markers stand at the doorway's corners. Each
+// door is a half panel on a sheet of the cabin's size, meeting the other in the middle, and is drawn
+// through the mask, so an open door slides behind the frame instead of over it.
 constexpr PrefabDescription ElevatorPrefab()
 {
     PrefabDescription d = Sounding(LevelKind("Elevator", "Elevator", {"sceneElevator", 256, 256}), PrefabSound::SFX);
@@ -337,11 +339,11 @@ constexpr PrefabDescription ElevatorPrefab()
     d.editorCollider = true;
     d.maskShader = "Game/Elevator Mask";
     d.children[0] =
-        PrefabChild{"ElevatorMask", {"sceneElevatorMask", 128, 160, true}, {"ElevMaskFixer"}, 128.0f, -150.0f, 1, true};
-    d.children[1] = PrefabChild{"DoorL", {"sceneElevatorDoor", 64, 160, true}, {}, 128.0f, -150.0f, 100};
-    d.children[2] = PrefabChild{"DoorR", {"sceneElevatorDoor", 64, 160, true}, {}, 128.0f, -150.0f, 99};
-    d.children[3] = PrefabChild{"NW", {}, {}, 64.0f, -70.0f};
-    d.children[4] = PrefabChild{"SE", {}, {}, 192.0f, -230.0f};
+        PrefabChild{"ElevatorMask", {"sceneElevatorMask", 256, 256, true}, {"ElevMaskFixer"}, 128.0f, -128.0f, 1, true};
+    d.children[1] = PrefabChild{"DoorL", {"sceneElevatorDoorL", 256, 256, true}, {}, 128.0f, -128.0f, 100};
+    d.children[2] = PrefabChild{"DoorR", {"sceneElevatorDoorR", 256, 256, true}, {}, 128.0f, -128.0f, 99};
+    d.children[3] = PrefabChild{"NW", {}, {}, 64.0f, -48.0f};
+    d.children[4] = PrefabChild{"SE", {}, {}, 192.0f, -208.0f};
     return d;
 }
 

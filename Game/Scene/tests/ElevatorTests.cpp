@@ -181,6 +181,34 @@ TEST_F(Elevators, TheInteriorIsPublishedFirstAndWhenTheCabinMovesOnly)
     EXPECT_NEAR(GlobalRect().y, first.y + (nw.y - se.y) / 16.0f, 0.01f);
 }
 
+// The doorway is the middle of the cabin's picture, where the record places the cabin: its foot is
+// the cabin's, not below the floor. The doors are drawn through the mask, clipped to the interior
+// between the markers, which are the doorway's corners; closed, the two half panels cover it whole.
+TEST_F(Elevators, TheDoorsAreClippedToTheDoorwayInTheMiddleOfTheCabin)
+{
+    Elevator2* elevator = AddElevator(640.0f, true);
+    RunFrames(1);
+    auto* cabin = elevator->get_gameObject()->GetComponent<VorlaEngine::SpriteRenderer>();
+    ASSERT_NE(cabin, nullptr);
+    const VorlaEngine::Bounds trigger = elevator->IngameCollider->get_bounds();
+    EXPECT_NEAR(trigger.center().x, cabin->get_bounds().center().x, 0.5f);
+    EXPECT_NEAR(trigger.center().y, cabin->get_bounds().center().y, 0.5f);
+    EXPECT_NEAR(trigger.min().y, kFloorTop, 0.5f) << "the doorway stands on the floor";
+    EXPECT_NEAR(elevator->NW->get_transform()->get_position().x, trigger.min().x, 0.5f);
+    EXPECT_NEAR(elevator->NW->get_transform()->get_position().y, trigger.max().y, 0.5f);
+    EXPECT_NEAR(elevator->SE->get_transform()->get_position().x, trigger.max().x, 0.5f);
+    EXPECT_NEAR(elevator->SE->get_transform()->get_position().y, trigger.min().y, 0.5f);
+    for (VorlaEngine::GameObject* door : {elevator->DoorL, elevator->DoorR})
+    {
+        auto* renderer = door->GetComponent<VorlaEngine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_NE(renderer->get_material(), nullptr);
+        EXPECT_EQ(renderer->get_material()->get_shader(), elevator->DefaultMaskMaterial->get_shader())
+            << "an open door slides behind the frame";
+        EXPECT_NEAR(renderer->get_bounds().center().y, trigger.center().y, 0.5f);
+    }
+}
+
 TEST_F(Elevators, ItsRecordIsAnElevatorAndTheEditorPlacesTheDoors)
 {
     Elevator2* elevator = AddElevator(640.0f, true);
