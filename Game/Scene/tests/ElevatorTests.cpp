@@ -2,6 +2,7 @@
 // and its door sound, the doors' travel, the published interior and its record.
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/FaceDir.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/LevelEndFixture.h"
 #include "Game/SpriteBatch/Simulation/GameEvents.h"
@@ -97,6 +98,41 @@ TEST_F(Elevators, ACritterLyingInTheClosedCabinIsCapturedOnceWhenTheDoorsOpen)
     StepFor(0.5f);
     EXPECT_EQ(Rules()->CrittersSaved, 1) << "captured once";
     EXPECT_EQ(Rules()->ListSaved->Count(), 1);
+}
+
+// The cabin has no walls: a captured critter would walk on out of its far side, out of the mask and
+// against the level's wall, where critters thrown after it landed on it and stuck. It turns back at
+// the doorway's sides instead.
+TEST_F(Elevators, ACapturedCritterWalksToAndFroInsideTheDoorway)
+{
+    Elevator2* elevator = AddElevator(640.0f, true);
+    Critter2* critter = AddCritter(560.0f);
+    // As on the prefab: the critter faces the way it moves, and walks the way it faces.
+    critter->get_gameObject()->AddComponent<Game::Scene::FaceDir>();
+    AddCritter(100.0f);
+    RunFrames(1);
+    const VorlaEngine::Bounds doorway = elevator->IngameCollider->get_bounds();
+    bool captured = false;
+    int32_t turns = 0;
+    float facing = 1.0f;
+    for (int32_t frame = 0; frame < 480; ++frame)
+    {
+        RunFrames(1);
+        captured = captured || critter->Captured;
+        if (captured)
+        {
+            if (critter->vecWalk.x * facing < 0.0f)
+            {
+                ++turns;
+                facing = -facing;
+            }
+            const VorlaEngine::Bounds own = critter->Collider->get_bounds();
+            ASSERT_GT(own.max().x, doorway.min().x) << "frame " << frame;
+            ASSERT_LT(own.min().x, doorway.max().x) << "frame " << frame;
+        }
+    }
+    EXPECT_TRUE(captured);
+    EXPECT_GE(turns, 2) << "turned back at both sides";
 }
 
 TEST_F(Elevators, ADeadCritterIsNotCapturedAndAForeignSignalChangesNothing)
