@@ -231,7 +231,14 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             break;
         }
         case Art::ElevatorWindow:
-            ElevatorWindow(canvas, box);
+            if (c.variant == 1)
+            {
+                ElevatorInterior(canvas, box);
+            }
+            else
+            {
+                ElevatorWindow(canvas, box);
+            }
             break;
         case Art::Rope:
             Rope(canvas, box);

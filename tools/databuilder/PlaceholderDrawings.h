@@ -84,6 +84,8 @@ void InfoSign(Canvas& canvas, const Box& box);
 void Elevator(Canvas& canvas, const Box& box);
 // White where the cabin's doors and the critters it caught show, clear elsewhere.
 void ElevatorWindow(Canvas& canvas, const Box& box);
+// The cabin's dark interior alone, where Elevator draws it on a sheet of the same size.
+void ElevatorInterior(Canvas& canvas, const Box& box);
 void DoorPanel(Canvas& canvas, const Box& box);
 void Rope(Canvas& canvas, const Box& box);
 void EndButton(Canvas& canvas, const Box& box);

@@ -458,6 +458,16 @@ void ElevatorWindow(Canvas& canvas, const Box& box)
     canvas.FillRect(cx - hw + 3 * u, cy - hh + 3 * u, cx + hw - 3 * u, cy + hh - 3 * u, kWhite);
 }
 
+void ElevatorInterior(Canvas& canvas, const Box& box)
+{
+    const float u = box.Unit();
+    const float cx = box.CentreX();
+    const float cy = box.CentreY();
+    const float hw = box.w * 0.26f;
+    const float hh = box.h * 0.32f;
+    canvas.FillRect(cx - hw + 8 * u, cy - hh + 14 * u, cx + hw - 8 * u, cy + hh - 8 * u, Rgb(0x3A342E));
+}
+
 void DoorPanel(Canvas& canvas, const Box& box)
 {
     const float u = std::max(1.0f, box.Unit());

@@ -235,7 +235,7 @@ void AddShape(GameObject* object, const PrefabDescription& d)
     }
     if (collider != nullptr)
     {
-        collider->set_offset(SpriteCentre(d.art));
+        collider->set_offset(SpriteCentre(d.art) - Vector2(0.0f, float(d.shapeDrop)));
         collider->set_isTrigger(d.trigger);
     }
 }
@@ -378,6 +378,15 @@ void WireElevator(GameObject* prefab, Elevator2* elevator, VorlaEngine::Material
     elevator->NW = ChildNamed(prefab, "NW");
     elevator->SE = ChildNamed(prefab, "SE");
     elevator->DefaultMaskMaterial = mask;
+    // The doors are clipped to the interior the elevator publishes, as its captured critters are.
+    for (GameObject* door : {elevator->DoorL, elevator->DoorR})
+    {
+        auto* renderer = door != nullptr ? door->GetComponent<VorlaEngine::SpriteRenderer>() : nullptr;
+        if (renderer != nullptr && mask != nullptr)
+        {
+            renderer->set_material(mask);
+        }
+    }
     Managed::ArrayOf<VorlaEngine::BoxCollider2D*>* boxes = prefab->GetComponents<VorlaEngine::BoxCollider2D>();
     const int32_t count = boxes != nullptr ? boxes->Length() : 0;
     elevator->IngameCollider = count > 0 ? (*boxes)[0] : nullptr;

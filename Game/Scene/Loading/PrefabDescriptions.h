@@ -132,9 +132,11 @@ struct PrefabDescription
     // Further components in order by class name: the game's scene classes first, then the engine's.
     const char* components[4] = {};
     PrefabShape shape = PrefabShape::None;
-    // The shape's size (a circle's diameter is the width), centred on the sprite.
+    // The shape's size (a circle's diameter is the width), centred on the sprite unless dropped:
+    // `shapeDrop` units below the sprite's centre.
     int16_t shapeWidth = 0;
     int16_t shapeHeight = 0;
+    int16_t shapeDrop = 0;
     bool trigger = false;
     PrefabBody body = PrefabBody::None;
     PrefabSound sound = PrefabSound::None;
@@ -335,8 +337,19 @@ constexpr PrefabDescription OilDrumPrefab()
     return d;
 }
 
-// The exit elevator: its capture trigger is the doorway, 128 x 160 about (128, -150) of the cabin's
-// top-left corner; the markers stand at the doorway's corners and the doors slide across it.
+// The aiming target: its own picture, hidden until something shows it, is what a flick's power is
+// measured against: a finger half the picture's width from the held object throws at full power.
+constexpr PrefabDescription TargetPrefab()
+{
+    PrefabDescription d = WithComponents(Plain("Target", "Target"), "Target2", "Prediction");
+    d.art = {"sceneTarget", 256, 256, true};
+    return d;
+}
+
+// The exit elevator: its capture trigger is the doorway, 128 x 160 about the middle of the cabin's
+// 256-unit sheet, where the record places the cabin; the markers stand at the doorway's corners. Each
+// door is a half panel on a sheet of the cabin's size, meeting the other in the middle, and is drawn
+// through the mask, so an open door slides behind the frame instead of over it.
 constexpr PrefabDescription ElevatorPrefab()
 {
     PrefabDescription d = Sounding(LevelKind("Elevator", "Elevator", {"sceneElevator", 256, 256}), PrefabSound::SFX);
@@ -347,11 +360,11 @@ constexpr PrefabDescription ElevatorPrefab()
     d.editorCollider = true;
     d.maskShader = "Game/Elevator Mask";
     d.children[0] =
-        PrefabChild{"ElevatorMask", {"sceneElevatorMask", 128, 160, true}, {"ElevMaskFixer"}, 128.0f, -150.0f, 1, true};
-    d.children[1] = PrefabChild{"DoorL", {"sceneElevatorDoor", 64, 160, true}, {}, 128.0f, -150.0f, 100};
-    d.children[2] = PrefabChild{"DoorR", {"sceneElevatorDoor", 64, 160, true}, {}, 128.0f, -150.0f, 99};
-    d.children[3] = PrefabChild{"NW", {}, {}, 64.0f, -70.0f};
-    d.children[4] = PrefabChild{"SE", {}, {}, 192.0f, -230.0f};
+        PrefabChild{"ElevatorMask", {"sceneElevatorMask", 256, 256, true}, {"ElevMaskFixer"}, 128.0f, -128.0f, 1, true};
+    d.children[1] = PrefabChild{"DoorL", {"sceneElevatorDoorL", 256, 256, true}, {}, 128.0f, -128.0f, 100};
+    d.children[2] = PrefabChild{"DoorR", {"sceneElevatorDoorR", 256, 256, true}, {}, 128.0f, -128.0f, 99};
+    d.children[3] = PrefabChild{"NW", {}, {}, 64.0f, -48.0f};
+    d.children[4] = PrefabChild{"SE", {}, {}, 192.0f, -208.0f};
     return d;
 }
 
@@ -407,12 +420,17 @@ constexpr PrefabDescription SpringPrefab()
     PrefabDescription d = LevelKind("Spring", "Spring", {"sceneSpring", 64, 128});
     d.levelClass = "Spring2";
     d.sound = PrefabSound::SFX;
+    // The body is the spring at rest, the picture's lowest 42 units; the rest of the picture is room
+    // for the release to leap into.
     d.shapeWidth = 60;
-    d.shapeHeight = 124;
+    d.shapeHeight = 42;
+    d.shapeDrop = 43;
     d.body = PrefabBody::Dynamic;
     d.animator = true;
-    d.children[0] = PrefabChild{"SpringTop", {}, {"TopCollide"}, 32.0f, -2.0f};
-    d.children[0].boxes[0] = PrefabBox{56, 8, 0.0f, 0.0f, true};
+    // The top trigger stands on the plate, 20 units tall: a body falling onto the spring is in it a
+    // physics step before it touches the plate, while it still falls, which is when the spring reads it.
+    d.children[0] = PrefabChild{"SpringTop", {}, {"TopCollide"}, 32.0f, -76.0f};
+    d.children[0].boxes[0] = PrefabBox{56, 20, 0.0f, 0.0f, true};
     return d;
 }
 
@@ -589,7 +607,7 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     SpikesPrefab(),
     SpringPrefab(),
     StopSignPrefab(),
-    WithComponents(Plain("Target", "Target"), "Target2", "Prediction"),
+    TargetPrefab(),
     WithComponents(Plain("TutorialSP", "TutorialSP"), "TutorialSP", "TutorialMobile"),
     Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60,
              "UtilityBox2"),

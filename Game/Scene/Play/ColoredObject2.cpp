@@ -52,6 +52,24 @@ VorlaEngine::SpriteRenderer* ChildRenderer(VorlaEngine::Transform* own, int32_t 
 }
 } // namespace
 
+namespace
+{
+// How faint a switched-off block is drawn.
+constexpr float kOffAlpha = 0.35f;
+
+// The animator's two states have no clips of their own here, so the picture shows the state too: a
+// switched-off block, which lets critters through, is drawn faint rather than like a shut wall.
+void ShowState(ColoredObject2* self)
+{
+    if (Object::op_Implicit(self->Renderer))
+    {
+        VorlaEngine::Color color = self->Renderer->get_color();
+        color.a = self->Enabled ? 1.0f : kOffAlpha;
+        self->Renderer->set_color(color);
+    }
+}
+} // namespace
+
 void ColoredObject2::Awake()
 {
     Listen(AsObject());
@@ -63,6 +81,8 @@ void ColoredObject2::Start()
 {
     SetState();
     Prep();
+    // Prep gives the renderer its list colour.
+    ShowState(this);
 }
 
 void ColoredObject2::SetState()
@@ -75,6 +95,7 @@ void ColoredObject2::SetState()
     {
         Collider->set_enabled(Enabled);
     }
+    ShowState(this);
 }
 
 void ColoredObject2::MsgEvalButton(Managed::Object* sender, Managed::Object*)

@@ -196,9 +196,30 @@ void Elevator2::OnTriggerEnter2D(VorlaEngine::Collider2D* collider)
 
 void Elevator2::OnTriggerStay2D(VorlaEngine::Collider2D* collider)
 {
+    KeepInside(collider);
     if (Enabled && get_enabled())
     {
         CheckCapture(collider);
+    }
+}
+
+void Elevator2::KeepInside(VorlaEngine::Collider2D* collider)
+{
+    if (!Object::op_Implicit(collider) || !Object::op_Implicit(IngameCollider))
+    {
+        return;
+    }
+    auto* critter = collider->get_gameObject()->GetComponent<Critter2>();
+    if (critter == nullptr || !critter->Captured || critter->Dead)
+    {
+        return;
+    }
+    const VorlaEngine::Bounds own = collider->get_bounds();
+    const VorlaEngine::Bounds doorway = IngameCollider->get_bounds();
+    if ((critter->vecWalk.x > 0.0f && own.max().x > doorway.max().x) ||
+        (critter->vecWalk.x < 0.0f && own.min().x < doorway.min().x))
+    {
+        critter->TurnAround();
     }
 }
 

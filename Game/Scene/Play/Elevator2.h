@@ -68,5 +68,8 @@ public:
 
 private:
     void CheckCapture(VorlaEngine::Collider2D* collider);
+    // A captured critter walks to and fro inside the doorway: the cabin has no walls of its own, and
+    // one walking on out of it would vanish under the mask and stand outside as an obstacle.
+    void KeepInside(VorlaEngine::Collider2D* collider);
 };
 } // namespace Game::Scene

@@ -54,6 +54,22 @@ VorlaEngine::Transform* LevelContainer()
                                                                                       : nullptr;
 }
 
+// Where the flick is measured from without an arrow: the held object's collider centre, as the arrow
+// would stand. An object's transform may hang from its picture's corner, which would tilt every flick.
+Vector3 HeldCentre(Target2* target)
+{
+    PhysObject2* held = target->DragObject;
+    if (!Object::op_Implicit(held))
+    {
+        return target->get_transform()->get_position();
+    }
+    if (Object::op_Implicit(held->Collider))
+    {
+        return held->Collider->get_bounds().center();
+    }
+    return held->get_transform()->get_position();
+}
+
 // The template's body, the template placed under the level container.
 VorlaEngine::Rigidbody2D* TemplateBody(GameObject* original)
 {
@@ -196,9 +212,7 @@ void Target2::UpdateArrow()
         return;
     }
     const Vector3 finger = PlayState::PointerWorldPosition();
-    const Vector3 at = Object::op_Implicit(ArrowTransform) ? ArrowTransform->get_position()
-                       : Object::op_Implicit(DragObject)   ? DragObject->get_transform()->get_position()
-                                                           : get_transform()->get_position();
+    const Vector3 at = Object::op_Implicit(ArrowTransform) ? ArrowTransform->get_position() : HeldCentre(this);
     const float d = Vector3::Distance(finger, at);
     const float e = Options2::CurrentSensitivity() * d / Radius;
     if (!(e >= MinArrowScale))

@@ -72,6 +72,7 @@ protected:
         GameObject* object = NewObject("Coloured");
         object->get_transform()->set_position(Vector3(900.0f, 400.0f, 0.0f));
         object->AddComponent<BoxCollider2D>()->set_size(VorlaEngine::Vector2(64.0f, 64.0f));
+        object->AddComponent<VorlaEngine::SpriteRenderer>();
         auto* block = object->AddComponent<ColoredObject2>();
         block->ColorIndex = color;
         block->Activator = activator;
@@ -114,6 +115,8 @@ TEST_F(Buttons, APressureButtonSignalsOnTheFirstPressAndOnTheLastReleaseOnly)
     EXPECT_FALSE(linkedLight->Enabled) << "a light follows colour only";
     EXPECT_FALSE(linked->Enabled) << "linked by its activator";
     EXPECT_FALSE(linked->Collider->get_enabled()) << "switched off, it lets critters through";
+    EXPECT_LT(linked->Renderer->get_color().a, 0.5f) << "and looks open";
+    EXPECT_FLOAT_EQ(other->Renderer->get_color().a, 1.0f);
     EXPECT_TRUE(other->Enabled);
 
     button->OnTriggerEnter2D(b);
@@ -126,6 +129,7 @@ TEST_F(Buttons, APressureButtonSignalsOnTheFirstPressAndOnTheLastReleaseOnly)
     EXPECT_FALSE(light->Enabled) << "the release signals again";
     EXPECT_TRUE(linked->Enabled);
     EXPECT_TRUE(linked->Collider->get_enabled());
+    EXPECT_FLOAT_EQ(linked->Renderer->get_color().a, 1.0f);
     button->OnTriggerExit2D(b);
     EXPECT_TRUE(linked->Enabled) << "a collider that left already signals nothing";
 }

@@ -2,6 +2,7 @@
 // and its door sound, the doors' travel, the published interior and its record.
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/FaceDir.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/LevelEndFixture.h"
 #include "Game/SpriteBatch/Simulation/GameEvents.h"
@@ -99,6 +100,41 @@ TEST_F(Elevators, ACritterLyingInTheClosedCabinIsCapturedOnceWhenTheDoorsOpen)
     EXPECT_EQ(Rules()->ListSaved->Count(), 1);
 }
 
+// The cabin has no walls: a captured critter would walk on out of its far side, out of the mask and
+// against the level's wall, where critters thrown after it landed on it and stuck. It turns back at
+// the doorway's sides instead.
+TEST_F(Elevators, ACapturedCritterWalksToAndFroInsideTheDoorway)
+{
+    Elevator2* elevator = AddElevator(640.0f, true);
+    Critter2* critter = AddCritter(560.0f);
+    // As on the prefab: the critter faces the way it moves, and walks the way it faces.
+    critter->get_gameObject()->AddComponent<Game::Scene::FaceDir>();
+    AddCritter(100.0f);
+    RunFrames(1);
+    const VorlaEngine::Bounds doorway = elevator->IngameCollider->get_bounds();
+    bool captured = false;
+    int32_t turns = 0;
+    float facing = 1.0f;
+    for (int32_t frame = 0; frame < 480; ++frame)
+    {
+        RunFrames(1);
+        captured = captured || critter->Captured;
+        if (captured)
+        {
+            if (critter->vecWalk.x * facing < 0.0f)
+            {
+                ++turns;
+                facing = -facing;
+            }
+            const VorlaEngine::Bounds own = critter->Collider->get_bounds();
+            ASSERT_GT(own.max().x, doorway.min().x) << "frame " << frame;
+            ASSERT_LT(own.min().x, doorway.max().x) << "frame " << frame;
+        }
+    }
+    EXPECT_TRUE(captured);
+    EXPECT_GE(turns, 2) << "turned back at both sides";
+}
+
 TEST_F(Elevators, ADeadCritterIsNotCapturedAndAForeignSignalChangesNothing)
 {
     Elevator2* elevator = AddElevator(640.0f, true);
@@ -179,6 +215,34 @@ TEST_F(Elevators, TheInteriorIsPublishedFirstAndWhenTheCabinMovesOnly)
     RunFrames(1);
     EXPECT_FLOAT_EQ(GlobalRect().x, first.x);
     EXPECT_NEAR(GlobalRect().y, first.y + (nw.y - se.y) / 16.0f, 0.01f);
+}
+
+// The doorway is the middle of the cabin's picture, where the record places the cabin: its foot is
+// the cabin's, not below the floor. The doors are drawn through the mask, clipped to the interior
+// between the markers, which are the doorway's corners; closed, the two half panels cover it whole.
+TEST_F(Elevators, TheDoorsAreClippedToTheDoorwayInTheMiddleOfTheCabin)
+{
+    Elevator2* elevator = AddElevator(640.0f, true);
+    RunFrames(1);
+    auto* cabin = elevator->get_gameObject()->GetComponent<VorlaEngine::SpriteRenderer>();
+    ASSERT_NE(cabin, nullptr);
+    const VorlaEngine::Bounds trigger = elevator->IngameCollider->get_bounds();
+    EXPECT_NEAR(trigger.center().x, cabin->get_bounds().center().x, 0.5f);
+    EXPECT_NEAR(trigger.center().y, cabin->get_bounds().center().y, 0.5f);
+    EXPECT_NEAR(trigger.min().y, kFloorTop, 0.5f) << "the doorway stands on the floor";
+    EXPECT_NEAR(elevator->NW->get_transform()->get_position().x, trigger.min().x, 0.5f);
+    EXPECT_NEAR(elevator->NW->get_transform()->get_position().y, trigger.max().y, 0.5f);
+    EXPECT_NEAR(elevator->SE->get_transform()->get_position().x, trigger.max().x, 0.5f);
+    EXPECT_NEAR(elevator->SE->get_transform()->get_position().y, trigger.min().y, 0.5f);
+    for (VorlaEngine::GameObject* door : {elevator->DoorL, elevator->DoorR})
+    {
+        auto* renderer = door->GetComponent<VorlaEngine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_NE(renderer->get_material(), nullptr);
+        EXPECT_EQ(renderer->get_material()->get_shader(), elevator->DefaultMaskMaterial->get_shader())
+            << "an open door slides behind the frame";
+        EXPECT_NEAR(renderer->get_bounds().center().y, trigger.center().y, 0.5f);
+    }
 }
 
 TEST_F(Elevators, ItsRecordIsAnElevatorAndTheEditorPlacesTheDoors)

@@ -115,7 +115,7 @@ protected:
     Game::Scene::Elevator2* AddElevator(float x, bool open)
     {
         auto* copy = VorlaEngine::Object::Instantiate<VorlaEngine::GameObject>(m_Scene.prefabs->Elevator);
-        copy->get_transform()->set_position(VorlaEngine::Vector3(x - 128.0f, kFloorTop + 230.0f, 1.0f));
+        copy->get_transform()->set_position(VorlaEngine::Vector3(x - 128.0f, kFloorTop + 208.0f, 1.0f));
         Adopt(copy);
         auto* elevator = copy->GetComponent<Game::Scene::Elevator2>();
         elevator->Enabled = open;
@@ -134,7 +134,7 @@ protected:
     // The doorway's middle (the doors' closed place) of an elevator: the prefab's trigger centre.
     static VorlaEngine::Vector3 Doorway(Game::Scene::Elevator2* elevator)
     {
-        return elevator->get_transform()->get_position() + VorlaEngine::Vector3(128.0f, -150.0f, 0.0f);
+        return elevator->get_transform()->get_position() + VorlaEngine::Vector3(128.0f, -128.0f, 0.0f);
     }
 
     Game::Scene::RulesSP::FrontEnd m_Front;

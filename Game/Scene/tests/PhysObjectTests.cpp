@@ -215,6 +215,35 @@ TEST_F(Flicking, PowerFollowsTheFingersDistanceTheOptionsAndTheStrip)
     }
 }
 
+// The game scene's target has no arrow yet, and a level object's transform hangs from its picture's
+// corner, away from its collider: the flick is still measured from the collider's centre, so a finger
+// pulled straight back throws straight ahead whatever the object's origin.
+TEST_F(Flicking, WithoutAnArrowTheFlickIsMeasuredFromTheHeldObjectsColliderCentre)
+{
+    VorlaEngine::GameObject* object = NewObject("Target");
+    object->AddComponent<VorlaEngine::SpriteRenderer>();
+    auto* target = object->AddComponent<Target2>();
+    RunFrames(1);
+    ASSERT_FALSE(VorlaEngine::Object::op_Implicit(target->ArrowTransform));
+    PhysObject2* crate = Crate(300.0f, 200.0f);
+    crate->BoxCollider->set_offset(Vector2(25.0f, -30.0f));
+    Floor(325.0f, 140.0f, 400.0f, 20.0f);
+    StepFor(0.3f);
+    target->DragObject = crate;
+    target->IsFlicking = true;
+    target->Radius = 100.0f;
+    Options()->Sensitivity = 1.5f;
+    // The game's default: the flick goes away from the finger.
+    Options()->Inverted = true;
+    const Vector3 centre = crate->Collider->get_bounds().center();
+    ASSERT_GT(Vector3::Distance(centre, crate->get_transform()->get_position()), 30.0f);
+    Input2::MouseWorldPosition = centre - Vector3(61.0f, 0.0f, 0.0f);
+    target->Update();
+    EXPECT_NEAR(target->FlickPower, 0.5f, 1e-3f);
+    EXPECT_NEAR(target->FlickVector.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(target->FlickVector.y, 0.0f, 1e-4f);
+}
+
 TEST_F(Flicking, TheImpulseIsTheVectorTimes1100TimesThePowerAndTheStripRestsFor015Seconds)
 {
     Target2* target = Target();

@@ -223,6 +223,20 @@ TEST_F(ScenePrefabs, TheBossAndTheElevatorKnowTheirOwnParts)
     EXPECT_NE(p->Elevator->GetComponent<VorlaEngine::AudioSource>(), nullptr) << "the capture sound";
 }
 
+// The aiming target's hidden picture sets how far the finger goes for a full flick: without it every
+// flick, however short the pull, was thrown at full power.
+TEST_F(ScenePrefabs, TheAimingTargetMeasuresAFlicksPowerAgainstItsOwnHiddenPicture)
+{
+    GameObject* target = VorlaEngine::Object::Instantiate(m_Scene.prefabs->Target);
+    RunFrames(1);
+    auto* aim = target->GetComponent<Game::Scene::Target2>();
+    ASSERT_NE(aim, nullptr);
+    EXPECT_FLOAT_EQ(aim->Radius, 128.0f);
+    auto* picture = target->GetComponent<VorlaEngine::SpriteRenderer>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->get_enabled());
+}
+
 TEST_F(ScenePrefabs, TheDecalManagerLaysEachKindWithItsOwnCentredPictures)
 {
     auto* decals = m_Scene.prefabs->DecalManager->GetComponent<Game::Scene::DecalManager2>();

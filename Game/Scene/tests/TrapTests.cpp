@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using namespace Game::Scene;
@@ -264,6 +266,41 @@ TEST_F(Traps, ASpringThrowsBackWhatFallsOnItAndAnUpwardSpringRecoils)
         EXPECT_TRUE(spring->IsGrabbable);
         x += 300.0f;
     }
+}
+
+// The spring as the levels build it: its body is the spring at rest, not the room its picture keeps
+// for the release, and a critter falling onto it is thrown back higher than it fell.
+TEST_F(Traps, ACritterDroppedOntoTheSpringPrefabIsThrownBackHigherThanItFell)
+{
+    LevelPrefabs* prefabs = LevelPrefabs::Instance;
+    ASSERT_NE(prefabs, nullptr);
+    Floor(500.0f, 100.0f, 600.0f, 20.0f);
+    auto* object = static_cast<GameObject*>(Object::Instantiate(prefabs->Spring));
+    // The picture hangs from its top-left corner: its foot on the floor's top.
+    object->get_transform()->set_position(Vector3(468.0f, 110.0f + 128.0f, 0.0f));
+    auto* spring = object->GetComponent<Spring2>();
+    StepFor(0.5f);
+    const float plate = spring->Collider->get_bounds().max().y;
+    EXPECT_NEAR(plate, 110.0f + 42.0f, 3.0f) << "the body stands as tall as the spring at rest";
+
+    Critter2* critter = Moving(500.0f, plate + 300.0f + 30.0f, Vector2(0.0f, 0.0f), false);
+    float lowest = 1e9f;
+    float highestAfter = -1e9f;
+    bool bounced = false;
+    for (int32_t frame = 0; frame < 150; ++frame)
+    {
+        RunFrames(1);
+        const float bottom = critter->Collider->get_bounds().min().y;
+        lowest = std::min(lowest, bottom);
+        bounced = bounced || critter->Rigidbody->get_velocity().y > 500.0f;
+        if (bounced)
+        {
+            highestAfter = std::max(highestAfter, bottom);
+        }
+    }
+    EXPECT_TRUE(bounced) << "thrown back up";
+    EXPECT_NEAR(lowest, plate, 8.0f) << "it came down onto the plate";
+    EXPECT_GT(highestAfter, plate + 300.0f) << "higher than it fell";
 }
 
 TEST_F(Traps, AStopSignGuardsOnlyTheSidesWhereTheFloorFallsAwayAndTurnsWalkersThere)

@@ -298,6 +298,20 @@ TEST(ScenePlayer, TheFirstLevelsLessonRunsItsChainByTouch)
     std::filesystem::remove_all(home);
 }
 
+// Spring Step from its desktop file: both critters pushed off the shelf onto the spring, which throws
+// them up beside the elevator.
+TEST(SceneLevelThree, TheTouchSolutionWinsSpringStep)
+{
+    ExpectTouchSolutionWins(3, "Spring Step");
+}
+
+// Colour Code from its desktop file: the last critter, held back, opens the coloured wall for the
+// other two and is thrown over it.
+TEST(SceneLevelFour, TheTouchSolutionWinsColourCode)
+{
+    ExpectTouchSolutionWins(4, "Colour Code");
+}
+
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are scaled to the screen from their 1280 x 720 layout, so the button's centre lies 150 design pixels
 // right of and 160 below the screen's centre at every size: (790, 520) in the script's design pixels,
