@@ -298,6 +298,11 @@ const NamedChoice kNamed[] = {
     {"sceneStopSign", {Art::StopSign}},
     {"sceneUtilityBox", {Art::Crate, 0, Rgb(0xB07A40)}},
     {"sceneZapper", {Art::Zapper}},
+    {"sceneZapperBeam", {Art::ElectricStrip}},
+    {"sceneBubble", {Art::Bubble}},
+    {"sceneGlassShard1", {Art::Shards, 0, Rgb(0xA8C8D8)}},
+    {"sceneGlassShard2", {Art::Shards, 0, Rgb(0xC0DCE8)}},
+    {"sceneGlassShard3", {Art::Shards, 0, Rgb(0x90B4C8)}},
 };
 
 // Particle and decal textures by the words in their names, first match wins.
