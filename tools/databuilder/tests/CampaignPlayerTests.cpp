@@ -255,6 +255,24 @@ TEST(SceneLevelTwo, TheTouchSolutionWinsMindTheSpikes)
     ExpectTouchSolutionWins(2, "Mind the Spikes");
 }
 
+// Behind Glass from its desktop file: a critter thrown onto the button, whose bomb shatters the pane.
+TEST(SceneLevelFive, TheTouchSolutionWinsBehindGlass)
+{
+    ExpectTouchSolutionWins(5, "Behind Glass");
+}
+
+// Bubble Lift from its desktop file: the two critters over the wall.
+TEST(SceneLevelEight, TheTouchSolutionWinsBubbleLift)
+{
+    ExpectTouchSolutionWins(8, "Bubble Lift");
+}
+
+// Live Wires from its desktop file: the three critters thrown from beyond the zapper's beam.
+TEST(SceneLevelNine, TheTouchSolutionWinsLiveWires)
+{
+    ExpectTouchSolutionWins(9, "Live Wires");
+}
+
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are laid out in screen pixels, not scaled to the screen: on the 640 x 360 screen of this run the
 // button's centre lies 150 pixels right of and 160 below the screen's centre, (470, 340), which the
