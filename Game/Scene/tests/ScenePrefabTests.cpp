@@ -346,6 +346,7 @@ TEST_F(ScenePrefabs, TheBeamDrawsItsSheetAndAShatteredPaneLeavesItsShardsFlying)
     EXPECT_EQ(glass->ParticleCreator->get_transform()->get_parent(), pane->get_transform());
     EXPECT_TRUE(glass->ParticleCreator->WorldSimulate) << "the shards outlive the pane";
     RunFrames(2);
+    VorlaEngine::Shader* paneShader = pane->GetComponent<VorlaEngine::SpriteRenderer>()->get_material()->get_shader();
     glass->HandleExplosion();
     RunFrames(2);
     EXPECT_FALSE(VorlaEngine::Object::op_Implicit(pane));
@@ -355,6 +356,7 @@ TEST_F(ScenePrefabs, TheBeamDrawsItsSheetAndAShatteredPaneLeavesItsShardsFlying)
     for (int32_t i = 0; shards != nullptr && i < shards->Length(); ++i)
     {
         flying += (*shards)[i]->get_enabled() && (*shards)[i]->Renderer->get_enabled() ? 1 : 0;
+        EXPECT_EQ((*shards)[i]->Renderer->get_material()->get_shader(), paneShader) << "drawn as the pane is";
     }
     EXPECT_EQ(flying, 10);
 }
