@@ -219,6 +219,16 @@ void LineRenderer_INTERNAL_CALL_SetPosition(ScriptingObjectPtr self, int32_t ind
     ResolveSelfAs<LineRenderer>(self).SetPosition(index, *position);
 }
 
+bool LineRenderer_get_useWorldSpace(ScriptingObjectPtr self)
+{
+    return ResolveSelfAs<LineRenderer>(self).GetUseWorldSpace();
+}
+
+void LineRenderer_set_useWorldSpace(ScriptingObjectPtr self, bool value)
+{
+    ResolveSelfAs<LineRenderer>(self).SetUseWorldSpace(value);
+}
+
 const InternalCallRegistration s_MeshCreate("VorlaEngine.Mesh::Internal_Create", &Mesh_Internal_Create);
 const InternalCallRegistration s_MeshSetVertices("VorlaEngine.Mesh::set_vertices", &Mesh_set_vertices);
 const InternalCallRegistration s_MeshSetUv("VorlaEngine.Mesh::set_uv", &Mesh_set_uv);
@@ -252,4 +262,8 @@ const InternalCallRegistration s_LineSetVertexCount("VorlaEngine.LineRenderer::I
                                                     &LineRenderer_INTERNAL_CALL_SetVertexCount);
 const InternalCallRegistration s_LineSetPosition("VorlaEngine.LineRenderer::INTERNAL_CALL_SetPosition",
                                                  &LineRenderer_INTERNAL_CALL_SetPosition);
+const InternalCallRegistration s_LineGetUseWorldSpace("VorlaEngine.LineRenderer::get_useWorldSpace",
+                                                      &LineRenderer_get_useWorldSpace);
+const InternalCallRegistration s_LineSetUseWorldSpace("VorlaEngine.LineRenderer::set_useWorldSpace",
+                                                      &LineRenderer_set_useWorldSpace);
 } // namespace

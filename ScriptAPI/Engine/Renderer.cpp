@@ -35,6 +35,8 @@ constinit InternalCallSite
     s_SetVertexCount("VorlaEngine.LineRenderer::INTERNAL_CALL_SetVertexCount(VorlaEngine.LineRenderer,System.Int32)");
 constinit InternalCallSite s_SetPosition("VorlaEngine.LineRenderer::INTERNAL_CALL_SetPosition(VorlaEngine."
                                          "LineRenderer,System.Int32,VorlaEngine.Vector3&)");
+constinit InternalCallSite s_GetUseWorldSpace("VorlaEngine.LineRenderer::get_useWorldSpace()");
+constinit InternalCallSite s_SetUseWorldSpace("VorlaEngine.LineRenderer::set_useWorldSpace(System.Boolean)");
 
 constinit InternalCallSite s_GetSprite("VorlaEngine.SpriteRenderer::GetSprite_INTERNAL()");
 constinit InternalCallSite s_SetSprite("VorlaEngine.SpriteRenderer::SetSprite_INTERNAL(VorlaEngine.Sprite)");
@@ -126,6 +128,16 @@ void LineRenderer::SetPosition(int32_t index, const Vector3& position)
 {
     Vector3 copy = position;
     INTERNAL_CALL_SetPosition(this, index, &copy);
+}
+
+bool LineRenderer::get_useWorldSpace()
+{
+    return s_GetUseWorldSpace.Get<bool(LineRenderer*)>()(this);
+}
+
+void LineRenderer::set_useWorldSpace(bool value)
+{
+    s_SetUseWorldSpace.Get<void(LineRenderer*, bool)>()(this, value);
 }
 
 void LineRenderer::INTERNAL_CALL_SetWidth(LineRenderer* self, float start, float end)
@@ -220,6 +232,8 @@ Managed::Class* const s_LineRenderer =
         .Method<&L::SetWidth>("SetWidth")
         .Method<&L::SetVertexCount>("SetVertexCount")
         .Method<&L::SetPosition>("SetPosition")
+        .Method<&L::get_useWorldSpace>("get_useWorldSpace")
+        .Method<&L::set_useWorldSpace>("set_useWorldSpace")
         .Method<&L::INTERNAL_CALL_SetWidth>("INTERNAL_CALL_SetWidth", kPrivate)
         .Method<&L::INTERNAL_CALL_SetVertexCount>("INTERNAL_CALL_SetVertexCount", kPrivate)
         .Method<&L::INTERNAL_CALL_SetPosition>("INTERNAL_CALL_SetPosition", kPrivate)

@@ -47,6 +47,9 @@ public:
     void SetWidth(float start, float end);
     void SetVertexCount(int32_t count);
     void SetPosition(int32_t index, const Vector3& position);
+    // Whether the positions are world points rather than points of the renderer's own transform.
+    bool get_useWorldSpace();
+    void set_useWorldSpace(bool value);
 
     // Internal calls.
     static void INTERNAL_CALL_SetWidth(LineRenderer* self, float start, float end);

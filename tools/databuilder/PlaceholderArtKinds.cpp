@@ -304,6 +304,11 @@ const NamedChoice kNamed[] = {
     {"sceneTargetArrow", {Art::AimArrow, 1, Rgb(0xF0F0F0)}},
     {"scenePreviewDot", {Art::Dot, 0, Rgb(0xFFFFFF)}},
     {"scenePreviewArrow", {Art::Arrow, 1, Rgb(0xF0F0F0)}},
+    {"sceneZapperBeam", {Art::ElectricStrip}},
+    {"sceneBubble", {Art::Bubble}},
+    {"sceneGlassShard1", {Art::Shards, 0, Rgb(0xA8C8D8)}},
+    {"sceneGlassShard2", {Art::Shards, 0, Rgb(0xC0DCE8)}},
+    {"sceneGlassShard3", {Art::Shards, 0, Rgb(0x90B4C8)}},
 };
 
 // Particle and decal textures by the words in their names, first match wins.

@@ -200,4 +200,5 @@ inline constexpr const char* kChromaticAberrationShader = "Game/Scene/Chromatic 
 inline constexpr const char* kNoiseAndGrainShader = "Game/Scene/Noise And Grain";
 inline constexpr const char* kNoiseAndGrainDX11Shader = "Game/Scene/Noise And Grain DX11";
 inline constexpr const char* kUIGreyShader = "Game/Scene/UI Grey";
+inline constexpr const char* kZapperBeamShader = "Game/Scene/Zapper Beam";
 } // namespace Game::Scene::EffectNames

@@ -54,6 +54,7 @@ extern const char* const kSceneShaderCreaseDepthFetch;
 extern const char* const kSceneShaderCreaseBlur;
 extern const char* const kSceneShaderCreaseApply;
 extern const char* const kSceneShaderUIGrey;
+extern const char* const kSceneShaderZapperBeam;
 extern const char* const kSceneShaderAmbientObscurance;
 extern const char* const kSceneShaderColorCorrectionCurves;
 extern const char* const kSceneShaderColorCorrectionCurvesSimple;
@@ -134,6 +135,7 @@ const char* const kVignette[] = {kIntensity, kBlur, kVignetteTex, nullptr};
 const char* const kAberration[] = {kChromaticAberration, kAxialAberration, kBlurDistance, kLuminance, nullptr};
 const char* const kGrain[] = {kNoiseTex, kNoisePerChannel, kNoiseTilingPerChannel, kMidGrey, kNoiseAmount, nullptr};
 const char* const kUIGrey[] = {kColorize, nullptr};
+const char* const kBeamSheet[] = {kMainTex, nullptr};
 const char* const kComputeGrain[] = {kNoiseTex, kNoisePerChannel, kMidGrey, kNoiseAmount, kDX11NoiseTime, nullptr};
 } // namespace
 
@@ -180,6 +182,7 @@ const std::vector<SceneShaderText>& SceneShaderTexts()
         {kCreaseDepthFetchShader, kSceneShaderCreaseDepthFetch, kNone},
         {kCreaseApplyShader, kSceneShaderCreaseApply, kCreaseApply},
         {kUIGreyShader, kSceneShaderUIGrey, kUIGrey},
+        {kZapperBeamShader, kSceneShaderZapperBeam, kBeamSheet},
         {kAmbientObscuranceShader, kSceneShaderAmbientObscurance, kObscurance},
         {kColorCorrectionCurvesShader, kSceneShaderColorCorrectionCurves, kDepthCurves},
         {kColorCorrectionCurvesSimpleShader, kSceneShaderColorCorrectionCurvesSimple, kCurves},

@@ -1,8 +1,11 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 
+#include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/Scene/Front/BossPrefab.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/Bubble2.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
@@ -13,6 +16,7 @@
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/Explosion2.h"
+#include "Game/Scene/Play/Glass2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
@@ -271,10 +275,15 @@ void AddBody(GameObject* object, PrefabBody kind)
     if (auto* body = object->AddComponent<VorlaEngine::Rigidbody2D>())
     {
         body->set_isKinematic(kind == PrefabBody::Kinematic);
+        if (kind == PrefabBody::Weightless)
+        {
+            body->set_gravityScale(0.0f);
+            body->set_fixedAngle(true);
+        }
     }
 }
 
-// An effect of the critter on a child of its own, still until the death plays it.
+// An effect on a child of its own, still until its owner plays it (a critter's death, a bubble's pop).
 VorlaEngine::ParticleSystem* CritterEffect(GameObject* prefab, const char* name)
 {
     GameObject* child = NewChild(name, prefab);
@@ -445,6 +454,103 @@ void FillDecalSprites(DecalManager2& decals, PrefabArtSource& art)
     decals.OilSpatter = SpritesOf(SceneSpriteSet::Oil, art);
     decals.CharMarks = SpritesOf(SceneSpriteSet::Scorch, art);
     decals.DefaultDecalMaterial = art.Material();
+}
+
+// The picture of a set of one.
+const PrefabArt* ArtOfSet(SceneSpriteSet set)
+{
+    for (const SceneSpriteArt& entry : kSceneSpriteSets)
+    {
+        if (entry.set == set)
+        {
+            return &entry.art;
+        }
+    }
+    return nullptr;
+}
+
+// The bubble a maker releases: its picture, a round trigger of its grown size on a weightless body
+// (so that it meets the static ground it pops on) and its pop effect on a child. It waits in
+// the holder, which is never active, so it runs only as a maker's copy.
+GameObject* BuildBubble(GameObject* holder, PrefabArtSource& art)
+{
+    GameObject* object = NewChild("Bubble", holder);
+    if (const PrefabArt* picture = ArtOfSet(SceneSpriteSet::Bubble))
+    {
+        AddSprite(object, *picture, 5, art);
+    }
+    auto* bubble = object->AddComponent<Bubble2>();
+    if (auto* circle = object->AddComponent<VorlaEngine::CircleCollider2D>())
+    {
+        circle->set_radius(bubble != nullptr ? bubble->MatureRadius : 48.0f);
+        circle->set_isTrigger(true);
+    }
+    AddBody(object, PrefabBody::Weightless);
+    if (bubble != nullptr)
+    {
+        auto* layers = reinterpret_cast<Managed::ArrayOf<int32_t>*>(Managed::NewArray(Managed::ClassOf<int32_t>(), 1));
+        (*layers)[0] = PrefabLayers::kSolidGround;
+        bubble->PopOnLayers = layers;
+        bubble->Emitter = CritterEffect(object, "BubblePop");
+    }
+    return object;
+}
+
+// The beam's line draws the painted sheet through the beam shader, one frame across the beam; the
+// zapper repeats it along the beam and steps through the frames.
+void DressZapperBeam(GameObject* prefab, PrefabArtSource& art)
+{
+    VorlaEngine::Transform* own = prefab->get_transform();
+    auto* line = own->get_childCount() > 0 ? own->GetChild(0)->GetComponent<VorlaEngine::LineRenderer>() : nullptr;
+    const PrefabArt* sheet = ArtOfSet(SceneSpriteSet::ZapperBeam);
+    if (line == nullptr)
+    {
+        return;
+    }
+    // The zapper lays the beam out along its own up axis, in the beam's own space.
+    line->set_useWorldSpace(false);
+    VorlaEngine::Shader* shader = MakeSceneShader(EffectNames::kZapperBeamShader);
+    if (shader == nullptr || sheet == nullptr)
+    {
+        return;
+    }
+    auto* material =
+        reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+    VorlaEngine::Material::Construct(material, shader);
+    material->set_name(Managed::NewString("Zapper Beam"));
+    if (VorlaEngine::Sprite* picture = art.SpriteOf(*sheet))
+    {
+        material->set_mainTexture(picture->get_texture());
+    }
+    material->set_mainTextureScale(Vector2(1.0f, Zapper2::kFrameStep));
+    line->set_material(material);
+}
+
+// A pane's shards: its painted pieces burst up and out from its middle and stay in the level when the
+// pane is gone.
+void WireGlassShards(GameObject* prefab, Glass2& glass, const PrefabDescription& d, PrefabArtSource& art)
+{
+    GameObject* child = NewChild("Shards", prefab);
+    const Vector2 centre = SpriteCentre(d.art);
+    child->get_transform()->set_localPosition(Vector3(centre.x, centre.y, 0.0f));
+    auto* shards = child->AddComponent<ParticleWorldCreator>();
+    if (shards == nullptr)
+    {
+        return;
+    }
+    shards->Sprites = SpritesOf(SceneSpriteSet::GlassShards, art);
+    shards->NumberOfParticles = 10;
+    shards->WorldSimulate = true;
+    shards->EmissionArc = 200.0f;
+    shards->SpeedRange = Vector2(180.0f, 480.0f);
+    shards->SpinRange = Vector2(-720.0f, 720.0f);
+    shards->ScaleRange = Vector2(0.75f, 1.25f);
+    shards->InitialSpreadRange = Vector2(0.0f, 32.0f);
+    shards->ColliderScale = 8.0f;
+    shards->BounceRange = Vector2(0.2f, 0.4f);
+    shards->MaxBounces = 2;
+    shards->MinVelocityForBounce = 60.0f;
+    glass.ParticleCreator = shards;
 }
 
 // A debris emitter of the critter on a child of its own; its particles wait, hidden, for the death
@@ -818,6 +924,13 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     if (auto* lamp = prefab->GetComponent<LightSource2>())
     {
         lamp->IsOrb = std::string_view(d.field) == "LightSourceOrb";
+        // The lamp's own preparation turns its area on in play.
+        if (GameObject* area = ChildNamed(prefab, "LitArea"))
+        {
+            area->set_layer(PrefabLayers::kLitArea);
+            area->SetActive(false);
+            lamp->IngameChild = area;
+        }
     }
     if (auto* decals = prefab->GetComponent<DecalManager2>())
     {
@@ -828,6 +941,18 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
         WireCritterRemains(prefab, *critter, art);
     }
     WireAim(holder, prefab, art);
+    if (auto* maker = prefab->GetComponent<BubbleMaker2>())
+    {
+        maker->BubbleTemplate = BuildBubble(holder, art);
+    }
+    if (prefab->GetComponent<Zapper2>() != nullptr)
+    {
+        DressZapperBeam(prefab, art);
+    }
+    if (auto* glass = prefab->GetComponent<Glass2>())
+    {
+        WireGlassShards(prefab, *glass, d, art);
+    }
     return prefab;
 }
 

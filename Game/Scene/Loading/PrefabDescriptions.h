@@ -49,6 +49,9 @@ enum class PrefabBody : uint8_t
     None,
     Dynamic,
     Kinematic,
+    // Dynamic but untouched by gravity and never turning: a trigger placed by its own code that must
+    // still meet static colliders, which the 2D library never pairs with a kinematic body.
+    Weightless,
 };
 
 // The value of AudioSourceType an audio source of the prefab is routed by; None adds no source.
@@ -164,6 +167,8 @@ namespace PrefabLayers
 {
 inline constexpr int8_t kCritters = 12;
 inline constexpr int8_t kSolidGround = 16;
+// A dark level's lit areas, where the player's touches reach.
+inline constexpr int8_t kLitArea = 24;
 } // namespace PrefabLayers
 
 // A level object of the given art, placed through the record's origin.
@@ -457,12 +462,24 @@ constexpr PrefabDescription FanPrefab()
 }
 
 // The zapper: its beam box and line on its first child (the prefab build adds the beam's two end
-// emitters and the layers that stop it).
+// emitters and the layers that stop it). The beam leaves from the zapper's middle along its up axis,
+// so the zapper is centred on its place (its record stores the centre) and turns about it.
 constexpr PrefabDescription ZapperPrefab()
 {
     PrefabDescription d = WithClass(
-        Sounding(Triggered(LevelKind("Zapper", "Zapper", {"sceneZapper", 64, 64})), PrefabSound::SFX), "Zapper2");
+        Sounding(Triggered(LevelKind("Zapper", "Zapper", {"sceneZapper", 64, 64, true})), PrefabSound::SFX), "Zapper2");
+    d.initAdjustOrigin = false;
     d.children[0] = PrefabChild{"Beam", {}, {"BoxCollider2D", "LineRenderer"}};
+    return d;
+}
+
+// A lamp of a dark level: its lit area, where touches reach, is its first child, off until play (a
+// beam lights a broad column below it, an orb the square around it).
+constexpr PrefabDescription LampPrefab(const char* field, const char* art, bool orb)
+{
+    PrefabDescription d = Triggered(WithClass(LevelKind(field, field, {art, 64, 64}), "LightSource2"));
+    d.children[0] = PrefabChild{"LitArea", {}, {"LightSourceInteraction"}, 32.0f, -32.0f};
+    d.children[0].boxes[0] = orb ? PrefabBox{512, 512, 0.0f, 0.0f, true} : PrefabBox{768, 720, 0.0f, -360.0f, true};
     return d;
 }
 
@@ -544,14 +561,15 @@ constexpr PrefabDescription CritterFirePrefab()
     return d;
 }
 
-// A pooled blast: its trigger grows from nothing on a kinematic body.
+// A pooled blast: its trigger grows from nothing on a weightless body, so it reaches the static panes
+// and breakable walls as well as the bodies.
 constexpr PrefabDescription ExplosionPrefab(const char* field)
 {
     PrefabDescription d = Plain(field, field, "Explosion2");
     d.shape = PrefabShape::Circle;
     d.shapeWidth = 2;
     d.trigger = true;
-    d.body = PrefabBody::Kinematic;
+    d.body = PrefabBody::Weightless;
     return d;
 }
 
@@ -589,13 +607,12 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     FirePrefab(),
     CritterFirePrefab(),
     PuddleFirePrefab(),
-    Sounding(WithClass(LevelKind("Glass", "Glass", {"sceneGlass", 64, 128}), "Glass2"), PrefabSound::SFX),
+    // A pane is shattered by any blast that reaches it.
+    Exploding(Sounding(WithClass(LevelKind("Glass", "Glass", {"sceneGlass", 64, 128}), "Glass2"), PrefabSound::SFX)),
     Toggled(Triggered(WithClass(LevelKind("InfoPoint", "InfoPoint", {"sceneInfoPoint", 128, 128}), "InfoDialog"))),
     BossPrefab(),
-    Triggered(
-        WithClass(LevelKind("LightSourceBeam", "LightSourceBeam", {"sceneLightSourceBeam", 64, 64}), "LightSource2")),
-    Triggered(
-        WithClass(LevelKind("LightSourceOrb", "LightSourceOrb", {"sceneLightSourceOrb", 64, 64}), "LightSource2")),
+    LampPrefab("LightSourceBeam", "sceneLightSourceBeam", false),
+    LampPrefab("LightSourceOrb", "sceneLightSourceOrb", true),
     OilDrumPrefab(),
     PostcardPrefab(),
     Plain("RulesSP", "RulesSP", "RulesSP"),
@@ -695,10 +712,11 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
 };
 
 // Pictures the scene hands out several at a time, by the array they fill: the decal manager's small
-// blood for droplets, large blood for splashes, oil puddles and scorch marks, and the critter's
-// popping eyes; a few of each, so no two neighbours look the same. The aim has one picture a set:
-// the target's arrow (pointing right from its middle, about which it turns), and the prediction's
-// dots and the arrow that ends its path (pointing right).
+// blood for droplets, large blood for splashes, oil puddles and scorch marks, the critter's popping
+// eyes and a pane's shards; a few of each, so no two neighbours look the same. The bubble a maker
+// releases and the zapper's beam sheet are sets of one. The aim has one picture a set: the target's
+// arrow (pointing right from its middle, about which it turns), and the prediction's dots and the
+// arrow that ends its path (pointing right).
 enum class SceneSpriteSet : uint8_t
 {
     BloodSmall,
@@ -709,6 +727,10 @@ enum class SceneSpriteSet : uint8_t
     TargetArrow,
     PredictionDot,
     PredictionArrow,
+    GlassShards,
+    Bubble,
+    // Eight frames side by side, each a bolt running up the picture.
+    ZapperBeam,
 };
 
 struct SceneSpriteArt
@@ -731,5 +753,10 @@ inline constexpr SceneSpriteArt kSceneSpriteSets[] = {
     {SceneSpriteSet::TargetArrow, {"sceneTargetArrow", 160, 160, true}},
     {SceneSpriteSet::PredictionDot, {"scenePreviewDot", 20, 20, true}},
     {SceneSpriteSet::PredictionArrow, {"scenePreviewArrow", 40, 40, true}},
+    {SceneSpriteSet::GlassShards, {"sceneGlassShard1", 16, 16, true}},
+    {SceneSpriteSet::GlassShards, {"sceneGlassShard2", 24, 24, true}},
+    {SceneSpriteSet::GlassShards, {"sceneGlassShard3", 12, 12, true}},
+    {SceneSpriteSet::Bubble, {"sceneBubble", 96, 96, true}},
+    {SceneSpriteSet::ZapperBeam, {"sceneZapperBeam", 512, 512}},
 };
 } // namespace Game::Scene

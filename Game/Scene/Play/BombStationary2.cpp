@@ -13,8 +13,6 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
 
-#include <string>
-
 namespace Game::Scene
 {
 using VorlaEngine::Object;
@@ -46,10 +44,9 @@ void BombStationary2::Start()
     {
         if (method->name == "Explode")
         {
-            InputOutput::Subscribe(
-                Managed::NewString(std::string(SceneNames::kActivatorSignal) + std::to_string(Activator)),
-                reinterpret_cast<Game::IOResult*>(
-                    Managed::NewDelegate(Managed::ClassOf<Game::IOResult>(), AsObject(), method)));
+            InputOutput::Subscribe(Managed::NewString(SceneNames::kActivatorSignal),
+                                   reinterpret_cast<Game::IOResult*>(
+                                       Managed::NewDelegate(Managed::ClassOf<Game::IOResult>(), AsObject(), method)));
             break;
         }
     }

@@ -66,6 +66,12 @@ void ParticleWorldCreator::Start()
     Vector3 direction = Quaternion::Euler(0.0f, 0.0f, -EmissionArc * 0.5f) * transform->get_up();
     const Quaternion step = Quaternion::Euler(0.0f, 0.0f, ParticlesArc::ArcStep(EmissionArc, count));
     const float globalVolume = Object::op_Implicit(SoundManager::Instance) ? SoundManager::Instance->SoundVolume : 1.0f;
+    VorlaEngine::Material* material = nullptr;
+    if (VorlaEngine::Transform* source = transform->get_parent())
+    {
+        auto* sprite = source->GetComponent<VorlaEngine::SpriteRenderer>();
+        material = Object::op_Implicit(sprite) && count > 0 ? sprite->get_material() : nullptr;
+    }
     for (int32_t i = 0; i < count; ++i)
     {
         auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
@@ -97,6 +103,12 @@ void ParticleWorldCreator::Start()
         object->set_layer(kParticleLayer);
 
         auto* renderer = object->AddComponent<VorlaEngine::SpriteRenderer>();
+        // A renderer made here would draw with the engine's default material, which is no sprite
+        // shader: the particles draw as the object they burst from.
+        if (material != nullptr)
+        {
+            renderer->set_material(material);
+        }
         renderer->set_color(Color);
         if (Sprites != nullptr && Sprites->Length() > 0)
         {

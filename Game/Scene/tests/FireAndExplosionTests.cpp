@@ -9,12 +9,15 @@
 #include "Game/Scene/Loading/PoolMarker.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/BombStationary2.h"
+#include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/CritDeadFire.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/DecalManager2.h"
+#include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/Explosion2.h"
 #include "Game/Scene/Play/Fire2.h"
+#include "Game/Scene/Play/Glass2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
@@ -426,7 +429,8 @@ TEST_F(FireAndExplosions, APlacedBombGoesOffEmptyOfHealthOrOnItsOwnButtonsSignal
     other->UniqueID = 6;
     auto* own = NewObject("Button")->AddComponent<LevelObject2>();
     own->UniqueID = 7;
-    const std::string key = std::string(SceneNames::kActivatorSignal) + "7";
+    // Buttons send the one activator signal; each receiver keeps to its own button's.
+    const std::string key = SceneNames::kActivatorSignal;
     InputOutput::SendMessage(Managed::NewString(key), other->AsObject(), nullptr);
     RunFrames(1);
     EXPECT_TRUE(Object::op_Implicit(wired)) << "another button's signal";
@@ -434,6 +438,38 @@ TEST_F(FireAndExplosions, APlacedBombGoesOffEmptyOfHealthOrOnItsOwnButtonsSignal
     RunFrames(1);
     EXPECT_FALSE(Object::op_Implicit(wired));
     EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), idle - 2);
+}
+
+// Behind Glass as its button plays it: the one activator signal opens the elevator and sets off the
+// bomb beside the pane, whose blast shatters it. The bomb listened on a key of its own, which no
+// button sends, and the pane took no blast, so the elevator stayed shut away behind the glass.
+class ButtonBombAndPane : public SceneTesting::PhysObjectScene
+{
+};
+
+TEST_F(ButtonBombAndPane, TheButtonSetsOffTheBombWhoseBlastShattersThePane)
+{
+    ASSERT_TRUE(LoadCampaignLevel(5));
+    RunFrames(10);
+    auto count = [](auto* array)
+    {
+        return array != nullptr ? array->Length() : 0;
+    };
+    Managed::ArrayOf<Button2*>* buttons = Object::FindObjectsOfType<Button2>();
+    ASSERT_EQ(count(buttons), 1);
+    ASSERT_EQ(count(Object::FindObjectsOfType<BombStationary2>()), 1);
+    ASSERT_EQ(count(Object::FindObjectsOfType<Glass2>()), 1);
+    Managed::ArrayOf<Elevator2*>* elevators = Object::FindObjectsOfType<Elevator2>();
+    ASSERT_EQ(count(elevators), 1);
+    EXPECT_FALSE((*elevators)[0]->Enabled) << "shut until the button";
+
+    Button2* button = (*buttons)[0];
+    button->Enabled = true;
+    InputOutput::SendMessage(Managed::NewString(SceneNames::kActivatorSignal), button->AsObject(), nullptr);
+    RunFrames(60);
+    EXPECT_TRUE((*elevators)[0]->Enabled);
+    EXPECT_EQ(count(Object::FindObjectsOfType<BombStationary2>()), 0) << "the bomb went off";
+    EXPECT_EQ(count(Object::FindObjectsOfType<Glass2>()), 0) << "its blast shattered the pane";
 }
 
 // Remains of critters, on bare objects: the hop of a burned body and a half's bounce.

@@ -637,3 +637,38 @@ TEST_F(TouchControl, InACampaignLevelAFingerHeldOnEmptySpaceSlidesTheBarsToTheVi
     EXPECT_NEAR(top.max().y, CamMobile::Height, 1e-3f);
 }
 } // namespace
+
+namespace
+{
+// A dark campaign level's lamp lights the ground below it: touches reach there and nowhere in the
+// dark. Without its area every touch of the level was refused, so no critter could be thrown.
+TEST_F(TouchControl, InADarkCampaignLevelTouchesReachTheGroundBelowTheLampOnly)
+{
+    LevelLoader::LevelCurrent = nullptr;
+    ASSERT_TRUE(LoadCampaignLevel(5));
+    RunFrames(20);
+    ASSERT_NE(LightSource2::Active, nullptr);
+    ASSERT_NE(LightSource2::Active->IngameChild, nullptr);
+    EXPECT_TRUE(LightSource2::Active->IngameChild->get_activeInHierarchy());
+    Input2* input = m_Scene.input;
+
+    struct Case
+    {
+        const char* where;
+        Vector3 point;
+        bool out;
+    };
+
+    const Case cases[] = {
+        {"the floor below the lamp", Vector3(640.0f, 100.0f, 0.0f), false},
+        {"the ledge's edge under the beam", Vector3(420.0f, 340.0f, 0.0f), false},
+        {"the dark start of the critters' walk", Vector3(180.0f, 100.0f, 0.0f), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        input->vecWorldLastTouch = c.point;
+        EXPECT_EQ(input->InputOutOfLitArea(), c.out);
+    }
+}
+} // namespace

@@ -1,12 +1,15 @@
 // The game scene's prefabs from their descriptions: every registry reference filled, each prefab
 // with the parts its description gives, and a table missing what the code needs refused.
+#include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Play/Bubble2.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/Elevator2.h"
+#include "Game/Scene/Play/Glass2.h"
 #include "Game/Scene/Play/HB_Buzzsaw.h"
 #include "Game/Scene/Play/HB_Drill.h"
 #include "Game/Scene/Play/HB_Flamethrower.h"
@@ -15,11 +18,13 @@
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
 #include "Game/Scene/Play/LevelObject2.h"
+#include "Game/Scene/Play/ParticleWorld.h"
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/ParticlesArc.h"
 #include "Game/Scene/Play/Prediction.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/TopCollide.h"
+#include "Game/Scene/Play/Zapper2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -30,6 +35,7 @@
 #include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Transform.h"
 
@@ -343,6 +349,80 @@ TEST_F(ScenePrefabs, TheTargetCarriesTheAimsPicturesAndTheObstaclesTellThePathWh
         }
     }
     EXPECT_EQ(m_Scene.prefabs->Elevator->GetComponent<PredictionObstacle>(), nullptr);
+}
+
+// The bubble's body is dynamic and weightless: a kinematic one would never meet the static ground it
+// pops on.
+TEST_F(ScenePrefabs, TheMakersBubbleRisesAndPopsOnTheSolidGroundAboveIt)
+{
+    auto* maker = m_Scene.prefabs->BubbleMaker->GetComponent<Game::Scene::BubbleMaker2>();
+    ASSERT_NE(maker, nullptr);
+    ASSERT_NE(maker->BubbleTemplate, nullptr);
+    EXPECT_FALSE(maker->BubbleTemplate->get_activeInHierarchy()) << "the template runs nothing";
+    auto* ceiling = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(ceiling, Managed::NewString("Ceiling"));
+    ceiling->set_layer(Game::Scene::PrefabLayers::kSolidGround);
+    ceiling->AddComponent<VorlaEngine::BoxCollider2D>()->set_size(VorlaEngine::Vector2(512.0f, 64.0f));
+    ceiling->get_transform()->set_position(VorlaEngine::Vector3(3000.0f, 3300.0f, 0.0f));
+
+    GameObject* made = VorlaEngine::Object::Instantiate(maker->BubbleTemplate);
+    made->get_transform()->set_position(VorlaEngine::Vector3(3000.0f, 3000.0f, 0.0f));
+    auto* bubble = made->GetComponent<Game::Scene::Bubble2>();
+    ASSERT_NE(bubble, nullptr);
+    auto* circle = made->GetComponent<VorlaEngine::CircleCollider2D>();
+    ASSERT_NE(circle, nullptr);
+    EXPECT_TRUE(circle->get_isTrigger());
+    EXPECT_EQ(circle->get_radius(), bubble->MatureRadius);
+    const auto [w, h] = Units(made->GetComponent<VorlaEngine::SpriteRenderer>()->get_sprite());
+    EXPECT_FLOAT_EQ(w, 2.0f * bubble->MatureRadius) << "the picture fills the grown bubble";
+    ASSERT_NE(bubble->Emitter, nullptr);
+    EXPECT_EQ(bubble->Emitter->get_transform()->get_parent(), made->get_transform());
+    bubble->IsMature = true;
+    RunFrames(2);
+    made->GetComponent<VorlaEngine::Rigidbody2D>()->set_velocity(VorlaEngine::Vector2(0.0f, bubble->Speed));
+    RunFrames(60);
+    ASSERT_TRUE(VorlaEngine::Object::op_Implicit(made)) << "weightless: it neither falls nor meets anything yet";
+    EXPECT_GT(made->get_transform()->get_position().y, 3040.0f);
+    RunFrames(240);
+    EXPECT_FALSE(VorlaEngine::Object::op_Implicit(made)) << "popped on the block above";
+    VorlaEngine::Object::Destroy(ceiling);
+}
+
+// The beam's line draws the painted sheet, one frame across the beam; a pane leaves its shards
+// flying when it shatters.
+TEST_F(ScenePrefabs, TheBeamDrawsItsSheetAndAShatteredPaneLeavesItsShardsFlying)
+{
+    GameObject* beam = m_Scene.prefabs->Zapper->get_transform()->GetChild(0)->get_gameObject();
+    auto* line = beam->GetComponent<VorlaEngine::LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->get_useWorldSpace()) << "the beam runs up from the zapper";
+    VorlaEngine::Material* material = line->get_material();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(material->get_shader()->get_name()), Game::Scene::EffectNames::kZapperBeamShader);
+    EXPECT_NE(material->get_mainTexture(), nullptr);
+    EXPECT_EQ(material->get_mainTextureScale().y, Game::Scene::Zapper2::kFrameStep);
+
+    GameObject* pane = VorlaEngine::Object::Instantiate(m_Scene.prefabs->Glass);
+    pane->get_transform()->set_position(VorlaEngine::Vector3(-3000.0f, 3000.0f, 0.0f));
+    auto* glass = pane->GetComponent<Game::Scene::Glass2>();
+    ASSERT_NE(glass, nullptr);
+    ASSERT_NE(glass->ParticleCreator, nullptr);
+    EXPECT_EQ(glass->ParticleCreator->get_transform()->get_parent(), pane->get_transform());
+    EXPECT_TRUE(glass->ParticleCreator->WorldSimulate) << "the shards outlive the pane";
+    RunFrames(2);
+    VorlaEngine::Shader* paneShader = pane->GetComponent<VorlaEngine::SpriteRenderer>()->get_material()->get_shader();
+    glass->HandleExplosion();
+    RunFrames(2);
+    EXPECT_FALSE(VorlaEngine::Object::op_Implicit(pane));
+    int32_t flying = 0;
+    Managed::ArrayOf<Game::Scene::ParticleWorld*>* shards =
+        VorlaEngine::Object::FindObjectsOfType<Game::Scene::ParticleWorld>();
+    for (int32_t i = 0; shards != nullptr && i < shards->Length(); ++i)
+    {
+        flying += (*shards)[i]->get_enabled() && (*shards)[i]->Renderer->get_enabled() ? 1 : 0;
+        EXPECT_EQ((*shards)[i]->Renderer->get_material()->get_shader(), paneShader) << "drawn as the pane is";
+    }
+    EXPECT_EQ(flying, 10);
 }
 
 TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)

@@ -312,6 +312,24 @@ TEST(SceneLevelFour, TheTouchSolutionWinsColourCode)
     ExpectTouchSolutionWins(4, "Colour Code");
 }
 
+// Behind Glass from its desktop file: a critter thrown onto the button, whose bomb shatters the pane.
+TEST(SceneLevelFive, TheTouchSolutionWinsBehindGlass)
+{
+    ExpectTouchSolutionWins(5, "Behind Glass");
+}
+
+// Bubble Lift from its desktop file: the two critters over the wall.
+TEST(SceneLevelEight, TheTouchSolutionWinsBubbleLift)
+{
+    ExpectTouchSolutionWins(8, "Bubble Lift");
+}
+
+// Live Wires from its desktop file: the three critters thrown from beyond the zapper's beam.
+TEST(SceneLevelNine, TheTouchSolutionWinsLiveWires)
+{
+    ExpectTouchSolutionWins(9, "Live Wires");
+}
+
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are scaled to the screen from their 1280 x 720 layout, so the button's centre lies 150 design pixels
 // right of and 160 below the screen's centre at every size: (790, 520) in the script's design pixels,
