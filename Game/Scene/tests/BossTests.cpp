@@ -618,6 +618,47 @@ TEST_F(Boss, TheLauncherFansOneTwoAndFourBombsAfterZeroOneAndTwoHits)
     }
 }
 
+// The bombs collide with the robot: launched from its middle they were pushed out of its box
+// sideways and flew away from the critter. They start outside the box and keep flying at it.
+TEST_F(Boss, TheLaunchedBombsLeaveTheRobotTowardsTheCritter)
+{
+    struct Case
+    {
+        const char* where;
+        float x;
+        float y;
+    };
+
+    const Case cases[] = {{"low left", 200.0f, 100.0f}, {"low right", 1080.0f, 100.0f}, {"below", 660.0f, 60.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        Critter2* critter = Hanging(c.x, c.y);
+        HateBot2* robot = Robot(BossBotType::Timebombs, 640.0f, 400.0f);
+        Arrive(robot);
+        std::vector<Bomb2*> bombs;
+        for (int32_t frame = 0; frame < 60 * 6 && bombs.empty(); ++frame)
+        {
+            RunFrames(1);
+            bombs = LiveBombs();
+        }
+        ASSERT_EQ(bombs.size(), 1u);
+        Bomb2* bomb = bombs[0];
+        const Vector3 from = robot->get_transform()->get_position();
+        const Vector3 start = bomb->get_transform()->get_position() - from;
+        const Vector3 half = robot->Collider->get_bounds().extents();
+        const float radius = bomb->GetComponent<VorlaEngine::CircleCollider2D>()->get_radius();
+        EXPECT_GE(std::max(std::fabs(start.x) - half.x, std::fabs(start.y) - half.y), radius) << "clear of the box";
+        const Vector3 aim = (critter->get_transform()->get_position() - from).normalized();
+        RunFrames(10);
+        const Vector3 flown = bomb->get_transform()->get_position() - from;
+        EXPECT_GT(Vector3::Dot(flown.normalized(), aim), 0.95f) << "on its way to the critter";
+        Object::DestroyImmediate(robot->get_gameObject());
+        Object::DestroyImmediate(critter->get_gameObject());
+        Object::DestroyImmediate(bomb->get_gameObject());
+    }
+}
+
 TEST_F(Boss, AShortPoolGivesAShortVolley)
 {
     Hanging(200.0f, 100.0f);
