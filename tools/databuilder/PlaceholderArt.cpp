@@ -85,8 +85,13 @@ std::vector<PlaceholderCell> CellsOf(const Choice& choice, int32_t width, int32_
             cells.push_back(PlaceholderCell{0, 0, width, height, 0, 0});
             return cells;
     }
-    // A sheet made at another size keeps the cells that fit it.
+    // A sheet made at another size keeps the cells that fit it; one smaller than a cell is a single
+    // frame of its kind, drawn over the whole picture rather than left empty.
     std::erase_if(cells, [&](const PlaceholderCell& c) { return c.x + c.width > width || c.y + c.height > height; });
+    if (cells.empty())
+    {
+        cells.push_back(PlaceholderCell{0, 0, width, height, 0, 0});
+    }
     return cells;
 }
 
@@ -262,7 +267,8 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             canvas.SoftDot(box.CentreX(), box.CentreY(), std::min(box.w, box.h) / 2.0f, c.colour);
             break;
         case Art::Boss:
-            Boss(canvas, MiddleHalf(box), cell.row, cell.frame, c.colour);
+            // Variant 1 is a robot of its own picture, filling it.
+            Boss(canvas, c.variant == 1 ? box : MiddleHalf(box), cell.row, cell.frame, c.colour);
             break;
         case Art::BossDrill:
             BossDrill(canvas, box, cell.frame);

@@ -285,7 +285,7 @@ const NamedChoice kNamed[] = {
     {"sceneFireStarter", {Art::Flame}},
     {"sceneGlass", {Art::GlassPane}},
     {"sceneInfoPoint", {Art::InfoSign}},
-    {"sceneHateBot", {Art::Boss, 1}},
+    {"sceneHateBot", {Art::Boss, 1, Rgb(0x8A9AA8)}},
     {"sceneHateLogo", {Art::Emblem}},
     {"sceneLightSourceBeam", {Art::LightSource}},
     {"sceneLightSourceOrb", {Art::Glow, 0, Rgb(0xFFF0C0)}},

@@ -9,12 +9,19 @@
 #include "tools/databuilder/AnimatorControllerBuilder.h"
 
 #include <iterator>
+#include <span>
+#include <string>
+#include <vector>
 
 extern const char* const kCritterWalkClipText;
 extern const char* const kCritterFallingClipText;
 extern const char* const kCritterGrabbedClipText;
 extern const char* const kCritterHurtClipText;
 extern const char* const kCritterDeathClipText;
+extern const char* const kBossEnteringClipText;
+extern const char* const kBossMovingClipText;
+extern const char* const kBossHitClipText;
+extern const char* const kBossSpinOutClipText;
 
 namespace
 {
@@ -22,7 +29,7 @@ namespace Names = Game::Scene::SceneNames;
 
 struct StateClip
 {
-    const char* state;
+    std::string state;
     const char* file;
     const char* text;
     bool loop;
@@ -44,6 +51,29 @@ const StateClip kCritterStates[] = {
     {Names::kCritterZappedState, "CritterDeath.clip", kCritterDeathClipText, false},
 };
 
+// The boss's states: each of its four prefixes joined with each attack's suffix, prefix by prefix, so
+// the first (the time-bomb robot entering) is the default.
+std::vector<StateClip> BossStates()
+{
+    const StateClip prefixes[] = {
+        {Names::kBossEnteringState, "BossEntering.clip", kBossEnteringClipText, false},
+        {Names::kBossMovingState, "BossMoving.clip", kBossMovingClipText, true},
+        {Names::kBossHitState, "BossHit.clip", kBossHitClipText, false},
+        {Names::kBossSpinOutState, "BossSpinOut.clip", kBossSpinOutClipText, false},
+    };
+    std::vector<StateClip> states;
+    for (const StateClip& prefix : prefixes)
+    {
+        for (const char* suffix : Names::kBossAttackSuffixes)
+        {
+            StateClip state = prefix;
+            state.state += suffix;
+            states.push_back(state);
+        }
+    }
+    return states;
+}
+
 void DeleteFrom(std::vector<SceneAnimatorAsset>& made, size_t first)
 {
     for (size_t i = made.size(); i-- > first;)
@@ -54,17 +84,22 @@ void DeleteFrom(std::vector<SceneAnimatorAsset>& made, size_t first)
 }
 } // namespace
 
-bool MakeSceneAnimators(std::vector<SceneAnimatorAsset>& made, std::string* error)
+namespace
 {
-    using namespace Game::Scene;
+// One controller of one layer whose states each play a clip of their own, appended to `made` after
+// its clips; false with `error` set, and what the call appended removed, on a refused clip or
+// controller.
+bool MakeController(const char* name, std::span<const StateClip> states, std::vector<SceneAnimatorAsset>& made,
+                    std::string* error)
+{
     const size_t first = made.size();
-    const std::string folder = std::string(kSceneAnimationFolder) + kCritterControllerName;
+    const std::string folder = std::string(Game::Scene::kSceneAnimationFolder) + name;
     AnimatorControllerDescription d;
     ControllerDescription::StateMachine machine;
     machine.name = "Base";
-    for (uint32_t i = 0; i < std::size(kCritterStates); ++i)
+    for (uint32_t i = 0; i < states.size(); ++i)
     {
-        const StateClip& entry = kCritterStates[i];
+        const StateClip& entry = states[i];
         auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
         made.push_back({folder + "/" + entry.state, clip});
         std::string clipError;
@@ -77,7 +112,7 @@ bool MakeSceneAnimators(std::vector<SceneAnimatorAsset>& made, std::string* erro
             DeleteFrom(made, first);
             return false;
         }
-        clip->SetName((std::string(kCritterControllerName) + entry.state).c_str());
+        clip->SetName((std::string(name) + entry.state).c_str());
         ControllerDescription::State state;
         state.name = entry.state;
         state.loop = entry.loop;
@@ -90,19 +125,33 @@ bool MakeSceneAnimators(std::vector<SceneAnimatorAsset>& made, std::string* erro
     d.controller.layers[0].name = "Base";
     auto* controller =
         static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
-    made.push_back({std::string(kSceneAnimationFolder) + kCritterControllerName, controller});
+    made.push_back({folder, controller});
     std::string controllerError;
     if (!BuildAnimatorController(d, *controller, &controllerError))
     {
         if (error != nullptr)
         {
-            *error = std::string(kCritterControllerName) + ": " + controllerError;
+            *error = std::string(name) + ": " + controllerError;
         }
         DeleteFrom(made, first);
         return false;
     }
-    controller->SetName(kCritterControllerName);
+    controller->SetName(name);
     controller->AfterLoad(0);
+    return true;
+}
+} // namespace
+
+bool MakeSceneAnimators(std::vector<SceneAnimatorAsset>& made, std::string* error)
+{
+    const size_t first = made.size();
+    const std::vector<StateClip> boss = BossStates();
+    if (!MakeController(Game::Scene::kCritterControllerName, kCritterStates, made, error) ||
+        !MakeController(Game::Scene::kBossControllerName, boss, made, error))
+    {
+        DeleteFrom(made, first);
+        return false;
+    }
     return true;
 }
 

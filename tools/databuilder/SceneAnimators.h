@@ -2,8 +2,9 @@
 
 // The scene game's animator controllers with their placeholder clips, from the curve files under
 // Data/Game/Scene/Animation (compiled in). The critter's controller has one layer whose states are
-// the critter's state names, its first walking state the default; each state plays a clip of its
-// own, a float curve on the critter's sprite colour, so a playing state shows. The data builder
+// the critter's state names, its first walking state the default; the boss robot's has one state per
+// state prefix and attack suffix, the time-bomb robot entering first. Each state plays a clip of its
+// own, float curves on the object's own sprite colour, so a playing state shows. The data builder
 // stores them as resources; tests make the same assets in memory.
 #include <memory>
 #include <string>
@@ -19,7 +20,7 @@ struct SceneAnimatorAsset
     Object* object = nullptr;
 };
 
-// Appends every clip, then its controller, to `made`; false with `error` naming the curve file or
+// Appends each controller after its clips to `made`, the critter's first; false with `error` naming the curve file or
 // controller that was refused, every object made by the call deleted and `made` as it was.
 bool MakeSceneAnimators(std::vector<SceneAnimatorAsset>& made, std::string* error);
 

@@ -1,6 +1,7 @@
 #include "Game/Scene/Front/BossPrefab.h"
 
 #include "Game/Scene/Front/ScenePrefabs.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Buzzsaw2.h"
 #include "Game/Scene/Play/FlamethrowerFlames.h"
 #include "Game/Scene/Play/HB_Buzzsaw.h"
@@ -31,13 +32,13 @@ using VorlaEngine::Vector3;
 
 namespace
 {
-// Each attack's suffix to the robot's animator state prefixes, in the boss types' order.
-constexpr const char* kTimebombSuffix = "Bombs";
-constexpr const char* kDrillSuffix = "Drill";
-constexpr const char* kBuzzsawSuffix = "Saw";
-constexpr const char* kZapperSuffix = "Zapper";
-constexpr const char* kFlamethrowerSuffix = "Flames";
-constexpr const char* kRampagingSuffix = "Rampage";
+// Each attack's suffix to the robot's animator state prefixes.
+constexpr const char* kTimebombSuffix = SceneNames::kBossAttackSuffixes[0];
+constexpr const char* kDrillSuffix = SceneNames::kBossAttackSuffixes[1];
+constexpr const char* kBuzzsawSuffix = SceneNames::kBossAttackSuffixes[2];
+constexpr const char* kZapperSuffix = SceneNames::kBossAttackSuffixes[3];
+constexpr const char* kFlamethrowerSuffix = SceneNames::kBossAttackSuffixes[4];
+constexpr const char* kRampagingSuffix = SceneNames::kBossAttackSuffixes[5];
 
 // The saw at the end of the arm, the drill's tip under the robot, the flames' reach along the nozzle.
 constexpr float kArmLength = 176.0f;

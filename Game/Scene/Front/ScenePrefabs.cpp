@@ -6,6 +6,7 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Bubble2.h"
+#include "Game/Scene/Play/Bomb2.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
@@ -680,6 +681,15 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     if (auto* critter = prefab->GetComponent<Critter2>())
     {
         WireCritter(prefab, critter);
+    }
+    // A round bomb rolls: a turning body would carry its ground strip round with it, off the ground
+    // half the time, and a bomb at rest on the floor could not be picked up and thrown.
+    if (prefab->GetComponent<Bomb2>() != nullptr)
+    {
+        if (auto* body = prefab->GetComponent<VorlaEngine::Rigidbody2D>())
+        {
+            body->set_fixedAngle(true);
+        }
     }
     if (auto* drum = prefab->GetComponent<OilDrum2>())
     {

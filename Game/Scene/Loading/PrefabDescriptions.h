@@ -27,6 +27,7 @@ inline constexpr const char* kSceneMixerSnapshot = "Snapshot";
 // clips under the controller's name and their states'.
 inline constexpr const char* kSceneAnimationFolder = "SceneAnimation/";
 inline constexpr const char* kCritterControllerName = "Critter";
+inline constexpr const char* kBossControllerName = "HateBot";
 
 enum class PrefabEntry : uint8_t
 {
@@ -323,6 +324,7 @@ constexpr PrefabDescription BossPrefab()
     d.body = PrefabBody::Dynamic;
     d.sound = PrefabSound::Voice;
     d.animator = true;
+    d.controller = kBossControllerName;
     d.children[0] = PrefabChild{"HateLogo", {"sceneHateLogo", 128, 128, true}, {"HateBotLogo"}, 0.0f, 32.0f, 1};
     d.children[1] = PrefabChild{"EmitterSmall", {}, {"ParticleSystem"}};
     d.children[2] = PrefabChild{"EmitterLarge", {}, {"ParticleSystem"}};

@@ -224,6 +224,9 @@ inline constexpr const char* kBossSpinOutState = "SpinOut";
 inline constexpr const char* kBossSpinOutSortingLayer = kForegroundSortingLayer;
 inline constexpr const char* kBombTickSound = "BombTick";
 inline constexpr const char* kBossTypeLog = "HateBot2: no attack for boss type ";
+// Each attack's suffix to the robot's animator state prefixes, in the boss types' order (time bombs,
+// drill, buzzsaw, zapper, flamethrower, rampage).
+inline constexpr const char* kBossAttackSuffixes[] = {"Bombs", "Drill", "Saw", "Zapper", "Flames", "Rampage"};
 // The phone's lessons: the hand the player is taken to use until they choose, the placeholders a
 // panel's texts hold for the hand and the side, and what replaces them.
 inline constexpr const char* kTutorialDefaultHand = "right";

@@ -18,6 +18,8 @@
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Game::Scene
 {
@@ -74,6 +76,33 @@ void HB_Timebomb::Update()
     }
 }
 
+float HB_Timebomb::Clearance(Vector3 direction) const
+{
+    // The bombs collide with the robot: one placed inside its box would be pushed out sideways, away
+    // from the critter, so each starts just clear of the box (grown by the bomb's radius) along its
+    // own direction.
+    if (!Object::op_Implicit(Parent) || !Object::op_Implicit(Parent->Collider))
+    {
+        return 0.0f;
+    }
+    float radius = 0.0f;
+    if (auto* circle = LevelPrefabs::Instance->Bomb->GetComponent<VorlaEngine::CircleCollider2D>())
+    {
+        radius = circle->get_radius();
+    }
+    const Vector3 half = Parent->Collider->get_bounds().extents();
+    float out = std::numeric_limits<float>::max();
+    if (std::fabs(direction.x) > 1e-4f)
+    {
+        out = std::min(out, (half.x + radius) / std::fabs(direction.x));
+    }
+    if (std::fabs(direction.y) > 1e-4f)
+    {
+        out = std::min(out, (half.y + radius) / std::fabs(direction.y));
+    }
+    return out == std::numeric_limits<float>::max() ? 0.0f : out + kLaunchGap;
+}
+
 void HB_Timebomb::Launch()
 {
     if (!Object::op_Implicit(Parent) || !Object::op_Implicit(Critter) || !Object::op_Implicit(LevelPrefabs::Instance) ||
@@ -88,13 +117,13 @@ void HB_Timebomb::Launch()
     const float first = -AttackAngle * float(count - 1) * 0.5f;
     for (int32_t i = 0; i < count; ++i)
     {
-        auto* bomb =
-            LevelPrefabs::PoolDequeue<Bomb2>(LevelPrefabs::Instance->Bomb, from, VorlaEngine::Quaternion::identity());
+        const Vector3 direction = VorlaEngine::Quaternion::Euler(0.0f, 0.0f, first + AttackAngle * float(i)) * towards;
+        auto* bomb = LevelPrefabs::PoolDequeue<Bomb2>(
+            LevelPrefabs::Instance->Bomb, from + direction * Clearance(direction), VorlaEngine::Quaternion::identity());
         if (!Object::op_Implicit(bomb))
         {
             return;
         }
-        const Vector3 direction = VorlaEngine::Quaternion::Euler(0.0f, 0.0f, first + AttackAngle * float(i)) * towards;
         bomb->StartUp();
         if (Object::op_Implicit(bomb->Rigidbody))
         {

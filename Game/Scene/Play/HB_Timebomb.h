@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Play/HB_DefaultAttack.h"
 #include "Platform/Managed/CollectionTypes.h"
+#include "ScriptAPI/Engine/Vector3.h"
 
 #include <cstdint>
 
@@ -30,7 +31,12 @@ public:
     void Start();
     void Update();
 
+    // A bomb's distance from the robot's middle at launch along `direction` (unit length).
+    float Clearance(VorlaEngine::Vector3 direction) const;
+
 private:
+    static constexpr float kLaunchGap = 1.0f;
+
     void Launch();
 };
 } // namespace Game::Scene

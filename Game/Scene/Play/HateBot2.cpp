@@ -205,6 +205,14 @@ void HateBot2::Update()
     {
         return;
     }
+    // A stunned robot that still lives holds still where it was hit (a rampaging one keeps going):
+    // what bumps it during the stun, a blast or the bomb that made it, would otherwise set the heading
+    // it resumes with, and a push upwards carried it off the top of the screen for good.
+    const bool held = stunnedTimer > 0.0f && HP > 0.0f && !rampaging && !IsDescending;
+    if (held)
+    {
+        body->set_velocity(Vector2(0.0f, 0.0f));
+    }
     const Vector2 velocity = body->get_velocity();
     if (velocity.magnitude() > 0.0f)
     {
@@ -228,7 +236,14 @@ void HateBot2::Update()
         if (stunnedTimer <= 0.0f)
         {
             PlayState(SceneNames::kBossMovingState);
-            body->set_velocity(curVelocity.normalized() * PatrolSpeed());
+            // A robot that still lives goes on along its row the way it was heading: a heading
+            // with a climb in it, from a bump before the hit, took it off the top for good.
+            Vector2 heading = curVelocity.normalized();
+            if (KeepsToItsRow())
+            {
+                heading = Vector2(curVelocity.x < 0.0f ? -1.0f : 1.0f, 0.0f);
+            }
+            body->set_velocity(heading * PatrolSpeed());
             if (Object::op_Implicit(SFXPhrase) && !SFXPhrase->get_isPlaying())
             {
                 SFXPhrase->Play();
@@ -276,12 +291,41 @@ void HateBot2::OnCollisionEnter2D(VorlaEngine::Collision2D* collision)
     TurnAround(normal);
 }
 
+bool HateBot2::KeepsToItsRow() const
+{
+    // The drill dives and rises, the buzzsaw's arm brings a knocked robot back to its height and the
+    // rampage drives its own route; nothing brings the others back down once a bump sends them up.
+    if (HP <= 0.0f)
+    {
+        return false;
+    }
+    switch (Type)
+    {
+        case Game::BossBotType::Drill:
+        case Game::BossBotType::Buzzsaw:
+        case Game::BossBotType::Rampaging:
+            return false;
+        default:
+            return true;
+    }
+}
+
 void HateBot2::TurnAround(Vector3)
 {
-    if (Object::op_Implicit(Rigidbody))
+    if (!Object::op_Implicit(Rigidbody))
     {
-        Rigidbody->set_velocity(Rigidbody->get_velocity().normalized() * PatrolSpeed());
+        return;
     }
+    const Vector2 bounced = Rigidbody->get_velocity();
+    // A robot that keeps to its row takes only the horizontal way of the bounce: a flicked bomb that
+    // hits it from below would otherwise send it climbing off the top of the screen for good.
+    if (KeepsToItsRow())
+    {
+        const float side = bounced.x != 0.0f ? bounced.x : curVelocity.x;
+        Rigidbody->set_velocity(Vector2(side < 0.0f ? -PatrolSpeed() : PatrolSpeed(), 0.0f));
+        return;
+    }
+    Rigidbody->set_velocity(bounced.normalized() * PatrolSpeed());
 }
 
 void HateBot2::TakeHit()

@@ -74,6 +74,9 @@ public:
 
     // SpeedLateral plus SpeedDamageAdd for the health lost.
     float PatrolSpeed() const;
+    // Whether the robot patrols level along its placed row, whatever bumps it: every living robot but
+    // the drill, buzzsaw and rampage ones, whose attacks steer its height themselves.
+    bool KeepsToItsRow() const;
     // Plays the state of `prefix` joined with the attack's suffix.
     void PlayState(const char* prefix);
     // The explosion hit, the level object's HandleExplosion for the robot.

@@ -204,6 +204,65 @@ TEST_F(Boss, EachHitStunsItAndMakesItFasterAndABlastDuringTheStunIsIgnored)
     EXPECT_FALSE((*robot->Emitters)[0]->get_isPlaying());
 }
 
+// What bumps a hit robot during its stun (the bomb that made the blast, the blast's debris) neither
+// moves it nor sets the way it goes on: a push upwards carried it off the top of the screen.
+TEST_F(Boss, AStunnedRobotHoldsStillAndThenGoesOnAlongItsRow)
+{
+    Hanging(200.0f, 100.0f);
+    HateBot2* robot = Robot(BossBotType::Timebombs, 640.0f, 400.0f);
+    Arrive(robot);
+    robot->Rigidbody->set_velocity(Vector2(-128.0f, 0.0f));
+    RunFrames(1);
+    robot->HandleExplosion();
+    StepFor(0.5f);
+    const float height = robot->get_transform()->get_position().y;
+    robot->Rigidbody->set_velocity(Vector2(40.0f, 300.0f));
+    RunFrames(1);
+    EXPECT_EQ(Speed(robot), 0.0f) << "held still";
+    EXPECT_NEAR(robot->get_transform()->get_position().y, height, 6.0f);
+    StepFor(1.6f);
+    ASSERT_LE(robot->stunnedTimer, 0.0f);
+    const Vector2 velocity = robot->Rigidbody->get_velocity();
+    EXPECT_NEAR(velocity.x, -160.64f, 0.05f) << "the way it was going, at its new speed";
+    EXPECT_EQ(velocity.y, 0.0f);
+}
+
+// A bump with a climb in it (a flicked bomb from below) leaves the robots whose attacks leave their
+// height alone on their row; the drill, the buzzsaw and the rampage keep the bounce as it came.
+TEST_F(Boss, ABumpFromBelowLeavesARobotOnItsRowUnlessItsAttackSteersItsHeight)
+{
+    struct Case
+    {
+        BossBotType type;
+        bool keepsRow;
+    };
+
+    const Case cases[] = {{BossBotType::Timebombs, true},    {BossBotType::Zapper, true},
+                          {BossBotType::Flamethrower, true}, {BossBotType::Drill, false},
+                          {BossBotType::Buzzsaw, false},     {BossBotType::Rampaging, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.type));
+        HateBot2* robot = Robot(c.type, 640.0f, 400.0f);
+        robot->HP = 1.0f;
+        robot->Reverse90DegreeRotation = false;
+        robot->Rigidbody->set_velocity(Vector2(60.0f, 80.0f));
+        robot->OnCollisionEnter2D(nullptr);
+        const Vector2 velocity = robot->Rigidbody->get_velocity();
+        EXPECT_NEAR(velocity.magnitude(), robot->PatrolSpeed(), 0.05f);
+        if (c.keepsRow)
+        {
+            EXPECT_GT(velocity.x, 0.0f);
+            EXPECT_EQ(velocity.y, 0.0f);
+        }
+        else
+        {
+            EXPECT_NEAR(velocity.y / velocity.x, 80.0f / 60.0f, 1e-3f);
+        }
+        Object::DestroyImmediate(robot->get_gameObject());
+    }
+}
+
 TEST_F(Boss, TheFirstCollisionAlreadyRestoresItsSpeed)
 {
     Hanging(200.0f, 100.0f);
@@ -627,6 +686,65 @@ TEST_F(Boss, TheLauncherFansOneTwoAndFourBombsAfterZeroOneAndTwoHits)
             EXPECT_NEAR(angles[i], v.degrees[i], 0.5f);
         }
     }
+}
+
+// The bombs collide with the robot: launched from its middle they were pushed out of its box
+// sideways and flew away from the critter. They start outside the box and keep flying at it.
+TEST_F(Boss, TheLaunchedBombsLeaveTheRobotTowardsTheCritter)
+{
+    struct Case
+    {
+        const char* where;
+        float x;
+        float y;
+    };
+
+    const Case cases[] = {{"low left", 200.0f, 100.0f}, {"low right", 1080.0f, 100.0f}, {"below", 660.0f, 60.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        Critter2* critter = Hanging(c.x, c.y);
+        HateBot2* robot = Robot(BossBotType::Timebombs, 640.0f, 400.0f);
+        Arrive(robot);
+        std::vector<Bomb2*> bombs;
+        for (int32_t frame = 0; frame < 60 * 6 && bombs.empty(); ++frame)
+        {
+            RunFrames(1);
+            bombs = LiveBombs();
+        }
+        ASSERT_EQ(bombs.size(), 1u);
+        Bomb2* bomb = bombs[0];
+        const Vector3 from = robot->get_transform()->get_position();
+        const Vector3 start = bomb->get_transform()->get_position() - from;
+        const Vector3 half = robot->Collider->get_bounds().extents();
+        const float radius = bomb->GetComponent<VorlaEngine::CircleCollider2D>()->get_radius();
+        EXPECT_GE(std::max(std::fabs(start.x) - half.x, std::fabs(start.y) - half.y), radius) << "clear of the box";
+        const Vector3 aim = (critter->get_transform()->get_position() - from).normalized();
+        RunFrames(10);
+        const Vector3 flown = bomb->get_transform()->get_position() - from;
+        EXPECT_GT(Vector3::Dot(flown.normalized(), aim), 0.95f) << "on its way to the critter";
+        Object::DestroyImmediate(robot->get_gameObject());
+        Object::DestroyImmediate(critter->get_gameObject());
+        Object::DestroyImmediate(bomb->get_gameObject());
+    }
+}
+
+// A bomb of the prefab rolling to rest on the floor stays on its ground strip, so a player can pick
+// it up and throw it back: its body turned as it rolled and carried the strip off the ground.
+TEST_F(Boss, ARollingBombStaysGroundedSoItCanBeThrownBack)
+{
+    Floor(640.0f, 40.0f, 1200.0f, 80.0f);
+    auto* bomb = Place(LevelPrefabs::Instance->Bomb, Vector3(300.0f, 120.0f, 0.0f))->GetComponent<Bomb2>();
+    ASSERT_NE(bomb, nullptr);
+    bomb->Rigidbody->set_velocity(Vector2(160.0f, 0.0f));
+    StepFor(0.5f);
+    int32_t ungrounded = 0;
+    for (int32_t frame = 0; frame < 120; ++frame)
+    {
+        RunFrames(1);
+        ungrounded += bomb->IsGrounded ? 0 : 1;
+    }
+    EXPECT_EQ(ungrounded, 0);
 }
 
 TEST_F(Boss, AShortPoolGivesAShortVolley)

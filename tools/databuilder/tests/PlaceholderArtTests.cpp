@@ -1,5 +1,6 @@
 // The drawn placeholders of the game's textures: each kind its own silhouette at the table's size,
 // cut sheets drawn cell by cell, backdrops opaque, and the same texels on every run.
+#include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/SpriteBatch/Content/GameAssets.h"
 #include "tools/databuilder/PlaceholderArt.h"
 
@@ -203,6 +204,55 @@ TEST(PlaceholderArt, CutSheetsHoldOneSilhouettePerCellClearOfItsEdges)
             EXPECT_GT(pictures.size(), cells.size() / 2);
         }
     }
+}
+
+// Every picture the scene generation's prefabs name draws at the size they name it: a kind whose
+// sheet cells are larger than the sprite (the boss robot's) drew nothing and the body was invisible.
+TEST(PlaceholderArt, EachScenePrefabSpriteDrawsAtItsDescribedSize)
+{
+    size_t checked = 0;
+    const auto expectDrawn = [&](const Game::Scene::PrefabArt& art)
+    {
+        if (art.name == nullptr || art.generated)
+        {
+            return;
+        }
+        SCOPED_TRACE(art.name);
+        const PlaceholderCanvas canvas = PaintPlaceholderArt(art.name, art.width, art.height);
+        size_t covered = 0;
+        for (const ColorRGBA32& texel : canvas.Texels())
+        {
+            covered += texel.a > 0 ? 1 : 0;
+        }
+        EXPECT_GT(covered, canvas.Texels().size() / 50) << art.width << " x " << art.height;
+        ++checked;
+    };
+    for (const Game::Scene::PrefabDescription& d : Game::Scene::kPrefabDescriptions)
+    {
+        expectDrawn(d.art);
+        for (const Game::Scene::PrefabChild& child : d.children)
+        {
+            expectDrawn(child.art);
+        }
+    }
+    EXPECT_GT(checked, 20u);
+    // The robot fills its picture about its collision box, not a quarter of it.
+    const Game::Scene::PrefabDescription boss = Game::Scene::BossPrefab();
+    const PlaceholderCanvas robot = PaintPlaceholderArt(boss.art.name, boss.art.width, boss.art.height);
+    int32_t left = robot.Width();
+    int32_t right = -1;
+    for (int32_t y = 0; y < robot.Height(); ++y)
+    {
+        for (int32_t x = 0; x < robot.Width(); ++x)
+        {
+            if (robot.At(x, y).a > 0)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GE(right - left, boss.shapeWidth * 3 / 4);
 }
 
 // Each key cap of the editor's help carries its key's label, so no two caps look alike and none is

@@ -45,7 +45,7 @@ protected:
         std::string error;
         ASSERT_TRUE(MakeSceneAnimators(made, &error)) << error;
         ASSERT_FALSE(made.empty());
-        controller = dynamic_cast<AnimatorController*>(made.back().object);
+        controller = ControllerAt(Game::Scene::kCritterControllerName);
         ASSERT_NE(controller, nullptr);
     }
 
@@ -56,6 +56,19 @@ protected:
             DestroyGameObject(*gameObject);
         }
         DeleteSceneAnimators(made);
+    }
+
+    AnimatorController* ControllerAt(const char* name) const
+    {
+        const std::string path = std::string(Game::Scene::kSceneAnimationFolder) + name;
+        for (const SceneAnimatorAsset& asset : made)
+        {
+            if (asset.path == path)
+            {
+                return dynamic_cast<AnimatorController*>(asset.object);
+            }
+        }
+        return nullptr;
     }
 
     // Every state name the critter's scripts pass to Play.
@@ -95,7 +108,7 @@ protected:
 TEST_F(SceneAnimators, TheCrittersControllerHoldsEveryPlayedStateWithAClipOfItsOwnAndWalksFirst)
 {
     const std::string folder = std::string(Game::Scene::kSceneAnimationFolder);
-    EXPECT_EQ(made.back().path, folder + Game::Scene::kCritterControllerName);
+
     const ControllerConstant& constant = *controller->GetControllerConstant();
     ASSERT_EQ(constant.m_LayerArray.size, 1u);
     const StateMachineConstant& machine = *constant.m_StateMachineArray[0];
@@ -112,8 +125,38 @@ TEST_F(SceneAnimators, TheCrittersControllerHoldsEveryPlayedStateWithAClipOfItsO
     EXPECT_EQ(machine.m_StateConstantArray[machine.m_DefaultState]->m_NameID, Hash(Names::kCritterWalkStates[0]));
     // One clip per state, each stored under the controller's name and its state's.
     EXPECT_EQ(controller->GetAnimationClips().size(), names.size());
-    EXPECT_EQ(made.size(), names.size() + 1);
+    EXPECT_EQ(made[names.size()].path, folder + Game::Scene::kCritterControllerName);
     EXPECT_EQ(made[0].path, folder + "Critter/" + Names::kCritterWalkStates[0]);
+}
+
+// The boss robot plays each of its four state prefixes joined with its attack's suffix: every such
+// state exists, the time-bomb robot entering is the default, and the robot's prefab names the
+// controller.
+TEST_F(SceneAnimators, TheBossControllerHoldsEachPrefixWithEachAttacksSuffix)
+{
+    AnimatorController* boss = ControllerAt(Game::Scene::kBossControllerName);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_STREQ(Game::Scene::BossPrefab().controller, Game::Scene::kBossControllerName);
+    const StateMachineConstant& machine = *boss->GetControllerConstant()->m_StateMachineArray[0];
+    std::vector<uint32_t> names;
+    for (uint32_t i = 0; i < machine.m_StateConstantArray.size; ++i)
+    {
+        names.push_back(machine.m_StateConstantArray[i]->m_NameID);
+    }
+    const char* const prefixes[] = {Names::kBossEnteringState, Names::kBossMovingState, Names::kBossHitState,
+                                    Names::kBossSpinOutState};
+    for (const char* prefix : prefixes)
+    {
+        for (const char* suffix : Names::kBossAttackSuffixes)
+        {
+            const std::string state = std::string(prefix) + suffix;
+            EXPECT_NE(std::find(names.begin(), names.end(), Hash(state.c_str())), names.end()) << state;
+        }
+    }
+    EXPECT_EQ(names.size(), std::size(prefixes) * std::size(Names::kBossAttackSuffixes));
+    EXPECT_EQ(machine.m_StateConstantArray[machine.m_DefaultState]->m_NameID,
+              Hash((std::string(Names::kBossEnteringState) + Names::kBossAttackSuffixes[0]).c_str()));
+    EXPECT_EQ(boss->GetAnimationClips().size(), names.size());
 }
 
 TEST_F(SceneAnimators, AWalkingCritterPulsesItsSpritesBlueAndAFallingOneTurnsPale)
