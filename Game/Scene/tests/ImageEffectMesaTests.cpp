@@ -220,45 +220,8 @@ TEST_F(SceneEffectsOnMesa, OcclusionDarkensAnInsideCornerAndLeavesAFacingWallAsI
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), nullptr);
 }
 
-// A small render texture read back whole, rows from the bottom, channels in 0..1.
-SceneEffectReference::Image ReadBack(RenderTexture* target)
-{
-    const int32_t w = target->get_width();
-    const int32_t h = target->get_height();
-    auto* copy =
-        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
-    VorlaEngine::Texture2D::Construct(copy, w, h, VorlaEngine::TextureFormat::ARGB32, false);
-    RenderTexture::set_active(target);
-    copy->ReadPixels(VorlaEngine::Rect(0.0f, 0.0f, float(w), float(h)), 0, 0);
-    RenderTexture::set_active(nullptr);
-    SceneEffectReference::Image image(w, h);
-    for (int32_t y = 0; y < h; ++y)
-    {
-        for (int32_t x = 0; x < w; ++x)
-        {
-            const VorlaEngine::Color c = copy->GetPixel(x, y);
-            image.At(x, y) = {c.r, c.g, c.b, c.a};
-        }
-    }
-    return image;
-}
-
-// The largest channel difference, in 1/255 steps, over the colour channels.
-int LargestDifference(SceneEffectReference::Image& a, SceneEffectReference::Image& b)
-{
-    int largest = 0;
-    for (int32_t y = 0; y < a.height; ++y)
-    {
-        for (int32_t x = 0; x < a.width; ++x)
-        {
-            for (size_t c = 0; c < 3; ++c)
-            {
-                largest = std::max(largest, int(std::lround(std::abs(a.At(x, y)[c] - b.At(x, y)[c]) * 255.0f)));
-            }
-        }
-    }
-    return largest;
-}
+using SceneEffectReference::LargestDifference;
+using SceneEffectReference::ReadBack;
 
 TEST_F(SceneEffectsOnMesa, TheSeparableBlurMatchesItsReferenceAndSpreadsEvenly)
 {
