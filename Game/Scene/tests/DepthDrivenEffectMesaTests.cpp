@@ -1,7 +1,8 @@
 // The depth-driven image effects on the OpenGL ES 3 device over Mesa. Each scene is two quads side by
 // side at known depths (the left one nearer) in the camera's depth texture, the image striped so that
-// a blur shows. The 32 x 32 cases compare the scatter disc blur, the tilt shift, the sun shafts and the
-// edge modes with CPU references of their passes, and so do the fog and the crease shading.
+// a blur shows. The 32 x 32 cases compare the depth of field, the scatter disc blur, the tilt shift,
+// the sun shafts and the edge modes with CPU references of their passes, and so do the fog and the
+// crease shading.
 #include "Game/Scene/Effects/DepthOfField34.h"
 #include "Game/Scene/Effects/DepthOfFieldScatter.h"
 #include "Game/Scene/Effects/EdgeDetectEffectNormals.h"
@@ -242,6 +243,73 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldKeepsTheFocalQuadAndBlursTheOt
         EXPECT_EQ(Changed(after, original, c.sharpFrom, c.sharpTo, 8, kHeight - 8, 2), 0) << "the focal quad";
         const int before = Contrast(original, c.blurredFrom, c.blurredTo, 72);
         EXPECT_LT(Contrast(after, c.blurredFrom, c.blurredTo, 72), before / 2) << "the other quad's stripes spread";
+        dof->set_enabled(false);
+        VorlaEngine::Object::DestroyImmediate(dof);
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceForTheBackgroundAndTheForeground)
+{
+    // 32 x 32 stripes four pixels wide over the two quads.
+    SetDepth([](int32_t x, int32_t) { return x < 16 ? kNearQuad : kFarQuad; }, 32, 32);
+    const auto stripes = [](int32_t x, int32_t)
+    {
+        return (x / 4) % 2 == 0 ? Color(0.6f, 0.1f, 0.1f, 1) : Color(0.2f, 0.5f, 0.9f, 1);
+    };
+    const SceneEffectReference::Image image = SceneEffectReference::ReadBack(Painted(32, 32, stripes));
+
+    struct Case
+    {
+        const char* what;
+        int32_t quality;
+        float focus;
+        int32_t sharpFrom;
+        int32_t sharpTo;
+        int32_t blurredFrom;
+        int32_t blurredTo;
+    };
+
+    const Case cases[] = {
+        {"the background behind the near quad", 1, kNearQuad, 2, 14, 20, 30},
+        {"the foreground before the far quad", 2, kFarQuad, 27, 31, 2, 14},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* dof = OnTheCamera<DepthOfField34>();
+        dof->dofShader = Scene(EffectNames::kDepthOfFieldShader);
+        dof->dofBlurShader = Scene(EffectNames::kDepthOfFieldBlurShader);
+        dof->quality = c.quality;
+        dof->resolution = int32_t(DepthOfField34::DofResolution::Medium);
+        dof->focalPoint = FocusAt(c.focus);
+        // At 32 pixels about the reach a spread of 2 has at the 512 the effect's offsets are scaled to.
+        dof->maxBlurSpread = 24.0f;
+        RenderTexture* destination = Target(32, 32);
+        dof->OnRenderImage(Painted(32, 32, stripes), destination);
+        ASSERT_TRUE(dof->get_enabled());
+        const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
+
+        SceneEffectReference::DepthOfFieldSettings settings;
+        const float range = View()->get_farClipPlane() - View()->get_nearClipPlane();
+        settings.curve = {1.0f / dof->focalStartCurve, 1.0f / dof->focalEndCurve, dof->focalSize / range * 0.5f,
+                          dof->focalDistance01};
+        settings.spread = dof->maxBlurSpread;
+        settings.foreground = c.quality == 2;
+        settings.extrude = dof->foregroundBlurExtrude;
+        const SceneEffectReference::Image expected = SceneEffectReference::DepthOfField(image, m_StoredDepth, settings);
+        EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
+        for (int32_t x = c.sharpFrom; x < c.sharpTo; ++x)
+        {
+            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
+        }
+        float low = 1.0f;
+        float high = 0.0f;
+        for (int32_t x = c.blurredFrom; x < c.blurredTo; ++x)
+        {
+            low = std::min(low, drawn.At(x, 16)[2]);
+            high = std::max(high, drawn.At(x, 16)[2]);
+        }
+        EXPECT_LT(high - low, 0.5f * (0.9f - 0.1f)) << "the other quad's stripes spread";
         dof->set_enabled(false);
         VorlaEngine::Object::DestroyImmediate(dof);
     }

@@ -547,6 +547,142 @@ Image ScatterDiscBlur(const Image& source, const Image& depth, const ScatterSett
                 });
 }
 
+namespace
+{
+// The seven-tap blur of the depth of field along `o` (texture coordinates): weighed by each tap's
+// amount (`weighed`) or colour and amount alike.
+Image DofBlurPass(const Image& from, int32_t w, int32_t h, float ou, float ov, bool weighed)
+{
+    constexpr float kWeights[3] = {0.16f, 0.14f, 0.1f};
+    return Blit(w, h,
+                [&](float u, float v)
+                {
+                    const Rgba c = from.Sample(u, v);
+                    if (!weighed)
+                    {
+                        Rgba sum = Add(Rgba{}, c, 0.2f);
+                        for (int32_t i = 1; i <= 3; ++i)
+                        {
+                            sum = Add(sum, from.Sample(u + ou * float(i), v + ov * float(i)), kWeights[i - 1]);
+                            sum = Add(sum, from.Sample(u - ou * float(i), v - ov * float(i)), kWeights[i - 1]);
+                        }
+                        return sum;
+                    }
+                    Rgba sum{c[0] * 0.2f, c[1] * 0.2f, c[2] * 0.2f, 0.0f};
+                    float weights = 0.2f;
+                    float alpha = c[3] * 0.2f;
+                    for (int32_t i = 1; i <= 3; ++i)
+                    {
+                        for (const float side : {1.0f, -1.0f})
+                        {
+                            const Rgba t = from.Sample(u + side * ou * float(i), v + side * ov * float(i));
+                            sum = Add(sum, t, t[3] * kWeights[i - 1]);
+                            weights += t[3] * kWeights[i - 1];
+                            alpha += t[3] * kWeights[i - 1];
+                        }
+                    }
+                    return Rgba{sum[0] / weights, sum[1] / weights, sum[2] / weights, alpha};
+                });
+}
+
+// Four taps a quarter of a target texel around each target pixel.
+Image DofDownsample(const Image& from, int32_t w, int32_t h)
+{
+    const float hu = 0.25f / float(w);
+    const float hv = 0.25f / float(h);
+    return Blit(w, h,
+                [&](float u, float v)
+                {
+                    Rgba sum{};
+                    for (const auto& [du, dv] : {std::pair{-1.0f, -1.0f}, std::pair{1.0f, -1.0f}, std::pair{1.0f, 1.0f},
+                                                 std::pair{-1.0f, 1.0f}})
+                    {
+                        sum = Add(sum, from.Sample(u + du * hu, v + dv * hv), 0.25f);
+                    }
+                    return sum;
+                });
+}
+} // namespace
+
+Image DepthOfField(const Image& source, const Image& depth, const DepthOfFieldSettings& settings)
+{
+    const Rgba& curve = settings.curve;
+    const auto linear = [&](float u, float v)
+    {
+        return 1.0f / (2.0f - depth.Nearest(u, v)[0]);
+    };
+    const int32_t w = source.width;
+    const int32_t h = source.height;
+    const float aspect = float(w) / float(h);
+    const float along = settings.spread / 512.0f;
+    const float across = settings.spread / aspect / 512.0f;
+    // Blur with one iteration: vertical then horizontal; with two, the hexagon's four directions.
+    const auto blur = [&](const Image& from, int32_t tw, int32_t th, int32_t iterations, bool weighed)
+    {
+        if (iterations <= 1)
+        {
+            return DofBlurPass(DofBlurPass(from, tw, th, 0.0f, along, weighed), tw, th, across, 0.0f, weighed);
+        }
+        Image to = DofBlurPass(from, tw, th, 0.0f, along, weighed);
+        to = DofBlurPass(to, tw, th, across, 0.0f, weighed);
+        to = DofBlurPass(to, tw, th, across, along, weighed);
+        return DofBlurPass(to, tw, th, across, -along, weighed);
+    };
+    const int32_t mw = w / settings.divider;
+    const int32_t mh = h / settings.divider;
+    const int32_t lw = w / settings.lowDivider;
+    const int32_t lh = h / settings.lowDivider;
+
+    Image image = Blit(w, h,
+                       [&](float u, float v)
+                       {
+                           Rgba c = source.Sample(u, v);
+                           c[3] = std::clamp((linear(u, v) - curve[3] - curve[2]) * curve[1], 0.0f, 1.0f);
+                           return c;
+                       });
+    const Image medium = blur(DofDownsample(image, mw, mh), mw, mh, 1, true);
+    const Image low = blur(DofDownsample(medium, lw, lh), lw, lh, 2, true);
+    const Image defocus = Blit(
+        mw, mh,
+        [&](float u, float v)
+        {
+            const Rgba m = medium.Sample(u, v);
+            const Rgba l = low.Sample(u, v);
+            return Rgba{m[0] + (l[0] - m[0]) * m[3], m[1] + (l[1] - m[1]) * m[3], m[2] + (l[2] - m[2]) * m[3], m[3]};
+        });
+    const Image background = Blit(
+        w, h,
+        [&](float u, float v)
+        {
+            const Rgba c = image.Sample(u, v);
+            const Rgba b = defocus.Sample(u, v);
+            return Rgba{c[0] + (b[0] - c[0]) * c[3], c[1] + (b[1] - c[1]) * c[3], c[2] + (b[2] - c[2]) * c[3], c[3]};
+        });
+    if (!settings.foreground)
+    {
+        return background;
+    }
+    image = Blit(w, h,
+                 [&](float u, float v)
+                 {
+                     Rgba c = background.Sample(u, v);
+                     c[3] = std::clamp((curve[3] - curve[2] - linear(u, v)) * curve[0], 0.0f, 1.0f);
+                     return c;
+                 });
+    const Image fgMedium = blur(DofDownsample(image, mw, mh), mw, mh, 1, false);
+    const Image fgLow = blur(fgMedium, lw, lh, 2, false);
+    const Image fgDefocus = Blit(mw, mh, [&](float u, float v) { return fgLow.Sample(u, v); });
+    return Blit(w, h,
+                [&](float u, float v)
+                {
+                    const Rgba c = image.Sample(u, v);
+                    const Rgba f = fgDefocus.Sample(u, v);
+                    const float amount = std::clamp(f[3] * settings.extrude, 0.0f, 1.0f);
+                    return Rgba{c[0] + (f[0] - c[0]) * amount, c[1] + (f[1] - c[1]) * amount,
+                                c[2] + (f[2] - c[2]) * amount, c[3]};
+                });
+}
+
 Image ReadBack(VorlaEngine::RenderTexture* target)
 {
     const int32_t w = target->get_width();

@@ -130,6 +130,23 @@ struct ScatterSettings
 
 Image ScatterDiscBlur(const Image& source, const Image& depth, const ScatterSettings& settings);
 
+// The depth of field without bokeh: the background amount written into the image's alpha from
+// `depth`'s stored values by `curve` (the effect's curve parameters), the medium and low defocus
+// (divided by `divider` and `lowDivider`) blurred by `spread`, mixed over the image; with `foreground`,
+// the foreground amount of the result blurred with its colour and laid over it, extruded by
+// `extrude`.
+struct DepthOfFieldSettings
+{
+    Rgba curve{};
+    int32_t divider = 2;
+    int32_t lowDivider = 2;
+    float spread = 1.75f;
+    bool foreground = false;
+    float extrude = 1.15f;
+};
+
+Image DepthOfField(const Image& source, const Image& depth, const DepthOfFieldSettings& settings);
+
 // A small render texture read back whole from the device, rows from the bottom, channels in 0..1.
 Image ReadBack(VorlaEngine::RenderTexture* target);
 
