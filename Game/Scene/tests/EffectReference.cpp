@@ -683,6 +683,141 @@ Image DepthOfField(const Image& source, const Image& depth, const DepthOfFieldSe
                 });
 }
 
+Image AmbientObscurance(const Image& source, const Image& depth, const Image& directions,
+                        const ObscuranceSettings& settings)
+{
+    using Vec3 = std::array<float, 3>;
+    const std::array<float, 16>& m = settings.projectionInverse;
+    const auto viewPos = [&](float u, float v)
+    {
+        const float d = depth.Nearest(u, v)[0];
+        const float in[4] = {u * 2.0f - 1.0f, v * 2.0f - 1.0f, d * 2.0f - 1.0f, 1.0f};
+        float out[4] = {};
+        for (size_t row = 0; row < 4; ++row)
+        {
+            for (size_t col = 0; col < 4; ++col)
+            {
+                out[row] += m[col * 4 + row] * in[col];
+            }
+        }
+        return Vec3{out[0] / out[3], out[1] / out[3], out[2] / out[3]};
+    };
+    const auto minus = [](const Vec3& a, const Vec3& b)
+    {
+        return Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    };
+    const auto dot = [](const Vec3& a, const Vec3& b)
+    {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    const float radius2 = settings.radius * settings.radius;
+    const int32_t shift = std::clamp(settings.downsample, 0, 30);
+    const int32_t tw = std::max(1, source.width >> shift);
+    const int32_t th = std::max(1, source.height >> shift);
+    Image term(tw, th);
+    for (int32_t y = 0; y < th; ++y)
+    {
+        for (int32_t x = 0; x < tw; ++x)
+        {
+            const auto uvOf = [&](int32_t px, int32_t py)
+            {
+                return std::pair{(float(px) + 0.5f) / float(tw), (float(py) + 0.5f) / float(th)};
+            };
+            const auto [u, v] = uvOf(x, y);
+            float ao = 1.0f;
+            if (depth.Nearest(u, v)[0] < 0.99999f)
+            {
+                const Vec3 c = viewPos(u, v);
+                const int32_t x0 = x & ~1;
+                const int32_t y0 = y & ~1;
+                const auto [u0, v0] = uvOf(x0, y0);
+                const auto [u1, v1] = uvOf(x0 + 1, y0 + 1);
+                const Vec3 corner = viewPos(u0, v0);
+                const Vec3 dx = minus(viewPos(u1, v0), corner);
+                const Vec3 dy = minus(viewPos(u0, v1), corner);
+                Vec3 n{dx[1] * dy[2] - dx[2] * dy[1], dx[2] * dy[0] - dx[0] * dy[2], dx[0] * dy[1] - dx[1] * dy[0]};
+                const float length = std::sqrt(dot(n, n));
+                const float sign = n[2] < 0.0f ? -1.0f : 1.0f;
+                n = {n[0] / length * sign, n[1] / length * sign, n[2] / length * sign};
+                const float w = std::abs(m[11]) < 1e-6f ? 1.0f : std::max(-c[2], 1e-4f);
+                const float uRadius = settings.radius / (2.0f * w * m[0]);
+                const float vRadius = settings.radius / (2.0f * w * m[5]);
+                const Rgba& turn = directions.Texel(x % directions.width, y % directions.height);
+                float rx = turn[0] * 2.0f - 1.0f;
+                float ry = turn[1] * 2.0f - 1.0f;
+                const float rr = rx * rx + ry * ry;
+                if (rr > 1e-6f)
+                {
+                    rx /= std::sqrt(rr);
+                    ry /= std::sqrt(rr);
+                }
+                else
+                {
+                    rx = 1.0f;
+                    ry = 0.0f;
+                }
+                float sum = 0.0f;
+                for (int32_t k = 0; k < 8; ++k)
+                {
+                    const float angle = (float(k) + 0.5f) * 2.39996f;
+                    const float scale = (float(k) + 0.5f) / 8.0f;
+                    const float ox = (rx * std::cos(angle) - ry * std::sin(angle)) * scale;
+                    const float oy = (ry * std::cos(angle) + rx * std::sin(angle)) * scale;
+                    const Vec3 d = minus(viewPos(u + ox * uRadius, v + oy * vRadius), c);
+                    const float vv = dot(d, d);
+                    const float falloff = std::max(radius2 - vv, 0.0f);
+                    sum += falloff * falloff * falloff * std::max(dot(d, n) - 0.002f * settings.radius, 0.0f) /
+                           (vv + 0.01f * radius2);
+                }
+                const float r3 = radius2 * settings.radius;
+                ao = std::clamp(1.0f - sum * settings.intensity * (5.0f / 8.0f) / (r3 * r3 + 1e-12f), 0.0f, 1.0f);
+            }
+            ao = std::round(ao * 255.0f) / 255.0f;
+            term.At(x, y) = Rgba{ao, ao, ao, 1.0f};
+        }
+    }
+    if (shift > 0)
+    {
+        term = Blit(source.width, source.height, [&](float u, float v) { return term.Sample(u, v); });
+    }
+    const auto blur = [&](const Image& from, float ax, float ay)
+    {
+        constexpr float kWeights[5] = {1.0f, 4.0f, 6.0f, 4.0f, 1.0f};
+        const float su = ax / float(from.width);
+        const float sv = ay / float(from.height);
+        return Blit(from.width, from.height,
+                    [&](float u, float v)
+                    {
+                        const float z = viewPos(u, v)[2];
+                        float sum = 0.0f;
+                        float total = 0.0f;
+                        for (int32_t i = 0; i < 5; ++i)
+                        {
+                            const float tu = u + su * float(i - 2);
+                            const float tv = v + sv * float(i - 2);
+                            const float weight =
+                                kWeights[i] * std::max(0.0f, 1.0f - std::abs(viewPos(tu, tv)[2] - z) /
+                                                                        std::max(settings.blurFilterDistance, 1e-4f));
+                            sum += from.Sample(tu, tv)[0] * weight;
+                            total += weight;
+                        }
+                        const float ao = sum / total;
+                        return Rgba{ao, ao, ao, 1.0f};
+                    });
+    };
+    for (int32_t i = 0; i < settings.blurIterations; ++i)
+    {
+        term = blur(blur(term, 1.0f, 0.0f), 0.0f, 1.0f);
+    }
+    return Blit(source.width, source.height,
+                [&](float u, float v)
+                {
+                    const Rgba c = source.Sample(u, v);
+                    const float ao = term.Sample(u, v)[0];
+                    return Rgba{c[0] * ao, c[1] * ao, c[2] * ao, c[3]};
+                });
+}
+
 Image ReadBack(VorlaEngine::RenderTexture* target)
 {
     const int32_t w = target->get_width();

@@ -147,6 +147,24 @@ struct DepthOfFieldSettings
 
 Image DepthOfField(const Image& source, const Image& depth, const DepthOfFieldSettings& settings);
 
+// Ambient obscurance: the term from `depth`'s stored values (red, point sampled) through the inverse
+// projection (16 elements, column after column), each pixel's normal from the view positions' change
+// over its 2 x 2 block (as the GPU's coarse derivatives take it), the spiral turned by `directions`
+// (point sampled, repeated, in target pixels); at the size shifted down by `downsample` and brought back
+// bilinearly, blurred `blurIterations` times across and up, multiplied into the image.
+struct ObscuranceSettings
+{
+    std::array<float, 16> projectionInverse{};
+    float radius = 0.2f;
+    float intensity = 0.5f;
+    float blurFilterDistance = 1.25f;
+    int32_t downsample = 0;
+    int32_t blurIterations = 1;
+};
+
+Image AmbientObscurance(const Image& source, const Image& depth, const Image& directions,
+                        const ObscuranceSettings& settings);
+
 // A small render texture read back whole from the device, rows from the bottom, channels in 0..1.
 Image ReadBack(VorlaEngine::RenderTexture* target);
 

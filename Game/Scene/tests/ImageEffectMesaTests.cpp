@@ -491,7 +491,7 @@ TEST_F(SceneEffectsOnMesa, TheConeBlurSpreadsASingleWhitePixelAsItsReferenceDoes
     }
 }
 
-TEST_F(SceneEffectsOnMesa, ObscuranceDarkensTheFarPlaneBesideANearQuadAndLeavesFlatAreasAndTheSky)
+TEST_F(SceneEffectsOnMesa, ObscuranceMatchesItsReferenceDarkeningTheFarPlaneBesideANearQuadOnly)
 {
     // An orthographic view two units high over 32 x 32, depth from 0.01 to 2: a quad of 8 x 8 pixels
     // at depth 0.5 (view z about -1.0) in front of a plane at 0.6 (about -1.2), the sky above row 28.
@@ -521,16 +521,51 @@ TEST_F(SceneEffectsOnMesa, ObscuranceDarkensTheFarPlaneBesideANearQuadAndLeavesF
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), depth);
     Started(ao);
 
+    // The reference reads the stored depths and directions. The depth steps lie on the 2 x 2 blocks'
+    // borders, so every block's derivative normal faces the camera. The depth texture has mip levels:
+    // the scattered taps must still read the first.
+    const auto stored = [](VorlaEngine::Texture2D* texture)
+    {
+        SceneEffectReference::Image image(texture->get_width(), texture->get_height());
+        for (int32_t y = 0; y < image.height; ++y)
+        {
+            for (int32_t x = 0; x < image.width; ++x)
+            {
+                const Color c = texture->GetPixel(x, y);
+                image.At(x, y) = {c.r, c.g, c.b, c.a};
+            }
+        }
+        return image;
+    };
+    const SceneEffectReference::Image depthImage = stored(depth);
+    const SceneEffectReference::Image directions = stored(ao->rand);
+    const VorlaEngine::Matrix4x4 inverse =
+        VorlaEngine::Matrix4x4::Inverse(ao->GetComponent<VorlaEngine::Camera>()->get_projectionMatrix());
+    SceneEffectReference::ObscuranceSettings settings;
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        settings.projectionInverse[size_t(i)] = inverse[i];
+    }
+    settings.radius = ao->radius;
+    settings.intensity = ao->intensity;
+    settings.blurFilterDistance = ao->blurFilterDistance;
+
     for (const auto& [downsample, blur] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}})
     {
         SCOPED_TRACE(testing::Message() << downsample << " " << blur);
         ao->downsample = downsample;
         ao->blurIterations = blur;
         RenderTexture* source = Painted(32, 32, [](int32_t, int32_t) { return Color(0.8f, 0.8f, 0.8f, 1); });
+        const SceneEffectReference::Image image = ReadBack(source);
         RenderTexture* destination = Target(32, 32);
         ao->OnRenderImage(source, destination);
         ASSERT_TRUE(ao->get_enabled());
         SceneEffectReference::Image shaded = ReadBack(destination);
+        settings.downsample = downsample;
+        settings.blurIterations = blur;
+        const SceneEffectReference::Image expected =
+            SceneEffectReference::AmbientObscurance(image, depthImage, directions, settings);
+        EXPECT_LE(LargestDifference(shaded, expected), downsample == 0 && blur == 0 ? 2 : 3);
         EXPECT_NEAR(shaded.At(16, 30)[0], 0.8f, 2.0f / 255.0f) << "the sky";
         EXPECT_NEAR(shaded.At(2, 2)[0], 0.8f, 2.0f / 255.0f) << "the far plane away from the quad";
         EXPECT_NEAR(shaded.At(16, 16)[0], 0.8f, 3.0f / 255.0f) << "the quad's face, nothing in front of it";
