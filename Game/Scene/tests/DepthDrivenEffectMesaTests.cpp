@@ -1,6 +1,8 @@
 // The depth-driven image effects on the OpenGL ES 3 device over Mesa. Each scene is two quads side by
 // side at known depths (the left one nearer) in the camera's depth texture, the image striped so that
-// a blur shows; the fog and the crease shading are compared with CPU references of their passes.
+// a blur shows. The 32 x 32 cases compare the depth of field, the scatter disc blur, the tilt shift,
+// the sun shafts and the edge modes with CPU references of their passes, and so do the fog and the
+// crease shading.
 #include "Game/Scene/Effects/DepthOfField34.h"
 #include "Game/Scene/Effects/DepthOfFieldScatter.h"
 #include "Game/Scene/Effects/EdgeDetectEffectNormals.h"
@@ -63,22 +65,34 @@ protected:
         ScreenEffectsOnMesa::TearDown();
     }
 
-    // The depth texture and the depth-and-normals texture (facing the camera) of the linear depths.
-    void SetDepth(const std::function<float(int32_t, int32_t)>& linear)
+    // The depth texture and the depth-and-normals texture (facing the camera, or turned by `normalX` in
+    // its first component) of the linear depths, at w x h; their stored values are kept for references.
+    void SetDepth(const std::function<float(int32_t, int32_t)>& linear, int32_t w = kWidth, int32_t h = kHeight,
+                  const std::function<float(int32_t, int32_t)>& normalX = nullptr)
     {
-        VorlaEngine::Texture2D* depth = NewTexture(kWidth, kHeight, "Depth");
-        VorlaEngine::Texture2D* depthNormals = NewTexture(kWidth, kHeight, "Depth Normals");
-        m_Depth.assign(size_t(kWidth) * size_t(kHeight), 0.0f);
-        for (int32_t y = 0; y < kHeight; ++y)
+        VorlaEngine::Texture2D* depth = NewTexture(w, h, "Depth");
+        VorlaEngine::Texture2D* depthNormals = NewTexture(w, h, "Depth Normals");
+        m_Depth.assign(size_t(w) * size_t(h), 0.0f);
+        m_StoredDepth = SceneEffectReference::Image(w, h);
+        m_StoredDepthNormals = SceneEffectReference::Image(w, h);
+        const auto eightBits = [](float v)
         {
-            for (int32_t x = 0; x < kWidth; ++x)
+            return std::round(v * 255.0f) / 255.0f;
+        };
+        for (int32_t y = 0; y < h; ++y)
+        {
+            for (int32_t x = 0; x < w; ++x)
             {
                 const float stored = StoredDepth(linear(x, y));
-                m_Depth[size_t(y) * size_t(kWidth) + size_t(x)] = LinearOf(stored);
+                m_Depth[size_t(y) * size_t(w) + size_t(x)] = LinearOf(stored);
                 depth->SetPixel(x, y, Color(stored, stored, stored, 1.0f));
+                m_StoredDepth.At(x, y) = {stored, stored, stored, 1.0f};
                 const float scaled = linear(x, y) * 255.0f;
-                depthNormals->SetPixel(x, y,
-                                       Color(0.5f, 0.5f, std::floor(scaled) / 255.0f, scaled - std::floor(scaled)));
+                const Color encoded(normalX ? normalX(x, y) : 0.5f, 0.5f, std::floor(scaled) / 255.0f,
+                                    scaled - std::floor(scaled));
+                depthNormals->SetPixel(x, y, encoded);
+                m_StoredDepthNormals.At(x, y) = {eightBits(encoded.r), eightBits(encoded.g), eightBits(encoded.b),
+                                                 eightBits(encoded.a)};
             }
         }
         for (VorlaEngine::Texture2D* texture : {depth, depthNormals})
@@ -188,6 +202,8 @@ protected:
     }
 
     std::vector<float> m_Depth;
+    SceneEffectReference::Image m_StoredDepth;
+    SceneEffectReference::Image m_StoredDepthNormals;
 };
 
 TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldKeepsTheFocalQuadAndBlursTheOther)
@@ -232,6 +248,73 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldKeepsTheFocalQuadAndBlursTheOt
     }
 }
 
+TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceForTheBackgroundAndTheForeground)
+{
+    // 32 x 32 stripes four pixels wide over the two quads.
+    SetDepth([](int32_t x, int32_t) { return x < 16 ? kNearQuad : kFarQuad; }, 32, 32);
+    const auto stripes = [](int32_t x, int32_t)
+    {
+        return (x / 4) % 2 == 0 ? Color(0.6f, 0.1f, 0.1f, 1) : Color(0.2f, 0.5f, 0.9f, 1);
+    };
+    const SceneEffectReference::Image image = SceneEffectReference::ReadBack(Painted(32, 32, stripes));
+
+    struct Case
+    {
+        const char* what;
+        int32_t quality;
+        float focus;
+        int32_t sharpFrom;
+        int32_t sharpTo;
+        int32_t blurredFrom;
+        int32_t blurredTo;
+    };
+
+    const Case cases[] = {
+        {"the background behind the near quad", 1, kNearQuad, 2, 14, 20, 30},
+        {"the foreground before the far quad", 2, kFarQuad, 27, 31, 2, 14},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* dof = OnTheCamera<DepthOfField34>();
+        dof->dofShader = Scene(EffectNames::kDepthOfFieldShader);
+        dof->dofBlurShader = Scene(EffectNames::kDepthOfFieldBlurShader);
+        dof->quality = c.quality;
+        dof->resolution = int32_t(DepthOfField34::DofResolution::Medium);
+        dof->focalPoint = FocusAt(c.focus);
+        // At 32 pixels about the reach a spread of 2 has at the 512 the effect's offsets are scaled to.
+        dof->maxBlurSpread = 24.0f;
+        RenderTexture* destination = Target(32, 32);
+        dof->OnRenderImage(Painted(32, 32, stripes), destination);
+        ASSERT_TRUE(dof->get_enabled());
+        const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
+
+        SceneEffectReference::DepthOfFieldSettings settings;
+        const float range = View()->get_farClipPlane() - View()->get_nearClipPlane();
+        settings.curve = {1.0f / dof->focalStartCurve, 1.0f / dof->focalEndCurve, dof->focalSize / range * 0.5f,
+                          dof->focalDistance01};
+        settings.spread = dof->maxBlurSpread;
+        settings.foreground = c.quality == 2;
+        settings.extrude = dof->foregroundBlurExtrude;
+        const SceneEffectReference::Image expected = SceneEffectReference::DepthOfField(image, m_StoredDepth, settings);
+        EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
+        for (int32_t x = c.sharpFrom; x < c.sharpTo; ++x)
+        {
+            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
+        }
+        float low = 1.0f;
+        float high = 0.0f;
+        for (int32_t x = c.blurredFrom; x < c.blurredTo; ++x)
+        {
+            low = std::min(low, drawn.At(x, 16)[2]);
+            high = std::max(high, drawn.At(x, 16)[2]);
+        }
+        EXPECT_LT(high - low, 0.5f * (0.9f - 0.1f)) << "the other quad's stripes spread";
+        dof->set_enabled(false);
+        VorlaEngine::Object::DestroyImmediate(dof);
+    }
+}
+
 TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurKeepsTheFocalQuadAndShowsTheBlurWhenAsked)
 {
     RenderTexture* source = Stripes();
@@ -260,6 +343,61 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurKeepsTheFocalQuadAndShow
     EXPECT_LE(std::abs(shown.At(40, 72).r - shown.At(40, 72).b), 2) << "the focal quad none";
 }
 
+TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurMatchesItsReferenceInBothResolutionsAndShowsTheFocus)
+{
+    // 32 x 32 stripes two pixels wide over the two quads, the near one in focus.
+    SetDepth([](int32_t x, int32_t) { return x < 16 ? kNearQuad : kFarQuad; }, 32, 32);
+    const auto stripes = [](int32_t x, int32_t)
+    {
+        return (x / 2) % 2 == 0 ? Color(0.6f, 0.1f, 0.1f, 1) : Color(0.2f, 0.5f, 0.9f, 1);
+    };
+    const SceneEffectReference::Image image = SceneEffectReference::ReadBack(Painted(32, 32, stripes));
+    auto* dof = OnTheCamera<DepthOfFieldScatter>();
+    dof->dofHdrShader = Scene(EffectNames::kDepthOfFieldScatterShader);
+    dof->focalLength = FocusAt(kNearQuad);
+    // The far quad's amount about 0.69: the inner ring counts, the outer one by its weight floor.
+    dof->aperture = 20.0f;
+    dof->maxBlurSize = 3.0f;
+
+    struct Case
+    {
+        const char* what;
+        bool high;
+        bool visualize;
+    };
+
+    for (const Case& c : {Case{"low resolution", false, false}, Case{"high resolution", true, false},
+                          Case{"the focus shown", false, true}})
+    {
+        SCOPED_TRACE(c.what);
+        dof->highResolution = c.high;
+        dof->visualizeFocus = c.visualize;
+        RenderTexture* destination = Target(32, 32);
+        dof->OnRenderImage(Painted(32, 32, stripes), destination);
+        ASSERT_TRUE(dof->get_enabled());
+        const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
+        SceneEffectReference::ScatterSettings settings;
+        settings.focalSize = dof->focalSize;
+        settings.aperture = dof->aperture;
+        settings.focalDistance01 = dof->focalDistance01;
+        settings.maxBlurSize = dof->maxBlurSize;
+        settings.high = c.high;
+        settings.visualize = c.visualize;
+        const SceneEffectReference::Image expected =
+            SceneEffectReference::ScatterDiscBlur(image, m_StoredDepth, settings);
+        EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
+        if (!c.visualize)
+        {
+            // The focal quad's pixels away from the border stay as they were; the far quad's spread.
+            for (int32_t x = 2; x < 12; ++x)
+            {
+                EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << x;
+            }
+            EXPECT_LT(std::abs(drawn.At(24, 16)[2] - drawn.At(26, 16)[2]), 0.5f * (0.9f - 0.1f));
+        }
+    }
+}
+
 TEST_F(SceneDepthDrivenEffectsOnMesa, TiltShiftLeavesItsSharpBandAndBlursTowardsTheEdges)
 {
     RenderTexture* source = Stripes();
@@ -283,6 +421,36 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, TiltShiftLeavesItsSharpBandAndBlursTowards
             EXPECT_LT(Contrast(after, kWidth - 40, kWidth - 8, kHeight - 4),
                       Contrast(original, kWidth - 40, kWidth - 8, kHeight - 4) / 2)
                 << "the top right";
+        }
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, TiltShiftMatchesItsReferenceInBothModesWithAndWithoutDownsampling)
+{
+    // A checker of 2-pixel cells in 32 x 32.
+    const auto checker = [](int32_t x, int32_t y)
+    {
+        return (x / 2 + y / 2) % 2 == 0 ? Color(0.9f, 0.8f, 0.2f, 1) : Color(0.1f, 0.2f, 0.6f, 1);
+    };
+    RenderTexture* source = Painted(32, 32, checker);
+    const SceneEffectReference::Image image = SceneEffectReference::ReadBack(source);
+    auto* tilt = OnTheCamera<TiltShiftHdr>();
+    tilt->tiltShiftShader = Scene(EffectNames::kTiltShiftShader);
+    for (int32_t mode : {0, 1})
+    {
+        for (int32_t downsample : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", downsample " << downsample);
+            tilt->mode = mode;
+            tilt->downsample = downsample;
+            RenderTexture* destination = Target(32, 32);
+            tilt->OnRenderImage(source, destination);
+            ASSERT_TRUE(tilt->get_enabled());
+            const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
+            const SceneEffectReference::Image expected = SceneEffectReference::TiltShift(
+                image, mode, tilt->quality, tilt->maxBlurSize, tilt->blurArea, downsample);
+            EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), downsample == 0 ? 2 : 3);
+            EXPECT_GT(SceneEffectReference::LargestDifference(drawn, image), 40) << "the corners blur";
         }
     }
 }
@@ -346,6 +514,44 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, SunShaftsStreamFromTheFarSkyOnlyWithTheDep
     RenderTexture* destination = Target(kWidth, kHeight);
     shafts->OnRenderImage(source, destination);
     EXPECT_EQ(Read(destination).Differences(original), 0) << "the sun is behind the camera";
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, SunShaftsMatchTheirReferenceWithEitherMaskAndBlend)
+{
+    // Two white blocks on dark grey (below the sky mask, so the blend modes differ) in 32 x 32 either
+    // side of the sun at the centre: the left one on the near quad, the right one at the far plane.
+    SetDepth([](int32_t x, int32_t) { return x < 16 ? kNearQuad : 1.0f; }, 32, 32);
+    RenderTexture* source =
+        Painted(32, 32,
+                [](int32_t x, int32_t y)
+                {
+                    const bool row = y >= 14 && y < 18;
+                    return row && ((x >= 6 && x < 10) || (x >= 22 && x < 26)) ? White() : Color(0.2f, 0.2f, 0.2f, 1);
+                });
+    const SceneEffectReference::Image image = SceneEffectReference::ReadBack(source);
+    auto* shafts = OnTheCamera<SunShafts>();
+    shafts->sunShaftsShader = Scene(EffectNames::kSunShaftsShader);
+    shafts->simpleClearShader = Scene(EffectNames::kSimpleClearShader);
+    for (bool depth : {true, false})
+    {
+        for (int32_t blend : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << (depth ? "depth mask" : "skybox mask") << ", blend " << blend);
+            shafts->useDepthTexture = depth;
+            shafts->screenBlendMode = blend;
+            RenderTexture* destination = Target(32, 32);
+            shafts->OnRenderImage(source, destination);
+            ASSERT_TRUE(shafts->get_enabled());
+            const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
+            SceneEffectReference::SunShaftsSettings settings;
+            settings.screen = blend == 0;
+            const SceneEffectReference::Image expected =
+                SceneEffectReference::SunShafts(image, depth ? &m_StoredDepth : nullptr, settings);
+            EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
+            EXPECT_GT(expected.At(27, 16)[0], 0.2f + 10.0f / 255.0f) << "the far block shines";
+            EXPECT_EQ(expected.At(5, 16)[0] > 0.2f + 10.0f / 255.0f, !depth) << "the near one only without depth";
+        }
+    }
 }
 
 TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceRebuiltFromTheFrustumRaysInEveryMode)
@@ -455,6 +661,47 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, EveryEdgeModeDrawsTheQuadsBorderAloneOnThe
         EXPECT_EQ(black, c.blackColumns);
         EXPECT_GE(drawn.Brightness(20, 72), 762) << "inside the near quad, the white background";
         EXPECT_GE(drawn.Brightness(kWidth - 20, 72), 762) << "inside the far quad";
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, EveryEdgeModeMatchesItsReferenceWithEdgesOnly)
+{
+    // 32 x 32: the near quad on the left, the far one on the right with a nearer strip below row 12, and
+    // a turned normal over the near quad's top rows (seen by the depth-and-normals modes alone). The
+    // grey follows the depth, so the luminance mode meets the same borders.
+    const auto linear = [](int32_t x, int32_t y)
+    {
+        return x < 16 ? kNearQuad : y < 12 ? 0.8f : kFarQuad;
+    };
+    SetDepth(linear, 32, 32, [](int32_t x, int32_t y) { return x < 16 && y >= 24 ? 0.7f : 0.5f; });
+    RenderTexture* source = Painted(32, 32,
+                                    [&](int32_t x, int32_t y)
+                                    {
+                                        const float grey = (linear(x, y) - 0.5f) * 2.0f;
+                                        return Color(grey, grey, grey, 1);
+                                    });
+    const SceneEffectReference::Image image = SceneEffectReference::ReadBack(source);
+    auto* edges = OnTheCamera<EdgeDetectEffectNormals>();
+    edges->edgeDetectShader = Scene(EffectNames::kEdgeDetectNormalsShader);
+    edges->edgesOnly = 1.0f;
+    for (int32_t mode = 0; mode < 5; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        edges->mode = mode;
+        RenderTexture* destination = Target(32, 32);
+        edges->OnRenderImage(source, destination);
+        ASSERT_TRUE(edges->get_enabled());
+        const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
+        const SceneEffectReference::Image expected =
+            SceneEffectReference::EdgeFactor(image, m_StoredDepth, m_StoredDepthNormals, mode, edges->lumThreshhold);
+        EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 2);
+        int32_t edgePixels = 0;
+        for (const SceneEffectReference::Rgba& pixel : expected.pixels)
+        {
+            edgePixels += pixel[0] < 0.5f;
+        }
+        EXPECT_GT(edgePixels, 16) << "the reference draws the borders";
+        EXPECT_LT(edgePixels, 32 * 8) << "and not the quads' insides";
     }
 }
 

@@ -220,45 +220,8 @@ TEST_F(SceneEffectsOnMesa, OcclusionDarkensAnInsideCornerAndLeavesAFacingWallAsI
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), nullptr);
 }
 
-// A small render texture read back whole, rows from the bottom, channels in 0..1.
-SceneEffectReference::Image ReadBack(RenderTexture* target)
-{
-    const int32_t w = target->get_width();
-    const int32_t h = target->get_height();
-    auto* copy =
-        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
-    VorlaEngine::Texture2D::Construct(copy, w, h, VorlaEngine::TextureFormat::ARGB32, false);
-    RenderTexture::set_active(target);
-    copy->ReadPixels(VorlaEngine::Rect(0.0f, 0.0f, float(w), float(h)), 0, 0);
-    RenderTexture::set_active(nullptr);
-    SceneEffectReference::Image image(w, h);
-    for (int32_t y = 0; y < h; ++y)
-    {
-        for (int32_t x = 0; x < w; ++x)
-        {
-            const VorlaEngine::Color c = copy->GetPixel(x, y);
-            image.At(x, y) = {c.r, c.g, c.b, c.a};
-        }
-    }
-    return image;
-}
-
-// The largest channel difference, in 1/255 steps, over the colour channels.
-int LargestDifference(SceneEffectReference::Image& a, SceneEffectReference::Image& b)
-{
-    int largest = 0;
-    for (int32_t y = 0; y < a.height; ++y)
-    {
-        for (int32_t x = 0; x < a.width; ++x)
-        {
-            for (size_t c = 0; c < 3; ++c)
-            {
-                largest = std::max(largest, int(std::lround(std::abs(a.At(x, y)[c] - b.At(x, y)[c]) * 255.0f)));
-            }
-        }
-    }
-    return largest;
-}
+using SceneEffectReference::LargestDifference;
+using SceneEffectReference::ReadBack;
 
 TEST_F(SceneEffectsOnMesa, TheSeparableBlurMatchesItsReferenceAndSpreadsEvenly)
 {
@@ -528,7 +491,7 @@ TEST_F(SceneEffectsOnMesa, TheConeBlurSpreadsASingleWhitePixelAsItsReferenceDoes
     }
 }
 
-TEST_F(SceneEffectsOnMesa, ObscuranceDarkensTheFarPlaneBesideANearQuadAndLeavesFlatAreasAndTheSky)
+TEST_F(SceneEffectsOnMesa, ObscuranceMatchesItsReferenceDarkeningTheFarPlaneBesideANearQuadOnly)
 {
     // An orthographic view two units high over 32 x 32, depth from 0.01 to 2: a quad of 8 x 8 pixels
     // at depth 0.5 (view z about -1.0) in front of a plane at 0.6 (about -1.2), the sky above row 28.
@@ -558,16 +521,51 @@ TEST_F(SceneEffectsOnMesa, ObscuranceDarkensTheFarPlaneBesideANearQuadAndLeavesF
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), depth);
     Started(ao);
 
+    // The reference reads the stored depths and directions. The depth steps lie on the 2 x 2 blocks'
+    // borders, so every block's derivative normal faces the camera. The depth texture has mip levels:
+    // the scattered taps must still read the first.
+    const auto stored = [](VorlaEngine::Texture2D* texture)
+    {
+        SceneEffectReference::Image image(texture->get_width(), texture->get_height());
+        for (int32_t y = 0; y < image.height; ++y)
+        {
+            for (int32_t x = 0; x < image.width; ++x)
+            {
+                const Color c = texture->GetPixel(x, y);
+                image.At(x, y) = {c.r, c.g, c.b, c.a};
+            }
+        }
+        return image;
+    };
+    const SceneEffectReference::Image depthImage = stored(depth);
+    const SceneEffectReference::Image directions = stored(ao->rand);
+    const VorlaEngine::Matrix4x4 inverse =
+        VorlaEngine::Matrix4x4::Inverse(ao->GetComponent<VorlaEngine::Camera>()->get_projectionMatrix());
+    SceneEffectReference::ObscuranceSettings settings;
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        settings.projectionInverse[size_t(i)] = inverse[i];
+    }
+    settings.radius = ao->radius;
+    settings.intensity = ao->intensity;
+    settings.blurFilterDistance = ao->blurFilterDistance;
+
     for (const auto& [downsample, blur] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}})
     {
         SCOPED_TRACE(testing::Message() << downsample << " " << blur);
         ao->downsample = downsample;
         ao->blurIterations = blur;
         RenderTexture* source = Painted(32, 32, [](int32_t, int32_t) { return Color(0.8f, 0.8f, 0.8f, 1); });
+        const SceneEffectReference::Image image = ReadBack(source);
         RenderTexture* destination = Target(32, 32);
         ao->OnRenderImage(source, destination);
         ASSERT_TRUE(ao->get_enabled());
         SceneEffectReference::Image shaded = ReadBack(destination);
+        settings.downsample = downsample;
+        settings.blurIterations = blur;
+        const SceneEffectReference::Image expected =
+            SceneEffectReference::AmbientObscurance(image, depthImage, directions, settings);
+        EXPECT_LE(LargestDifference(shaded, expected), downsample == 0 && blur == 0 ? 2 : 3);
         EXPECT_NEAR(shaded.At(16, 30)[0], 0.8f, 2.0f / 255.0f) << "the sky";
         EXPECT_NEAR(shaded.At(2, 2)[0], 0.8f, 2.0f / 255.0f) << "the far plane away from the quad";
         EXPECT_NEAR(shaded.At(16, 16)[0], 0.8f, 3.0f / 255.0f) << "the quad's face, nothing in front of it";

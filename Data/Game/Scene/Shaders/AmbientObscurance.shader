@@ -5,7 +5,9 @@
 // term along _Axis with five binomial taps one texel apart, leaving out taps more than
 // _BlurFilterDistance away in depth. Pass 2 multiplies the image by _AOTex. Pass 3 copies; pass 4
 // copies with bilinear filtering, bringing a downsampled term to full size. _ProjInfo is accepted for
-// the effect's projection vector; the inverse matrix carries the same information.
+// the effect's projection vector; the inverse matrix carries the same information. The depth is read
+// at its first level: the taps scatter across each 2 x 2 block, so a depth texture with mip levels
+// would otherwise be read at a coarser one.
 Shader "Game/Scene/Ambient Obscurance" {
 Properties {
     _MainTex ("Image", 2D) = "white" {}
@@ -54,12 +56,12 @@ uniform highp float _Intensity;
 in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 highp vec3 ViewPos(highp vec2 uv) {
-    highp float d = texture(_CameraDepthTexture, uv).x;
+    highp float d = textureLod(_CameraDepthTexture, uv, 0.0).x;
     highp vec4 p = _ProjectionInv * vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
     return p.xyz / p.w;
 }
 void main() {
-    if (texture(_CameraDepthTexture, xlv_TEXCOORD0).x >= 0.99999) {
+    if (textureLod(_CameraDepthTexture, xlv_TEXCOORD0, 0.0).x >= 0.99999) {
         fragColor = vec4(1.0);
         return;
     }
@@ -132,7 +134,7 @@ uniform highp float _BlurFilterDistance;
 in highp vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 highp vec3 ViewPos(highp vec2 uv) {
-    highp float d = texture(_CameraDepthTexture, uv).x;
+    highp float d = textureLod(_CameraDepthTexture, uv, 0.0).x;
     highp vec4 p = _ProjectionInv * vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
     return p.xyz / p.w;
 }
