@@ -5,8 +5,8 @@
 #include "Game/Scene/Front/BossPrefab.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
-#include "Game/Scene/Play/Bubble2.h"
 #include "Game/Scene/Play/Bomb2.h"
+#include "Game/Scene/Play/Bubble2.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
@@ -597,20 +597,6 @@ void WireCritterRemains(GameObject* prefab, Critter2& critter, PrefabArtSource& 
     }
 }
 
-// The first picture of a set of the scene's sprite table.
-const PrefabArt& ArtOfSet(SceneSpriteSet set)
-{
-    static const PrefabArt none;
-    for (const SceneSpriteArt& entry : kSceneSpriteSets)
-    {
-        if (entry.set == set)
-        {
-            return entry.art;
-        }
-    }
-    return none;
-}
-
 // The aim's pictures: the target's arrow, a prefab of its own beside the target's (the target makes
 // its copy when it starts), and the prediction's dots and closing arrow with the prefabs' material.
 void WireAim(GameObject* holder, GameObject* prefab, PrefabArtSource& art)
@@ -618,7 +604,8 @@ void WireAim(GameObject* holder, GameObject* prefab, PrefabArtSource& art)
     if (auto* target = prefab->GetComponent<Target2>())
     {
         GameObject* arrow = NewChild(SceneNames::kTargetArrowName, holder);
-        if (VorlaEngine::SpriteRenderer* renderer = AddSprite(arrow, ArtOfSet(SceneSpriteSet::TargetArrow), 0, art))
+        const PrefabArt* picture = ArtOfSet(SceneSpriteSet::TargetArrow);
+        if (VorlaEngine::SpriteRenderer* renderer = picture != nullptr ? AddSprite(arrow, *picture, 0, art) : nullptr)
         {
             renderer->set_sortingLayerName(Managed::NewString(SceneNames::kTargetArrowSortingLayer));
         }
@@ -626,8 +613,10 @@ void WireAim(GameObject* holder, GameObject* prefab, PrefabArtSource& art)
     }
     if (auto* prediction = prefab->GetComponent<Prediction>())
     {
-        prediction->SpriteDot = art.SpriteOf(ArtOfSet(SceneSpriteSet::PredictionDot));
-        prediction->SpriteArrow = art.SpriteOf(ArtOfSet(SceneSpriteSet::PredictionArrow));
+        const PrefabArt* dot = ArtOfSet(SceneSpriteSet::PredictionDot);
+        const PrefabArt* end = ArtOfSet(SceneSpriteSet::PredictionArrow);
+        prediction->SpriteDot = dot != nullptr ? art.SpriteOf(*dot) : nullptr;
+        prediction->SpriteArrow = end != nullptr ? art.SpriteOf(*end) : nullptr;
         prediction->MarkerMaterial = art.Material();
     }
 }
