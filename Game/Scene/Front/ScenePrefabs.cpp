@@ -2,6 +2,8 @@
 
 #include "Game/Scene/Front/BossPrefab.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Play/Bomb2.h"
+#include "Game/Scene/Play/BreakableObject2.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
@@ -450,11 +452,83 @@ void WireCritterRemains(GameObject* prefab, Critter2& critter, PrefabArtSource& 
         eyes->MinVelocityForBounce = 60.0f;
         critter.EyeballCreator = eyes;
     }
+    // The bits of a blown-up critter rain from above the screen onto where it lay, leaving blood.
+    if (ParticleWorldCreator* bits = CritterDebris(prefab, "ExplodedBits", SceneSpriteSet::CritterBits, art))
+    {
+        bits->NumberOfParticles = 10;
+        bits->WorldSimulate = true;
+        bits->RandomDirFromArc = true;
+        bits->ColliderScale = 8.0f;
+        bits->InitialSpreadRange = Vector2(0.0f, 48.0f);
+        bits->SpinRange = Vector2(-720.0f, 720.0f);
+        bits->BounceRange = Vector2(0.2f, 0.4f);
+        bits->MaxBounces = 2;
+        bits->MinVelocityForBounce = 60.0f;
+        bits->CreateDecals = true;
+        bits->DecalType = DecalType::Blood;
+        critter.ExplodedBitsCreator = bits;
+    }
+}
+
+// The time bomb's picture is its child, which turns as it rolls; the level object draws through it.
+void WireBomb(GameObject* prefab, Bomb2& bomb, VorlaEngine::SpriteRenderer* picture)
+{
+    bomb.Bomb = ChildNamed(prefab, "Bomb");
+    bomb.transBomb = bomb.Bomb != nullptr ? bomb.Bomb->get_transform() : nullptr;
+    bomb.Renderer = picture;
+}
+
+// The debris tints by style entry (the style table's other styles, the swamp, autumn, snow and
+// storm), laid over the pale debris picture.
+const VorlaEngine::Color kWallDebrisColours[] = {
+    {0.86f, 0.78f, 0.62f, 1.0f}, {0.46f, 0.52f, 0.34f, 1.0f}, {0.78f, 0.46f, 0.22f, 1.0f},
+    {0.86f, 0.92f, 1.0f, 1.0f},  {0.42f, 0.44f, 0.50f, 1.0f},
+};
+
+// A wall's debris emitter: idle and off until the wall picks it at its start; the pieces burst
+// from the wall's middle, tumble, bounce once or twice on the ground and fall away.
+ParticleWorldCreator* WallDebris(GameObject* prefab, const char* name, SceneSpriteSet set, PrefabArtSource& art)
+{
+    auto* creator = NewChild(name, prefab)->AddComponent<ParticleWorldCreator>();
+    if (creator == nullptr)
+    {
+        return nullptr;
+    }
+    creator->Sprites = SpritesOf(set, art);
+    creator->NumberOfParticles = 8;
+    creator->ColliderScale = 8.0f;
+    creator->ScaleRange = Vector2(0.6f, 1.0f);
+    creator->InitialSpreadRange = Vector2(0.0f, 16.0f);
+    creator->EmissionArc = 360.0f;
+    creator->SpeedRange = Vector2(220.0f, 420.0f);
+    creator->SpinRange = Vector2(-540.0f, 540.0f);
+    creator->BounceRange = Vector2(0.2f, 0.4f);
+    creator->MaxBounces = 2;
+    creator->MinVelocityForBounce = 60.0f;
+    creator->set_enabled(false);
+    return creator;
+}
+
+void WireWall(GameObject* prefab, BreakableObject2& wall, PrefabArtSource& art)
+{
+    wall.TropicalDebris = WallDebris(prefab, "TropicalDebris", SceneSpriteSet::TropicalDebris, art);
+    wall.NonTropicalDebris = WallDebris(prefab, "NonTropicalDebris", SceneSpriteSet::WallDebris, art);
+    const int32_t count = int32_t(std::size(kWallDebrisColours));
+    wall.Colors = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        (*wall.Colors)[i] = kWallDebrisColours[i];
+    }
 }
 
 void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child,
                VorlaEngine::Material* mask)
 {
+    if (auto* bomb = prefab->GetComponent<Bomb2>())
+    {
+        WireBomb(prefab, *bomb, child);
+    }
     if (auto* elevator = prefab->GetComponent<Elevator2>())
     {
         WireElevator(prefab, elevator, mask);
@@ -751,6 +825,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     if (auto* critter = prefab->GetComponent<Critter2>())
     {
         WireCritterRemains(prefab, *critter, art);
+    }
+    if (auto* wall = prefab->GetComponent<BreakableObject2>())
+    {
+        WireWall(prefab, *wall, art);
     }
     return prefab;
 }

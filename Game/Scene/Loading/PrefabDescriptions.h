@@ -461,12 +461,27 @@ constexpr PrefabDescription PlacedBombPrefab()
     return d;
 }
 
-// A blade: its trigger chops critters, its animator turns it bloody.
+// The boss's time bomb: centred on its place, so it blasts where it lies; its picture is a child that
+// turns as it rolls.
+constexpr PrefabDescription TimeBombPrefab()
+{
+    PrefabDescription d = Physical(Exploding(LevelKind("Bomb", "Bomb", {})), PrefabShape::Circle, 56, 56, "Bomb2");
+    d.children[0] = PrefabChild{"Bomb", {"sceneBomb", 64, 64, true}};
+    return d;
+}
+
+// A blade: its trigger chops critters, its animator turns it bloody. A saw's record places its hub,
+// which the blade turns about (it starts at a random angle), so the picture is centred there and
+// the trigger is the round blade, the same reach at any angle.
 constexpr PrefabDescription SawPrefab(const char* field, PrefabArt art)
 {
+    art.centred = true;
     PrefabDescription d = Sounding(Triggered(LevelKind(field, field, art)), PrefabSound::SFX);
     d.levelClass = "Buzzsaw2";
     d.animator = true;
+    d.initAdjustOrigin = false;
+    d.shape = PrefabShape::Circle;
+    d.shapeWidth = art.width;
     return d;
 }
 
@@ -519,7 +534,7 @@ constexpr PrefabDescription Drawn(PrefabDescription d, PrefabArt art, int16_t or
 
 inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Drawn(Plain("Background", "Background"), {"sceneBackground", 1280, 720, false, true}, -100),
-    Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56, "Bomb2"),
+    TimeBombPrefab(),
     PlacedBombPrefab(),
     WithClass(Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})), "BubbleMaker2"),
     ButtonLightPrefab(),
@@ -638,8 +653,9 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
 };
 
 // Pictures the scene hands out several at a time, by the array they fill: the decal manager's small
-// blood for droplets, large blood for splashes, oil puddles and scorch marks, and the critter's
-// popping eyes; a few of each, so no two neighbours look the same.
+// blood for droplets, large blood for splashes, oil puddles and scorch marks, the critter's popping
+// eyes, a breakable wall's debris (pale, tinted by the level's style, and the tropics' own) and the
+// bits an exploded critter rains down; a few of each, so no two neighbours look the same.
 enum class SceneSpriteSet : uint8_t
 {
     BloodSmall,
@@ -647,6 +663,9 @@ enum class SceneSpriteSet : uint8_t
     Oil,
     Scorch,
     CritterEyes,
+    WallDebris,
+    TropicalDebris,
+    CritterBits,
 };
 
 struct SceneSpriteArt
@@ -666,5 +685,12 @@ inline constexpr SceneSpriteArt kSceneSpriteSets[] = {
     {SceneSpriteSet::Scorch, {"sceneCharMark1", 128, 128, true}},
     {SceneSpriteSet::Scorch, {"sceneCharMark2", 128, 128, true}},
     {SceneSpriteSet::CritterEyes, {"sceneCritterEye", 12, 12, true}},
+    {SceneSpriteSet::WallDebris, {"sceneWallDebris1", 24, 24, true}},
+    {SceneSpriteSet::WallDebris, {"sceneWallDebris2", 16, 16, true}},
+    {SceneSpriteSet::TropicalDebris, {"sceneTropicalDebris1", 24, 24, true}},
+    {SceneSpriteSet::TropicalDebris, {"sceneTropicalDebris2", 16, 16, true}},
+    {SceneSpriteSet::CritterBits, {"sceneCritterBone", 16, 16, true}},
+    {SceneSpriteSet::CritterBits, {"sceneCritterGib1", 16, 16, true}},
+    {SceneSpriteSet::CritterBits, {"sceneCritterGib2", 12, 12, true}},
 };
 } // namespace Game::Scene

@@ -118,7 +118,14 @@ TEST_F(ScenePrefabs, EveryReferenceOfTheRegistryIsBuiltFromItsDescription)
         EXPECT_EQ(o2 != nullptr, d.levelObject);
         if (o2 != nullptr)
         {
-            EXPECT_EQ(o2->Renderer, renderer);
+            // A level object without a picture of its own draws through its first child's (the rolling
+            // bomb).
+            VorlaEngine::SpriteRenderer* drawnBy = renderer;
+            if (drawnBy == nullptr && d.children[0].art.name != nullptr)
+            {
+                drawnBy = prefab->get_transform()->GetChild(0)->GetComponent<VorlaEngine::SpriteRenderer>();
+            }
+            EXPECT_EQ(o2->Renderer, drawnBy);
             EXPECT_EQ(o2->InitAdjustOrigin, d.initAdjustOrigin);
             EXPECT_EQ(o2->IsExplosive, d.isExplosive);
             EXPECT_EQ(o2->Permanent, d.permanent);
@@ -279,6 +286,15 @@ TEST_F(ScenePrefabs, TheCritterCarriesItsDeathMaterialsFlameBurstAndEyes)
     EXPECT_GT(eyes->Sprites->Length(), 0);
     EXPECT_GT(eyes->NumberOfParticles, 0);
     EXPECT_FALSE(eyes->WorldSimulate) << "the eyes pop from the body";
+
+    Game::Scene::ParticleWorldCreator* bits = critter->ExplodedBitsCreator;
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits->get_transform()->get_parent(), critter->get_transform());
+    ASSERT_NE(bits->Sprites, nullptr);
+    EXPECT_GT(bits->Sprites->Length(), 0);
+    EXPECT_EQ(bits->NumberOfParticles, 10);
+    EXPECT_TRUE(bits->WorldSimulate) << "the bits rain down over the level, not with the body";
+    EXPECT_TRUE(bits->CreateDecals);
 }
 
 TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)
