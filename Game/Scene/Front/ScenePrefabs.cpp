@@ -27,7 +27,12 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Particles/EmissionModule.h"
+#include "Runtime/Particles/InitialModule.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ShapeModule.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
@@ -522,6 +527,57 @@ void WireWall(GameObject* prefab, BreakableObject2& wall, PrefabArtSource& art)
     }
 }
 
+// The splash a blood decal leaves: one burst of drops thrown out around the decal in world space,
+// over in half a second, drawn with the painted drop; the pool hands it out and takes it back after
+// its duration.
+void ShapeBloodSplash(VorlaEngine::ParticleSystem& script, PrefabArtSource& art)
+{
+    auto* system = dynamic_cast<::ParticleSystem*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(&script)));
+    if (system == nullptr)
+    {
+        return;
+    }
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.lengthInSec = kBloodSplashSeconds;
+    settings.looping = false;
+    settings.playOnAwake = false;
+    settings.moveWithTransform = false;
+    InitialModule& initial = system->GetInitialModule();
+    initial.startLifetime.SetScalar(0.45f);
+    initial.startSpeed.SetScalar(180.0f);
+    initial.startSize.SetScalar(10.0f);
+    initial.startColor.minMaxState = kMinMaxGradientColor;
+    initial.startColor.maxColor = ColorRGBA32(170, 12, 24, 255);
+    initial.maxNumParticles = 32;
+    ShapeModule& shape = system->GetShapeModule();
+    shape.SetEnabled(true);
+    shape.type = kShapeCircle;
+    shape.radius = 8.0f;
+    shape.arc = 360.0f;
+    EmissionModule& emission = system->GetEmissionModule();
+    emission.SetEnabled(true);
+    emission.rate.SetScalar(0.0f);
+    emission.burstCount = 1;
+    emission.burstCounts[0] = kBloodSplashDrops;
+    emission.burstTimes[0] = 0.0f;
+    auto* renderer = script.GetComponent<VorlaEngine::Renderer>();
+    VorlaEngine::Material* sprites = art.Material();
+    if (renderer == nullptr || sprites == nullptr)
+    {
+        return;
+    }
+    auto* material =
+        reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+    VorlaEngine::Material::Construct(material, sprites);
+    material->set_name(Managed::NewString("BloodSplash"));
+    Managed::ArrayOf<VorlaEngine::Sprite*>* drops = SpritesOf(SceneSpriteSet::BloodDrop, art);
+    if (drops != nullptr && drops->Length() > 0 && (*drops)[0] != nullptr)
+    {
+        material->set_mainTexture((*drops)[0]->get_texture());
+    }
+    renderer->set_material(material);
+}
+
 void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child,
                VorlaEngine::Material* mask)
 {
@@ -829,6 +885,13 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     if (auto* wall = prefab->GetComponent<BreakableObject2>())
     {
         WireWall(prefab, *wall, art);
+    }
+    if (std::string_view(d.field) == "FXBloodDecalSplash")
+    {
+        if (auto* splash = prefab->GetComponent<VorlaEngine::ParticleSystem>())
+        {
+            ShapeBloodSplash(*splash, art);
+        }
     }
     return prefab;
 }

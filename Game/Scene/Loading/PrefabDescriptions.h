@@ -28,6 +28,10 @@ inline constexpr const char* kSceneMixerSnapshot = "Snapshot";
 inline constexpr const char* kSceneAnimationFolder = "SceneAnimation/";
 inline constexpr const char* kCritterControllerName = "Critter";
 
+// The blood splash a blood decal plays: one burst of this many drops, over in this many seconds.
+inline constexpr float kBloodSplashSeconds = 0.5f;
+inline constexpr int kBloodSplashDrops = 14;
+
 enum class PrefabEntry : uint8_t
 {
     Prefab,
@@ -655,7 +659,8 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
 // Pictures the scene hands out several at a time, by the array they fill: the decal manager's small
 // blood for droplets, large blood for splashes, oil puddles and scorch marks, the critter's popping
 // eyes, a breakable wall's debris (pale, tinted by the level's style, and the tropics' own) and the
-// bits an exploded critter rains down; a few of each, so no two neighbours look the same.
+// bits an exploded critter rains down, and the drop a blood splash throws; a few of each, so no two neighbours look the
+// same.
 enum class SceneSpriteSet : uint8_t
 {
     BloodSmall,
@@ -666,6 +671,7 @@ enum class SceneSpriteSet : uint8_t
     WallDebris,
     TropicalDebris,
     CritterBits,
+    BloodDrop,
 };
 
 struct SceneSpriteArt
@@ -692,5 +698,6 @@ inline constexpr SceneSpriteArt kSceneSpriteSets[] = {
     {SceneSpriteSet::CritterBits, {"sceneCritterBone", 16, 16, true}},
     {SceneSpriteSet::CritterBits, {"sceneCritterGib1", 16, 16, true}},
     {SceneSpriteSet::CritterBits, {"sceneCritterGib2", 12, 12, true}},
+    {SceneSpriteSet::BloodDrop, {"sceneBloodPart", 8, 8, true}},
 };
 } // namespace Game::Scene
