@@ -457,6 +457,29 @@ void WireCritterRemains(GameObject* prefab, Critter2& critter, PrefabArtSource& 
         eyes->MinVelocityForBounce = 60.0f;
         critter.EyeballCreator = eyes;
     }
+    // A chopped critter's halves are the two halves of its own picture, each turning about its middle.
+    auto* own = prefab->GetComponent<VorlaEngine::SpriteRenderer>();
+    VorlaEngine::Sprite* whole = own != nullptr ? own->get_sprite() : nullptr;
+    VorlaEngine::Texture2D* texture = whole != nullptr ? whole->get_texture() : nullptr;
+    for (int32_t i = 0; texture != nullptr && critter.ChoppedScripts != nullptr && i < critter.ChoppedScripts->Length();
+         ++i)
+    {
+        CritDeadChopped* half = (*critter.ChoppedScripts)[i];
+        if (half == nullptr || half->Renderer == nullptr)
+        {
+            continue;
+        }
+        const VorlaEngine::Rect rect = whole->get_textureRect();
+        const float width = rect.width() * 0.5f;
+        half->Renderer->set_sprite(VorlaEngine::Sprite::Create(
+            texture, VorlaEngine::Rect(rect.x() + width * float(i), rect.y(), width, rect.height()),
+            Vector2(0.5f, 0.5f), whole->get_pixelsPerUnit(), 0, VorlaEngine::SpriteMeshType::FullRect));
+        half->Renderer->set_sortingOrder(own->get_sortingOrder());
+        if (art.Material() != nullptr)
+        {
+            half->Renderer->set_material(art.Material());
+        }
+    }
     // The bits of a blown-up critter rain from above the screen onto where it lay, leaving blood.
     if (ParticleWorldCreator* bits = CritterDebris(prefab, "ExplodedBits", SceneSpriteSet::CritterBits, art))
     {

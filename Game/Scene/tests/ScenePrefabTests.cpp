@@ -3,6 +3,7 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
@@ -26,6 +27,7 @@
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -295,6 +297,20 @@ TEST_F(ScenePrefabs, TheCritterCarriesItsDeathMaterialsFlameBurstAndEyes)
     EXPECT_EQ(bits->NumberOfParticles, 10);
     EXPECT_TRUE(bits->WorldSimulate) << "the bits rain down over the level, not with the body";
     EXPECT_TRUE(bits->CreateDecals);
+
+    // The halves a saw leaves show the two halves of the critter's picture.
+    VorlaEngine::Sprite* whole = critter->GetComponent<VorlaEngine::SpriteRenderer>()->get_sprite();
+    ASSERT_NE(critter->ChoppedScripts, nullptr);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        VorlaEngine::Sprite* half = (*critter->ChoppedScripts)[i]->Renderer->get_sprite();
+        ASSERT_NE(half, nullptr);
+        EXPECT_EQ(half->get_texture(), whole->get_texture());
+        EXPECT_FLOAT_EQ(half->get_textureRect().width() * 2.0f, whole->get_textureRect().width());
+        EXPECT_FLOAT_EQ(half->get_textureRect().x(),
+                        whole->get_textureRect().x() + float(i) * half->get_textureRect().width());
+    }
 }
 
 TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)
