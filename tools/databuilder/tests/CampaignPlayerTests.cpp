@@ -255,6 +255,12 @@ TEST(SceneLevelTwo, TheTouchSolutionWinsMindTheSpikes)
     ExpectTouchSolutionWins(2, "Mind the Spikes");
 }
 
+// Hot Feet from its desktop file: the three critters lobbed over the fire, the drum and the wall.
+TEST(SceneLevelSix, TheTouchSolutionWinsHotFeet)
+{
+    ExpectTouchSolutionWins(6, "Hot Feet");
+}
+
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are laid out in screen pixels, not scaled to the screen: on the 640 x 360 screen of this run the
 // button's centre lies 150 pixels right of and 160 below the screen's centre, (470, 340), which the
