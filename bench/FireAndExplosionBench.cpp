@@ -3,7 +3,8 @@
 // The game run takes its fires and blasts from the level's pools (Explosion2::Create,
 // Fire2::CreateFireFromOilPuddle; the fires burn the critters standing in them by trigger-stay; at
 // the end every fire is killed back to its pool). The peer run makes the same effects with
-// Object::Instantiate from the same prefabs and removes them with Destroy, no pool taking part.
+// Object::Instantiate from the same prefabs and removes them with Destroy, their pools taken out of
+// the registry for the run (the pools of blood and droplets that both runs' deaths use stay).
 // Both run alternately in one process, each on a fresh set of critters and puddles made and
 // removed outside the timing. Aim: the pooled run at most 0.5x the peer.
 #include "Game/Scene/Loading/LevelLoader.h"
@@ -182,9 +183,17 @@ void Pooled(Shared& shared, const Set& set)
 
 void Unpooled(Shared& shared, const Set& set)
 {
-    // Without the pools in the registry a spent blast or fire goes nowhere; each is destroyed here.
+    // Without their pools in the registry a spent blast or fire goes nowhere, and each is destroyed
+    // here; the other pools (blood, droplets) serve both runs alike.
     auto* pools = LevelPrefabs::PoolDictionary;
-    LevelPrefabs::PoolDictionary = Managed::NewDictionary<GameObject*, Game::Scene::PoolMarker*>();
+    GameObject* taken[] = {LevelPrefabs::Instance->Explosion, LevelPrefabs::Instance->FireNew};
+    Game::Scene::PoolMarker* markers[2] = {};
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        Game::Scene::PoolMarker** marker = pools->Find(taken[k]);
+        markers[k] = marker != nullptr ? *marker : nullptr;
+        pools->Remove(taken[k]);
+    }
     std::vector<GameObject*> fires;
     for (VorlaEngine::Collider2D* puddle : set.puddles)
     {
@@ -219,7 +228,13 @@ void Unpooled(Shared& shared, const Set& set)
             Object::Destroy(fire);
         }
     }
-    LevelPrefabs::PoolDictionary = pools;
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        if (markers[k] != nullptr)
+        {
+            pools->Set(taken[k], markers[k]);
+        }
+    }
 }
 
 void Run(benchmark::State& state, bool pooled)
