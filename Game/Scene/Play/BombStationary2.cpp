@@ -46,10 +46,10 @@ void BombStationary2::Start()
     {
         if (method->name == "Explode")
         {
-            InputOutput::Subscribe(
-                Managed::NewString(std::string(SceneNames::kActivatorSignal) + std::to_string(Activator)),
-                reinterpret_cast<Game::IOResult*>(
-                    Managed::NewDelegate(Managed::ClassOf<Game::IOResult>(), AsObject(), method)));
+            // The key every button sends; Explode picks its own button out by the sender.
+            InputOutput::Subscribe(Managed::NewString(SceneNames::kActivatorSignal),
+                                   reinterpret_cast<Game::IOResult*>(
+                                       Managed::NewDelegate(Managed::ClassOf<Game::IOResult>(), AsObject(), method)));
             break;
         }
     }

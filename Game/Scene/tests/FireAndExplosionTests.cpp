@@ -422,7 +422,8 @@ TEST_F(FireAndExplosions, APlacedBombGoesOffEmptyOfHealthOrOnItsOwnButtonsSignal
     other->UniqueID = 6;
     auto* own = NewObject("Button")->AddComponent<LevelObject2>();
     own->UniqueID = 7;
-    const std::string key = std::string(SceneNames::kActivatorSignal) + "7";
+    // The key the buttons send (a key of the bomb's own left it deaf to every button).
+    const std::string key = SceneNames::kActivatorSignal;
     InputOutput::SendMessage(Managed::NewString(key), other->AsObject(), nullptr);
     RunFrames(1);
     EXPECT_TRUE(Object::op_Implicit(wired)) << "another button's signal";
