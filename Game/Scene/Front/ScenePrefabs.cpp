@@ -971,6 +971,13 @@ std::string BuildScenePrefabs(GameObject* holder, LevelPrefabs& prefabs,
         }
         prefabs.*(FieldNamed(name)->several) = array;
     }
+    for (GameObject* blast : {prefabs.Explosion, prefabs.ExplosionNonLethal})
+    {
+        if (auto* body = blast != nullptr ? blast->GetComponent<VorlaEngine::Rigidbody2D>() : nullptr)
+        {
+            body->set_gravityScale(0.0f);
+        }
+    }
     if (prefabs.ExplosionNonLethal != nullptr)
     {
         if (auto* blast = prefabs.ExplosionNonLethal->GetComponent<Explosion2>())

@@ -512,14 +512,15 @@ constexpr PrefabDescription CritterFirePrefab()
     return d;
 }
 
-// A pooled blast: its trigger grows from nothing on a kinematic body.
+// A pooled blast: its trigger grows from nothing on a body that gravity leaves alone. The body is
+// dynamic, as only a dynamic body meets the level's static walls and blocks; a trigger pushes nothing.
 constexpr PrefabDescription ExplosionPrefab(const char* field)
 {
     PrefabDescription d = Plain(field, field, "Explosion2");
     d.shape = PrefabShape::Circle;
     d.shapeWidth = 2;
     d.trigger = true;
-    d.body = PrefabBody::Kinematic;
+    d.body = PrefabBody::Dynamic;
     return d;
 }
 
