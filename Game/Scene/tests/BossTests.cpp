@@ -905,6 +905,21 @@ TEST_F(ExplosiveObjects, ABreakableWallTakesTheDebrisOfTheLevelsStyleAndItsDebri
     LevelLoader::LevelCurrent->LevelStyle = before;
 }
 
+// A blast meets the walls of the level, which are static colliders: a trigger on a kinematic body
+// never touched one, so a placed bomb's blast left every wall standing.
+TEST_F(ExplosiveObjects, ABlastBreaksAStaticWallItReaches)
+{
+    GameObject* prefab = (*LevelPrefabs::Instance->SolidObjects)[4];
+    auto* wall = Place(prefab, Vector3(640.0f, 400.0f, 1.0f))->GetComponent<BreakableObject2>();
+    auto* far = Place(prefab, Vector3(1100.0f, 400.0f, 1.0f))->GetComponent<BreakableObject2>();
+    RunFrames(2);
+    ASSERT_EQ(wall->get_gameObject()->GetComponent<VorlaEngine::Rigidbody2D>(), nullptr) << "a static wall";
+    ASSERT_NE(Explosion2::Create(Vector3(560.0f, 400.0f, 1.0f), false, 1.0f), nullptr);
+    StepFor(0.5f);
+    EXPECT_FALSE(Object::op_Implicit(wall));
+    EXPECT_TRUE(Object::op_Implicit(far)) << "out of the blast's reach";
+}
+
 // The level's own wall: its emitter is started once, however it is started, and a blast sends all
 // of its pieces flying from the wall's middle, tinted by the style.
 TEST_F(ExplosiveObjects, ThePrefabsWallBurstsIntoOneSetOfDebrisInTheStylesTint)
