@@ -261,6 +261,12 @@ TEST(SceneLevelSix, TheTouchSolutionWinsHotFeet)
     ExpectTouchSolutionWins(6, "Hot Feet");
 }
 
+// Short Fuse from its desktop file: the button on the ledge sets off the bomb that opens the wall.
+TEST(SceneLevelSeven, TheTouchSolutionWinsShortFuse)
+{
+    ExpectTouchSolutionWins(7, "Short Fuse");
+}
+
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are laid out in screen pixels, not scaled to the screen: on the 640 x 360 screen of this run the
 // button's centre lies 150 pixels right of and 160 below the screen's centre, (470, 340), which the
