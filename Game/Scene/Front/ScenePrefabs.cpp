@@ -6,6 +6,7 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Bomb2.h"
+#include "Game/Scene/Play/BreakableObject2.h"
 #include "Game/Scene/Play/Bubble2.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/ColoredObject2.h"
@@ -33,7 +34,12 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Particles/EmissionModule.h"
+#include "Runtime/Particles/InitialModule.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ShapeModule.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
@@ -595,6 +601,148 @@ void WireCritterRemains(GameObject* prefab, Critter2& critter, PrefabArtSource& 
         eyes->MinVelocityForBounce = 60.0f;
         critter.EyeballCreator = eyes;
     }
+    // A chopped critter's halves are the two halves of its own picture, each turning about its middle.
+    auto* own = prefab->GetComponent<VorlaEngine::SpriteRenderer>();
+    VorlaEngine::Sprite* whole = own != nullptr ? own->get_sprite() : nullptr;
+    VorlaEngine::Texture2D* texture = whole != nullptr ? whole->get_texture() : nullptr;
+    for (int32_t i = 0; texture != nullptr && critter.ChoppedScripts != nullptr && i < critter.ChoppedScripts->Length();
+         ++i)
+    {
+        CritDeadChopped* half = (*critter.ChoppedScripts)[i];
+        if (half == nullptr || half->Renderer == nullptr)
+        {
+            continue;
+        }
+        const VorlaEngine::Rect rect = whole->get_textureRect();
+        const float width = rect.width() * 0.5f;
+        half->Renderer->set_sprite(VorlaEngine::Sprite::Create(
+            texture, VorlaEngine::Rect(rect.x() + width * float(i), rect.y(), width, rect.height()),
+            Vector2(0.5f, 0.5f), whole->get_pixelsPerUnit(), 0, VorlaEngine::SpriteMeshType::FullRect));
+        half->Renderer->set_sortingOrder(own->get_sortingOrder());
+        if (art.Material() != nullptr)
+        {
+            half->Renderer->set_material(art.Material());
+        }
+    }
+    // The bits of a blown-up critter rain from above the screen onto where it lay, leaving blood.
+    if (ParticleWorldCreator* bits = CritterDebris(prefab, "ExplodedBits", SceneSpriteSet::CritterBits, art))
+    {
+        bits->NumberOfParticles = 10;
+        bits->WorldSimulate = true;
+        bits->RandomDirFromArc = true;
+        bits->ColliderScale = 8.0f;
+        bits->InitialSpreadRange = Vector2(0.0f, 48.0f);
+        bits->SpinRange = Vector2(-720.0f, 720.0f);
+        bits->BounceRange = Vector2(0.2f, 0.4f);
+        bits->MaxBounces = 2;
+        bits->MinVelocityForBounce = 60.0f;
+        bits->CreateDecals = true;
+        bits->DecalType = DecalType::Blood;
+        critter.ExplodedBitsCreator = bits;
+    }
+}
+
+// The time bomb's picture is its child, which turns as it rolls; the level object draws through it.
+void WireBomb(GameObject* prefab, Bomb2& bomb, VorlaEngine::SpriteRenderer* picture)
+{
+    bomb.Bomb = ChildNamed(prefab, "Bomb");
+    bomb.transBomb = bomb.Bomb != nullptr ? bomb.Bomb->get_transform() : nullptr;
+    bomb.Renderer = picture;
+}
+
+// The debris tints by style entry (the style table's other styles, the swamp, autumn, snow and
+// storm), laid over the pale debris picture.
+const VorlaEngine::Color kWallDebrisColours[] = {
+    {0.86f, 0.78f, 0.62f, 1.0f}, {0.46f, 0.52f, 0.34f, 1.0f}, {0.78f, 0.46f, 0.22f, 1.0f},
+    {0.86f, 0.92f, 1.0f, 1.0f},  {0.42f, 0.44f, 0.50f, 1.0f},
+};
+
+// A wall's debris emitter: idle and off until the wall picks it at its start; the pieces burst
+// from the wall's middle, tumble, bounce once or twice on the ground and fall away.
+ParticleWorldCreator* WallDebris(GameObject* prefab, const char* name, SceneSpriteSet set, PrefabArtSource& art)
+{
+    auto* creator = NewChild(name, prefab)->AddComponent<ParticleWorldCreator>();
+    if (creator == nullptr)
+    {
+        return nullptr;
+    }
+    creator->Sprites = SpritesOf(set, art);
+    creator->NumberOfParticles = 8;
+    creator->ColliderScale = 8.0f;
+    creator->ScaleRange = Vector2(0.6f, 1.0f);
+    creator->InitialSpreadRange = Vector2(0.0f, 16.0f);
+    creator->EmissionArc = 360.0f;
+    creator->SpeedRange = Vector2(220.0f, 420.0f);
+    creator->SpinRange = Vector2(-540.0f, 540.0f);
+    creator->BounceRange = Vector2(0.2f, 0.4f);
+    creator->MaxBounces = 2;
+    creator->MinVelocityForBounce = 60.0f;
+    creator->set_enabled(false);
+    return creator;
+}
+
+void WireWall(GameObject* prefab, BreakableObject2& wall, PrefabArtSource& art)
+{
+    wall.TropicalDebris = WallDebris(prefab, "TropicalDebris", SceneSpriteSet::TropicalDebris, art);
+    wall.NonTropicalDebris = WallDebris(prefab, "NonTropicalDebris", SceneSpriteSet::WallDebris, art);
+    const int32_t count = int32_t(std::size(kWallDebrisColours));
+    wall.Colors = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        (*wall.Colors)[i] = kWallDebrisColours[i];
+    }
+}
+
+// The splash a blood decal leaves: one burst of drops thrown out around the decal in world space,
+// over in half a second, drawn with the painted drop; the pool hands it out and takes it back after
+// its duration.
+void ShapeBloodSplash(VorlaEngine::ParticleSystem& script, PrefabArtSource& art)
+{
+    auto* system = dynamic_cast<::ParticleSystem*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(&script)));
+    if (system == nullptr)
+    {
+        return;
+    }
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.lengthInSec = kBloodSplashSeconds;
+    settings.looping = false;
+    settings.playOnAwake = false;
+    settings.moveWithTransform = false;
+    InitialModule& initial = system->GetInitialModule();
+    initial.startLifetime.SetScalar(0.45f);
+    initial.startSpeed.SetScalar(180.0f);
+    initial.startSize.SetScalar(10.0f);
+    initial.startColor.minMaxState = kMinMaxGradientColor;
+    initial.startColor.maxColor = ColorRGBA32(170, 12, 24, 255);
+    initial.maxNumParticles = 32;
+    ShapeModule& shape = system->GetShapeModule();
+    shape.SetEnabled(true);
+    shape.type = kShapeCircle;
+    shape.radius = 8.0f;
+    shape.arc = 360.0f;
+    EmissionModule& emission = system->GetEmissionModule();
+    emission.SetEnabled(true);
+    emission.rate.SetScalar(0.0f);
+    emission.burstCount = 1;
+    emission.burstCounts[0] = kBloodSplashDrops;
+    emission.burstTimes[0] = 0.0f;
+    auto* renderer = script.GetComponent<VorlaEngine::Renderer>();
+    VorlaEngine::Material* sprites = art.Material();
+    if (renderer == nullptr || sprites == nullptr)
+    {
+        return;
+    }
+    auto* material =
+        reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+    VorlaEngine::Material::Construct(material, sprites);
+    material->set_name(Managed::NewString("BloodSplash"));
+    Managed::ArrayOf<VorlaEngine::Sprite*>* drops = SpritesOf(SceneSpriteSet::BloodDrop, art);
+    if (drops != nullptr && drops->Length() > 0 && (*drops)[0] != nullptr)
+    {
+        material->set_mainTexture((*drops)[0]->get_texture());
+    }
+    renderer->set_material(material);
 }
 
 // The aim's pictures: the target's arrow, a prefab of its own beside the target's (the target makes
@@ -624,6 +772,10 @@ void WireAim(GameObject* holder, GameObject* prefab, PrefabArtSource& art)
 void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine::SpriteRenderer* child,
                VorlaEngine::Material* mask)
 {
+    if (auto* bomb = prefab->GetComponent<Bomb2>())
+    {
+        WireBomb(prefab, *bomb, child);
+    }
     if (auto* elevator = prefab->GetComponent<Elevator2>())
     {
         WireElevator(prefab, elevator, mask);
@@ -952,6 +1104,17 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     {
         WireGlassShards(prefab, *glass, d, art);
     }
+    if (auto* wall = prefab->GetComponent<BreakableObject2>())
+    {
+        WireWall(prefab, *wall, art);
+    }
+    if (std::string_view(d.field) == "FXBloodDecalSplash")
+    {
+        if (auto* splash = prefab->GetComponent<VorlaEngine::ParticleSystem>())
+        {
+            ShapeBloodSplash(*splash, art);
+        }
+    }
     return prefab;
 }
 
@@ -1006,6 +1169,13 @@ std::string BuildScenePrefabs(GameObject* holder, LevelPrefabs& prefabs,
             (*array)[int32_t(i)] = list[i];
         }
         prefabs.*(FieldNamed(name)->several) = array;
+    }
+    for (GameObject* blast : {prefabs.Explosion, prefabs.ExplosionNonLethal})
+    {
+        if (auto* body = blast != nullptr ? blast->GetComponent<VorlaEngine::Rigidbody2D>() : nullptr)
+        {
+            body->set_gravityScale(0.0f);
+        }
     }
     if (prefabs.ExplosionNonLethal != nullptr)
     {

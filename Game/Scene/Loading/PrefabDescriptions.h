@@ -29,6 +29,10 @@ inline constexpr const char* kSceneAnimationFolder = "SceneAnimation/";
 inline constexpr const char* kCritterControllerName = "Critter";
 inline constexpr const char* kBossControllerName = "HateBot";
 
+// The blood splash a blood decal plays: one burst of this many drops, over in this many seconds.
+inline constexpr float kBloodSplashSeconds = 0.5f;
+inline constexpr int kBloodSplashDrops = 14;
+
 enum class PrefabEntry : uint8_t
 {
     Prefab,
@@ -520,12 +524,27 @@ constexpr PrefabDescription PlacedBombPrefab()
     return d;
 }
 
-// A blade: its trigger chops critters, its animator turns it bloody.
+// The boss's time bomb: centred on its place, so it blasts where it lies; its picture is a child that
+// turns as it rolls.
+constexpr PrefabDescription TimeBombPrefab()
+{
+    PrefabDescription d = Physical(Exploding(LevelKind("Bomb", "Bomb", {})), PrefabShape::Circle, 56, 56, "Bomb2");
+    d.children[0] = PrefabChild{"Bomb", {"sceneBomb", 64, 64, true}};
+    return d;
+}
+
+// A blade: its trigger chops critters, its animator turns it bloody. A saw's record places its hub,
+// which the blade turns about (it starts at a random angle), so the picture is centred there and
+// the trigger is the round blade, the same reach at any angle.
 constexpr PrefabDescription SawPrefab(const char* field, PrefabArt art)
 {
+    art.centred = true;
     PrefabDescription d = Sounding(Triggered(LevelKind(field, field, art)), PrefabSound::SFX);
     d.levelClass = "Buzzsaw2";
     d.animator = true;
+    d.initAdjustOrigin = false;
+    d.shape = PrefabShape::Circle;
+    d.shapeWidth = art.width;
     d.obstacle = PrefabObstacle::Deadly;
     return d;
 }
@@ -590,7 +609,7 @@ constexpr PrefabDescription Drawn(PrefabDescription d, PrefabArt art, int16_t or
 
 inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Drawn(Plain("Background", "Background"), {"sceneBackground", 1280, 720, false, true}, -100),
-    Physical(Exploding(LevelKind("Bomb", "Bomb", {"sceneBomb", 64, 64})), PrefabShape::Circle, 56, 56, "Bomb2"),
+    TimeBombPrefab(),
     PlacedBombPrefab(),
     WithClass(Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})), "BubbleMaker2"),
     ButtonLightPrefab(),
@@ -715,10 +734,11 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
 
 // Pictures the scene hands out several at a time, by the array they fill: the decal manager's small
 // blood for droplets, large blood for splashes, oil puddles and scorch marks, the critter's popping
-// eyes and a pane's shards; a few of each, so no two neighbours look the same. The bubble a maker
-// releases and the zapper's beam sheet are sets of one. The aim has one picture a set: the target's
-// arrow (pointing right from its middle, about which it turns), and the prediction's dots and the
-// arrow that ends its path (pointing right).
+// eyes, a pane's shards, a breakable wall's debris (pale, tinted by the level's style, and the
+// tropics' own), the bits an exploded critter rains down and the drop a blood splash throws; a few of
+// each, so no two neighbours look the same. The bubble a maker releases and the zapper's beam sheet
+// are sets of one. The aim has one picture a set: the target's arrow (pointing right from its middle,
+// about which it turns), and the prediction's dots and the arrow that ends its path (pointing right).
 enum class SceneSpriteSet : uint8_t
 {
     BloodSmall,
@@ -733,6 +753,10 @@ enum class SceneSpriteSet : uint8_t
     Bubble,
     // Eight frames side by side, each a bolt running up the picture.
     ZapperBeam,
+    WallDebris,
+    TropicalDebris,
+    CritterBits,
+    BloodDrop,
 };
 
 struct SceneSpriteArt
@@ -760,5 +784,13 @@ inline constexpr SceneSpriteArt kSceneSpriteSets[] = {
     {SceneSpriteSet::GlassShards, {"sceneGlassShard3", 12, 12, true}},
     {SceneSpriteSet::Bubble, {"sceneBubble", 96, 96, true}},
     {SceneSpriteSet::ZapperBeam, {"sceneZapperBeam", 512, 512}},
+    {SceneSpriteSet::WallDebris, {"sceneWallDebris1", 24, 24, true}},
+    {SceneSpriteSet::WallDebris, {"sceneWallDebris2", 16, 16, true}},
+    {SceneSpriteSet::TropicalDebris, {"sceneTropicalDebris1", 24, 24, true}},
+    {SceneSpriteSet::TropicalDebris, {"sceneTropicalDebris2", 16, 16, true}},
+    {SceneSpriteSet::CritterBits, {"sceneCritterBone", 16, 16, true}},
+    {SceneSpriteSet::CritterBits, {"sceneCritterGib1", 16, 16, true}},
+    {SceneSpriteSet::CritterBits, {"sceneCritterGib2", 12, 12, true}},
+    {SceneSpriteSet::BloodDrop, {"sceneBloodPart", 8, 8, true}},
 };
 } // namespace Game::Scene

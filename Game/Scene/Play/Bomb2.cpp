@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -82,14 +83,23 @@ void Bomb2::Update()
         return;
     }
     Explosion2::Create(get_transform()->get_position(), false, 1.0f);
+    PutOut();
+}
+
+void Bomb2::PutOut()
+{
     Active = std::clamp(Active - 1, 0, 9999);
     if (Active == 0 && Object::op_Implicit(sfx))
     {
         sfx->Pause();
     }
-    if (Object::op_Implicit(LevelPrefabs::Instance) && Object::op_Implicit(LevelPrefabs::Instance->Bomb))
+    LevelPrefabs* prefabs = LevelPrefabs::Instance;
+    const bool pooled = Object::op_Implicit(prefabs) && Object::op_Implicit(prefabs->Bomb) &&
+                        LevelPrefabs::PoolDictionary != nullptr &&
+                        LevelPrefabs::PoolDictionary->Find(prefabs->Bomb) != nullptr;
+    if (pooled)
     {
-        LevelPrefabs::PoolEnqueue(LevelPrefabs::Instance->Bomb, this);
+        LevelPrefabs::PoolEnqueue(prefabs->Bomb, this);
     }
     else
     {
@@ -121,6 +131,7 @@ const bool s_Registered = []
                                 .StaticField<VorlaEngine::AudioSource*>("sfx", &Bomb2::sfx)
                                 .Method<&B::StartUp>("StartUp")
                                 .Method<&B::Update>("Update", Managed::kMethodPrivate)
+                                .Method<&B::PutOut>("PutOut")
                                 .Register();
     LevelObject2::Operations operations;
     operations.GenerateType = &BombRecord;

@@ -30,5 +30,8 @@ public:
 
     void StartUp();
     void Update();
+    // Ends the fuse without a blast (the bomb left the level): it leaves the count, the tick pauses
+    // with the last one, and the bomb goes back to its pool, or is destroyed when it has none.
+    void PutOut();
 };
 } // namespace Game::Scene

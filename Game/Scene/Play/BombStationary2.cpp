@@ -44,6 +44,7 @@ void BombStationary2::Start()
     {
         if (method->name == "Explode")
         {
+            // The key every button sends; Explode picks its own button out by the sender.
             InputOutput::Subscribe(Managed::NewString(SceneNames::kActivatorSignal),
                                    reinterpret_cast<Game::IOResult*>(
                                        Managed::NewDelegate(Managed::ClassOf<Game::IOResult>(), AsObject(), method)));

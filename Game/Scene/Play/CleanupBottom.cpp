@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/Bomb2.h"
 #include "Game/Scene/Play/CleanupTop.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
@@ -71,6 +72,21 @@ void CleanupBottom::Kill(VorlaEngine::GameObject* go)
     if (Object::op_Implicit(critter))
     {
         critter->Kill(Game::DeathType::Fell);
+    }
+    // A time bomb belongs to its pool: destroyed, it would leave the pool short and its fuse in the
+    // count, so the shared tick would never pause.
+    Bomb2* bomb = go->GetComponent<Bomb2>();
+    if (!Object::op_Implicit(bomb))
+    {
+        bomb = go->GetComponentInParent<Bomb2>();
+    }
+    if (Object::op_Implicit(bomb))
+    {
+        if (bomb->get_gameObject()->get_activeInHierarchy())
+        {
+            bomb->PutOut();
+        }
+        return;
     }
     Object::Destroy(go);
 }

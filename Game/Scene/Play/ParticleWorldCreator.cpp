@@ -58,6 +58,12 @@ void ParticleWorldCreator::Construct(ParticleWorldCreator* self)
 
 void ParticleWorldCreator::Start()
 {
+    // An owner that starts its creator itself (a breakable wall) then enables it, and the engine
+    // starts it again: the second start would park a second set of particles that no Fire reaches.
+    if (Children != nullptr)
+    {
+        return;
+    }
     transform = get_transform();
     EmissionArc = std::clamp(EmissionArc, 0.0f, 360.0f);
     const int32_t count = std::max(NumberOfParticles, 0);
@@ -168,6 +174,7 @@ void ParticleWorldCreator::Start()
         (*Children)[i] = particle;
         particle->set_enabled(false);
         renderer->set_enabled(false);
+        box->set_enabled(false);
     }
 }
 
@@ -193,6 +200,10 @@ void ParticleWorldCreator::Fire()
         }
         particle->set_enabled(true);
         particle->Renderer->set_enabled(true);
+        if (Object::op_Implicit(particle->Collider))
+        {
+            particle->Collider->set_enabled(true);
+        }
     }
 }
 

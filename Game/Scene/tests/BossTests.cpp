@@ -21,6 +21,7 @@
 #include "Game/Scene/Play/HB_Zapper.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/OilDrum2.h"
+#include "Game/Scene/Play/ParticleWorld.h"
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/PhysObjSelect.h"
 #include "Game/Scene/Play/TopCollide.h"
@@ -34,6 +35,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Physics2D.h"
@@ -653,12 +655,19 @@ TEST_F(Boss, TheLauncherFansOneTwoAndFourBombsAfterZeroOneAndTwoHits)
         }
         ASSERT_TRUE(Object::op_Implicit(robot));
         ASSERT_EQ(robot->HitsTaken, v.hits);
-        const int32_t idle = Idle(LevelPrefabs::Instance->Bomb);
+        // Bombs of the last volley that fall off the level come back to the pool meanwhile.
+        int32_t idle = Idle(LevelPrefabs::Instance->Bomb);
         int32_t frames = 0;
-        while (Idle(LevelPrefabs::Instance->Bomb) == idle && frames < 60 * 12)
+        while (frames < 60 * 12)
         {
             RunFrames(1);
             ++frames;
+            const int32_t now = Idle(LevelPrefabs::Instance->Bomb);
+            if (now < idle)
+            {
+                break;
+            }
+            idle = now;
         }
         waited = float(frames) / 60.0f;
         const float expectedWait = v.hits == 0 ? 5.0f - 1.0f / 60.0f : 2.0f + 5.0f;
@@ -833,6 +842,65 @@ TEST_F(ExplosiveObjects, TwoBombsLitASecondApartShareTheTickUntilTheLastGoesOff)
     EXPECT_EQ(Idle(prefab), idle);
 }
 
+// The bomb's picture is its child: it turns as the bomb rolls, the body stays upright, and the
+// blast comes from the bomb's middle.
+TEST_F(ExplosiveObjects, ARollingBombTurnsItsPictureAndGoesOffWhereItLies)
+{
+    auto* bomb = LevelPrefabs::PoolDequeue<Bomb2>(LevelPrefabs::Instance->Bomb, Vector3(400.0f, 300.0f, 1.0f),
+                                                  VorlaEngine::Quaternion::identity());
+    ASSERT_NE(bomb->transBomb, nullptr);
+    ASSERT_NE(bomb->Renderer, nullptr);
+    EXPECT_EQ(bomb->Renderer->get_gameObject(), bomb->Bomb);
+    EXPECT_EQ(bomb->transBomb->get_parent(), bomb->get_transform());
+    const Vector3 middle = bomb->GetComponent<VorlaEngine::CircleCollider2D>()->get_bounds().center();
+    EXPECT_NEAR(middle.x, 400.0f, 0.5f) << "the bomb's place is its middle";
+    EXPECT_NEAR(middle.y, 300.0f, 0.5f);
+    bomb->StartUp();
+    bomb->Rigidbody->set_gravityScale(0.0f);
+    bomb->Rigidbody->set_velocity(Vector2(100.0f, 0.0f));
+    StepFor(0.5f);
+    // 100 units a second for half a second: about 73 degrees, clockwise as it rolls right.
+    EXPECT_NEAR(Turn(bomb->transBomb), 360.0f - 100.0f * 0.5f * Bomb2::kRollDegreesPerUnit, 3.0f);
+    EXPECT_NEAR(Turn(bomb->get_transform()), 0.0f, 1e-3f);
+    bomb->Rigidbody->set_velocity(Vector2(0.0f, 0.0f));
+    const Vector3 at = bomb->get_transform()->get_position();
+    for (int32_t i = 0; i < 60 * 6 && bomb->get_gameObject()->get_activeInHierarchy(); ++i)
+    {
+        RunFrames(1);
+    }
+    ASSERT_FALSE(bomb->get_gameObject()->get_activeInHierarchy()) << "it went off";
+    Managed::ArrayOf<Explosion2*>* blasts = Object::FindObjectsOfType<Explosion2>();
+    ASSERT_TRUE(blasts != nullptr && blasts->Length() == 1);
+    Explosion2* blast = (*blasts)[0];
+    const Vector3 centre = blast->get_transform()->get_position();
+    EXPECT_NEAR(centre.x, at.x, 2.0f);
+    EXPECT_NEAR(centre.y, at.y, 2.0f);
+}
+
+// A lit bomb knocked off the level goes back to its pool without a blast, leaves the fuse count
+// and lets the tick pause: destroyed, it left the pool one short and the tick running for ever.
+TEST_F(ExplosiveObjects, ABombFallingOffTheLevelReturnsToItsPoolAndStopsTheTick)
+{
+    GameObject* prefab = LevelPrefabs::Instance->Bomb;
+    const int32_t idle = Idle(prefab);
+    auto* bomb =
+        LevelPrefabs::PoolDequeue<Bomb2>(prefab, Vector3(-100.0f, 300.0f, 1.0f), VorlaEngine::Quaternion::identity());
+    bomb->FuseTime = 60.0f;
+    bomb->StartUp();
+    ASSERT_EQ(Bomb2::Active, 1);
+    const int32_t blasts = Idle(LevelPrefabs::Instance->Explosion);
+    for (int32_t i = 0; i < 60 * 4 && bomb->get_gameObject()->get_activeInHierarchy(); ++i)
+    {
+        RunFrames(1);
+    }
+    EXPECT_FALSE(bomb->get_gameObject()->get_activeInHierarchy()) << "it reached the bottom strip";
+    EXPECT_TRUE(Object::op_Implicit(bomb)) << "kept for the pool";
+    EXPECT_EQ(Idle(prefab), idle);
+    EXPECT_EQ(Bomb2::Active, 0);
+    EXPECT_FALSE(Bomb2::sfx->get_isPlaying());
+    EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), blasts) << "no blast";
+}
+
 TEST_F(ExplosiveObjects, ADrumOrPlacedBombWithoutHealthGoesOffOnItsFirstFrame)
 {
     for (GameObject* prefab : {LevelPrefabs::Instance->OilDrum, LevelPrefabs::Instance->BombStationary})
@@ -964,5 +1032,68 @@ TEST_F(ExplosiveObjects, ABreakableWallTakesTheDebrisOfTheLevelsStyleAndItsDebri
         EXPECT_TRUE(Object::op_Implicit(wall->Emitter)) << "the debris stays";
     }
     LevelLoader::LevelCurrent->LevelStyle = before;
+}
+
+// A blast meets the walls of the level, which are static colliders: a trigger on a kinematic body
+// never touched one, so a placed bomb's blast left every wall standing.
+TEST_F(ExplosiveObjects, ABlastBreaksAStaticWallItReaches)
+{
+    GameObject* prefab = (*LevelPrefabs::Instance->SolidObjects)[4];
+    auto* wall = Place(prefab, Vector3(640.0f, 400.0f, 1.0f))->GetComponent<BreakableObject2>();
+    auto* far = Place(prefab, Vector3(1100.0f, 400.0f, 1.0f))->GetComponent<BreakableObject2>();
+    RunFrames(2);
+    ASSERT_EQ(wall->get_gameObject()->GetComponent<VorlaEngine::Rigidbody2D>(), nullptr) << "a static wall";
+    ASSERT_NE(Explosion2::Create(Vector3(560.0f, 400.0f, 1.0f), false, 1.0f), nullptr);
+    StepFor(0.5f);
+    EXPECT_FALSE(Object::op_Implicit(wall));
+    EXPECT_TRUE(Object::op_Implicit(far)) << "out of the blast's reach";
+}
+
+// The level's own wall: its emitter is started once, however it is started, and a blast sends all
+// of its pieces flying from the wall's middle, tinted by the style.
+TEST_F(ExplosiveObjects, ThePrefabsWallBurstsIntoOneSetOfDebrisInTheStylesTint)
+{
+    const auto pieces = []
+    {
+        Managed::ArrayOf<ParticleWorld*>* found = Object::FindObjectsOfType<ParticleWorld>();
+        std::vector<ParticleWorld*> all;
+        for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        {
+            all.push_back((*found)[i]);
+        }
+        return all;
+    };
+    const Game::LevelStyle style = LevelLoader::LevelCurrent->LevelStyle;
+    LevelLoader::LevelCurrent->LevelStyle = Game::LevelStyle::Desert;
+    GameObject* prefab = (*LevelPrefabs::Instance->SolidObjects)[4];
+    auto* wall = Place(prefab, Vector3(640.0f, 400.0f, 1.0f))->GetComponent<BreakableObject2>();
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(wall->Colors, nullptr);
+    EXPECT_GE(wall->Colors->Length(), 5);
+    RunFrames(2);
+    ParticleWorldCreator* debris = wall->Emitter;
+    ASSERT_NE(debris, nullptr);
+    LevelLoader::LevelCurrent->LevelStyle = style;
+    EXPECT_EQ(debris->Color, (*wall->Colors)[0]);
+    const int32_t before = int32_t(pieces().size());
+    wall->HandleExplosion();
+    RunFrames(3);
+    EXPECT_FALSE(Object::op_Implicit(wall));
+    std::vector<ParticleWorld*> flying;
+    for (ParticleWorld* piece : pieces())
+    {
+        if (piece->get_enabled())
+        {
+            flying.push_back(piece);
+        }
+    }
+    EXPECT_EQ(int32_t(flying.size()), debris->NumberOfParticles);
+    EXPECT_EQ(before, debris->NumberOfParticles) << "no second, unfired set";
+    for (ParticleWorld* piece : flying)
+    {
+        const Vector3 at = piece->get_transform()->get_position();
+        EXPECT_LT(std::fabs(at.x - 640.0f) + std::fabs(at.y - 400.0f), 64.0f);
+        EXPECT_EQ(piece->Renderer->get_color(), (*wall->Colors)[0]);
+    }
 }
 } // namespace

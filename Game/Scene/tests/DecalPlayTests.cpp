@@ -5,12 +5,14 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PoolMarker.h"
+#include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/Scene/Play/BloodSpackle.h"
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/EmitBlood.h"
 #include "Game/Scene/Play/ParticleWorld.h"
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -73,6 +75,38 @@ TEST_F(DecalPlay, TheManagerLivesInTheLevelAndEachBloodDecalLendsASplashForItsDu
     EXPECT_EQ(Free(splashPrefab), free - 2) << "still playing";
     RunFrames(6);
     EXPECT_EQ(Free(splashPrefab), free);
+}
+
+// A blood decal's splash is one short burst of drops round the decal, thrown in the world, all gone
+// before the pool takes the system back.
+TEST_F(DecalPlay, ABloodSplashIsOneShortBurstOfDropsThatIsOverWhenItGoesBack)
+{
+    VorlaEngine::GameObject* splashPrefab = LevelPrefabs::Instance->FXBloodDecalSplash;
+    auto* prefabSystem = splashPrefab->GetComponent<VorlaEngine::ParticleSystem>();
+    EXPECT_FLOAT_EQ(prefabSystem->get_duration(), Game::Scene::kBloodSplashSeconds);
+    EXPECT_EQ(prefabSystem->get_simulationSpace(), VorlaEngine::ParticleSystemSimulationSpace::World);
+    const int32_t free = Free(splashPrefab);
+    ASSERT_NE(DecalManager2::AddDecal(DecalType::Blood, Vector3(600.0f, 300.0f, 0.0f)), nullptr);
+    ASSERT_EQ(Free(splashPrefab), free - 1);
+    VorlaEngine::ParticleSystem* splash = nullptr;
+    Managed::ArrayOf<VorlaEngine::ParticleSystem*>* systems =
+        VorlaEngine::Object::FindObjectsOfType<VorlaEngine::ParticleSystem>();
+    for (int32_t i = 0; systems != nullptr && i < systems->Length(); ++i)
+    {
+        if ((*systems)[i]->get_isPlaying() &&
+            Managed::ToUtf8((*systems)[i]->get_gameObject()->get_name()).rfind("FXBloodDecalSplash", 0) == 0)
+        {
+            splash = (*systems)[i];
+        }
+    }
+    ASSERT_NE(splash, nullptr);
+    RunFrames(2);
+    EXPECT_EQ(splash->get_particleCount(), Game::Scene::kBloodSplashDrops) << "one burst";
+    RunFrames(10);
+    EXPECT_EQ(splash->get_particleCount(), Game::Scene::kBloodSplashDrops) << "and no more";
+    RunFrames(int32_t(Game::Scene::kBloodSplashSeconds * 60.0f) + 4);
+    EXPECT_EQ(splash->get_particleCount(), 0);
+    EXPECT_EQ(Free(splashPrefab), free) << "back in its pool";
 }
 
 TEST_F(DecalPlay, AWoundSendsDropletsAtItsRateAlongItsForwardDirectionWhileAboveTheFloor)

@@ -171,12 +171,20 @@ TEST_F(ParticleEffects, ParticlesWaitInvisibleForFireAndTheCreatorGoesWhenTheyAr
         EXPECT_FALSE(particle->Renderer->get_enabled());
         EXPECT_EQ(particle->get_gameObject()->get_layer(), 17);
         EXPECT_EQ(particle->get_transform()->get_parent(), creator->get_transform());
+        // A parked particle is touched by nothing: a ground strip or trigger passing through the
+        // place it waits at would count it.
+        EXPECT_FALSE(particle->Collider->get_enabled());
     }
+    // Started again by the engine after its owner started it: the same particles.
+    Managed::ArrayOf<ParticleWorld*>* parked = creator->Children;
+    creator->Start();
+    EXPECT_EQ(creator->Children, parked);
     creator->Fire();
     for (int32_t i = 0; i < 3; ++i)
     {
         EXPECT_TRUE((*creator->Children)[i]->get_enabled());
         EXPECT_TRUE((*creator->Children)[i]->Renderer->get_enabled());
+        EXPECT_TRUE((*creator->Children)[i]->Collider->get_enabled());
     }
     creator->UpdateBounceThreshold(12.0f);
     EXPECT_EQ((*creator->Children)[2]->BounceBelow, 12.0f);

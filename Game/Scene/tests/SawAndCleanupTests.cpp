@@ -14,11 +14,13 @@
 #include "Game/Scene/tests/PhysObjectFixture.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Quaternion.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <gtest/gtest.h>
@@ -75,16 +77,26 @@ TEST_F(SawsAndZones, ASawChopsATouchingCritterOnceAndItsHalvesFly)
     EXPECT_NE(blade->GenerateType(), nullptr);
     EXPECT_EQ(blade->GenerateType()->Kind, Game::LevelObjectKind::Buzzsaw);
 
+    // The blade turns about its hub, which is its place: the round trigger stays there, and the
+    // picture with it, whatever angle the blade starts at.
     Critter2* critter = Floating(200.0f, 336.0f);
+    auto* trigger = saw->GetComponent<VorlaEngine::CircleCollider2D>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_NEAR(trigger->get_radius(), 64.0f, 1e-3f);
+    for (const float degrees : {0.0f, 45.0f, 200.0f})
+    {
+        saw->get_transform()->set_rotation(VorlaEngine::Quaternion::Euler(0.0f, 0.0f, degrees));
+        const Vector3 hub = trigger->get_bounds().center();
+        EXPECT_NEAR(hub.x, 400.0f, 0.01f) << degrees;
+        EXPECT_NEAR(hub.y, 400.0f, 0.01f) << degrees;
+        const Vector3 drawn = saw->GetComponent<VorlaEngine::SpriteRenderer>()->get_bounds().center();
+        EXPECT_NEAR(drawn.x, 400.0f, 0.01f) << degrees;
+        EXPECT_NEAR(drawn.y, 400.0f, 0.01f) << degrees;
+    }
     Managed::ArrayOf<CritDeadChopped*>* halves = critter->ChoppedScripts;
     ASSERT_NE(halves, nullptr);
     EXPECT_FALSE((*halves)[0]->get_enabled()) << "a half waits for the blade";
-    // The blade's trigger is centred on its art, (64, -64) from its place, turned with the random
-    // angle the blade took at its start (so the place of the centre depends on the random sequence).
-    const Vector3 centre = saw->GetComponent<VorlaEngine::Collider2D>()->get_bounds().center();
-    const Vector3 offset = centre - Vector3(400.0f, 400.0f, 0.0f);
-    EXPECT_NEAR(offset.x * offset.x + offset.y * offset.y, 2.0f * 64.0f * 64.0f, 1.0f);
-    critter->get_transform()->set_position(Vector3(centre.x, centre.y, 0.0f));
+    critter->get_transform()->set_position(Vector3(368.0f, 400.0f, 0.0f));
     StepFor(0.2f);
     EXPECT_TRUE(critter->Dead);
     EXPECT_EQ(rules->DeadCritters, dead + 1);

@@ -5,6 +5,7 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/Scene/Play/Bubble2.h"
+#include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
@@ -34,6 +35,7 @@
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Sprite.h"
@@ -128,7 +130,14 @@ TEST_F(ScenePrefabs, EveryReferenceOfTheRegistryIsBuiltFromItsDescription)
         EXPECT_EQ(o2 != nullptr, d.levelObject);
         if (o2 != nullptr)
         {
-            EXPECT_EQ(o2->Renderer, renderer);
+            // A level object without a picture of its own draws through its first child's (the rolling
+            // bomb).
+            VorlaEngine::SpriteRenderer* drawnBy = renderer;
+            if (drawnBy == nullptr && d.children[0].art.name != nullptr)
+            {
+                drawnBy = prefab->get_transform()->GetChild(0)->GetComponent<VorlaEngine::SpriteRenderer>();
+            }
+            EXPECT_EQ(o2->Renderer, drawnBy);
             EXPECT_EQ(o2->InitAdjustOrigin, d.initAdjustOrigin);
             EXPECT_EQ(o2->IsExplosive, d.isExplosive);
             EXPECT_EQ(o2->Permanent, d.permanent);
@@ -303,6 +312,29 @@ TEST_F(ScenePrefabs, TheCritterCarriesItsDeathMaterialsFlameBurstAndEyes)
     EXPECT_GT(eyes->Sprites->Length(), 0);
     EXPECT_GT(eyes->NumberOfParticles, 0);
     EXPECT_FALSE(eyes->WorldSimulate) << "the eyes pop from the body";
+
+    Game::Scene::ParticleWorldCreator* bits = critter->ExplodedBitsCreator;
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits->get_transform()->get_parent(), critter->get_transform());
+    ASSERT_NE(bits->Sprites, nullptr);
+    EXPECT_GT(bits->Sprites->Length(), 0);
+    EXPECT_EQ(bits->NumberOfParticles, 10);
+    EXPECT_TRUE(bits->WorldSimulate) << "the bits rain down over the level, not with the body";
+    EXPECT_TRUE(bits->CreateDecals);
+
+    // The halves a saw leaves show the two halves of the critter's picture.
+    VorlaEngine::Sprite* whole = critter->GetComponent<VorlaEngine::SpriteRenderer>()->get_sprite();
+    ASSERT_NE(critter->ChoppedScripts, nullptr);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        VorlaEngine::Sprite* half = (*critter->ChoppedScripts)[i]->Renderer->get_sprite();
+        ASSERT_NE(half, nullptr);
+        EXPECT_EQ(half->get_texture(), whole->get_texture());
+        EXPECT_FLOAT_EQ(half->get_textureRect().width() * 2.0f, whole->get_textureRect().width());
+        EXPECT_FLOAT_EQ(half->get_textureRect().x(),
+                        whole->get_textureRect().x() + float(i) * half->get_textureRect().width());
+    }
 }
 
 // The aim's pictures: the target's arrow prefab with its sprite above the level, the prediction's

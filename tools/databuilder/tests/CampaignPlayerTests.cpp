@@ -330,6 +330,18 @@ TEST(SceneLevelNine, TheTouchSolutionWinsLiveWires)
     ExpectTouchSolutionWins(9, "Live Wires");
 }
 
+// Hot Feet from its desktop file: the three critters lobbed over the fire, the drum and the wall.
+TEST(SceneLevelSix, TheTouchSolutionWinsHotFeet)
+{
+    ExpectTouchSolutionWins(6, "Hot Feet");
+}
+
+// Short Fuse from its desktop file: the button on the ledge sets off the bomb that opens the wall.
+TEST(SceneLevelSeven, TheTouchSolutionWinsShortFuse)
+{
+    ExpectTouchSolutionWins(7, "Short Fuse");
+}
+
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are scaled to the screen from their 1280 x 720 layout, so the button's centre lies 150 design pixels
 // right of and 160 below the screen's centre at every size: (790, 520) in the script's design pixels,
