@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -250,6 +251,66 @@ void ExpectTouchSolutionWins(int number, const std::string& name)
 TEST(ScenePlayer, TheTouchSolutionWinsFirstFlicks)
 {
     ExpectTouchSolutionWins(1, "First Flicks");
+}
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// First Flicks played twice by its solution, with a picture taken after the last throw: both runs end
+// with the same `scene:` line and take the same picture. A script that touches nothing is not won in
+// 3,600 frames of play (the level is in play from frame 175).
+TEST(ScenePlayer, TheSameRunTwiceEndsAlikeAndAnUntouchedLevelIsNotWon)
+{
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vorla-scene01-twice-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    // The solution without its last line, which quits: the picture's line goes before that.
+    std::string solution;
+    {
+        std::ifstream in(kSceneSolutionFolder / "01.txt");
+        for (std::string line; std::getline(in, line);)
+        {
+            if (line.find(" quit") == std::string::npos)
+            {
+                solution += line + "\n";
+            }
+        }
+    }
+    ASSERT_FALSE(solution.empty());
+    std::string lines[2];
+    std::string pictures[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::filesystem::path picture = home / ("frame600-" + std::to_string(run) + ".png");
+        const std::filesystem::path script = home / ("twice-" + std::to_string(run) + ".txt");
+        std::ofstream(script) << solution << "600 capture " << picture.string() << "\n2000 quit\n";
+        const CommandResult result = RunGamePlayer(std::string("--headless --size ") + kSize +
+                                                       " --scene --start-level 1 --until-result --input-script '" +
+                                                       script.string() + "' '" + GameFolder().string() + "'",
+                                                   home / "home", kRunTimeoutSeconds);
+        EXPECT_EQ(result.status, 0) << Tail(result.output);
+        lines[run] = SceneLine(result.output);
+        pictures[run] = ReadWhole(picture);
+        EXPECT_FALSE(pictures[run].empty()) << "run " << run << "\n" << Tail(result.output);
+    }
+    EXPECT_NE(lines[0].find("result won"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the two runs took different pictures at frame 600";
+
+    const std::filesystem::path idle = home / "idle.txt";
+    std::ofstream(idle) << "3775 quit\n";
+    const CommandResult untouched = RunGamePlayer(std::string("--headless --size ") + kSize +
+                                                      " --scene --start-level 1 --until-result --input-script '" +
+                                                      idle.string() + "' '" + GameFolder().string() + "'",
+                                                  home / "home", kRunTimeoutSeconds);
+    EXPECT_EQ(untouched.status, 0) << Tail(untouched.output);
+    EXPECT_EQ(SceneLine(untouched.output).rfind("scene: canvas ", 0), 0u) << Tail(untouched.output);
+    EXPECT_EQ(SceneLine(untouched.output).find("result won"), std::string::npos) << SceneLine(untouched.output);
+    std::filesystem::remove_all(home);
 }
 
 // Mind the Spikes from its desktop file: the two critters over the spikes and under the saw.
