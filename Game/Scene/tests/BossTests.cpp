@@ -897,7 +897,9 @@ TEST_F(ExplosiveObjects, ABombFallingOffTheLevelReturnsToItsPoolAndStopsTheTick)
     EXPECT_TRUE(Object::op_Implicit(bomb)) << "kept for the pool";
     EXPECT_EQ(Idle(prefab), idle);
     EXPECT_EQ(Bomb2::Active, 0);
-    EXPECT_FALSE(Bomb2::sfx->get_isPlaying());
+    // Without a tick clip (the fixture's sound manager has none unless a test gives it one) there is
+    // no shared loop at all.
+    EXPECT_TRUE(Bomb2::sfx == nullptr || !Bomb2::sfx->get_isPlaying());
     EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), blasts) << "no blast";
 }
 
