@@ -13,6 +13,7 @@
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Play/PhysObject2.h"
 #include "Game/Scene/Services/SoundManager.h"
+#include "Game/Scene/Services/VoiceManager.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Content/SceneLinks.h"
@@ -482,6 +483,12 @@ TEST_F(LevelLoaderHelpers, CampaignLevelOneLoadsAlikeTwiceWithOneSeed)
     std::vector<std::vector<uint64_t>> runs;
     for (int32_t run = 0; run < 2; ++run)
     {
+        // The voices' chatter outlives a level with its 8 to 14 s wait, and the next level draws
+        // its own wait only once that one ends: each run starts without one waiting.
+        Game::Scene::VoiceManager* voices = Game::Scene::VoiceManager::Instance;
+        ASSERT_TRUE(Object::op_Implicit(voices));
+        voices->StopCoroutine(Managed::InternString("scheduleChatter"));
+        voices->bScheduledChatter = false;
         GetGlobalRandomGenerator().SetSeed(1);
         VorlaEngine::Transform* previous = LevelLoader::Instance->LevelContainer;
         std::vector<uint64_t> digests;

@@ -21,6 +21,7 @@
 #include "Game/Scene/Play/Touch.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Game/Scene/tests/SceneClips.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
@@ -30,6 +31,8 @@
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/AudioClip.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -241,6 +244,21 @@ Managed::ArrayOf<Managed::String*>* Strings(std::initializer_list<const char*> t
 class TutorialInLevel : public SceneTesting::ScenePlayFixture
 {
 protected:
+    void SetUp() override
+    {
+        ScenePlayFixture::SetUp();
+        ASSERT_NE(Game::Scene::SoundManager::Instance, nullptr);
+        // Clips longer than a lesson step, so a one-shot's source outlives the frames that check it.
+        auto* clips = reinterpret_cast<Managed::ArrayOf<VorlaEngine::AudioClip*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::AudioClip>(), 3));
+        int32_t i = 0;
+        for (const char* name : {N::kTutorialSuccessSound, N::kTutorialFailureSound, N::kTutorialElevatorSound})
+        {
+            (*clips)[i++] = m_Clips.Make(name, 10.0f);
+        }
+        Game::Scene::SoundManager::Instance->AllSounds = clips;
+    }
+
     TutorialMobile* Prefab() { return LevelPrefabs()->TutorialSP->GetComponent<TutorialMobile>(); }
 
     static Game::Scene::LevelPrefabs* LevelPrefabs() { return Game::Scene::LevelPrefabs::Instance; }
@@ -359,11 +377,22 @@ protected:
         return SelfActive(panel->get_gameObject()) && panel->get_anchoredPosition().x == 0.0f;
     }
 
+    // Whether a one-shot of `sound` has been started (its source lives as long as its clip).
     static bool Played(const char* sound)
     {
-        auto* sounds = Game::Scene::SoundManager::Instance;
-        return Live(sounds) && Live(sounds->get_transform()->Find(Managed::NewString(sound)));
+        auto* sources = Object::FindObjectsOfType<VorlaEngine::AudioSource>();
+        for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+        {
+            VorlaEngine::AudioClip* clip = (*sources)[i]->get_clip();
+            if (Live(clip) && Managed::ToUtf8(clip->get_name()) == sound)
+            {
+                return true;
+            }
+        }
+        return false;
     }
+
+    SceneTesting::SceneClips m_Clips;
 };
 
 TEST_F(TutorialInLevel, TheLevelsEntryPicksTheRoutineASecondAfterTheLevelIsReady)

@@ -346,6 +346,8 @@ TEST(ScenePlayer, TheFirstLevelsLessonRunsItsChainByTouch)
                                             home, kRunTimeoutSeconds);
     EXPECT_EQ(run.status, 0) << Tail(run.output);
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run.output);
+    // The lessons' success, failure and exit sounds are among the game folder's clips.
+    EXPECT_EQ(run.output.find(Game::Scene::ServiceNames::kSoundNotFoundLog), std::string::npos) << Tail(run.output);
     size_t at = 0;
     for (const char* routine :
          {"spartan1_0", "spartan1_1", "spartan1_2", "spartanIntermezzo", "spartan1_3", "spartan1_4"})
