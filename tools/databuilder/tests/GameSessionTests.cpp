@@ -1099,7 +1099,8 @@ TEST_F(GameSession, TheSceneGenerationSlidesTheFourRedAimBarsInUnderAFingerHeldO
 
 // The aim through the player: the leading critter of level 1 tapped, touched again and pulled back
 // shows the target's arrow beside it and the prediction's dots and closing arrow over the level to
-// its right; touched again without a pull it shows neither.
+// its right; touched again without a pull it shows neither. The pull runs 120 pixels left and 40
+// down, near full power: the arrow grows with the pull and a short one shows none.
 TEST_F(GameSession, TheSceneGenerationSlidesTheDottedAimPathOutOfACritterPulledBack)
 {
     const auto white = [](uint32_t p)
@@ -1117,7 +1118,7 @@ TEST_F(GameSession, TheSceneGenerationSlidesTheDottedAimPathOutOfACritterPulledB
         script.Hold(298, {463, 632}).Up(302, {463, 632}).Hold(304, {463, 632});
         if (pulled)
         {
-            script.Move(310, {443, 642}).Move(316, {423, 652});
+            script.Move(310, {403, 652}).Move(316, {343, 672});
         }
         script.Capture(318, shot).Quit(319);
         const CommandResult run = Play(script, name, "--scene --start-level 1");
