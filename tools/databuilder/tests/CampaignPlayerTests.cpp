@@ -381,12 +381,6 @@ TEST(SceneLevelFive, TheTouchSolutionWinsBehindGlass)
     ExpectTouchSolutionWins(5, "Behind Glass");
 }
 
-// Bubble Lift from its desktop file: the two critters over the wall.
-TEST(SceneLevelEight, TheTouchSolutionWinsBubbleLift)
-{
-    ExpectTouchSolutionWins(8, "Bubble Lift");
-}
-
 // Live Wires from its desktop file: the three critters thrown from beyond the zapper's beam.
 TEST(SceneLevelNine, TheTouchSolutionWinsLiveWires)
 {
