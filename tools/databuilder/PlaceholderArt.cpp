@@ -55,12 +55,6 @@ std::vector<PlaceholderCell> CellsOf(const Choice& choice, int32_t width, int32_
             AddGrid(cells, 0, 0, 128, 64, 2, 0, 2);
             break;
         case Art::Boss:
-            // Variant 1 is one boss over the whole picture, the scene generation's prefab sprite.
-            if (choice.variant == 1)
-            {
-                cells.push_back(PlaceholderCell{0, 0, width, height, 0, 0});
-                break;
-            }
             for (int32_t row = 0; row < 4; ++row)
             {
                 AddGrid(cells, 0, row * 512, 512, 512, 4, row, 4);
@@ -267,7 +261,7 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             canvas.SoftDot(box.CentreX(), box.CentreY(), std::min(box.w, box.h) / 2.0f, c.colour);
             break;
         case Art::Boss:
-            // Variant 1 is a robot of its own picture, filling it.
+            // Variant 1, the scene's prefab sprite, is smaller than a cell and so one frame; its robot fills it.
             Boss(canvas, c.variant == 1 ? box : MiddleHalf(box), cell.row, cell.frame, c.colour);
             break;
         case Art::BossDrill:
@@ -436,7 +430,8 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             Emblem(canvas, box);
             break;
         case Art::Reticle:
-            Reticle(canvas, TargetSized(box));
+            // Variant 1 fills its picture: the scene's target, whose width is the flick's full reach.
+            Reticle(canvas, c.variant == 1 ? box : TargetSized(box));
             break;
     }
 }

@@ -305,7 +305,7 @@ const NamedChoice kNamed[] = {
     {"sceneSpikes", {Art::Spikes}},
     {"sceneSpring", {Art::Spring}},
     {"sceneStopSign", {Art::StopSign}},
-    {"sceneTarget", {Art::Reticle}},
+    {"sceneTarget", {Art::Reticle, 1}},
     {"sceneUtilityBox", {Art::Crate, 0, Rgb(0xB07A40)}},
     {"sceneZapper", {Art::Zapper}},
     {"sceneTargetArrow", {Art::AimArrow, 1, Rgb(0xF0F0F0)}},
