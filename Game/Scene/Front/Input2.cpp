@@ -101,10 +101,14 @@ void Log(const std::string& text)
     VorlaEngine::Debug::Log(Managed::NewString(text));
 }
 
-// The renderer that stands for a hit: the sprite renderer on the hit collider's object.
+// The renderer that stands for a hit: the sprite renderer on the hit collider's object, or, for a
+// body that draws its picture on a child (the time bomb turns its picture as it rolls), the first
+// one below it.
 SpriteRenderer* HitRenderer(const RaycastHit2D& hit)
 {
-    return ComponentOf<SpriteRenderer>(hit.get_collider());
+    VorlaEngine::Collider2D* collider = hit.get_collider();
+    SpriteRenderer* own = ComponentOf<SpriteRenderer>(collider);
+    return own != nullptr || !Alive(collider) ? own : collider->GetComponentInChildren<SpriteRenderer>();
 }
 
 // Whether `candidate` replaces `current` as the topmost: a deeper sorting layer, or the same layer
@@ -282,8 +286,8 @@ bool Input2::Press(const Vector3& point, bool mobile, bool& picked)
     {
         return true;
     }
-    // A pick without a physics object selects nothing.
-    PhysObject2* po = ComponentOf<PhysObject2>(pick);
+    // A pick without a physics object selects nothing; a child's picture stands for its body.
+    PhysObject2* po = pick->GetComponentInParent<PhysObject2>();
     if (po == nullptr)
     {
         HandicapZone* zone = ComponentOf<HandicapZone>(pick);

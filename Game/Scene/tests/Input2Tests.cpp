@@ -506,6 +506,26 @@ TEST_F(TouchControl, AnAirborneObjectIsGrabbedWithoutSelectionAndEmptySpaceShows
     EXPECT_FALSE(target->IsFlicking);
 }
 
+// A body that draws its picture on a child (the boss's time bomb rolls its own) is picked by a touch
+// on its collider like any other: the pick found no renderer on the collider's object and the bomb
+// could not be thrown back.
+TEST_F(TouchControl, ABodyWhosePictureIsAChildIsPickedByATouch)
+{
+    PhysObject2* po = Body("Bomb", 300.0f, 300.0f);
+    VorlaEngine::Object::DestroyImmediate(RendererOf(po));
+    GameObject* picture = NewObject("Picture");
+    picture->get_transform()->SetParent(po->get_transform(), false);
+    auto* drawn = picture->AddComponent<SpriteRenderer>();
+    drawn->set_sortingLayerName(Managed::NewString("Level"));
+    RunFrames(1);
+    EXPECT_EQ(input->TopmostPick(Vector3(300.0f, 300.0f, 0.0f)), drawn);
+    Finger(1, Phase::Began, 300.0f, 300.0f);
+    RunFrames(1);
+    EXPECT_EQ(target->DragObject, po);
+    Finger(1, Phase::Ended, 300.0f, 300.0f);
+    RunFrames(2);
+}
+
 TEST_F(TouchControl, AHeldObjectThatLeavesTheGroundIsDroppedAndTheGrabFingerDrags)
 {
     PhysObject2* po = Body("Crate", 300.0f, 300.0f);
