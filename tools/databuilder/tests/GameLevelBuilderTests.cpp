@@ -31,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,8 +180,17 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
 
     std::map<std::string, StoredAsset> others;
     const std::map<std::string, std::string> stored = StoredResources(folder / "Data", &others);
-    // The phone's file of First Flicks beside the desktop ones, under the campaign level's name.
-    EXPECT_EQ(stored.size(), sources.campaign.size() + sources.special.size() + 2 + 1);
+    // The phone files (the shipped ones and this First Flicks) beside the desktop ones, under the
+    // campaign levels' names.
+    std::set<std::string> phoneFiles = {"FirstFlicks.xml"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(kLevelSources / "Campaign" / "Mobile"))
+    {
+        if (entry.is_regular_file() && entry.path().extension() == ".xml")
+        {
+            phoneFiles.insert(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(stored.size(), sources.campaign.size() + sources.special.size() + 2 + phoneFiles.size());
     ASSERT_EQ(stored.count("levels/campaign/mobile/first flicks"), 1u);
     EXPECT_TRUE(stored.at("levels/campaign/mobile/first flicks") == phoneText);
     std::string names;
