@@ -9,6 +9,7 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
@@ -24,6 +25,8 @@
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,6 +34,48 @@
 
 namespace SceneTesting
 {
+namespace
+{
+std::vector<std::string> g_RecordedLines;
+
+bool RecordLine(int, const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    char line[2048];
+    std::vsnprintf(line, sizeof(line), format, copy);
+    va_end(copy);
+    g_RecordedLines.emplace_back(line);
+    return false;
+}
+} // namespace
+
+void RecordConsoleLines()
+{
+    g_RecordedLines.clear();
+    SetConsoleHook(&RecordLine);
+}
+
+void StopRecordingConsoleLines()
+{
+    SetConsoleHook(nullptr);
+}
+
+const std::vector<std::string>& RecordedLines()
+{
+    return g_RecordedLines;
+}
+
+size_t LinesWith(const std::string& part)
+{
+    size_t count = 0;
+    for (const std::string& line : g_RecordedLines)
+    {
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
 namespace
 {
 using Game::Scene::LevelLoader;

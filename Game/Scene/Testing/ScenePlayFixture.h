@@ -7,8 +7,10 @@
 #include "Game/Scene/Front/GameScene.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace VorlaEngine
 {
@@ -22,6 +24,19 @@ struct Level;
 
 namespace SceneTesting
 {
+// The console's reports recorded as lines, one a report, kept from the console while recording.
+// Starting forgets the lines of an earlier recording.
+void RecordConsoleLines();
+void StopRecordingConsoleLines();
+const std::vector<std::string>& RecordedLines();
+// How many recorded lines hold `part`.
+size_t LinesWith(const std::string& part);
+
+inline bool Logged(const std::string& part)
+{
+    return LinesWith(part) > 0;
+}
+
 class ScenePlayFixture : public GameTesting::GameHarness
 {
 public:

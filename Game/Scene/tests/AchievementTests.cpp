@@ -60,6 +60,7 @@
 
 namespace
 {
+using SceneTesting::LinesWith;
 using namespace Game::Scene;
 using Game::DeathType;
 using VorlaEngine::GameObject;
@@ -72,29 +73,6 @@ std::vector<std::pair<std::string, float>> g_Reports;
 void RecordReport(const char* identifier, float percent)
 {
     g_Reports.emplace_back(identifier, percent);
-}
-
-std::vector<std::string> g_Lines;
-
-bool RecordLine(int, const char* format, va_list args)
-{
-    va_list copy;
-    va_copy(copy, args);
-    char line[2048];
-    std::vsnprintf(line, sizeof(line), format, copy);
-    va_end(copy);
-    g_Lines.emplace_back(line);
-    return false;
-}
-
-int32_t LinesWith(const std::string& part)
-{
-    int32_t count = 0;
-    for (const std::string& line : g_Lines)
-    {
-        count += line.find(part) != std::string::npos ? 1 : 0;
-    }
-    return count;
 }
 
 GameObject* NewObject(const char* name, VorlaEngine::Transform* parent = nullptr, bool active = true)
@@ -180,14 +158,13 @@ protected:
         Achievement2::bHardSave = false;
         Achievement2::bConfirmRestart = false;
         g_Reports.clear();
-        g_Lines.clear();
         SetAchievementReportEntry(&RecordReport);
-        SetConsoleHook(&RecordLine);
+        SceneTesting::RecordConsoleLines();
     }
 
     void TearDown() override
     {
-        SetConsoleHook(nullptr);
+        SceneTesting::StopRecordingConsoleLines();
         SetAchievementReportEntry(nullptr);
         for (const std::string& key : m_Keys)
         {
@@ -425,7 +402,7 @@ TEST_F(Achievements, TheHardSaveWaitsForTheMenusAndWritesOnce)
     RunFrames(1);
     EXPECT_TRUE(fileHolds("test.hardsave"));
     EXPECT_FALSE(Achievement2::bHardSave);
-    EXPECT_EQ(LinesWith(N::kHardSaveLog), 1) << "two saves, one hard save";
+    EXPECT_EQ(LinesWith(N::kHardSaveLog), 1u) << "two saves, one hard save";
 
     // A fresh store reads the value back from the file.
     PlayerPrefs::OpenStore("");
@@ -760,7 +737,7 @@ TEST_F(Achievements, TheRulesCountersFiresAndRestartsAward)
     RunFrames(8);
     EXPECT_FALSE(Achievement2::bConfirmRestart);
     EXPECT_EQ(Stored("test.restarts"), 1);
-    EXPECT_EQ(LinesWith(std::string(N::kRestartCountLog) + "1"), 1);
+    EXPECT_EQ(LinesWith(std::string(N::kRestartCountLog) + "1"), 1u);
     Achievement2::bConfirmRestart = true;
     RunFrames(8);
     EXPECT_TRUE(r->Achieved);
@@ -864,17 +841,17 @@ TEST_F(Achievements, ScreenDataOutsideTheStoredRangeIsReadSafely)
     EXPECT_EQ(a->MaxProgress, 1);
     EXPECT_EQ(w->MaxProgress, 31);
     EXPECT_EQ(w->bValues->Length(), 31);
-    EXPECT_EQ(LinesWith("test.zero"), 1);
-    EXPECT_EQ(LinesWith("test.wide"), 1);
+    EXPECT_EQ(LinesWith("test.zero"), 1u);
+    EXPECT_EQ(LinesWith("test.wide"), 1u);
     EXPECT_EQ(Stored("test.zero"), 0) << "the stored value is untouched";
     a->Achieve();
     ASSERT_FALSE(g_Reports.empty());
     EXPECT_EQ(g_Reports.back(), std::make_pair(std::string("test.zero"), 100.0f));
 
     RunFrames(30);
-    EXPECT_EQ(LinesWith("no condition routine named 'routine99'"), 1) << "one error, once";
+    EXPECT_EQ(LinesWith("no condition routine named 'routine99'"), 1u) << "one error, once";
     EXPECT_TRUE(u->bRoutineMissing);
-    EXPECT_EQ(LinesWith("couldn't be started"), 0);
+    EXPECT_EQ(LinesWith("couldn't be started"), 0u);
     (void)manager;
 }
 

@@ -26,6 +26,7 @@
 
 namespace
 {
+using SceneTesting::Logged;
 using namespace Game::Scene;
 using Phase = SceneTesting::ScenePlayFixture::Phase;
 namespace N = ServiceNames;
@@ -36,31 +37,6 @@ bool RecordOpened(const char* address)
 {
     g_Opened.emplace_back(address);
     return true;
-}
-
-std::vector<std::string> g_Lines;
-
-bool RecordLine(int, const char* format, va_list args)
-{
-    va_list copy;
-    va_copy(copy, args);
-    char line[2048];
-    std::vsnprintf(line, sizeof(line), format, copy);
-    va_end(copy);
-    g_Lines.emplace_back(line);
-    return false;
-}
-
-bool Logged(const std::string& part)
-{
-    for (const std::string& line : g_Lines)
-    {
-        if (line.find(part) != std::string::npos)
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string Utf8(Managed::String* text)
@@ -76,16 +52,15 @@ protected:
         GetUserDefaults().Remove(N::kRatedKey);
         GetUserDefaults().Remove(N::kStorePageAddressSetting);
         g_Opened.clear();
-        g_Lines.clear();
         SetUrlOpener(&RecordOpened);
         ScenePlayFixture::SetUp();
-        SetConsoleHook(&RecordLine);
+        SceneTesting::RecordConsoleLines();
         RunFrames(2);
     }
 
     void TearDown() override
     {
-        SetConsoleHook(nullptr);
+        SceneTesting::StopRecordingConsoleLines();
         SetUrlOpener(nullptr);
         GetUserDefaults().Remove(N::kRatedKey);
         GetUserDefaults().Remove(N::kStorePageAddressSetting);

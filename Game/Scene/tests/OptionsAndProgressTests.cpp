@@ -56,6 +56,7 @@
 
 namespace
 {
+using SceneTesting::LinesWith;
 using namespace Game::Scene;
 using VorlaEngine::GameObject;
 using VorlaEngine::Object;
@@ -65,29 +66,6 @@ namespace N = ServiceNames;
 Managed::String* Key(const char* key)
 {
     return Managed::InternString(key);
-}
-
-std::vector<std::string> g_Lines;
-
-bool RecordLine(int, const char* format, va_list args)
-{
-    va_list copy;
-    va_copy(copy, args);
-    char line[2048];
-    std::vsnprintf(line, sizeof(line), format, copy);
-    va_end(copy);
-    g_Lines.emplace_back(line);
-    return false;
-}
-
-size_t LinesWith(const std::string& part)
-{
-    size_t count = 0;
-    for (const std::string& line : g_Lines)
-    {
-        count += line.find(part) != std::string::npos ? 1 : 0;
-    }
-    return count;
 }
 
 std::map<std::string, float> g_Mixer;
@@ -116,16 +94,15 @@ protected:
     void SetUp() override
     {
         ScenePlayFixture::SetUp();
-        g_Lines.clear();
         g_Mixer.clear();
-        SetConsoleHook(&RecordLine);
+        SceneTesting::RecordConsoleLines();
         Options2::MixerObserver = &RecordMixer;
         RunFrames(1);
     }
 
     void TearDown() override
     {
-        SetConsoleHook(nullptr);
+        SceneTesting::StopRecordingConsoleLines();
         Options2::MixerObserver = nullptr;
         Options2::OfferedResolutions = nullptr;
         LevelLoader::LevelCurrent = nullptr;
@@ -970,7 +947,7 @@ TEST_F(SceneServices, CritterPicturesLoadFromTheFolderAndRefuseWhatTheyCannotRea
 
     ASSERT_NE(options->CritterArtCustom, nullptr);
     std::string report;
-    for (const std::string& line : g_Lines)
+    for (const std::string& line : SceneTesting::RecordedLines())
     {
         report += line.find("critter picture") != std::string::npos ? line + "\n" : "";
     }

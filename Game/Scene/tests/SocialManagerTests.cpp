@@ -5,6 +5,7 @@
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Services/ServiceNames.h"
+#include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/GameService/GameServiceClient.h"
@@ -30,6 +31,7 @@
 
 namespace
 {
+using SceneTesting::Logged;
 using namespace SpriteBatchTesting;
 using Game::Scene::DialogBox;
 using Game::Scene::LevelEditor2;
@@ -43,31 +45,6 @@ bool RecordOpened(const char* address)
 {
     g_Opened.emplace_back(address);
     return true;
-}
-
-std::vector<std::string> g_Lines;
-
-bool RecordLine(int, const char* format, va_list args)
-{
-    va_list copy;
-    va_copy(copy, args);
-    char line[2048];
-    std::vsnprintf(line, sizeof(line), format, copy);
-    va_end(copy);
-    g_Lines.emplace_back(line);
-    return false;
-}
-
-bool Logged(const std::string& part)
-{
-    for (const std::string& line : g_Lines)
-    {
-        if (line.find(part) != std::string::npos)
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string SignedInLine(bool success)
@@ -86,16 +63,15 @@ protected:
         GetUserDefaults().Remove(N::kRatedKey);
         GetUserDefaults().Remove(N::kStorePageAddressSetting);
         g_Opened.clear();
-        g_Lines.clear();
         SetUrlOpener(&RecordOpened);
-        SetConsoleHook(&RecordLine);
+        SceneTesting::RecordConsoleLines();
         LevelLoader::LevelCurrent = nullptr;
         LevelEditor2::Instance = nullptr;
     }
 
     void TearDown() override
     {
-        SetConsoleHook(nullptr);
+        SceneTesting::StopRecordingConsoleLines();
         SetUrlOpener(nullptr);
         LevelLoader::LevelCurrent = nullptr;
         LevelEditor2::Instance = nullptr;
