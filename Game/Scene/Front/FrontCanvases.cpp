@@ -238,6 +238,25 @@ struct ScrollScreen
     DisableScrolling* limiter = nullptr;
 };
 
+// A scroll bar `width` wide along the right edge of `parent`, its handle filling it, scrolling from
+// the bottom up.
+VorlaEngine::UI::Scrollbar* NewVerticalScrollbar(GameObject* parent, float width, Color track, Color handleColour)
+{
+    RectTransform* barRect = NewRect("Scrollbar", parent, Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                     Vector2(-width, 0.0f), Vector2(0.0f, 0.0f));
+    AddImage(barRect, track);
+    RectTransform* handle = NewStretched("Handle", barRect->get_gameObject());
+    Image* handleImage = AddImage(handle, handleColour);
+    auto* bar = barRect->get_gameObject()->AddComponent<VorlaEngine::UI::Scrollbar>();
+    if (bar != nullptr)
+    {
+        bar->set_handleRect(handle);
+        bar->set_targetGraphic(handleImage);
+        bar->set_direction(VorlaEngine::UI::Scrollbar::Direction::BottomToTop);
+    }
+    return bar;
+}
+
 ScrollScreen NewScrollScreen(const char* name, const char* contentName, float offsetHeight)
 {
     ScrollScreen screen;
@@ -258,18 +277,9 @@ ScrollScreen NewScrollScreen(const char* name, const char* contentName, float of
     screen.offset = NewRect("Offset", screen.content->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f),
                             Vector2(0.0f, -offsetHeight), Vector2(0.0f, 0.0f));
 
-    constexpr float kBarWidth = 24.0f;
-    RectTransform* barRect = NewRect("Scrollbar", root, Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
-                                     Vector2(-kBarWidth, 0.0f), Vector2(0.0f, 0.0f));
-    AddImage(barRect, Color(0.2f, 0.23f, 0.3f, 1.0f));
-    RectTransform* handle = NewStretched("Handle", barRect->get_gameObject());
-    Image* handleImage = AddImage(handle, Color(0.5f, 0.55f, 0.65f, 1.0f));
-    auto* bar = barRect->get_gameObject()->AddComponent<VorlaEngine::UI::Scrollbar>();
+    auto* bar = NewVerticalScrollbar(root, 24.0f, Color(0.2f, 0.23f, 0.3f, 1.0f), Color(0.5f, 0.55f, 0.65f, 1.0f));
     if (bar != nullptr)
     {
-        bar->set_handleRect(handle);
-        bar->set_targetGraphic(handleImage);
-        bar->set_direction(VorlaEngine::UI::Scrollbar::Direction::BottomToTop);
         if (auto* scroll = screen.view->get_gameObject()->GetComponent<VorlaEngine::UI::ScrollRect>())
         {
             scroll->set_verticalScrollbar(bar);
@@ -322,18 +332,8 @@ ComboBox* BuildComboBox(GameObject* parent, VorlaEngine::Font* font, Vector2 pos
         layout->set_childForceExpandHeight(false);
         layout->set_childForceExpandWidth(true);
     }
-    RectTransform* barRect = NewRect("Scrollbar", dropdown->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
-                                     Vector2(-size.y, 0.0f), Vector2(0.0f, 0.0f));
-    AddImage(barRect, Color(0.8f, 0.8f, 0.8f, 1.0f));
-    RectTransform* handle = NewStretched("Handle", barRect->get_gameObject());
-    Image* handleImage = AddImage(handle, Color(0.45f, 0.45f, 0.45f, 1.0f));
-    auto* scrollbar = barRect->get_gameObject()->AddComponent<VorlaEngine::UI::Scrollbar>();
-    if (scrollbar != nullptr)
-    {
-        scrollbar->set_handleRect(handle);
-        scrollbar->set_targetGraphic(handleImage);
-        scrollbar->set_direction(VorlaEngine::UI::Scrollbar::Direction::BottomToTop);
-    }
+    auto* scrollbar = NewVerticalScrollbar(dropdown->get_gameObject(), size.y, Color(0.8f, 0.8f, 0.8f, 1.0f),
+                                           Color(0.45f, 0.45f, 0.45f, 1.0f));
     if (auto* scroll = dropdown->get_gameObject()->AddComponent<VorlaEngine::UI::ScrollRect>())
     {
         scroll->set_content(column);
@@ -734,18 +734,8 @@ WindowList NewWindowList(const char* name, GameObject* parent, Vector2 anchorMin
         list.column->set_childForceExpandHeight(false);
         list.column->set_childForceExpandWidth(true);
     }
-    RectTransform* barRect = NewRect("Scrollbar", area->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
-                                     Vector2(-20.0f, 0.0f), Vector2(0.0f, 0.0f));
-    AddImage(barRect, Color(0.8f, 0.8f, 0.8f, 1.0f));
-    RectTransform* handle = NewStretched("Handle", barRect->get_gameObject());
-    Image* handleImage = AddImage(handle, Color(0.45f, 0.45f, 0.45f, 1.0f));
-    auto* scrollbar = barRect->get_gameObject()->AddComponent<VorlaEngine::UI::Scrollbar>();
-    if (scrollbar != nullptr)
-    {
-        scrollbar->set_handleRect(handle);
-        scrollbar->set_targetGraphic(handleImage);
-        scrollbar->set_direction(VorlaEngine::UI::Scrollbar::Direction::BottomToTop);
-    }
+    auto* scrollbar = NewVerticalScrollbar(area->get_gameObject(), 20.0f, Color(0.8f, 0.8f, 0.8f, 1.0f),
+                                           Color(0.45f, 0.45f, 0.45f, 1.0f));
     list.scroll = area->get_gameObject()->AddComponent<VorlaEngine::UI::ScrollRect>();
     if (list.scroll != nullptr)
     {
@@ -1180,7 +1170,14 @@ CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
             Vector2(72.0f, 0.0f));
     Text* name = AddLabel(NewRect("Name", entry->get_gameObject(), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
                                   Vector2(96.0f, 0.0f), Vector2(-200.0f, 0.0f)),
-                          font, 32, VorlaEngine::TextAnchor::MiddleLeft, Color(0.2f, 0.2f, 0.2f, 1.0f));
+                          font, 32, VorlaEngine::TextAnchor::MiddleLeft, Color(0.2f, 0.2f, 0.2f, 1.0f),
+                          FrontNames::kNoCustomLevelsText);
+    // The template stays shown while the list is empty: it starts nothing (each copy's button is
+    // made interactable when the list is built).
+    if (start != nullptr)
+    {
+        start->set_interactable(false);
+    }
     NewRect("Date", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f), Vector2(-200.0f, 0.0f),
             Vector2(-136.0f, 0.0f));
     RectTransform* mark = NewRect("Workshop", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),

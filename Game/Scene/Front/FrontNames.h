@@ -38,6 +38,9 @@ inline constexpr const char* kSensitivityCaption = "Flick sensitivity";
 inline constexpr const char* kWorldMapCanvas = "WorldMapCanvas";
 inline constexpr const char* kAchievementsCanvas = "AchievementsCanvas";
 inline constexpr const char* kCreditsCanvas = "CreditsCanvas";
+// What the custom-level browser's entry template says while no custom level is stored (its copies
+// show their levels' names instead).
+inline constexpr const char* kNoCustomLevelsText = "No custom levels yet";
 // A menu transition's card is named this and its number.
 inline constexpr const char* kPostcardName = "Postcard ";
 } // namespace Game::Scene::FrontNames

@@ -9,6 +9,7 @@
 #include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/CustomLevels.h"
+#include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
@@ -2027,6 +2028,10 @@ TEST_F(CustomLevelBrowser, OwnAndWorkshopLevelsOfOneNameBothListAndEachOpensFrom
     Show();
     ASSERT_TRUE(Listed().empty());
     EXPECT_TRUE(browser->Template->get_gameObject()->get_activeInHierarchy()) << "an empty list shows the template";
+    EXPECT_EQ(Managed::ToUtf8(browser->Template->GetChild(1)->GetComponent<VorlaEngine::UI::Text>()->get_text()),
+              Game::Scene::FrontNames::kNoCustomLevelsText)
+        << "which says there is nothing to play";
+    EXPECT_FALSE(browser->Template->GetComponent<Button>()->get_interactable()) << "and starts nothing";
     SaveLevel("Same", 1, false);
     SaveLevel("Same", 2, true);
     SaveLevel("a.lvl.b", 3, false);
