@@ -13,6 +13,7 @@
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "SceneBench.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -35,26 +36,10 @@ using VorlaEngine::Object;
 
 constexpr int32_t kSide = 20;
 
-class Scene final : public SceneTesting::ScenePlayFixture
+using SceneBench::Scene;
+
+struct Shared : SceneBench::Booted
 {
-public:
-    void TestBody() override {}
-
-    void Start() { SetUp(); }
-
-    void Stop() { TearDown(); }
-
-    bool Load(Game::Level* level) { return LoadRecord(level); }
-
-    static Game::Level* Read(const std::string& text) { return ReadLevel(text); }
-
-    void Frame() { RunFrames(1); }
-};
-
-struct Shared
-{
-    std::unique_ptr<GameTesting::BootedGame> boot;
-    std::unique_ptr<Scene> scene;
     std::vector<Game::LevelObject*> records;
     Managed::List<Game::LevelObject*>* keep = nullptr;
     std::vector<Bounds> boxes;
@@ -94,10 +79,7 @@ Shared& Get()
     static Shared shared = []
     {
         Shared made;
-        made.boot = std::make_unique<GameTesting::BootedGame>();
-        made.scene = std::make_unique<Scene>();
-        made.scene->Start();
-        if (!made.scene->Load(Scene::Read("<Level><ListAllObjects /></Level>")))
+        if (!SceneBench::BootWithEmptyLevel(made))
         {
             return made;
         }

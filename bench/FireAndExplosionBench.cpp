@@ -16,6 +16,7 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "SceneBench.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Quaternion.h"
@@ -46,27 +47,10 @@ constexpr int32_t kVolleyFrames = 120;
 constexpr int32_t kBlastFrames = 60;
 constexpr int32_t kSolidLayer = 16;
 
-class Scene final : public SceneTesting::ScenePlayFixture
+using SceneBench::Scene;
+
+struct Shared : SceneBench::Booted
 {
-public:
-    void TestBody() override {}
-
-    void Start() { SetUp(); }
-
-    void Stop() { TearDown(); }
-
-    bool Load(Game::Level* level) { return LoadRecord(level); }
-
-    static Game::Level* Read(const std::string& text) { return ReadLevel(text); }
-
-    void Frames(int32_t count) { RunFrames(count); }
-};
-
-struct Shared
-{
-    std::unique_ptr<GameTesting::BootedGame> boot;
-    std::unique_ptr<Scene> scene;
-    bool ready = false;
 };
 
 Shared& Get()
@@ -74,10 +58,7 @@ Shared& Get()
     static Shared shared = []
     {
         Shared made;
-        made.boot = std::make_unique<GameTesting::BootedGame>();
-        made.scene = std::make_unique<Scene>();
-        made.scene->Start();
-        made.ready = made.scene->Load(Scene::Read("<Level><ListAllObjects /></Level>"));
+        SceneBench::BootWithEmptyLevel(made);
         return made;
     }();
     return shared;

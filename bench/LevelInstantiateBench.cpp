@@ -14,6 +14,7 @@
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "SceneBench.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Quaternion.h"
 #include "ScriptAPI/Engine/Renderer.h"
@@ -35,26 +36,10 @@ using VorlaEngine::Vector3;
 
 constexpr int32_t kRecords = 2000;
 
-class Scene final : public SceneTesting::ScenePlayFixture
+using SceneBench::Scene;
+
+struct Shared : SceneBench::Booted
 {
-public:
-    void TestBody() override {}
-
-    void Start() { SetUp(); }
-
-    void Stop() { TearDown(); }
-
-    bool Load(Game::Level* level) { return LoadRecord(level); }
-
-    static Game::Level* Read(const std::string& text) { return ReadLevel(text); }
-
-    void Frame() { RunFrames(1); }
-};
-
-struct Shared
-{
-    std::unique_ptr<GameTesting::BootedGame> boot;
-    std::unique_ptr<Scene> scene;
     std::vector<Game::LevelObject*> records;
     // The prefab each record takes, for the plain loop.
     std::vector<GameObject*> prefabs;
@@ -75,10 +60,7 @@ Shared& Get()
     static Shared shared = []
     {
         Shared made;
-        made.boot = std::make_unique<GameTesting::BootedGame>();
-        made.scene = std::make_unique<Scene>();
-        made.scene->Start();
-        if (!made.scene->Load(Scene::Read("<Level><ListAllObjects /></Level>")))
+        if (!SceneBench::BootWithEmptyLevel(made))
         {
             return made;
         }

@@ -6,6 +6,7 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Objects.h"
+#include "SceneBench.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics2D.h"
@@ -23,25 +24,13 @@ using Game::Scene::LevelLoader;
 using Game::Scene::PauseIngame;
 using VorlaEngine::GameObject;
 
-class Scene final : public SceneTesting::ScenePlayFixture
-{
-public:
-    void TestBody() override {}
+using SceneBench::Scene;
 
-    void Start() { SetUp(); }
-
-    void Stop() { TearDown(); }
-
-    bool LoadEmpty()
-    {
-        return LoadText("Pause", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Level xmlns:xsi=\"http://www.w3.org/"
-                                 "2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
-                                 "<RulesetType>Singleplayer</RulesetType><Name>Pause</Name><LevelStyle>Desert"
-                                 "</LevelStyle><ListAllObjects></ListAllObjects></Level>");
-    }
-
-    void Frames(int32_t count) { RunFrames(count); }
-};
+// A level of the desert style with no objects.
+constexpr const char* kEmptyLevel =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><RulesetType>Singleplayer</RulesetType><Name>Pause</Name>"
+    "<LevelStyle>Desert</LevelStyle><ListAllObjects></ListAllObjects></Level>";
 
 GameObject* NewObject(const std::string& name, VorlaEngine::Transform* parent, float x, float y)
 {
@@ -52,11 +41,8 @@ GameObject* NewObject(const std::string& name, VorlaEngine::Transform* parent, f
     return object;
 }
 
-struct Shared
+struct Shared : SceneBench::Booted
 {
-    std::unique_ptr<GameTesting::BootedGame> boot;
-    std::unique_ptr<Scene> scene;
-    bool ready = false;
     std::vector<VorlaEngine::Rigidbody2D*> bodies;
     std::vector<VorlaEngine::Collider2D*> triggers;
     std::vector<VorlaEngine::AudioSource*> sources;
@@ -67,10 +53,8 @@ Shared& Get()
     static Shared shared = []
     {
         Shared made;
-        made.boot = std::make_unique<GameTesting::BootedGame>();
-        made.scene = std::make_unique<Scene>();
-        made.scene->Start();
-        made.ready = made.scene->LoadEmpty();
+        SceneBench::Boot(made);
+        made.ready = made.scene->Load("Pause", kEmptyLevel);
         if (!made.ready)
         {
             return made;

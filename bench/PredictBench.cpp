@@ -11,6 +11,7 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "SceneBench.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -37,41 +38,17 @@ constexpr int32_t kStatic = 300;
 constexpr int32_t kDynamic = 20;
 constexpr int32_t kFlicks = 32;
 
-class Scene final : public SceneTesting::ScenePlayFixture
+using SceneBench::Scene;
+
+struct Shared : SceneBench::Booted
 {
-public:
-    void TestBody() override {}
-
-    void Start() { SetUp(); }
-
-    void Stop() { TearDown(); }
-
-    bool Load(Game::Level* level) { return LoadRecord(level); }
-
-    static Game::Level* Read(const std::string& text) { return ReadLevel(text); }
-
-    void Frames(int32_t count) { RunFrames(count); }
-};
-
-struct Shared
-{
-    std::unique_ptr<GameTesting::BootedGame> boot;
-    std::unique_ptr<Scene> scene;
     PhysObject2* crate = nullptr;
     Managed::List<PredictionObstacle*>* all = nullptr;
     std::vector<Vector2> flicks;
-    bool ready = false;
     bool same = true;
 };
 
-GameObject* NewObject(const char* name, float x, float y)
-{
-    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
-    GameObject::Construct(object, Managed::NewString(name));
-    object->get_transform()->set_position(Vector3(x, y, 0.0f));
-    Game::Scene::LevelLoader::Grab(object);
-    return object;
-}
+using SceneBench::NewObject;
 
 void Obstacle(PredictionType type, float x, float y, float w, float h, bool instakill)
 {
@@ -145,10 +122,7 @@ Shared& Get()
     static Shared shared = []
     {
         Shared made;
-        made.boot = std::make_unique<GameTesting::BootedGame>();
-        made.scene = std::make_unique<Scene>();
-        made.scene->Start();
-        made.ready = made.scene->Load(Scene::Read("<Level><ListAllObjects /></Level>"));
+        SceneBench::BootWithEmptyLevel(made);
         if (made.ready)
         {
             VorlaEngine::Physics2D::set_gravity(Vector2(0.0f, -900.0f));

@@ -13,6 +13,7 @@
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "SceneBench.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
 
@@ -32,20 +33,7 @@ using Game::Scene::LevelLoader;
 
 constexpr int32_t kObjects = 2000;
 
-// The harness's fixture, driven by hand outside a test run.
-class Scene final : public SceneTesting::ScenePlayFixture
-{
-public:
-    void TestBody() override {}
-
-    void Start() { SetUp(); }
-
-    void Stop() { TearDown(); }
-
-    bool Load(Game::Level* level) { return LoadRecord(level, 2000); }
-
-    static Game::Level* Read(const std::string& text) { return ReadLevel(text); }
-};
+using SceneBench::Scene;
 
 // Every object element of the authored campaign levels, repeated up to `count`.
 std::string ManyObjectsLevel(int32_t count)
@@ -86,10 +74,8 @@ std::string ManyObjectsLevel(int32_t count)
            list + "</ListAllObjects></Level>";
 }
 
-struct Shared
+struct Shared : SceneBench::Booted
 {
-    std::unique_ptr<GameTesting::BootedGame> boot;
-    std::unique_ptr<Scene> scene;
     Game::Level* level = nullptr;
     std::vector<std::string> orders[2];
 };
@@ -99,9 +85,7 @@ Shared& Get()
     static Shared shared = []
     {
         Shared made;
-        made.boot = std::make_unique<GameTesting::BootedGame>();
-        made.scene = std::make_unique<Scene>();
-        made.scene->Start();
+        SceneBench::Boot(made);
         made.level = Scene::Read(ManyObjectsLevel(kObjects));
         return made;
     }();
@@ -134,7 +118,7 @@ void BM_BuildLevel(benchmark::State& state, bool deferred)
     LevelLoader::DeferSortDuringLoad = deferred;
     for (auto _ : state)
     {
-        if (!shared.scene->Load(shared.level))
+        if (!shared.scene->Load(shared.level, 2000))
         {
             state.SkipWithError("the load did not end");
             return;

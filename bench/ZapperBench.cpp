@@ -13,6 +13,7 @@
 #include "Game/Scene/Play/Zapper2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Objects.h"
+#include "SceneBench.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Physics2D.h"
@@ -37,27 +38,10 @@ constexpr int32_t kDrumLayer = 13;
 constexpr int32_t kSolidLayer = 16;
 constexpr int32_t kMask = (1 << kCritterLayer) | (1 << kDrumLayer) | (1 << kSolidLayer);
 
-class Scene final : public SceneTesting::ScenePlayFixture
+using SceneBench::Scene;
+
+struct Shared : SceneBench::Booted
 {
-public:
-    void TestBody() override {}
-
-    void Start() { SetUp(); }
-
-    void Stop() { TearDown(); }
-
-    bool Load(Game::Level* level) { return LoadRecord(level); }
-
-    static Game::Level* Read(const std::string& text) { return ReadLevel(text); }
-
-    void Frames(int32_t count) { RunFrames(count); }
-};
-
-struct Shared
-{
-    std::unique_ptr<GameTesting::BootedGame> boot;
-    std::unique_ptr<Scene> scene;
-    bool ready = false;
 };
 
 Shared& Get()
@@ -65,24 +49,13 @@ Shared& Get()
     static Shared shared = []
     {
         Shared made;
-        made.boot = std::make_unique<GameTesting::BootedGame>();
-        made.scene = std::make_unique<Scene>();
-        made.scene->Start();
-        made.ready = made.scene->Load(Scene::Read("<Level><ListAllObjects /></Level>"));
+        SceneBench::BootWithEmptyLevel(made);
         return made;
     }();
     return shared;
 }
 
-GameObject* NewObject(const char* name, float x, float y, int32_t layer = 0)
-{
-    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
-    GameObject::Construct(object, Managed::NewString(name));
-    object->set_layer(layer);
-    object->get_transform()->set_position(Vector3(x, y, 0.0f));
-    Game::Scene::LevelLoader::Grab(object);
-    return object;
-}
+using SceneBench::NewObject;
 
 float BeamX(int32_t i)
 {
