@@ -834,6 +834,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     menus.transition = scene.transition;
     menus.loader = scene.loader;
     menus.spriteMaterial = spriteMaterial;
+    menus.fixedSkyTime = settings.fixedSkyTime;
     menus.mainMenu = scene.mainMenu;
     menus.worldMap = scene.worldMap;
     menus.levelScreen = scene.campaignCanvas;
