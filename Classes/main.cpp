@@ -186,6 +186,8 @@ bool g_SummaryPrinted = false;
 InputScript g_InputScript;
 size_t g_NextScriptCommand = 0;
 bool g_ScriptQuit = false;
+// `--input-script` was given: what follows the clock is held still, so two runs draw alike.
+bool g_ScriptedSession = false;
 // The campaign level to start once the game can load it; 0 once started or when none was asked for.
 int32_t g_StartLevel = 0;
 // `--until-result`: the run ends after the frame in which the level in play is won or failed.
@@ -658,6 +660,7 @@ void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
         }
         Game::Scene::GameSceneSettings scene;
         scene.font = settings.defaultFont;
+        scene.fixedSkyTime = g_ScriptedSession;
         const Game::Scene::GameSceneObjects objects = Game::Scene::BuildGameScene(scene);
         if (!g_SceneEffects.empty() && objects.camera != nullptr)
         {
@@ -994,6 +997,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vorla-player: --input-script %s: the file cannot be read\n", inputScriptPath);
         return 2;
     }
+    g_ScriptedSession = inputScriptPath != nullptr;
     g_BundleFolders = std::make_unique<BundleFolders>(GetPlatformFolders(), absoluteBundle.string());
     SetPlatformFolders(g_BundleFolders.get());
     // The windowed kit when a display is named, unless it cannot start: then one line and headless.

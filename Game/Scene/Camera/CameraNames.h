@@ -33,4 +33,8 @@ inline constexpr const char* kScreenshotWrittenLog = "Screenshotter: picture wri
 inline constexpr const char* kScreenshotFailedLog = "Screenshotter: the picture could not be written";
 // Beside the picture while it is written; renamed over it once complete.
 inline constexpr const char* kScreenshotTemporarySuffix = ".writing";
+// Logged when the play-time chain changes its way: the main camera drawing into the capture texture,
+// or straight to the screen.
+inline constexpr const char* kChainOnLog = "PostProcessFinalize: the main camera draws through the capture texture";
+inline constexpr const char* kChainBypassedLog = "PostProcessFinalize: the main camera draws to the screen";
 } // namespace Game::Scene::CameraNames

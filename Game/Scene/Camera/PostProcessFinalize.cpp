@@ -1,11 +1,14 @@
 #include "Game/Scene/Camera/PostProcessFinalize.h"
 
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/CameraPassState.h"
 #include "Game/Scene/Camera/PostProcessDraw.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Graphics.h"
 #include "ScriptAPI/Engine/Texture.h"
 
@@ -49,16 +52,25 @@ void PostProcessFinalize::Toggle(bool enable)
     {
         PPDraw = GetComponent<PostProcessDraw>();
     }
-    if (Object::op_Implicit(CamMobile::Instance) && Object::op_Implicit(CamMobile::Instance->Camera))
+    // Switched off, the chain is bypassed rather than blanked: the main camera goes on drawing the
+    // menus' sky and clouds, straight to the screen.
+    if (enable && Object::op_Implicit(CamMobile::Instance) && Object::op_Implicit(CamMobile::Instance->Camera))
     {
-        CamMobile::Instance->Camera->set_enabled(enable);
+        CamMobile::Instance->Camera->set_enabled(true);
     }
     if (Object::op_Implicit(PPDraw))
     {
         PPDraw->set_enabled(enable);
         if (Object::op_Implicit(PPDraw->CamMobile) && Object::op_Implicit(PPDraw->CamMobile->Camera))
         {
-            PPDraw->CamMobile->Camera->set_targetTexture(enable ? PPDraw->RenderTexture : nullptr);
+            VorlaEngine::Camera* captured = PPDraw->CamMobile->Camera;
+            VorlaEngine::RenderTexture* target = enable ? PPDraw->RenderTexture : nullptr;
+            if (!Object::op_Equality(captured->get_targetTexture(), target))
+            {
+                VorlaEngine::Debug::Log(
+                    Managed::NewString(enable ? CameraNames::kChainOnLog : CameraNames::kChainBypassedLog));
+            }
+            captured->set_targetTexture(target);
         }
     }
 }

@@ -14,7 +14,8 @@ class PostProcessDraw;
 
 // The end of the play-time camera chain: the finishing camera copies the capture texture of the
 // PostProcessDraw beside it to the screen. The chain is switched on and off as a whole by Toggle,
-// and off by Update once neither a played level nor an editor level exists.
+// and off by Update once neither a played level nor an editor level exists; off, it is bypassed and
+// the main camera draws to the screen.
 class PostProcessFinalize : public VorlaEngine::MonoBehaviour
 {
 public:

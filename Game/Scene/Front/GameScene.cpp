@@ -4,6 +4,8 @@
 #include "Game/Scene/Camera/CamShake2.h"
 #include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Camera/CameraNames.h"
+#include "Game/Scene/Camera/PostProcessDraw.h"
+#include "Game/Scene/Camera/PostProcessFinalize.h"
 #include "Game/Scene/Camera/RenderToMask.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/FSFX_FogScreen.h"
@@ -383,6 +385,38 @@ void AddOverlayCamera(GameObject* cameraObject)
     camera->set_depth(10.0f);
     camera->set_cullingMask(1 << kOverlayCanvasLayer);
 }
+
+// Between the game camera and the cameras drawn over it (the overlay at 10, the transitions from 10),
+// so a transition or a lesson still shows over the copied level.
+constexpr float kFinishingCameraDepth = 5.0f;
+
+// The play-time chain under the game camera: in play the game camera draws into the capture texture
+// and this camera, which sees nothing itself, copies it to the screen; outside play the chain is
+// bypassed and the game camera draws to the screen.
+void AddFinishingCamera(GameObject* cameraObject, CamMobile* mobile)
+{
+    Vorla::GameObject& native =
+        NewGameObjectWithComponents("Finishing Camera", false, 0, "Transform", "Camera", nullptr);
+    if (auto* view = dynamic_cast<::Camera*>(native.FindComponentOfExactClass(::Camera::kClassID)))
+    {
+        view->SetOrthographic(true);
+    }
+    auto* object = reinterpret_cast<GameObject*>(GetOrCreateScriptingWrapper(&native));
+    object->get_transform()->SetParent(cameraObject->get_transform(), false);
+    auto* camera = object->GetComponent<VorlaEngine::Camera>();
+    camera->set_clearFlags(VorlaEngine::CameraClearFlags::Depth);
+    camera->set_depth(kFinishingCameraDepth);
+    camera->set_cullingMask(0);
+    if (auto* draw = object->AddComponent<PostProcessDraw>())
+    {
+        draw->CamMobile = mobile;
+    }
+    if (auto* finalize = object->AddComponent<PostProcessFinalize>())
+    {
+        finalize->Camera = camera;
+    }
+    native.Activate();
+}
 } // namespace
 
 namespace
@@ -537,6 +571,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     VorlaEngine::Physics2D::set_gravity(kAuthoredGravity);
     scene.mobile = cameraObject->AddComponent<CamMobile>();
     AddOverlayCamera(cameraObject);
+    AddFinishingCamera(cameraObject, scene.mobile);
     if (scene.mobile != nullptr)
     {
         scene.mobile->ReferenceWidth = 1280.0f;
@@ -799,6 +834,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     menus.transition = scene.transition;
     menus.loader = scene.loader;
     menus.spriteMaterial = spriteMaterial;
+    menus.fixedSkyTime = settings.fixedSkyTime;
     menus.mainMenu = scene.mainMenu;
     menus.worldMap = scene.worldMap;
     menus.levelScreen = scene.campaignCanvas;

@@ -57,6 +57,9 @@ struct GameSceneSettings
     VorlaEngine::Font* font = nullptr;
     // Fill the campaign's level set from the resources' campaign names, as a game folder holds them.
     bool campaignFromResources = true;
+    // The world map's sky at a fixed time of day rather than the clock's, so that two scripted runs
+    // draw alike.
+    bool fixedSkyTime = false;
 };
 
 // What the scene generation's game scene is made of, for the player's sessions and the tests.

@@ -108,6 +108,8 @@ VorlaEngine::Sprite* PaintedSprite(const char* name, int32_t width, int32_t heig
             }
         }
     }
+    // Stretched over the screen, a repeating texture would blend each edge with the opposite one.
+    texture->set_wrapMode(VorlaEngine::TextureWrapMode::Clamp);
     texture->Apply();
     return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, float(width), float(height)),
                                        Vector2(0.5f, 0.5f), float(width) / worldWidth, 0,
@@ -257,7 +259,7 @@ void BuildMainMenu(const MenuCanvasSettings& settings, MenuCanvasObjects& made)
 
 // The sky and the clouds are drawn by the main camera behind the map; the clouds' holder is on only
 // while the map is shown, and the sky lives in it.
-void BuildSky(VorlaEngine::Canvas* map, VorlaEngine::Material* material)
+void BuildSky(VorlaEngine::Canvas* map, VorlaEngine::Material* material, bool fixedTime)
 {
     GameObject* holder = NewRect("Sky", nullptr, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f))->get_gameObject();
     GameObject* sky = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
@@ -269,7 +271,15 @@ void BuildSky(VorlaEngine::Canvas* map, VorlaEngine::Material* material)
     sky->get_transform()->set_localScale(Vector3(1.0f, 720.0f / 1280.0f, 1.0f));
     picture->set_sortingOrder(-100);
     picture->set_material(material);
-    sky->AddComponent<WorldMapLighting>();
+    // The tints of the painted blue sky; unset they are clear, and the sky would not show at all.
+    if (auto* lighting = sky->AddComponent<WorldMapLighting>())
+    {
+        lighting->DayColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+        lighting->SunsetColor = Color(1.0f, 0.62f, 0.45f, 1.0f);
+        lighting->NightColor = Color(0.22f, 0.26f, 0.45f, 1.0f);
+        lighting->SunriseColor = Color(1.0f, 0.78f, 0.72f, 1.0f);
+        lighting->EnabledTesting = fixedTime;
+    }
 
     GameObject* templates = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
     GameObject::Construct(templates, Managed::NewString("Cloud Templates"));
@@ -301,7 +311,7 @@ void BuildWorldMap(const MenuCanvasSettings& settings, MenuCanvasObjects& made)
     GameObject* root = map->get_gameObject();
     VorlaEngine::Font* font = settings.font;
     ReadyCanvas(map);
-    BuildSky(map, settings.spriteMaterial);
+    BuildSky(map, settings.spriteMaterial, settings.fixedSkyTime);
     // The sky changes with the time of day: the title sits on a band of its own.
     AddImage(Centred("Title Band", root, Vector2(0.0f, 300.0f), Vector2(1280.0f, 96.0f)),
              Color(0.0f, 0.0f, 0.0f, 0.45f));

@@ -37,6 +37,8 @@ struct MenuCanvasSettings
     LevelLoader* loader = nullptr;
     // The material of the world map's sky and clouds.
     VorlaEngine::Material* spriteMaterial = nullptr;
+    // The sky shows its test time of day (noon) instead of the clock's.
+    bool fixedSkyTime = false;
     VorlaEngine::Canvas* mainMenu = nullptr;
     VorlaEngine::Canvas* worldMap = nullptr;
     VorlaEngine::Canvas* levelScreen = nullptr;

@@ -159,7 +159,8 @@ TEST_F(MobileCamera, TogglePostProcessSwitchesTheFinishingPassBelowTheCameraOnly
     CamMobile::TogglePostProcess(false);
     EXPECT_FALSE(finalize->get_enabled());
     EXPECT_FALSE(finalize->Camera->get_enabled());
-    EXPECT_FALSE(mobile->Camera->get_enabled()) << "the whole chain, the main camera with it";
+    EXPECT_TRUE(mobile->Camera->get_enabled()) << "the chain is bypassed: the main camera draws to the screen";
+    mobile->Camera->set_enabled(false);
     CamMobile::TogglePostProcess(true);
     EXPECT_TRUE(finalize->get_enabled());
     EXPECT_TRUE(finalize->Camera->get_enabled());

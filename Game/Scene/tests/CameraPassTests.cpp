@@ -130,7 +130,7 @@ TEST_F(SceneCameraPasses, TheChainSwitchesAsAWholeAndOffWithoutAnyLevel)
 
     finalize->Toggle(false);
     EXPECT_EQ(mobile->Camera->get_targetTexture(), nullptr) << "drawing to the screen";
-    EXPECT_FALSE(mobile->Camera->get_enabled());
+    EXPECT_TRUE(mobile->Camera->get_enabled()) << "bypassed, not blanked";
     EXPECT_FALSE(finalize->Camera->get_enabled());
     EXPECT_FALSE(finalize->get_enabled());
     EXPECT_FALSE(draw->get_enabled());

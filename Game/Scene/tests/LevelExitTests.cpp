@@ -1,6 +1,9 @@
 // The dialog box, the in-level pause, the level-end panel and the level exits on the scene
 // generation's game scene, over levels the tests load or objects they put in the level container.
+#include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/CamTransition.h"
+#include "Game/Scene/Camera/PostProcessDraw.h"
+#include "Game/Scene/Camera/PostProcessFinalize.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
@@ -29,11 +32,13 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
@@ -472,9 +477,36 @@ TEST_F(LevelExits, TheLevelEndPanelShowsTheResultsTexts)
     EXPECT_TRUE(canvas->get_enabled());
 }
 
+// The play-time chain under the game camera: the menus are drawn by the game camera straight to the
+// screen; a level is drawn into the capture texture, which the finishing camera copies out.
+void ExpectCameraChain(CamMobile* mobile, bool inPlay)
+{
+    ASSERT_NE(mobile, nullptr);
+    auto* finalize = mobile->GetComponentInChildren<PostProcessFinalize>();
+    ASSERT_NE(finalize, nullptr);
+    auto* draw = finalize->GetComponent<PostProcessDraw>();
+    ASSERT_NE(draw, nullptr);
+    ASSERT_NE(draw->RenderTexture, nullptr);
+    EXPECT_EQ(draw->RenderTexture->get_width(), 1280);
+    EXPECT_EQ(draw->RenderTexture->get_height(), 720);
+    EXPECT_TRUE(mobile->Camera->get_enabled());
+    EXPECT_EQ(mobile->Camera->get_targetTexture(), inPlay ? draw->RenderTexture : nullptr);
+    EXPECT_EQ(finalize->get_enabled(), inPlay);
+    EXPECT_EQ(finalize->Camera->get_enabled(), inPlay);
+    EXPECT_EQ(draw->get_enabled(), inPlay);
+}
+
 TEST_F(LevelExits, QuittingShowsTheLevelsStageDestroysTheLevelAndEmptiesTheList)
 {
+    {
+        SCOPED_TRACE("the main menu");
+        ExpectCameraChain(m_Scene.mobile, false);
+    }
     LoadEmptyLevel();
+    {
+        SCOPED_TRACE("in play");
+        ExpectCameraChain(m_Scene.mobile, true);
+    }
     NewObject("Level Screen")->AddComponent<LevelScreenSP>();
     Game::Campaign::Instance->LevelsPerStage = 10;
     LevelLoader::iCampaignLevelIndex = 17;
@@ -496,6 +528,8 @@ TEST_F(LevelExits, QuittingShowsTheLevelsStageDestroysTheLevelAndEmptiesTheList)
     EXPECT_FALSE(Object::op_Implicit(extra));
     EXPECT_EQ(QuitLevel::ShitList->Count(), 0) << "the destroyed objects are not held";
     EXPECT_EQ(LevelLoader::LevelCurrent, nullptr);
+    SCOPED_TRACE("back in the menus");
+    ExpectCameraChain(m_Scene.mobile, false);
 }
 
 // The panel's buttons as a touch presses them: each takes the panel away and does its action.

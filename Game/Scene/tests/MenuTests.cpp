@@ -2,6 +2,7 @@
 // buttons, Escape's way back and the blocking broadcast, the scroll views and panels, the small button
 // behaviours and the in-level option controls.
 #include "Game/Scene/Camera/CamTransition.h"
+#include "Game/Scene/Camera/WorldMapLighting.h"
 #include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/CanvasParts.h"
 #include "Game/Scene/Front/ComboBox.h"
@@ -369,6 +370,29 @@ TEST_F(Menus, AStageButtonOpensOnTheMapsNextShowingOnceThePreviousStageEnds)
     m_Scene.worldMap->set_enabled(true);
     RunFrames(1);
     EXPECT_FALSE(second->get_interactable());
+}
+
+// The sky behind the map shows at every time of day: each of its tints is opaque.
+TEST_F(Menus, TheWorldMapsSkyShowsAtEveryTimeOfDay)
+{
+    m_Scene.worldMap->set_enabled(true);
+    RunFrames(2);
+    GameObject* sky = GameObject::Find(Managed::NewString("Sky Picture"));
+    ASSERT_TRUE(Object::op_Implicit(sky)) << "shown with the map";
+    auto* lighting = sky->GetComponent<WorldMapLighting>();
+    ASSERT_NE(lighting, nullptr);
+    EXPECT_FLOAT_EQ(sky->GetComponent<VorlaEngine::SpriteRenderer>()->get_color().a, 1.0f);
+    using Managed::DateTime;
+    const DateTime sunrise = DateTime::FromCivil(2014, 10, 23, 7, 0, 0);
+    const DateTime sunset = DateTime::FromCivil(2014, 10, 23, 18, 0, 0);
+    for (const int hour : {3, 7, 12, 18, 23})
+    {
+        SCOPED_TRACE(hour);
+        const VorlaEngine::Color tint =
+            lighting->ColourAt(DateTime::FromCivil(2014, 10, 23, hour, 10, 0), sunrise, sunset, false);
+        EXPECT_FLOAT_EQ(tint.a, 1.0f);
+        EXPECT_GT(tint.r + tint.g + tint.b, 0.5f) << "not black";
+    }
 }
 
 TEST_F(Menus, TheMapsStageWrapsBothWaysAndOnlyItsPictureShows)

@@ -7,6 +7,7 @@
 // (the main menu in frame 188). The scripts still act well after each state is reached and check it
 // through the player's log and its closing game line; only a level's solution needs the exact frame
 // its level comes into play.
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
 #include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -770,7 +771,8 @@ TEST_F(GameSession, ALevelMadeInTheEditorIsWonInTestPlayAndAgainFromTheCustomLev
 }
 
 // The scene generation's game scene over the same folder: campaign level 1 started as its chooser
-// starts it, drawn with its placeholder objects, and two runs alike.
+// starts it, drawn with its placeholder objects through the play-time camera chain (the game camera
+// into the capture texture, the finishing camera copying it to the screen), and two runs alike.
 TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
 {
     std::vector<std::vector<uint32_t>> captures;
@@ -789,6 +791,7 @@ TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
         const std::string line = run.output.substr(at + 1, run.output.find('\n', at + 1) - at - 1);
         EXPECT_EQ(line, "scene: canvas UI_Ingame, level 1 \"First Flicks\", result playing, frames 301");
         EXPECT_EQ(GameLine(run), "") << "the scene line takes the game line's place";
+        EXPECT_NE(run.output.find(Game::Scene::CameraNames::kChainOnLog), std::string::npos) << Tail(run);
         lines.push_back(line);
         captures.push_back(ReadCapture(shot));
         ASSERT_EQ(captures.back().size(), 1280u * 720u) << shot;
@@ -857,6 +860,10 @@ TEST_F(GameSession, TheSceneGenerationsMenusLeadIntoALevelAndBack)
         EXPECT_EQ(NoisyLines(run.output), "");
         lines.push_back(sceneLine(run));
         EXPECT_EQ(lines.back(), "scene: canvas UI_Ingame, level 1 \"First Flicks\", result playing, frames 760");
+        // The menus are drawn by the game camera straight to the screen, the level through the chain.
+        const size_t bypassed = run.output.find(Game::Scene::CameraNames::kChainBypassedLog);
+        EXPECT_NE(bypassed, std::string::npos) << Tail(run);
+        EXPECT_NE(run.output.find(Game::Scene::CameraNames::kChainOnLog, bypassed), std::string::npos) << Tail(run);
         for (const char* part : {"-a.png", "-b.png"})
         {
             shots.push_back(ReadCapture(m_Home / (std::string(name) + part)));
