@@ -497,10 +497,20 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurMatchesItsReferenceOverT
     dof->focalLength = DepthCameraFocusAt(kNearQuad);
     dof->aperture = 20.0f;
     dof->maxBlurSize = 3.0f;
-    for (bool high : {false, true})
+
+    struct Case
     {
-        SCOPED_TRACE(high ? "high resolution" : "low resolution");
-        dof->highResolution = high;
+        const char* what;
+        bool high;
+        bool visualize;
+    };
+
+    for (const Case& c : {Case{"low resolution", false, false}, Case{"high resolution", true, false},
+                          Case{"the focus shown", false, true}})
+    {
+        SCOPED_TRACE(c.what);
+        dof->highResolution = c.high;
+        dof->visualizeFocus = c.visualize;
         const SceneEffectReference::Image drawn = RenderDepthCamera();
         ASSERT_TRUE(dof->get_enabled());
         SceneEffectReference::ScatterSettings settings;
@@ -508,16 +518,22 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurMatchesItsReferenceOverT
         settings.aperture = dof->aperture;
         settings.focalDistance01 = dof->focalDistance01;
         settings.maxBlurSize = dof->maxBlurSize;
-        settings.high = high;
+        settings.high = c.high;
+        settings.visualize = c.visualize;
         const SceneEffectReference::Image& image = Rendered().frame;
         const SceneEffectReference::Image expected =
             SceneEffectReference::ScatterDiscBlur(image, Rendered().depth, settings);
         EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
-        for (int32_t x = 2; x < 12; ++x)
+        if (!c.visualize)
         {
-            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
+            for (int32_t x = 2; x < 12; ++x)
+            {
+                EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f)
+                    << "the focal quad at " << x;
+            }
+            EXPECT_LT(std::abs(drawn.At(24, 16)[2] - drawn.At(26, 16)[2]), 0.5f * (0.9f - 0.1f))
+                << "the far quad spreads";
         }
-        EXPECT_LT(std::abs(drawn.At(24, 16)[2] - drawn.At(26, 16)[2]), 0.5f * (0.9f - 0.1f)) << "the far quad spreads";
     }
 }
 

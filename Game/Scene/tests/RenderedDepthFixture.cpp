@@ -336,14 +336,14 @@ void RenderedDepthOnMesa::AddQuads(const std::vector<DepthQuad>& quads)
         m_Meshes.push_back(mesh);
         mesh->SetVertices(corners, 4);
         mesh->SetVertexCountAndChannels(4, mesh->GetChannelMask() | ChannelBit(kShaderChannelNormal));
-        // Wound clockwise as the camera sees it, the side culling keeps. The camera looks along +z in
-        // the world and along -z in view space.
+        // The camera looks along +z in the world and along -z in view space.
         const Vector3f normal(quad.normal.x, quad.normal.y, -quad.normal.z);
         MeshChannelPointer normals = mesh->GetChannelPointer(kShaderChannelNormal, kChannelFormatFloat, 3);
         for (uint32_t v = 0; v < 4; ++v)
         {
             std::memcpy(normals.pointer + size_t(v) * normals.stride, &normal, sizeof(Vector3f));
         }
+        // Wound clockwise as the camera sees them, the side the depth-and-normals pass keeps.
         const uint16_t triangles[6] = {0, 2, 1, 0, 3, 2};
         mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
         mesh->RecalculateBounds();
