@@ -207,11 +207,7 @@ protected:
     // one behind it over the whole view.
     static std::vector<DepthQuad> StripedQuads(float stripeWidth)
     {
-        DepthQuad nearQuad;
-        nearQuad.x1 = 16.0f;
-        nearQuad.y1 = 32.0f;
-        nearQuad.linear = kNearQuad;
-        nearQuad.colour = Color(0.6f, 0.1f, 0.1f, 1);
+        DepthQuad nearQuad = FlatQuad(0, 0, 16, 32, kNearQuad, Color(0.6f, 0.1f, 0.1f, 1));
         nearQuad.stripe = Color(0.2f, 0.5f, 0.9f, 1);
         nearQuad.stripeWidth = stripeWidth;
         DepthQuad farQuad = nearQuad;
@@ -227,6 +223,172 @@ protected:
     static float DepthCameraFocusAt(float depth01)
     {
         return kDepthCameraNear + depth01 * (kDepthCameraFar - kDepthCameraNear);
+    }
+
+    // The depth of field's cases over the two quads, background only and with the foreground: the
+    // columns of row 16 that stay sharp and those whose stripes spread.
+    struct DepthOfFieldCase
+    {
+        const char* what;
+        int32_t quality;
+        float focus;
+        int32_t sharpFrom;
+        int32_t sharpTo;
+        int32_t blurredFrom;
+        int32_t blurredTo;
+    };
+
+    static constexpr DepthOfFieldCase kDepthOfFieldCases[] = {
+        {"the background behind the near quad", 1, kNearQuad, 2, 14, 20, 30},
+        {"the foreground before the far quad", 2, kFarQuad, 27, 31, 2, 14},
+    };
+
+    // The reference's settings from what the effect holds after a frame; `range` is the camera's far
+    // less near plane.
+    static SceneEffectReference::DepthOfFieldSettings DepthOfFieldSettingsOf(const DepthOfField34& dof, float range)
+    {
+        SceneEffectReference::DepthOfFieldSettings settings;
+        settings.curve = {1.0f / dof.focalStartCurve, 1.0f / dof.focalEndCurve, dof.focalSize / range * 0.5f,
+                          dof.focalDistance01};
+        settings.spread = dof.maxBlurSpread;
+        settings.foreground = dof.quality == 2;
+        settings.extrude = dof.foregroundBlurExtrude;
+        return settings;
+    }
+
+    static void ExpectFocalQuadKeptAndOtherSpread(const SceneEffectReference::Image& drawn,
+                                                  const SceneEffectReference::Image& image, const DepthOfFieldCase& c)
+    {
+        for (int32_t x = c.sharpFrom; x < c.sharpTo; ++x)
+        {
+            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
+        }
+        float low = 1.0f;
+        float high = 0.0f;
+        for (int32_t x = c.blurredFrom; x < c.blurredTo; ++x)
+        {
+            low = std::min(low, drawn.At(x, 16)[2]);
+            high = std::max(high, drawn.At(x, 16)[2]);
+        }
+        EXPECT_LT(high - low, 0.5f * (0.9f - 0.1f)) << "the other quad's stripes spread";
+    }
+
+    // The scatter disc blur's cases: low and high resolution, and the blur amount shown.
+    struct ScatterCase
+    {
+        const char* what;
+        bool high;
+        bool visualize;
+    };
+
+    static constexpr ScatterCase kScatterCases[] = {
+        {"low resolution", false, false}, {"high resolution", true, false}, {"the focus shown", false, true}};
+
+    // The focal quad's pixels away from the border stay as they were; the far quad's stripes spread.
+    static void ExpectScatterKeepsTheFocalQuad(const SceneEffectReference::Image& drawn,
+                                               const SceneEffectReference::Image& image)
+    {
+        for (int32_t x = 2; x < 12; ++x)
+        {
+            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
+        }
+        EXPECT_LT(std::abs(drawn.At(24, 16)[2] - drawn.At(26, 16)[2]), 0.5f * (0.9f - 0.1f)) << "the far quad spreads";
+    }
+
+    static SceneEffectReference::ScatterSettings ScatterSettingsOf(const DepthOfFieldScatter& dof)
+    {
+        SceneEffectReference::ScatterSettings settings;
+        settings.focalSize = dof.focalSize;
+        settings.aperture = dof.aperture;
+        settings.focalDistance01 = dof.focalDistance01;
+        settings.maxBlurSize = dof.maxBlurSize;
+        settings.high = dof.highResolution;
+        settings.visualize = dof.visualizeFocus;
+        return settings;
+    }
+
+    // The rays the fog rebuilds world positions along: towards the far corners of `camera`'s view, each
+    // as long as the distance to a far corner.
+    struct FogFrustum
+    {
+        Vector3 topLeft;
+        Vector3 topRight;
+        Vector3 bottomLeft;
+        Vector3 bottomRight;
+        Vector3 position;
+        float scale = 0.0f;
+    };
+
+    static FogFrustum FrustumOf(VorlaEngine::Camera* camera)
+    {
+        VorlaEngine::Transform* transform = camera->get_transform();
+        const float near = camera->get_nearClipPlane();
+        const float far = camera->get_farClipPlane();
+        const float t = std::tan(camera->get_fieldOfView() * 0.5f * 3.14159265f / 180.0f);
+        const Vector3 toRight = transform->get_right() * (near * t * camera->get_aspect());
+        const Vector3 toTop = transform->get_up() * (near * t);
+        const Vector3 n = transform->get_forward() * near;
+        FogFrustum frustum;
+        frustum.scale = Vector3::Magnitude(n - toRight + toTop) * far / near;
+        const auto corner = [&](const Vector3& v)
+        {
+            return Vector3::Normalize(v) * frustum.scale;
+        };
+        frustum.topLeft = corner(n - toRight + toTop);
+        frustum.topRight = corner(n + toRight + toTop);
+        frustum.bottomLeft = corner(n - toRight - toTop);
+        frustum.bottomRight = corner(n + toRight - toTop);
+        frustum.position = transform->get_position();
+        return frustum;
+    }
+
+    // Partial fog on both quads: the distance fog starts halfway along the rays, the height fog at the
+    // camera's height.
+    static void SetPartialFog(GlobalFog* fog, const FogFrustum& frustum)
+    {
+        fog->startDistance = frustum.scale * 0.5f;
+        fog->globalDensity = 100.0f * 2.0f / (frustum.scale - fog->startDistance);
+        fog->height = frustum.position.y;
+        fog->heightScale = 2.0f;
+        fog->globalFogColor = Color(0.9f, 0.6f, 0.3f, 1.0f);
+    }
+
+    // The fog of `fog`'s mode over `image`, each pixel's world position rebuilt from the rays at its
+    // linear depth.
+    static SceneEffectReference::Image FogReference(const GlobalFog& fog, const FogFrustum& frustum,
+                                                    const SceneEffectReference::Image& image,
+                                                    const std::function<float(int32_t, int32_t)>& linear)
+    {
+        const float density = fog.globalDensity * 0.01f;
+        const auto heightFog = [&](float h)
+        {
+            const float above = std::max(0.0f, (h - fog.height) / fog.heightScale);
+            return std::exp(-above * above);
+        };
+        SceneEffectReference::Image reference(image.width, image.height);
+        for (int32_t y = 0; y < image.height; ++y)
+        {
+            for (int32_t x = 0; x < image.width; ++x)
+            {
+                const float u = (float(x) + 0.5f) / float(image.width);
+                const float v = (float(y) + 0.5f) / float(image.height);
+                const Vector3 ray = (frustum.bottomLeft * (1.0f - u) + frustum.bottomRight * u) * (1.0f - v) +
+                                    (frustum.topLeft * (1.0f - u) + frustum.topRight * u) * v;
+                const Vector3 camDir = ray * linear(x, y);
+                const Vector3 world = frustum.position + camDir;
+                const float distance = std::clamp(Vector3::Magnitude(camDir) / fog.startDistance - 1.0f, 0.0f, 1.0f) *
+                                       (frustum.scale - fog.startDistance);
+                const float distanceFog = 1.0f - std::exp(-density * distance);
+                const float amount = fog.fogMode == 0   ? distanceFog * heightFog(world.y)
+                                     : fog.fogMode == 1 ? heightFog(world.y)
+                                     : fog.fogMode == 2 ? distanceFog
+                                                        : distanceFog * heightFog(camDir.y);
+                const SceneEffectReference::Rgba& c = image.At(x, y);
+                reference.At(x, y) = {c[0] + (0.9f - c[0]) * amount, c[1] + (0.6f - c[1]) * amount,
+                                      c[2] + (0.3f - c[2]) * amount, 1.0f};
+            }
+        }
+        return reference;
     }
 
     std::vector<float> m_Depth;
@@ -286,22 +448,7 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceForTheBackg
     };
     const SceneEffectReference::Image image = SceneEffectReference::ReadBack(Painted(32, 32, stripes));
 
-    struct Case
-    {
-        const char* what;
-        int32_t quality;
-        float focus;
-        int32_t sharpFrom;
-        int32_t sharpTo;
-        int32_t blurredFrom;
-        int32_t blurredTo;
-    };
-
-    const Case cases[] = {
-        {"the background behind the near quad", 1, kNearQuad, 2, 14, 20, 30},
-        {"the foreground before the far quad", 2, kFarQuad, 27, 31, 2, 14},
-    };
-    for (const Case& c : cases)
+    for (const DepthOfFieldCase& c : kDepthOfFieldCases)
     {
         SCOPED_TRACE(c.what);
         auto* dof = OnTheCamera<DepthOfField34>();
@@ -317,27 +464,11 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceForTheBackg
         ASSERT_TRUE(dof->get_enabled());
         const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
 
-        SceneEffectReference::DepthOfFieldSettings settings;
         const float range = View()->get_farClipPlane() - View()->get_nearClipPlane();
-        settings.curve = {1.0f / dof->focalStartCurve, 1.0f / dof->focalEndCurve, dof->focalSize / range * 0.5f,
-                          dof->focalDistance01};
-        settings.spread = dof->maxBlurSpread;
-        settings.foreground = c.quality == 2;
-        settings.extrude = dof->foregroundBlurExtrude;
-        const SceneEffectReference::Image expected = SceneEffectReference::DepthOfField(image, m_StoredDepth, settings);
+        const SceneEffectReference::Image expected =
+            SceneEffectReference::DepthOfField(image, m_StoredDepth, DepthOfFieldSettingsOf(*dof, range));
         EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
-        for (int32_t x = c.sharpFrom; x < c.sharpTo; ++x)
-        {
-            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
-        }
-        float low = 1.0f;
-        float high = 0.0f;
-        for (int32_t x = c.blurredFrom; x < c.blurredTo; ++x)
-        {
-            low = std::min(low, drawn.At(x, 16)[2]);
-            high = std::max(high, drawn.At(x, 16)[2]);
-        }
-        EXPECT_LT(high - low, 0.5f * (0.9f - 0.1f)) << "the other quad's stripes spread";
+        ExpectFocalQuadKeptAndOtherSpread(drawn, image, c);
         dof->set_enabled(false);
         VorlaEngine::Object::DestroyImmediate(dof);
     }
@@ -345,24 +476,9 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceForTheBackg
 
 TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceOverTheDepthTheCameraRendered)
 {
-    struct Case
-    {
-        const char* what;
-        int32_t quality;
-        float focus;
-        int32_t sharpFrom;
-        int32_t sharpTo;
-        int32_t blurredFrom;
-        int32_t blurredTo;
-    };
-
-    const Case cases[] = {
-        {"the background behind the near quad", 1, kNearQuad, 2, 14, 20, 30},
-        {"the foreground before the far quad", 2, kFarQuad, 27, 31, 2, 14},
-    };
     Vorla::GameObject& camera = NewDepthCamera(1);
     AddQuads(StripedQuads(4.0f));
-    for (const Case& c : cases)
+    for (const DepthOfFieldCase& c : kDepthOfFieldCases)
     {
         SCOPED_TRACE(c.what);
         auto* dof = AddScript<DepthOfField34>(camera);
@@ -377,29 +493,11 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceOverTheDept
         EXPECT_NEAR(RenderedLinear(8, 16), kNearQuad, 1e-4f) << "the camera drew the near quad's depth";
         EXPECT_NEAR(RenderedLinear(24, 16), kFarQuad, 1e-4f) << "and the far one's";
 
-        SceneEffectReference::DepthOfFieldSettings settings;
-        const float range = kDepthCameraFar - kDepthCameraNear;
-        settings.curve = {1.0f / dof->focalStartCurve, 1.0f / dof->focalEndCurve, dof->focalSize / range * 0.5f,
-                          dof->focalDistance01};
-        settings.spread = dof->maxBlurSpread;
-        settings.foreground = c.quality == 2;
-        settings.extrude = dof->foregroundBlurExtrude;
         const SceneEffectReference::Image& image = Rendered().frame;
-        const SceneEffectReference::Image expected =
-            SceneEffectReference::DepthOfField(image, Rendered().depth, settings);
+        const SceneEffectReference::Image expected = SceneEffectReference::DepthOfField(
+            image, Rendered().depth, DepthOfFieldSettingsOf(*dof, kDepthCameraFar - kDepthCameraNear));
         EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
-        for (int32_t x = c.sharpFrom; x < c.sharpTo; ++x)
-        {
-            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
-        }
-        float low = 1.0f;
-        float high = 0.0f;
-        for (int32_t x = c.blurredFrom; x < c.blurredTo; ++x)
-        {
-            low = std::min(low, drawn.At(x, 16)[2]);
-            high = std::max(high, drawn.At(x, 16)[2]);
-        }
-        EXPECT_LT(high - low, 0.5f * (0.9f - 0.1f)) << "the other quad's stripes spread";
+        ExpectFocalQuadKeptAndOtherSpread(drawn, image, c);
         dof->set_enabled(false);
         VorlaEngine::Object::DestroyImmediate(dof);
     }
@@ -449,15 +547,7 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurMatchesItsReferenceInBot
     dof->aperture = 20.0f;
     dof->maxBlurSize = 3.0f;
 
-    struct Case
-    {
-        const char* what;
-        bool high;
-        bool visualize;
-    };
-
-    for (const Case& c : {Case{"low resolution", false, false}, Case{"high resolution", true, false},
-                          Case{"the focus shown", false, true}})
+    for (const ScatterCase& c : kScatterCases)
     {
         SCOPED_TRACE(c.what);
         dof->highResolution = c.high;
@@ -466,24 +556,12 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurMatchesItsReferenceInBot
         dof->OnRenderImage(Painted(32, 32, stripes), destination);
         ASSERT_TRUE(dof->get_enabled());
         const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
-        SceneEffectReference::ScatterSettings settings;
-        settings.focalSize = dof->focalSize;
-        settings.aperture = dof->aperture;
-        settings.focalDistance01 = dof->focalDistance01;
-        settings.maxBlurSize = dof->maxBlurSize;
-        settings.high = c.high;
-        settings.visualize = c.visualize;
         const SceneEffectReference::Image expected =
-            SceneEffectReference::ScatterDiscBlur(image, m_StoredDepth, settings);
+            SceneEffectReference::ScatterDiscBlur(image, m_StoredDepth, ScatterSettingsOf(*dof));
         EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
         if (!c.visualize)
         {
-            // The focal quad's pixels away from the border stay as they were; the far quad's spread.
-            for (int32_t x = 2; x < 12; ++x)
-            {
-                EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << x;
-            }
-            EXPECT_LT(std::abs(drawn.At(24, 16)[2] - drawn.At(26, 16)[2]), 0.5f * (0.9f - 0.1f));
+            ExpectScatterKeepsTheFocalQuad(drawn, image);
         }
     }
 }
@@ -498,41 +576,20 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurMatchesItsReferenceOverT
     dof->aperture = 20.0f;
     dof->maxBlurSize = 3.0f;
 
-    struct Case
-    {
-        const char* what;
-        bool high;
-        bool visualize;
-    };
-
-    for (const Case& c : {Case{"low resolution", false, false}, Case{"high resolution", true, false},
-                          Case{"the focus shown", false, true}})
+    for (const ScatterCase& c : kScatterCases)
     {
         SCOPED_TRACE(c.what);
         dof->highResolution = c.high;
         dof->visualizeFocus = c.visualize;
         const SceneEffectReference::Image drawn = RenderDepthCamera();
         ASSERT_TRUE(dof->get_enabled());
-        SceneEffectReference::ScatterSettings settings;
-        settings.focalSize = dof->focalSize;
-        settings.aperture = dof->aperture;
-        settings.focalDistance01 = dof->focalDistance01;
-        settings.maxBlurSize = dof->maxBlurSize;
-        settings.high = c.high;
-        settings.visualize = c.visualize;
         const SceneEffectReference::Image& image = Rendered().frame;
         const SceneEffectReference::Image expected =
-            SceneEffectReference::ScatterDiscBlur(image, Rendered().depth, settings);
+            SceneEffectReference::ScatterDiscBlur(image, Rendered().depth, ScatterSettingsOf(*dof));
         EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
         if (!c.visualize)
         {
-            for (int32_t x = 2; x < 12; ++x)
-            {
-                EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f)
-                    << "the focal quad at " << x;
-            }
-            EXPECT_LT(std::abs(drawn.At(24, 16)[2] - drawn.At(26, 16)[2]), 0.5f * (0.9f - 0.1f))
-                << "the far quad spreads";
+            ExpectScatterKeepsTheFocalQuad(drawn, image);
         }
     }
 }
@@ -697,20 +754,11 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, SunShaftsMaskTheSkyByTheDepthTheCameraRend
 {
     // Dark grey quads, the left one near and the right one just short of the far plane (sky to the
     // depth mask), each with a white block before it either side of the sun at the centre.
-    const auto quad = [](float x0, float y0, float x1, float y1, float linear, float grey)
-    {
-        DepthQuad q;
-        q.x0 = x0;
-        q.y0 = y0;
-        q.x1 = x1;
-        q.y1 = y1;
-        q.linear = linear;
-        q.colour = Color(grey, grey, grey, 1);
-        return q;
-    };
+    const Color grey(0.2f, 0.2f, 0.2f, 1);
+    const Color white(1, 1, 1, 1);
     Vorla::GameObject& camera = NewDepthCamera(1);
-    AddQuads({quad(0, 0, 16, 32, kNearQuad, 0.2f), quad(16, 0, 32, 32, 0.996f, 0.2f),
-              quad(6, 14, 10, 18, kNearQuad - 0.01f, 1.0f), quad(22, 14, 26, 18, 0.995f, 1.0f)});
+    AddQuads({FlatQuad(0, 0, 16, 32, kNearQuad, grey), FlatQuad(16, 0, 32, 32, 0.996f, grey),
+              FlatQuad(6, 14, 10, 18, kNearQuad - 0.01f, white), FlatQuad(22, 14, 26, 18, 0.995f, white)});
     auto* shafts = AddScript<SunShafts>(camera);
     shafts->sunShaftsShader = Scene(EffectNames::kSunShaftsShader);
     shafts->simpleClearShader = Scene(EffectNames::kSimpleClearShader);
@@ -741,31 +789,8 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceRebuiltFromTheFrustu
     const SceneEffectReference::Image image = ToReference(Read(source));
     auto* fog = OnTheCamera<GlobalFog>();
     fog->fogShader = Scene(EffectNames::kGlobalFogShader);
-    VorlaEngine::Camera* camera = View();
-    VorlaEngine::Transform* transform = camera->get_transform();
-    const float near = camera->get_nearClipPlane();
-    const float far = camera->get_farClipPlane();
-    const float t = std::tan(camera->get_fieldOfView() * 0.5f * 3.14159265f / 180.0f);
-    const Vector3 toRight = transform->get_right() * (near * t * camera->get_aspect());
-    const Vector3 toTop = transform->get_up() * (near * t);
-    const Vector3 n = transform->get_forward() * near;
-    const float scale = Vector3::Magnitude(n - toRight + toTop) * far / near;
-    const auto corner = [&](const Vector3& v)
-    {
-        return Vector3::Normalize(v) * scale;
-    };
-    const Vector3 topLeft = corner(n - toRight + toTop);
-    const Vector3 topRight = corner(n + toRight + toTop);
-    const Vector3 bottomLeft = corner(n - toRight - toTop);
-    const Vector3 bottomRight = corner(n + toRight - toTop);
-    const Vector3 position = transform->get_position();
-    // Partial fog on both quads: the distance fog starts just short of the near quad's distance.
-    fog->startDistance = scale * 0.5f;
-    fog->globalDensity = 100.0f * 2.0f / (scale - fog->startDistance);
-    fog->height = position.y;
-    fog->heightScale = 2.0f;
-    fog->globalFogColor = Color(0.9f, 0.6f, 0.3f, 1.0f);
-
+    const FogFrustum frustum = FrustumOf(View());
+    SetPartialFog(fog, frustum);
     for (int32_t mode = 0; mode < 4; ++mode)
     {
         SCOPED_TRACE(mode);
@@ -774,35 +799,8 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceRebuiltFromTheFrustu
         fog->OnRenderImage(source, destination);
         ASSERT_TRUE(fog->get_enabled());
         const Image after = Read(destination);
-        const float density = fog->globalDensity * 0.01f;
-        SceneEffectReference::Image reference(kWidth, kHeight);
-        for (int32_t y = 0; y < kHeight; ++y)
-        {
-            for (int32_t x = 0; x < kWidth; ++x)
-            {
-                const float u = (float(x) + 0.5f) / kWidth;
-                const float v = (float(y) + 0.5f) / kHeight;
-                const Vector3 ray = (bottomLeft * (1.0f - u) + bottomRight * u) * (1.0f - v) +
-                                    (topLeft * (1.0f - u) + topRight * u) * v;
-                const Vector3 camDir = ray * DepthAt(x, y);
-                const Vector3 world = position + camDir;
-                const float distance = std::clamp(Vector3::Magnitude(camDir) / fog->startDistance - 1.0f, 0.0f, 1.0f) *
-                                       (scale - fog->startDistance);
-                const auto heightFog = [&](float h)
-                {
-                    const float above = std::max(0.0f, (h - fog->height) / fog->heightScale);
-                    return std::exp(-above * above);
-                };
-                const float distanceFog = 1.0f - std::exp(-density * distance);
-                const float amount = mode == 0   ? distanceFog * heightFog(world.y)
-                                     : mode == 1 ? heightFog(world.y)
-                                     : mode == 2 ? distanceFog
-                                                 : distanceFog * heightFog(camDir.y);
-                const SceneEffectReference::Rgba& c = image.pixels[size_t(y) * kWidth + size_t(x)];
-                reference.At(x, y) = {c[0] + (0.9f - c[0]) * amount, c[1] + (0.6f - c[1]) * amount,
-                                      c[2] + (0.3f - c[2]) * amount, 1.0f};
-            }
-        }
+        SceneEffectReference::Image reference =
+            FogReference(*fog, frustum, image, [&](int32_t x, int32_t y) { return DepthAt(x, y); });
         EXPECT_LE(LargestDifference(after, reference), 3);
         EXPECT_GT(Read(source).Differences(after), kWidth * kHeight / 4) << "the fog shows";
     }
@@ -811,82 +809,23 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceRebuiltFromTheFrustu
 TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceOverTheDepthTheCameraRenderedInEveryMode)
 {
     // A near quad on the left, a far one on the right, the upper rows empty (at the far plane).
-    DepthQuad nearQuad;
-    nearQuad.x1 = 16.0f;
-    nearQuad.y1 = 24.0f;
-    nearQuad.linear = kNearQuad;
-    nearQuad.colour = Color(0.3f, 0.3f, 0.1f, 1);
-    DepthQuad farQuad = nearQuad;
-    farQuad.x0 = 16.0f;
-    farQuad.x1 = 32.0f;
-    farQuad.linear = kFarQuad;
-    farQuad.colour = Color(0.6f, 0.3f, 0.1f, 1);
-    Vorla::GameObject& object = NewDepthCamera(1);
-    AddQuads({nearQuad, farQuad});
-    auto* fog = AddScript<GlobalFog>(object);
+    Vorla::GameObject& camera = NewDepthCamera(1);
+    AddQuads({FlatQuad(0, 0, 16, 24, kNearQuad, Color(0.3f, 0.3f, 0.1f, 1)),
+              FlatQuad(16, 0, 32, 24, kFarQuad, Color(0.6f, 0.3f, 0.1f, 1))});
+    auto* fog = AddScript<GlobalFog>(camera);
     fog->fogShader = Scene(EffectNames::kGlobalFogShader);
-    VorlaEngine::Camera* camera = DepthCamera();
-    VorlaEngine::Transform* transform = camera->get_transform();
-    const float near = camera->get_nearClipPlane();
-    const float far = camera->get_farClipPlane();
-    const float t = std::tan(camera->get_fieldOfView() * 0.5f * 3.14159265f / 180.0f);
-    const Vector3 toRight = transform->get_right() * (near * t * camera->get_aspect());
-    const Vector3 toTop = transform->get_up() * (near * t);
-    const Vector3 n = transform->get_forward() * near;
-    const float scale = Vector3::Magnitude(n - toRight + toTop) * far / near;
-    const auto corner = [&](const Vector3& v)
-    {
-        return Vector3::Normalize(v) * scale;
-    };
-    const Vector3 topLeft = corner(n - toRight + toTop);
-    const Vector3 topRight = corner(n + toRight + toTop);
-    const Vector3 bottomLeft = corner(n - toRight - toTop);
-    const Vector3 bottomRight = corner(n + toRight - toTop);
-    const Vector3 position = transform->get_position();
-    fog->startDistance = scale * 0.5f;
-    fog->globalDensity = 100.0f * 2.0f / (scale - fog->startDistance);
-    fog->height = position.y;
-    fog->heightScale = 2.0f;
-    fog->globalFogColor = Color(0.9f, 0.6f, 0.3f, 1.0f);
-
+    const FogFrustum frustum = FrustumOf(DepthCamera());
+    SetPartialFog(fog, frustum);
     for (int32_t mode = 0; mode < 4; ++mode)
     {
         SCOPED_TRACE(mode);
         fog->fogMode = mode;
         const SceneEffectReference::Image drawn = RenderDepthCamera();
         ASSERT_TRUE(fog->get_enabled());
-        const SceneEffectReference::Image& image = Rendered().frame;
-        const float density = fog->globalDensity * 0.01f;
-        SceneEffectReference::Image reference(32, 32);
-        for (int32_t y = 0; y < 32; ++y)
-        {
-            for (int32_t x = 0; x < 32; ++x)
-            {
-                const float u = (float(x) + 0.5f) / 32.0f;
-                const float v = (float(y) + 0.5f) / 32.0f;
-                const Vector3 ray = (bottomLeft * (1.0f - u) + bottomRight * u) * (1.0f - v) +
-                                    (topLeft * (1.0f - u) + topRight * u) * v;
-                const Vector3 camDir = ray * RenderedLinear(x, y);
-                const Vector3 world = position + camDir;
-                const float distance = std::clamp(Vector3::Magnitude(camDir) / fog->startDistance - 1.0f, 0.0f, 1.0f) *
-                                       (scale - fog->startDistance);
-                const auto heightFog = [&](float h)
-                {
-                    const float above = std::max(0.0f, (h - fog->height) / fog->heightScale);
-                    return std::exp(-above * above);
-                };
-                const float distanceFog = 1.0f - std::exp(-density * distance);
-                const float amount = mode == 0   ? distanceFog * heightFog(world.y)
-                                     : mode == 1 ? heightFog(world.y)
-                                     : mode == 2 ? distanceFog
-                                                 : distanceFog * heightFog(camDir.y);
-                const SceneEffectReference::Rgba& c = image.At(x, y);
-                reference.At(x, y) = {c[0] + (0.9f - c[0]) * amount, c[1] + (0.6f - c[1]) * amount,
-                                      c[2] + (0.3f - c[2]) * amount, 1.0f};
-            }
-        }
+        const SceneEffectReference::Image reference =
+            FogReference(*fog, frustum, Rendered().frame, [&](int32_t x, int32_t y) { return RenderedLinear(x, y); });
         EXPECT_LE(SceneEffectReference::LargestDifference(drawn, reference), 3);
-        EXPECT_GT(SceneEffectReference::LargestDifference(drawn, image), 20) << "the fog shows";
+        EXPECT_GT(SceneEffectReference::LargestDifference(drawn, Rendered().frame), 20) << "the fog shows";
     }
 }
 
@@ -973,15 +912,8 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, EveryEdgeModeMatchesItsReferenceOverTheDep
     // depth.
     const auto quad = [](float x0, float y0, float x1, float y1, float linear)
     {
-        DepthQuad q;
-        q.x0 = x0;
-        q.y0 = y0;
-        q.x1 = x1;
-        q.y1 = y1;
-        q.linear = linear;
         const float grey = (linear - 0.5f) * 2.0f;
-        q.colour = Color(grey, grey, grey, 1);
-        return q;
+        return FlatQuad(x0, y0, x1, y1, linear, Color(grey, grey, grey, 1));
     };
     DepthQuad turned = quad(0, 24, 16, 32, kNearQuad);
     turned.normal = Vector3f(0.944f, 0.0f, 0.329f);
@@ -1063,17 +995,9 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, CreaseShadingMatchesItsReferenceAgainstThe
 
 TEST_F(SceneDepthDrivenEffectsOnMesa, CreaseShadingMatchesItsReferenceOverTheDepthTheCameraRendered)
 {
-    DepthQuad nearQuad;
-    nearQuad.x1 = 16.0f;
-    nearQuad.y1 = 32.0f;
-    nearQuad.linear = kNearQuad;
-    nearQuad.colour = Color(0.8f, 0.7f, 0.6f, 1);
-    DepthQuad farQuad = nearQuad;
-    farQuad.x0 = 16.0f;
-    farQuad.x1 = 32.0f;
-    farQuad.linear = kFarQuad;
+    const Color colour(0.8f, 0.7f, 0.6f, 1);
     Vorla::GameObject& camera = NewDepthCamera(1);
-    AddQuads({nearQuad, farQuad});
+    AddQuads({FlatQuad(0, 0, 16, 32, kNearQuad, colour), FlatQuad(16, 0, 32, 32, kFarQuad, colour)});
     auto* crease = AddScript<Crease>(camera);
     crease->blurShader = Scene(EffectNames::kCreaseBlurShader);
     crease->depthFetchShader = Scene(EffectNames::kCreaseDepthFetchShader);

@@ -358,18 +358,10 @@ TEST_F(SceneEffectsOnMesa, TheColourCurvesDepthPassMixesItsTwoSetsByTheDepthTheC
 {
     // The near quad on the left, the far one on the right, the sky above row 24; the near curves keep
     // the image, the far ones invert red, and the depth curve is the linear depth itself.
-    using SceneDepthTesting::DepthQuad;
-    DepthQuad nearQuad;
-    nearQuad.x1 = 16.0f;
-    nearQuad.y1 = 24.0f;
-    nearQuad.linear = 0.6f;
-    nearQuad.colour = Color(0.8f, 0.5f, 0.2f, 1);
-    DepthQuad farQuad = nearQuad;
-    farQuad.x0 = 16.0f;
-    farQuad.x1 = 32.0f;
-    farQuad.linear = 0.95f;
+    using SceneDepthTesting::FlatQuad;
+    const Color colour(0.8f, 0.5f, 0.2f, 1);
     Vorla::GameObject& camera = NewDepthCamera(1);
-    AddQuads({nearQuad, farQuad});
+    AddQuads({FlatQuad(0, 0, 16, 24, 0.6f, colour), FlatQuad(16, 0, 32, 24, 0.95f, colour)});
     auto* curves = AddScript<ColorCorrectionCurves>(camera);
     curves->simpleColorCorrectionCurvesShader = Scene(EffectNames::kColorCorrectionCurvesSimpleShader);
     curves->colorCorrectionCurvesShader = Scene(EffectNames::kColorCorrectionCurvesShader);
@@ -632,20 +624,10 @@ TEST_F(SceneEffectsOnMesa, ObscuranceMatchesItsReferenceDarkeningTheFarPlaneBesi
 TEST_F(SceneEffectsOnMesa, ObscuranceMatchesItsReferenceOverTheDepthTheCameraRendered)
 {
     // The depth camera's view of a quad of 8 x 8 pixels just before a plane, the sky above row 28.
-    using SceneDepthTesting::DepthQuad;
-    DepthQuad plane;
-    plane.x1 = 32.0f;
-    plane.y1 = 28.0f;
-    plane.linear = 0.65f;
-    plane.colour = Color(0.8f, 0.8f, 0.8f, 1);
-    DepthQuad quad = plane;
-    quad.x0 = 12.0f;
-    quad.y0 = 12.0f;
-    quad.x1 = 20.0f;
-    quad.y1 = 20.0f;
-    quad.linear = 0.6f;
+    using SceneDepthTesting::FlatQuad;
+    const Color grey(0.8f, 0.8f, 0.8f, 1);
     Vorla::GameObject& camera = NewDepthCamera(1);
-    AddQuads({plane, quad});
+    AddQuads({FlatQuad(0, 0, 32, 28, 0.65f, grey), FlatQuad(12, 12, 20, 20, 0.6f, grey)});
     auto* ao = AddScript<AmbientObscurance>(camera);
     ao->aoShader = Scene(EffectNames::kAmbientObscuranceShader);
     ao->rand = MakeOcclusionNoiseTexture();

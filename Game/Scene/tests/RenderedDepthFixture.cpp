@@ -110,11 +110,12 @@ void main() {
 Fallback Off
 })";
 
-// Pass 0 writes the depth texture's value as 24 bits over red, green and blue; pass 1 copies the
-// depth-and-normals texture's bytes.
+// Writes the depth texture's value as 24 bits over red, green and blue, or with `_CopyDepthNormals`
+// set copies the depth-and-normals texture's bytes.
 constexpr const char* kCopyShader = R"(Shader "Test/Camera Depth Copy" {
 Properties {
     _MainTex ("Image", 2D) = "white" {}
+    _CopyDepthNormals ("Copy the depth and normals", Float) = 0
 }
 SubShader {
     Pass {
@@ -126,6 +127,7 @@ SubShader {
                 Bind "vertex" Vertex
                 Bind "texcoord" TexCoord0
                 Matrix 0 [glstate_matrix_mvp]
+                Float 4 [_CopyDepthNormals]
 "!!GLES3#version 300 es
 #ifdef VERTEX
 in highp vec4 _glesVertex;
@@ -139,11 +141,14 @@ void main() {
 #endif
 #ifdef FRAGMENT
 uniform highp sampler2D _CameraDepthTexture;
+uniform lowp sampler2D _CameraDepthNormalsTexture;
+uniform highp float _CopyDepthNormals;
 in highp vec2 xlv_TEXCOORD0;
 out highp vec4 fragColor;
 void main() {
     highp uint k = uint(texture(_CameraDepthTexture, xlv_TEXCOORD0).r * 16777215.0 + 0.5);
-    fragColor = vec4(float(k >> 16u), float((k >> 8u) & 255u), float(k & 255u), 255.0) / 255.0;
+    highp vec4 depthBytes = vec4(float(k >> 16u), float((k >> 8u) & 255u), float(k & 255u), 255.0) / 255.0;
+    fragColor = _CopyDepthNormals > 0.5 ? texture(_CameraDepthNormalsTexture, xlv_TEXCOORD0) : depthBytes;
 }
 #endif
 "
@@ -152,44 +157,7 @@ void main() {
         Program "fp" {
             SubProgram "gles3" {
                 SetTexture 0 [_CameraDepthTexture] 2D 0
-"!!GLES3"
-            }
-        }
-    }
-    Pass {
-        ZTest Always
-        Cull Off
-        ZWrite Off
-        Program "vp" {
-            SubProgram "gles3" {
-                Bind "vertex" Vertex
-                Bind "texcoord" TexCoord0
-                Matrix 0 [glstate_matrix_mvp]
-"!!GLES3#version 300 es
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-in mediump vec4 _glesMultiTexCoord0;
-uniform highp mat4 glstate_matrix_mvp;
-out highp vec2 xlv_TEXCOORD0;
-void main() {
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
-uniform lowp sampler2D _CameraDepthNormalsTexture;
-in highp vec2 xlv_TEXCOORD0;
-out lowp vec4 fragColor;
-void main() {
-    fragColor = texture(_CameraDepthNormalsTexture, xlv_TEXCOORD0);
-}
-#endif
-"
-            }
-        }
-        Program "fp" {
-            SubProgram "gles3" {
-                SetTexture 0 [_CameraDepthNormalsTexture] 2D 0
+                SetTexture 1 [_CameraDepthNormalsTexture] 2D 1
 "!!GLES3"
             }
         }
@@ -220,7 +188,8 @@ public:
             copy->Create();
             if ((g_DepthTextureMode & 1) != 0)
             {
-                VorlaEngine::Graphics::Blit(source, copy, g_CopyMaterial, 0);
+                g_CopyMaterial->SetFloat(Managed::NewString("_CopyDepthNormals"), 0.0f);
+                VorlaEngine::Graphics::Blit(source, copy, g_CopyMaterial);
                 const Image packed = SceneEffectReference::ReadBack(copy);
                 g_Capture->depth = Image(w, h);
                 for (size_t i = 0; i < packed.pixels.size(); ++i)
@@ -235,7 +204,8 @@ public:
             }
             if ((g_DepthTextureMode & 2) != 0)
             {
-                VorlaEngine::Graphics::Blit(source, copy, g_CopyMaterial, 1);
+                g_CopyMaterial->SetFloat(Managed::NewString("_CopyDepthNormals"), 1.0f);
+                VorlaEngine::Graphics::Blit(source, copy, g_CopyMaterial);
                 g_Capture->depthNormals = SceneEffectReference::ReadBack(copy);
             }
             copy->Release();

@@ -44,6 +44,19 @@ struct DepthQuad
     Vector3f normal = Vector3f(0.0f, 0.0f, 1.0f);
 };
 
+// A quad of one colour facing the camera.
+inline DepthQuad FlatQuad(float x0, float y0, float x1, float y1, float linear, const VorlaEngine::Color& colour)
+{
+    DepthQuad quad;
+    quad.x0 = x0;
+    quad.y0 = y0;
+    quad.x1 = x1;
+    quad.y1 = y1;
+    quad.linear = linear;
+    quad.colour = colour;
+    return quad;
+}
+
 // What the copy behaviour read during the render: the frame the effects start from, the depth
 // texture's stored values (in every channel) and the depth-and-normals texture's bytes.
 struct RenderedDepth
