@@ -1,8 +1,8 @@
 // The depth-driven image effects on the OpenGL ES 3 device over Mesa. Each scene is two quads side by
-// side at known depths (the left one nearer) in the camera's depth texture, the image striped so that
-// a blur shows. The 32 x 32 cases compare the depth of field, the scatter disc blur, the tilt shift,
-// the sun shafts and the edge modes with CPU references of their passes, and so do the fog and the
-// crease shading.
+// side at known depths (the left one nearer), the image striped so that a blur shows: painted into the
+// depth textures, or drawn by a camera into its own and read back. The 32 x 32 cases compare the depth
+// of field, the scatter disc blur, the tilt shift, the sun shafts and the edge modes with CPU
+// references of their passes, and so do the fog and the crease shading.
 #include "Game/Scene/Effects/DepthOfField34.h"
 #include "Game/Scene/Effects/DepthOfFieldScatter.h"
 #include "Game/Scene/Effects/EdgeDetectEffectNormals.h"
