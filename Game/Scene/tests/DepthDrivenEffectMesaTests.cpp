@@ -1,8 +1,8 @@
 // The depth-driven image effects on the OpenGL ES 3 device over Mesa. Each scene is two quads side by
-// side at known depths (the left one nearer) in the camera's depth texture, the image striped so that
-// a blur shows. The 32 x 32 cases compare the depth of field, the scatter disc blur, the tilt shift,
-// the sun shafts and the edge modes with CPU references of their passes, and so do the fog and the
-// crease shading.
+// side at known depths (the left one nearer), the image striped so that a blur shows: painted into the
+// depth textures, or drawn by a camera into its own and read back. The 32 x 32 cases compare the depth
+// of field, the scatter disc blur, the tilt shift, the sun shafts and the edge modes with CPU
+// references of their passes, and so do the fog and the crease shading.
 #include "Game/Scene/Effects/DepthOfField34.h"
 #include "Game/Scene/Effects/DepthOfFieldScatter.h"
 #include "Game/Scene/Effects/EdgeDetectEffectNormals.h"
@@ -12,6 +12,7 @@
 #include "Game/Scene/Effects/SunShafts.h"
 #include "Game/Scene/Effects/TiltShiftHdr.h"
 #include "Game/Scene/tests/EffectReference.h"
+#include "Game/Scene/tests/RenderedDepthFixture.h"
 #include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -29,6 +30,7 @@ namespace
 {
 using namespace SpriteBatchTesting;
 using namespace Game::Scene;
+using namespace SceneDepthTesting;
 using VorlaEngine::RenderTexture;
 using VorlaEngine::Vector3;
 
@@ -47,12 +49,12 @@ float LinearOf(float stored)
     return 1.0f / (2.0f - stored);
 }
 
-class SceneDepthDrivenEffectsOnMesa : public ScreenEffectsOnMesa
+class SceneDepthDrivenEffectsOnMesa : public RenderedDepthOnMesa
 {
 protected:
     void SetUp() override
     {
-        ScreenEffectsOnMesa::SetUp();
+        RenderedDepthOnMesa::SetUp();
         VorlaEngine::Shader::SetGlobalVector(Managed::NewString("_ZBufferParams"),
                                              VorlaEngine::Vector4(-1.0f, 2.0f, 0.0f, 0.0f));
         SetDepth([](int32_t x, int32_t) { return x < kSplit ? kNearQuad : kFarQuad; });
@@ -62,7 +64,7 @@ protected:
     {
         VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), nullptr);
         VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), nullptr);
-        ScreenEffectsOnMesa::TearDown();
+        RenderedDepthOnMesa::TearDown();
     }
 
     // The depth texture and the depth-and-normals texture (facing the camera, or turned by `normalX` in
@@ -201,6 +203,194 @@ protected:
         return largest;
     }
 
+    // The depth camera's scene: two quads striped as Stripes, the near one over the left half, the far
+    // one behind it over the whole view.
+    static std::vector<DepthQuad> StripedQuads(float stripeWidth)
+    {
+        DepthQuad nearQuad = FlatQuad(0, 0, 16, 32, kNearQuad, Color(0.6f, 0.1f, 0.1f, 1));
+        nearQuad.stripe = Color(0.2f, 0.5f, 0.9f, 1);
+        nearQuad.stripeWidth = stripeWidth;
+        DepthQuad farQuad = nearQuad;
+        farQuad.x1 = 32.0f;
+        farQuad.linear = kFarQuad;
+        return {nearQuad, farQuad};
+    }
+
+    // The linear depth the camera rendered at a pixel, as the effects read it.
+    float RenderedLinear(int32_t x, int32_t y) const { return LinearOf(Rendered().depth.At(x, y)[0]); }
+
+    // The world distance the effects' focus takes for linear depth `depth01` of the depth camera.
+    static float DepthCameraFocusAt(float depth01)
+    {
+        return kDepthCameraNear + depth01 * (kDepthCameraFar - kDepthCameraNear);
+    }
+
+    // The depth of field's cases over the two quads, background only and with the foreground: the
+    // columns of row 16 that stay sharp and those whose stripes spread.
+    struct DepthOfFieldCase
+    {
+        const char* what;
+        int32_t quality;
+        float focus;
+        int32_t sharpFrom;
+        int32_t sharpTo;
+        int32_t blurredFrom;
+        int32_t blurredTo;
+    };
+
+    static constexpr DepthOfFieldCase kDepthOfFieldCases[] = {
+        {"the background behind the near quad", 1, kNearQuad, 2, 14, 20, 30},
+        {"the foreground before the far quad", 2, kFarQuad, 27, 31, 2, 14},
+    };
+
+    // The reference's settings from what the effect holds after a frame; `range` is the camera's far
+    // less near plane.
+    static SceneEffectReference::DepthOfFieldSettings DepthOfFieldSettingsOf(const DepthOfField34& dof, float range)
+    {
+        SceneEffectReference::DepthOfFieldSettings settings;
+        settings.curve = {1.0f / dof.focalStartCurve, 1.0f / dof.focalEndCurve, dof.focalSize / range * 0.5f,
+                          dof.focalDistance01};
+        settings.spread = dof.maxBlurSpread;
+        settings.foreground = dof.quality == 2;
+        settings.extrude = dof.foregroundBlurExtrude;
+        return settings;
+    }
+
+    static void ExpectFocalQuadKeptAndOtherSpread(const SceneEffectReference::Image& drawn,
+                                                  const SceneEffectReference::Image& image, const DepthOfFieldCase& c)
+    {
+        for (int32_t x = c.sharpFrom; x < c.sharpTo; ++x)
+        {
+            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
+        }
+        float low = 1.0f;
+        float high = 0.0f;
+        for (int32_t x = c.blurredFrom; x < c.blurredTo; ++x)
+        {
+            low = std::min(low, drawn.At(x, 16)[2]);
+            high = std::max(high, drawn.At(x, 16)[2]);
+        }
+        EXPECT_LT(high - low, 0.5f * (0.9f - 0.1f)) << "the other quad's stripes spread";
+    }
+
+    // The scatter disc blur's cases: low and high resolution, and the blur amount shown.
+    struct ScatterCase
+    {
+        const char* what;
+        bool high;
+        bool visualize;
+    };
+
+    static constexpr ScatterCase kScatterCases[] = {
+        {"low resolution", false, false}, {"high resolution", true, false}, {"the focus shown", false, true}};
+
+    // The focal quad's pixels away from the border stay as they were; the far quad's stripes spread.
+    static void ExpectScatterKeepsTheFocalQuad(const SceneEffectReference::Image& drawn,
+                                               const SceneEffectReference::Image& image)
+    {
+        for (int32_t x = 2; x < 12; ++x)
+        {
+            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
+        }
+        EXPECT_LT(std::abs(drawn.At(24, 16)[2] - drawn.At(26, 16)[2]), 0.5f * (0.9f - 0.1f)) << "the far quad spreads";
+    }
+
+    static SceneEffectReference::ScatterSettings ScatterSettingsOf(const DepthOfFieldScatter& dof)
+    {
+        SceneEffectReference::ScatterSettings settings;
+        settings.focalSize = dof.focalSize;
+        settings.aperture = dof.aperture;
+        settings.focalDistance01 = dof.focalDistance01;
+        settings.maxBlurSize = dof.maxBlurSize;
+        settings.high = dof.highResolution;
+        settings.visualize = dof.visualizeFocus;
+        return settings;
+    }
+
+    // The rays the fog rebuilds world positions along: towards the far corners of `camera`'s view, each
+    // as long as the distance to a far corner.
+    struct FogFrustum
+    {
+        Vector3 topLeft;
+        Vector3 topRight;
+        Vector3 bottomLeft;
+        Vector3 bottomRight;
+        Vector3 position;
+        float scale = 0.0f;
+    };
+
+    static FogFrustum FrustumOf(VorlaEngine::Camera* camera)
+    {
+        VorlaEngine::Transform* transform = camera->get_transform();
+        const float near = camera->get_nearClipPlane();
+        const float far = camera->get_farClipPlane();
+        const float t = std::tan(camera->get_fieldOfView() * 0.5f * 3.14159265f / 180.0f);
+        const Vector3 toRight = transform->get_right() * (near * t * camera->get_aspect());
+        const Vector3 toTop = transform->get_up() * (near * t);
+        const Vector3 n = transform->get_forward() * near;
+        FogFrustum frustum;
+        frustum.scale = Vector3::Magnitude(n - toRight + toTop) * far / near;
+        const auto corner = [&](const Vector3& v)
+        {
+            return Vector3::Normalize(v) * frustum.scale;
+        };
+        frustum.topLeft = corner(n - toRight + toTop);
+        frustum.topRight = corner(n + toRight + toTop);
+        frustum.bottomLeft = corner(n - toRight - toTop);
+        frustum.bottomRight = corner(n + toRight - toTop);
+        frustum.position = transform->get_position();
+        return frustum;
+    }
+
+    // Partial fog on both quads: the distance fog starts halfway along the rays, the height fog at the
+    // camera's height.
+    static void SetPartialFog(GlobalFog* fog, const FogFrustum& frustum)
+    {
+        fog->startDistance = frustum.scale * 0.5f;
+        fog->globalDensity = 100.0f * 2.0f / (frustum.scale - fog->startDistance);
+        fog->height = frustum.position.y;
+        fog->heightScale = 2.0f;
+        fog->globalFogColor = Color(0.9f, 0.6f, 0.3f, 1.0f);
+    }
+
+    // The fog of `fog`'s mode over `image`, each pixel's world position rebuilt from the rays at its
+    // linear depth.
+    static SceneEffectReference::Image FogReference(const GlobalFog& fog, const FogFrustum& frustum,
+                                                    const SceneEffectReference::Image& image,
+                                                    const std::function<float(int32_t, int32_t)>& linear)
+    {
+        const float density = fog.globalDensity * 0.01f;
+        const auto heightFog = [&](float h)
+        {
+            const float above = std::max(0.0f, (h - fog.height) / fog.heightScale);
+            return std::exp(-above * above);
+        };
+        SceneEffectReference::Image reference(image.width, image.height);
+        for (int32_t y = 0; y < image.height; ++y)
+        {
+            for (int32_t x = 0; x < image.width; ++x)
+            {
+                const float u = (float(x) + 0.5f) / float(image.width);
+                const float v = (float(y) + 0.5f) / float(image.height);
+                const Vector3 ray = (frustum.bottomLeft * (1.0f - u) + frustum.bottomRight * u) * (1.0f - v) +
+                                    (frustum.topLeft * (1.0f - u) + frustum.topRight * u) * v;
+                const Vector3 camDir = ray * linear(x, y);
+                const Vector3 world = frustum.position + camDir;
+                const float distance = std::clamp(Vector3::Magnitude(camDir) / fog.startDistance - 1.0f, 0.0f, 1.0f) *
+                                       (frustum.scale - fog.startDistance);
+                const float distanceFog = 1.0f - std::exp(-density * distance);
+                const float amount = fog.fogMode == 0   ? distanceFog * heightFog(world.y)
+                                     : fog.fogMode == 1 ? heightFog(world.y)
+                                     : fog.fogMode == 2 ? distanceFog
+                                                        : distanceFog * heightFog(camDir.y);
+                const SceneEffectReference::Rgba& c = image.At(x, y);
+                reference.At(x, y) = {c[0] + (0.9f - c[0]) * amount, c[1] + (0.6f - c[1]) * amount,
+                                      c[2] + (0.3f - c[2]) * amount, 1.0f};
+            }
+        }
+        return reference;
+    }
+
     std::vector<float> m_Depth;
     SceneEffectReference::Image m_StoredDepth;
     SceneEffectReference::Image m_StoredDepthNormals;
@@ -258,22 +448,7 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceForTheBackg
     };
     const SceneEffectReference::Image image = SceneEffectReference::ReadBack(Painted(32, 32, stripes));
 
-    struct Case
-    {
-        const char* what;
-        int32_t quality;
-        float focus;
-        int32_t sharpFrom;
-        int32_t sharpTo;
-        int32_t blurredFrom;
-        int32_t blurredTo;
-    };
-
-    const Case cases[] = {
-        {"the background behind the near quad", 1, kNearQuad, 2, 14, 20, 30},
-        {"the foreground before the far quad", 2, kFarQuad, 27, 31, 2, 14},
-    };
-    for (const Case& c : cases)
+    for (const DepthOfFieldCase& c : kDepthOfFieldCases)
     {
         SCOPED_TRACE(c.what);
         auto* dof = OnTheCamera<DepthOfField34>();
@@ -289,27 +464,40 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceForTheBackg
         ASSERT_TRUE(dof->get_enabled());
         const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
 
-        SceneEffectReference::DepthOfFieldSettings settings;
         const float range = View()->get_farClipPlane() - View()->get_nearClipPlane();
-        settings.curve = {1.0f / dof->focalStartCurve, 1.0f / dof->focalEndCurve, dof->focalSize / range * 0.5f,
-                          dof->focalDistance01};
-        settings.spread = dof->maxBlurSpread;
-        settings.foreground = c.quality == 2;
-        settings.extrude = dof->foregroundBlurExtrude;
-        const SceneEffectReference::Image expected = SceneEffectReference::DepthOfField(image, m_StoredDepth, settings);
+        const SceneEffectReference::Image expected =
+            SceneEffectReference::DepthOfField(image, m_StoredDepth, DepthOfFieldSettingsOf(*dof, range));
         EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
-        for (int32_t x = c.sharpFrom; x < c.sharpTo; ++x)
-        {
-            EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << "the focal quad at " << x;
-        }
-        float low = 1.0f;
-        float high = 0.0f;
-        for (int32_t x = c.blurredFrom; x < c.blurredTo; ++x)
-        {
-            low = std::min(low, drawn.At(x, 16)[2]);
-            high = std::max(high, drawn.At(x, 16)[2]);
-        }
-        EXPECT_LT(high - low, 0.5f * (0.9f - 0.1f)) << "the other quad's stripes spread";
+        ExpectFocalQuadKeptAndOtherSpread(drawn, image, c);
+        dof->set_enabled(false);
+        VorlaEngine::Object::DestroyImmediate(dof);
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceOverTheDepthTheCameraRendered)
+{
+    Vorla::GameObject& camera = NewDepthCamera(1);
+    AddQuads(StripedQuads(4.0f));
+    for (const DepthOfFieldCase& c : kDepthOfFieldCases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* dof = AddScript<DepthOfField34>(camera);
+        dof->dofShader = Scene(EffectNames::kDepthOfFieldShader);
+        dof->dofBlurShader = Scene(EffectNames::kDepthOfFieldBlurShader);
+        dof->quality = c.quality;
+        dof->resolution = int32_t(DepthOfField34::DofResolution::Medium);
+        dof->focalPoint = DepthCameraFocusAt(c.focus);
+        dof->maxBlurSpread = 24.0f;
+        const SceneEffectReference::Image drawn = RenderDepthCamera();
+        ASSERT_TRUE(dof->get_enabled());
+        EXPECT_NEAR(RenderedLinear(8, 16), kNearQuad, 1e-4f) << "the camera drew the near quad's depth";
+        EXPECT_NEAR(RenderedLinear(24, 16), kFarQuad, 1e-4f) << "and the far one's";
+
+        const SceneEffectReference::Image& image = Rendered().frame;
+        const SceneEffectReference::Image expected = SceneEffectReference::DepthOfField(
+            image, Rendered().depth, DepthOfFieldSettingsOf(*dof, kDepthCameraFar - kDepthCameraNear));
+        EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
+        ExpectFocalQuadKeptAndOtherSpread(drawn, image, c);
         dof->set_enabled(false);
         VorlaEngine::Object::DestroyImmediate(dof);
     }
@@ -359,15 +547,7 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurMatchesItsReferenceInBot
     dof->aperture = 20.0f;
     dof->maxBlurSize = 3.0f;
 
-    struct Case
-    {
-        const char* what;
-        bool high;
-        bool visualize;
-    };
-
-    for (const Case& c : {Case{"low resolution", false, false}, Case{"high resolution", true, false},
-                          Case{"the focus shown", false, true}})
+    for (const ScatterCase& c : kScatterCases)
     {
         SCOPED_TRACE(c.what);
         dof->highResolution = c.high;
@@ -376,24 +556,40 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurMatchesItsReferenceInBot
         dof->OnRenderImage(Painted(32, 32, stripes), destination);
         ASSERT_TRUE(dof->get_enabled());
         const SceneEffectReference::Image drawn = SceneEffectReference::ReadBack(destination);
-        SceneEffectReference::ScatterSettings settings;
-        settings.focalSize = dof->focalSize;
-        settings.aperture = dof->aperture;
-        settings.focalDistance01 = dof->focalDistance01;
-        settings.maxBlurSize = dof->maxBlurSize;
-        settings.high = c.high;
-        settings.visualize = c.visualize;
         const SceneEffectReference::Image expected =
-            SceneEffectReference::ScatterDiscBlur(image, m_StoredDepth, settings);
+            SceneEffectReference::ScatterDiscBlur(image, m_StoredDepth, ScatterSettingsOf(*dof));
         EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
         if (!c.visualize)
         {
-            // The focal quad's pixels away from the border stay as they were; the far quad's spread.
-            for (int32_t x = 2; x < 12; ++x)
-            {
-                EXPECT_LE(std::abs(drawn.At(x, 16)[2] - image.At(x, 16)[2]), 2.0f / 255.0f) << x;
-            }
-            EXPECT_LT(std::abs(drawn.At(24, 16)[2] - drawn.At(26, 16)[2]), 0.5f * (0.9f - 0.1f));
+            ExpectScatterKeepsTheFocalQuad(drawn, image);
+        }
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, TheScatterDiscBlurMatchesItsReferenceOverTheDepthTheCameraRendered)
+{
+    Vorla::GameObject& camera = NewDepthCamera(1);
+    AddQuads(StripedQuads(2.0f));
+    auto* dof = AddScript<DepthOfFieldScatter>(camera);
+    dof->dofHdrShader = Scene(EffectNames::kDepthOfFieldScatterShader);
+    dof->focalLength = DepthCameraFocusAt(kNearQuad);
+    dof->aperture = 20.0f;
+    dof->maxBlurSize = 3.0f;
+
+    for (const ScatterCase& c : kScatterCases)
+    {
+        SCOPED_TRACE(c.what);
+        dof->highResolution = c.high;
+        dof->visualizeFocus = c.visualize;
+        const SceneEffectReference::Image drawn = RenderDepthCamera();
+        ASSERT_TRUE(dof->get_enabled());
+        const SceneEffectReference::Image& image = Rendered().frame;
+        const SceneEffectReference::Image expected =
+            SceneEffectReference::ScatterDiscBlur(image, Rendered().depth, ScatterSettingsOf(*dof));
+        EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
+        if (!c.visualize)
+        {
+            ExpectScatterKeepsTheFocalQuad(drawn, image);
         }
     }
 }
@@ -554,6 +750,37 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, SunShaftsMatchTheirReferenceWithEitherMask
     }
 }
 
+TEST_F(SceneDepthDrivenEffectsOnMesa, SunShaftsMaskTheSkyByTheDepthTheCameraRendered)
+{
+    // Dark grey quads, the left one near and the right one just short of the far plane (sky to the
+    // depth mask), each with a white block before it either side of the sun at the centre.
+    const Color grey(0.2f, 0.2f, 0.2f, 1);
+    const Color white(1, 1, 1, 1);
+    Vorla::GameObject& camera = NewDepthCamera(1);
+    AddQuads({FlatQuad(0, 0, 16, 32, kNearQuad, grey), FlatQuad(16, 0, 32, 32, 0.996f, grey),
+              FlatQuad(6, 14, 10, 18, kNearQuad - 0.01f, white), FlatQuad(22, 14, 26, 18, 0.995f, white)});
+    auto* shafts = AddScript<SunShafts>(camera);
+    shafts->sunShaftsShader = Scene(EffectNames::kSunShaftsShader);
+    shafts->simpleClearShader = Scene(EffectNames::kSimpleClearShader);
+    shafts->useDepthTexture = true;
+    for (int32_t blend : {0, 1})
+    {
+        SCOPED_TRACE(testing::Message() << "blend " << blend);
+        shafts->screenBlendMode = blend;
+        const SceneEffectReference::Image drawn = RenderDepthCamera();
+        ASSERT_TRUE(shafts->get_enabled());
+        EXPECT_GE(RenderedLinear(24, 16), 0.99f) << "the far block counts as sky";
+        EXPECT_LT(RenderedLinear(8, 16), 0.99f) << "the near one does not";
+        SceneEffectReference::SunShaftsSettings settings;
+        settings.screen = blend == 0;
+        const SceneEffectReference::Image expected =
+            SceneEffectReference::SunShafts(Rendered().frame, &Rendered().depth, settings);
+        EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 3);
+        EXPECT_GT(drawn.At(27, 16)[0], 0.2f + 10.0f / 255.0f) << "the far block shines";
+        EXPECT_LE(drawn.At(5, 16)[0], 0.2f + 3.0f / 255.0f) << "the near one does not";
+    }
+}
+
 TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceRebuiltFromTheFrustumRaysInEveryMode)
 {
     SetDepth([](int32_t x, int32_t y) { return (x < kSplit ? kNearQuad : kFarQuad) - 0.1f * float(y) / kHeight; });
@@ -562,31 +789,8 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceRebuiltFromTheFrustu
     const SceneEffectReference::Image image = ToReference(Read(source));
     auto* fog = OnTheCamera<GlobalFog>();
     fog->fogShader = Scene(EffectNames::kGlobalFogShader);
-    VorlaEngine::Camera* camera = View();
-    VorlaEngine::Transform* transform = camera->get_transform();
-    const float near = camera->get_nearClipPlane();
-    const float far = camera->get_farClipPlane();
-    const float t = std::tan(camera->get_fieldOfView() * 0.5f * 3.14159265f / 180.0f);
-    const Vector3 toRight = transform->get_right() * (near * t * camera->get_aspect());
-    const Vector3 toTop = transform->get_up() * (near * t);
-    const Vector3 n = transform->get_forward() * near;
-    const float scale = Vector3::Magnitude(n - toRight + toTop) * far / near;
-    const auto corner = [&](const Vector3& v)
-    {
-        return Vector3::Normalize(v) * scale;
-    };
-    const Vector3 topLeft = corner(n - toRight + toTop);
-    const Vector3 topRight = corner(n + toRight + toTop);
-    const Vector3 bottomLeft = corner(n - toRight - toTop);
-    const Vector3 bottomRight = corner(n + toRight - toTop);
-    const Vector3 position = transform->get_position();
-    // Partial fog on both quads: the distance fog starts just short of the near quad's distance.
-    fog->startDistance = scale * 0.5f;
-    fog->globalDensity = 100.0f * 2.0f / (scale - fog->startDistance);
-    fog->height = position.y;
-    fog->heightScale = 2.0f;
-    fog->globalFogColor = Color(0.9f, 0.6f, 0.3f, 1.0f);
-
+    const FogFrustum frustum = FrustumOf(View());
+    SetPartialFog(fog, frustum);
     for (int32_t mode = 0; mode < 4; ++mode)
     {
         SCOPED_TRACE(mode);
@@ -595,37 +799,33 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceRebuiltFromTheFrustu
         fog->OnRenderImage(source, destination);
         ASSERT_TRUE(fog->get_enabled());
         const Image after = Read(destination);
-        const float density = fog->globalDensity * 0.01f;
-        SceneEffectReference::Image reference(kWidth, kHeight);
-        for (int32_t y = 0; y < kHeight; ++y)
-        {
-            for (int32_t x = 0; x < kWidth; ++x)
-            {
-                const float u = (float(x) + 0.5f) / kWidth;
-                const float v = (float(y) + 0.5f) / kHeight;
-                const Vector3 ray = (bottomLeft * (1.0f - u) + bottomRight * u) * (1.0f - v) +
-                                    (topLeft * (1.0f - u) + topRight * u) * v;
-                const Vector3 camDir = ray * DepthAt(x, y);
-                const Vector3 world = position + camDir;
-                const float distance = std::clamp(Vector3::Magnitude(camDir) / fog->startDistance - 1.0f, 0.0f, 1.0f) *
-                                       (scale - fog->startDistance);
-                const auto heightFog = [&](float h)
-                {
-                    const float above = std::max(0.0f, (h - fog->height) / fog->heightScale);
-                    return std::exp(-above * above);
-                };
-                const float distanceFog = 1.0f - std::exp(-density * distance);
-                const float amount = mode == 0   ? distanceFog * heightFog(world.y)
-                                     : mode == 1 ? heightFog(world.y)
-                                     : mode == 2 ? distanceFog
-                                                 : distanceFog * heightFog(camDir.y);
-                const SceneEffectReference::Rgba& c = image.pixels[size_t(y) * kWidth + size_t(x)];
-                reference.At(x, y) = {c[0] + (0.9f - c[0]) * amount, c[1] + (0.6f - c[1]) * amount,
-                                      c[2] + (0.3f - c[2]) * amount, 1.0f};
-            }
-        }
+        SceneEffectReference::Image reference =
+            FogReference(*fog, frustum, image, [&](int32_t x, int32_t y) { return DepthAt(x, y); });
         EXPECT_LE(LargestDifference(after, reference), 3);
         EXPECT_GT(Read(source).Differences(after), kWidth * kHeight / 4) << "the fog shows";
+    }
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceOverTheDepthTheCameraRenderedInEveryMode)
+{
+    // A near quad on the left, a far one on the right, the upper rows empty (at the far plane).
+    Vorla::GameObject& camera = NewDepthCamera(1);
+    AddQuads({FlatQuad(0, 0, 16, 24, kNearQuad, Color(0.3f, 0.3f, 0.1f, 1)),
+              FlatQuad(16, 0, 32, 24, kFarQuad, Color(0.6f, 0.3f, 0.1f, 1))});
+    auto* fog = AddScript<GlobalFog>(camera);
+    fog->fogShader = Scene(EffectNames::kGlobalFogShader);
+    const FogFrustum frustum = FrustumOf(DepthCamera());
+    SetPartialFog(fog, frustum);
+    for (int32_t mode = 0; mode < 4; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        fog->fogMode = mode;
+        const SceneEffectReference::Image drawn = RenderDepthCamera();
+        ASSERT_TRUE(fog->get_enabled());
+        const SceneEffectReference::Image reference =
+            FogReference(*fog, frustum, Rendered().frame, [&](int32_t x, int32_t y) { return RenderedLinear(x, y); });
+        EXPECT_LE(SceneEffectReference::LargestDifference(drawn, reference), 3);
+        EXPECT_GT(SceneEffectReference::LargestDifference(drawn, Rendered().frame), 20) << "the fog shows";
     }
 }
 
@@ -705,6 +905,44 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, EveryEdgeModeMatchesItsReferenceWithEdgesO
     }
 }
 
+TEST_F(SceneDepthDrivenEffectsOnMesa, EveryEdgeModeMatchesItsReferenceOverTheDepthsTheCameraRendered)
+{
+    // The scene of the painted case drawn by the camera: the near quad on the left with a turned normal
+    // over its top rows, the far one on the right with a nearer strip below row 12, each grey by its
+    // depth.
+    const auto quad = [](float x0, float y0, float x1, float y1, float linear)
+    {
+        const float grey = (linear - 0.5f) * 2.0f;
+        return FlatQuad(x0, y0, x1, y1, linear, Color(grey, grey, grey, 1));
+    };
+    DepthQuad turned = quad(0, 24, 16, 32, kNearQuad);
+    turned.normal = Vector3f(0.944f, 0.0f, 0.329f);
+    Vorla::GameObject& camera = NewDepthCamera(3);
+    AddQuads({quad(0, 0, 16, 24, kNearQuad), turned, quad(16, 0, 32, 12, 0.8f), quad(16, 12, 32, 32, kFarQuad)});
+    auto* edges = AddScript<EdgeDetectEffectNormals>(camera);
+    edges->edgeDetectShader = Scene(EffectNames::kEdgeDetectNormalsShader);
+    edges->edgesOnly = 1.0f;
+    for (int32_t mode = 0; mode < 5; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        edges->mode = mode;
+        const SceneEffectReference::Image drawn = RenderDepthCamera();
+        ASSERT_TRUE(edges->get_enabled());
+        EXPECT_GT(Rendered().depthNormals.At(4, 28)[0], Rendered().depthNormals.At(4, 4)[0] + 0.1f)
+            << "the camera drew the turned normal";
+        const SceneEffectReference::Image expected = SceneEffectReference::EdgeFactor(
+            Rendered().frame, Rendered().depth, Rendered().depthNormals, mode, edges->lumThreshhold);
+        EXPECT_LE(SceneEffectReference::LargestDifference(drawn, expected), 2);
+        int32_t edgePixels = 0;
+        for (const SceneEffectReference::Rgba& pixel : expected.pixels)
+        {
+            edgePixels += pixel[0] < 0.5f;
+        }
+        EXPECT_GT(edgePixels, 16) << "the reference draws the borders";
+        EXPECT_LT(edgePixels, 32 * 8) << "and not the quads' insides";
+    }
+}
+
 TEST_F(SceneDepthDrivenEffectsOnMesa, CreaseShadingMatchesItsReferenceAgainstTheUnblurredHalfCopy)
 {
     RenderTexture* source = Painted(kWidth, kHeight, [](int32_t, int32_t) { return Color(0.8f, 0.7f, 0.6f, 1); });
@@ -753,5 +991,46 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, CreaseShadingMatchesItsReferenceAgainstThe
     EXPECT_LT(soft.Brightness(kSplit + 2, 72), original.Brightness(kSplit + 2, 72) - 20) << "the blur reaches further";
     EXPECT_EQ(soft.Brightness(20, 72), original.Brightness(20, 72));
     EXPECT_EQ(soft.Brightness(kSplit - 4, 72), original.Brightness(kSplit - 4, 72)) << "the near side stays";
+}
+
+TEST_F(SceneDepthDrivenEffectsOnMesa, CreaseShadingMatchesItsReferenceOverTheDepthTheCameraRendered)
+{
+    const Color colour(0.8f, 0.7f, 0.6f, 1);
+    Vorla::GameObject& camera = NewDepthCamera(1);
+    AddQuads({FlatQuad(0, 0, 16, 32, kNearQuad, colour), FlatQuad(16, 0, 32, 32, kFarQuad, colour)});
+    auto* crease = AddScript<Crease>(camera);
+    crease->blurShader = Scene(EffectNames::kCreaseBlurShader);
+    crease->depthFetchShader = Scene(EffectNames::kCreaseDepthFetchShader);
+    crease->creaseApplyShader = Scene(EffectNames::kCreaseApplyShader);
+    crease->softness = 0;
+    const SceneEffectReference::Image drawn = RenderDepthCamera();
+    ASSERT_TRUE(crease->get_enabled());
+
+    // The linear depth in 8 bits, its half-size copy, and the composite over the frame.
+    using SceneEffectReference::Rgba;
+    SceneEffectReference::Image depth(32, 32);
+    for (int32_t y = 0; y < 32; ++y)
+    {
+        for (int32_t x = 0; x < 32; ++x)
+        {
+            const float d = RenderedLinear(x, y);
+            depth.At(x, y) = {d, d, d, d};
+        }
+    }
+    depth = SceneEffectReference::Blit(32, 32, [&](float u, float v) { return depth.Sample(u, v); });
+    const SceneEffectReference::Image half =
+        SceneEffectReference::Blit(16, 16, [&](float u, float v) { return depth.Sample(u, v); });
+    const SceneEffectReference::Image& image = Rendered().frame;
+    const SceneEffectReference::Image reference = SceneEffectReference::Blit(
+        32, 32,
+        [&](float u, float v)
+        {
+            const float dark = std::clamp((depth.Sample(u, v)[0] - half.Sample(u, v)[0]) * 10.0f * 0.5f, 0.0f, 1.0f);
+            const Rgba c = image.Sample(u, v);
+            return Rgba{c[0] * (1.0f - dark), c[1] * (1.0f - dark), c[2] * (1.0f - dark), 1.0f};
+        });
+    EXPECT_LE(SceneEffectReference::LargestDifference(drawn, reference), 2);
+    EXPECT_LT(drawn.At(16, 16)[0], image.At(16, 16)[0] - 0.05f) << "the far side of the step darkens";
+    EXPECT_EQ(drawn.At(4, 16), image.At(4, 16)) << "flat depth stays";
 }
 } // namespace

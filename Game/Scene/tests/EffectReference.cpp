@@ -271,6 +271,37 @@ Image ColorCurves(const Image& source, const std::array<std::array<float, 256>, 
                 });
 }
 
+Image DepthColorCurves(const Image& source, const Image& depth, const std::array<std::array<float, 256>, 3>& near,
+                       const std::array<std::array<float, 256>, 3>& far, const std::array<float, 256>& zCurve,
+                       float saturation)
+{
+    const auto eightBits = [](float v)
+    {
+        return std::round(v * 255.0f) / 255.0f;
+    };
+    return Blit(source.width, source.height,
+                [&](float u, float v)
+                {
+                    const Rgba c = source.Sample(u, v);
+                    const float d = std::clamp(1.0f / (2.0f - depth.Nearest(u, v)[0]), 0.0f, 1.0f) * 255.0f;
+                    const int32_t below = std::clamp(int32_t(std::floor(d)), 0, 255);
+                    const int32_t above = std::min(below + 1, 255);
+                    const float f = d - float(below);
+                    const float mix =
+                        eightBits(zCurve[size_t(below)]) * (1.0f - f) + eightBits(zCurve[size_t(above)]) * f;
+                    float mapped[3];
+                    for (size_t i = 0; i < 3; ++i)
+                    {
+                        const size_t x = size_t(
+                            std::clamp(int32_t(std::floor(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f)), 0, 255));
+                        mapped[i] = eightBits(near[i][x]) + (eightBits(far[i][x]) - eightBits(near[i][x])) * mix;
+                    }
+                    const float lum = mapped[0] * 0.22f + mapped[1] * 0.707f + mapped[2] * 0.071f;
+                    return Rgba{lum + (mapped[0] - lum) * saturation, lum + (mapped[1] - lum) * saturation,
+                                lum + (mapped[2] - lum) * saturation, c[3]};
+                });
+}
+
 Image SelectiveColor(const Image& source, const Rgba& key, const Rgba& target)
 {
     return Blit(source.width, source.height,

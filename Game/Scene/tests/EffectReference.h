@@ -78,6 +78,13 @@ Image Fisheye(const Image& source, float strengthX, float strengthY);
 // baked, 8-bit), then mixed with its luminance by `saturation`.
 Image ColorCurves(const Image& source, const std::array<std::array<float, 256>, 3>& lookups, float saturation);
 
+// The curves' depth pass: each channel through the near and the far lookups (8-bit, as baked), mixed
+// by `zCurve` (256 entries, 8-bit, read bilinearly) at the pixel's linear depth 1 / (2 - d) from
+// `depth`'s stored values, then mixed with its luminance by `saturation`.
+Image DepthColorCurves(const Image& source, const Image& depth, const std::array<std::array<float, 256>, 3>& near,
+                       const std::array<std::array<float, 256>, 3>& far, const std::array<float, 256>& zCurve,
+                       float saturation);
+
 // The selective pass: pixels near `key` turn towards `target`.
 Image SelectiveColor(const Image& source, const Rgba& key, const Rgba& target);
 

@@ -15,6 +15,7 @@
 #include "Game/Scene/Effects/SSAOEffect.h"
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/Scene/tests/EffectReference.h"
+#include "Game/Scene/tests/RenderedDepthFixture.h"
 #include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
 #include "Runtime/Camera/Camera.h"
 #include "ScriptAPI/Engine/AnimationCurve.h"
@@ -39,7 +40,7 @@ using namespace SpriteBatchTesting;
 using namespace Game::Scene;
 using VorlaEngine::RenderTexture;
 
-class SceneEffectsOnMesa : public ScreenEffectsOnMesa
+class SceneEffectsOnMesa : public SceneDepthTesting::RenderedDepthOnMesa
 {
 protected:
     static VorlaEngine::Shader* Scene(const char* name)
@@ -353,6 +354,51 @@ TEST_F(SceneEffectsOnMesa, TheColourCurvesMatchTheirReferenceThroughTheLookupsAn
     }
 }
 
+TEST_F(SceneEffectsOnMesa, TheColourCurvesDepthPassMixesItsTwoSetsByTheDepthTheCameraRendered)
+{
+    // The near quad on the left, the far one on the right, the sky above row 24; the near curves keep
+    // the image, the far ones invert red, and the depth curve is the linear depth itself.
+    using SceneDepthTesting::FlatQuad;
+    const Color colour(0.8f, 0.5f, 0.2f, 1);
+    Vorla::GameObject& camera = NewDepthCamera(1);
+    AddQuads({FlatQuad(0, 0, 16, 24, 0.6f, colour), FlatQuad(16, 0, 32, 24, 0.95f, colour)});
+    auto* curves = AddScript<ColorCorrectionCurves>(camera);
+    curves->simpleColorCorrectionCurvesShader = Scene(EffectNames::kColorCorrectionCurvesSimpleShader);
+    curves->colorCorrectionCurvesShader = Scene(EffectNames::kColorCorrectionCurvesShader);
+    curves->colorCorrectionSelectiveShader = Scene(EffectNames::kColorCorrectionSelectiveShader);
+    curves->mode = ColorCorrectionCurves::Advanced;
+    curves->useDepthCorrection = true;
+    curves->redChannel = LineCurve(0.0f, 1.0f);
+    curves->greenChannel = LineCurve(0.0f, 1.0f);
+    curves->blueChannel = LineCurve(0.0f, 1.0f);
+    curves->depthRedChannel = LineCurve(1.0f, 0.0f);
+    curves->depthGreenChannel = LineCurve(0.0f, 1.0f);
+    curves->depthBlueChannel = LineCurve(0.0f, 1.0f);
+    curves->zCurve = LineCurve(0.0f, 1.0f);
+    const SceneEffectReference::Image drawn = RenderDepthCamera();
+    ASSERT_TRUE(curves->get_enabled());
+
+    std::array<std::array<float, 256>, 3> near{};
+    std::array<std::array<float, 256>, 3> far{};
+    std::array<float, 256> z{};
+    for (size_t x = 0; x < 256; ++x)
+    {
+        const float t = float(x) / 255.0f;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            near[i][x] = t;
+            far[i][x] = i == 0 ? 1.0f - t : t;
+        }
+        z[x] = t;
+    }
+    const SceneEffectReference::Image expected =
+        SceneEffectReference::DepthColorCurves(Rendered().frame, Rendered().depth, near, far, z, curves->saturation);
+    EXPECT_LE(LargestDifference(drawn, expected), 2);
+    EXPECT_NEAR(drawn.At(8, 8)[0], 0.8f + (0.2f - 0.8f) * 0.6f, 2.0f / 255.0f) << "the near quad's red";
+    EXPECT_NEAR(drawn.At(24, 8)[0], 0.8f + (0.2f - 0.8f) * 0.95f, 2.0f / 255.0f) << "the far quad's";
+    EXPECT_NEAR(drawn.At(8, 8)[1], 0.5f, 2.0f / 255.0f) << "green keeps";
+}
+
 TEST_F(SceneEffectsOnMesa, TheFastBloomAndTheFisheyeMatchTheirReferences)
 {
     // A bright square in 32 x 32 for the bloom, a checker of 4-pixel cells for the fisheye.
@@ -573,6 +619,56 @@ TEST_F(SceneEffectsOnMesa, ObscuranceMatchesItsReferenceDarkeningTheFarPlaneBesi
         EXPECT_LT(shaded.At(16, 10)[0], 0.8f - 0.05f) << "below it too";
     }
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), nullptr);
+}
+
+TEST_F(SceneEffectsOnMesa, ObscuranceMatchesItsReferenceOverTheDepthTheCameraRendered)
+{
+    // The depth camera's view of a quad of 8 x 8 pixels just before a plane, the sky above row 28.
+    using SceneDepthTesting::FlatQuad;
+    const Color grey(0.8f, 0.8f, 0.8f, 1);
+    Vorla::GameObject& camera = NewDepthCamera(1);
+    AddQuads({FlatQuad(0, 0, 32, 28, 0.65f, grey), FlatQuad(12, 12, 20, 20, 0.6f, grey)});
+    auto* ao = AddScript<AmbientObscurance>(camera);
+    ao->aoShader = Scene(EffectNames::kAmbientObscuranceShader);
+    ao->rand = MakeOcclusionNoiseTexture();
+    ao->radius = 3.0f;
+    ao->intensity = 1.0f;
+
+    SceneEffectReference::Image directions(ao->rand->get_width(), ao->rand->get_height());
+    for (int32_t y = 0; y < directions.height; ++y)
+    {
+        for (int32_t x = 0; x < directions.width; ++x)
+        {
+            const Color c = ao->rand->GetPixel(x, y);
+            directions.At(x, y) = {c.r, c.g, c.b, c.a};
+        }
+    }
+    const VorlaEngine::Matrix4x4 inverse = VorlaEngine::Matrix4x4::Inverse(DepthCamera()->get_projectionMatrix());
+    SceneEffectReference::ObscuranceSettings settings;
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        settings.projectionInverse[size_t(i)] = inverse[i];
+    }
+    settings.radius = ao->radius;
+    settings.intensity = ao->intensity;
+    settings.blurFilterDistance = ao->blurFilterDistance;
+    for (const auto& [downsample, blur] : {std::pair{0, 0}, std::pair{1, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << downsample << " " << blur);
+        ao->downsample = downsample;
+        ao->blurIterations = blur;
+        const SceneEffectReference::Image shaded = RenderDepthCamera();
+        ASSERT_TRUE(ao->get_enabled());
+        settings.downsample = downsample;
+        settings.blurIterations = blur;
+        const SceneEffectReference::Image expected =
+            SceneEffectReference::AmbientObscurance(Rendered().frame, Rendered().depth, directions, settings);
+        EXPECT_LE(LargestDifference(shaded, expected), downsample == 0 && blur == 0 ? 2 : 3);
+        EXPECT_NEAR(shaded.At(2, 2)[0], 0.8f, 2.0f / 255.0f) << "the plane away from the quad";
+        EXPECT_NEAR(shaded.At(16, 16)[0], 0.8f, 3.0f / 255.0f) << "the quad's face, nothing in front of it";
+        EXPECT_LT(shaded.At(20, 16)[0], 0.8f - 0.05f) << "the plane right of the quad";
+        EXPECT_LT(shaded.At(11, 16)[0], 0.8f - 0.05f) << "and left of it";
+    }
 }
 
 TEST_F(SceneEffectsOnMesa, ConsoleFxaaAndDlaaSoftenADiagonalEdgeAsTheirReferencesDo)
