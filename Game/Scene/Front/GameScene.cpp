@@ -20,6 +20,7 @@
 #include "Game/Scene/Front/Logo.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
 #include "Game/Scene/Front/MenuCanvases.h"
+#include "Game/Scene/Front/MenuTransition.h"
 #include "Game/Scene/Front/NextLevel.h"
 #include "Game/Scene/Front/OpenSaveFileBox.h"
 #include "Game/Scene/Front/OpenWebpage.h"
@@ -827,6 +828,22 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         }
         GameObject* open = NewButton("Options Button", menu, Vector2(500.0f, 300.0f), "Options", settings.font);
         AddClick(open->GetComponent<VorlaEngine::UI::Button>(), scene.options, "Open");
+        // The menu's photo is taken when the button is pressed (not at every start, which would cost each
+        // session a read-back) and flung over the options screen.
+        // It wakes on an inactive holder so that its wake sees ManuallySnap set.
+        GameObject* holder = NewObject("Menu Transition", menu);
+        holder->SetActive(false);
+        if (auto* transition = holder->AddComponent<MenuTransition>())
+        {
+            transition->ManuallySnap = true;
+            transition->ShrinkTime = 0.2f;
+            transition->PauseTime = 0.1f;
+            transition->FlingTime = 0.3f;
+            holder->SetActive(true);
+            transition->canvas = scene.mainMenu;
+            scene.options->Transition = transition;
+        }
+        holder->SetActive(true);
     }
     // The picture box offers the critter's own picture first, and the choice goes to the critter.
     Options2* screen = scene.options != nullptr ? scene.options->Screen : nullptr;
