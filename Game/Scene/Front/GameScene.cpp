@@ -842,6 +842,14 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
             holder->SetActive(true);
             transition->canvas = scene.mainMenu;
             scene.options->Transition = transition;
+            // The card stands 10 units past the game camera's near plane; the options screen, drawn by
+            // that camera at its plane distance (100) behind the card, lies under the flung card.
+            if (scene.camera != nullptr && scene.options->OptionsCanvas != nullptr)
+            {
+                VorlaEngine::Canvas* options = scene.options->OptionsCanvas;
+                options->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceCamera);
+                options->set_worldCamera(scene.camera);
+            }
         }
         holder->SetActive(true);
     }

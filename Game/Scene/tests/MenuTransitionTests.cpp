@@ -117,6 +117,9 @@ TEST_F(MenuTransitions, TheMenusOptionsButtonPhotographsTheMenuAndFlingsItOverTh
     ASSERT_NE(transition, nullptr);
     EXPECT_EQ(transition->Postcard, nullptr) << "no photo before the press";
     VorlaEngine::Canvas* options = m_Scene.options->OptionsCanvas;
+    // Drawn by the game camera behind the card, not as an overlay over it.
+    EXPECT_EQ(options->get_renderMode(), VorlaEngine::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(options->get_worldCamera(), m_Scene.camera);
     m_Scene.options->Open();
     EXPECT_TRUE(m_Scene.mainMenu->get_enabled()) << "the menu stays for its photo";
     RunFrames(3);
