@@ -134,6 +134,7 @@
 #include "Runtime/Time/SteppedClock.h"
 #include "Runtime/Web/WebStream.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
 
 #include <sys/resource.h>
 
@@ -701,12 +702,16 @@ void RunLaunchScene(const Game::BootstrapSceneSettings& settings)
     KeepGameFontCarrier();
     GetGlobalCallbacks().didIntegrateScene.Unregister(&NoteSceneLoaded);
     GetGlobalCallbacks().didIntegrateScene.Register(&NoteSceneLoaded);
-    Game::Scene::BuildLaunchScene();
+    VorlaEngine::GameObject* launch = Game::Scene::BuildLaunchScene();
     VorlaRunFrame();
     GetPreloadManager().WaitForAllOperations();
     if (!g_FrontEndLoaded)
     {
-        std::printf("vorla-player: the launch scene loaded no front-end scene\n");
+        // A folder from before the launch scene: its launcher would ask again every frame.
+        std::printf("vorla-player: the game folder holds no front-end scene; the game is built over its first "
+                    "scene\n");
+        VorlaEngine::Object::DestroyImmediate(launch);
+        g_FrontEndLoaded = true;
     }
     BuildGameSceneOverFrontEnd();
 }
