@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -349,6 +350,22 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
     }
     EXPECT_TRUE(fs::is_regular_file(folder / "Data" / "sharedassets2.assets"));
     EXPECT_FALSE(fs::exists(folder / "Data" / "level2"));
+    {
+        const std::vector<uint8_t> mainBytes = ReadFileBytes(folder / "Data" / kMainDataFileName);
+        SerializedFilePtr mainData = OpenBytes(mainBytes);
+        ASSERT_NE(mainData, nullptr);
+        const int64_t buildID = MainDataLocalID(kBuildSettingsSlot);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(mainData->ReadObjectBytes(buildID, bytes));
+        std::unique_ptr<Object, DeleteRead> build(CreateObjectByClassID(BuildSettings::kClassID, 0, kMemBaseObject));
+        ReadStored(*build, bytes, mainData->GetTypeTreeOfObject(buildID), ReadKind::kTypeTreeChecked);
+        const std::vector<EngineString>& levels = static_cast<BuildSettings&>(*build).levels;
+        ASSERT_EQ(levels.size(), std::size(Game::Scene::SceneNames::kGameSceneNames));
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            EXPECT_STREQ(levels[i].c_str(), Game::Scene::SceneNames::kGameSceneNames[i]);
+        }
+    }
     // The animated prefabs' controllers and their clips, as the scene's builder makes them.
     std::vector<SceneAnimatorAsset> animators;
     std::string animatorError;
