@@ -22,7 +22,9 @@
 // With `--scene` a game data folder plays the scene-object generation's game scene instead of the
 // sprite-batch bootstrap scene, over the same content, fonts and levels: `--start-level N` starts
 // campaign level N as its level chooser does (without it the main menu's canvas shows), and the run
-// ends with a `scene:` line in place of the `game:` line. `--scene-effects NAME[,NAME...]` puts the
+// ends with a `scene:` line in place of the `game:` line. The game starts from its launch scene, whose
+// first frame (the launcher's load of the front-end scene) runs before frame 0 and takes no stepped
+// time, so frame 0 is the front end's first frame. `--scene-effects NAME[,NAME...]` puts the
 // named image effects on the scene's play camera, in that order, their shaders assigned.
 //
 // A windowed run opens web addresses with `--url-opener PROGRAM` ("xdg-open" by default), which gets
@@ -72,12 +74,14 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/GameService/GameServiceClient.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
+#include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Media/MediaPlayback.h"
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Platform/Procedural/ProceduralKit.h"
 #include "Platform/Wind/VorlaWind.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/CaptureCameraPasses.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
@@ -86,6 +90,7 @@
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
@@ -95,6 +100,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesShellSurfaces.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/PlayerSettings.h"
@@ -128,6 +134,7 @@
 #include "Runtime/Time/SteppedClock.h"
 #include "Runtime/Web/WebStream.h"
 #include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
 
 #include <sys/resource.h>
 
@@ -637,6 +644,81 @@ private:
 
 std::unique_ptr<BundleFolders> g_BundleFolders;
 
+// The scene generation's front end, built over the first scene's font each time a front-end scene has
+// loaded. The font's carrier outlives the launch scene, so the font stays loaded. The game scene is
+// built once the load has finished, after its sweep of unused assets: the scene's clips and pictures
+// are held by script fields the sweep does not see.
+Game::Scene::GameSceneSettings g_FrontEndScene;
+Managed::GCHandle g_FrontEndFont = 0;
+bool g_FrontEndLoaded = false;
+
+void NoteSceneLoaded()
+{
+    g_FrontEndLoaded = g_FrontEndLoaded || Game::Scene::IsFrontEndSceneLoaded();
+}
+
+void BuildGameSceneOverFrontEnd()
+{
+    if (!g_FrontEndLoaded || IsLoadingLevel())
+    {
+        return;
+    }
+    g_FrontEndLoaded = false;
+    const Game::Scene::GameSceneObjects objects = Game::Scene::BuildGameScene(g_FrontEndScene);
+    if (!g_SceneEffects.empty() && objects.camera != nullptr)
+    {
+        Game::Scene::AddSceneEffects(*objects.camera->get_gameObject(), g_SceneEffects);
+    }
+}
+
+void KeepGameFontCarrier()
+{
+    std::vector<Object*> objects;
+    FindObjectsOfClass(Vorla::GameObject::kClassID, &objects, true);
+    for (Object* object : objects)
+    {
+        if (std::strcmp(object->GetName(), Game::kGameFontObject) == 0)
+        {
+            DontDestroyOnLoad(*object);
+        }
+    }
+}
+
+// The scene generation starts from its launch scene, whose first frame runs as part of the boot: the
+// launcher asks for the front end's scene and the boot waits for that load as for the first scene's,
+// so the front end's first frame is the session's first frame. The launch frame takes no stepped time
+// and ends in the first frame after a load, as the first scene did: time, physics and scripted frames
+// run as if the front end had been there from the start.
+void RunLaunchScene(const Game::BootstrapSceneSettings& settings)
+{
+    if (TagManager* tags = GetTagManager())
+    {
+        Game::Scene::AddSceneTagsAndSortingLayers(*tags);
+    }
+    g_FrontEndScene.font = settings.defaultFont;
+    g_FrontEndScene.fixedSkyTime = g_ScriptedSession;
+    if (g_FrontEndFont == 0 && settings.defaultFont != nullptr)
+    {
+        g_FrontEndFont =
+            Managed::NewHandle(reinterpret_cast<Managed::Object*>(settings.defaultFont), Managed::HandleKind::kStrong);
+    }
+    KeepGameFontCarrier();
+    GetGlobalCallbacks().didIntegrateScene.Unregister(&NoteSceneLoaded);
+    GetGlobalCallbacks().didIntegrateScene.Register(&NoteSceneLoaded);
+    VorlaEngine::GameObject* launch = Game::Scene::BuildLaunchScene();
+    VorlaRunFrame();
+    GetPreloadManager().WaitForAllOperations();
+    if (!g_FrontEndLoaded)
+    {
+        // A folder from before the launch scene: its launcher would ask again every frame.
+        std::printf("vorla-player: the game folder holds no front-end scene; the game is built over its first "
+                    "scene\n");
+        VorlaEngine::Object::DestroyImmediate(launch);
+        g_FrontEndLoaded = true;
+    }
+    BuildGameSceneOverFrontEnd();
+}
+
 // A game data folder's first scene is the game's bootstrap scene, built here in code over the
 // game's font that the loaded first scene names.
 void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
@@ -654,18 +736,7 @@ void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
     }
     if (g_SceneGeneration)
     {
-        if (TagManager* tags = GetTagManager())
-        {
-            Game::Scene::AddSceneTagsAndSortingLayers(*tags);
-        }
-        Game::Scene::GameSceneSettings scene;
-        scene.font = settings.defaultFont;
-        scene.fixedSkyTime = g_ScriptedSession;
-        const Game::Scene::GameSceneObjects objects = Game::Scene::BuildGameScene(scene);
-        if (!g_SceneEffects.empty() && objects.camera != nullptr)
-        {
-            Game::Scene::AddSceneEffects(*objects.camera->get_gameObject(), g_SceneEffects);
-        }
+        RunLaunchScene(settings);
     }
     else
     {
@@ -727,6 +798,8 @@ void RunEngineFrame()
         g_SteppedClock.Advance(1.0 / 60.0);
     }
     VorlaRunFrame();
+    // A front-end scene the game loads later is built over once its load is done.
+    BuildGameSceneOverFrontEnd();
     if (g_UseSteppedClock)
     {
         PullHeadlessAudio();
@@ -1239,12 +1312,13 @@ int main(int argc, char** argv)
             }
         }
         ResetInput();
-        if (capturePath != nullptr)
+        // The scene generation's first frame is the front end's, after the launch scene's.
+        if (capturePath != nullptr && !g_SceneGeneration)
         {
             RequestScreenCapture(capturePath, 1);
         }
     };
-    engine.loadFirstScene = [seed]
+    engine.loadFirstScene = [seed, capturePath]
     {
         if (TimeManager* time = GetTimeManager(); time != nullptr && g_UseSteppedClock)
         {
@@ -1256,6 +1330,10 @@ int main(int argc, char** argv)
         }
         TimeStartupStep(g_StartupTimes.firstSceneMs, &VorlaLoadFirstScene);
         BuildGameSceneIfAsked(g_DataFolder);
+        if (capturePath != nullptr && g_SceneGeneration)
+        {
+            RequestScreenCapture(capturePath, 1);
+        }
         // Whatever the first scene drew from the generator, the session's numbers start from the seed.
         GetGlobalRandomGenerator().SetSeed(uint32_t(seed));
         g_StartTicks = MachAbsoluteTime();

@@ -421,6 +421,9 @@ Shader* Shader::GetErrorShader()
         if (g_ErrorShader != nullptr)
         {
             g_Placeholder = g_ErrorShader->m_RuntimeShader;
+            // Its runtime shader is every failed shader's placeholder, which no shader frees: a scene
+            // change's unused-asset sweep must never unload it (hide flag 32, the sweep's roots).
+            g_ErrorShader->SetHideFlags(g_ErrorShader->GetHideFlags() | HideFlags(32));
         }
     }
     return g_ErrorShader;

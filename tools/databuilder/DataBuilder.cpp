@@ -524,6 +524,27 @@ bool BuildFirstSharedAssets(std::vector<uint8_t>& bytes, const FirstScene& scene
     return WriteFile(writer, bytes, kFirstSharedAssetsFileName);
 }
 
+bool BuildLaterScene(int32_t index, const std::vector<StoredObject>& objects, std::vector<uint8_t>& scene,
+                     std::vector<uint8_t>& sharedAssets)
+{
+    const std::string sceneName = "level" + std::to_string(index - 1);
+    SerializedFileWriter writer;
+    if (index < 1 || !AddStoredObjects(writer, objects, 1, sceneName.c_str()) ||
+        !WriteFile(writer, scene, sceneName.c_str()))
+    {
+        return false;
+    }
+    BuiltObject preload(CreateObjectByClassID(PreloadData::kClassID, 0, kMemBaseObject));
+    if (preload == nullptr)
+    {
+        ErrorString("Data builder: PreloadData is not registered");
+        return false;
+    }
+    SerializedFileWriter shared;
+    shared.AddObject(1, *preload);
+    return WriteFile(shared, sharedAssets, ("sharedassets" + std::to_string(index) + ".assets").c_str());
+}
+
 bool BuildScriptResources(std::vector<uint8_t>& bytes, const ScriptResources& resources)
 {
     std::vector<StoredObject> objects;
@@ -689,7 +710,7 @@ bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport*)
 }
 
 bool BuildDataFolder(const char* folder, DataBuildReport* report, const FirstScene* scene,
-                     const ScriptResources* resources, const ProjectSettings& settings)
+                     const ScriptResources* resources, const ProjectSettings& settings, const LaterScenes* laterScenes)
 {
     using Build = std::function<bool(std::vector<uint8_t>&)>;
 
@@ -740,6 +761,23 @@ bool BuildDataFolder(const char* folder, DataBuildReport* report, const FirstSce
         {
             return false;
         }
+    }
+    std::vector<std::string> laterNames;
+    for (size_t i = 0; laterScenes != nullptr && i < laterScenes->size(); ++i)
+    {
+        const int32_t index = int32_t(i + 1);
+        laterNames.push_back("level" + std::to_string(index - 1));
+        laterNames.push_back("sharedassets" + std::to_string(index) + ".assets");
+        contents.emplace_back();
+        contents.emplace_back();
+        if (!BuildLaterScene(index, (*laterScenes)[i], contents[contents.size() - 2], contents.back()))
+        {
+            return false;
+        }
+    }
+    for (const std::string& name : laterNames)
+    {
+        files.push_back({name.c_str(), {}});
     }
     const std::string root(folder);
     if (!CreateDirectoryRecursive((root + "/Resources").c_str()))

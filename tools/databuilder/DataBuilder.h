@@ -106,9 +106,19 @@ bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report 
 // The extra resource file: no entry exists yet, so it holds no objects.
 bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr);
 
+// The scenes after the first, from build index 1: each one's objects, stored under local ids from 1
+// in "level<index - 1>", with a "sharedassets<index>.assets" that lists no assets. The project's
+// build settings must list them.
+using LaterScenes = std::vector<std::vector<StoredObject>>;
+
+// A later scene's two files (see LaterScenes).
+bool BuildLaterScene(int32_t index, const std::vector<StoredObject>& objects, std::vector<uint8_t>& scene,
+                     std::vector<uint8_t>& sharedAssets);
+
 // Writes the three files into the folder, creating it and "Resources" when missing. Each file is
 // written beside its target and renamed into place, so an existing file survives any failure.
 // With a scene, "sharedassets0.assets" is written too; with resources, kScriptResourcesFileName;
-// "mainData"'s managers hold the settings.
+// with later scenes, their files; "mainData"'s managers hold the settings.
 bool BuildDataFolder(const char* folder, DataBuildReport* report = nullptr, const FirstScene* scene = nullptr,
-                     const ScriptResources* resources = nullptr, const ProjectSettings& settings = {});
+                     const ScriptResources* resources = nullptr, const ProjectSettings& settings = {},
+                     const LaterScenes* laterScenes = nullptr);

@@ -4,6 +4,7 @@
 #include "Game/Scene/Front/ConsoleResources.h"
 #include "Game/Scene/Front/SceneSounds.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Services/SceneMusicAndVoices.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/SpriteBatch/Content/ContentNames.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
@@ -122,7 +123,7 @@ float Envelope(float t, float length, float fade)
     return std::clamp(std::min(t, length - t) / fade, 0.0f, 1.0f);
 }
 
-std::vector<float> SongSamples(const std::string& name, ClipRandom& random)
+std::vector<float> SongSamples(const std::string& name, ClipRandom& random, float seconds)
 {
     float base = random.Between(180.0f, 360.0f);
     for (size_t i = 0; i < std::size(kIngameSongNames); ++i)
@@ -132,8 +133,7 @@ std::vector<float> SongSamples(const std::string& name, ClipRandom& random)
             base = kIngameSongPitches[i];
         }
     }
-    const GeneratedClipLength length = GeneratedClipLengthOf(GeneratedClipKind::Song);
-    std::vector<float> samples(Frames(length.longest));
+    std::vector<float> samples(Frames(seconds));
     const size_t noteFrames = Frames(kSongNoteSeconds);
     float phase = 0.0f;
     float pitch = base;
@@ -264,7 +264,7 @@ std::vector<float> GeneratedClipSamples(const std::string& name)
     switch (GeneratedClipKindOf(name))
     {
         case GeneratedClipKind::Song:
-            return SongSamples(name, random);
+            return SongSamples(name, random, GeneratedClipLengthOf(GeneratedClipKind::Song).longest);
         case GeneratedClipKind::Voice:
             return VoiceSamples(random);
         case GeneratedClipKind::Loop:
@@ -598,6 +598,52 @@ bool MakeSceneSounds(const std::string& dataFolder, StartUpAssets& assets)
             return false;
         }
         made.assets.emplace_back(std::string(Game::Scene::kSceneSoundFolder) + sound.name, clip);
+    }
+
+    // The music: short placeholder songs, the playlist's three a minor third apart like the other
+    // generation's in-game songs.
+    struct Track
+    {
+        std::string name;
+        float seconds;
+    };
+
+    std::vector<Track> tracks = {{Game::Scene::kMenuTrack, Game::Scene::kMenuTrackSeconds},
+                                 {Game::Scene::kBossTrack, Game::Scene::kMenuTrackSeconds},
+                                 {Game::Scene::kCreditsTrack, Game::Scene::kMenuTrackSeconds}};
+    for (const char* level : Game::Scene::kLevelTracks)
+    {
+        tracks.push_back({level, Game::Scene::kLevelTrackSeconds});
+    }
+    for (size_t i = 0; i < tracks.size(); ++i)
+    {
+        const std::string bankName = "sceneMusic" + tracks[i].name;
+        // The playlist's tracks take the in-game songs' names for their pitches.
+        const std::string pitchName = i >= 3 ? kIngameSongNames[(i - 3) % std::size(kIngameSongNames)] : bankName;
+        ClipRandom random(NameHash(bankName));
+        Object* clip = MakeClip(SongSamples(pitchName, random, tracks[i].seconds), PlaceholderClipBankPath(bankName),
+                                tracks[i].name, dataFolder, made.made);
+        if (clip == nullptr)
+        {
+            return false;
+        }
+        made.assets.emplace_back(std::string(Game::Scene::kSceneMusicFolder) + tracks[i].name, clip);
+    }
+    for (const char* list : Game::Scene::kSceneVoiceLists)
+    {
+        for (int32_t line = 1; line <= Game::Scene::kSceneVoiceLines; ++line)
+        {
+            const std::string name = list + std::to_string(line);
+            const std::string bankName = "sceneVoice" + name;
+            ClipRandom random(NameHash(bankName));
+            Object* clip =
+                MakeClip(VoiceSamples(random), PlaceholderClipBankPath(bankName), name, dataFolder, made.made);
+            if (clip == nullptr)
+            {
+                return false;
+            }
+            made.assets.emplace_back(std::string(Game::Scene::kSceneVoiceFolder) + name, clip);
+        }
     }
     for (auto& owned : made.made)
     {

@@ -90,8 +90,8 @@ bool MakeConsoleArt(StartUpAssets& assets);
 // snapshot, each under its resources path in the scene mixer folder.
 bool MakeSceneMixer(StartUpAssets& assets);
 // The scene generation's effect clips, one under the scene sound folder for each name its sound
-// manager is asked for, their banks written into the data folder; false, with `assets` untouched,
-// when one cannot be made.
+// manager is asked for, with its music tracks and voice lines under their folders, their banks
+// written into the data folder; false, with `assets` untouched, when one cannot be made.
 bool MakeSceneSounds(const std::string& dataFolder, StartUpAssets& assets);
 // The marker that has the player build the game's bootstrap scene over the folder's first scene.
 bool WriteGameBootstrap(const std::string& dataFolder);

@@ -1,10 +1,15 @@
 #include "tools/databuilder/GameDataFolder.h"
 
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Loading/SceneTags.h"
 #include "Game/SpriteBatch/Shell/MouseAxes.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Transform/Transform.h"
 #include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameFontBuilder.h"
 #include "tools/databuilder/GameLevelBuilder.h"
@@ -22,6 +27,15 @@ void ApplyGameProjectSettings(GameManager& manager)
     if (auto* tags = dynamic_cast<TagManager*>(&manager))
     {
         Game::Scene::AddSceneTagsAndSortingLayers(*tags);
+    }
+    // The launch scene first, then the front end's desktop and phone scenes it loads.
+    if (auto* build = dynamic_cast<BuildSettings*>(&manager))
+    {
+        build->levels.clear();
+        for (const char* name : Game::Scene::SceneNames::kGameSceneNames)
+        {
+            build->levels.emplace_back(name);
+        }
     }
 }
 
@@ -101,7 +115,15 @@ bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path&
         error = "the game's font scene cannot be made from " + FindGameFontSource();
         return false;
     }
-    if (!BuildDataFolder(folder.c_str(), report, &scene.scene, &resources, &ApplyGameProjectSettings))
+    // The two front-end scenes hold only their marker; the player builds the game over it.
+    LaterScenes frontEnd;
+    for (size_t i = 1; i < std::size(Game::Scene::SceneNames::kGameSceneNames); ++i)
+    {
+        Vorla::GameObject& marker = NewGameObjectWithComponents(Game::Scene::SceneNames::kFrontEndSceneMarker, true,
+                                                                HideFlags(0), "Transform", nullptr);
+        frontEnd.push_back({{1, &marker}, {2, marker.GetTransform()}});
+    }
+    if (!BuildDataFolder(folder.c_str(), report, &scene.scene, &resources, &ApplyGameProjectSettings, &frontEnd))
     {
         error = folder + ": the data files were not written";
         return false;

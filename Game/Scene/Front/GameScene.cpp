@@ -22,6 +22,7 @@
 #include "Game/Scene/Front/Logo.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
 #include "Game/Scene/Front/MenuCanvases.h"
+#include "Game/Scene/Front/MenuTransition.h"
 #include "Game/Scene/Front/NextLevel.h"
 #include "Game/Scene/Front/OpenSaveFileBox.h"
 #include "Game/Scene/Front/OpenWebpage.h"
@@ -32,13 +33,16 @@
 #include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Front/SceneSounds.h"
 #include "Game/Scene/Front/SocialManager.h"
+#include "Game/Scene/Front/TestLaunch.h"
 #include "Game/Scene/Front/TutorialPrefab.h"
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/ProgressManager.h"
+#include "Game/Scene/Services/SceneMusicAndVoices.h"
 #include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Services/VoiceManager.h"
@@ -556,6 +560,18 @@ const Vector2 kAuthoredGravity(0.0f, -900.0f);
 // Level units per unit of the 2D physics library.
 constexpr float kWorldUnitScale = 64.0f;
 
+GameObject* BuildLaunchScene()
+{
+    GameObject* launch = NewObject(SceneNames::kLaunchSceneObject);
+    launch->AddComponent<TestLaunch>();
+    return launch;
+}
+
+bool IsFrontEndSceneLoaded()
+{
+    return VorlaEngine::Object::op_Implicit(GameObject::Find(Managed::NewString(SceneNames::kFrontEndSceneMarker)));
+}
+
 GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
 {
     GameSceneObjects scene;
@@ -700,13 +716,68 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         }
         scene.sound->AllSounds = NewArrayOf<VorlaEngine::AudioClip>(clips);
     }
+    const auto clip = [](const char* folder, const std::string& name)
+    {
+        auto* found =
+            VorlaEngine::Resources::Load<VorlaEngine::AudioClip>(Managed::NewString(std::string(folder) + name));
+        return VorlaEngine::Object::op_Implicit(found) ? found : nullptr;
+    };
+    // A list of the clips found; a game folder without them leaves it empty, and nothing is said.
+    const auto clips = [&](const char* folder, const std::vector<std::string>& names)
+    {
+        std::vector<VorlaEngine::AudioClip*> found;
+        for (const std::string& name : names)
+        {
+            if (VorlaEngine::AudioClip* c = clip(folder, name))
+            {
+                found.push_back(c);
+            }
+        }
+        return NewArrayOf<VorlaEngine::AudioClip>(found);
+    };
     if (auto* voices = NewObject("Voices")->AddComponent<VoiceManager>())
     {
         voices->AudioMixerGroup = group(kSceneMixerVoices);
+        Managed::ArrayOf<VorlaEngine::AudioClip*>** lists[] = {
+            &voices->AboutToDie,    &voices->AboutToDieR,  &voices->Grabbed,      &voices->IdleHappy,
+            &voices->IdleMorbid,    &voices->Impact,       &voices->Falling,      &voices->OnFire,
+            &voices->UngrabbedSexy, &voices->UngrabbedSad, &voices->UngrabbedSadR};
+        static_assert(std::size(lists) == std::size(kSceneVoiceLists));
+        for (size_t i = 0; i < std::size(lists); ++i)
+        {
+            std::vector<std::string> names;
+            for (int32_t line = 1; line <= kSceneVoiceLines; ++line)
+            {
+                names.push_back(kSceneVoiceLists[i] + std::to_string(line));
+            }
+            *lists[i] = clips(kSceneVoiceFolder, names);
+        }
+        voices->UpdateSwearingSettings(nullptr);
     }
     if (auto* music = NewObject("Music")->AddComponent<MusicManager>())
     {
         music->AudioMixerGroup = group(kSceneMixerMusic);
+        music->MenuMusic = clip(kSceneMusicFolder, kMenuTrack);
+        music->BossMusic = clip(kSceneMusicFolder, kBossTrack);
+        music->CreditsMusic = clip(kSceneMusicFolder, kCreditsTrack);
+        music->LevelMusic = clips(kSceneMusicFolder, {std::begin(kLevelTracks), std::end(kLevelTracks)});
+        // The level screens damp the playlist.
+        std::vector<VorlaEngine::Canvas*> menus;
+        for (VorlaEngine::Canvas* canvas : {scene.worldMap, scene.campaignCanvas})
+        {
+            if (canvas != nullptr)
+            {
+                menus.push_back(canvas);
+            }
+        }
+        music->LevelMenuCanvases = NewArrayOf<VorlaEngine::Canvas>(menus);
+        if (auto* source = music->get_gameObject()->AddComponent<VorlaEngine::AudioSource>())
+        {
+            source->set_playOnAwake(false);
+            source->set_spatialBlend(0.0f);
+            source->set_outputAudioMixerGroup(music->AudioMixerGroup);
+            music->AudioSource = source;
+        }
     }
 
     GameObject* holder = NewObject("Prefabs");
@@ -792,6 +863,30 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         }
         GameObject* open = NewButton("Options Button", menu, Vector2(500.0f, 300.0f), "Options", settings.font);
         AddClick(open->GetComponent<VorlaEngine::UI::Button>(), scene.options, "Open");
+        // The menu's photo is taken when the button is pressed (not at every start, which would cost each
+        // session a read-back) and flung over the options screen.
+        // It wakes on an inactive holder so that its wake sees ManuallySnap set.
+        GameObject* holder = NewObject("Menu Transition", menu);
+        holder->SetActive(false);
+        if (auto* transition = holder->AddComponent<MenuTransition>())
+        {
+            transition->ManuallySnap = true;
+            transition->ShrinkTime = 0.2f;
+            transition->PauseTime = 0.1f;
+            transition->FlingTime = 0.3f;
+            holder->SetActive(true);
+            transition->canvas = scene.mainMenu;
+            scene.options->Transition = transition;
+            // The card stands 10 units past the game camera's near plane; the options screen, drawn by
+            // that camera at its plane distance (100) behind the card, lies under the flung card.
+            if (scene.camera != nullptr && scene.options->OptionsCanvas != nullptr)
+            {
+                VorlaEngine::Canvas* options = scene.options->OptionsCanvas;
+                options->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceCamera);
+                options->set_worldCamera(scene.camera);
+            }
+        }
+        holder->SetActive(true);
     }
     // The picture box offers the critter's own picture first, and the choice goes to the critter.
     Options2* screen = scene.options != nullptr ? scene.options->Screen : nullptr;

@@ -133,4 +133,10 @@ struct GameSceneObjects
 // achievements screen, the campaign, the colour palette and the sounds. The world unit is one design pixel; the
 // mobile camera shows 1280 of them across.
 GameSceneObjects BuildGameScene(const GameSceneSettings& settings = {});
+
+// The launch scene: one object holding only the launcher, which loads a front-end scene on its first
+// frame (see TestLaunch).
+VorlaEngine::GameObject* BuildLaunchScene();
+// True when the loaded scene is a front-end scene: it holds the game folder's front-end marker.
+bool IsFrontEndSceneLoaded();
 } // namespace Game::Scene

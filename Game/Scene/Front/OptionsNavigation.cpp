@@ -1,16 +1,52 @@
 #include "Game/Scene/Front/OptionsNavigation.h"
 
+#include "Game/Scene/Front/MenuTransition.h"
 #include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/VoiceManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/GameObject.h"
 
 namespace Game::Scene
 {
 using VorlaEngine::Object;
 
+namespace
+{
+// Frames the photo may take before the options open without a card.
+constexpr int32_t kPostcardWaitFrames = 3;
+} // namespace
+
 void OptionsNavigation::Open()
+{
+    if (Object::op_Implicit(Transition) && Object::op_Implicit(MainMenu) && MainMenu->get_enabled() &&
+        !MenuTransition::IsTransitioning)
+    {
+        StartCoroutine(Managed::InternString("openWithPostcard"));
+        return;
+    }
+    Show();
+}
+
+Managed::Coroutine OptionsNavigation::openWithPostcard()
+{
+    MenuTransition* transition = Transition;
+    transition->SnapNew(0.0f);
+    for (int32_t frame = 0;
+         frame < kPostcardWaitFrames && Object::op_Implicit(transition) && !Object::op_Implicit(transition->Postcard);
+         ++frame)
+    {
+        co_yield nullptr;
+    }
+    Show();
+    if (Object::op_Implicit(transition))
+    {
+        transition->FlingPostcard();
+    }
+}
+
+void OptionsNavigation::Show()
 {
     if (Object::op_Implicit(MainMenu))
     {
@@ -64,15 +100,18 @@ namespace
 {
 using O = OptionsNavigation;
 
-Managed::Class* const s_OptionsNavigation = Managed::ClassBuilder<O>(kGameImage, "Game.Scene", "OptionsNavigation")
-                                                .Parent<VorlaEngine::MonoBehaviour>()
-                                                .Field<&O::MainMenu>("MainMenu")
-                                                .Field<&O::OptionsCanvas>("OptionsCanvas")
-                                                .Field<&O::Screen>("Screen")
-                                                .Method<&O::Open>("Open")
-                                                .Method<&O::Back>("Back")
-                                                .Method<&O::SliderMoved>("SliderMoved")
-                                                .Method<&O::ToggleMoved>("ToggleMoved")
-                                                .Register();
+Managed::Class* const s_OptionsNavigation =
+    Managed::ClassBuilder<O>(kGameImage, "Game.Scene", "OptionsNavigation")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .Field<&O::MainMenu>("MainMenu")
+        .Field<&O::OptionsCanvas>("OptionsCanvas")
+        .Field<&O::Screen>("Screen")
+        .Field<&O::Transition>("Transition")
+        .Method<&O::Open>("Open")
+        .Method<&O::Back>("Back")
+        .Method<&O::SliderMoved>("SliderMoved")
+        .Method<&O::ToggleMoved>("ToggleMoved")
+        .Method<&O::openWithPostcard>("openWithPostcard", Managed::kMethodPrivate)
+        .Register();
 } // namespace
 } // namespace Game::Scene

@@ -295,6 +295,8 @@ constexpr PrefabDescription CritterPrefab()
     d.components[0] = "CritterDeath";
     d.components[1] = "FaceDir";
     d.components[2] = "CritDeadFire";
+    // A custom picture chosen on the options screen reaches the critters through it.
+    d.components[3] = "SpriteTextureSwap";
     d.animator = true;
     d.controller = kCritterControllerName;
     return d;

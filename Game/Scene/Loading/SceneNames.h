@@ -249,4 +249,11 @@ inline constexpr const char* kTutorialRoutineLog = "TutorialMobile: routine ";
 inline constexpr const char* kTutorialFirstLevel = "First Flicks";
 inline constexpr const char* kTutorialSecondLevel = "Mind the Spikes";
 
+// The game folder's scenes: the launch scene (the first, holding only the launcher), the desktop and
+// phone front-end scenes it loads, and the object that marks a front-end scene, over which the player
+// builds the game scene once it has loaded.
+inline constexpr const char* kLaunchSceneObject = "Launch";
+inline constexpr const char* const kGameSceneNames[] = {"Launch", "FrontEnd", "FrontEndMobile"};
+inline constexpr const char* kFrontEndSceneMarker = "FrontEndScene";
+
 } // namespace Game::Scene::SceneNames

@@ -281,7 +281,8 @@ Managed::Coroutine MusicManager::changeVolume(float finalVolume, float adjustTim
         }
     }
     source->set_volume(finalVolume);
-    if (!source->get_isPlaying())
+    // A ramp that ends before the first track's clip is set has nothing to restart.
+    if (!source->get_isPlaying() && Object::op_Implicit(source->get_clip()))
     {
         source->Play();
     }

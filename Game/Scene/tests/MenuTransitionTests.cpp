@@ -4,6 +4,7 @@
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Front/MenuTransition.h"
+#include "Game/Scene/Front/OptionsNavigation.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
@@ -105,6 +106,32 @@ TEST_F(MenuTransitions, ThePhotoWaitsForAShownScreenAndNoFlingAndMakesAHiddenCar
     EXPECT_FALSE(Object::op_Implicit(first));
     ASSERT_NE(transition->Postcard, nullptr);
     EXPECT_EQ(Managed::ToUtf8(transition->Postcard->get_name()), std::string(FrontNames::kPostcardName) + "2");
+}
+
+// The main menu's Options button: the photo is taken while the menu shows, then the options screen
+// opens under the card's fling, which holds the loader back until the card is thrown and hidden.
+TEST_F(MenuTransitions, TheMenusOptionsButtonPhotographsTheMenuAndFlingsItOverTheOptions)
+{
+    ASSERT_NE(m_Scene.options, nullptr);
+    MenuTransition* transition = m_Scene.options->Transition;
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->Postcard, nullptr) << "no photo before the press";
+    VorlaEngine::Canvas* options = m_Scene.options->OptionsCanvas;
+    // Drawn by the game camera behind the card, not as an overlay over it.
+    EXPECT_EQ(options->get_renderMode(), VorlaEngine::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(options->get_worldCamera(), m_Scene.camera);
+    m_Scene.options->Open();
+    EXPECT_TRUE(m_Scene.mainMenu->get_enabled()) << "the menu stays for its photo";
+    RunFrames(3);
+    ASSERT_NE(transition->Postcard, nullptr);
+    EXPECT_FALSE(m_Scene.mainMenu->get_enabled());
+    EXPECT_TRUE(options->get_enabled());
+    EXPECT_TRUE(MenuTransition::IsTransitioning);
+    EXPECT_FALSE(Hidden(transition)) << "the card shows over the options";
+    RunFrames(60);
+    EXPECT_FALSE(MenuTransition::IsTransitioning);
+    EXPECT_TRUE(Hidden(transition));
+    EXPECT_TRUE(options->get_enabled());
 }
 
 TEST_F(MenuTransitions, AFlingShowsShrinksPausesThrowsAndPutsTheCardBackHidden)

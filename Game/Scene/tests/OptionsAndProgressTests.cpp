@@ -1014,7 +1014,12 @@ protected:
         music = MusicManager::Instance;
         ASSERT_NE(music, nullptr);
         ASSERT_NE(Options2::Instance, nullptr);
-        music->AudioSource = music->get_gameObject()->AddComponent<VorlaEngine::AudioSource>();
+        // The scene's source and the game folder's tracks give way to named ones, from no kind.
+        music->iOldMusicType = -1;
+        if (music->AudioSource == nullptr)
+        {
+            music->AudioSource = music->get_gameObject()->AddComponent<VorlaEngine::AudioSource>();
+        }
         music->MenuMusic = m_Clips.Make("Menu");
         music->BossMusic = m_Clips.Make("Boss");
         music->CreditsMusic = m_Clips.Make("Credits");

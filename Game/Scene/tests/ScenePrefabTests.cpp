@@ -23,6 +23,7 @@
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/ParticlesArc.h"
 #include "Game/Scene/Play/Prediction.h"
+#include "Game/Scene/Play/SpriteTextureSwap.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Play/Zapper2.h"
@@ -321,6 +322,11 @@ TEST_F(ScenePrefabs, TheCritterCarriesItsDeathMaterialsFlameBurstAndEyes)
     EXPECT_EQ(bits->NumberOfParticles, 10);
     EXPECT_TRUE(bits->WorldSimulate) << "the bits rain down over the level, not with the body";
     EXPECT_TRUE(bits->CreateDecals);
+
+    // The swap the options screen hands the chosen picture (at most one), beside the critter's own.
+    auto* swap = critter->GetComponent<Game::Scene::SpriteTextureSwap>();
+    ASSERT_NE(swap, nullptr);
+    EXPECT_TRUE(swap->NewTexture == nullptr || swap->NewTexture->Length() <= 1);
 
     // The halves a saw leaves show the two halves of the critter's picture.
     VorlaEngine::Sprite* whole = critter->GetComponent<VorlaEngine::SpriteRenderer>()->get_sprite();

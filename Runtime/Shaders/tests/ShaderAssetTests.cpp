@@ -136,6 +136,8 @@ TEST_F(ShaderAssetTest, ErrorShaderBecomesThePlaceholderAndTakesTheUnsupportedSh
     ASSERT_NE(Shader::GetPlaceholder(), nullptr);
     EXPECT_EQ(Shader::GetPlaceholder(), errorShader->GetRuntimeShader());
     EXPECT_STREQ(errorShader->GetName(), "Hidden/InternalErrorShader");
+    // The placeholder no shader frees: a scene change's sweep of unused assets must keep its owner.
+    EXPECT_NE(errorShader->GetHideFlags() & HideFlags(32), 0u);
     ASSERT_EQ(Shader::GetClearShader(), clearShader);
     const Prismark::RuntimeShader* clear = clearShader->GetRuntimeShader();
     ASSERT_NE(clear, nullptr);

@@ -259,9 +259,23 @@ std::string ReadWhole(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// First Flicks played twice by its solution, with a picture taken after the last throw: both runs end
-// with the same `scene:` line and take the same picture. A script that touches nothing is not won in
-// 3,600 frames of play (the level is in play from frame 175).
+// The music manager's kinds in the order a run's log names them, one a change.
+std::string MusicKinds(const std::string& output)
+{
+    std::string kinds;
+    const std::string line = Game::Scene::ServiceNames::kMusicKindLog;
+    for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+    {
+        kinds += output.substr(at + line.size(), output.find('\n', at) - at - line.size()) + " ";
+    }
+    return kinds;
+}
+
+// First Flicks played twice by its solution, with a picture taken after the last throw, then the
+// level-end panel's Quit (150 design pixels left of and 160 below the centre): both runs end on the
+// level screen with the same `scene:` line and take the same picture, and the music goes from the
+// menu's to the level playlist and on to the playlist damped under the level screen. A script that
+// touches nothing is not won in 3,600 frames of play (the level is in play from frame 175).
 TEST(ScenePlayer, TheSameRunTwiceEndsAlikeAndAnUntouchedLevelIsNotWon)
 {
     const std::filesystem::path home =
@@ -287,17 +301,20 @@ TEST(ScenePlayer, TheSameRunTwiceEndsAlikeAndAnUntouchedLevelIsNotWon)
     {
         const std::filesystem::path picture = home / ("frame600-" + std::to_string(run) + ".png");
         const std::filesystem::path script = home / ("twice-" + std::to_string(run) + ".txt");
-        std::ofstream(script) << solution << "600 capture " << picture.string() << "\n2000 quit\n";
-        const CommandResult result = RunGamePlayer(std::string("--headless --size ") + kSize +
-                                                       " --scene --start-level 1 --until-result --input-script '" +
-                                                       script.string() + "' '" + GameFolder().string() + "'",
-                                                   home / "home", kRunTimeoutSeconds);
+        std::ofstream(script) << solution << "600 capture " << picture.string()
+                              << "\n900 down 490 520\n902 up 490 520\n1150 quit\n";
+        const CommandResult result =
+            RunGamePlayer(std::string("--headless --size ") + kSize + " --scene --start-level 1 --input-script '" +
+                              script.string() + "' '" + GameFolder().string() + "'",
+                          home / "home", kRunTimeoutSeconds);
         EXPECT_EQ(result.status, 0) << Tail(result.output);
+        EXPECT_EQ(MusicKinds(result.output), "0 1 2 ") << Tail(result.output);
         lines[run] = SceneLine(result.output);
         pictures[run] = ReadWhole(picture);
         EXPECT_FALSE(pictures[run].empty()) << "run " << run << "\n" << Tail(result.output);
     }
-    EXPECT_NE(lines[0].find("result won"), std::string::npos) << lines[0];
+    // Only the won level's end panel has the Quit that leads to the level screen.
+    EXPECT_EQ(lines[0], "scene: canvas CampaignCanvas, level 0 \"\", result playing, frames 1150");
     EXPECT_EQ(lines[0], lines[1]);
     EXPECT_TRUE(pictures[0] == pictures[1]) << "the two runs took different pictures at frame 600";
 

@@ -6,15 +6,20 @@
 #include "Game/Scene/Front/ConsoleResources.h"
 #include "Game/Scene/Front/SceneSounds.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Services/SceneMusicAndVoices.h"
 #include "Game/SpriteBatch/Content/GameAssets.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/Transform.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameDataFolder.h"
@@ -300,6 +305,67 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
         EXPECT_EQ(found->second.classID, AudioClip::kClassID);
         EXPECT_TRUE(fs::is_regular_file(folder / "Data" / PlaceholderClipBankPath(std::string("scene") + sound.name)));
     }
+    // Its music tracks and voice lines, each with its bank.
+    std::vector<std::pair<std::string, std::string>> scoresAndLines = {
+        {Game::Scene::kSceneMusicFolder, Game::Scene::kMenuTrack},
+        {Game::Scene::kSceneMusicFolder, Game::Scene::kBossTrack},
+        {Game::Scene::kSceneMusicFolder, Game::Scene::kCreditsTrack}};
+    for (const char* track : Game::Scene::kLevelTracks)
+    {
+        scoresAndLines.emplace_back(Game::Scene::kSceneMusicFolder, track);
+    }
+    for (const char* list : Game::Scene::kSceneVoiceLists)
+    {
+        for (int32_t line = 1; line <= Game::Scene::kSceneVoiceLines; ++line)
+        {
+            scoresAndLines.emplace_back(Game::Scene::kSceneVoiceFolder, list + std::to_string(line));
+        }
+    }
+    for (const auto& [folderName, name] : scoresAndLines)
+    {
+        SCOPED_TRACE(name);
+        const auto found = others.find(EngineString((folderName + name).c_str()).ToLower().c_str());
+        ASSERT_NE(found, others.end());
+        EXPECT_EQ(found->second.classID, AudioClip::kClassID);
+        const bool music = folderName == Game::Scene::kSceneMusicFolder;
+        EXPECT_TRUE(fs::is_regular_file(folder / "Data" /
+                                        PlaceholderClipBankPath((music ? "sceneMusic" : "sceneVoice") + name)));
+    }
+    // The launch scene is the first; the two front-end scenes after it hold their marker and nothing else.
+    for (const char* scene : {"level0", "level1"})
+    {
+        SCOPED_TRACE(scene);
+        const std::vector<uint8_t> bytes = ReadFileBytes(folder / "Data" / scene);
+        SerializedFilePtr file = OpenBytes(bytes);
+        ASSERT_NE(file, nullptr);
+        std::vector<int64_t> ids;
+        file->ListObjectIDs(ids);
+        ASSERT_EQ(ids.size(), 2u);
+        EXPECT_EQ(file->GetClassID(ids[0]), Vorla::GameObject::kClassID);
+        EXPECT_EQ(file->GetClassID(ids[1]), Transform::kClassID);
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(file->ReadObjectBytes(ids[0], stored));
+        const std::string marker = Game::Scene::SceneNames::kFrontEndSceneMarker;
+        EXPECT_NE(std::search(stored.begin(), stored.end(), marker.begin(), marker.end()), stored.end());
+    }
+    EXPECT_TRUE(fs::is_regular_file(folder / "Data" / "sharedassets2.assets"));
+    EXPECT_FALSE(fs::exists(folder / "Data" / "level2"));
+    {
+        const std::vector<uint8_t> mainBytes = ReadFileBytes(folder / "Data" / kMainDataFileName);
+        SerializedFilePtr mainData = OpenBytes(mainBytes);
+        ASSERT_NE(mainData, nullptr);
+        const int64_t buildID = MainDataLocalID(kBuildSettingsSlot);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(mainData->ReadObjectBytes(buildID, bytes));
+        std::unique_ptr<Object, DeleteRead> build(CreateObjectByClassID(BuildSettings::kClassID, 0, kMemBaseObject));
+        ReadStored(*build, bytes, mainData->GetTypeTreeOfObject(buildID), ReadKind::kTypeTreeChecked);
+        const std::vector<EngineString>& levels = static_cast<BuildSettings&>(*build).levels;
+        ASSERT_EQ(levels.size(), std::size(Game::Scene::SceneNames::kGameSceneNames));
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            EXPECT_STREQ(levels[i].c_str(), Game::Scene::SceneNames::kGameSceneNames[i]);
+        }
+    }
     // The animated prefabs' controllers and their clips, as the scene's builder makes them.
     std::vector<SceneAnimatorAsset> animators;
     std::string animatorError;
@@ -322,7 +388,7 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
         EXPECT_EQ(found->second.classID, Texture2D::kClassID);
     }
     EXPECT_EQ(others.size(), std::size(Game::kStartUpAssetNames) + prefabArt.size() + std::size(mixerParts) +
-                                 std::size(Game::Scene::kSceneSounds) + animatorCount +
+                                 std::size(Game::Scene::kSceneSounds) + scoresAndLines.size() + animatorCount +
                                  std::size(Game::Scene::ConsoleResources::kTextures));
     for (const char* name : Game::kStartUpAssetNames)
     {

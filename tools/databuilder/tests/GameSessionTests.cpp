@@ -1281,7 +1281,8 @@ TEST_F(GameSession, TheSceneGenerationsOptionsKeepTheMusicVolume)
 
     const fs::path shot = m_Home / "options-again.png";
     SessionScript script;
-    script.Key(5, "space").Click(48, {1140, 60}).Capture(80, shot).Quit(81);
+    // The picture is taken once the menu's postcard has been flung off the options screen.
+    script.Key(5, "space").Click(48, {1140, 60}).Capture(120, shot).Quit(121);
     const CommandResult second = Play(script, "options-again", "--scene");
     ASSERT_EQ(second.status, 0) << Tail(second);
     EXPECT_NE(second.output.find("\nscene: canvas OptionsCanvas,"), std::string::npos) << Tail(second);
