@@ -52,7 +52,7 @@ const StateClip kCritterStates[] = {
 };
 
 // The boss's states: each of its four prefixes joined with each attack's suffix, prefix by prefix, so
-// the first (the time-bomb robot entering) is the default.
+// the first (the time-bomb robot entering) is the default, then the moving prefix alone.
 std::vector<StateClip> BossStates()
 {
     const StateClip prefixes[] = {
@@ -71,6 +71,8 @@ std::vector<StateClip> BossStates()
             states.push_back(state);
         }
     }
+    // The drill robot plays the moving prefix alone as it rises back to its row.
+    states.push_back(prefixes[1]);
     return states;
 }
 

@@ -3,9 +3,9 @@
 // The scene game's animator controllers with their placeholder clips, from the curve files under
 // Data/Game/Scene/Animation (compiled in). The critter's controller has one layer whose states are
 // the critter's state names, its first walking state the default; the boss robot's has one state per
-// state prefix and attack suffix, the time-bomb robot entering first. Each state plays a clip of its
-// own, float curves on the object's own sprite colour, so a playing state shows. The data builder
-// stores them as resources; tests make the same assets in memory.
+// state prefix and attack suffix, the time-bomb robot entering first, and the moving prefix alone. Each state plays a
+// clip of its own, float curves on the object's own sprite colour, so a playing state shows. The data builder stores
+// them as resources; tests make the same assets in memory.
 #include <memory>
 #include <string>
 #include <vector>

@@ -413,8 +413,8 @@ void Input2::update()
 
 void Input2::StartBars(bool enable)
 {
-    // A finger record keeps JustUp from frame to frame once free, so the same request comes again
-    // and again: it starts no second slide while one runs that way or the bars already rest there.
+    // The bars' rules can make the same request in frame after frame: it starts no second slide while
+    // one runs that way or the bars already rest there.
     const bool resting = enable ? bAimBordersVisible && fAim >= AimBorderTime : !bAimBordersVisible;
     if (enable == bLastAimCommand && (m_Sliding || resting))
     {

@@ -70,6 +70,11 @@ void Touch::Update()
 {
     if (Index == kNoFinger)
     {
+        // A free record's flags fall after the frame they were raised in; the rest keeps what it saw.
+        // A JustUp kept from frame to frame fired the next double-tap flick at its second touch, with
+        // the aim of the flick before.
+        JustDown = false;
+        JustUp = false;
         return;
     }
     const int32_t count = Input::get_touchCount();

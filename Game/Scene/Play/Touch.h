@@ -12,7 +12,8 @@ namespace Game::Scene
 // world, how far it moved in the world since the previous update, and whether it went down or up in
 // this frame. The controller assigns Index from the current touch list; the record remembers the
 // finger behind it, so a list that shrank under it (another finger ended earlier in the list) finds
-// the finger again by its id, and a finger gone without an end counts as ended.
+// the finger again by its id, and a finger gone without an end counts as ended. JustDown and JustUp
+// hold for the frame of the update that saw them only, a free record's update included.
 struct Touch : Managed::Object
 {
     // Position in the engine's current touch list; -1 when no finger is followed.

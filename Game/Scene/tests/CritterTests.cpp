@@ -1,6 +1,6 @@
 // Critters on the play fixture's scene: one death per critter, counted and signalled once, each
 // death type's own ending, the walk, the skid, the stuck walk, the pause after handling and the
-// cries; knock sounds and the collision diary.
+// cries; knock sounds and the collision diary; a campaign level's critters on their animator controller.
 #include "Game/Scene/Loading/InputOutput.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -286,5 +287,98 @@ TEST_F(Critters, ABodysDeathPlaysItsNextStateOnTheAnimator)
     StepFor(0.1f);
     EXPECT_EQ(death->stage, 1);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(Managed::NewString(SceneNames::kCritterExplodedState)));
+}
+} // namespace
+
+namespace
+{
+// A campaign level's critters on the engine's animator, with the game folder's controller.
+class CritterAnimators : public SceneTesting::ScenePlayFixture
+{
+protected:
+    void TearDown() override
+    {
+        SceneTesting::StopRecordingConsoleLines();
+        ScenePlayFixture::TearDown();
+    }
+
+    static bool InState(Critter2* critter, const char* state)
+    {
+        return uint32_t(critter->Animator->GetCurrentAnimatorStateInfo(0).m_Name) ==
+               uint32_t(VorlaEngine::Animator::StringToHash(Managed::NewString(state)));
+    }
+
+    static bool Walking(Critter2* critter)
+    {
+        for (const char* state : SceneNames::kCritterWalkStates)
+        {
+            if (InState(critter, state))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The blue of the walk clip at `seconds` into its half-second loop: 1, 0.8 at a quarter second and
+    // back, each half eased in and out (flat tangents).
+    static float WalkBlue(float seconds)
+    {
+        const float t = std::fmod(seconds, 0.5f);
+        const float s = t < 0.25f ? t / 0.25f : (t - 0.25f) / 0.25f;
+        const float eased = s * s * (3.0f - 2.0f * s);
+        return t < 0.25f ? 1.0f - 0.2f * eased : 0.8f + 0.2f * eased;
+    }
+};
+
+// The critters walk through their controller's walking states, each from its own place in the walk,
+// and the sprite colour the walk clip animates follows the clip; a held critter plays its grabbed
+// state, whose clip turns it yellow. No state a script plays is missing from the controller.
+TEST_F(CritterAnimators, WalkingCrittersPlayTheWalkClipAndAHeldOneTurnsYellow)
+{
+    SceneTesting::RecordConsoleLines();
+    ASSERT_TRUE(LoadCampaignLevel(1));
+    RunFrames(150);
+    auto* critters = LevelLoader::Instance->LevelContainer->GetComponentsInChildren<Critter2>();
+    ASSERT_NE(critters, nullptr);
+    ASSERT_EQ(critters->Length(), 3);
+    std::vector<float> times;
+    for (int32_t i = 0; i < critters->Length(); ++i)
+    {
+        Critter2* critter = (*critters)[i];
+        SCOPED_TRACE(i);
+        ASSERT_NE(critter->Animator, nullptr);
+        ASSERT_NE(critter->Animator->get_runtimeAnimatorController(), nullptr);
+        ASSERT_TRUE(critter->IsGrounded);
+        EXPECT_TRUE(Walking(critter));
+        EXPECT_TRUE(critter->get_PlayingWalkingAnim());
+        times.push_back(critter->Animator->GetCurrentAnimatorStateInfo(0).m_NormalizedTime);
+    }
+    EXPECT_FALSE(times[0] == times[1] && times[1] == times[2]) << "each walk starts from a random time";
+
+    Critter2* critter = (*critters)[0];
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    for (int32_t frame = 0; frame < 30; ++frame)
+    {
+        RunFrames(1);
+        const VorlaEngine::AnimatorStateInfo info = critter->Animator->GetCurrentAnimatorStateInfo(0);
+        const float blue = critter->Renderer->get_color().b;
+        EXPECT_NEAR(blue, WalkBlue(info.m_NormalizedTime * info.m_Length), 0.01f) << "frame " << frame;
+        lowest = std::min(lowest, blue);
+        highest = std::max(highest, blue);
+    }
+    EXPECT_LT(lowest, 0.83f);
+    EXPECT_GT(highest, 0.97f);
+
+    m_Scene.input->set_enabled(false);
+    static_cast<PhysObject2*>(critter)->SelectionStart(critter);
+    ASSERT_EQ(Target2::Instance->DragObject, critter);
+    RunFrames(12);
+    EXPECT_TRUE(InState(critter, SceneNames::kCritterGrabbedState));
+    EXPECT_NEAR(critter->Renderer->get_color().b, 0.6f, 1e-3f);
+    EXPECT_EQ(SceneTesting::LinesWith("Animator."), 0u);
+    EXPECT_EQ(SceneTesting::LinesWith("Invalid Layer Index"), 0u);
+    EXPECT_EQ(SceneTesting::LinesWith("Parameter '"), 0u);
 }
 } // namespace

@@ -541,28 +541,48 @@ TEST_F(TouchControl, AHeldObjectThatLeavesTheGroundIsDroppedAndTheGrabFingerDrag
     EXPECT_EQ(target->DragObject, nullptr);
 }
 
+// Also after an aim finger was lifted earlier (a touch on empty space, or the second finger of the
+// throw before): that finger's lift once stayed on its record, so the double tap flicked at its second
+// touch with the aim of the throw before, and the halt of the first tap's release then took the
+// throw's sideways speed (the critter flew straight up).
 TEST_F(TouchControl, InDoubleTapAimingOneFingerAimsAndLiftingItFlicks)
 {
-    PhysObject2* po = Body("Crate", 300.0f, 300.0f);
-    RunFrames(1);
-    // A tap, a release and a second touch on the same object.
-    Finger(1, Phase::Began, 300.0f, 300.0f);
-    RunFrames(1);
-    Finger(1, Phase::Ended, 300.0f, 300.0f);
-    RunFrames(2);
-    ASSERT_EQ(target->DragObject, nullptr);
-    Finger(3, Phase::Began, 300.0f, 300.0f);
-    RunFrames(2);
-    ASSERT_EQ(target->DragObject, po);
-    ASSERT_TRUE(target->DoubleTapAiming);
-    EXPECT_TRUE(target->IsFlicking);
-    Finger(3, Phase::Moved, 250.0f, 260.0f);
-    RunFrames(1);
-    EXPECT_NEAR(Input2::MouseWorldPosition.x, 250.0f, 0.5f);
-    Finger(3, Phase::Ended, 250.0f, 260.0f);
-    RunFrames(1);
-    EXPECT_EQ(target->DragObject, nullptr);
-    EXPECT_FALSE(target->IsFlicking);
+    for (const bool aimedBefore : {false, true})
+    {
+        SCOPED_TRACE(aimedBefore ? "after an aim finger's lift" : "first touches");
+        PhysObject2* po = Body("Crate", 300.0f, 300.0f);
+        RunFrames(1);
+        if (aimedBefore)
+        {
+            Finger(5, Phase::Began, 900.0f, 500.0f);
+            RunFrames(1);
+            ASSERT_EQ(input->TouchAim->Index, 0);
+            Finger(5, Phase::Ended, 900.0f, 500.0f);
+            RunFrames(40);
+        }
+        // A tap, a release and a second touch on the same object.
+        Finger(1, Phase::Began, 300.0f, 300.0f);
+        RunFrames(1);
+        Finger(1, Phase::Ended, 300.0f, 300.0f);
+        RunFrames(2);
+        ASSERT_EQ(target->DragObject, nullptr);
+        Finger(3, Phase::Began, 300.0f, 300.0f);
+        RunFrames(2);
+        ASSERT_EQ(target->DragObject, po) << "no flick before the finger lifts";
+        ASSERT_TRUE(target->DoubleTapAiming);
+        EXPECT_TRUE(target->IsFlicking);
+        EXPECT_FALSE(input->TouchAim->JustUp);
+        Finger(3, Phase::Moved, 250.0f, 260.0f);
+        RunFrames(1);
+        EXPECT_NEAR(Input2::MouseWorldPosition.x, 250.0f, 0.5f);
+        Finger(3, Phase::Ended, 250.0f, 260.0f);
+        RunFrames(1);
+        EXPECT_EQ(target->DragObject, nullptr);
+        EXPECT_FALSE(target->IsFlicking);
+        RunFrames(40);
+        VorlaEngine::Object::Destroy(po->get_gameObject());
+        RunFrames(1);
+    }
 }
 
 TEST_F(TouchControl, TheAlternativeSchemeDragsWithBothFingersWithoutTheObstacleTest)

@@ -30,6 +30,8 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Camera.h"
@@ -49,13 +51,16 @@
 
 #include <string>
 
-namespace SceneTesting
-{
-float RecordedAnimatorSpeed(const VorlaEngine::Animator* animator);
-}
-
 namespace
 {
+// The playback speed the engine's animator under `animator` holds.
+float AnimatorSpeed(VorlaEngine::Animator* animator)
+{
+    const auto* native =
+        dynamic_cast<const ::Animator*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(animator)));
+    return native != nullptr ? native->GetSpeed() : -1.0f;
+}
+
 using namespace Game::Scene;
 using VorlaEngine::GameObject;
 using VorlaEngine::Object;
@@ -343,7 +348,7 @@ TEST_F(LevelExits, ThePauseFreezesTheLevelAndGivesEachPartBackAsItWas)
     EXPECT_TRUE(solid->get_enabled());
     EXPECT_FALSE(counting->get_enabled());
     EXPECT_TRUE(unpaused->get_enabled());
-    EXPECT_FLOAT_EQ(SceneTesting::RecordedAnimatorSpeed(animator), 0.0f);
+    EXPECT_FLOAT_EQ(AnimatorSpeed(animator), 0.0f);
     const int32_t countedBefore = counting->Updates;
     const int32_t unpausedBefore = unpaused->Updates;
     // The middle body goes while paused: the last keeps its own velocity.
@@ -367,7 +372,7 @@ TEST_F(LevelExits, ThePauseFreezesTheLevelAndGivesEachPartBackAsItWas)
     EXPECT_TRUE(trigger->get_enabled());
     EXPECT_TRUE(counting->get_enabled());
     EXPECT_FALSE(sound->get_isPlaying()) << "a sound stopped before the pause stays stopped";
-    EXPECT_FLOAT_EQ(SceneTesting::RecordedAnimatorSpeed(animator), 1.0f);
+    EXPECT_FLOAT_EQ(AnimatorSpeed(animator), 1.0f);
     EXPECT_TRUE(m_Scene.input->get_enabled());
 }
 

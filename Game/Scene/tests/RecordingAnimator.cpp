@@ -1,6 +1,6 @@
-// The scene tests' animator: these tests do not link the animator module, so its internal calls
-// are stood in for here the way the module answers without a controller: each layer reports the
-// state it was last sent to, with the normalized time given.
+// The animator of the scene's fuzz targets and benches: they do not link the animator module (the
+// scene tests do), so its internal calls are stood in for here the way the module answers without a
+// controller: each layer reports the state it was last sent to, with the normalized time given.
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -68,6 +68,7 @@ void SetSpeed(Animator* self, float value)
 {
     Speeds()[self] = value;
 }
+
 // The scene hands its prefabs the game folder's controllers; the stand-in plays without them.
 void SetController(Animator*, VorlaEngine::RuntimeAnimatorController*) {}
 
@@ -78,13 +79,3 @@ const InternalCallRegistration s_Stop("VorlaEngine.Animator::StopPlayback", &Sto
 const InternalCallRegistration s_SetSpeed("VorlaEngine.Animator::set_speed", &SetSpeed);
 const InternalCallRegistration s_SetController("VorlaEngine.Animator::set_runtimeAnimatorController", &SetController);
 } // namespace
-
-namespace SceneTesting
-{
-// The speed last given to `animator`; 1 before any.
-float RecordedAnimatorSpeed(const Animator* animator)
-{
-    const auto found = Speeds().find(animator);
-    return found != Speeds().end() ? found->second : 1.0f;
-}
-} // namespace SceneTesting

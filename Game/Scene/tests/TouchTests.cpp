@@ -118,9 +118,14 @@ TEST_F(FingerRecord, FollowsOneFingerThroughItsPhasesAndKeepsWhatItSawWhenFree)
     EXPECT_FLOAT_EQ(touch->ScreenPos.x, 340.0f);
     EXPECT_EQ(touch->Phase, kEnded);
     EXPECT_FLOAT_EQ(touch->Delta.x, 0.0f);
-    EXPECT_TRUE(touch->JustUp) << "JustUp stays until a held finger's update";
+    EXPECT_FALSE(touch->JustUp) << "the lift is the frame before's";
+    touch->Follow(0);
+    touch->Update();
+    fingers.Set({{8, {900.0f, kEnded}}});
+    touch->Update();
+    ASSERT_TRUE(touch->JustUp);
     touch->Reset();
-    EXPECT_TRUE(touch->JustUp);
+    EXPECT_TRUE(touch->JustUp) << "a reset keeps the frame's lift";
     EXPECT_FALSE(touch->JustDown);
     EXPECT_NE(moved.x, 0.0f);
 }

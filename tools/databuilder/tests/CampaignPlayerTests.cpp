@@ -219,6 +219,30 @@ std::string Tail(const std::string& output)
     return output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
 }
 
+// The lines of a run in which the animator refused a state, a layer or a parameter (a state a script
+// plays that its controller lacks shows here), empty when there are none.
+std::string AnimatorErrors(const std::string& output)
+{
+    std::string found;
+    size_t start = 0;
+    while (start < output.size())
+    {
+        size_t end = output.find('\n', start);
+        end = end == std::string::npos ? output.size() : end;
+        const std::string line = output.substr(start, end - start);
+        for (const char* text : {"Animator.GotoState", "Invalid Layer Index", "Parameter '"})
+        {
+            if (line.find(text) != std::string::npos)
+            {
+                found += line + "\n";
+                break;
+            }
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
 // A campaign level of the scene generation played by touch through the player: its touch solution
 // throws the critters into the elevator, the rules call the level won and the run ends there.
 void ExpectTouchSolutionWins(int number, const std::string& name)
@@ -309,6 +333,8 @@ TEST(ScenePlayer, TheSameRunTwiceEndsAlikeAndAnUntouchedLevelIsNotWon)
                           home / "home", kRunTimeoutSeconds);
         EXPECT_EQ(result.status, 0) << Tail(result.output);
         EXPECT_EQ(MusicKinds(result.output), "0 1 2 ") << Tail(result.output);
+        // The critters walk, fall and are held through their controller's states.
+        EXPECT_EQ(AnimatorErrors(result.output), "") << "run " << run;
         lines[run] = SceneLine(result.output);
         pictures[run] = ReadWhole(picture);
         EXPECT_FALSE(pictures[run].empty()) << "run " << run << "\n" << Tail(result.output);
@@ -348,8 +374,11 @@ TEST(SceneLevelEleven, TheTouchSolutionWinsTargetPractice)
     ExpectTouchSolutionWins(11, "Target Practice");
 }
 
-// The first level's lesson played by one and two scripted fingers: each routine of its chain starts
-// in order, from the sideways drag to the open exit.
+// The first level's lesson played by one and two scripted fingers, at the other runs' small size (its
+// lines are design pixels too): each routine of its chain starts in order, from the sideways drag to
+// the open exit, and the three critters thrown after it win the level (each throw after the
+// two-finger flick once flew straight up: the aim finger's lift stayed on its record and fired the
+// next double tap at its second touch).
 TEST(ScenePlayer, TheFirstLevelsLessonRunsItsChainByTouch)
 {
     const std::filesystem::path session =
@@ -358,13 +387,15 @@ TEST(ScenePlayer, TheFirstLevelsLessonRunsItsChainByTouch)
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("vorla-scene01-lesson-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
-    const CommandResult run = RunGamePlayer("--headless --size 1280x720 --scene --start-level 1 --input-script '" +
+    const CommandResult run = RunGamePlayer(std::string("--headless --size ") + kSize +
+                                                " --scene --start-level 1 --until-result --input-script '" +
                                                 session.string() + "' '" + GameFolder().string() + "'",
                                             home, kRunTimeoutSeconds);
     EXPECT_EQ(run.status, 0) << Tail(run.output);
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run.output);
     // The lessons' success, failure and exit sounds are among the game folder's clips.
     EXPECT_EQ(run.output.find(Game::Scene::ServiceNames::kSoundNotFoundLog), std::string::npos) << Tail(run.output);
+    EXPECT_EQ(AnimatorErrors(run.output), "");
     size_t at = 0;
     for (const char* routine :
          {"spartan1_0", "spartan1_1", "spartan1_2", "spartanIntermezzo", "spartan1_3", "spartan1_4"})
@@ -373,7 +404,7 @@ TEST(ScenePlayer, TheFirstLevelsLessonRunsItsChainByTouch)
         ASSERT_NE(found, std::string::npos) << routine << "\n" << Tail(run.output);
         at = found + 1;
     }
-    EXPECT_EQ(SceneLine(run.output).rfind("scene: canvas UI_Ingame, level 1 \"First Flicks\"", 0), 0u)
+    EXPECT_NE(SceneLine(run.output).find(", level 1 \"First Flicks\", result won, frames "), std::string::npos)
         << Tail(run.output);
     std::filesystem::remove_all(home);
 }

@@ -129,9 +129,9 @@ TEST_F(SceneAnimators, TheCrittersControllerHoldsEveryPlayedStateWithAClipOfItsO
     EXPECT_EQ(made[0].path, folder + "Critter/" + Names::kCritterWalkStates[0]);
 }
 
-// The boss robot plays each of its four state prefixes joined with its attack's suffix: every such
-// state exists, the time-bomb robot entering is the default, and the robot's prefab names the
-// controller.
+// The boss robot plays each of its four state prefixes joined with its attack's suffix, and the drill
+// robot the moving prefix alone: every such state exists, the time-bomb robot entering is the
+// default, and the robot's prefab names the controller.
 TEST_F(SceneAnimators, TheBossControllerHoldsEachPrefixWithEachAttacksSuffix)
 {
     AnimatorController* boss = ControllerAt(Game::Scene::kBossControllerName);
@@ -153,7 +153,9 @@ TEST_F(SceneAnimators, TheBossControllerHoldsEachPrefixWithEachAttacksSuffix)
             EXPECT_NE(std::find(names.begin(), names.end(), Hash(state.c_str())), names.end()) << state;
         }
     }
-    EXPECT_EQ(names.size(), std::size(prefixes) * std::size(Names::kBossAttackSuffixes));
+    EXPECT_NE(std::find(names.begin(), names.end(), Hash(Names::kBossMovingState)), names.end())
+        << "the drill robot's rise plays the moving prefix alone";
+    EXPECT_EQ(names.size(), std::size(prefixes) * std::size(Names::kBossAttackSuffixes) + 1);
     EXPECT_EQ(machine.m_StateConstantArray[machine.m_DefaultState]->m_NameID,
               Hash((std::string(Names::kBossEnteringState) + Names::kBossAttackSuffixes[0]).c_str()));
     EXPECT_EQ(boss->GetAnimationClips().size(), names.size());
@@ -171,6 +173,9 @@ TEST_F(SceneAnimators, AWalkingCritterPulsesItsSpritesBlueAndAFallingOneTurnsPal
     EXPECT_NEAR(SpriteColor().b, 0.8f, 1e-4f);
     Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
     EXPECT_NEAR(SpriteColor().b, 1.0f, 1e-4f);
+    // The walk loops: it fades again in its second half second.
+    Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+    EXPECT_NEAR(SpriteColor().b, 0.8f, 1e-4f);
 
     animator.GotoState(-1, Hash(Names::kCritterFallingState), -std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
     // The request is taken by the next step, which starts the state; the one after plays it.
