@@ -268,8 +268,12 @@ const NamedChoice kNamed[] = {
     {"sceneButtonLamp", {Art::Lamp}},
     {"sceneLightIndicator", {Art::Ring, 0, Rgb(0xFFFFFF, 220)}},
     {"sceneLightGlow", {Art::Glow, 0, Rgb(0xFFFFFF)}},
-    {"sceneButtonOneTouch", {Art::ToggleButton}},
-    {"sceneButtonPressure", {Art::Button}},
+    {"sceneButtonOneTouch", {Art::ButtonHousing}},
+    {"sceneButtonPressure", {Art::ButtonHousing}},
+    {"sceneButtonCapOneTouch", {Art::ButtonCap, 1}},
+    {"sceneButtonCapPressure", {Art::ButtonCap, 0}},
+    {"sceneButtonOneTouchWhole", {Art::ToggleButton}},
+    {"sceneButtonPressureWhole", {Art::Button}},
     {"sceneBuzzsaw", {Art::Saw}},
     {"sceneBuzzsawSmall", {Art::Ring, 0, Rgb(0xB8B8C0)}},
     {"sceneColoredBlock", {Art::ColouredBlock}},
@@ -316,6 +320,17 @@ const NamedChoice kNamed[] = {
     {"sceneGlassShard1", {Art::Shards, 0, Rgb(0xA8C8D8)}},
     {"sceneGlassShard2", {Art::Shards, 0, Rgb(0xC0DCE8)}},
     {"sceneGlassShard3", {Art::Shards, 0, Rgb(0x90B4C8)}},
+    // The decals and the splash's drop; a splat's shape follows its colour, so each of a set differs a little.
+    {"sceneBloodSpatterSmall1", {Art::Splat, 0, Rgb(0x9A0A18, 230)}},
+    {"sceneBloodSpatterSmall2", {Art::Splat, 0, Rgb(0x960A18, 225)}},
+    {"sceneBloodSpatterSmall3", {Art::Splat, 0, Rgb(0x920A16, 220)}},
+    {"sceneBloodSpatterLarge1", {Art::Splat, 0, Rgb(0x8A0A14, 230)}},
+    {"sceneBloodSpatterLarge2", {Art::Splat, 0, Rgb(0x860A14, 220)}},
+    {"sceneOilSpatter1", {Art::Splat, 0, Rgb(0x101014, 230)}},
+    {"sceneOilSpatter2", {Art::Splat, 0, Rgb(0x141418, 220)}},
+    {"sceneCharMark1", {Art::Splat, 0, Rgb(0x202020, 170)}},
+    {"sceneCharMark2", {Art::Splat, 0, Rgb(0x242424, 160)}},
+    {"sceneBloodPart", {Art::Drop, 0, Rgb(0xC01020)}},
 };
 
 // Particle and decal textures by the words in their names, first match wins.

@@ -784,6 +784,14 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     {
         WireZapper(prefab, zapper);
     }
+    // The cap sinks into its housing through the cut material; each button cuts its own copy.
+    if (prefab->GetComponent<Button2>() != nullptr && mask != nullptr && prefab->get_transform()->get_childCount() > 1)
+    {
+        if (auto* cap = prefab->get_transform()->GetChild(1)->GetComponent<VorlaEngine::SpriteRenderer>())
+        {
+            cap->set_material(mask);
+        }
+    }
     if (auto* light = prefab->GetComponent<ButtonLight2>())
     {
         if (VorlaEngine::Transform* glow = prefab->get_transform()->Find(Managed::NewString("LightGlow")))
@@ -975,6 +983,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
             o2->IsExplosive = d.isExplosive;
             o2->Permanent = d.permanent;
             o2->Toggleable = d.toggleable;
+            if (d.editorArt.name != nullptr)
+            {
+                o2->LevelEditorSprite = art.SpriteOf(d.editorArt);
+            }
             if (d.sound != PrefabSound::None)
             {
                 o2->AudioSourceType = static_cast<AudioSourceType>(d.sound);
