@@ -331,6 +331,16 @@ const NamedChoice kNamed[] = {
     {"sceneCharMark1", {Art::Splat, 0, Rgb(0x202020, 170)}},
     {"sceneCharMark2", {Art::Splat, 0, Rgb(0x242424, 160)}},
     {"sceneBloodPart", {Art::Drop, 0, Rgb(0xC01020)}},
+    // The particle systems' pictures, white where the system gives the colour.
+    {"sceneParticleSmoke", {Art::Glow, 0, Rgb(0xFFFFFF, 220)}},
+    {"sceneParticleFlame", {Art::Glow, 0, Rgb(0xFFE0A0)}},
+    {"sceneParticleSpark", {Art::Spark, 0, Rgb(0xFFFFFF)}},
+    {"sceneParticleGlow", {Art::Glow, 0, Rgb(0xFFFFFF)}},
+    {"sceneParticleOil", {Art::Drop, 0, Rgb(0xFFFFFF)}},
+    {"sceneParticleSparkle", {Art::Spark, 0, Rgb(0xFFFFF0)}},
+    {"sceneParticleStreak", {Art::Streaks}},
+    {"sceneParticleRing", {Art::Ring, 0, Rgb(0xFFFFFF, 220)}},
+    {"sceneExplosionFlash", {Art::Glow, 0, Rgb(0xFFE080)}},
 };
 
 // Particle and decal textures by the words in their names, first match wins.

@@ -594,10 +594,15 @@ constexpr PrefabDescription CritterFirePrefab()
 }
 
 // A pooled blast: its trigger grows from nothing on a weightless body, so it reaches the static panes
-// and breakable walls as well as the bodies.
+// and breakable walls as well as the bodies. Its picture is the flash; its children's fans send the
+// fireball, smoke and sparks out all round.
 constexpr PrefabDescription ExplosionPrefab(const char* field)
 {
     PrefabDescription d = Plain(field, field, "Explosion2");
+    d.art = {"sceneExplosionFlash", 256, 256, true};
+    d.children[0] = PrefabChild{"BlastSmoke", {}, {"ParticleSystem", "ParticlesArc"}};
+    d.children[1] = PrefabChild{"Fireball", {}, {"ParticleSystem", "ParticlesArc"}};
+    d.children[2] = PrefabChild{"BlastSparks", {}, {"ParticleSystem", "ParticlesArc"}};
     d.shape = PrefabShape::Circle;
     d.shapeWidth = 2;
     d.trigger = true;
@@ -768,6 +773,15 @@ enum class SceneSpriteSet : uint8_t
     TropicalDebris,
     CritterBits,
     BloodDrop,
+    // The particle systems' pictures, one each.
+    ParticleSmoke,
+    ParticleFlame,
+    ParticleSpark,
+    ParticleGlow,
+    ParticleOil,
+    ParticleSparkle,
+    ParticleStreak,
+    ParticleRing,
 };
 
 struct SceneSpriteArt
@@ -803,5 +817,13 @@ inline constexpr SceneSpriteArt kSceneSpriteSets[] = {
     {SceneSpriteSet::CritterBits, {"sceneCritterGib1", 16, 16, true}},
     {SceneSpriteSet::CritterBits, {"sceneCritterGib2", 12, 12, true}},
     {SceneSpriteSet::BloodDrop, {"sceneBloodPart", 8, 8, true}},
+    {SceneSpriteSet::ParticleSmoke, {"sceneParticleSmoke", 32, 32, true}},
+    {SceneSpriteSet::ParticleFlame, {"sceneParticleFlame", 32, 32, true}},
+    {SceneSpriteSet::ParticleSpark, {"sceneParticleSpark", 32, 32, true}},
+    {SceneSpriteSet::ParticleGlow, {"sceneParticleGlow", 32, 32, true}},
+    {SceneSpriteSet::ParticleOil, {"sceneParticleOil", 16, 16, true}},
+    {SceneSpriteSet::ParticleSparkle, {"sceneParticleSparkle", 32, 32, true}},
+    {SceneSpriteSet::ParticleStreak, {"sceneParticleStreak", 32, 32, true}},
+    {SceneSpriteSet::ParticleRing, {"sceneParticleRing", 32, 32, true}},
 };
 } // namespace Game::Scene
