@@ -434,7 +434,7 @@ bool MakeScenePrefabArt(StartUpAssets& assets)
     };
     for (const Game::Scene::PrefabDescription& d : Game::Scene::kPrefabDescriptions)
     {
-        if (!note(d.art))
+        if (!note(d.art) || !note(d.editorArt))
         {
             return false;
         }

@@ -202,6 +202,12 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
         case Art::ToggleButton:
             Button(canvas, box, c.art == Art::ToggleButton);
             break;
+        case Art::ButtonHousing:
+            ButtonHousing(canvas, box);
+            break;
+        case Art::ButtonCap:
+            ButtonCap(canvas, box, c.variant == 1);
+            break;
         case Art::Lamp:
             Lamp(canvas, box);
             break;

@@ -32,6 +32,8 @@ enum class Art : uint8_t
     Fan,
     Button,
     ToggleButton,
+    ButtonHousing, // the scene's button without its cap
+    ButtonCap,     // its cap alone, filling the box; variant 1 the one-touch cap
     Lamp,
     GlassPane,
     LightSource,

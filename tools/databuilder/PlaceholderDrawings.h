@@ -76,6 +76,10 @@ void Saw(Canvas& canvas, const Box& box, int32_t frame, bool bloodied);
 void Spring(Canvas& canvas, const Box& box, float extension);
 void Fan(Canvas& canvas, const Box& box, int32_t frame);
 void Button(Canvas& canvas, const Box& box, bool toggle);
+// The scene's button in two parts: the housing on the floor along the box's row 48 of 64, its top at
+// row 42, and the cap that stands on it, filling its own box.
+void ButtonHousing(Canvas& canvas, const Box& box);
+void ButtonCap(Canvas& canvas, const Box& box, bool toggle);
 void Lamp(Canvas& canvas, const Box& box);
 // A pane of glass over the whole box; a lamp on its bracket with its bulb lit.
 void GlassPane(Canvas& canvas, const Box& box);

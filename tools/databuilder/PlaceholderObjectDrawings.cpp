@@ -382,6 +382,28 @@ void Button(Canvas& canvas, const Box& box, bool toggle)
     }
 }
 
+void ButtonHousing(Canvas& canvas, const Box& box)
+{
+    const float u = box.Unit();
+    const float cx = box.CentreX();
+    const float top = box.y + 42 * u;
+    const float floor = box.y + 48 * u;
+    canvas.FillRect(cx - 26 * u, top, cx + 26 * u, floor, kInk);
+    canvas.FillRect(cx - 25 * u, top + u, cx + 25 * u, floor, Rgb(0x6A6F75));
+    // The slot the cap sinks into.
+    canvas.FillRect(cx - 17 * u, top, cx + 17 * u, top + 2 * u, Rgb(0x2A2D31));
+}
+
+void ButtonCap(Canvas& canvas, const Box& box, bool toggle)
+{
+    const float s = box.w / 32.0f;
+    OutlinedRoundedRect(canvas, box.x, box.y, box.x + box.w, box.y + box.h, 6 * s, 1.5f * s, Rgb(0xF0F0F0));
+    if (toggle)
+    {
+        canvas.FillRing(box.CentreX(), box.CentreY(), 5 * s, 3 * s, Rgb(0x707070));
+    }
+}
+
 void Lamp(Canvas& canvas, const Box& box)
 {
     const float u = box.Unit();

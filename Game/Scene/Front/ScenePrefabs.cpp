@@ -3,6 +3,7 @@
 #include "Game/Scene/Effects/EffectPropertyNames.h"
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/Scene/Front/BossPrefab.h"
+#include "Game/Scene/Front/SceneParticles.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Bomb2.h"
@@ -34,10 +35,6 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Particles/EmissionModule.h"
-#include "Runtime/Particles/InitialModule.h"
-#include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ShapeModule.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -290,10 +287,12 @@ void AddBody(GameObject* object, PrefabBody kind)
     }
 }
 
-// An effect on a child of its own, still until its owner plays it (a critter's death, a bubble's pop).
-VorlaEngine::ParticleSystem* CritterEffect(GameObject* prefab, const char* name)
+// An effect on a child of its own at `at`, still until its owner plays it (a critter's death, a
+// bubble's pop).
+VorlaEngine::ParticleSystem* CritterEffect(GameObject* prefab, const char* name, Vector2 at = Vector2(0.0f, 0.0f))
 {
     GameObject* child = NewChild(name, prefab);
+    child->get_transform()->set_localPosition(Vector3(at.x, at.y, 0.0f));
     auto* system = child->AddComponent<VorlaEngine::ParticleSystem>();
     if (system != nullptr)
     {
@@ -334,6 +333,12 @@ CritDeadChopped* ChoppedHalf(GameObject* halves, int32_t side)
     return half;
 }
 
+Vector2 BodyMiddle(GameObject* prefab)
+{
+    auto* body = prefab->GetComponent<VorlaEngine::Collider2D>();
+    return body != nullptr ? body->get_offset() : Vector2(0.0f, 0.0f);
+}
+
 // The critter's body stays upright; its death sequencer waits, its flames are out, and the holder
 // of the two halves a buzzsaw leaves is its child until it starts.
 void WireCritter(GameObject* prefab, Critter2* critter)
@@ -352,14 +357,16 @@ void WireCritter(GameObject* prefab, Critter2* critter)
     {
         critter->CritDeadFire->set_enabled(false);
     }
-    critter->DeathSmokeFX = CritterEffect(prefab, "DeathSmoke");
-    critter->DeathShockFlashes = CritterEffect(prefab, "DeathShockFlashes");
-    critter->DeathShockSmoke = CritterEffect(prefab, "DeathShockSmoke");
-    critter->DeathShockSparks = CritterEffect(prefab, "DeathShockSparks");
-    critter->OilEmission = CritterEffect(prefab, "OilEmission");
-    critter->SpikeBlood = CritterEffect(prefab, "SpikeBlood");
-    critter->BuzzsawBlood = CritterEffect(prefab, "BuzzsawBlood");
-    critter->CapturedFX = CritterEffect(prefab, "CapturedFX");
+    // The effects leave from the middle of the body, not the picture's corner the critter stands at.
+    const Vector2 middle = BodyMiddle(prefab);
+    critter->DeathSmokeFX = CritterEffect(prefab, "DeathSmoke", middle);
+    critter->DeathShockFlashes = CritterEffect(prefab, "DeathShockFlashes", middle);
+    critter->DeathShockSmoke = CritterEffect(prefab, "DeathShockSmoke", middle);
+    critter->DeathShockSparks = CritterEffect(prefab, "DeathShockSparks", middle);
+    critter->OilEmission = CritterEffect(prefab, "OilEmission", middle);
+    critter->SpikeBlood = CritterEffect(prefab, "SpikeBlood", middle);
+    critter->BuzzsawBlood = CritterEffect(prefab, "BuzzsawBlood", middle);
+    critter->CapturedFX = CritterEffect(prefab, "CapturedFX", middle);
     GameObject* halves = NewChild("Chopped", prefab);
     critter->ChoppedTransform = halves->get_transform();
     auto* scripts = reinterpret_cast<Managed::ArrayOf<CritDeadChopped*>*>(
@@ -463,19 +470,6 @@ void FillDecalSprites(DecalManager2& decals, PrefabArtSource& art)
     decals.DefaultDecalMaterial = art.Material();
 }
 
-// The picture of a set of one.
-const PrefabArt* ArtOfSet(SceneSpriteSet set)
-{
-    for (const SceneSpriteArt& entry : kSceneSpriteSets)
-    {
-        if (entry.set == set)
-        {
-            return &entry.art;
-        }
-    }
-    return nullptr;
-}
-
 // The bubble a maker releases: its picture, a round trigger of its grown size on a weightless body
 // (so that it meets the static ground it pops on) and its pop effect on a child. It waits in
 // the holder, which is never active, so it runs only as a maker's copy.
@@ -500,6 +494,7 @@ GameObject* BuildBubble(GameObject* holder, PrefabArtSource& art)
         bubble->PopOnLayers = layers;
         bubble->Emitter = CritterEffect(object, "BubblePop");
     }
+    DressParticleSystems(object, art);
     return object;
 }
 
@@ -578,10 +573,8 @@ void WireCritterRemains(GameObject* prefab, Critter2& critter, PrefabArtSource& 
 {
     critter.FullBounceMaterial = NewPhysicsMaterial("CritterFullBounce", 0.0f, 1.0f);
     critter.NoBounceMaterial = NewPhysicsMaterial("CritterNoBounce", 1.0f, 0.0f);
-    if (VorlaEngine::ParticleSystem* flames = CritterEffect(prefab, "CaughtFire"))
+    if (VorlaEngine::ParticleSystem* flames = CritterEffect(prefab, "CaughtFire", BodyMiddle(prefab)))
     {
-        flames->set_startSpeed(160.0f);
-        flames->set_startSize(24.0f);
         critter.CaughtFire = flames->get_gameObject()->AddComponent<ParticlesArc>();
         if (critter.CaughtFire != nullptr)
         {
@@ -694,57 +687,6 @@ void WireWall(GameObject* prefab, BreakableObject2& wall, PrefabArtSource& art)
     }
 }
 
-// The splash a blood decal leaves: one burst of drops thrown out around the decal in world space,
-// over in half a second, drawn with the painted drop; the pool hands it out and takes it back after
-// its duration.
-void ShapeBloodSplash(VorlaEngine::ParticleSystem& script, PrefabArtSource& art)
-{
-    auto* system = dynamic_cast<::ParticleSystem*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(&script)));
-    if (system == nullptr)
-    {
-        return;
-    }
-    ParticleSystemSettings& settings = system->GetSettings();
-    settings.lengthInSec = kBloodSplashSeconds;
-    settings.looping = false;
-    settings.playOnAwake = false;
-    settings.moveWithTransform = false;
-    InitialModule& initial = system->GetInitialModule();
-    initial.startLifetime.SetScalar(0.45f);
-    initial.startSpeed.SetScalar(180.0f);
-    initial.startSize.SetScalar(10.0f);
-    initial.startColor.minMaxState = kMinMaxGradientColor;
-    initial.startColor.maxColor = ColorRGBA32(170, 12, 24, 255);
-    initial.maxNumParticles = 32;
-    ShapeModule& shape = system->GetShapeModule();
-    shape.SetEnabled(true);
-    shape.type = kShapeCircle;
-    shape.radius = 8.0f;
-    shape.arc = 360.0f;
-    EmissionModule& emission = system->GetEmissionModule();
-    emission.SetEnabled(true);
-    emission.rate.SetScalar(0.0f);
-    emission.burstCount = 1;
-    emission.burstCounts[0] = kBloodSplashDrops;
-    emission.burstTimes[0] = 0.0f;
-    auto* renderer = script.GetComponent<VorlaEngine::Renderer>();
-    VorlaEngine::Material* sprites = art.Material();
-    if (renderer == nullptr || sprites == nullptr)
-    {
-        return;
-    }
-    auto* material =
-        reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
-    VorlaEngine::Material::Construct(material, sprites);
-    material->set_name(Managed::NewString("BloodSplash"));
-    Managed::ArrayOf<VorlaEngine::Sprite*>* drops = SpritesOf(SceneSpriteSet::BloodDrop, art);
-    if (drops != nullptr && drops->Length() > 0 && (*drops)[0] != nullptr)
-    {
-        material->set_mainTexture((*drops)[0]->get_texture());
-    }
-    renderer->set_material(material);
-}
-
 // The aim's pictures: the target's arrow, a prefab of its own beside the target's (the target makes
 // its copy when it starts), and the prediction's dots and closing arrow with the prefabs' material.
 void WireAim(GameObject* holder, GameObject* prefab, PrefabArtSource& art)
@@ -784,6 +726,14 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     {
         WireZapper(prefab, zapper);
     }
+    // The cap sinks into its housing through the cut material; each button cuts its own copy.
+    if (prefab->GetComponent<Button2>() != nullptr && mask != nullptr && prefab->get_transform()->get_childCount() > 1)
+    {
+        if (auto* cap = prefab->get_transform()->GetChild(1)->GetComponent<VorlaEngine::SpriteRenderer>())
+        {
+            cap->set_material(mask);
+        }
+    }
     if (auto* light = prefab->GetComponent<ButtonLight2>())
     {
         if (VorlaEngine::Transform* glow = prefab->get_transform()->Find(Managed::NewString("LightGlow")))
@@ -798,6 +748,15 @@ void WireParts(GameObject* prefab, VorlaEngine::SpriteRenderer* own, VorlaEngine
     if (auto* fixer = prefab->GetComponent<HateBotPosFixer>())
     {
         fixer->Renderer = own;
+    }
+    // A blast's flash fades as it grows, over the level's objects.
+    if (auto* blast = prefab->GetComponent<Explosion2>())
+    {
+        blast->Renderer = own;
+        if (own != nullptr)
+        {
+            own->set_sortingLayerName(Managed::NewString(SceneNames::kParticleSortingLayer));
+        }
     }
     for (int32_t i = 0; i < prefab->get_transform()->get_childCount(); ++i)
     {
@@ -885,6 +844,19 @@ std::string CheckPrefabDescriptions(std::span<const PrefabDescription> descripti
         }
     }
     return {};
+}
+
+// The picture of a set of one.
+const PrefabArt* ArtOfSet(SceneSpriteSet set)
+{
+    for (const SceneSpriteArt& entry : kSceneSpriteSets)
+    {
+        if (entry.set == set)
+        {
+            return &entry.art;
+        }
+    }
+    return nullptr;
 }
 
 PrefabArtSource::PrefabArtSource(VorlaEngine::Material* material)
@@ -975,6 +947,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
             o2->IsExplosive = d.isExplosive;
             o2->Permanent = d.permanent;
             o2->Toggleable = d.toggleable;
+            if (d.editorArt.name != nullptr)
+            {
+                o2->LevelEditorSprite = art.SpriteOf(d.editorArt);
+            }
             if (d.sound != PrefabSound::None)
             {
                 o2->AudioSourceType = static_cast<AudioSourceType>(d.sound);
@@ -1108,13 +1084,7 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     {
         WireWall(prefab, *wall, art);
     }
-    if (std::string_view(d.field) == "FXBloodDecalSplash")
-    {
-        if (auto* splash = prefab->GetComponent<VorlaEngine::ParticleSystem>())
-        {
-            ShapeBloodSplash(*splash, art);
-        }
-    }
+    DressParticleSystems(prefab, art);
     return prefab;
 }
 

@@ -51,6 +51,9 @@ private:
 std::string BuildScenePrefabs(VorlaEngine::GameObject* holder, LevelPrefabs& prefabs,
                               std::span<const PrefabDescription> descriptions, PrefabArtSource& art);
 
+// The first picture of a sprite set; null for a set with no picture.
+const PrefabArt* ArtOfSet(SceneSpriteSet set);
+
 // A physics material of the given friction and bounciness, made here since scripts cannot make one.
 VorlaEngine::PhysicsMaterial2D* NewPhysicsMaterial(const char* name, float friction, float bounciness);
 

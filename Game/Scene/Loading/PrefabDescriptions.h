@@ -29,6 +29,10 @@ inline constexpr const char* kSceneAnimationFolder = "SceneAnimation/";
 inline constexpr const char* kCritterControllerName = "Critter";
 inline constexpr const char* kBossControllerName = "HateBot";
 
+// A button's cap picture: it stands on the housing, whose top is 42 units below the picture's.
+inline constexpr int16_t kButtonCapWidth = 32;
+inline constexpr int16_t kButtonCapHeight = 14;
+
 // The blood splash a blood decal plays: one burst of this many drops, over in this many seconds.
 inline constexpr float kBloodSplashSeconds = 0.5f;
 inline constexpr int kBloodSplashDrops = 14;
@@ -158,6 +162,8 @@ struct PrefabDescription
     // The shader (by name) of the material the object gives what it masks; none when null.
     const char* maskShader = nullptr;
     PrefabObstacle obstacle = PrefabObstacle::None;
+    // The editor palette's picture of an object whose own sprite is only a part of it; none when unnamed.
+    PrefabArt editorArt;
 };
 
 // What the code needs of a prefab: the component named must be on the prefab of that field. The
@@ -381,15 +387,20 @@ constexpr PrefabDescription ElevatorPrefab()
     return d;
 }
 
-// A floor button: a trigger the critters step into, with its cap as the second child.
-constexpr PrefabDescription ButtonPrefab(const char* field, const char* art)
+// A floor button: a trigger the critters step into, with its cap as the second child. The sprite is
+// the housing, on the floor along the picture's row 48 where the record's box ends; the cap, a picture
+// of its own, stands on the housing and is drawn through the cut material, so that pressed further
+// down than it is tall it sinks into the housing instead of showing through the floor.
+constexpr PrefabDescription ButtonPrefab(const char* field, const char* art, const char* cap, const char* whole)
 {
     PrefabDescription d = LevelKind(field, field, {art, 64, 64});
     d.levelClass = "Button2";
     d.sound = PrefabSound::SFX;
     d.trigger = true;
+    d.maskShader = "Game/Sprite Cut";
+    d.editorArt = {whole, 64, 64};
     d.children[0] = PrefabChild{"ButtonBase", {}, {}, 32.0f, -32.0f};
-    d.children[1] = PrefabChild{"ButtonCap", {}, {}, 32.0f, -32.0f};
+    d.children[1] = PrefabChild{"ButtonCap", {cap, kButtonCapWidth, kButtonCapHeight}, {}, 16.0f, -28.0f};
     return d;
 }
 
@@ -585,10 +596,15 @@ constexpr PrefabDescription CritterFirePrefab()
 }
 
 // A pooled blast: its trigger grows from nothing on a weightless body, so it reaches the static panes
-// and breakable walls as well as the bodies.
+// and breakable walls as well as the bodies. Its picture is the flash; its children's fans send the
+// fireball, smoke and sparks out all round.
 constexpr PrefabDescription ExplosionPrefab(const char* field)
 {
     PrefabDescription d = Plain(field, field, "Explosion2");
+    d.art = {"sceneExplosionFlash", 256, 256, true};
+    d.children[0] = PrefabChild{"BlastSmoke", {}, {"ParticleSystem", "ParticlesArc"}};
+    d.children[1] = PrefabChild{"Fireball", {}, {"ParticleSystem", "ParticlesArc"}};
+    d.children[2] = PrefabChild{"BlastSparks", {}, {"ParticleSystem", "ParticlesArc"}};
     d.shape = PrefabShape::Circle;
     d.shapeWidth = 2;
     d.trigger = true;
@@ -615,8 +631,8 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     PlacedBombPrefab(),
     WithClass(Triggered(LevelKind("BubbleMaker", "BubbleMaker", {"sceneBubbleMaker", 64, 64})), "BubbleMaker2"),
     ButtonLightPrefab(),
-    ButtonPrefab("ButtonOneTouch", "sceneButtonOneTouch"),
-    ButtonPrefab("ButtonPressure", "sceneButtonPressure"),
+    ButtonPrefab("ButtonOneTouch", "sceneButtonOneTouch", "sceneButtonCapOneTouch", "sceneButtonOneTouchWhole"),
+    ButtonPrefab("ButtonPressure", "sceneButtonPressure", "sceneButtonCapPressure", "sceneButtonPressureWhole"),
     SawPrefab("Buzzsaw", {"sceneBuzzsaw", 128, 128}),
     SawPrefab("BuzzsawSmall", {"sceneBuzzsawSmall", 64, 64}),
     CleanupPrefab(),
@@ -759,6 +775,15 @@ enum class SceneSpriteSet : uint8_t
     TropicalDebris,
     CritterBits,
     BloodDrop,
+    // The particle systems' pictures, one each.
+    ParticleSmoke,
+    ParticleFlame,
+    ParticleSpark,
+    ParticleGlow,
+    ParticleOil,
+    ParticleSparkle,
+    ParticleStreak,
+    ParticleRing,
 };
 
 struct SceneSpriteArt
@@ -794,5 +819,13 @@ inline constexpr SceneSpriteArt kSceneSpriteSets[] = {
     {SceneSpriteSet::CritterBits, {"sceneCritterGib1", 16, 16, true}},
     {SceneSpriteSet::CritterBits, {"sceneCritterGib2", 12, 12, true}},
     {SceneSpriteSet::BloodDrop, {"sceneBloodPart", 8, 8, true}},
+    {SceneSpriteSet::ParticleSmoke, {"sceneParticleSmoke", 32, 32, true}},
+    {SceneSpriteSet::ParticleFlame, {"sceneParticleFlame", 32, 32, true}},
+    {SceneSpriteSet::ParticleSpark, {"sceneParticleSpark", 32, 32, true}},
+    {SceneSpriteSet::ParticleGlow, {"sceneParticleGlow", 32, 32, true}},
+    {SceneSpriteSet::ParticleOil, {"sceneParticleOil", 16, 16, true}},
+    {SceneSpriteSet::ParticleSparkle, {"sceneParticleSparkle", 32, 32, true}},
+    {SceneSpriteSet::ParticleStreak, {"sceneParticleStreak", 32, 32, true}},
+    {SceneSpriteSet::ParticleRing, {"sceneParticleRing", 32, 32, true}},
 };
 } // namespace Game::Scene

@@ -159,6 +159,8 @@ inline constexpr const char* kSpringBounceState = "Bounce";
 // object listens on it and picks out its own senders. Objects with the tag never press a button.
 inline constexpr const char* kActivatorSignal = "Activator";
 inline constexpr const char* kDontPressTag = "DontPress";
+// The fraction of a button cap's picture, from its bottom, that its cut material leaves undrawn.
+inline constexpr const char* kCapCutProperty = "_CutBelow";
 // The coloured block's animator states.
 inline constexpr const char* kColoredOnState = "On";
 inline constexpr const char* kColoredOffState = "Off";

@@ -11,6 +11,7 @@
 #include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 namespace Game::Scene
@@ -28,7 +29,11 @@ void ExplodeBomb(LevelObject2* self)
         return;
     }
     self->set_enabled(false);
-    Explosion2::Create(self->get_transform()->get_position(), false, 1.0f);
+    // From the middle of its body: the placed bomb stands at its picture's top-left corner.
+    auto* body = self->GetComponent<VorlaEngine::Collider2D>();
+    const VorlaEngine::Vector3 at =
+        Object::op_Implicit(body) ? body->get_bounds().center() : self->get_transform()->get_position();
+    Explosion2::Create(at, false, 1.0f);
     Object::Destroy(self->get_gameObject());
 }
 } // namespace

@@ -10,10 +10,14 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Transform.h"
+
+#include <algorithm>
 
 namespace Game::Scene
 {
@@ -59,6 +63,14 @@ void Button2::Start()
         {
             cap->set_sortingOrder(Renderer->get_sortingOrder());
             cap->set_color(Renderer->get_color());
+        }
+        VorlaEngine::Sprite* picture = Object::op_Implicit(cap) ? cap->get_sprite() : nullptr;
+        if (Object::op_Implicit(picture) && picture->get_pixelsPerUnit() > 0.0f)
+        {
+            // The renderer's own copy, so that each cap sinks alone.
+            capMaterial = cap->get_material();
+            capHeight = picture->get_rect().height() / picture->get_pixelsPerUnit();
+            SinkCap();
         }
     }
     Enabled = false;
@@ -120,9 +132,11 @@ Managed::Coroutine Button2::PopDown()
     for (float t = 0.0f; t < PressTime; t += VorlaEngine::Time::get_deltaTime())
     {
         TransButton->set_position(Vector3::Lerp(vecOrigPos, pressed, t / PressTime));
+        SinkCap();
         co_yield nullptr;
     }
     TransButton->set_position(vecOrigPos - TransButton->get_up() * PressDistance);
+    SinkCap();
 }
 
 Managed::Coroutine Button2::PopUp()
@@ -135,9 +149,24 @@ Managed::Coroutine Button2::PopUp()
     for (float t = 0.0f; t < PressTime; t += VorlaEngine::Time::get_deltaTime())
     {
         TransButton->set_position(Vector3::Lerp(pressed, vecOrigPos, t / PressTime));
+        SinkCap();
         co_yield nullptr;
     }
     TransButton->set_position(vecOrigPos);
+    SinkCap();
+}
+
+void Button2::SinkCap()
+{
+    if (!Object::op_Implicit(capMaterial) || TransButton == nullptr || capHeight <= 0.0f)
+    {
+        return;
+    }
+    // Measured in the button's own frame, so a turned or moved button cuts its cap alike.
+    VorlaEngine::Transform* own = get_transform();
+    const float sunk =
+        own->InverseTransformPoint(vecOrigPos).y - own->InverseTransformPoint(TransButton->get_position()).y;
+    capMaterial->SetFloat(Managed::NewString(SceneNames::kCapCutProperty), std::clamp(sunk / capHeight, 0.0f, 1.0f));
 }
 
 namespace
@@ -161,6 +190,8 @@ Managed::Class* const s_Button2 = Managed::ClassBuilder<T>(kGameImage, "Game.Sce
                                       .Field<&T::Colliders>("Colliders")
                                       .Field<&T::TransButton>("TransButton")
                                       .Field<&T::strDont>("strDont")
+                                      .Field<&T::capMaterial>("capMaterial", Managed::kFieldPrivate)
+                                      .Field<&T::capHeight>("capHeight", Managed::kFieldPrivate)
                                       .Constructor<&T::Construct>()
                                       .Method<&T::Start>("Start", Managed::kMethodPrivate)
                                       .Method<&T::OnTriggerEnter2D>("OnTriggerEnter2D", Managed::kMethodPrivate)

@@ -8,6 +8,7 @@
 namespace VorlaEngine
 {
 class Collider2D;
+class Material;
 class Transform;
 } // namespace VorlaEngine
 
@@ -37,5 +38,13 @@ public:
     void OnTriggerExit2D(VorlaEngine::Collider2D* collider);
     Managed::Coroutine PopDown();
     Managed::Coroutine PopUp();
+
+    // The cap's own material and picture height: a cap pressed below its rest is cut where it meets its
+    // housing, as it travels further than it is tall. Null without a cap picture.
+    VorlaEngine::Material* capMaterial;
+    float capHeight;
+
+private:
+    void SinkCap();
 };
 } // namespace Game::Scene

@@ -3,6 +3,8 @@
 #include "Game/Scene/Loading/InputOutput.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Button2.h"
 #include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
@@ -10,7 +12,11 @@
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +162,60 @@ TEST_F(Buttons, AOneTouchButtonStaysDownAndItsCapTravelsItsDistanceInItsTime)
     EXPECT_TRUE(light->Enabled) << "no second signal";
     EXPECT_EQ(button->GenerateType()->Kind, Game::LevelObjectKind::Button);
     EXPECT_TRUE(reinterpret_cast<Game::Button*>(button->GenerateType())->OneTouch);
+}
+
+// The cap travels further than it is tall, so the level's button would show its pressed cap through
+// the floor: from the prefab, the cap is a picture of its own drawn through the cut material, and
+// each button cuts its own copy by the depth its cap has sunk, whole at rest, gone when fully down.
+TEST_F(Buttons, APressedCapFromThePrefabSinksIntoItsHousingAndRisesWhole)
+{
+    LevelPrefabs* prefabs = LevelPrefabs::Instance;
+    ASSERT_NE(prefabs, nullptr);
+    auto place = [&](float x)
+    {
+        auto* object = static_cast<GameObject*>(VorlaEngine::Object::Instantiate(prefabs->ButtonPressure));
+        object->get_transform()->set_position(Vector3(x, 200.0f, 0.0f));
+        object->SetActive(true);
+        return object->GetComponent<Button2>();
+    };
+    Button2* button = place(300.0f);
+    Button2* other = place(500.0f);
+    Collider2D* a = Critter(100.0f);
+    RunFrames(1);
+    ASSERT_NE(button->TransButton, nullptr);
+    auto* cap = button->TransButton->GetComponent<VorlaEngine::SpriteRenderer>();
+    ASSERT_NE(cap, nullptr);
+    ASSERT_NE(cap->get_sprite(), nullptr) << "a picture of its own";
+    VorlaEngine::Material* material = cap->get_material();
+    ASSERT_TRUE(VorlaEngine::Object::op_Implicit(material));
+    EXPECT_EQ(Managed::ToUtf8(material->get_shader()->get_name()), "Game/Sprite Cut");
+    VorlaEngine::Material* otherMaterial =
+        other->TransButton->GetComponent<VorlaEngine::SpriteRenderer>()->get_material();
+    EXPECT_NE(material, otherMaterial) << "each cap cuts a copy of its own";
+    auto cut = [](VorlaEngine::Material* m)
+    {
+        return m->GetFloat(Managed::NewString(SceneNames::kCapCutProperty));
+    };
+    EXPECT_FLOAT_EQ(cut(material), 0.0f) << "whole at rest";
+
+    button->OnTriggerEnter2D(a);
+    StepFor(0.05f);
+    const float sunk = button->TransButton->InverseTransformPoint(button->vecOrigPos).y;
+    ASSERT_GT(sunk, 0.0f);
+    ASSERT_LT(sunk, float(kButtonCapHeight));
+    EXPECT_NEAR(cut(material), sunk / float(kButtonCapHeight), 0.02f) << "cut where it meets its housing";
+    StepFor(0.4f);
+    EXPECT_FLOAT_EQ(cut(material), 1.0f) << "52 units down, a 14-unit cap is out of sight";
+    EXPECT_FLOAT_EQ(cut(otherMaterial), 0.0f);
+    button->OnTriggerExit2D(a);
+    StepFor(0.4f);
+    EXPECT_FLOAT_EQ(cut(material), 0.0f) << "risen whole";
+
+    // The palette shows the whole button, not the housing alone.
+    auto* lo = prefabs->ButtonPressure->GetComponent<Button2>();
+    ASSERT_NE(lo->LevelEditorSprite, nullptr);
+    EXPECT_NE(lo->LevelEditorSprite,
+              prefabs->ButtonPressure->GetComponent<VorlaEngine::SpriteRenderer>()->get_sprite());
 }
 
 TEST_F(Buttons, ThePrefabsCarryTheirClassesAndThePressureButtonIsOne)

@@ -144,10 +144,39 @@ TEST_F(FireAndExplosions, ALethalBlastGrowsAtItsRateAndItsTriggerIsOffTwoStepsAf
     EXPECT_LE(blast->flashColor.a, 0.0f);
 
     const int32_t idle = Idle(LevelPrefabs::Instance->Explosion);
-    system->Clear();
+    Managed::ArrayOf<VorlaEngine::ParticleSystem*>* all =
+        object->GetComponentsInChildren<VorlaEngine::ParticleSystem>();
+    for (int32_t i = 0; i < all->Length(); ++i)
+    {
+        (*all)[i]->Clear();
+    }
     RunFrames(3);
     EXPECT_FALSE(object->get_activeInHierarchy());
     EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), idle + 1) << "back in its pool with its last particle";
+}
+
+// A blast shows: its flash starts opaque and its three fans send out their fireball, smoke and sparks
+// at once, all of which have died by the time it is back in its pool.
+TEST_F(FireAndExplosions, ABlastFlashesAndSendsItsFireballSmokeAndSparksAllRound)
+{
+    GameObject* object = Explosion2::Create(Vector3(640.0f, 360.0f, 0.0f), false, 1.0f);
+    ASSERT_NE(object, nullptr);
+    auto* blast = object->GetComponent<Explosion2>();
+    ASSERT_TRUE(Object::op_Implicit(blast->Renderer));
+    EXPECT_FLOAT_EQ(blast->Renderer->get_color().a, 1.0f);
+    Managed::ArrayOf<VorlaEngine::ParticleSystem*>* systems =
+        object->GetComponentsInChildren<VorlaEngine::ParticleSystem>();
+    ASSERT_EQ(systems->Length(), 3);
+    int32_t sent = 0;
+    for (int32_t i = 0; i < systems->Length(); ++i)
+    {
+        sent += (*systems)[i]->get_particleCount();
+    }
+    EXPECT_EQ(sent, 12 + 8 + 16);
+    const int32_t idle = Idle(LevelPrefabs::Instance->Explosion);
+    RunFrames(90);
+    EXPECT_FALSE(object->get_activeInHierarchy());
+    EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), idle + 1);
 }
 
 TEST_F(FireAndExplosions, ABlastTellsOnlyExplosiveObjectsAndLightsAPuddleOnce)
@@ -422,6 +451,12 @@ TEST_F(FireAndExplosions, APlacedBombGoesOffEmptyOfHealthOrOnItsOwnButtonsSignal
     RunFrames(2);
     EXPECT_FALSE(Object::op_Implicit(spent)) << "gone on its first frame";
     EXPECT_EQ(Idle(LevelPrefabs::Instance->Explosion), idle - 1);
+    Managed::ArrayOf<Explosion2*>* blasts = Object::FindObjectsOfType<Explosion2>();
+    ASSERT_EQ(blasts != nullptr ? blasts->Length() : 0, 1);
+    const Vector3 at = (*blasts)[0]->get_transform()->get_position();
+    // The bomb stands at its picture's top-left corner; it blasts from its middle.
+    EXPECT_NEAR(at.x, 232.0f, 0.5f);
+    EXPECT_NEAR(at.y, 268.0f, 0.5f);
     ASSERT_TRUE(Object::op_Implicit(wired));
     EXPECT_EQ(wired->ToLevelObject()->Kind, Game::LevelObjectKind::Bomb);
 

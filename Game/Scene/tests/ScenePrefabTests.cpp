@@ -1,15 +1,18 @@
 // The game scene's prefabs from their descriptions: every registry reference filled, each prefab
 // with the parts its description gives, and a table missing what the code needs refused.
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Front/SceneParticles.h"
 #include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Bubble2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/Elevator2.h"
+#include "Game/Scene/Play/Explosion2.h"
 #include "Game/Scene/Play/Glass2.h"
 #include "Game/Scene/Play/HB_Buzzsaw.h"
 #include "Game/Scene/Play/HB_Drill.h"
@@ -461,6 +464,60 @@ TEST_F(ScenePrefabs, TheBeamDrawsItsSheetAndAShatteredPaneLeavesItsShardsFlying)
         EXPECT_EQ((*shards)[i]->Renderer->get_material()->get_shader(), paneShader) << "drawn as the pane is";
     }
     EXPECT_EQ(flying, 10);
+}
+
+// Particle systems made with the engine's defaults had no material, so smoke, sparks, flames and blood
+// never showed, and would have drawn one-unit dots living five seconds: every system of the prefabs
+// (the bubbles' and the boss's parts too) has a look of its own, its painted picture in a material
+// of its own, and sits on the particles' layer.
+TEST_F(ScenePrefabs, EveryParticleSystemOfThePrefabsHasItsLookAndDrawsItsPicture)
+{
+    Managed::ArrayOf<VorlaEngine::ParticleSystem*>* systems =
+        m_Scene.prefabHolder->GetComponentsInChildren<VorlaEngine::ParticleSystem>(true);
+    ASSERT_NE(systems, nullptr);
+    ASSERT_GT(systems->Length(), 20);
+    auto* probeObject = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(probeObject, Managed::NewString("LayerProbe"));
+    auto* probe = probeObject->AddComponent<VorlaEngine::SpriteRenderer>();
+    probe->set_sortingLayerName(Managed::NewString(Game::Scene::SceneNames::kParticleSortingLayer));
+    const int32_t particleLayer = probe->get_sortingLayerID();
+    ASSERT_NE(particleLayer, 0);
+    std::set<VorlaEngine::Material*> materials;
+    for (int32_t i = 0; i < systems->Length(); ++i)
+    {
+        VorlaEngine::ParticleSystem* system = (*systems)[i];
+        const std::string name = Managed::ToUtf8(system->get_gameObject()->get_name());
+        SCOPED_TRACE(name);
+        const Game::Scene::ParticleLook* look = Game::Scene::FindParticleLook(name);
+        ASSERT_NE(look, nullptr) << "a system without a look of its own";
+        EXPECT_FLOAT_EQ(system->get_startSize(), look->size);
+        EXPECT_FLOAT_EQ(system->get_startLifetime(), look->lifetime);
+        EXPECT_EQ(system->get_simulationSpace(), VorlaEngine::ParticleSystemSimulationSpace::World);
+        auto* renderer = system->GetComponent<VorlaEngine::Renderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->get_sortingLayerID(), particleLayer);
+        VorlaEngine::Material* material = renderer->get_material();
+        ASSERT_TRUE(VorlaEngine::Object::op_Implicit(material));
+        EXPECT_NE(material->get_mainTexture(), nullptr);
+        EXPECT_EQ(material->get_shader(), m_Scene.prefabs->SelectionMaterial->get_shader()) << "the sprites' shader";
+        materials.insert(material);
+    }
+    EXPECT_EQ(materials.size(), size_t(systems->Length())) << "one each";
+
+    // A blast's fans point up the level's plane, and its flash is its own picture.
+    auto* blast = m_Scene.prefabs->Explosion->GetComponent<Game::Scene::Explosion2>();
+    ASSERT_NE(blast, nullptr);
+    EXPECT_NE(blast->Renderer, nullptr);
+    Managed::ArrayOf<Game::Scene::ParticlesArc*>* fans =
+        m_Scene.prefabs->Explosion->GetComponentsInChildren<Game::Scene::ParticlesArc>(true);
+    ASSERT_EQ(fans->Length(), 3);
+    for (int32_t i = 0; i < fans->Length(); ++i)
+    {
+        const VorlaEngine::Vector3 forward = (*fans)[i]->get_transform()->get_forward();
+        EXPECT_NEAR(forward.y, 1.0f, 1e-4f);
+        EXPECT_NEAR(forward.z, 0.0f, 1e-4f);
+        EXPECT_FLOAT_EQ((*fans)[i]->ArcDegrees, 360.0f);
+    }
 }
 
 TEST_F(ScenePrefabs, ATableMissingWhatTheCodeNeedsIsRefusedNamingPrefabAndField)

@@ -39,6 +39,8 @@ inline constexpr const char* kMaskedShader = "Game/Sprite Masked";
 inline constexpr const char* kElevatorMaskedShader = "Game/Sprite Elevator Masked";
 // The scene generation's sprite clipped to an exit elevator's interior.
 inline constexpr const char* kElevatorMaskShader = "Game/Elevator Mask";
+// The scene generation's sprite whose lowest part is cut away (a button's sunken cap).
+inline constexpr const char* kCutShader = "Game/Sprite Cut";
 inline constexpr const char* kInvertShader = "Game/Invert";
 inline constexpr const char* kZapperBeamShader = "Game/Zapper Beam";
 inline constexpr const char* kBubbleShader = "Game/Bubble";

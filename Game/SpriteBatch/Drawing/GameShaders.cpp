@@ -22,6 +22,7 @@ extern const char* const kGameShaderHeatBlob;
 extern const char* const kGameShaderGlowComposite;
 extern const char* const kGameShaderTransition;
 extern const char* const kGameShaderElevatorMask;
+extern const char* const kGameShaderSpriteCut;
 
 namespace
 {
@@ -42,6 +43,7 @@ const GameShaderText s_Texts[] = {
     {DrawingNames::kCompositeShader, kGameShaderGlowComposite},
     {DrawingNames::kTransitionShader, kGameShaderTransition},
     {DrawingNames::kElevatorMaskShader, kGameShaderElevatorMask},
+    {DrawingNames::kCutShader, kGameShaderSpriteCut},
 };
 } // namespace
 

@@ -246,7 +246,7 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
     std::map<std::string, std::pair<int32_t, int32_t>> prefabArt;
     for (const Game::Scene::PrefabDescription& d : Game::Scene::kPrefabDescriptions)
     {
-        std::vector<Game::Scene::PrefabArt> arts{d.art};
+        std::vector<Game::Scene::PrefabArt> arts{d.art, d.editorArt};
         for (const Game::Scene::PrefabChild& child : d.children)
         {
             arts.push_back(child.art);

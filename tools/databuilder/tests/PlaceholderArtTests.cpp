@@ -206,8 +206,10 @@ TEST(PlaceholderArt, CutSheetsHoldOneSilhouettePerCellClearOfItsEdges)
     }
 }
 
-// Every picture the scene generation's prefabs name draws at the size they name it: a kind whose
-// sheet cells are larger than the sprite (the boss robot's) drew nothing and the body was invisible.
+// Every picture the scene generation's prefabs and sprite sets name has a drawing of its own and draws
+// at the size they name it: a kind whose sheet cells are larger than the sprite (the boss robot's) drew
+// nothing and the body was invisible, and the decals fell to the flat square of unknown names (a blast
+// left a pale square turned at its place).
 TEST(PlaceholderArt, EachScenePrefabSpriteDrawsAtItsDescribedSize)
 {
     size_t checked = 0;
@@ -218,6 +220,7 @@ TEST(PlaceholderArt, EachScenePrefabSpriteDrawsAtItsDescribedSize)
             return;
         }
         SCOPED_TRACE(art.name);
+        EXPECT_TRUE(HasPlaceholderDrawing(art.name));
         const PlaceholderCanvas canvas = PaintPlaceholderArt(art.name, art.width, art.height);
         size_t covered = 0;
         for (const ColorRGBA32& texel : canvas.Texels())
@@ -230,10 +233,15 @@ TEST(PlaceholderArt, EachScenePrefabSpriteDrawsAtItsDescribedSize)
     for (const Game::Scene::PrefabDescription& d : Game::Scene::kPrefabDescriptions)
     {
         expectDrawn(d.art);
+        expectDrawn(d.editorArt);
         for (const Game::Scene::PrefabChild& child : d.children)
         {
             expectDrawn(child.art);
         }
+    }
+    for (const Game::Scene::SceneSpriteArt& entry : Game::Scene::kSceneSpriteSets)
+    {
+        expectDrawn(entry.art);
     }
     EXPECT_GT(checked, 20u);
     // The robot fills its picture about its collision box, not a quarter of it.

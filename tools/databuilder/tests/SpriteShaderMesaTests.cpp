@@ -1,6 +1,7 @@
 // The built-in shaders as the data builder stores them, parsed, built and drawn through immediate
 // mode on the OpenGL ES devices (Mesa, headless, one 64 x 64 target): the sprite shader on both
-// program paths, and the error shader standing in for a shader whose program does not compile.
+// program paths, the error shader standing in for a shader whose program does not compile, and the
+// game's cut sprite read from its source.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -27,8 +28,11 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -138,12 +142,18 @@ protected:
     // Clears colour to black and depth to far, applies the first pass and draws a quad over the whole target with white
     // vertices and texture coordinates from 0 to 1; the pixel at the centre of each quadrant
     // (bottom left, bottom right, top left, top right).
-    std::array<Pixel, 4> DrawQuad(Prismark::RuntimeShader& shader, bool quiet = true)
+    // `value`, when named, is one float property more.
+    std::array<Pixel, 4> DrawQuad(Prismark::RuntimeShader& shader, bool quiet = true,
+                                  std::pair<const char*, float> value = {nullptr, 0.0f})
     {
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         m_Device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
         Prismark::PropertySheet* sheet = shader.CreateDefaultPropertySheet();
         sheet->SetTextureWithSize(FastPropertyName("_MainTex"), int32_t(m_Texture), 2, 2, 0.5f, 0.5f, 1.0f, 1.0f);
+        if (value.first != nullptr)
+        {
+            sheet->SetFloat(FastPropertyName(value.first), value.second);
+        }
         Prismark::Pass* pass = shader.GetSubShader(shader.usedSubShader).passes[0];
         std::string log = CaptureReports(
             [&]
@@ -208,6 +218,40 @@ TEST_F(SpriteShaderOnMesa, QuadrantsAreTheTexelsOnBothProgramPaths)
         shader.reset(); // its passes give their combiners back to the device
         TearDown();
     }
+}
+
+// The game's cut sprite (a button's sinking cap) leaves the lowest part of its own picture undrawn:
+// half cut, the bottom quadrants keep the cleared black and the top ones show their texels.
+TEST_F(SpriteShaderOnMesa, TheCutSpriteLeavesTheLowestPartOfItsPictureUndrawn)
+{
+    std::ifstream file(std::string(VORLA_SOURCE_DIR) + "/Data/Game/Shaders/SpriteCut.shader");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_NE(text.find("Shader \"Game/Sprite Cut\""), std::string::npos);
+    MakeDevice(kGfxRendererOpenGLES30);
+    std::unique_ptr<Prismark::RuntimeShader> shader = BuildForRenderer(text, kGfxRendererOpenGLES30);
+    ASSERT_NE(shader, nullptr);
+    const Pixel black{0, 0, 0, 255};
+
+    const struct
+    {
+        float cut;
+        std::array<Pixel, 4> expected;
+    } cases[] = {
+        {0.0f, kTexels},
+        {0.5f, {black, black, kTexels[2], kTexels[3]}},
+        {1.0f, {black, black, black, black}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cut);
+        const std::array<Pixel, 4> quadrants = DrawQuad(*shader, true, {"_CutBelow", c.cut});
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(quadrants[i], c.expected[i]) << "quadrant " << i;
+        }
+    }
+    shader.reset();
 }
 
 TEST_F(SpriteShaderOnMesa, ShaderWhoseProgramDoesNotCompileDrawsMagentaThroughTheErrorShader)
