@@ -8,9 +8,10 @@
 // With the second-finger key held (`--second-finger-key NAME`, an engine key name, "left shift" by
 // default, "" for none), a left press puts down a touch that stays until the key is released.
 //
-// A scripted session (`--input-script FILE`) plays the file's pointer, key, text, capture and quit
-// lines at their frames; frame 0 is the frame that shows the game, the one `--capture-first-frame`
-// writes. A game data folder ends its run with a `game:` line after the frame summary;
+// A scripted session (`--input-script FILE`) plays the file's pointer, key, text, capture, summary
+// and quit lines at their frames; frame 0 is the frame that shows the game, the one
+// `--capture-first-frame` writes; a summary line prints the game's closing line (below) as it stands
+// before its frame. A game data folder ends its run with a `game:` line after the frame summary;
 // `--start-level N` loads campaign level N once the game's storage is ready, `--until-result` ends the
 // run after the frame in which that level is won or failed, `--seed S` seeds the engine's random
 // numbers (1 by default). Each `--then-level N FILE` (with `--start-level` and `--until-result`)
@@ -415,6 +416,13 @@ void PlayScriptFrame(int64_t frame)
                 break;
             case Verb::Capture:
                 RequestScreenCapture(command.text.c_str(), 1);
+                continue;
+            case Verb::Summary:
+                if (g_GameFolder)
+                {
+                    std::printf("%s\n", GameSummaryLine(g_FramesRun).c_str());
+                    std::fflush(stdout);
+                }
                 continue;
             case Verb::Quit:
                 g_ScriptQuit = true;

@@ -163,18 +163,18 @@ std::string ParseLine(std::string_view line, const InputScript::KeyLookup& keys,
         command.text = std::string(rest);
         return {};
     }
-    if (verb == "quit")
+    if (verb == "quit" || verb == "summary")
     {
-        command.verb = Verb::Quit;
+        command.verb = verb == "quit" ? Verb::Quit : Verb::Summary;
         if (!rest.empty())
         {
-            return "quit takes nothing after it";
+            return std::string(verb) + " takes nothing after it";
         }
         return {};
     }
-    return verb.empty()
-               ? std::string("a verb must follow the frame")
-               : "\"" + std::string(verb) + "\" is not a verb (down, move, up, key, keyup, text, capture, quit)";
+    return verb.empty() ? std::string("a verb must follow the frame")
+                        : "\"" + std::string(verb) +
+                              "\" is not a verb (down, move, up, key, keyup, text, capture, summary, quit)";
 }
 } // namespace
 

@@ -20,6 +20,8 @@ struct InputScriptCommand
         KeyUp,
         Text,
         Capture,
+        // The game's summary line, printed before the frame runs.
+        Summary,
         Quit,
     };
 

@@ -33,11 +33,12 @@ TEST(InputScript, ReadsEveryVerbInFrameOrder)
                              "10 keyup left shift\n"
                              "  30 text \"say \\\"hi\\\" # not a comment\"\n"
                              "0 capture out/first.png\n"
+                             "124 summary\n"
                              "124 quit\r\n";
     InputScript script;
     std::string error;
     ASSERT_TRUE(InputScript::Parse(text, &Keys, script, error)) << error;
-    ASSERT_EQ(script.commands.size(), 8u);
+    ASSERT_EQ(script.commands.size(), 9u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].verb, Verb::Capture);
     EXPECT_EQ(c[0].text, "out/first.png");
@@ -55,8 +56,9 @@ TEST(InputScript, ReadsEveryVerbInFrameOrder)
     EXPECT_EQ(c[5].verb, Verb::Move);
     // Commands of one frame keep their order in the file.
     EXPECT_EQ(c[6].verb, Verb::Up);
-    EXPECT_EQ(c[7].verb, Verb::Quit);
-    EXPECT_EQ(c[7].frame, 124);
+    EXPECT_EQ(c[7].verb, Verb::Summary);
+    EXPECT_EQ(c[8].verb, Verb::Quit);
+    EXPECT_EQ(c[8].frame, 124);
 }
 
 TEST(InputScript, RefusesAMalformedLineByItsNumberAndKeepsTheScript)
@@ -88,6 +90,7 @@ TEST(InputScript, RefusesAMalformedLineByItsNumberAndKeepsTheScript)
         {"5 capture shot.jpg", "ending in .png"},
         {"5 capture", "ending in .png"},
         {"5 quit now", "nothing after it"},
+        {"5 summary please", "summary takes nothing after it"},
     };
     for (const Case& c : cases)
     {

@@ -51,6 +51,8 @@ void MenuBeatLevel::SetText(bool isBeaten, bool isPerfect, bool canPickNext)
         Show(TextFinishedGame, true);
         Show(TextBeaten, false);
         Show(TextFail, false);
+        // The finished-game text stands where the others do: a perfect text left on would overlap it.
+        Show(TextPerfect, false);
         return;
     }
     Show(TextFail, false);

@@ -6,6 +6,7 @@
 #include "Game/Scene/Front/DialogBox.h"
 #include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Front/MenuBeatLevel.h"
+#include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Services/Options2.h"
@@ -15,6 +16,7 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/UI/Text.h"
 
 #include <string_view>
 
@@ -31,6 +33,34 @@ std::string Printable(std::string_view name)
         kept += c == '"' ? '\'' : (static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c);
     }
     return kept;
+}
+
+// The level-end panel's result texts and buttons that show, by their object names in a fixed order:
+// " [TextPerfect ButtonNext ButtonQuit]", empty without a panel.
+std::string LevelEndParts(MenuBeatLevel& panel)
+{
+    std::string shown;
+    const auto add = [&shown](VorlaEngine::GameObject* object, bool on)
+    {
+        if (on && VorlaEngine::Object::op_Implicit(object) && object->get_activeInHierarchy())
+        {
+            shown += (shown.empty() ? "" : " ") + Printable(Managed::ToUtf8(object->get_name()));
+        }
+    };
+    for (VorlaEngine::UI::Text* text : {panel.TextPerfect, panel.TextFinishedGame, panel.TextBeaten, panel.TextFail})
+    {
+        if (VorlaEngine::Object::op_Implicit(text))
+        {
+            add(text->get_gameObject(), text->get_enabled());
+        }
+    }
+    add(panel.ButtonNext, true);
+    if (QuitLevel* quit = panel.GetComponent<QuitLevel>(); VorlaEngine::Object::op_Implicit(quit))
+    {
+        add(quit->ButtonNormal, true);
+        add(quit->ButtonEndGame, true);
+    }
+    return " [" + shown + "]";
 }
 
 // The enabled front-end canvas drawn last: the highest sorting order, later ones in drawing order
@@ -98,7 +128,12 @@ std::string TopCanvasName()
             top = box->Canvas;
         }
     }
-    return top != nullptr ? Printable(Managed::ToUtf8(top->get_gameObject()->get_name())) : "none";
+    if (top == nullptr)
+    {
+        return "none";
+    }
+    const std::string name = Printable(Managed::ToUtf8(top->get_gameObject()->get_name()));
+    return top == levelEnd ? name + LevelEndParts(*MenuBeatLevel::Instance) : name;
 }
 } // namespace
 

@@ -21,7 +21,8 @@ enum class StartResult
 StartResult StartCampaignLevel(int32_t number, std::string& message);
 
 // "scene: canvas NAME, level N \"NAME\", result won|failed|playing, frames F": the front-end canvas on
-// top (the last drawn of those enabled), the campaign level in play (N from 1, 0 for none) and its
-// name, and how it stands: playing until the rules end the level.
+// top (the last drawn of those enabled; the level-end panel's name is followed by the result texts
+// and buttons it shows, as in "LevelEndCanvas [TextBeaten ButtonNext ButtonQuit]"), the campaign level in play (N from
+// 1, 0 for none) and its name, and how it stands: playing until the rules end the level.
 std::string SummaryLine(int64_t frames);
 } // namespace Game::Scene::ScriptedSession

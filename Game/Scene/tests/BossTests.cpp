@@ -24,6 +24,7 @@
 #include "Game/Scene/Play/ParticleWorld.h"
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/PhysObjSelect.h"
+#include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
@@ -1097,5 +1098,24 @@ TEST_F(ExplosiveObjects, ThePrefabsWallBurstsIntoOneSetOfDebrisInTheStylesTint)
         EXPECT_LT(std::fabs(at.x - 640.0f) + std::fabs(at.y - 400.0f), 64.0f);
         EXPECT_EQ(piece->Renderer->get_color(), (*wall->Colors)[0]);
     }
+}
+} // namespace
+
+namespace
+{
+// Robot Rumble from its phone file, left untouched for a minute of play: the penned critter cannot
+// leave its pen on its own, so the level is not won, whatever the robot's bombs do by the pen's wall.
+class RobotRumble : public SceneTesting::ScenePlayFixture
+{
+};
+
+TEST_F(RobotRumble, UntouchedForAMinuteItIsNotWon)
+{
+    const char* const file = "Campaign/Mobile/RobotRumble.xml";
+    ASSERT_TRUE(LoadText(file, AuthoredLevelText(file)));
+    ASSERT_NE(Object::FindObjectOfType<HateBot2>(), nullptr);
+    ASSERT_NE(Object::FindObjectOfType<Critter2>(), nullptr);
+    RunFrames(3600);
+    EXPECT_FALSE(Rules2::LevelDone && Rules2::LevelWon);
 }
 } // namespace

@@ -449,8 +449,9 @@ TEST_F(LevelExits, TheLevelEndPanelShowsTheResultsTexts)
         bool beaten, perfect, next;
         bool perfectShown, beatenShown, failShown, finishedShown, nextShown;
     } cases[] = {
-        {"last level won", last, true, false, true, false, false, false, true, false},
         {"perfect with a next level", 0, true, true, true, true, false, false, false, true},
+        // After a perfect result the perfect text is on: the finished-game text alone replaces it.
+        {"last level won", last, true, false, true, false, false, false, true, false},
         {"beaten without a next level", 0, true, false, false, false, true, false, false, false},
         {"lost", 0, false, false, true, false, false, true, false, false},
     };
@@ -464,10 +465,7 @@ TEST_F(LevelExits, TheLevelEndPanelShowsTheResultsTexts)
         EXPECT_EQ(panel->TextBeaten->get_enabled(), c.beatenShown);
         EXPECT_EQ(panel->TextFail->get_enabled(), c.failShown);
         EXPECT_EQ(panel->ButtonNext->get_activeInHierarchy(), c.nextShown);
-        if (!c.finishedShown)
-        {
-            EXPECT_EQ(panel->TextPerfect->get_enabled(), c.perfectShown);
-        }
+        EXPECT_EQ(panel->TextPerfect->get_enabled(), c.perfectShown);
     }
     LevelLoader::iCampaignLevelIndex = -1;
 

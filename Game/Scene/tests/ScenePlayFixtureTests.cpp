@@ -1,8 +1,10 @@
 // The play fixture itself: its fingers reach the script side's touches through the platform's touch
 // events, and its screen settings reach the scene the tests build.
 #include "Game/Scene/Camera/CamMobile.h"
-#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Front/MenuBeatLevel.h"
+#include "Game/Scene/Front/QuitLevel.h"
 #include "Game/Scene/Front/ScriptedSession.h"
+#include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -101,6 +103,19 @@ TEST_F(SceneSummary, TheLineTellsTheTopCanvasTheLevelAndItsResult)
     EXPECT_NE(SummaryLine(9).find("result won"), std::string::npos);
     Game::Scene::Rules2::LevelWon = false;
     EXPECT_NE(SummaryLine(9).find("result failed"), std::string::npos);
+    // The level-end panel on top names the result texts and buttons it shows.
+    Game::Scene::MenuBeatLevel* panel = m_Scene.levelEnd;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(m_Scene.quit, nullptr);
+    panel->SetText(true, false, true);
+    panel->GetComponent<VorlaEngine::Canvas>()->set_enabled(true);
+    EXPECT_EQ(SummaryLine(9).rfind("scene: canvas LevelEndCanvas [TextBeaten ButtonNext ButtonQuit], level 0 ", 0), 0u)
+        << SummaryLine(9);
+    m_Scene.quit->ToggleLastLevelButton();
+    panel->SetText(false, false, false);
+    EXPECT_EQ(SummaryLine(9).rfind("scene: canvas LevelEndCanvas [TextFail ButtonEndGame], level 0 ", 0), 0u)
+        << SummaryLine(9);
+    panel->GetComponent<VorlaEngine::Canvas>()->set_enabled(false);
 
     ASSERT_TRUE(LoadCampaignLevel(2));
     EXPECT_EQ(SummaryLine(1).rfind("scene: canvas UI_Ingame, level 2 \"", 0), 0u) << SummaryLine(1);

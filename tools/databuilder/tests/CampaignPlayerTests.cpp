@@ -374,6 +374,51 @@ TEST(SceneLevelEleven, TheTouchSolutionWinsTargetPractice)
     ExpectTouchSolutionWins(11, "Target Practice");
 }
 
+// Robot Rumble from its phone file, the campaign's last level: the robot beaten with three of its own
+// bombs and the penned critter thrown out into the elevator. The same run goes on past the win: the
+// level-end panel then shows the finished-game text alone and the end-game button, without Next or
+// Quit, and the end-game button, pressed where Quit stands (150 design pixels left of and 160 below
+// the screen's centre), rolls the credits.
+TEST(SceneLevelTwelve, TheTouchSolutionWinsRobotRumbleAndItsPanelEndsTheGame)
+{
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vorla-scene12-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    std::string script;
+    {
+        std::ifstream solution(kSceneSolutionFolder / "12.txt");
+        for (std::string line; std::getline(solution, line);)
+        {
+            if (line.find(" quit") == std::string::npos)
+            {
+                script += line + "\n";
+            }
+        }
+    }
+    ASSERT_FALSE(script.empty());
+    script += "3100 summary\n3110 down 490 520\n3112 up 490 520\n3200 quit\n";
+    const std::filesystem::path file = home / "end.txt";
+    std::ofstream(file) << script;
+    const CommandResult run =
+        RunGamePlayer(std::string("--headless --size ") + kSize + " --scene --start-level 12 --input-script '" +
+                          file.string() + "' '" + GameFolder().string() + "'",
+                      home / "home", kRunTimeoutSeconds);
+    EXPECT_EQ(run.status, 0) << Tail(run.output);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run.output);
+    EXPECT_EQ(run.output.find(Game::Scene::ServiceNames::kSoundNotFoundLog), std::string::npos) << Tail(run.output);
+    const std::string panel = SceneLine(run.output);
+    EXPECT_EQ(panel.rfind("scene: canvas LevelEndCanvas [TextFinishedGame ButtonEndGame], level 12 \"Robot Rumble\", "
+                          "result won, frames ",
+                          0),
+              0u)
+        << Tail(run.output);
+    const size_t last = run.output.rfind("\nscene: ");
+    ASSERT_NE(last, std::string::npos) << Tail(run.output);
+    EXPECT_EQ(run.output.compare(last + 1, 29, "scene: canvas CreditsCanvas, "), 0) << Tail(run.output);
+    std::filesystem::remove_all(home);
+}
+
 // The first level's lesson played by one and two scripted fingers, at the other runs' small size (its
 // lines are design pixels too): each routine of its chain starts in order, from the sideways drag to
 // the open exit, and the three critters thrown after it win the level (each throw after the
