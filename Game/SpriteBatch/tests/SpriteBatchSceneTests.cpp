@@ -359,7 +359,7 @@ TEST_F(SpriteBatchScene, GameShadersParseUnderTheirNamesWithAFullWindow)
 {
     int count = 0;
     const Game::GameShaderText* texts = Game::GameShaderTexts(count);
-    ASSERT_EQ(count, 16);
+    ASSERT_EQ(count, 17);
     VorlaEngine::Shader* sprite = nullptr;
     for (int i = 0; i < count; ++i)
     {
