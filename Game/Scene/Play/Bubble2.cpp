@@ -101,6 +101,18 @@ void Bubble2::Start()
     LevelLoader::Grab(get_gameObject());
 }
 
+void Bubble2::CentreOnBubble(PhysObject2* passenger, VorlaEngine::Collider2D* touched)
+{
+    VorlaEngine::Collider2D* own = Object::op_Implicit(passenger->Collider) ? passenger->Collider : touched;
+    VorlaEngine::Transform* moved = passenger->get_transform();
+    if (!Object::op_Implicit(own))
+    {
+        moved->set_position(transform->get_position());
+        return;
+    }
+    moved->set_position(moved->get_position() + (transform->get_position() - own->get_bounds().center()));
+}
+
 Vector3 Bubble2::get_vecStartPos()
 {
     return Object::op_Implicit(ParentEmitter) ? ParentEmitter->TopCentre() : get_transform()->get_position();
@@ -136,7 +148,7 @@ void Bubble2::Update()
     const bool present = Object::op_Implicit(Carrying);
     if (present)
     {
-        Carrying->get_transform()->set_position(transform->get_position());
+        CentreOnBubble(Carrying);
     }
     if ((!present && isCarrying) || (present && Carrying->Captured))
     {
@@ -178,8 +190,7 @@ void Bubble2::OnTriggerEnter2D(VorlaEngine::Collider2D* other)
         }
         VorlaEngine::Collider2D* own = Object::op_Implicit(p->Collider) ? p->Collider : other;
         const VorlaEngine::Bounds bounds = own->get_bounds();
-        VorlaEngine::Transform* passenger = p->get_transform();
-        passenger->set_position(passenger->get_position() + (transform->get_position() - bounds.center()));
+        CentreOnBubble(p, other);
         Carrying = p;
         isCarrying = true;
         if (Object::op_Implicit(Collider))

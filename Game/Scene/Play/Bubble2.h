@@ -74,5 +74,10 @@ public:
     void Kill();
 
     VorlaEngine::Vector3 get_vecStartPos();
+
+private:
+    // Moves the passenger so that the centre of its collider (or of `touched` when it has none) lies
+    // on the bubble: a critter's pivot is not its middle, so its place alone would leave it outside.
+    void CentreOnBubble(PhysObject2* passenger, VorlaEngine::Collider2D* touched = nullptr);
 };
 } // namespace Game::Scene

@@ -521,6 +521,32 @@ TEST_F(LevelDevices, ABubbleCatchesACritterCarriesItAndDropsItWhenItPops)
     EXPECT_EQ(SoundManager::Instance->OnceCount, pops + 3);
 }
 
+// A critter's pivot is not its middle: its collider sits off its place, so the passenger rides with
+// its collider's centre on the bubble (moving its place to the bubble's would draw it outside).
+TEST_F(LevelDevices, APassengerWhosePivotIsOffItsMiddleRidesCentredInTheBubble)
+{
+    GameObject* object = Object::Instantiate(BubbleTemplate());
+    object->get_transform()->set_position(Vector3(500.0f, 400.0f, 0.0f));
+    auto* bubble = object->GetComponent<Bubble2>();
+    bubble->IsMature = true;
+    PhysObject2* crate = Crate(300.0f, 600.0f, 50.0f, 60.0f);
+    crate->get_gameObject()->set_layer(Bubble2::kCritterLayer);
+    crate->Rigidbody->set_gravityScale(0.0f);
+    crate->BoxCollider->set_offset(Vector2(32.0f, -32.0f));
+    crate->Rigidbody->set_velocity(Vector2(-300.0f, 300.0f));
+    RunFrames(1);
+    bubble->OnTriggerEnter2D(crate->Collider);
+    for (int32_t frame = 0; frame < 30; frame += 10)
+    {
+        RunFrames(10);
+        const Vector3 centre = crate->Collider->get_bounds().center();
+        const Vector3 at = bubble->get_transform()->get_position();
+        EXPECT_NEAR(centre.x, at.x, 2.0f) << "after " << frame + 10 << " frames";
+        EXPECT_NEAR(centre.y, at.y, 2.0f) << "after " << frame + 10 << " frames";
+    }
+    EXPECT_LT(bubble->get_transform()->get_position().x, 500.0f) << "the bubble drifts the way the critter went";
+}
+
 TEST_F(LevelDevices, APoppedBubbleHalvesItsPassengersHorizontalSpeed)
 {
     GameObject* object = Object::Instantiate(BubbleTemplate());

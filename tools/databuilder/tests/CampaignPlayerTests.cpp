@@ -474,6 +474,13 @@ TEST(SceneLevelFive, TheTouchSolutionWinsBehindGlass)
     ExpectTouchSolutionWins(5, "Behind Glass");
 }
 
+// Bubble Lift from its phone file: each critter thrown from the far wall into a rising bubble, which
+// carries it over the high ledge to the elevator.
+TEST(SceneLevelEight, TheTouchSolutionWinsBubbleLift)
+{
+    ExpectTouchSolutionWins(8, "Bubble Lift");
+}
+
 // Live Wires from its desktop file: the three critters thrown from beyond the zapper's beam.
 TEST(SceneLevelNine, TheTouchSolutionWinsLiveWires)
 {
