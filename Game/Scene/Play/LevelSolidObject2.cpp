@@ -46,14 +46,11 @@ Game::LevelObject* SolidRecord(LevelObject2* self)
     return record;
 }
 
-Managed::Class* const s_LevelSolidObject2 =
-    Managed::ClassBuilder<T>(kGameImage, "Game.Scene", "LevelSolidObject2")
-        .Parent<LevelObject2>()
-        // The level object's defaults, which the class has no constructor of its own to set.
-        .Constructor<&T::Construct>()
-        .Field<&T::Bounds>("Bounds")
-        .Method<&T::Start>("Start", Managed::kMethodPrivate)
-        .Register();
+Managed::Class* const s_LevelSolidObject2 = Managed::ClassBuilder<T>(kGameImage, "Game.Scene", "LevelSolidObject2")
+                                                .Parent<LevelObject2>()
+                                                .Field<&T::Bounds>("Bounds")
+                                                .Method<&T::Start>("Start", Managed::kMethodPrivate)
+                                                .Register();
 
 const bool s_Operations = []
 {
