@@ -9,7 +9,6 @@
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
-#include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics2D.h"
@@ -86,10 +85,9 @@ void HB_Drill::Rise()
     isAttacking = false;
     const float side = VorlaEngine::Random::get_value() <= 0.5f ? 1.0f : -1.0f;
     p->Rigidbody->set_velocity(Vector2(side * p->PatrolSpeed(), 0.0f));
-    if (Object::op_Implicit(p->Animator))
-    {
-        p->Animator->Play(Managed::InternString(SceneNames::kBossMovingState));
-    }
+    // The controller holds each state prefix only joined with an attack's suffix, as the other
+    // attacks play it.
+    p->PlayState(SceneNames::kBossMovingState);
     p->stunnedTimer = 0.0f;
 }
 

@@ -27,6 +27,7 @@
 #include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
+#include "Game/Scene/tests/RecordingAnimator.h"
 #include "Game/Scene/tests/SceneClips.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
@@ -34,6 +35,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -48,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -573,6 +576,69 @@ TEST_F(Boss, TheDrillDivesOnlyInLevelFlightAndItsTipBreaksBlastsAndChops)
     RunFrames(1);
     EXPECT_FALSE(Object::op_Implicit(wallObject));
     EXPECT_FALSE(Object::op_Implicit(bombObject));
+}
+
+// The robot's controller holds each state prefix joined with each attack's suffix and nothing else,
+// so every state a robot is sent to must be one of those: entering and moving for each type, and the
+// drill's own rise back to its row after a dive, a hit and the way on after the stun.
+TEST_F(Boss, EveryStateARobotPlaysIsAPrefixJoinedWithItsAttacksSuffix)
+{
+    std::vector<int32_t> known;
+    for (const char* prefix : {SceneNames::kBossEnteringState, SceneNames::kBossMovingState, SceneNames::kBossHitState,
+                               SceneNames::kBossSpinOutState})
+    {
+        for (const char* suffix : SceneNames::kBossAttackSuffixes)
+        {
+            known.push_back(VorlaEngine::Animator::StringToHash(Managed::NewString(std::string(prefix) + suffix)));
+        }
+    }
+    const auto played = [&](HateBot2* robot)
+    {
+        const std::vector<int32_t> plays = SceneTesting::RecordedAnimatorPlays(robot->Animator);
+        EXPECT_FALSE(plays.empty());
+        for (int32_t state : plays)
+        {
+            EXPECT_TRUE(std::find(known.begin(), known.end(), state) != known.end()) << "state hash " << state;
+        }
+        return plays;
+    };
+    const BossBotType types[] = {BossBotType::Timebombs, BossBotType::Buzzsaw, BossBotType::Zapper,
+                                 BossBotType::Flamethrower, BossBotType::Rampaging};
+    Hanging(200.0f, 100.0f);
+    for (BossBotType type : types)
+    {
+        SCOPED_TRACE(int32_t(type));
+        SceneTesting::ForgetRecordedAnimatorPlays();
+        HateBot2* robot = Robot(type, 640.0f, 600.0f);
+        Arrive(robot);
+        RunFrames(1);
+        played(robot);
+        Object::Destroy(robot->get_gameObject());
+        RunFrames(1);
+    }
+
+    SceneTesting::ForgetRecordedAnimatorPlays();
+    // Right above the hanging critter, with a floor between them to bounce off: a robot whose
+    // critter is dead shuts down at its next collision.
+    Floor(200.0f, 250.0f, 400.0f, 20.0f);
+    HateBot2* robot = Robot(BossBotType::Drill, 200.0f, 450.0f);
+    auto* drill = robot->GetComponent<HB_Drill>();
+    Arrive(robot);
+    bool dived = false;
+    for (int32_t i = 0; i < 600 && !(dived && !drill->isAttacking); ++i)
+    {
+        dived = dived || drill->isAttacking;
+        RunFrames(1);
+    }
+    ASSERT_TRUE(dived);
+    ASSERT_FALSE(drill->isAttacking) << "back on its row";
+    const std::vector<int32_t> plays = played(robot);
+    ASSERT_FALSE(plays.empty());
+    EXPECT_EQ(plays.back(), VorlaEngine::Animator::StringToHash(Managed::NewString(
+                                std::string(SceneNames::kBossMovingState) + SceneNames::kBossAttackSuffixes[1])));
+    robot->HandleExplosion();
+    StepFor(2.5f);
+    played(robot);
 }
 
 TEST_F(Boss, TheFlamethrowerSparksTwiceThenBurnsAndAStunnedRobotFinishesWithoutTurning)

@@ -18,6 +18,7 @@
 #include "Game/Scene/Play/RulesSP.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
+#include "Game/Scene/tests/RecordingAnimator.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -43,11 +44,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace SceneTesting
-{
-float RecordedAnimatorSpeed(const VorlaEngine::Animator* animator);
-}
 
 namespace
 {
