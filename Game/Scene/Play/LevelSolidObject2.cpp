@@ -1,5 +1,6 @@
 #include "Game/Scene/Play/LevelSolidObject2.h"
 
+#include "Game/Scene/Loading/LevelLoaderSort.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
@@ -20,6 +21,7 @@ void LevelSolidObject2::Start()
     const std::string name = std::string(SceneNames::kSolidBlockPrefix) + Managed::FormatSingle(place.x, "") +
                              SceneNames::kSolidBlockSeparator + Managed::FormatSingle(place.y, "");
     get_gameObject()->set_name(Managed::NewString(name));
+    ForgetLevelSortOrder();
     auto* collider = GetComponent<VorlaEngine::Collider2D>();
     if (VorlaEngine::Object::op_Implicit(collider))
     {
