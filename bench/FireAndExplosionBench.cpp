@@ -16,6 +16,7 @@
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Runtime.h"
 #include "SceneBench.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Physics2D.h"
@@ -78,11 +79,17 @@ struct Set
 {
     std::vector<GameObject*> objects;
     std::vector<VorlaEngine::Collider2D*> puddles;
+    // The collector does not scan the vectors: this list keeps their objects (critters killed in the
+    // run among them) from being collected before Remove looks at them.
+    Managed::GCHandle held = 0;
+    Managed::List<Object*>* kept = nullptr;
 };
 
 Set MakeSet()
 {
     Set set;
+    set.kept = Managed::NewList<Object*>();
+    set.held = Managed::NewHandle(set.kept, Managed::HandleKind::kStrong);
     for (int32_t row = 0; row < 4; ++row)
     {
         auto* floor = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
@@ -92,6 +99,7 @@ Set MakeSet()
         floor->AddComponent<VorlaEngine::BoxCollider2D>()->set_size(Vector2(1400.0f, 16.0f));
         Game::Scene::LevelLoader::Grab(floor);
         set.objects.push_back(floor);
+        set.kept->Add(floor);
     }
     GameObject* critter = (*LevelPrefabs::Instance->Critters)[0];
     for (int32_t i = 0; i < kCritters; ++i)
@@ -99,6 +107,7 @@ Set MakeSet()
         const float x = float(i % 50) * 25.0f + 16.0f;
         const float y = float(i / 50) * 160.0f + 80.0f;
         set.objects.push_back(Place(critter, Vector3(x, y, 0.0f)));
+        set.kept->Add(set.objects.back());
     }
     for (int32_t i = 0; i < kPuddles; ++i)
     {
@@ -108,6 +117,7 @@ Set MakeSet()
         if (decal != nullptr)
         {
             set.puddles.push_back(decal->GetComponent<VorlaEngine::Collider2D>());
+            set.kept->Add(set.puddles.back());
         }
     }
     return set;
@@ -127,6 +137,7 @@ void Remove(Shared& shared, Set& set)
         Game::Scene::DecalManager2::SetOilDensity(puddle->get_transform()->get_position(), false);
     }
     shared.scene->Frames(2);
+    Managed::FreeHandle(set.held);
 }
 
 Vector3 BlastAt(int32_t volley, int32_t i)

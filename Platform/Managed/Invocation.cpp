@@ -256,13 +256,29 @@ void RunConstructor(Object* object, Object** exception)
     {
         return;
     }
-    for (const Method* method : klass->methods)
+    // A class that declares no constructor gets its nearest ancestor's, as a compiler-made default
+    // constructor would call it; a declared constructor calls its parent's itself, so only one runs,
+    // and a class that declares only constructors with parameters has no parameterless one.
+    for (const Class* owner = klass; owner; owner = owner->parent)
     {
-        if (method->name == ".ctor" && method->GetParamCount() == 0 && !method->IsStatic())
+        bool declares = false;
+        for (const Method* method : owner->methods)
         {
-            // A value type's constructor works on its unboxed data.
-            void* target = klass->valueType ? Unbox(object) : object;
-            Invoke(method, target, nullptr, 0, slot);
+            if (method->name != ".ctor" || method->IsStatic())
+            {
+                continue;
+            }
+            if (method->GetParamCount() == 0)
+            {
+                // A value type's constructor works on its unboxed data.
+                void* target = klass->valueType ? Unbox(object) : object;
+                Invoke(method, target, nullptr, 0, slot);
+                return;
+            }
+            declares = true;
+        }
+        if (declares)
+        {
             return;
         }
     }

@@ -244,19 +244,16 @@ Game::LevelObject* NewRecord()
     return record;
 }
 
-Managed::Class* const s_ColoredObject2 =
-    Managed::ClassBuilder<C>(kGameImage, "Game.Scene", "ColoredObject2")
-        .Parent<LevelObject2>()
-        // The level object's defaults, which the class has no constructor of its own to set.
-        .Constructor<&C::Construct>()
-        .Field<&C::Animator>("Animator")
-        .Field<&C::Collider>("Collider")
-        .Field<&C::Colliders>("Colliders")
-        .Method<&C::Awake>("Awake", Managed::kMethodPrivate)
-        .Method<&C::Start>("Start", Managed::kMethodPrivate)
-        .Method<&C::SetState>("SetState")
-        .Method<&C::MsgEvalButton>("MsgEvalButton")
-        .Register();
+Managed::Class* const s_ColoredObject2 = Managed::ClassBuilder<C>(kGameImage, "Game.Scene", "ColoredObject2")
+                                             .Parent<LevelObject2>()
+                                             .Field<&C::Animator>("Animator")
+                                             .Field<&C::Collider>("Collider")
+                                             .Field<&C::Colliders>("Colliders")
+                                             .Method<&C::Awake>("Awake", Managed::kMethodPrivate)
+                                             .Method<&C::Start>("Start", Managed::kMethodPrivate)
+                                             .Method<&C::SetState>("SetState")
+                                             .Method<&C::MsgEvalButton>("MsgEvalButton")
+                                             .Register();
 
 Managed::Class* const s_ButtonLight2 = Managed::ClassBuilder<L>(kGameImage, "Game.Scene", "ButtonLight2")
                                            .Parent<LevelObject2>()

@@ -130,6 +130,9 @@ void CritterExplosion(LevelObject2* self)
 Game::LevelObject* CritterRecord(LevelObject2* self)
 {
     Game::Critter* record = Game::Critter::New();
+    // A critter record made at every save is level data, not a body of the sprite-batch session: its
+    // constructor put it on the session's flick event, where each save would add another for good.
+    record->Unsubcribe();
     record->Permanent = self->Permanent;
     return record;
 }

@@ -3,6 +3,7 @@
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Effects/FullscreenFX.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelLoaderSort.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/DecalManager2.h"
@@ -121,6 +122,7 @@ void Fire2::Start()
         Animator->Play(Managed::NewString(SceneNames::kFlameState), 0, VorlaEngine::Random::get_value());
     }
     get_gameObject()->set_name(Managed::NewString(SceneNames::kFireName));
+    ForgetLevelSortOrder();
     if (Permanent)
     {
         if (Fires == nullptr)

@@ -1,5 +1,6 @@
 #include "Game/Scene/Play/LevelSolidObject2.h"
 
+#include "Game/Scene/Loading/LevelLoaderSort.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
@@ -20,6 +21,7 @@ void LevelSolidObject2::Start()
     const std::string name = std::string(SceneNames::kSolidBlockPrefix) + Managed::FormatSingle(place.x, "") +
                              SceneNames::kSolidBlockSeparator + Managed::FormatSingle(place.y, "");
     get_gameObject()->set_name(Managed::NewString(name));
+    ForgetLevelSortOrder();
     auto* collider = GetComponent<VorlaEngine::Collider2D>();
     if (VorlaEngine::Object::op_Implicit(collider))
     {
@@ -46,14 +48,11 @@ Game::LevelObject* SolidRecord(LevelObject2* self)
     return record;
 }
 
-Managed::Class* const s_LevelSolidObject2 =
-    Managed::ClassBuilder<T>(kGameImage, "Game.Scene", "LevelSolidObject2")
-        .Parent<LevelObject2>()
-        // The level object's defaults, which the class has no constructor of its own to set.
-        .Constructor<&T::Construct>()
-        .Field<&T::Bounds>("Bounds")
-        .Method<&T::Start>("Start", Managed::kMethodPrivate)
-        .Register();
+Managed::Class* const s_LevelSolidObject2 = Managed::ClassBuilder<T>(kGameImage, "Game.Scene", "LevelSolidObject2")
+                                                .Parent<LevelObject2>()
+                                                .Field<&T::Bounds>("Bounds")
+                                                .Method<&T::Start>("Start", Managed::kMethodPrivate)
+                                                .Register();
 
 const bool s_Operations = []
 {

@@ -46,15 +46,12 @@ Game::LevelObject* SpikesRecord(LevelObject2*)
     return record;
 }
 
-Managed::Class* const s_Spikes2 =
-    Managed::ClassBuilder<T>(kGameImage, "Game.Scene", "Spikes2")
-        .Parent<LevelObject2>()
-        // The level object's defaults, which the class has no constructor of its own to set.
-        .Constructor<&T::Construct>()
-        .Field<&T::TopCollider>("TopCollider")
-        .Method<&T::Start>("Start", Managed::kMethodPrivate)
-        .Method<&T::Update>("Update", Managed::kMethodPrivate)
-        .Register();
+Managed::Class* const s_Spikes2 = Managed::ClassBuilder<T>(kGameImage, "Game.Scene", "Spikes2")
+                                      .Parent<LevelObject2>()
+                                      .Field<&T::TopCollider>("TopCollider")
+                                      .Method<&T::Start>("Start", Managed::kMethodPrivate)
+                                      .Method<&T::Update>("Update", Managed::kMethodPrivate)
+                                      .Register();
 
 const bool s_Operations = []
 {

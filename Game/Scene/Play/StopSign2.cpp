@@ -120,17 +120,14 @@ Game::LevelObject* StopSignRecord(LevelObject2*)
     return record;
 }
 
-Managed::Class* const s_StopSign2 =
-    Managed::ClassBuilder<T>(kGameImage, "Game.Scene", "StopSign2")
-        .Parent<LevelObject2>()
-        // The level object's defaults, which the class has no constructor of its own to set.
-        .Constructor<&T::Construct>()
-        .Field<&T::colliderLeft>("colliderLeft")
-        .Field<&T::colliderRight>("colliderRight")
-        .Method<&T::Start>("Start", Managed::kMethodPrivate)
-        .Method<&T::OnTriggerEnter2D>("OnTriggerEnter2D", Managed::kMethodPrivate)
-        .Method<&T::OnTriggerStay2D>("OnTriggerStay2D", Managed::kMethodPrivate)
-        .Register();
+Managed::Class* const s_StopSign2 = Managed::ClassBuilder<T>(kGameImage, "Game.Scene", "StopSign2")
+                                        .Parent<LevelObject2>()
+                                        .Field<&T::colliderLeft>("colliderLeft")
+                                        .Field<&T::colliderRight>("colliderRight")
+                                        .Method<&T::Start>("Start", Managed::kMethodPrivate)
+                                        .Method<&T::OnTriggerEnter2D>("OnTriggerEnter2D", Managed::kMethodPrivate)
+                                        .Method<&T::OnTriggerStay2D>("OnTriggerStay2D", Managed::kMethodPrivate)
+                                        .Register();
 
 const bool s_Operations = []
 {

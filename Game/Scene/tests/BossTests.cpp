@@ -35,6 +35,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -49,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -574,6 +576,45 @@ TEST_F(Boss, TheDrillDivesOnlyInLevelFlightAndItsTipBreaksBlastsAndChops)
     RunFrames(1);
     EXPECT_FALSE(Object::op_Implicit(wallObject));
     EXPECT_FALSE(Object::op_Implicit(bombObject));
+}
+
+// Every state a robot is sent to is one its controller holds (the animator reports any other): entering
+// and moving for each type, and the drill's own rise back to its row after a dive, a hit and the way on
+// after the stun.
+TEST_F(Boss, EveryStateARobotPlaysIsOneItsControllerHolds)
+{
+    SceneTesting::RecordConsoleLines();
+    const BossBotType types[] = {BossBotType::Timebombs, BossBotType::Buzzsaw, BossBotType::Zapper,
+                                 BossBotType::Flamethrower, BossBotType::Rampaging};
+    Hanging(200.0f, 100.0f);
+    for (BossBotType type : types)
+    {
+        SCOPED_TRACE(int32_t(type));
+        HateBot2* robot = Robot(type, 640.0f, 600.0f);
+        Arrive(robot);
+        RunFrames(1);
+        Object::Destroy(robot->get_gameObject());
+        RunFrames(1);
+    }
+
+    // Right above the hanging critter, with a floor between them to bounce off: a robot whose
+    // critter is dead shuts down at its next collision.
+    Floor(200.0f, 250.0f, 400.0f, 20.0f);
+    HateBot2* robot = Robot(BossBotType::Drill, 200.0f, 450.0f);
+    auto* drill = robot->GetComponent<HB_Drill>();
+    Arrive(robot);
+    bool dived = false;
+    for (int32_t i = 0; i < 600 && !(dived && !drill->isAttacking); ++i)
+    {
+        dived = dived || drill->isAttacking;
+        RunFrames(1);
+    }
+    ASSERT_TRUE(dived);
+    ASSERT_FALSE(drill->isAttacking) << "back on its row";
+    robot->HandleExplosion();
+    StepFor(2.5f);
+    SceneTesting::StopRecordingConsoleLines();
+    EXPECT_EQ(SceneTesting::LinesWith("Animator.GotoState"), 0u);
 }
 
 TEST_F(Boss, TheFlamethrowerSparksTwiceThenBurnsAndAStunnedRobotFinishesWithoutTurning)

@@ -14,6 +14,7 @@
 #include "Game/Scene/Services/VoiceManager.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
 #include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Simulation/GameEvents.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -212,6 +213,29 @@ TEST_F(Critters, CriesWithinAQuarterSecondAreDroppedAndTheWalkStartsAtARandomTim
     critter->OnCollisionEnter2D(collision);
     EXPECT_EQ(voices->CryCount, 2) << "below the threshold";
     EXPECT_TRUE(critter->get_PlayingWalkingAnim());
+}
+
+// The level editor turns scene critters back into records at every save and for its palette; the
+// records' constructor joins the sprite-batch session's flick event, and they must leave it.
+TEST_F(Critters, ItsLevelRecordsLeaveNoHandlerOnTheSessionsFlickEvent)
+{
+    const auto subscribers = []
+    {
+        auto* handler = reinterpret_cast<Managed::Delegate*>(Game::MKIngame::FlickHandler);
+        return handler == nullptr                  ? 0
+               : handler->m_Invocations != nullptr ? Managed::GetArrayLength(handler->m_Invocations)
+                                                   : 1;
+    };
+    Critter2* critter = Standing();
+    const int32_t before = subscribers();
+    for (int32_t save = 0; save < 3; ++save)
+    {
+        Game::LevelObject* record = critter->ToLevelObject();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->Kind, Game::LevelObjectKind::Critter);
+        ASSERT_NE(critter->GenerateType(), nullptr);
+    }
+    EXPECT_EQ(subscribers(), before);
 }
 
 TEST_F(Critters, ARotationOf90Or270FacesLeft)

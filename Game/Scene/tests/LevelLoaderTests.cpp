@@ -8,6 +8,7 @@
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelLoaderSort.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/LevelObject2.h"
@@ -394,6 +395,85 @@ TEST_F(LevelLoaderHelpers, GrabSortsAtOnceOutsideALoadAndTheLoadsOneSortMatchesA
     }
     LevelLoader::DeferSortDuringLoad = true;
     EXPECT_EQ(orders[0], orders[1]);
+}
+
+// A grab into a container still in its sorted order inserts the newcomer where a whole sort would
+// put it, after every equal name; whatever else changed the container since (an object parented
+// without a grab, one destroyed, one renamed in place) gets the whole sort.
+TEST_F(LevelLoaderHelpers, AGrabInsertsWhereTheWholeSortWouldPutTheObject)
+{
+    ASSERT_TRUE(LoadText("Inserted", LevelText()));
+    VorlaEngine::Transform* container = LevelLoader::Instance->LevelContainer;
+    const auto order = [&]
+    {
+        std::vector<GameObject*> children;
+        for (int32_t i = 0; i < container->get_childCount(); ++i)
+        {
+            children.push_back(container->GetChild(i)->get_gameObject());
+        }
+        return children;
+    };
+    // The order must be the one a whole sort leaves unchanged, and the sort list must hold it.
+    const auto expectSorted = [&](const char* what)
+    {
+        SCOPED_TRACE(what);
+        const std::vector<GameObject*> grabbed = order();
+        std::vector<GameObject*> listed;
+        for (int32_t i = 0; i < LevelLoader::goSortList->Count(); ++i)
+        {
+            listed.push_back((*LevelLoader::goSortList)[i]);
+        }
+        EXPECT_EQ(listed, grabbed);
+        LevelLoader::SortObjects(container);
+        EXPECT_EQ(order(), grabbed);
+    };
+    const auto grab = [&](const char* name)
+    {
+        GameObject* object = NewObject(name);
+        LevelLoader::Grab(object);
+        return object;
+    };
+
+    std::vector<GameObject*> bits;
+    for (const char* name : {"Bit", "zzz", "Bit", "bit", "BIT", "Bit", "", "Bit2", "Bit"})
+    {
+        GameObject* object = grab(name);
+        if (std::string(name) == "Bit")
+        {
+            bits.push_back(object);
+        }
+    }
+    expectSorted("newcomers");
+    std::vector<GameObject*> bitsInOrder;
+    for (GameObject* child : order())
+    {
+        if (Managed::ToUtf8(child->get_name()) == "Bit")
+        {
+            bitsInOrder.push_back(child);
+        }
+    }
+    EXPECT_EQ(bitsInOrder, bits) << "equal names in the order they were grabbed";
+
+    NewObject("Aardvark", LevelLoader::Instance->LevelContainer->get_gameObject());
+    grab("Bit");
+    expectSorted("after an object parented without a grab");
+
+    Object::DestroyImmediate(order()[1]);
+    grab("Bit");
+    expectSorted("after an object was destroyed");
+
+    order().back()->set_name(Managed::NewString("!first"));
+    Game::Scene::ForgetLevelSortOrder();
+    grab("Bit");
+    expectSorted("after a rename in place");
+
+    // Another container sorted in between leaves the sort list to it.
+    GameObject* other = NewObject("Other");
+    NewObject("b", other);
+    NewObject("a", other);
+    LevelLoader::SortObjects(other->get_transform());
+    grab("Bit");
+    expectSorted("after another container's sort");
 }
 
 TEST_F(LevelLoaderHelpers, CheckStateTellsTheEditorFromPlay)

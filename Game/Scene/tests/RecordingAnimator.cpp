@@ -1,6 +1,8 @@
 // The animator of the scene's fuzz targets and benches: they do not link the animator module (the
 // scene tests do), so its internal calls are stood in for here the way the module answers without a
 // controller: each layer reports the state it was last sent to, with the normalized time given.
+#include "Game/Scene/tests/RecordingAnimator.h"
+
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -10,6 +12,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -37,8 +40,15 @@ int32_t StringToHash(Managed::String* name)
     return int32_t(hash);
 }
 
+std::map<const Animator*, std::vector<int32_t>>& Plays()
+{
+    static std::map<const Animator*, std::vector<int32_t>> plays;
+    return plays;
+}
+
 void Play(Animator* self, int32_t state, int32_t layer, float normalizedTime)
 {
+    Plays()[self].push_back(state);
     AnimatorStateInfo& recorded = States()[{self, layer < 0 ? 0 : layer}];
     const bool keep = std::isinf(normalizedTime) && normalizedTime < 0.0f;
     if (keep && recorded.m_FullPath == state)
@@ -79,3 +89,23 @@ const InternalCallRegistration s_Stop("VorlaEngine.Animator::StopPlayback", &Sto
 const InternalCallRegistration s_SetSpeed("VorlaEngine.Animator::set_speed", &SetSpeed);
 const InternalCallRegistration s_SetController("VorlaEngine.Animator::set_runtimeAnimatorController", &SetController);
 } // namespace
+
+namespace SceneTesting
+{
+float RecordedAnimatorSpeed(const Animator* animator)
+{
+    const auto found = Speeds().find(animator);
+    return found != Speeds().end() ? found->second : 1.0f;
+}
+
+std::vector<int32_t> RecordedAnimatorPlays(const Animator* animator)
+{
+    const auto found = Plays().find(animator);
+    return found != Plays().end() ? found->second : std::vector<int32_t>{};
+}
+
+void ForgetRecordedAnimatorPlays()
+{
+    Plays().clear();
+}
+} // namespace SceneTesting

@@ -1,3 +1,4 @@
+#include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Objects.h"
@@ -36,6 +37,40 @@ Field* FieldNamed(Class* klass, const char* name)
     }
     return nullptr;
 }
+
+// A dog whose constructor calls its parent's, and a breed of it that declares none.
+class Puppy : public Dog
+{
+public:
+    void Ctor()
+    {
+        Animal::Ctor();
+        ++m_Tricks;
+    }
+};
+
+class Beagle : public Puppy
+{
+};
+
+// A dog that can only be made with a number of tricks: it has no parameterless constructor.
+class Poodle : public Dog
+{
+public:
+    void Ctor(int32_t tricks)
+    {
+        Animal::Ctor();
+        m_Tricks = tricks;
+    }
+};
+
+Class* const s_Puppy =
+    ClassBuilder<Puppy>("ConstructorTests.dll", "Game", "Puppy").Parent<Dog>().Constructor<&Puppy::Ctor>().Register();
+Class* const s_Beagle = ClassBuilder<Beagle>("ConstructorTests.dll", "Game", "Beagle").Parent<Puppy>().Register();
+Class* const s_Poodle = ClassBuilder<Poodle>("ConstructorTests.dll", "Game", "Poodle")
+                            .Parent<Dog>()
+                            .Constructor<&Poodle::Ctor>()
+                            .Register();
 } // namespace
 
 TEST(ManagedLayout, RawOffsetsOfStringsArraysBoxesAndEngineObjects)
@@ -193,6 +228,35 @@ TEST(ManagedObjects, AllocationWithoutConstructorThenConstructorRun)
     EXPECT_EQ(NewObject(GreeterClass()), nullptr);
     EXPECT_EQ(NewObject(GetCorlib().string), nullptr);
     EXPECT_EQ(NewArray(GetCorlib().int32, -1), nullptr);
+}
+
+TEST(ManagedObjects, AClassWithoutAConstructorRunsItsNearestAncestorsOnce)
+{
+    struct Case
+    {
+        const char* what;
+        Class* klass;
+        int32_t legs;
+        int32_t tricks;
+    };
+
+    const Case cases[] = {
+        {"no constructor: the parent's", DogClass(), 4, 0},
+        {"its own, which calls the parent's", s_Puppy, 4, 1},
+        {"no constructor: the nearest ancestor's, not the root's", s_Beagle, 4, 1},
+        {"only one with parameters: none", s_Poodle, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Dog* dog = reinterpret_cast<Dog*>(NewObject(c.klass));
+        ASSERT_NE(dog, nullptr);
+        Object* exception = nullptr;
+        RunConstructor(dog->AsObject(), &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(dog->m_Legs, c.legs);
+        EXPECT_EQ(dog->m_Tricks, c.tricks);
+    }
 }
 
 TEST(ManagedStrings, Utf8ConversionIsLenient)
