@@ -3,7 +3,6 @@
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/FaceDir.h"
-#include "Game/Scene/Services/ServiceNames.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/Scene/tests/LevelEndFixture.h"
@@ -190,9 +189,8 @@ TEST_F(Elevators, EachCaptureSoundsTheCaptureClipAndAMissingClipIsReportedOnce)
         else
         {
             EXPECT_FALSE(Object::op_Implicit(clip));
-            EXPECT_LE(SceneTesting::LinesWith(std::string(ServiceNames::kSoundNotFoundLog) +
-                                              SceneNames::kElevatorCaptureSound),
-                      1u);
+            // The manager names a missing clip once a run, so an earlier test may have had the line.
+            EXPECT_LE(SceneTesting::LinesWith(SceneNames::kElevatorCaptureSound), 1u);
         }
     }
 }
