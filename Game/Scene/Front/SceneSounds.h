@@ -42,5 +42,6 @@ inline constexpr SceneSound kSceneSounds[] = {
     {SceneNames::kTutorialSuccessSound, false},
     {SceneNames::kTutorialFailureSound, false},
     {SceneNames::kTutorialElevatorSound, false},
+    {SceneNames::kElevatorCaptureSound, false},
 };
 } // namespace Game::Scene

@@ -136,13 +136,15 @@ inline constexpr const char* kFinalLevelSound = "FinalLevelWon";
 inline constexpr const char* kLevelFailedSound = "LevelFailed";
 inline constexpr const char* kShowFailedMenuMethod = "ShowFailedMenu";
 
-// The exit elevator: its door sound, the sorting layer of the critters inside it and the three
-// global shader values its mask material reads (the screen's size and the interior in pixels).
+// The exit elevator: its door sound, the sorting layer of the critters inside it, the three global
+// shader values its mask material reads (the screen's size and the interior in pixels) and the clip
+// its own audio source plays for each critter it captures.
 inline constexpr const char* kElevatorDoorSound = "ElevatorDoor";
 inline constexpr const char* kElevatorSortingLayer = kLevelSortingLayer;
 inline constexpr const char* kElevatorScreenWidthGlobal = "_ElevatorScreenWidth";
 inline constexpr const char* kElevatorScreenHeightGlobal = "_ElevatorScreenHeight";
 inline constexpr const char* kElevatorRectGlobal = "_ElevatorRect";
+inline constexpr const char* kElevatorCaptureSound = "ElevatorCapture";
 
 // The solid blocks, named by their place: the prefix, the x, the separator and the y. The collider
 // merge's debug line is followed by the number of boxes it made, and its diagnostic line by the name

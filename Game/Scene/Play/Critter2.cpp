@@ -314,6 +314,19 @@ bool Critter2::get_PlayingWalkingAnim()
 
 void Critter2::LateUpdate()
 {
+    // The animation clips write the sprite's colour every frame, over the reddening fire gives a
+    // critter (its green and blue fall with its health): a critter short of health keeps that tint
+    // over what its clip shows, and an oil-black one stays black.
+    if (!Dead && HP < 1.0f && Object::op_Implicit(Renderer))
+    {
+        VorlaEngine::Color shown = Renderer->get_color();
+        if (shown != VorlaEngine::Color(0.0f, 0.0f, 0.0f, 1.0f))
+        {
+            shown.g = std::min(shown.g, HP);
+            shown.b = std::min(shown.b, HP);
+            Renderer->set_color(shown);
+        }
+    }
     if (Dead || !Object::op_Implicit(Animator))
     {
         return;

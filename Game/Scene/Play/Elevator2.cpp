@@ -14,6 +14,7 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -291,7 +292,16 @@ void Elevator2::CheckCapture(VorlaEngine::Collider2D* collider)
     }
     if (Object::op_Implicit(AudioSource))
     {
-        AudioSource->Play();
+        // The prefab's source carries no clip: the capture sound is the sound manager's, and a
+        // source without one would only report that it has nothing to play.
+        if (!Object::op_Implicit(AudioSource->get_clip()))
+        {
+            AudioSource->set_clip(SoundManager::FindClip(Managed::InternString(SceneNames::kElevatorCaptureSound)));
+        }
+        if (Object::op_Implicit(AudioSource->get_clip()))
+        {
+            AudioSource->Play();
+        }
     }
 }
 

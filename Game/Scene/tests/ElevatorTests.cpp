@@ -4,7 +4,9 @@
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/FaceDir.h"
 #include "Game/Scene/Services/SoundManager.h"
+#include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/Scene/tests/LevelEndFixture.h"
+#include "Game/Scene/tests/SceneClips.h"
 #include "Game/SpriteBatch/Simulation/GameEvents.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
@@ -12,6 +14,8 @@
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "ScriptAPI/Engine/AudioClip.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Renderer.h"
@@ -149,6 +153,46 @@ TEST_F(Elevators, ADeadCritterIsNotCapturedAndAForeignSignalChangesNothing)
     EXPECT_TRUE(elevator->Enabled) << "another button's signal";
     Signal(Button(3), false);
     EXPECT_FALSE(elevator->Enabled);
+}
+
+// The prefab's audio source had no clip, so every capture reported that only custom filters can be
+// played. It plays the capture clip of the sound manager; without that clip the manager's one line
+// about the missing name is all a capture reports.
+TEST_F(Elevators, EachCaptureSoundsTheCaptureClipAndAMissingClipIsReportedOnce)
+{
+    SceneTesting::SceneClips clips;
+    for (const bool withClip : {true, false})
+    {
+        SCOPED_TRACE(withClip ? "with the clip" : "without it");
+        SoundManager::Instance->AllSounds =
+            withClip ? clips.Array({SceneNames::kElevatorCaptureSound}) : clips.Array({SceneNames::kZapSound});
+        Elevator2* elevator = AddElevator(withClip ? 640.0f : 1040.0f, true);
+        // As a level record's properties give it: the prefab's own source.
+        elevator->AudioSource = elevator->GetComponent<VorlaEngine::AudioSource>();
+        ASSERT_NE(elevator->AudioSource, nullptr);
+        // Still outside, so the level goes on.
+        AddCritter(100.0f);
+        SceneTesting::RecordConsoleLines();
+        Critter2* first = AddCritter(Doorway(elevator).x);
+        Critter2* second = AddCritter(Doorway(elevator).x + 20.0f);
+        StepFor(0.5f);
+        SceneTesting::StopRecordingConsoleLines();
+        ASSERT_TRUE(first->Captured);
+        ASSERT_TRUE(second->Captured);
+        EXPECT_FALSE(SceneTesting::Logged("Only custom filters"));
+        VorlaEngine::AudioClip* clip = elevator->AudioSource->get_clip();
+        if (withClip)
+        {
+            ASSERT_TRUE(Object::op_Implicit(clip));
+            EXPECT_EQ(Managed::ToUtf8(clip->get_name()), SceneNames::kElevatorCaptureSound);
+        }
+        else
+        {
+            EXPECT_FALSE(Object::op_Implicit(clip));
+            // The manager names a missing clip once a run, so an earlier test may have had the line.
+            EXPECT_LE(SceneTesting::LinesWith(SceneNames::kElevatorCaptureSound), 1u);
+        }
+    }
 }
 
 TEST_F(Elevators, TheDoorSoundPlaysOnlyWhenClosedDoorsOpen)

@@ -431,6 +431,50 @@ TEST_F(FireAndExplosions, ACritterInFireReddensAndBurnsButABlackOneAndTheBossKee
     EXPECT_TRUE(red->IsOnFire) << "burned after about five seconds in the fire";
 }
 
+// Through the physics, as a level places it: a critter standing in a fire starter's flames loses
+// health, one beside them keeps it. The critter's animation clips write its sprite's colour every
+// frame, which hid the reddening: in a level critters walked through the flames looking unharmed.
+TEST_F(FireAndExplosions, ThroughThePhysicsAPlacedFireBurnsTheCritterInItsFlamesAndItsTintOutlastsItsClip)
+{
+    auto* object = static_cast<GameObject*>(Object::Instantiate(
+        LevelPrefabs::Instance->Fire, Vector3(300.0f, 300.0f, 0.0f), VorlaEngine::Quaternion::identity()));
+    object->get_transform()->set_parent(LevelLoader::Instance->LevelContainer);
+    object->SetActive(true);
+    RunFrames(1);
+    auto* trigger = object->GetComponent<VorlaEngine::BoxCollider2D>();
+    ASSERT_NE(trigger, nullptr);
+    const Vector2 middle = Vector2(300.0f, 300.0f) + trigger->get_offset();
+    Critter2* inside = NewCritter(middle.x, middle.y);
+    Critter2* beside = NewCritter(middle.x + 300.0f, middle.y);
+    for (Critter2* critter : {inside, beside})
+    {
+        critter->GetComponent<VorlaEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+    }
+    StepFor(1.0f);
+    EXPECT_LT(inside->HP, 0.9f);
+    EXPECT_GT(inside->HP, 0.7f);
+    EXPECT_EQ(beside->HP, 1.0f);
+
+    // Out of the flames, then a clip's write, as the walk and fall clips make each frame.
+    inside->get_transform()->set_position(Vector3(middle.x - 300.0f, middle.y, 0.0f));
+    RunFrames(2);
+    const float health = inside->HP;
+    for (Critter2* critter : {inside, beside})
+    {
+        critter->Renderer->set_color(Color(1.0f, 1.0f, 0.9f, 1.0f));
+    }
+    RunFrames(1);
+    const Color burned = inside->Renderer->get_color();
+    EXPECT_FLOAT_EQ(burned.r, 1.0f);
+    EXPECT_EQ(inside->HP, health) << "out of the flames";
+    EXPECT_FLOAT_EQ(burned.g, health) << "as red as its health says";
+    EXPECT_FLOAT_EQ(burned.b, health);
+    EXPECT_EQ(beside->Renderer->get_color(), Color(1.0f, 1.0f, 0.9f, 1.0f)) << "an unhurt critter shows its clip";
+    inside->Renderer->set_color(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    RunFrames(1);
+    EXPECT_EQ(inside->Renderer->get_color(), Color(0.0f, 0.0f, 0.0f, 1.0f)) << "oil-black stays black";
+}
+
 TEST_F(FireAndExplosions, APlacedBombGoesOffEmptyOfHealthOrOnItsOwnButtonsSignal)
 {
     auto place = [](float x)
