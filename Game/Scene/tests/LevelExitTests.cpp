@@ -21,7 +21,6 @@
 #include "Game/Scene/Play/RulesSP.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
-#include "Game/Scene/tests/RecordingAnimator.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/Level.h"
