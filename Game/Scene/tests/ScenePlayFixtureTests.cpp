@@ -1,8 +1,8 @@
 // The play fixture itself: its fingers reach the script side's touches through the platform's touch
 // events, and its screen settings reach the scene the tests build.
 #include "Game/Scene/Camera/CamMobile.h"
-#include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Front/ScriptedSession.h"
+#include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -101,6 +101,8 @@ TEST_F(SceneSummary, TheLineTellsTheTopCanvasTheLevelAndItsResult)
     EXPECT_NE(SummaryLine(9).find("result won"), std::string::npos);
     Game::Scene::Rules2::LevelWon = false;
     EXPECT_NE(SummaryLine(9).find("result failed"), std::string::npos);
+    // The level part the player checks after every frame is the summary line's without the canvas.
+    EXPECT_EQ(Game::Scene::ScriptedSession::LevelLine(9), "level 0 \"Say 'Hi'\", result failed, frames 9");
 
     ASSERT_TRUE(LoadCampaignLevel(2));
     EXPECT_EQ(SummaryLine(1).rfind("scene: canvas UI_Ingame, level 2 \"", 0), 0u) << SummaryLine(1);
