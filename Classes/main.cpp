@@ -354,6 +354,14 @@ std::string GameSummaryLine(int64_t frames)
                              : Game::ScriptedSession::SummaryLine(frames);
 }
 
+// What the check after each frame reads: the level in play and its result as the summary line gives
+// them (the scene generation's without its canvas, whose search walks every loaded object).
+std::string GameLevelLine(int64_t frames)
+{
+    return g_SceneGeneration ? "scene: " + Game::Scene::ScriptedSession::LevelLine(frames)
+                             : Game::ScriptedSession::SummaryLine(frames);
+}
+
 // The phone-OS level whose behaviour the shell follows on this platform.
 constexpr int kSystemMajorVersion = 8;
 uint64_t g_StartTicks = 0;
@@ -515,7 +523,7 @@ void AfterScriptedFrame()
     // the level before.
     if (g_UntilResult && g_GameFolder && !g_SummaryPrinted && g_StartLevel == 0)
     {
-        const std::string line = GameSummaryLine(g_FramesRun);
+        const std::string line = GameLevelLine(g_FramesRun);
         const bool playing = line.find(", result playing,") != std::string::npos;
         if (g_AwaitedLevel != 0 && playing &&
             line.find(" level " + std::to_string(g_AwaitedLevel) + " \"") != std::string::npos)

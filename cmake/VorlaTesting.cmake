@@ -38,7 +38,9 @@ set(VORLA_TEST_STEP_MODULES
 # The entries that run Mesa are the ones that pin llvmpipe's rasteriser threads (LP_NUM_THREADS in
 # their environment). At the end of each folder that registers tests, those entries hold as many of
 # CTest's cores as llvmpipe runs threads (the thread that issues the GL calls waits on them for most of
-# a draw), unless they say otherwise. Under ThreadSanitizer they run without its deadlock detector:
+# a draw), unless they say otherwise, and tell the engine so ("VORLA_PROCESSORS"), whose job queue then
+# starts one worker fewer than that instead of one for each of the machine's other cores, which spin
+# idle beside every other entry. Under ThreadSanitizer they run without its deadlock detector:
 # Mesa's own threads lock their mutexes in orders the detector's bookkeeping does not survive (it stops
 # on an internal CHECK inside pthread_mutex_lock, called from swrast_dri.so, when several such entries
 # run side by side), which is no finding of ours. Race detection stays on for them, and the detector on
@@ -53,8 +55,10 @@ function(vorla_settle_mesa_tests)
         set(threads ${CMAKE_MATCH_1})
         get_test_property(${test} PROCESSORS processors)
         if(NOT processors)
+            set(processors ${threads})
             set_tests_properties(${test} PROPERTIES PROCESSORS ${threads})
         endif()
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "VORLA_PROCESSORS=set:${processors}")
         if(VORLA_SANITIZE STREQUAL "thread")
             set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                 "TSAN_OPTIONS=string_append::detect_deadlocks=0")

@@ -169,7 +169,7 @@ StartResult StartCampaignLevel(int32_t number, std::string& message)
     return StartResult::Started;
 }
 
-std::string SummaryLine(int64_t frames)
+std::string LevelLine(int64_t frames)
 {
     const Game::Level* level = LevelLoader::LevelCurrent;
     const std::string name = level != nullptr && level->Name != nullptr ? Managed::ToUtf8(level->Name) : "";
@@ -180,7 +180,12 @@ std::string SummaryLine(int64_t frames)
     {
         result = Rules2::LevelWon ? "won" : "failed";
     }
-    return "scene: canvas " + TopCanvasName() + ", level " + std::to_string(number) + " \"" + Printable(name) +
-           "\", result " + result + ", frames " + std::to_string(frames);
+    return "level " + std::to_string(number) + " \"" + Printable(name) + "\", result " + result + ", frames " +
+           std::to_string(frames);
+}
+
+std::string SummaryLine(int64_t frames)
+{
+    return "scene: canvas " + TopCanvasName() + ", " + LevelLine(frames);
 }
 } // namespace Game::Scene::ScriptedSession

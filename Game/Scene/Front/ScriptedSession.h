@@ -25,4 +25,9 @@ StartResult StartCampaignLevel(int32_t number, std::string& message);
 // and buttons it shows, as in "LevelEndCanvas [TextBeaten ButtonNext ButtonQuit]"), the campaign level in play (N from
 // 1, 0 for none) and its name, and how it stands: playing until the rules end the level.
 std::string SummaryLine(int64_t frames);
+
+// "level N \"NAME\", result won|failed|playing, frames F": the summary line's level part alone,
+// without the search for the canvas on top (which walks every loaded object), for a check after
+// every frame.
+std::string LevelLine(int64_t frames);
 } // namespace Game::Scene::ScriptedSession

@@ -116,6 +116,8 @@ TEST_F(SceneSummary, TheLineTellsTheTopCanvasTheLevelAndItsResult)
     EXPECT_EQ(SummaryLine(9).rfind("scene: canvas LevelEndCanvas [TextFail ButtonEndGame], level 0 ", 0), 0u)
         << SummaryLine(9);
     panel->GetComponent<VorlaEngine::Canvas>()->set_enabled(false);
+    // The level part the player checks after every frame is the summary line's without the canvas.
+    EXPECT_EQ(Game::Scene::ScriptedSession::LevelLine(9), "level 0 \"Say 'Hi'\", result failed, frames 9");
 
     ASSERT_TRUE(LoadCampaignLevel(2));
     EXPECT_EQ(SummaryLine(1).rfind("scene: canvas UI_Ingame, level 2 \"", 0), 0u) << SummaryLine(1);

@@ -9,6 +9,7 @@
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/ThreadPool.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
@@ -16,6 +17,7 @@
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -204,8 +206,17 @@ TEST_F(HarnessTest, EveryRegisteredGameStaticIsBackAtItsStartAfterAWholeSession)
     EXPECT_TRUE(kept.empty()) << "left behind by the last session:" << kept;
 }
 
+// Each frame finishes the loading and saving started before it, as the headless player's frames do:
+// otherwise a busy machine lets a background load end a frame later in one of the runs.
 TEST_F(HarnessTest, AScriptedSessionRunTwiceInOneProcessGivesTheSameDigests)
 {
+    struct SteppedBackgroundWork
+    {
+        SteppedBackgroundWork() { SetFramesFinishBackgroundWork(true, &Managed::WaitForThreadPoolIdle); }
+
+        ~SteppedBackgroundWork() { SetFramesFinishBackgroundWork(false, nullptr); }
+    } stepped;
+
     const std::vector<uint64_t> first = RunSession(600);
     EXPECT_EQ(MKMain::get_GameState(), Game::GameState::MainMenu) << "the session got through start-up";
     TearDown();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -261,12 +262,34 @@ void ThreadSleep(double seconds)
     nanosleep(&duration, nullptr);
 }
 
+int ProcessorCountWithin(int available, const char* limit)
+{
+    int count = available < 1 ? 1 : available;
+    if (limit != nullptr && *limit != '\0')
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(limit, &end, 10);
+        if (errno == 0 && *end == '\0' && value >= 1 && value < count)
+        {
+            count = static_cast<int>(value);
+        }
+    }
+    return count;
+}
+
 int GetProcessorCount()
 {
     static const int count = []
     {
-        const long reported = sysconf(_SC_NPROCESSORS_ONLN);
-        return reported < 1 ? 1 : static_cast<int>(reported);
+        long available = sysconf(_SC_NPROCESSORS_ONLN);
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        if (sched_getaffinity(0, sizeof(mask), &mask) == 0 && CPU_COUNT(&mask) > 0)
+        {
+            available = CPU_COUNT(&mask);
+        }
+        return ProcessorCountWithin(static_cast<int>(available), std::getenv("VORLA_PROCESSORS"));
     }();
     return count;
 }

@@ -112,8 +112,13 @@ void ThreadSleep(double seconds);
 // The single nanosleep duration ThreadSleep uses; tv_sec is negative for a negative duration.
 timespec ThreadSleepDuration(double seconds);
 
-// The number of processors the system reports, asked once and kept.
+// The number of processors this process may run on, asked once and kept: the processors of its
+// affinity mask (which `taskset` and container limits narrow), at most the count the environment
+// variable "VORLA_PROCESSORS" names, so that a test runner that holds N cores for a process can say so.
 int GetProcessorCount();
+// The count GetProcessorCount() keeps for `available` processors and the variable's text (null when
+// unset): a limit that is not a whole number of at least 1 is ignored; never less than 1.
+int ProcessorCountWithin(int available, const char* limit);
 
 // Always false here: fatal paths that consult it stop the program.
 bool SkipFatalTrap();

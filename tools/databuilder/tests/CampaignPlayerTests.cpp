@@ -206,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(Campaign, CampaignPlayer, testing::Range(1, 13, kLevels
 
 // The scene generation's touch solutions, beside the desktop ones.
 const std::filesystem::path kSceneSolutionFolder = kSolutionFolder.parent_path() / "Mobile/solutions";
+// The window the scene generation's runs that compare no pictures draw at: its touches are design
+// pixels too, kept as fractions through the scaling, so a solution wins at the same frame at every
+// size, and llvmpipe's share of a run's cost falls with the pixels (about half of it at 320 x 180).
+constexpr const char* kSceneSize = "64x36";
 
 // The `scene:` line of a run, empty when it printed none.
 std::string SceneLine(const std::string& output)
@@ -243,6 +247,21 @@ std::string AnimatorErrors(const std::string& output)
     return found;
 }
 
+// A run of a scene generation's level that its touch solution won: its first `scene:` line says the level
+// is won, nothing was reported by the sanitizers, and every effect the level asked for, the
+// win's among them, is among the game folder's clips.
+void ExpectWon(const CommandResult& won, int number, const std::string& name)
+{
+    EXPECT_EQ(won.status, 0) << Tail(won.output);
+    EXPECT_EQ(won.output.find("AddressSanitizer"), std::string::npos) << Tail(won.output);
+    EXPECT_EQ(won.output.find(Game::Scene::ServiceNames::kSoundNotFoundLog), std::string::npos) << Tail(won.output);
+    EXPECT_EQ(SceneLine(won.output).rfind("scene: canvas ", 0), 0u) << Tail(won.output);
+    EXPECT_NE(
+        SceneLine(won.output).find(", level " + std::to_string(number) + " \"" + name + "\", result won, frames "),
+        std::string::npos)
+        << Tail(won.output);
+}
+
 // A campaign level of the scene generation played by touch through the player: its touch solution
 // throws the critters into the elevator, the rules call the level won and the run ends there.
 void ExpectTouchSolutionWins(int number, const std::string& name)
@@ -255,26 +274,11 @@ void ExpectTouchSolutionWins(int number, const std::string& name)
                                        ("vorla-scene" + std::to_string(number) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     std::string arguments = "--headless --size ";
-    arguments += kSize;
+    arguments += kSceneSize;
     arguments += " --scene --start-level " + std::to_string(number);
     arguments += " --until-result --input-script '" + solution.string() + "' '" + GameFolder().string() + "'";
-    const CommandResult won = RunGamePlayer(arguments, home, kRunTimeoutSeconds);
-    EXPECT_EQ(won.status, 0) << Tail(won.output);
-    EXPECT_EQ(won.output.find("AddressSanitizer"), std::string::npos) << Tail(won.output);
-    // Every effect the level asks for, the win's among them, is among the game folder's clips.
-    EXPECT_EQ(won.output.find(Game::Scene::ServiceNames::kSoundNotFoundLog), std::string::npos) << Tail(won.output);
-    EXPECT_EQ(SceneLine(won.output).rfind("scene: canvas ", 0), 0u) << Tail(won.output);
-    EXPECT_NE(
-        SceneLine(won.output).find(", level " + std::to_string(number) + " \"" + name + "\", result won, frames "),
-        std::string::npos)
-        << Tail(won.output);
+    ExpectWon(RunGamePlayer(arguments, home, kRunTimeoutSeconds), number, name);
     std::filesystem::remove_all(home);
-}
-
-// First Flicks from its phone file: the three critters over the wall.
-TEST(ScenePlayer, TheTouchSolutionWinsFirstFlicks)
-{
-    ExpectTouchSolutionWins(1, "First Flicks");
 }
 
 std::string ReadWhole(const std::filesystem::path& path)
@@ -295,12 +299,13 @@ std::string MusicKinds(const std::string& output)
     return kinds;
 }
 
-// First Flicks played twice by its solution, with a picture taken after the last throw, then the
-// level-end panel's Quit (150 design pixels left of and 160 below the centre): both runs end on the
-// level screen with the same `scene:` line and take the same picture, and the music goes from the
+// First Flicks played twice by its touch solution (the three critters over the wall), with a picture
+// taken after the last throw and the line printed once the level is won, then the level-end panel's
+// Quit (150 design pixels left of and 160 below the centre): each run wins the level, both end on the
+// level screen with the same `scene:` lines and take the same picture, and the music goes from the
 // menu's to the level playlist and on to the playlist damped under the level screen. A script that
 // touches nothing is not won in 3,600 frames of play (the level is in play from frame 175).
-TEST(ScenePlayer, TheSameRunTwiceEndsAlikeAndAnUntouchedLevelIsNotWon)
+TEST(ScenePlayer, TheTouchSolutionWinsFirstFlicksAlikeTwiceAndAnUntouchedLevelIsNotWon)
 {
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("vorla-scene01-twice-" + std::to_string(::getpid()));
@@ -320,33 +325,39 @@ TEST(ScenePlayer, TheSameRunTwiceEndsAlikeAndAnUntouchedLevelIsNotWon)
     }
     ASSERT_FALSE(solution.empty());
     std::string lines[2];
+    std::string ends[2];
     std::string pictures[2];
     for (int run = 0; run < 2; ++run)
     {
         const std::filesystem::path picture = home / ("frame600-" + std::to_string(run) + ".png");
         const std::filesystem::path script = home / ("twice-" + std::to_string(run) + ".txt");
         std::ofstream(script) << solution << "600 capture " << picture.string()
-                              << "\n900 down 490 520\n902 up 490 520\n1150 quit\n";
+                              << "\n880 summary\n900 down 490 520\n902 up 490 520\n1150 quit\n";
         const CommandResult result =
             RunGamePlayer(std::string("--headless --size ") + kSize + " --scene --start-level 1 --input-script '" +
                               script.string() + "' '" + GameFolder().string() + "'",
                           home / "home", kRunTimeoutSeconds);
-        EXPECT_EQ(result.status, 0) << Tail(result.output);
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        ExpectWon(result, 1, "First Flicks");
         EXPECT_EQ(MusicKinds(result.output), "0 1 2 ") << Tail(result.output);
         // The critters walk, fall and are held through their controller's states.
-        EXPECT_EQ(AnimatorErrors(result.output), "") << "run " << run;
+        EXPECT_EQ(AnimatorErrors(result.output), "");
+        const size_t end = result.output.rfind("\nscene: ");
+        ASSERT_NE(end, std::string::npos) << Tail(result.output);
+        ends[run] = result.output.substr(end + 1, result.output.find('\n', end + 1) - end - 1);
         lines[run] = SceneLine(result.output);
         pictures[run] = ReadWhole(picture);
         EXPECT_FALSE(pictures[run].empty()) << "run " << run << "\n" << Tail(result.output);
     }
     // Only the won level's end panel has the Quit that leads to the level screen.
-    EXPECT_EQ(lines[0], "scene: canvas CampaignCanvas, level 0 \"\", result playing, frames 1150");
+    EXPECT_EQ(ends[0], "scene: canvas CampaignCanvas, level 0 \"\", result playing, frames 1150");
+    EXPECT_EQ(ends[0], ends[1]);
     EXPECT_EQ(lines[0], lines[1]);
     EXPECT_TRUE(pictures[0] == pictures[1]) << "the two runs took different pictures at frame 600";
 
     const std::filesystem::path idle = home / "idle.txt";
     std::ofstream(idle) << "3775 quit\n";
-    const CommandResult untouched = RunGamePlayer(std::string("--headless --size ") + kSize +
+    const CommandResult untouched = RunGamePlayer(std::string("--headless --size ") + kSceneSize +
                                                       " --scene --start-level 1 --until-result --input-script '" +
                                                       idle.string() + "' '" + GameFolder().string() + "'",
                                                   home / "home", kRunTimeoutSeconds);
@@ -432,7 +443,7 @@ TEST(ScenePlayer, TheFirstLevelsLessonRunsItsChainByTouch)
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("vorla-scene01-lesson-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
-    const CommandResult run = RunGamePlayer(std::string("--headless --size ") + kSize +
+    const CommandResult run = RunGamePlayer(std::string("--headless --size ") + kSceneSize +
                                                 " --scene --start-level 1 --until-result --input-script '" +
                                                 session.string() + "' '" + GameFolder().string() + "'",
                                             home, kRunTimeoutSeconds);
@@ -502,7 +513,7 @@ TEST(SceneLevelSeven, TheTouchSolutionWinsShortFuse)
 // After the win the level-end panel's Next button starts campaign level 2. The front end's canvases
 // are scaled to the screen from their 1280 x 720 layout, so the button's centre lies 150 design pixels
 // right of and 160 below the screen's centre at every size: (790, 520) in the script's design pixels,
-// also on the 640 x 360 screen of this run.
+// also on the small screen of this run.
 TEST(ScenePlayer, NextOnTheLevelEndPanelStartsLevelTwo)
 {
     const std::filesystem::path home =
@@ -524,9 +535,10 @@ TEST(ScenePlayer, NextOnTheLevelEndPanelStartsLevelTwo)
     script += "900 down 790 520\n902 up 790 520\n1150 quit\n";
     const std::filesystem::path file = home / "next.txt";
     std::ofstream(file) << script;
-    const CommandResult next = RunGamePlayer("--headless --size 640x360 --scene --start-level 1 --input-script '" +
-                                                 file.string() + "' '" + GameFolder().string() + "'",
-                                             home / "home", kRunTimeoutSeconds);
+    const CommandResult next =
+        RunGamePlayer(std::string("--headless --size ") + kSceneSize + " --scene --start-level 1 --input-script '" +
+                          file.string() + "' '" + GameFolder().string() + "'",
+                      home / "home", kRunTimeoutSeconds);
     EXPECT_EQ(next.status, 0) << Tail(next.output);
     EXPECT_EQ(next.output.find("AddressSanitizer"), std::string::npos) << Tail(next.output);
     EXPECT_EQ(SceneLine(next.output).rfind("scene: canvas UI_Ingame, level 2 \"", 0), 0u) << Tail(next.output);

@@ -896,7 +896,7 @@ TEST_F(GameSession, TheSceneGenerationsMenusLeadIntoALevelAndBack)
         script.Key(5, "space");
         c.steps(script);
         script.Quit(c.quit);
-        const CommandResult run = Play(script, c.name, "--scene");
+        const CommandResult run = Play(script, c.name, "--scene", kSmallSize);
         ASSERT_EQ(run.status, 0) << Tail(run);
         EXPECT_EQ(NoisyLines(run.output), "");
         EXPECT_EQ(sceneLine(run), std::string("scene: canvas ") + c.canvas + ", level 0 \"\", result playing, frames " +
@@ -1267,9 +1267,10 @@ TEST_F(GameSession, TheSceneGenerationRunsTheTiltShiftAndTheSunShafts)
 TEST_F(GameSession, TheSceneGenerationsOptionsKeepTheMusicVolume)
 {
     const fs::path session = fs::path(VORLA_SOURCE_DIR) / "Data" / "Scene" / "Sessions" / "OptionsMusicVolume.txt";
-    const CommandResult first = RunGamePlayer("--headless --size 1280x720 --seed 1 --scene --input-script '" +
-                                                  session.string() + "' '" + s_Bundle.string() + "'",
-                                              m_Home, 1500);
+    const CommandResult first =
+        RunGamePlayer(std::string("--headless --size ") + kSmallSize + " --seed 1 --scene --input-script '" +
+                          session.string() + "' '" + s_Bundle.string() + "'",
+                      m_Home, 1500);
     ASSERT_EQ(first.status, 0) << Tail(first);
     EXPECT_EQ(first.output.find("AddressSanitizer"), std::string::npos) << Tail(first);
     EXPECT_NE(first.output.find("\nscene: canvas MainMenuCanvas,"), std::string::npos) << Tail(first);

@@ -146,7 +146,7 @@ TEST_F(NewsFeedPlayer, TheSceneMenuSlidesInTheNewsStripAndPromptsForARatingAfter
     std::ofstream(script) << "600 capture " << shot.string() << "\n" << session.rdbuf();
 
     const CommandResult run =
-        Play("--headless --size 320x180 --scene --input-script '" + script.string() + "'", "home-configured", true);
+        Play("--headless --size 128x72 --scene --input-script '" + script.string() + "'", "home-configured", true);
     EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
     EXPECT_NE(run.output.find("TwitterAPI: search results"), std::string::npos) << run.output.substr(0, 8000);
     // The player is a phone, so the message carries the mobile prefix.
@@ -156,14 +156,15 @@ TEST_F(NewsFeedPlayer, TheSceneMenuSlidesInTheNewsStripAndPromptsForARatingAfter
     EXPECT_EQ(NewsRequestsFor(*m_Server, "/search"), 1u);
     EXPECT_EQ(NewsRequestsFor(*m_Server, "/avatar.png"), 0u) << "the strip shows no picture";
 
-    // The strip stands flush with the right edge, 8 % above the bottom and about 114 pixels high.
+    // The strip stands flush with the right edge, 8 % above the bottom and about 114 of the 720 design
+    // pixels high: at (1200, 600) of them.
     const std::vector<uint32_t> pixels = ReadCapture(shot);
-    ASSERT_EQ(pixels.size(), 320u * 180u);
+    ASSERT_EQ(pixels.size(), 128u * 72u);
     const auto blue = [&](int x, int y)
     {
-        return int(pixels[size_t(y) * 320 + size_t(x)] & 0xFF);
+        return int(pixels[size_t(y) * 128 + size_t(x)] & 0xFF);
     };
-    EXPECT_GT(blue(300, 150), 90) << "the strip";
+    EXPECT_GT(blue(120, 60), 90) << "the strip";
 
     // Without the settings the same session asks nothing and still ends with the prompt.
     m_Server->ClearRequests();

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <climits>
@@ -449,4 +450,40 @@ TEST(ProcessorCount, IsPositiveAndStable)
 {
     EXPECT_GE(GetProcessorCount(), 1);
     EXPECT_EQ(GetProcessorCount(), GetProcessorCount());
+    // No more than the processors the process may run on.
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(mask), &mask), 0);
+    EXPECT_LE(GetProcessorCount(), CPU_COUNT(&mask));
+}
+
+TEST(ProcessorCount, AnEnvironmentLimitOnlyLowersTheAvailableCount)
+{
+    struct Case
+    {
+        int available;
+        const char* limit;
+        int expected;
+    };
+
+    const Case cases[] = {
+        {8, nullptr, 8},
+        {8, "2", 2},
+        {8, "1", 1},
+        {8, "8", 8},
+        {8, "20", 8},
+        {8, "0", 8},
+        {8, "-3", 8},
+        {8, "", 8},
+        {8, "2x", 8},
+        {8, "two", 8},
+        {8, "99999999999999999999", 8},
+        {0, nullptr, 1},
+        {0, "4", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.available << " / " << (c.limit ? c.limit : "(unset)"));
+        EXPECT_EQ(ProcessorCountWithin(c.available, c.limit), c.expected);
+    }
 }
