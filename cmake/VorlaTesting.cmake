@@ -25,6 +25,22 @@ target_precompile_headers(VorlaTestPch PUBLIC
     <string>
     <thread>
     <vector>)
+# The test executables of the script-side API and the game (those that link VorlaEngineAPI) read the
+# managed runtime's registration headers in nearly every source: under clang they take a second
+# precompiled header with those as well (see VORLA_SHARED_PCH).
+if(VORLA_SHARED_PCH)
+    add_library(VorlaScriptTestPch OBJECT ${PROJECT_SOURCE_DIR}/Runtime/Testing/PchAnchor.cpp)
+    target_link_libraries(VorlaScriptTestPch PUBLIC GTest::gtest GTest::gmock)
+    target_include_directories(VorlaScriptTestPch PRIVATE ${PROJECT_SOURCE_DIR})
+    vorla_test_compile_options(VorlaScriptTestPch)
+    get_target_property(headers VorlaTestPch PRECOMPILE_HEADERS)
+    target_precompile_headers(VorlaScriptTestPch PUBLIC ${headers}
+        ${PROJECT_SOURCE_DIR}/Platform/Managed/ClassBuilder.h
+        ${PROJECT_SOURCE_DIR}/Platform/Managed/Collections.h
+        ${PROJECT_SOURCE_DIR}/Platform/Managed/Objects.h
+        ${PROJECT_SOURCE_DIR}/ScriptAPI/Engine/GameObject.h
+        ${PROJECT_SOURCE_DIR}/ScriptAPI/Engine/Transform.h)
+endif()
 
 # The engine module each shared set-up step (Runtime/Testing) is built on, as "module:step" pairs.
 set(VORLA_TEST_STEP_MODULES
@@ -123,7 +139,11 @@ function(vorla_test NAME)
         GTest::gmock)
     vorla_test_compile_options(${NAME})
     vorla_batch_sources(${NAME})
-    target_precompile_headers(${NAME} REUSE_FROM VorlaTestPch)
+    if(VORLA_SHARED_PCH AND "VorlaEngineAPI" IN_LIST ARG_LIBS)
+        target_precompile_headers(${NAME} REUSE_FROM VorlaScriptTestPch)
+    else()
+        target_precompile_headers(${NAME} REUSE_FROM VorlaTestPch)
+    endif()
     set(excluded "")
     foreach(entry IN LISTS ARG_FILTERS)
         string(REPLACE ":" ";" parts "${entry}")
