@@ -1144,19 +1144,29 @@ TEST_F(ExplosiveObjects, ThePrefabsWallBurstsIntoOneSetOfDebrisInTheStylesTint)
 
 namespace
 {
-// Robot Rumble from its phone file, left untouched for a minute of play: the penned critter cannot
-// leave its pen on its own, so the level is not won, whatever the robot's bombs do by the pen's wall.
+// Robot Rumble from its phone file, left untouched for two minutes of play: the robot's own bombs
+// come to rest out of its blast reach, so it is never brought down and its elevator stays shut, and
+// the penned critter cannot leave its pen on its own, so the level is not won.
 class RobotRumble : public SceneTesting::ScenePlayFixture
 {
 };
 
-TEST_F(RobotRumble, UntouchedForAMinuteItIsNotWon)
+TEST_F(RobotRumble, UntouchedForTwoMinutesTheRobotIsNotHitAndTheLevelNotWon)
 {
     const char* const file = "Campaign/Mobile/RobotRumble.xml";
     ASSERT_TRUE(LoadText(file, AuthoredLevelText(file)));
-    ASSERT_NE(Object::FindObjectOfType<HateBot2>(), nullptr);
+    HateBot2* robot = Object::FindObjectOfType<HateBot2>();
+    Elevator2* elevator = Object::FindObjectOfType<Elevator2>();
+    ASSERT_NE(robot, nullptr);
+    ASSERT_NE(elevator, nullptr);
     ASSERT_NE(Object::FindObjectOfType<Critter2>(), nullptr);
-    RunFrames(3600);
+    for (int32_t second = 0; second < 120; ++second)
+    {
+        RunFrames(60);
+        ASSERT_TRUE(Object::op_Implicit(robot)) << "destroyed after " << second << " s";
+        ASSERT_EQ(robot->HitsTaken, 0) << "hit by its own bomb after " << second << " s";
+    }
+    EXPECT_FALSE(elevator->Enabled);
     EXPECT_FALSE(Rules2::LevelDone && Rules2::LevelWon);
 }
 } // namespace
