@@ -11,6 +11,7 @@
 #include "Game/Scene/Play/CritterDeath.h"
 #include "Game/Scene/Play/DecalManager2.h"
 #include "Game/Scene/Play/FaceDir.h"
+#include "Game/Scene/Play/OilDrum2.h"
 #include "Game/Scene/Play/ParticleWorldCreator.h"
 #include "Game/Scene/Play/ParticlesArc.h"
 #include "Game/Scene/Play/PhysFreezeGround.h"
@@ -320,7 +321,11 @@ void Critter2::LateUpdate()
     if (!Dead && HP < 1.0f && Object::op_Implicit(Renderer))
     {
         VorlaEngine::Color shown = Renderer->get_color();
-        if (shown != VorlaEngine::Color(0.0f, 0.0f, 0.0f, 1.0f))
+        if (HP <= OilDrum2::kOiledHealth)
+        {
+            Renderer->set_color(VorlaEngine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+        }
+        else if (shown != VorlaEngine::Color(0.0f, 0.0f, 0.0f, 1.0f))
         {
             shown.g = std::min(shown.g, HP);
             shown.b = std::min(shown.b, HP);

@@ -19,12 +19,14 @@
 #include "Game/Scene/Play/Fire2.h"
 #include "Game/Scene/Play/Glass2.h"
 #include "Game/Scene/Play/HateBot2.h"
+#include "Game/Scene/Play/OilDrum2.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
 #include "Game/Scene/tests/SceneClips.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Collision2D.h"
@@ -455,8 +457,13 @@ TEST_F(FireAndExplosions, ThroughThePhysicsAPlacedFireBurnsTheCritterInItsFlames
     EXPECT_GT(inside->HP, 0.7f);
     EXPECT_EQ(beside->HP, 1.0f);
 
-    // Out of the flames, then a clip's write, as the walk and fall clips make each frame.
+    // Out of the flames, then a clip's write, as the walk and fall clips make each frame (the test's
+    // write stands for the clips', so the animators rest).
     inside->get_transform()->set_position(Vector3(middle.x - 300.0f, middle.y, 0.0f));
+    for (Critter2* critter : {inside, beside})
+    {
+        critter->Animator->set_enabled(false);
+    }
     RunFrames(2);
     const float health = inside->HP;
     for (Critter2* critter : {inside, beside})
@@ -473,6 +480,13 @@ TEST_F(FireAndExplosions, ThroughThePhysicsAPlacedFireBurnsTheCritterInItsFlames
     inside->Renderer->set_color(Color(0.0f, 0.0f, 0.0f, 1.0f));
     RunFrames(1);
     EXPECT_EQ(inside->Renderer->get_color(), Color(0.0f, 0.0f, 0.0f, 1.0f)) << "oil-black stays black";
+
+    // Oiled, a walking critter stays black under its playing clips.
+    beside->Animator->set_enabled(true);
+    beside->HP = OilDrum2::kOiledHealth;
+    beside->Renderer->set_color(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    RunFrames(3);
+    EXPECT_EQ(beside->Renderer->get_color(), Color(0.0f, 0.0f, 0.0f, 1.0f)) << "oiled";
 }
 
 TEST_F(FireAndExplosions, APlacedBombGoesOffEmptyOfHealthOrOnItsOwnButtonsSignal)
