@@ -247,6 +247,24 @@ VorlaEngine::Texture2D* NewTexture(int32_t width, int32_t height, const char* na
     return texture;
 }
 
+// The pause button's picture: two dark upright bars on the button's pale square.
+VorlaEngine::Sprite* PauseSignSprite()
+{
+    constexpr int32_t kSize = 16;
+    VorlaEngine::Texture2D* texture = NewTexture(kSize, kSize, "Pause Sign");
+    for (int32_t y = 0; y < kSize; ++y)
+    {
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const bool bar = y >= 3 && y <= 12 && ((x >= 4 && x <= 6) || (x >= 9 && x <= 11));
+            texture->SetPixel(x, y, bar ? Color(0.2f, 0.2f, 0.25f, 1.0f) : Color(0.9f, 0.9f, 0.9f, 0.8f));
+        }
+    }
+    texture->Apply();
+    return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, float(kSize), float(kSize)),
+                                       Vector2(0.5f, 0.5f), 1.0f, 0, VorlaEngine::SpriteMeshType::FullRect);
+}
+
 // The background's placeholder art: a sky darkening toward the ground, its pivot at the top left
 // and 1280 x 720 world units large.
 VorlaEngine::Sprite* BackgroundSprite()
@@ -620,7 +638,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     GameObject* pauseButton = NewCornerButton("Pause Button", scene.ingame->get_gameObject(), 0);
     if (auto* image = pauseButton->AddComponent<VorlaEngine::UI::Image>())
     {
-        image->set_color(Color(0.9f, 0.9f, 0.9f, 0.8f));
+        image->set_sprite(PauseSignSprite());
     }
     GameObject* trajectoryButton = NewCornerButton("Trajectory Button", scene.ingame->get_gameObject(), 1);
     GameObject* invertButton = NewCornerButton("Invert Button", scene.ingame->get_gameObject(), 2);

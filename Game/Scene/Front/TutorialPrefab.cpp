@@ -178,6 +178,8 @@ void WireTutorialPrefab(GameObject* prefab, VorlaEngine::Font* font)
     canvasObject->AddComponent<VorlaEngine::UI::GraphicRaycaster>();
     canvas->set_renderMode(VorlaEngine::RenderMode::ScreenSpaceCamera);
     canvas->set_enabled(false);
+    // Laid out in design units like the other canvases, so a panel's text fits every screen.
+    AddScreenScaler(canvasObject);
     tutorial->Canvas = canvas;
 
     std::vector<RectTransform*> first;

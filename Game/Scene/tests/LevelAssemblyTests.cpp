@@ -314,6 +314,7 @@ TEST_F(LevelAssembly, TallViewsMoveTheContainerAndTheBackgroundKeepsItsPlace)
     EXPECT_FLOAT_EQ(black->get_position().y, 720.0f + 48.0f) << "grabbed before the shift, it moves along";
     Game::Scene::PauseIngame* pause = Game::Scene::PauseIngame::Instance;
     EXPECT_FALSE(pause->PauseButton->GetComponent<VorlaEngine::UI::Image>()->get_enabled());
+    EXPECT_NE(pause->PauseButton->GetComponent<VorlaEngine::UI::Image>()->get_sprite(), nullptr) << "its pause sign";
     EXPECT_FALSE(pause->OuterTrajectoryButton->get_activeInHierarchy());
     EXPECT_FALSE(pause->OuterInvertButton->get_activeInHierarchy());
 }

@@ -48,6 +48,7 @@
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
@@ -463,6 +464,9 @@ TEST_F(TutorialInLevel, ItsCanvasDrawsOnTheOverlayCameraAndItHidesTheAimingButto
     RunFrames(2);
     EXPECT_EQ(tutorial->Canvas->get_worldCamera(), overlay);
     EXPECT_EQ(tutorial->Canvas->get_renderMode(), VorlaEngine::RenderMode::ScreenSpaceCamera);
+    // Its panels are laid out in design units, as the other canvases: at 640 x 360 a panel's text
+    // stood wider than the screen.
+    EXPECT_NE(tutorial->Canvas->GetComponent<VorlaEngine::UI::CanvasScaler>(), nullptr);
     auto* pause = Game::Scene::PauseIngame::Instance;
     EXPECT_FALSE(SelfActive(pause->OuterInvertButton));
     EXPECT_FALSE(SelfActive(pause->OuterTrajectoryButton));
