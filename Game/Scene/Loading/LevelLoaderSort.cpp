@@ -145,7 +145,7 @@ void LevelLoader::Grab(GameObject* go)
     while (low < high)
     {
         const int32_t middle = low + (high - low) / 2;
-        if (CompareNames(name, NameOf(container->GetChild(middle))) < 0)
+        if (CompareNames(name, Managed::StringView(container->GetChild(middle)->get_name())) < 0)
         {
             high = middle;
         }

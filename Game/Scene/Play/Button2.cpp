@@ -166,7 +166,7 @@ void Button2::SinkCap()
     VorlaEngine::Transform* own = get_transform();
     const float sunk =
         own->InverseTransformPoint(vecOrigPos).y - own->InverseTransformPoint(TransButton->get_position()).y;
-    capMaterial->SetFloat(Managed::NewString(SceneNames::kCapCutProperty), std::clamp(sunk / capHeight, 0.0f, 1.0f));
+    capMaterial->SetFloat(Managed::InternString(SceneNames::kCapCutProperty), std::clamp(sunk / capHeight, 0.0f, 1.0f));
 }
 
 namespace
