@@ -48,6 +48,7 @@ struct AuthoredCurve
     std::string path;
     std::string attribute;
     int32_t classID = 0;
+    size_t line = 0;
     std::vector<AuthoredKey> keys;
 };
 
@@ -171,6 +172,7 @@ bool Parse(std::string_view text, AuthoredClip& clip, std::string& why, size_t& 
             }
             curve.path = PathOf(t[1]);
             curve.attribute = std::string(t[2]);
+            curve.line = lineNumber;
             clip.curves.push_back(std::move(curve));
         }
         else if (verb == "key")
@@ -231,6 +233,15 @@ bool Parse(std::string_view text, AuthoredClip& clip, std::string& why, size_t& 
         if (curve.keys.empty())
         {
             why = "the curve of path \"" + curve.path + "\" has no keys";
+            return false;
+        }
+        // The animator plays a transform only through whole position, rotation and scale values and
+        // would leave a single axis unapplied; the legacy component binds one axis as a field.
+        if (!clip.legacy && curve.kind == CurveKind::kFloat && curve.classID == kTransformClassID)
+        {
+            lineNumber = curve.line;
+            why = "a transform is animated by position, rotation and scale lines, not one field (\"" + curve.attribute +
+                  "\"), unless the clip is legacy";
             return false;
         }
     }

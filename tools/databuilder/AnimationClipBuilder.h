@@ -10,6 +10,7 @@
 //     rotation PATH
 //     scale PATH
 //     float PATH ATTRIBUTE CLASSID a float property of the component of that class
+//                                  (of a transform, class 4, in legacy clips only)
 //     key TIME VALUE.. IN.. OUT..  a key of the curve above: its value, in and out slopes with 1,
 //                                  3 or 4 numbers each (float, position and scale, rotation)
 //     event TIME FUNCTION [TEXT]   calls FUNCTION with the optional text when played past TIME

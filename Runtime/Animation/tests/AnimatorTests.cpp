@@ -19,6 +19,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
 #include "Runtime/Serialize/tests/SerializeTestSupport.h"
@@ -798,6 +799,81 @@ TEST_F(AnimatorTest, RootCurvesDriveTheTransformUnlessRootMotionIsApplied)
         // A move from script is seen through the transform-changed message.
         root.SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
         EXPECT_EQ(animator.GetRecords().m_AvatarMemory->m_AvatarX.t.x, 3.0f);
+    }
+}
+
+TEST_F(AnimatorTest, AColourChannelsClipWritesThatChannelAndOtherStatesChannelsTakeTheirDefaults)
+{
+    // Blue falls from 1 to 0.5 over the second; the other clip holds red and green.
+    const char* const kBlueClip = "float . m_Color.b 212\nkey 0 1 -0.5 -0.5\nkey 1 0.5 -0.5 -0.5\n";
+    const char* const kRedGreenClip = "float . m_Color.r 212\nkey 0 1 0 0\nfloat . m_Color.g 212\nkey 0 1 0 0\n";
+
+    struct Case
+    {
+        const char* what;
+        bool otherState;
+        bool writeDefaults;
+        // Red in the playing state after game code set it to 0.9 between frames.
+        float red;
+    };
+
+    // A controller binds every channel any of its clips animates. A state writing default values
+    // gives the channels its clip leaves out the values they had when the animator bound; one
+    // that does not holds the layer's last values, which are those defaults too until another
+    // state has played.
+    const Case cases[] = {
+        {"the clip's channel alone", false, true, 0.9f},
+        {"channels of another state, defaults written", true, true, 0.2f},
+        {"channels of another state, layer values held", true, false, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationClip& blue = *NewAsset<AnimationClip>(AnimationClip::kClassID);
+        AnimationClip& redGreen = *NewAsset<AnimationClip>(AnimationClip::kClassID);
+        std::string error;
+        ASSERT_TRUE(BuildAnimationClip(kBlueClip, blue, &error)) << error;
+        ASSERT_TRUE(BuildAnimationClip(kRedGreenClip, redGreen, &error)) << error;
+        AnimatorControllerDescription d;
+        Description::StateMachine machine;
+        machine.name = "Base";
+        machine.states.resize(c.otherState ? 2 : 1);
+        machine.states[0].name = "Walk";
+        machine.states[0].motions = {Motion::Clip(1)};
+        machine.states[0].loop = true;
+        machine.states[0].writeDefaultValues = c.writeDefaults;
+        if (c.otherState)
+        {
+            machine.states[1].name = "Fall";
+            machine.states[1].motions = {Motion::Clip(2)};
+        }
+        d.controller.stateMachines = {machine};
+        d.controller.layers.resize(1);
+        d.clips = {{1, PPtr<AnimationClip>(blue.GetInstanceID())}, {2, PPtr<AnimationClip>(redGreen.GetInstanceID())}};
+        AnimatorController* controller = NewController(d);
+
+        Vorla::GameObject& root =
+            CreateGameObjectWithComponents("Root", "Transform", "Animator", "SpriteRenderer", nullptr);
+        gameObjects.push_back(root.GetInstanceID());
+        auto& sprite = *static_cast<SpriteRenderer*>(root.FindComponentDerivedFrom(SpriteRenderer::kClassID));
+        sprite.SetColor(ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f));
+        auto& animator = *static_cast<Animator*>(root.FindComponentDerivedFrom(Animator::kClassID));
+        animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+        animator.AfterLoad(0);
+        ASSERT_TRUE(animator.IsBound());
+
+        Animator* list[] = {&animator};
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+            const ColorRGBAf colour = sprite.GetColor();
+            EXPECT_NEAR(colour.b, 1.0f - 0.125f * float(frame), 1e-4f);
+            EXPECT_EQ(colour.r, frame == 1 ? 0.2f : c.red);
+            EXPECT_EQ(colour.g, 0.4f);
+            EXPECT_EQ(colour.a, 0.8f) << "no clip animates alpha";
+            sprite.SetColor(ColorRGBAf(0.9f, colour.g, colour.b, colour.a));
+        }
     }
 }
 

@@ -329,6 +329,7 @@ TEST_F(AnimationClipBuilderTest, RefusedTextsNameTheirLineAndLeaveTheClipAlone)
         {"bounce 1\n", "line 1: unknown line"},
         {"# empty\nscale x\n", "the curve of path \"x\" has no keys"},
         {"event 0.5\n", "line 1: expects a time, a function and an optional text"},
+        {"rate 30\nfloat a m_LocalScale.y 4\nkey 0 1 0 0\n", "line 2: a transform is animated by position"},
     };
     for (const Case& c : cases)
     {
@@ -341,4 +342,7 @@ TEST_F(AnimationClipBuilderTest, RefusedTextsNameTheirLineAndLeaveTheClipAlone)
         EXPECT_EQ(clip.GetSampleRate(), 12.0f);
         EXPECT_EQ(clip.GetMuscleClipConstant(), nullptr);
     }
+    // The legacy component binds one axis of a transform as a field, so its clips may hold one.
+    std::string error;
+    EXPECT_TRUE(BuildAnimationClip("float a m_LocalScale.y 4\nkey 0 1 0 0\nlegacy 1\n", NewClip(), &error)) << error;
 }
