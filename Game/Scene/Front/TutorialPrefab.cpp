@@ -201,7 +201,7 @@ void WireTutorialPrefab(GameObject* prefab, VorlaEngine::Font* font)
     for (const auto& [panel, controller] : animated)
     {
         RectTransform* hint = Centred(SceneNames::kTutorialHintName, panel->get_gameObject(), Vector2(0.5f, 0.5f),
-                                      Vector2(48.0f, 48.0f), Vector2(0.0f, 120.0f));
+                                      Vector2(48.0f, 48.0f), Vector2(0.0f, 180.0f));
         AddImage(hint, kMarkColour);
         SetSceneController(panel->get_gameObject()->AddComponent<VorlaEngine::Animator>(), controller);
     }
