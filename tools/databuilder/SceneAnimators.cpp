@@ -22,6 +22,18 @@ extern const char* const kBossEnteringClipText;
 extern const char* const kBossMovingClipText;
 extern const char* const kBossHitClipText;
 extern const char* const kBossSpinOutClipText;
+extern const char* const kColoredBlockOnClipText;
+extern const char* const kColoredBlockOffClipText;
+extern const char* const kSpringRestClipText;
+extern const char* const kSpringBounceClipText;
+extern const char* const kFanOnClipText;
+extern const char* const kFanOffClipText;
+extern const char* const kFireFlameClipText;
+extern const char* const kSawCleanClipText;
+extern const char* const kSawBloodyClipText;
+extern const char* const kTutorialDragSidewaysClipText;
+extern const char* const kTutorialLiftInClipText;
+extern const char* const kTutorialLiftAndThrowClipText;
 
 namespace
 {
@@ -33,6 +45,8 @@ struct StateClip
     const char* file;
     const char* text;
     bool loop;
+    // The state this one gives way to once its clip has played through; none when null.
+    const char* then = nullptr;
 };
 
 // The critter's states in the controller's order: the first is the default.
@@ -49,6 +63,44 @@ const StateClip kCritterStates[] = {
     {Names::kCritterExplodedState, "CritterDeath.clip", kCritterDeathClipText, false},
     {Names::kCritterBurnedState, "CritterDeath.clip", kCritterDeathClipText, false},
     {Names::kCritterZappedState, "CritterDeath.clip", kCritterDeathClipText, false},
+};
+
+// The coloured block shows the state its script starts it in when enabled; its clips agree with the
+// script's own alpha and leave the block's colour alone.
+const StateClip kColoredBlockStates[] = {
+    {Names::kColoredOnState, "ColoredBlockOn.clip", kColoredBlockOnClipText, false},
+    {Names::kColoredOffState, "ColoredBlockOff.clip", kColoredBlockOffClipText, false},
+};
+
+// A bounce plays once and the spring rests again, so the next bounce starts it anew.
+const StateClip kSpringStates[] = {
+    {Names::kSpringRestState, "SpringRest.clip", kSpringRestClipText, false},
+    {Names::kSpringBounceState, "SpringBounce.clip", kSpringBounceClipText, false, Names::kSpringRestState},
+};
+
+const StateClip kFanStates[] = {
+    {Names::kFanOnState, "FanOn.clip", kFanOnClipText, true},
+    {Names::kFanOffState, "FanOff.clip", kFanOffClipText, false},
+};
+
+const StateClip kFireStates[] = {
+    {Names::kFlameState, "FireFlame.clip", kFireFlameClipText, true},
+};
+
+const StateClip kSawStates[] = {
+    {Names::kCleanBladeState, "SawClean.clip", kSawCleanClipText, false},
+    {Names::kBloodyState, "SawBloody.clip", kSawBloodyClipText, false},
+};
+
+// The lesson's first panel plays the drag's hint; the second rests in the lift's while it slides in
+// (its first state, since a panel still hidden takes no play request) and then plays the throw's.
+const StateClip kTutorialDragStates[] = {
+    {Names::kTutorialPanelStates[0], "TutorialDragSideways.clip", kTutorialDragSidewaysClipText, true},
+};
+
+const StateClip kTutorialLiftStates[] = {
+    {Names::kTutorialPanelStates[1], "TutorialLiftIn.clip", kTutorialLiftInClipText, true},
+    {Names::kTutorialPanelStates[2], "TutorialLiftAndThrow.clip", kTutorialLiftAndThrowClipText, true},
 };
 
 // The boss's states: each of its four prefixes joined with each attack's suffix, prefix by prefix, so
@@ -119,6 +171,14 @@ bool MakeController(const char* name, std::span<const StateClip> states, std::ve
         state.name = entry.state;
         state.loop = entry.loop;
         state.motions = {ControllerDescription::Motion::Clip(i + 1)};
+        if (entry.then != nullptr)
+        {
+            ControllerDescription::Transition after;
+            after.destination = ControllerDescription::Destination::State(entry.then);
+            after.hasExitTime = true;
+            after.exitTime = 1.0f;
+            state.transitions.push_back(after);
+        }
         machine.states.push_back(state);
         d.clips[i + 1] = PPtr<AnimationClip>(clip->GetInstanceID());
     }
@@ -148,11 +208,31 @@ bool MakeSceneAnimators(std::vector<SceneAnimatorAsset>& made, std::string* erro
 {
     const size_t first = made.size();
     const std::vector<StateClip> boss = BossStates();
-    if (!MakeController(Game::Scene::kCritterControllerName, kCritterStates, made, error) ||
-        !MakeController(Game::Scene::kBossControllerName, boss, made, error))
+
+    struct Controller
     {
-        DeleteFrom(made, first);
-        return false;
+        const char* name;
+        std::span<const StateClip> states;
+    };
+
+    const Controller controllers[] = {
+        {Game::Scene::kCritterControllerName, kCritterStates},
+        {Game::Scene::kBossControllerName, boss},
+        {Game::Scene::kColoredBlockControllerName, kColoredBlockStates},
+        {Game::Scene::kSpringControllerName, kSpringStates},
+        {Game::Scene::kFanControllerName, kFanStates},
+        {Game::Scene::kFireControllerName, kFireStates},
+        {Game::Scene::kSawControllerName, kSawStates},
+        {Game::Scene::kTutorialDragControllerName, kTutorialDragStates},
+        {Game::Scene::kTutorialLiftControllerName, kTutorialLiftStates},
+    };
+    for (const Controller& controller : controllers)
+    {
+        if (!MakeController(controller.name, controller.states, made, error))
+        {
+            DeleteFrom(made, first);
+            return false;
+        }
     }
     return true;
 }

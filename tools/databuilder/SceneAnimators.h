@@ -1,11 +1,13 @@
 #pragma once
 
 // The scene game's animator controllers with their placeholder clips, from the curve files under
-// Data/Game/Scene/Animation (compiled in). The critter's controller has one layer whose states are
-// the critter's state names, its first walking state the default; the boss robot's has one state per
-// state prefix and attack suffix, the time-bomb robot entering first, and the moving prefix alone. Each state plays a
-// clip of its own, float curves on the object's own sprite colour, so a playing state shows. The data builder stores
-// them as resources; tests make the same assets in memory.
+// Data/Game/Scene/Animation (compiled in): one per animated prefab kind (the critter, the boss robot, the
+// coloured block, the spring, the fan, the fires, the blades) and one for each of the lesson's first two
+// panels. Each has one layer whose states are the names the prefab's scripts play, its first the state
+// the prefab shows at rest; the boss robot's has one state per state prefix and attack suffix, the
+// time-bomb robot entering first, and the moving prefix alone. Each state plays a clip of its own, float
+// curves on the object's own sprite colour (a panel's on its pointer's place), so a playing state shows.
+// The data builder stores them as resources; tests make the same assets in memory.
 #include <memory>
 #include <string>
 #include <vector>

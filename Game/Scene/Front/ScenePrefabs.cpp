@@ -984,17 +984,7 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
     }
     if (d.animator)
     {
-        auto* animator = prefab->AddComponent<VorlaEngine::Animator>();
-        // The controller is a resource of a game folder; without one the animator stays unbound.
-        if (animator != nullptr && d.controller != nullptr && d.controller[0] != '\0')
-        {
-            auto* controller = VorlaEngine::Resources::Load<VorlaEngine::RuntimeAnimatorController>(
-                Managed::NewString(std::string(kSceneAnimationFolder) + d.controller));
-            if (VorlaEngine::Object::op_Implicit(controller))
-            {
-                animator->set_runtimeAnimatorController(controller);
-            }
-        }
+        SetSceneController(prefab->AddComponent<VorlaEngine::Animator>(), d.controller);
     }
     VorlaEngine::SpriteRenderer* childRenderer = nullptr;
     for (const PrefabChild& c : d.children)
@@ -1155,6 +1145,21 @@ std::string BuildScenePrefabs(GameObject* holder, LevelPrefabs& prefabs,
         }
     }
     return {};
+}
+
+void SetSceneController(VorlaEngine::Animator* animator, const char* name)
+{
+    // The controller is a resource of a game folder.
+    if (animator == nullptr || name == nullptr || name[0] == '\0')
+    {
+        return;
+    }
+    auto* controller = VorlaEngine::Resources::Load<VorlaEngine::RuntimeAnimatorController>(
+        Managed::NewString(std::string(kSceneAnimationFolder) + name));
+    if (VorlaEngine::Object::op_Implicit(controller))
+    {
+        animator->set_runtimeAnimatorController(controller);
+    }
 }
 
 VorlaEngine::PhysicsMaterial2D* NewPhysicsMaterial(const char* name, float friction, float bounciness)

@@ -9,6 +9,7 @@
 
 namespace VorlaEngine
 {
+class Animator;
 class GameObject;
 class Material;
 class PhysicsMaterial2D;
@@ -53,6 +54,10 @@ std::string BuildScenePrefabs(VorlaEngine::GameObject* holder, LevelPrefabs& pre
 
 // The first picture of a sprite set; null for a set with no picture.
 const PrefabArt* ArtOfSet(SceneSpriteSet set);
+
+// Gives `animator` the controller stored under the scene animation folder and `name`; without a game
+// folder holding it (or with an empty name) the animator stays unbound.
+void SetSceneController(VorlaEngine::Animator* animator, const char* name);
 
 // A physics material of the given friction and bounciness, made here since scripts cannot make one.
 VorlaEngine::PhysicsMaterial2D* NewPhysicsMaterial(const char* name, float friction, float bounciness);

@@ -1,6 +1,7 @@
 #include "Game/Scene/Front/TutorialPrefab.h"
 
 #include "Game/Scene/Front/CanvasParts.h"
+#include "Game/Scene/Front/ScenePrefabs.h"
 #include "Game/Scene/Front/TutorialMobile.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Platform/Managed/Objects.h"
@@ -15,6 +16,7 @@
 #include "ScriptAPI/UI/Text.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Game::Scene
@@ -192,12 +194,17 @@ void WireTutorialPrefab(GameObject* prefab, VorlaEngine::Font* font)
     {
         second.push_back(NewPanel("Tutorial2 " + std::to_string(i), canvasObject, kSecondPanels[i], font));
     }
-    // The first two panels' motion pictures.
-    for (RectTransform* panel : {first[0], first[1]})
-    {
-        panel->get_gameObject()->AddComponent<VorlaEngine::Animator>();
-    }
     AddHandChoiceParts(*tutorial, first[0], first[1], font);
+    // The first two panels' moving hints: a pointer, the panel's last child, that each panel's animator moves.
+    const std::pair<RectTransform*, const char*> animated[] = {{first[0], kTutorialDragControllerName},
+                                                               {first[1], kTutorialLiftControllerName}};
+    for (const auto& [panel, controller] : animated)
+    {
+        RectTransform* hint = Centred(SceneNames::kTutorialHintName, panel->get_gameObject(), Vector2(0.5f, 0.5f),
+                                      Vector2(48.0f, 48.0f), Vector2(0.0f, 180.0f));
+        AddImage(hint, kMarkColour);
+        SetSceneController(panel->get_gameObject()->AddComponent<VorlaEngine::Animator>(), controller);
+    }
     AddMarks(first[6]);
 
     // The two-thumb panel: the device pictures, the thumb texts above them and the pointer's area.

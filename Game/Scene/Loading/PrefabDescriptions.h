@@ -28,6 +28,16 @@ inline constexpr const char* kSceneMixerSnapshot = "Snapshot";
 inline constexpr const char* kSceneAnimationFolder = "SceneAnimation/";
 inline constexpr const char* kCritterControllerName = "Critter";
 inline constexpr const char* kBossControllerName = "HateBot";
+inline constexpr const char* kColoredBlockControllerName = "ColoredBlock";
+inline constexpr const char* kSpringControllerName = "Spring";
+inline constexpr const char* kFanControllerName = "Fan";
+// Both fires, the starter's and the puddle's.
+inline constexpr const char* kFireControllerName = "Fire";
+// Every blade.
+inline constexpr const char* kSawControllerName = "Buzzsaw";
+// The lesson's first panel (the drag) and its second (the lift and throw).
+inline constexpr const char* kTutorialDragControllerName = "TutorialDrag";
+inline constexpr const char* kTutorialLiftControllerName = "TutorialLift";
 
 // A button's cap picture: it stands on the housing, whose top is 42 units below the picture's.
 inline constexpr int16_t kButtonCapWidth = 32;
@@ -423,6 +433,7 @@ constexpr PrefabDescription ColoredBlockPrefab()
     PrefabDescription d = LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 64});
     d.levelClass = "ColoredObject2";
     d.animator = true;
+    d.controller = kColoredBlockControllerName;
     return d;
 }
 
@@ -451,6 +462,7 @@ constexpr PrefabDescription SpringPrefab()
     d.shapeDrop = 43;
     d.body = PrefabBody::Dynamic;
     d.animator = true;
+    d.controller = kSpringControllerName;
     // The top trigger stands on the plate, 20 units tall: a body falling onto the spring is in it a
     // physics step before it touches the plate, while it still falls, which is when the spring reads it.
     d.children[0] = PrefabChild{"SpringTop", {}, {"TopCollide"}, 32.0f, -76.0f};
@@ -476,6 +488,7 @@ constexpr PrefabDescription FanPrefab()
     PrefabDescription d =
         WithClass(Sounding(Triggered(LevelKind("Fan", "Fan", {"sceneFan", 128, 64})), PrefabSound::SFX), "Fan2");
     d.animator = true;
+    d.controller = kFanControllerName;
     d.children[0] = PrefabChild{"Streaks", {}, {"ParticleSystem"}};
     return d;
 }
@@ -511,6 +524,7 @@ constexpr PrefabDescription FirePrefab()
     d.permanent = true;
     d.trigger = true;
     d.animator = true;
+    d.controller = kFireControllerName;
     return Sounding(d, PrefabSound::SFX);
 }
 
@@ -525,6 +539,7 @@ constexpr PrefabDescription PuddleFirePrefab()
     d.trigger = true;
     d.body = PrefabBody::Kinematic;
     d.animator = true;
+    d.controller = kFireControllerName;
     return d;
 }
 
@@ -555,6 +570,7 @@ constexpr PrefabDescription SawPrefab(const char* field, PrefabArt art)
     PrefabDescription d = Sounding(Triggered(LevelKind(field, field, art)), PrefabSound::SFX);
     d.levelClass = "Buzzsaw2";
     d.animator = true;
+    d.controller = kSawControllerName;
     d.initAdjustOrigin = false;
     d.shape = PrefabShape::Circle;
     d.shapeWidth = art.width;

@@ -154,8 +154,9 @@ inline constexpr const char* kSolidBlockSeparator = ", ";
 inline constexpr const char* kConsolidationCountLog = "EdgeConsolidator: solid boxes ";
 inline constexpr const char* kConsolidationSkipLog = "EdgeConsolidator: no box collider on ";
 
-// The spring's bounce state.
+// The spring's bounce state, and the state it rests in before and after a bounce.
 inline constexpr const char* kSpringBounceState = "Bounce";
+inline constexpr const char* kSpringRestState = "Rest";
 
 // The activator signal's key: buttons send it with themselves as sender, and every switchable
 // object listens on it and picks out its own senders. Objects with the tag never press a button.
@@ -196,6 +197,8 @@ inline constexpr const char* kSplatSound = "Splat";
 // The bloodied blade's animator state, the tag of objects the level's edge zones leave alone and
 // the name of the zone above the level.
 inline constexpr const char* kBloodyState = "Bloody";
+// The blade's animator state until it is bloodied.
+inline constexpr const char* kCleanBladeState = "Clean";
 inline constexpr const char* kCleanupIgnoredTag = "DontDestroy";
 inline constexpr const char* kCleanupTopName = "CleanupTop";
 
@@ -248,6 +251,8 @@ inline constexpr const char* kTutorialSuccessSound = "TutorialSuccess";
 inline constexpr const char* kTutorialFailureSound = "TutorialFailure";
 inline constexpr const char* kTutorialElevatorSound = "TutorialExitOpen";
 inline constexpr const char* kTutorialPanelStates[] = {"DragSideways", "LiftIn", "LiftAndThrow"};
+// The pointer picture those two panels' states move.
+inline constexpr const char* kTutorialHintName = "Hint";
 inline constexpr const char* kTutorialNextMessage = "next";
 inline constexpr const char* kTutorialRoutineLog = "TutorialMobile: routine ";
 inline constexpr const char* kTutorialFirstLevel = "First Flicks";

@@ -57,8 +57,9 @@ namespace
 // How faint a switched-off block is drawn.
 constexpr float kOffAlpha = 0.35f;
 
-// The animator's two states have no clips of their own here, so the picture shows the state too: a
-// switched-off block, which lets critters through, is drawn faint rather than like a shut wall.
+// A switched-off block, which lets critters through, is drawn faint rather than like a shut wall. The
+// animator's two state clips draw the same alpha; this shows the state at once, before the animator has
+// taken the new state.
 void ShowState(ColoredObject2* self)
 {
     if (Object::op_Implicit(self->Renderer))

@@ -1477,16 +1477,19 @@ TEST_F(LevelEditorLinks, ALinkShowsOneLinePerObjectAndAPressBesideRemovesOrCance
     GameObject* second = NewButton(600.0f, 200.0f, 12);
     GameObject* door = Placed("Door", 400.0f, 500.0f);
     door->GetComponent<LevelObject2>()->Linkable = true;
+    // An animated object fades too: the clips of its animator (held off in the editor) leave its alpha alone.
+    GameObject* block = FromPalette("ColoredBlock", 800.0f, 500.0f);
     RunFrames(1);
 
     editor->SelectedObject = door;
     Run(editor, EditorNames::kLinkCommand);
-    RunFrames(1);
+    RunFrames(3);
     EXPECT_EQ(Tooltip(), EditorNames::kLinkHint);
     EXPECT_FALSE(editor->ToolbarPanel->get_activeInHierarchy());
     ASSERT_NE(editor->linkIndicators, nullptr);
     EXPECT_EQ(editor->linkIndicators->Length(), 2) << "one marker a button";
     EXPECT_LT(door->GetComponent<SpriteRenderer>()->get_color().a, 0.5f) << "faded";
+    EXPECT_LT(block->GetComponent<SpriteRenderer>()->get_color().a, 0.5f) << "faded";
     Press(CentreOf(first).x, CentreOf(first).y);
     Release();
     RunFrames(1);

@@ -1,19 +1,26 @@
-// Blades and the level's edge zones in a loaded level of the play fixture: a critter chopped once
-// with both halves flying, the strips beside and below the play area, the zone above it with
-// bubbles and floating bodies, and objects that go only after their last particle.
+// Blades, the level's edge zones and the devices' animators in a loaded level of the play fixture: a critter chopped
+// once with both halves flying, the strips beside and below the play area, the zone above it with bubbles and floating
+// bodies, and objects that go only after their last particle.
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Bubble2.h"
 #include "Game/Scene/Play/Buzzsaw2.h"
 #include "Game/Scene/Play/CleanupBottom.h"
 #include "Game/Scene/Play/CleanupTop.h"
+#include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/CritDeadChopped.h"
 #include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/Fan2.h"
 #include "Game/Scene/Play/RulesSP.h"
+#include "Game/Scene/Play/Spring2.h"
+#include "Game/Scene/Play/TopCollide.h"
 #include "Game/Scene/tests/PhysObjectFixture.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -24,6 +31,8 @@
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -45,6 +54,12 @@ protected:
         ASSERT_NE(zones, nullptr);
     }
 
+    void TearDown() override
+    {
+        SceneTesting::StopRecordingConsoleLines();
+        PhysObjectScene::TearDown();
+    }
+
     static GameObject* Place(GameObject* prefab, float x, float y)
     {
         auto* object = static_cast<GameObject*>(
@@ -61,6 +76,18 @@ protected:
         critter->GetComponent<VorlaEngine::Rigidbody2D>()->set_gravityScale(0.0f);
         RunFrames(1);
         return critter;
+    }
+
+    static bool InState(GameObject* object, const char* state)
+    {
+        auto* animator = object->GetComponent<VorlaEngine::Animator>();
+        return animator != nullptr && uint32_t(animator->GetCurrentAnimatorStateInfo(0).m_Name) ==
+                                          uint32_t(VorlaEngine::Animator::StringToHash(Managed::NewString(state)));
+    }
+
+    static VorlaEngine::Color ColorOf(GameObject* object)
+    {
+        return object->GetComponent<VorlaEngine::SpriteRenderer>()->get_color();
     }
 
     CleanupBottom* zones = nullptr;
@@ -110,6 +137,86 @@ TEST_F(SawsAndZones, ASawChopsATouchingCritterOnceAndItsHalvesFly)
     const Vector3 before = (*halves)[0]->get_transform()->get_position();
     StepFor(0.1f);
     EXPECT_NE((*halves)[0]->get_transform()->get_position().y, before.y) << "flying";
+}
+
+// The devices' prefabs on the engine's animator with the game folder's controllers: a blade that
+// chops a critter turns red and stays so, a spring that throws one back flashes yellow and rests
+// again, a switched-off coloured block keeps its own colour and the faint alpha its script gives it,
+// and a fire and a running fan flicker. No state a script plays is missing from its controller.
+TEST_F(SawsAndZones, TheDevicesAnimatorsShowTheStatesTheirScriptsPlay)
+{
+    SceneTesting::RecordConsoleLines();
+    LevelPrefabs* prefabs = LevelPrefabs::Instance;
+    GameObject* saw = Place(prefabs->Buzzsaw, 400.0f, 400.0f);
+    GameObject* spring = Place(prefabs->Spring, 800.0f, 300.0f);
+    spring->GetComponent<VorlaEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+    GameObject* block = Place(prefabs->ColoredBlock, 1000.0f, 600.0f);
+    auto* blockScript = block->GetComponent<ColoredObject2>();
+    blockScript->Enabled = false;
+    blockScript->Colorable = true;
+    blockScript->ColorIndex = 1;
+    GameObject* fire = Place(prefabs->Fire, 150.0f, 650.0f);
+    GameObject* fan = Place(prefabs->Fan, 600.0f, 650.0f);
+    fan->GetComponent<Fan2>()->Enabled = true;
+    RunFrames(10);
+    EXPECT_TRUE(InState(saw, SceneNames::kCleanBladeState));
+    EXPECT_EQ(ColorOf(saw), VorlaEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(InState(spring, SceneNames::kSpringRestState));
+    EXPECT_TRUE(InState(block, SceneNames::kColoredOffState));
+    const VorlaEngine::Color listed = (*Game::MKIngame::ColorList)[1];
+    const VorlaEngine::Color drawn = ColorOf(block);
+    EXPECT_EQ(VorlaEngine::Color(drawn.r, drawn.g, drawn.b, 1.0f),
+              VorlaEngine::Color(listed.r, listed.g, listed.b, 1.0f));
+    EXPECT_NEAR(drawn.a, 0.35f, 1e-4f);
+
+    // The spring's script throws back a critter falling into its top trigger.
+    auto* springScript = spring->GetComponent<Spring2>();
+    ASSERT_NE(springScript->TopCollider, nullptr);
+    Critter2* bounced = Floating(800.0f, 700.0f);
+    bounced->Rigidbody->set_velocity(Vector2(0.0f, -20.0f));
+    springScript->TopCollider->CollidedObject = bounced;
+    springScript->TopCollider->FoundCollidingObject = true;
+    springScript->TopCollider->LastColliderVelocity = Vector2(0.0f, -20.0f);
+    springScript->Update();
+    RunFrames(4);
+    EXPECT_TRUE(InState(spring, SceneNames::kSpringBounceState));
+    EXPECT_LT(ColorOf(spring).b, 0.6f) << "flashing";
+    RunFrames(30);
+    EXPECT_TRUE(InState(spring, SceneNames::kSpringRestState));
+    EXPECT_EQ(ColorOf(spring).b, 1.0f);
+
+    float fireLow = 1.0f;
+    float fanLow = 1.0f;
+    float fanHigh = 0.0f;
+    for (int32_t frame = 0; frame < 30; ++frame)
+    {
+        RunFrames(1);
+        fireLow = std::min(fireLow, ColorOf(fire).b);
+        fanLow = std::min(fanLow, ColorOf(fan).b);
+        fanHigh = std::max(fanHigh, ColorOf(fan).b);
+    }
+    EXPECT_TRUE(InState(fire, SceneNames::kFlameState));
+    EXPECT_LT(fireLow, 0.7f);
+    EXPECT_EQ(ColorOf(fire).r, 1.0f);
+    EXPECT_TRUE(InState(fan, SceneNames::kFanOnState));
+    EXPECT_LT(fanLow, 0.85f);
+    EXPECT_GT(fanHigh, 0.95f);
+
+    Critter2* chopped = Floating(200.0f, 336.0f);
+    chopped->get_transform()->set_position(Vector3(368.0f, 400.0f, 0.0f));
+    StepFor(0.3f);
+    ASSERT_TRUE(chopped == nullptr || !Object::op_Implicit(chopped)) << "chopped";
+    EXPECT_TRUE(InState(saw, SceneNames::kBloodyState));
+    const VorlaEngine::Color red = ColorOf(saw);
+    EXPECT_EQ(red.r, 1.0f);
+    EXPECT_NEAR(red.g, 0.35f, 1e-3f);
+    EXPECT_NEAR(red.b, 0.35f, 1e-3f);
+    StepFor(0.5f);
+    EXPECT_EQ(ColorOf(saw), red) << "a bloodied blade stays red";
+
+    EXPECT_EQ(SceneTesting::LinesWith("Animator."), 0u);
+    EXPECT_EQ(SceneTesting::LinesWith("Invalid Layer Index"), 0u);
+    EXPECT_EQ(SceneTesting::LinesWith("Parameter '"), 0u);
 }
 
 TEST_F(SawsAndZones, TheStripsLieBesideAndBelowThePlayAreaAndACritterReachingOneFalls)

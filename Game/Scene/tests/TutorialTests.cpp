@@ -31,6 +31,7 @@
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Bounds.h"
@@ -53,9 +54,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -594,6 +598,64 @@ TEST_F(TutorialInLevel, TheThrowPassesOnTheFirstFrameHighAndFastEnough)
         before = now;
     }
     EXPECT_TRUE(passed);
+}
+
+// The first panel's pointer slides sideways while it asks for the drag; the second's rises while the
+// panel slides in and swings across once the throw is asked for, each on its panel's own animator.
+TEST_F(TutorialInLevel, TheFirstTwoPanelsPointersMoveAsTheirLessonsAsk)
+{
+    std::string log;
+    auto hint = [](RectTransform* panel)
+    {
+        auto* found = static_cast<RectTransform*>(panel->GetChild(panel->get_childCount() - 1));
+        EXPECT_EQ(Managed::ToUtf8(found->get_gameObject()->get_name()), N::kTutorialHintName);
+        return found;
+    };
+    auto inState = [](RectTransform* panel, const char* state)
+    {
+        return uint32_t(panel->GetComponent<VorlaEngine::Animator>()->GetCurrentAnimatorStateInfo(0).m_Name) ==
+               uint32_t(VorlaEngine::Animator::StringToHash(Managed::NewString(state)));
+    };
+    // The lowest and highest place the pointer takes over `frames`, x and y.
+    auto sweep = [&](RectTransform* pointer, int32_t frames)
+    {
+        VorlaEngine::Vector2 low(1e9f, 1e9f);
+        VorlaEngine::Vector2 high(-1e9f, -1e9f);
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            log += CaptureReports([&] { RunFrames(1); });
+            const VorlaEngine::Vector2 at = pointer->get_anchoredPosition();
+            low = VorlaEngine::Vector2(std::min(low.x, at.x), std::min(low.y, at.y));
+            high = VorlaEngine::Vector2(std::max(high.x, at.x), std::max(high.y, at.y));
+        }
+        return std::make_pair(low, high);
+    };
+
+    TutorialMobile* tutorial = Begin("spartan1_0");
+    Settle(tutorial);
+    RunFrames(2);
+    RectTransform* first = (*tutorial->Tutorial1Rects)[0];
+    ASSERT_TRUE(inState(first, N::kTutorialPanelStates[0]));
+    auto [low, high] = sweep(hint(first), 100);
+    EXPECT_LT(low.x, -120.0f);
+    EXPECT_GT(high.x, 120.0f);
+    EXPECT_EQ(low.y, high.y) << "sideways only";
+
+    tutorial = Begin("spartan1_2");
+    RectTransform* second = (*tutorial->Tutorial1Rects)[1];
+    RunFrames(2);
+    ASSERT_TRUE(tutorial->isSlidingText);
+    EXPECT_TRUE(inState(second, N::kTutorialPanelStates[1]));
+    std::tie(low, high) = sweep(hint(second), 20);
+    EXPECT_EQ(low.x, high.x) << "rising only";
+    EXPECT_GT(high.y, low.y + 20.0f);
+    Settle(tutorial);
+    RunFrames(2);
+    EXPECT_TRUE(inState(second, N::kTutorialPanelStates[2]));
+    std::tie(low, high) = sweep(hint(second), 100);
+    EXPECT_GT(high.x, low.x + 200.0f) << "swings across";
+    EXPECT_GT(high.y, low.y + 200.0f);
+    EXPECT_EQ(log.find("Animator."), std::string::npos) << log;
 }
 
 TEST_F(TutorialInLevel, TheTwoThumbLessonWaitsForTheLandingThenGrabAimAndFlick)

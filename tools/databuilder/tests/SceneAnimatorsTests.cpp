@@ -71,6 +71,23 @@ protected:
         return nullptr;
     }
 
+    static std::vector<uint32_t> StateNames(const AnimatorController& c)
+    {
+        const StateMachineConstant& machine = *c.GetControllerConstant()->m_StateMachineArray[0];
+        std::vector<uint32_t> names;
+        for (uint32_t i = 0; i < machine.m_StateConstantArray.size; ++i)
+        {
+            names.push_back(machine.m_StateConstantArray[i]->m_NameID);
+        }
+        return names;
+    }
+
+    static uint32_t DefaultState(const AnimatorController& c)
+    {
+        const StateMachineConstant& machine = *c.GetControllerConstant()->m_StateMachineArray[0];
+        return machine.m_StateConstantArray[machine.m_DefaultState]->m_NameID;
+    }
+
     // Every state name the critter's scripts pass to Play.
     static std::vector<const char*> PlayedStates()
     {
@@ -85,14 +102,22 @@ protected:
     }
 
     // A critter with its sprite, animated by the controller.
-    Animator& Critter()
+    Animator& Critter() { return Animated(*controller); }
+
+    // A sprite animated by `played`.
+    Animator& Animated(const AnimatorController& played)
     {
         gameObject = &CreateGameObjectWithComponents("Critter", "Transform", "SpriteRenderer", "Animator", nullptr);
         auto& animator = *static_cast<Animator*>(gameObject->FindComponentDerivedFrom(Animator::kClassID));
-        animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+        animator.SetControllerReference(PPtr<RuntimeAnimatorController>(played.GetInstanceID()));
         animator.AfterLoad(0);
         EXPECT_TRUE(animator.IsBound());
         return animator;
+    }
+
+    SpriteRenderer& Sprite() const
+    {
+        return *static_cast<SpriteRenderer*>(gameObject->FindComponentDerivedFrom(SpriteRenderer::kClassID));
     }
 
     const ColorRGBAf& SpriteColor() const
@@ -186,5 +211,98 @@ TEST_F(SceneAnimators, AWalkingCritterPulsesItsSpritesBlueAndAFallingOneTurnsPal
     EXPECT_EQ(SpriteColor().b, 1.0f) << "the walk's curve is no longer played";
     EXPECT_NEAR(SpriteColor().r, 0.7f, 1e-4f);
     EXPECT_NEAR(SpriteColor().g, 0.8f, 1e-4f);
+}
+
+// Every other animated prefab's controller: one layer, every state its script plays (with its clip of
+// its own), the state the prefab shows at rest first, and each description naming its controller.
+TEST_F(SceneAnimators, EachAnimatedPrefabsControllerHoldsTheStatesItsScriptPlaysAndRestsInItsFirst)
+{
+    namespace S = Game::Scene;
+
+    struct Case
+    {
+        const char* controller;
+        std::vector<const char*> states; // the default first
+        std::vector<const char*> prefabsController;
+    };
+
+    const Case cases[] = {
+        {S::kColoredBlockControllerName,
+         {Names::kColoredOnState, Names::kColoredOffState},
+         {S::ColoredBlockPrefab().controller}},
+        {S::kSpringControllerName,
+         {Names::kSpringRestState, Names::kSpringBounceState},
+         {S::SpringPrefab().controller}},
+        {S::kFanControllerName, {Names::kFanOnState, Names::kFanOffState}, {S::FanPrefab().controller}},
+        {S::kFireControllerName, {Names::kFlameState}, {S::FirePrefab().controller, S::PuddleFirePrefab().controller}},
+        {S::kSawControllerName,
+         {Names::kCleanBladeState, Names::kBloodyState},
+         {S::SawPrefab("Buzzsaw", {"sceneBuzzsaw", 128, 128}).controller}},
+        {S::kTutorialDragControllerName, {Names::kTutorialPanelStates[0]}, {}},
+        {S::kTutorialLiftControllerName, {Names::kTutorialPanelStates[1], Names::kTutorialPanelStates[2]}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.controller);
+        AnimatorController* played = ControllerAt(c.controller);
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(played->GetControllerConstant()->m_LayerArray.size, 1u);
+        const std::vector<uint32_t> names = StateNames(*played);
+        EXPECT_EQ(names.size(), c.states.size());
+        for (const char* state : c.states)
+        {
+            EXPECT_NE(std::find(names.begin(), names.end(), Hash(state)), names.end()) << state;
+        }
+        EXPECT_EQ(DefaultState(*played), Hash(c.states[0]));
+        EXPECT_EQ(played->GetAnimationClips().size(), names.size()) << "one clip per state";
+        for (const char* named : c.prefabsController)
+        {
+            EXPECT_STREQ(named, c.controller);
+        }
+    }
+}
+
+// A bounce flashes the spring's sprite yellow and gives way to the rest state once played, so the next
+// bounce plays from its start; the blade's bloody state reddens its sprite and holds. Neither touches the
+// channels its clips leave alone.
+TEST_F(SceneAnimators, ASpringsBounceFlashesAndRestsAgainAndABloodyBladeStaysRed)
+{
+    Animator& spring = Animated(*ControllerAt(Game::Scene::kSpringControllerName));
+    Sprite().SetColor(ColorRGBAf(0.9f, 1.0f, 1.0f, 0.5f));
+    Animator* list[] = {&spring};
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    EXPECT_EQ(SpriteColor().b, 1.0f) << "at rest";
+    for (int bounce = 0; bounce < 2; ++bounce)
+    {
+        SCOPED_TRACE(bounce);
+        spring.GotoState(-1, Hash(Names::kSpringBounceState), -std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
+        Animator::UpdateAnimators(list, 1, true, true, 0.01f, 0.01f);
+        Animator::UpdateAnimators(list, 1, true, true, 0.06f, 0.06f);
+        AnimatorStateInfo info;
+        ASSERT_TRUE(spring.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+        EXPECT_EQ(uint32_t(info.m_Name), Hash(Names::kSpringBounceState));
+        EXPECT_LT(SpriteColor().b, 0.4f);
+        for (int step = 0; step < 10; ++step)
+        {
+            Animator::UpdateAnimators(list, 1, true, true, 0.05f, 0.05f);
+        }
+        ASSERT_TRUE(spring.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+        EXPECT_EQ(uint32_t(info.m_Name), Hash(Names::kSpringRestState));
+        EXPECT_EQ(SpriteColor().b, 1.0f);
+    }
+    EXPECT_EQ(SpriteColor().r, 0.9f);
+    EXPECT_EQ(SpriteColor().a, 0.5f);
+    DestroyGameObject(*gameObject);
+
+    Animator& saw = Animated(*ControllerAt(Game::Scene::kSawControllerName));
+    Animator* saws[] = {&saw};
+    saw.GotoState(-1, Hash(Names::kBloodyState), -std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
+    for (int step = 0; step < 20; ++step)
+    {
+        Animator::UpdateAnimators(saws, 1, true, true, 0.1f, 0.1f);
+    }
+    EXPECT_EQ(SpriteColor().r, 1.0f);
+    EXPECT_NEAR(SpriteColor().g, 0.35f, 1e-4f);
+    EXPECT_NEAR(SpriteColor().b, 0.35f, 1e-4f);
 }
 } // namespace
