@@ -3,6 +3,7 @@
 // cries; knock sounds and the collision diary; a campaign level's critters on their animator controller.
 #include "Game/Scene/Loading/InputOutput.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelRecords.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/CritterDeath.h"
@@ -19,6 +20,7 @@
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Delegates.h"
+#include "Platform/Managed/Invocation.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Collision2D.h"
 #include "ScriptAPI/Engine/Debug.h"
@@ -58,6 +60,14 @@ Managed::Class* const s_Listener = Managed::ClassBuilder<DeathListener>("GameTes
 class Critters : public PhysObjectScene
 {
 protected:
+    static std::string CritterLevel(const std::string& objects)
+    {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Level "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><RulesetType>Singleplayer</RulesetType>"
+               "<Name>Critters</Name><LevelStyle>Desert</LevelStyle><ListAllObjects>" +
+               objects + "</ListAllObjects></Level>\n";
+    }
+
     void SetUp() override
     {
         PhysObjectScene::SetUp();
@@ -215,8 +225,9 @@ TEST_F(Critters, CriesWithinAQuarterSecondAreDroppedAndTheWalkStartsAtARandomTim
     EXPECT_TRUE(critter->get_PlayingWalkingAnim());
 }
 
-// The level editor turns scene critters back into records at every save and for its palette; the
-// records' constructor joins the sprite-batch session's flick event, and they must leave it.
+// The level editor turns scene critters back into records at every save and for its palette, and
+// every load reads them from a level file; the records' constructor joins the sprite-batch session's
+// flick event, and they must leave it, also when the file is refused after a critter was read.
 TEST_F(Critters, ItsLevelRecordsLeaveNoHandlerOnTheSessionsFlickEvent)
 {
     const auto subscribers = []
@@ -236,6 +247,27 @@ TEST_F(Critters, ItsLevelRecordsLeaveNoHandlerOnTheSessionsFlickEvent)
         ASSERT_NE(critter->GenerateType(), nullptr);
     }
     EXPECT_EQ(subscribers(), before);
+
+    // A critter whose stored rule is another kind's is given its own kind's rule, read from a fresh
+    // record of its kind.
+    const std::string critters =
+        "<LevelObject xsi:type=\"Critter\" />"
+        "<LevelObject xsi:type=\"Critter\"><CollisionRules>Spring</CollisionRules></LevelObject>";
+    for (int32_t load = 0; load < 2; ++load)
+    {
+        ASSERT_TRUE(LoadText("Critters", CritterLevel(critters)));
+        ASSERT_NE(LevelLoader::LevelCurrent, nullptr);
+        EXPECT_EQ(LevelLoader::LevelCurrent->ListAllObjects->Count(), 2);
+        EXPECT_EQ(subscribers(), before) << "load " << load;
+    }
+    for (const char* refused : {"<LevelObject xsi:type=\"Critter\" /><LevelObject xsi:type=\"NoSuchKind\" />",
+                                "<LevelObject xsi:type=\"Critter\" /><LevelObject xsi:type=\"LevelSolidObject\">"
+                                "<Rotation>twelve</Rotation></LevelObject>"})
+    {
+        SCOPED_TRACE(refused);
+        EXPECT_THROW(ReadLevelRecords(CritterLevel(refused)), Managed::ManagedException);
+        EXPECT_EQ(subscribers(), before);
+    }
 }
 
 TEST_F(Critters, ARotationOf90Or270FacesLeft)
