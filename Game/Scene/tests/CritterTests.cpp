@@ -438,3 +438,44 @@ TEST_F(CritterAnimators, WalkingCrittersPlayTheWalkClipAndAHeldOneTurnsYellow)
     EXPECT_EQ(SceneTesting::LinesWith("Parameter '"), 0u);
 }
 } // namespace
+
+namespace
+{
+// A critter that has walked into a wall and stands pressed against it leaves a flick away from the
+// wall as one in open space does: its contacts with the wall and the floor take nothing of the throw.
+TEST_F(Critters, AFlickAwayFromTheWallItIsPressedAgainstLeavesAsInOpenSpace)
+{
+    std::vector<Vector2> speeds;
+    for (const bool wall : {false, true})
+    {
+        SCOPED_TRACE(wall ? "against the wall" : "in open space");
+        Critter2* critter = Standing(wall ? 800.0f : 300.0f);
+        if (wall)
+        {
+            Floor(880.0f, 300.0f, 40.0f, 240.0f);
+        }
+        StepFor(1.5f);
+        if (wall)
+        {
+            EXPECT_NEAR(critter->Collider->get_bounds().max().x, 860.0f, 1.0f) << "pressed against it";
+            EXPECT_NEAR(critter->Rigidbody->get_velocity().x, 0.0f, 1.0f);
+        }
+        Target2* target = Target();
+        static_cast<PhysObject2*>(critter)->SelectionStart(critter);
+        StepFor(0.3f);
+        target->FlickPower = 1.0f;
+        target->FlickVector = Vector3(-0.7071f, 0.7071f, 0.0f);
+        critter->Flick();
+        target->DragObject = nullptr;
+        RunFrames(2);
+        speeds.push_back(critter->Rigidbody->get_velocity());
+        EXPECT_NEAR(speeds.back().x, -0.7071f * PhysObject2::kFlickImpulse, 2.0f);
+        // Less a step or two of gravity, as the frames fall on the fixed steps.
+        EXPECT_NEAR(speeds.back().y, 0.7071f * PhysObject2::kFlickImpulse - 22.5f, 16.0f);
+        Object::Destroy(target->get_gameObject());
+        Object::Destroy(critter->get_gameObject());
+        StepFor(0.1f);
+    }
+    EXPECT_NEAR(speeds[1].x, speeds[0].x, 0.5f);
+}
+} // namespace
