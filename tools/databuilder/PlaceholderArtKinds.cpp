@@ -328,8 +328,10 @@ const NamedChoice kNamed[] = {
     {"sceneBloodSpatterLarge2", {Art::Splat, 0, Rgb(0x860A14, 220)}},
     {"sceneOilSpatter1", {Art::Splat, 0, Rgb(0x101014, 230)}},
     {"sceneOilSpatter2", {Art::Splat, 0, Rgb(0x141418, 220)}},
-    {"sceneCharMark1", {Art::Splat, 0, Rgb(0x202020, 170)}},
-    {"sceneCharMark2", {Art::Splat, 0, Rgb(0x242424, 160)}},
+    // A blast's scorch stays for the level: a faint soft stain, not a dark splat that reads as smoke
+    // hanging where the bomb blew.
+    {"sceneCharMark1", {Art::Glow, 0, Rgb(0x2A2018, 96)}},
+    {"sceneCharMark2", {Art::Glow, 0, Rgb(0x30241A, 84)}},
     {"sceneBloodPart", {Art::Drop, 0, Rgb(0xC01020)}},
     // The particle systems' pictures, white where the system gives the colour.
     {"sceneParticleSmoke", {Art::Glow, 0, Rgb(0xFFFFFF, 220)}},

@@ -15,15 +15,42 @@ using VorlaEngine::Object;
 
 void PostProcessDraw::Start()
 {
+    FitScreen();
+    CamMobile->Camera->set_targetTexture(RenderTexture);
+}
+
+void PostProcessDraw::Update()
+{
+    FitScreen();
+}
+
+void PostProcessDraw::FitScreen()
+{
+    const int32_t width = VorlaEngine::Screen::get_width();
+    const int32_t height = VorlaEngine::Screen::get_height();
+    VorlaEngine::RenderTexture* old = Object::op_Implicit(RenderTexture) ? RenderTexture : nullptr;
+    if (old != nullptr && old->get_width() == width && old->get_height() == height)
+    {
+        return;
+    }
     auto* texture = reinterpret_cast<VorlaEngine::RenderTexture*>(
         Managed::NewObject(Managed::ClassOf<VorlaEngine::RenderTexture>()));
-    VorlaEngine::RenderTexture::Construct(texture, VorlaEngine::Screen::get_width(), VorlaEngine::Screen::get_height(),
-                                          24);
+    VorlaEngine::RenderTexture::Construct(texture, width, height, 24);
     texture->set_filterMode(VorlaEngine::FilterMode::Trilinear);
     texture->set_anisoLevel(1);
     texture->set_name(Managed::NewString(CameraNames::kCaptureTextureName));
     RenderTexture = texture;
-    CamMobile->Camera->set_targetTexture(RenderTexture);
+    if (old == nullptr)
+    {
+        return;
+    }
+    if (Object::op_Implicit(CamMobile) && Object::op_Implicit(CamMobile->Camera) &&
+        Object::op_Equality(CamMobile->Camera->get_targetTexture(), old))
+    {
+        CamMobile->Camera->set_targetTexture(texture);
+    }
+    old->Release();
+    Object::Destroy(old);
 }
 
 void PostProcessDraw::OnDestroy()

@@ -25,7 +25,12 @@ public:
     // Creates the capture texture (screen size, 24-bit depth, trilinear) and points the camera at it.
     void Start();
 
-    void Update() {}
+    // Follows the screen's size: a window resized during play gets a capture of its new size.
+    void Update();
+
+    // Makes the capture texture anew, the old one released, when its size is not the screen's; a camera
+    // that drew into the old one draws into the new one.
+    void FitScreen();
 
     void OnPostRender() {}
 

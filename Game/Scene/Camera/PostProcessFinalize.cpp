@@ -61,6 +61,11 @@ void PostProcessFinalize::Toggle(bool enable)
     if (Object::op_Implicit(PPDraw))
     {
         PPDraw->set_enabled(enable);
+        // The screen may have changed size while the chain was off.
+        if (enable)
+        {
+            PPDraw->FitScreen();
+        }
         if (Object::op_Implicit(PPDraw->CamMobile) && Object::op_Implicit(PPDraw->CamMobile->Camera))
         {
             VorlaEngine::Camera* captured = PPDraw->CamMobile->Camera;

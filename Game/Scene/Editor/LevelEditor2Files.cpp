@@ -4,6 +4,7 @@
 #include "Game/Scene/Editor/EditorNames.h"
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelRecords.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -92,7 +93,7 @@ void LevelEditor2::LoadLevel(Managed::String* name)
         RaiseIO(std::string(EditorNames::kLoadFailedLog) + path);
     }
     // The checked reader: a document it refuses raises here, before anything of the editor changes.
-    Game::Level* level = Game::Level::ReadText(std::string_view(text.data(), text.size()));
+    Game::Level* level = ReadLevelRecords(std::string_view(text.data(), text.size()));
     if (level == nullptr)
     {
         Log(std::string(EditorNames::kLoadFailedLog) + path);

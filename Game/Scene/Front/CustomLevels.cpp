@@ -4,6 +4,7 @@
 #include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/OpenWebpage.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelRecords.h"
 #include "Game/Scene/Services/Steam2.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
@@ -297,7 +298,7 @@ Managed::Coroutine CustomLevels::loadLevel(Managed::String* levelName, bool isWo
         // The checked reader, as every stored level is read.
         try
         {
-            level = Game::Level::ReadText(std::string_view(text.data(), text.size()));
+            level = ReadLevelRecords(std::string_view(text.data(), text.size()));
         }
         catch (const Managed::ManagedException& failure)
         {

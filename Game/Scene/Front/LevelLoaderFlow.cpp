@@ -5,6 +5,7 @@
 #include "Game/Scene/Front/MenuTransition.h"
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelRecords.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/EdgeConsolidator.h"
 #include "Game/SpriteBatch/Records/Level.h"
@@ -105,7 +106,7 @@ Game::Level* ReadLevel(VorlaEngine::TextAsset* asset, Managed::String* name)
     try
     {
         text = Managed::ToUtf8(asset->get_text());
-        Game::Level* level = Game::Level::ReadText(text);
+        Game::Level* level = ReadLevelRecords(text);
         if (level != nullptr && level->ListAllObjects == nullptr)
         {
             error = "the level has no object list";

@@ -3,6 +3,7 @@
 #include "Game/Scene/Front/Logo.h"
 #include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelRecords.h"
 #include "Game/Scene/Loading/SceneTags.h"
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
@@ -198,7 +199,7 @@ Game::Level* ScenePlayFixture::ReadLevel(const std::string& text)
 {
     try
     {
-        return Game::Level::ReadText(text);
+        return Game::Scene::ReadLevelRecords(text);
     }
     catch (const Managed::ManagedException& error)
     {

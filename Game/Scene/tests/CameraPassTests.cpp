@@ -1,6 +1,6 @@
 // The play-time camera chain on the recording device: the grab copy's size and life, the mask
-// camera's texture and its global name, the chain switched on and off as a whole, and the full-screen
-// passes switching themselves off outside play.
+// camera's texture and its global name, the chain switched on and off as a whole (its capture of the
+// screen's size when switched on), and the full-screen passes switching themselves off outside play.
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/CameraPassState.h"
 #include "Game/Scene/Camera/PostProcessDraw.h"
@@ -156,6 +156,18 @@ TEST_F(SceneCameraPasses, TheChainSwitchesAsAWholeAndOffWithoutAnyLevel)
         finalize->Update();
         EXPECT_EQ(finalize->get_enabled(), c.stays);
     }
+
+    // A screen resized while the chain was off: switched on, the main camera draws into a capture of
+    // the new size.
+    finalize->Toggle(false);
+    RenderTexture* old = draw->RenderTexture;
+    g_ScreenWidth = 960;
+    g_ScreenHeight = 540;
+    finalize->Toggle(true);
+    ASSERT_NE(draw->RenderTexture, old);
+    EXPECT_EQ(draw->RenderTexture->get_width(), 960);
+    EXPECT_EQ(draw->RenderTexture->get_height(), 540);
+    EXPECT_EQ(mobile->Camera->get_targetTexture(), draw->RenderTexture);
 
     auto* alone = OnNewObject<PostProcessFinalize>("Alone", true);
     alone->Start();

@@ -3,6 +3,7 @@
 // cries; knock sounds and the collision diary; a campaign level's critters on their animator controller.
 #include "Game/Scene/Loading/InputOutput.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelRecords.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/CritterDeath.h"
@@ -19,6 +20,7 @@
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Delegates.h"
+#include "Platform/Managed/Invocation.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Collision2D.h"
 #include "ScriptAPI/Engine/Debug.h"
@@ -58,6 +60,14 @@ Managed::Class* const s_Listener = Managed::ClassBuilder<DeathListener>("GameTes
 class Critters : public PhysObjectScene
 {
 protected:
+    static std::string CritterLevel(const std::string& objects)
+    {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Level "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><RulesetType>Singleplayer</RulesetType>"
+               "<Name>Critters</Name><LevelStyle>Desert</LevelStyle><ListAllObjects>" +
+               objects + "</ListAllObjects></Level>\n";
+    }
+
     void SetUp() override
     {
         PhysObjectScene::SetUp();
@@ -215,8 +225,9 @@ TEST_F(Critters, CriesWithinAQuarterSecondAreDroppedAndTheWalkStartsAtARandomTim
     EXPECT_TRUE(critter->get_PlayingWalkingAnim());
 }
 
-// The level editor turns scene critters back into records at every save and for its palette; the
-// records' constructor joins the sprite-batch session's flick event, and they must leave it.
+// The level editor turns scene critters back into records at every save and for its palette, and
+// every load reads them from a level file; the records' constructor joins the sprite-batch session's
+// flick event, and they must leave it, also when the file is refused after a critter was read.
 TEST_F(Critters, ItsLevelRecordsLeaveNoHandlerOnTheSessionsFlickEvent)
 {
     const auto subscribers = []
@@ -236,6 +247,27 @@ TEST_F(Critters, ItsLevelRecordsLeaveNoHandlerOnTheSessionsFlickEvent)
         ASSERT_NE(critter->GenerateType(), nullptr);
     }
     EXPECT_EQ(subscribers(), before);
+
+    // A critter whose stored rule is another kind's is given its own kind's rule, read from a fresh
+    // record of its kind.
+    const std::string critters =
+        "<LevelObject xsi:type=\"Critter\" />"
+        "<LevelObject xsi:type=\"Critter\"><CollisionRules>Spring</CollisionRules></LevelObject>";
+    for (int32_t load = 0; load < 2; ++load)
+    {
+        ASSERT_TRUE(LoadText("Critters", CritterLevel(critters)));
+        ASSERT_NE(LevelLoader::LevelCurrent, nullptr);
+        EXPECT_EQ(LevelLoader::LevelCurrent->ListAllObjects->Count(), 2);
+        EXPECT_EQ(subscribers(), before) << "load " << load;
+    }
+    for (const char* refused : {"<LevelObject xsi:type=\"Critter\" /><LevelObject xsi:type=\"NoSuchKind\" />",
+                                "<LevelObject xsi:type=\"Critter\" /><LevelObject xsi:type=\"LevelSolidObject\">"
+                                "<Rotation>twelve</Rotation></LevelObject>"})
+    {
+        SCOPED_TRACE(refused);
+        EXPECT_THROW(ReadLevelRecords(CritterLevel(refused)), Managed::ManagedException);
+        EXPECT_EQ(subscribers(), before);
+    }
 }
 
 TEST_F(Critters, ARotationOf90Or270FacesLeft)
@@ -404,5 +436,46 @@ TEST_F(CritterAnimators, WalkingCrittersPlayTheWalkClipAndAHeldOneTurnsYellow)
     EXPECT_EQ(SceneTesting::LinesWith("Animator."), 0u);
     EXPECT_EQ(SceneTesting::LinesWith("Invalid Layer Index"), 0u);
     EXPECT_EQ(SceneTesting::LinesWith("Parameter '"), 0u);
+}
+} // namespace
+
+namespace
+{
+// A critter that has walked into a wall and stands pressed against it leaves a flick away from the
+// wall as one in open space does: its contacts with the wall and the floor take nothing of the throw.
+TEST_F(Critters, AFlickAwayFromTheWallItIsPressedAgainstLeavesAsInOpenSpace)
+{
+    std::vector<Vector2> speeds;
+    for (const bool wall : {false, true})
+    {
+        SCOPED_TRACE(wall ? "against the wall" : "in open space");
+        Critter2* critter = Standing(wall ? 800.0f : 300.0f);
+        if (wall)
+        {
+            Floor(880.0f, 300.0f, 40.0f, 240.0f);
+        }
+        StepFor(1.5f);
+        if (wall)
+        {
+            EXPECT_NEAR(critter->Collider->get_bounds().max().x, 860.0f, 1.0f) << "pressed against it";
+            EXPECT_NEAR(critter->Rigidbody->get_velocity().x, 0.0f, 1.0f);
+        }
+        Target2* target = Target();
+        static_cast<PhysObject2*>(critter)->SelectionStart(critter);
+        StepFor(0.3f);
+        target->FlickPower = 1.0f;
+        target->FlickVector = Vector3(-0.7071f, 0.7071f, 0.0f);
+        critter->Flick();
+        target->DragObject = nullptr;
+        RunFrames(2);
+        speeds.push_back(critter->Rigidbody->get_velocity());
+        EXPECT_NEAR(speeds.back().x, -0.7071f * PhysObject2::kFlickImpulse, 2.0f);
+        // Less a step or two of gravity, as the frames fall on the fixed steps.
+        EXPECT_NEAR(speeds.back().y, 0.7071f * PhysObject2::kFlickImpulse - 22.5f, 16.0f);
+        Object::Destroy(target->get_gameObject());
+        Object::Destroy(critter->get_gameObject());
+        StepFor(0.1f);
+    }
+    EXPECT_NEAR(speeds[1].x, speeds[0].x, 0.5f);
 }
 } // namespace

@@ -31,6 +31,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/AudioSource.h"
@@ -50,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -481,8 +483,9 @@ TEST_F(LevelExits, TheLevelEndPanelShowsTheResultsTexts)
 }
 
 // The play-time chain under the game camera: the menus are drawn by the game camera straight to the
-// screen; a level is drawn into the capture texture, which the finishing camera copies out.
-void ExpectCameraChain(CamMobile* mobile, bool inPlay)
+// screen; a level is drawn into the capture texture, of the screen's size, which the finishing camera
+// copies out.
+void ExpectCameraChain(CamMobile* mobile, bool inPlay, int32_t width = 1280, int32_t height = 720)
 {
     ASSERT_NE(mobile, nullptr);
     auto* finalize = mobile->GetComponentInChildren<PostProcessFinalize>();
@@ -490,13 +493,36 @@ void ExpectCameraChain(CamMobile* mobile, bool inPlay)
     auto* draw = finalize->GetComponent<PostProcessDraw>();
     ASSERT_NE(draw, nullptr);
     ASSERT_NE(draw->RenderTexture, nullptr);
-    EXPECT_EQ(draw->RenderTexture->get_width(), 1280);
-    EXPECT_EQ(draw->RenderTexture->get_height(), 720);
+    EXPECT_EQ(draw->RenderTexture->get_width(), width);
+    EXPECT_EQ(draw->RenderTexture->get_height(), height);
     EXPECT_TRUE(mobile->Camera->get_enabled());
     EXPECT_EQ(mobile->Camera->get_targetTexture(), inPlay ? draw->RenderTexture : nullptr);
     EXPECT_EQ(finalize->get_enabled(), inPlay);
     EXPECT_EQ(finalize->Camera->get_enabled(), inPlay);
     EXPECT_EQ(draw->get_enabled(), inPlay);
+}
+
+// A window resized during a level (the desktop player's) is drawn whole at its new size: the capture
+// is made anew, the old one goes.
+TEST_F(LevelExits, TheCaptureFollowsAWindowResizedDuringPlay)
+{
+    LoadEmptyLevel();
+    auto* draw = m_Scene.mobile->GetComponentInChildren<PostProcessDraw>();
+    ASSERT_NE(draw, nullptr);
+    VorlaEngine::RenderTexture* before = draw->RenderTexture;
+    for (const auto& [width, height] : {std::pair{960, 640}, std::pair{1600, 900}})
+    {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        GameTesting::HarnessScreen::width = width;
+        GameTesting::HarnessScreen::height = height;
+        SetRenderManagerWindowRect(0, 0, width, height);
+        RunFrames(2);
+        ExpectCameraChain(m_Scene.mobile, true, width, height);
+        EXPECT_FALSE(Object::op_Implicit(before)) << "the old capture is destroyed";
+        before = draw->RenderTexture;
+    }
+    RunFrames(2);
+    EXPECT_EQ(draw->RenderTexture, before) << "an unchanged screen keeps its capture";
 }
 
 TEST_F(LevelExits, QuittingShowsTheLevelsStageDestroysTheLevelAndEmptiesTheList)

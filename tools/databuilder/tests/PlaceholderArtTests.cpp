@@ -263,6 +263,31 @@ TEST(PlaceholderArt, EachScenePrefabSpriteDrawsAtItsDescribedSize)
     EXPECT_GE(right - left, boss.shapeWidth * 3 / 4);
 }
 
+// A blast's scorch stays for the rest of the level, so it is a faint soft stain: a dark splat there read
+// as smoke hanging where the bomb blew long after the blast.
+TEST(PlaceholderArt, ScorchMarksAreFaintStainsThatFadeToTheirEdge)
+{
+    for (const Game::Scene::SceneSpriteArt& entry : Game::Scene::kSceneSpriteSets)
+    {
+        if (entry.set != Game::Scene::SceneSpriteSet::Scorch)
+        {
+            continue;
+        }
+        SCOPED_TRACE(entry.art.name);
+        const PlaceholderCanvas canvas = PaintPlaceholderArt(entry.art.name, entry.art.width, entry.art.height);
+        uint8_t strongest = 0;
+        for (const ColorRGBA32& texel : canvas.Texels())
+        {
+            strongest = std::max(strongest, texel.a);
+        }
+        EXPECT_GT(strongest, 40);
+        EXPECT_LE(strongest, 100) << "at most about two fifths over what is behind it";
+        const int32_t w = canvas.Width();
+        const int32_t h = canvas.Height();
+        EXPECT_GT(canvas.At(w / 2, h / 2).a, 2 * canvas.At(w / 2, h / 8).a) << "soft towards its edge";
+    }
+}
+
 // Each key cap of the editor's help carries its key's label, so no two caps look alike and none is
 // the blank cap of a key without a label.
 TEST(PlaceholderArt, KeyCapsShowTheirKeys)
