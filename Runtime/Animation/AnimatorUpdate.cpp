@@ -495,9 +495,10 @@ bool Animator::SendStateMachineMessages(uint32_t mask)
                 }
                 for (uint32_t bit = kStateMessageEnter; bit <= kStateMessageIK && IsBound(); bit <<= 1)
                 {
-                    if ((bits & bit) != 0)
+                    // Only a behaviour that took the message counts: one without the method
+                    // must not take the move over from the animator.
+                    if ((bits & bit) != 0 && SendStateMessage(context, info, int32_t(layer), bit))
                     {
-                        SendStateMessage(context, info, int32_t(layer), bit);
                         sent = true;
                     }
                 }

@@ -798,6 +798,11 @@ TEST_F(AnimatorTest, RootCurvesDriveTheTransformUnlessRootMotionIsApplied)
         // A move from script is seen through the transform-changed message.
         root.SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
         EXPECT_EQ(animator.GetRecords().m_AvatarMemory->m_AvatarX.t.x, 3.0f);
+        // The next frame starts from there: the built-in move does not put the old root back, and
+        // the curves write the whole position.
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        EXPECT_NEAR(root.GetLocalPosition().x, applied ? 3.0f : 0.0f, 1e-5f);
+        EXPECT_NEAR(root.GetLocalPosition().y, applied ? 0.0f : 0.75f, 1e-5f);
     }
 }
 

@@ -8,9 +8,11 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/TOSMap.h"
+#include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Attributes.h"
 #include "ScriptAPI/Engine/RuntimeAnimatorController.h"
@@ -147,6 +150,35 @@ Managed::Class* const s_IKReceiver = Managed::ClassBuilder<IKReceiver>("Assembly
                                          .Method<&IKReceiver::OnAnimatorIK>("OnAnimatorIK")
                                          .Register();
 
+// Records each move call of the game object.
+class MoveReceiver : public VorlaEngine::MonoBehaviour
+{
+public:
+    void OnAnimatorMove() { Messages().push_back("move"); }
+};
+
+Managed::Class* const s_MoveReceiver =
+    Managed::ClassBuilder<MoveReceiver>("Assembly-CSharp.dll", "Game", "MoveReceiver")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .Method<&MoveReceiver::OnAnimatorMove>("OnAnimatorMove")
+        .Register();
+
+// Records each state-move call with its layer.
+class MoveRecorder : public VorlaEngine::StateMachineBehaviour
+{
+public:
+    void OnStateMove(VorlaEngine::Animator*, const VorlaEngine::AnimatorStateInfo&, int32_t layer)
+    {
+        Messages().push_back("state move " + std::to_string(layer));
+    }
+};
+
+Managed::Class* const s_MoveRecorder =
+    Managed::ClassBuilder<MoveRecorder>("Assembly-CSharp.dll", "Game", "MoveRecorderBehaviour")
+        .Parent<VorlaEngine::StateMachineBehaviour>()
+        .Method<&MoveRecorder::OnStateMove>("OnStateMove")
+        .Register();
+
 uint32_t Hash(const char* text)
 {
     return ComputeCRC32(text, std::strlen(text));
@@ -212,6 +244,51 @@ protected:
         EXPECT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
         controller->AfterLoad(0);
         return *controller;
+    }
+
+    AnimationClip& Clip(const char* text)
+    {
+        auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
+        assets.push_back(clip->GetInstanceID());
+        std::string error;
+        EXPECT_TRUE(BuildAnimationClip(text, *clip, &error)) << error;
+        return *clip;
+    }
+
+    // One layer with the one state "Idle", which plays the clip and carries the behaviours.
+    AnimatorController& OneStateController(AnimationClip& clip, std::vector<InstanceID> behaviours = {})
+    {
+        AnimatorControllerDescription d;
+        d.controller.parameters = {{"Speed", kValueTypeFloat}};
+        Description::StateMachine machine;
+        machine.name = "Base";
+        machine.states.resize(1);
+        machine.states[0].name = "Idle";
+        machine.states[0].motions = {Description::Motion::Clip(1)};
+        machine.states[0].loop = true;
+        d.controller.stateMachines = {machine};
+        d.controller.layers.resize(1);
+        d.clips = {{1, PPtr<AnimationClip>(clip.GetInstanceID())}};
+        for (InstanceID id : behaviours)
+        {
+            d.behaviours.push_back({"Base.Idle", 0, PPtr<MonoBehaviour>(id)});
+        }
+        auto* controller =
+            static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+        assets.push_back(controller->GetInstanceID());
+        std::string error;
+        EXPECT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+        controller->AfterLoad(0);
+        return *controller;
+    }
+
+    static void AddScript(Animator& animator, Managed::Class* klass)
+    {
+        EngineString error;
+        ASSERT_NE(AddComponentWithRequirements(*animator.GetGameObjectPtr(), MonoBehaviour::kClassID,
+                                               reinterpret_cast<ScriptingClassPtr>(klass), error),
+                  nullptr)
+            << error.c_str();
     }
 
     Animator& NewAnimator(AnimatorController* controller)
@@ -535,6 +612,109 @@ TEST_F(AnimatorScriptCalls, AControllerSetFromScriptBindsTheAnimatorAtOnceAndNul
     script->set_runtimeAnimatorController(nullptr);
     EXPECT_FALSE(animator.IsBound());
     EXPECT_EQ(script->get_runtimeAnimatorController(), nullptr);
+}
+
+TEST_F(AnimatorScriptCalls, RootCurvesGiveWayOnlyToAMoveHandlerOrAStateMoveBehaviour)
+{
+    // The root rises one unit a second.
+    AnimationClip& clip = Clip("position .\nkey 0 0 0 0 0 1 0 0 1 0\nkey 1 0 1 0 0 1 0 0 1 0\n");
+    enum class Handler
+    {
+        None,
+        StateRecorder,
+        MoveScript,
+        StateMove,
+    };
+
+    const struct
+    {
+        const char* what;
+        Handler handler;
+        float height;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"nothing handles the move", Handler::None, 0.5f, {}},
+        {"a behaviour without a state move", Handler::StateRecorder, 0.5f, {"enter Idle 0", "update Idle 0"}},
+        {"OnAnimatorMove takes over", Handler::MoveScript, 0.0f, {"move", "move"}},
+        {"a state-move behaviour takes over", Handler::StateMove, 0.0f, {"state move 0", "state move 0"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<InstanceID> behaviours;
+        if (c.handler == Handler::StateRecorder)
+        {
+            behaviours.push_back(Behaviour(s_StateRecorder, "Recorder").GetInstanceID());
+        }
+        else if (c.handler == Handler::StateMove)
+        {
+            behaviours.push_back(Behaviour(s_MoveRecorder, "Mover").GetInstanceID());
+        }
+        Animator& animator = NewAnimator(&OneStateController(clip, behaviours));
+        if (c.handler == Handler::MoveScript)
+        {
+            AddScript(animator, s_MoveReceiver);
+        }
+        ASSERT_TRUE(animator.IsBound());
+        Messages().clear();
+        Animator* list[] = {&animator};
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        const Transform& root = *GetTransformOf(*animator.GetGameObjectPtr());
+        EXPECT_NEAR(root.GetLocalPosition().y, c.height, 1e-5f);
+        EXPECT_EQ(Messages(), c.heard);
+    }
+}
+
+TEST_F(AnimatorScriptCalls, EventsMessagesAndValuesAreTheSameWithAndWithoutWorkers)
+{
+    // The clip moves the root, drives the float parameter and fires two events a loop.
+    AnimationClip& clip = Clip("wrap 2\nposition .\nkey 0 0 0 0 0 1 0 0 1 0\nkey 1 0 1 0 0 1 0 0 1 0\n"
+                               "float . Speed 95\nkey 0 0 0 0\nkey 1 1 0 0\nevent 0.3 First\nevent 0.6 Second\n");
+    MonoBehaviour& recorder = Behaviour(s_StateRecorder, "Recorder");
+    AnimatorController& controller = OneStateController(clip, {recorder.GetInstanceID()});
+    auto run = [&](uint32_t workers)
+    {
+        if (workers != 0)
+        {
+            CreateJobQueue(workers);
+        }
+        std::vector<Animator*> animators;
+        for (int i = 0; i < 5; ++i)
+        {
+            Animator& animator = NewAnimator(&controller);
+            AddScript(animator, s_EventReceiver);
+            animator.SetSpeed(0.5f + 0.5f * float(i));
+            animators.push_back(&animator);
+        }
+        Messages().clear();
+        std::vector<float> results;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            Animator::UpdateAnimators(animators.data(), animators.size(), true, true, 0.15f, 0.15f);
+            for (Animator* animator : animators)
+            {
+                results.push_back(GetTransformOf(*animator->GetGameObjectPtr())->GetLocalPosition().y);
+                const ValueArray& values = *animator->GetRecords().m_AvatarMemory->m_ControllerMemory->m_Values;
+                for (uint32_t v = 0; v < values.m_FloatCount; ++v)
+                {
+                    results.push_back(values.m_FloatValues[v]);
+                }
+            }
+        }
+        if (workers != 0)
+        {
+            DestroyJobQueue();
+        }
+        return std::make_pair(results, Messages());
+    };
+    const auto inline_ = run(0);
+    const auto parallel = run(4);
+    EXPECT_EQ(inline_.first, parallel.first);
+    EXPECT_EQ(inline_.second, parallel.second);
+    EXPECT_GT(std::count(inline_.second.begin(), inline_.second.end(), "First"), 5);
+    EXPECT_GT(std::count(inline_.second.begin(), inline_.second.end(), "update Idle 0"), 20);
 }
 } // namespace
 } // namespace AnimatorScriptCallTesting
