@@ -19,6 +19,7 @@
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Renderers/Mesh/SharedMeshData.h"
 #include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
@@ -343,6 +344,31 @@ TEST_F(AvatarRootSearchTest, SkinMatricesComeFromTheGlobalPoseOrAreIdentities)
     EXPECT_FLOAT_EQ(out[0].Get(1, 3), 1.5f);
     EXPECT_FLOAT_EQ(out[1].Get(1, 3), 0.75f);
     EXPECT_TRUE(out[2].IsIdentity(1e-6f)) << "an index past the pose";
+
+    // With mesh data each is brought into the root's space and times its bind pose: a root moved
+    // off the origin leaves them as they were, where the bone world matrices move with it.
+    SharedMeshData* mesh = SharedMeshData::Create(kMemBaseObject);
+    mesh->m_BindPose.resize_uninitialized(3);
+    for (Matrix4x4f& bind : mesh->m_BindPose)
+    {
+        bind.SetIdentity();
+        bind.Get(2, 3) = 2.0f;
+    }
+    GetTransformOf(*animator.GetGameObjectPtr())->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    for (bool withMesh : {true, false})
+    {
+        SCOPED_TRACE(withMesh);
+        request.sharedMeshData = withMesh ? mesh : nullptr;
+        module.SkinMatrixCallback(request);
+        EXPECT_FLOAT_EQ(out[0].Get(0, 3), withMesh ? 0.0f : 5.0f);
+        EXPECT_FLOAT_EQ(out[0].Get(1, 3), 1.5f);
+        EXPECT_FLOAT_EQ(out[0].Get(2, 3), withMesh ? 2.0f : 0.0f);
+        EXPECT_FLOAT_EQ(out[1].Get(1, 3), 0.75f);
+        EXPECT_FLOAT_EQ(out[2].Get(2, 3), withMesh ? 2.0f : 0.0f)
+            << "an index past the pose is the identity before the root and bind pose";
+    }
+    request.sharedMeshData = nullptr;
+    mesh->Release();
 
     // Bone count 0 writes nothing.
     out[0].Get(0, 3) = 42.0f;
