@@ -12,6 +12,7 @@
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "tools/databuilder/AnimationClipBuilder.h"
 #include "tools/databuilder/AnimatorControllerBuilder.h"
@@ -752,6 +754,89 @@ TEST_F(AnimatorTest, StoppedTimeAdvancesOnlyUnscaledAnimatorsAndCulledOnesWriteN
     ASSERT_TRUE(culled.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
     EXPECT_NEAR(info.m_NormalizedTime, 0.5f, 1e-5f);
     EXPECT_EQ(body.GetLocalPosition().y, 0.0f);
+}
+
+double g_Seconds = 0.0;
+
+double VirtualSeconds(void*)
+{
+    return g_Seconds;
+}
+
+TEST_F(AnimatorTest, TheManagersOperationsRunEachListWithItsOwnTime)
+{
+    auto* time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kTimeManagerSlot, time);
+    time->SetClock(&VirtualSeconds, nullptr);
+    g_Seconds = 0.0;
+    time->ResetTime(true);
+    time->SetFixedDeltaTime(0.1f);
+    // The first two frames after a reset take no measured time.
+    time->UpdateTime();
+    time->UpdateTime();
+
+    Animator* animators[3] = {};
+    const int32_t modes[3] = {Animator::kUpdateNormal, Animator::kUpdateUnscaledTime, Animator::kUpdateAnimatePhysics};
+    for (int i = 0; i < 3; ++i)
+    {
+        animators[i] = &BoundSample();
+        animators[i]->SetUpdateMode(modes[i]);
+        animators[i]->AfterLoad(0);
+    }
+    ASSERT_EQ(GetAnimatorManager()->GetNormalList().size(), 2u);
+    ASSERT_EQ(GetAnimatorManager()->GetFixedList().size(), 1u);
+    auto times = [&]
+    {
+        std::vector<float> result;
+        for (Animator* animator : animators)
+        {
+            AnimatorStateInfo info;
+            EXPECT_TRUE(animator->GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+            result.push_back(info.m_NormalizedTime);
+        }
+        return result;
+    };
+
+    const struct
+    {
+        const char* what;
+        float timeScale;
+        bool fixed;
+        float advances[3]; // normal, unscaled, animate physics
+    } frames[] = {
+        {"a frame", 1.0f, false, {0.2f, 0.2f, 0.0f}},
+        {"stopped time", 0.0f, false, {0.0f, 0.2f, 0.0f}},
+        {"two fixed steps", 1.0f, true, {0.0f, 0.0f, 0.2f}},
+    };
+
+    for (const auto& frame : frames)
+    {
+        SCOPED_TRACE(frame.what);
+        const std::vector<float> before = times();
+        time->SetTimeScale(frame.timeScale);
+        if (frame.fixed)
+        {
+            for (int step = 0; step < 2; ++step)
+            {
+                AnimatorManager::UpdateFixedStateMachines();
+                AnimatorManager::UpdateFixedEvaluation();
+            }
+        }
+        else
+        {
+            g_Seconds += 0.2;
+            time->UpdateTime();
+            AnimatorManager::UpdateStateMachines();
+            AnimatorManager::UpdateEvaluation();
+        }
+        const std::vector<float> after = times();
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(after[i] - before[i], frame.advances[i], 1e-4f) << i;
+        }
+    }
+    SetManagerBySlot(kTimeManagerSlot, nullptr);
+    DeleteObjectNow(time);
 }
 
 TEST_F(AnimatorTest, RootCurvesDriveTheTransformUnlessRootMotionIsApplied)
