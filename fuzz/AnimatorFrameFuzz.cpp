@@ -92,16 +92,27 @@ uint32_t NameOrWordHash(uint8_t argument, uint32_t word)
     return (argument & 0x40) != 0 ? Animator::StringToHash(kNames[word % kNameCount]) : word;
 }
 
-// Bone hashes: the rig's node ids near the skeleton's count, or any word.
+// Bone hashes: mostly the ids of the avatar skeleton's nodes (a skinned mesh names its bones so),
+// some the humanoid test rig's, some any word.
 void BindBones(Animator& animator, uint8_t argument, uint32_t word)
 {
     const size_t count = argument % 48;
+    const AvatarConstant* avatar = animator.GetRecords().m_AvatarConstant;
+    const kinovo::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    const uint32_t nodes = skeleton != nullptr ? skeleton->m_Count : 0;
     uint32_t state = word;
     std::unique_ptr<uint32_t[]> hashes(new uint32_t[count == 0 ? 1 : count]);
     for (size_t i = 0; i < count; ++i)
     {
         const uint32_t r = Next(state);
-        hashes[i] = (r & 3) != 0 ? kRigFirstNodeID + (r >> 2) % 80 : r;
+        if ((r & 15) != 0 && nodes > 0)
+        {
+            hashes[i] = skeleton->m_ID[(r >> 4) % nodes];
+        }
+        else
+        {
+            hashes[i] = (r & 1) != 0 ? kRigFirstNodeID + (r >> 4) % 80 : r;
+        }
     }
     std::unique_ptr<uint16_t[]> indices(new uint16_t[count == 0 ? 1 : count]);
     for (size_t i = 0; i < count; ++i)
@@ -109,11 +120,28 @@ void BindBones(Animator& animator, uint8_t argument, uint32_t word)
         indices[i] = 0xABCD;
     }
     const bool all = g_Module.BindSkeletonBones(animator, hashes.get(), int32_t(count), indices.get());
-    const AvatarConstant* avatar = animator.GetRecords().m_AvatarConstant;
-    const kinovo::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
-    for (size_t i = 0; all && i < count; ++i)
+    // Binding may have bound the animator and so made its avatar constant.
+    avatar = animator.GetRecords().m_AvatarConstant;
+    skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_Count >= 0xABCD)
     {
-        Require(skeleton != nullptr && indices[i] < skeleton->m_Count);
+        Require(!all || count == 0 || skeleton != nullptr);
+        return;
+    }
+    // Found nodes up to the first missing one, which is marked; nothing after it is written.
+    size_t i = 0;
+    while (i < count && indices[i] < skeleton->m_Count)
+    {
+        ++i;
+    }
+    Require(count == 0 || all == (i == count));
+    if (i < count && indices[i] == 0xFFFF)
+    {
+        ++i;
+    }
+    for (; i < count; ++i)
+    {
+        Require(indices[i] == 0xABCD);
     }
 }
 
