@@ -763,17 +763,30 @@ double VirtualSeconds(void*)
     return g_Seconds;
 }
 
-TEST_F(AnimatorTest, TheManagersOperationsRunEachListWithItsOwnTime)
+// A time manager on a virtual clock, past the first two frames after its reset (which take no
+// measured time); the caller removes it with StopVirtualTime.
+TimeManager& StartVirtualTime()
 {
     auto* time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
     SetManagerBySlot(kTimeManagerSlot, time);
     time->SetClock(&VirtualSeconds, nullptr);
     g_Seconds = 0.0;
     time->ResetTime(true);
+    time->UpdateTime();
+    time->UpdateTime();
+    return *time;
+}
+
+void StopVirtualTime(TimeManager& time)
+{
+    SetManagerBySlot(kTimeManagerSlot, nullptr);
+    DeleteObjectNow(&time);
+}
+
+TEST_F(AnimatorTest, TheManagersOperationsRunEachListWithItsOwnTime)
+{
+    TimeManager* time = &StartVirtualTime();
     time->SetFixedDeltaTime(0.1f);
-    // The first two frames after a reset take no measured time.
-    time->UpdateTime();
-    time->UpdateTime();
 
     Animator* animators[3] = {};
     const int32_t modes[3] = {Animator::kUpdateNormal, Animator::kUpdateUnscaledTime, Animator::kUpdateAnimatePhysics};
@@ -835,8 +848,44 @@ TEST_F(AnimatorTest, TheManagersOperationsRunEachListWithItsOwnTime)
             EXPECT_NEAR(after[i] - before[i], frame.advances[i], 1e-4f) << i;
         }
     }
-    SetManagerBySlot(kTimeManagerSlot, nullptr);
-    DeleteObjectNow(time);
+    StopVirtualTime(*time);
+}
+
+TEST_F(AnimatorTest, CulledCompletelyItWaitsUnseenAndIsUpdatedAtOnceWhenSeen)
+{
+    TimeManager& time = StartVirtualTime();
+    g_Seconds += 0.2;
+    time.UpdateTime();
+    Animator& animator = NewAnimator(SampleController());
+    animator.SetCullingMode(Animator::kCullingCompletely);
+    Vorla::GameObject& shown = Node("Shown", &TransformOf(*animator.GetGameObjectPtr()), "MeshRenderer");
+    Renderer& renderer = *static_cast<Renderer*>(shown.FindComponentDerivedFrom(Renderer::kClassID));
+    animator.AfterLoad(0);
+    // With a renderer found the flag waits for its events.
+    animator.SetVisible(false);
+    Transform& body = *TransformOf(*animator.GetGameObjectPtr()).GetChild(0);
+    auto stateTime = [&]
+    {
+        AnimatorStateInfo info;
+        EXPECT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+        return info.m_NormalizedTime;
+    };
+
+    // Seen, it is updated by the frame's delta time there and then, pose and all.
+    renderer.BecameVisible();
+    EXPECT_NEAR(stateTime(), 0.2f, 1e-5f);
+    const float posed = body.GetLocalPosition().y;
+    EXPECT_GT(posed, 0.0f);
+    // Unseen, frames leave it alone.
+    renderer.BecameInvisible();
+    Animator* list[] = {&animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.2f, 0.2f);
+    EXPECT_NEAR(stateTime(), 0.2f, 1e-5f);
+    EXPECT_EQ(body.GetLocalPosition().y, posed);
+    renderer.BecameVisible();
+    EXPECT_NEAR(stateTime(), 0.4f, 1e-5f);
+    EXPECT_GT(body.GetLocalPosition().y, posed);
+    StopVirtualTime(time);
 }
 
 TEST_F(AnimatorTest, RootCurvesDriveTheTransformUnlessRootMotionIsApplied)
