@@ -131,7 +131,7 @@ int main(int argc, char** argv)
         out.push_back(seed.mode);
         std::vector<uint8_t> calls;
         PutCall(calls, kCallSetTrigger, 0x40, 4, 0);        // "Jump"
-        PutCall(calls, kCallBindBones, 20, 7, 0);           // twenty rig hashes
+        PutCall(calls, kCallBindBones, 20, 2, 0);           // twenty of the skeleton's ids, all found
         PutCall(calls, kCallSkinMatrices, 0x80 | 12, 3, 0); // with bind poses
         PutCall(calls, kCallStateInfo, 0, 0, 0);
         PutCall(calls, kCallPlay, 0xC0, 1, 0xFFFF); // "Walk" on its layer, kept playing
