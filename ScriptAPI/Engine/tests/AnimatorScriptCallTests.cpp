@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/TOSMap.h"
 #include "Runtime/Animation/ValueArray.h"
+#include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -236,6 +237,64 @@ protected:
         for (InstanceID id : walking)
         {
             d.behaviours.push_back({"Base.Walk", 0, PPtr<MonoBehaviour>(id)});
+        }
+        auto* controller =
+            static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+        assets.push_back(controller->GetInstanceID());
+        std::string error;
+        EXPECT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+        controller->AfterLoad(0);
+        return *controller;
+    }
+
+    // The humanoid rig's avatar, made through its stored form.
+    Avatar& HumanAvatar()
+    {
+        kinovo::fixtures::HumanRig rig;
+        kinovo::memory::ChainedAllocator blobs(4096);
+        AvatarConstantParts parts;
+        parts.skeleton = &rig.GetSkeleton();
+        parts.skeletonPose = &rig.GetDefaultPose();
+        parts.defaultPose = &rig.GetDefaultPose();
+        parts.human = &rig.GetHuman();
+        AvatarConstant& constant = *CreateAvatarConstant(parts, blobs);
+        const std::vector<uint8_t> bytes = TransferTest::Write(0,
+                                                               [&](BinaryWriteTransfer& t)
+                                                               {
+                                                                   TransferAllocatorScope scope(t, &blobs);
+                                                                   EngineString name("human");
+                                                                   TOSMap paths;
+                                                                   uint32_t avatarSize = 1 << 16;
+                                                                   t.Transfer(name, "m_Name");
+                                                                   t.Transfer(avatarSize, "m_AvatarSize");
+                                                                   t.Transfer(constant, "m_Avatar");
+                                                                   t.Transfer(paths, "m_TOS");
+                                                               });
+        auto* avatar = static_cast<Avatar*>(CreateObjectByClassID(Avatar::kClassID, 0, kMemBaseObject));
+        assets.push_back(avatar->GetInstanceID());
+        TransferTest::Read<BinaryReadTransfer>(bytes, 0,
+                                               [&](BinaryReadTransfer& t) { avatar->Transfer_BinaryRead(t); });
+        EXPECT_TRUE(avatar->IsHuman());
+        return *avatar;
+    }
+
+    // Three layers, each over a machine of one state; only layer 1 asks for the IK pass.
+    AnimatorController& ThreeLayerHumanController()
+    {
+        AnimatorControllerDescription d;
+        for (const char* name : {"Lower", "Middle", "Upper"})
+        {
+            Description::StateMachine machine;
+            machine.name = name;
+            machine.states.resize(1);
+            machine.states[0].name = "Stand";
+            d.controller.stateMachines.push_back(machine);
+        }
+        d.controller.layers.resize(3);
+        for (uint32_t layer = 0; layer < 3; ++layer)
+        {
+            d.controller.layers[layer].stateMachine = layer;
+            d.controller.layers[layer].ikPass = layer == 1;
         }
         auto* controller =
             static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
@@ -519,54 +578,8 @@ TEST_F(AnimatorScriptCalls, AnEventThatUnbindsOrDeactivatesStopsTheFramesRemaini
 
 TEST_F(AnimatorScriptCalls, AHumanoidGetsOneIKCallPerPassForTheOnlyLayerWithTheIKPass)
 {
-    // The humanoid rig's avatar, made through its stored form.
-    kinovo::fixtures::HumanRig rig;
-    kinovo::memory::ChainedAllocator blobs(4096);
-    AvatarConstantParts parts;
-    parts.skeleton = &rig.GetSkeleton();
-    parts.skeletonPose = &rig.GetDefaultPose();
-    parts.defaultPose = &rig.GetDefaultPose();
-    parts.human = &rig.GetHuman();
-    AvatarConstant& constant = *CreateAvatarConstant(parts, blobs);
-    const std::vector<uint8_t> bytes = TransferTest::Write(0,
-                                                           [&](BinaryWriteTransfer& t)
-                                                           {
-                                                               TransferAllocatorScope scope(t, &blobs);
-                                                               EngineString name("human");
-                                                               TOSMap paths;
-                                                               uint32_t avatarSize = 1 << 16;
-                                                               t.Transfer(name, "m_Name");
-                                                               t.Transfer(avatarSize, "m_AvatarSize");
-                                                               t.Transfer(constant, "m_Avatar");
-                                                               t.Transfer(paths, "m_TOS");
-                                                           });
-    auto* avatar = static_cast<Avatar*>(CreateObjectByClassID(Avatar::kClassID, 0, kMemBaseObject));
-    assets.push_back(avatar->GetInstanceID());
-    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](BinaryReadTransfer& t) { avatar->Transfer_BinaryRead(t); });
-    ASSERT_TRUE(avatar->IsHuman());
-
-    // Three layers, each over a machine of one state; only layer 1 asks for the IK pass.
-    AnimatorControllerDescription d;
-    for (const char* name : {"Lower", "Middle", "Upper"})
-    {
-        Description::StateMachine machine;
-        machine.name = name;
-        machine.states.resize(1);
-        machine.states[0].name = "Stand";
-        d.controller.stateMachines.push_back(machine);
-    }
-    d.controller.layers.resize(3);
-    for (uint32_t layer = 0; layer < 3; ++layer)
-    {
-        d.controller.layers[layer].stateMachine = layer;
-        d.controller.layers[layer].ikPass = layer == 1;
-    }
-    auto* controller =
-        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
-    assets.push_back(controller->GetInstanceID());
-    std::string error;
-    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
-    controller->AfterLoad(0);
+    Avatar& avatar = HumanAvatar();
+    AnimatorController& controller = ThreeLayerHumanController();
 
     Vorla::GameObject& gameObject = CreateGameObjectWithComponents("Human", "Transform", "Animator", nullptr);
     gameObjects.push_back(gameObject.GetInstanceID());
@@ -576,8 +589,8 @@ TEST_F(AnimatorScriptCalls, AHumanoidGetsOneIKCallPerPassForTheOnlyLayerWithTheI
               nullptr)
         << addError.c_str();
     auto& animator = *static_cast<Animator*>(gameObject.FindComponentDerivedFrom(Animator::kClassID));
-    animator.SetAvatarReference(PPtr<Avatar>(avatar->GetInstanceID()));
-    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+    animator.SetAvatarReference(PPtr<Avatar>(avatar.GetInstanceID()));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller.GetInstanceID()));
     animator.AfterLoad(0);
     ASSERT_TRUE(animator.IsBound());
 
@@ -715,6 +728,64 @@ TEST_F(AnimatorScriptCalls, EventsMessagesAndValuesAreTheSameWithAndWithoutWorke
     EXPECT_EQ(inline_.second, parallel.second);
     EXPECT_GT(std::count(inline_.second.begin(), inline_.second.end(), "First"), 5);
     EXPECT_GT(std::count(inline_.second.begin(), inline_.second.end(), "update Idle 0"), 20);
+}
+
+TEST_F(AnimatorScriptCalls, HumanoidPassesGiveTheSamePosesAndMessagesWithAndWithoutWorkers)
+{
+    Avatar& avatar = HumanAvatar();
+    AnimatorController& controller = ThreeLayerHumanController();
+    auto run = [&](uint32_t workers)
+    {
+        if (workers != 0)
+        {
+            CreateJobQueue(workers);
+        }
+        std::vector<Animator*> animators;
+        for (int i = 0; i < 4; ++i)
+        {
+            Vorla::GameObject& gameObject = CreateGameObjectWithComponents("Human", "Transform", "Animator", nullptr);
+            gameObjects.push_back(gameObject.GetInstanceID());
+            auto& animator = *static_cast<Animator*>(gameObject.FindComponentDerivedFrom(Animator::kClassID));
+            if (i % 2 == 0)
+            {
+                AddScript(animator, s_IKReceiver);
+            }
+            // Without bone transforms the pose stays in the animator's output.
+            animator.SetHasTransformHierarchy(i != 3);
+            animator.SetAvatarReference(PPtr<Avatar>(avatar.GetInstanceID()));
+            animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller.GetInstanceID()));
+            animator.SetSpeed(0.5f + float(i));
+            animator.AfterLoad(0);
+            EXPECT_TRUE(animator.IsBound());
+            animators.push_back(&animator);
+        }
+        Messages().clear();
+        std::vector<float> poses;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            Animator::UpdateAnimators(animators.data(), animators.size(), true, true, 0.1f, 0.1f);
+            for (Animator* animator : animators)
+            {
+                const kinovo::SkeletonPose* pose = animator->GetRecords().m_AvatarOutput->m_SkeletonPose;
+                for (uint32_t n = 0; pose != nullptr && n < pose->m_Count; ++n)
+                {
+                    const xform& x = pose->m_X[n];
+                    poses.insert(poses.end(), {x.t.x, x.t.y, x.t.z, x.q.x, x.q.y, x.q.z, x.q.w});
+                }
+            }
+        }
+        if (workers != 0)
+        {
+            DestroyJobQueue();
+        }
+        return std::make_pair(poses, Messages());
+    };
+    const auto inline_ = run(0);
+    const auto parallel = run(4);
+    EXPECT_FALSE(inline_.first.empty());
+    EXPECT_EQ(inline_.first, parallel.first);
+    EXPECT_EQ(inline_.second, parallel.second);
+    EXPECT_EQ(inline_.second.size(), 8u) << "two receivers, one call each per frame";
 }
 } // namespace
 } // namespace AnimatorScriptCallTesting
