@@ -19,6 +19,8 @@
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Modules/RootMotionData.h"
+#include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
@@ -937,6 +939,71 @@ TEST_F(AnimatorTest, RootCurvesDriveTheTransformUnlessRootMotionIsApplied)
         Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
         EXPECT_NEAR(root.GetLocalPosition().x, applied ? 3.0f : 0.0f, 1e-5f);
         EXPECT_NEAR(root.GetLocalPosition().y, applied ? 0.0f : 0.75f, 1e-5f);
+    }
+}
+
+// From the test below on, the mesh filter stands in for a dynamic body: it takes the built-in
+// move, marks it handled and keeps the delta for its next physics step.
+std::vector<float> g_BodyDeltas;
+
+void MoveLikeABody(Object*, int32_t, MessageData& data)
+{
+    auto& motion = *data.GetPointer<RootMotionData>();
+    g_BodyDeltas.push_back(motion.deltaPosition.x);
+    motion.handled = true;
+}
+
+TEST_F(AnimatorTest, TheBuiltInMoveFollowsTheMotionCurvesUnlessABodyTakesIt)
+{
+    // The motion curve moves one unit along x a second.
+    AnimationClip& clip = *NewAsset<AnimationClip>(AnimationClip::kClassID);
+    std::string error;
+    ASSERT_TRUE(BuildAnimationClip("float . MotionT.x 95\nkey 0 0 1 1\nkey 1 1 1 1\n", clip, &error)) << error;
+    AnimatorControllerDescription d;
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states.resize(1);
+    machine.states[0].name = "Walk";
+    machine.states[0].motions = {Motion::Clip(1)};
+    d.controller.stateMachines = {machine};
+    d.controller.layers.resize(1);
+    d.clips = {{1, PPtr<AnimationClip>(clip.GetInstanceID())}};
+    AnimatorController* controller = NewController(d);
+    RegisterMessageHandler(MeshFilter::kClassID, kAnimatorMoveBuiltin, &MoveLikeABody, kMessageParamRootMotion);
+    BuildMessageDispatch();
+
+    const struct
+    {
+        const char* what;
+        bool applied;
+        bool body;
+        float x;
+    } cases[] = {
+        {"not applied", false, false, 0.0f},
+        {"applied by the animator", true, false, 0.5f},
+        {"taken by a body", true, true, 0.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_BodyDeltas.clear();
+        Animator& animator = NewAnimator(controller);
+        if (c.body)
+        {
+            AddComponentByName(*animator.GetGameObjectPtr(), "MeshFilter", nullptr);
+        }
+        animator.SetApplyRootMotion(c.applied);
+        animator.AfterLoad(0);
+        Animator* list[] = {&animator};
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        EXPECT_NEAR(TransformOf(*animator.GetGameObjectPtr()).GetPosition().x, c.x, 1e-4f);
+        if (c.body)
+        {
+            ASSERT_EQ(g_BodyDeltas.size(), 2u);
+            EXPECT_NEAR(g_BodyDeltas[1], 0.25f, 1e-4f);
+        }
     }
 }
 
