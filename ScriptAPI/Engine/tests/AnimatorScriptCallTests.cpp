@@ -627,10 +627,11 @@ TEST_F(AnimatorScriptCalls, AControllerSetFromScriptBindsTheAnimatorAtOnceAndNul
     EXPECT_EQ(script->get_runtimeAnimatorController(), nullptr);
 }
 
-TEST_F(AnimatorScriptCalls, RootCurvesGiveWayOnlyToAMoveHandlerOrAStateMoveBehaviour)
+TEST_F(AnimatorScriptCalls, TheRootMoveGivesWayOnlyToAMoveHandlerOrAStateMoveBehaviour)
 {
-    // The root rises one unit a second.
-    AnimationClip& clip = Clip("position .\nkey 0 0 0 0 0 1 0 0 1 0\nkey 1 0 1 0 0 1 0 0 1 0\n");
+    // The root curve raises the root one unit a second; the motion curve moves it along x as fast.
+    AnimationClip& clip = Clip("position .\nkey 0 0 0 0 0 1 0 0 1 0\nkey 1 0 1 0 0 1 0 0 1 0\n"
+                               "float . MotionT.x 95\nkey 0 0 1 1\nkey 1 1 1 1\n");
     enum class Handler
     {
         None,
@@ -639,17 +640,44 @@ TEST_F(AnimatorScriptCalls, RootCurvesGiveWayOnlyToAMoveHandlerOrAStateMoveBehav
         StateMove,
     };
 
+    // Unapplied, the root curves place the root; applied, the built-in move does.
     const struct
     {
         const char* what;
         Handler handler;
-        float height;
+        bool applied;
+        float x;
+        float y;
         std::vector<std::string> heard;
     } cases[] = {
-        {"nothing handles the move", Handler::None, 0.5f, {}},
-        {"a behaviour without a state move", Handler::StateRecorder, 0.5f, {"enter Idle 0", "update Idle 0"}},
-        {"OnAnimatorMove takes over", Handler::MoveScript, 0.0f, {"move", "move"}},
-        {"a state-move behaviour takes over", Handler::StateMove, 0.0f, {"state move 0", "state move 0"}},
+        {"the root curves", Handler::None, false, 0.0f, 0.5f, {}},
+        {"the built-in move", Handler::None, true, 0.5f, 0.0f, {}},
+        {"a behaviour without a state move",
+         Handler::StateRecorder,
+         false,
+         0.0f,
+         0.5f,
+         {"enter Idle 0", "update Idle 0"}},
+        {"the built-in move past such a behaviour",
+         Handler::StateRecorder,
+         true,
+         0.5f,
+         0.0f,
+         {"enter Idle 0", "update Idle 0"}},
+        {"OnAnimatorMove takes over the curves", Handler::MoveScript, false, 0.0f, 0.0f, {"move", "move"}},
+        {"OnAnimatorMove takes over the built-in move", Handler::MoveScript, true, 0.0f, 0.0f, {"move", "move"}},
+        {"a state-move behaviour takes over the curves",
+         Handler::StateMove,
+         false,
+         0.0f,
+         0.0f,
+         {"state move 0", "state move 0"}},
+        {"a state-move behaviour takes over the built-in move",
+         Handler::StateMove,
+         true,
+         0.0f,
+         0.0f,
+         {"state move 0", "state move 0"}},
     };
 
     for (const auto& c : cases)
@@ -669,13 +697,15 @@ TEST_F(AnimatorScriptCalls, RootCurvesGiveWayOnlyToAMoveHandlerOrAStateMoveBehav
         {
             AddScript(animator, s_MoveReceiver);
         }
+        animator.SetApplyRootMotion(c.applied);
         ASSERT_TRUE(animator.IsBound());
         Messages().clear();
         Animator* list[] = {&animator};
         Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
         Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
         const Transform& root = *GetTransformOf(*animator.GetGameObjectPtr());
-        EXPECT_NEAR(root.GetLocalPosition().y, c.height, 1e-5f);
+        EXPECT_NEAR(root.GetLocalPosition().x, c.x, 1e-4f);
+        EXPECT_NEAR(root.GetLocalPosition().y, c.y, 1e-4f);
         EXPECT_EQ(Messages(), c.heard);
     }
 }
