@@ -617,6 +617,7 @@ void Animator::SetVisible(bool visible)
     {
         return;
     }
+    WaitForJobFence();
     kinovo::AvatarMemory& memory = *m_Records.m_AvatarMemory;
     const bool firstEvalWasSet = memory.m_FirstEval != 0;
     memory.m_FirstEval = 1;

@@ -232,7 +232,7 @@ private:
     void ComputeRootMotionResults();
     void PoseOptimizedSkeleton();
     void FireAnimationEvents();
-    // Answers whether a message went out.
+    // Answers whether a behaviour took a message (one without the method takes none).
     bool SendStateMachineMessages(uint32_t mask);
     void SendIKMessages(int32_t layer);
     void ApplyRootMotion();

@@ -351,6 +351,9 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
     dynamic_array<Animator*> humans(kMemTempAlloc);
     for (Animator* animator : selected)
     {
+        // The write jobs change the pose that another subsystem's jobs may still be reading when
+        // this pass runs without the state-machine pass before it.
+        animator->WaitForJobFence();
         largestLayerCount = std::max(largestLayerCount, animator->m_ControllerConstant->m_LayerArray.size);
         kinovo::ControllerWorkspace& workspace = *animator->m_Records.m_AvatarWorkspace->m_ControllerWorkspace;
         if (kinovo::IsHumanoid(*animator->m_Records.m_AvatarConstant))
@@ -495,9 +498,10 @@ bool Animator::SendStateMachineMessages(uint32_t mask)
                 }
                 for (uint32_t bit = kStateMessageEnter; bit <= kStateMessageIK && IsBound(); bit <<= 1)
                 {
-                    if ((bits & bit) != 0)
+                    // Only a behaviour that took the message counts: one without the method
+                    // must not take the move over from the animator.
+                    if ((bits & bit) != 0 && SendStateMessage(context, info, int32_t(layer), bit))
                     {
-                        SendStateMessage(context, info, int32_t(layer), bit);
                         sent = true;
                     }
                 }

@@ -12,12 +12,15 @@
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Modules/RootMotionData.h"
+#include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
@@ -26,6 +29,7 @@
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "tools/databuilder/AnimationClipBuilder.h"
 #include "tools/databuilder/AnimatorControllerBuilder.h"
@@ -755,6 +759,138 @@ TEST_F(AnimatorTest, StoppedTimeAdvancesOnlyUnscaledAnimatorsAndCulledOnesWriteN
     EXPECT_EQ(body.GetLocalPosition().y, 0.0f);
 }
 
+double g_Seconds = 0.0;
+
+double VirtualSeconds(void*)
+{
+    return g_Seconds;
+}
+
+// A time manager on a virtual clock, past the first two frames after its reset (which take no
+// measured time); the caller removes it with StopVirtualTime.
+TimeManager& StartVirtualTime()
+{
+    auto* time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kTimeManagerSlot, time);
+    time->SetClock(&VirtualSeconds, nullptr);
+    g_Seconds = 0.0;
+    time->ResetTime(true);
+    time->UpdateTime();
+    time->UpdateTime();
+    return *time;
+}
+
+void StopVirtualTime(TimeManager& time)
+{
+    SetManagerBySlot(kTimeManagerSlot, nullptr);
+    DeleteObjectNow(&time);
+}
+
+TEST_F(AnimatorTest, TheManagersOperationsRunEachListWithItsOwnTime)
+{
+    TimeManager* time = &StartVirtualTime();
+    time->SetFixedDeltaTime(0.1f);
+
+    Animator* animators[3] = {};
+    const int32_t modes[3] = {Animator::kUpdateNormal, Animator::kUpdateUnscaledTime, Animator::kUpdateAnimatePhysics};
+    for (int i = 0; i < 3; ++i)
+    {
+        animators[i] = &BoundSample();
+        animators[i]->SetUpdateMode(modes[i]);
+        animators[i]->AfterLoad(0);
+    }
+    ASSERT_EQ(GetAnimatorManager()->GetNormalList().size(), 2u);
+    ASSERT_EQ(GetAnimatorManager()->GetFixedList().size(), 1u);
+    auto times = [&]
+    {
+        std::vector<float> result;
+        for (Animator* animator : animators)
+        {
+            AnimatorStateInfo info;
+            EXPECT_TRUE(animator->GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+            result.push_back(info.m_NormalizedTime);
+        }
+        return result;
+    };
+
+    const struct
+    {
+        const char* what;
+        float timeScale;
+        bool fixed;
+        float advances[3]; // normal, unscaled, animate physics
+    } frames[] = {
+        {"a frame", 1.0f, false, {0.2f, 0.2f, 0.0f}},
+        {"stopped time", 0.0f, false, {0.0f, 0.2f, 0.0f}},
+        {"two fixed steps", 1.0f, true, {0.0f, 0.0f, 0.2f}},
+    };
+
+    for (const auto& frame : frames)
+    {
+        SCOPED_TRACE(frame.what);
+        const std::vector<float> before = times();
+        time->SetTimeScale(frame.timeScale);
+        if (frame.fixed)
+        {
+            for (int step = 0; step < 2; ++step)
+            {
+                AnimatorManager::UpdateFixedStateMachines();
+                AnimatorManager::UpdateFixedEvaluation();
+            }
+        }
+        else
+        {
+            g_Seconds += 0.2;
+            time->UpdateTime();
+            AnimatorManager::UpdateStateMachines();
+            AnimatorManager::UpdateEvaluation();
+        }
+        const std::vector<float> after = times();
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(after[i] - before[i], frame.advances[i], 1e-4f) << i;
+        }
+    }
+    StopVirtualTime(*time);
+}
+
+TEST_F(AnimatorTest, CulledCompletelyItWaitsUnseenAndIsUpdatedAtOnceWhenSeen)
+{
+    TimeManager& time = StartVirtualTime();
+    g_Seconds += 0.2;
+    time.UpdateTime();
+    Animator& animator = NewAnimator(SampleController());
+    animator.SetCullingMode(Animator::kCullingCompletely);
+    Vorla::GameObject& shown = Node("Shown", &TransformOf(*animator.GetGameObjectPtr()), "MeshRenderer");
+    Renderer& renderer = *static_cast<Renderer*>(shown.FindComponentDerivedFrom(Renderer::kClassID));
+    animator.AfterLoad(0);
+    // With a renderer found the flag waits for its events.
+    animator.SetVisible(false);
+    Transform& body = *TransformOf(*animator.GetGameObjectPtr()).GetChild(0);
+    auto stateTime = [&]
+    {
+        AnimatorStateInfo info;
+        EXPECT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentState, info));
+        return info.m_NormalizedTime;
+    };
+
+    // Seen, it is updated by the frame's delta time there and then, pose and all.
+    renderer.BecameVisible();
+    EXPECT_NEAR(stateTime(), 0.2f, 1e-5f);
+    const float posed = body.GetLocalPosition().y;
+    EXPECT_GT(posed, 0.0f);
+    // Unseen, frames leave it alone.
+    renderer.BecameInvisible();
+    Animator* list[] = {&animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.2f, 0.2f);
+    EXPECT_NEAR(stateTime(), 0.2f, 1e-5f);
+    EXPECT_EQ(body.GetLocalPosition().y, posed);
+    renderer.BecameVisible();
+    EXPECT_NEAR(stateTime(), 0.4f, 1e-5f);
+    EXPECT_GT(body.GetLocalPosition().y, posed);
+    StopVirtualTime(time);
+}
+
 TEST_F(AnimatorTest, RootCurvesDriveTheTransformUnlessRootMotionIsApplied)
 {
     // The root rises one unit a second; its scale grows from 1 to 2.
@@ -799,6 +935,76 @@ TEST_F(AnimatorTest, RootCurvesDriveTheTransformUnlessRootMotionIsApplied)
         // A move from script is seen through the transform-changed message.
         root.SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
         EXPECT_EQ(animator.GetRecords().m_AvatarMemory->m_AvatarX.t.x, 3.0f);
+        // The next frame starts from there: the built-in move does not put the old root back, and
+        // the curves write the whole position.
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        EXPECT_NEAR(root.GetLocalPosition().x, applied ? 3.0f : 0.0f, 1e-5f);
+        EXPECT_NEAR(root.GetLocalPosition().y, applied ? 0.0f : 0.75f, 1e-5f);
+    }
+}
+
+// From the test below on, the mesh filter stands in for a dynamic body: it takes the built-in
+// move, marks it handled and keeps the delta for its next physics step.
+std::vector<float> g_BodyDeltas;
+
+void MoveLikeABody(Object*, int32_t, MessageData& data)
+{
+    auto& motion = *data.GetPointer<RootMotionData>();
+    g_BodyDeltas.push_back(motion.deltaPosition.x);
+    motion.handled = true;
+}
+
+TEST_F(AnimatorTest, TheBuiltInMoveFollowsTheMotionCurvesUnlessABodyTakesIt)
+{
+    // The motion curve moves one unit along x a second.
+    AnimationClip& clip = *NewAsset<AnimationClip>(AnimationClip::kClassID);
+    std::string error;
+    ASSERT_TRUE(BuildAnimationClip("float . MotionT.x 95\nkey 0 0 1 1\nkey 1 1 1 1\n", clip, &error)) << error;
+    AnimatorControllerDescription d;
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states.resize(1);
+    machine.states[0].name = "Walk";
+    machine.states[0].motions = {Motion::Clip(1)};
+    d.controller.stateMachines = {machine};
+    d.controller.layers.resize(1);
+    d.clips = {{1, PPtr<AnimationClip>(clip.GetInstanceID())}};
+    AnimatorController* controller = NewController(d);
+    RegisterMessageHandler(MeshFilter::kClassID, kAnimatorMoveBuiltin, &MoveLikeABody, kMessageParamRootMotion);
+    BuildMessageDispatch();
+
+    const struct
+    {
+        const char* what;
+        bool applied;
+        bool body;
+        float x;
+    } cases[] = {
+        {"not applied", false, false, 0.0f},
+        {"applied by the animator", true, false, 0.5f},
+        {"taken by a body", true, true, 0.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_BodyDeltas.clear();
+        Animator& animator = NewAnimator(controller);
+        if (c.body)
+        {
+            AddComponentByName(*animator.GetGameObjectPtr(), "MeshFilter", nullptr);
+        }
+        animator.SetApplyRootMotion(c.applied);
+        animator.AfterLoad(0);
+        Animator* list[] = {&animator};
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        EXPECT_NEAR(TransformOf(*animator.GetGameObjectPtr()).GetPosition().x, c.x, 1e-4f);
+        if (c.body)
+        {
+            ASSERT_EQ(g_BodyDeltas.size(), 2u);
+            EXPECT_NEAR(g_BodyDeltas[1], 0.25f, 1e-4f);
+        }
     }
 }
 

@@ -15,9 +15,11 @@
 #include "Runtime/Animation/kinovo/PathHash.h"
 #include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Renderers/Mesh/SharedMeshData.h"
 #include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -342,6 +345,31 @@ TEST_F(AvatarRootSearchTest, SkinMatricesComeFromTheGlobalPoseOrAreIdentities)
     EXPECT_FLOAT_EQ(out[1].Get(1, 3), 0.75f);
     EXPECT_TRUE(out[2].IsIdentity(1e-6f)) << "an index past the pose";
 
+    // With mesh data each is brought into the root's space and times its bind pose: a root moved
+    // off the origin leaves them as they were, where the bone world matrices move with it.
+    SharedMeshData* mesh = SharedMeshData::Create(kMemBaseObject);
+    mesh->m_BindPose.resize_uninitialized(3);
+    for (Matrix4x4f& bind : mesh->m_BindPose)
+    {
+        bind.SetIdentity();
+        bind.Get(2, 3) = 2.0f;
+    }
+    GetTransformOf(*animator.GetGameObjectPtr())->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    for (bool withMesh : {true, false})
+    {
+        SCOPED_TRACE(withMesh);
+        request.sharedMeshData = withMesh ? mesh : nullptr;
+        module.SkinMatrixCallback(request);
+        EXPECT_FLOAT_EQ(out[0].Get(0, 3), withMesh ? 0.0f : 5.0f);
+        EXPECT_FLOAT_EQ(out[0].Get(1, 3), 1.5f);
+        EXPECT_FLOAT_EQ(out[0].Get(2, 3), withMesh ? 2.0f : 0.0f);
+        EXPECT_FLOAT_EQ(out[1].Get(1, 3), 0.75f);
+        EXPECT_FLOAT_EQ(out[2].Get(2, 3), withMesh ? 2.0f : 0.0f)
+            << "an index past the pose is the identity before the root and bind pose";
+    }
+    request.sharedMeshData = nullptr;
+    mesh->Release();
+
     // Bone count 0 writes nothing.
     out[0].Get(0, 3) = 42.0f;
     request.boneCount = 0;
@@ -405,6 +433,94 @@ TEST_F(AvatarRootSearchTest, AnOptimizedAnimatorPosesItsSkeletonFromItsValues)
     const float hips = 2.0f + 2.0f * (3.0f * 0.01f - 2.0f * 0.001f);
     EXPECT_NEAR(out[0].Get(1, 3), hips, 1e-4f);
     EXPECT_NEAR(out[1].Get(1, 3), hips + 0.5f, 1e-4f);
+}
+
+// A skin-matrix job as the skinned renderer schedules it after the animator's fence: it asks for
+// the matrices again and again and notes whether they ever changed under it.
+struct SkinJob
+{
+    KinovoAnimation* module = nullptr;
+    SkinMatrixRequest request;
+    float first = 0.0f;
+    bool changed = false;
+    std::atomic<bool> done{false};
+
+    static void Run(void* data)
+    {
+        auto& job = *static_cast<SkinJob*>(data);
+        for (int round = 0; round < 3000; ++round)
+        {
+            job.module->SkinMatrixCallback(job.request);
+            const float height = job.request.outputMatrices[0].Get(1, 3);
+            if (round == 0)
+            {
+                job.first = height;
+            }
+            job.changed = job.changed || height != job.first;
+        }
+        job.done = true;
+    }
+};
+
+TEST_F(AvatarRootSearchTest, ASkinJobOnTheFenceFinishesBeforeEitherPassChangesThePose)
+{
+    auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
+    assets.push_back(clip->GetInstanceID());
+    std::string error;
+    ASSERT_TRUE(BuildAnimationClip("position Hips\nkey 0 0 2 0 0 0 0 0 0 0\nkey 1 0 4 0 0 0 0 0 0 0\n", *clip, &error))
+        << error;
+    AnimatorControllerDescription d;
+    ControllerDescription::StateMachine machine;
+    machine.name = "Base";
+    machine.states.resize(1);
+    machine.states[0].name = "Rise";
+    machine.states[0].motions = {ControllerDescription::Motion::Clip(1)};
+    d.controller.stateMachines = {machine};
+    d.controller.layers.resize(1);
+    d.clips = {{1, PPtr<AnimationClip>(clip->GetInstanceID())}};
+    auto* controller =
+        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+    assets.push_back(controller->GetInstanceID());
+    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+    controller->AfterLoad(0);
+    Animator& animator = OptimizedAnimator(*this, StoredAvatar(kRig, {0.0f, 1.0f, 0.5f, -0.25f}));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+    ASSERT_TRUE(animator.EnsureBound());
+    Animator* list[] = {&animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+
+    CreateJobQueue(2);
+    KinovoAnimation module;
+
+    const struct
+    {
+        const char* what;
+        bool stateMachines;
+        bool evaluation;
+    } passes[] = {{"the state-machine pass", true, false}, {"the evaluation pass alone", false, true}};
+
+    for (const auto& pass : passes)
+    {
+        SCOPED_TRACE(pass.what);
+        const uint16_t bones[] = {1};
+        Matrix4x4f out[1];
+        SkinJob job;
+        job.module = &module;
+        job.request.animator = &animator;
+        job.request.skeletonIndices = bones;
+        job.request.boneCount = 1;
+        job.request.outputMatrices = out;
+        JobBatchHandle* fence = module.GetAnimatorFence(animator);
+        ASSERT_NE(fence, nullptr);
+        JobBatchHandle handle;
+        ScheduleJob(handle, &SkinJob::Run, &job, *fence);
+        *fence = handle;
+        Animator::UpdateAnimators(list, 1, pass.stateMachines, pass.evaluation, 0.1f, 0.1f);
+        EXPECT_TRUE(job.done) << "the pass waited for the job";
+        AwaitJobBatch(handle);
+        EXPECT_FALSE(job.changed) << "the pose held still under the job";
+    }
+    DestroyJobQueue();
 }
 
 } // namespace

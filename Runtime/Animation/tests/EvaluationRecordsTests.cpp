@@ -285,6 +285,32 @@ TEST_F(EvaluationRecordsTest, ClipMemoriesTakeEachClipsCountAndOneOutputForTheLa
     EXPECT_EQ(allocator.live, 0);
 }
 
+TEST_F(EvaluationRecordsTest, TheSharedOutputHoldsEveryAnimatedCurveWhateverTheSetCounts)
+{
+    // A set count from a file that falls short of the clip's streamed and dense curves.
+    FailingAllocator allocator;
+    AnimationSet* set = CreateAnimationSet(*controller, 1, allocator);
+    ASSERT_NE(set, nullptr);
+    ClipMuscleConstant* muscle = CreateClipMuscleConstant(blob);
+    Clip* clip = CreateBlobRecord<Clip>(blob);
+    muscle->m_Clip.Set(clip);
+    clip->m_StreamedClip.curveCount = 3;
+    clip->m_DenseClip.m_CurveCount = 2;
+    set->m_Clips[0].m_Clip = muscle;
+    set->m_Clips[0].m_CurveCount = 1;
+    ClipMemories* memories = CreateClipMemories(*set, true, allocator);
+    ASSERT_NE(memories, nullptr);
+    ASSERT_NE(memories->m_Output->m_Values, nullptr);
+    // A value past the output's block is caught by the address sanitizer.
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        memories->m_Output->m_Values[i] = float(i);
+    }
+    DestroyClipMemories(memories, allocator);
+    DestroyAnimationSet(set, allocator);
+    EXPECT_EQ(allocator.live, 0);
+}
+
 TEST(MotionOutputs, ResetKeepsThePreviousMotionAndClearsTheRest)
 {
     MotionOutput output;

@@ -8,9 +8,12 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/TOSMap.h"
+#include "Runtime/Animation/ValueArray.h"
+#include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -19,6 +22,7 @@
 #include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Attributes.h"
 #include "ScriptAPI/Engine/RuntimeAnimatorController.h"
@@ -147,6 +151,35 @@ Managed::Class* const s_IKReceiver = Managed::ClassBuilder<IKReceiver>("Assembly
                                          .Method<&IKReceiver::OnAnimatorIK>("OnAnimatorIK")
                                          .Register();
 
+// Records each move call of the game object.
+class MoveReceiver : public VorlaEngine::MonoBehaviour
+{
+public:
+    void OnAnimatorMove() { Messages().push_back("move"); }
+};
+
+Managed::Class* const s_MoveReceiver =
+    Managed::ClassBuilder<MoveReceiver>("Assembly-CSharp.dll", "Game", "MoveReceiver")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .Method<&MoveReceiver::OnAnimatorMove>("OnAnimatorMove")
+        .Register();
+
+// Records each state-move call with its layer.
+class MoveRecorder : public VorlaEngine::StateMachineBehaviour
+{
+public:
+    void OnStateMove(VorlaEngine::Animator*, const VorlaEngine::AnimatorStateInfo&, int32_t layer)
+    {
+        Messages().push_back("state move " + std::to_string(layer));
+    }
+};
+
+Managed::Class* const s_MoveRecorder =
+    Managed::ClassBuilder<MoveRecorder>("Assembly-CSharp.dll", "Game", "MoveRecorderBehaviour")
+        .Parent<VorlaEngine::StateMachineBehaviour>()
+        .Method<&MoveRecorder::OnStateMove>("OnStateMove")
+        .Register();
+
 uint32_t Hash(const char* text)
 {
     return ComputeCRC32(text, std::strlen(text));
@@ -212,6 +245,109 @@ protected:
         EXPECT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
         controller->AfterLoad(0);
         return *controller;
+    }
+
+    // The humanoid rig's avatar, made through its stored form.
+    Avatar& HumanAvatar()
+    {
+        kinovo::fixtures::HumanRig rig;
+        kinovo::memory::ChainedAllocator blobs(4096);
+        AvatarConstantParts parts;
+        parts.skeleton = &rig.GetSkeleton();
+        parts.skeletonPose = &rig.GetDefaultPose();
+        parts.defaultPose = &rig.GetDefaultPose();
+        parts.human = &rig.GetHuman();
+        AvatarConstant& constant = *CreateAvatarConstant(parts, blobs);
+        const std::vector<uint8_t> bytes = TransferTest::Write(0,
+                                                               [&](BinaryWriteTransfer& t)
+                                                               {
+                                                                   TransferAllocatorScope scope(t, &blobs);
+                                                                   EngineString name("human");
+                                                                   TOSMap paths;
+                                                                   uint32_t avatarSize = 1 << 16;
+                                                                   t.Transfer(name, "m_Name");
+                                                                   t.Transfer(avatarSize, "m_AvatarSize");
+                                                                   t.Transfer(constant, "m_Avatar");
+                                                                   t.Transfer(paths, "m_TOS");
+                                                               });
+        auto* avatar = static_cast<Avatar*>(CreateObjectByClassID(Avatar::kClassID, 0, kMemBaseObject));
+        assets.push_back(avatar->GetInstanceID());
+        TransferTest::Read<BinaryReadTransfer>(bytes, 0,
+                                               [&](BinaryReadTransfer& t) { avatar->Transfer_BinaryRead(t); });
+        EXPECT_TRUE(avatar->IsHuman());
+        return *avatar;
+    }
+
+    // Three layers, each over a machine of one state; only layer 1 asks for the IK pass.
+    AnimatorController& ThreeLayerHumanController()
+    {
+        AnimatorControllerDescription d;
+        for (const char* name : {"Lower", "Middle", "Upper"})
+        {
+            Description::StateMachine machine;
+            machine.name = name;
+            machine.states.resize(1);
+            machine.states[0].name = "Stand";
+            d.controller.stateMachines.push_back(machine);
+        }
+        d.controller.layers.resize(3);
+        for (uint32_t layer = 0; layer < 3; ++layer)
+        {
+            d.controller.layers[layer].stateMachine = layer;
+            d.controller.layers[layer].ikPass = layer == 1;
+        }
+        auto* controller =
+            static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+        assets.push_back(controller->GetInstanceID());
+        std::string error;
+        EXPECT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+        controller->AfterLoad(0);
+        return *controller;
+    }
+
+    AnimationClip& Clip(const char* text)
+    {
+        auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
+        assets.push_back(clip->GetInstanceID());
+        std::string error;
+        EXPECT_TRUE(BuildAnimationClip(text, *clip, &error)) << error;
+        return *clip;
+    }
+
+    // One layer with the one state "Idle", which plays the clip and carries the behaviours.
+    AnimatorController& OneStateController(AnimationClip& clip, std::vector<InstanceID> behaviours = {})
+    {
+        AnimatorControllerDescription d;
+        d.controller.parameters = {{"Speed", kValueTypeFloat}};
+        Description::StateMachine machine;
+        machine.name = "Base";
+        machine.states.resize(1);
+        machine.states[0].name = "Idle";
+        machine.states[0].motions = {Description::Motion::Clip(1)};
+        machine.states[0].loop = true;
+        d.controller.stateMachines = {machine};
+        d.controller.layers.resize(1);
+        d.clips = {{1, PPtr<AnimationClip>(clip.GetInstanceID())}};
+        for (InstanceID id : behaviours)
+        {
+            d.behaviours.push_back({"Base.Idle", 0, PPtr<MonoBehaviour>(id)});
+        }
+        auto* controller =
+            static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+        assets.push_back(controller->GetInstanceID());
+        std::string error;
+        EXPECT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
+        controller->AfterLoad(0);
+        return *controller;
+    }
+
+    static void AddScript(Animator& animator, Managed::Class* klass)
+    {
+        EngineString error;
+        ASSERT_NE(AddComponentWithRequirements(*animator.GetGameObjectPtr(), MonoBehaviour::kClassID,
+                                               reinterpret_cast<ScriptingClassPtr>(klass), error),
+                  nullptr)
+            << error.c_str();
     }
 
     Animator& NewAnimator(AnimatorController* controller)
@@ -442,54 +578,8 @@ TEST_F(AnimatorScriptCalls, AnEventThatUnbindsOrDeactivatesStopsTheFramesRemaini
 
 TEST_F(AnimatorScriptCalls, AHumanoidGetsOneIKCallPerPassForTheOnlyLayerWithTheIKPass)
 {
-    // The humanoid rig's avatar, made through its stored form.
-    kinovo::fixtures::HumanRig rig;
-    kinovo::memory::ChainedAllocator blobs(4096);
-    AvatarConstantParts parts;
-    parts.skeleton = &rig.GetSkeleton();
-    parts.skeletonPose = &rig.GetDefaultPose();
-    parts.defaultPose = &rig.GetDefaultPose();
-    parts.human = &rig.GetHuman();
-    AvatarConstant& constant = *CreateAvatarConstant(parts, blobs);
-    const std::vector<uint8_t> bytes = TransferTest::Write(0,
-                                                           [&](BinaryWriteTransfer& t)
-                                                           {
-                                                               TransferAllocatorScope scope(t, &blobs);
-                                                               EngineString name("human");
-                                                               TOSMap paths;
-                                                               uint32_t avatarSize = 1 << 16;
-                                                               t.Transfer(name, "m_Name");
-                                                               t.Transfer(avatarSize, "m_AvatarSize");
-                                                               t.Transfer(constant, "m_Avatar");
-                                                               t.Transfer(paths, "m_TOS");
-                                                           });
-    auto* avatar = static_cast<Avatar*>(CreateObjectByClassID(Avatar::kClassID, 0, kMemBaseObject));
-    assets.push_back(avatar->GetInstanceID());
-    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](BinaryReadTransfer& t) { avatar->Transfer_BinaryRead(t); });
-    ASSERT_TRUE(avatar->IsHuman());
-
-    // Three layers, each over a machine of one state; only layer 1 asks for the IK pass.
-    AnimatorControllerDescription d;
-    for (const char* name : {"Lower", "Middle", "Upper"})
-    {
-        Description::StateMachine machine;
-        machine.name = name;
-        machine.states.resize(1);
-        machine.states[0].name = "Stand";
-        d.controller.stateMachines.push_back(machine);
-    }
-    d.controller.layers.resize(3);
-    for (uint32_t layer = 0; layer < 3; ++layer)
-    {
-        d.controller.layers[layer].stateMachine = layer;
-        d.controller.layers[layer].ikPass = layer == 1;
-    }
-    auto* controller =
-        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
-    assets.push_back(controller->GetInstanceID());
-    std::string error;
-    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
-    controller->AfterLoad(0);
+    Avatar& avatar = HumanAvatar();
+    AnimatorController& controller = ThreeLayerHumanController();
 
     Vorla::GameObject& gameObject = CreateGameObjectWithComponents("Human", "Transform", "Animator", nullptr);
     gameObjects.push_back(gameObject.GetInstanceID());
@@ -499,8 +589,8 @@ TEST_F(AnimatorScriptCalls, AHumanoidGetsOneIKCallPerPassForTheOnlyLayerWithTheI
               nullptr)
         << addError.c_str();
     auto& animator = *static_cast<Animator*>(gameObject.FindComponentDerivedFrom(Animator::kClassID));
-    animator.SetAvatarReference(PPtr<Avatar>(avatar->GetInstanceID()));
-    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
+    animator.SetAvatarReference(PPtr<Avatar>(avatar.GetInstanceID()));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller.GetInstanceID()));
     animator.AfterLoad(0);
     ASSERT_TRUE(animator.IsBound());
 
@@ -535,6 +625,197 @@ TEST_F(AnimatorScriptCalls, AControllerSetFromScriptBindsTheAnimatorAtOnceAndNul
     script->set_runtimeAnimatorController(nullptr);
     EXPECT_FALSE(animator.IsBound());
     EXPECT_EQ(script->get_runtimeAnimatorController(), nullptr);
+}
+
+TEST_F(AnimatorScriptCalls, TheRootMoveGivesWayOnlyToAMoveHandlerOrAStateMoveBehaviour)
+{
+    // The root curve raises the root one unit a second; the motion curve moves it along x as fast.
+    AnimationClip& clip = Clip("position .\nkey 0 0 0 0 0 1 0 0 1 0\nkey 1 0 1 0 0 1 0 0 1 0\n"
+                               "float . MotionT.x 95\nkey 0 0 1 1\nkey 1 1 1 1\n");
+    enum class Handler
+    {
+        None,
+        StateRecorder,
+        MoveScript,
+        StateMove,
+    };
+
+    // Unapplied, the root curves place the root; applied, the built-in move does.
+    const struct
+    {
+        const char* what;
+        Handler handler;
+        bool applied;
+        float x;
+        float y;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"the root curves", Handler::None, false, 0.0f, 0.5f, {}},
+        {"the built-in move", Handler::None, true, 0.5f, 0.0f, {}},
+        {"a behaviour without a state move",
+         Handler::StateRecorder,
+         false,
+         0.0f,
+         0.5f,
+         {"enter Idle 0", "update Idle 0"}},
+        {"the built-in move past such a behaviour",
+         Handler::StateRecorder,
+         true,
+         0.5f,
+         0.0f,
+         {"enter Idle 0", "update Idle 0"}},
+        {"OnAnimatorMove takes over the curves", Handler::MoveScript, false, 0.0f, 0.0f, {"move", "move"}},
+        {"OnAnimatorMove takes over the built-in move", Handler::MoveScript, true, 0.0f, 0.0f, {"move", "move"}},
+        {"a state-move behaviour takes over the curves",
+         Handler::StateMove,
+         false,
+         0.0f,
+         0.0f,
+         {"state move 0", "state move 0"}},
+        {"a state-move behaviour takes over the built-in move",
+         Handler::StateMove,
+         true,
+         0.0f,
+         0.0f,
+         {"state move 0", "state move 0"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<InstanceID> behaviours;
+        if (c.handler == Handler::StateRecorder)
+        {
+            behaviours.push_back(Behaviour(s_StateRecorder, "Recorder").GetInstanceID());
+        }
+        else if (c.handler == Handler::StateMove)
+        {
+            behaviours.push_back(Behaviour(s_MoveRecorder, "Mover").GetInstanceID());
+        }
+        Animator& animator = NewAnimator(&OneStateController(clip, behaviours));
+        if (c.handler == Handler::MoveScript)
+        {
+            AddScript(animator, s_MoveReceiver);
+        }
+        animator.SetApplyRootMotion(c.applied);
+        ASSERT_TRUE(animator.IsBound());
+        Messages().clear();
+        Animator* list[] = {&animator};
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        const Transform& root = *GetTransformOf(*animator.GetGameObjectPtr());
+        EXPECT_NEAR(root.GetLocalPosition().x, c.x, 1e-4f);
+        EXPECT_NEAR(root.GetLocalPosition().y, c.y, 1e-4f);
+        EXPECT_EQ(Messages(), c.heard);
+    }
+}
+
+TEST_F(AnimatorScriptCalls, EventsMessagesAndValuesAreTheSameWithAndWithoutWorkers)
+{
+    // The clip moves the root, drives the float parameter and fires two events a loop.
+    AnimationClip& clip = Clip("wrap 2\nposition .\nkey 0 0 0 0 0 1 0 0 1 0\nkey 1 0 1 0 0 1 0 0 1 0\n"
+                               "float . Speed 95\nkey 0 0 0 0\nkey 1 1 0 0\nevent 0.3 First\nevent 0.6 Second\n");
+    MonoBehaviour& recorder = Behaviour(s_StateRecorder, "Recorder");
+    AnimatorController& controller = OneStateController(clip, {recorder.GetInstanceID()});
+    auto run = [&](uint32_t workers)
+    {
+        if (workers != 0)
+        {
+            CreateJobQueue(workers);
+        }
+        std::vector<Animator*> animators;
+        for (int i = 0; i < 5; ++i)
+        {
+            Animator& animator = NewAnimator(&controller);
+            AddScript(animator, s_EventReceiver);
+            animator.SetSpeed(0.5f + 0.5f * float(i));
+            animators.push_back(&animator);
+        }
+        Messages().clear();
+        std::vector<float> results;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            Animator::UpdateAnimators(animators.data(), animators.size(), true, true, 0.15f, 0.15f);
+            for (Animator* animator : animators)
+            {
+                results.push_back(GetTransformOf(*animator->GetGameObjectPtr())->GetLocalPosition().y);
+                const ValueArray& values = *animator->GetRecords().m_AvatarMemory->m_ControllerMemory->m_Values;
+                for (uint32_t v = 0; v < values.m_FloatCount; ++v)
+                {
+                    results.push_back(values.m_FloatValues[v]);
+                }
+            }
+        }
+        if (workers != 0)
+        {
+            DestroyJobQueue();
+        }
+        return std::make_pair(results, Messages());
+    };
+    const auto inline_ = run(0);
+    const auto parallel = run(4);
+    EXPECT_EQ(inline_.first, parallel.first);
+    EXPECT_EQ(inline_.second, parallel.second);
+    EXPECT_GT(std::count(inline_.second.begin(), inline_.second.end(), "First"), 5);
+    EXPECT_GT(std::count(inline_.second.begin(), inline_.second.end(), "update Idle 0"), 20);
+}
+
+TEST_F(AnimatorScriptCalls, HumanoidPassesGiveTheSamePosesAndMessagesWithAndWithoutWorkers)
+{
+    Avatar& avatar = HumanAvatar();
+    AnimatorController& controller = ThreeLayerHumanController();
+    auto run = [&](uint32_t workers)
+    {
+        if (workers != 0)
+        {
+            CreateJobQueue(workers);
+        }
+        std::vector<Animator*> animators;
+        for (int i = 0; i < 4; ++i)
+        {
+            Vorla::GameObject& gameObject = CreateGameObjectWithComponents("Human", "Transform", "Animator", nullptr);
+            gameObjects.push_back(gameObject.GetInstanceID());
+            auto& animator = *static_cast<Animator*>(gameObject.FindComponentDerivedFrom(Animator::kClassID));
+            if (i % 2 == 0)
+            {
+                AddScript(animator, s_IKReceiver);
+            }
+            // Without bone transforms the pose stays in the animator's output.
+            animator.SetHasTransformHierarchy(i != 3);
+            animator.SetAvatarReference(PPtr<Avatar>(avatar.GetInstanceID()));
+            animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller.GetInstanceID()));
+            animator.SetSpeed(0.5f + float(i));
+            animator.AfterLoad(0);
+            EXPECT_TRUE(animator.IsBound());
+            animators.push_back(&animator);
+        }
+        Messages().clear();
+        std::vector<float> poses;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            Animator::UpdateAnimators(animators.data(), animators.size(), true, true, 0.1f, 0.1f);
+            for (Animator* animator : animators)
+            {
+                const kinovo::SkeletonPose* pose = animator->GetRecords().m_AvatarOutput->m_SkeletonPose;
+                for (uint32_t n = 0; pose != nullptr && n < pose->m_Count; ++n)
+                {
+                    const xform& x = pose->m_X[n];
+                    poses.insert(poses.end(), {x.t.x, x.t.y, x.t.z, x.q.x, x.q.y, x.q.z, x.q.w});
+                }
+            }
+        }
+        if (workers != 0)
+        {
+            DestroyJobQueue();
+        }
+        return std::make_pair(poses, Messages());
+    };
+    const auto inline_ = run(0);
+    const auto parallel = run(4);
+    EXPECT_FALSE(inline_.first.empty());
+    EXPECT_EQ(inline_.first, parallel.first);
+    EXPECT_EQ(inline_.second, parallel.second);
+    EXPECT_EQ(inline_.second.size(), 8u) << "two receivers, one call each per frame";
 }
 } // namespace
 } // namespace AnimatorScriptCallTesting
