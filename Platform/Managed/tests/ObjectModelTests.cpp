@@ -125,30 +125,10 @@ Class* const s_MarkedInheritedText = ClassBuilder<Marked<2>>("ConstructorTests.d
                                          .Attribute<PlainLeveledAttribute>("inherited")
                                          .Register();
 
-// Runs a method of a class library class by name and parameter count.
-Object* CallNamed(Class* klass, const char* name, int32_t count, void* target, std::vector<void*> args)
-{
-    for (const Method* method : klass->methods)
-    {
-        if (method->name == name && method->GetParamCount() == count)
-        {
-            return CallMethod(method, target, args.data());
-        }
-    }
-    ADD_FAILURE() << "no " << name;
-    return nullptr;
-}
-
 // Type.GetConstructor(Type[]) of the class.
 Object* GetConstructorOf(Class* klass, std::initializer_list<Class*> parameters)
 {
-    Array* types = NewArray(GetCorlib().type, static_cast<int32_t>(parameters.size()));
-    int32_t i = 0;
-    for (Class* parameter : parameters)
-    {
-        ArrayAt<Object*>(types, i++) = GetSystemType(parameter);
-    }
-    return CallNamed(GetCorlib().type, "GetConstructor", 1, GetSystemType(klass), {types});
+    return CallLibrary(GetCorlib().type, "GetConstructor", 1, GetSystemType(klass), {TypeArray(parameters)});
 }
 } // namespace
 
@@ -370,8 +350,9 @@ TEST(ManagedReflection, GetConstructorGivesWhatNewRunsAndAttributesAreMadeAlike)
         ASSERT_NE(info, nullptr);
         EXPECT_TRUE(IsInstanceOf(info, ClassOf<ConstructorInfoObject>()));
         EXPECT_EQ(GetConstructorOf(c.klass, {}), info);
-        EXPECT_EQ(CallNamed(ClassOf<MethodBaseObject>(), "get_DeclaringType", 0, info, {}), GetSystemType(c.declaring));
-        Object* made = CallNamed(ClassOf<ConstructorInfoObject>(), "Invoke", 1, info, {noArguments});
+        EXPECT_EQ(CallLibrary(ClassOf<MethodBaseObject>(), "get_DeclaringType", 0, info, {}),
+                  GetSystemType(c.declaring));
+        Object* made = CallLibrary(ClassOf<ConstructorInfoObject>(), "Invoke", 1, info, {noArguments});
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(GetObjectClass(made), c.klass);
         const Dog* dog = reinterpret_cast<const Dog*>(made);
