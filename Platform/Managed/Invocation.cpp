@@ -246,6 +246,43 @@ const Method* GetVirtualMethod(const Object* object, const Method* method)
     return method;
 }
 
+const Method* FindParameterlessConstructor(const Class* klass, const Class** declaring)
+{
+    // A declared constructor calls its parent's itself, so the walk stops at the first class that
+    // declares any: only one runs, and constructors with parameters are not inherited.
+    for (const Class* owner = klass; owner; owner = owner->parent)
+    {
+        const Method* parameterless = nullptr;
+        bool declares = false;
+        for (const Method* method : owner->methods)
+        {
+            if (method->name != ".ctor" || method->IsStatic())
+            {
+                continue;
+            }
+            declares = true;
+            if (method->GetParamCount() == 0)
+            {
+                parameterless = method;
+                break;
+            }
+        }
+        if (declares)
+        {
+            if (declaring)
+            {
+                *declaring = owner;
+            }
+            return parameterless;
+        }
+    }
+    if (declaring)
+    {
+        *declaring = nullptr;
+    }
+    return nullptr;
+}
+
 void RunConstructor(Object* object, Object** exception)
 {
     Object* ignored = nullptr;
@@ -256,31 +293,11 @@ void RunConstructor(Object* object, Object** exception)
     {
         return;
     }
-    // A class that declares no constructor gets its nearest ancestor's, as a compiler-made default
-    // constructor would call it; a declared constructor calls its parent's itself, so only one runs,
-    // and a class that declares only constructors with parameters has no parameterless one.
-    for (const Class* owner = klass; owner; owner = owner->parent)
+    if (const Method* constructor = FindParameterlessConstructor(klass))
     {
-        bool declares = false;
-        for (const Method* method : owner->methods)
-        {
-            if (method->name != ".ctor" || method->IsStatic())
-            {
-                continue;
-            }
-            if (method->GetParamCount() == 0)
-            {
-                // A value type's constructor works on its unboxed data.
-                void* target = klass->valueType ? Unbox(object) : object;
-                Invoke(method, target, nullptr, 0, slot);
-                return;
-            }
-            declares = true;
-        }
-        if (declares)
-        {
-            return;
-        }
+        // A value type's constructor works on its unboxed data.
+        void* target = klass->valueType ? Unbox(object) : object;
+        Invoke(constructor, target, nullptr, 0, slot);
     }
 }
 

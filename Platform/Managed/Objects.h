@@ -24,9 +24,15 @@ bool IsInstanceOf(const Object* object, const Class* klass);
 
 // Allocates a zeroed instance without running a constructor.
 Object* NewObject(Class* klass);
-// Runs the class's parameterless ".ctor" if it has one (on the unboxed data of a value type); a
-// thrown managed exception comes back in `exception`.
+// Runs the parameterless ".ctor" that FindParameterlessConstructor gives for the object's class, if
+// any (on the unboxed data of a value type); a thrown managed exception comes back in `exception`.
 void RunConstructor(Object* object, Object** exception);
+// The parameterless instance ".ctor" that making a new object of the class runs: its own, or, for a
+// class that declares no constructor, its nearest ancestor's (as a compiler-made default constructor
+// calls it). Null when the nearest class that declares constructors declares only ones with
+// parameters, or when no class of the chain declares any. `declaring`, when given, receives that
+// nearest declaring class (null when there is none).
+const Method* FindParameterlessConstructor(const Class* klass, const Class** declaring = nullptr);
 
 String* NewString(std::string_view utf8);
 String* NewStringUtf16(const char16_t* units, int32_t length);

@@ -225,23 +225,31 @@ Object* TypeInvokeMember(TypeObject* self, String* name, BindingFlags invokeAttr
     return InvokeMemberOfType(self, name, invokeAttr, target, args);
 }
 
-// A new attribute object as its registration describes it: without a text through its parameterless
-// constructor; with one through the constructor of one string (the text) or of one System.Type (the
-// class the text names, null when there is none).
+// A new attribute object as its registration describes it: without a text through the parameterless
+// constructor that `new` runs (its own or, when it declares none, its nearest ancestor's); with one
+// through its own constructor of one string (the text) or of one System.Type (the class the text
+// names, null when there is none).
 Object* NewAttributeObject(Class* klass, const std::string& text)
 {
     Object* attribute = NewObject(klass);
+    if (!attribute)
+    {
+        return nullptr;
+    }
+    if (text.empty())
+    {
+        if (const Method* constructor = FindParameterlessConstructor(klass))
+        {
+            CallMethod(constructor, attribute, nullptr);
+        }
+        return attribute;
+    }
     const CorlibClasses& c = GetCorlib();
     for (const Method* method : klass->methods)
     {
-        if (method->name != ".ctor" || method->IsStatic() || method->GetParamCount() != (text.empty() ? 0 : 1))
+        if (method->name != ".ctor" || method->IsStatic() || method->GetParamCount() != 1)
         {
             continue;
-        }
-        if (text.empty())
-        {
-            CallMethod(method, attribute, nullptr);
-            return attribute;
         }
         const Class* parameter = method->GetParamClass(0);
         void* argument = nullptr;
@@ -269,6 +277,45 @@ Object* TypeGetCustomAttributes(TypeObject* self, TypeObject* attributeType, boo
     return GetCustomAttributesOfType(self, attributeType, inherit);
 }
 
+Object* RunDefaultConstructor(const Method* method, void* target, void* const*)
+{
+    if (const Method* inherited = FindParameterlessConstructor(method->klass))
+    {
+        CallMethod(inherited, target, nullptr);
+    }
+    return nullptr;
+}
+
+// The public parameterless constructor a compiler gives a class that declares none, running what
+// `new` runs; null where there would be none (abstract classes, value types, generic definitions, and
+// a nearest declaring ancestor without a parameterless one). Made once per class and never added to
+// the class's methods, so construction by `new` is unchanged and the info compares by reference.
+const Method* DefaultConstructorOf(Class* klass)
+{
+    const Class* declaring = nullptr;
+    const Method* inherited = FindParameterlessConstructor(klass, &declaring);
+    if (declaring == klass || (declaring && !inherited) || klass->valueType || klass->genericDefinition ||
+        (klass->flags & (kClassAbstract | kClassInterface)) != 0)
+    {
+        return nullptr;
+    }
+    static Mutex* const mutex = new Mutex;
+    static auto* const made = new std::unordered_map<const Class*, Method*>;
+    ScopedMutexLock lock(*mutex);
+    Method*& method = (*made)[klass];
+    if (!method)
+    {
+        method = new Method;
+        method->name = ".ctor";
+        method->klass = klass;
+        method->flags = kMethodPublic;
+        method->invoker = &RunDefaultConstructor;
+    }
+    return method;
+}
+
+// Constructors are not inherited: only the class's own, or, for a class that declares none, the
+// default parameterless one.
 Object* TypeGetConstructor(TypeObject* self, ArrayOf<TypeObject*>* types)
 {
     std::vector<Class*> classes;
@@ -276,8 +323,13 @@ Object* TypeGetConstructor(TypeObject* self, ArrayOf<TypeObject*>* types)
     {
         RaiseArgumentNull("types");
     }
-    return GetMethodInfo(FindMethodBySignature(self->m_Class, ".ctor",
-                                               kBindingInstance | kBindingPublic | kBindingDeclaredOnly, classes));
+    const Method* constructor = FindMethodBySignature(
+        self->m_Class, ".ctor", kBindingInstance | kBindingPublic | kBindingDeclaredOnly, classes);
+    if (!constructor && classes.empty())
+    {
+        constructor = DefaultConstructorOf(self->m_Class);
+    }
+    return GetMethodInfo(constructor);
 }
 
 // System.Reflection members.

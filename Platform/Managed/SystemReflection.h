@@ -74,8 +74,8 @@ Delegate* CreateDelegateChecked(Class* delegateClass, Object* target, const Meth
 // System.Type.GetCustomAttributes (attributeType, inherit): new objects of the attributes of the
 // type's class (and of its bases with inherit) whose class is or derives from attributeType, in a
 // new array of attributeType, nearest class first. Each is made as its registration describes: no
-// text, the parameterless constructor; a text, the constructor of one string (the text) or of one
-// System.Type (the class the text names).
+// text, the parameterless constructor `new` runs (FindParameterlessConstructor); a text, its own
+// constructor of one string (the text) or of one System.Type (the class the text names).
 Array* GetCustomAttributesOfType(Object* type, Object* attributeType, bool inherit);
 
 // "Namespace.Name, Assembly" (the assembly without ".dll").

@@ -3,6 +3,7 @@
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
+#include "Platform/Managed/SystemReflection.h"
 #include "Platform/Managed/tests/TestClasses.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -64,6 +65,36 @@ public:
     }
 };
 
+// A poodle of a kind that declares no constructor: it inherits none of its parent's.
+class ToyPoodle : public Poodle
+{
+};
+
+// An attribute whose constructors set its level; a kind of it that declares none.
+struct LeveledAttribute : AttributeObject
+{
+    int32_t m_Level;
+    String* m_Text;
+
+    void Ctor() { m_Level = 7; }
+
+    void CtorWithText(String* text)
+    {
+        m_Level = 7;
+        m_Text = text;
+    }
+};
+
+struct PlainLeveledAttribute : LeveledAttribute
+{
+};
+
+// Classes marked with those attributes, one per way of making the attribute.
+template <int N>
+struct Marked : Object
+{
+};
+
 Class* const s_Puppy =
     ClassBuilder<Puppy>("ConstructorTests.dll", "Game", "Puppy").Parent<Dog>().Constructor<&Puppy::Ctor>().Register();
 Class* const s_Beagle = ClassBuilder<Beagle>("ConstructorTests.dll", "Game", "Beagle").Parent<Puppy>().Register();
@@ -71,6 +102,34 @@ Class* const s_Poodle = ClassBuilder<Poodle>("ConstructorTests.dll", "Game", "Po
                             .Parent<Dog>()
                             .Constructor<&Poodle::Ctor>()
                             .Register();
+Class* const s_ToyPoodle =
+    ClassBuilder<ToyPoodle>("ConstructorTests.dll", "Game", "ToyPoodle").Parent<Poodle>().Register();
+Class* const s_Leveled = ClassBuilder<LeveledAttribute>("ConstructorTests.dll", "Game", "LeveledAttribute")
+                             .Parent<AttributeObject>()
+                             .Field<&LeveledAttribute::m_Level>("m_Level")
+                             .Field<&LeveledAttribute::m_Text>("m_Text")
+                             .Constructor<&LeveledAttribute::Ctor>()
+                             .Constructor<&LeveledAttribute::CtorWithText>()
+                             .Register();
+Class* const s_PlainLeveled =
+    ClassBuilder<PlainLeveledAttribute>("ConstructorTests.dll", "Game", "PlainLeveledAttribute")
+        .Parent<LeveledAttribute>()
+        .Register();
+Class* const s_MarkedPlain = ClassBuilder<Marked<0>>("ConstructorTests.dll", "Game", "MarkedPlain")
+                                 .Attribute<PlainLeveledAttribute>()
+                                 .Register();
+Class* const s_MarkedOwnText = ClassBuilder<Marked<1>>("ConstructorTests.dll", "Game", "MarkedOwnText")
+                                   .Attribute<LeveledAttribute>("own")
+                                   .Register();
+Class* const s_MarkedInheritedText = ClassBuilder<Marked<2>>("ConstructorTests.dll", "Game", "MarkedInheritedText")
+                                         .Attribute<PlainLeveledAttribute>("inherited")
+                                         .Register();
+
+// Type.GetConstructor(Type[]) of the class.
+Object* GetConstructorOf(Class* klass, std::initializer_list<Class*> parameters)
+{
+    return CallLibrary(GetCorlib().type, "GetConstructor", 1, GetSystemType(klass), {TypeArray(parameters)});
+}
 } // namespace
 
 TEST(ManagedLayout, RawOffsetsOfStringsArraysBoxesAndEngineObjects)
@@ -256,6 +315,81 @@ TEST(ManagedObjects, AClassWithoutAConstructorRunsItsNearestAncestorsOnce)
         EXPECT_EQ(exception, nullptr);
         EXPECT_EQ(dog->m_Legs, c.legs);
         EXPECT_EQ(dog->m_Tricks, c.tricks);
+    }
+}
+
+TEST(ManagedReflection, GetConstructorGivesWhatNewRunsAndAttributesAreMadeAlike)
+{
+    struct Case
+    {
+        const char* what;
+        Class* klass;
+        // Null: GetConstructor(Type.EmptyTypes) finds none.
+        Class* declaring;
+        int32_t legs;
+        int32_t tricks;
+    };
+
+    const Case cases[] = {
+        {"its own, which calls the parent's", s_Puppy, s_Puppy, 4, 1},
+        {"no constructor: a default one running the parent's", DogClass(), DogClass(), 4, 0},
+        {"no constructor: the nearest ancestor's runs once", s_Beagle, s_Beagle, 4, 1},
+        {"only one with parameters: none", s_Poodle, nullptr, 0, 0},
+        {"none, and the nearest declaring ancestor has only one with parameters: none", s_ToyPoodle, nullptr, 0, 0},
+    };
+    Array* noArguments = NewArray(GetCorlib().object, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Object* info = GetConstructorOf(c.klass, {});
+        if (!c.declaring)
+        {
+            EXPECT_EQ(info, nullptr);
+            continue;
+        }
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(IsInstanceOf(info, ClassOf<ConstructorInfoObject>()));
+        EXPECT_EQ(GetConstructorOf(c.klass, {}), info);
+        EXPECT_EQ(CallLibrary(ClassOf<MethodBaseObject>(), "get_DeclaringType", 0, info, {}),
+                  GetSystemType(c.declaring));
+        Object* made = CallLibrary(ClassOf<ConstructorInfoObject>(), "Invoke", 1, info, {noArguments});
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(GetObjectClass(made), c.klass);
+        const Dog* dog = reinterpret_cast<const Dog*>(made);
+        EXPECT_EQ(dog->m_Legs, c.legs);
+        EXPECT_EQ(dog->m_Tricks, c.tricks);
+    }
+    // Constructors with parameters are the class's own only.
+    EXPECT_NE(GetConstructorOf(s_Poodle, {GetCorlib().int32}), nullptr);
+    EXPECT_EQ(GetConstructorOf(s_ToyPoodle, {GetCorlib().int32}), nullptr);
+    EXPECT_EQ(GetConstructorOf(DogClass(), {GetCorlib().int32}), nullptr);
+    EXPECT_EQ(GetConstructorOf(GetCorlib().attribute, {}), nullptr);
+
+    struct AttributeCase
+    {
+        const char* what;
+        Class* marked;
+        Class* attribute;
+        int32_t level;
+        const char* text;
+    };
+
+    const AttributeCase attributeCases[] = {
+        {"no constructor of its own: the base's parameterless one runs", s_MarkedPlain, s_PlainLeveled, 7, nullptr},
+        {"a text: its own one-string constructor", s_MarkedOwnText, s_Leveled, 7, "own"},
+        {"a text and only an inherited one-string constructor: none runs", s_MarkedInheritedText, s_PlainLeveled, 0,
+         nullptr},
+    };
+    for (const AttributeCase& c : attributeCases)
+    {
+        SCOPED_TRACE(c.what);
+        Array* attributes = GetCustomAttributesOfType(GetSystemType(c.marked), GetSystemType(s_Leveled), false);
+        ASSERT_EQ(GetArrayLength(attributes), 1);
+        const auto* attribute = ArrayAt<const LeveledAttribute*>(attributes, 0);
+        ASSERT_NE(attribute, nullptr);
+        EXPECT_EQ(GetObjectClass(attribute), c.attribute);
+        EXPECT_EQ(attribute->m_Level, c.level);
+        EXPECT_EQ(attribute->m_Text ? ToUtf8(attribute->m_Text) : std::string("<null>"), c.text ? c.text : "<null>");
     }
 }
 

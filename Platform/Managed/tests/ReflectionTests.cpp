@@ -14,31 +14,6 @@ using namespace ManagedTest;
 
 namespace
 {
-// Calls a method of System.Type or System.Delegate by name and parameter count through the runtime.
-Object* CallLibrary(Class* klass, const char* name, int32_t count, void* target, std::vector<void*> args)
-{
-    for (const Method* method : klass->methods)
-    {
-        if (method->name == name && method->GetParamCount() == count)
-        {
-            return CallMethod(method, target, args.data());
-        }
-    }
-    ADD_FAILURE() << "no " << name;
-    return nullptr;
-}
-
-ArrayOf<TypeObject*>* TypeArray(std::initializer_list<Class*> classes)
-{
-    auto* types = reinterpret_cast<ArrayOf<TypeObject*>*>(NewArray(GetCorlib().type, int32_t(classes.size())));
-    int32_t i = 0;
-    for (Class* klass : classes)
-    {
-        (*types)[i++] = reinterpret_cast<TypeObject*>(GetSystemType(klass));
-    }
-    return types;
-}
-
 std::string TextOf(Object* string)
 {
     return string ? ToUtf8(reinterpret_cast<String*>(string)) : "<null>";

@@ -2,7 +2,10 @@
 
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Threads/Mutex.h"
+
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -142,5 +145,31 @@ Managed::Class* EngineObjectClass()
 Managed::Class* GreeterClass()
 {
     return s_Greeter;
+}
+
+Managed::Object* CallLibrary(Managed::Class* klass, const char* name, int32_t count, void* target,
+                             std::vector<void*> args)
+{
+    for (const Managed::Method* method : klass->methods)
+    {
+        if (method->name == name && method->GetParamCount() == count)
+        {
+            return Managed::CallMethod(method, target, args.data());
+        }
+    }
+    ADD_FAILURE() << "no " << name;
+    return nullptr;
+}
+
+Managed::ArrayOf<Managed::TypeObject*>* TypeArray(std::initializer_list<Managed::Class*> classes)
+{
+    auto* types = reinterpret_cast<Managed::ArrayOf<Managed::TypeObject*>*>(
+        Managed::NewArray(Managed::GetCorlib().type, static_cast<int32_t>(classes.size())));
+    int32_t i = 0;
+    for (Managed::Class* klass : classes)
+    {
+        (*types)[i++] = reinterpret_cast<Managed::TypeObject*>(Managed::GetSystemType(klass));
+    }
+    return types;
 }
 } // namespace ManagedTest

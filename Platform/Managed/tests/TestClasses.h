@@ -7,6 +7,13 @@
 #include "Platform/Managed/Invocation.h"
 
 #include <atomic>
+#include <initializer_list>
+#include <vector>
+
+namespace Managed
+{
+struct TypeObject;
+} // namespace Managed
 
 namespace ManagedTest
 {
@@ -91,4 +98,11 @@ Managed::Class* AnimalClass();
 Managed::Class* DogClass();
 Managed::Class* EngineObjectClass();
 Managed::Class* GreeterClass();
+
+// Calls a method of a class library class (System.Type, System.Delegate...) by name and parameter
+// count through the runtime; a test failure when there is none.
+Managed::Object* CallLibrary(Managed::Class* klass, const char* name, int32_t count, void* target,
+                             std::vector<void*> args);
+// A new System.Type[] of the classes, as Type.GetMethod and GetConstructor take it.
+Managed::ArrayOf<Managed::TypeObject*>* TypeArray(std::initializer_list<Managed::Class*> classes);
 } // namespace ManagedTest
