@@ -273,6 +273,9 @@ private:
     bool m_OwnsAvatarConstant = false;
     JobBatchHandle m_JobFence;
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    // Set for the last write group when no other animator of the pass writes inside this one's
+    // hierarchy: its job then sends the transform changes nobody hears.
+    bool m_NotifiesInWriteJob = false;
     float m_Speed = 1.0f;
     dynamic_array<Renderer*> m_Renderers;
     dynamic_array<InstanceID> m_BehaviourInstances;

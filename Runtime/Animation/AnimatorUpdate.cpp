@@ -1,6 +1,7 @@
 // The animators' frame update and root motion: the state-machine pass and the evaluation pass, each
 // fanned out to the job queue one job per animator and group, with everything that reaches script
 // code (events, behaviour messages, the move and IK messages) on the main thread between the groups.
+#include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Animator.h"
@@ -116,6 +117,73 @@ Transform* TransformOf(const Animator& animator)
     Vorla::GameObject* gameObject = animator.GetGameObjectPtr();
     return gameObject != nullptr ? GetTransformOf(*gameObject) : nullptr;
 }
+
+// The main thread's float and reference writes may leave transform changes pending (a rect
+// transform's animated fields, a transform's after-load step).
+bool MainThreadWritesReachTransforms(const AnimatorGenericBindings& bindings)
+{
+    for (const auto& [records, count] : {std::pair{bindings.floatBindings, bindings.floatCount},
+                                         std::pair{bindings.objectReferenceBindings, bindings.objectReferenceCount}})
+    {
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const Object* target = records[i].target;
+            if (records[i].kind != kUnboundProperty && target != nullptr && target->IsDerivedFrom(Transform::kClassID))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Which animators' hierarchies no other animator of the list writes into: an animator below
+// another (or two on one game object) share transforms, and so leave their notifications to the
+// main thread. `alone` gets one flag per animator.
+void FindSeparateHierarchies(const dynamic_array<Animator*>& animators, dynamic_array<uint8_t>& alone)
+{
+    struct Root
+    {
+        const Transform* transform;
+        size_t index;
+
+        bool operator<(const Root& other) const { return transform < other.transform; }
+    };
+
+    alone.resize_initialized(animators.size(), 1);
+    dynamic_array<Root> roots(kMemTempAlloc);
+    roots.reserve(animators.size());
+    for (size_t i = 0; i < animators.size(); ++i)
+    {
+        if (const Transform* root = TransformOf(*animators[i]))
+        {
+            roots.push_back(Root{root, i});
+        }
+        else
+        {
+            alone[i] = 0;
+        }
+    }
+    std::sort(roots.begin(), roots.end());
+    for (size_t i = 0; i < roots.size(); ++i)
+    {
+        if (i + 1 < roots.size() && roots[i].transform == roots[i + 1].transform)
+        {
+            alone[roots[i].index] = 0;
+            alone[roots[i + 1].index] = 0;
+        }
+        for (const Transform* above = roots[i].transform->GetParent(); above != nullptr; above = above->GetParent())
+        {
+            const Root key{above, 0};
+            for (auto found = std::lower_bound(roots.begin(), roots.end(), key);
+                 found != roots.end() && found->transform == above; ++found)
+            {
+                alone[found->index] = 0;
+                alone[roots[i].index] = 0;
+            }
+        }
+    }
+}
 } // namespace
 
 float Animator::AnimatorDeltaTime(float deltaTime, float unscaledDeltaTime) const
@@ -207,9 +275,18 @@ void Animator::WriteJob(void* userData)
     {
         WriteSkeletonPose(*animator.m_SkeletonBindings, *output.m_SkeletonPose);
     }
+    Transform* root = TransformOf(animator);
     if (output.m_Values != nullptr)
     {
-        WriteTransformBindings(*animator.m_ControllerBindings, *output.m_Values, TransformOf(animator));
+        WriteTransformBindings(*animator.m_ControllerBindings, *output.m_Values, root);
+    }
+    // Done here, the walk finds the transforms still in this thread's cache. The flag stays set only
+    // when nothing is left for the main thread to send.
+    if (animator.m_NotifiesInWriteJob)
+    {
+        animator.m_NotifiesInWriteJob = root != nullptr && animator.GetGameObjectPtr()->IsActiveInHierarchy() &&
+                                        root->NotifyUnheardPendingChanges() &&
+                                        !MainThreadWritesReachTransforms(*animator.m_ControllerBindings);
     }
 }
 
@@ -398,10 +475,18 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
         }
     }
     DropUnbound(selected);
+    dynamic_array<uint8_t> alone(kMemTempAlloc);
+    FindSeparateHierarchies(selected, alone);
+    for (size_t i = 0; i < selected.size(); ++i)
+    {
+        selected[i]->m_NotifiesInWriteJob = alone[i] != 0;
+    }
     RunJobGroup(&Animator::WriteJob, selected.data(), selected.size());
     ForbidImmediateDestroy forbid;
     for (Animator* animator : selected)
     {
+        const bool sentInJob = animator->m_NotifiesInWriteJob;
+        animator->m_NotifiesInWriteJob = false;
         Vorla::GameObject* gameObject = animator->GetGameObjectPtr();
         if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || !animator->IsBound())
         {
@@ -415,7 +500,8 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
         }
         if (animator->m_HasTransformHierarchy)
         {
-            if (Transform* root = TransformOf(*animator))
+            Transform* root = TransformOf(*animator);
+            if (root != nullptr && !sentInJob)
             {
                 SendAnimatedTransformChanges(*root);
             }

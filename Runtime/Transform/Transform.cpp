@@ -394,6 +394,53 @@ void Transform::NotifyPendingChanges()
     }
 }
 
+bool Transform::NotifyUnheardPendingChanges()
+{
+    if (m_PendingChangeMask != 0)
+    {
+        if (IsSubtreeHeard())
+        {
+            return false;
+        }
+        ClearUnheardChanges();
+        return true;
+    }
+    bool all = true;
+    for (Transform* child : m_Children)
+    {
+        all = child->NotifyUnheardPendingChanges() && all;
+    }
+    return all;
+}
+
+// A parent or sibling change reaches the game object even without listeners.
+bool Transform::IsSubtreeHeard() const
+{
+    if (m_SendChanged != 0 || (m_PendingChangeMask & (kParentChanged | kSiblingOrderChanged)) != 0)
+    {
+        return true;
+    }
+    for (const Transform* child : m_Children)
+    {
+        if (child->IsSubtreeHeard())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What NotifyTransformChanged does where nobody listens.
+void Transform::ClearUnheardChanges()
+{
+    m_PendingChangeMask = 0;
+    m_CacheValid = 0;
+    for (Transform* child : m_Children)
+    {
+        child->ClearUnheardChanges();
+    }
+}
+
 // Change notification
 
 void Transform::NotifyTransformChanged(uint32_t mask)

@@ -107,6 +107,12 @@ public:
 
     void AddPendingChanges(uint8_t bits) { m_PendingChangeMask |= bits; }
 
+    // NotifyPendingChanges for the pending subtrees nobody hears: where no transform listens for
+    // changes and no hierarchy change is pending, notifying only clears the pending bits and the
+    // matrix caches, which a job may do for a hierarchy no other thread touches. Subtrees that would
+    // send a message are left as they are; false when any was left.
+    bool NotifyUnheardPendingChanges();
+
     uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
 
     bool GetSendsChanges() const { return m_SendChanged != 0; }
@@ -205,6 +211,8 @@ private:
     friend class TransformHierarchyHooks;
 
     Transform* FindRecursive(const char* path, size_t length, bool activeOnly);
+    bool IsSubtreeHeard() const;
+    void ClearUnheardChanges();
     bool RefuseNonFinite(const char* what, const float* values, int count) const;
     void RepairParentCycle();
     uint8_t CombineTransformKind(uint8_t bits) const;

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -58,6 +59,48 @@ uint32_t Hash(const char* text)
 {
     return ComputeCRC32(text, std::strlen(text));
 }
+
+// Records each "OnTransformChanged" its game object gets as "<name> <bits>". It takes the class id
+// of the halo, which this binary does not link.
+class ChangeListener final : public Vorla::Component
+{
+public:
+    static constexpr int32_t kClassID = 122;
+
+    explicit ChangeListener(MemLabelIdentifier label)
+        : Vorla::Component(label)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    static std::vector<std::string>& Heard()
+    {
+        static std::vector<std::string> heard;
+        return heard;
+    }
+};
+
+const bool g_ChangeListenerRegistered = []
+{
+    RegisterClassImplementation(
+        ChangeListener::kClassID,
+        ClassImplementation{&ProduceObject<ChangeListener>, int32_t(sizeof(ChangeListener)),
+                            []
+                            {
+                                RegisterMessageHandler(
+                                    ChangeListener::kClassID, kTransformChanged,
+                                    [](Object* receiver, int32_t, MessageData& data)
+                                    {
+                                        ChangeListener::Heard().push_back(
+                                            std::string(static_cast<ChangeListener*>(receiver)->GetName()) + " " +
+                                            std::to_string(data.GetInt()));
+                                    },
+                                    kMessageParamInt);
+                            },
+                            nullptr, nullptr});
+    return true;
+}();
 
 // Moves the child "Body" and drives the float parameter "Speed" from a curve on the animator.
 const char* const kClipText = "position Body\nkey 0 0 0 0 0 0 0 0 0 0\nkey 1 0 1 0 0 0 0 0 0 0\n"
@@ -1124,6 +1167,61 @@ TEST_F(AnimatorTest, ResultsAreTheSameWithAndWithoutWorkers)
     const std::vector<float> inline_ = run(false);
     const std::vector<float> parallel = run(true);
     EXPECT_EQ(inline_, parallel);
+}
+
+// Nested animators share transforms, so theirs are sent by the main thread; elsewhere the write
+// jobs send what nobody hears. Either way the same changes arrive, once, and every cache is fresh.
+TEST_F(AnimatorTest, TransformChangesArriveOnceWithAndWithoutWorkers)
+{
+    auto run = [&](bool workers)
+    {
+        if (workers)
+        {
+            CreateJobQueue(4);
+        }
+        Animator& outer = BoundSample();
+        Animator& inner = BoundSample();
+        Animator& heard = BoundSample();
+        Animator& alone = BoundSample();
+        Transform& outerBody = *TransformOf(*outer.GetGameObjectPtr()).GetChild(0);
+        Transform& innerRoot = TransformOf(*inner.GetGameObjectPtr());
+        innerRoot.SetParent(&outerBody, false);
+        innerRoot.SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        Transform& heardBody = *TransformOf(*heard.GetGameObjectPtr()).GetChild(0);
+        EngineString error;
+        EXPECT_NE(AddComponentByName(*heardBody.GetGameObjectPtr(), "Halo", &error), nullptr) << error.c_str();
+        Transform& aloneBody = *TransformOf(*alone.GetGameObjectPtr()).GetChild(0);
+        Animator* list[] = {&outer, &heard, &inner, &alone};
+        Transform* bodies[] = {&outerBody, innerRoot.GetChild(0), &heardBody, &aloneBody};
+        ChangeListener::Heard().clear();
+        std::vector<float> heights;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            for (Transform* body : bodies)
+            {
+                body->GetLocalToWorldMatrix();
+            }
+            Animator::UpdateAnimators(list, 4, true, true, 0.2f, 0.2f);
+            for (Transform* body : bodies)
+            {
+                EXPECT_EQ(body->GetPendingChangeMask(), 0);
+                EXPECT_FALSE(body->IsMatrixCacheValid());
+                heights.push_back(body->GetPosition().y);
+            }
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+        }
+        return std::make_pair(heights, ChangeListener::Heard());
+    };
+    const auto inline_ = run(false);
+    const auto parallel = run(true);
+    EXPECT_EQ(inline_.first, parallel.first);
+    EXPECT_EQ(inline_.second, parallel.second);
+    EXPECT_EQ(inline_.second, (std::vector<std::string>{"Body 1", "Body 1", "Body 1"}));
+    // The inner body stands on the outer one, which has risen with it.
+    EXPECT_NEAR(parallel.first[1], 2.0f * parallel.first[0], 1e-5f);
 }
 
 } // namespace

@@ -87,7 +87,8 @@ private:
     // The first worker's entry: starts the other workers, then runs the loop.
     static void* FirstWorkerLoop(void* queue);
     bool RunJobsFromStack();
-    bool SpinForWork() const;
+    bool SpinForWork();
+    bool HasWork() const;
     bool ExecuteJobFromStack();
     bool ExecuteGroupFromQueue();
     int ClaimGroupJobs(JobGroup* group, JobInfo* first, uint64_t tag, uint32_t decrement);
@@ -104,6 +105,7 @@ private:
     Thread* m_Workers = nullptr;
     CappedSemaphore m_WakeSemaphore;
     std::atomic<uint32_t> m_Quit{0};
+    std::atomic<uint32_t> m_SpinningWorkers{0};
 };
 
 namespace
@@ -114,9 +116,14 @@ std::atomic<JobQueue*> g_JobQueue{nullptr};
 AtomicStack* g_GroupFreeList = nullptr;
 AtomicStack* g_RetiredJobArrays = nullptr;
 
-// How long an idle worker keeps looking for work before it sleeps: a wake-up through the
-// semaphore costs far more than a short spin when groups arrive back to back.
-constexpr int kIdleSpins = 2000;
+// How long an idle worker keeps looking for work before it sleeps (about 12 microseconds here):
+// enough for groups kicked back to back, where a wake-up through the semaphore would cost far
+// more. A frame with gaps between its groups pays this after every group, once per spinner: at
+// 2000 spins (50 microseconds) the workers of an idle menu spent most of their time spinning.
+constexpr int kIdleSpins = 500;
+// How many idle workers spin at once; the others sleep at once. A spinner takes the next group as
+// quickly as many would, and the kick wakes the workers it still needs.
+constexpr uint32_t kMaxSpinningWorkers = 2;
 
 bool TagIs(uint64_t tag, uint32_t value)
 {
@@ -263,18 +270,32 @@ bool JobQueue::RunJobsFromStack()
     return ran;
 }
 
-bool JobQueue::SpinForWork() const
+// False at once when enough workers spin already: the semaphore wakes this one for new work.
+bool JobQueue::SpinForWork()
 {
-    for (int i = 0; i < kIdleSpins; ++i)
+    if (m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst) >= kMaxSpinningWorkers)
     {
-        if (m_JobStack->PeekTop() != nullptr || m_GroupQueue->MayHaveItems() ||
-            m_Quit.load(std::memory_order_relaxed) != 0)
-        {
-            return true;
-        }
-        CpuPause();
+        m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+        return false;
     }
-    return false;
+    bool found = false;
+    for (int i = 0; i < kIdleSpins && !found; ++i)
+    {
+        found = HasWork();
+        if (!found)
+        {
+            CpuPause();
+        }
+    }
+    m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return found || HasWork();
+}
+
+bool JobQueue::HasWork() const
+{
+    return m_JobStack->PeekTop() != nullptr || m_GroupQueue->MayHaveItems() ||
+           m_Quit.load(std::memory_order_relaxed) != 0;
 }
 
 bool JobQueue::ExecuteOneJob()
@@ -282,9 +303,16 @@ bool JobQueue::ExecuteOneJob()
     return ExecuteJobFromStack() || ExecuteGroupFromQueue();
 }
 
+// Spinning workers find new work themselves, so only the others are woken, which spares the
+// kicking thread a system call per job when groups come back to back. The count is read after
+// the work is published and a spinner looks once more after it stops counting itself, so one of
+// the two always sees the other.
 void JobQueue::WakeWorkers(uint32_t jobCount)
 {
-    const uint32_t count = std::min(jobCount, m_WorkerCount);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const uint32_t spinning = m_SpinningWorkers.load(std::memory_order_relaxed);
+    const uint32_t wanted = std::min(jobCount, m_WorkerCount);
+    const uint32_t count = wanted > spinning ? wanted - spinning : 0;
     for (uint32_t i = 0; i < count; ++i)
     {
         m_WakeSemaphore.Signal();

@@ -264,6 +264,40 @@ TEST(TransformHierarchy, SilentSettersRecordAndNotifyLater)
     EXPECT_EQ(child.GetScaleKind(), kUniformScaleKind);
 }
 
+TEST(TransformHierarchy, UnheardPendingChangesClearWhileHeardOnesWaitForTheirMessages)
+{
+    TestScene scene;
+    Transform& root = scene.Make("Root");
+    Transform& quiet = scene.Make("Quiet", &root);
+    Transform& quietChild = scene.Make("QuietChild", &quiet);
+    Transform& loud = scene.Make("Loud", &root);
+    Transform& loudChild = scene.Make("LoudChild", &loud);
+    scene.Listen(loudChild);
+    root.NotifyPendingChanges();
+    quietChild.GetLocalToWorldMatrix();
+    HeardMessages().clear();
+
+    quiet.StoreAnimatedPosition(Vector3f(1, 0, 0));
+    loud.StoreAnimatedRotation(EulerToQuaternion(Vector3f(0, 0.5f, 0)));
+    EXPECT_FALSE(root.NotifyUnheardPendingChanges());
+    EXPECT_EQ(quiet.GetPendingChangeMask(), 0);
+    EXPECT_FALSE(quietChild.IsMatrixCacheValid());
+    EXPECT_EQ(quietChild.GetPosition(), Vector3f(1, 0, 0));
+    EXPECT_EQ(loud.GetPendingChangeMask(), kRotationChanged);
+    EXPECT_THAT(HeardMessages(), IsEmpty());
+    root.NotifyPendingChanges();
+    EXPECT_THAT(HeardMessages(), ElementsAre("LoudChild:OnTransformChanged 3"));
+
+    // A pending parent change reaches the game object even without listeners.
+    quiet.AddPendingChanges(kParentChanged);
+    EXPECT_FALSE(quiet.NotifyUnheardPendingChanges());
+    EXPECT_EQ(quiet.GetPendingChangeMask(), kParentChanged);
+    quiet.NotifyPendingChanges();
+    quiet.StoreAnimatedScale(Vector3f(2, 2, 2));
+    EXPECT_TRUE(root.NotifyUnheardPendingChanges());
+    EXPECT_EQ(quiet.GetPendingChangeMask(), 0);
+}
+
 TEST(TransformHierarchy, ChangeWithoutListenerStillInvalidatesSubtree)
 {
     TestScene scene;

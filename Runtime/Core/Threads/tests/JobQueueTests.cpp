@@ -1,9 +1,11 @@
+#include "Runtime/Core/Threads/AtomicContainers.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -377,6 +379,39 @@ TEST_F(JobQueueTest, RecycledGroupsGrowToLargerJobCounts)
             ExpectAllHitOnce(data);
         }
     }
+}
+
+// Workers run what is kicked without the scheduling thread's help, whether they are spinning,
+// going to sleep or asleep when it comes: a wake-up lost between a spinner and the kick would leave
+// a job unrun here (the deadline only keeps such a fault from hanging the test).
+TEST_F(JobQueueTest, WorkersRunKickedJobsWhileTheSchedulerOnlyWatches)
+{
+    CreateJobQueue(3u);
+    std::atomic<int> counter{0};
+    int expected = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        // From 1 to 6 jobs: fewer, as many as and more than the workers.
+        const unsigned jobs = 1 + unsigned(round % 6);
+        std::vector<JobFuncPair> pairs(jobs, JobFuncPair{&Increment, &counter});
+        JobBatchHandle handle;
+        ScheduleJobs(handle, pairs.data(), jobs, {}, round % 2 == 0 ? kScheduleQueued : kScheduleImmediate);
+        expected += int(jobs);
+        // Gaps from none to well past the spin, so the kick meets every state of the workers.
+        const auto gap = std::chrono::microseconds(round % 7 == 0 ? 40 : round % 3);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!IsJobBatchComplete(handle) && std::chrono::steady_clock::now() < deadline)
+        {
+            CpuPause();
+        }
+        ASSERT_TRUE(IsJobBatchComplete(handle)) << "round " << round;
+        AwaitJobBatch(handle);
+        for (const auto end = std::chrono::steady_clock::now() + gap; std::chrono::steady_clock::now() < end;)
+        {
+            CpuPause();
+        }
+    }
+    EXPECT_EQ(counter.load(), expected);
 }
 
 // Only the first worker is started by the caller; it starts the rest. A queue ended at once must
