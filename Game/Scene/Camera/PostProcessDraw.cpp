@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Camera/CameraNames.h"
+#include "Game/Scene/Camera/FitRenderTexture.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
@@ -12,6 +13,20 @@
 namespace Game::Scene
 {
 using VorlaEngine::Object;
+
+namespace
+{
+VorlaEngine::RenderTexture* NewCapture(int32_t width, int32_t height)
+{
+    auto* texture = reinterpret_cast<VorlaEngine::RenderTexture*>(
+        Managed::NewObject(Managed::ClassOf<VorlaEngine::RenderTexture>()));
+    VorlaEngine::RenderTexture::Construct(texture, width, height, 24);
+    texture->set_filterMode(VorlaEngine::FilterMode::Trilinear);
+    texture->set_anisoLevel(1);
+    texture->set_name(Managed::NewString(CameraNames::kCaptureTextureName));
+    return texture;
+}
+} // namespace
 
 void PostProcessDraw::Start()
 {
@@ -26,31 +41,9 @@ void PostProcessDraw::Update()
 
 void PostProcessDraw::FitScreen()
 {
-    const int32_t width = VorlaEngine::Screen::get_width();
-    const int32_t height = VorlaEngine::Screen::get_height();
-    VorlaEngine::RenderTexture* old = Object::op_Implicit(RenderTexture) ? RenderTexture : nullptr;
-    if (old != nullptr && old->get_width() == width && old->get_height() == height)
-    {
-        return;
-    }
-    auto* texture = reinterpret_cast<VorlaEngine::RenderTexture*>(
-        Managed::NewObject(Managed::ClassOf<VorlaEngine::RenderTexture>()));
-    VorlaEngine::RenderTexture::Construct(texture, width, height, 24);
-    texture->set_filterMode(VorlaEngine::FilterMode::Trilinear);
-    texture->set_anisoLevel(1);
-    texture->set_name(Managed::NewString(CameraNames::kCaptureTextureName));
-    RenderTexture = texture;
-    if (old == nullptr)
-    {
-        return;
-    }
-    if (Object::op_Implicit(CamMobile) && Object::op_Implicit(CamMobile->Camera) &&
-        Object::op_Equality(CamMobile->Camera->get_targetTexture(), old))
-    {
-        CamMobile->Camera->set_targetTexture(texture);
-    }
-    old->Release();
-    Object::Destroy(old);
+    VorlaEngine::Camera* captured = Object::op_Implicit(CamMobile) ? CamMobile->Camera : nullptr;
+    RenderTexture = FitRenderTexture(RenderTexture, VorlaEngine::Screen::get_width(), VorlaEngine::Screen::get_height(),
+                                     &NewCapture, captured);
 }
 
 void PostProcessDraw::OnDestroy()

@@ -234,10 +234,14 @@ struct LevelChecker
 // The rule a kind's own parameterless form gives it.
 CollisionRules DefaultRules(LevelObject* object)
 {
-    // The probe is no object made during play, so the level in play does not count it.
+    // The probe is no object made during play, so the level in play does not count it, and it leaves
+    // the session's events its constructor joined (a critter's joins the flick event), or every read
+    // would leave a handler called at every flick.
     Level* const current = RecordsContextInUse().LevelInPlay();
     const int32_t counted = current != nullptr ? current->TotalObjects : 0;
-    const CollisionRules rules = NewLevelObject(Managed::GetObjectClass(object))->CollisionRules;
+    LevelObject* const probe = NewLevelObject(Managed::GetObjectClass(object));
+    const CollisionRules rules = probe->CollisionRules;
+    UnsubscribeByKind(probe);
     if (current != nullptr)
     {
         current->TotalObjects = counted;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Game
@@ -23,6 +24,30 @@ namespace
 // Draws before a copy gives up on a level whose ids are all taken: with even one id free the chance
 // of missing it this often is negligible, and a full level fails in bounded time.
 constexpr int32_t kUniqueIdDraws = LevelObject::kUniqueIdBound * 64;
+
+const Managed::Method* BaseMethod(std::string_view name)
+{
+    for (const Managed::Method* method : Managed::ClassOf<LevelObject>()->methods)
+    {
+        if (method->name == name)
+        {
+            return method;
+        }
+    }
+    return nullptr;
+}
+
+// Runs the kind's own form of one of LevelObject's parameterless operations.
+void CallKindsForm(LevelObject* obj, const Managed::Method* base)
+{
+    const Managed::Method* method = base != nullptr ? Managed::GetVirtualMethod(obj, base) : nullptr;
+    // LevelObject's own forms do nothing; only a kind's own form is worth the call.
+    if (method != nullptr && method != base)
+    {
+        Managed::Object* exception = nullptr;
+        Managed::Invoke(method, obj, nullptr, 0, &exception);
+    }
+}
 } // namespace
 
 void LevelObject::Construct(LevelObject* self)
@@ -61,6 +86,18 @@ LevelObject* NewLevelObject(Managed::Class* klass)
     Managed::Object* exception = nullptr;
     Managed::RunConstructor(object, &exception);
     return reinterpret_cast<LevelObject*>(object);
+}
+
+void DestroyByKind(LevelObject* obj)
+{
+    static const Managed::Method* const destroy = BaseMethod("Destroy");
+    CallKindsForm(obj, destroy);
+}
+
+void UnsubscribeByKind(LevelObject* obj)
+{
+    static const Managed::Method* const unsubscribe = BaseMethod("Unsubcribe");
+    CallKindsForm(obj, unsubscribe);
 }
 
 void AppendToCurrentLevel(LevelObject* obj)

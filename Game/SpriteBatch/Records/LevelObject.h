@@ -216,6 +216,7 @@ LevelObject* NewLevelObject(Managed::Class* klass);
 // Objects made in play join the level in play; with none in play they join nothing.
 void AppendToCurrentLevel(LevelObject* obj);
 
-// Runs the kind's own form of Destroy, when it has one.
+// Run the kind's own form of Destroy or Unsubcribe, when it has one.
 void DestroyByKind(LevelObject* obj);
+void UnsubscribeByKind(LevelObject* obj);
 } // namespace Game

@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 
@@ -316,6 +317,55 @@ TEST(LevelFile, ValuesAKindCannotHonourAreNormalisedOnRead)
             (*Level::ReadText(WithOneObject("WaterPipe", std::string("<Amount>") + stored + "</Amount>"))
                   ->ListAllObjects)[0]);
         EXPECT_EQ(pipe->Amount, kept) << stored;
+    }
+}
+
+// The objects whose handlers the session's flick event calls, in call order.
+std::vector<Managed::Object*> FlickTargets()
+{
+    auto* handlers = reinterpret_cast<Managed::Delegate*>(MKIngame::FlickHandler);
+    if (handlers == nullptr || handlers->m_Invocations == nullptr)
+    {
+        return handlers != nullptr ? std::vector<Managed::Object*>{handlers->m_Target}
+                                   : std::vector<Managed::Object*>{};
+    }
+    std::vector<Managed::Object*> targets;
+    auto* entries = reinterpret_cast<Managed::ArrayOf<Managed::Delegate*>*>(handlers->m_Invocations);
+    for (int32_t i = 0; i < entries->Length(); ++i)
+    {
+        targets.push_back((*entries)[i] != nullptr ? (*entries)[i]->m_Target : nullptr);
+    }
+    return targets;
+}
+
+// A critter stored with another kind's rule is read with its own, which a spare critter is made to
+// look up; the spare must not stay on the session's flick event, or every read adds a handler that
+// runs at every flick.
+TEST(LevelFile, ReadsLeaveOnlyTheLevelsOwnCrittersOnTheFlickEvent)
+{
+    struct KeptFlickEvent
+    {
+        FlickEventHandler* handlers = MKIngame::FlickHandler;
+
+        ~KeptFlickEvent() { MKIngame::FlickHandler = handlers; }
+    } const kept;
+
+    MKIngame::FlickHandler = nullptr;
+    // A managed list, so the collector sees the critters read.
+    Managed::List<LevelObject*>* read = Managed::NewList<LevelObject*>();
+    for (int32_t n = 1; n <= 4; ++n)
+    {
+        SCOPED_TRACE(testing::Message() << "read " << n);
+        Level* level = Level::ReadText(WithOneObject("Critter", "<CollisionRules>Spring</CollisionRules>"));
+        LevelObject* critter = (*level->ListAllObjects)[0];
+        ASSERT_EQ(critter->CollisionRules, CollisionRules::Critter) << "the critter's own rule was looked up";
+        read->Add(critter);
+        const std::vector<Managed::Object*> targets = FlickTargets();
+        ASSERT_EQ(targets.size(), size_t(n));
+        for (int32_t k = 0; k < n; ++k)
+        {
+            EXPECT_EQ(targets[size_t(k)], (*read)[k]) << "handler " << k;
+        }
     }
 }
 

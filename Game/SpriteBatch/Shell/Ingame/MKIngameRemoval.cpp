@@ -14,13 +14,11 @@
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Game/SpriteBatch/Simulation/Ruleset.h"
 #include "Platform/Managed/Collections.h"
-#include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
 namespace Game
@@ -35,30 +33,6 @@ using Extensions::MyExtensions;
 
 namespace
 {
-const Managed::Method* BaseMethod(std::string_view name)
-{
-    for (const Managed::Method* method : Managed::ClassOf<LevelObject>()->methods)
-    {
-        if (method->name == name)
-        {
-            return method;
-        }
-    }
-    return nullptr;
-}
-
-// Runs the kind's own form of one of LevelObject's parameterless operations.
-void CallKindsForm(LevelObject* obj, const Managed::Method* base)
-{
-    const Managed::Method* method = base != nullptr ? Managed::GetVirtualMethod(obj, base) : nullptr;
-    // LevelObject's own forms do nothing; only a kind's own form is worth the call.
-    if (method != nullptr && method != base)
-    {
-        Managed::Object* exception = nullptr;
-        Managed::Invoke(method, obj, nullptr, 0, &exception);
-    }
-}
-
 // The button lights' glows are drawn on the light and stay with it wherever it drifts.
 bool StaysWhenOutside(const LevelObject* obj)
 {
@@ -160,8 +134,6 @@ void TakeOut(Managed::List<LevelObject*>* objects, const std::vector<Gone>& gone
 
 void TearDown(LevelObject* obj, Level* level)
 {
-    static const Managed::Method* const destroy = BaseMethod("Destroy");
-    static const Managed::Method* const unsubscribe = BaseMethod("Unsubcribe");
     switch (obj->Kind)
     {
         case LevelObjectKind::Critter:
@@ -210,16 +182,10 @@ void TearDown(LevelObject* obj, Level* level)
             }
         }
     }
-    CallKindsForm(obj, destroy);
-    CallKindsForm(obj, unsubscribe);
+    DestroyByKind(obj);
+    UnsubscribeByKind(obj);
 }
 } // namespace
-
-void DestroyByKind(LevelObject* obj)
-{
-    static const Managed::Method* const destroy = BaseMethod("Destroy");
-    CallKindsForm(obj, destroy);
-}
 
 void MKIngame::RemoveFinishedObjects(Level* level)
 {
@@ -267,13 +233,12 @@ void MKIngame::ReleaseUnplayedLevel(Level* level)
     {
         return;
     }
-    static const Managed::Method* const unsubscribe = BaseMethod("Unsubcribe");
     Managed::List<LevelObject*>* objects = level->ListAllObjects;
     for (int32_t k = 0; k < objects->Count(); ++k)
     {
         if ((*objects)[k] != nullptr)
         {
-            CallKindsForm((*objects)[k], unsubscribe);
+            UnsubscribeByKind((*objects)[k]);
         }
     }
 }
