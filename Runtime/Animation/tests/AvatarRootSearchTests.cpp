@@ -147,6 +147,39 @@ protected:
 public:
     Transform& MakeRoot(const char* name) { return Make(name, nullptr, "Animator"); }
 
+    // A controller of one state whose clip eases the hips from two units up to four over its second;
+    // null, with a test failure, when a builder refuses it.
+    AnimatorController* RisingHipsController()
+    {
+        auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
+        assets.push_back(clip->GetInstanceID());
+        std::string error;
+        if (!BuildAnimationClip("position Hips\nkey 0 0 2 0 0 0 0 0 0 0\nkey 1 0 4 0 0 0 0 0 0 0\n", *clip, &error))
+        {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        AnimatorControllerDescription d;
+        ControllerDescription::StateMachine machine;
+        machine.name = "Base";
+        machine.states.resize(1);
+        machine.states[0].name = "Rise";
+        machine.states[0].motions = {ControllerDescription::Motion::Clip(1)};
+        d.controller.stateMachines = {machine};
+        d.controller.layers.resize(1);
+        d.clips = {{1, PPtr<AnimationClip>(clip->GetInstanceID())}};
+        auto* controller =
+            static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
+        assets.push_back(controller->GetInstanceID());
+        if (!BuildAnimatorController(d, *controller, &error))
+        {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        controller->AfterLoad(0);
+        return controller;
+    }
+
     kinovo::memory::ChainedAllocator blobs{4096};
     std::vector<InstanceID> roots;
     std::vector<InstanceID> assets;
@@ -394,25 +427,8 @@ TEST_F(AvatarRootSearchTest, AnOptimizedAnimatorPosesItsSkeletonFromItsValues)
 {
     // The clip eases the hips from two units up to four over its second; the spine keeps its default
     // half unit above them.
-    auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
-    assets.push_back(clip->GetInstanceID());
-    std::string error;
-    ASSERT_TRUE(BuildAnimationClip("position Hips\nkey 0 0 2 0 0 0 0 0 0 0\nkey 1 0 4 0 0 0 0 0 0 0\n", *clip, &error))
-        << error;
-    AnimatorControllerDescription d;
-    ControllerDescription::StateMachine machine;
-    machine.name = "Base";
-    machine.states.resize(1);
-    machine.states[0].name = "Hold";
-    machine.states[0].motions = {ControllerDescription::Motion::Clip(1)};
-    d.controller.stateMachines = {machine};
-    d.controller.layers.resize(1);
-    d.clips = {{1, PPtr<AnimationClip>(clip->GetInstanceID())}};
-    auto* controller =
-        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
-    assets.push_back(controller->GetInstanceID());
-    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
-    controller->AfterLoad(0);
+    AnimatorController* controller = RisingHipsController();
+    ASSERT_NE(controller, nullptr);
 
     Animator& animator = OptimizedAnimator(*this, StoredAvatar(kRig, {0.0f, 1.0f, 0.5f, -0.25f}));
     animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
@@ -464,25 +480,8 @@ struct SkinJob
 
 TEST_F(AvatarRootSearchTest, ASkinJobOnTheFenceFinishesBeforeEitherPassChangesThePose)
 {
-    auto* clip = static_cast<AnimationClip*>(CreateObjectByClassID(AnimationClip::kClassID, 0, kMemBaseObject));
-    assets.push_back(clip->GetInstanceID());
-    std::string error;
-    ASSERT_TRUE(BuildAnimationClip("position Hips\nkey 0 0 2 0 0 0 0 0 0 0\nkey 1 0 4 0 0 0 0 0 0 0\n", *clip, &error))
-        << error;
-    AnimatorControllerDescription d;
-    ControllerDescription::StateMachine machine;
-    machine.name = "Base";
-    machine.states.resize(1);
-    machine.states[0].name = "Rise";
-    machine.states[0].motions = {ControllerDescription::Motion::Clip(1)};
-    d.controller.stateMachines = {machine};
-    d.controller.layers.resize(1);
-    d.clips = {{1, PPtr<AnimationClip>(clip->GetInstanceID())}};
-    auto* controller =
-        static_cast<AnimatorController*>(CreateObjectByClassID(AnimatorController::kClassID, 0, kMemBaseObject));
-    assets.push_back(controller->GetInstanceID());
-    ASSERT_TRUE(BuildAnimatorController(d, *controller, &error)) << error;
-    controller->AfterLoad(0);
+    AnimatorController* controller = RisingHipsController();
+    ASSERT_NE(controller, nullptr);
     Animator& animator = OptimizedAnimator(*this, StoredAvatar(kRig, {0.0f, 1.0f, 0.5f, -0.25f}));
     animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller->GetInstanceID()));
     ASSERT_TRUE(animator.EnsureBound());
