@@ -1021,11 +1021,14 @@ TEST_F(AnimatorTest, TheBuiltInMoveFollowsTheMotionCurvesUnlessABodyTakesIt)
         const char* what;
         bool applied;
         bool body;
+        bool unseen;
         float x;
     } cases[] = {
-        {"not applied", false, false, 0.0f},
-        {"applied by the animator", true, false, 0.5f},
-        {"taken by a body", true, true, 0.0f},
+        {"not applied", false, false, false, 0.0f},
+        {"applied by the animator", true, false, false, 0.5f},
+        {"taken by a body", true, true, false, 0.0f},
+        // Culling the transforms writes no pose while unseen, but the root still moves.
+        {"applied while unseen", true, false, true, 0.5f},
     };
 
     for (const auto& c : cases)
@@ -1039,6 +1042,12 @@ TEST_F(AnimatorTest, TheBuiltInMoveFollowsTheMotionCurvesUnlessABodyTakesIt)
         }
         animator.SetApplyRootMotion(c.applied);
         animator.AfterLoad(0);
+        if (c.unseen)
+        {
+            animator.SetCullingMode(Animator::kCullingUpdateTransforms);
+            animator.CollectRenderers();
+            ASSERT_FALSE(animator.IsVisible());
+        }
         Animator* list[] = {&animator};
         Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
         Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);

@@ -530,6 +530,8 @@ TEST_F(AnimatorScriptCalls, AnEventThatUnbindsOrDeactivatesStopsTheFramesRemaini
         Nothing,
         Unbind,
         Deactivate,
+        // Not an event's act: the animator culls its transforms and is unseen all frame.
+        Unseen,
     };
 
     const struct
@@ -540,6 +542,7 @@ TEST_F(AnimatorScriptCalls, AnEventThatUnbindsOrDeactivatesStopsTheFramesRemaini
         {Act::Nothing, {"First", "Second", "enter Idle 0"}},
         {Act::Unbind, {"First"}},
         {Act::Deactivate, {"First"}},
+        {Act::Unseen, {"First", "Second", "enter Idle 0"}},
     };
 
     for (const auto& c : cases)
@@ -554,6 +557,12 @@ TEST_F(AnimatorScriptCalls, AnEventThatUnbindsOrDeactivatesStopsTheFramesRemaini
                   nullptr)
             << addError.c_str();
         ASSERT_TRUE(animator.IsBound());
+        if (c.act == Act::Unseen)
+        {
+            animator.SetCullingMode(Animator::kCullingUpdateTransforms);
+            animator.CollectRenderers();
+            ASSERT_FALSE(animator.IsVisible());
+        }
         EventAction() = [&, act = c.act]
         {
             if (act == Act::Unbind)
