@@ -427,10 +427,11 @@ constexpr PrefabDescription ButtonLightPrefab()
     return d;
 }
 
-// A coloured block: solid while on, with the animator that shows its on and off states.
+// A coloured block: solid while on, with the animator that shows its on and off states. Half as tall
+// as wide, as its records are (their origin is the middle of a 64 x 32 picture): levels stack them.
 constexpr PrefabDescription ColoredBlockPrefab()
 {
-    PrefabDescription d = LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 64});
+    PrefabDescription d = LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 32});
     d.levelClass = "ColoredObject2";
     d.animator = true;
     d.controller = kColoredBlockControllerName;

@@ -523,14 +523,17 @@ int32_t LevelAssembly::ExpectObjectsDrawnAsRecorded(const std::string& file)
         const float height = drawn.size().y;
         const VorlaEngine::Rect& box = record.BoundingRect;
         const std::string what = Managed::ToUtf8(made->get_gameObject()->get_name());
-        if (record.Kind == Game::LevelObjectKind::LevelSolidObject)
+        // A block, solid or coloured, is its rectangle exactly, whatever origin its record stores: a
+        // coloured block drawn taller than its record overlaps the one below it in a stack and the
+        // lowest sinks into the floor.
+        if (record.Kind == Game::LevelObjectKind::LevelSolidObject ||
+            record.Kind == Game::LevelObjectKind::LevelColoredObject)
         {
-            // A block is its rectangle exactly, whatever origin its record stores.
             EXPECT_FLOAT_EQ(left, box.x()) << what;
             EXPECT_FLOAT_EQ(top, box.y()) << what;
             EXPECT_FLOAT_EQ(width, box.width()) << what;
             EXPECT_FLOAT_EQ(height, box.height()) << what;
-            ++blocks;
+            blocks += record.Kind == Game::LevelObjectKind::LevelSolidObject ? 1 : 0;
             continue;
         }
         // The others draw a picture around their rectangle, to within a few pixels of its bottom edge
