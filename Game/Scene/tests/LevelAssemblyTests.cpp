@@ -538,18 +538,17 @@ int32_t LevelAssembly::ExpectObjectsDrawnAsRecorded(const std::string& file)
         }
         // The others draw a picture around their rectangle, to within a few pixels of its bottom edge
         // (the elevator's rectangle reaches 6 below the floor it stands on; a loose object settles a
-        // pixel or two), and not far past it. A fan's, a fire starter's and a button's records put the
-        // picture a little off their rectangle, as the sprite-batch drawing shows them too; a blade
-        // turns and travels and the boss flies in from above, so they are left out.
+        // pixel or two), and not far past it. A button's records put the picture a little off their
+        // rectangle, as the sprite-batch drawing shows them too; a blade turns and travels and the boss
+        // flies in from above, so they are left out. A fan and a fire starter stand on the floor their
+        // rectangle stands on.
         const Game::LevelObjectKind kind = record.Kind;
         if (kind == Game::LevelObjectKind::Buzzsaw || kind == Game::LevelObjectKind::BossBot)
         {
             continue;
         }
         const float offX = kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f;
-        const float offY = kind == Game::LevelObjectKind::Fan || kind == Game::LevelObjectKind::FireStarter
-                               ? 32.0f
-                               : (kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f);
+        const float offY = kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f;
         const bool around = left <= box.x() + offX + 1.0f && left + width >= box.xMax() - 1.0f &&
                             top <= box.y() + 3.0f && top + height >= box.yMax() - 8.0f - offY &&
                             width <= box.width() * 2.0f + 1.0f && height <= box.height() * 2.0f + 1.0f;
