@@ -213,11 +213,13 @@ VorlaEngine::SpriteRenderer* AddSprite(GameObject* object, const PrefabArt& art,
     return renderer;
 }
 
-// A shape centred on the sprite: a top-left pivot puts the middle at (w/2, -h/2).
+// A shape centred on the sprite: a top-left pivot puts the middle at (w/2, -h/2), a dropped picture's
+// that much lower.
 Vector2 SpriteCentre(const PrefabArt& art)
 {
-    return art.centred || art.name == nullptr ? Vector2(0.0f, 0.0f)
-                                              : Vector2(float(art.width) * 0.5f, -float(art.height) * 0.5f);
+    return art.centred || art.name == nullptr
+               ? Vector2(0.0f, 0.0f)
+               : Vector2(float(art.width) * 0.5f, -float(art.height) * 0.5f - float(art.drop));
 }
 
 void AddShape(GameObject* object, const PrefabDescription& d)
@@ -870,7 +872,8 @@ VorlaEngine::Sprite* PrefabArtSource::SpriteOf(const PrefabArt& art)
     {
         return White();
     }
-    const Vector2 pivot = art.centred ? Vector2(0.5f, 0.5f) : Vector2(0.0f, 1.0f);
+    // The pivot is a fraction of the picture from its bottom edge: a dropped picture's lies above its top.
+    const Vector2 pivot = art.centred ? Vector2(0.5f, 0.5f) : Vector2(0.0f, 1.0f + float(art.drop) / float(art.height));
     if (!art.generated)
     {
         auto* texture = VorlaEngine::Resources::Load<VorlaEngine::Texture2D>(

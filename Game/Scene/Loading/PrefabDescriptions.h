@@ -94,7 +94,9 @@ enum class PrefabObstacle : uint8_t
 
 // A sprite the description names, at its size in world units (one texel each). An object placed
 // through the record's origin draws from its top-left corner; a centred one from its middle.
-// A generated sprite is drawn by the scene itself and is no placeholder picture.
+// A generated sprite is drawn by the scene itself and is no placeholder picture. `drop` lowers the
+// picture (and the shape centred on it) below that corner, for records whose origin lies above their
+// rectangle's top.
 struct PrefabArt
 {
     const char* name = nullptr;
@@ -102,6 +104,7 @@ struct PrefabArt
     int16_t height = 0;
     bool centred = false;
     bool generated = false;
+    int16_t drop = 0;
 };
 
 // A box collider of a child, centred at (x, y) from the child.
@@ -427,10 +430,11 @@ constexpr PrefabDescription ButtonLightPrefab()
     return d;
 }
 
-// A coloured block: solid while on, with the animator that shows its on and off states.
+// A coloured block: solid while on, with the animator that shows its on and off states. Half as tall
+// as wide, as its records are (their origin is the middle of a 64 x 32 picture): levels stack them.
 constexpr PrefabDescription ColoredBlockPrefab()
 {
-    PrefabDescription d = LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 64});
+    PrefabDescription d = LevelKind("ColoredBlock", "ColoredBlock", {"sceneColoredBlock", 64, 32});
     d.levelClass = "ColoredObject2";
     d.animator = true;
     d.controller = kColoredBlockControllerName;
@@ -487,6 +491,9 @@ constexpr PrefabDescription FanPrefab()
 {
     PrefabDescription d =
         WithClass(Sounding(Triggered(LevelKind("Fan", "Fan", {"sceneFan", 128, 64})), PrefabSound::SFX), "Fan2");
+    // Its records' origin (64, 64) is the bottom of a 128 x 64 picture: the corner stands 32 above the
+    // rectangle's top, and the fan would hover over the floor its rectangle stands on.
+    d.art.drop = 32;
     d.animator = true;
     d.controller = kFanControllerName;
     d.children[0] = PrefabChild{"Streaks", {}, {"ParticleSystem"}};
@@ -517,8 +524,10 @@ constexpr PrefabDescription LampPrefab(const char* field, const char* art, bool 
 
 constexpr PrefabDescription FirePrefab()
 {
-    // As tall and wide as the fire starter's record: its flames stand on the floor.
+    // As tall and wide as the fire starter's record: its flames stand on the floor. The record's origin
+    // (64, 96) puts the corner 32 above the rectangle's top.
     PrefabDescription d = LevelKind("Fire", "Fire", {"sceneFireStarter", 128, 128});
+    d.art.drop = 32;
     d.levelClass = "Fire2";
     // A fire starter never counts among the level's critters, whatever its record says.
     d.permanent = true;

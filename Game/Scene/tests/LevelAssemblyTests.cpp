@@ -523,30 +523,32 @@ int32_t LevelAssembly::ExpectObjectsDrawnAsRecorded(const std::string& file)
         const float height = drawn.size().y;
         const VorlaEngine::Rect& box = record.BoundingRect;
         const std::string what = Managed::ToUtf8(made->get_gameObject()->get_name());
-        if (record.Kind == Game::LevelObjectKind::LevelSolidObject)
+        // A block, solid or coloured, is its rectangle exactly, whatever origin its record stores: a
+        // coloured block drawn taller than its record overlaps the one below it in a stack and the
+        // lowest sinks into the floor.
+        if (record.Kind == Game::LevelObjectKind::LevelSolidObject ||
+            record.Kind == Game::LevelObjectKind::LevelColoredObject)
         {
-            // A block is its rectangle exactly, whatever origin its record stores.
             EXPECT_FLOAT_EQ(left, box.x()) << what;
             EXPECT_FLOAT_EQ(top, box.y()) << what;
             EXPECT_FLOAT_EQ(width, box.width()) << what;
             EXPECT_FLOAT_EQ(height, box.height()) << what;
-            ++blocks;
+            blocks += record.Kind == Game::LevelObjectKind::LevelSolidObject ? 1 : 0;
             continue;
         }
         // The others draw a picture around their rectangle, to within a few pixels of its bottom edge
         // (the elevator's rectangle reaches 6 below the floor it stands on; a loose object settles a
-        // pixel or two), and not far past it. A fan's, a fire starter's and a button's records put the
-        // picture a little off their rectangle, as the sprite-batch drawing shows them too; a blade
-        // turns and travels and the boss flies in from above, so they are left out.
+        // pixel or two), and not far past it. A button's records put the picture a little off their
+        // rectangle, as the sprite-batch drawing shows them too; a blade turns and travels and the boss
+        // flies in from above, so they are left out. A fan and a fire starter stand on the floor their
+        // rectangle stands on.
         const Game::LevelObjectKind kind = record.Kind;
         if (kind == Game::LevelObjectKind::Buzzsaw || kind == Game::LevelObjectKind::BossBot)
         {
             continue;
         }
         const float offX = kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f;
-        const float offY = kind == Game::LevelObjectKind::Fan || kind == Game::LevelObjectKind::FireStarter
-                               ? 32.0f
-                               : (kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f);
+        const float offY = kind == Game::LevelObjectKind::Button ? 16.0f : 0.0f;
         const bool around = left <= box.x() + offX + 1.0f && left + width >= box.xMax() - 1.0f &&
                             top <= box.y() + 3.0f && top + height >= box.yMax() - 8.0f - offY &&
                             width <= box.width() * 2.0f + 1.0f && height <= box.height() * 2.0f + 1.0f;
