@@ -38,6 +38,7 @@
 #include "Game/Scene/Loading/LevelEmulation.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/Options2.h"
@@ -57,6 +58,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioMixer.h"
@@ -286,9 +288,9 @@ VorlaEngine::Sprite* BackgroundSprite()
                                        VorlaEngine::SpriteMeshType::FullRect);
 }
 
-// A mask camera: it renders into a texture published under `maskName` for the full-screen passes.
-// No layer of this scene is drawn into a mask yet, so it draws nothing.
-void FinishMaskCamera(GameObject* prefab, const char* maskName)
+// A mask camera: it renders the layers of `layers` over black into a texture published under
+// `maskName` for the full-screen passes.
+void FinishMaskCamera(GameObject* prefab, const char* maskName, int32_t layers)
 {
     if (prefab == nullptr)
     {
@@ -296,7 +298,14 @@ void FinishMaskCamera(GameObject* prefab, const char* maskName)
     }
     if (auto* camera = prefab->GetComponent<VorlaEngine::Camera>())
     {
-        camera->set_cullingMask(0);
+        // It sees what the game camera sees, which is orthographic.
+        if (auto* view = dynamic_cast<::Camera*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(camera))))
+        {
+            view->SetOrthographic(true);
+        }
+        camera->set_cullingMask(layers);
+        camera->set_clearFlags(VorlaEngine::CameraClearFlags::SolidColor);
+        camera->set_backgroundColor(Color(0.0f, 0.0f, 0.0f, 0.0f));
         camera->set_depth(-10.0f);
     }
     if (auto* mask = prefab->GetComponent<RenderToMask>())
@@ -386,6 +395,8 @@ VorlaEngine::Camera* NewMainCamera()
     native.Activate();
     auto* camera = object->GetComponent<VorlaEngine::Camera>();
     camera->set_backgroundColor(Color(0.05f, 0.05f, 0.08f, 1.0f));
+    // A lamp's light is drawn only into the light mask.
+    camera->set_cullingMask(~(1 << PrefabLayers::kLampLight));
     return camera;
 }
 
@@ -825,8 +836,9 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         {
             WireTutorialPrefab(p->TutorialSP, settings.font);
         }
-        FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName);
-        FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName);
+        // No layer of this scene is drawn into the heat mask yet; the lamps' light is the light mask.
+        FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName, 0);
+        FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName, 1 << PrefabLayers::kLampLight);
         scene.achievements = BuildAchievementsScreen(settings.font, art);
         if (scene.achievements != nullptr)
         {

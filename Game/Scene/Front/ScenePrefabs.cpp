@@ -463,6 +463,23 @@ Managed::ArrayOf<VorlaEngine::Sprite*>* SpritesOf(SceneSpriteSet set, PrefabArtS
     return array;
 }
 
+// The light a lamp casts, a white picture of its lit area's box on a layer only the light-and-fog mask
+// camera draws: where the mask is white the fog over a dark level clears, just where touches reach.
+void AddLampLight(GameObject* area, PrefabArtSource& art)
+{
+    auto* box = area->GetComponent<VorlaEngine::BoxCollider2D>();
+    if (box == nullptr)
+    {
+        return;
+    }
+    GameObject* light = NewChild("Light", area);
+    light->set_layer(PrefabLayers::kLampLight);
+    const Vector2 offset = box->get_offset();
+    const Vector2 size = box->get_size();
+    light->get_transform()->set_localPosition(Vector3(offset.x, offset.y, 0.0f));
+    AddSprite(light, PrefabArt{"sceneLampLight", int16_t(size.x), int16_t(size.y), true, true}, 0, art);
+}
+
 void FillDecalSprites(DecalManager2& decals, PrefabArtSource& art)
 {
     decals.BloodSpatterSmall = SpritesOf(SceneSpriteSet::BloodSmall, art);
@@ -1050,6 +1067,7 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
             area->set_layer(PrefabLayers::kLitArea);
             area->SetActive(false);
             lamp->IngameChild = area;
+            AddLampLight(area, art);
         }
     }
     if (auto* decals = prefab->GetComponent<DecalManager2>())

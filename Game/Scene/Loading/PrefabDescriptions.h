@@ -193,6 +193,8 @@ inline constexpr int8_t kCritters = 12;
 inline constexpr int8_t kSolidGround = 16;
 // A dark level's lit areas, where the player's touches reach.
 inline constexpr int8_t kLitArea = 24;
+// The light a lamp casts: drawn only by the light-and-fog mask camera, never by the game camera.
+inline constexpr int8_t kLampLight = 26;
 } // namespace PrefabLayers
 
 // A level object of the given art, placed through the record's origin.

@@ -1,17 +1,26 @@
-// The game scene's mask prefabs: each carries a mask camera that draws nothing yet and publishes its
-// texture under its own global name, a texture that follows the screen's shape.
+// The game scene's mask prefabs: each carries a mask camera that publishes its texture under its own
+// global name, a texture that follows the screen's shape. The light-and-fog mask draws the lamps'
+// light, which no other camera draws.
+#include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/RenderToMask.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/Engine/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +41,12 @@ TEST_F(SceneMasks, TheHeatAndLightFogPrefabsCarryTheirMaskCameras)
     {
         VorlaEngine::GameObject* prefab;
         const char* maskName;
+        int32_t layers;
     };
 
-    for (const Case& c : {Case{m_Scene.prefabs->MaskHeat, Game::Scene::CameraNames::kHeatMaskName},
-                          Case{m_Scene.prefabs->MaskLightFog, Game::Scene::CameraNames::kLightFogMaskName}})
+    for (const Case& c : {Case{m_Scene.prefabs->MaskHeat, Game::Scene::CameraNames::kHeatMaskName, 0},
+                          Case{m_Scene.prefabs->MaskLightFog, Game::Scene::CameraNames::kLightFogMaskName,
+                               1 << Game::Scene::PrefabLayers::kLampLight}})
     {
         SCOPED_TRACE(c.maskName);
         ASSERT_NE(c.prefab, nullptr);
@@ -45,7 +56,67 @@ TEST_F(SceneMasks, TheHeatAndLightFogPrefabsCarryTheirMaskCameras)
         EXPECT_EQ(mask->Width, 512);
         auto* camera = c.prefab->GetComponent<VorlaEngine::Camera>();
         ASSERT_NE(camera, nullptr);
-        EXPECT_EQ(camera->get_cullingMask(), 0) << "no layer is drawn into a mask yet";
+        EXPECT_EQ(camera->get_cullingMask(), c.layers);
+        EXPECT_EQ(camera->get_clearFlags(), VorlaEngine::CameraClearFlags::SolidColor) << "unlit is black";
+        auto* view = dynamic_cast<::Camera*>(ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(camera)));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->GetOrthographic()) << "it sees the game camera's view, not a perspective of it";
+    }
+}
+
+// Each lamp's lit area carries its light: a centred picture covering the area's box, on the layer the
+// light mask draws. The game camera and the cameras drawn over it leave that layer out, so the light
+// shows only through the fog it clears.
+TEST_F(SceneMasks, TheLampsLightIsDrawnIntoTheLightMaskAlone)
+{
+    ASSERT_NE(m_Scene.prefabs, nullptr);
+    constexpr int32_t kLight = 1 << Game::Scene::PrefabLayers::kLampLight;
+
+    struct Case
+    {
+        VorlaEngine::GameObject* lamp;
+        const char* name;
+    };
+
+    for (const Case& c : {Case{m_Scene.prefabs->LightSourceBeam, "beam"}, Case{m_Scene.prefabs->LightSourceOrb, "orb"}})
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.lamp, nullptr);
+        VorlaEngine::Transform* area = c.lamp->get_transform()->Find(Managed::NewString("LitArea"));
+        ASSERT_NE(area, nullptr);
+        auto* box = area->get_gameObject()->GetComponent<VorlaEngine::BoxCollider2D>();
+        ASSERT_NE(box, nullptr);
+        VorlaEngine::Transform* light = area->Find(Managed::NewString("Light"));
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(light->get_gameObject()->get_layer(), Game::Scene::PrefabLayers::kLampLight);
+        EXPECT_NE(area->get_gameObject()->get_layer(), Game::Scene::PrefabLayers::kLampLight)
+            << "touches still reach the lit area on its own layer";
+        EXPECT_EQ(light->get_localPosition().x, box->get_offset().x);
+        EXPECT_EQ(light->get_localPosition().y, box->get_offset().y);
+        auto* renderer = light->get_gameObject()->GetComponent<VorlaEngine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        VorlaEngine::Sprite* sprite = renderer->get_sprite();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_FLOAT_EQ(sprite->get_rect().width() / sprite->get_pixelsPerUnit(), box->get_size().x);
+    }
+
+    ASSERT_NE(m_Scene.camera, nullptr);
+    auto* cameras = m_Scene.camera->get_gameObject()->GetComponentsInChildren<VorlaEngine::Camera>(true);
+    ASSERT_GE(cameras->Length(), 3) << "the game, overlay and finishing cameras";
+    for (int32_t i = 0; i < cameras->Length(); ++i)
+    {
+        SCOPED_TRACE(Managed::ToUtf8((*cameras)[i]->get_name()));
+        EXPECT_EQ((*cameras)[i]->get_cullingMask() & kLight, 0);
+    }
+    EXPECT_NE(m_Scene.camera->get_cullingMask(), 0) << "the game camera still draws the level";
+    ASSERT_NE(m_Scene.transition, nullptr);
+    for (VorlaEngine::Camera* camera :
+         {m_Scene.transition->cam1, m_Scene.transition->cam2, m_Scene.transition->camIngame})
+    {
+        if (camera != nullptr)
+        {
+            EXPECT_EQ(camera->get_cullingMask() & kLight, 0);
+        }
     }
 }
 
