@@ -86,6 +86,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/CaptureCameraPasses.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
@@ -200,6 +201,14 @@ bool g_ScriptedSession = false;
 int32_t g_StartLevel = 0;
 // `--until-result`: the run ends after the frame in which the level in play is won or failed.
 bool g_UntilResult = false;
+// `--quality N`: the quality level the data's list starts on in place of the stored choice; -1 when
+// the stored choice holds.
+int32_t g_QualityLevel = -1;
+
+int32_t ReadQualityChoice(std::string_view key, int32_t defaultValue)
+{
+    return g_QualityLevel >= 0 ? g_QualityLevel : PlayerPrefs::GetInt(key, defaultValue);
+}
 
 // The levels `--then-level` plays after the first, in order, with their scripts; the next to start.
 struct ThenLevel
@@ -980,6 +989,17 @@ int main(int argc, char** argv)
         {
             g_UntilResult = true;
         }
+        else if (std::strcmp(argv[i], "--quality") == 0 && i + 1 < argc)
+        {
+            long level = 0;
+            if (!ParseCount(argv[++i], 0, 1000, level))
+            {
+                std::fprintf(stderr, "vorla-player: --quality needs a quality level from 0\n");
+                return 2;
+            }
+            g_QualityLevel = int32_t(level);
+            SetQualityPreferenceReader(&ReadQualityChoice);
+        }
         else if (std::strcmp(argv[i], "--scene") == 0)
         {
             g_SceneGeneration = true;
@@ -1042,7 +1062,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
                              "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
                              "[--input-script FILE] [--scene] [--scene-effects NAME[,NAME...]] [--start-level N] "
-                             "[--until-result] "
+                             "[--until-result] [--quality N] "
                              "[--then-level N FILE]... "
                              "[--seed S] [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE\n");
         return 2;

@@ -179,6 +179,8 @@ TEST_F(DamagedDataFolder, InputScriptRunsAtItsFramesAndBadSessionsAreRefusedFirs
         {"--start-level 2", "needs a game data folder"},
         {"--seed -1", "--seed needs a number"},
         {"--seed 4294967296", "--seed needs a number"},
+        {"--quality -1", "--quality needs a quality level from 0"},
+        {"--quality good", "--quality needs a quality level from 0"},
         {"--then-level 0 '" + bad.string() + "'", "--then-level needs a level number from 1 and a script"},
         {"--then-level 2 '" + bad.string() + "'", "line 3: \"wiggle\" is not a verb"},
         {"--then-level 2 '" + (bundle / "missing.txt").string() + "'", "cannot be read"},

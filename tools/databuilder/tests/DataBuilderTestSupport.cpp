@@ -130,7 +130,8 @@ CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem:
         environment.emplace_back("HOME", dataHome.string());
     }
     environment.insert(environment.end(), extra.begin(), extra.end());
-    return RunTool("VORLA_PLAYER", arguments, environment, timeoutSeconds);
+    const bool namesQuality = arguments.find("--quality ") != std::string::npos;
+    return RunTool("VORLA_PLAYER", namesQuality ? arguments : "--quality 3 " + arguments, environment, timeoutSeconds);
 }
 
 namespace

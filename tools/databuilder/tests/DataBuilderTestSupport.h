@@ -46,9 +46,10 @@ CommandResult RunTool(const char* variable, const std::string& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment, int timeoutSeconds = 300);
 
 // The player (VORLA_PLAYER) on a game folder, with the user's writable data under `dataHome` when it
-// is given. The collector does not finalize at exit, so the native halves that the game's script
-// objects still hold (bundle requests, transfers) are not released when the process ends: leak
-// detection is off for the run. `extra` adds variables of the test's own.
+// is given; its exit is checked for leaks, Mesa's and the collector's own let pass. Unless the
+// arguments name a quality level, the run plays at level 3 ("Good"), which draws without
+// multisampling: the game's pictures are the same but for a few edge pixels, and llvmpipe's
+// multisampled frame costs about twice a plain one. `extra` adds variables of the test's own.
 CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem::path& dataHome = {},
                             int timeoutSeconds = 300,
                             const std::vector<std::pair<std::string, std::string>>& extra = {});

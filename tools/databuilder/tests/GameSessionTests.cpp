@@ -772,24 +772,28 @@ TEST_F(GameSession, ALevelMadeInTheEditorIsWonInTestPlayAndAgainFromTheCustomLev
 
 // The scene generation's game scene over the same folder: campaign level 1 started as its chooser
 // starts it, drawn with its placeholder objects through the play-time camera chain (the game camera
-// into the capture texture, the finishing camera copying it to the screen), and two runs alike.
+// into the capture texture, the finishing camera copying it to the screen), and two runs alike. A
+// third run at the data's own quality level ("Fantastic", two samples a pixel) draws the same
+// pictures but for the edges of the lesson's pointer, which is moving between whole pixels.
 TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
 {
     std::vector<std::vector<uint32_t>> captures;
     std::vector<std::string> lines;
-    for (const char* name : {"scene-1", "scene-2"})
+    for (const char* name : {"scene-1", "scene-2", "scene-fantastic"})
     {
         const fs::path shot = m_Home / (std::string(name) + ".png");
         SessionScript script;
-        script.Capture(300, shot).Quit(301);
-        const CommandResult run = Play(script, name, "--scene --start-level 1");
+        script.Capture(342, shot).Quit(343);
+        const bool fantastic = std::string(name) == "scene-fantastic";
+        const CommandResult run =
+            Play(script, name, fantastic ? "--quality 5 --scene --start-level 1" : "--scene --start-level 1");
         ASSERT_EQ(run.status, 0) << Tail(run);
         EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
         EXPECT_EQ(NoisyLines(run.output), "");
         const size_t at = run.output.find("\nscene: ");
         ASSERT_NE(at, std::string::npos) << Tail(run);
         const std::string line = run.output.substr(at + 1, run.output.find('\n', at + 1) - at - 1);
-        EXPECT_EQ(line, "scene: canvas UI_Ingame, level 1 \"First Flicks\", result playing, frames 301");
+        EXPECT_EQ(line, "scene: canvas UI_Ingame, level 1 \"First Flicks\", result playing, frames 343");
         EXPECT_EQ(GameLine(run), "") << "the scene line takes the game line's place";
         EXPECT_NE(run.output.find(Game::Scene::CameraNames::kChainOnLog), std::string::npos) << Tail(run);
         lines.push_back(line);
@@ -808,6 +812,10 @@ TEST_F(GameSession, TheSceneGenerationDrawsCampaignLevelOneAndTwoRunsAgree)
     EXPECT_EQ(pixels[size_t(700) * 1280 + 1152 + 40], floor);
     EXPECT_EQ(DifferingShare(captures[0], captures[1]), 0.0) << "two runs draw alike";
     EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(lines[2], lines[0]);
+    const double smoothed = DifferingShare(captures[0], captures[2]);
+    EXPECT_GT(smoothed, 0.0) << "multisampling smooths the pointer's edges";
+    EXPECT_LT(smoothed, 0.001) << "and changes nothing else";
 
     // The scene generation needs a game folder, as the level start does.
     const CommandResult refused = RunGamePlayer("--headless --frames 1 --scene '" + m_Home.string() + "'", m_Home, 60);
