@@ -395,8 +395,8 @@ VorlaEngine::Camera* NewMainCamera()
     native.Activate();
     auto* camera = object->GetComponent<VorlaEngine::Camera>();
     camera->set_backgroundColor(Color(0.05f, 0.05f, 0.08f, 1.0f));
-    // A lamp's light is drawn only into the light mask.
-    camera->set_cullingMask(~(1 << PrefabLayers::kLampLight));
+    // A lamp's light is drawn only into the light mask, a fire's heat only into the heat mask.
+    camera->set_cullingMask(~((1 << PrefabLayers::kLampLight) | (1 << PrefabLayers::kHeat)));
     return camera;
 }
 
@@ -836,8 +836,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         {
             WireTutorialPrefab(p->TutorialSP, settings.font);
         }
-        // No layer of this scene is drawn into the heat mask yet; the lamps' light is the light mask.
-        FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName, 0);
+        FinishMaskCamera(p->MaskHeat, CameraNames::kHeatMaskName, 1 << PrefabLayers::kHeat);
         FinishMaskCamera(p->MaskLightFog, CameraNames::kLightFogMaskName, 1 << PrefabLayers::kLampLight);
         scene.achievements = BuildAchievementsScreen(settings.font, art);
         if (scene.achievements != nullptr)

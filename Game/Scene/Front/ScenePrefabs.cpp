@@ -19,6 +19,7 @@
 #include "Game/Scene/Play/ElevMaskFixer.h"
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/Explosion2.h"
+#include "Game/Scene/Play/Fire2.h"
 #include "Game/Scene/Play/Glass2.h"
 #include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Play/HateBotPosFixer.h"
@@ -478,6 +479,26 @@ void AddLampLight(GameObject* area, PrefabArtSource& art)
     const Vector2 size = box->get_size();
     light->get_transform()->set_localPosition(Vector3(offset.x, offset.y, 0.0f));
     AddSprite(light, PrefabArt{"sceneLampLight", int16_t(size.x), int16_t(size.y), true, true}, 0, art);
+}
+
+// The heat over a fire, a white picture of its flames' box on a layer only the heat mask camera draws:
+// where the mask is white the heat pass ripples the image, over the flames alone. A fire without a
+// picture of its own (a burning critter's) heats a critter-sized box around its centre.
+void AddFireHeat(GameObject* fire, const PrefabArt& flames, PrefabArtSource& art)
+{
+    constexpr int16_t kUnpicturedFireHeat = 64;
+    const bool pictured = flames.width > 0 && flames.height > 0;
+    const int16_t width = pictured ? flames.width : kUnpicturedFireHeat;
+    const int16_t height = pictured ? flames.height : kUnpicturedFireHeat;
+    GameObject* heat = NewChild("Heat", fire);
+    heat->set_layer(PrefabLayers::kHeat);
+    // An uncentred picture hangs from its place's corner, its drop below it.
+    if (pictured && !flames.centred)
+    {
+        heat->get_transform()->set_localPosition(
+            Vector3(float(width) * 0.5f, -(float(flames.drop) + float(height) * 0.5f), 0.0f));
+    }
+    AddSprite(heat, PrefabArt{"sceneFireHeat", width, height, true, true}, 0, art);
 }
 
 void FillDecalSprites(DecalManager2& decals, PrefabArtSource& art)
@@ -1069,6 +1090,10 @@ GameObject* BuildPrefab(GameObject* holder, const PrefabDescription& d, PrefabAr
             lamp->IngameChild = area;
             AddLampLight(area, art);
         }
+    }
+    if (prefab->GetComponent<Fire2>() != nullptr)
+    {
+        AddFireHeat(prefab, d.art, art);
     }
     if (auto* decals = prefab->GetComponent<DecalManager2>())
     {

@@ -195,6 +195,8 @@ inline constexpr int8_t kSolidGround = 16;
 inline constexpr int8_t kLitArea = 24;
 // The light a lamp casts: drawn only by the light-and-fog mask camera, never by the game camera.
 inline constexpr int8_t kLampLight = 26;
+// The heat over a fire: drawn only by the heat mask camera, never by the game camera.
+inline constexpr int8_t kHeat = 27;
 } // namespace PrefabLayers
 
 // A level object of the given art, placed through the record's origin.

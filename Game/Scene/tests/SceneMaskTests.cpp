@@ -1,6 +1,6 @@
 // The game scene's mask prefabs: each carries a mask camera that publishes its texture under its own
 // global name, a texture that follows the screen's shape. The light-and-fog mask draws the lamps'
-// light, which no other camera draws.
+// light and the heat mask the fires' heat, which no other camera draws.
 #include "Game/Scene/Camera/CamTransition.h"
 #include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/RenderToMask.h"
@@ -44,7 +44,8 @@ TEST_F(SceneMasks, TheHeatAndLightFogPrefabsCarryTheirMaskCameras)
         int32_t layers;
     };
 
-    for (const Case& c : {Case{m_Scene.prefabs->MaskHeat, Game::Scene::CameraNames::kHeatMaskName, 0},
+    for (const Case& c : {Case{m_Scene.prefabs->MaskHeat, Game::Scene::CameraNames::kHeatMaskName,
+                               1 << Game::Scene::PrefabLayers::kHeat},
                           Case{m_Scene.prefabs->MaskLightFog, Game::Scene::CameraNames::kLightFogMaskName,
                                1 << Game::Scene::PrefabLayers::kLampLight}})
     {
@@ -65,12 +66,14 @@ TEST_F(SceneMasks, TheHeatAndLightFogPrefabsCarryTheirMaskCameras)
 }
 
 // Each lamp's lit area carries its light: a centred picture covering the area's box, on the layer the
-// light mask draws. The game camera and the cameras drawn over it leave that layer out, so the light
-// shows only through the fog it clears.
-TEST_F(SceneMasks, TheLampsLightIsDrawnIntoTheLightMaskAlone)
+// light mask draws; each fire its heat, a picture over its flames on the layer the heat mask draws.
+// The game camera and the cameras drawn over it leave both layers out, so the light shows only
+// through the fog it clears and the heat only as the ripple.
+TEST_F(SceneMasks, TheLampsLightAndTheFiresHeatAreDrawnIntoTheirMasksAlone)
 {
     ASSERT_NE(m_Scene.prefabs, nullptr);
     constexpr int32_t kLight = 1 << Game::Scene::PrefabLayers::kLampLight;
+    constexpr int32_t kHeat = 1 << Game::Scene::PrefabLayers::kHeat;
 
     struct Case
     {
@@ -100,13 +103,42 @@ TEST_F(SceneMasks, TheLampsLightIsDrawnIntoTheLightMaskAlone)
         EXPECT_FLOAT_EQ(sprite->get_rect().width() / sprite->get_pixelsPerUnit(), box->get_size().x);
     }
 
+    // The fire starter's picture hangs 32 below its corner; the pooled fire's is centred; a burning
+    // critter's fire has none and heats a critter-sized box on it.
+    struct Fire
+    {
+        VorlaEngine::GameObject* prefab;
+        const char* name;
+        float x, y, size;
+    };
+
+    for (const Fire& f : {Fire{m_Scene.prefabs->Fire, "fire starter", 64.0f, -96.0f, 128.0f},
+                          Fire{m_Scene.prefabs->FireNew, "puddle fire", 0.0f, 0.0f, 64.0f},
+                          Fire{m_Scene.prefabs->FireCritter, "critter fire", 0.0f, 0.0f, 64.0f}})
+    {
+        SCOPED_TRACE(f.name);
+        ASSERT_NE(f.prefab, nullptr);
+        VorlaEngine::Transform* heat = f.prefab->get_transform()->Find(Managed::NewString("Heat"));
+        ASSERT_NE(heat, nullptr);
+        EXPECT_EQ(heat->get_gameObject()->get_layer(), Game::Scene::PrefabLayers::kHeat);
+        EXPECT_NE(f.prefab->get_layer(), Game::Scene::PrefabLayers::kHeat) << "the flames still show";
+        EXPECT_EQ(heat->get_localPosition().x, f.x);
+        EXPECT_EQ(heat->get_localPosition().y, f.y);
+        auto* renderer = heat->get_gameObject()->GetComponent<VorlaEngine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        VorlaEngine::Sprite* sprite = renderer->get_sprite();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_FLOAT_EQ(sprite->get_rect().width() / sprite->get_pixelsPerUnit(), f.size);
+        EXPECT_FLOAT_EQ(sprite->get_rect().height() / sprite->get_pixelsPerUnit(), f.size);
+    }
+
     ASSERT_NE(m_Scene.camera, nullptr);
     auto* cameras = m_Scene.camera->get_gameObject()->GetComponentsInChildren<VorlaEngine::Camera>(true);
     ASSERT_GE(cameras->Length(), 3) << "the game, overlay and finishing cameras";
     for (int32_t i = 0; i < cameras->Length(); ++i)
     {
         SCOPED_TRACE(Managed::ToUtf8((*cameras)[i]->get_name()));
-        EXPECT_EQ((*cameras)[i]->get_cullingMask() & kLight, 0);
+        EXPECT_EQ((*cameras)[i]->get_cullingMask() & (kLight | kHeat), 0);
     }
     EXPECT_NE(m_Scene.camera->get_cullingMask(), 0) << "the game camera still draws the level";
     ASSERT_NE(m_Scene.transition, nullptr);
@@ -115,7 +147,7 @@ TEST_F(SceneMasks, TheLampsLightIsDrawnIntoTheLightMaskAlone)
     {
         if (camera != nullptr)
         {
-            EXPECT_EQ(camera->get_cullingMask() & kLight, 0);
+            EXPECT_EQ(camera->get_cullingMask() & (kLight | kHeat), 0);
         }
     }
 }

@@ -958,6 +958,57 @@ TEST_F(GameSession, TheSceneGenerationDrawsTheConsoleOnACircleAndStoresItsSwitch
     EXPECT_EQ(value.back(), '1') << store;
 }
 
+// Hot Feet's fire starter switches the heat pass on, and its heat, drawn into the heat mask over the
+// flames, ripples the image there alone: the two rows of sky just above the floor take in the
+// floor's grey under the flames and stay sky beside them.
+TEST_F(GameSession, TheSceneGenerationRipplesTheImageOverAFireAlone)
+{
+    const fs::path shot = m_Home / "heat.png";
+    SessionScript script;
+    script.Capture(230, shot).Quit(231);
+    const CommandResult run = Play(script, "heat", "--scene --start-level 6", "640x360");
+    ASSERT_EQ(run.status, 0) << Tail(run);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+    const std::vector<uint32_t> pixels = ReadCapture(shot);
+    ASSERT_EQ(pixels.size(), 640u * 360u) << shot;
+    const auto at = [&](int x, int y)
+    {
+        return pixels[size_t(y) * 640 + size_t(x)];
+    };
+    const auto near = [](uint32_t a, uint32_t b, uint32_t within)
+    {
+        for (int shift : {0, 8, 16})
+        {
+            const int difference = int(a >> shift & 0xFFu) - int(b >> shift & 0xFFu);
+            if (uint32_t(difference < 0 ? -difference : difference) > within)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The floor's top edge is row 328; the fire starter's flames stand on it between x 287 and 352,
+    // the critters left of them and the oil drum right of them.
+    size_t rippled = 0;
+    for (int y : {326, 327})
+    {
+        const uint32_t sky = at(10, y);
+        for (int x = 180; x < 415; ++x)
+        {
+            const bool underTheFlames = x >= 280 && x < 360;
+            if (!underTheFlames)
+            {
+                EXPECT_TRUE(near(at(x, y), sky, 2)) << x << "," << y << " " << std::hex << at(x, y);
+            }
+            else if (!near(at(x, y), sky, 8))
+            {
+                ++rippled;
+            }
+        }
+    }
+    EXPECT_GT(rippled, 5u) << "the heat pulls the floor's grey into the sky above it";
+}
+
 // `--scene-effects` puts the named image effects on the scene's play camera: the blur softens the
 // level's edges and leaves its flat areas as they were, the sepia tone turns the blue sky brown, and
 // neither switches itself off. An unknown name, or the flag without `--scene`, is refused.
