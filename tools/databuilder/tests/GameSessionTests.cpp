@@ -1009,6 +1009,41 @@ TEST_F(GameSession, TheSceneGenerationRipplesTheImageOverAFireAlone)
     EXPECT_GT(rippled, 5u) << "the heat pulls the floor's grey into the sky above it";
 }
 
+// Behind Glass is dark: the fog pass darkens the level wherever the light mask is black, and the lamp's
+// light, drawn into that mask alone, clears it in the column below the lamp, x 128 to 512 of 640,
+// where touches reach.
+TEST_F(GameSession, TheSceneGenerationClearsTheFogInTheLampsColumnAlone)
+{
+    const fs::path shot = m_Home / "lamp.png";
+    SessionScript script;
+    script.Capture(230, shot).Quit(231);
+    const CommandResult run = Play(script, "lamp", "--scene --start-level 5", "640x360");
+    ASSERT_EQ(run.status, 0) << Tail(run);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+    const std::vector<uint32_t> pixels = ReadCapture(shot);
+    ASSERT_EQ(pixels.size(), 640u * 360u) << shot;
+    const auto blue = [&](int x, int y)
+    {
+        return int(pixels[size_t(y) * 640 + size_t(x)] & 0xFFu);
+    };
+    // Rows of sky high and low in the level, sampled in the column and on either side of it.
+    for (int y : {100, 300})
+    {
+        SCOPED_TRACE(y);
+        int litLeast = 255;
+        for (int x : {132, 200, 440, 505})
+        {
+            litLeast = std::min(litLeast, blue(x, y));
+        }
+        int fogged = 0;
+        for (int x : {60, 100, 515, 600})
+        {
+            fogged = std::max(fogged, blue(x, y));
+        }
+        EXPECT_GT(litLeast, 3 * fogged) << "the lit column against the fog beside it";
+    }
+}
+
 // `--scene-effects` puts the named image effects on the scene's play camera: the blur softens the
 // level's edges and leaves its flat areas as they were, the sepia tone turns the blue sky brown, and
 // neither switches itself off. An unknown name, or the flag without `--scene`, is refused.
