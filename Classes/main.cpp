@@ -201,13 +201,12 @@ bool g_ScriptedSession = false;
 int32_t g_StartLevel = 0;
 // `--until-result`: the run ends after the frame in which the level in play is won or failed.
 bool g_UntilResult = false;
-// `--quality N`: the quality level the data's list starts on in place of the stored choice; -1 when
-// the stored choice holds.
-int32_t g_QualityLevel = -1;
+// `--quality N`: the quality level the data's list starts on, read in place of the stored choice.
+int32_t g_QualityLevel = 0;
 
-int32_t ReadQualityChoice(std::string_view key, int32_t defaultValue)
+int32_t ReadQualityFlag(std::string_view, int32_t)
 {
-    return g_QualityLevel >= 0 ? g_QualityLevel : PlayerPrefs::GetInt(key, defaultValue);
+    return g_QualityLevel;
 }
 
 // The levels `--then-level` plays after the first, in order, with their scripts; the next to start.
@@ -998,7 +997,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             g_QualityLevel = int32_t(level);
-            SetQualityPreferenceReader(&ReadQualityChoice);
+            SetQualityPreferenceReader(&ReadQualityFlag);
         }
         else if (std::strcmp(argv[i], "--scene") == 0)
         {

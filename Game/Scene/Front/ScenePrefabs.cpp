@@ -487,18 +487,15 @@ void AddLampLight(GameObject* area, PrefabArtSource& art)
 void AddFireHeat(GameObject* fire, const PrefabArt& flames, PrefabArtSource& art)
 {
     constexpr int16_t kUnpicturedFireHeat = 64;
-    const bool pictured = flames.width > 0 && flames.height > 0;
-    const int16_t width = pictured ? flames.width : kUnpicturedFireHeat;
-    const int16_t height = pictured ? flames.height : kUnpicturedFireHeat;
+    const bool pictured = flames.name != nullptr && flames.width > 0 && flames.height > 0;
     GameObject* heat = NewChild("Heat", fire);
     heat->set_layer(PrefabLayers::kHeat);
-    // An uncentred picture hangs from its place's corner, its drop below it.
-    if (pictured && !flames.centred)
-    {
-        heat->get_transform()->set_localPosition(
-            Vector3(float(width) * 0.5f, -(float(flames.drop) + float(height) * 0.5f), 0.0f));
-    }
-    AddSprite(heat, PrefabArt{"sceneFireHeat", width, height, true, true}, 0, art);
+    const Vector2 centre = SpriteCentre(flames);
+    heat->get_transform()->set_localPosition(Vector3(centre.x, centre.y, 0.0f));
+    AddSprite(heat,
+              PrefabArt{"sceneFireHeat", pictured ? flames.width : kUnpicturedFireHeat,
+                        pictured ? flames.height : kUnpicturedFireHeat, true, true},
+              0, art);
 }
 
 void FillDecalSprites(DecalManager2& decals, PrefabArtSource& art)
