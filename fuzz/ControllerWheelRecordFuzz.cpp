@@ -5,7 +5,8 @@
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read against a stored
 // tree, 3 with swapped byte order; bits 2-3: 0 controller, 1 controller with the first version's
 // tree, 2 and 3 wheel; bits 4-6: the object's scale), then the record's bytes.
-// Every size reaching the kit is finite and at least 0.00001, and a wheel's targetPosition is in [0, 1].
+// Every size reaching the kit is finite and at least 0.00001 (the contact offset finite and above 0), a
+// wheel's offsets and inertia are finite, and a wheel's targetPosition is in [0, 1].
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -121,7 +122,8 @@ void FuzzController(uint8_t mode, const TypeTree& tree, FuzzRecordStream& stream
     if (const VorlaPhys::CapsuleController* kit = controller->GetKitController())
     {
         Require(AtLeast(kit->getRadius(), kSmallest) && AtLeast(kit->getHeight(), kSmallest));
-        Require(AtLeast(kit->getContactOffset(), 1e-30f) && std::isfinite(kit->getStepOffset()));
+        Require(std::isfinite(kit->getContactOffset()) && kit->getContactOffset() > 0.0f);
+        Require(std::isfinite(kit->getStepOffset()));
         const float slope = kit->getSlopeLimit();
         Require(slope >= 0.0f && slope <= 1.0f);
     }

@@ -1,5 +1,5 @@
 // Arbitrary bytes as a URL through the credential extraction: nothing may crash or read past the
-// text, the credential-free URL never holds the password taken out, and a refusal comes with a
+// text, the credential-free URL's authority holds no user information, and a refusal comes with a
 // reason and no parts.
 #include "Platform/Http/UrlCredentials.h"
 
@@ -24,10 +24,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         __builtin_trap();
     }
-    // The user information the password came from is gone from the URL that is requested.
-    if (!parts.password.empty() && parts.url.find(":" + parts.password + "@") != std::string::npos)
+    // The user information is gone from the authority of the URL that is requested. The path, query
+    // or fragment may hold the same text on their own, so only the authority is looked at.
+    if (!parts.user.empty() || !parts.password.empty())
     {
-        __builtin_trap();
+        const size_t authorityStart = parts.url.find("://");
+        if (authorityStart == std::string::npos)
+        {
+            __builtin_trap();
+        }
+        const size_t hostStart = authorityStart + 3;
+        const size_t authorityEnd = parts.url.find_first_of("/?#", hostStart);
+        const std::string authority = parts.url.substr(hostStart, authorityEnd - hostStart);
+        if (authority.find('@') != std::string::npos)
+        {
+            __builtin_trap();
+        }
     }
     return 0;
 }

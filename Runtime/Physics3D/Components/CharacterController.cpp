@@ -108,11 +108,11 @@ void OnControllerRootMotion(Object* receiver, int32_t, MessageData& data)
     }
 }
 
-// Every test written so that a NaN fails it.
+// Every test written so that a NaN fails it; an infinite skin width is refused too.
 bool IsValidDescription(const VorlaPhys::CapsuleControllerDesc& desc)
 {
     return desc.scaleCoeff >= 0.0f && desc.volumeGrowth >= 1.0f && desc.density >= 0.0f && desc.slopeLimit >= 0.0f &&
-           desc.stepOffset >= 0.0f && desc.contactOffset > 0.0f && desc.material != nullptr && desc.radius > 0.0f &&
+           desc.stepOffset >= 0.0f && desc.contactOffset > 0.0f && std::isfinite(desc.contactOffset) && desc.material != nullptr && desc.radius > 0.0f &&
            desc.height > 0.0f && desc.stepOffset <= 2.0f * desc.radius + desc.height && desc.isValid();
 }
 } // namespace
@@ -207,6 +207,12 @@ template <class TransferT>
 void CharacterController::Transfer(TransferT& transfer)
 {
     Collider::Transfer(transfer);
+    if constexpr (kIsReadingTransfer<TransferT>)
+    {
+        // A controller is never a trigger, whatever a record says; a disabled one never reaches
+        // SetIsTrigger, so the flag is cleared where it is read.
+        m_IsTrigger = false;
+    }
     transfer.DeclareVersion(kVersion);
     if constexpr (!std::is_same_v<TransferT, RemapTransfer>)
     {

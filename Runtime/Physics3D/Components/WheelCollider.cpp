@@ -8,8 +8,10 @@
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <cstddef>
 #include <type_traits>
 
@@ -177,6 +179,12 @@ void WheelCollider::AfterLoad(int32_t mode)
     Collider::AfterLoad(mode);
 }
 
+float WheelCollider::WheelMomentOfInertia(float mass, float radius)
+{
+    const double inertia = 0.5 * double(mass) * double(radius) * double(radius);
+    return float(std::min(inertia, double(std::numeric_limits<float>::max())));
+}
+
 float WheelCollider::GetScaledRadius() const
 {
     const Transform* transform = GetTransform();
@@ -282,8 +290,12 @@ void WheelCollider::WriteForcePoints(VorlaPhys::VehicleNoDrive& vehicle) const
 {
     const auto slot = uint32_t(m_WheelIndex);
     VorlaPhys::VehicleWheelsSimData& sim = vehicle.mWheelsSimData;
-    const Vector3f force = sim.getWheelCentreOffset(slot) +
-                           sim.getSuspTravelDirection(slot) * (GetScaledRadius() - GetScaledForceAppPointDistance());
+    const Vector3f centre = sim.getWheelCentreOffset(slot);
+    Vector3f force = centre + sim.getSuspTravelDirection(slot) * (GetScaledRadius() - GetScaledForceAppPointDistance());
+    if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z))
+    {
+        force = centre;
+    }
     sim.setSuspForceAppPointOffset(slot, force);
     sim.setTireForceAppPointOffset(slot, force);
 }
@@ -327,7 +339,7 @@ void WheelCollider::TransformChanged(int32_t flags)
         const auto slot = uint32_t(m_WheelIndex);
         VorlaPhys::VehicleWheelData wheel = vehicle->mWheelsSimData.getWheelData(slot);
         wheel.mRadius = GetScaledRadius();
-        wheel.mMOI = 0.5f * wheel.mMass * wheel.mRadius * wheel.mRadius;
+        wheel.mMOI = WheelMomentOfInertia(wheel.mMass, wheel.mRadius);
         vehicle->mWheelsSimData.setWheelData(slot, wheel);
         WriteSuspensionTravel(*vehicle, false);
     }
@@ -359,7 +371,7 @@ void WheelCollider::SetRadius(float radius)
         const auto slot = uint32_t(m_WheelIndex);
         VorlaPhys::VehicleWheelData wheel = vehicle->mWheelsSimData.getWheelData(slot);
         wheel.mRadius = GetScaledRadius();
-        wheel.mMOI = 0.5f * wheel.mMass * wheel.mRadius * wheel.mRadius;
+        wheel.mMOI = WheelMomentOfInertia(wheel.mMass, wheel.mRadius);
         vehicle->mWheelsSimData.setWheelData(slot, wheel);
         WakeBody();
     }
@@ -416,7 +428,7 @@ void WheelCollider::SetMass(float mass)
         VorlaPhys::VehicleWheelData wheel = vehicle->mWheelsSimData.getWheelData(slot);
         const float r = GetScaledRadius();
         wheel.mMass = m_Mass;
-        wheel.mMOI = 0.5f * m_Mass * r * r;
+        wheel.mMOI = WheelMomentOfInertia(m_Mass, r);
         vehicle->mWheelsSimData.setWheelData(slot, wheel);
         WakeBody();
     }

@@ -115,6 +115,8 @@ public:
 
     // Under the lossy scale's y, finite and at least 0.00001.
     float GetScaledRadius() const;
+    // Half the mass times the radius squared, held finite: huge finite sizes would overflow to infinity.
+    static float WheelMomentOfInertia(float mass, float radius);
     float GetScaledSuspensionDistance() const;
     float GetScaledForceAppPointDistance() const;
 

@@ -191,7 +191,7 @@ void WheelCollider::SetupWheel(Rigidbody& body, VorlaPhys::VehicleNoDrive& vehic
     wheel.mRadius = r;
     wheel.mWidth = 0.1f;
     wheel.mMass = mass;
-    wheel.mMOI = 0.5f * mass * r * r;
+    wheel.mMOI = WheelMomentOfInertia(mass, r);
     // The stored rate, so that a loaded wheel keeps its damping without a setter call.
     wheel.mDampingRate = AtLeastDamping(m_WheelDampingRate);
     wheel.mMaxBrakeTorque = 1500.0f;
@@ -234,6 +234,17 @@ void WheelCollider::ComputeWheelOffsets(const Rigidbody& body, const Vector3f& t
     const float d = GetScaledSuspensionDistance();
     centreOffset = c + travelDirection * ((1.0f - TargetFraction()) * d);
     forcePoint = centreOffset + travelDirection * (GetScaledRadius() - GetScaledForceAppPointDistance());
+    // A centre of NaN or one huge enough to overflow would turn every force on the chassis into NaN:
+    // such a wheel sits at the body's centre of mass.
+    const auto finite = [](const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!finite(centreOffset))
+    {
+        centreOffset = Vector3f::zero;
+    }
+    if (!finite(forcePoint))
+    {
+        forcePoint = centreOffset;
+    }
 }
 
 void UpdateVehicleSprungMasses(Rigidbody& body, VorlaPhys::VehicleNoDrive& vehicle, float totalMass)
