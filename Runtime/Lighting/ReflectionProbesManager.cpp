@@ -532,6 +532,29 @@ float BlendWeight(int32_t importanceA, const AABB& boxA, int32_t importanceB, co
     return 1.0f;
 }
 
+namespace
+{
+// The slot's box grown to hold the sample box. Worked in double, so that boxes near the float range
+// cannot overflow into an infinite centre, and the centre and extents kept to the float range.
+void GrowProbeBox(ReflectionProbeData& slot, const AABB& sample)
+{
+    const Vector3f sampleCenter = sample.m_Center;
+    const Vector3f sampleExtent = sample.m_Extent;
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const double c = slot.boxCenter[axis];
+        const double e = slot.boxExtents[axis];
+        const double low =
+            std::max(std::min(c - e, double(sampleCenter[axis]) - double(sampleExtent[axis])), -kLargest);
+        const double high =
+            std::min(std::max(c + e, double(sampleCenter[axis]) + double(sampleExtent[axis])), kLargest);
+        slot.boxCenter[axis] = float((high + low) * 0.5);
+        slot.boxExtents[axis] = float((high - low) * 0.5);
+    }
+}
+} // namespace
+
 void ReflectionProbesManager::FindProbesForRenderer(const AABB& rendererBounds, const Transform* anchor, int32_t usage,
                                                     ReflectionProbeSetup& out) const
 {
@@ -628,15 +651,11 @@ void ReflectionProbesManager::FindProbesForRenderer(const AABB& rendererBounds, 
                                 second ? candidates[1].importance : -1, AABB(b.center, b.extents), sample, usage,
                                 candidates[0].weight, second ? candidates[1].weight : 0.0f);
     }
-    const MinMaxAABB sampleBox(sample.GetMin(), sample.GetMax());
     for (ReflectionProbeData& slot : out.probes)
     {
         if (slot.boxProjection > 0.0f)
         {
-            const MinMaxAABB grown = UnionMinMaxAABB(
-                MinMaxAABB(slot.boxCenter - slot.boxExtents, slot.boxCenter + slot.boxExtents), sampleBox);
-            slot.boxCenter = (grown.m_Max + grown.m_Min) * 0.5f;
-            slot.boxExtents = (grown.m_Max - grown.m_Min) * 0.5f;
+            GrowProbeBox(slot, sample);
         }
     }
 }
