@@ -9,6 +9,7 @@
 // has no player loop, so it drains the queue itself after the collection.
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
+#include "fuzz/FuzzLeakScans.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,18 +24,3 @@ inline void CollectManagedGarbageEvery(uint32_t period)
     }
 }
 
-// libFuzzer scans the whole heap for leaks after every input that leaves more memory allocated than
-// it freed, and gives up only after a thousand scans of tens of milliseconds each. The records of
-// these targets are freed by the collector inputs later, so nearly every input was scanned: the
-// per-input check is turned off from LLVMFuzzerInitialize, ahead of the command line's flags so an
-// explicit -detect_leaks still wins. The leak check at exit still runs.
-inline void SkipPerInputLeakScans(int* argc, char*** argv)
-{
-    static std::vector<char*> args;
-    static char flag[] = "-detect_leaks=0";
-    args.assign(*argv, *argv + *argc);
-    args.insert(args.begin() + (args.empty() ? 0 : 1), flag);
-    args.push_back(nullptr);
-    *argc = int(args.size() - 1);
-    *argv = args.data();
-}

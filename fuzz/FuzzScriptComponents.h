@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
@@ -60,6 +61,15 @@ inline bool StartFuzzScriptDomain()
     SetScriptSerializationClasses(classes);
     InstallScriptFieldSerialization();
     return true;
+}
+
+// Keeps the script method caches of the classes T... registered for the whole run. A class's cache
+// lives only while a behaviour of the class does, so a target that makes and destroys its scene for
+// every input would rebuild every cache for every input; once, after StartFuzzScriptObjects.
+template <class... T>
+void KeepFuzzScriptCaches()
+{
+    (BuildMonoScriptCache(FuzzScriptingClassOf<T>(), nullptr)->Retain(), ...);
 }
 
 // The bridge between native objects and their script objects, for targets that make game objects

@@ -181,6 +181,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // The input manager holds the input method's composition string.
     SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
     g_Font = LayoutTest::MakeFixedFont(10);
+    KeepFuzzScriptCaches<InputField, Text>();
     return 0;
 }
 

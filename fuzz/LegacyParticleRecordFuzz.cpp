@@ -24,6 +24,7 @@
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
+#include "fuzz/FuzzLeakScans.h"
 #include "fuzz/FuzzRecordStream.h"
 #include "tools/databuilder/LegacyParticleSamples.h"
 
@@ -100,8 +101,9 @@ std::vector<uint8_t> Written(Object& object)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     StartFuzzRecordEngine();
     ParticleEmitter::SetDeltaTimeSource(&FuzzDeltaTime);
     SetIPhysXRaycast(&g_Floor);
@@ -173,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         *static_cast<ParticleEmitter*>(gameObject.FindComponentOfExactClass(EllipsoidParticleEmitter::kClassID));
     ParticleEmitterSettings& settings = emitter.GetSettings();
     settings.m_SimulateInWorldspace = (mode & 0x40) == 0;
-    settings.minEmission = settings.maxEmission = 2000.0f;
+    // Enough particles for every path of a frame; the count itself only scales the work.
+    settings.minEmission = settings.maxEmission = 250.0f;
     settings.rndVelocity = Vector3f(3, 3, 3);
     settings.rndRotation = true;
     settings.m_Emit = true;

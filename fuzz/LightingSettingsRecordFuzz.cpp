@@ -29,6 +29,7 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "fuzz/FuzzLeakScans.h"
 #include "fuzz/FuzzRecordStream.h"
 #include "tools/databuilder/GISampleFiles.h"
 
@@ -332,8 +333,9 @@ void CheckLightmapSettings(uint8_t mode, FuzzRecordStream& stream)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     StartFuzzRecordEngine();
     Prismark::InitializeGlobals();
     GenerateFuzzRecordTree<RenderSettings>("RenderSettings", kMemBaseObject);

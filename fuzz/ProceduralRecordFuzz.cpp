@@ -12,6 +12,7 @@
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
 #include "Runtime/Textures/Procedural/SubstanceSystemInterface.h"
+#include "fuzz/FuzzLeakScans.h"
 
 #include <cstdlib>
 
@@ -57,8 +58,9 @@ public:
 };
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     StartFuzzRecordEngine();
     SetGfxDevice(new CheckingDevice());
     static AnsweringSystem system;

@@ -318,6 +318,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     FuzzComponentTree<Slider>();
     FuzzComponentTree<VerticalLayoutGroup>();
     FuzzComponentTree<ContentSizeFitter>();
+    KeepFuzzScriptCaches<ScrollRect, Scrollbar, Slider, VerticalLayoutGroup, ContentSizeFitter, LayoutElement>();
     return 0;
 }
 
