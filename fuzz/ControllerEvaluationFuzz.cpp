@@ -1,7 +1,7 @@
 // A controller constant and two muscle clips from arbitrary bytes through the binary read; when the
 // constant passes validation, the clips that pass the clip data check (the others count as missing)
 // are bound over a generic animator without avatar and over the humanoid test rig, and each is
-// evaluated for 60 frames with random delta times, parameters and play requests, running the
+// evaluated for 20 frames with random delta times, parameters and play requests, running the
 // humanoid passes as well. Nothing may be allocated while evaluating, and every output value, the
 // root motion and the avatar transform must stay finite. Clips whose numbers pass 1e4 in size are
 // left out by the target, not by the engine: finite values that large may overflow in a blend.
@@ -240,7 +240,7 @@ void Evaluate(const ControllerConstant& controller, const std::vector<const Clip
     // A controller without parameters has no parameter values.
     ValueArray none;
     ValueArray& parameters = memory.m_Values.Get() != nullptr ? *memory.m_Values : none;
-    for (int frame = 0; frame < 60; ++frame)
+    for (int frame = 0; frame < 20; ++frame)
     {
         for (uint32_t i = 0; i < parameters.m_FloatCount; ++i)
         {

@@ -111,7 +111,8 @@ void RunWind(const SpeedTreeWindParams& params, FuzzFloats& floats)
     kit.setParams(*wind, params);
     volatile float sink = 0.0f;
     double time = 0.0;
-    for (int i = 0; i < 1000; ++i)
+    // Three wind changes, four jumps and two unsmoothed steps: every kind of step each run takes.
+    for (int i = 0; i < 300; ++i)
     {
         if (i % 100 == 0)
         {
