@@ -518,9 +518,18 @@ bool VorlaWWWConnectionDelegate::EnsureMultiHandle()
 
 VorlaWWWConnectionDelegate::~VorlaWWWConnectionDelegate()
 {
-    for (CurlConnection* connection : m_Connections)
+    if (GetHttpConnectionProvider() == this)
+    {
+        SetHttpConnectionProvider(nullptr);
+    }
+    // Each live transfer is told before its connection goes, so none keeps a freed connection.
+    m_ShuttingDown = true;
+    const std::vector<CurlConnection*> connections = std::move(m_Connections);
+    m_Connections.clear();
+    for (CurlConnection* connection : connections)
     {
         connection->Detach();
+        connection->m_Client.OnHttpConnectionClosed();
         delete connection;
     }
     m_Released.clear();
@@ -547,6 +556,10 @@ HttpConnection* VorlaWWWConnectionDelegate::Begin(const HttpRequest& request, Ht
 
 void VorlaWWWConnectionDelegate::Remove(CurlConnection* connection)
 {
+    if (m_ShuttingDown)
+    {
+        return; // the shutdown frees it
+    }
     m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), connection), m_Connections.end());
     if (m_Pumping)
     {

@@ -492,6 +492,44 @@ TEST_F(WebTransferTest, ACutConnectionKeepsWhatArrived)
     EXPECT_EQ(refused->GetSize(), 0u);
 }
 
+// The connections shut down under live transfers: each is detached, a finished one keeps its body
+// and an unfinished one ends failed; neither reaches back into the freed connections.
+TEST_F(WebTransferTest, TransfersOutliveTheirConnections)
+{
+    auto connections = std::make_unique<VorlaWWWConnectionDelegate>();
+    SetHttpConnectionProvider(connections.get());
+    LoopbackHttpServer::Route held = Body(std::string(4000, 'h'));
+    held.chunkSize = 1000;
+    held.gateAt = 1000;
+    const std::string heldURL = Served("/held", held);
+    WWWPtr finished = Create(Served("/finished", Body("kept")));
+    WWWPtr unfinished = Create(heldURL);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!(finished->IsDone() && unfinished->GetPartialSize() == 1000u) && Clock::now() < deadline)
+    {
+        connections->Pump(5);
+        UpdateAllWebStreams();
+    }
+    ASSERT_TRUE(finished->IsDone());
+    ASSERT_EQ(unfinished->GetPartialSize(), 1000u);
+
+    connections.reset();
+    EXPECT_EQ(GetHttpConnectionProvider(), nullptr);
+    EXPECT_EQ(finished->GetError(), nullptr);
+    EXPECT_EQ(Text(BytesOf(*finished)), "kept");
+    EXPECT_TRUE(unfinished->IsDone());
+    ASSERT_NE(unfinished->GetError(), nullptr);
+    EXPECT_STREQ(unfinished->GetError(), "The connection was closed.");
+    EXPECT_EQ(unfinished->GetURL(), heldURL);
+    EXPECT_EQ(unfinished->GetProgress(), 1.0F);
+    unfinished->Cancel();
+    unfinished->WaitForWebStream();
+    finished.reset();
+    unfinished.reset();
+    s_Server->OpenGate("/held");
+    SetHttpConnectionProvider(&m_Connections);
+}
+
 TEST_F(WebTransferTest, AMegabyteArrivesIntactWithProgressRisingToOne)
 {
     const std::vector<uint8_t> body = PatternBytes(1 << 20);
