@@ -8,6 +8,7 @@
 #include "Runtime/Platform/iPhoneWWW.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 #include "Runtime/Testing/LoopbackRawPeer.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Web/WWW.h"
 #include "Runtime/Web/WebStream.h"
@@ -416,6 +417,44 @@ TEST_F(WebTransferTest, CredentialsAnswerTheFirstChallengeOnlyAndStayOutOfTheTra
         EXPECT_EQ(text.find("p@"), std::string::npos) << text;
     }
     EXPECT_EQ(std::string(www->GetURL()), "http://127.0.0.1:" + port + "/x?q=1#f");
+}
+
+TEST_F(WebTransferTest, CredentialsInAnHttpAddressWarnOncePerTransferWithoutThePassword)
+{
+    struct Case
+    {
+        const char* what;
+        const char* userInfo;
+        size_t warnings;
+    };
+
+    LoopbackHttpServer::Route guarded = Body("welcome");
+    guarded.basicCredentials = "u:secret";
+    s_Server->Serve("/warned", guarded);
+    const std::string port = std::to_string(s_Server->GetPort());
+    const Case cases[] = {{"user and password", "u:secret@", 1}, {"a user alone", "u@", 0}, {"no user", "", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int transfer = 0; transfer < 2; ++transfer)
+        {
+            WWWPtr www;
+            const std::string reports = CaptureReports(
+                [&]
+                {
+                    www = Create(std::string("http://") + c.userInfo + "127.0.0.1:" + port + "/warned");
+                    ASSERT_TRUE(Finish(*www));
+                });
+            size_t warnings = 0;
+            for (size_t at = reports.find("unencrypted"); at != std::string::npos;
+                 at = reports.find("unencrypted", at + 1))
+            {
+                ++warnings;
+            }
+            EXPECT_EQ(warnings, c.warnings) << reports;
+            EXPECT_EQ(reports.find("secret"), std::string::npos) << reports;
+        }
+    }
 }
 
 TEST_F(WebTransferTest, RefusedOrMissingCredentialsEndWithTheChallengeAsTheError)
