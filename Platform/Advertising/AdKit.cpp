@@ -203,6 +203,14 @@ public:
         Fail(text != nullptr ? text : "The advertisement could not be loaded.");
     }
 
+    void OnHttpConnectionClosed() override
+    {
+        // Freed by the connections themselves: nothing is released.
+        m_Connection = nullptr;
+        FailedCallback failed = m_Failed;
+        failed("The connection was closed.");
+    }
+
 private:
     void Fail(const std::string& description)
     {

@@ -110,15 +110,22 @@ private:
     std::atomic<int64_t> m_Budget{-1};
 };
 
-// Installs the allocator for a scope and removes it again.
+// Installs the allocator for a scope and puts back the one it replaced, so scopes nest.
 class ScopedAllocator
 {
 public:
-    explicit ScopedAllocator(IAllocator& allocator) { SetAllocator(&allocator); }
+    explicit ScopedAllocator(IAllocator& allocator)
+        : m_Previous(GetAllocator())
+    {
+        SetAllocator(&allocator);
+    }
 
-    ~ScopedAllocator() { SetAllocator(nullptr); }
+    ~ScopedAllocator() { SetAllocator(m_Previous); }
 
     ScopedAllocator(const ScopedAllocator&) = delete;
     ScopedAllocator& operator=(const ScopedAllocator&) = delete;
+
+private:
+    IAllocator* m_Previous;
 };
 } // namespace VorlaGI

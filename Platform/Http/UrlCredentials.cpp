@@ -2,6 +2,7 @@
 
 #include "Platform/Http/CurlLibrary.h"
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -16,7 +17,8 @@ struct UrlHandleDeleter
 
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
-// The part's text, empty when the URL lacks it.
+// The part's text, empty when the URL lacks it. The parser's own copy of a password is wiped
+// before it is freed.
 std::string GetPart(const CURLU* url, CURLUPart part, unsigned int flags = 0)
 {
     char* text = nullptr;
@@ -25,12 +27,17 @@ std::string GetPart(const CURLU* url, CURLUPart part, unsigned int flags = 0)
         return std::string();
     }
     std::string copy(text);
+    if (part == CURLUPART_PASSWORD)
+    {
+        explicit_bzero(text, std::strlen(text));
+    }
     Curl().free(text);
     return copy;
 }
 
 bool Refuse(UrlCredentialParts& parts, std::string* error, const char* reason)
 {
+    WipeText(parts.password);
     parts = UrlCredentialParts();
     if (error != nullptr)
     {
@@ -39,6 +46,15 @@ bool Refuse(UrlCredentialParts& parts, std::string* error, const char* reason)
     return false;
 }
 } // namespace
+
+void WipeText(std::string& text)
+{
+    if (!text.empty())
+    {
+        explicit_bzero(text.data(), text.size());
+    }
+    text.clear();
+}
 
 bool ExtractUserPassFromUrl(const char* url, UrlCredentialParts& parts, std::string* error)
 {
@@ -61,8 +77,9 @@ bool ExtractUserPassFromUrl(const char* url, UrlCredentialParts& parts, std::str
     parts.fragment = GetPart(handle.get(), CURLUPART_FRAGMENT);
     parts.user = GetPart(handle.get(), CURLUPART_USER, CURLU_URLDECODE);
     parts.password = GetPart(handle.get(), CURLUPART_PASSWORD, CURLU_URLDECODE);
-    const bool hadUserInfo =
-        !GetPart(handle.get(), CURLUPART_USER).empty() || !GetPart(handle.get(), CURLUPART_PASSWORD).empty();
+    std::string rawPassword = GetPart(handle.get(), CURLUPART_PASSWORD);
+    const bool hadUserInfo = !GetPart(handle.get(), CURLUPART_USER).empty() || !rawPassword.empty();
+    WipeText(rawPassword);
     if (!hadUserInfo)
     {
         parts.url = url;

@@ -2,6 +2,8 @@
 
 #include "Platform/Http/CurlLibrary.h"
 #include "Platform/Http/UrlCredentials.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Settings.h"
 
 #include <sys/mman.h>
@@ -450,13 +452,22 @@ bool CurlConnection::Start(const HttpRequest& request, void* multi, const std::s
     Curl().easySetopt(m_Easy, CURLOPT_URL, m_URL.c_str());
     if (parts.HasCredentials())
     {
+        if (StartsWithIgnoringCase(parts.scheme, "http") && parts.scheme.size() == 4)
+        {
+            WarningString(FormatString("The user and password of '%s' cross the network unencrypted: the address "
+                                       "is http, not https.",
+                                       m_URL.c_str())
+                              .c_str());
+        }
         // Sent only in answer to the server's challenge, and only to the first one: a second 401 is
         // the final response. libcurl keeps them from any other host a redirect leads to
-        // (CURLOPT_UNRESTRICTED_AUTH stays off).
+        // (CURLOPT_UNRESTRICTED_AUTH stays off). libcurl copies the password when it is set, so ours
+        // is wiped at once; libcurl's copy goes with the handle.
         Curl().easySetopt(m_Easy, CURLOPT_USERNAME, parts.user.c_str());
         Curl().easySetopt(m_Easy, CURLOPT_PASSWORD, parts.password.c_str());
         Curl().easySetopt(m_Easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
     }
+    WipeText(parts.password);
     Curl().easySetopt(m_Easy, CURLOPT_PROTOCOLS_STR, "http,https");
     Curl().easySetopt(m_Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     Curl().easySetopt(m_Easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -518,9 +529,18 @@ bool VorlaWWWConnectionDelegate::EnsureMultiHandle()
 
 VorlaWWWConnectionDelegate::~VorlaWWWConnectionDelegate()
 {
-    for (CurlConnection* connection : m_Connections)
+    if (GetHttpConnectionProvider() == this)
+    {
+        SetHttpConnectionProvider(nullptr);
+    }
+    // Each live transfer is told before its connection goes, so none keeps a freed connection.
+    m_ShuttingDown = true;
+    const std::vector<CurlConnection*> connections = std::move(m_Connections);
+    m_Connections.clear();
+    for (CurlConnection* connection : connections)
     {
         connection->Detach();
+        connection->m_Client.OnHttpConnectionClosed();
         delete connection;
     }
     m_Released.clear();
@@ -547,6 +567,10 @@ HttpConnection* VorlaWWWConnectionDelegate::Begin(const HttpRequest& request, Ht
 
 void VorlaWWWConnectionDelegate::Remove(CurlConnection* connection)
 {
+    if (m_ShuttingDown)
+    {
+        return; // the shutdown frees it
+    }
     m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), connection), m_Connections.end());
     if (m_Pumping)
     {

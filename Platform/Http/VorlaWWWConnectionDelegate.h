@@ -12,7 +12,8 @@ class CurlConnection;
 // moved on by Pump on the main thread, which turns their events into the transfers' reports. Only
 // http and https are spoken, redirects are followed only to them, loopback addresses never go
 // through a proxy, and https verifies the peer and its host name against the system's authorities
-// (or the configured one).
+// (or the configured one). Its destruction detaches every live transfer (OnHttpConnectionClosed)
+// and uninstalls it when installed.
 class VorlaWWWConnectionDelegate final : public HttpConnectionProvider
 {
 public:
@@ -46,6 +47,7 @@ private:
     // Released during a pump, freed when its reports have been delivered.
     std::vector<std::unique_ptr<CurlConnection>> m_Released;
     bool m_Pumping = false;
+    bool m_ShuttingDown = false;
     std::string m_CertificateAuthorityFile;
 };
 

@@ -214,12 +214,14 @@ void Animator::Reset()
 
 void Animator::CleanupBeforeDelete()
 {
-    // Deletion without deactivation (a lone component, a failed load) still leaves no record and no
-    // renderer that could call back; the bound targets are still there to be let go of.
+    // Deletion without deactivation (a lone component, a failed load) still leaves no record, no
+    // renderer that could call back and no behaviour copy; the bound targets are still there to be
+    // let go of.
     ClearRenderers();
     ReleaseRecords();
     m_AvatarLink.Clear();
     m_ControllerLink.Clear();
+    DestroyBehaviourClones();
     if (AnimatorManager* manager = GetAnimatorManager())
     {
         manager->RemoveAnimator(*this);

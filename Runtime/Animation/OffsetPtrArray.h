@@ -767,7 +767,8 @@ bool Transfer(RemapTransfer&, BlobArray<OffsetPtr<T>>&, const char*)
 }
 
 // Two arrays of one count, each stored with its own copy of the count. Stored counts that differ
-// stop the read; in the checked read a missing array of the pair gets default elements instead.
+// are refused (reported, the read stopped) and leave the count and both arrays as they were; in the
+// checked read a missing array of the pair gets default elements instead.
 template <class TransferT, class A, class B>
 bool TransferPair(TransferT& transfer, uint32_t& count, OffsetPtr<A>& first, const char* firstName,
                   OffsetPtr<B>& second, const char* secondName)
@@ -780,8 +781,11 @@ bool TransferPair(TransferT& transfer, uint32_t& count, OffsetPtr<A>& first, con
     }
     else
     {
+        // Read into locals and committed together, so a refusal changes none of the three.
         uint32_t firstCount = 0;
         uint32_t secondCount = 0;
+        OffsetPtr<A> readFirst;
+        OffsetPtr<B> readSecond;
         bool firstStored = true;
         bool secondStored = true;
         const auto read = [&transfer](uint32_t& n, auto& data, const char* name, bool& stored)
@@ -795,36 +799,49 @@ bool TransferPair(TransferT& transfer, uint32_t& count, OffsetPtr<A>& first, con
                 return Transfer(transfer, n, data, name);
             }
         };
-        const bool firstRead = read(firstCount, first, firstName, firstStored);
-        count = firstCount;
-        if (!firstRead || !read(secondCount, second, secondName, secondStored))
-        {
-            return false;
-        }
-        if (secondCount == firstCount)
-        {
-            return true;
-        }
-        // Only an array the data does not hold is filled; one stored empty beside a full one is a
-        // mismatch like any other.
         kinovo::memory::Allocator* allocator = transfer.GetAllocator();
-        if (std::is_same_v<TransferT, SafeReadTransfer> && allocator != nullptr && (!firstStored || !secondStored))
+        const auto discard = [&]
         {
-            uint32_t filled = 0;
-            if (!secondStored ? Resize(*allocator, filled, second, firstCount)
-                              : Resize(*allocator, filled, first, secondCount))
+            if (allocator != nullptr)
             {
-                count = filled;
-                return true;
+                Release(*allocator, readFirst);
+                Release(*allocator, readSecond);
             }
-            ReportRefused(secondName, "its storage cannot be had");
-            count = 0;
-            StopRead(transfer);
+        };
+        if (!read(firstCount, readFirst, firstName, firstStored) ||
+            !read(secondCount, readSecond, secondName, secondStored))
+        {
+            discard();
             return false;
         }
-        ReportRefused(secondName, "its count differs from that of the array it shares it with");
-        StopRead(transfer);
-        return false;
+        if (secondCount != firstCount)
+        {
+            // Only an array the data does not hold is filled; one stored empty beside a full one is
+            // a mismatch like any other.
+            if (!std::is_same_v<TransferT, SafeReadTransfer> || allocator == nullptr || (firstStored && secondStored))
+            {
+                ReportRefused(secondName, "its count differs from that of the array it shares it with");
+                discard();
+                StopRead(transfer);
+                return false;
+            }
+            uint32_t filled = 0;
+            const bool resized =
+                !secondStored ? (Release(*allocator, readSecond), Resize(*allocator, filled, readSecond, firstCount))
+                              : (Release(*allocator, readFirst), Resize(*allocator, filled, readFirst, secondCount));
+            if (!resized)
+            {
+                ReportRefused(secondName, "its storage cannot be had");
+                discard();
+                StopRead(transfer);
+                return false;
+            }
+            firstCount = filled;
+        }
+        count = firstCount;
+        first = readFirst;
+        second = readSecond;
+        return true;
     }
 }
 

@@ -56,16 +56,9 @@ void StateConstant::Transfer(TransferT& transfer)
 {
     transfer.DeclareVersion(kVersion);
     OffsetPtrArray::Transfer(transfer, m_TransitionConstantArray, "m_TransitionConstantArray");
-    // A pair that cannot share one count (stored with different counts, or one of them refused)
-    // leaves the state without motions, so no count ever passes its storage; the pair rule has
-    // stopped the read.
-    if (!OffsetPtrArray::TransferPair(transfer, m_MotionSetCount, m_BlendTreeConstantIndexArray,
-                                      "m_BlendTreeConstantIndexArray", m_LeafInfoArray, "m_LeafInfoArray"))
-    {
-        m_MotionSetCount = 0;
-        m_BlendTreeConstantIndexArray.Set(nullptr);
-        m_LeafInfoArray.Set(nullptr);
-    }
+    // A refused pair leaves the motions as they were and stops the read.
+    OffsetPtrArray::TransferPair(transfer, m_MotionSetCount, m_BlendTreeConstantIndexArray,
+                                 "m_BlendTreeConstantIndexArray", m_LeafInfoArray, "m_LeafInfoArray");
     OffsetPtrArray::Transfer(transfer, m_BlendTreeConstantArray, "m_BlendTreeConstantArray");
     transfer.Transfer(m_NameID, "m_NameID");
     transfer.Transfer(m_PathID, "m_PathID");

@@ -150,7 +150,8 @@ void AddToDeleteBatch(Object* object, DeleteBatch& batch)
 {
     if (object != nullptr && object->IsPersistent())
     {
-        GetPersistentManagerHooks().DetachObjectFromFile(object->GetInstanceID(), 1);
+        // Only the loaded copy goes: the file keeps the object, so a later load reads it back.
+        GetPersistentManagerHooks().DetachObjectFromFile(object->GetInstanceID(), 0);
     }
     if (batch.used == batch.capacity)
     {

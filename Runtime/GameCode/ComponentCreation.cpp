@@ -382,7 +382,14 @@ Component* CreateComponentOnGameObject(GameObject& gameObject, int32_t classID, 
         gameObject.ReconcileTransforms(classID == kTransformClassID, true);
     }
     const bool active = gameObject.IsActiveInHierarchy();
+    const InstanceID componentID = component.GetInstanceID();
+    const InstanceID gameObjectID = gameObject.GetInstanceID();
     component.AfterLoad(kAfterLoadCreatedFromCode | (active ? kAfterLoadActivated : kAfterLoadPlain));
+    // A script's Awake may have destroyed the component or its game object; neither is touched then.
+    if (FindLoadedObject(gameObjectID) != &gameObject || FindLoadedObject(componentID) != &component)
+    {
+        return nullptr;
+    }
     gameObject.AnnounceAddedComponent(component);
     return &component;
 }
@@ -397,11 +404,17 @@ Component* AddComponentWithRequirements(GameObject& gameObject, int32_t classID,
         return nullptr;
     }
     Component* last = nullptr;
+    const InstanceID gameObjectID = gameObject.GetInstanceID();
     for (const PlannedComponent& entry : creation)
     {
         EngineString message;
         last = CreateComponentOnGameObject(gameObject, entry.classID, entry.scriptClass, &message);
         error += message;
+        if (FindLoadedObject(gameObjectID) != &gameObject)
+        {
+            // Destroyed by an Awake of what was just added: nothing is left to add to.
+            return nullptr;
+        }
     }
     return last;
 }

@@ -40,6 +40,7 @@ struct Rigidbody2DInterpolation
     Rigidbody2DPose lastWritten;
     Rigidbody2DPose current;             // written by the last fixed step
     Vector2f savedLinearVelocity;        // the velocity from before a pending MovePosition
+    Vector2f moveVelocity;               // library units: the velocity that MovePosition gave the body
     float pendingAngularVelocity = 0.0f; // radians per second, restored after a pending MoveAngle
     bool writingTransform = false;
     bool hasPreviousPose = false;

@@ -594,7 +594,9 @@ void Rigidbody2D::MovePosition(const Vector2f& target)
     const float dt = GetPhysics2DFixedDeltaTime();
     const Vector2f goal = ToLibrary(target);
     const b2Vec2 position = m_Body->GetPosition();
-    m_Body->SetLinearVelocity(b2Vec2((goal.x - position.x) / dt, (goal.y - position.y) / dt));
+    const b2Vec2 move((goal.x - position.x) / dt, (goal.y - position.y) / dt);
+    m_Body->SetLinearVelocity(move);
+    m_Interpolation.moveVelocity = Vector2f(move.x, move.y);
     m_Body->SetLinearDamping(0.0f);
     m_Interpolation.pendingLinearDrag = true;
 }
@@ -623,6 +625,20 @@ void Rigidbody2D::EndPendingMovePosition()
         return;
     }
     m_Interpolation.pendingLinearDrag = false;
+    // The move's velocity belongs to its one step: the body goes on with the velocity it had (or was
+    // given meanwhile), plus whatever else acted on it during the step (gravity, forces, impulses).
+    if (m_Body->GetType() != b2_staticBody)
+    {
+        const Vector2f saved = ToLibrary(m_Interpolation.savedLinearVelocity);
+        const b2Vec2 now = m_Body->GetLinearVelocity();
+        const b2Vec2 velocity(saved.x + now.x - m_Interpolation.moveVelocity.x,
+                              saved.y + now.y - m_Interpolation.moveVelocity.y);
+        if (velocity.x != 0.0f || velocity.y != 0.0f)
+        {
+            m_Body->SetAwake(true);
+        }
+        m_Body->SetLinearVelocity(velocity);
+    }
     m_Body->SetLinearDamping(m_Settings.linearDrag);
 }
 

@@ -39,6 +39,9 @@ public:
     virtual void OnHttpDataSent(uint64_t sent, uint64_t total) = 0;
     virtual void OnHttpFinished() = 0;
     virtual void OnHttpFailed(const char* text) = 0;
+    // The connections were shut down: the connection is freed and must not be used again; no report
+    // follows. Its received body is still readable during this call.
+    virtual void OnHttpConnectionClosed() = 0;
 
 protected:
     ~HttpConnectionClient() = default;
@@ -77,6 +80,7 @@ protected:
     ~HttpConnectionProvider() = default;
 };
 
-// The installed connections; null until the platform's HTTP kit is installed.
+// The installed connections; null until the platform's HTTP kit is installed, and again once the
+// installed ones shut down.
 void SetHttpConnectionProvider(HttpConnectionProvider* provider);
 HttpConnectionProvider* GetHttpConnectionProvider();

@@ -23,6 +23,7 @@ constexpr const char* kFileUnreadableError = "The file of the file URL could not
 constexpr const char* kBodyTooLargeError = "The response body is larger than 2 GiB.";
 constexpr const char* kNoConnectionsError = "No HTTP connections are installed.";
 constexpr const char* kCancelledError = "The transfer was cancelled.";
+constexpr const char* kConnectionClosedError = "The connection was closed.";
 // The waits of a blocking wait for the request.
 constexpr int kBlockingPumpMilliseconds = 10;
 
@@ -424,6 +425,29 @@ void iPhoneWWW::OnHttpFailed(const char* text)
         return;
     }
     SetError(text != nullptr && *text != '\0' ? EngineString(text) : EngineString("The connection failed."));
+    m_Done = true;
+    FeedWebStream(true);
+}
+
+void iPhoneWWW::OnHttpConnectionClosed()
+{
+    // The connection goes with the call: its URL and body are copied out first.
+    if (m_Connection == nullptr)
+    {
+        return;
+    }
+    m_URL = m_Connection->GetURL();
+    if (!m_HttpError)
+    {
+        const uint8_t* data = m_Connection->GetReceivedData();
+        m_FileData.assign(data, data + (data != nullptr ? m_Connection->GetReceivedSize() : 0));
+    }
+    m_Connection = nullptr;
+    if (m_Done)
+    {
+        return;
+    }
+    SetError(kConnectionClosedError);
     m_Done = true;
     FeedWebStream(true);
 }

@@ -54,6 +54,7 @@ private:
     void OnHttpDataSent(uint64_t sent, uint64_t total) override;
     void OnHttpFinished() override;
     void OnHttpFailed(const char* text) override;
+    void OnHttpConnectionClosed() override;
 
     // Ends the transfer with an error, before or after the request began.
     void Fail(const EngineString& text);
@@ -70,6 +71,6 @@ private:
     // An error status ended the transfer; its body is not the resource's.
     bool m_HttpError = false;
     HttpConnection* m_Connection = nullptr;
-    // The body of a file URL.
+    // The body of a file URL, or what a connection had received when it was closed under the transfer.
     std::vector<uint8_t> m_FileData;
 };

@@ -146,14 +146,21 @@ void Texture2D::ReadPixels(int32_t image, int32_t x, int32_t y, int32_t width, i
     {
         return;
     }
-    // The device reads 8-bit RGBA; the rectangle is converted into the texture's own format.
-    PixelBuffer pixels(width, height, TextureFormat::RGBA32);
+    // Half and float textures are read at their own precision, the others as 8-bit RGBA; the
+    // rectangle is then converted into the texture's own format.
+    const TextureFormat ownFormat =
+        m_TexData != nullptr ? TextureFormat(m_TexData->GetFormat()) : TextureFormat::RGBA32;
+    const TextureFormat readFormat = ownFormat == TextureFormat::RGBAHalf || ownFormat == TextureFormat::RGBAFloat
+                                         ? ownFormat
+                                         : TextureFormat::RGBA32;
+    PixelBuffer pixels(width, height, readFormat);
     GfxReadbackImage readback;
     readback.pixels = pixels.data;
     readback.width = width;
     readback.height = height;
     readback.rowBytes = pixels.rowBytes;
-    readback.bytesPerPixel = 4;
+    readback.bytesPerPixel = GetBytesPerPixel(readFormat);
+    readback.format = int32_t(readFormat);
     const PixelBufferRef written = PixelBufferRef::GetSubRect(level, destinationX, destinationY, width, height);
     // The texture read-back binds the render target made active last before it reads.
     if (device.ReadbackTexture(readback, x, y, width, height, 0, 0))

@@ -91,9 +91,34 @@ void Canvas::remove_willRenderCanvases(WillRenderCanvases* value)
 
 void Canvas::SendWillRenderCanvases()
 {
-    if (willRenderCanvases != nullptr)
+    if (willRenderCanvases == nullptr)
     {
-        Managed::InvokeDelegate(willRenderCanvases, nullptr, 0);
+        return;
+    }
+    // One listener's exception is logged and the others still run: a canvas left out of the update
+    // would draw stale geometry.
+    auto invokeLogged = [](Managed::Delegate* listener)
+    {
+        try
+        {
+            Managed::InvokeDelegate(listener, nullptr, 0);
+        }
+        catch (const Managed::ManagedException& exception)
+        {
+            Debug::LogException(static_cast<Managed::ExceptionObject*>(exception.GetObject()));
+        }
+    };
+    Managed::Array* listeners = willRenderCanvases->m_Invocations;
+    if (listeners == nullptr)
+    {
+        invokeLogged(willRenderCanvases);
+        return;
+    }
+    // The list is the one of this call: a listener that adds or removes listeners changes the next.
+    auto* const* single = static_cast<Managed::Delegate* const*>(listeners->Data());
+    for (int32_t i = 0; i < listeners->m_Length; ++i)
+    {
+        invokeLogged(single[i]);
     }
 }
 

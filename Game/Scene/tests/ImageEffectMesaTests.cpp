@@ -621,6 +621,56 @@ TEST_F(SceneEffectsOnMesa, ObscuranceMatchesItsReferenceDarkeningTheFarPlaneBesi
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthTexture"), nullptr);
 }
 
+// The camera's own image is the first source of its effects whether or not the caller asks the
+// camera to select its render target, onto its own target or the screen.
+TEST_F(SceneEffectsOnMesa, AStandaloneRenderHandsTheCamerasImageToItsEffectsWhateverItsFlags)
+{
+    using SceneDepthTesting::FlatQuad;
+    for (bool ownTarget : {true, false})
+    {
+        for (int32_t depthMode : {0, 1})
+        {
+            Vorla::GameObject& cameraObject = NewDepthCamera(depthMode);
+            if (ownTarget && depthMode == 0)
+            {
+                AddQuads({FlatQuad(8, 8, 24, 24, 0.5f, Color(1, 0, 0, 1))});
+            }
+            RenderTexture* target = DepthCamera()->get_targetTexture();
+            if (!ownTarget)
+            {
+                DepthCamera()->set_targetTexture(nullptr);
+            }
+            for (uint32_t flags : {uint32_t(kRenderFlagSetRenderTarget), 0u})
+            {
+                SCOPED_TRACE(testing::Message() << (ownTarget ? "own target" : "screen") << ", depth mode " << depthMode
+                                                << ", flags " << flags);
+                if (ownTarget)
+                {
+                    const SceneEffectReference::Image shown = RenderDepthCamera(flags);
+                    EXPECT_NEAR(shown.At(16, 16)[0], 1.0f, 1.0f / 255.0f) << "the quad on the camera's target";
+                    EXPECT_NEAR(shown.At(2, 2)[0], 0.0f, 1.0f / 255.0f);
+                }
+                else
+                {
+                    auto& camera = dynamic_cast<::Camera&>(*NativeOf(DepthCamera()));
+                    CaptureReports([&] { camera.StandaloneRender(flags, nullptr, ""); });
+                }
+                const SceneEffectReference::Image& source = Rendered().frame;
+                ASSERT_GT(source.width, 0) << "the effect ran";
+                const int32_t cx = source.width / 2;
+                const int32_t cy = source.height / 2;
+                EXPECT_NEAR(source.At(cx, cy)[0], 1.0f, 1.0f / 255.0f) << "the quad in the effect's source";
+                EXPECT_NEAR(source.At(cx, cy)[1], 0.0f, 1.0f / 255.0f);
+            }
+            if (!ownTarget)
+            {
+                DepthCamera()->set_targetTexture(target);
+            }
+            VorlaEngine::Object::DestroyImmediate(ScriptOf<VorlaEngine::GameObject>(&cameraObject));
+        }
+    }
+}
+
 TEST_F(SceneEffectsOnMesa, ObscuranceMatchesItsReferenceOverTheDepthTheCameraRendered)
 {
     // The depth camera's view of a quad of 8 x 8 pixels just before a plane, the sky above row 28.

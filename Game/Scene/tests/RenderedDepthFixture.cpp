@@ -332,12 +332,11 @@ void RenderedDepthOnMesa::AddQuads(const std::vector<DepthQuad>& quads)
     }
 }
 
-Image RenderedDepthOnMesa::RenderDepthCamera()
+Image RenderedDepthOnMesa::RenderDepthCamera(uint32_t renderFlags)
 {
     m_Rendered = RenderedDepth();
     auto& camera = dynamic_cast<::Camera&>(*NativeOf(m_DepthCamera));
-    // As the script side's Camera.Render does it, onto the camera's own target.
-    CaptureReports([&] { camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, ""); });
+    CaptureReports([&] { camera.StandaloneRender(renderFlags, nullptr, ""); });
     EXPECT_EQ(m_Rendered.frame.width, m_DepthTarget->get_width()) << "the copy behaviour ran";
     return SceneEffectReference::ReadBack(m_DepthTarget);
 }

@@ -80,8 +80,9 @@ protected:
 
     void AddQuads(const std::vector<DepthQuad>& quads);
 
-    // Renders the camera and reads back its target; `Rendered` then holds what the copy read.
-    SceneEffectReference::Image RenderDepthCamera();
+    // Renders the camera stand-alone with `renderFlags` and reads back its target; `Rendered` then
+    // holds what the copy read.
+    SceneEffectReference::Image RenderDepthCamera(uint32_t renderFlags = 2);
 
     const RenderedDepth& Rendered() const { return m_Rendered; }
 

@@ -315,6 +315,23 @@ TEST_F(PayloadTest, PrecomputedDataFunctionsAnswerFromTheirObjects)
         << "window past the material's texels";
 }
 
+TEST(GIKitAllocatorScope, RestoresTheAllocatorItReplacedAndNestsInOrder)
+{
+    ASSERT_EQ(GetAllocator(), nullptr);
+    CountingAllocator outer;
+    CountingAllocator inner;
+    {
+        ScopedAllocator first(outer);
+        EXPECT_EQ(GetAllocator(), &outer);
+        {
+            ScopedAllocator second(inner);
+            EXPECT_EQ(GetAllocator(), &inner);
+        }
+        EXPECT_EQ(GetAllocator(), &outer);
+    }
+    EXPECT_EQ(GetAllocator(), nullptr);
+}
+
 TEST(GIKitWithoutAllocator, CallsFailAndAllocateNothing)
 {
     ASSERT_EQ(GetAllocator(), nullptr);

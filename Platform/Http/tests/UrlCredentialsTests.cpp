@@ -59,4 +59,17 @@ TEST(UrlCredentialsTest, AnUnparsableURLIsRefusedWithAReasonThatLeavesTheURLOut)
     UrlCredentialParts parts;
     EXPECT_FALSE(ExtractUserPassFromUrl(nullptr, parts));
 }
+
+TEST(UrlCredentialsTest, AWipedPasswordLeavesZerosInItsMemory)
+{
+    UrlCredentialParts parts;
+    ASSERT_TRUE(ExtractUserPassFromUrl("http://u:a%20long%20secret%20past%20the%20small%20buffer@host/x", parts));
+    ASSERT_EQ(parts.password, "a long secret past the small buffer");
+    const char* memory = parts.password.data();
+    const size_t length = parts.password.size();
+    WipeText(parts.password);
+    EXPECT_TRUE(parts.password.empty());
+    ASSERT_EQ(parts.password.data(), memory) << "the same storage, still owned";
+    EXPECT_EQ(std::string(memory, length), std::string(length, '\0'));
+}
 } // namespace

@@ -33,12 +33,15 @@ public:
 
     void OnHttpFailed(const char*) override { ++failed; }
 
-    int Reports() const { return responses + chunks + finished + failed; }
+    void OnHttpConnectionClosed() override { ++closed; }
+
+    int Reports() const { return responses + chunks + finished + failed + closed; }
 
     int responses = 0;
     int chunks = 0;
     int finished = 0;
     int failed = 0;
+    int closed = 0;
     int lastStatus = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "Runtime/Platform/iPhoneWWW.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 #include "Runtime/Testing/LoopbackRawPeer.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Web/WWW.h"
 #include "Runtime/Web/WebStream.h"
@@ -418,6 +419,44 @@ TEST_F(WebTransferTest, CredentialsAnswerTheFirstChallengeOnlyAndStayOutOfTheTra
     EXPECT_EQ(std::string(www->GetURL()), "http://127.0.0.1:" + port + "/x?q=1#f");
 }
 
+TEST_F(WebTransferTest, CredentialsInAnHttpAddressWarnOncePerTransferWithoutThePassword)
+{
+    struct Case
+    {
+        const char* what;
+        const char* userInfo;
+        size_t warnings;
+    };
+
+    LoopbackHttpServer::Route guarded = Body("welcome");
+    guarded.basicCredentials = "u:secret";
+    s_Server->Serve("/warned", guarded);
+    const std::string port = std::to_string(s_Server->GetPort());
+    const Case cases[] = {{"user and password", "u:secret@", 1}, {"a user alone", "u@", 0}, {"no user", "", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int transfer = 0; transfer < 2; ++transfer)
+        {
+            WWWPtr www;
+            const std::string reports = CaptureReports(
+                [&]
+                {
+                    www = Create(std::string("http://") + c.userInfo + "127.0.0.1:" + port + "/warned");
+                    ASSERT_TRUE(Finish(*www));
+                });
+            size_t warnings = 0;
+            for (size_t at = reports.find("unencrypted"); at != std::string::npos;
+                 at = reports.find("unencrypted", at + 1))
+            {
+                ++warnings;
+            }
+            EXPECT_EQ(warnings, c.warnings) << reports;
+            EXPECT_EQ(reports.find("secret"), std::string::npos) << reports;
+        }
+    }
+}
+
 TEST_F(WebTransferTest, RefusedOrMissingCredentialsEndWithTheChallengeAsTheError)
 {
     struct Case
@@ -490,6 +529,44 @@ TEST_F(WebTransferTest, ACutConnectionKeepsWhatArrived)
     ASSERT_TRUE(Finish(*refused));
     EXPECT_NE(refused->GetError(), nullptr);
     EXPECT_EQ(refused->GetSize(), 0u);
+}
+
+// The connections shut down under live transfers: each is detached, a finished one keeps its body
+// and an unfinished one ends failed; neither reaches back into the freed connections.
+TEST_F(WebTransferTest, TransfersOutliveTheirConnections)
+{
+    auto connections = std::make_unique<VorlaWWWConnectionDelegate>();
+    SetHttpConnectionProvider(connections.get());
+    LoopbackHttpServer::Route held = Body(std::string(4000, 'h'));
+    held.chunkSize = 1000;
+    held.gateAt = 1000;
+    const std::string heldURL = Served("/held", held);
+    WWWPtr finished = Create(Served("/finished", Body("kept")));
+    WWWPtr unfinished = Create(heldURL);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!(finished->IsDone() && unfinished->GetPartialSize() == 1000u) && Clock::now() < deadline)
+    {
+        connections->Pump(5);
+        UpdateAllWebStreams();
+    }
+    ASSERT_TRUE(finished->IsDone());
+    ASSERT_EQ(unfinished->GetPartialSize(), 1000u);
+
+    connections.reset();
+    EXPECT_EQ(GetHttpConnectionProvider(), nullptr);
+    EXPECT_EQ(finished->GetError(), nullptr);
+    EXPECT_EQ(Text(BytesOf(*finished)), "kept");
+    EXPECT_TRUE(unfinished->IsDone());
+    ASSERT_NE(unfinished->GetError(), nullptr);
+    EXPECT_STREQ(unfinished->GetError(), "The connection was closed.");
+    EXPECT_EQ(unfinished->GetURL(), heldURL);
+    EXPECT_EQ(unfinished->GetProgress(), 1.0F);
+    unfinished->Cancel();
+    unfinished->WaitForWebStream();
+    finished.reset();
+    unfinished.reset();
+    s_Server->OpenGate("/held");
+    SetHttpConnectionProvider(&m_Connections);
 }
 
 TEST_F(WebTransferTest, AMegabyteArrivesIntactWithProgressRisingToOne)

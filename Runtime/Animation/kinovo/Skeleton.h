@@ -89,17 +89,11 @@ struct Skeleton
 
     static const char* GetTypeString() { return "Skeleton"; }
 
-    // A read whose two node arrays cannot share one count (stored with different counts, or one
-    // of them refused) leaves the skeleton without nodes; the pair rule has stopped the read.
+    // A refused node pair leaves the nodes as they were and stops the read.
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        if (!OffsetPtrArray::TransferPair(transfer, m_Count, m_Node, "m_Node", m_ID, "m_ID"))
-        {
-            m_Count = 0;
-            m_Node.Set(nullptr);
-            m_ID.Set(nullptr);
-        }
+        OffsetPtrArray::TransferPair(transfer, m_Count, m_Node, "m_Node", m_ID, "m_ID");
         OffsetPtrArray::Transfer(transfer, m_AxesCount, m_AxesArray, "m_AxesArray");
     }
 };

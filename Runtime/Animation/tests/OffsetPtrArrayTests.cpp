@@ -63,6 +63,41 @@ std::vector<uint8_t> WriteValues(std::vector<uint32_t> values)
                                });
 }
 
+// Two arrays sharing one count, as the pair rule reads them.
+struct PairRecord
+{
+    uint32_t count = 0;
+    OffsetPtr<uint32_t> first;
+    OffsetPtr<uint16_t> second;
+
+    static const char* GetTypeString() { return "PairRecord"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        read = OffsetPtrArray::TransferPair(transfer, count, first, "first", second, "second");
+    }
+
+    bool read = false;
+};
+
+// A pair stored with its own count for each array.
+std::vector<uint8_t> WritePair(std::vector<uint32_t> first, std::vector<uint16_t> second)
+{
+    return TransferTest::Write(0,
+                               [&](BinaryWriteTransfer& transfer)
+                               {
+                                   OffsetPtr<uint32_t> firstData;
+                                   OffsetPtr<uint16_t> secondData;
+                                   firstData.Set(first.data());
+                                   secondData.Set(second.data());
+                                   uint32_t firstCount = uint32_t(first.size());
+                                   uint32_t secondCount = uint32_t(second.size());
+                                   OffsetPtrArray::Transfer(transfer, firstCount, firstData, "first");
+                                   OffsetPtrArray::Transfer(transfer, secondCount, secondData, "second");
+                               });
+}
+
 std::vector<uint32_t> Values(const Record& record)
 {
     return std::vector<uint32_t>(record.values.begin(), record.values.end());
@@ -227,4 +262,86 @@ TEST(OffsetPtrArray, RefusesWithoutAllocatorOrWhenTheCountDoesNotFit)
         OffsetPtrArray::Release(allocator, record.values.data);
         EXPECT_EQ(allocator.live, 0);
     }
+}
+
+TEST(OffsetPtrArray, APairWhoseStoredCountsDifferIsRefusedAndLeftAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint32_t> first;
+        std::vector<uint16_t> second;
+    };
+
+    const Case cases[] = {
+        {"second shorter", {1, 2, 3}, {4, 5}},
+        {"second longer", {1}, {4, 5, 6}},
+        {"second stored empty", {1, 2}, {}},
+    };
+    PairRecord described;
+    TypeTree tree;
+    GenerateTypeTree(described, "PairRecord", tree, 0);
+    for (const Case& c : cases)
+    {
+        for (bool checked : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (checked ? ", checked read" : ", stream read"));
+            const std::vector<uint8_t> bytes = WritePair(c.first, c.second);
+            uint32_t keptFirst = 9;
+            uint16_t keptSecond = 8;
+            PairRecord record;
+            record.count = 1;
+            record.first.Set(&keptFirst);
+            record.second.Set(&keptSecond);
+            ReportCapture reports;
+            CountingAllocator allocator;
+            record.read = true;
+            if (checked)
+            {
+                TransferTest::SafeRead(tree, bytes, 0,
+                                       [&](SafeReadTransfer& transfer)
+                                       {
+                                           TransferAllocatorScope scope(transfer, &allocator);
+                                           transfer.TransferRoot(record, "PairRecord");
+                                       });
+            }
+            else
+            {
+                TransferTest::Read<BinaryReadTransfer>(bytes, 0,
+                                                       [&](BinaryReadTransfer& transfer)
+                                                       {
+                                                           TransferAllocatorScope scope(transfer, &allocator);
+                                                           record.Transfer(transfer);
+                                                       });
+            }
+            EXPECT_FALSE(record.read);
+            EXPECT_EQ(record.count, 1u);
+            EXPECT_EQ(record.first.Get(), &keptFirst);
+            EXPECT_EQ(record.second.Get(), &keptSecond);
+            EXPECT_EQ(allocator.live, 0) << "the refused arrays' storage is given back";
+            bool named = false;
+            for (const ReportCapture::Entry& entry : reports.Entries())
+            {
+                named = named || entry.message.find("\"second\"") != std::string::npos;
+            }
+            EXPECT_TRUE(named) << "the report names the array";
+        }
+    }
+
+    // Equal counts read as one.
+    CountingAllocator allocator;
+    PairRecord record;
+    TransferTest::Read<BinaryReadTransfer>(WritePair({1, 2}, {3, 4}), 0,
+                                           [&](BinaryReadTransfer& transfer)
+                                           {
+                                               TransferAllocatorScope scope(transfer, &allocator);
+                                               record.Transfer(transfer);
+                                           });
+    EXPECT_TRUE(record.read);
+    ASSERT_EQ(record.count, 2u);
+    EXPECT_EQ(record.first[1], 2u);
+    EXPECT_EQ(record.second[1], 4u);
+    OffsetPtrArray::Release(allocator, record.first);
+    OffsetPtrArray::Release(allocator, record.second);
+    EXPECT_EQ(allocator.live, 0);
 }

@@ -76,6 +76,7 @@ void SetCurrentThreadName(const char* name)
 
 bool PlatformThread::Create(Thread* thread, size_t stackSize, int processorMask)
 {
+    ScopedMutexLock lock(m_Lock);
     m_ProcessorMask = processorMask;
     m_NormalPriority = 0;
     pthread_attr_t attributes;
@@ -115,6 +116,7 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processorMask)
 
 void PlatformThread::UpdatePriority(const Thread* thread) const
 {
+    ScopedMutexLock lock(m_Lock);
     if (!m_HasHandle)
     {
         return;
@@ -137,6 +139,7 @@ void PlatformThread::UpdatePriority(const Thread* thread) const
 
 bool PlatformThread::IsCurrentThread() const
 {
+    ScopedMutexLock lock(m_Lock);
     return m_HasHandle && pthread_equal(m_Handle, pthread_self()) != 0;
 }
 
@@ -149,21 +152,28 @@ void PlatformThread::Join(const Thread* thread)
                                  thread->GetName() != nullptr ? thread->GetName() : "")
                         .c_str());
     }
-    if (!m_HasHandle)
+    pthread_t handle{};
     {
-        return;
+        ScopedMutexLock lock(m_Lock);
+        if (!m_HasHandle)
+        {
+            return;
+        }
+        handle = m_Handle;
     }
+    // Joined without the lock: the thread may still be changing its own priority.
     // The system refuses a self-join with EDEADLK; nobody can join the thread once its handle is
     // dropped, so it is detached to let the system reclaim it when it ends.
-    const int result = self ? EDEADLK : pthread_join(m_Handle, nullptr);
+    const int result = self ? EDEADLK : pthread_join(handle, nullptr);
     if (result != 0)
     {
         ErrorString(FormatString("Error joining threads: %d", result).c_str());
     }
     if (self)
     {
-        pthread_detach(m_Handle);
+        pthread_detach(handle);
     }
+    ScopedMutexLock lock(m_Lock);
     m_HasHandle = false;
 }
 
@@ -218,6 +228,8 @@ void Thread::WaitForExit(bool signalQuit)
 
 void Thread::SetPriority(int priority)
 {
+    // Under the creation lock: the new thread may call this before its creator has its handle.
+    ScopedMutexLock lock(m_Thread.GetLock());
     if (priority == m_Priority)
     {
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Threads/Mutex.h"
+
 #include <pthread.h>
 
 #include <atomic>
@@ -10,7 +12,8 @@ class Thread;
 
 // The native side of a Thread: handle, the scheduler priority the thread had when it was created
 // (used as "normal") and the processor mask it was asked to run on (stored only; Linux threads are
-// not pinned).
+// not pinned). Creation holds the lock until the handle and the priority are set, so the new thread
+// changing its own priority waits for them.
 class PlatformThread
 {
 public:
@@ -25,7 +28,11 @@ public:
 
     int GetNormalPriority() const { return m_NormalPriority; }
 
+    // Guards the handle, the normal priority and the owning Thread's priority.
+    Mutex& GetLock() const { return m_Lock; }
+
 private:
+    mutable Mutex m_Lock;
     pthread_t m_Handle{};
     bool m_HasHandle = false;
     int m_NormalPriority = 0;
@@ -68,7 +75,11 @@ public:
 
     bool IsQuitSignaled() const { return m_Quit.load(std::memory_order_acquire); }
 
-    int GetPriority() const { return m_Priority; }
+    int GetPriority() const
+    {
+        ScopedMutexLock lock(m_Thread.GetLock());
+        return m_Priority;
+    }
 
     const char* GetName() const { return m_Name; }
 

@@ -65,10 +65,29 @@ private:
 
 // Temporary files left by savers that died before their rename. Only called under the lock, so no
 // live saver is writing one.
+// The folder holding `path`, with its trailing slash ("." for a bare name).
+EngineString FolderOf(const EngineString& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == EngineString::npos ? EngineString(".") : path.substr(0, slash + 1);
+}
+
+// The rename is only durable once the folder's entry is on disk as well.
+bool SyncFolderOf(const EngineString& path)
+{
+    const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return false;
+    }
+    const bool synced = fsync(fd) == 0;
+    return close(fd) == 0 && synced;
+}
+
 void RemoveStaleTemporaries(const EngineString& path)
 {
     const size_t slash = path.find_last_of('/');
-    const EngineString folder = slash == EngineString::npos ? EngineString(".") : path.substr(0, slash + 1);
+    const EngineString folder = FolderOf(path);
     const EngineString prefix = (slash == EngineString::npos ? path : path.substr(slash + 1)) + kTemporaryInfix;
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)
@@ -269,6 +288,12 @@ bool SettingsStore::Save()
     {
         unlink(temporary.c_str());
         ErrorString(FormatString("Could not save settings file '%s'", m_Path.c_str()).c_str());
+        return false;
+    }
+    if (!SyncFolderOf(m_Path))
+    {
+        // The new file is in place but may not survive a crash: the next save tries again.
+        ErrorString(FormatString("Could not sync the folder of settings file '%s'", m_Path.c_str()).c_str());
         return false;
     }
     m_Dirty = false;

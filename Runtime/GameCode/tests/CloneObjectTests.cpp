@@ -2,10 +2,14 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/ComponentScriptingHooks.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Transform/tests/TransformTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -414,5 +418,61 @@ TEST_F(CloneTest, LoneObjectsAreCopiedAlone)
         EXPECT_EQ(copy.GetComponentAtIndex(0)->GetGameObjectPtr(), &copy);
         Keep(&copy);
     }
+}
+
+// A prefab stored in a file: destroying a copy of it, or the file's own object, leaves the file's
+// objects loadable for the rest of the process.
+TEST_F(CloneTest, DestroyedPrefabObjectsStayLoadableFromTheirFile)
+{
+    TestSetup::FileSystem fileSystem;
+    TestSetup::PersistentManager persistent;
+    const std::string path = testing::TempDir() + "/clone-test-prefab.assets";
+    {
+        Transform& root = scene.Make("Crate");
+        SerializedFileWriter writer;
+        ASSERT_TRUE(writer.AddObject(1, TestScene::GameObjectOf(root)));
+        ASSERT_TRUE(writer.AddObject(2, root));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+        ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path.c_str()));
+    }
+    PersistentManager& files = GetPersistentManager();
+    auto loadPrefab = [&]() -> Vorla::GameObject*
+    {
+        auto* prefab = dynamic_cast<Vorla::GameObject*>(
+            DereferenceInstanceID(files.GetInstanceIDForPathAndLocalID(path.c_str(), 1)));
+        EXPECT_NE(prefab, nullptr);
+        if (prefab != nullptr)
+        {
+            EXPECT_STREQ(prefab->GetName(), "Crate");
+            EXPECT_TRUE(prefab->IsPersistent());
+            EXPECT_NE(GetTransformOf(*prefab), nullptr);
+        }
+        return prefab;
+    };
+    auto storedCount = [&]
+    {
+        dynamic_array<int64_t> localIDs(kMemTempAlloc);
+        dynamic_array<int32_t> classIDs(kMemTempAlloc);
+        files.ListObjectsInFile(path.c_str(), localIDs, classIDs);
+        return localIDs.size();
+    };
+
+    Vorla::GameObject* prefab = loadPrefab();
+    ASSERT_NE(prefab, nullptr);
+    const InstanceID prefabID = prefab->GetInstanceID();
+    auto* copy = dynamic_cast<Vorla::GameObject*>(CloneObject(*prefab));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsPersistent());
+    DestroyGameObject(*copy);
+    EXPECT_EQ(FindLoadedObject(prefabID), prefab);
+    EXPECT_EQ(storedCount(), 2u);
+
+    DestroyGameObject(*prefab);
+    EXPECT_EQ(FindLoadedObject(prefabID), nullptr);
+    EXPECT_EQ(storedCount(), 2u) << "the file still holds both objects";
+    Vorla::GameObject* reloaded = loadPrefab();
+    ASSERT_NE(reloaded, nullptr);
+    DestroyGameObject(*reloaded);
 }
 } // namespace

@@ -263,10 +263,10 @@ bool ReadPixelsIntoImage(GfxReadbackImage& image, int x, int y, int width, int h
     }
     else
     {
-        // Half and float images read as floats (which GL takes from any float target), the others as
-        // 8-bit RGBA; either is then converted into the image's layout.
-        const bool floats = format == TextureFormat::RGBAHalf || format == TextureFormat::RGBAFloat ||
-                            format == TextureFormat::ARGBFloat128;
+        // A float target (its read type, as the device reports it, is a float one) reads as floats,
+        // which GL takes from any float target; other targets read as 8-bit RGBA, the only layout GL
+        // takes from them. Either is then converted into the image's layout.
+        const bool floats = readType == GL_FLOAT || readType == GL_HALF_FLOAT;
         const TextureFormat readAs = floats ? TextureFormat::RGBAFloat : TextureFormat::RGBA32;
         const size_t rowBytes = size_t(width) * size_t(GetBytesPerPixel(readAs));
         std::vector<uint8_t> temporary(rowBytes * size_t(height));

@@ -7,6 +7,7 @@
 #include "Runtime/Modules/RootMotionData.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DTestSupport.h"
 #include "Runtime/Time/TimeManager.h"
@@ -124,7 +125,8 @@ TEST_F(Rigidbody2DWeightless, AngularVelocityReadsBackInDegreesAlsoWhileAMoveAng
     EXPECT_FLOAT_EQ(body.GetBody()->GetAngularDamping(), 0.3f);
 }
 
-TEST_F(Rigidbody2DWeightless, MovePositionKeepsTheOldVelocityUntilTheStep)
+// The move's velocity lasts its one step: the body stops at the target and goes on as before.
+TEST_F(Rigidbody2DWeightless, MovePositionKeepsTheOldVelocityOutsideItsStep)
 {
     Rigidbody2D& body = MakeBody("mover");
     body.SetLinearDrag(2.0f);
@@ -140,11 +142,32 @@ TEST_F(Rigidbody2DWeightless, MovePositionKeepsTheOldVelocityUntilTheStep)
 
     Step();
     EXPECT_NEAR(body.GetBody()->GetPosition().x, 0.5f, 1e-5f);
-    EXPECT_NEAR(body.GetVelocity().x, 25.0f, 1e-3f);
+    EXPECT_EQ(body.GetVelocity(), Vector2f(1.0f, 0.0f));
     EXPECT_FLOAT_EQ(body.GetBody()->GetLinearDamping(), 2.0f);
     EXPECT_FLOAT_EQ(body.GetBody()->GetGravityScale(), 1.0f);
+    Step();
+    const float travelled = body.GetBody()->GetPosition().x - 0.5f;
+    EXPECT_GT(travelled, 0.0f);
+    EXPECT_LE(travelled, 1.0f * GetPhysics2DFixedDeltaTime() + 1e-5f) << "no longer at the move's speed";
     body.AfterLoad(0);
     EXPECT_FLOAT_EQ(body.GetBody()->GetGravityScale(), 0.5f);
+
+    // A body at rest before its move is at rest after it; an impulse given during the move stays.
+    Rigidbody2D& still = MakeBody("still");
+    still.MovePosition(Vector2f(-0.25f, 0.5f));
+    Step();
+    EXPECT_NEAR(still.GetBody()->GetPosition().x, -0.25f, 1e-5f);
+    EXPECT_NEAR(still.GetBody()->GetPosition().y, 0.5f, 1e-5f);
+    EXPECT_NEAR(still.GetVelocity().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(still.GetVelocity().y, 0.0f, 1e-4f);
+    Step();
+    EXPECT_NEAR(still.GetBody()->GetPosition().x, -0.25f, 1e-5f);
+    Rigidbody2D& flicked = MakeBody("flicked");
+    flicked.MovePosition(Vector2f(0.0f, 0.5f));
+    flicked.GetBody()->ApplyLinearImpulseToCenter(b2Vec2(2.0f * flicked.GetBody()->GetMass(), 0.0f), true);
+    Step();
+    EXPECT_NEAR(flicked.GetVelocity().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(flicked.GetVelocity().y, 0.0f, 1e-3f);
 }
 
 TEST_F(Rigidbody2DWeightless, TransformChangesTeleportAndWakeTheBody)

@@ -531,10 +531,12 @@ ScriptingObjectPtr AddComponentWithScriptingType(GameObject& gameObject, Scripti
         scriptClass = key.scriptClass;
     }
     EngineString error;
+    // Read first: the added behaviour's Awake may destroy the game object.
+    const InstanceID gameObjectID = gameObject.GetInstanceID();
     Component* component = AddComponentWithRequirements(gameObject, classID, scriptClass, error);
     if (!error.empty())
     {
-        WarningStringObject(error.c_str(), gameObject.GetInstanceID());
+        WarningStringObject(error.c_str(), gameObjectID);
     }
     return ScriptObjectOf(component);
 }

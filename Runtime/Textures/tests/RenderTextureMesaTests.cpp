@@ -1,4 +1,6 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesTextureFormats.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SharedTextureData.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -113,6 +116,53 @@ TEST_F(TexturesOnMesaRenderTargets, ReadPixelsReadsTheTargetMadeActiveLast)
     Destroy(read);
     DeleteObjectNow(first);
     DeleteObjectNow(second);
+}
+
+TEST_F(TexturesOnMesaRenderTargets, ReadPixelsOfHalfAndFloatTargetsKeepsTheirPrecision)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t targetFormat;
+        TextureFormat textureFormat;
+        float tolerance;
+    };
+
+    // Half floats hold 11 significant bits: 0.3333 is within 2^-12 of its half value.
+    const Case cases[] = {
+        {"half target into a half texture", kGlesRTFormatARGBHalf, TextureFormat::RGBAHalf, 1.0f / 4096.0f},
+        {"float target into a float texture", kGlesRTFormatARGBFloat, TextureFormat::RGBAFloat, 1e-6f},
+        {"half target into a float texture", kGlesRTFormatARGBHalf, TextureFormat::RGBAFloat, 1.0f / 4096.0f},
+        {"8-bit target into a half texture", kGlesRTFormatARGB32, TextureFormat::RGBAHalf, 0.5f / 255.0f + 1e-4f},
+    };
+    const float color[4] = {0.3333f, 0.6667f, 0.0625f, 1.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RenderTexture* target = MakeTarget(8, 8);
+        target->SetColorFormat(c.targetFormat);
+        ASSERT_TRUE(RenderTexture::SetActive(target));
+        m_Gles->Clear(kClearColor, color, 1.0f, 0);
+        Texture2D* read = MakeTexture();
+        ASSERT_TRUE(read->InitTexture(8, 8, int32_t(c.textureFormat), 0, 1, 0));
+        read->ReadPixels(0, 0, 0, 8, 8, 0, 0, false, false);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{7, 7}, std::pair{3, 5}})
+        {
+            const ColorRGBAf pixel = read->GetPixel(0, x, y);
+            // An 8-bit target keeps only the nearest of 256 steps.
+            const auto expected = [&](float value)
+            {
+                return c.targetFormat == kGlesRTFormatARGB32 ? std::round(value * 255.0f) / 255.0f : value;
+            };
+            EXPECT_NEAR(pixel.r, expected(color[0]), c.tolerance) << x << ", " << y;
+            EXPECT_NEAR(pixel.g, expected(color[1]), c.tolerance);
+            EXPECT_NEAR(pixel.b, expected(color[2]), c.tolerance);
+            EXPECT_NEAR(pixel.a, 1.0f, c.tolerance);
+        }
+        RenderTexture::SetActive(nullptr);
+        Destroy(read);
+        DeleteObjectNow(target);
+    }
 }
 
 TEST_F(TexturesOnMesaRenderTargets, DeviceResetReleasesTargetsAndCreateMakesThemAgain)

@@ -133,10 +133,11 @@ TEST_F(TimeManagerTest, FirstFramesKeepTimeThenFollowTheClock)
     EXPECT_NEAR(time->GetUnscaledDeltaTime(), 0.05, 1e-12);
     EXPECT_EQ(time->GetFrameCount(), 3);
 
-    // A clock that does not move still advances time by the smallest step.
+    // A clock that does not move still advances time by the smallest step, which is its delta.
     const double before = time->GetCurTime();
     time->UpdateTime();
     EXPECT_DOUBLE_EQ(time->GetCurTime(), before + 0.00001);
+    EXPECT_FLOAT_EQ(time->GetDeltaTime(), 0.00001f);
     EXPECT_EQ(time->GetInvDeltaTime(), 1.0f);
     EXPECT_NEAR(time->GetRealtime(), 1.05, 1e-12);
 }
@@ -367,6 +368,39 @@ TEST_F(TimeManagerTest, ASteppedClockMovesFrameAndRealTimeTogether)
     EXPECT_NEAR(time->GetRealtime(), 2.67, 1e-9) << "a stepped clock jumps to the mark";
     WaitForRealtime(*time, 1.0);
     EXPECT_NEAR(time->GetRealtime(), 2.67, 1e-9) << "a mark already passed returns at once";
+}
+
+// 1/60 is not exact as the stored single-precision step: the steps must still keep pace with frames
+// of 1/60 s, one step a frame (two at half the step), neither lost nor doubled however long the run.
+TEST_F(TimeManagerTest, FramesOfOneFixedStepGrantOneStepEachWithoutDrift)
+{
+    for (const auto& [frames, perFrame] : {std::pair{3600, 1}, std::pair{3600, 2}, std::pair{216000, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << frames << " frames of " << perFrame << " steps");
+        time->SetFixedDeltaTime(1.0f / (60.0f * float(perFrame)));
+        SteppedClock stepped(12.0);
+        stepped.Install(*time);
+        // The first frame keeps time 0 and the one after the load advances by 0.02: both are left
+        // out, as the first frames of every run.
+        for (int warmUp = 0; warmUp < 2; ++warmUp)
+        {
+            stepped.Advance(1.0 / 60.0);
+            Frame(stepped.Now());
+        }
+        int uneven = 0;
+        int total = 0;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            stepped.Advance(1.0 / 60.0);
+            const int steps = Frame(stepped.Now());
+            total += steps;
+            uneven += steps != perFrame ? 1 : 0;
+        }
+        EXPECT_EQ(uneven, 0);
+        EXPECT_EQ(total, frames * perFrame);
+        time->SetClock(&FakeClock::Read, &clock);
+        time->ResetTime(true);
+    }
 }
 
 TEST_F(TimeManagerTest, WaitingOnTheMachineClockReturnsOnceTheMarkIsReached)

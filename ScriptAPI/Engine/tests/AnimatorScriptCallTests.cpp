@@ -480,6 +480,16 @@ TEST_F(AnimatorScriptCalls, BehavioursAreCopiedPerAnimatorUnlessShared)
     EXPECT_NE(FindLoadedObject(shared.GetInstanceID()), nullptr);
     EXPECT_NE(FindLoadedObject(own.GetInstanceID()), nullptr);
     EXPECT_TRUE(animator.GetBehaviourInstances().empty());
+
+    // Deleted while bound and active, without the deactivation that unbinds it: its copy goes too.
+    const InstanceID otherCopy = other.GetBehaviourInstances()[0];
+    ASSERT_NE(FindLoadedObject(otherCopy), nullptr);
+    Vorla::GameObject& holder = *other.GetGameObjectPtr();
+    holder.RemoveComponentEntry(static_cast<size_t>(holder.IndexOfComponent(&other)));
+    DeleteObjectNow(&other);
+    EXPECT_EQ(FindLoadedObject(otherCopy), nullptr);
+    EXPECT_NE(FindLoadedObject(shared.GetInstanceID()), nullptr);
+    EXPECT_NE(FindLoadedObject(own.GetInstanceID()), nullptr);
 }
 
 TEST_F(AnimatorScriptCalls, StateMessagesArriveEnterUpdateThenExitOnTheMainThread)

@@ -4,6 +4,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -104,13 +105,26 @@ int g_WillRenderCalls = 0;
 struct WillRenderListener
 {
     static void OnWillRender() { ++g_WillRenderCalls; }
+
+    static void OnWillRenderThrows()
+    {
+        ++g_WillRenderCalls;
+        Managed::RaiseInvalidOperation("listener failed");
+    }
 };
 
 Managed::Class* const s_Listener =
     Managed::ClassBuilder<WillRenderListener>("Assembly-CSharp.dll", "", "CanvasWillRenderListener")
         .StaticClass()
         .Method<&WillRenderListener::OnWillRender>("OnWillRender")
+        .Method<&WillRenderListener::OnWillRenderThrows>("OnWillRenderThrows")
         .Register();
+
+Canvas::WillRenderCanvases* WillRenderListenerOf(size_t method)
+{
+    return static_cast<Canvas::WillRenderCanvases*>(
+        Managed::NewDelegate(Managed::ClassOf<Canvas::WillRenderCanvases>(), nullptr, s_Listener->methods[method]));
+}
 
 // Script game objects with rect transforms; the roots go with the fixture.
 class CanvasScript : public testing::Test
@@ -317,6 +331,27 @@ TEST_F(CanvasScript, CanvasPropertiesAndTheWillRenderEventReachTheCanvas)
     Canvas::remove_willRenderCanvases(listener);
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(g_WillRenderCalls, 1);
+    EXPECT_EQ(Canvas::willRenderCanvases, nullptr);
+}
+
+TEST_F(CanvasScript, AWillRenderListenerThatThrowsIsLoggedAndTheOthersStillRun)
+{
+    Canvas::WillRenderCanvases* first = WillRenderListenerOf(0);
+    Canvas::WillRenderCanvases* throwing = WillRenderListenerOf(1);
+    Canvas::WillRenderCanvases* last = WillRenderListenerOf(0);
+    for (Canvas::WillRenderCanvases* listener : {first, throwing, last})
+    {
+        Canvas::add_willRenderCanvases(listener);
+    }
+    g_WillRenderCalls = 0;
+    const std::string reports = CaptureReports([] { Canvas::ForceUpdateCanvases(); });
+    EXPECT_EQ(g_WillRenderCalls, 3);
+    EXPECT_NE(reports.find("listener failed"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("listener failed"), reports.rfind("listener failed")) << "logged once";
+    for (Canvas::WillRenderCanvases* listener : {first, throwing, last})
+    {
+        Canvas::remove_willRenderCanvases(listener);
+    }
     EXPECT_EQ(Canvas::willRenderCanvases, nullptr);
 }
 

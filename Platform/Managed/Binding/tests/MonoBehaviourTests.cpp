@@ -110,6 +110,28 @@ public:
     }
 };
 
+// Destroys its own behaviour from Awake.
+class AwakeDestroysItself : public ScriptingTest::MonoBehaviour
+{
+public:
+    void Awake()
+    {
+        Note("Awake");
+        DestroyObjectChecked(static_cast<Object*>(m_CachedPtr), false);
+    }
+};
+
+// Destroys the game object holding it from Awake.
+class AwakeDestroysHolder : public ScriptingTest::MonoBehaviour
+{
+public:
+    void Awake()
+    {
+        Note("Awake");
+        DestroyObjectChecked(static_cast<::MonoBehaviour*>(m_CachedPtr)->GetGameObjectPtr(), false);
+    }
+};
+
 class FailingConstructor : public ScriptingTest::MonoBehaviour
 {
 public:
@@ -198,6 +220,16 @@ Managed::Class* const s_SelfDestroyer = ClassBuilder<SelfDestroyer>("Assembly-CS
                                             .Parent<ScriptingTest::MonoBehaviour>()
                                             .Method<&SelfDestroyer::OnDestroy>("OnDestroy")
                                             .Register();
+Managed::Class* const s_AwakeDestroysItself =
+    ClassBuilder<AwakeDestroysItself>("Assembly-CSharp.dll", "Game", "AwakeDestroysItself")
+        .Parent<ScriptingTest::MonoBehaviour>()
+        .Method<&AwakeDestroysItself::Awake>("Awake")
+        .Register();
+Managed::Class* const s_AwakeDestroysHolder =
+    ClassBuilder<AwakeDestroysHolder>("Assembly-CSharp.dll", "Game", "AwakeDestroysHolder")
+        .Parent<ScriptingTest::MonoBehaviour>()
+        .Method<&AwakeDestroysHolder::Awake>("Awake")
+        .Register();
 Managed::Class* const s_FailingConstructor =
     ClassBuilder<FailingConstructor>("Assembly-CSharp.dll", "Game", "FailingConstructor")
         .Parent<ScriptingTest::MonoBehaviour>()
@@ -506,6 +538,41 @@ TEST_F(ScriptBehaviourTest, AwakeThatThrowsLeavesTheBehaviourDisabledAndWithoutU
     EXPECT_FALSE(behaviour.IsAddedToManager());
     EXPECT_EQ(CallLog(), Log{});
     EXPECT_EQ(CountInLog(capture, "awake failed"), 1u);
+}
+
+TEST_F(ScriptBehaviourTest, AddingABehaviourWhoseAwakeDestroysItOrItsHolderAnswersNull)
+{
+    struct Case
+    {
+        const char* what;
+        Managed::Class* klass;
+        bool holderSurvives;
+    };
+
+    const Case cases[] = {
+        {"Awake destroys the behaviour", s_AwakeDestroysItself, true},
+        {"Awake destroys the game object", s_AwakeDestroysHolder, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CallLog().clear();
+        LogCapture capture;
+        GameObject& holder = MakeGameObject();
+        const InstanceID holderID = holder.GetInstanceID();
+        const size_t componentsBefore = holder.GetComponentCount();
+        EngineString error;
+        EXPECT_EQ(AddComponentWithRequirements(holder, MonoBehaviour::kClassID, ToScripting(c.klass), error), nullptr);
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        EXPECT_EQ(CallLog(), Log{"Awake"});
+        EXPECT_TRUE(capture.ConsoleLines().empty()) << capture.ConsoleLines().front();
+        Object* found = FindLoadedObject(holderID);
+        ASSERT_EQ(found != nullptr, c.holderSurvives);
+        if (found != nullptr)
+        {
+            EXPECT_EQ(holder.GetComponentCount(), componentsBefore);
+        }
+    }
 }
 
 TEST_F(ScriptBehaviourTest, DestroyingItselfFromOnDestroyReportsOnceAndDoesNotRecurse)

@@ -214,6 +214,27 @@ TEST(Thread, PriorityMapping)
     EXPECT_EQ(thread.GetPriority(), Thread::kHighPriority);
 }
 
+namespace
+{
+// Sets its own thread's priority first thing, while its creator may still be setting the thread up.
+void* RaiseOwnPriority(void* userData)
+{
+    static_cast<Thread*>(userData)->SetPriority(Thread::kBelowNormalPriority);
+    return nullptr;
+}
+} // namespace
+
+TEST(Thread, APrioritySetByTheNewThreadItselfDoesNotRaceItsCreation)
+{
+    for (int run = 0; run < 20; ++run)
+    {
+        Thread thread;
+        ASSERT_TRUE(thread.Run(&RaiseOwnPriority, &thread));
+        thread.WaitForExit();
+        EXPECT_EQ(thread.GetPriority(), Thread::kBelowNormalPriority);
+    }
+}
+
 TEST(ThreadSleep, DurationSplitsIntoSecondsAndWholeMicroseconds)
 {
     struct Case

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,34 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Every fsync of this program passes through here, so a test sees what the store makes durable.
+namespace
+{
+struct SyncRecord
+{
+    bool directory = false;
+    ino_t inode = 0;
+    // The store file's text when the sync ran.
+    std::string storeText;
+};
+
+const std::string* g_RecordedStore = nullptr;
+std::vector<SyncRecord> g_Syncs;
+
+std::string ReadFile(const std::string& path);
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (g_RecordedStore != nullptr)
+    {
+        struct stat info = {};
+        fstat(fd, &info);
+        g_Syncs.push_back(SyncRecord{S_ISDIR(info.st_mode), info.st_ino, ReadFile(*g_RecordedStore)});
+    }
+    return int(syscall(SYS_fsync, fd));
+}
 
 namespace
 {
@@ -94,6 +123,26 @@ TEST_F(SettingsTest, SavedValuesReloadExactly)
     EXPECT_EQ(reloaded.GetValues(), store.GetValues());
     EXPECT_EQ(*reloaded.Find("StatsDone"), "yes");
     EXPECT_EQ(g_Warnings, 0);
+}
+
+// A crash after the rename must not lose the new name: the folder is synced once the name is in it.
+TEST_F(SettingsTest, ASaveSyncsTheFileThenItsFolderAfterTheRename)
+{
+    SettingsStore store(m_Path.c_str());
+    store.SetString("Level", "7");
+    struct stat folder = {};
+    ASSERT_EQ(stat(m_Folder.c_str(), &folder), 0);
+    g_Syncs.clear();
+    g_RecordedStore = &m_Path;
+    const bool saved = store.Save();
+    g_RecordedStore = nullptr;
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(g_Syncs.size(), 2u);
+    EXPECT_FALSE(g_Syncs[0].directory) << "the temporary file first";
+    EXPECT_TRUE(g_Syncs[1].directory);
+    EXPECT_EQ(g_Syncs[1].inode, folder.st_ino) << "the store's own folder";
+    EXPECT_EQ(g_Syncs[1].storeText, ReadFile(m_Path)) << "after the rename";
+    EXPECT_NE(g_Syncs[1].storeText, g_Syncs[0].storeText);
 }
 
 // Each damaged start keeps its file aside under the next free name, so bad starts in a row lose none.
