@@ -283,6 +283,18 @@ Services DefaultServices()
     return services;
 }
 
+Material* FindMaterial(const char* shaderName)
+{
+    for (DebugMaterial* entry : {&g_TextureUVMaterial, &g_UV1sMaterial, &g_UnlitColorMaterial})
+    {
+        if (std::strcmp(entry->shaderName, shaderName) == 0 && entry->id != 0)
+        {
+            return dynamic_cast<Material*>(InstanceIDToObject(entry->id, false));
+        }
+    }
+    return nullptr;
+}
+
 void SetServices(const Services& services)
 {
     g_DebugServices = services;

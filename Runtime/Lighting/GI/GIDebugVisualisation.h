@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Camera;
+class Material;
 class Object;
 class Texture;
 class Texture2D;
@@ -79,6 +80,11 @@ void DrawWireBox(const AABB& bounds);
 // The texture as a quad (with its frame, and the object's UV1 charts when scale > 0) in the
 // camera rectangle's lower left; scale 0 draws the texture at its own size in an orange frame.
 void DrawQuad(Texture& texture, Object* object, int32_t textureType, float scale, const Rectf& cameraRect);
+
+// The material made for the named debug shader ("Hidden/GIDebug/TextureUV",
+// "Hidden/GIDebug/UV1sAsPositions" or "Unlit/Color"); null before its first use or while the shader
+// is missing.
+Material* FindMaterial(const char* shaderName);
 
 // What Draw reaches of the engine, for tests: the clock, the play-mode query and the GI runtime's
 // debug textures. Each default is the engine's own.
