@@ -174,21 +174,6 @@ void SetDebugLightmapVectors(const Vector4f& scaleOffset)
     SetBuiltinVectorByName("vorla_DynamicLightmapST", scaleOffset);
 }
 
-// The unit square of the current viewport under the 0..1 projection.
-void FillDebugUnitQuad(GfxDevice& device, const ShaderChannelBindings* bindings)
-{
-    device.ImmediateBegin(kPrimitiveQuads, bindings);
-    device.ImmediateTexCoordAll(0.0f, 0.0f, 0.0f);
-    device.ImmediateVertex(0.0f, 0.0f, 0.0f);
-    device.ImmediateTexCoordAll(0.0f, 1.0f, 0.0f);
-    device.ImmediateVertex(0.0f, 1.0f, 0.0f);
-    device.ImmediateTexCoordAll(1.0f, 1.0f, 0.0f);
-    device.ImmediateVertex(1.0f, 1.0f, 0.0f);
-    device.ImmediateTexCoordAll(1.0f, 0.0f, 0.0f);
-    device.ImmediateVertex(1.0f, 0.0f, 0.0f);
-    device.ImmediateEnd();
-}
-
 void SetDebugViewport(GfxDevice& device, const PixelRect& rect)
 {
     int32_t viewport[4] = {rect.x, rect.y, rect.width, rect.height};
@@ -452,7 +437,7 @@ void DrawQuad(Texture& texture, Object* object, int32_t textureType, float scale
         if (const ShaderChannelBindings* bindings = frame->SetPass(0, GetGlobalKeywordState()))
         {
             SetDebugViewport(device, layout.frame);
-            FillDebugUnitQuad(device, bindings);
+            DrawFullScreenQuad(device, *bindings, false, 1.0f, 1.0f);
         }
     }
     if (Material* quad = DebugMaterialFor(g_TextureUVMaterial))
@@ -467,7 +452,7 @@ void DrawQuad(Texture& texture, Object* object, int32_t textureType, float scale
         if (const ShaderChannelBindings* bindings = quad->SetPass(0, GetGlobalKeywordState()))
         {
             SetDebugViewport(device, layout.quad);
-            FillDebugUnitQuad(device, bindings);
+            DrawFullScreenQuad(device, *bindings, false, 1.0f, 1.0f);
         }
     }
     if (scale > 0.0f && object != nullptr)

@@ -18,8 +18,12 @@
 #include "Runtime/Lighting/GI/GIImage.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -565,4 +569,42 @@ TEST_F(GIDebugTest, TheWireBoxIsTwelveEdgesOfTheBoxEnlargedByOnePercent)
         EXPECT_EQ(differing, 1) << "edge " << edge << " runs along one axis";
     }
     EXPECT_EQ(device->GetWorldMatrix().GetPosition(), Vector3f(7.0f, 8.0f, 9.0f)) << "the world matrix is put back";
+}
+
+TEST_F(GIDebugTest, AMeshRenderersChartsDrawEachSubsetInWireframeAtItsMappingScaleOffset)
+{
+    auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+    BuildBuiltinQuadMesh(*mesh);
+    MeshRenderer& renderer = *renderers[0];
+    renderer.SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    renderer.SetMaterialCount(2);
+    EnlightenSceneMapping mapping = lightmaps->GetEnlightenSceneMapping();
+    mapping.m_Renderers[0].dynamicLightmapSTInSystem = Vector4f(0.5f, 0.25f, 0.125f, 0.0f);
+    lightmaps->SetEnlightenSceneMapping(mapping);
+    Select(0);
+    GIDebugVisualisation::Draw(settings, *camera);
+
+    const std::vector<std::string> draws = Draws();
+    ASSERT_EQ(draws.size(), 5u) << "box, frame, quad and one draw per material slot";
+    std::vector<std::string> wireframe;
+    for (const std::string& call : device->GetCallLog())
+    {
+        if (call.rfind("SetWireframe", 0) == 0)
+        {
+            wireframe.push_back(call);
+        }
+    }
+    EXPECT_EQ(wireframe, (std::vector<std::string>{"SetWireframe 1", "SetWireframe 0"}));
+    Material* charts = GIDebugVisualisation::FindMaterial("Hidden/GIDebug/UV1sAsPositions");
+    ASSERT_NE(charts, nullptr);
+    EXPECT_EQ(charts->GetColor(FastPropertyName("_Color")), kGIDebugWireColor);
+    EXPECT_EQ(charts->GetFloat(FastPropertyName("_StaticUV1")), 0.0f);
+    for (const char* name : {"vorla_LightmapST", "vorla_DynamicLightmapST"})
+    {
+        int index = -1;
+        ASSERT_TRUE(GetBuiltinVectorIndex(name, &index));
+        EXPECT_EQ(GetCurrentBuiltinShaderValues().vectors[index], Vector4f(0.5f, 0.25f, 0.125f, 0.0f)) << name;
+    }
+    renderer.SetSharedMesh(PPtr<Mesh>());
+    DeleteObjectNow(mesh);
 }
