@@ -493,7 +493,7 @@ void Draw(GIDebugVisualisationSettings& settings, Camera& camera)
         settings.shownChangeKey = Hash128();
     }
     const Hash128 changeKey = services.changeHash(settings.systemKey, settings.textureType);
-    if (!(changeKey == settings.shownChangeKey) || settings.shownTexture == nullptr)
+    if (!(changeKey == settings.shownChangeKey))
     {
         settings.shownChangeKey = Hash128();
         if (settings.shownTexture != nullptr)

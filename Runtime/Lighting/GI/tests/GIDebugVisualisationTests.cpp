@@ -56,6 +56,8 @@ int g_TexturesMade = 0;
 // Whether the texture made before was already gone when the next was asked for.
 bool g_PreviousGoneBeforeMaking = true;
 InstanceID g_LastTextureID = 0;
+// The runtime has no such texture (types 0, 5 and 6, or missing data).
+bool g_NoTexture = false;
 
 Hash128 KeyOf(uint64_t word)
 {
@@ -72,6 +74,10 @@ Texture2D* MakeTestTexture(const Hash128&, int32_t)
         g_PreviousGoneBeforeMaking = false;
     }
     ++g_TexturesMade;
+    if (g_NoTexture)
+    {
+        return nullptr;
+    }
     Texture2D* texture = CreateGITexture2D(64, 64, int32_t(TextureFormat::RGBA32), 0, "GI debug test");
     texture->SetFilterMode(1);
     g_LastTextureID = texture->GetInstanceID();
@@ -164,6 +170,7 @@ protected:
         g_TexturesMade = 0;
         g_PreviousGoneBeforeMaking = true;
         g_LastTextureID = 0;
+        g_NoTexture = false;
         GIDebugVisualisation::SetServices(FakeServices());
         device->ClearCallLog();
     }
@@ -504,6 +511,17 @@ TEST_F(GIDebugTest, TheTextureIsMadeOncePerChangeKeyAndItsFilterModeComesBack)
     DeleteObjectNow(settings.shownTexture);
     GIDebugVisualisation::Draw(settings, *camera);
     EXPECT_EQ(g_TexturesMade, 3);
+
+    // A key whose texture the runtime cannot make is asked for once, not every frame.
+    g_NoTexture = true;
+    g_ChangeKey = KeyOf(3);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        GIDebugVisualisation::Draw(settings, *camera);
+    }
+    EXPECT_EQ(g_TexturesMade, 4);
+    EXPECT_EQ(settings.shownTexture, nullptr);
+    EXPECT_EQ(FindLoadedObject(g_LastTextureID), nullptr) << "the last texture went with its key";
 }
 
 TEST_F(GIDebugTest, AMissingQuadShaderSkipsTheQuadDrawsTheFrameAndIsLookedUpAgain)
