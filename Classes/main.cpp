@@ -36,7 +36,7 @@
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
 //                     [--second-finger-key NAME] [--keyboard-height POINTS] [--input-script FILE]
 //                     [--scene] [--scene-effects NAME[,NAME...]] [--start-level N] [--until-result]
-//                     [--then-level N FILE]... [--seed S]
+//                     [--then-level N FILE]... [--seed S] [--gi-debug TYPE]
 //                     [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/ShellState.h"
@@ -102,6 +102,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesShellSurfaces.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Lighting/GI/GIDebugVisualisation.h"
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Managers/ManagerTable.h"
@@ -203,6 +204,22 @@ int32_t g_StartLevel = 0;
 bool g_UntilResult = false;
 // `--quality N`: the quality level the data's list starts on, read in place of the stored choice.
 int32_t g_QualityLevel = 0;
+
+// `--gi-debug TYPE`: the GI debug view's texture type, applied to its record at the first frame
+// with the automatic cycle on; -1 for none.
+int32_t g_GIDebugType = -1;
+
+void ApplyGIDebugFlag()
+{
+    if (g_GIDebugType < 0 || !GIDebugVisualisation::Exists())
+    {
+        return;
+    }
+    GIDebugVisualisationSettings& settings = GIDebugVisualisation::Get();
+    settings.textureType = g_GIDebugType;
+    settings.autoCycle = true;
+    g_GIDebugType = -1;
+}
 
 int32_t ReadQualityFlag(std::string_view, int32_t)
 {
@@ -821,6 +838,7 @@ void RunEngineFrame()
     {
         g_SteppedClock.Advance(1.0 / 60.0);
     }
+    ApplyGIDebugFlag();
     VorlaRunFrame();
     // A front-end scene the game loads later is built over once its load is done.
     BuildGameSceneOverFrontEnd();
@@ -999,6 +1017,17 @@ int main(int argc, char** argv)
             g_QualityLevel = int32_t(level);
             SetQualityPreferenceReader(&ReadQualityFlag);
         }
+        else if (std::strcmp(argv[i], "--gi-debug") == 0 && i + 1 < argc)
+        {
+            long type = 0;
+            if (!ParseCount(argv[++i], 0, kGIDebugMaxTextureType, type))
+            {
+                std::fprintf(stderr, "vorla-player: --gi-debug needs a GI texture type from 0 to %d\n",
+                             int(kGIDebugMaxTextureType));
+                return 2;
+            }
+            g_GIDebugType = int32_t(type);
+        }
         else if (std::strcmp(argv[i], "--scene") == 0)
         {
             g_SceneGeneration = true;
@@ -1061,7 +1090,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
                              "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
                              "[--input-script FILE] [--scene] [--scene-effects NAME[,NAME...]] [--start-level N] "
-                             "[--until-result] [--quality N] "
+                             "[--until-result] [--quality N] [--gi-debug TYPE] "
                              "[--then-level N FILE]... "
                              "[--seed S] [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE\n");
         return 2;

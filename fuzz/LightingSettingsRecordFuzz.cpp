@@ -11,7 +11,8 @@
 // After each LightmapSettings read every lookup of its real-time GI scene mapping runs, and the
 // mapping places the two systems of a small precomputed room (its records renamed after them, atlas
 // sizes kept below 257 texels so the textures stay small) in atlases for a GI runtime manager that
-// holds the room: no system may get output memory that its rectangle would leave.
+// holds the room: no system may get output memory that its rectangle would leave. The GI debug
+// view steps its selection over the read renderers and never leaves the list.
 #include "Platform/GIKit/GIAllocator.h"
 #include "Platform/GIKit/UpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
+#include "Runtime/Lighting/GI/GIDebugVisualisation.h"
 #include "Runtime/Lighting/LightProbeGroup.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -33,6 +35,7 @@
 #include "fuzz/FuzzRecordStream.h"
 #include "tools/databuilder/GISampleFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -258,6 +261,18 @@ void CheckMappingLookups(const EnlightenSceneMapping& mapping)
     }
     std::vector<Hash128> hashes;
     mapping.GetRadiositySystemHashes(hashes);
+    // The GI debug view's selection steps over the read renderers, from an index left by a longer list.
+    GIDebugVisualisationSettings selection;
+    selection.cycleIndex = int32_t(std::min<size_t>(mapping.m_Renderers.size(), 1000)) + 3;
+    for (int32_t n : {1, -1, 7, -1000})
+    {
+        GIDebugVisualisation::StepSelection(selection, mapping, n);
+        if (!mapping.m_Renderers.empty() &&
+            (selection.cycleIndex < 0 || size_t(selection.cycleIndex) >= mapping.m_Renderers.size()))
+        {
+            std::abort();
+        }
+    }
 }
 
 // The read mapping places the room's systems; output memory must hold the whole rectangle.

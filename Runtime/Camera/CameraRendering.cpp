@@ -297,6 +297,10 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
     SetupRender(state, flags | kRenderFlagPrepareImageFilters);
     DoRender(results, nullptr, flags);
     const CameraRenderServices& services = GetCameraRenderServices();
+    if (services.drawAfterRenderLoop != nullptr)
+    {
+        services.drawAfterRenderLoop(*this);
+    }
     const bool enabledOrExplicit = (flags & kRenderFlagExplicit) != 0 || GetEnabled();
     // Flares and callbacks, then the final image effects.
     if (enabledOrExplicit)

@@ -75,6 +75,10 @@ struct CameraRenderServices
     void (*executeCommandBuffers)(Camera& camera, int32_t event) = nullptr;
     void (*endCommandBuffers)(Camera& camera) = nullptr;
 
+    // Drawing over the camera's image right after its render loop, before flares and the GUI layer;
+    // the GI runtime's debug view installs it.
+    void (*drawAfterRenderLoop)(Camera& camera) = nullptr;
+
     // Lens flares and the render manager's per-camera script callbacks; the GUI layer. The flare
     // manager and the GUI layer install them.
     void (*renderFlaresAndCallbacks)(Camera& camera) = nullptr;

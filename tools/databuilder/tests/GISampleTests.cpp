@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -231,4 +232,62 @@ TEST(GISamplePlayer, TheRoomIsLitByTheBounceAndTintedByEachWall)
     EXPECT_GE(brightness(lit), brightness(first) + 8.0f) << "the bounce adds to the direct light";
     EXPECT_GE(GreenOverRed(lit, 60, 30) - GreenOverRed(lit, 2, 30), 10.0f);
     EXPECT_LT(std::abs(GreenOverRed(first, 60, 30) - GreenOverRed(first, 2, 30)), 6.0f) << "no tint before the bounce";
+}
+
+TEST(GIDebugPlayer, TheQuadSitsInAWhiteFrameInTheLowerLeftAndOnlyTheWireBoxJoinsTheRoom)
+{
+    const char* folder = std::getenv("VORLA_GI_PLAYER_FOLDER");
+    if (folder == nullptr)
+    {
+        GTEST_SKIP() << "runs after both player sessions";
+    }
+    Frame plain;
+    Frame debug;
+    ASSERT_TRUE(ReadFrame(std::string(folder) + "/frame30.png", plain));
+    ASSERT_TRUE(ReadFrame(std::string(folder) + "/gidebug-frame30.png", debug));
+    ASSERT_EQ(debug.width, 64);
+    ASSERT_EQ(debug.height, 64);
+    ASSERT_EQ(plain.width, 64);
+    ASSERT_EQ(plain.height, 64);
+    const auto white = [](const uint8_t* p)
+    {
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    };
+    // The frame spans pixels 4 to 59 both ways, the same rows whether counted from the top or the bottom.
+    for (int32_t i = 4; i <= 59; ++i)
+    {
+        EXPECT_TRUE(white(debug.At(4, i)) && white(debug.At(59, i)) && white(debug.At(i, 4)) && white(debug.At(i, 59)))
+            << "frame pixel " << i;
+    }
+    int lit = 0;
+    for (int32_t y = 5; y <= 58; ++y)
+    {
+        for (int32_t x = 5; x <= 58; ++x)
+        {
+            const uint8_t* p = debug.At(x, y);
+            lit += int(p[0] != 0 || p[1] != 0 || p[2] != 0);
+        }
+    }
+    EXPECT_GE(lit, 54 * 54 / 2) << "most of the 54 x 54 quad shows the irradiance, not the black clear colour";
+    // Outside the frame the room is as without the view, but for the selected renderer's wire box:
+    // its lines are the wire colour (125, 176, 250), bluer than any of the room's pixels, mixed with
+    // the room's at the line's edges.
+    int changed = 0;
+    int fullWire = 0;
+    for (int32_t y = 0; y < 64; ++y)
+    {
+        for (int32_t x = 0; x < 64; ++x)
+        {
+            if ((x >= 4 && x <= 59 && y >= 4 && y <= 59) || std::memcmp(debug.At(x, y), plain.At(x, y), 3) == 0)
+            {
+                continue;
+            }
+            ++changed;
+            const uint8_t* d = debug.At(x, y);
+            EXPECT_GT(d[2], plain.At(x, y)[2]) << "pixel (" << x << ", " << y << ") changed, but not towards the wire";
+            fullWire += int(d[0] == 125 && d[1] == 176 && d[2] == 250);
+        }
+    }
+    EXPECT_GT(fullWire, 0) << "the wire box shows";
+    EXPECT_LE(changed, 3 * 64) << "no more than a few lines of it";
 }
