@@ -3,7 +3,8 @@
 // evaluates the lighting shaders' formulas for the point, shadowed spot and directional lights on the
 // ray through each texel, the directional light's flare appears on its direction once faded in, and
 // the sphere inside the realtime reflection probe's box shows the probe's cube, which sees nothing
-// but its solid background.
+// but its solid background. Drawn on the forward path, the point and spot lights light the plane and
+// box through the additive passes as they do through the light pre-pass.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Intersection.h"
@@ -190,6 +191,59 @@ float ReferenceByte(const float terms[3])
     }
     return std::min(1.0f, LitSampleContent::kAlbedo * -std::log2(std::max(stored, 1.0f / 255.0f))) * 255.0f;
 }
+
+// The forward path's byte: the base pass writes the albedo times the directional light, and each
+// additive pass adds the albedo times its light, every pass rounded to the 8-bit target.
+float ForwardReferenceByte(const float terms[3])
+{
+    float sum = std::round(LitSampleContent::kAlbedo * terms[2] * 255.0f);
+    for (int i = 0; i < 2; ++i)
+    {
+        sum += std::round(LitSampleContent::kAlbedo * terms[i] * 255.0f);
+    }
+    return std::min(255.0f, sum);
+}
+
+// Builds the lit sample drawn on `path` into `bundle` and plays three frames; the third frame, or
+// none (reported) when the player or the decoder fails.
+std::vector<ColorRGBAf> PlayLitSampleThirdFrame(const std::filesystem::path& bundle, const char* path)
+{
+    std::filesystem::remove_all(bundle);
+    const CommandResult built = RunTool("VORLA_BUILD_DATA", std::string("--lit-sample --path ") + path + " '" +
+                                                                (bundle / "Data").string() + "'");
+    EXPECT_EQ(built.status, 0) << built.output;
+    const std::filesystem::path shot = bundle / "frame-three.png";
+    const std::filesystem::path script = bundle / "capture.txt";
+    std::ofstream(script) << "3 capture " << shot.string() << "\n3 quit\n";
+    const CommandResult run = RunTool("VORLA_PLAYER", "--headless --size 64x64 --input-script '" + script.string() +
+                                                          "' '" + bundle.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(NoisyLines(run.output), "");
+    std::vector<ColorRGBAf> frame;
+    auto* image = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    uint8_t* unused = nullptr;
+    const std::vector<uint8_t> png = ReadFileBytes(shot);
+    if (image != nullptr && DecodePNG(*image, png.data(), png.size(), false, unused) &&
+        image->GetDataWidth() == kFrameSize && image->GetDataHeight() == kFrameSize)
+    {
+        for (int y = 0; y < kFrameSize; ++y)
+        {
+            for (int x = 0; x < kFrameSize; ++x)
+            {
+                frame.push_back(image->GetPixel(0, x, y));
+            }
+        }
+    }
+    if (frame.empty())
+    {
+        ADD_FAILURE() << path << ": no 64 x 64 capture\n" << run.output;
+    }
+    if (image != nullptr)
+    {
+        DeleteObjectNow(image);
+    }
+    return frame;
+}
 } // namespace
 
 TEST(LitSample, PlayedHeadlessItsThreeLightsTheSpotsShadowAndTheFlareMatchTheReferenceAndTheSphereShowsTheProbe)
@@ -327,4 +381,118 @@ TEST(LitSample, PlayedHeadlessItsThreeLightsTheSpotsShadowAndTheFlareMatchTheRef
     }
     DeleteObjectNow(image);
     std::filesystem::remove_all(bundle);
+}
+
+TEST(LitSample, OnTheForwardPathThePointAndShadowedSpotLightLightThePlaneAndBoxAsThroughThePrePass)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vorla-lit-sample-paths-" + std::to_string(::getpid()));
+    const std::vector<ColorRGBAf> forward = PlayLitSampleThirdFrame(root / "forward", "forward");
+    const std::vector<ColorRGBAf> prePass = PlayLitSampleThirdFrame(root / "prepass", "prepass");
+    ASSERT_FALSE(forward.empty());
+    ASSERT_FALSE(prePass.empty());
+
+    float flareX = 0.0f;
+    float flareY = 0.0f;
+    Project(LitSampleContent::kCameraPosition - ForwardOf(LitSampleContent::kSunEuler), flareX, flareY);
+    // The pre-pass keeps the light in an 8-bit buffer of 2^-light, whose steps grow with the light:
+    // its texels stray from the forward path's by up to 2 levels in this sample.
+    constexpr float kPathTolerance = 4.0f;
+
+    // The stored Fantastic level multisamples the forward path, which blends the texels along a
+    // silhouette or a box's crease: a texel beside one of another surface or face is not compared.
+    struct Hit
+    {
+        TexelSurface surface = TexelSurface::kNone;
+        Vector3f point{0.0f, 0.0f, 0.0f};
+        Vector3f normal{0.0f, 0.0f, 0.0f};
+    };
+
+    std::vector<Hit> hits(size_t(kFrameSize) * kFrameSize);
+    for (int y = 0; y < kFrameSize; ++y)
+    {
+        for (int x = 0; x < kFrameSize; ++x)
+        {
+            Hit& hit = hits[size_t(y) * kFrameSize + size_t(x)];
+            hit.surface = TraceTexel(x, y, hit.point, hit.normal);
+        }
+    }
+    const auto besideAnotherFace = [&](int x, int y)
+    {
+        const Hit& own = hits[size_t(y) * kFrameSize + size_t(x)];
+        for (int ny = std::max(0, y - 1); ny <= std::min(kFrameSize - 1, y + 1); ++ny)
+        {
+            for (int nx = std::max(0, x - 1); nx <= std::min(kFrameSize - 1, x + 1); ++nx)
+            {
+                const Hit& other = hits[size_t(ny) * kFrameSize + size_t(nx)];
+                if (other.surface != own.surface || Dot(other.normal, own.normal) < 0.99f)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    int spotLit = 0;
+    int pointLit = 0;
+    int pointOnly = 0;
+    int inShadow = 0;
+    int boxLit = 0;
+    for (int y = 0; y < kFrameSize; ++y)
+    {
+        for (int x = 0; x < kFrameSize; ++x)
+        {
+            const auto& [surface, point, normal] = hits[size_t(y) * kFrameSize + size_t(x)];
+            float terms[3] = {0.0f, 0.0f, 0.0f};
+            if (surface == TexelSurface::kEdge || besideAnotherFace(x, y) ||
+                std::hypot(float(x) + 0.5f - flareX, float(y) + 0.5f - flareY) < 8.0f ||
+                (surface != TexelSurface::kNone && !LightTerms(surface, point, normal, terms)))
+            {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "texel (" << x << ", " << y << ") on surface " << int(surface));
+            const ColorRGBAf& drawn = forward[size_t(y) * kFrameSize + size_t(x)];
+            const ColorRGBAf& reference = prePass[size_t(y) * kFrameSize + size_t(x)];
+            const float expected = ForwardReferenceByte(terms);
+            EXPECT_NEAR(float(ToByte(drawn.r)), expected, 3.0f);
+            EXPECT_NEAR(float(ToByte(drawn.b)), expected, 3.0f);
+            EXPECT_NEAR(float(ToByte(drawn.r)), float(ToByte(reference.r)), kPathTolerance);
+            spotLit += terms[1] > 0.1f ? 1 : 0;
+            pointLit += terms[0] > 0.1f ? 1 : 0;
+            pointOnly += terms[0] > 0.1f && terms[1] == 0.0f ? 1 : 0;
+            boxLit += surface == TexelSurface::kBox && expected >= 10.0f ? 1 : 0;
+            const Vector3f toSpot = Normalize(point - LitSampleContent::kSpotPosition);
+            inShadow += surface == TexelSurface::kPlane && terms[1] == 0.0f &&
+                                Dot(toSpot, ForwardOf(LitSampleContent::kSpotEuler)) > 0.95f
+                            ? 1
+                            : 0;
+        }
+    }
+    // The spot's disc, the point light's falloff in and outside it, the shadow the box casts in the
+    // disc and the box's lit faces all cover enough texels to be compared.
+    EXPECT_GT(spotLit, 500);
+    EXPECT_GT(pointLit, 150);
+    EXPECT_GT(pointOnly, 30);
+    EXPECT_GT(inShadow, 80);
+    EXPECT_GT(boxLit, 8);
+    std::filesystem::remove_all(root);
+}
+
+TEST(LitSample, ABadPathSwitchIsRefusedWithTheUsageAndWritesNothing)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vorla-lit-sample-refused-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string quoted = "'" + folder.string() + "'";
+    for (const std::string& arguments :
+         {"--path deferred " + quoted, "--path " + quoted, std::string("--path forward"), "--paths forward " + quoted})
+    {
+        SCOPED_TRACE(arguments);
+        const CommandResult refused = RunTool("VORLA_BUILD_DATA", "--lit-sample " + arguments);
+        EXPECT_EQ(refused.status, 2) << refused.output;
+        EXPECT_NE(refused.output.find("usage: vorla-build-data --lit-sample [--path prepass|forward|vertex] FOLDER"),
+                  std::string::npos)
+            << refused.output;
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
 }
