@@ -204,9 +204,19 @@ float ForwardReferenceByte(const float terms[3])
     return std::min(255.0f, sum);
 }
 
-// Builds the lit sample drawn on `path` into `bundle` and plays three frames; the third frame, or
-// none (reported) when the player or the decoder fails.
-std::vector<ColorRGBAf> PlayLitSampleThirdFrame(const std::filesystem::path& bundle, const char* path)
+// The point light's term as one of the forward base pass's four vertex lights: 1 / (1 + 25 d^2 /
+// range^2), with no cut at the range.
+float PointAsVertexLight(const Vector3f& point, const Vector3f& normal)
+{
+    const Vector3f toLight = LitSampleContent::kLightPosition - point;
+    const float range = LitSampleContent::kLightRange;
+    return std::max(0.0f, Dot(normal, Normalize(toLight))) / (1.0f + SqrMagnitude(toLight) * 25.0f / (range * range));
+}
+
+// Builds the lit sample drawn on `path` into `bundle` and plays three frames with the player's
+// `playerOptions`; the third frame, or none (reported) when the player or the decoder fails.
+std::vector<ColorRGBAf> PlayLitSampleThirdFrame(const std::filesystem::path& bundle, const char* path,
+                                                const std::string& playerOptions = "")
 {
     std::filesystem::remove_all(bundle);
     const CommandResult built = RunTool("VORLA_BUILD_DATA", std::string("--lit-sample --path ") + path + " '" +
@@ -215,8 +225,8 @@ std::vector<ColorRGBAf> PlayLitSampleThirdFrame(const std::filesystem::path& bun
     const std::filesystem::path shot = bundle / "frame-three.png";
     const std::filesystem::path script = bundle / "capture.txt";
     std::ofstream(script) << "3 capture " << shot.string() << "\n3 quit\n";
-    const CommandResult run = RunTool("VORLA_PLAYER", "--headless --size 64x64 --input-script '" + script.string() +
-                                                          "' '" + bundle.string() + "'");
+    const CommandResult run = RunTool("VORLA_PLAYER", "--headless --size 64x64 " + playerOptions + " --input-script '" +
+                                                          script.string() + "' '" + bundle.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(NoisyLines(run.output), "");
     std::vector<ColorRGBAf> frame;
@@ -383,24 +393,13 @@ TEST(LitSample, PlayedHeadlessItsThreeLightsTheSpotsShadowAndTheFlareMatchTheRef
     std::filesystem::remove_all(bundle);
 }
 
-TEST(LitSample, OnTheForwardPathThePointAndShadowedSpotLightLightThePlaneAndBoxAsThroughThePrePass)
+// Calls `compare(x, y, surface, point, terms)` for each texel of the frame whose lights' terms are
+// known: not near an edge, the sphere or the flare, nor on the spot's cookie or shadow edge. The
+// stored Fantastic level multisamples the forward path, which blends the texels along a silhouette or
+// a box's crease, so a texel beside one of another surface or face is left out too.
+template <class Compare>
+void ForEachComparedTexel(Compare compare)
 {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("vorla-lit-sample-paths-" + std::to_string(::getpid()));
-    const std::vector<ColorRGBAf> forward = PlayLitSampleThirdFrame(root / "forward", "forward");
-    const std::vector<ColorRGBAf> prePass = PlayLitSampleThirdFrame(root / "prepass", "prepass");
-    ASSERT_FALSE(forward.empty());
-    ASSERT_FALSE(prePass.empty());
-
-    float flareX = 0.0f;
-    float flareY = 0.0f;
-    Project(LitSampleContent::kCameraPosition - ForwardOf(LitSampleContent::kSunEuler), flareX, flareY);
-    // The pre-pass keeps the light in an 8-bit buffer of 2^-light, whose steps grow with the light:
-    // its texels stray from the forward path's by up to 2 levels in this sample.
-    constexpr float kPathTolerance = 4.0f;
-
-    // The stored Fantastic level multisamples the forward path, which blends the texels along a
-    // silhouette or a box's crease: a texel beside one of another surface or face is not compared.
     struct Hit
     {
         TexelSurface surface = TexelSurface::kNone;
@@ -433,24 +432,47 @@ TEST(LitSample, OnTheForwardPathThePointAndShadowedSpotLightLightThePlaneAndBoxA
         }
         return false;
     };
+    float flareX = 0.0f;
+    float flareY = 0.0f;
+    Project(LitSampleContent::kCameraPosition - ForwardOf(LitSampleContent::kSunEuler), flareX, flareY);
+    for (int y = 0; y < kFrameSize; ++y)
+    {
+        for (int x = 0; x < kFrameSize; ++x)
+        {
+            const Hit& hit = hits[size_t(y) * kFrameSize + size_t(x)];
+            float terms[3] = {0.0f, 0.0f, 0.0f};
+            if (hit.surface == TexelSurface::kEdge || besideAnotherFace(x, y) ||
+                std::hypot(float(x) + 0.5f - flareX, float(y) + 0.5f - flareY) < 8.0f ||
+                (hit.surface != TexelSurface::kNone && !LightTerms(hit.surface, hit.point, hit.normal, terms)))
+            {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "texel (" << x << ", " << y << ") on surface " << int(hit.surface));
+            compare(x, y, hit.surface, hit.point, hit.normal, terms);
+        }
+    }
+}
+
+TEST(LitSample, OnTheForwardPathThePointAndShadowedSpotLightLightThePlaneAndBoxAsThroughThePrePass)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vorla-lit-sample-paths-" + std::to_string(::getpid()));
+    const std::vector<ColorRGBAf> forward = PlayLitSampleThirdFrame(root / "forward", "forward");
+    const std::vector<ColorRGBAf> prePass = PlayLitSampleThirdFrame(root / "prepass", "prepass");
+    ASSERT_FALSE(forward.empty());
+    ASSERT_FALSE(prePass.empty());
+
+    // The pre-pass keeps the light in an 8-bit buffer of 2^-light, whose steps grow with the light:
+    // its texels stray from the forward path's by up to 2 levels in this sample.
+    constexpr float kPathTolerance = 4.0f;
     int spotLit = 0;
     int pointLit = 0;
     int pointOnly = 0;
     int inShadow = 0;
     int boxLit = 0;
-    for (int y = 0; y < kFrameSize; ++y)
-    {
-        for (int x = 0; x < kFrameSize; ++x)
+    ForEachComparedTexel(
+        [&](int x, int y, TexelSurface surface, const Vector3f& point, const Vector3f&, const float terms[3])
         {
-            const auto& [surface, point, normal] = hits[size_t(y) * kFrameSize + size_t(x)];
-            float terms[3] = {0.0f, 0.0f, 0.0f};
-            if (surface == TexelSurface::kEdge || besideAnotherFace(x, y) ||
-                std::hypot(float(x) + 0.5f - flareX, float(y) + 0.5f - flareY) < 8.0f ||
-                (surface != TexelSurface::kNone && !LightTerms(surface, point, normal, terms)))
-            {
-                continue;
-            }
-            SCOPED_TRACE(testing::Message() << "texel (" << x << ", " << y << ") on surface " << int(surface));
             const ColorRGBAf& drawn = forward[size_t(y) * kFrameSize + size_t(x)];
             const ColorRGBAf& reference = prePass[size_t(y) * kFrameSize + size_t(x)];
             const float expected = ForwardReferenceByte(terms);
@@ -466,8 +488,7 @@ TEST(LitSample, OnTheForwardPathThePointAndShadowedSpotLightLightThePlaneAndBoxA
                                 Dot(toSpot, ForwardOf(LitSampleContent::kSpotEuler)) > 0.95f
                             ? 1
                             : 0;
-        }
-    }
+        });
     // The spot's disc, the point light's falloff in and outside it, the shadow the box casts in the
     // disc and the box's lit faces all cover enough texels to be compared.
     EXPECT_GT(spotLit, 500);
@@ -475,6 +496,43 @@ TEST(LitSample, OnTheForwardPathThePointAndShadowedSpotLightLightThePlaneAndBoxA
     EXPECT_GT(pointOnly, 30);
     EXPECT_GT(inShadow, 80);
     EXPECT_GT(boxLit, 8);
+    std::filesystem::remove_all(root);
+}
+
+TEST(LitSample, PastTheLevelsOnePixelLightThePointLightLightsTheForwardPathAsAVertexLight)
+{
+    // At Simple the spot takes the one pixel light and the point light goes to the base pass's four
+    // vertex lights, weighed down by the selection's cross-fade at the budget's boundary: each texel
+    // lies between the frame without the point light and the frame with its whole vertex-light term.
+    // Simple's smaller shadow map moves the shadow's edges, so the plane is compared outside the
+    // spot's disc only.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vorla-lit-sample-simple-" + std::to_string(::getpid()));
+    const std::vector<ColorRGBAf> forward = PlayLitSampleThirdFrame(root, "forward", "--quality 2");
+    ASSERT_FALSE(forward.empty());
+    int pointShown = 0;
+    int boxTexels = 0;
+    ForEachComparedTexel(
+        [&](int x, int y, TexelSurface surface, const Vector3f& point, const Vector3f& normal, const float terms[3])
+        {
+            const Vector3f toSpot = Normalize(point - LitSampleContent::kSpotPosition);
+            if (surface == TexelSurface::kPlane && Dot(toSpot, ForwardOf(LitSampleContent::kSpotEuler)) > 0.85f)
+            {
+                return;
+            }
+            const float drawn = float(ToByte(forward[size_t(y) * kFrameSize + size_t(x)].r));
+            float lit[3] = {PointAsVertexLight(point, normal), terms[1], terms[2]};
+            const float upper = ForwardReferenceByte(lit);
+            lit[0] = 0.0f;
+            const float lower = ForwardReferenceByte(lit);
+            EXPECT_GE(drawn, lower - 3.0f);
+            EXPECT_LE(drawn, upper + 3.0f);
+            pointShown += drawn >= lower + 8.0f ? 1 : 0;
+            boxTexels += surface == TexelSurface::kBox ? 1 : 0;
+        });
+    // The point light's glow beside the disc and on the box's faces turned to it.
+    EXPECT_GT(pointShown, 25);
+    EXPECT_GT(boxTexels, 10);
     std::filesystem::remove_all(root);
 }
 
