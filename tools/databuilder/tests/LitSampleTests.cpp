@@ -536,6 +536,71 @@ TEST(LitSample, PastTheLevelsOnePixelLightThePointLightLightsTheForwardPathAsAVe
     std::filesystem::remove_all(root);
 }
 
+// The vertex pass's light at a vertex, as the albedo's byte: each light's diffuse term attenuated by
+// 1 / (1 + 25 d^2 / range^2), the spot's faded in from the edge of its cone to a quarter of its
+// angle, the directional light's by its direction alone. No ambient.
+float VertexLitByte(const Vector3f& vertex, const Vector3f& normal)
+{
+    const Vector3f toPoint = LitSampleContent::kLightPosition - vertex;
+    float light =
+        std::max(0.0f, Dot(normal, Normalize(toPoint))) /
+        (1.0f + SqrMagnitude(toPoint) * 25.0f / (LitSampleContent::kLightRange * LitSampleContent::kLightRange));
+    const Vector3f toSpot = LitSampleContent::kSpotPosition - vertex;
+    const float rho = std::max(0.0f, Dot(Normalize(toSpot), -ForwardOf(LitSampleContent::kSpotEuler)));
+    const float angle = LitSampleContent::kSpotAngle * 3.14159265f / 180.0f;
+    const float cone =
+        std::clamp((rho - std::cos(angle / 2.0f)) / (std::cos(angle / 4.0f) - std::cos(angle / 2.0f)), 0.0f, 1.0f);
+    light += LitSampleContent::kSpotIntensity * std::max(0.0f, Dot(normal, Normalize(toSpot))) * cone /
+             (1.0f + SqrMagnitude(toSpot) * 25.0f / (LitSampleContent::kSpotRange * LitSampleContent::kSpotRange));
+    light += LitSampleContent::kSunIntensity * std::max(0.0f, Dot(normal, -ForwardOf(LitSampleContent::kSunEuler)));
+    return std::min(255.0f, LitSampleContent::kAlbedo * light * 255.0f);
+}
+
+TEST(LitSample, OnTheVertexLitPathEachFaceLiesBetweenItsCornersLitByTheFixedFunctionLights)
+{
+    // Each face's texels interpolate its corners' light, so they lie within the corners' range; the
+    // box's top, turned to the spot inside its cone, is lit well above black.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vorla-lit-sample-vertex-" + std::to_string(::getpid()));
+    const std::vector<ColorRGBAf> frame = PlayLitSampleThirdFrame(root, "vertex");
+    ASSERT_FALSE(frame.empty());
+    int boxTop = 0;
+    int plane = 0;
+    ForEachComparedTexel(
+        [&](int x, int y, TexelSurface surface, const Vector3f&, const Vector3f& normal, const float*)
+        {
+            if (surface == TexelSurface::kNone)
+            {
+                return;
+            }
+            // The face's four corners: the box's, or the plane's at its half size of 5.
+            const bool box = surface == TexelSurface::kBox;
+            const float half = box ? LitSampleContent::kBoxHalf : 5.0f;
+            const Vector3f centre = box ? LitSampleContent::kBoxCentre + normal * half : Vector3f(0.0f, 0.0f, 0.0f);
+            const Vector3f u = std::fabs(normal.x) > 0.5f ? Vector3f(0.0f, 1.0f, 0.0f) : Vector3f(1.0f, 0.0f, 0.0f);
+            const Vector3f v = Cross(normal, u);
+            float low = 255.0f;
+            float high = 0.0f;
+            for (const float su : {-1.0f, 1.0f})
+            {
+                for (const float sv : {-1.0f, 1.0f})
+                {
+                    const float corner = VertexLitByte(centre + (u * su + v * sv) * half, normal);
+                    low = std::min(low, corner);
+                    high = std::max(high, corner);
+                }
+            }
+            const float drawn = float(ToByte(frame[size_t(y) * kFrameSize + size_t(x)].r));
+            EXPECT_GE(drawn, low - 3.0f);
+            EXPECT_LE(drawn, high + 3.0f);
+            boxTop += box && normal.y > 0.5f && drawn >= 40.0f ? 1 : 0;
+            plane += box ? 0 : 1;
+        });
+    EXPECT_GT(boxTop, 10);
+    EXPECT_GT(plane, 500);
+    std::filesystem::remove_all(root);
+}
+
 TEST(LitSample, ABadPathSwitchIsRefusedWithTheUsageAndWritesNothing)
 {
     const std::filesystem::path folder =
