@@ -25,13 +25,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 constexpr int64_t kRenderSettingsLocalID = 190;
 
-// The camera draws through the light pre-pass.
-constexpr int32_t kRenderingPathPrePass = 2;
 constexpr uint32_t kClearSolidColor = 2;
 constexpr uint32_t kCullNothing = 0;
 
@@ -90,7 +89,28 @@ LitSampleContent::~LitSampleContent()
     }
 }
 
-bool MakeLitSampleContent(LitSampleContent& content)
+bool ParseLitSamplePath(const char* name, LitSamplePath& path)
+{
+    static const struct
+    {
+        const char* name;
+        LitSamplePath path;
+    } kPaths[] = {{"vertex", LitSamplePath::kVertexLit},
+                  {"forward", LitSamplePath::kForward},
+                  {"prepass", LitSamplePath::kPrePass}};
+
+    for (const auto& entry : kPaths)
+    {
+        if (std::strcmp(name, entry.name) == 0)
+        {
+            path = entry.path;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MakeLitSampleContent(LitSampleContent& content, LitSamplePath path)
 {
     Shader* standard = MakeStoredShader("Standard.shader", "Standard", content.assets);
     Shader* probeShader = MakeStoredShader("Unlit-ReflectionProbe.shader", "Unlit/ReflectionProbe", content.assets);
@@ -182,7 +202,7 @@ bool MakeLitSampleContent(LitSampleContent& content)
 
     TransformOf(cameraObject).SetLocalPosition(LitSampleContent::kCameraPosition);
     TransformOf(cameraObject).SetLocalEulerAngles(Vector3f(LitSampleContent::kCameraPitch, 0.0f, 0.0f));
-    camera->SetRenderingPath(kRenderingPathPrePass);
+    camera->SetRenderingPath(int32_t(path));
     camera->SetClearFlags(kClearSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
 

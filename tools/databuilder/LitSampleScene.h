@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "tools/databuilder/DataBuilder.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Vorla
@@ -11,14 +12,14 @@ namespace Vorla
 class GameObject;
 }
 
-// The lit sample's first scene, drawn through the light pre-pass: a grey "Standard" plane of 10 x 10
-// at the origin facing up with a box above it, seen by a camera 6 up and 6 back looking down at 45
-// degrees, with a flare layer. No ambient; three lights: a point light, a spot light behind the box
-// whose hard shadow falls towards the camera, cut to a disc cookie, and a directional light shining
-// up towards the camera from below the plane, which lights only the box's +x face and whose flare
-// sits in the view's upper right. A realtime cube probe beside the box sees nothing but its solid
-// background, refreshed every frame, and a sphere inside the probe's box shows the probe's cube.
-// The objects are made live and stored through `BuildDataFolder`.
+// The lit sample's first scene, drawn through the light pre-pass unless another rendering path is
+// asked for: a grey "Standard" plane of 10 x 10 at the origin facing up with a box above it, seen by
+// a camera 6 up and 6 back looking down at 45 degrees, with a flare layer. No ambient; three lights: a point light, a
+// spot light behind the box whose hard shadow falls towards the camera, cut to a disc cookie, and a directional light
+// shining up towards the camera from below the plane, which lights only the box's +x face and whose flare sits in the
+// view's upper right. A realtime cube probe beside the box sees nothing but its solid background, refreshed every
+// frame, and a sphere inside the probe's box shows the probe's cube. The objects are made live and stored through
+// `BuildDataFolder`.
 struct LitSampleContent
 {
     static constexpr float kAlbedo = 0.5f;
@@ -58,5 +59,16 @@ struct LitSampleContent
     std::vector<Object*> assets;
 };
 
+// The camera's rendering path, as the camera stores it.
+enum class LitSamplePath : int32_t
+{
+    kVertexLit = 0,
+    kForward = 1,
+    kPrePass = 2,
+};
+
+// The path named "vertex", "forward" or "prepass"; false for any other name.
+bool ParseLitSamplePath(const char* name, LitSamplePath& path);
+
 // False (reported) when a class or built-in shader it needs is missing.
-bool MakeLitSampleContent(LitSampleContent& content);
+bool MakeLitSampleContent(LitSampleContent& content, LitSamplePath path = LitSamplePath::kPrePass);

@@ -28,11 +28,11 @@
 //
 //        vorla-build-data --gi-sample FOLDER
 //
-// With --lit-sample it writes a data folder whose first scene is drawn through the light pre-pass: a
-// grey plane and a box lit by one point light and no ambient, and a sphere showing a realtime cube
-// reflection probe that sees only its solid background.
+// With --lit-sample it writes a data folder whose first scene is drawn through the light pre-pass, or
+// the path --path names: a grey plane and a box lit by a point, a spot and a directional light and no
+// ambient, and a sphere showing a realtime cube reflection probe that sees only its solid background.
 //
-//        vorla-build-data --lit-sample FOLDER
+//        vorla-build-data --lit-sample [--path prepass|forward|vertex] FOLDER
 //
 // With --video-clip it writes one of our clip files: a moving gradient of the given size, frame
 // count and frame rate (by default 64 x 32, 30 frames at 30 fps).
@@ -217,12 +217,14 @@ int BuildGISampleCommand(int argc, char** argv)
 
 int BuildLitSampleCommand(int argc, char** argv)
 {
-    if (argc != 3)
+    LitSamplePath path = LitSamplePath::kPrePass;
+    const bool pathNamed = argc == 5 && std::strcmp(argv[2], "--path") == 0;
+    if ((argc != 3 && !pathNamed) || (pathNamed && !ParseLitSamplePath(argv[3], path)))
     {
-        std::fprintf(stderr, "usage: vorla-build-data --lit-sample FOLDER\n");
+        std::fprintf(stderr, "usage: vorla-build-data --lit-sample [--path prepass|forward|vertex] FOLDER\n");
         return 2;
     }
-    const char* folder = argv[2];
+    const char* folder = argv[argc - 1];
     GetMemoryManager().InitializeCurrentThread(0);
     FileSystem::Create();
     InitializeDataBuilder();
@@ -230,7 +232,7 @@ int BuildLitSampleCommand(int argc, char** argv)
     {
         LitSampleContent scene;
         DataBuildReport report;
-        built = MakeLitSampleContent(scene) && BuildDataFolder(folder, &report, &scene.scene);
+        built = MakeLitSampleContent(scene, path) && BuildDataFolder(folder, &report, &scene.scene);
     }
     if (!built)
     {

@@ -120,7 +120,9 @@ void CameraForwardRenderLoop(RenderLoop& loop, RenderNodeList& nodes, bool opaqu
                              const ActiveLights& lights, bool linear, bool mainPass)
 {
     CameraRenderLoopCamera camera(*loop.camera, loop.shadowMapCache);
-    ShaderKeywordState context = GetGlobalKeywordState();
+    // The global set itself, not a copy: the light manager switches the light-kind, vertex-light and
+    // lightmap keywords there as each pass is set up, and the passes must see them.
+    ShaderKeywordState& context = GetGlobalKeywordState();
     ForwardRenderLoop(MakeCameraRenderLoopRun(loop, camera, context), nodes, opaque, leftover, lights, linear,
                       mainPass);
 }
@@ -129,7 +131,7 @@ void CameraVertexLitRenderLoop(RenderLoop& loop, RenderNodeList& nodes, bool opa
                                bool linear, bool mainPass)
 {
     CameraRenderLoopCamera camera(*loop.camera, loop.shadowMapCache);
-    ShaderKeywordState context = GetGlobalKeywordState();
+    ShaderKeywordState& context = GetGlobalKeywordState();
     VertexLitRenderLoop(MakeCameraRenderLoopRun(loop, camera, context), nodes, opaque, lights, linear, mainPass);
 }
 

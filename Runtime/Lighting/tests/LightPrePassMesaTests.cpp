@@ -641,9 +641,10 @@ TEST_F(LightPrePassOnMesa, EveryVariantOfTheLightingAndStandardShadersBuildsOnTh
             });
         EXPECT_EQ(log.find("failed"), std::string::npos) << log;
         // Lighting: both passes for the point, spot, shadowed spot and directional light, two stages each;
-        // Standard: its five passes, the final one with and without the HDR buffer and the real-time
-        // lightmap, the forward one with and without the lightmap.
-        EXPECT_EQ(built, shader == s_Scene->lighting ? 16u : 18u) << shader->GetName();
+        // Standard: its seven passes, the final one with and without the HDR buffer and the real-time
+        // lightmap, the forward base one with and without the lightmap and the vertex lights, the
+        // additive one for each kind of light and the shadowed spot.
+        EXPECT_EQ(built, shader == s_Scene->lighting ? 16u : 36u) << shader->GetName();
     }
 }
 
