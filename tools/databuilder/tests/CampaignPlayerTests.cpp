@@ -408,7 +408,8 @@ TEST(SceneLevelTwelve, TheTouchSolutionWinsRobotRumbleAndItsPanelEndsTheGame)
         }
     }
     ASSERT_FALSE(script.empty());
-    script += "3100 summary\n3110 down 490 520\n3112 up 490 520\n3200 quit\n";
+    // The end-game button stands alone on the panel, in its middle.
+    script += "3100 summary\n3110 down 640 520\n3112 up 640 520\n3200 quit\n";
     const std::filesystem::path file = home / "end.txt";
     std::ofstream(file) << script;
     const CommandResult run =
