@@ -557,8 +557,9 @@ void BuildInLevelControls(const MenuCanvasSettings& settings, MenuCanvasObjects&
             return nullptr;
         }
         GameObject* object = button->get_gameObject();
-        on = AddImage(NewStretched("On", object), Color(0.3f, 0.85f, 0.95f, 0.9f));
-        off = AddImage(NewStretched("Off", object), Color(0.45f, 0.45f, 0.5f, 0.8f));
+        // See-through, as the pause sign beside them: the room's corner shows under them.
+        on = AddImage(NewStretched("On", object), Color(0.3f, 0.85f, 0.95f, 0.45f));
+        off = AddImage(NewStretched("Off", object), Color(0.45f, 0.45f, 0.5f, 0.4f));
         button->set_targetGraphic(on);
         AddLabel(NewStretched("Caption", object), settings.font, 22, kCentre, kWhite, caption);
         return button;

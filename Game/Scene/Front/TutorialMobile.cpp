@@ -9,6 +9,7 @@
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/Touch.h"
 #include "Game/Scene/Services/SoundManager.h"
@@ -402,6 +403,14 @@ void TutorialMobile::pointerFollowCritter(VorlaEngine::RectTransform* rtCanvas, 
     pulseHands();
 }
 
+void TutorialMobile::LateUpdate()
+{
+    if (Rules2::LevelDone && Live(Canvas) && Canvas->get_enabled())
+    {
+        Canvas->set_enabled(false);
+    }
+}
+
 void TutorialMobile::pointerShowThrow(VorlaEngine::RectTransform* hint, Critter2* crit, float t)
 {
     VorlaEngine::Camera* camera = GameCamera();
@@ -668,6 +677,7 @@ Managed::Class* const s_TutorialMobile =
         .Method<&T::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&T::Start>("Start", Managed::kMethodPrivate)
         .Method<&T::OnDestroy>("OnDestroy", Managed::kMethodPrivate)
+        .Method<&T::LateUpdate>("LateUpdate", Managed::kMethodPrivate)
         .Method<&T::StartTutorialRoutine>("StartTutorialRoutine", Managed::kMethodPrivate)
         .Method<&T::pointerFollowCritter>("pointerFollowCritter", Managed::kMethodPrivate)
         .Method<&T::pointerShowAimArea>("pointerShowAimArea", Managed::kMethodPrivate)

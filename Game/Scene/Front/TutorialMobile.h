@@ -80,6 +80,8 @@ public:
     void Awake();
     void Start();
     void OnDestroy();
+    // A level that has ended hides the lessons' canvas: a panel left up would cover the level-end panel.
+    void LateUpdate();
     // Waits for the loader, its level and no camera transition, then a second; then the canvas
     // goes on and `routine` starts.
     Managed::Coroutine StartTutorialRoutine(Managed::String* routine);
