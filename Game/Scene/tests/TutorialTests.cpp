@@ -17,6 +17,7 @@
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/InfoDialog.h"
 #include "Game/Scene/Play/PhysGround.h"
+#include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/Touch.h"
 #include "Game/Scene/Services/SoundManager.h"
@@ -677,6 +678,21 @@ TEST_F(TutorialInLevel, TheFirstTwoPanelsPointersMoveAsTheirLessonsAsk)
     EXPECT_NEAR(low.x, on.x - 640.0f - pull, 1.0f);
     EXPECT_NEAR(low.y, on.y - 360.0f - pull, 1.0f);
     EXPECT_EQ(log.find("Animator."), std::string::npos) << log;
+}
+
+// A level that has ended takes the lesson's panel away with the lessons' canvas: it would cover the
+// level-end panel.
+TEST_F(TutorialInLevel, TheLessonsCanvasGoesOnceTheLevelHasEnded)
+{
+    TutorialMobile* tutorial = Begin("spartan1_0");
+    Settle(tutorial);
+    ASSERT_TRUE(tutorial->Canvas->get_enabled());
+    RunFrames(2);
+    EXPECT_TRUE(tutorial->Canvas->get_enabled()) << "up while the level runs";
+    Game::Scene::Rules2::LevelDone = true;
+    RunFrames(1);
+    EXPECT_FALSE(tutorial->Canvas->get_enabled());
+    Game::Scene::Rules2::LevelDone = false;
 }
 
 // A finger that does what the throw lesson's pointer shows (down while the pointer is pressed, up
