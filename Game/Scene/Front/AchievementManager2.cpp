@@ -355,6 +355,10 @@ Managed::Coroutine AchievementManager2::achievementPopUp(Achievement2* achieveme
         Popup->get_gameObject()->SetActive(true);
     }
     co_yield VorlaEngine::WaitForSeconds::New(kPopupDelay);
+    // Overlay canvases of one sorting order draw in the order they came on: switched on again, the
+    // pop-up draws over what came on meanwhile, the level-end panel of the win that earned it among them.
+    SetEnabled(CheevosCanvas, false);
+    SetEnabled(CheevosCanvas, true);
 
     if (Object::op_Implicit(AudioSource))
     {

@@ -220,8 +220,8 @@ void BuildPopup(AchievementManager2& manager, VorlaEngine::Font* font)
     VorlaEngine::Canvas* canvas = NewOverlayCanvas("CheevosCanvas");
     GameObject* root = canvas->get_gameObject();
     RectTransform* popup =
-        NewRect("Popup", root, Vector2(1.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(-620.0f, 0.0f), Vector2(0.0f, 150.0f));
-    AddImage(popup, Color(0.1f, 0.11f, 0.16f, 0.95f));
+        NewRect("Popup", root, Vector2(1.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(-620.0f, 0.0f), Vector2(0.0f, 190.0f));
+    AddImage(popup, Color(0.1f, 0.11f, 0.16f, 1.0f));
     AddImage(NewRect("Edge", popup->get_gameObject(), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f), Vector2(0.0f, -6.0f),
                      Vector2(0.0f, 0.0f)),
              Color(0.95f, 0.72f, 0.2f, 1.0f));
@@ -232,12 +232,13 @@ void BuildPopup(AchievementManager2& manager, VorlaEngine::Font* font)
     {
         icon->set_preserveAspect(true);
     }
-    Text* name = AddLine(NewRect("Name", popup->get_gameObject(), Vector2(0.0f, 0.5f), Vector2(1.0f, 1.0f),
+    // The description has room for the longest text, four lines, above the screen's edge.
+    Text* name = AddLine(NewRect("Name", popup->get_gameObject(), Vector2(0.0f, 0.64f), Vector2(1.0f, 1.0f),
                                  Vector2(148.0f, 0.0f), Vector2(-16.0f, -10.0f)),
                          font, 36, kWhite);
     Text* description = AddLine(NewRect("Description", popup->get_gameObject(), Vector2(0.0f, 0.0f),
-                                        Vector2(1.0f, 0.5f), Vector2(148.0f, 8.0f), Vector2(-16.0f, 0.0f)),
-                                font, 24, kPale);
+                                        Vector2(1.0f, 0.64f), Vector2(148.0f, 10.0f), Vector2(-16.0f, 0.0f)),
+                                font, 22, kPale);
     popup->get_gameObject()->SetActive(false);
     canvas->set_enabled(false);
     manager.Popup = popup;

@@ -18,6 +18,7 @@
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/Engine/YieldInstruction.h"
+#include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Text.h"
 
@@ -94,9 +95,30 @@ bool DialogBox::IsOpen()
 
 void DialogBox::Update()
 {
-    if (IsOpen() && VorlaEngine::Input::GetKeyDownInt(kEscapeKey))
+    if (!IsOpen())
+    {
+        bTapDown = false;
+        return;
+    }
+    if (VorlaEngine::Input::GetKeyDownInt(kEscapeKey))
     {
         iEscapeCloseFrame = VorlaEngine::Time::get_frameCount();
+        Close();
+        DeleteInfoDialog();
+        return;
+    }
+    if (Object::op_Implicit(GetComponentInChildren<VorlaEngine::UI::Button>()))
+    {
+        return;
+    }
+    // A touch is also the mouse's first button.
+    if (VorlaEngine::Input::GetMouseButtonDown(0) && VorlaEngine::Time::get_frameCount() > iOpenFrame)
+    {
+        bTapDown = true;
+    }
+    else if (bTapDown && VorlaEngine::Input::GetMouseButtonUp(0))
+    {
+        bTapDown = false;
         Close();
         DeleteInfoDialog();
     }
@@ -116,6 +138,8 @@ void DialogBox::Show(Managed::String* text)
     }
     if (!IsOpen())
     {
+        iOpenFrame = VorlaEngine::Time::get_frameCount();
+        bTapDown = false;
         OtherCanvases->Clear();
         Managed::ArrayOf<VorlaEngine::Canvas*>* canvases = Object::FindObjectsOfType<VorlaEngine::Canvas>();
         for (int32_t i = 0; canvases != nullptr && i < canvases->Length(); ++i)
@@ -218,6 +242,8 @@ Managed::Class* const s_DialogBox =
         .StaticField<D*>("DefaultDialogBox", &D::DefaultDialogBox)
         .StaticField<int32_t>("iEscapeCloseFrame", &D::iEscapeCloseFrame, Managed::kFieldPrivate)
         .Field<&D::PausedLevel>("PausedLevel", Managed::kFieldPrivate)
+        .Field<&D::iOpenFrame>("iOpenFrame", Managed::kFieldPrivate)
+        .Field<&D::bTapDown>("bTapDown", Managed::kFieldPrivate)
         .Method<&D::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&D::Start>("Start", Managed::kMethodPrivate)
         .Method<&D::Update>("Update", Managed::kMethodPrivate)

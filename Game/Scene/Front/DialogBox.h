@@ -24,6 +24,10 @@ namespace Game::Scene
 //
 // Show on an open box only changes its text, and a box opened over a level the player had paused
 // leaves that pause alone: Close puts back exactly what its Show changed.
+//
+// Escape closes an open box; so does a tap anywhere on the screen when the box has no buttons of its
+// own (a box with buttons leaves its closing to them). The tap is a press begun after the box opened,
+// closed when lifted, so the touch that opened the box never closes it.
 class DialogBox : public VorlaEngine::MonoBehaviour
 {
 public:
@@ -43,6 +47,9 @@ public:
     static int32_t iEscapeCloseFrame;
     // Whether the open box holds the level it was opened over.
     bool PausedLevel;
+    // The frame of the Show that opened the box, and whether a closing tap is down.
+    int32_t iOpenFrame;
+    bool bTapDown;
 
     static void Construct(DialogBox* self);
 

@@ -14,6 +14,7 @@
 #include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/OpenSaveFileBox.h"
 #include "Game/Scene/Front/OptionsNavigation.h"
+#include "Game/Scene/Front/PreviousMenu.h"
 #include "Game/Scene/Front/RestartLevelEditor.h"
 #include "Game/Scene/Front/SocialManager.h"
 #include "Game/Scene/Front/TextEntry.h"
@@ -33,6 +34,7 @@
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UI/ColorBlock.h"
 #include "ScriptAPI/UI/EventSystems/EventTrigger.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
@@ -545,7 +547,12 @@ OptionsNavigation* BuildOptionsCanvas(VorlaEngine::Font* font, VorlaEngine::Canv
     }
     AddClick(OptionsButton(root, font, "Test effects", 0.08f, 0.34f), options, "TestSFX");
     AddClick(OptionsButton(root, font, "Test voice", 0.37f, 0.63f), options, "TestVoice");
-    AddClick(OptionsButton(root, font, "Back", 0.66f, 0.92f), navigation, "Back");
+    VorlaEngine::UI::Button* back = OptionsButton(root, font, "Back", 0.66f, 0.92f);
+    AddClick(back, navigation, "Back");
+    if (auto* escape = root->AddComponent<BackOnEscape>())
+    {
+        escape->Back = back;
+    }
     canvas->set_enabled(false);
     root->SetActive(true);
     return navigation;
@@ -1116,7 +1123,8 @@ CreateLevels* BuildCreateLevelsCanvas(VorlaEngine::Font* font, LevelEditor2* edi
     (*buttons)[0] = open;
     (*buttons)[1] = remove;
     create->EditAndDeleteButtons = buttons;
-    create->SelectedButtonColor = Color(0.25f, 0.45f, 0.75f, 1.0f);
+    // Light enough for the entry's dark name text.
+    create->SelectedButtonColor = Color(0.55f, 0.72f, 0.95f, 1.0f);
     create->UnselectedButtonColor = Color(0.8f, 0.8f, 0.82f, 1.0f);
     AddVoidCall(newLevel->get_onClick(), create, "StartCapturingText");
     AddVoidCall(open->get_onClick(), create, "LoadChosenLevel");
@@ -1177,6 +1185,10 @@ CustomLevels* BuildCustomLevelsCanvas(VorlaEngine::Font* font)
     if (start != nullptr)
     {
         start->set_interactable(false);
+        // The switched-off row stays light, so its dark text reads.
+        VorlaEngine::UI::ColorBlock colours = start->get_colors();
+        colours.set_disabledColor(Color(0.9f, 0.9f, 0.9f, 1.0f));
+        start->set_colors(colours);
     }
     NewRect("Date", entry->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f), Vector2(-200.0f, 0.0f),
             Vector2(-136.0f, 0.0f));
@@ -1256,15 +1268,35 @@ void AddCustomLevelEntries(VorlaEngine::Canvas* mainMenu, VorlaEngine::Font* fon
         AddBoolCall(b->get_onClick(), mainMenu, "set_enabled", false);
         return b;
     };
+    // Each screen's Back, at the right of its header row, and Escape, lead back to the main menu.
+    const auto back = [&](VorlaEngine::MonoBehaviour* screen, RectTransform* header)
+    {
+        auto* canvas = screen->GetComponent<VorlaEngine::Canvas>();
+        if (canvas == nullptr || !VorlaEngine::Object::op_Implicit(header))
+        {
+            return;
+        }
+        Button* b = AddButton(NewRect("Back", header->get_gameObject(), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                      Vector2(-220.0f, 24.0f), Vector2(-40.0f, -24.0f)),
+                              font, button, "Back");
+        AddBoolCall(b->get_onClick(), canvas, "set_enabled", false);
+        AddBoolCall(b->get_onClick(), mainMenu, "set_enabled", true);
+        if (auto* escape = screen->get_gameObject()->AddComponent<BackOnEscape>())
+        {
+            escape->Back = b;
+        }
+    };
     if (createLevels != nullptr)
     {
         AddVoidCall(entry("Level editor", -20.0f)->get_onClick(), createLevels, "Activate");
+        back(createLevels, createLevels->OffsetRect);
     }
     if (customLevels != nullptr)
     {
         Button* b = entry("Custom levels", -120.0f);
         AddBoolCall(b->get_onClick(), customLevels->GetComponent<VorlaEngine::Canvas>(), "set_enabled", true);
         AddVoidCall(b->get_onClick(), customLevels, "Refresh");
+        back(customLevels, customLevels->OffsetRect);
     }
 }
 } // namespace Game::Scene

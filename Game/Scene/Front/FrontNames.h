@@ -41,6 +41,22 @@ inline constexpr const char* kCreditsCanvas = "CreditsCanvas";
 // What the custom-level browser's entry template says while no custom level is stored (its copies
 // show their levels' names instead).
 inline constexpr const char* kNoCustomLevelsText = "No custom levels yet";
+// The pause menu's buttons and their captions.
+inline constexpr const char* kResumeButton = "Resume";
+inline constexpr const char* kResumeCaption = "Resume";
+inline constexpr const char* kRestartButton = "Restart";
+inline constexpr const char* kRestartCaption = "Restart";
+inline constexpr const char* kQuitLevelButton = "Quit Level";
+inline constexpr const char* kQuitLevelCaption = "Quit to levels";
+// The level-end panel's retry button, its saved count ("Critters saved: 2 of 3") and what a
+// perfect result needs.
+inline constexpr const char* kRetryButton = "ButtonRetry";
+inline constexpr const char* kRetryCaption = "Retry";
+inline constexpr const char* kSavedCountText = "Critters saved: ";
+inline constexpr const char* kSavedCountOf = " of ";
+inline constexpr const char* kPerfectHintText = "Perfect: save every critter with the Aim help off";
+// The line under a dialog box's message that says how it closes.
+inline constexpr const char* kDialogCloseHint = "Tap to close";
 // A menu transition's card is named this and its number.
 inline constexpr const char* kPostcardName = "Postcard ";
 } // namespace Game::Scene::FrontNames

@@ -86,6 +86,7 @@
 #include "ScriptAPI/UI/Text.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Game::Scene
@@ -226,6 +227,19 @@ DialogBox* NewDialogBox(const char* name, VorlaEngine::Font* font, const char* t
     if (message != nullptr)
     {
         message->get_rectTransform()->set_sizeDelta(Vector2(-160.0f, -160.0f));
+    }
+    // The default box closes on a tap anywhere; its last line says so.
+    if (isDefault)
+    {
+        if (VorlaEngine::UI::Text* hint = AddLabel(object, "Close Hint", FrontNames::kDialogCloseHint, font, 28))
+        {
+            VorlaEngine::RectTransform* rect = hint->get_rectTransform();
+            rect->set_anchorMin(Vector2(0.0f, 0.0f));
+            rect->set_anchorMax(Vector2(1.0f, 0.0f));
+            rect->set_sizeDelta(Vector2(0.0f, 48.0f));
+            rect->set_anchoredPosition(Vector2(0.0f, 72.0f));
+            hint->set_color(Color(0.8f, 0.85f, 0.95f, 1.0f));
+        }
     }
     object->AddComponent<VorlaEngine::AudioSource>();
     // Awake reads the default flag: the box is made on an inactive object and woken once set.
@@ -470,7 +484,35 @@ void BuildLevelEndCanvases(GameSceneObjects& scene, VorlaEngine::Font* font)
         panel->TextFinishedGame = AddLabel(endObject, "TextFinishedGame", "You finished the game!", font, 64);
         panel->TextBeaten = AddLabel(endObject, "TextBeaten", "Level beaten", font, 64);
         panel->TextFail = AddLabel(endObject, "TextFail", "Level failed", font, 64);
-        panel->ButtonNext = NewButton("ButtonNext", endObject, Vector2(150.0f, -160.0f), "Next", font);
+        panel->TextScore = AddLabel(endObject, "TextScore", "", font, 36);
+        panel->TextPerfectHint = AddLabel(endObject, "TextPerfectHint", "", font, 28);
+        // The result above the count and the hint, all above the buttons and clear of the room's middle.
+        const std::pair<VorlaEngine::UI::Text*, float> rows[] = {
+            {panel->TextPerfect, 150.0f}, {panel->TextFinishedGame, 150.0f}, {panel->TextBeaten, 150.0f},
+            {panel->TextFail, 150.0f},    {panel->TextScore, 50.0f},         {panel->TextPerfectHint, -10.0f}};
+        for (const auto& [text, y] : rows)
+        {
+            if (text != nullptr)
+            {
+                VorlaEngine::RectTransform* rect = text->get_rectTransform();
+                rect->set_anchorMin(Vector2(0.0f, 0.5f));
+                rect->set_anchorMax(Vector2(1.0f, 0.5f));
+                rect->set_sizeDelta(Vector2(0.0f, 80.0f));
+                rect->set_anchoredPosition(Vector2(0.0f, y));
+            }
+        }
+        for (VorlaEngine::UI::Text* text : {panel->TextScore, panel->TextPerfectHint})
+        {
+            if (text != nullptr)
+            {
+                text->set_enabled(false);
+            }
+        }
+        const float spacing = MenuBeatLevel::kButtonSpacing;
+        panel->ButtonNext = NewButton("ButtonNext", endObject, Vector2(spacing, -160.0f), "Next", font);
+        panel->ButtonRetry =
+            NewButton(FrontNames::kRetryButton, endObject, Vector2(spacing, -160.0f), FrontNames::kRetryCaption, font);
+        panel->ButtonRetry->SetActive(false);
     }
     scene.quit = endObject->AddComponent<QuitLevel>();
     if (QuitLevel* quit = scene.quit)
@@ -516,6 +558,10 @@ void BuildLevelEndCanvases(GameSceneObjects& scene, VorlaEngine::Font* font)
             (*pictures)[i]->SetActive(false);
         }
         restart->PossibleResponses = pictures;
+        if (scene.levelEnd != nullptr)
+        {
+            leave(scene.levelEnd->ButtonRetry, restart->AsObject(), Managed::ClassOf<RestartLevel>(), "Init");
+        }
     }
 }
 
@@ -666,7 +712,15 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         cover->set_enabled(false);
     }
     scene.pauseMenu = NewRectObject("Pause Menu", ingameObject);
-    AddLabel(scene.pauseMenu, "Paused", "Paused", settings.font, 64);
+    // The title above the menu's buttons, clear of the room's middle.
+    if (VorlaEngine::UI::Text* title = AddLabel(scene.pauseMenu, "Paused", "Paused", settings.font, 64))
+    {
+        VorlaEngine::RectTransform* rect = title->get_rectTransform();
+        rect->set_anchorMin(Vector2(0.0f, 0.5f));
+        rect->set_anchorMax(Vector2(1.0f, 0.5f));
+        rect->set_sizeDelta(Vector2(0.0f, 90.0f));
+        rect->set_anchoredPosition(Vector2(0.0f, 230.0f));
+    }
     scene.pauseMenu->SetActive(false);
     scene.notice = AddLabel(ingameObject, "Notice", "", settings.font, 32);
     if (scene.notice != nullptr)
@@ -968,6 +1022,9 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
     menus.trajectoryButton = trajectoryButton;
     menus.invertButton = invertButton;
     menus.pauseMenu = scene.pauseMenu;
+    menus.pause = scene.pause;
+    menus.restart = scene.restart;
+    menus.quit = scene.quit;
     if (scene.campaign != nullptr)
     {
         // The campaign reads its list when it starts; the menus are counted from the same list now.

@@ -35,6 +35,7 @@
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Quaternion.h"
+#include "ScriptAPI/Engine/RectTransformUtility.h"
 #include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Sprite.h"
@@ -305,6 +306,25 @@ bool Input2::Press(const Vector3& point, bool mobile, bool& picked)
     return false;
 }
 
+bool Input2::OnCornerButton(Vector2 screen)
+{
+    PauseIngame* pause = PauseIngame::Instance;
+    if (!Alive(pause))
+    {
+        return false;
+    }
+    for (GameObject* corner : {pause->PauseButton, pause->OuterTrajectoryButton, pause->OuterInvertButton})
+    {
+        if (Alive(corner) && corner->get_activeInHierarchy() &&
+            VorlaEngine::RectTransformUtility::RectangleContainsScreenPoint(
+                static_cast<VorlaEngine::RectTransform*>(corner->get_transform()), screen, nullptr))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Input2::FollowSelected()
 {
     Target2* target = Target2::Instance;
@@ -335,7 +355,8 @@ void Input2::update()
     MouseWorldPosition = pointer;
     vecWorldLastTouch = pointer;
 
-    if (Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1))
+    const Vector3 mouse = Input::get_mousePosition();
+    if ((Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1)) && !OnCornerButton(Vector2(mouse.x, mouse.y)))
     {
         bool picked = false;
         if (Press(MouseWorldPosition, Game::XNAGame::get_IsMobile(), picked))
@@ -446,7 +467,7 @@ bool Input2::AssignNewTouches(Target2*& target, int32_t& count)
     for (int32_t i = 0; i < count && i < 2; ++i)
     {
         const VorlaEngine::Touch touch = Input::GetTouch(i);
-        if (touch.get_phase() != TouchPhase::Began)
+        if (touch.get_phase() != TouchPhase::Began || OnCornerButton(touch.get_position()))
         {
             continue;
         }

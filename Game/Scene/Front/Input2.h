@@ -129,6 +129,9 @@ private:
     bool Press(const VorlaEngine::Vector3& point, bool mobile, bool& picked);
     // The target follows the selected object's body.
     void FollowSelected();
+    // Whether the screen point lies on one of the in-level canvas's shown corner buttons (the pause,
+    // the aim prediction, the inverted flick): a touch begun there is the button's, not the level's.
+    static bool OnCornerButton(VorlaEngine::Vector2 screen);
     void StartBars(bool enable);
     // Whether the screen point lies outside the flick button.
     bool OutsideFlickRect(const VorlaEngine::Vector3& screen) const;

@@ -385,14 +385,14 @@ Managed::Class* const s_IgnoreUIInput =
 using MA = MenuAction;
 Managed::Class* const s_MenuAction = Managed::ClassBuilder<MA>(kGameImage, "Game.Scene", "MenuAction")
                                          .Parent<VorlaEngine::MonoBehaviour>()
-                                         .Method<&MA::Init>("Init", Managed::kMethodVirtual)
+                                         .VirtualMethod<&MA::Init>("Init")
                                          .Method<&MA::Start>("Start", Managed::kMethodPrivate)
                                          .Method<&MA::Update>("Update", Managed::kMethodPrivate)
                                          .Register();
 
 Managed::Class* const s_EndGame = Managed::ClassBuilder<EndGame>(kGameImage, "Game.Scene", "EndGame")
                                       .Parent<MenuAction>()
-                                      .Method<&EndGame::Init>("Init", Managed::kMethodVirtual)
+                                      .VirtualMethod<&EndGame::Init>("Init")
                                       .Register();
 
 using DB = Debugger;

@@ -10,7 +10,10 @@
 #include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/MouseOverText.h"
 #include "Game/Scene/Front/OverworldScreenSP.h"
+#include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Front/PreviousMenu.h"
+#include "Game/Scene/Front/QuitLevel.h"
+#include "Game/Scene/Front/RestartLevel.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -498,6 +501,51 @@ VorlaEngine::UI::Slider* NewSlider(GameObject* parent, Vector2 offset, float low
     return slider;
 }
 
+// The pause icon pauses and resumes by a tap; the pause menu resumes, restarts the level or leaves it
+// for the screen it was entered from. Restart and quit resume first: a load keeps a paused game paused.
+void AddPauseControls(const MenuCanvasSettings& settings)
+{
+    PauseIngame* pause = settings.pause;
+    if (pause == nullptr)
+    {
+        return;
+    }
+    if (auto* canvas = pause->GetComponent<VorlaEngine::Canvas>())
+    {
+        ReadyCanvas(canvas);
+    }
+    if (VorlaEngine::Object::op_Implicit(pause->PauseButton))
+    {
+        auto* icon = pause->PauseButton->GetComponent<Image>();
+        auto* button = pause->PauseButton->AddComponent<Button>();
+        if (button != nullptr)
+        {
+            button->set_targetGraphic(icon);
+            OnClickVoid(button, pause, "Click");
+        }
+    }
+    const Vector2 size(360.0f, 72.0f);
+    GameObject* menu = settings.pauseMenu;
+    Button* resume = NewMenuButton(FrontNames::kResumeButton, menu, Vector2(0.0f, 120.0f), size,
+                                   FrontNames::kResumeCaption, settings.font);
+    OnClickVoid(resume, pause, "Click");
+    if (settings.restart != nullptr)
+    {
+        Button* restart = NewMenuButton(FrontNames::kRestartButton, menu, Vector2(0.0f, 30.0f), size,
+                                        FrontNames::kRestartCaption, settings.font);
+        OnClickVoid(restart, pause, "Click");
+        OnClickVoid(restart, settings.restart, "Init");
+    }
+    if (settings.quit != nullptr)
+    {
+        Button* quit = NewMenuButton(FrontNames::kQuitLevelButton, menu, Vector2(0.0f, -60.0f), size,
+                                     FrontNames::kQuitLevelCaption, settings.font);
+        OnClickVoid(quit, pause, "Click");
+        OnClickBool(quit, pause, "SetEnabled", false);
+        OnClickVoid(quit, settings.quit, "Init");
+    }
+}
+
 // The in-level switches: each corner button gets its on and off pictures and its behaviour.
 void BuildInLevelControls(const MenuCanvasSettings& settings, MenuCanvasObjects& made)
 {
@@ -509,8 +557,9 @@ void BuildInLevelControls(const MenuCanvasSettings& settings, MenuCanvasObjects&
             return nullptr;
         }
         GameObject* object = button->get_gameObject();
-        on = AddImage(NewStretched("On", object), Color(0.3f, 0.85f, 0.95f, 0.9f));
-        off = AddImage(NewStretched("Off", object), Color(0.45f, 0.45f, 0.5f, 0.8f));
+        // See-through, as the pause sign beside them: the room's corner shows under them.
+        on = AddImage(NewStretched("On", object), Color(0.3f, 0.85f, 0.95f, 0.45f));
+        off = AddImage(NewStretched("Off", object), Color(0.45f, 0.45f, 0.5f, 0.4f));
         button->set_targetGraphic(on);
         AddLabel(NewStretched("Caption", object), settings.font, 22, kCentre, kWhite, caption);
         return button;
@@ -533,9 +582,10 @@ void BuildInLevelControls(const MenuCanvasSettings& settings, MenuCanvasObjects&
     }
     if (settings.pauseMenu != nullptr)
     {
-        AddLabel(Centred("Sensitivity Label", settings.pauseMenu, Vector2(0.0f, -80.0f), Vector2(420.0f, 40.0f)),
+        AddPauseControls(settings);
+        AddLabel(Centred("Sensitivity Label", settings.pauseMenu, Vector2(0.0f, -170.0f), Vector2(420.0f, 40.0f)),
                  settings.font, 28, kCentre, kWhite, FrontNames::kSensitivityCaption);
-        made.sensitivity = NewSlider(settings.pauseMenu, Vector2(0.0f, -130.0f), 0.5f, 3.0f);
+        made.sensitivity = NewSlider(settings.pauseMenu, Vector2(0.0f, -220.0f), 0.5f, 3.0f);
         auto* bar = made.sensitivity->get_gameObject()->AddComponent<SensitivityBar>();
         bar->Bar = made.sensitivity;
         using namespace VorlaEngine::Events;
@@ -578,7 +628,8 @@ MenuCanvasObjects BuildMenuCanvases(const MenuCanvasSettings& settings)
     LinkAchievements(settings);
     if (settings.credits != nullptr)
     {
-        AddPreviousMenu(settings.credits, settings.mainMenu);
+        // Escape or Back on the credits, at any point of their roll.
+        AddBackButton(settings.credits, AddPreviousMenu(settings.credits, settings.mainMenu), settings.font);
     }
     BuildInLevelControls(settings, made);
     g_Transition = nullptr;

@@ -23,6 +23,9 @@ class Debugger;
 class LevelLoader;
 class LevelScreenSP;
 class OverworldScreenSP;
+class PauseIngame;
+class QuitLevel;
+class RestartLevel;
 class PreviousMenu;
 class WorldMapChangeScene;
 class WorldMapZoom;
@@ -49,6 +52,10 @@ struct MenuCanvasSettings
     VorlaEngine::GameObject* trajectoryButton = nullptr;
     VorlaEngine::GameObject* invertButton = nullptr;
     VorlaEngine::GameObject* pauseMenu = nullptr;
+    // The pause on the in-level canvas, and the level's restart and quit, which its menu offers.
+    PauseIngame* pause = nullptr;
+    RestartLevel* restart = nullptr;
+    QuitLevel* quit = nullptr;
     int32_t levelCount = 0;
     int32_t levelsPerStage = 0;
 };

@@ -354,6 +354,13 @@ void OpenSaveFileBox::CloseMessageBox()
 
 void OpenSaveFileBox::Update()
 {
+    // Escape leaves the window as its Cancel does.
+    constexpr int32_t kEscapeKey = 27;
+    if (!IsDone && VorlaEngine::Input::GetKeyDownInt(kEscapeKey))
+    {
+        ActionCancel();
+        return;
+    }
     VorlaEngine::UI::InputField* name = Inputs != nullptr && Inputs->Length() >= 2 ? (*Inputs)[1] : nullptr;
     if (Live(ActionButton))
     {

@@ -9,13 +9,16 @@
 #include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
+#include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Canvas.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Input.h"
+#include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Transform.h"
+#include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Slider.h"
@@ -119,6 +122,29 @@ void PreviousMenu::GoBack()
         {
             TargetBehaviour->StartCoroutine((*TargetRoutines)[k]);
         }
+    }
+}
+
+int32_t BackOnEscape::iBackFrame = -1;
+
+void BackOnEscape::Update()
+{
+    auto* canvas = GetComponent<VorlaEngine::Canvas>();
+    if (!Object::op_Implicit(canvas) || !canvas->get_enabled() || !Object::op_Implicit(Back) ||
+        !Back->get_gameObject()->get_activeInHierarchy() || CamTransition::IsTransitioning)
+    {
+        return;
+    }
+    auto* raycaster = GetComponent<VorlaEngine::UI::GraphicRaycaster>();
+    if (Object::op_Implicit(raycaster) && !raycaster->get_enabled())
+    {
+        return;
+    }
+    const int32_t frame = VorlaEngine::Time::get_frameCount();
+    if (frame != iBackFrame && KeyWentDown(kEscapeKey))
+    {
+        iBackFrame = frame;
+        Back->get_onClick()->Invoke();
     }
 }
 
@@ -233,6 +259,16 @@ Managed::Class* const s_ToggleAimPrediction = Managed::ClassBuilder<T>(kGameImag
                                                   .Method<&T::Toggle>("Toggle")
                                                   .Method<&T::start>("start", Managed::kMethodPrivate)
                                                   .Register();
+
+const GameStaticsReset s_BackReset([] { BackOnEscape::iBackFrame = -1; });
+
+Managed::Class* const s_BackOnEscape =
+    Managed::ClassBuilder<BackOnEscape>(kGameImage, "Game.Scene", "BackOnEscape")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .Field<&BackOnEscape::Back>("Back")
+        .StaticField<int32_t>("iBackFrame", &BackOnEscape::iBackFrame, Managed::kFieldPrivate)
+        .Method<&BackOnEscape::Update>("Update", Managed::kMethodPrivate)
+        .Register();
 
 using S = SensitivityBar;
 Managed::Class* const s_SensitivityBar = Managed::ClassBuilder<S>(kGameImage, "Game.Scene", "SensitivityBar")

@@ -13,6 +13,7 @@ class Transform;
 
 namespace VorlaEngine::UI
 {
+class Button;
 class GraphicRaycaster;
 class Image;
 class Slider;
@@ -40,6 +41,19 @@ public:
     virtual void OnReceiveBlockingUpdate(BlockInfo info);
     // Flings this menu out, shows the previous one and starts the routines.
     void GoBack();
+};
+
+// Escape presses the screen's own back button: while the canvas on this object is on and takes
+// touches (an open dialog box takes them away), and no camera transition runs. One Escape goes back
+// one screen, however many screens it reveals.
+class BackOnEscape : public VorlaEngine::MonoBehaviour
+{
+public:
+    VorlaEngine::UI::Button* Back;
+    // The frame in which an Escape last went back.
+    static int32_t iBackFrame;
+
+    void Update();
 };
 
 // The in-level switch of the aim prediction: its button, the A key and the on and off pictures.

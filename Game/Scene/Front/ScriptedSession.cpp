@@ -55,6 +55,7 @@ std::string LevelEndParts(MenuBeatLevel& panel)
         }
     }
     add(panel.ButtonNext, true);
+    add(panel.ButtonRetry, true);
     if (QuitLevel* quit = panel.GetComponent<QuitLevel>(); VorlaEngine::Object::op_Implicit(quit))
     {
         add(quit->ButtonNormal, true);

@@ -9,6 +9,7 @@
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/ColoredObject2.h"
 #include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/Touch.h"
 #include "Game/Scene/Services/SoundManager.h"
@@ -402,6 +403,67 @@ void TutorialMobile::pointerFollowCritter(VorlaEngine::RectTransform* rtCanvas, 
     pulseHands();
 }
 
+void TutorialMobile::LateUpdate()
+{
+    if (Rules2::LevelDone && Live(Canvas) && Canvas->get_enabled())
+    {
+        Canvas->set_enabled(false);
+    }
+}
+
+void TutorialMobile::pointerShowThrow(VorlaEngine::RectTransform* hint, Critter2* crit, float t)
+{
+    VorlaEngine::Camera* camera = GameCamera();
+    if (!Live(hint) || !Live(crit) || camera == nullptr)
+    {
+        return;
+    }
+    auto* parent = static_cast<VorlaEngine::RectTransform*>(hint->get_parent());
+    VorlaEngine::Vector3 centre = crit->get_transform()->get_position();
+    if (Live(crit->Collider))
+    {
+        centre = crit->Collider->get_bounds().center();
+    }
+    const VorlaEngine::Vector3 on = camera->WorldToScreenPoint(centre);
+    const float pull = kThrowPull * float(VorlaEngine::Screen::get_width()) / kDesignWidth;
+    const Vector2 start(on.x, on.y);
+    const Vector2 end(on.x - pull, on.y - pull);
+    const float phase = std::fmod(t, kThrowLoopSeconds);
+    // The stages' end times, in seconds into the loop.
+    constexpr float kTap = 0.15f;
+    constexpr float kLift = 0.3f;
+    constexpr float kSecondPress = 0.45f;
+    constexpr float kPulled = 1.05f;
+    constexpr float kReleased = 1.35f;
+    Vector2 screen = start;
+    bool pressed = false;
+    if (phase < kTap || (phase >= kLift && phase < kSecondPress))
+    {
+        pressed = true;
+    }
+    else if (phase >= kSecondPress && phase < kPulled)
+    {
+        const float f = (phase - kSecondPress) / (kPulled - kSecondPress);
+        screen = Vector2(start.x + (end.x - start.x) * f, start.y + (end.y - start.y) * f);
+        pressed = true;
+    }
+    else if (phase >= kPulled && phase < kReleased)
+    {
+        screen = end;
+    }
+    Vector2 local(0.0f, 0.0f);
+    VorlaEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, screen, camera, &local);
+    hint->set_anchoredPosition(local);
+    const float scale = pressed ? 0.7f : 1.0f;
+    hint->set_localScale(VorlaEngine::Vector3(scale, scale, 1.0f));
+    if (auto* image = hint->GetComponent<VorlaEngine::UI::Image>())
+    {
+        VorlaEngine::Color colour = image->get_color();
+        colour.a = phase >= kReleased ? 0.5f : 1.0f;
+        image->set_color(colour);
+    }
+}
+
 void TutorialMobile::pointerShowAimArea(VorlaEngine::RectTransform* rtCanvas, Critter2* crit)
 {
     if (SpartanCurrentHands == nullptr || SpartanCurrentHands->Length() < 2 || !Live(SpartanPointerImage))
@@ -585,6 +647,7 @@ Managed::Class* const s_TutorialMobile =
         .Field<&T::Canvas>("Canvas")
         .Field<&T::Tutorial1Rects>("Tutorial1Rects")
         .Field<&T::Tutorial2Rects>("Tutorial2Rects")
+        .Field<&T::SignHintRect>("SignHintRect")
         .Field<&T::TutorialLevels>("TutorialLevels")
         .Field<&T::TutorialRoutines>("TutorialRoutines")
         .Field<&T::SpartanSmallDevice>("SpartanSmallDevice")
@@ -614,6 +677,7 @@ Managed::Class* const s_TutorialMobile =
         .Method<&T::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&T::Start>("Start", Managed::kMethodPrivate)
         .Method<&T::OnDestroy>("OnDestroy", Managed::kMethodPrivate)
+        .Method<&T::LateUpdate>("LateUpdate", Managed::kMethodPrivate)
         .Method<&T::StartTutorialRoutine>("StartTutorialRoutine", Managed::kMethodPrivate)
         .Method<&T::pointerFollowCritter>("pointerFollowCritter", Managed::kMethodPrivate)
         .Method<&T::pointerShowAimArea>("pointerShowAimArea", Managed::kMethodPrivate)

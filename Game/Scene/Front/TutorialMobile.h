@@ -54,6 +54,8 @@ public:
     VorlaEngine::Canvas* Canvas;
     Managed::ArrayOf<VorlaEngine::RectTransform*>* Tutorial1Rects;
     Managed::ArrayOf<VorlaEngine::RectTransform*>* Tutorial2Rects;
+    // The panel the reveal shows while the level's critters wait for its sign to be read; may be unset.
+    VorlaEngine::RectTransform* SignHintRect;
     Managed::ArrayOf<Managed::String*>* TutorialLevels;
     Managed::ArrayOf<Managed::String*>* TutorialRoutines;
     VorlaEngine::GameObject* SpartanSmallDevice;
@@ -78,6 +80,8 @@ public:
     void Awake();
     void Start();
     void OnDestroy();
+    // A level that has ended hides the lessons' canvas: a panel left up would cover the level-end panel.
+    void LateUpdate();
     // Waits for the loader, its level and no camera transition, then a second; then the canvas
     // goes on and `routine` starts.
     Managed::Coroutine StartTutorialRoutine(Managed::String* routine);
@@ -98,6 +102,13 @@ public:
     void pointerFollowCritter(VorlaEngine::RectTransform* rtCanvas, Critter2* crit);
     // The pointer circling the aiming area on the other half of the screen, in the aiming hand's colour.
     void pointerShowAimArea(VorlaEngine::RectTransform* rtCanvas, Critter2* crit);
+    // The one-finger throw performed by `hint` on the critter, `t` seconds into the loop: a tap, a
+    // second press within the double tap's time, a pull down and back to the left, the lift at the
+    // pull's end, then a rest on the critter. A pressed pointer is drawn smaller.
+    void pointerShowThrow(VorlaEngine::RectTransform* hint, Critter2* crit, float t);
+    // Seconds of one loop of the throw, and the pull's length in design pixels (in both axes).
+    static constexpr float kThrowLoopSeconds = 2.5f;
+    static constexpr float kThrowPull = 70.0f;
 
     // Drag, flick and exit, and the reveal after the level's info sign.
     Managed::Coroutine spartan1_0();

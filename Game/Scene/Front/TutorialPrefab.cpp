@@ -36,7 +36,7 @@ using VorlaEngine::UI::Text;
 // drag and high-flick chain.
 const char* const kFirstPanels[] = {
     "Touch a critter and drag it left and right",
-    "Now lift a critter up and throw it",
+    "Now throw it: tap the critter, tap it again, pull back and let go",
     "Grab the critter with one thumb, aim with the other, then let go to flick it",
     "Well done! Next: two thumbs at once",
     "Hold the critter with your [HAND] and drag it sideways",
@@ -50,6 +50,8 @@ const char* const kSecondPanels[] = {
     "Touch with a second finger and pull far back for a strong aim",
     "Let go to flick the critter high into the air",
 };
+// The second level's critters stay hidden until its sign has been read.
+const char* const kSignHint = "Tap the sign and read it: your critters come out once you close it";
 const char* const kThumbTexts[] = {"Grab the critter", "Aim with the other thumb", "Let go to flick!"};
 
 const Color kBoxColour(0.06f, 0.07f, 0.1f, 0.85f);
@@ -234,6 +236,7 @@ void WireTutorialPrefab(GameObject* prefab, VorlaEngine::Font* font)
     pointer->set_pivot(Vector2(0.5f, 0.0f));
     tutorial->SpartanPointerImage = AddImage(pointer, kTextColour);
 
+    tutorial->SignHintRect = NewPanel("SignHint", canvasObject, kSignHint, font);
     tutorial->Tutorial1Rects = NewArrayOf(first);
     tutorial->Tutorial2Rects = NewArrayOf(second);
     tutorial->TutorialLevels = Strings({SceneNames::kTutorialFirstLevel, SceneNames::kTutorialSecondLevel});

@@ -158,10 +158,21 @@ Managed::Coroutine TutorialMobile::spartan1_2()
         ReportMissing("critter in the level");
         co_return;
     }
+    // The panel's hint shows the throw on the critter itself, so its animator stops moving it.
+    auto* hint = static_cast<RectTransform*>(panel->Find(Managed::NewString(SceneNames::kTutorialHintName)));
+    if (Live(hint))
+    {
+        // A frame for the state to be taken up, then the animator rests.
+        co_yield nullptr;
+        animator->set_enabled(false);
+    }
+    float shown = 0.0f;
     const float ypos = YOf(crit);
     // Height first: both must hold in one frame.
     while (!Live(crit) || YOf(crit) < ypos + 32.0f || SpeedOf(crit) < 256.0f)
     {
+        pointerShowThrow(hint, crit, shown);
+        shown += VorlaEngine::Time::get_deltaTime();
         co_yield nullptr;
         crit = Follow(crit);
         if (crit == nullptr)
@@ -392,6 +403,12 @@ Managed::Coroutine TutorialMobile::spartan2_1()
         co_return;
     }
     InfoDialog* diag = container->GetComponentInChildren<InfoDialog>();
+    // The hidden critters are explained while they wait: they come out once the sign is read.
+    RectTransform* hint = Live(diag) && Live(SignHintRect) ? SignHintRect : nullptr;
+    if (hint != nullptr)
+    {
+        SlideTutorial(hint, TutorialSlide::InFromLeft);
+    }
     // Our signs stay in the level once read, so reading one (its box opened from it, then closed)
     // ends the wait as its removal does.
     bool opened = false;
@@ -408,6 +425,14 @@ Managed::Coroutine TutorialMobile::spartan2_1()
             break;
         }
         co_yield nullptr;
+    }
+    if (hint != nullptr)
+    {
+        while (isSlidingText)
+        {
+            co_yield nullptr;
+        }
+        SlideTutorial(hint, TutorialSlide::OutRight);
     }
     auto* critters = container->GetComponentsInChildren<Critter2>();
     for (int32_t i = 0; critters != nullptr && i < critters->Length(); ++i)

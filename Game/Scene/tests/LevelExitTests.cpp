@@ -7,6 +7,7 @@
 #include "Game/Scene/Editor/LevelEditor2.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/DialogBox.h"
+#include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Front/LevelScreenSP.h"
 #include "Game/Scene/Front/LoadLOTW.h"
@@ -168,6 +169,22 @@ protected:
     DialogBox* Dialog() { return m_Scene.dialog; }
 
     void LoadEmptyLevel() { ASSERT_TRUE(LoadText("Exits", EmptyLevelText())); }
+
+    // A finger's tap at (x, y) in design pixels from the top left, lifted two frames later.
+    void Tap(float x, float y)
+    {
+        Finger(7, Phase::Began, x, 720.0f - y);
+        RunFrames(2);
+        Finger(7, Phase::Ended, x, 720.0f - y);
+        RunFrames(2);
+    }
+
+    // The pause menu's button of that name.
+    GameObject* PauseMenuButton(const char* name)
+    {
+        VorlaEngine::Transform* found = m_Scene.pauseMenu->get_transform()->Find(Managed::NewString(name));
+        return found != nullptr ? found->get_gameObject() : nullptr;
+    }
 };
 
 // The dialog box
@@ -236,6 +253,39 @@ TEST_F(LevelExits, EscapeClosesTheDialogAndEndsThePendingSignDialog)
     EXPECT_EQ(Input2::LastInfoDialog, nullptr);
     EXPECT_TRUE(Object::op_Implicit(sign)) << "the sign itself stays in the level";
     EXPECT_FALSE(Pause()->IsPaused);
+}
+
+// The default box closes on a tap anywhere, and not on the touch that opened it; a box with buttons
+// of its own (the rate prompt's) leaves closing to them.
+TEST_F(LevelExits, ATapClosesTheDefaultDialogButNotTheTouchThatOpenedItNorABoxWithButtons)
+{
+    LoadEmptyLevel();
+    GameObject* sign = NewObject("Sign", Container());
+    Input2::LastInfoDialog = sign->AddComponent<InfoDialog>();
+    // The sign's own touch: down when the box opens, lifted later.
+    Finger(7, Phase::Began, 320.0f, 410.0f);
+    RunFrames(1);
+    Dialog()->Show(Managed::NewString("A sign"));
+    RunFrames(2);
+    Finger(7, Phase::Ended, 320.0f, 410.0f);
+    RunFrames(2);
+    ASSERT_TRUE(Dialog()->IsOpen()) << "the opening touch does not close the box";
+    EXPECT_TRUE(Pause()->IsPaused);
+
+    Tap(100.0f, 650.0f);
+    EXPECT_FALSE(Dialog()->IsOpen());
+    EXPECT_EQ(Input2::LastInfoDialog, nullptr) << "the sign's pending dialog ends as with Escape";
+    EXPECT_FALSE(Pause()->IsPaused);
+    RunFrames(1);
+    EXPECT_FALSE(Pause()->IsPaused) << "the closing tap is no pause";
+
+    DialogBox* rate = m_Scene.rateDialog;
+    ASSERT_NE(rate, nullptr);
+    rate->Show(nullptr);
+    RunFrames(1);
+    Tap(640.0f, 150.0f);
+    EXPECT_TRUE(rate->IsOpen());
+    rate->Close();
 }
 
 TEST_F(LevelExits, APrecachingDialogShowsForTwoFrameTimesAndLargeTextIsSixtyFourPointsMiddleLeft)
@@ -414,6 +464,56 @@ TEST_F(LevelExits, ThePauseKeysWaitForTransitionsAndTheRulesMayForbidThePause)
     EXPECT_TRUE(m_Scene.input->get_enabled());
 }
 
+// Taps through the in-level canvas: the pause icon pauses and resumes; the pause menu resumes,
+// restarts the level running, and quits it for the screen it was entered from.
+TEST_F(LevelExits, ThePauseIconAndThePauseMenusButtonsWorkByTaps)
+{
+    constexpr float kIconX = 1232.0f;
+    constexpr float kIconY = 48.0f;
+    const auto tapButton = [&](const char* name)
+    {
+        GameObject* button = PauseMenuButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->get_activeInHierarchy()) << name;
+        const Vector2 at = static_cast<VorlaEngine::RectTransform*>(button->get_transform())->get_anchoredPosition();
+        Tap(640.0f + at.x, 360.0f - at.y);
+    };
+    LevelLoader::Instance->SetPrevCanvas(m_Scene.campaignCanvas);
+    LoadEmptyLevel();
+    ASSERT_TRUE(m_Scene.ingame->get_enabled());
+
+    Tap(kIconX, kIconY);
+    ASSERT_TRUE(Pause()->IsPaused);
+    EXPECT_TRUE(m_Scene.pauseMenu->get_activeInHierarchy());
+    EXPECT_FALSE(m_Scene.input->bAimBordersVisible) << "the icon's touch is no aim on empty space";
+    Tap(kIconX, kIconY);
+    EXPECT_FALSE(Pause()->IsPaused) << "the icon resumes too";
+    EXPECT_FALSE(m_Scene.pauseMenu->get_activeInHierarchy());
+
+    Tap(kIconX, kIconY);
+    tapButton(FrontNames::kResumeButton);
+    EXPECT_FALSE(Pause()->IsPaused);
+    EXPECT_FALSE(m_Scene.pauseMenu->get_activeInHierarchy());
+
+    Tap(kIconX, kIconY);
+    Game::Level* before = LevelLoader::LevelCurrent;
+    tapButton(FrontNames::kRestartButton);
+    EXPECT_TRUE(m_Scene.restart->RestartCanvas->get_enabled());
+    ASSERT_TRUE(RunUntilLoaded(900, 70));
+    EXPECT_EQ(LevelLoader::LevelCurrent, before);
+    EXPECT_FALSE(m_Scene.restart->RestartCanvas->get_enabled());
+    EXPECT_FALSE(Pause()->IsPaused) << "the restarted level runs";
+    EXPECT_FALSE(m_Scene.pauseMenu->get_activeInHierarchy());
+
+    Tap(kIconX, kIconY);
+    tapButton(FrontNames::kQuitLevelButton);
+    RunFrames(3);
+    EXPECT_EQ(LevelLoader::LevelCurrent, nullptr);
+    EXPECT_FALSE(Pause()->IsPaused);
+    EXPECT_FALSE(m_Scene.ingame->get_enabled());
+    EXPECT_TRUE(m_Scene.campaignCanvas->get_enabled()) << "the screen the level came from";
+}
+
 TEST_F(LevelExits, ASecondNoticeRestartsTheSlideWithItsText)
 {
     auto* rect = m_Scene.notice->get_rectTransform();
@@ -480,6 +580,63 @@ TEST_F(LevelExits, TheLevelEndPanelShowsTheResultsTexts)
     EXPECT_FALSE(canvas->get_enabled()) << "about a frame later";
     RunFrames(2);
     EXPECT_TRUE(canvas->get_enabled());
+}
+
+// Beside the result: a failed level offers Retry, the saved count comes from the level's rules, a win
+// short of perfect says what a perfect result needs, and a quit button with nothing beside it is
+// centred.
+TEST_F(LevelExits, TheLevelEndPanelCountsTheSavedCrittersOffersRetryAndCentresALoneButton)
+{
+    MenuBeatLevel* panel = m_Scene.levelEnd;
+    QuitLevel* quit = m_Scene.quit;
+    ASSERT_TRUE(LoadCampaignLevel(2));
+    RulesSP* rules = Container()->GetComponentInChildren<RulesSP>();
+    ASSERT_NE(rules, nullptr);
+    ASSERT_GT(rules->SaveableCritters, 1);
+    rules->CrittersSaved = 1;
+    const std::string count = "Critters saved: 1 of " + std::to_string(rules->SaveableCritters);
+    const auto x = [](GameObject* button)
+    {
+        return static_cast<VorlaEngine::RectTransform*>(button->get_transform())->get_anchoredPosition().x;
+    };
+
+    const struct
+    {
+        const char* what;
+        bool beaten, perfect, next, lastLevel;
+        bool retryShown, hintShown;
+        float quitX;
+    } cases[] = {
+        {"perfect with a next level", true, true, true, false, false, false, -150.0f},
+        {"beaten short of perfect, no next level", true, false, false, false, false, true, 0.0f},
+        {"lost", false, false, false, false, true, false, -150.0f},
+        {"the campaign's end", true, false, false, true, false, true, 0.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        quit->ButtonNormal->SetActive(!c.lastLevel);
+        quit->ButtonEndGame->SetActive(c.lastLevel);
+        panel->SetText(c.beaten, c.perfect, c.next);
+        panel->PlaceButtons();
+        EXPECT_EQ(panel->ButtonRetry->get_activeInHierarchy(), c.retryShown);
+        EXPECT_TRUE(panel->TextScore->get_enabled());
+        EXPECT_EQ(Utf8(panel->TextScore->get_text()), count);
+        EXPECT_EQ(panel->TextPerfectHint->get_enabled(), c.hintShown);
+        EXPECT_FLOAT_EQ(x(c.lastLevel ? quit->ButtonEndGame : quit->ButtonNormal), c.quitX);
+    }
+
+    // Retry leaves the panel and builds the level again.
+    auto* canvas = panel->GetComponent<VorlaEngine::Canvas>();
+    canvas->set_enabled(true);
+    panel->SetText(false, false, false);
+    Game::Level* before = LevelLoader::LevelCurrent;
+    panel->ButtonRetry->GetComponent<VorlaEngine::UI::Button>()->get_onClick()->Invoke();
+    EXPECT_FALSE(canvas->get_enabled());
+    EXPECT_TRUE(m_Scene.restart->RestartCanvas->get_enabled());
+    ASSERT_TRUE(RunUntilLoaded(900, 70));
+    EXPECT_EQ(LevelLoader::LevelCurrent, before);
 }
 
 // The play-time chain under the game camera: the menus are drawn by the game camera straight to the

@@ -6,6 +6,9 @@
 #include "Game/Scene/Front/BlockUI.h"
 #include "Game/Scene/Front/CanvasParts.h"
 #include "Game/Scene/Front/ComboBox.h"
+#include "Game/Scene/Front/CreateLevels.h"
+#include "Game/Scene/Front/Credits.h"
+#include "Game/Scene/Front/CustomLevels.h"
 #include "Game/Scene/Front/LevelScreenSP.h"
 #include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/MouseOverText.h"
@@ -28,6 +31,8 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Canvas.h"
@@ -690,6 +695,67 @@ TEST_F(Menus, EscapeReturnsToThePreviousMenuUnlessBlockedOrDuringATransition)
     EXPECT_TRUE(CamTransition::IsTransitioning) << "the level screen is flung out";
     RunFrames(120);
     EXPECT_FALSE(m_Scene.campaignCanvas->get_enabled());
+}
+
+// Every screen the main menu opens has a Back that leads back to it, and Escape does the same; the
+// main menu's Quit asks the player to end.
+TEST_F(Menus, EachScreenOfTheMainMenuGoesBackByItsBackButtonAndByEscapeAndQuitEndsThePlayer)
+{
+    struct Case
+    {
+        const char* what;
+        VorlaEngine::Canvas* screen;
+    };
+
+    const Case cases[] = {
+        {"level editor's list", m_Scene.createLevels->GetComponent<VorlaEngine::Canvas>()},
+        {"custom levels", m_Scene.customLevels->GetComponent<VorlaEngine::Canvas>()},
+        {"options", m_Scene.options->OptionsCanvas},
+        {"credits", m_Scene.credits->Canvas},
+    };
+    const auto backOf = [](VorlaEngine::Canvas* screen) -> VorlaEngine::UI::Button*
+    {
+        if (auto* escape = screen->GetComponent<BackOnEscape>())
+        {
+            return escape->Back;
+        }
+        VorlaEngine::Transform* found = screen->get_transform()->Find(Managed::NewString("Back"));
+        return found != nullptr ? found->GetComponent<VorlaEngine::UI::Button>() : nullptr;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        VorlaEngine::UI::Button* back = backOf(c.screen);
+        ASSERT_NE(back, nullptr) << "a visible way back";
+        for (bool byEscape : {false, true})
+        {
+            SCOPED_TRACE(byEscape ? "Escape" : "Back");
+            m_Scene.mainMenu->set_enabled(false);
+            c.screen->set_enabled(true);
+            RunFrames(2);
+            ASSERT_TRUE(back->get_gameObject()->get_activeInHierarchy());
+            if (byEscape)
+            {
+                m_Input.Press(FramesRun(), kEscape);
+                RunFrames(2);
+            }
+            else
+            {
+                back->get_onClick()->Invoke();
+            }
+            EXPECT_TRUE(m_Scene.mainMenu->get_enabled());
+            RunFrames(120);
+            EXPECT_FALSE(c.screen->get_enabled());
+            CamTransition::IsTransitioning = false;
+        }
+    }
+
+    ASSERT_FALSE(GetInputManager()->ShouldQuit());
+    VorlaEngine::Transform* quit = m_Scene.mainMenu->get_transform()->Find(Managed::NewString("Quit"));
+    ASSERT_NE(quit, nullptr);
+    quit->GetComponent<VorlaEngine::UI::Button>()->get_onClick()->Invoke();
+    EXPECT_TRUE(GetInputManager()->ShouldQuit());
+    GetInputManager()->SetShouldQuit(false);
 }
 
 // Scroll views, panels and containers

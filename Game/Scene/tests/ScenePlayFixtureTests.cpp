@@ -113,7 +113,8 @@ TEST_F(SceneSummary, TheLineTellsTheTopCanvasTheLevelAndItsResult)
         << SummaryLine(9);
     m_Scene.quit->ToggleLastLevelButton();
     panel->SetText(false, false, false);
-    EXPECT_EQ(SummaryLine(9).rfind("scene: canvas LevelEndCanvas [TextFail ButtonEndGame], level 0 ", 0), 0u)
+    EXPECT_EQ(SummaryLine(9).rfind("scene: canvas LevelEndCanvas [TextFail ButtonRetry ButtonEndGame], level 0 ", 0),
+              0u)
         << SummaryLine(9);
     panel->GetComponent<VorlaEngine::Canvas>()->set_enabled(false);
     // The level part the player checks after every frame is the summary line's without the canvas.

@@ -17,6 +17,7 @@
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/InfoDialog.h"
 #include "Game/Scene/Play/PhysGround.h"
+#include "Game/Scene/Play/Rules2.h"
 #include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/Touch.h"
 #include "Game/Scene/Services/SoundManager.h"
@@ -320,6 +321,21 @@ protected:
     }
 
     Critter2* Crit() { return TutorialMobile::TheCritter(); }
+
+    // The critter's centre on the screen, in pixels from the lower left.
+    VorlaEngine::Vector2 CritterOnScreen()
+    {
+        const Vector3 centre = Crit()->Collider->get_bounds().center();
+        const Vector3 screen = Game::Scene::CamMobile::Instance->Camera->WorldToScreenPoint(centre);
+        return VorlaEngine::Vector2(screen.x, screen.y);
+    }
+
+    // The second panel's pointer (its last child).
+    static RectTransform* ThrowHint(TutorialMobile* tutorial)
+    {
+        RectTransform* panel = (*tutorial->Tutorial1Rects)[1];
+        return static_cast<RectTransform*>(panel->GetChild(panel->get_childCount() - 1));
+    }
 
     // The aiming thumb down (a finger the touch record follows) or up (a free record).
     void Aim(bool down)
@@ -652,10 +668,70 @@ TEST_F(TutorialInLevel, TheFirstTwoPanelsPointersMoveAsTheirLessonsAsk)
     Settle(tutorial);
     RunFrames(2);
     EXPECT_TRUE(inState(second, N::kTutorialPanelStates[2]));
-    std::tie(low, high) = sweep(hint(second), 100);
-    EXPECT_GT(high.x, low.x + 200.0f) << "swings across";
-    EXPECT_GT(high.y, low.y + 200.0f);
+    // Asked for the throw, the pointer performs it on the critter: from the critter's centre it pulls
+    // down and to the left, and comes back for the next round.
+    const VorlaEngine::Vector2 on = CritterOnScreen();
+    const float pull = TutorialMobile::kThrowPull;
+    std::tie(low, high) = sweep(hint(second), 160);
+    EXPECT_NEAR(high.x, on.x - 640.0f, 1.0f);
+    EXPECT_NEAR(high.y, on.y - 360.0f, 1.0f);
+    EXPECT_NEAR(low.x, on.x - 640.0f - pull, 1.0f);
+    EXPECT_NEAR(low.y, on.y - 360.0f - pull, 1.0f);
     EXPECT_EQ(log.find("Animator."), std::string::npos) << log;
+}
+
+// A level that has ended takes the lesson's panel away with the lessons' canvas: it would cover the
+// level-end panel.
+TEST_F(TutorialInLevel, TheLessonsCanvasGoesOnceTheLevelHasEnded)
+{
+    TutorialMobile* tutorial = Begin("spartan1_0");
+    Settle(tutorial);
+    ASSERT_TRUE(tutorial->Canvas->get_enabled());
+    RunFrames(2);
+    EXPECT_TRUE(tutorial->Canvas->get_enabled()) << "up while the level runs";
+    Game::Scene::Rules2::LevelDone = true;
+    RunFrames(1);
+    EXPECT_FALSE(tutorial->Canvas->get_enabled());
+    Game::Scene::Rules2::LevelDone = false;
+}
+
+// A finger that does what the throw lesson's pointer shows (down while the pointer is pressed, up
+// while it is not, always where it is) throws the critter, and the lesson passes.
+TEST_F(TutorialInLevel, DoingWhatTheThrowLessonsPointerShowsThrowsTheCritter)
+{
+    TutorialMobile* tutorial = Begin("spartan1_2");
+    Settle(tutorial);
+    // The level as it plays on a phone: the touch controller and the target take the finger.
+    VorlaEngine::PlayerPrefs::SetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 1);
+    Game::Scene::Input2::Instance->TouchGrab = Game::Scene::Touch::New();
+    Game::Scene::Input2::Instance->TouchAim = Game::Scene::Touch::New();
+    Game::Scene::Input2::Instance->set_enabled(true);
+    Game::Scene::Target2::Instance->set_enabled(true);
+    Crit()->Rigidbody->set_isKinematic(false);
+    RunFrames(2);
+    RectTransform* hint = ThrowHint(tutorial);
+    bool down = false;
+    bool thrown = false;
+    for (int32_t frame = 0; frame < 400 && !thrown; ++frame)
+    {
+        const bool pressed = hint->get_localScale().x < 0.85f;
+        const VorlaEngine::Vector2 at = hint->get_anchoredPosition();
+        const float x = at.x + 640.0f;
+        const float y = at.y + 360.0f;
+        if (pressed)
+        {
+            Finger(1, down ? Phase::Moved : Phase::Began, x, y);
+        }
+        else if (down)
+        {
+            Finger(1, Phase::Ended, x, y);
+        }
+        down = pressed;
+        RunFrames(1);
+        thrown = Played(N::kTutorialSuccessSound);
+    }
+    EXPECT_TRUE(thrown) << "the critter rose high and fast enough";
+    VorlaEngine::PlayerPrefs::SetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);
 }
 
 TEST_F(TutorialInLevel, TheTwoThumbLessonWaitsForTheLandingThenGrabAimAndFlick)

@@ -388,8 +388,8 @@ TEST(SceneLevelEleven, TheTouchSolutionWinsTargetPractice)
 // Robot Rumble from its phone file, the campaign's last level: the robot beaten with three of its own
 // bombs and the penned critter thrown out into the elevator. The same run goes on past the win: the
 // level-end panel then shows the finished-game text alone and the end-game button, without Next or
-// Quit, and the end-game button, pressed where Quit stands (150 design pixels left of and 160 below
-// the screen's centre), rolls the credits.
+// Quit, and the end-game button, pressed in the panel's middle where it stands alone (160 design pixels
+// below the screen's centre), rolls the credits.
 TEST(SceneLevelTwelve, TheTouchSolutionWinsRobotRumbleAndItsPanelEndsTheGame)
 {
     const std::filesystem::path home =
@@ -408,7 +408,8 @@ TEST(SceneLevelTwelve, TheTouchSolutionWinsRobotRumbleAndItsPanelEndsTheGame)
         }
     }
     ASSERT_FALSE(script.empty());
-    script += "3100 summary\n3110 down 490 520\n3112 up 490 520\n3200 quit\n";
+    // The end-game button stands alone on the panel, in its middle.
+    script += "3100 summary\n3110 down 640 520\n3112 up 640 520\n3200 quit\n";
     const std::filesystem::path file = home / "end.txt";
     std::ofstream(file) << script;
     const CommandResult run =
@@ -467,9 +468,46 @@ TEST(ScenePlayer, TheFirstLevelsLessonRunsItsChainByTouch)
 
 // Spring Step from its desktop file: both critters pushed off the shelf onto the spring, which throws
 // them up beside the elevator.
-TEST(SceneLevelThree, TheTouchSolutionWinsSpringStep)
+// Spring Step; a script's summary at the frame of the win tells the win, as the run's last line does.
+TEST(SceneLevelThree, TheTouchSolutionWinsSpringStepAndASummaryAtTheWinsFrameSaysWon)
 {
     ExpectTouchSolutionWins(3, "Spring Step");
+
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vorla-scene03-summary-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const auto run = [&](const std::string& extra)
+    {
+        const std::filesystem::path file = home / "summary.txt";
+        std::ofstream out(file);
+        std::ifstream in(kSceneSolutionFolder / "03.txt");
+        for (std::string line; std::getline(in, line);)
+        {
+            if (line.find(" quit") == std::string::npos)
+            {
+                out << line << "\n";
+            }
+        }
+        out << extra << "2000 quit\n";
+        out.close();
+        return RunGamePlayer(std::string("--headless --size ") + kSceneSize +
+                                 " --scene --start-level 3 --until-result --input-script '" + file.string() + "' '" +
+                                 GameFolder().string() + "'",
+                             home / "home", kRunTimeoutSeconds);
+    };
+    const CommandResult won = run("");
+    const std::string line = SceneLine(won.output);
+    const size_t frames = line.rfind(", frames ");
+    ASSERT_NE(frames, std::string::npos) << Tail(won.output);
+    const std::string frame = line.substr(frames + 9);
+    const CommandResult again = run(frame + " summary\n");
+    const size_t first = again.output.find("\nscene: ");
+    const size_t last = again.output.rfind("\nscene: ");
+    ASSERT_NE(first, last) << "the summary and the last line" << Tail(again.output);
+    EXPECT_EQ(SceneLine(again.output), line);
+    EXPECT_EQ(again.output.substr(last + 1, again.output.find('\n', last + 1) - last - 1), line);
+    std::filesystem::remove_all(home);
 }
 
 // Colour Code from its desktop file: the last critter, held back, opens the coloured wall for the

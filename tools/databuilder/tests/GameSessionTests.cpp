@@ -138,6 +138,13 @@ public:
         return *this;
     }
 
+    // The player prints the summary line of the frames run so far.
+    SessionScript& Summary(int frame)
+    {
+        m_Text << frame << " summary\n";
+        return *this;
+    }
+
     SessionScript& Quit(int frame)
     {
         m_Text << frame << " quit\n";
@@ -910,6 +917,113 @@ TEST_F(GameSession, TheSceneGenerationsMenusLeadIntoALevelAndBack)
         EXPECT_EQ(sceneLine(run), std::string("scene: canvas ") + c.canvas + ", level 0 \"\", result playing, frames " +
                                       std::to_string(c.quit));
     }
+}
+
+// The scene generation played by touch alone, through the player: every screen the main menu opens
+// goes back by its Back or by Escape and the menu's Quit ends the player with the options stored; a
+// level is paused and left through its pause icon and menu; Mind the Spikes' sign box closes on a tap
+// and its critters come out.
+TEST_F(GameSession, TheSceneGenerationCanBeLeftAndReadByTouchAlone)
+{
+    const auto sceneLines = [](const CommandResult& run)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(run.output);
+        for (std::string line; std::getline(in, line);)
+        {
+            if (line.rfind("scene: canvas ", 0) == 0)
+            {
+                lines.push_back(line.substr(14, line.find(',') - 14));
+            }
+        }
+        return lines;
+    };
+
+    SessionScript menus;
+    menus.Key(5, "space")
+        .Click(40, {180, 380})
+        .Summary(100)
+        .Click(110, {1150, 120})
+        .Summary(170)
+        .Click(180, {180, 480})
+        .Summary(240)
+        .Key(250, "escape")
+        .Summary(310)
+        .Click(320, {1140, 60})
+        .Summary(390)
+        .Key(400, "escape")
+        .Summary(460)
+        .Click(470, {640, 500})
+        .Summary(550)
+        .Click(560, {100, 60})
+        .Summary(630)
+        .Click(640, {640, 600})
+        .Quit(900);
+    const CommandResult left = Play(menus, "screens", "--scene", kSmallSize);
+    ASSERT_EQ(left.status, 0) << Tail(left);
+    EXPECT_EQ(NoisyLines(left.output), "");
+    EXPECT_EQ(sceneLines(left),
+              (std::vector<std::string>{"CreateLevelsCanvas", "MainMenuCanvas", "CustomLevelsCanvas", "MainMenuCanvas",
+                                        "OptionsCanvas", "MainMenuCanvas", "CreditsCanvas", "MainMenuCanvas", "none"}));
+    EXPECT_NE(left.output.find("vorla-player: 645 frames"), std::string::npos) << "Quit ends the run" << Tail(left);
+    EXPECT_TRUE(fs::exists(UserFolder() / "PlayerPrefs.settings")) << "the options are stored on the way out";
+
+    // The pause icon, top right, and the pause menu's quit, below its resume and restart.
+    const fs::path running = m_Home / "pause-running.png";
+    const fs::path paused = m_Home / "pause-paused.png";
+    SessionScript pause;
+    pause.Capture(240, running)
+        .Click(248, {1232, 48})
+        .Capture(270, paused)
+        .Summary(275)
+        .Click(288, {640, 420})
+        .Summary(330)
+        .Quit(331);
+    const CommandResult quit = Play(pause, "pause", "--scene --start-level 1");
+    ASSERT_EQ(quit.status, 0) << Tail(quit);
+    EXPECT_EQ(sceneLines(quit), (std::vector<std::string>{"UI_Ingame", "CampaignCanvas", "CampaignCanvas"}));
+    const std::vector<uint32_t> before = ReadCapture(running);
+    const std::vector<uint32_t> after = ReadCapture(paused);
+    ASSERT_EQ(before.size(), 1280u * 720u);
+    ASSERT_EQ(after.size(), 1280u * 720u);
+    // The middle of the Resume button, over the sky before the pause.
+    EXPECT_NE(before[size_t(240) * 1280 + 640], after[size_t(240) * 1280 + 640]);
+    // Beside the menu the room only darkens: the tap on the icon slid no aim bars in at the edges.
+    const uint32_t edge = after[size_t(360) * 1280 + 4];
+    EXPECT_LT((edge >> 16) & 0xFF, 0x50u) << std::hex << edge;
+
+    // Mind the Spikes: its critters wait for the sign to be read; a tap anywhere closes its box.
+    const auto orange = [](const std::vector<uint32_t>& pixels)
+    {
+        size_t count = 0;
+        for (size_t y = 150; y < 165; ++y)
+        {
+            for (size_t x = 0; x < 320; ++x)
+            {
+                const uint32_t p = pixels[y * 320 + x];
+                const uint32_t r = (p >> 16) & 0xFF;
+                const uint32_t g = (p >> 8) & 0xFF;
+                const uint32_t b = p & 0xFF;
+                count += r > 200 && g > 90 && g < 190 && b < 100 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const fs::path hidden = m_Home / "sign-hidden.png";
+    const fs::path shown = m_Home / "sign-shown.png";
+    SessionScript sign;
+    sign.Capture(280, hidden)
+        .Click(288, {320, 290})
+        .Summary(330)
+        .Click(340, {100, 650})
+        .Summary(390)
+        .Capture(392, shown)
+        .Quit(393);
+    const CommandResult read = Play(sign, "sign", "--scene --start-level 2", kSmallSize);
+    ASSERT_EQ(read.status, 0) << Tail(read);
+    EXPECT_EQ(sceneLines(read), (std::vector<std::string>{"Dialog Box", "UI_Ingame", "UI_Ingame"}));
+    EXPECT_EQ(orange(ReadCapture(hidden)), 0u) << "hidden until the sign is read";
+    EXPECT_GT(orange(ReadCapture(shown)), 20u) << "the two critters";
 }
 
 // On the scene generation's main menu a circle drawn with one finger opens the log console, whose
