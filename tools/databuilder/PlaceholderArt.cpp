@@ -162,7 +162,8 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             break;
         }
         case Art::CritterBurning:
-            Critter(canvas, box, c.colour, CritterPose::Burning, cell.frame, 8);
+            Critter(canvas, box, c.colour, c.variant == 1 ? CritterPose::BurntOut : CritterPose::Burning, cell.frame,
+                    8);
             break;
         case Art::CritterZapped:
             Critter(canvas, box, c.colour, CritterPose::Zapped, cell.frame, 8);
@@ -190,7 +191,16 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             Saw(canvas, box, cell.frame, cell.row == 1);
             break;
         case Art::OilDrum:
-            OilDrum(canvas, box);
+            if (c.variant == 1)
+            {
+                // The level's drum: 64 x 96 about the middle of its square sheet, which its pivot is.
+                OilDrum(canvas, Box{box.CentreX() - box.w / 4, box.CentreY() - box.h * 3 / 8, box.w / 2, box.h * 3 / 4},
+                        true);
+            }
+            else
+            {
+                OilDrum(canvas, box);
+            }
             break;
         case Art::LiveWire:
             LiveWire(canvas, box);
@@ -268,7 +278,7 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             break;
         case Art::Boss:
             // Variant 1, the scene's prefab sprite, is smaller than a cell and so one frame; its robot fills it.
-            Boss(canvas, c.variant == 1 ? box : MiddleHalf(box), cell.row, cell.frame, c.colour);
+            Boss(canvas, c.variant == 1 ? box : MiddleHalf(box), cell.row, cell.frame, c.colour, c.variant != 1);
             break;
         case Art::BossDrill:
             BossDrill(canvas, box, cell.frame);

@@ -37,7 +37,8 @@ Choice SheetChoice(int32_t id)
         case 32:
             return {Art::Critter, 0, kSkins[id - 30]};
         case 36:
-            return {Art::Critter, 0, kCharred};
+            // Burnt out, a critter keeps its burning strip's frames over this sheet.
+            return {Art::CritterBurning, 1, kCharred};
         case 35:
             return {Art::CritterBurning, 0, kSkinPlaced};
         case 37:
@@ -53,7 +54,7 @@ Choice SheetChoice(int32_t id)
         case 10:
             return {Art::Saw};
         case 11:
-            return {Art::OilDrum};
+            return {Art::OilDrum, 1};
         case 13:
             return {Art::LiveWire};
         case 15:

@@ -59,6 +59,8 @@ enum class CritterPose
     EyePopped,
     Burning,
     Zapped,
+    // Burnt out: the charred critter in a burning strip's cell, where the burning pose stood.
+    BurntOut,
 };
 
 // A critter standing on the box's bottom, `frame` of `frames` of the pose's animation; `gait` picks
@@ -97,13 +99,14 @@ void Bomb(Canvas& canvas, const Box& box);
 void Flame(Canvas& canvas, const Box& box, int32_t frame);
 void Zapper(Canvas& canvas, const Box& box);
 void LiveWire(Canvas& canvas, const Box& box);
-void OilDrum(Canvas& canvas, const Box& box);
+// `fill`: the drum's rim reaches the box's edges, as a body drawn over its collision box does.
+void OilDrum(Canvas& canvas, const Box& box, bool fill = false);
 void Target(Canvas& canvas, const Box& box);
 void BubbleMaker(Canvas& canvas, const Box& box);
 void StopSign(Canvas& canvas, const Box& box);
 void Ammo(Canvas& canvas, const Box& box);
 void Beam(Canvas& canvas, const Box& box, ColorRGBA32 colour);
-void Boss(Canvas& canvas, const Box& box, int32_t row, int32_t frame, ColorRGBA32 hull);
+void Boss(Canvas& canvas, const Box& box, int32_t row, int32_t frame, ColorRGBA32 hull, bool treadsOnBottom = false);
 void BossDrill(Canvas& canvas, const Box& box, int32_t frame);
 void BossFlamethrower(Canvas& canvas, const Box& box);
 void BossShield(Canvas& canvas, const Box& box, int32_t frame);

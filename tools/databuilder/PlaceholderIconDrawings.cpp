@@ -59,14 +59,11 @@ void Logo(Canvas& canvas, const Box& box, bool bright)
 
 void MenuStrip(Canvas& canvas, const Box& box, int32_t variant)
 {
-    const ColorRGBA32 tops[] = {Rgb(0x2A3A5A), Rgb(0x3A2A5A), Rgb(0x2A5A4A), Rgb(0x5A3A2A)};
-    const ColorRGBA32 top = tops[std::clamp(variant, 0, 3)];
-    canvas.VerticalGradient(box.x, box.y, box.x + box.w, box.y + box.h, top, Shade(top, 0.4f));
-    canvas.FillRect(box.x, box.y, box.x + box.w, box.y + 3, Shade(top, 1.6f));
-    for (float x = box.x + 40; x < box.x + box.w; x += 160)
-    {
-        canvas.FillCircle(x, box.CentreY(), box.h * 0.12f, Shade(top, 1.3f));
-    }
+    // A soft tint rising from the bottom edge, without a line or marks: the menus' captions, links and
+    // page labels lie over it and must read through it.
+    const ColorRGBA32 tints[] = {Rgb(0x8EA4C8), Rgb(0xA898C8), Rgb(0x8EC0B0), Rgb(0xC8A890)};
+    const ColorRGBA32 tint = tints[std::clamp(variant, 0, 3)];
+    canvas.VerticalGradient(box.x, box.y, box.x + box.w, box.y + box.h, WithAlpha(tint, 0), WithAlpha(tint, 150));
 }
 
 void SafeFrame(Canvas& canvas, const Box& box)

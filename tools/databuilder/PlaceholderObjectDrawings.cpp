@@ -31,15 +31,19 @@ void CrossEye(Canvas& canvas, float x, float y, float r)
     canvas.Line(P{x - r, y + r}, P{x + r, y - r}, r * 0.5f, kInk);
 }
 
-// Flame tongues rising from a base line, their heights swaying with the frame.
-void Flames(Canvas& canvas, float cx, float base, float width, float height, int32_t frame, int32_t tongues)
+// Flame tongues rising from a base line, their heights swaying with the frame; with `steadyMiddle`
+// the middle tongue keeps the whole height, so every frame reaches the same top.
+void Flames(Canvas& canvas, float cx, float base, float width, float height, int32_t frame, int32_t tongues,
+            bool steadyMiddle = false)
 {
     for (int32_t k = 0; k < tongues; ++k)
     {
         const float t = tongues > 1 ? float(k) / float(tongues - 1) : 0.5f;
         const float x = cx - width / 2.0f + width * t;
-        const float sway = std::sin(float(frame) * 1.7f + float(k) * 2.1f);
-        const float tall = height * (0.6f + 0.4f * std::abs(std::sin(float(frame) * 0.9f + float(k) * 1.3f)));
+        const bool steady = steadyMiddle && k == tongues / 2;
+        const float sway = steady ? 0.0f : std::sin(float(frame) * 1.7f + float(k) * 2.1f);
+        const float tall =
+            steady ? height : height * (0.6f + 0.4f * std::abs(std::sin(float(frame) * 0.9f + float(k) * 1.3f)));
         const float half = width / float(tongues) * 0.75f;
         canvas.FillTriangle(P{x - half, base}, P{x + half, base}, P{x + sway * half * 0.6f, base - tall}, kOrange);
         canvas.FillTriangle(P{x - half * 0.5f, base}, P{x + half * 0.5f, base},
@@ -52,10 +56,12 @@ void Critter(Canvas& canvas, const Box& box, ColorRGBA32 skin, CritterPose pose,
              bool facingLeft, int32_t gait)
 {
     // Burning and zapped strips have cells twice the critter's size; the critter stays its size inside.
-    const bool strip = pose == CritterPose::Burning || pose == CritterPose::Zapped;
+    const bool strip = pose == CritterPose::Burning || pose == CritterPose::Zapped || pose == CritterPose::BurntOut;
     const float u = strip ? box.Unit() / 2.0f : box.Unit();
     const float cx = box.CentreX();
-    const float ground = strip ? box.y + box.h * 0.75f : box.y + box.h - 3.0f * u;
+    // A strip's cell is drawn about the critter's middle, so its ground lies as far below the middle as
+    // a walking cell's does.
+    const float ground = strip ? box.CentreY() + 28.0f * u : box.y + box.h - 3.0f * u;
     const float phase = 2.0f * kPi * float(frame) / float(std::max(frames, 1));
     const float look = facingLeft ? -1.0f : 1.0f;
 
@@ -116,7 +122,7 @@ void Critter(Canvas& canvas, const Box& box, ColorRGBA32 skin, CritterPose pose,
         default:
             break;
     }
-    const ColorRGBA32 body = pose == CritterPose::Charred ? Rgb(0x2C2624) : skin;
+    const ColorRGBA32 body = pose == CritterPose::Charred || pose == CritterPose::BurntOut ? Rgb(0x2C2624) : skin;
     const float bodyY = ground - 6.0f * u - ry - bob;
     // Feet behind the body, so its rim overlaps them.
     const ColorRGBA32 feet = Shade(body, 0.45f);
@@ -166,6 +172,16 @@ void Critter(Canvas& canvas, const Box& box, ColorRGBA32 skin, CritterPose pose,
     if (pose == CritterPose::Burning)
     {
         Flames(canvas, cx, ground, 56.0f * u, 52.0f * u + float(frame % 3) * 4.0f * u, frame, 5);
+    }
+    if (pose == CritterPose::BurntOut)
+    {
+        // Embers glow and die down over the charred body from frame to frame.
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            const float a = phase + 2.1f * float(k);
+            canvas.FillCircle(cx + std::cos(a) * rx * 0.6f, bodyY + 4.0f * u + std::sin(a) * ry * 0.4f,
+                              (1.5f + float((frame + k) % 3)) * u, kOrange);
+        }
     }
     if (pose == CritterPose::Zapped)
     {
@@ -354,9 +370,11 @@ void Fan(Canvas& canvas, const Box& box, int32_t frame)
     const float u = box.Unit();
     const float cx = box.CentreX();
     const float cy = box.CentreY();
-    OutlinedRoundedRect(canvas, box.x + 4 * u, cy + 20 * u, box.x + box.w - 4 * u, box.y + box.h - 2 * u, 3 * u, u,
+    // The housing and the blades' ring reach to within two texels of the frame's edges: the frame is
+    // the fan's body, and the frames of the strip must not bleed into each other.
+    OutlinedRoundedRect(canvas, box.x + 3 * u, cy + 20 * u, box.x + box.w - 3 * u, box.y + box.h - 2 * u, 3 * u, u,
                         Rgb(0x4A5560));
-    canvas.FillRing(cx, cy, 28 * u, 25 * u, kInk);
+    canvas.FillRing(cx, cy, 30 * u, 27 * u, kInk);
     for (int32_t k = 0; k < 3; ++k)
     {
         const float a = float(frame) * kPi / 3.0f + float(k) * 2.0f * kPi / 3.0f;
@@ -535,7 +553,11 @@ void Bomb(Canvas& canvas, const Box& box)
 
 void Flame(Canvas& canvas, const Box& box, int32_t frame)
 {
-    Flames(canvas, box.CentreX(), box.y + box.h - 4 * box.Unit(), box.w * 0.6f, box.h * 0.8f, frame, 3);
+    // A fire's hot area in its 128-texel frame about its foot (64, 96): 96 wide in the middle, from the
+    // top down to 24 below the foot, where the flames' bed lies.
+    const float bed = box.y + box.h * (120.0f / 128.0f);
+    const float width = box.w * 0.5f;
+    Flames(canvas, box.CentreX(), bed, width, bed - box.y, frame, 3, true);
 }
 
 void Zapper(Canvas& canvas, const Box& box)
@@ -567,12 +589,14 @@ void LiveWire(Canvas& canvas, const Box& box)
     }
 }
 
-void OilDrum(Canvas& canvas, const Box& box)
+void OilDrum(Canvas& canvas, const Box& box, bool fill)
 {
     const float u = box.Unit();
-    const float x0 = box.x + 8 * u;
-    const float x1 = box.x + box.w - 8 * u;
-    OutlinedRoundedRect(canvas, x0, box.y + 6 * u, x1, box.y + box.h - 4 * u, 6 * u, 1.5f * u, Rgb(0x20304A));
+    const float rim = 1.5f * u;
+    const float x0 = box.x + (fill ? rim : 8 * u);
+    const float x1 = box.x + box.w - (fill ? rim : 8 * u);
+    OutlinedRoundedRect(canvas, x0, box.y + (fill ? rim : 6 * u), x1, box.y + box.h - (fill ? rim : 4 * u), 6 * u, rim,
+                        Rgb(0x20304A));
     for (float t : {0.2f, 0.5f, 0.8f})
     {
         const float y = box.y + box.h * t;
@@ -635,11 +659,12 @@ void Beam(Canvas& canvas, const Box& box, ColorRGBA32 colour)
     canvas.FillRect(box.x, cy - half * 0.2f, box.x + box.w, cy + half * 0.2f, Rgb(0xFFFFFF, 230));
 }
 
-void Boss(Canvas& canvas, const Box& box, int32_t row, int32_t frame, ColorRGBA32 hull)
+void Boss(Canvas& canvas, const Box& box, int32_t row, int32_t frame, ColorRGBA32 hull, bool treadsOnBottom)
 {
     const float u = box.Unit();
     const float cx = box.CentreX();
-    const float ground = box.y + box.h - 4 * u;
+    // On its sheet the treads' rim reaches the box's bottom, the bottom of the collision box it stands on.
+    const float ground = box.y + box.h - (treadsOnBottom ? u : 4 * u);
     // Treads whose links move on with the frame.
     OutlinedRoundedRect(canvas, cx - 26 * u, ground - 12 * u, cx + 26 * u, ground, 6 * u, u, Rgb(0x303030));
     for (int32_t k = 0; k < 9; ++k)

@@ -52,13 +52,14 @@ inline constexpr const char* kLevelStyleVariantSuffixes[] = {"Tiles", "Props", "
 inline constexpr int32_t kStreamedTextureCount = 98;
 inline constexpr GameAssetEntry kGameAssets[] = {
     // The shared sheets, in the bulk load's order (56 before 55), each filling its debug id. The
-    // critter skins (5, 30 to 32 and the charred 36) hold 8 columns of 64 x 63 frames in rows 64 apart
-    // from y = 1; the burning and electrocuted strips (35, 37) 8 frames of 128 x 128 at y = 1; the
+    // critter skins (5, 30 to 32) hold 8 columns of 64 x 63 frames in rows 64 apart from y = 1; the
+    // burning, burnt-out and electrocuted strips (35, 36, 37) 8 frames of 128 x 128 at y = 1; the
     // spring (8) 64 x 128 frames in rows 0 and 256; the saw (10) 4 frames of 128 x 128, bloodied at
     // 128; the fan (15) 2 frames of 128 x 64; the boss bodies (48, 50) 4 frames of 512 x 512 in rows
     // 0 to 1536, its drill (49) 4 of 128 x 256, its shield (52) and wreck (62) 4 of 512 x 512; the
     // power-up icons (56) 4 x 2 cells of 128; the beams (42, 53) a 256-wide strip; the background (63)
-    // the 1280 x 960 picture centred at (640, 480). Ids no object draws keep 128 x 128.
+    // the 1280 x 960 picture centred at (640, 480); the oil drum (11) its 64 x 96 in the middle of 128 x
+    // 128, about the pivot its first frame gives it. Ids no object draws keep 128 x 128.
     {"Sheet00", GameAssetKind::Texture, GameAssetBundle::Main, 64, 64, 0},
     {"Sheet01", GameAssetKind::Texture, GameAssetBundle::Main, 128, 128, 1},
     {"Sheet02", GameAssetKind::Texture, GameAssetBundle::Main, 128, 64, 2},
@@ -70,7 +71,7 @@ inline constexpr GameAssetEntry kGameAssets[] = {
     {"Sheet08", GameAssetKind::Texture, GameAssetBundle::Main, 512, 384, 8},
     {"Sheet09", GameAssetKind::Texture, GameAssetBundle::Main, 64, 64, 9},
     {"Sheet10", GameAssetKind::Texture, GameAssetBundle::Main, 512, 256, 10},
-    {"Sheet11", GameAssetKind::Texture, GameAssetBundle::Main, 64, 96, 11},
+    {"Sheet11", GameAssetKind::Texture, GameAssetBundle::Main, 128, 128, 11},
     {"Sheet12", GameAssetKind::Texture, GameAssetBundle::Main, 128, 128, 12},
     {"Sheet13", GameAssetKind::Texture, GameAssetBundle::Main, 32, 128, 13},
     {"Sheet14", GameAssetKind::Texture, GameAssetBundle::Main, 128, 128, 14},
@@ -93,7 +94,7 @@ inline constexpr GameAssetEntry kGameAssets[] = {
     {"Sheet32", GameAssetKind::Texture, GameAssetBundle::Main, 512, 768, 32},
     // The shared sheets continued.
     {"Sheet35", GameAssetKind::Texture, GameAssetBundle::Main, 1024, 129, 35},
-    {"Sheet36", GameAssetKind::Texture, GameAssetBundle::Main, 512, 768, 36},
+    {"Sheet36", GameAssetKind::Texture, GameAssetBundle::Main, 1024, 129, 36},
     {"Sheet37", GameAssetKind::Texture, GameAssetBundle::Main, 1024, 129, 37},
     {"Sheet40", GameAssetKind::Texture, GameAssetBundle::Main, 64, 64, 40},
     {"Sheet42", GameAssetKind::Texture, GameAssetBundle::Main, 256, 64, 42},

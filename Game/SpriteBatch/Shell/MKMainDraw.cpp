@@ -48,18 +48,18 @@ constexpr const char* kTipPreview = "Press ";
 constexpr const char* kTipRestart = "Press ";
 constexpr const char* kTipEndLevel = "Press ";
 constexpr const char* kTipPrecision = "Hold ";
-constexpr const char* kTipKeyClosing = " to change how the game plays at any [moment].";
-constexpr const char* kTipHoldWord = "[moment].";
-constexpr const char* kTipSharedWord = "[moment].";
-constexpr const char* kTipService = "Your achievements are shared with your friends [online].";
-constexpr const char* kTipServiceWord = "[online].";
+constexpr const char* kTipKeyClosing = " to change how the game plays at any moment.";
+constexpr const char* kTipHoldWord = "moment.";
+constexpr const char* kTipSharedWord = "moment.";
+constexpr const char* kTipService = "Your achievements are shared with your friends online.";
+constexpr const char* kTipServiceWord = "online.";
 constexpr const char* kTipPrecisionClosing = " to aim with fine precision.";
-constexpr const char* kTipFree1 = "Critters follow each other: save [one] and you may save them all.";
-constexpr const char* kTipFree2 = "Every level can be won in more than [one] way.";
-constexpr const char* kTipWordsStart = "Levels you build in the [editor] can be shared.";
-constexpr const char* kTipWordsStartWord = "[editor]";
+constexpr const char* kTipFree1 = "Critters follow each other: save one and you may save them all.";
+constexpr const char* kTipFree2 = "Every level can be won in more than one way.";
+constexpr const char* kTipWordsStart = "Levels you build in the editor can be shared.";
+constexpr const char* kTipWordsStartWord = "editor";
 constexpr const char* kTipWordsEndWord = "shared.";
-constexpr const char* kTipFree3 = "The campaign grows harder as you [go].";
+constexpr const char* kTipFree3 = "The campaign grows harder as you go.";
 
 std::string KeyName(VorlaEngine::KeyCode key)
 {

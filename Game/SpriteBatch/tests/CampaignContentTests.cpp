@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,5 +129,55 @@ TEST(CampaignContent, EveryLevelIsPlayableAndTogetherTheyPlaceEveryStoredKind)
         EXPECT_TRUE(kinds.count(LevelObjectKind(kind)) == 1) << "no level places stored kind " << kind;
     }
     EXPECT_EQ(int32_t(LevelObjectKind::StopSign) - int32_t(LevelObjectKind::Spikes) + 1, 33);
+}
+
+// What stands on the floor reaches it: a fire starter's fire (its hot area runs 24 below its foot, the
+// picture with it), an upright fan's frame and an oil drum's box end on the top of a block under them,
+// rather than hanging in the air over it.
+TEST(CampaignContent, FiresFansAndDrumsStandOnABlock)
+{
+    size_t standing = 0;
+    for (const std::string& name : NameList())
+    {
+        SCOPED_TRACE(name);
+        Level* level = Level::ReadText(ReadFile(kCampaignFolder / (name + ".xml")));
+        ASSERT_NE(level, nullptr);
+        for (int32_t k = 0; k < level->ListAllObjects->Count(); ++k)
+        {
+            const LevelObject* object = (*level->ListAllObjects)[k];
+            const VorlaEngine::Rect& box = object->BoundingRect;
+            float bottom = 0.0f;
+            float x0 = box.m_XMin;
+            float x1 = box.m_XMin + box.m_Width;
+            if (object->Kind == LevelObjectKind::FireStarter)
+            {
+                bottom = object->position.y + 24.0f;
+                x0 = object->position.x - 48.0f;
+                x1 = object->position.x + 48.0f;
+            }
+            else if ((object->Kind == LevelObjectKind::Fan && object->Rotation == 0.0f) ||
+                     object->Kind == LevelObjectKind::Oildrum)
+            {
+                bottom = box.m_YMin + box.m_Height;
+            }
+            else
+            {
+                continue;
+            }
+            SCOPED_TRACE(Managed::GetObjectClass(object)->name);
+            bool onBlock = false;
+            for (int32_t b = 0; b < level->ListAllObjects->Count(); ++b)
+            {
+                const LevelObject* block = (*level->ListAllObjects)[b];
+                const VorlaEngine::Rect& top = block->BoundingRect;
+                onBlock = onBlock ||
+                          (block->Kind == LevelObjectKind::LevelSolidObject && std::abs(top.m_YMin - bottom) <= 1.0f &&
+                           top.m_XMin < x1 && top.m_XMin + top.m_Width > x0);
+            }
+            EXPECT_TRUE(onBlock) << "its bottom at " << bottom << " rests on no block";
+            ++standing;
+        }
+    }
+    EXPECT_GE(standing, 5u) << "the two fires, the fan and the two drums";
 }
 } // namespace

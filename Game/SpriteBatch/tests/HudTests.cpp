@@ -352,6 +352,15 @@ TEST_F(Hud, ScoreNoticesJoinTheListAndTruncateTheirColourAlpha)
     EXPECT_FLOAT_EQ(notice->get_AlphaFloat(), 127.6f);
     EXPECT_EQ(notice->ColorFront.a, 127.0f);
     EXPECT_EQ(notice->ColorBack.a, 127.0f);
+
+    // Saves in quick succession at one place stack their notices a line apart instead of on each other.
+    Game::PlusOneNotice* second = Game::PlusOneNotice::New(Vector2(5, 6));
+    Game::PlusOneNotice* third = Game::PlusOneNotice::New(Vector2(9, 6));
+    EXPECT_EQ(second->Position.x, 5.0f);
+    EXPECT_LE(second->Position.y, 6.0f - 40.0f);
+    EXPECT_LE(third->Position.y, second->Position.y - 40.0f);
+    // Far from the others a notice keeps its place.
+    EXPECT_EQ(Game::PlusOneNotice::New(Vector2(600, 6))->Position.y, 6.0f);
 }
 
 TEST_F(Hud, ThePaletteAfterConstruction)
@@ -421,8 +430,12 @@ TEST_F(Hud, ConstructionBuildsTheIndicatorsAndTheCreditsRoll)
     MKHUD* hud = MakeHud();
     ASSERT_NE(MKHUD::msgSaving, nullptr);
     EXPECT_TRUE(MKHUD::msgSaving->Persistent);
-    EXPECT_EQ(MKHUD::msgSaving->Position.x, 64.0f);
-    EXPECT_FLOAT_EQ(MKHUD::msgSaving->Position.y + Measured(MKMain::Font36, MKHUD::msgSaving->Text).y, 684.0f);
+    // Top right of the title-safe area, the loading caption under the saving one: clear of the
+    // start-up's caption and the lists' page hints along the bottom, and of each other.
+    const Vector2 saving = Measured(MKMain::Font36, MKHUD::msgSaving->Text);
+    EXPECT_FLOAT_EQ(MKHUD::msgSaving->Position.x + saving.x, 1280.0f - 64.0f);
+    EXPECT_FLOAT_EQ(MKHUD::msgSaving->Position.y, 36.0f);
+    EXPECT_GE(MKHUD::msgLoading->Position.y, MKHUD::msgSaving->Position.y + saving.y);
     ASSERT_EQ(MKHUD::get_MessageList()->Count(), 2);
     EXPECT_EQ((*MKHUD::MessageList)[1], MKHUD::msgLoading);
     EXPECT_EQ(hud->CreditsPos.y, 720.0f);

@@ -544,6 +544,12 @@ TEST_F(MenuScreens, TheOptionControlsShareOneColumnAndTakeTheStoredChoices)
     EXPECT_EQ(screen->barVoice->MaxValue, 10);
     EXPECT_FLOAT_EQ(screen->cmdRemap->Position.x + float(screen->cmdRemap->Width),
                     screen->dropFlick->Position.x + float(screen->dropFlick->Width));
+    // The remap button stands on the keys row's middle, not hanging below it.
+    const MenuEntry& keys = (*screen->menuOptions->MenuEntryList)[10];
+    EXPECT_NEAR(screen->cmdRemap->Position.y + float(screen->cmdRemap->Height) * 0.5f,
+                keys.Position.y +
+                    Game::WidgetDrawing::Measure(screen->menuOptions->get_SpriteFont(), keys.Text).y * 0.5f,
+                1.0f);
     EXPECT_TRUE(screen->menuOptions->StaticList);
     EXPECT_FALSE(remap->get_Active());
     EXPECT_TRUE(InHud(screen->msgBack));

@@ -188,45 +188,47 @@ TEST_F(SessionDraw, TheWorldPassRunsItsPassesInOrderWithTheirModesAndMaterials)
     EXPECT_EQ(runs[0].draws[0]->materialType, int32_t(MaterialType::Opaque));
     EXPECT_FLOAT_EQ(runs[0].draws[0]->layer, 1.0f);
 
-    EXPECT_EQ(runs[1].sortMode, kVorlaDeferred);
-    EXPECT_EQ(runs[1].Textures(), (std::vector<std::string>{"tex1", "tex2", "tex2"}))
+    // The exit, its rope, what it holds and its doors lie under the blocks, so a cabin lifting off
+    // goes up behind a ceiling.
+    EXPECT_EQ(runs[1].sortMode, kDeferred);
+    EXPECT_EQ(runs[1].Textures(), std::vector<std::string>{"tex6"});
+    EXPECT_EQ(runs[1].draws[0]->position[0], 400.5f);
+
+    EXPECT_EQ(runs[2].sortMode, kImmediate);
+    EXPECT_EQ(runs[2].Textures(), std::vector<std::string>{"tex9"});
+    EXPECT_EQ(runs[2].draws[0]->materialType, int32_t(MaterialType::Mask));
+    EXPECT_EQ(runs[2].draws[0]->position[0], 401.5f);
+
+    EXPECT_EQ(runs[3].sortMode, kImmediate);
+    EXPECT_EQ(runs[3].Textures(), (std::vector<std::string>{"tex7", "tex7"}));
+    EXPECT_EQ(runs[3].draws[0]->materialType, int32_t(MaterialType::Mask));
+    EXPECT_EQ(runs[3].draws[0]->layer, 1.0f);
+
+    EXPECT_EQ(runs[4].sortMode, kVorlaDeferred);
+    EXPECT_EQ(runs[4].Textures(), (std::vector<std::string>{"tex1", "tex2", "tex2"}))
         << "the prison block is left out; a disabled coloured block is in the world";
-    EXPECT_EQ(runs[1].draws[0]->position[0], 100.0f);
-    EXPECT_EQ(runs[1].draws[0]->position[1], 200.0f);
+    EXPECT_EQ(runs[4].draws[0]->position[0], 100.0f);
+    EXPECT_EQ(runs[4].draws[0]->position[1], 200.0f);
     EXPECT_EQ(block->screenPosition, Vector2(100, 200));
 
-    ASSERT_EQ(runs[2].draws.size(), 1u);
-    EXPECT_EQ(runs[2].draws[0]->kind, DrawRecord::Kind::Blood);
+    ASSERT_EQ(runs[5].draws.size(), 1u);
+    EXPECT_EQ(runs[5].draws[0]->kind, DrawRecord::Kind::Blood);
 
-    EXPECT_EQ(runs[3].sortMode, kDeferred);
-    EXPECT_EQ(runs[3].Textures(), (std::vector<std::string>{"tex3", "light overlay", "tex4", "oil"}));
-    EXPECT_EQ(runs[3].draws[0]->materialType, int32_t(MaterialType::AlphaBlend));
-    EXPECT_FLOAT_EQ(runs[3].draws[1]->layer, 0.7f - 0.1f);
-    EXPECT_EQ(runs[3].draws[0]->position[0], light->position.x) << "button lights keep fractions";
-    EXPECT_EQ(runs[3].draws[2]->position[1], sign->position.y);
-    EXPECT_EQ(runs[3].draws[3]->material, "decal material");
+    EXPECT_EQ(runs[6].sortMode, kDeferred);
+    EXPECT_EQ(runs[6].Textures(), (std::vector<std::string>{"tex3", "light overlay", "tex4", "oil"}));
+    EXPECT_EQ(runs[6].draws[0]->materialType, int32_t(MaterialType::AlphaBlend));
+    EXPECT_FLOAT_EQ(runs[6].draws[1]->layer, 0.7f - 0.1f);
+    EXPECT_EQ(runs[6].draws[0]->position[0], light->position.x) << "button lights keep fractions";
+    EXPECT_EQ(runs[6].draws[2]->position[1], sign->position.y);
+    EXPECT_EQ(runs[6].draws[3]->material, "decal material");
 
-    EXPECT_EQ(runs[4].sortMode, kBackToFront);
-    EXPECT_EQ(runs[4].material, "inverted decal material");
-    EXPECT_EQ(runs[4].Textures(), (std::vector<std::string>{"tex5", "sheath"}));
-    EXPECT_EQ(runs[4].draws[0]->position[0], 90.5f);
-    EXPECT_EQ(runs[4].draws[1]->position[0], 91.0f);
-    EXPECT_EQ(runs[4].draws[1]->origin[0], 64.0f);
-    EXPECT_EQ(runs[4].draws[1]->layer, 0.0f);
-
-    EXPECT_EQ(runs[5].sortMode, kDeferred);
-    EXPECT_EQ(runs[5].Textures(), std::vector<std::string>{"tex6"});
-    EXPECT_EQ(runs[5].draws[0]->position[0], 400.5f);
-
-    EXPECT_EQ(runs[6].sortMode, kImmediate);
-    EXPECT_EQ(runs[6].Textures(), std::vector<std::string>{"tex9"});
-    EXPECT_EQ(runs[6].draws[0]->materialType, int32_t(MaterialType::Mask));
-    EXPECT_EQ(runs[6].draws[0]->position[0], 401.5f);
-
-    EXPECT_EQ(runs[7].sortMode, kImmediate);
-    EXPECT_EQ(runs[7].Textures(), (std::vector<std::string>{"tex7", "tex7"}));
-    EXPECT_EQ(runs[7].draws[0]->materialType, int32_t(MaterialType::Mask));
-    EXPECT_EQ(runs[7].draws[0]->layer, 1.0f);
+    EXPECT_EQ(runs[7].sortMode, kBackToFront);
+    EXPECT_EQ(runs[7].material, "inverted decal material");
+    EXPECT_EQ(runs[7].Textures(), (std::vector<std::string>{"tex5", "sheath"}));
+    EXPECT_EQ(runs[7].draws[0]->position[0], 90.5f);
+    EXPECT_EQ(runs[7].draws[1]->position[0], 91.0f);
+    EXPECT_EQ(runs[7].draws[1]->origin[0], 64.0f);
+    EXPECT_EQ(runs[7].draws[1]->layer, 0.0f);
 
     EXPECT_EQ(runs[8].sortMode, kBackToFront);
     EXPECT_TRUE(runs[8].draws.empty());
@@ -309,8 +311,8 @@ TEST_F(SessionDraw, TheMaskPassesAndTheLitViewLeaveBlocksOut)
     session->LightPass = true;
     runs = WorldPass();
     ASSERT_EQ(runs.size(), 9u) << "no background run, and no door runs without elevators";
-    EXPECT_EQ(runs[0].sortMode, kVorlaDeferred);
-    EXPECT_EQ(runs[0].Textures(), (std::vector<std::string>{"tex1", "tex3", "tex4"}));
+    EXPECT_EQ(runs[2].sortMode, kVorlaDeferred) << "after the elevators' and the captured objects' runs";
+    EXPECT_EQ(runs[2].Textures(), (std::vector<std::string>{"tex1", "tex3", "tex4"}));
 }
 
 TEST_F(SessionDraw, DecalsBeyondTheSpritePoolAreNotDrawnAndBloodGoesToTheOverlay)
@@ -323,9 +325,9 @@ TEST_F(SessionDraw, DecalsBeyondTheSpritePoolAreNotDrawnAndBloodGoesToTheOverlay
         Game::Decal::New(Vector2(float(k), 0), mark, type);
     }
     const std::vector<BatchRun> runs = WorldPass();
-    ASSERT_GE(runs.size(), 4u);
+    ASSERT_GE(runs.size(), 6u);
     std::vector<int32_t> drawn;
-    for (const DrawRecord* r : runs[3].draws)
+    for (const DrawRecord* r : runs[5].draws)
     {
         drawn.push_back(int32_t(r->position[0]));
     }
@@ -513,9 +515,9 @@ TEST_F(SessionDraw, AMissingTextureDrawsThePlaceholderWithOneReportPerId)
             runs = WorldPass();
         });
     EXPECT_EQ(CountOccurrences(reports, "texture 40"), 1u) << reports;
-    ASSERT_GE(runs.size(), 2u);
-    ASSERT_EQ(runs[1].draws.size(), 2u) << "both blocks are drawn";
-    EXPECT_EQ(runs[1].draws[0]->texture, runs[1].draws[1]->texture) << "over the one placeholder";
+    ASSERT_GE(runs.size(), 4u);
+    ASSERT_EQ(runs[3].draws.size(), 2u) << "both blocks are drawn";
+    EXPECT_EQ(runs[3].draws[0]->texture, runs[3].draws[1]->texture) << "over the one placeholder";
 }
 
 TEST(SessionDrawingHelpers, ZapRectanglesHeatRectanglesOriginsAndDepthOrder)
@@ -627,8 +629,8 @@ TEST_F(SessionDrawMobile, NoOverlayOrGlowAndTheSolidMaskIsTakenOncePerLevel)
     Place<Game::LevelSolidObject>(1, Vector2(0, 0), 0.9f);
     std::vector<BatchRun> runs = WorldPass();
     ASSERT_EQ(runs.size(), 9u) << "the blood overlay's run is missing";
-    EXPECT_EQ(runs[2].sortMode, kDeferred);
-    EXPECT_EQ(runs[2].Textures(), std::vector<std::string>{});
+    EXPECT_EQ(runs[4].sortMode, kDeferred);
+    EXPECT_EQ(runs[4].Textures(), std::vector<std::string>{});
 
     // The mask camera's read-back takes the first render; later frames keep it.
     m_DrawLog.NextFrame();

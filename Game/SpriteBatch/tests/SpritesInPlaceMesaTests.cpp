@@ -7,7 +7,9 @@
 #include "Game/SpriteBatch/Shell/HUD/Message.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Simulation/BossBot.h"
+#include "Game/SpriteBatch/Simulation/Fire.h"
 #include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Game/SpriteBatch/tests/MesaSpriteSceneFixture.h"
@@ -41,6 +43,8 @@ constexpr int32_t kDesignWidth = 1280;
 constexpr int32_t kDesignHeight = 720;
 // How far drawn pixels may reach past the rectangle: filtering and the art's outlines.
 constexpr float kSlack = 4.0f;
+// How far a body's picture may lie from the body itself, edge by edge.
+constexpr float kOnBody = 2.0f;
 // No placeholder picture uses it, so every pixel an object draws shows against it.
 const ColorRGBAf kBackground(1.0f, 0.0f, 1.0f, 1.0f);
 
@@ -83,6 +87,17 @@ LevelObject* StoredObject(const std::string& kind)
         }
     }
     return nullptr;
+}
+
+void RemoveObject(Game::Level* level, const LevelObject* obj)
+{
+    for (int32_t k = level->ListAllObjects->Count() - 1; k >= 0; --k)
+    {
+        if ((*level->ListAllObjects)[k] == obj)
+        {
+            level->ListAllObjects->RemoveAt(k);
+        }
+    }
 }
 
 struct Bounds
@@ -300,6 +315,32 @@ protected:
         EXPECT_LE(drawn->y1, allowed.y1 + kSlack) << "drawn " << *drawn << ", allowed " << allowed;
     }
 
+    // The picture lies on the body: each edge it reaches within kOnBody of the body's, or, for a body
+    // its picture only stands in (a critter's box is wider than the critter), inside the body with
+    // its bottom on the body's and centred over it.
+    static void ExpectOnBody(const std::optional<Bounds>& drawn, const Bounds& body, bool fills)
+    {
+        ASSERT_TRUE(drawn.has_value()) << "nothing is drawn; the body is " << body;
+        const auto trace = [&]
+        {
+            return testing::Message() << "drawn " << *drawn << ", body " << body;
+        };
+        EXPECT_NEAR(drawn->y1, body.y1, kOnBody) << trace() << ": the bottoms differ";
+        EXPECT_NEAR(drawn->x0 + drawn->x1, body.x0 + body.x1, 2.0f * kOnBody) << trace() << ": not centred";
+        if (fills)
+        {
+            EXPECT_NEAR(drawn->x0, body.x0, kOnBody) << trace();
+            EXPECT_NEAR(drawn->x1, body.x1, kOnBody) << trace();
+            EXPECT_NEAR(drawn->y0, body.y0, kOnBody) << trace();
+        }
+        else
+        {
+            EXPECT_GE(drawn->x0, body.x0 - kOnBody) << trace();
+            EXPECT_LE(drawn->x1, body.x1 + kOnBody) << trace();
+            EXPECT_GE(drawn->y0, body.y0 - kOnBody) << trace();
+        }
+    }
+
     MKIngame* m_Session = nullptr;
     VorlaEngine::RenderTexture* m_Frame = nullptr;
     Managed::Dictionary<int32_t, Vector2>* m_SavedSizes = nullptr;
@@ -347,7 +388,8 @@ TEST_F(SpritesInPlaceOnMesa, EveryStoredKindDrawsWithinItsRectangle)
     };
 
     const Case cases[] = {
-        {"Spikes", kBox, true, false},
+        // Its points stop a little short of its rectangle's top.
+        {"Spikes", kBox, false, false},
         // The reticle is a target's 64 x 64 about its position, however large the box it is given.
         {"Target", Sprite(-32, -32, 64, 64), false, false},
         {"PhysObject", kBox, true, false},
@@ -381,7 +423,8 @@ TEST_F(SpritesInPlaceOnMesa, EveryStoredKindDrawsWithinItsRectangle)
         {"Button", Sprite(-32, -32, 64, 64), false, false},
         {"AmmoCreator", kBox, true, false},
         {"StopBlock", kBox, true, false},
-        {"ElevatorRope", kBox, false, false},
+        // Ropes are drawn with the elevator that made them; a stored one hangs from nothing.
+        {"ElevatorRope", kBox, false, true},
         // Doors are drawn with their elevator.
         {"ElevatorDoor", kBox, false, true},
         {"WaterPipe", kBox, true, false},
@@ -539,6 +582,11 @@ TEST_F(SpritesInPlaceOnMesa, TheAimArrowTurnsAboutTheTargetAndLiesOnTheSideItPoi
         const float reach = std::max({drawn->x1 - at.x, drawn->y1 - at.y, at.x - drawn->x0, at.y - drawn->y0});
         EXPECT_GT(reach, 100.0f) << "the arrow reaches past the reticle";
     }
+
+    // Once every critter has died nothing is left to throw: the last aim's arrow goes, the reticle stays.
+    m_Session->msgEverythingDied = Game::Message::New();
+    m_Session->msgEverythingDied->Visible = true;
+    ExpectWithin(DrawnBounds(), Bounds{at.x - 32.0f, at.y - 32.0f, at.x + 32.0f, at.y + 32.0f});
 }
 
 TEST_F(SpritesInPlaceOnMesa, TheBossDrawsWithinItsBoxOnceItPatrols)
@@ -553,7 +601,10 @@ TEST_F(SpritesInPlaceOnMesa, TheBossDrawsWithinItsBoxOnceItPatrols)
     boss->set_Position(boss->StoredPosition);
     CaptureReports([&] { boss->Update(level); });
     ASSERT_EQ(boss->position.y, boss->StoredPosition.y);
-    ExpectWithin(DrawnBounds(), BoundsOf(boss->BoundingRect));
+    const std::optional<Bounds> drawn = DrawnBounds();
+    ExpectWithin(drawn, BoundsOf(boss->BoundingRect));
+    // Its treads stand on its box's bottom, where the box rests on the floor.
+    ExpectOnBody(drawn, BoundsOf(boss->BoundingRect), false);
 }
 
 TEST_F(SpritesInPlaceOnMesa, TheElevatorsDoorsShowShutInItsCageAndHideOpen)
@@ -579,5 +630,141 @@ TEST_F(SpritesInPlaceOnMesa, TheElevatorsDoorsShowShutInItsCageAndHideOpen)
     const Rgb openMiddle = middle();
     EXPECT_TRUE(shutMiddle.r != openMiddle.r || shutMiddle.g != openMiddle.g || shutMiddle.b != openMiddle.b)
         << "the shut doors do not show in the cage";
+}
+
+// Put into play, each kind runs its first frames as the session does, which may give it its own pivot
+// and frame, and its picture then lies on its body: a drum on its box, a fan and a fire's flames on the
+// rectangle they stand on the floor with, a burnt-out critter once on its box, the boss on its box.
+TEST_F(SpritesInPlaceOnMesa, EachBodysPictureLiesOnItsBodyOnceItPlays)
+{
+    struct Case
+    {
+        const char* what;
+        const char* kind;
+        bool fills;
+    };
+
+    const Case cases[] = {
+        {"oil drum", "Oildrum", true},
+        {"fan", "Fan", true},
+        {"fire starter's flames", "FireStarter", true},
+        {"burnt-out critter", "Critter", false},
+    };
+    MKIngame::texFire = Painted("texFire");
+    // Fires' heat goes to a mask pass of its own, not into the frame.
+    MKIngame::texHeat = Painted("texHeat");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LevelObject* obj = StoredObject(c.kind);
+        ASSERT_NE(obj, nullptr);
+        Game::Level* level = Play(obj);
+        Rect body = obj->BoundingRect;
+        switch (obj->Kind)
+        {
+            case LevelObjectKind::Oildrum:
+                CaptureReports([&] { static_cast<Game::Oildrum*>(obj)->Update(level); });
+                body = obj->BoundingRect;
+                break;
+            case LevelObjectKind::Fan:
+                CaptureReports([&] { static_cast<Game::Fan*>(obj)->Update(level); });
+                body = obj->BoundingRect;
+                break;
+            case LevelObjectKind::FireStarter:
+            {
+                Game::FireManager::Clear();
+                CaptureReports([&] { static_cast<Game::FireStarter*>(obj)->Update(level); });
+                // The marker goes once its fire burns, as the session's removal takes it.
+                ASSERT_TRUE(obj->ScheduleRemoval);
+                RemoveObject(level, obj);
+                Managed::List<Game::Fire*>* fires = Game::FireManager::get_Fires();
+                ASSERT_EQ(fires->Count(), 1);
+                Game::Fire* fire = (*fires)[0];
+                CaptureReports([&] { fire->Update(); });
+                body = fire->BoundingRect;
+                break;
+            }
+            case LevelObjectKind::Critter:
+            {
+                auto* critter = static_cast<Game::Critter*>(obj);
+                critter->TextureID = 30;
+                CaptureReports([&] { critter->Kill(Game::DeathType::Burned, nullptr); });
+                critter->Velocity = Vector2(0, 0);
+                critter->Gravity = 0.0f;
+                critter->OnFireTimer = 4.0f;
+                CaptureReports([&] { critter->Update(level); });
+                ASSERT_EQ(critter->TextureID, 36) << "the critter has burnt out";
+                body = critter->BoundingRect;
+                break;
+            }
+            default:
+                FAIL() << "no first frame for this kind";
+        }
+        ExpectOnBody(DrawnBounds(), BoundsOf(body), c.fills);
+        Game::FireManager::Clear();
+    }
+}
+
+// The cabin hangs in front of its rope, which reaches from above the screen down to it and goes with
+// it; a rope a level stores without its elevator is not drawn, so nothing is left once the cabin has
+// lifted off the top; and the cabin goes up behind the blocks over it.
+TEST_F(SpritesInPlaceOnMesa, TheElevatorHangsInFrontOfItsRopeAndLiftsOffBehindTheCeiling)
+{
+    auto* elevator = static_cast<Game::Elevator*>(StoredObject("Elevator"));
+    ASSERT_NE(elevator, nullptr);
+    Game::Level* level = Play(elevator);
+    LevelObject* stray = StoredObject("ElevatorRope");
+    ASSERT_NE(stray, nullptr);
+    level->ListAllObjects->Add(stray);
+    const Vector2 at = elevator->position;
+    const Rgb ropeColour{0x8A, 0x62, 0x36};
+    const auto isRope = [&](Rgb p)
+    {
+        return std::abs(p.r - ropeColour.r) <= 24 && std::abs(p.g - ropeColour.g) <= 24 &&
+               std::abs(p.b - ropeColour.b) <= 24;
+    };
+
+    const std::optional<Bounds> hanging = DrawnBounds();
+    ASSERT_TRUE(hanging.has_value());
+    EXPECT_LE(hanging->y0, 0.0f) << "the rope reaches up off the screen";
+    EXPECT_TRUE(isRope(Pixel(at.x, at.y - 200.0f))) << "the rope hangs above the cabin";
+    for (const float dy : {-70.0f, -40.0f, 0.0f})
+    {
+        EXPECT_FALSE(isRope(Pixel(at.x - 16.0f, at.y + dy))) << "rope over the cabin at " << dy;
+    }
+
+    // Lifted past the top, as the lift-off leaves it.
+    const Vector2 rise(0.0f, -(at.y + 400.0f));
+    for (LevelObject* part : {static_cast<LevelObject*>(elevator), static_cast<LevelObject*>(elevator->DoorL),
+                              static_cast<LevelObject*>(elevator->DoorR)})
+    {
+        part->set_Position(part->position + rise);
+    }
+    for (int32_t i = 0; i < elevator->Rope->Length(); ++i)
+    {
+        LevelObject* segment = (*elevator->Rope)[i];
+        segment->set_Position(segment->position + rise);
+    }
+    const std::optional<Bounds> gone = DrawnBounds();
+    EXPECT_FALSE(gone.has_value()) << "drawn " << *gone << " after the cabin left";
+
+    // Rising through a block: the block's picture shows over the cabin where they meet.
+    RemoveObject(level, stray);
+    LevelObject* block = StoredObject("LevelSolidObject");
+    ASSERT_NE(block, nullptr);
+    block->set_Position(Vector2(at.x, at.y - 40.0f));
+    level->ListAllObjects->Add(block);
+    for (LevelObject* part : {static_cast<LevelObject*>(elevator), static_cast<LevelObject*>(elevator->DoorL),
+                              static_cast<LevelObject*>(elevator->DoorR)})
+    {
+        part->set_Position(part->position - rise);
+    }
+    DrawnBounds();
+    const Rgb withCabin = Pixel(block->position.x - 8.0f, block->position.y);
+    RemoveObject(level, elevator);
+    DrawnBounds();
+    const Rgb alone = Pixel(block->position.x - 8.0f, block->position.y);
+    EXPECT_TRUE(withCabin.r == alone.r && withCabin.g == alone.g && withCabin.b == alone.b)
+        << "the cabin is drawn over the block";
 }
 } // namespace

@@ -147,7 +147,7 @@ TEST(PlaceholderArt, CutSheetsHoldOneSilhouettePerCellClearOfItsEdges)
 
     const Case cases[] = {
         {"Sheet05", 46}, // the critter's twelve animations
-        {"Sheet36", 46},
+        {"Sheet36", 8},  // burnt out: the burning strip's frames
         {"Sheet35", 8},
         {"Sheet37", 8},
         {"Sheet08", 9},

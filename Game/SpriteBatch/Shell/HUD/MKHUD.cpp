@@ -342,14 +342,21 @@ void MKHUD::Construct(MKHUD* self)
     cPink = Color(155.0f / 255.0f, 33.0f / 255.0f, 33.0f / 255.0f, 1.0f);
     cGrayMedium = Color(177.0f / 255.0f, 177.0f / 255.0f, 177.0f / 255.0f, 1.0f);
 
+    // The two indicators stand one above the other at the top right, clear of each other, of the
+    // start-up's own caption and of the lists' page hints along the bottom.
     msgSaving = Message::New(Managed::NewString(HudTexts::kSaving), MKMain::Font36, cRed, 1.0f,
-                             HorizontalPosition::Left, VerticalPosition::Bottom);
-    msgSaving->Persistent = true;
-    AddMessage(msgSaving);
+                             HorizontalPosition::Right, VerticalPosition::Top);
     msgLoading = Message::New(Managed::NewString(HudTexts::kLoading), MKMain::Font36, cRed, 1.0f,
-                              HorizontalPosition::Left, VerticalPosition::Bottom);
-    msgLoading->Persistent = true;
-    AddMessage(msgLoading);
+                              HorizontalPosition::Right, VerticalPosition::Top);
+    if (MKMain::Font36 != nullptr && MKMain::Font36->Font != nullptr)
+    {
+        msgLoading->Position.y += MKMain::Font36->Measurestring(msgSaving->Text).y;
+    }
+    for (Message* indicator : {msgSaving, msgLoading})
+    {
+        indicator->Persistent = true;
+        AddMessage(indicator);
+    }
 
     CreditsText::LeftIndent = 320.0f;
     CreditsText::RightIndent =
@@ -770,6 +777,26 @@ PlusOneNotice* PlusOneNotice::New(Vector2 position)
 {
     EnsureClassSetUp();
     auto* notice = reinterpret_cast<PlusOneNotice*>(Managed::NewObject(Managed::ClassOf<PlusOneNotice>()));
+    // A notice made where another still floats goes up a line, so quick saves stack rather than knot.
+    constexpr float kLine = 48.0f;
+    for (int32_t pass = 0; MKHUD::PlusOneList != nullptr && pass < MKHUD::PlusOneList->Count(); ++pass)
+    {
+        bool moved = false;
+        for (int32_t i = 0; i < MKHUD::PlusOneList->Count(); ++i)
+        {
+            const PlusOneNotice* other = (*MKHUD::PlusOneList)[i];
+            if (other != nullptr && std::abs(other->Position.x - position.x) < kLine &&
+                std::abs(other->Position.y - position.y) < kLine)
+            {
+                position.y = other->Position.y - kLine;
+                moved = true;
+            }
+        }
+        if (!moved)
+        {
+            break;
+        }
+    }
     notice->Position = position;
     notice->MovementAmount = Vector2(64.0f, -64.0f);
     notice->Timer = 0.0f;

@@ -1267,9 +1267,10 @@ void MKHUD::Draw()
         for (int32_t i = 0; i < PlusOneList->Count(); ++i)
         {
             PlusOneNotice* notice = (*PlusOneList)[i];
-            const float b = notice->alpha / 255.0f;
-            DrawOutline(MKMain::Font48b, strPlusOne, notice->Position, cBlack * b, 2.0f);
-            batch->Drawstring(MKMain::Font48b, strPlusOne, notice->Position, cWhite * b);
+            // The notice fades out, its colours kept: scaling them too would darken it towards black.
+            const float b = std::clamp(notice->alpha / 255.0f, 0.0f, 1.0f);
+            DrawOutline(MKMain::Font48b, strPlusOne, notice->Position, Color(cBlack.r, cBlack.g, cBlack.b, b), 2.0f);
+            batch->Drawstring(MKMain::Font48b, strPlusOne, notice->Position, Color(cWhite.r, cWhite.g, cWhite.b, b));
         }
     }
 
@@ -1586,7 +1587,8 @@ void MKHUD::Draw()
         if (indicator != nullptr && indicator->Font != nullptr)
         {
             MKMain::BeginSpritebatch();
-            DrawOutline(indicator->Font, indicator->Text, indicator->Position, cWhite, 1.0f);
+            // A dark rim two pixels wide keeps the red caption readable over light and dark screens.
+            DrawOutline(indicator->Font, indicator->Text, indicator->Position, cBlack, 2.0f);
             batch->Drawstring(indicator->Font, indicator->Text, indicator->Position, indicator->Color);
             batch->End();
         }

@@ -295,6 +295,8 @@ struct MKIngame : Managed::Object
     // The four texture layers of a smoke emitter's particles; any other object is skipped with one
     // report.
     static void DrawSmoke(LevelObject* lo);
+    // The elevators with their ropes, the objects they hold and their doors.
+    void DrawElevators(Managed::List<LevelObject*>* objects);
     // The particles of ordinary depth, or those at sortParticleFX; counted in a and b.
     void DrawParticles(bool foreground);
 

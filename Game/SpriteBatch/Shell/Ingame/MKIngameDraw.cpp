@@ -122,6 +122,7 @@ bool DrawnByItsOwnPass(const LevelObject* obj)
                                                    LevelObjectKind::Button,
                                                    LevelObjectKind::Elevator,
                                                    LevelObjectKind::ElevatorDoor,
+                                                   LevelObjectKind::ElevatorRope,
                                                    LevelObjectKind::ButtonLight,
                                                    LevelObjectKind::Spikes,
                                                    LevelObjectKind::ZapZone,
@@ -315,6 +316,12 @@ void MKIngame::DrawRoutine(bool SolidObjectsOnly)
         batch->End();
     }
 
+    // The exit lies behind the blocks, so a cabin lifting off goes up behind a ceiling.
+    if (!SolidObjectsOnly)
+    {
+        DrawElevators(objects);
+    }
+
     if (SolidObjectsOnly)
     {
         batch->Begin();
@@ -408,56 +415,6 @@ void MKIngame::DrawRoutine(bool SolidObjectsOnly)
     }
     batch->End();
 
-    MKMain::BeginSpritebatch(SpriteSortMode::Deferred);
-    for (int32_t k = 0; k < count; ++k)
-    {
-        LevelObject* obj = (*objects)[k];
-        if (obj != nullptr && IsKind(obj, LevelObjectKind::Elevator))
-        {
-            DrawObject(batch, obj, OffsetPosition(obj), obj->Color, obj->DrawOrder);
-        }
-    }
-    batch->End();
-
-    if (level->Elevator1 != nullptr)
-    {
-        batch->SetMaterial(MaterialType::Mask, DrawPersistence::Continuous);
-    }
-    MKMain::BeginSpritebatch(SpriteSortMode::Immediate);
-    for (int32_t k = 0; k < count; ++k)
-    {
-        LevelObject* obj = (*objects)[k];
-        if (obj == nullptr || !obj->Captured)
-        {
-            continue;
-        }
-        batch->Draw(ObjectTexture(obj), OffsetPosition(obj), AnimationFrameOf(obj), obj->Color, obj->Rotation,
-                    obj->get_Origin(), obj->Scale, obj->SpriteEffects, obj->DrawOrder);
-    }
-    batch->End();
-
-    batch->SetMaterial(MaterialType::Mask, DrawPersistence::Continuous);
-    for (int32_t k = 0; k < count; ++k)
-    {
-        LevelObject* obj = (*objects)[k];
-        if (obj == nullptr || !IsKind(obj, LevelObjectKind::Elevator))
-        {
-            continue;
-        }
-        auto* elevator = static_cast<Elevator*>(obj);
-        MKMain::BeginSpritebatch(SpriteSortMode::Immediate);
-        for (ElevatorDoor* door : {elevator->DoorL, elevator->DoorR})
-        {
-            if (door == nullptr)
-            {
-                continue;
-            }
-            batch->Draw(ObjectTexture(door), OffsetPosition(door), static_cast<SpriteBatch2*>(nullptr), white, 0.0f,
-                        door->get_Origin(), 1.0f, door->SpriteEffects, 1.0f);
-        }
-        batch->End();
-    }
-
     batch->SetMaterial(MaterialType::AlphaBlend, DrawPersistence::Once);
     MKMain::BeginSpritebatch(SpriteSortMode::BackToFront);
     DrawParticles(false);
@@ -542,6 +499,75 @@ void MKIngame::DrawRoutine(bool SolidObjectsOnly)
             DrawSmoke(obj);
         }
     }
+}
+
+void MKIngame::DrawElevators(Managed::List<LevelObject*>* objects)
+{
+    SpriteBatch* batch = MKMain::SpriteBatch;
+    const int32_t count = objects->Count();
+    const Color white = MKHUD::cWhite;
+    // Each cabin over the rope it hangs from; a rope no elevator made (a level may store one) is not
+    // drawn, as it would hang where no cabin is.
+    MKMain::BeginSpritebatch(SpriteSortMode::Deferred);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        LevelObject* obj = (*objects)[k];
+        if (obj == nullptr || !IsKind(obj, LevelObjectKind::Elevator))
+        {
+            continue;
+        }
+        auto* elevator = static_cast<Elevator*>(obj);
+        for (int32_t i = 0; elevator->Rope != nullptr && i < elevator->Rope->Length(); ++i)
+        {
+            if (ElevatorRope* segment = (*elevator->Rope)[i])
+            {
+                DrawObject(batch, segment, OffsetPosition(segment), segment->Color, segment->DrawOrder);
+            }
+        }
+        DrawObject(batch, obj, OffsetPosition(obj), obj->Color, obj->DrawOrder);
+    }
+    batch->End();
+
+    if (LevelCurrent->Elevator1 != nullptr)
+    {
+        batch->SetMaterial(MaterialType::Mask, DrawPersistence::Continuous);
+    }
+    MKMain::BeginSpritebatch(SpriteSortMode::Immediate);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        LevelObject* obj = (*objects)[k];
+        if (obj == nullptr || !obj->Captured)
+        {
+            continue;
+        }
+        batch->Draw(ObjectTexture(obj), OffsetPosition(obj), AnimationFrameOf(obj), obj->Color, obj->Rotation,
+                    obj->get_Origin(), obj->Scale, obj->SpriteEffects, obj->DrawOrder);
+    }
+    batch->End();
+
+    batch->SetMaterial(MaterialType::Mask, DrawPersistence::Continuous);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        LevelObject* obj = (*objects)[k];
+        if (obj == nullptr || !IsKind(obj, LevelObjectKind::Elevator))
+        {
+            continue;
+        }
+        auto* elevator = static_cast<Elevator*>(obj);
+        MKMain::BeginSpritebatch(SpriteSortMode::Immediate);
+        for (ElevatorDoor* door : {elevator->DoorL, elevator->DoorR})
+        {
+            if (door == nullptr)
+            {
+                continue;
+            }
+            batch->Draw(ObjectTexture(door), OffsetPosition(door), static_cast<SpriteBatch2*>(nullptr), white, 0.0f,
+                        door->get_Origin(), 1.0f, door->SpriteEffects, 1.0f);
+        }
+        batch->End();
+    }
+    // The blocks after the exit draw as they did before it.
+    batch->SetMaterial(MaterialType::AlphaBlend, DrawPersistence::Once);
 }
 
 void MKIngame::DrawParticles(bool foreground)

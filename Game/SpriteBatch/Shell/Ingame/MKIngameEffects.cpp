@@ -17,6 +17,7 @@
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngameDrawing.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngameSteps.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Simulation/Bubble.h"
 #include "Game/SpriteBatch/Simulation/Explosion.h"
@@ -209,16 +210,20 @@ void MKIngame::DrawCompositeEffects()
     Target* second = level->TargetPlayer2;
     const Color arrowColour =
         arrowColor != nullptr && arrowColor->Length() > 0 ? (*arrowColor)[0] : VorlaEngine::Color(1, 1, 1, 1);
+    // Once every critter is dead, or the level restarts or ends, nothing is left to throw: the arrow
+    // goes with the last aim, which the frames that stop taking input would otherwise keep.
+    const bool aimEnded = SessionSteps::Shown(msgEverythingDied) || SessionSteps::Shown(msgResetLevel) ||
+                          EndLevelCheck || SwitchToNextLevel;
     MKMain::BeginSpritebatch(SpriteSortMode::Deferred);
     if (!LightPass)
     {
-        if (first != nullptr)
+        if (first != nullptr && !aimEnded)
         {
             batch->Draw(texTargetArrow, targetPositions[0] + shake, kWhole, arrowColour,
                         first->Rotation - fFillBarRotation, posArrowOrigin, arrowScales[0], SpriteEffects::None,
                         sortHUD + 0.0001f);
         }
-        if (second != nullptr)
+        if (second != nullptr && !aimEnded)
         {
             PickArrowColor(this, arrowScales[1]);
             const int32_t invert = MKMain::PlayerInfo != nullptr ? MKMain::PlayerInfo->Invert : 0;

@@ -220,8 +220,10 @@ void MKOptionsPC::Construct(MKOptionsPC* self)
     flick->Position =
         Vector2(aspect->Position.x, RowY(options, 9) + RowHeight(options, 8) * 0.5f - float(profanity->Height) * 0.5f);
 
-    self->cmdRemap->Position =
-        Vector2(flick->Position.x + float(flick->Width) - float(self->cmdRemap->Width), RowY(options, 10));
+    // Centred on its row like the boxes and bars above it, as tall as it is.
+    self->cmdRemap->Position = Vector2(
+        flick->Position.x + float(flick->Width) - float(self->cmdRemap->Width),
+        float(int32_t(RowY(options, 10) + RowHeight(options, 10) * 0.5f - float(self->cmdRemap->Height) * 0.5f)));
 
     cmdKeys =
         reinterpret_cast<Managed::ArrayOf<MenuButton*>*>(Managed::NewArray(Managed::ClassOf<MenuButton>(), kRemapRows));

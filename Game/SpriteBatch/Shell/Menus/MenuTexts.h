@@ -47,7 +47,8 @@ inline constexpr const char* kPreviousPage = "< Previous page";
 inline constexpr const char* kLinkBlog = "News";
 inline constexpr const char* kLinkTwitter = "Updates feed";
 inline constexpr const char* kLinkFacebook = "Community page";
-inline constexpr const char* kNotBeaten = "Beat the room before to play this one.";
+// Under a room that is open and not won yet.
+inline constexpr const char* kNotBeaten = "Not beaten yet: bring a critter to the exit to beat this room.";
 inline constexpr const char* kUnlockNeeded = "Save more critters to open this room.";
 inline constexpr const char* kBeatSpecialLead = "Beat ";
 inline constexpr const char* kBeatSpecialTail = " rooms of a stage to open its special room.";
