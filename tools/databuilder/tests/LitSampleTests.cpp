@@ -4,7 +4,9 @@
 // ray through each texel, the directional light's flare appears on its direction once faded in, and
 // the sphere inside the realtime reflection probe's box shows the probe's cube, which sees nothing
 // but its solid background. Drawn on the forward path, the point and spot lights light the plane and
-// box through the additive passes as they do through the light pre-pass.
+// box through the additive passes as they do through the light pre-pass, and the point light past the
+// pixel-light budget through the base pass's vertex lights; on the vertex-lit path each face lies
+// between its corners' fixed-function light.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Intersection.h"
