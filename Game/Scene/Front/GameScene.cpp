@@ -40,6 +40,8 @@
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/PrefabDescriptions.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/HB_DefaultAttack.h"
+#include "Game/Scene/Play/HateBot2.h"
 #include "Game/Scene/Services/MusicManager.h"
 #include "Game/Scene/Services/Options2.h"
 #include "Game/Scene/Services/ProgressManager.h"
@@ -630,6 +632,53 @@ void BuildMenuExtras(GameSceneObjects& scene, VorlaEngine::Font* font)
 }
 } // namespace
 
+namespace
+{
+// The sources that play a clip of their own get it from the game folder's effects; a folder without
+// one leaves its source as it was.
+void GiveSourcesTheirClips(LevelPrefabs& prefabs, AchievementManager2* achievements)
+{
+    const auto clip = [](const char* name) -> VorlaEngine::AudioClip*
+    {
+        auto* found = VorlaEngine::Resources::Load<VorlaEngine::AudioClip>(
+            Managed::NewString(std::string(kSceneSoundFolder) + name));
+        return VorlaEngine::Object::op_Implicit(found) ? found : nullptr;
+    };
+    const auto give = [&](VorlaEngine::AudioSource* source, const char* name)
+    {
+        VorlaEngine::AudioClip* found = clip(name);
+        if (source != nullptr && found != nullptr)
+        {
+            source->set_clip(found);
+        }
+    };
+    const auto own = [](GameObject* object)
+    {
+        return object != nullptr ? object->GetComponent<VorlaEngine::AudioSource>() : nullptr;
+    };
+    give(own(prefabs.Spring), kSpringSound);
+    give(own(prefabs.ButtonPressure), kButtonSound);
+    give(own(prefabs.ButtonOneTouch), kButtonSound);
+    if (achievements != nullptr)
+    {
+        give(achievements->AudioSource, kAchievementSound);
+    }
+    if (HateBot2* boss = prefabs.HateBot != nullptr ? prefabs.HateBot->GetComponent<HateBot2>() : nullptr)
+    {
+        give(boss->SFXHit, kBossHitSound);
+        give(boss->SFXDying, kBossDyingSound);
+        Managed::ArrayOf<HB_DefaultAttack*>* attacks = prefabs.HateBot->GetComponents<HB_DefaultAttack>();
+        for (int32_t i = 0; attacks != nullptr && i < attacks->Length(); ++i)
+        {
+            if (VorlaEngine::AudioClip* phrase = clip(kBossPhraseSound); phrase != nullptr && (*attacks)[i] != nullptr)
+            {
+                (*attacks)[i]->AudioPhrase = phrase;
+            }
+        }
+    }
+}
+} // namespace
+
 // The sprite-batch generation's default gravity, in level units per second squared.
 const Vector2 kAuthoredGravity(0.0f, -900.0f);
 // Level units per unit of the 2D physics library.
@@ -897,6 +946,7 @@ GameSceneObjects BuildGameScene(const GameSceneSettings& settings)
         {
             scene.achievementsCanvas = scene.achievements->GetComponent<VorlaEngine::Canvas>();
         }
+        GiveSourcesTheirClips(*p, scene.achievements);
     }
 
     scene.campaign = systems->AddComponent<Game::Campaign>();

@@ -16,6 +16,15 @@ struct SceneSound
 
 inline constexpr const char* kSceneSoundFolder = "SceneSounds/";
 
+// The clips of the sources that play one of their own: the achievement pop-up's, the spring's and
+// the floor buttons' (their press), and the boss robot's attack phrase, hit and death.
+inline constexpr const char* kAchievementSound = "Achievement";
+inline constexpr const char* kSpringSound = "SpringBounce";
+inline constexpr const char* kButtonSound = "ButtonPress";
+inline constexpr const char* kBossPhraseSound = "BossPhrase";
+inline constexpr const char* kBossHitSound = "BossHit";
+inline constexpr const char* kBossDyingSound = "BossDying";
+
 inline constexpr SceneSound kSceneSounds[] = {
     {SceneNames::kRainSound, true},
     {SceneNames::kSpikeDeathSound, false},
@@ -43,5 +52,11 @@ inline constexpr SceneSound kSceneSounds[] = {
     {SceneNames::kTutorialFailureSound, false},
     {SceneNames::kTutorialElevatorSound, false},
     {SceneNames::kElevatorCaptureSound, false},
+    {kAchievementSound, false},
+    {kSpringSound, false},
+    {kButtonSound, false},
+    {kBossPhraseSound, true},
+    {kBossHitSound, false},
+    {kBossDyingSound, false},
 };
 } // namespace Game::Scene

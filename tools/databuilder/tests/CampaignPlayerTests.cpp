@@ -248,13 +248,15 @@ std::string AnimatorErrors(const std::string& output)
 }
 
 // A run of a scene generation's level that its touch solution won: its first `scene:` line says the level
-// is won, nothing was reported by the sanitizers, and every effect the level asked for, the
-// win's among them, is among the game folder's clips.
+// is won, nothing was reported by the sanitizers, every effect the level asked for, the win's among
+// them, is among the game folder's clips, and every source that played had its clip (the springs',
+// the buttons', the boss's and the achievement pop-up's among them).
 void ExpectWon(const CommandResult& won, int number, const std::string& name)
 {
     EXPECT_EQ(won.status, 0) << Tail(won.output);
     EXPECT_EQ(won.output.find("AddressSanitizer"), std::string::npos) << Tail(won.output);
     EXPECT_EQ(won.output.find(Game::Scene::ServiceNames::kSoundNotFoundLog), std::string::npos) << Tail(won.output);
+    EXPECT_EQ(won.output.find("Only custom filters can be played"), std::string::npos) << Tail(won.output);
     EXPECT_EQ(SceneLine(won.output).rfind("scene: canvas ", 0), 0u) << Tail(won.output);
     EXPECT_NE(
         SceneLine(won.output).find(", level " + std::to_string(number) + " \"" + name + "\", result won, frames "),
