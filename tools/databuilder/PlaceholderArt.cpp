@@ -329,7 +329,7 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             Mouse(canvas, box, c.variant);
             break;
         case Art::Banner:
-            Banner(canvas, box, c.colour);
+            Banner(canvas, box, c.colour, BannerTitle(c.variant));
             break;
         case Art::Medal:
             Medal(canvas, box, c.colour);

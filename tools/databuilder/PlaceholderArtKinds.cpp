@@ -14,6 +14,35 @@ bool Has(std::string_view name, std::string_view part)
     return name.find(part) != std::string_view::npos;
 }
 
+struct BannerName
+{
+    const char* texture;
+    const char* title;
+};
+
+// The menus' title banners and the words each shows.
+constexpr BannerName kBannerTitles[] = {
+    {"TitleCampaign", "CAMPAIGN"},           {"TitleCustomMP", "CUSTOM VERSUS"},   {"TitleCustomSP", "CUSTOM LEVELS"},
+    {"TitleCreateLevel", "CREATE LEVEL"},    {"TitleDeleteLevel", "DELETE LEVEL"}, {"TitleLevelEditor", "LEVEL EDITOR"},
+    {"TitleLoadLevel", "LOAD LEVEL"},        {"TitleNewLevel", "NEW LEVEL"},       {"TitleOptions", "OPTIONS"},
+    {"TitleSpecial", "SPECIAL LEVELS"},      {"TitlePowerups", "POWER UPS"},       {"TitleMPCustom", "CUSTOM VERSUS"},
+    {"TitleMPOfficial", "VERSUS LEVELS"},    {"TitleMultiplayer", "MULTIPLAYER"},  {"TitleRemapping", "KEYS"},
+    {"TitleAchievementsPC", "ACHIEVEMENTS"},
+};
+
+// One more than the banner's place in the table; 0 for a name without a title.
+int32_t BannerTitleIndex(std::string_view name)
+{
+    for (size_t i = 0; i < std::size(kBannerTitles); ++i)
+    {
+        if (name == kBannerTitles[i].texture)
+        {
+            return int32_t(i) + 1;
+        }
+    }
+    return 0;
+}
+
 // The critter skins by sheet: the three random skins, the editor's and the charred one.
 constexpr ColorRGBA32 kSkinPlaced = Rgb(0xF08A30);
 constexpr ColorRGBA32 kSkins[] = {Rgb(0x68C040), Rgb(0x4C94F0), Rgb(0xF070B0)};
@@ -451,7 +480,7 @@ Choice ArtChoiceOf(std::string_view name)
     }
     if (name.starts_with("Title") || name.starts_with("Achieve"))
     {
-        return {Art::Banner, 0, Shade(hashed, 0.8f)};
+        return {Art::Banner, BannerTitleIndex(name), Shade(hashed, 0.8f)};
     }
     if (name.starts_with("MenuBottom"))
     {
@@ -477,4 +506,11 @@ Choice ArtChoiceOf(std::string_view name)
     }
     return {};
 }
+
+std::string_view BannerTitle(int32_t variant)
+{
+    return variant >= 1 && variant <= int32_t(std::size(kBannerTitles)) ? kBannerTitles[variant - 1].title
+                                                                        : std::string_view();
+}
+
 } // namespace PlaceholderDrawings

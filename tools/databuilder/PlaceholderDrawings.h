@@ -129,7 +129,10 @@ void KeyCap(Canvas& canvas, const Box& box, int32_t key);
 // cap stays blank.
 int32_t KeyCapIndex(std::string_view name);
 void Mouse(Canvas& canvas, const Box& box, int32_t side);
-void Banner(Canvas& canvas, const Box& box, ColorRGBA32 colour);
+// A title banner; `title` in capitals (letters A to Z and spaces), or bars where none is given.
+void Banner(Canvas& canvas, const Box& box, ColorRGBA32 colour, std::string_view title = {});
+// The title a banner picture of the table shows, from its name; empty for a name without one.
+std::string_view BannerTitle(int32_t variant);
 void Medal(Canvas& canvas, const Box& box, ColorRGBA32 colour);
 void Lock(Canvas& canvas, const Box& box);
 // Pointing up (0), right (1), down (2) or left (3).

@@ -111,20 +111,43 @@ struct StrokeLetter
     std::initializer_list<Stroke> strokes;
 };
 
-// The letters of the key labels below.
+// Capital letters and the figure five: the key labels below and the menus' titles.
 const StrokeLetter kStrokeLetters[] = {
+    {'A', {{0, 4, 0, 1}, {0, 1, 1, 0}, {1, 0, 2, 1}, {2, 1, 2, 4}, {0, 2.2f, 2, 2.2f}}},
+    {'B',
+     {{0, 0, 0, 4},
+      {0, 0, 1.4f, 0},
+      {1.4f, 0, 2, 0.6f},
+      {2, 0.6f, 2, 1.4f},
+      {2, 1.4f, 1.4f, 2},
+      {0, 2, 1.4f, 2},
+      {1.4f, 2, 2, 2.6f},
+      {2, 2.6f, 2, 3.4f},
+      {2, 3.4f, 1.4f, 4},
+      {1.4f, 4, 0, 4}}},
     {'C', {{2, 0, 0, 0}, {0, 0, 0, 4}, {0, 4, 2, 4}}},
     {'D', {{0, 0, 0, 4}, {0, 0, 1.3f, 0}, {1.3f, 0, 2, 1}, {2, 1, 2, 3}, {2, 3, 1.3f, 4}, {1.3f, 4, 0, 4}}},
     {'E', {{2, 0, 0, 0}, {0, 0, 0, 4}, {0, 4, 2, 4}, {0, 2, 1.5f, 2}}},
     {'F', {{2, 0, 0, 0}, {0, 0, 0, 4}, {0, 2, 1.5f, 2}}},
     {'G', {{2, 0, 0, 0}, {0, 0, 0, 4}, {0, 4, 2, 4}, {2, 4, 2, 2}, {2, 2, 1, 2}}},
+    {'H', {{0, 0, 0, 4}, {2, 0, 2, 4}, {0, 2, 2, 2}}},
+    {'I', {{1, 0, 1, 4}, {0.3f, 0, 1.7f, 0}, {0.3f, 4, 1.7f, 4}}},
+    {'J', {{2, 0, 2, 4}, {2, 4, 0, 4}, {0, 4, 0, 3}}},
+    {'K', {{0, 0, 0, 4}, {2, 0, 0, 2}, {0, 2, 2, 4}}},
     {'L', {{0, 0, 0, 4}, {0, 4, 2, 4}}},
+    {'M', {{0, 4, 0, 0}, {0, 0, 1, 2}, {1, 2, 2, 0}, {2, 0, 2, 4}}},
     {'N', {{0, 4, 0, 0}, {0, 0, 2, 4}, {2, 4, 2, 0}}},
+    {'O', {{0, 0, 2, 0}, {2, 0, 2, 4}, {2, 4, 0, 4}, {0, 4, 0, 0}}},
     {'P', {{0, 4, 0, 0}, {0, 0, 2, 0}, {2, 0, 2, 2}, {2, 2, 0, 2}}},
     {'Q', {{0, 0, 2, 0}, {2, 0, 2, 4}, {2, 4, 0, 4}, {0, 4, 0, 0}, {1.2f, 2.8f, 2.4f, 4.4f}}},
     {'R', {{0, 4, 0, 0}, {0, 0, 2, 0}, {2, 0, 2, 2}, {2, 2, 0, 2}, {0.8f, 2, 2, 4}}},
     {'S', {{2, 0, 0, 0}, {0, 0, 0, 2}, {0, 2, 2, 2}, {2, 2, 2, 4}, {2, 4, 0, 4}}},
+    {'T', {{0, 0, 2, 0}, {1, 0, 1, 4}}},
     {'U', {{0, 0, 0, 4}, {0, 4, 2, 4}, {2, 4, 2, 0}}},
+    {'V', {{0, 0, 1, 4}, {1, 4, 2, 0}}},
+    {'W', {{0, 0, 0.5f, 4}, {0.5f, 4, 1, 2}, {1, 2, 1.5f, 4}, {1.5f, 4, 2, 0}}},
+    {'X', {{0, 0, 2, 4}, {2, 0, 0, 4}}},
+    {'Y', {{0, 0, 1, 2}, {2, 0, 1, 2}, {1, 2, 1, 4}}},
     {'Z', {{0, 0, 2, 0}, {2, 0, 0, 4}, {0, 4, 2, 4}}},
     {'5', {{2, 0, 0, 0}, {0, 0, 0, 2}, {0, 2, 2, 2}, {2, 2, 2, 4}, {2, 4, 0, 4}}},
 };
@@ -152,8 +175,10 @@ const StrokeLetter* FindStrokeLetter(char letter)
     return nullptr;
 }
 
-// The label centred in the face, letters `unit` wide per grid step with a two-step gap between them.
-void StrokeLabel(Canvas& canvas, std::string_view label, float cx, float cy, float faceWidth, float faceHeight)
+// The label centred in the face, letters `unit` wide per grid step with a two-step gap between them;
+// a space is a letter's width of nothing.
+void StrokeLabel(Canvas& canvas, std::string_view label, float cx, float cy, float faceWidth, float faceHeight,
+                 ColorRGBA32 ink = kInk)
 {
     const float letters = float(label.size());
     const float unit = std::min(faceWidth / (letters * 4.0f), faceHeight / 6.0f);
@@ -167,7 +192,7 @@ void StrokeLabel(Canvas& canvas, std::string_view label, float cx, float cy, flo
             for (const Stroke& s : strokes->strokes)
             {
                 canvas.Line(P{x + s.x0 * unit, y + s.y0 * unit}, P{x + s.x1 * unit, y + s.y1 * unit},
-                            std::max(1.5f, unit * 0.7f), kInk);
+                            std::max(1.5f, unit * 0.7f), ink);
             }
         }
         x += 4.0f * unit;
@@ -220,7 +245,7 @@ void Mouse(Canvas& canvas, const Box& box, int32_t side)
     canvas.FillRect(cx - u, cy - 25 * u, cx + u, cy - 4 * u, kInk);
 }
 
-void Banner(Canvas& canvas, const Box& box, ColorRGBA32 colour)
+void Banner(Canvas& canvas, const Box& box, ColorRGBA32 colour, std::string_view title)
 {
     const float r = box.h * 0.3f;
     canvas.FillRoundedRect(box.x + 2, box.y + box.h * 0.12f, box.x + box.w - 2, box.y + box.h * 0.88f, r, kInk);
@@ -228,12 +253,26 @@ void Banner(Canvas& canvas, const Box& box, ColorRGBA32 colour)
                            colour);
     canvas.FillRoundedRect(box.x + 10, box.y + box.h * 0.2f, box.x + box.w - 10, box.y + box.h * 0.4f, r * 0.5f,
                            Shade(colour, 1.35f));
-    // Bars where the title's words go.
-    const float y = box.y + box.h * 0.55f;
-    for (float x = box.x + box.h * 0.5f; x < box.x + box.w - box.h * 0.7f; x += box.h * 0.8f)
+    if (title.empty())
     {
-        canvas.FillRoundedRect(x, y, x + box.h * 0.6f, y + box.h * 0.14f, box.h * 0.07f, Shade(colour, 0.55f));
+        // Bars where a title's words would go.
+        const float y = box.y + box.h * 0.55f;
+        for (float x = box.x + box.h * 0.5f; x < box.x + box.w - box.h * 0.7f; x += box.h * 0.8f)
+        {
+            canvas.FillRoundedRect(x, y, x + box.h * 0.6f, y + box.h * 0.14f, box.h * 0.07f, Shade(colour, 0.55f));
+        }
+        return;
     }
+    // The title in light capitals over a dark rim, across the banner's middle.
+    const float cx = box.CentreX();
+    const float cy = box.y + box.h * 0.5f;
+    const float faceWidth = box.w - box.h * 0.9f;
+    const float faceHeight = box.h * 0.5f;
+    for (const float d : {-1.5f, 1.5f})
+    {
+        StrokeLabel(canvas, title, cx + d, cy + d, faceWidth, faceHeight, kInk);
+    }
+    StrokeLabel(canvas, title, cx, cy, faceWidth, faceHeight, Rgb(0xFFF6E0));
 }
 
 void Medal(Canvas& canvas, const Box& box, ColorRGBA32 colour)

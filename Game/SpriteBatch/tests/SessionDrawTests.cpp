@@ -9,8 +9,10 @@
 #include "Game/SpriteBatch/Particles/ParticleEmitter.h"
 #include "Game/SpriteBatch/Particles/ParticleManager.h"
 #include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/HUD/Message.h"
 #include "Game/SpriteBatch/Shell/Menus/MenuButton.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/Simulation/BossBot.h"
 #include "Game/SpriteBatch/Simulation/Fire.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
@@ -241,6 +243,34 @@ TEST_F(SessionDraw, TheWorldPassRunsItsPassesInOrderWithTheirModesAndMaterials)
     EXPECT_FLOAT_EQ(runs[9].draws[0]->color[3], 0.5f);
 
     EXPECT_EQ(runs[10].sortMode, kBackToFront);
+}
+
+// The boss's logo lies in front of it inside the general pass, never below layer 0, where it would
+// cover the level-end texts; the info signs make way while the big texts of the level's end, failure
+// or restart stand where they hang.
+TEST_F(SessionDraw, TheBossLogoStaysInTheWorldAndSignsMakeWayForTheBigTexts)
+{
+    auto* boss = Place<Game::BossBot>(4, Vector2(640, 400), 0.0f);
+    boss->Enabled = false;
+    Place<Game::InfoPoint>(5, Vector2(640, 300), MKIngame::sortInfoPoints);
+    // The general objects' run comes just before the fires'.
+    const auto general = [&](const std::vector<BatchRun>& runs)
+    {
+        EXPECT_GE(runs.size(), 2u);
+        return runs.size() >= 2 ? runs[runs.size() - 2] : BatchRun{};
+    };
+
+    BatchRun world = general(WorldPass());
+    ASSERT_EQ(world.Textures(), (std::vector<std::string>{"tex4", "hate logo", "tex5"}));
+    EXPECT_GT(world.draws[1]->layer, 0.0f) << "the logo stays behind the texts over the world";
+    EXPECT_LT(world.draws[1]->layer, world.draws[0]->layer) << "and in front of its boss";
+
+    session->msgResetLevel = Game::Message::New();
+    session->msgResetLevel->Visible = true;
+    world = general(WorldPass());
+    EXPECT_EQ(world.Textures(), (std::vector<std::string>{"tex4", "hate logo"})) << "the sign waits";
+    session->msgResetLevel->Visible = false;
+    EXPECT_EQ(general(WorldPass()).Textures(), (std::vector<std::string>{"tex4", "hate logo", "tex5"}));
 }
 
 TEST_F(SessionDraw, APowerupIconCarriesItsBubbleInTheGeneralPassEvenWhenTheIconIsLeftOut)

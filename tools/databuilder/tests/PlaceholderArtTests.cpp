@@ -303,6 +303,31 @@ TEST(PlaceholderArt, KeyCapsShowTheirKeys)
     }
 }
 
+// A menu's title banner shows its title in light capitals, not bars where words would go: its light
+// letters cover a share of it and differ from every other title's.
+TEST(PlaceholderArt, TitleBannersShowTheirTitles)
+{
+    const char* const banners[] = {"TitleCampaign",    "TitleCustomSP",       "TitleSpecial",  "TitleOptions",
+                                   "TitleLevelEditor", "TitleAchievementsPC", "TitleRemapping"};
+    std::set<std::vector<bool>> titles;
+    for (const char* banner : banners)
+    {
+        SCOPED_TRACE(banner);
+        const PlaceholderCanvas canvas = PaintAtTableSize(banner);
+        const auto& texels = canvas.Texels();
+        std::vector<bool> letters;
+        size_t lit = 0;
+        for (const ColorRGBA32& c : texels)
+        {
+            const bool light = c.a == 255 && c.r > 230 && c.g > 220 && c.b > 190;
+            letters.push_back(light);
+            lit += light ? 1 : 0;
+        }
+        EXPECT_GT(lit, texels.size() / 50) << "no title's letters";
+        EXPECT_TRUE(titles.insert(letters).second) << "the same letters as another title";
+    }
+}
+
 // Stretched over a whole message box, the box's background is one colour: a texture with lines or
 // a border of its own blurs into grey bars over the box's text.
 TEST(PlaceholderArt, TheBoxBackgroundIsOneColour)

@@ -16,6 +16,7 @@
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/Ingame/MKIngameDrawing.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngameSteps.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Menus/MenuButton.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
@@ -429,6 +430,13 @@ void MKIngame::DrawRoutine(bool SolidObjectsOnly)
         }
     }
 
+    // The info signs make way for the big texts of the level's end, failure and restart, which stand
+    // where the signs hang.
+    const Ruleset* rules = SessionSteps::RulesOf(level);
+    const bool bigTextShown =
+        SessionSteps::Shown(msgEverythingDied) || SessionSteps::Shown(msgResetLevel) ||
+        SessionSteps::Shown(msgSpecialComplete) ||
+        (rules != nullptr && (SessionSteps::Shown(rules->spEndMessage) || SessionSteps::Shown(rules->spEndGame)));
     MKMain::BeginSpritebatch(SpriteSortMode::VorlaDeferred);
     LevelObject* highlighted = lvlHighlightObject[0];
     for (int32_t k = 0; k < count; ++k)
@@ -438,7 +446,18 @@ void MKIngame::DrawRoutine(bool SolidObjectsOnly)
         {
             continue;
         }
-        const float L = obj->DrawOrder + obj->DrawOrderModifier;
+        float L = obj->DrawOrder + obj->DrawOrderModifier;
+        const bool boss = IsKind(obj, LevelObjectKind::BossBot);
+        if (boss)
+        {
+            // Its logo lies 0.1 in front of it; at the pass's very front (layer 0 and less) it would
+            // tie with or lie over the texts the HUD draws over the world, such as the won panel's.
+            L = std::max(L, 0.15f);
+        }
+        if (bigTextShown && IsKind(obj, LevelObjectKind::InfoPoint))
+        {
+            continue;
+        }
         if (!DrawnByItsOwnPass(obj) && !obj->Captured && obj->CollisionRules != CollisionRules::Prison && obj->Visible)
         {
             if (highlighted == obj && texHighlightedObj != nullptr)
@@ -456,7 +475,7 @@ void MKIngame::DrawRoutine(bool SolidObjectsOnly)
                             WithAlpha(obj->Color, obj->Alpha), obj->Rotation, obj->get_Origin(), obj->Scale,
                             obj->SpriteEffects, L);
             }
-            if (IsKind(obj, LevelObjectKind::BossBot) && !obj->Enabled)
+            if (boss && !obj->Enabled)
             {
                 const Vector2 offset =
                     obj->SpriteEffects != SpriteEffects::None ? vecHateLogoOffsetR : vecHateLogoOffsetL;

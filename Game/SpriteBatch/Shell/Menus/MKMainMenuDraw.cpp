@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/Menus/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Menus/MenuTexts.h"
 #include "Game/SpriteBatch/Shell/Menus/WidgetDrawing.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -16,6 +17,7 @@ namespace Game
 {
 namespace
 {
+namespace T = MenuTexts;
 using VorlaEngine::Vector2;
 
 bool SlidingOut(const MenuSystem* menu)
@@ -89,6 +91,17 @@ void MKMainMenu::Draw()
         MKMain::SpriteBatch->SetRichText(false, DrawPersistence::Continuous);
         menuCustomLevels->Draw();
         MKMain::SpriteBatch->SetRichText(true, DrawPersistence::Continuous);
+        if (menuCustomLevels->Count() == 0 && !menuCustomLevels->get_Transitioning() && MKMain::Font30 != nullptr)
+        {
+            // An empty list says so rather than leaving a blank page.
+            Managed::String* none = Managed::NewString(T::kNoCustomLevels);
+            const Vector2 size = WidgetDrawing::Measure(MKMain::Font30, none);
+            const Vector2 centre = MKMain::TITLESAFEAREA.center();
+            MKMain::SpriteBatch->Drawstring(
+                MKMain::Font30, none,
+                Vector2(float(int32_t(centre.x - size.x * 0.5f)), float(int32_t(centre.y - size.y * 0.5f))),
+                MKHUD::cBlack);
+        }
         Show(msgBack, true);
     }
 

@@ -74,6 +74,8 @@ inline constexpr const char* kDeleteSubscribed = "Remove this workshop room from
 inline constexpr const char* kStageSeparator = "-";
 inline constexpr const char* kLevelSeparator = "  ";
 inline constexpr const char* kNoCampaignLevels = "No campaign rooms found";
+// In the custom-level list while it holds none.
+inline constexpr const char* kNoCustomLevels = "No custom levels yet: make one in the Level Editor.";
 // The special list's captions and the names of the levels they load, in row order: row i shows the
 // best result the level end stores in the special scores' entry i, so the rows follow that order.
 inline constexpr int32_t kSpecialCount = 6;
