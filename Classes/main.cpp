@@ -33,12 +33,9 @@
 // (`-batchmode`, `-automated`, `-runUnitTests`, in any case) are read by the engine: with either of
 // the first two the session is not interactive and the device renders without a render thread.
 //
-// Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
-//                     [--second-finger-key NAME] [--keyboard-height POINTS] [--input-script FILE]
-//                     [--scene] [--scene-effects NAME[,NAME...]] [--start-level N] [--until-result]
-//                     [--then-level N FILE]... [--seed S] [--gi-debug TYPE]
-//                     [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE
+// The switches and their usage text are the table in PlayerCommandLine.cpp.
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
+#include "Classes/PlayerCommandLine.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VorlaView.h"
@@ -196,9 +193,6 @@ bool g_SummaryPrinted = false;
 InputScript g_InputScript;
 size_t g_NextScriptCommand = 0;
 bool g_ScriptQuit = false;
-// A script's summary line waits for the end of its frame, so it tells the state that frame left, as
-// the run's last line does.
-bool g_SummaryDue = false;
 // `--input-script` was given: what follows the clock is held still, so two runs draw alike.
 bool g_ScriptedSession = false;
 // The campaign level to start once the game can load it; 0 once started or when none was asked for.
@@ -290,26 +284,6 @@ void RenderCapturePass(int32_t column, int32_t row, int32_t factor)
         GetPlayerLoopServices().guiRepaint();
     }
     CallPlayerLoopHook(GetPlayerLoopHooks().canvasOverlay);
-}
-
-bool ParseSize(const char* text, int& width, int& height)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long w = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || (*end != 'x' && *end != 'X'))
-    {
-        return false;
-    }
-    const char* rest = end + 1;
-    const long h = std::strtol(rest, &end, 10);
-    if (errno != 0 || end == rest || *end != '\0' || w < 1 || h < 1 || w > 16384 || h > 16384)
-    {
-        return false;
-    }
-    width = int(w);
-    height = int(h);
-    return true;
 }
 
 // With "VORLA_STARTUP_TIMES" set in the environment, the player prints where its start-up went once
@@ -454,7 +428,11 @@ void PlayScriptFrame(int64_t frame)
                 RequestScreenCapture(command.text.c_str(), 1);
                 continue;
             case Verb::Summary:
-                g_SummaryDue = g_GameFolder;
+                if (g_GameFolder)
+                {
+                    std::printf("%s\n", GameSummaryLine(g_FramesRun).c_str());
+                    std::fflush(stdout);
+                }
                 continue;
             case Verb::Quit:
                 g_ScriptQuit = true;
@@ -464,16 +442,6 @@ void PlayScriptFrame(int64_t frame)
         {
             VorlaKit::PlayScriptedEvent(*application, event);
         }
-    }
-}
-
-void PrintDueSummary()
-{
-    if (g_SummaryDue)
-    {
-        g_SummaryDue = false;
-        std::printf("%s\n", GameSummaryLine(g_FramesRun).c_str());
-        std::fflush(stdout);
     }
 }
 
@@ -597,14 +565,6 @@ bool ReadTextFile(const char* path, std::string& text)
     }
     text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
-}
-
-bool ParseCount(const char* text, long minimum, long maximum, long& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && value >= minimum && value <= maximum;
 }
 
 // A quit from script code ends the process here, after the frame that asked for it.
@@ -861,11 +821,6 @@ void RunEngineFrame()
     }
 }
 
-bool ParseFrameCount(const char* text, long& frames)
-{
-    return ParseCount(text, 0, LONG_MAX, frames);
-}
-
 // Clears of part of the target draw with the built-in clear shader's passes. The clear shader is
 // looked up on every use: it exists only once the built-in resources are loaded.
 class BuiltinClearShaderPasses final : public ClearShaderPasses
@@ -903,6 +858,12 @@ ClearShaderPasses* GetBuiltinClearShaderPasses()
 
 int main(int argc, char** argv)
 {
+    // The command line first: --help and usage errors end the run before anything starts.
+    PlayerOptions options;
+    if (int status = 0; !ParsePlayerCommandLine(argc, argv, options, status))
+    {
+        return status;
+    }
     g_StartupTimes.wanted = std::getenv("VORLA_STARTUP_TIMES") != nullptr;
     if (g_StartupTimes.wanted)
     {
@@ -935,174 +896,50 @@ int main(int argc, char** argv)
     // The engine's first step: its run-time and the command line with the engine's own switches.
     TimeStartupStep(g_StartupTimes.runtimeMs, [&] { PlayerEarlyStartup(argc, argv); });
 
-    long frames = -1;
-    bool headless = false;
-    const char* bundle = nullptr;
-    const char* capturePath = nullptr;
-    const char* secondFingerKey = "left shift";
-    const char* inputScriptPath = nullptr;
-    const char* urlOpener = nullptr;
-    long seed = 1;
-    for (int i = 1; i < argc; ++i)
+    const long frames = options.frames;
+    const bool headless = options.headless;
+    const char* bundle = options.bundle;
+    const char* capturePath = options.capturePath;
+    const char* secondFingerKey = options.secondFingerKey;
+    const char* inputScriptPath = options.inputScriptPath;
+    const char* urlOpener = options.urlOpener;
+    const long seed = options.seed;
+    g_TargetWidth = options.width;
+    g_TargetHeight = options.height;
+    if (options.keyboardHeight >= 0)
     {
-        // The engine read its own switches at its first step.
-        if (IsEngineCommandLineSwitch(argv[i]))
-        {
-            continue;
-        }
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
-        {
-            if (!ParseFrameCount(argv[++i], frames))
-            {
-                std::fprintf(stderr, "vorla-player: --frames needs a count of 0 or more\n");
-                return 2;
-            }
-        }
-        else if (std::strcmp(argv[i], "--headless") == 0)
-        {
-            headless = true;
-        }
-        else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
-        {
-            if (!ParseSize(argv[++i], g_TargetWidth, g_TargetHeight))
-            {
-                std::fprintf(stderr, "vorla-player: --size needs WIDTHxHEIGHT, each 1 to 16384\n");
-                return 2;
-            }
-        }
-        else if (std::strcmp(argv[i], "--capture-first-frame") == 0 && i + 1 < argc)
-        {
-            capturePath = argv[++i];
-        }
-        else if (std::strcmp(argv[i], "--second-finger-key") == 0 && i + 1 < argc)
-        {
-            secondFingerKey = argv[++i];
-        }
-        else if (std::strcmp(argv[i], "--keyboard-height") == 0 && i + 1 < argc)
-        {
-            long height = 0;
-            if (!ParseFrameCount(argv[++i], height) || height > 16384)
-            {
-                std::fprintf(stderr, "vorla-player: --keyboard-height needs a count of points, 0 to 16384\n");
-                return 2;
-            }
-            VorlaKit::SetKeyboardHeight(double(height));
-        }
-        else if (std::strcmp(argv[i], "--input-script") == 0 && i + 1 < argc)
-        {
-            inputScriptPath = argv[++i];
-        }
-        else if (std::strcmp(argv[i], "--start-level") == 0 && i + 1 < argc)
-        {
-            long level = 0;
-            if (!ParseCount(argv[++i], 1, 100000, level))
-            {
-                std::fprintf(stderr, "vorla-player: --start-level needs a level number from 1\n");
-                return 2;
-            }
-            g_StartLevel = int32_t(level);
-        }
-        else if (std::strcmp(argv[i], "--url-opener") == 0 && i + 1 < argc)
-        {
-            urlOpener = argv[++i];
-            if (*urlOpener == '\0')
-            {
-                std::fprintf(stderr, "vorla-player: --url-opener needs a program\n");
-                return 2;
-            }
-        }
-        else if (std::strcmp(argv[i], "--until-result") == 0)
-        {
-            g_UntilResult = true;
-        }
-        else if (std::strcmp(argv[i], "--quality") == 0 && i + 1 < argc)
-        {
-            long level = 0;
-            if (!ParseCount(argv[++i], 0, 1000, level))
-            {
-                std::fprintf(stderr, "vorla-player: --quality needs a quality level from 0\n");
-                return 2;
-            }
-            g_QualityLevel = int32_t(level);
-            SetQualityPreferenceReader(&ReadQualityFlag);
-        }
-        else if (std::strcmp(argv[i], "--gi-debug") == 0 && i + 1 < argc)
-        {
-            long type = 0;
-            if (!ParseCount(argv[++i], 0, kGIDebugMaxTextureType, type))
-            {
-                std::fprintf(stderr, "vorla-player: --gi-debug needs a GI texture type from 0 to %d\n",
-                             int(kGIDebugMaxTextureType));
-                return 2;
-            }
-            g_GIDebugType = int32_t(type);
-        }
-        else if (std::strcmp(argv[i], "--scene") == 0)
-        {
-            g_SceneGeneration = true;
-        }
-        else if (std::strcmp(argv[i], "--scene-effects") == 0 && i + 1 < argc)
-        {
-            std::string effectsError;
-            if (!Game::Scene::ParseSceneEffectList(argv[++i], g_SceneEffects, effectsError))
-            {
-                std::fprintf(stderr, "vorla-player: --scene-effects: %s\n", effectsError.c_str());
-                return 2;
-            }
-        }
-        else if (std::strcmp(argv[i], "--then-level") == 0 && i + 2 < argc)
-        {
-            long level = 0;
-            if (!ParseCount(argv[++i], 1, 100000, level))
-            {
-                std::fprintf(stderr, "vorla-player: --then-level needs a level number from 1 and a script\n");
-                return 2;
-            }
-            const char* path = argv[++i];
-            std::string text;
-            std::string scriptError;
-            ThenLevel then;
-            then.level = int32_t(level);
-            if (!ReadTextFile(path, text))
-            {
-                std::fprintf(stderr, "vorla-player: --then-level %ld %s: the file cannot be read\n", level, path);
-                return 2;
-            }
-            if (!InputScript::Parse(
-                    text, [](std::string_view name) { return StringToKey(name); }, then.script, scriptError))
-            {
-                std::fprintf(stderr, "vorla-player: --then-level %ld %s: %s\n", level, path, scriptError.c_str());
-                return 2;
-            }
-            g_ThenLevels.push_back(std::move(then));
-        }
-        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
-        {
-            if (!ParseCount(argv[++i], 0, 4294967295L, seed))
-            {
-                std::fprintf(stderr, "vorla-player: --seed needs a number from 0 to 4294967295\n");
-                return 2;
-            }
-        }
-        else if (bundle == nullptr)
-        {
-            bundle = argv[i];
-        }
-        else
-        {
-            bundle = nullptr;
-            break;
-        }
+        VorlaKit::SetKeyboardHeight(double(options.keyboardHeight));
     }
-    if (bundle == nullptr)
+    g_StartLevel = options.startLevel;
+    g_UntilResult = options.untilResult;
+    if (options.quality >= 0)
     {
-        std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
-                             "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
-                             "[--input-script FILE] [--scene] [--scene-effects NAME[,NAME...]] [--start-level N] "
-                             "[--until-result] [--quality N] [--gi-debug TYPE] "
-                             "[--then-level N FILE]... "
-                             "[--seed S] [--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE\n");
-        return 2;
+        g_QualityLevel = options.quality;
+        SetQualityPreferenceReader(&ReadQualityFlag);
+    }
+    g_GIDebugType = options.giDebug;
+    g_SceneGeneration = options.scene;
+    g_SceneEffects = options.sceneEffects;
+    for (const PlayerOptions::ThenLevel& chained : options.thenLevels)
+    {
+        std::string text;
+        std::string scriptError;
+        ThenLevel then;
+        then.level = chained.level;
+        if (!ReadTextFile(chained.scriptPath, text))
+        {
+            std::fprintf(stderr, "vorla-player: --then-level %d %s: the file cannot be read\n", int(chained.level),
+                         chained.scriptPath);
+            return 2;
+        }
+        if (!InputScript::Parse(
+                text, [](std::string_view name) { return StringToKey(name); }, then.script, scriptError))
+        {
+            std::fprintf(stderr, "vorla-player: --then-level %d %s: %s\n", int(chained.level), chained.scriptPath,
+                         scriptError.c_str());
+            return 2;
+        }
+        g_ThenLevels.push_back(std::move(then));
     }
 
     // The engine works in its data folder, so it gets the bundle as an absolute path, as a
@@ -1487,7 +1324,6 @@ int main(int argc, char** argv)
         {
             RunEngineFrame();
         }
-        PrintDueSummary();
         AfterScriptedFrame();
         if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit && !g_SummaryPrinted)
         {
@@ -1517,7 +1353,6 @@ int main(int argc, char** argv)
         {
             PlayScriptFrame(0);
             TimeStartupStep(g_StartupTimes.showingFrameMs, &RunEngineFrame);
-            PrintDueSummary();
         }
         else
         {

@@ -10,38 +10,29 @@
 // from --levels FOLDER, by default the source tree's Data/Levels) as script resources and in the main
 // content bundle, and the bootstrap marker.
 //
-// Usage: vorla-build-data [--quiet] [--game [--levels FOLDER]] FOLDER
-//        vorla-build-data --web-stream [--raw] CONTAINER FILE...
-//        vorla-build-data --asset-bundle [--raw] [--no-type-trees] CONTAINER
-//
 // With --asset-bundle it writes the sample asset bundle: a text asset and a manifest.
 // With --particle-systems it writes a file of two particle systems, one with every module set; with
 // --legacy-particles a file of three legacy emitters (one with every field set and an animator,
 // renderer and world collider beside it, one on a mesh, one firing bursts) and the mesh.
 //
-//        vorla-build-data --particle-systems FILE
-//        vorla-build-data --legacy-particles FILE
-//
 // With --gi-sample it writes a data folder whose first scene is lit by the real-time GI: a camera
 // inside a box room, the room's GI scene mapping in the scene's lightmap settings, and the room's
 // precomputed GI data files under GI/mainData.
-//
-//        vorla-build-data --gi-sample FOLDER
 //
 // With --lit-sample it writes a data folder whose first scene is drawn through the light pre-pass, or
 // the path --path names: a grey plane and a box lit by a point, a spot and a directional light and no
 // ambient, and a sphere showing a realtime cube reflection probe that sees only its solid background.
 //
-//        vorla-build-data --lit-sample [--path prepass|forward|vertex] FOLDER
-//
 // With --video-clip it writes one of our clip files: a moving gradient of the given size, frame
 // count and frame rate (by default 64 x 32, 30 frames at 30 fps).
 //
-//        vorla-build-data --video-clip FILE [WIDTH HEIGHT FRAMES FPS]
+// The switches and the usage text are the table in BuildDataCommandLine.cpp. Nothing is printed on
+// success unless --verbose asks for what was skipped.
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
+#include "tools/databuilder/BuildDataCommandLine.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/FirstSceneBuilder.h"
 #include "tools/databuilder/GISampleFiles.h"
@@ -71,31 +62,22 @@ bool WriteContainer(const char* output, const std::vector<uint8_t>& container)
     return static_cast<bool>(out);
 }
 
-int BuildContainerCommand(int argc, char** argv)
+int BuildContainerCommand(const BuildDataOptions& command)
 {
     WebStreamBuildOptions options;
-    int at = 2;
-    if (at < argc && std::strcmp(argv[at], "--raw") == 0)
-    {
-        options.compressed = false;
-        ++at;
-    }
-    if (argc - at < 2)
-    {
-        std::fprintf(stderr, "usage: vorla-build-data --web-stream [--raw] CONTAINER FILE...\n");
-        return 2;
-    }
-    const char* output = argv[at++];
+    options.compressed = !command.raw;
+    const char* output = command.operands[0];
     std::vector<WebStreamBuildEntry> entries;
-    for (; at < argc; ++at)
+    for (size_t at = 1; at < command.operands.size(); ++at)
     {
-        std::ifstream in(argv[at], std::ios::binary);
+        const char* file = command.operands[at];
+        std::ifstream in(file, std::ios::binary);
         if (!in)
         {
-            std::fprintf(stderr, "%s: cannot read the file\n", argv[at]);
+            std::fprintf(stderr, "%s: cannot read the file\n", file);
             return 1;
         }
-        std::string path(argv[at]);
+        std::string path(file);
         size_t slash = path.rfind('/');
         entries.push_back({slash == std::string::npos ? path : path.substr(slash + 1),
                            std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
@@ -111,36 +93,12 @@ int BuildContainerCommand(int argc, char** argv)
     return out ? 0 : 1;
 }
 
-int BuildAssetBundleCommand(int argc, char** argv)
+int BuildAssetBundleCommand(const BuildDataOptions& command)
 {
     WebStreamBuildOptions options;
-    bool trees = true;
-    const char* output = nullptr;
-    for (int at = 2; at < argc; ++at)
-    {
-        if (std::strcmp(argv[at], "--raw") == 0)
-        {
-            options.compressed = false;
-        }
-        else if (std::strcmp(argv[at], "--no-type-trees") == 0)
-        {
-            trees = false;
-        }
-        else if (output == nullptr)
-        {
-            output = argv[at];
-        }
-        else
-        {
-            output = nullptr;
-            break;
-        }
-    }
-    if (output == nullptr)
-    {
-        std::fprintf(stderr, "usage: vorla-build-data --asset-bundle [--raw] [--no-type-trees] CONTAINER\n");
-        return 2;
-    }
+    options.compressed = !command.raw;
+    const bool trees = command.typeTrees;
+    const char* output = command.operands[0];
     GetMemoryManager().InitializeCurrentThread(0);
     FileSystem::Create();
     InitializeDataBuilder();
@@ -157,21 +115,16 @@ int BuildAssetBundleCommand(int argc, char** argv)
 }
 
 // Writes one sample file (particle components, light probes): `build` fills the bytes, `what` names them.
-int BuildParticleSampleCommand(int argc, char** argv, bool (*build)(std::vector<uint8_t>&), const char* what)
+int BuildParticleSampleCommand(const char* file, bool (*build)(std::vector<uint8_t>&), const char* what)
 {
-    if (argc != 3)
-    {
-        std::fprintf(stderr, "usage: vorla-build-data %s FILE\n", argv[1]);
-        return 2;
-    }
     GetMemoryManager().InitializeCurrentThread(0);
     FileSystem::Create();
     InitializeDataBuilder();
     std::vector<uint8_t> bytes;
-    const bool built = build(bytes) && WriteContainer(argv[2], bytes);
+    const bool built = build(bytes) && WriteContainer(file, bytes);
     if (!built)
     {
-        std::fprintf(stderr, "%s: the %s were not written\n", argv[2], what);
+        std::fprintf(stderr, "%s: the %s were not written\n", file, what);
     }
     FileSystem::Destroy();
     GetMemoryManager().PerformMaintenance(true);
@@ -179,14 +132,8 @@ int BuildParticleSampleCommand(int argc, char** argv, bool (*build)(std::vector<
     return built ? 0 : 1;
 }
 
-int BuildGISampleCommand(int argc, char** argv)
+int BuildGISampleCommand(const char* folder)
 {
-    if (argc != 3)
-    {
-        std::fprintf(stderr, "usage: vorla-build-data --gi-sample FOLDER\n");
-        return 2;
-    }
-    const char* folder = argv[2];
     GetMemoryManager().InitializeCurrentThread(0);
     FileSystem::Create();
     InitializeDataBuilder();
@@ -215,16 +162,8 @@ int BuildGISampleCommand(int argc, char** argv)
     return built ? 0 : 1;
 }
 
-int BuildLitSampleCommand(int argc, char** argv)
+int BuildLitSampleCommand(const char* folder, LitSamplePath path)
 {
-    LitSamplePath path = LitSamplePath::kPrePass;
-    const bool pathNamed = argc == 5 && std::strcmp(argv[2], "--path") == 0;
-    if ((argc != 3 && !pathNamed) || (pathNamed && !ParseLitSamplePath(argv[3], path)))
-    {
-        std::fprintf(stderr, "usage: vorla-build-data --lit-sample [--path prepass|forward|vertex] FOLDER\n");
-        return 2;
-    }
-    const char* folder = argv[argc - 1];
     GetMemoryManager().InitializeCurrentThread(0);
     FileSystem::Create();
     InitializeDataBuilder();
@@ -244,23 +183,18 @@ int BuildLitSampleCommand(int argc, char** argv)
     return built ? 0 : 1;
 }
 
-int BuildVideoClipCommand(int argc, char** argv)
+int BuildVideoClipCommand(const std::vector<const char*>& operands)
 {
-    if (argc != 3 && argc != 7)
-    {
-        std::fprintf(stderr, "usage: vorla-build-data --video-clip FILE [WIDTH HEIGHT FRAMES FPS]\n");
-        return 2;
-    }
     int width = 64;
     int height = 32;
     int frames = 30;
     float fps = 30.0f;
-    if (argc == 7)
+    if (operands.size() == 5)
     {
-        width = std::atoi(argv[3]);
-        height = std::atoi(argv[4]);
-        frames = std::atoi(argv[5]);
-        fps = float(std::atof(argv[6]));
+        width = std::atoi(operands[1]);
+        height = std::atoi(operands[2]);
+        frames = std::atoi(operands[3]);
+        fps = float(std::atof(operands[4]));
     }
     if (width <= 0 || height <= 0 || frames < 0 || !(fps > 0))
     {
@@ -268,7 +202,7 @@ int BuildVideoClipCommand(int argc, char** argv)
         return 2;
     }
     std::string error;
-    if (!WriteVideoClipFile(MakeGradientVideoClip(width, height, frames, fps), argv[2], &error))
+    if (!WriteVideoClipFile(MakeGradientVideoClip(width, height, frames, fps), operands[0], &error))
     {
         std::fprintf(stderr, "vorla-build-data: %s\n", error.c_str());
         return 1;
@@ -279,78 +213,49 @@ int BuildVideoClipCommand(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    BuildDataOptions command;
+    if (int status = 0; !ParseBuildDataCommandLine(argc, argv, command, status))
+    {
+        return status;
+    }
     // The 3D physics kit, for the classes that make kit objects while the data is built.
     VorlaPhys::InstallVorlaPhys();
-    if (argc > 1 && std::strcmp(argv[1], "--gi-sample") == 0)
+    switch (command.mode)
     {
-        return BuildGISampleCommand(argc, argv);
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--lit-sample") == 0)
-    {
-        return BuildLitSampleCommand(argc, argv);
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--particle-systems") == 0)
-    {
-        return BuildParticleSampleCommand(argc, argv, &BuildParticleSystemSampleFile, "particle systems");
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--legacy-particles") == 0)
-    {
-        return BuildParticleSampleCommand(argc, argv, &BuildLegacyParticleSampleFile, "legacy particle emitters");
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--light-probes") == 0)
-    {
-        return BuildParticleSampleCommand(
-            argc, argv,
-            [](std::vector<uint8_t>& bytes) { return BuildLightProbeSampleFile(bytes, LightProbeSampleDamage::kNone); },
-            "light probes");
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--asset-bundle") == 0)
-    {
-        return BuildAssetBundleCommand(argc, argv);
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--web-stream") == 0)
-    {
-        return BuildContainerCommand(argc, argv);
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--video-clip") == 0)
-    {
-        return BuildVideoClipCommand(argc, argv);
-    }
-    const char* folder = nullptr;
-    const char* levels = VORLA_LEVEL_SOURCES_DIR;
-    bool quiet = false;
-    bool game = false;
-    bool usage = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--quiet") == 0)
+        case BuildDataMode::kGISample:
+            return BuildGISampleCommand(command.operands[0]);
+        case BuildDataMode::kLitSample:
         {
-            quiet = true;
+            LitSamplePath path = LitSamplePath::kPrePass;
+            if (command.litPath != nullptr)
+            {
+                ParseLitSamplePath(command.litPath, path); // the command line has checked the name
+            }
+            return BuildLitSampleCommand(command.operands[0], path);
         }
-        else if (std::strcmp(argv[i], "--game") == 0)
-        {
-            game = true;
-        }
-        else if (std::strcmp(argv[i], "--levels") == 0)
-        {
-            usage = usage || i + 1 == argc;
-            levels = i + 1 < argc ? argv[++i] : levels;
-        }
-        else if (folder == nullptr)
-        {
-            folder = argv[i];
-        }
-        else
-        {
-            folder = nullptr;
+        case BuildDataMode::kParticleSystems:
+            return BuildParticleSampleCommand(command.operands[0], &BuildParticleSystemSampleFile, "particle systems");
+        case BuildDataMode::kLegacyParticles:
+            return BuildParticleSampleCommand(command.operands[0], &BuildLegacyParticleSampleFile,
+                                              "legacy particle emitters");
+        case BuildDataMode::kLightProbes:
+            return BuildParticleSampleCommand(
+                command.operands[0],
+                [](std::vector<uint8_t>& bytes)
+                { return BuildLightProbeSampleFile(bytes, LightProbeSampleDamage::kNone); },
+                "light probes");
+        case BuildDataMode::kAssetBundle:
+            return BuildAssetBundleCommand(command);
+        case BuildDataMode::kWebStream:
+            return BuildContainerCommand(command);
+        case BuildDataMode::kVideoClip:
+            return BuildVideoClipCommand(command.operands);
+        case BuildDataMode::kDataFolder:
             break;
-        }
     }
-    if (folder == nullptr || usage)
-    {
-        std::fprintf(stderr, "usage: vorla-build-data [--quiet] [--game [--levels FOLDER]] FOLDER\n");
-        return 2;
-    }
+    const char* folder = command.operands[0];
+    const char* levels = command.levels != nullptr ? command.levels : VORLA_LEVEL_SOURCES_DIR;
+    const bool game = command.game;
 
     GetMemoryManager().InitializeCurrentThread(0);
     FileSystem::Create();
@@ -372,7 +277,7 @@ int main(int argc, char** argv)
         built =
             MakeFirstSceneContent(scene) && BuildDataFolder(folder, &report, &scene.scene) && WriteGameContent(folder);
     }
-    if (!quiet)
+    if (command.verbose)
     {
         for (const std::string& line : report.skipped)
         {

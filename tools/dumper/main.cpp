@@ -2,9 +2,10 @@
 // A streamed container is recognised by its header: the header, its level records and the
 // directory are printed, then each entry that is a serialized file.
 //
-// Usage: vorla-dump [--no-data] [--builtin] FILE...
+// The switches are the table below, from which the parser and the usage text are made.
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Utilities/SwitchTable.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileDump.h"
@@ -116,38 +117,57 @@ bool DumpWebStream(const WebStreamHeader& header, const std::vector<uint8_t>& by
     }
     return true;
 }
+
+struct DumpOptions
+{
+    bool withData = true;
+    uint32_t flags = 0;
+};
+
+const std::vector<SwitchRow<DumpOptions>> kDumpSwitches = {
+    {{"--no-data", nullptr, nullptr, "print the header and types, not the objects' fields"},
+     [](DumpOptions& o, const char* const*, std::string&)
+     {
+         o.withData = false;
+         return true;
+     }},
+    {{"--builtin", nullptr, nullptr, "read the files as built-in resource files"},
+     [](DumpOptions& o, const char* const*, std::string&)
+     {
+         o.flags |= kBuiltinResourcesFile;
+         return true;
+     }},
+};
+
+const SwitchProgram kDump{"vorla-dump", "FILE...", "Prints serialized files and streamed containers as text.", 1,
+                          kAnyOperands};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool withData = true;
-    uint32_t flags = 0;
-    int failures = 0;
-    int files = 0;
-    for (int i = 1; i < argc; ++i)
+    DumpOptions options;
+    std::vector<const char*> paths;
+    if (const SwitchParseResult parsed = ApplySwitches(kDump, kDumpSwitches, argc, argv, options, paths);
+        parsed != SwitchParseResult::kRun)
     {
-        if (std::strcmp(argv[i], "--no-data") == 0)
-        {
-            withData = false;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--builtin") == 0)
-        {
-            flags |= kBuiltinResourcesFile;
-            continue;
-        }
-        ++files;
+        return parsed == SwitchParseResult::kHelp ? 0 : 2;
+    }
+    const bool withData = options.withData;
+    const uint32_t flags = options.flags;
+    int failures = 0;
+    for (const char* path : paths)
+    {
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(argv[i], bytes))
+        if (!ReadWholeFile(path, bytes))
         {
-            std::fprintf(stderr, "%s: cannot read the file\n", argv[i]);
+            std::fprintf(stderr, "%s: cannot read the file\n", path);
             ++failures;
             continue;
         }
         WebStreamHeader header;
         if (ParseWebStreamHeader(header, bytes.data(), bytes.data() + bytes.size()) == kWebStreamHeaderParsed)
         {
-            std::printf("== %s\n", argv[i]);
+            std::printf("== %s\n", path);
             if (!DumpWebStream(header, bytes, flags, withData))
             {
                 ++failures;
@@ -155,18 +175,13 @@ int main(int argc, char** argv)
             continue;
         }
         std::string text;
-        if (!DumpSerializedBytes(std::move(bytes), argv[i], flags, withData, text))
+        if (!DumpSerializedBytes(std::move(bytes), path, flags, withData, text))
         {
-            std::fprintf(stderr, "%s: not a readable serialized file: %s\n", argv[i], text.c_str());
+            std::fprintf(stderr, "%s: not a readable serialized file: %s\n", path, text.c_str());
             ++failures;
             continue;
         }
-        std::printf("== %s\n%s", argv[i], text.c_str());
-    }
-    if (files == 0)
-    {
-        std::fprintf(stderr, "usage: vorla-dump [--no-data] [--builtin] FILE...\n");
-        return 2;
+        std::printf("== %s\n%s", path, text.c_str());
     }
     return failures == 0 ? 0 : 1;
 }

@@ -174,7 +174,7 @@ TEST(FirstScene, PlayedHeadlessItsFirstFrameShowsTheSpriteOverTheBackground)
 }
 
 // The engine's own switches are read by the engine, never taken for the bundle: with a bundle the
-// run plays its frames, without one the player refuses with its usage text.
+// run plays its frames, without one the player refuses, naming the missing bundle.
 TEST(FirstScene, ThePlayerPassesOverTheEnginesSwitches)
 {
     const std::filesystem::path bundle =
@@ -194,7 +194,7 @@ TEST(FirstScene, ThePlayerPassesOverTheEnginesSwitches)
     const Case cases[] = {
         {"--frames 2 --headless --size 64x64 -batchmode " + quoted, 0, "vorla-player: 2 frames"},
         {"-AUTOMATED --frames 2 -runUnitTests --headless --size 64x64 " + quoted, 0, "vorla-player: 2 frames"},
-        {"--headless -BATCHMODE", 2, "[-batchmode] [-automated] [-runUnitTests] BUNDLE"},
+        {"--headless -BATCHMODE", 2, "vorla-player: missing BUNDLE (see --help)"},
     };
     for (const Case& c : cases)
     {

@@ -603,7 +603,7 @@ TEST(LitSample, OnTheVertexLitPathEachFaceLiesBetweenItsCornersLitByTheFixedFunc
     std::filesystem::remove_all(root);
 }
 
-TEST(LitSample, ABadPathSwitchIsRefusedWithTheUsageAndWritesNothing)
+TEST(LitSample, ABadPathSwitchIsRefusedNamingWhatIsWrongAndWritesNothing)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vorla-lit-sample-refused-" + std::to_string(::getpid()));
@@ -615,9 +615,7 @@ TEST(LitSample, ABadPathSwitchIsRefusedWithTheUsageAndWritesNothing)
         SCOPED_TRACE(arguments);
         const CommandResult refused = RunTool("VORLA_BUILD_DATA", "--lit-sample " + arguments);
         EXPECT_EQ(refused.status, 2) << refused.output;
-        EXPECT_NE(refused.output.find("usage: vorla-build-data --lit-sample [--path prepass|forward|vertex] FOLDER"),
-                  std::string::npos)
-            << refused.output;
+        EXPECT_NE(refused.output.find("(see --help)"), std::string::npos) << refused.output;
         EXPECT_FALSE(std::filesystem::exists(folder));
     }
 }
