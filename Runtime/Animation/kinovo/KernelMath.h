@@ -120,32 +120,32 @@ inline v4 QuatMul(v4 a, v4 b)
     return _mm_sub_ps(r, t3);
 }
 
-// q multiplied by the reciprocal square root of dot(q, q): the estimate refined by two
-// Newton-Raphson steps. A quaternion of (near) zero length, or one holding a NaN, gives the identity,
+// One over the square root of each lane, correctly rounded at each step. The processor's estimate
+// instruction differs from one processor to the next, so poses built on it would differ between
+// machines (a unit quaternion's w came out as 0.99999994 on some); division and square root are
+// exact on all of them.
+inline v4 ReciprocalSqrt(v4 d)
+{
+    return _mm_div_ps(Splat(1.0f), _mm_sqrt_ps(d));
+}
+
+// q multiplied by the reciprocal square root of dot(q, q). A quaternion of (near) zero length, or one holding a NaN, gives the identity,
 // chosen without a branch: a zero here would otherwise spread NaN through every later pose.
 inline v4 Normalize4(v4 q)
 {
     const v4 d = Dot4(q, q);
-    const v4 half = _mm_mul_ps(d, Splat(0.5f));
-    const v4 threeHalves = Splat(1.5f);
-    v4 y = _mm_rsqrt_ps(d);
-    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
-    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    const v4 y = ReciprocalSqrt(d);
     const v4 usable = _mm_cmpge_ps(d, Splat(1.17549435e-38f));
     return Select(usable, _mm_mul_ps(q, y), Identity());
 }
 
-// Normalize4 of four quaternions at once, one estimate and refinement for all four lengths; each
+// Normalize4 of four quaternions at once, one reciprocal square root for all four lengths; each
 // result equals Normalize4's bit for bit.
 inline void Normalize4x4(v4& q0, v4& q1, v4& q2, v4& q3)
 {
     const v4 d =
         _mm_movelh_ps(_mm_unpacklo_ps(Dot4(q0, q0), Dot4(q1, q1)), _mm_unpacklo_ps(Dot4(q2, q2), Dot4(q3, q3)));
-    const v4 half = _mm_mul_ps(d, Splat(0.5f));
-    const v4 threeHalves = Splat(1.5f);
-    v4 y = _mm_rsqrt_ps(d);
-    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
-    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    const v4 y = ReciprocalSqrt(d);
     const v4 usable = _mm_cmpge_ps(d, Splat(1.17549435e-38f));
     const v4 identity = Identity();
     q0 = Select(SplatLane<0>(usable), _mm_mul_ps(q0, SplatLane<0>(y)), identity);
@@ -154,16 +154,12 @@ inline void Normalize4x4(v4& q0, v4& q1, v4& q2, v4& q3)
     q3 = Select(SplatLane<3>(usable), _mm_mul_ps(q3, SplatLane<3>(y)), identity);
 }
 
-// The x, y, z lanes by the reciprocal square root of their squared length (two Newton steps); a
-// vector of (near) zero length gives zero.
+// The x, y, z lanes by the reciprocal square root of their squared length; a vector of (near)
+// zero length gives zero.
 inline v4 Normalize3(v4 v)
 {
     const v4 d = Dot3(v, v);
-    const v4 half = _mm_mul_ps(d, Splat(0.5f));
-    const v4 threeHalves = Splat(1.5f);
-    v4 y = _mm_rsqrt_ps(d);
-    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
-    y = _mm_mul_ps(y, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    const v4 y = ReciprocalSqrt(d);
     return Select(_mm_cmpge_ps(d, Splat(1.17549435e-38f)), _mm_mul_ps(v, y), _mm_setzero_ps());
 }
 
