@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 
 #include <benchmark/benchmark.h>
+#include <gc/gc_allocator.h>
 
 #include <vector>
 
@@ -28,13 +29,17 @@ using VorlaEngine::Rect;
 constexpr int32_t kObjects = 4000;
 constexpr int32_t kEvery = 10;
 
-std::vector<LevelObject*> MakeObjects()
+// The objects live on the collector's heap, which does not scan native memory: a plain vector's
+// buffer would leave them to be collected under the benchmark.
+using ObjectList = std::vector<LevelObject*, traceable_allocator<LevelObject*>>;
+
+ObjectList MakeObjects()
 {
     MKIngame::BoundLeft = Rect(-576, 0, 512, 2048);
     MKIngame::BoundRight = Rect(1280 + 64, 0, 512, 2048);
     MKIngame::BoundDown = Rect(-64, 720 + 128, 1280 + 128, 1024);
     MKIngame::BoundUp = Rect(-1024, -1024, 1280 + 1024, 1024);
-    std::vector<LevelObject*> objects;
+    ObjectList objects;
     for (int32_t k = 0; k < kObjects; ++k)
     {
         LevelObject* obj = NewLevelObject(Managed::ClassOf<LevelObject>());
@@ -45,7 +50,7 @@ std::vector<LevelObject*> MakeObjects()
     return objects;
 }
 
-void Mark(const std::vector<LevelObject*>& objects)
+void Mark(const ObjectList& objects)
 {
     for (int32_t k = 0; k < kObjects; ++k)
     {
@@ -63,7 +68,7 @@ bool Leaves(const LevelObject* obj)
 
 void BM_RemovalPass(benchmark::State& state)
 {
-    const std::vector<LevelObject*> objects = MakeObjects();
+    const ObjectList objects = MakeObjects();
     Level* level = Level::New();
     for (auto _ : state)
     {
@@ -85,8 +90,8 @@ BENCHMARK(BM_RemovalPass)->Unit(benchmark::kMicrosecond);
 
 void BM_EraseIf(benchmark::State& state)
 {
-    const std::vector<LevelObject*> objects = MakeObjects();
-    std::vector<LevelObject*> list;
+    const ObjectList objects = MakeObjects();
+    ObjectList list;
     for (auto _ : state)
     {
         state.PauseTiming();

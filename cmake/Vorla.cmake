@@ -143,6 +143,7 @@ function(vorla_bench NAME)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
     target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    set_property(GLOBAL APPEND PROPERTY VORLA_BENCH_TARGETS ${NAME})
     # Under the sanitizers a benchmark is only built, to keep it compiling; its figures come from the
     # release preset, so it needs no optimisation there.
     if(VORLA_SANITIZE)

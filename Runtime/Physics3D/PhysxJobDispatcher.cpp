@@ -14,6 +14,13 @@ void RunKitTask(void* userData)
 
 void PhysxJobDispatcher::submitTask(VorlaPhys::BaseTask& task)
 {
+    // Without workers nobody would take the job: a caller that blocks in the kit's fetch, rather
+    // than running queued jobs while it waits, would wait for ever. The task runs here instead.
+    if (GetJobQueueThreadCount() == 0)
+    {
+        RunKitTask(&task);
+        return;
+    }
     JobBatchHandle handle;
     ScheduleJob(handle, RunKitTask, &task, JobBatchHandle(), kScheduleImmediate);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs the kit's tasks on the engine's job queue: one immediate job a task, which runs it and then
-// releases it. Nobody waits on the job; the task's completion says when it is done.
+// releases it. Nobody waits on the job; the task's completion says when it is done. A queue without
+// workers runs each task at once on the submitting thread.
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
 
 class PhysxJobDispatcher : public VorlaPhys::CpuDispatcher

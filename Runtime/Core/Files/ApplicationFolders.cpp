@@ -11,9 +11,10 @@
 
 namespace
 {
+// Without a file system nothing can be made or found: every folder reads as missing.
 FileString CreatedOrEmpty(const FileString& folder)
 {
-    if (folder.empty())
+    if (folder.empty() || !FileSystem::IsCreated())
     {
         return FileString();
     }

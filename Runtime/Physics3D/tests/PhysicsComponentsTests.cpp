@@ -698,6 +698,12 @@ TEST_F(PhysicsComponentsTest, StepsCompleteWithoutWorkerThreads)
         m_Manager->FixedStep(0.02f);
     }
     EXPECT_LT(TransformOf(body).GetPosition().y, 10.0f);
+    // A caller of the kit itself blocks in its fetch without running queued jobs: the dispatcher
+    // must have run the step already.
+    VorlaPhys::Scene* scene = GetPhysicsScene();
+    ASSERT_NE(scene, nullptr);
+    scene->simulate(0.02f);
+    EXPECT_TRUE(scene->fetchResults(true));
     DestroyJobQueue();
     if (hadQueue)
     {

@@ -36,6 +36,14 @@ TEST_F(ApplicationFolders, FoldersComeFromThePlatformAndAreCreated)
     EXPECT_EQ(GetTemporaryCachePath(), "");
 }
 
+TEST_F(ApplicationFolders, WithoutAFileSystemEveryFolderReadsAsMissing)
+{
+    m_FileSystem.reset();
+    EXPECT_EQ(GetPersistentDataPath(), "");
+    EXPECT_EQ(GetCachesFolderPath(), "");
+    EXPECT_FALSE(PathExists(m_Temp / "home"));
+}
+
 TEST_F(ApplicationFolders, CreateDirectoryWithParents)
 {
     std::string deep = m_Temp / "x/y/z";
