@@ -335,6 +335,36 @@ TEST_F(FrontEndScreens, SlidersStoreOnTheFrameTheySnapAndAnOpenBoxKeepsClicksFro
     EXPECT_FALSE(screen->decoyMenu->get_Active());
 }
 
+// Escape over an open list closes the list and stays; the next click reaches the screen again, and
+// a tap on Remap (its press and release within one frame) opens the key page.
+TEST_F(FrontEndScreens, EscapeClosesAnOpenListFirstAndATapOnRemapOpensTheKeyPage)
+{
+    MKOptionsPC* screen = OptionPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    ClickAt(update, Inside(screen->dropProfanity->get_rectMainArea()));
+    ASSERT_EQ(DropDownBox::OpenBox, screen->dropProfanity);
+    Keys(update, {kEscape});
+    EXPECT_EQ(DropDownBox::OpenBox, nullptr);
+    EXPECT_FALSE(screen->dropProfanity->IsOpen);
+    EXPECT_FALSE(screen->menuOptions->TransitionOut) << "the first escape only closes the list";
+
+    MKMain::MousePoint = Inside(screen->cmdRemap->get_RectClickArea());
+    Mouse(true);
+    Mouse(false);
+    Tick(update);
+    EXPECT_TRUE(screen->decoyMenu->get_Active()) << "the tap on Remap was lost";
+
+    // Escape with no list open leaves the screen, and closes a list the code left open.
+    MKOptionsPC* again = OptionPage();
+    DropDownBox::OpenBox = again->dropFlick;
+    again->dropFlick->IsOpen = true;
+    again->LeaveOptions();
+    EXPECT_EQ(DropDownBox::OpenBox, nullptr);
+}
+
 class VersusSetup : public FrontEndScreens
 {
 protected:

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,7 +232,11 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(run.output.find("MKMain: no campaign list"), std::string::npos);
-    EXPECT_GE(ReadFileBytes(shot).size(), 26u);
+    // The game's first frames are black while its first logo fades in; the capture is the first
+    // frame that shows something.
+    const std::vector<uint32_t> first = ReadCapture(shot);
+    ASSERT_EQ(first.size(), size_t(128 * 72));
+    EXPECT_GT(std::set<uint32_t>(first.begin(), first.end()).size(), 1u) << "one flat colour";
     // The game's line follows the frame summary.
     const size_t summary = run.output.find("vorla-player: 600 frames");
     EXPECT_NE(
