@@ -8,6 +8,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Input/KeyCodes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Game
@@ -41,7 +42,7 @@ std::vector<ControlsPage::Row> ControlsPage::Rows(const PlayerOptionsInfo* optio
     };
     return {
         {key(&O::KeyLeft, 97) + " / " + key(&O::KeyRight, 100), "move the target left / right"},
-        {"left button", "hold on a critter, pull back, let go to flick"},
+        {"left button", "pull back on a critter, let go to flick"},
         {key(&O::KeyPrecision, 32) + " (held)", "aim finely while pulling"},
         {key(&O::KeyHold, 115) + " or right button", "hold the critter under the target"},
         {key(&O::KeyPreview, 113), "show or hide the flight preview"},
@@ -73,13 +74,21 @@ void ControlsPage::Draw()
     float y = centre.y - height / 2.0f;
     batch->Drawstring(titleFont, title, VorlaEngine::Vector2(centre.x - titleSize.x / 2.0f, y), MKHUD::cWhite);
     y += titleSize.y + kTitleGap;
+    // The inputs end at a column and the actions start after it; the two columns are centred together.
+    float inputsWidth = 0.0f;
+    float actionsWidth = 0.0f;
+    for (const Row& row : rows)
+    {
+        inputsWidth = std::max(inputsWidth, font->Measurestring(Managed::NewString(row.input)).x);
+        actionsWidth = std::max(actionsWidth, font->Measurestring(Managed::NewString(row.action)).x);
+    }
+    const float column = centre.x - (inputsWidth + kColumnGap + actionsWidth) / 2.0f + inputsWidth;
     for (const Row& row : rows)
     {
         Managed::String* input = Managed::NewString(row.input);
         const float inputWidth = font->Measurestring(input).x;
-        batch->Drawstring(font, input, VorlaEngine::Vector2(centre.x - kColumnGap / 2.0f - inputWidth, y),
-                          MKHUD::cWhite);
-        batch->Drawstring(font, Managed::NewString(row.action), VorlaEngine::Vector2(centre.x + kColumnGap / 2.0f, y),
+        batch->Drawstring(font, input, VorlaEngine::Vector2(column - inputWidth, y), MKHUD::cWhite);
+        batch->Drawstring(font, Managed::NewString(row.action), VorlaEngine::Vector2(column + kColumnGap, y),
                           MKHUD::cGray);
         y += line;
     }

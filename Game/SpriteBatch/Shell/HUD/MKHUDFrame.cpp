@@ -105,6 +105,7 @@ bool IsBlank(Managed::String* text)
 // The refusal of a blank level name takes the place of the box's question until the box opens again.
 void RefuseBlankName(const MessageBox* box)
 {
+    VorlaEngine::Debug::Log(Managed::NewString("MKHUD: a new level needs a name; the name box stays"));
     if (box->Message != nullptr)
     {
         box->Message->Text = Managed::NewString(HudTexts::kBlankLevelName);
