@@ -43,17 +43,24 @@ void ClearCaptureRequest()
     g_FlatFramesLeft = 0;
 }
 
+// Near enough one colour all over that nothing shows: the start of a fade from black, with its faint
+// grain, counts as flat. The alpha channel, which the written picture drops, is not compared.
 bool IsFlat(const PixelBuffer& image)
 {
+    constexpr int kShows = 96;
     const uint8_t* first = image.data;
     for (int32_t r = 0; r < image.height; ++r)
     {
         const uint8_t* line = image.data + int64_t(r) * image.rowBytes;
         for (int32_t c = 0; c < image.width; ++c)
         {
-            if (std::memcmp(line + int64_t(c) * 4, first, 4) != 0)
+            const uint8_t* pixel = line + int64_t(c) * 4;
+            for (int32_t k = 0; k < 3; ++k)
             {
-                return false;
+                if (std::abs(int(pixel[k]) - int(first[k])) > kShows)
+                {
+                    return false;
+                }
             }
         }
     }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -236,7 +237,10 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
     // frame that shows something.
     const std::vector<uint32_t> first = ReadCapture(shot);
     ASSERT_EQ(first.size(), size_t(128 * 72));
-    EXPECT_GT(std::set<uint32_t>(first.begin(), first.end()).size(), 1u) << "one flat colour";
+    const auto brightest = std::max_element(first.begin(), first.end(),
+                                            [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) < (b & 0xFFFFFF); });
+    EXPECT_GT(std::set<uint32_t>(first.begin(), first.end()).size(), 8u) << "about one flat colour";
+    EXPECT_GT(*brightest >> 16 & 0xFF, 96u) << "all but black";
     // The game's line follows the frame summary.
     const size_t summary = run.output.find("vorla-player: 600 frames");
     EXPECT_NE(
