@@ -10,9 +10,10 @@
 //
 // A scripted session (`--input-script FILE`) plays the file's pointer, key, text, capture, summary
 // and quit lines at their frames; frame 0 is the frame that shows the game, the one
-// `--capture-first-frame` writes (or, while that frame is one flat colour, the first frame after it
-// that shows something: the game's logos fade in from black); a summary line prints the game's closing line (below) as it stands
-// before its frame. A game data folder ends its run with a `game:` line after the frame summary;
+// `--capture-first-frame` writes (or, while that frame is about one colour, the first frame after it
+// that shows something: the game's logos fade in from black); a summary line prints the game's
+// closing line (below) as it stands before its frame. A game data folder ends its run with a `game:`
+// line after the frame summary;
 // `--start-level N` loads campaign level N once the game's storage is ready, `--until-result` ends the
 // run after the frame in which that level is won or failed, `--seed S` seeds the engine's random
 // numbers (1 by default). Each `--then-level N FILE` (with `--start-level` and `--until-result`)

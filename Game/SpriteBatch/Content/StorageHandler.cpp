@@ -826,8 +826,8 @@ PlayerStoredInfo* StorageHandler::LoadPlayerInfo()
     const std::string folder = CustomFolder();
     if (!folder.empty())
     {
-        if (PlayerStoredInfo* stored = ReadRecordKeepingBackup<PlayerStoredInfo>(
-                folder + StorageNames::kProgressFile, "your progress starts anew"))
+        if (PlayerStoredInfo* stored = ReadRecordKeepingBackup<PlayerStoredInfo>(folder + StorageNames::kProgressFile,
+                                                                                 "your progress starts anew"))
         {
             info = stored;
         }

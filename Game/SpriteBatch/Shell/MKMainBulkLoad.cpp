@@ -300,8 +300,7 @@ LevelCollection* MKMain::ReadCampaignList(Managed::String* text)
     // keeps its place, empty, so the levels after it keep their numbers.
     const std::string whole = Managed::ToUtf8(text);
     const std::vector<std::string_view> elements = LevelElements(whole);
-    auto* collection =
-        reinterpret_cast<LevelCollection*>(Managed::NewObject(Managed::ClassOf<LevelCollection>()));
+    auto* collection = reinterpret_cast<LevelCollection*>(Managed::NewObject(Managed::ClassOf<LevelCollection>()));
     LevelCollection::Construct(collection);
     std::vector<std::string> damaged;
     for (size_t i = 0; i < elements.size(); ++i)
@@ -314,8 +313,7 @@ LevelCollection* MKMain::ReadCampaignList(Managed::String* text)
         catch (const Managed::ManagedException&)
         {
         }
-        if (level != nullptr && level->ListAllObjects != nullptr &&
-            level->ListAllObjects->Count() > Level::kMaxObjects)
+        if (level != nullptr && level->ListAllObjects != nullptr && level->ListAllObjects->Count() > Level::kMaxObjects)
         {
             level = nullptr;
         }
@@ -335,8 +333,9 @@ LevelCollection* MKMain::ReadCampaignList(Managed::String* text)
     {
         names += (names.empty() ? "" : ", ") + name;
     }
-    const std::string report = "The campaign list's entry " + names + " is damaged; its best possible result is not known. " +
-                               "The other " + std::to_string(elements.size() - damaged.size()) + " levels are listed.";
+    const std::string report = "The campaign list's entry " + names +
+                               " is damaged; its best possible result is not known. " + "The other " +
+                               std::to_string(elements.size() - damaged.size()) + " levels are listed.";
     Log("MKMain: " + report);
     StorageHandler::ShowReport(StorageHandler::mboxFileCorrupted, report);
     return collection;

@@ -383,6 +383,7 @@ TEST_F(FrontEndScreens, DamagedDataIsReportedByNameWithWhatWasKept)
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     const std::string junk = "<PlayerStoredInfo><PlayerBestResults><int>3</int><in";
+
     struct Case
     {
         const char* file;
@@ -398,8 +399,7 @@ TEST_F(FrontEndScreens, DamagedDataIsReportedByNameWithWhatWasKept)
          [] { StorageHandler::LoadPlayerOptions(); },
          {"PlayerOptions.xml", "defaults", "PlayerOptions.xml.corrupt"}},
         {"Broken.lvl",
-         [&]
-         {
+         [&] {
              EXPECT_EQ(Game::Transition::LoadLevel(Managed::NewString(m_Folder), Managed::NewString("Broken"), false),
                        nullptr);
          },

@@ -778,6 +778,7 @@ namespace
 constexpr ScreenPoint kAchievementsRow{600, 438};
 // The name box's Okay, left of its Cancel below the field.
 constexpr ScreenPoint kNameBoxOkay{510, 422};
+
 // The achievements' padlocks are gold.
 bool IsPadlockGold(uint32_t c)
 {
@@ -870,8 +871,7 @@ TEST_F(GameSession, TheLastLevelEndsTheGameASignOpensByAClickAndTheControlsAreLi
     sign.Click(200, kSign).Quit(215);
     const CommandResult opened = Play(sign, "sign", "--start-level 1", kSmallSize);
     EXPECT_EQ(opened.status, 0) << Tail(opened);
-    EXPECT_NE(opened.output.find("MKIngame: an info sign opened by a click on it"), std::string::npos)
-        << Tail(opened);
+    EXPECT_NE(opened.output.find("MKIngame: an info sign opened by a click on it"), std::string::npos) << Tail(opened);
 
     // The pause box's Controls button, the middle one of its row.
     constexpr ScreenPoint kControlsButton{642, 534};
@@ -887,11 +887,7 @@ TEST_F(GameSession, TheLastLevelEndsTheGameASignOpensByAClickAndTheControlsAreLi
     const fs::path end = m_Home / "end.png";
     const fs::path credits = m_Home / "credits.png";
     SessionScript last;
-    last.Solution(kSolutions / "12.txt", 0)
-        .Key(640, "escape")
-        .Capture(660, end)
-        .Capture(1000, credits)
-        .Quit(1010);
+    last.Solution(kSolutions / "12.txt", 0).Key(640, "escape").Capture(660, end).Capture(1000, credits).Quit(1010);
     const CommandResult ended = Play(last, "last", "--start-level 12", kSmallSize);
     EXPECT_EQ(ended.status, 0) << Tail(ended);
     EXPECT_EQ(ended.output.find("AddressSanitizer"), std::string::npos) << Tail(ended);

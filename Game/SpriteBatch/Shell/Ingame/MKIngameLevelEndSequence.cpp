@@ -108,8 +108,7 @@ void MKIngame::StoreWonCampaignResult()
     const Level* level = LevelCurrent;
     const auto* rules = level != nullptr ? reinterpret_cast<const Ruleset*>(level->Ruleset) : nullptr;
     if (rules == nullptr || level->RulesetType != RulesetType::Singleplayer ||
-        MKMain::get_GameState() != GameState::Ingame || MKMainMenu::menuLastActive != 0 ||
-        MKMainMenu::IsLevelOfTheWeek)
+        MKMain::get_GameState() != GameState::Ingame || MKMainMenu::menuLastActive != 0 || MKMainMenu::IsLevelOfTheWeek)
     {
         return;
     }

@@ -314,9 +314,8 @@ void MKIngame::UpdateInfoPoints(Level* level)
         const bool clickedOn = MKMain::IsOnPC && doubleClickTimer != -2.0f && VorlaEngine::Input::GetMouseButtonUp(0) &&
                                still && Extensions::MyExtensions::Contains2(obj->BoundingRect, at) &&
                                Extensions::MyExtensions::Contains2(obj->BoundingRect, pressedAt);
-        if ((!inReach && !clickedOn) || Shown(msgEverythingDied) || Shown(msgResetLevel) ||
-            Shown(msgSpecialComplete) || Shown(msgEndLevel) || Shown(msgVictoryIns) || Shown(msgVictoryMenu) ||
-            Shown(msgVictoryNext))
+        if ((!inReach && !clickedOn) || Shown(msgEverythingDied) || Shown(msgResetLevel) || Shown(msgSpecialComplete) ||
+            Shown(msgEndLevel) || Shown(msgVictoryIns) || Shown(msgVictoryMenu) || Shown(msgVictoryNext))
         {
             continue;
         }

@@ -138,9 +138,9 @@ void GUIWrapper::OnGUI()
         const bool focus = SetFocus && !VorlaEngine::Input::GetKeyInt(kHeldKey);
         if (focus && Keyboard == nullptr)
         {
-            Keyboard = VorlaEngine::TouchScreenKeyboard::Open(
-                TextEntry != nullptr ? TextEntry : Managed::NewString(""), VorlaEngine::TouchScreenKeyboardType::Default,
-                false, false);
+            Keyboard =
+                VorlaEngine::TouchScreenKeyboard::Open(TextEntry != nullptr ? TextEntry : Managed::NewString(""),
+                                                       VorlaEngine::TouchScreenKeyboardType::Default, false, false);
         }
         if (Keyboard != nullptr && Keyboard->get_active())
         {

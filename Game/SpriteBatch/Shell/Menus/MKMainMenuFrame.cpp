@@ -299,8 +299,8 @@ void MKMainMenu::Update()
 
     if (!Transition::IsTransitioning)
     {
-        const bool chosen = InputManager::EnterDown() || MainMenu->Clicked() ||
-                            SPCampaignMenu->Clicked() || menuSpecialLevels->Clicked() || menuCustomLevels->Clicked();
+        const bool chosen = InputManager::EnterDown() || MainMenu->Clicked() || SPCampaignMenu->Clicked() ||
+                            menuSpecialLevels->Clicked() || menuCustomLevels->Clicked();
         if (chosen)
         {
             PlayClick();
