@@ -10,8 +10,10 @@
 //
 // A scripted session (`--input-script FILE`) plays the file's pointer, key, text, capture, summary
 // and quit lines at their frames; frame 0 is the frame that shows the game, the one
-// `--capture-first-frame` writes; a summary line prints the game's closing line (below) as it stands
-// before its frame. A game data folder ends its run with a `game:` line after the frame summary;
+// `--capture-first-frame` writes (or, while that frame is about one colour, the first frame after it
+// that shows something: the game's logos fade in from black); a summary line prints the game's
+// closing line (below) as it stands before its frame. A game data folder ends its run with a `game:`
+// line after the frame summary;
 // `--start-level N` loads campaign level N once the game's storage is ready, `--until-result` ends the
 // run after the frame in which that level is won or failed, `--seed S` seeds the engine's random
 // numbers (1 by default). Each `--then-level N FILE` (with `--start-level` and `--until-result`)
@@ -159,6 +161,9 @@ namespace
 {
 int g_FramesRun = 0;
 long g_FrameLimit = -1; // -1: no limit
+// How many frames `--capture-first-frame` waits for a frame that shows something: the game's first
+// logo fades in within this.
+constexpr int kFirstFrameWait = 600;
 int g_TargetWidth = 640;
 int g_TargetHeight = 480;
 // The GL context the OpenGL ES device renders into: the window's, or an offscreen one.
@@ -1225,7 +1230,7 @@ int main(int argc, char** argv)
         // The scene generation's first frame is the front end's, after the launch scene's.
         if (capturePath != nullptr && !g_SceneGeneration)
         {
-            RequestScreenCapture(capturePath, 1);
+            RequestScreenCaptureOfShownFrame(capturePath, kFirstFrameWait);
         }
     };
     engine.loadFirstScene = [seed, capturePath]
@@ -1242,7 +1247,7 @@ int main(int argc, char** argv)
         BuildGameSceneIfAsked(g_DataFolder);
         if (capturePath != nullptr && g_SceneGeneration)
         {
-            RequestScreenCapture(capturePath, 1);
+            RequestScreenCaptureOfShownFrame(capturePath, kFirstFrameWait);
         }
         // Whatever the first scene drew from the generator, the session's numbers start from the seed.
         GetGlobalRandomGenerator().SetSeed(uint32_t(seed));

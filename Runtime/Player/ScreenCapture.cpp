@@ -19,6 +19,8 @@ namespace
 {
 char* g_CapturePath = nullptr;
 int32_t g_CaptureFactor = 1;
+// Flat frames the pending capture may still pass over.
+int32_t g_FlatFramesLeft = 0;
 ScreenCaptureHooks g_CaptureHooks;
 
 struct ScreenCaptureJob
@@ -38,6 +40,31 @@ void ClearCaptureRequest()
     std::free(g_CapturePath);
     g_CapturePath = nullptr;
     g_CaptureFactor = 1;
+    g_FlatFramesLeft = 0;
+}
+
+// Near enough one colour all over that nothing shows: the start of a fade from black, with its faint
+// grain, counts as flat. The alpha channel, which the written picture drops, is not compared.
+bool IsFlat(const PixelBuffer& image)
+{
+    constexpr int kShows = 96;
+    const uint8_t* first = image.data;
+    for (int32_t r = 0; r < image.height; ++r)
+    {
+        const uint8_t* line = image.data + int64_t(r) * image.rowBytes;
+        for (int32_t c = 0; c < image.width; ++c)
+        {
+            const uint8_t* pixel = line + int64_t(c) * 4;
+            for (int32_t k = 0; k < 3; ++k)
+            {
+                if (std::abs(int(pixel[k]) - int(first[k])) > kShows)
+                {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 void* WriteCaptureJob(void* userData)
@@ -135,6 +162,15 @@ void RequestScreenCapture(const char* path, int32_t sizeFactor)
     }
 }
 
+void RequestScreenCaptureOfShownFrame(const char* path, int32_t framesToWait)
+{
+    RequestScreenCapture(path, 1);
+    if (g_CapturePath != nullptr)
+    {
+        g_FlatFramesLeft = framesToWait > 0 ? framesToWait : 0;
+    }
+}
+
 bool IsScreenCapturePending()
 {
     return g_CapturePath != nullptr;
@@ -187,6 +223,9 @@ void CaptureScreenNow()
         capture = CaptureSuperSampled(x, y, w, h, n);
     }
 
+    // A flat frame is written all the same, so a run that ends before anything shows leaves a file;
+    // the request stays, and the first frame that shows something writes over it.
+    const bool flatAndWaiting = capture != nullptr && g_FlatFramesLeft > 0 && IsFlat(*capture);
     if (capture != nullptr)
     {
         auto job = std::make_unique<ScreenCaptureJob>();
@@ -208,6 +247,11 @@ void CaptureScreenNow()
     else
     {
         ErrorString("Failed to capture screen shot");
+    }
+    if (flatAndWaiting)
+    {
+        --g_FlatFramesLeft;
+        return;
     }
     ClearCaptureRequest();
 }

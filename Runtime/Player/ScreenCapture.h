@@ -9,6 +9,11 @@
 // Sets the pending request (a copy of the path); a factor of 2 or more captures at that multiple of
 // the screen resolution, anything else at the screen resolution. A null or empty path clears it.
 void RequestScreenCapture(const char* path, int32_t sizeFactor);
+// The same at the screen resolution, for the first frame that shows something: a frame of about one
+// colour (the black before a fade-in, no channel 96 levels off the first pixel's) is written, but the
+// request stays, for at most `framesToWait` more frames, and the first frame that is not flat is
+// written over it.
+void RequestScreenCaptureOfShownFrame(const char* path, int32_t framesToWait);
 bool IsScreenCapturePending();
 // Performs the pending capture and always clears the request; nothing when none is pending.
 // Reports "Failed to capture screen shot" when no image could be read back (or its size passes

@@ -368,7 +368,8 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             ButtonFrame(canvas, box, c.variant == 1);
             break;
         case Art::Panel:
-            Panel(canvas, box, c.colour);
+            // Variant 1 is a bare panel, for a page whose text the game draws over it.
+            Panel(canvas, box, c.colour, c.variant != 1);
             break;
         case Art::Shadow:
             Shadow(canvas, c.variant == 1 ? TargetSized(box) : box);

@@ -241,7 +241,8 @@ const NamedChoice kNamed[] = {
     {"HudFace", {Art::CritterHead, 0, kSkinPlaced}},
     {"HudVolume", {Art::Speaker}},
     {"HudResetBar", {Art::Bar, 0, Rgb(0xE0A030)}},
-    {"HudControlsPC", {Art::Panel, 0, Rgb(0x28324A)}},
+    // The HUD draws the controls' text over it.
+    {"HudControlsPC", {Art::Panel, 1, Rgb(0x28324A)}},
     {"BoxFrame", {Art::ButtonFrame, 0}},
     // Stretched over the whole box under its text and framed by "BoxFrame": one flat colour, with
     // neither a border nor text lines of its own to blur.

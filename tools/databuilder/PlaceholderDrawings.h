@@ -145,7 +145,8 @@ void Check(Canvas& canvas, const Box& box);
 void Star(Canvas& canvas, const Box& box, ColorRGBA32 colour);
 void Ring(Canvas& canvas, const Box& box, ColorRGBA32 colour);
 void ButtonFrame(Canvas& canvas, const Box& box, bool light);
-void Panel(Canvas& canvas, const Box& box, ColorRGBA32 colour);
+// With `textLines`, lighter bars stand where a page's text would sit.
+void Panel(Canvas& canvas, const Box& box, ColorRGBA32 colour, bool textLines);
 void Shadow(Canvas& canvas, const Box& box);
 void Bar(Canvas& canvas, const Box& box, ColorRGBA32 colour);
 void Speaker(Canvas& canvas, const Box& box);

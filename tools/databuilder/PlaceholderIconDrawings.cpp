@@ -400,11 +400,15 @@ void ButtonFrame(Canvas& canvas, const Box& box, bool light)
     canvas.FillRoundedRect(box.x + 6, box.y + 8, box.x + box.w - 6, box.y + box.h - 6, r - 4, face);
 }
 
-void Panel(Canvas& canvas, const Box& box, ColorRGBA32 colour)
+void Panel(Canvas& canvas, const Box& box, ColorRGBA32 colour, bool textLines)
 {
     const float r = std::min(box.w, box.h) * 0.08f;
     canvas.FillRoundedRect(box.x + 1, box.y + 1, box.x + box.w - 1, box.y + box.h - 1, r, kInk);
     canvas.FillRoundedRect(box.x + 4, box.y + 4, box.x + box.w - 4, box.y + box.h - 4, r, colour);
+    if (!textLines)
+    {
+        return;
+    }
     // Lines where the page's text will sit.
     const float line = std::max(4.0f, box.h / 12.0f);
     for (float y = box.y + line * 2; y + line < box.y + box.h - line; y += line * 2)

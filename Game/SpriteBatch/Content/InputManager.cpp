@@ -295,6 +295,13 @@ void InputManager::StoreInputStates()
     RecentChange = true;
 }
 
+bool InputManager::EnterDown()
+{
+    constexpr int32_t kReturn = 13;
+    constexpr int32_t kKeypadEnter = 271;
+    return VorlaEngine::Input::GetKeyDownInt(kKeypadEnter) || VorlaEngine::Input::GetKeyDownInt(kReturn);
+}
+
 // The desktop's pointer belongs to the player, so it stays where it is.
 void InputManager::CenterMouseOnButton(CommandButton*) {}
 

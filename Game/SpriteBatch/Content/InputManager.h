@@ -61,6 +61,9 @@ public:
     static void CorrectVelocityInput(VorlaEngine::Vector2& velocity);
     // Notes that the screen's input state changed, so the level editor skips this frame's input.
     static void StoreInputStates();
+    // Keypad Enter or the main keyboard's Return went down this frame: a desktop keyboard picks with
+    // either.
+    static bool EnterDown();
     // Nothing moves on this platform: the pointer stays with the player.
     static void CenterMouseOnButton(CommandButton* button);
 

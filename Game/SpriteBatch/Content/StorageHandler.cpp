@@ -91,6 +91,12 @@ void ShowBox(MessageBox* box)
 // Start-up reads the progress and options in the shell's constructor, before Initialize builds the
 // boxes: a file found corrupt then is shown by Initialize, so the report reaches the screen.
 bool s_CorruptBoxOwed = false;
+std::string s_OwedReport;
+
+std::string BaseName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
 
 std::string CustomFolder()
 {
@@ -403,7 +409,7 @@ bool ReadWholeFile(const std::string& path, std::string& text)
 // does not read is renamed to its backup name and mboxFileCorrupted is shown, so start-up goes on
 // with the defaults and the player's file is not lost to the next save.
 template <class T>
-T* ReadRecordKeepingBackup(const std::string& path)
+T* ReadRecordKeepingBackup(const std::string& path, const char* whatStartsAnew)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
@@ -424,8 +430,17 @@ T* ReadRecordKeepingBackup(const std::string& path)
     const std::string backup = path + StorageNames::kCorruptBackupSuffix;
     std::filesystem::rename(path, backup, error);
     Log("StorageHandler: " + path + " could not be read; kept as " + backup + " and the defaults load");
+    const std::string report = "The file " + BaseName(path) + " is damaged, so " + whatStartsAnew +
+                               ". The damaged file is kept as " + BaseName(backup) + ".";
     s_CorruptBoxOwed = StorageHandler::mboxFileCorrupted == nullptr;
-    ShowBox(StorageHandler::mboxFileCorrupted);
+    if (s_CorruptBoxOwed)
+    {
+        s_OwedReport = report;
+    }
+    else
+    {
+        StorageHandler::ShowReport(StorageHandler::mboxFileCorrupted, report);
+    }
     return nullptr;
 }
 
@@ -492,8 +507,20 @@ void StorageHandler::Initialize()
     if (s_CorruptBoxOwed)
     {
         s_CorruptBoxOwed = false;
-        ShowBox(mboxFileCorrupted);
+        ShowReport(mboxFileCorrupted, s_OwedReport);
+        s_OwedReport.clear();
     }
+}
+
+void StorageHandler::ShowReport(MessageBox*& box, const std::string& text)
+{
+    Log("StorageHandler: reported: " + text);
+    // Without a font the box keeps its general text, so the player still sees that something failed.
+    if (MKMain::Font36 != nullptr)
+    {
+        box = MessageBox::New(Managed::NewString(text), MKMain::Font36, MessageBoxPrompt::Okay, 640, 480);
+    }
+    ShowBox(box);
 }
 
 bool StorageHandler::FileExists(Managed::String* str, bool customLevelScreen)
@@ -799,7 +826,8 @@ PlayerStoredInfo* StorageHandler::LoadPlayerInfo()
     const std::string folder = CustomFolder();
     if (!folder.empty())
     {
-        if (PlayerStoredInfo* stored = ReadRecordKeepingBackup<PlayerStoredInfo>(folder + StorageNames::kProgressFile))
+        if (PlayerStoredInfo* stored = ReadRecordKeepingBackup<PlayerStoredInfo>(folder + StorageNames::kProgressFile,
+                                                                                 "your progress starts anew"))
         {
             info = stored;
         }
@@ -818,7 +846,8 @@ PlayerOptionsInfo* StorageHandler::LoadPlayerOptions()
     const std::string folder = CustomFolder();
     if (!folder.empty())
     {
-        if (PlayerOptionsInfo* stored = ReadRecordKeepingBackup<PlayerOptionsInfo>(folder + OptionsFileName()))
+        if (PlayerOptionsInfo* stored = ReadRecordKeepingBackup<PlayerOptionsInfo>(
+                folder + OptionsFileName(), "the options are back at their defaults"))
         {
             options = stored;
         }
@@ -895,7 +924,9 @@ Level* StorageHandler::LoadLevel(Managed::String* levelName)
     }
     else
     {
-        ShowBox(mboxFileCorrupted);
+        ShowReport(mboxFileCorrupted, "The level file " + BaseName(path) +
+                                          " is damaged, so an empty level opens in its place. The file is left as "
+                                          "it was until this level is saved under its name.");
         Level::Construct(level, RulesetType(multiplayer ? 1 : 0));
     }
     ResolveStorage(nullptr);
@@ -1139,6 +1170,7 @@ void ResetStorageHandlerStatics()
     }
     // A report owed to the last game's boxes is not the next game's to show.
     s_CorruptBoxOwed = false;
+    s_OwedReport.clear();
 }
 
 const GameStaticsReset s_StorageHandlerReset(&ResetStorageHandlerStatics);

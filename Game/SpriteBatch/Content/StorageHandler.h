@@ -111,6 +111,9 @@ public:
 
     // Builds the message boxes.
     static void Initialize();
+    // Makes `box` anew with `text` and shows it, so that a report names the file it is about; without a
+    // font to draw the text, `box` is shown as it is.
+    static void ShowReport(MessageBox*& box, const std::string& text);
 
     // A save is writing its file right now; only the worker clears it.
     static bool get_IsSaving() { return isSaving.load(); }

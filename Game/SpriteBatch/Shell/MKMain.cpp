@@ -642,6 +642,11 @@ void MKMain::Start()
     BuildTips();
 }
 
+void MKMain::OnApplicationQuit()
+{
+    StorageHandler::WaitForSaves();
+}
+
 VorlaEngine::Texture2D* MKMain::LoadTexture(Managed::String*, Game::LevelStyle)
 {
     return nullptr;
@@ -838,6 +843,7 @@ Managed::Class* const s_MKMain =
         .Method<&M::Update>("Update", Managed::kMethodPrivate)
         .Method<&M::OnApplicationFocus>("OnApplicationFocus", Managed::kMethodPrivate)
         .Method<&M::OnApplicationPause>("OnApplicationPause", Managed::kMethodPrivate)
+        .Method<&M::OnApplicationQuit>("OnApplicationQuit", Managed::kMethodPrivate)
         .Method<&M::get_IsMouseVisible>("get_IsMouseVisible")
         .Method<&M::get_MouseVector>("get_MouseVector")
         .Method<&M::get_ScreenFraction>("get_ScreenFraction")

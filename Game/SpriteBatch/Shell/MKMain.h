@@ -312,6 +312,10 @@ public:
     static void UpdatePointer();
 
     // The pointer position MousePoint as floats, kept in mouseVector.
+    // The engine's pointer in design pixels, top-down, whether or not the cursor is locked: where the
+    // player's pointer is on the screen, which MousePoint is only while the cursor shows.
+    static Game::Point PointerOnScreen();
+
     static VorlaEngine::Vector2 get_MouseVector()
     {
         mouseVector = VorlaEngine::Vector2(float(MousePoint.x), float(MousePoint.y));
@@ -431,6 +435,9 @@ public:
     void OnApplicationFocus(bool b) { isFocused = b; }
 
     void OnApplicationPause(bool b) { isFocused = !b; }
+
+    // A save asked for before the quit, such as a won level's, is written before the process ends.
+    void OnApplicationQuit();
 
 private:
     void LoadTextures(bool withExtraStyleSlot);

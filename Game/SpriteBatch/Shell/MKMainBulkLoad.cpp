@@ -37,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Game
@@ -62,6 +63,50 @@ struct TextureTarget
 Texture2D** ArraySlot(Managed::ArrayOf<Texture2D*>* array, int32_t index)
 {
     return array != nullptr && index >= 0 && index < array->Length() ? &(*array)[index] : nullptr;
+}
+
+// Where each level element of a collection's text lies: from "<Level" (not "<LevelObject") up to and
+// including its "</Level>"; an element without its end runs to the end of the text.
+std::vector<std::string_view> LevelElements(std::string_view text)
+{
+    constexpr std::string_view kOpen = "<Level";
+    constexpr std::string_view kClose = "</Level>";
+    std::vector<std::string_view> elements;
+    for (size_t at = text.find(kOpen); at != std::string_view::npos; at = text.find(kOpen, at + 1))
+    {
+        const size_t after = at + kOpen.size();
+        const char next = after < text.size() ? text[after] : '\0';
+        if (next != '>' && next != ' ' && next != '\t' && next != '\r' && next != '\n' && next != '/')
+        {
+            continue;
+        }
+        const size_t close = text.find(kClose, after);
+        const size_t end = close == std::string_view::npos ? text.size() : close + kClose.size();
+        elements.push_back(text.substr(at, end - at));
+        at = end - 1;
+    }
+    return elements;
+}
+
+// The entry's own name when its text still holds a plain one, for the report.
+std::string EntryName(std::string_view element, int32_t index)
+{
+    const std::string fallback = "number " + std::to_string(index + 1);
+    const size_t from = element.find("<Name>");
+    const size_t to = from == std::string_view::npos ? from : element.find("</Name>", from);
+    if (to == std::string_view::npos || to - from - 6 == 0 || to - from - 6 > 64)
+    {
+        return fallback;
+    }
+    const std::string_view name = element.substr(from + 6, to - from - 6);
+    for (const char c : name)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F || c == '<' || c == '&')
+        {
+            return fallback;
+        }
+    }
+    return "\"" + std::string(name) + "\"";
 }
 
 void Stamp(const char* stage)
@@ -210,12 +255,12 @@ void MKMain::LoadCampaignList()
     for (int32_t i = 0; levels != nullptr && i < levels->Count(); ++i)
     {
         Level* level = (*levels)[i];
-        if (level == nullptr)
-        {
-            continue;
-        }
-        SPCampaignList->Add(level->Name);
-        const int32_t best = CountedCritters(level);
+        // A damaged entry keeps its place under the campaign's own name for it.
+        Managed::ArrayOf<Managed::String*>* names = Campaign::Instance->LevelList;
+        Managed::String* standIn =
+            names != nullptr && i < names->Length() ? (*names)[i] : Managed::NewString(std::to_string(i + 1));
+        SPCampaignList->Add(level != nullptr ? level->Name : standIn);
+        const int32_t best = level != nullptr ? CountedCritters(level) : 0;
         PlayerBestPossible->Add(best);
         if (MKMainMenu != nullptr)
         {
@@ -250,9 +295,50 @@ LevelCollection* MKMain::ReadCampaignList(Managed::String* text)
     }
     catch (const Managed::ManagedException&)
     {
+    }
+    // One damaged entry leaves the others: each level element is read on its own, and a damaged one
+    // keeps its place, empty, so the levels after it keep their numbers.
+    const std::string whole = Managed::ToUtf8(text);
+    const std::vector<std::string_view> elements = LevelElements(whole);
+    auto* collection = reinterpret_cast<LevelCollection*>(Managed::NewObject(Managed::ClassOf<LevelCollection>()));
+    LevelCollection::Construct(collection);
+    std::vector<std::string> damaged;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        Level* level = nullptr;
+        try
+        {
+            level = Level::ReadText(elements[i]);
+        }
+        catch (const Managed::ManagedException&)
+        {
+        }
+        if (level != nullptr && level->ListAllObjects != nullptr && level->ListAllObjects->Count() > Level::kMaxObjects)
+        {
+            level = nullptr;
+        }
+        if (level == nullptr)
+        {
+            damaged.push_back(EntryName(elements[i], int32_t(i)));
+        }
+        collection->Levels->Add(level);
+    }
+    if (damaged.size() == elements.size())
+    {
         Log("MKMain: the campaign list does not read; the campaign is empty");
         return nullptr;
     }
+    std::string names;
+    for (const std::string& name : damaged)
+    {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    const std::string report = "The campaign list's entry " + names +
+                               " is damaged; its best possible result is not known. " + "The other " +
+                               std::to_string(elements.size() - damaged.size()) + " levels are listed.";
+    Log("MKMain: " + report);
+    StorageHandler::ShowReport(StorageHandler::mboxFileCorrupted, report);
+    return collection;
 }
 
 Level* MKMain::ReadLevelOfTheWeek(const std::string& text)

@@ -60,6 +60,10 @@ constexpr const char* kTipWordsStart = "Levels you build in the editor can be sh
 constexpr const char* kTipWordsStartWord = "editor";
 constexpr const char* kTipWordsEndWord = "shared.";
 constexpr const char* kTipFree3 = "The campaign grows harder as you go.";
+// The keys that move the target.
+constexpr const char* kTipMoveTarget = "Press ";
+constexpr const char* kTipMoveTargetAnd = " and ";
+constexpr const char* kTipMoveTargetClosing = " to move the target.";
 
 std::string KeyName(VorlaEngine::KeyCode key)
 {
@@ -274,6 +278,8 @@ void MKMain::BuildTips()
 
     const std::string hold = key(&PlayerOptionsInfo::KeyHold);
     AddDYK(Str(kTipHold + hold + kTipKeyClosing), Str(hold), Str(kTipHoldWord));
+    AddDYK(Str(kTipMoveTarget + key(&PlayerOptionsInfo::KeyLeft) + kTipMoveTargetAnd +
+               key(&PlayerOptionsInfo::KeyRight) + kTipMoveTargetClosing));
     if (SteamMgr::get_IsRunning())
     {
         AddDYK(Str(kTipService), Str(kTipServiceWord), Str(kTipServiceWord));

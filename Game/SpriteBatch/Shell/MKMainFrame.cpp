@@ -12,6 +12,7 @@
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainSupport.h"
 #include "Game/SpriteBatch/Shell/Menus/DropDownBox.h"
+#include "Game/SpriteBatch/Shell/Menus/MKAchievements.h"
 #include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/Menus/MKMultiplayerMenu.h"
 #include "Game/SpriteBatch/Shell/Menus/MKOptionsPC.h"
@@ -111,6 +112,21 @@ void MainMenuDraw()
     MKMain::MKMainMenu->Draw();
 }
 
+bool AchievementsExists()
+{
+    return MKMain::MKAchieve != nullptr;
+}
+
+void AchievementsUpdate()
+{
+    MKMain::MKAchieve->Update();
+}
+
+void AchievementsDraw()
+{
+    MKMain::MKAchieve->Draw();
+}
+
 bool MultiplayerMenuExists()
 {
     return MKMain::MKMultiplayerMenu != nullptr;
@@ -156,11 +172,10 @@ void OptionsDraw()
     MKMain::MKOptions->Draw();
 }
 
-// The screens of the menu states, in dispatch order; the achievements screen joins when it is built. A state whose
-// screen does not exist is skipped.
+// The screens of the menu states, in dispatch order. A state whose screen does not exist is skipped.
 ScreenEntry g_ScreenEntries[] = {
     {GameState::MainMenu, &MainMenuExists, &MainMenuUpdate, &MainMenuDraw},
-    {GameState::Achievements, nullptr, nullptr, nullptr},
+    {GameState::Achievements, &AchievementsExists, &AchievementsUpdate, &AchievementsDraw},
     {GameState::MultiplayerMenu, &MultiplayerMenuExists, &MultiplayerMenuUpdate, &MultiplayerMenuDraw},
     {GameState::Options, &OptionsExists, &OptionsUpdate, &OptionsDraw},
     {GameState::LevelEditor, &LevelEditorExists, &LevelEditorUpdate, &LevelEditorDraw},
@@ -525,14 +540,21 @@ void MKMain::Update()
     }
 }
 
-void MKMain::UpdatePointer()
+Game::Point MKMain::PointerOnScreen()
 {
     const VorlaEngine::Vector3 mouse = VorlaEngine::Input::get_mousePosition();
     const float s = get_ScreenMatrixMultiplier().x;
-    if (s > 0.0f)
+    if (s <= 0.0f)
     {
-        MousePoint = Point(int32_t(mouse.x / s), int32_t((float(VorlaEngine::Screen::get_height()) - mouse.y) / s));
+        return MousePoint;
     }
+    return Point(int32_t(mouse.x / s), int32_t((float(VorlaEngine::Screen::get_height()) - mouse.y) / s));
+}
+
+void MKMain::UpdatePointer()
+{
+    const float s = get_ScreenMatrixMultiplier().x;
+    MousePoint = PointerOnScreen();
     const Game::GameState state = GameState;
     const bool playing = state == Game::GameState::Ingame || state == Game::GameState::Preview;
     bool visible = false;

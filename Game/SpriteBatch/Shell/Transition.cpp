@@ -13,6 +13,7 @@
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/Menus/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Menus/MessageBox.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -368,7 +369,12 @@ Managed::Coroutine Transition::TransitionEndCustomLevel(MenuSystem* menuToActiva
 
 void Transition::ShowFileNotFound()
 {
-    MKHUD::set_CurrentMessageBox(StorageHandler::mboxFileNotFound);
+    // A report of the load itself, such as a damaged file's, is not replaced.
+    const MessageBox* shown = MKHUD::get_CurrentMessageBox();
+    if (shown == nullptr || shown == StorageHandler::mboxFileNotFound || !shown->get_Visible())
+    {
+        MKHUD::set_CurrentMessageBox(StorageHandler::mboxFileNotFound);
+    }
 }
 
 void Transition::EnterLevel(Level* level, GameState returnState)
@@ -656,6 +662,13 @@ Level* Transition::LoadLevel(Managed::String* levelPath, Managed::String* levelN
             if (ReadFileText(path, text))
             {
                 level = ReadLevel(text, path);
+                if (level == nullptr)
+                {
+                    StorageHandler::ShowReport(StorageHandler::mboxFileCorrupted,
+                                               "The level file " + std::filesystem::path(path).filename().string() +
+                                                   " is damaged and cannot be played. The file is left as it was.");
+                    return nullptr;
+                }
             }
         }
     }

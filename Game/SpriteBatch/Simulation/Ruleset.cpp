@@ -248,6 +248,10 @@ void Ruleset::sp_ElevatorDone(Elevator*)
         return;
     }
     Tracker_ElevatorDeparted = true;
+    if (MKMain::MKIngame != nullptr)
+    {
+        MKMain::MKIngame->StoreWonCampaignResult();
+    }
     const Level* level = MKIngame::LevelCurrent;
     const bool finalLevel =
         level != nullptr && level->Name != nullptr && Managed::ToUtf8(level->Name) == SessionTexts::kFinalLevelName;

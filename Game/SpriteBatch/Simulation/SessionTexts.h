@@ -12,8 +12,6 @@ inline constexpr const char* kDoubleZero = "00";
 inline constexpr const char* kLevelComplete = "Level Complete!";
 inline constexpr const char* kAllSaved = "All Critters Saved!";
 inline constexpr const char* kGameComplete = "Congratulations! You have finished the game!";
-// Equal to the Name of the campaign's last level.
-inline constexpr const char* kFinalLevelName = "The Last Elevator";
 // The authored campaign's levels in play order: each level file's Name is its entry here, and the
 // campaign's name list names the files in the same order.
 inline constexpr int32_t kCampaignLevelCount = 12;
@@ -21,6 +19,8 @@ inline constexpr const char* kCampaignLevelNames[kCampaignLevelCount] = {
     "First Flicks", "Mind the Spikes", "Spring Step", "Colour Code", "Behind Glass",    "Hot Feet",
     "Short Fuse",   "Bubble Lift",     "Live Wires",  "Pipe Dreams", "Target Practice", "Robot Rumble",
 };
+// The Name of the campaign's last level, after which the credits run.
+inline constexpr const char* kFinalLevelName = kCampaignLevelNames[kCampaignLevelCount - 1];
 inline constexpr const char* kNamePigeons = "Flay the Pigeons";
 inline constexpr const char* kNameSaws = "Saw Sprint";
 inline constexpr const char* kNameMass = "Massacre";
@@ -93,7 +93,9 @@ inline constexpr const char* kButtonRestart = "Restart";
 inline constexpr const char* kButtonQuit = "Quit";
 inline constexpr const char* kButtonNext = "Next Level";
 inline constexpr const char* kButtonMenu = "Main Menu";
-inline constexpr const char* kButtonInsufficient = "Not Enough Critters";
+// Shown where the next level is locked: the button leads back to the campaign list, and the text beside
+// it says why.
+inline constexpr const char* kButtonInsufficient = "Back to the List";
 // The pointer-sensitivity notices.
 inline constexpr const char* kSensitivityLow = "Pointer Sensitivity: Low";
 inline constexpr const char* kSensitivityMedium = "Pointer Sensitivity: Medium";

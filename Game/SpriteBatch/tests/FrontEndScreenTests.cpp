@@ -19,6 +19,7 @@
 #include "Game/SpriteBatch/Shell/Menus/MKOptionsPC.h"
 #include "Game/SpriteBatch/Shell/Menus/MenuButton.h"
 #include "Game/SpriteBatch/Shell/Menus/MenuTexts.h"
+#include "Game/SpriteBatch/Shell/Menus/MessageBox.h"
 #include "Game/SpriteBatch/Shell/Menus/ScrollBar.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
@@ -29,6 +30,7 @@
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -333,6 +337,124 @@ TEST_F(FrontEndScreens, SlidersStoreOnTheFrameTheySnapAndAnOpenBoxKeepsClicksFro
     Mouse(false);
     Tick(update);
     EXPECT_FALSE(screen->decoyMenu->get_Active());
+}
+
+// Escape over an open list closes the list and stays; the next click reaches the screen again, and
+// a tap on Remap (its press and release within one frame) opens the key page.
+TEST_F(FrontEndScreens, EscapeClosesAnOpenListFirstAndATapOnRemapOpensTheKeyPage)
+{
+    MKOptionsPC* screen = OptionPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    ClickAt(update, Inside(screen->dropProfanity->get_rectMainArea()));
+    ASSERT_EQ(DropDownBox::OpenBox, screen->dropProfanity);
+    Keys(update, {kEscape});
+    EXPECT_EQ(DropDownBox::OpenBox, nullptr);
+    EXPECT_FALSE(screen->dropProfanity->IsOpen);
+    EXPECT_FALSE(screen->menuOptions->TransitionOut) << "the first escape only closes the list";
+
+    MKMain::MousePoint = Inside(screen->cmdRemap->get_RectClickArea());
+    Mouse(true);
+    Mouse(false);
+    Tick(update);
+    EXPECT_TRUE(screen->decoyMenu->get_Active()) << "the tap on Remap was lost";
+
+    // Escape with no list open leaves the screen, and closes a list the code left open.
+    MKOptionsPC* again = OptionPage();
+    DropDownBox::OpenBox = again->dropFlick;
+    again->dropFlick->IsOpen = true;
+    again->LeaveOptions();
+    EXPECT_EQ(DropDownBox::OpenBox, nullptr);
+}
+
+// A damaged file is reported by its name with what the game kept, and the file itself stays: the
+// progress and options files (kept aside), a custom level chosen for play, and one level's entry of
+// the campaign collection, whose other entries are still listed.
+TEST_F(FrontEndScreens, DamagedDataIsReportedByNameWithWhatWasKept)
+{
+    const bool wasOnPC = MKMain::IsOnPC;
+    MKMain::IsOnPC = true;
+    StorageHandler::Initialize();
+    const auto readText = [](const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string junk = "<PlayerStoredInfo><PlayerBestResults><int>3</int><in";
+
+    struct Case
+    {
+        const char* file;
+        std::function<void()> read;
+        std::vector<std::string> said;
+    };
+
+    const Case cases[] = {
+        {StorageNames::kProgressFile,
+         [] { StorageHandler::LoadPlayerInfo(); },
+         {"PlayerProgress.xml", "anew", "PlayerProgress.xml.corrupt"}},
+        {StorageNames::kOptionsFile,
+         [] { StorageHandler::LoadPlayerOptions(); },
+         {"PlayerOptions.xml", "defaults", "PlayerOptions.xml.corrupt"}},
+        {"Broken.lvl",
+         [&] {
+             EXPECT_EQ(Game::Transition::LoadLevel(Managed::NewString(m_Folder), Managed::NewString("Broken"), false),
+                       nullptr);
+         },
+         {"Broken.lvl", "damaged", "left"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::ofstream(m_Folder + c.file) << junk;
+        MKHUD::set_CurrentMessageBox(nullptr);
+        c.read();
+        Game::MessageBox* shown = MKHUD::get_CurrentMessageBox();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown, StorageHandler::mboxFileCorrupted);
+        ASSERT_NE(shown->Message, nullptr);
+        const std::string text = TextOf(shown->Message->Text);
+        for (const std::string& part : c.said)
+        {
+            EXPECT_NE(text.find(part), std::string::npos) << part << " not in: " << text;
+        }
+    }
+    EXPECT_EQ(readText(m_Folder + "Broken.lvl"), junk) << "the damaged level is left as it was";
+    EXPECT_EQ(readText(m_Folder + StorageNames::kProgressFile + StorageNames::kCorruptBackupSuffix), junk);
+
+    // Three levels in one collection, the second's entry holding 300 bytes of junk after its name.
+    auto* collection =
+        reinterpret_cast<Game::LevelCollection*>(Managed::NewObject(Managed::ClassOf<Game::LevelCollection>()));
+    Game::LevelCollection::Construct(collection);
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+    {
+        Game::Level* level = Game::Level::New();
+        level->Name = Managed::NewString(name);
+        collection->Levels->Add(level);
+    }
+    std::string text = Managed::XmlSerialize(Managed::ClassOf<Game::LevelCollection>(), collection);
+    std::string noise;
+    for (int32_t i = 0; i < 300; ++i)
+    {
+        noise += char("<&>x\"/;"[i % 7]);
+    }
+    const size_t beta = text.find("<Name>Beta</Name>");
+    ASSERT_NE(beta, std::string::npos);
+    text.insert(beta + std::string("<Name>Beta</Name>").size(), noise);
+    MKHUD::set_CurrentMessageBox(nullptr);
+    Game::LevelCollection* read = MKMain::ReadCampaignList(Managed::NewString(text));
+    ASSERT_NE(read, nullptr) << "one damaged entry leaves the others";
+    ASSERT_EQ(read->Levels->Count(), 3);
+    EXPECT_EQ(TextOf((*read->Levels)[0]->Name), "Alpha");
+    EXPECT_EQ((*read->Levels)[1], nullptr) << "the damaged entry keeps its place, empty";
+    EXPECT_EQ(TextOf((*read->Levels)[2]->Name), "Gamma");
+    ASSERT_NE(MKHUD::get_CurrentMessageBox(), nullptr);
+    const std::string report = TextOf(MKHUD::get_CurrentMessageBox()->Message->Text);
+    EXPECT_NE(report.find("\"Beta\""), std::string::npos) << report;
+    EXPECT_NE(report.find("other 2"), std::string::npos) << report;
+    MKMain::IsOnPC = wasOnPC;
 }
 
 class VersusSetup : public FrontEndScreens

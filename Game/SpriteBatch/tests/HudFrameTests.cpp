@@ -539,7 +539,7 @@ TEST_F(HudFrame, OnlyTheEditorsDeleteBoxDeletesAndOnlyALevelRow)
 
 namespace
 {
-TEST_F(HudFrame, OnePressOfEscapeInATwoPlayerLevelOpensThePauseBoxAndTheNextClosesIt)
+TEST_F(HudFrame, OnePressOfEscapeInATwoPlayerLevelOpensThePauseBoxTheNextClosesItAndAWonLevelOpensNone)
 {
     if (GetInputManager() == nullptr)
     {
@@ -572,6 +572,17 @@ TEST_F(HudFrame, OnePressOfEscapeInATwoPlayerLevelOpensThePauseBoxAndTheNextClos
     MKHUD::set_CurrentMessageBox(Game::MessageBox::New(S("Note"), MKMain::Font24, MessageBoxPrompt::Okay, 400, 300));
     press();
     EXPECT_FALSE(pause->get_Visible()) << "another box keeps the pause key away";
+
+    // A won level's panel keeps the pause box away: it has buttons of its own.
+    MKHUD::set_CurrentMessageBox(nullptr);
+    Game::Level* won = Game::Level::New();
+    Game::Ruleset* rules = Game::Ruleset::New();
+    rules->Tracker_ElevatorDeparted = true;
+    won->Ruleset = rules;
+    Game::MKIngame::LevelCurrent = won;
+    press();
+    EXPECT_FALSE(pause->get_Visible()) << "the pause box over a won level's panel";
+    EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
 }
 } // namespace
 

@@ -728,12 +728,13 @@ TEST_F(ShellTimeline, TheTipTableHasOnePromptRowPerTipAndTheShownTipIsWrappedAnd
     MKMain* shell = MKMain::Instance;
     ASSERT_NE(shell->strDYKMsgs, nullptr);
     const int32_t tips = shell->strDYKMsgs->Length();
-    EXPECT_EQ(tips, 9) << "the desktop service never runs here, so its tip is left out";
+    EXPECT_EQ(tips, 10) << "the desktop service never runs here, so its tip is left out";
     EXPECT_EQ(shell->strDYKPrompts->Length(), 2 * tips);
     ASSERT_GE(shell->iCurrentDYK, 0);
     ASSERT_LT(shell->iCurrentDYK, tips);
     const std::string shown = Managed::ToUtf8((*shell->strDYKMsgs)[shell->iCurrentDYK]);
-    EXPECT_EQ(shown.back(), ' ') << "the tip shown is the wrapped form, ending in the separator";
+    // The wrap ends every word with the separator, and a line it breaks with a new line.
+    EXPECT_TRUE(shown.back() == ' ' || shown.back() == '\n') << "the tip shown is the wrapped form: " << shown;
     EXPECT_EQ(shell->vecDYK0.x, shell->vecDYK1.x) << "the caption starts at the tip's left edge";
     EXPECT_LT(shell->vecDYK0.y, shell->vecDYK1.y);
 
@@ -741,6 +742,8 @@ TEST_F(ShellTimeline, TheTipTableHasOnePromptRowPerTipAndTheShownTipIsWrappedAnd
     const std::string key = Managed::ToUtf8((*shell->strDYKPrompts)[0]);
     EXPECT_FALSE(key.empty());
     EXPECT_NE(hold.find(key), std::string::npos) << "the first tip names the hold key and highlights it";
+    const std::string move = Managed::ToUtf8((*shell->strDYKMsgs)[1]);
+    EXPECT_NE(move.find("Press A and D to move the target."), std::string::npos) << move;
 
     const int32_t before = tips;
     shell->AddDYK(Managed::NewString("extra"));

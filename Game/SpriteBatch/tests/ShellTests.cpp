@@ -70,7 +70,7 @@ TEST(GameClassRecords, EachFieldAndMethodIsRegisteredOnce)
     EXPECT_TRUE(twice.empty()) << ::testing::PrintToString(twice);
 }
 
-TEST(OpenWebpage, LogsTheAddressWithoutQueryOrFragmentAndOpensOnlyANonEmptyOne)
+TEST(OpenWebpage, LogsTheAddressWithoutQueryOrFragmentAndSaysAnEmptyOneIsNotConfigured)
 {
     const std::string opened = CaptureReports(
         [] { Game::PCOperations::OpenWebpage(Managed::NewString("https://example.org/about?token=s3cret#part")); });
@@ -78,10 +78,17 @@ TEST(OpenWebpage, LogsTheAddressWithoutQueryOrFragmentAndOpensOnlyANonEmptyOne)
     EXPECT_GE(CountOccurrences(opened, "https://example.org/about"), 2u) << "the engine's opener logged it too";
     EXPECT_EQ(opened.find("s3cret"), std::string::npos) << opened;
     EXPECT_EQ(opened.find("#part"), std::string::npos) << opened;
-    const std::string empty = CaptureReports([] { Game::PCOperations::OpenWebpage(Managed::NewString("")); });
-    const std::string logOnly =
-        CaptureReports([] { VorlaEngine::Debug::Log(Managed::NewString("PCOperations: opening ")); });
-    EXPECT_EQ(empty, logOnly) << "an empty address only writes the log line";
+    for (Managed::String* address : {Managed::NewString(""), static_cast<Managed::String*>(nullptr)})
+    {
+        const std::string empty = CaptureReports([&] { Game::PCOperations::OpenWebpage(address); });
+        const std::string logOnly = CaptureReports(
+            []
+            {
+                VorlaEngine::Debug::Log(
+                    Managed::NewString("PCOperations: this link has no address configured; nothing is opened"));
+            });
+        EXPECT_EQ(empty, logOnly) << "an empty address only says so";
+    }
 }
 
 std::vector<std::string> g_Opened;

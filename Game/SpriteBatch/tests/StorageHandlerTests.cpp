@@ -658,6 +658,9 @@ TEST_F(StorageHandlerTest, ABrokenLevelMetDuringASinglePlayerGameReturnsToTheLas
     Game::MKMain::MKMainMenu = nullptr;
     Game::MKMainMenu::menuLastActive = 0;
     Game::MKMain::GameState = Game::GameState::Setup;
+    // The loads' empty levels are not the next test's to retrieve.
+    Level* left = nullptr;
+    StorageHandler::RetrieveLevelSP(left);
 }
 
 TEST_F(StorageHandlerTest, RetrievingALevelMarksTheTransitionsLevelRetrieved)

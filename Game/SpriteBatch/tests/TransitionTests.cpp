@@ -153,13 +153,17 @@ TEST_F(TransitionTest, RefusedNamesAndBadFilesLoadNothingAndShowTheBox)
 {
     std::ofstream(m_Levels + "/PC/Broken.lvl") << "<Level><ListAllObjects>";
     WriteLevel(Folder().string() + "/x.lvl", "Outside");
-    for (const char* name : {"../x", "a/b", "", "Missing", "Broken"})
+    for (const char* name : {"../x", "a/b", "", "Missing"})
     {
         SCOPED_TRACE(name);
         Game::MKHUD::set_CurrentMessageBox(nullptr);
         EXPECT_EQ(Transition::LoadLevel(Managed::NewString(m_Levels), Managed::NewString(name), false), nullptr);
         EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
     }
+    // A file that is there but damaged is reported as damaged, not as missing.
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    EXPECT_EQ(Transition::LoadLevel(Managed::NewString(m_Levels), Managed::NewString("Broken"), false), nullptr);
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
 }
 
 TEST_F(TransitionTest, EachSwitchLandsInItsStateOnceTheCoverOpens)

@@ -128,7 +128,7 @@ TEST_F(Widgets, TheMoveSoundPlaysOncePerTenthOfASecondAndFastScrollingSilencesOn
     EXPECT_EQ(PlayedCount(Game::AudioManager::sndMenuMove), 2u);
 }
 
-TEST_F(Widgets, TheWindowShowsTheLastPageForTheLastEntryAndTheWheelWrapsWithoutMovingTheSelection)
+TEST_F(Widgets, TheWindowShowsTheLastPageForTheLastEntryAndTheWheelStopsAtTheEndsSelectingTheRowItBrings)
 {
     MenuSystem* menu = Menu(20, 8);
     menu->MoveUp();
@@ -145,15 +145,41 @@ TEST_F(Widgets, TheWindowShowsTheLastPageForTheLastEntryAndTheWheelWrapsWithoutM
         Input().SetMouseScrollDelta(Vector2f(0.0f, delta * 10.0f));
         Tick([&] { menu->Update(); });
     };
-    wheel(1.0f);
-    EXPECT_EQ(menu->get_dispStart(), 12) << "forward at the top shows the last page";
-    EXPECT_EQ(menu->get_dispEnd(), 20);
-    wheel(-1.0f);
-    EXPECT_EQ(menu->get_dispStart(), 0) << "back at the last page shows the top";
+    MKMain::MousePoint = Point(0, 0);
+    MKMain::OldMousePoint = MKMain::MousePoint;
+    for (int32_t notch = 0; notch < 3; ++notch)
+    {
+        wheel(1.0f);
+    }
+    EXPECT_EQ(menu->get_dispStart(), 0) << "up at the top stays at the top";
     wheel(-1.0f);
     EXPECT_EQ(menu->get_dispStart(), 1);
     EXPECT_EQ(menu->get_dispEnd(), 9);
-    EXPECT_EQ(menu->get_CurrentSelection(), 0);
+    EXPECT_EQ(menu->get_CurrentSelection(), 0) << "no row under the pointer";
+    for (int32_t notch = 0; notch < 20; ++notch)
+    {
+        wheel(-1.0f);
+    }
+    EXPECT_EQ(menu->get_dispStart(), 12) << "down at the last page stays there";
+    EXPECT_EQ(menu->get_dispEnd(), 20);
+
+    // With the pointer resting on the window's third row, each notch selects the entry it brings
+    // there.
+    const Rect third = (*menu->RectList)[2];
+    MKMain::MousePoint = Point(int32_t(third.center().x), int32_t(third.center().y));
+    MKMain::OldMousePoint = MKMain::MousePoint;
+    wheel(1.0f);
+    EXPECT_EQ(menu->get_dispStart(), 11);
+    EXPECT_EQ(menu->get_CurrentSelection(), 13);
+    wheel(1.0f);
+    EXPECT_EQ(menu->get_CurrentSelection(), 12);
+
+    MenuSystem* shortList = Menu(5, 8);
+    shortList->ResetPosition();
+    shortList->RefreshRectList();
+    Input().SetMouseScrollDelta(Vector2f(0.0f, 10.0f));
+    Tick([&] { shortList->Update(); });
+    EXPECT_EQ(shortList->get_dispStart(), 0) << "a list that fits its rows does not move";
 }
 
 TEST_F(Widgets, TheThumbShrinksOneLinePerHiddenEntryDownToOneLineAndShortListsHaveNone)
@@ -494,6 +520,20 @@ TEST_F(Buttons, AClickIsAPressAndAReleaseBothOnTheButton)
     EXPECT_FALSE(button->IsDown);
     EXPECT_FALSE(PressAndRelease(button, off, on)) << "the press began outside";
     EXPECT_TRUE(PressAndRelease(button, Point(100, 100), Point(292, 164))) << "edges are inside";
+    // A press released within its own frame, as a quick tap gives it.
+    MKMain::MousePoint = on;
+    Mouse(true);
+    Mouse(false);
+    bool tapped = false;
+    Tick(
+        [&]
+        {
+            button->Update();
+            tapped = button->WasClicked;
+        });
+    EXPECT_TRUE(tapped) << "a press and its release in one frame";
+    EXPECT_FALSE(button->IsDown);
+    Tick([&] { button->Update(); });
 
     Game::MessageBox* box =
         Game::MessageBox::New(Managed::NewString("Box"), MKMain::Font48, Game::MessageBoxPrompt::Okay, 400, 300);

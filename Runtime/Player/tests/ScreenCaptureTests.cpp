@@ -117,6 +117,27 @@ TEST_F(ScreenCaptureTest, FactorsBelowTwoReadBackOnceAtScreenResolution)
     }
 }
 
+// The device reads back one colour all over: each such frame is written, the request waits for a
+// frame that shows something for as many more frames as it was given, and then ends.
+TEST_F(ScreenCaptureTest, AShownFrameRequestWritesFlatFramesAndWaitsItsFramesForOneThatShows)
+{
+    const std::string path = (m_Folder / "shown.png").string();
+    m_Device->SetReadbackColor(0, 0, 0, 255);
+    RequestScreenCaptureOfShownFrame(path.c_str(), 2);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        CaptureScreenNow();
+        EXPECT_TRUE(IsScreenCapturePending()) << "a flat frame keeps the request";
+        WaitForScreenCaptureWriter();
+        EXPECT_TRUE(std::filesystem::exists(path)) << "a run that ends here still leaves a picture";
+    }
+    CaptureScreenNow();
+    EXPECT_FALSE(IsScreenCapturePending()) << "its frames to wait are spent";
+    RequestScreenCaptureOfShownFrame(nullptr, 5);
+    EXPECT_FALSE(IsScreenCapturePending());
+}
+
 TEST_F(ScreenCaptureTest, SuperSampledPassesInterleave)
 {
     const std::string path = (m_Folder / "double.png").string();

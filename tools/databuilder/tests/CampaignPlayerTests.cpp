@@ -73,7 +73,23 @@ struct PlayerRun
     bool sanitizerReport = false;
     std::string tail;
     double seconds = 0.0;
+    // The progress file the run left, read before its data home goes.
+    std::string progress;
 };
+
+// The stored best results of a progress file, level by level.
+std::vector<int> StoredBestResults(const std::string& progress)
+{
+    std::vector<int> best;
+    const size_t from = progress.find("<PlayerBestResults>");
+    const size_t to = progress.find("</PlayerBestResults>");
+    for (size_t at = progress.find("<int>", from); from != std::string::npos && at < to;
+         at = progress.find("<int>", at + 1))
+    {
+        best.push_back(std::atoi(progress.c_str() + at + 5));
+    }
+    return best;
+}
 
 // One headless session of the player that plays the levels from `first` on by their solutions, each
 // after the one before is won, and ends once the last one's result is decided (or at its frame
@@ -104,6 +120,8 @@ PlayerRun PlayLevels(int first, int count, const std::filesystem::path& home)
     run.sanitizerReport = result.output.find("AddressSanitizer") != std::string::npos ||
                           result.output.find("runtime error:") != std::string::npos;
     run.tail = result.output.substr(result.output.size() > 3000 ? result.output.size() - 3000 : 0);
+    const std::vector<uint8_t> progress = ReadFileBytes(home / "vorla3d" / "PlayerProgress.xml");
+    run.progress.assign(progress.begin(), progress.end());
     std::filesystem::remove_all(home);
     return run;
 }
@@ -137,6 +155,14 @@ TEST_P(CampaignPlayer, TheSolutionsWinTheirLevelsOneAfterAnother)
         EXPECT_NE(line.find(" level " + std::to_string(first + i) + " \""), std::string::npos);
         EXPECT_NE(line.find(", result won,"), std::string::npos) << won.tail;
         std::printf("solution: %s\n", line.c_str());
+    }
+    // Each win is stored as it happens: the run ends in the frame the last level is won, and the
+    // chained levels start without their won panel being left.
+    const std::vector<int> best = StoredBestResults(won.progress);
+    ASSERT_GE(best.size(), size_t(first + kLevelsPerRun - 1)) << won.progress.substr(0, 2000);
+    for (int level = first; level < first + kLevelsPerRun; ++level)
+    {
+        EXPECT_GT(best[size_t(level - 1)], 0) << "no best result stored for level " << level;
     }
     // What the run cost, for the suite's time budget.
     std::printf("run of %d levels: %.0f s\n", kLevelsPerRun, won.seconds);

@@ -23,10 +23,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,7 +233,14 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(run.output.find("MKMain: no campaign list"), std::string::npos);
-    EXPECT_GE(ReadFileBytes(shot).size(), 26u);
+    // The game's first frames are black while its first logo fades in; the capture is the first
+    // frame that shows something.
+    const std::vector<uint32_t> first = ReadCapture(shot);
+    ASSERT_EQ(first.size(), size_t(128 * 72));
+    const auto brightest = std::max_element(first.begin(), first.end(),
+                                            [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) < (b & 0xFFFFFF); });
+    EXPECT_GT(std::set<uint32_t>(first.begin(), first.end()).size(), 8u) << "about one flat colour";
+    EXPECT_GT(*brightest >> 16 & 0xFF, 96u) << "all but black";
     // The game's line follows the frame summary.
     const size_t summary = run.output.find("vorla-player: 600 frames");
     EXPECT_NE(

@@ -777,6 +777,140 @@ TEST_F(GameSession, ALevelMadeInTheEditorIsWonInTestPlayAndAgainFromTheCustomLev
     EXPECT_EQ(WithoutDate(resaved), WithoutDate(saved)) << "the editor read the file back as it was saved";
 }
 
+} // namespace
+
+namespace
+{
+// The main list's "Achievements" row, one row of 46 pixels below "Singleplayer".
+constexpr ScreenPoint kAchievementsRow{600, 438};
+// The name box's Okay, left of its Cancel below the field.
+constexpr ScreenPoint kNameBoxOkay{510, 422};
+
+// The achievements' padlocks are gold.
+bool IsPadlockGold(uint32_t c)
+{
+    const auto near = [](int value, int wanted)
+    {
+        return value > wanted - 16 && value < wanted + 16;
+    };
+    return near(int(c >> 16 & 0xFF), 224) && near(int(c >> 8 & 0xFF), 176) && near(int(c & 0xFF), 48);
+}
+
+size_t GoldPixels(const std::vector<uint32_t>& pixels)
+{
+    return size_t(std::count_if(pixels.begin(), pixels.end(), IsPadlockGold));
+}
+} // namespace
+
+namespace
+{
+// The menus with the keyboard and the pointer as a desktop player has them: Return picks
+// "Singleplayer" and Escape comes back; "Achievements" shows its grid of locked icons and Escape
+// leaves it for the main menu again; "Level Editor" and its new-level row open the name box, whose
+// Okay on a blank name is refused in the box, and a name typed without a click on the field names
+// the level, which Return confirms and the editor's help box saves under that name.
+TEST_F(GameSession, ThroughTheMenusReturnPicksAchievementsShowAndALevelIsNamedByTyping)
+{
+    const fs::path main = m_Home / "main.png";
+    const fs::path list = m_Home / "after-return.png";
+    const fs::path grid = m_Home / "achievements.png";
+    const fs::path back = m_Home / "back.png";
+    const fs::path refused = m_Home / "refused.png";
+    const fs::path typed = m_Home / "typed.png";
+    constexpr int kEditorFrame = kMainMenuFrame + 300;
+    SessionScript script;
+    script.Key(3, "space")
+        .Capture(kMainMenuFrame - 10, main)
+        .Key(kMainMenuFrame, "return")
+        .Capture(kMainMenuFrame + 50, list)
+        .Key(kMainMenuFrame + 60, "escape")
+        .Click(kMainMenuFrame + 120, kAchievementsRow)
+        .Capture(kMainMenuFrame + 200, grid)
+        .Key(kMainMenuFrame + 210, "escape")
+        .Capture(kMainMenuFrame + 280, back)
+        .Click(kEditorFrame, kLevelEditorRow)
+        .Click(kEditorFrame + 50, kNewLevelRow)
+        .Click(kEditorFrame + 80, kNameBoxOkay)
+        .Capture(kEditorFrame + 95, refused)
+        .Type(kEditorFrame + 100, "Workshop")
+        .Capture(kEditorFrame + 110, typed)
+        .Key(kEditorFrame + 120, "return")
+        .Click(kEditorFrame + 150, kFirstVisitOkay)
+        .Key(kEditorFrame + 180, "escape")
+        .Click(kEditorFrame + 200, kHelpBoxSaveAndQuit)
+        .Quit(kEditorFrame + 260);
+    const CommandResult run = Play(script, "menus");
+    EXPECT_EQ(run.status, 0) << Tail(run);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+    EXPECT_NE(run.output.find("MKHUD: a new level needs a name"), std::string::npos) << "Okay on a blank name";
+    const fs::path file = UserFolder() / "SPLevels" / "Workshop.lvl";
+    ASSERT_TRUE(fs::exists(file)) << "the typed name named no level\n" << Tail(run);
+    EXPECT_NE(ReadText(file).find("<Name>Workshop</Name>"), std::string::npos);
+
+    const std::vector<uint32_t> menu = ReadCapture(main);
+    const std::vector<uint32_t> campaign = ReadCapture(list);
+    const std::vector<uint32_t> achievements = ReadCapture(grid);
+    const std::vector<uint32_t> again = ReadCapture(back);
+    ASSERT_EQ(menu.size(), size_t(1280 * 720));
+    ASSERT_EQ(campaign.size(), menu.size());
+    ASSERT_EQ(achievements.size(), menu.size());
+    ASSERT_EQ(again.size(), menu.size());
+    EXPECT_GT(DifferingShare(campaign, menu), 0.05) << "Return left the main menu as it was";
+    // 24 padlocks over grey icons, where the main menu has none of their gold.
+    EXPECT_GT(GoldPixels(achievements), GoldPixels(menu) + 2000) << "no grid of locked achievements";
+    EXPECT_LT(DifferingShare(again, menu), DifferingShare(achievements, menu)) << "Escape stayed on the grid";
+    EXPECT_LT(GoldPixels(again), GoldPixels(achievements) / 4) << "Escape stayed on the grid";
+    EXPECT_GT(DifferingShare(ReadCapture(typed), ReadCapture(refused)), 0.0) << "the typed name is not shown";
+}
+} // namespace
+
+namespace
+{
+// A level in play as a desktop player meets it, each run from `--start-level`, whose level is in play
+// from frame 190: a click on level 1's sign opens it; the pause box's Controls page lists the keys
+// and buttons of play; the last level won by its solution shows the game's end, Escape over it opens
+// no pause box, the credits follow, and the win is stored though the panel is never left.
+TEST_F(GameSession, TheLastLevelEndsTheGameASignOpensByAClickAndTheControlsAreListed)
+{
+    // Level 1's sign bobs about (640, 300); its picture is 128 pixels a side.
+    constexpr ScreenPoint kSign{640, 300};
+    SessionScript sign;
+    sign.Click(200, kSign).Quit(215);
+    const CommandResult opened = Play(sign, "sign", "--start-level 1", kSmallSize);
+    EXPECT_EQ(opened.status, 0) << Tail(opened);
+    EXPECT_NE(opened.output.find("MKIngame: an info sign opened by a click on it"), std::string::npos) << Tail(opened);
+
+    // The pause box's Controls button, the middle one of its row.
+    constexpr ScreenPoint kControlsButton{642, 534};
+    const fs::path page = m_Home / "controls.png";
+    SessionScript controls;
+    controls.Key(200, "escape").Click(220, kControlsButton).Capture(240, page).Quit(241);
+    const CommandResult listed = Play(controls, "controls", "--start-level 1");
+    EXPECT_EQ(listed.status, 0) << Tail(listed);
+    const std::vector<uint32_t> shown = ReadCapture(page);
+    ASSERT_EQ(shown.size(), size_t(1280 * 720));
+
+    // Robot Rumble's solution wins it in frame 615.
+    const fs::path end = m_Home / "end.png";
+    const fs::path credits = m_Home / "credits.png";
+    SessionScript last;
+    last.Solution(kSolutions / "12.txt", 0).Key(640, "escape").Capture(660, end).Capture(1000, credits).Quit(1010);
+    const CommandResult ended = Play(last, "last", "--start-level 12", kSmallSize);
+    EXPECT_EQ(ended.status, 0) << Tail(ended);
+    EXPECT_EQ(ended.output.find("AddressSanitizer"), std::string::npos) << Tail(ended);
+    EXPECT_EQ(GameLine(ended).rfind("game: state Credits", 0), 0u) << GameLine(ended);
+    const std::vector<int> best = BestResults(ReadText(UserFolder() / "PlayerProgress.xml"));
+    ASSERT_GE(best.size(), 12u);
+    EXPECT_EQ(best[11], 3) << "the last level's win with its three critters";
+    EXPECT_GT(DifferingShare(ReadCapture(end), ReadCapture(credits)), 0.3) << "the credits did not follow";
+
+    if (!HaveTesseract())
+    {
+        GTEST_SKIP() << "tesseract is not installed: the Controls page is not read";
+    }
+    ExpectReads(shown, {300, 80, 680, 560, true}, {"Controls", "left button", "escape"}, m_Home);
+}
+
 // The scene generation's game scene over the same folder: campaign level 1 started as its chooser
 // starts it, drawn with its placeholder objects through the play-time camera chain (the game camera
 // into the capture texture, the finishing camera copying it to the screen), and two runs alike. A

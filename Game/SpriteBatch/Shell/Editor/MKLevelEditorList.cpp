@@ -38,7 +38,6 @@ namespace
 namespace T = LevelEditorTexts;
 
 constexpr int32_t kEscape = 27;
-constexpr int32_t kKeypadEnter = 271;
 constexpr int32_t kNewLevelRow = -1;
 
 template <class Button>
@@ -123,7 +122,7 @@ void MKLevelEditor::UpdateLevelList()
 
     if (ListTakesInput())
     {
-        if (VorlaEngine::Input::GetKeyDownInt(kKeypadEnter) || menu->Clicked())
+        if (InputManager::EnterDown() || menu->Clicked())
         {
             MenuSounds::Play(AudioManager::sndMenuClick);
             LoadRow(menu->get_CurrentSelection());
@@ -238,6 +237,11 @@ void MKLevelEditor::LoadRow(int32_t row)
         auto* level = reinterpret_cast<Level*>(Managed::NewObject(Managed::ClassOf<Level>()));
         Level::Construct(level, RulesetType::Singleplayer);
         LevelCurrent = level;
+        if (mboxInputLevelName != nullptr && mboxInputLevelName->Message != nullptr)
+        {
+            // A refusal of a blank name shown last time gives way to the question again.
+            mboxInputLevelName->Message->Text = Managed::NewString(T::kLevelNamePrompt);
+        }
         MKHUD::set_CurrentMessageBox(mboxInputLevelName);
         MKMain::UIShowTextbox();
         NLstartingNewLevel = false;

@@ -41,6 +41,8 @@ inline constexpr const char* kInstructions1 = "Previous";
 inline constexpr const char* kInstructions2 = "Next";
 inline constexpr const char* kInstructions3 = "Close";
 
+// Said in the name box in place of its question when a new level's name is left blank.
+inline constexpr const char* kBlankLevelName = "A new level needs a name. Type one:";
 // The box buttons' captions, in the order Initialize makes them.
 inline constexpr const char* kButtonOkay = "Okay";
 inline constexpr const char* kButtonCancel = "Cancel";

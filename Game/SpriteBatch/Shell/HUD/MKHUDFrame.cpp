@@ -12,6 +12,7 @@
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Records/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/Editor/MKLevelEditor.h"
+#include "Game/SpriteBatch/Shell/HUD/ControlsPage.h"
 #include "Game/SpriteBatch/Shell/HUD/HudTexts.h"
 #include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/HUD/Message.h"
@@ -58,7 +59,6 @@ using VorlaEngine::Rect;
 using VorlaEngine::Vector2;
 
 constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyKeypadEnter = 271;
 // The engine's input button that also pauses (escape or the pad's second button).
 constexpr const char* kPauseButton = "Cancel";
 // The credits roll scrolls up this many design pixels per second.
@@ -87,6 +87,28 @@ void ResetClick(CommandButton* button)
     if (button != nullptr)
     {
         button->ResetWasClicked();
+    }
+}
+
+bool IsBlank(Managed::String* text)
+{
+    for (const char16_t c : text != nullptr ? Managed::StringView(text) : std::u16string_view())
+    {
+        if (c != u' ' && c != u'\t')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The refusal of a blank level name takes the place of the box's question until the box opens again.
+void RefuseBlankName(const MessageBox* box)
+{
+    VorlaEngine::Debug::Log(Managed::NewString("MKHUD: a new level needs a name; the name box stays"));
+    if (box->Message != nullptr)
+    {
+        box->Message->Text = Managed::NewString(HudTexts::kBlankLevelName);
     }
 }
 
@@ -609,7 +631,7 @@ void MKHUD::Update()
             ResetClick(CloseButton);
             ResetClick(CancelButton);
         }
-        if (VorlaEngine::Input::GetKeyDownInt(kKeyKeypadEnter))
+        if (InputManager::EnterDown())
         {
             InputManager::DebugCommand = MKMain::UIRetrieveText();
             closeCommand();
@@ -698,7 +720,16 @@ void MKHUD::Update()
                 MKLevelEditor::NLwaitingOnText = false;
             }
         };
-        if (Clicked(OkayButton))
+        // A new level needs a name: Okay or Return on a blank field keeps the box and says so.
+        const bool confirming = Clicked(OkayButton) || GUIWrapper::RetrieveTextWithReturn;
+        if (confirming && box == levelName && IsBlank(GUIWrapper::TextEntry))
+        {
+            GUIWrapper::RetrieveTextWithReturn = false;
+            ResetClick(OkayButton);
+            RefuseBlankName(box);
+            PlayMenuClick();
+        }
+        else if (Clicked(OkayButton))
         {
             store();
             set_CurrentMessageBox(nullptr);
@@ -899,7 +930,10 @@ void MKHUD::Update()
     MessageBox* pause = session != nullptr ? session->mboxPause : nullptr;
     box = CurrentMessageBox;
     const bool otherBoxShown = Shown(box) && box != pause;
-    if (pause != nullptr && !otherBoxShown && InPlay() && !MKIngame::EndLevelCheck && !MKMain::bTransitioning &&
+    // A won level's panel has buttons of its own; the pause box would stand over them.
+    const auto* levelRules = level != nullptr ? static_cast<const Ruleset*>(level->Ruleset) : nullptr;
+    const bool won = levelRules != nullptr && levelRules->Tracker_ElevatorDeparted;
+    if (pause != nullptr && !otherBoxShown && !won && InPlay() && !MKIngame::EndLevelCheck && !MKMain::bTransitioning &&
         !MessageShown(session->msgEverythingDied) && !MessageShown(session->msgSpecialComplete) &&
         (VorlaEngine::Input::GetKeyDownInt(kKeyEscape) ||
          VorlaEngine::Input::GetButtonDown(Managed::InternString(kPauseButton))))
@@ -1468,6 +1502,7 @@ void MKHUD::Draw()
                 batch->Draw(texControls, MKMain::SCREENAREA.center(), static_cast<SpriteBatch2*>(nullptr), cWhite, 0.0f,
                             Vector2(384.0f, 384.0f), 1.0f, SpriteEffects::None, 0.0f);
             }
+            ControlsPage::Draw();
         }
         if (boxShown)
         {

@@ -260,6 +260,9 @@ struct MKIngame : Managed::Object
     bool get_EndLevelMessageVisible() const;
     // Whether the campaign opens the level after the one just played, counting the run just finished.
     bool IsNextLevelAvailable() const;
+    // The rule set calls this when the level is won: a campaign level's better result is kept and
+    // saved at once, so a game closed on the won panel has stored it.
+    void StoreWonCampaignResult();
 
     static bool get_EndLevelCheck() { return EndLevelCheck; }
 
@@ -317,6 +320,8 @@ struct MKIngame : Managed::Object
     void OpenNextLevel(float realDelta, float gameDelta);
     // Settles a level whose end wait is over: records, penalty, best result, menus, transition, save.
     void SettleLevel();
+    // Keeps c as campaign level s's best result when it beats the stored one; true when it did.
+    static bool KeepBestResult(int32_t s, int32_t c);
     // Copies a better special-level run into the player's record; true when a record changed.
     bool StoreSpecialRecord(Ruleset* rules);
 

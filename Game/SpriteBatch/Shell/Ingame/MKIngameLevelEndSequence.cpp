@@ -78,6 +78,49 @@ void ReportCampaignIndex(int32_t index)
 }
 } // namespace
 
+bool MKIngame::KeepBestResult(int32_t s, int32_t c)
+{
+    Managed::List<int32_t>* best = MKMain::PlayerBestResults;
+    if (best == nullptr || s < 0 || s >= best->Count())
+    {
+        ReportCampaignIndex(s);
+        return false;
+    }
+    if (c <= (*best)[s])
+    {
+        return false;
+    }
+    MKMain::set_PlayerCrittersSaved(MKMain::get_PlayerCrittersSaved() - (*best)[s] + c);
+    (*best)[s] = c;
+    if (MKMain::strPlayerBestResults != nullptr)
+    {
+        MKMain::strPlayerBestResults->Clear();
+        for (int32_t k = 0; k < best->Count(); ++k)
+        {
+            MKMain::strPlayerBestResults->Add(Managed::NewString(std::to_string((*best)[k])));
+        }
+    }
+    return true;
+}
+
+void MKIngame::StoreWonCampaignResult()
+{
+    const Level* level = LevelCurrent;
+    const auto* rules = level != nullptr ? reinterpret_cast<const Ruleset*>(level->Ruleset) : nullptr;
+    if (rules == nullptr || level->RulesetType != RulesetType::Singleplayer ||
+        MKMain::get_GameState() != GameState::Ingame || MKMainMenu::menuLastActive != 0 || MKMainMenu::IsLevelOfTheWeek)
+    {
+        return;
+    }
+    // The aiming-tools penalty the settling takes later is taken here already, so the result kept now
+    // is the one the settling would keep.
+    const int32_t c = rules->crittersSaved - (usedAimingTools ? 1 : 0);
+    if (KeepBestResult(CampaignSelection(MKMain::MKMainMenu), c))
+    {
+        StorageHandler::ScheduleSavePlayerProgress();
+    }
+}
+
 void MKIngame::PrepareEndLevelStencils()
 {
     AdvanceLevelEnd(VorlaEngine::Time::get_deltaTime());
@@ -212,24 +255,9 @@ void MKIngame::SettleLevel()
                 MKMainMenu::NotifyUsedAimingTools = true;
             }
         }
-        Managed::List<int32_t>* best = MKMain::PlayerBestResults;
-        const int32_t c = rules != nullptr ? rules->get_Tracker_CrittersSaved() : 0;
-        if (best == nullptr || s < 0 || s >= best->Count())
+        if (won)
         {
-            ReportCampaignIndex(s);
-        }
-        else if (c > (*best)[s] && won)
-        {
-            MKMain::set_PlayerCrittersSaved(MKMain::get_PlayerCrittersSaved() - (*best)[s] + c);
-            (*best)[s] = c;
-            if (MKMain::strPlayerBestResults != nullptr)
-            {
-                MKMain::strPlayerBestResults->Clear();
-                for (int32_t k = 0; k < best->Count(); ++k)
-                {
-                    MKMain::strPlayerBestResults->Add(Managed::NewString(std::to_string((*best)[k])));
-                }
-            }
+            KeepBestResult(s, rules != nullptr ? rules->get_Tracker_CrittersSaved() : 0);
         }
         if (finalWon)
         {

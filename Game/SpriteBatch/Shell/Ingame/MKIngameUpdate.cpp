@@ -35,6 +35,7 @@
 #include "ScriptAPI/Engine/Time.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Game
 {
@@ -98,6 +99,10 @@ void MKIngame::ResetFrameStatics()
 namespace
 {
 const GameStaticsReset s_FrameStaticsReset(&MKIngame::ResetFrameStatics);
+
+// How far, in design pixels on each axis, the pointer may move between the press and the release of
+// a click.
+constexpr int32_t kClickSlop = 6;
 
 // The per-player arrays hold two players; a rule set of an unknown type has none.
 int32_t PlayersOf(const Level* level)
@@ -266,6 +271,13 @@ void MKIngame::UpdateHighlight(Level* level, int32_t players)
 
 void MKIngame::UpdateInfoPoints(Level* level)
 {
+    // Where the last press of the first button began: a click on a sign is a press and release on it
+    // with the pointer all but still, which a pull-back flick never is.
+    static Point pressedAt;
+    if (VorlaEngine::Input::GetMouseButtonDown(0))
+    {
+        pressedAt = MKMain::PointerOnScreen();
+    }
     if (PlayersOf(level) != 1 || Shown(msgResetLevel) || Shown(msgEverythingDied))
     {
         return;
@@ -292,16 +304,26 @@ void MKIngame::UpdateInfoPoints(Level* level)
             continue;
         }
         const VorlaEngine::Vector2 gap = target->get_Position() - obj->get_Position();
-        if (gap.magnitude() > 32.0f || Shown(msgEverythingDied) || Shown(msgResetLevel) || Shown(msgSpecialComplete) ||
+        const bool inReach = gap.magnitude() <= 32.0f;
+        // The desktop's pointer opens a sign it clicks on, as a finger does on the phone; the target
+        // near a sign still opens it with a double click.
+        // The pointer where it is on the screen: in play the cursor is locked, and MousePoint is then a
+        // pointer of the aim's own.
+        const Point at = MKMain::PointerOnScreen();
+        const bool still = std::abs(at.x - pressedAt.x) <= kClickSlop && std::abs(at.y - pressedAt.y) <= kClickSlop;
+        const bool clickedOn = MKMain::IsOnPC && doubleClickTimer != -2.0f && VorlaEngine::Input::GetMouseButtonUp(0) &&
+                               still && Extensions::MyExtensions::Contains2(obj->BoundingRect, at) &&
+                               Extensions::MyExtensions::Contains2(obj->BoundingRect, pressedAt);
+        if ((!inReach && !clickedOn) || Shown(msgEverythingDied) || Shown(msgResetLevel) || Shown(msgSpecialComplete) ||
             Shown(msgEndLevel) || Shown(msgVictoryIns) || Shown(msgVictoryMenu) || Shown(msgVictoryNext))
         {
             continue;
         }
-        if (msgReadMessage != nullptr)
+        if (msgReadMessage != nullptr && inReach)
         {
             msgReadMessage->Visible = true;
         }
-        if (!VorlaEngine::Input::GetMouseButtonUp(0) || !(doubleClickTimer > 0.0f))
+        if (!clickedOn && (!VorlaEngine::Input::GetMouseButtonUp(0) || !(doubleClickTimer > 0.0f)))
         {
             continue;
         }
@@ -311,6 +333,8 @@ void MKIngame::UpdateInfoPoints(Level* level)
             msgReadMessage->Visible = false;
         }
         doubleClickTimer = -2.0f;
+        VorlaEngine::Debug::Log(Managed::NewString(clickedOn ? "MKIngame: an info sign opened by a click on it"
+                                                             : "MKIngame: an info sign opened by the target"));
         InputManager::StoreInputStates();
         if (MKMain::Audio != nullptr)
         {

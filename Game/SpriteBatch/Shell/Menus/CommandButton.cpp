@@ -112,9 +112,11 @@ void CommandButton::Update()
     {
         locked = false;
     }
-    if (pressed && !over)
+    // Each press decides afresh: one that begins off the button locks it until the button is let go,
+    // one on it unlocks it even when the release of the last press came in the same frame.
+    if (pressed)
     {
-        locked = true;
+        locked = !over;
     }
     if (locked)
     {
@@ -132,6 +134,12 @@ void CommandButton::Update()
             MenuSounds::Play(AudioManager::sndMenuClick);
         }
         IsDown = true;
+        // A press released within its own frame (a quick tap) is a click as well.
+        if (released)
+        {
+            IsDown = false;
+            WasClicked = true;
+        }
     }
 }
 

@@ -166,6 +166,15 @@ void DropDownBox::Update()
     oldValue = currentSelection;
 }
 
+void DropDownBox::CloseOpenBox()
+{
+    if (OpenBox != nullptr)
+    {
+        OpenBox->IsOpen = false;
+        OpenBox = nullptr;
+    }
+}
+
 void DropDownBox::Draw()
 {
     Game::SpriteBatch* batch = MKMain::SpriteBatch;

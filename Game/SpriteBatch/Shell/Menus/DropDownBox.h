@@ -68,5 +68,7 @@ struct DropDownBox : Managed::Object
 
     void Update();
     void Draw();
+    // Closes the open box, if any, as a press outside it would; the next press is the screen's again.
+    static void CloseOpenBox();
 };
 } // namespace Game

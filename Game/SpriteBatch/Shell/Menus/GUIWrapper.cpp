@@ -12,6 +12,7 @@
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUISkin.h"
 #include "ScriptAPI/Engine/Screen.h"
+#include "ScriptAPI/Engine/TouchScreenKeyboard.h"
 
 #include <string>
 #include <vector>
@@ -71,6 +72,16 @@ void GUIWrapper::TurnOff()
     bDrawNewLevelTextInput = false;
     TextEntry = Managed::NewString("");
     SetFocus = false;
+    CloseKeyboard();
+}
+
+void GUIWrapper::CloseKeyboard()
+{
+    if (Keyboard != nullptr)
+    {
+        Keyboard->set_active(false);
+        Keyboard = nullptr;
+    }
 }
 
 Managed::Coroutine GUIWrapper::QuietCleanup()
@@ -124,11 +135,25 @@ void GUIWrapper::OnGUI()
         }
         const float w = float(VorlaEngine::Screen::get_width());
         const float h = float(VorlaEngine::Screen::get_height());
+        const bool focus = SetFocus && !VorlaEngine::Input::GetKeyInt(kHeldKey);
+        if (focus && Keyboard == nullptr)
+        {
+            Keyboard =
+                VorlaEngine::TouchScreenKeyboard::Open(TextEntry != nullptr ? TextEntry : Managed::NewString(""),
+                                                       VorlaEngine::TouchScreenKeyboardType::Default, false, false);
+        }
+        if (Keyboard != nullptr && Keyboard->get_active())
+        {
+            TextEntry = Keyboard->get_text();
+        }
         VorlaEngine::GUI::SetNextControlName(Managed::NewString(kFieldName));
         TextEntry = VorlaEngine::GUI::TextField(VorlaEngine::Rect(0.335f * w, 0.475f * h, 0.33f * w, 0.05f * h),
                                                 TextEntry != nullptr ? TextEntry : Managed::NewString(""));
-        const bool focus = SetFocus && !VorlaEngine::Input::GetKeyInt(kHeldKey);
         VorlaEngine::GUI::FocusControl(Managed::NewString(focus ? kFieldName : ""));
+    }
+    else
+    {
+        CloseKeyboard();
     }
     if (bGetKeyPresses)
     {
@@ -180,6 +205,7 @@ Managed::Class* const s_GUIWrapper = Managed::ClassBuilder<W>(kGameImage, "Game"
                                          .StaticField<bool>("bGetKeyPresses", &W::bGetKeyPresses)
                                          .StaticField<VorlaEngine::KeyCode>("LastKeyPressed", &W::LastKeyPressed)
                                          .Field<&W::SetFocus>("SetFocus", Managed::kFieldPrivate)
+                                         .Field<&W::Keyboard>("Keyboard", Managed::kFieldPrivate)
                                          .Method<&W::Start>("Start", Managed::kMethodPrivate)
                                          .Method<&W::Update>("Update", Managed::kMethodPrivate)
                                          .Method<&W::OnGUI>("OnGUI", Managed::kMethodPrivate)

@@ -11,6 +11,7 @@
 namespace VorlaEngine
 {
 class GUISkin;
+struct TouchScreenKeyboard;
 } // namespace VorlaEngine
 
 namespace Game
@@ -39,6 +40,9 @@ public:
     // The first key that went down in a frame while polling; None once taken.
     static VorlaEngine::KeyCode LastKeyPressed;
     bool SetFocus;
+    // The on-screen keyboard the field opens as soon as it has the focus, so typing reaches it without
+    // a click on it first; null while the field is not shown.
+    VorlaEngine::TouchScreenKeyboard* Keyboard;
 
     void Start();
 
@@ -49,6 +53,8 @@ public:
     // Shows or hides the field; the focus waits until the held key is let go.
     void DrawNewLevelTextInput(bool b);
     void TurnOff();
+    // Lets the on-screen keyboard go, when the field opened one.
+    void CloseKeyboard();
     // Waits while the held key is down, then lets the field take the focus.
     Managed::Coroutine QuietCleanup();
 

@@ -2,6 +2,7 @@
 // choice of an entry, the ring of level lists and the way back to the main list.
 #include "Game/SpriteBatch/Content/AudioManager.h"
 #include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/SpriteBatch/Content/InputManager.h"
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Drawing/MainCamera.h"
 #include "Game/SpriteBatch/Records/LevelNameRule.h"
@@ -47,7 +48,6 @@ namespace T = MenuTexts;
 using VorlaEngine::Vector2;
 using VorlaEngine::Vector3;
 
-constexpr int32_t kEnter = 271;
 constexpr int32_t kEscape = 27;
 constexpr int32_t kPageUp = 280;
 constexpr int32_t kPageDown = 281;
@@ -299,8 +299,8 @@ void MKMainMenu::Update()
 
     if (!Transition::IsTransitioning)
     {
-        const bool chosen = VorlaEngine::Input::GetKeyDownInt(kEnter) || MainMenu->Clicked() ||
-                            SPCampaignMenu->Clicked() || menuSpecialLevels->Clicked() || menuCustomLevels->Clicked();
+        const bool chosen = InputManager::EnterDown() || MainMenu->Clicked() || SPCampaignMenu->Clicked() ||
+                            menuSpecialLevels->Clicked() || menuCustomLevels->Clicked();
         if (chosen)
         {
             PlayClick();

@@ -150,7 +150,6 @@ constexpr int32_t kEscape = 27;
 constexpr int32_t kRightValueKey = 309;
 constexpr int32_t kLeftValueKey = 310;
 constexpr int32_t kPageDown = 281;
-constexpr int32_t kKeypadEnter = 271;
 
 // The list the player is on: active and not on its way out.
 bool Current(MenuSystem* menu)
@@ -334,7 +333,7 @@ void MKMultiplayerMenu::KeyBlock()
         }
     }
 
-    if (VorlaEngine::Input::GetKeyDownInt(kKeypadEnter))
+    if (InputManager::EnterDown())
     {
         Choose();
     }

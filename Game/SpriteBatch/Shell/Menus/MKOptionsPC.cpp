@@ -373,7 +373,13 @@ void MKOptionsPC::UpdateOptions()
         }
     }
 
-    if (msgBack->WasClicked || VorlaEngine::Input::GetKeyDownInt(kEscape))
+    // Escape closes an open list first; only on a screen without one does it leave.
+    if (VorlaEngine::Input::GetKeyDownInt(kEscape) && DropDownBox::OpenBox != nullptr)
+    {
+        DropDownBox::CloseOpenBox();
+        MenuSounds::Play(AudioManager::sndMenuClick);
+    }
+    else if (msgBack->WasClicked || VorlaEngine::Input::GetKeyDownInt(kEscape))
     {
         msgBack->WasClicked = false;
         LeaveOptions();
@@ -388,6 +394,7 @@ void MKOptionsPC::UpdateOptions()
 
 void MKOptionsPC::LeaveOptions()
 {
+    DropDownBox::CloseOpenBox();
     if (PlayerOptionsInfo* options = MKMain::PlayerOptions)
     {
         options->FullScreen = dropWindowed->get_CurrentSelection() == 0;

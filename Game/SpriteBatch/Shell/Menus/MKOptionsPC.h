@@ -69,10 +69,11 @@ struct MKOptionsPC : Managed::Object
     void UpdateRemapping();
     void DrawOptionMenu();
     void DrawRemapping();
+    // Back to the main menu: the screen choices are stored, both saves asked for, an open list closed.
+    void LeaveOptions();
 
 private:
     // The resolution box of the selected aspect ratio.
     DropDownBox* VisibleResolutionBox() const;
-    void LeaveOptions();
 };
 } // namespace Game

@@ -518,36 +518,22 @@ void MenuSystem::Update()
 
     if (MKMain::IsOnPC && !MKMain::bTransitioning && !MKMain::MenuTransitioning)
     {
+        // The wheel moves the window a row a notch, up for a notch away from the player, and stops at
+        // the list's ends; a list that fits its rows does not move. The row that comes under the
+        // still pointer is then the selection, as if the pointer had moved onto it.
         const float wheel = VorlaEngine::Input::GetAxis(AxisName(InputManager::GetSettings().MouseWheelAxis));
-        if (wheel > 0.0f)
+        bool scrolled = false;
+        if (wheel != 0.0f && count > MaxDisplayEntries && MaxDisplayEntries > 0)
         {
-            if (get_dispStart() == 0)
+            const int32_t start = std::clamp(get_dispStart() + (wheel > 0.0f ? -1 : 1), 0, count - MaxDisplayEntries);
+            if (start != get_dispStart())
             {
-                dispE = count;
-                dispS = count - MaxDisplayEntries;
+                dispS = start;
+                dispE = start + MaxDisplayEntries;
+                PositionScrollBar();
+                RefreshRectList();
+                scrolled = true;
             }
-            else
-            {
-                dispS = get_dispStart() - 1;
-                dispE = get_dispEnd() - 1;
-            }
-            PositionScrollBar();
-            RefreshRectList();
-        }
-        else if (wheel < 0.0f)
-        {
-            if (get_dispEnd() == count)
-            {
-                dispS = 0;
-                dispE = MaxDisplayEntries;
-            }
-            else
-            {
-                dispS = get_dispStart() + 1;
-                dispE = get_dispEnd() + 1;
-            }
-            PositionScrollBar();
-            RefreshRectList();
         }
         if (RectCount != OldRectCount)
         {
@@ -555,7 +541,7 @@ void MenuSystem::Update()
         }
         const bool moved =
             MKMain::MousePoint.x != MKMain::OldMousePoint.x || MKMain::MousePoint.y != MKMain::OldMousePoint.y;
-        if (!Transition::IsTransitioning && !MKMain::MenuTransitioning && moved)
+        if (!Transition::IsTransitioning && !MKMain::MenuTransitioning && (moved || scrolled))
         {
             for (int32_t k = 0; k < RectList->Count(); ++k)
             {

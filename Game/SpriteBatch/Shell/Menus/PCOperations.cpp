@@ -14,17 +14,20 @@ namespace Game
 namespace
 {
 constexpr const char* kOpenWebpageLog = "PCOperations: opening ";
+constexpr const char* kNoAddressLog = "PCOperations: this link has no address configured; nothing is opened";
 } // namespace
 
 void PCOperations::OpenWebpage(Managed::String* str)
 {
+    if (str == nullptr || str->m_Length == 0)
+    {
+        VorlaEngine::Debug::Log(Managed::NewString(kNoAddressLog));
+        return;
+    }
     // The query and fragment stay out of the log, as the engine's opener keeps them out of its own.
     const std::string address = Managed::ToUtf8(str);
     VorlaEngine::Debug::Log(Managed::NewString(std::string(kOpenWebpageLog) + std::string(LoggableAddress(address))));
-    if (str != nullptr && str->m_Length > 0)
-    {
-        VorlaEngine::Application::OpenURL(str);
-    }
+    VorlaEngine::Application::OpenURL(str);
 }
 
 namespace
