@@ -747,13 +747,19 @@ bool SceneImpl::fetchResults(bool block)
     {
         return false;
     }
+    // A blocking fetch runs the dispatcher's waiting tasks itself: with no free worker, nobody else
+    // would run the step.
+    CpuDispatcher* dispatcher = m_TaskManager.getCpuDispatcher();
     while (!m_StepDone.load(std::memory_order_acquire))
     {
         if (!block)
         {
             return false;
         }
-        std::this_thread::yield();
+        if (dispatcher == nullptr || !dispatcher->runPendingTask())
+        {
+            std::this_thread::yield();
+        }
     }
     for (ActorCore* actor : m_Actors)
     {

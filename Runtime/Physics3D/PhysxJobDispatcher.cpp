@@ -14,13 +14,6 @@ void RunKitTask(void* userData)
 
 void PhysxJobDispatcher::submitTask(VorlaPhys::BaseTask& task)
 {
-    // Without workers nobody would take the job: a caller that blocks in the kit's fetch, rather
-    // than running queued jobs while it waits, would wait for ever. The task runs here instead.
-    if (GetJobQueueThreadCount() == 0)
-    {
-        RunKitTask(&task);
-        return;
-    }
     JobBatchHandle handle;
     ScheduleJob(handle, RunKitTask, &task, JobBatchHandle(), kScheduleImmediate);
 }
@@ -28,4 +21,9 @@ void PhysxJobDispatcher::submitTask(VorlaPhys::BaseTask& task)
 uint32_t PhysxJobDispatcher::getWorkerCount() const
 {
     return GetJobQueueThreadCount();
+}
+
+bool PhysxJobDispatcher::runPendingTask()
+{
+    return ExecuteOneQueuedJob();
 }

@@ -38,6 +38,10 @@ public:
     // The dispatcher runs the task, then releases it.
     virtual void submitTask(BaseTask& task) = 0;
     virtual uint32_t getWorkerCount() const = 0;
+    // Runs one submitted task that still waits for a thread, on the calling thread; true when it ran
+    // one. The kit's blocking fetch calls it while it waits, so a host without free threads still
+    // finishes the step.
+    virtual bool runPendingTask() { return false; }
     virtual ~CpuDispatcher() = default;
 };
 
