@@ -334,6 +334,15 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
         case Art::Medal:
             Medal(canvas, box, c.colour);
             break;
+        case Art::AchievementBanner:
+        {
+            // The medal at the banner's left end, the words beside it.
+            const float side = box.h * 0.8f;
+            Banner(canvas, Box{box.x + side * 0.5f, box.y, box.w - side * 0.5f, box.h}, c.colour,
+                   "ACHIEVEMENT UNLOCKED");
+            Medal(canvas, Box{box.x + box.h * 0.1f, box.y + box.h * 0.1f, side, side}, Rgb(0xF0C040));
+            break;
+        }
         case Art::Lock:
             Lock(canvas, box);
             break;

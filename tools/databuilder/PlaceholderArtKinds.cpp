@@ -479,6 +479,10 @@ Choice ArtChoiceOf(std::string_view name)
     {
         return {Art::Medal, 0, hashed};
     }
+    if (name.starts_with("Achievement") && name.size() > 11 && std::isdigit(static_cast<unsigned char>(name[11])))
+    {
+        return {Art::AchievementBanner, 0, Shade(hashed, 0.8f)};
+    }
     if (name.starts_with("Title") || name.starts_with("Achieve"))
     {
         return {Art::Banner, BannerTitleIndex(name), Shade(hashed, 0.8f)};

@@ -103,7 +103,8 @@ enum class Art : uint8_t
     Housing,
     Emblem,
     Reticle,
-    Dot, // a filled disc with a dark rim, seen on any background
+    Dot,               // a filled disc with a dark rim, seen on any background
+    AchievementBanner, // the pop-up of an earned achievement: its medal and the words over a banner
 };
 
 // What a name is drawn as: `variant` picks a skin, style, direction or frame set, `colour` tints.

@@ -36,6 +36,8 @@ namespace
 {
 constexpr const char* kFlameKey = "Flame";
 constexpr float kHeatTurnRadians = 30.0f * std::numbers::pi_v<float> / 180.0f;
+// How far a full-size fire's hot area reaches below its foot.
+constexpr float kHotAreaBelowFoot = 24.0f;
 
 float ScaledStep()
 {
@@ -338,7 +340,12 @@ void FireStarter::Update(Level* level)
     {
         return;
     }
-    Fire* fire = Fire::New(level, position);
+    // A level's record stands its rectangle on the floor, its position in the rectangle's middle; the
+    // fire's hot area reaches 24 below the flames' foot, so the foot goes 24 above the rectangle's
+    // bottom and the fire stands where the record does rather than hanging half its height above.
+    const bool placed = BoundingRect.height() > 0.0f;
+    const Vector2 foot = placed ? Vector2(position.x, BoundingRect.yMax() - kHotAreaBelowFoot) : position;
+    Fire* fire = Fire::New(level, foot);
     if (fire != nullptr)
     {
         fire->Scale = 1.0f;

@@ -131,9 +131,9 @@ TEST(CampaignContent, EveryLevelIsPlayableAndTogetherTheyPlaceEveryStoredKind)
     EXPECT_EQ(int32_t(LevelObjectKind::StopSign) - int32_t(LevelObjectKind::Spikes) + 1, 33);
 }
 
-// What stands on the floor reaches it: a fire starter's fire (its hot area runs 24 below its foot, the
-// picture with it), an upright fan's frame and an oil drum's box end on the top of a block under them,
-// rather than hanging in the air over it.
+// What stands on the floor reaches it: a fire starter's, an upright fan's and an oil drum's rectangle
+// ends on the top of a block under it (a fire's hot area and a fan's frame end where that rectangle
+// does), rather than hanging in the air over it.
 TEST(CampaignContent, FiresFansAndDrumsStandOnABlock)
 {
     size_t standing = 0;
@@ -149,14 +149,8 @@ TEST(CampaignContent, FiresFansAndDrumsStandOnABlock)
             float bottom = 0.0f;
             float x0 = box.m_XMin;
             float x1 = box.m_XMin + box.m_Width;
-            if (object->Kind == LevelObjectKind::FireStarter)
-            {
-                bottom = object->position.y + 24.0f;
-                x0 = object->position.x - 48.0f;
-                x1 = object->position.x + 48.0f;
-            }
-            else if ((object->Kind == LevelObjectKind::Fan && object->Rotation == 0.0f) ||
-                     object->Kind == LevelObjectKind::Oildrum)
+            if (object->Kind == LevelObjectKind::FireStarter || object->Kind == LevelObjectKind::Oildrum ||
+                (object->Kind == LevelObjectKind::Fan && object->Rotation == 0.0f))
             {
                 bottom = box.m_YMin + box.m_Height;
             }

@@ -282,8 +282,17 @@ TEST_F(Hud, BoxesCentreOnTheTitleSafeAreaWithTheirPromptsCaptions)
 TEST_F(Hud, ABoxShowsAndRegistersItsBodyAndCaptionsTogether)
 {
     Managed::List<Game::Message*>* list = MKHUD::get_MessageList();
+    // Made before the HUD's palette is set, as the storage handler's boxes are, its texts are white
+    // on the box's dark panel all the same.
+    const Color palette = MKHUD::cWhite;
+    MKHUD::cWhite = Color();
     Game::MessageBox* box =
         Game::MessageBox::New(S("Are you sure?"), MKMain::Font24, MessageBoxPrompt::YesAndNo, 600, 400);
+    MKHUD::cWhite = palette;
+    for (const Game::Message* text : {box->Message, (*box->Input)[0], (*box->Input)[1]})
+    {
+        EXPECT_EQ(text->Color, Color(1, 1, 1, 1));
+    }
     ASSERT_EQ(list->Count(), 3);
     EXPECT_EQ((*list)[0], box->Message) << "the body first";
     EXPECT_EQ((*list)[1], (*box->Input)[0]);

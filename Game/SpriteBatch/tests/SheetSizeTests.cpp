@@ -115,7 +115,7 @@ struct AnimatedCase
 TEST_F(SheetSizes, EveryAnimatedFrameLiesInsideTheSheetItIsCutFromAndDrawnWith)
 {
     const AnimatedCase cases[] = {
-        {"critter", [this] { return Make<Game::Critter>(); }, {5, 30, 31, 32, 36}},
+        {"critter", [this] { return Make<Game::Critter>(); }, {5, 30, 31, 32}},
         {"spring", [this] { return Make<Game::Spring>(); }, {8}},
         {"fan", [this] { return Make<Game::Fan>(); }, {15}},
         {"buzzsaw",
@@ -158,8 +158,13 @@ TEST_F(SheetSizes, EveryAnimatedFrameLiesInsideTheSheetItIsCutFromAndDrawnWith)
         {
             ASSERT_NE(animation->texture, nullptr) << "every animation is cut from a loaded sheet";
             ExpectFramesInside(animation, SizeOf(animation->texture), "its own sheet");
-            // The critter's burning and electrocuted strips are drawn under their own ids.
+            // The critter's burning and electrocuted strips are drawn under their own ids; burnt out,
+            // it keeps the burning strip's frames over the charred strip.
             const bool ownStrip = animation->texture == Sheet(35) || animation->texture == Sheet(37);
+            if (animation->texture == Sheet(35))
+            {
+                ExpectFramesInside(animation, SizeOf(Sheet(36)), "the burnt-out sheet 36");
+            }
             for (int32_t id : c.drawnWith)
             {
                 if (!ownStrip)

@@ -400,11 +400,12 @@ TEST_F(SpritesInPlaceOnMesa, EveryStoredKindDrawsWithinItsRectangle)
         // Its 64 x 128 frame about the pivot its record keeps.
         {"Spring", Sprite(-32, -64, 64, 128), false, false},
         {"InfoPoint", kBox, false, false},
-        // Its 128 x 64 frame rests on its position.
-        {"Fan", Sprite(-64, -64, 128, 64), false, false},
+        // Its 128 x 64 frame stands on its rectangle's bottom.
+        {"Fan", kBox, false, false},
         // Its 32 x 128 wire hangs from its position.
         {"Livewire", Sprite(-16, 0, 32, 128), false, false},
-        {"Oildrum", kBox, false, false},
+        // Until its first frame gives it the pivot in its square sheet's middle, it keeps its record's.
+        {"Oildrum", Sprite(-32, -48, 128, 128), false, false},
         {"Buzzsaw", kBox, false, false},
         {"BubbleMaker", kBox, false, false},
         {"Critter", kBox, false, false},
@@ -682,6 +683,7 @@ TEST_F(SpritesInPlaceOnMesa, EachBodysPictureLiesOnItsBodyOnceItPlays)
                 Game::Fire* fire = (*fires)[0];
                 CaptureReports([&] { fire->Update(); });
                 body = fire->BoundingRect;
+                EXPECT_EQ(body.yMax(), obj->BoundingRect.yMax()) << "the fire stands where its record does";
                 break;
             }
             case LevelObjectKind::Critter:

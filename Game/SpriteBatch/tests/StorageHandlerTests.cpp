@@ -658,9 +658,11 @@ TEST_F(StorageHandlerTest, ABrokenLevelMetDuringASinglePlayerGameReturnsToTheLas
     Game::MKMain::MKMainMenu = nullptr;
     Game::MKMainMenu::menuLastActive = 0;
     Game::MKMain::GameState = Game::GameState::Setup;
-    // The loads' empty levels are not the next test's to retrieve.
-    Level* left = nullptr;
-    StorageHandler::RetrieveLevelSP(left);
+    // The load it asked for is not left for the next test's shell to take up.
+    StorageHandler::LoadType = Game::LoadLevelType::Campaign;
+    StorageHandler::levelToProcess = "";
+    StorageHandler::LevelRetrieved = nullptr;
+    StorageHandler::set_ReadyToRetrieveLevel(false);
 }
 
 TEST_F(StorageHandlerTest, RetrievingALevelMarksTheTransitionsLevelRetrieved)

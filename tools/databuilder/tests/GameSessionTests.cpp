@@ -468,6 +468,10 @@ std::vector<int> BestResults(const std::string& progress)
 // the campaign list's rows of the first stage, the HUD's saved count right of its critter icon and
 // the caption of the level-end row's "Next Level" button.
 constexpr TextBand kMainMenuBand{470, 370, 280, 230, false};
+// The start-up's loading caption at the bottom left, over the menus' backdrop.
+constexpr TextBand kLoadingCaptionBand{50, 630, 220, 50, false};
+// A frame of the loading screen, between the logo and the main menu.
+constexpr int kLoadingFrame = 100;
 constexpr TextBand kCampaignRowsBand{150, 180, 340, 380, false};
 constexpr TextBand kSavedCountBand{160, 66, 160, 60, true};
 constexpr TextBand kNextLevelCaptionBand{425, 406, 140, 36, true};
@@ -485,8 +489,10 @@ TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondSt
     const fs::path shots[] = {m_Home / "main-menu.png", m_Home / "campaign-list.png", m_Home / "level-1.png",
                               m_Home / "level-end.png"};
     const fs::path savesShot = m_Home / "level-1-saves.png";
+    const fs::path loadingShot = m_Home / "loading.png";
     SessionScript first;
     first.Key(3, "space")
+        .Capture(kLoadingFrame, loadingShot)
         .Capture(kMainMenuFrame - 10, shots[0])
         .Click(kMainMenuFrame, kSingleplayerRow)
         .Capture(kCampaignListFrame - 10, shots[1])
@@ -562,6 +568,9 @@ TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondSt
     const std::vector<uint32_t> saves = ReadCapture(savesShot);
     ASSERT_EQ(saves.size(), size_t(1280 * 720));
     EXPECT_EQ(ReadBand(saves, 1280, kSavedCountBand, m_Home), "2");
+    const std::vector<uint32_t> loading = ReadCapture(loadingShot);
+    ASSERT_EQ(loading.size(), size_t(1280 * 720));
+    EXPECT_EQ(ReadBand(loading, 1280, kLoadingCaptionBand, m_Home), "loading...");
     ExpectReads(pictures[3], kNextLevelCaptionBand, {Game::SessionTexts::kButtonNext}, m_Home);
 }
 } // namespace

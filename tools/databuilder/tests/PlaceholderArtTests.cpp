@@ -303,12 +303,13 @@ TEST(PlaceholderArt, KeyCapsShowTheirKeys)
     }
 }
 
-// A menu's title banner shows its title in light capitals, not bars where words would go: its light
-// letters cover a share of it and differ from every other title's.
+// A menu's title banner shows its title in light capitals, not bars where words would go, and so does
+// an earned achievement's pop-up beside its medal: the light letters cover a share of each and differ
+// from every other banner's.
 TEST(PlaceholderArt, TitleBannersShowTheirTitles)
 {
-    const char* const banners[] = {"TitleCampaign",    "TitleCustomSP",       "TitleSpecial",  "TitleOptions",
-                                   "TitleLevelEditor", "TitleAchievementsPC", "TitleRemapping"};
+    const char* const banners[] = {"TitleCampaign",    "TitleCustomSP",       "TitleSpecial",   "TitleOptions",
+                                   "TitleLevelEditor", "TitleAchievementsPC", "TitleRemapping", "Achievement01"};
     std::set<std::vector<bool>> titles;
     for (const char* banner : banners)
     {

@@ -35,6 +35,7 @@
 #include "ScriptAPI/Engine/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Game
@@ -471,9 +472,16 @@ void MKIngame::DrawRoutine(bool SolidObjectsOnly)
             }
             else
             {
-                batch->Draw(ObjectTexture(obj), SnappedPosition(obj), AnimationFrameOf(obj),
-                            WithAlpha(obj->Color, obj->Alpha), obj->Rotation, obj->get_Origin(), obj->Scale,
-                            obj->SpriteEffects, L);
+                Vector2 at = SnappedPosition(obj);
+                if (IsKind(obj, LevelObjectKind::Fan) && obj->Rotation == 0.0f && obj->BoundingRect.height() > 0.0f)
+                {
+                    // An upright fan's frame rests on its pivot; a level's record puts the pivot in the
+                    // middle of the rectangle it stands on the floor with, so the frame goes down to
+                    // that rectangle's bottom rather than floating half its height above it.
+                    at.y += std::trunc(obj->BoundingRect.yMax()) - std::trunc(obj->position.y);
+                }
+                batch->Draw(ObjectTexture(obj), at, AnimationFrameOf(obj), WithAlpha(obj->Color, obj->Alpha),
+                            obj->Rotation, obj->get_Origin(), obj->Scale, obj->SpriteEffects, L);
             }
             if (boss && !obj->Enabled)
             {

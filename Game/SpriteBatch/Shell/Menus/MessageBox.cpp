@@ -21,6 +21,13 @@ constexpr float kCaptionTime = 10.0f;
 constexpr float kBodyTime = 3.0f;
 constexpr float kBodySpacing = 24.0f;
 
+// The boxes' texts are white on their dark panel; the HUD's palette is not used, since the storage
+// handler's boxes are made before the HUD has set it, which left their texts black.
+VorlaEngine::Color BoxText()
+{
+    return VorlaEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 struct Caption
 {
     const char* text;
@@ -91,7 +98,7 @@ void MessageBox::MakeCaptions(bool multiple)
         const Caption& c = captions[i];
         const VorlaEngine::Vector2 at(DrawRectFront.x() + c.dx, DrawRectFront.yMax() - c.dy);
         (*Input)[int32_t(i)] = Game::Message::New(Managed::NewString(c.text), c.bold ? MKMain::Font24b : MKMain::Font24,
-                                                  MKHUD::cWhite, kCaptionTime, at);
+                                                  BoxText(), kCaptionTime, at);
     }
 }
 
@@ -105,7 +112,7 @@ MessageBox* MessageBox::New(Managed::String* text, SpriteFont* font, MessageBoxP
         prompt == MessageBoxPrompt::Paused || prompt == MessageBoxPrompt::Instructions ? 2 : box->Input->Length();
     if (font != nullptr)
     {
-        box->Message = Game::Message::New(text, font, MKHUD::cWhite, kBodyTime, box->displayRect, numInputs);
+        box->Message = Game::Message::New(text, font, BoxText(), kBodyTime, box->displayRect, numInputs);
         MKHUD::AddMessage(box->Message);
     }
     else
@@ -136,7 +143,7 @@ MessageBox* MessageBox::New(Managed::ArrayOf<Managed::String*>* msgs, SpriteFont
         box->Messages = NewMessageArray(msgs->Length());
         for (int32_t i = 0; i < msgs->Length(); ++i)
         {
-            Game::Message* body = Game::Message::New((*msgs)[i], font, MKHUD::cWhite, kBodyTime, box->displayRect, 0);
+            Game::Message* body = Game::Message::New((*msgs)[i], font, BoxText(), kBodyTime, box->displayRect, 0);
             body->ButtonList->Clear();
             if (i > 0)
             {
