@@ -548,6 +548,19 @@ TEST_F(Menus, TheLevelScreenShowsOnlyTheFirstLevelOpenAndItsHoverLinesNameTheSta
         EXPECT_FALSE((*list(0)->Buttons)[k]->Button->get_interactable()) << k;
     }
     EXPECT_FALSE((*list(1)->Buttons)[0]->Button->get_interactable());
+    // A locked level shows its padlock beside its number: the face's lower right differs from its
+    // middle, as an open level's does not.
+    const auto lockShown = [](VorlaEngine::Sprite* face)
+    {
+        VorlaEngine::Texture2D* texture = face->get_texture();
+        const int32_t w = texture->get_width();
+        const int32_t h = texture->get_height();
+        const VorlaEngine::Color corner = texture->GetPixel(w * 3 / 4, h / 5);
+        const VorlaEngine::Color middle = texture->GetPixel(w / 2, h / 2);
+        return corner.r != middle.r || corner.g != middle.g || corner.b != middle.b;
+    };
+    EXPECT_TRUE(lockShown((*list(0)->Buttons)[1]->Image->get_sprite()));
+    EXPECT_FALSE(lockShown((*list(0)->Buttons)[0]->Image->get_sprite()));
 
     auto* hover = (*screen->StagePanels)[1]->GetComponentInChildren<MouseOverSP>();
     ASSERT_NE(hover, nullptr);

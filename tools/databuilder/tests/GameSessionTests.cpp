@@ -1021,6 +1021,8 @@ TEST_F(GameSession, TheSceneGenerationCanBeLeftAndReadByTouchAlone)
         .Quit(393);
     const CommandResult read = Play(sign, "sign", "--scene --start-level 2", kSmallSize);
     ASSERT_EQ(read.status, 0) << Tail(read);
+    // Ended in the level: no complaint about the play camera's capture texture at the shutdown.
+    EXPECT_EQ(read.output.find("Attempting to release RenderTexture"), std::string::npos) << Tail(read);
     EXPECT_EQ(sceneLines(read), (std::vector<std::string>{"Dialog Box", "UI_Ingame", "UI_Ingame"}));
     EXPECT_EQ(orange(ReadCapture(hidden)), 0u) << "hidden until the sign is read";
     EXPECT_GT(orange(ReadCapture(shown)), 20u) << "the two critters";
