@@ -492,6 +492,11 @@ RectTransform* BuildStagePanel(const MenuCanvasSettings& settings, RectTransform
     const int32_t count = std::min(settings.levelsPerStage, settings.levelCount - first);
     std::vector<ProgressButton*> levelButtons;
     std::vector<Button*> hovered;
+    // Where a tap on a locked level says so, above the hover line.
+    Text* notice = AddLabel(NewRect("Locked Line", object, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f),
+                                    Vector2(0.0f, 64.0f), Vector2(0.0f, 112.0f)),
+                            font, 30, kCentre, Color(1.0f, 0.8f, 0.5f, 1.0f));
+    notice->set_enabled(false);
     for (int32_t k = 0; k < count; ++k)
     {
         const Vector2 at(-270.0f + 180.0f * float(k % 4), 70.0f - 160.0f * float(k / 4));
@@ -513,6 +518,9 @@ RectTransform* BuildStagePanel(const MenuCanvasSettings& settings, RectTransform
         level->SpritePerfect = looks[3];
         level->NumberText = numberText;
         level->Image = state;
+        auto* locked = buttonObject->AddComponent<LockedLevelNotice>();
+        locked->Button = button;
+        locked->Line = notice;
         buttonObject->SetActive(true);
         if (settings.loader != nullptr)
         {

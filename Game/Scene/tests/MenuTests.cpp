@@ -9,6 +9,7 @@
 #include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/CustomLevels.h"
+#include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Front/LevelScreenSP.h"
 #include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/MouseOverText.h"
@@ -561,6 +562,24 @@ TEST_F(Menus, TheLevelScreenShowsOnlyTheFirstLevelOpenAndItsHoverLinesNameTheSta
     };
     EXPECT_TRUE(lockShown((*list(0)->Buttons)[1]->Image->get_sprite()));
     EXPECT_FALSE(lockShown((*list(0)->Buttons)[0]->Image->get_sprite()));
+    // A tap on a locked level says so on its stage's line for a moment.
+    const auto tap = [&](float x, float y)
+    {
+        Finger(1, Phase::Began, x, y);
+        RunFrames(1);
+        Finger(1, Phase::Ended, x, y);
+        RunFrames(2);
+    };
+    auto* notice = (*list(0)->Buttons)[1]->GetComponent<LockedLevelNotice>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_FALSE(notice->Line->get_enabled());
+    // The touch input's first touch starts its tracking; the second level's button stands 310 down.
+    tap(640.0f, 40.0f);
+    tap(550.0f, 720.0f - 310.0f);
+    EXPECT_TRUE(notice->Line->get_enabled());
+    EXPECT_EQ(Utf8(notice->Line->get_text()), FrontNames::kLockedLevelText);
+    RunFrames(100);
+    EXPECT_FALSE(notice->Line->get_enabled());
 
     auto* hover = (*screen->StagePanels)[1]->GetComponentInChildren<MouseOverSP>();
     ASSERT_NE(hover, nullptr);
