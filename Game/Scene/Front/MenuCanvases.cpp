@@ -600,6 +600,12 @@ void LinkAchievements(const MenuCanvasSettings& settings)
 {
     ReadyCanvas(settings.achievements);
     AddPreviousMenu(settings.achievements, settings.mainMenu);
+    // The screen's own Back flings it out; the main menu shows beneath it, as Escape leaves it.
+    VorlaEngine::Transform* back = settings.achievements->get_transform()->Find(Managed::NewString("Back"));
+    if (Button* button = back != nullptr ? back->GetComponent<Button>() : nullptr)
+    {
+        OnClickBool(button, settings.mainMenu, "set_enabled", true);
+    }
 }
 
 // A slider of the pause menu from `low` to `high`, its handle on a fill.

@@ -744,6 +744,7 @@ TEST_F(Menus, EachScreenOfTheMainMenuGoesBackByItsBackButtonAndByEscapeAndQuitEn
         {"custom levels", m_Scene.customLevels->GetComponent<VorlaEngine::Canvas>()},
         {"options", m_Scene.options->OptionsCanvas},
         {"credits", m_Scene.credits->Canvas},
+        {"achievements", m_Scene.achievementsCanvas},
     };
     const auto backOf = [](VorlaEngine::Canvas* screen) -> VorlaEngine::UI::Button*
     {

@@ -957,15 +957,20 @@ TEST_F(GameSession, TheSceneGenerationCanBeLeftAndReadByTouchAlone)
         .Summary(550)
         .Click(560, {100, 60})
         .Summary(630)
-        .Click(640, {640, 600})
-        .Quit(900);
+        .Click(640, {640, 400})
+        .Summary(700)
+        .Click(710, {100, 60})
+        .Summary(780)
+        .Click(790, {640, 600})
+        .Quit(1000);
     const CommandResult left = Play(menus, "screens", "--scene", kSmallSize);
     ASSERT_EQ(left.status, 0) << Tail(left);
     EXPECT_EQ(NoisyLines(left.output), "");
     EXPECT_EQ(sceneLines(left),
               (std::vector<std::string>{"CreateLevelsCanvas", "MainMenuCanvas", "CustomLevelsCanvas", "MainMenuCanvas",
-                                        "OptionsCanvas", "MainMenuCanvas", "CreditsCanvas", "MainMenuCanvas", "none"}));
-    EXPECT_NE(left.output.find("vorla-player: 645 frames"), std::string::npos) << "Quit ends the run" << Tail(left);
+                                        "OptionsCanvas", "MainMenuCanvas", "CreditsCanvas", "MainMenuCanvas",
+                                        "AchievementsCanvas", "MainMenuCanvas", "none"}));
+    EXPECT_NE(left.output.find("vorla-player: 795 frames"), std::string::npos) << "Quit ends the run" << Tail(left);
     EXPECT_TRUE(fs::exists(UserFolder() / "PlayerPrefs.settings")) << "the options are stored on the way out";
 
     // The pause icon, top right, and the pause menu's quit, below its resume and restart.
