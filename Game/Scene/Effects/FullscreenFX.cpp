@@ -1,6 +1,7 @@
 #include "Game/Scene/Effects/FullscreenFX.h"
 
 #include "Game/Scene/Camera/CamTransition.h"
+#include "Game/Scene/Camera/CameraNames.h"
 #include "Game/Scene/Camera/CameraPassState.h"
 #include "Game/Scene/Camera/PostProcessDraw.h"
 #include "Game/Scene/Camera/PostProcessGrab.h"
@@ -52,9 +53,12 @@ void FullscreenFX::OnDestroy()
         {
             VorlaEngine::RenderTexture::ReleaseTemporary(tempRT);
         }
-        if (Object::op_Implicit(Camera) && Object::op_Implicit(Camera->get_targetTexture()))
+        // The play camera draws into the draw pass's capture, which that pass releases: only a texture
+        // the pool gave out goes back to it.
+        VorlaEngine::RenderTexture* target = Object::op_Implicit(Camera) ? Camera->get_targetTexture() : nullptr;
+        if (Object::op_Implicit(target) && Managed::ToUtf8(target->get_name()) != CameraNames::kCaptureTextureName)
         {
-            VorlaEngine::RenderTexture::ReleaseTemporary(Camera->get_targetTexture());
+            VorlaEngine::RenderTexture::ReleaseTemporary(target);
         }
     }
     catch (...)

@@ -55,6 +55,8 @@ inline constexpr const char* kRetryCaption = "Retry";
 inline constexpr const char* kSavedCountText = "Critters saved: ";
 inline constexpr const char* kSavedCountOf = " of ";
 inline constexpr const char* kPerfectHintText = "Perfect: save every critter with the Aim help off";
+// What a tap on a locked level button says.
+inline constexpr const char* kLockedLevelText = "Locked: win the level before it to open it";
 // The line under a dialog box's message that says how it closes.
 inline constexpr const char* kDialogCloseHint = "Tap to close";
 // A menu transition's card is named this and its number.

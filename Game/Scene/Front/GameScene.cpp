@@ -568,7 +568,7 @@ void BuildLevelEndCanvases(GameSceneObjects& scene, VorlaEngine::Font* font)
 }
 
 // The main menu's news line and upload button, and the logo canvas over the menu, whose fade ends
-// after 2 s unless a key or a touch comes first.
+// after 1.2 s unless a key or a touch comes first.
 void BuildMenuExtras(GameSceneObjects& scene, VorlaEngine::Font* font)
 {
     GameObject* menu = scene.mainMenu->get_gameObject();
@@ -615,7 +615,7 @@ void BuildMenuExtras(GameSceneObjects& scene, VorlaEngine::Font* font)
 
     VorlaEngine::Canvas* logoCanvas = NewCanvas("LogoCanvas", true);
     VorlaEngine::UI::Image* cover = AddPanel(logoCanvas, Color(0.05f, 0.05f, 0.08f, 1.0f));
-    AddLabel(logoCanvas->get_gameObject(), "LogoText", "VORLA", font, 96);
+    VorlaEngine::UI::Text* logoText = AddLabel(logoCanvas->get_gameObject(), "LogoText", "VORLA", font, 96);
     GameObject* logoObject = logoCanvas->get_gameObject();
     logoObject->SetActive(false);
     scene.logo = logoObject->AddComponent<Logo>();
@@ -626,6 +626,7 @@ void BuildMenuExtras(GameSceneObjects& scene, VorlaEngine::Font* font)
         {
             fade->Target = scene.logo;
             fade->Image = cover;
+            fade->Label = logoText;
         }
     }
     logoObject->SetActive(true);

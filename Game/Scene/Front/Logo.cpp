@@ -8,6 +8,7 @@
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Text.h"
 
 #include <algorithm>
 
@@ -65,7 +66,9 @@ void LogoFade::Construct(LogoFade* self)
 {
     self->Target = nullptr;
     self->Image = nullptr;
-    self->Seconds = 2.0f;
+    self->Label = nullptr;
+    // Short enough that the menu shows through soon; the text fades with the cover.
+    self->Seconds = 1.2f;
     self->elapsed = 0.0f;
 }
 
@@ -78,6 +81,12 @@ void LogoFade::Update()
         VorlaEngine::Color color = Image->get_color();
         color.a = left;
         Image->set_color(color);
+    }
+    if (VorlaEngine::Object::op_Implicit(Label))
+    {
+        VorlaEngine::Color color = Label->get_color();
+        color.a = left;
+        Label->set_color(color);
     }
     if (left <= 0.0f)
     {
@@ -97,6 +106,7 @@ Managed::Class* const s_LogoFade = Managed::ClassBuilder<F>(kGameImage, "Game.Sc
                                        .Parent<VorlaEngine::MonoBehaviour>()
                                        .Field<&F::Target>("Target")
                                        .Field<&F::Image>("Image")
+                                       .Field<&F::Label>("Label")
                                        .Field<&F::Seconds>("Seconds")
                                        .Field<&F::elapsed>("elapsed", Managed::kFieldPrivate)
                                        .Constructor<&F::Construct>()

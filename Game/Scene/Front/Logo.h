@@ -11,6 +11,7 @@ namespace UI
 {
 class GraphicRaycaster;
 class Image;
+class Text;
 } // namespace UI
 } // namespace VorlaEngine
 
@@ -38,6 +39,8 @@ class LogoFade : public VorlaEngine::MonoBehaviour
 public:
     Logo* Target;
     VorlaEngine::UI::Image* Image;
+    // The logo's own text, faded with the cover; may be unset.
+    VorlaEngine::UI::Text* Label;
     float Seconds;
     float elapsed;
 

@@ -192,6 +192,35 @@ void ButtonNoises::OnPointerClick(VorlaEngine::EventSystems::PointerEventData*)
     VorlaEngine::AudioSource::PlayClipAtPoint(ClickSource->get_clip(), VorlaEngine::Vector3(0.0f, 0.0f, 0.0f), volume);
 }
 
+void LockedLevelNotice::Construct(LockedLevelNotice* self)
+{
+    self->Seconds = 1.5f;
+}
+
+void LockedLevelNotice::Update()
+{
+    if (fShown <= 0.0f)
+    {
+        return;
+    }
+    fShown -= VorlaEngine::Time::get_deltaTime();
+    if (fShown <= 0.0f && Object::op_Implicit(Line))
+    {
+        Line->set_enabled(false);
+    }
+}
+
+void LockedLevelNotice::OnPointerClick(VorlaEngine::EventSystems::PointerEventData*)
+{
+    if (!Object::op_Implicit(Button) || Button->get_interactable() || !Object::op_Implicit(Line))
+    {
+        return;
+    }
+    Line->set_text(Managed::NewString(FrontNames::kLockedLevelText));
+    Line->set_enabled(true);
+    fShown = Seconds;
+}
+
 void IncrementButtonImage::Increment()
 {
     if (Sprites == nullptr || Sprites->Length() == 0)
@@ -394,6 +423,19 @@ Managed::Class* const s_EndGame = Managed::ClassBuilder<EndGame>(kGameImage, "Ga
                                       .Parent<MenuAction>()
                                       .VirtualMethod<&EndGame::Init>("Init")
                                       .Register();
+
+using LN = LockedLevelNotice;
+Managed::Class* const s_LockedLevelNotice = Managed::ClassBuilder<LN>(kGameImage, "Game.Scene", "LockedLevelNotice")
+                                                .Parent<VorlaEngine::MonoBehaviour>()
+                                                .Implements<IPointerClickHandler>()
+                                                .Constructor<&LN::Construct>()
+                                                .Field<&LN::Button>("Button")
+                                                .Field<&LN::Line>("Line")
+                                                .Field<&LN::Seconds>("Seconds")
+                                                .Field<&LN::fShown>("fShown", Managed::kFieldPrivate)
+                                                .Method<&LN::Update>("Update", Managed::kMethodPrivate)
+                                                .Method<&LN::OnPointerClick>("OnPointerClick", Managed::kMethodVirtual)
+                                                .Register();
 
 using DB = Debugger;
 Managed::Class* const s_Debugger = Managed::ClassBuilder<DB>(kGameImage, "Game.Scene", "Debugger")

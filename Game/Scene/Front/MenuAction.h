@@ -21,6 +21,7 @@ class Sprite;
 
 namespace VorlaEngine::UI
 {
+class Button;
 class Image;
 class Text;
 } // namespace VorlaEngine::UI
@@ -77,6 +78,22 @@ public:
     void Start();
     Managed::Coroutine start();
     virtual void OnPointerEnter(VorlaEngine::EventSystems::PointerEventData* data);
+    virtual void OnPointerClick(VorlaEngine::EventSystems::PointerEventData* data);
+};
+
+// A tap on a level button that is locked says so on the stage's notice line for `Seconds`; an open
+// button's tap starts its level as before.
+class LockedLevelNotice : public VorlaEngine::MonoBehaviour
+{
+public:
+    VorlaEngine::UI::Button* Button;
+    VorlaEngine::UI::Text* Line;
+    float Seconds;
+    // Seconds the notice has left; none at 0.
+    float fShown;
+
+    static void Construct(LockedLevelNotice* self);
+    void Update();
     virtual void OnPointerClick(VorlaEngine::EventSystems::PointerEventData* data);
 };
 

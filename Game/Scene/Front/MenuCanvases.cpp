@@ -36,6 +36,8 @@
 #include "ScriptAPI/UI/Slider.h"
 #include "ScriptAPI/UI/Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,106 @@ VorlaEngine::Sprite* SolidSprite(const char* name, const Color& color, const Col
     }
     texture->Apply();
     return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, float(kSize), float(kSize)),
+                                       Vector2(0.5f, 0.5f), 1.0f, 0, VorlaEngine::SpriteMeshType::FullRect);
+}
+
+// A locked level's face: the plain face with a padlock in its lower right corner, beside the level's
+// number.
+VorlaEngine::Sprite* LockedSprite(const char* name, const Color& color, const Color& edge, const Color& lock)
+{
+    constexpr int32_t kSize = 48;
+    auto* texture =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(texture, kSize, kSize);
+    texture->set_name(Managed::NewString(name));
+    // The lock's body and its shackle, a ring's upper half, in texels from the lower left.
+    constexpr int32_t kBodyLeft = 30;
+    constexpr int32_t kBodyRight = 43;
+    constexpr int32_t kBodyBottom = 5;
+    constexpr int32_t kBodyTop = 15;
+    constexpr float kShackleX = 36.5f;
+    constexpr float kShackleY = 15.0f;
+    for (int32_t y = 0; y < kSize; ++y)
+    {
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const bool border = x < 5 || y < 5 || x >= kSize - 5 || y >= kSize - 5;
+            const bool body = x >= kBodyLeft && x <= kBodyRight && y >= kBodyBottom && y <= kBodyTop;
+            const float dx = float(x) - kShackleX;
+            const float dy = float(y) - kShackleY;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const bool shackle = dy >= 0.0f && r >= 3.5f && r <= 5.5f;
+            texture->SetPixel(x, y, body || shackle ? lock : (border ? edge : color));
+        }
+    }
+    texture->Apply();
+    return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, float(kSize), float(kSize)),
+                                       Vector2(0.5f, 0.5f), 1.0f, 0, VorlaEngine::SpriteMeshType::FullRect);
+}
+
+// A stage's map, `size` design pixels at one texel per five: land of the stage's ground inside a
+// wavy coast, a lake, the sea around, and a dashed path through `stops` (design pixels from the map's
+// centre), where the stage buttons stand.
+VorlaEngine::Sprite* MapSprite(const char* name, Vector2 size, const Color& ground, const std::vector<Vector2>& stops)
+{
+    constexpr float kTexel = 5.0f;
+    const int32_t width = int32_t(size.x / kTexel);
+    const int32_t height = int32_t(size.y / kTexel);
+    const Color sea(0.18f, 0.42f, 0.72f, 1.0f);
+    const Color shore(0.85f, 0.8f, 0.55f, 1.0f);
+    const Color path(0.97f, 0.93f, 0.75f, 1.0f);
+    auto* texture =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(texture, width, height);
+    texture->set_name(Managed::NewString(name));
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const float u = (float(x) + 0.5f) / float(width);
+            const float v = (float(y) + 0.5f) / float(height);
+            const float cu = (u - 0.5f) / 0.47f;
+            const float cv = (v - 0.5f) / 0.43f;
+            const float coast = cu * cu + cv * cv + 0.07f * std::sin(17.0f * u) * std::cos(13.0f * v);
+            const float lu = (u - 0.27f) / 0.07f;
+            const float lv = (v - 0.72f) / 0.1f;
+            const float lake = lu * lu + lv * lv;
+            Color c = coast > 1.0f || lake < 1.0f ? sea : (coast > 0.9f || lake < 1.4f ? shore : ground);
+            if (c.r == ground.r && c.g == ground.g && c.b == ground.b)
+            {
+                // A little relief: lighter towards the top.
+                const float lift = 0.9f + 0.2f * v;
+                c = Color(std::min(1.0f, ground.r * lift), std::min(1.0f, ground.g * lift),
+                          std::min(1.0f, ground.b * lift), 1.0f);
+            }
+            // The path: dashes within a texel and a half of each leg between two stops.
+            const Vector2 at((u - 0.5f) * size.x, (v - 0.5f) * size.y);
+            for (size_t k = 1; k < stops.size(); ++k)
+            {
+                const Vector2 a = stops[k - 1];
+                const Vector2 b = stops[k];
+                const float lx = b.x - a.x;
+                const float ly = b.y - a.y;
+                const float length2 = lx * lx + ly * ly;
+                const float t = length2 > 0.0f ? ((at.x - a.x) * lx + (at.y - a.y) * ly) / length2 : 0.0f;
+                if (t < 0.0f || t > 1.0f)
+                {
+                    continue;
+                }
+                const float px = a.x + lx * t - at.x;
+                const float py = a.y + ly * t - at.y;
+                const float along = t * std::sqrt(length2);
+                if (px * px + py * py <= (1.5f * kTexel) * (1.5f * kTexel) && std::fmod(along, 40.0f) < 24.0f)
+                {
+                    c = path;
+                }
+            }
+            texture->SetPixel(x, y, c);
+        }
+    }
+    texture->set_wrapMode(VorlaEngine::TextureWrapMode::Clamp);
+    texture->Apply();
+    return VorlaEngine::Sprite::Create(texture, VorlaEngine::Rect(0.0f, 0.0f, float(width), float(height)),
                                        Vector2(0.5f, 0.5f), 1.0f, 0, VorlaEngine::SpriteMeshType::FullRect);
 }
 
@@ -321,14 +423,28 @@ void BuildWorldMap(const MenuCanvasSettings& settings, MenuCanvasObjects& made)
     RectTransform* title = Centred("Title", root, Vector2(0.0f, 300.0f), Vector2(700.0f, 80.0f));
     AddLabel(title, font, 56, kCentre, kWhite, FrontNames::kWorldMapTitle);
 
-    const Color grounds[] = {{0.35f, 0.62f, 0.3f, 0.92f}, {0.78f, 0.66f, 0.4f, 0.92f}, {0.55f, 0.55f, 0.6f, 0.92f}};
+    const Color grounds[] = {{0.35f, 0.62f, 0.3f, 1.0f}, {0.78f, 0.66f, 0.4f, 1.0f}, {0.55f, 0.55f, 0.6f, 1.0f}};
+    const Vector2 mapCentre(0.0f, -20.0f);
+    const Vector2 mapSize(960.0f, 460.0f);
+    // The stage buttons' places, from the lower left to the upper right of the map.
+    std::vector<Vector2> stops;
+    for (int32_t s = 0; s < made.stages; ++s)
+    {
+        const float across = made.stages > 1 ? float(s) / float(made.stages - 1) : 0.5f;
+        stops.emplace_back(-300.0f + 600.0f * across, -40.0f + 100.0f * across);
+    }
+    std::vector<Vector2> onMap;
+    for (const Vector2& stop : stops)
+    {
+        onMap.emplace_back(stop.x - mapCentre.x, stop.y - mapCentre.y);
+    }
     std::vector<Image*> pictures;
     std::vector<Button*> buttons;
     for (int32_t s = 0; s < made.stages; ++s)
     {
         const std::string name = "Map " + std::to_string(s + 1);
-        Image* picture = AddImage(Centred(name.c_str(), root, Vector2(0.0f, -20.0f), Vector2(960.0f, 460.0f)),
-                                  grounds[s % int32_t(std::size(grounds))]);
+        Image* picture = AddImage(Centred(name.c_str(), root, mapCentre, mapSize), kWhite);
+        picture->set_sprite(MapSprite(name.c_str(), mapSize, grounds[s % int32_t(std::size(grounds))], onMap));
         pictures.push_back(picture);
     }
     made.mapStage = root->AddComponent<WorldMapChangeScene>();
@@ -346,11 +462,9 @@ void BuildWorldMap(const MenuCanvasSettings& settings, MenuCanvasObjects& made)
 
     for (int32_t s = 0; s < made.stages; ++s)
     {
-        const float across = made.stages > 1 ? float(s) / float(made.stages - 1) : 0.5f;
         const std::string label = "Stage " + std::to_string(s + 1);
         Button* button =
-            NewMenuButton(label.c_str(), root, Vector2(-300.0f + 600.0f * across, -40.0f + 100.0f * across),
-                          Vector2(220.0f, 90.0f), label.c_str(), font);
+            NewMenuButton(label.c_str(), root, stops[size_t(s)], Vector2(220.0f, 90.0f), label.c_str(), font);
         OnClickInt(button, made.mapStage, "Set", s);
         OnClickInt(button, made.levelScreen, "SetStage", s);
         OnClickGoTo(button, map, settings.levelScreen);
@@ -378,6 +492,11 @@ RectTransform* BuildStagePanel(const MenuCanvasSettings& settings, RectTransform
     const int32_t count = std::min(settings.levelsPerStage, settings.levelCount - first);
     std::vector<ProgressButton*> levelButtons;
     std::vector<Button*> hovered;
+    // Where a tap on a locked level says so, above the hover line.
+    Text* notice = AddLabel(NewRect("Locked Line", object, Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f),
+                                    Vector2(0.0f, 64.0f), Vector2(0.0f, 112.0f)),
+                            font, 30, kCentre, Color(1.0f, 0.8f, 0.5f, 1.0f));
+    notice->set_enabled(false);
     for (int32_t k = 0; k < count; ++k)
     {
         const Vector2 at(-270.0f + 180.0f * float(k % 4), 70.0f - 160.0f * float(k / 4));
@@ -399,6 +518,9 @@ RectTransform* BuildStagePanel(const MenuCanvasSettings& settings, RectTransform
         level->SpritePerfect = looks[3];
         level->NumberText = numberText;
         level->Image = state;
+        auto* locked = buttonObject->AddComponent<LockedLevelNotice>();
+        locked->Button = button;
+        locked->Line = notice;
         buttonObject->SetActive(true);
         if (settings.loader != nullptr)
         {
@@ -447,7 +569,8 @@ void BuildLevelScreen(const MenuCanvasSettings& settings, MenuCanvasObjects& mad
 
     const std::vector<VorlaEngine::Sprite*> looks = {
         SolidSprite("Level Unbeaten", Color(0.25f, 0.45f, 0.85f, 1.0f), Color(0.8f, 0.9f, 1.0f, 1.0f)),
-        SolidSprite("Level Locked", Color(0.3f, 0.3f, 0.33f, 1.0f), Color(0.45f, 0.45f, 0.5f, 1.0f)),
+        LockedSprite("Level Locked", Color(0.3f, 0.3f, 0.33f, 1.0f), Color(0.45f, 0.45f, 0.5f, 1.0f),
+                     Color(0.95f, 0.8f, 0.3f, 1.0f)),
         SolidSprite("Level Beaten", Color(0.25f, 0.65f, 0.35f, 1.0f), Color(0.8f, 1.0f, 0.8f, 1.0f)),
         SolidSprite("Level Perfect", Color(0.85f, 0.65f, 0.15f, 1.0f), Color(1.0f, 0.95f, 0.6f, 1.0f))};
     std::vector<RectTransform*> panels;
@@ -477,6 +600,12 @@ void LinkAchievements(const MenuCanvasSettings& settings)
 {
     ReadyCanvas(settings.achievements);
     AddPreviousMenu(settings.achievements, settings.mainMenu);
+    // The screen's own Back flings it out; the main menu shows beneath it, as Escape leaves it.
+    VorlaEngine::Transform* back = settings.achievements->get_transform()->Find(Managed::NewString("Back"));
+    if (Button* button = back != nullptr ? back->GetComponent<Button>() : nullptr)
+    {
+        OnClickBool(button, settings.mainMenu, "set_enabled", true);
+    }
 }
 
 // A slider of the pause menu from `low` to `high`, its handle on a fill.

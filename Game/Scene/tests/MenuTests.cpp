@@ -9,6 +9,7 @@
 #include "Game/Scene/Front/CreateLevels.h"
 #include "Game/Scene/Front/Credits.h"
 #include "Game/Scene/Front/CustomLevels.h"
+#include "Game/Scene/Front/FrontNames.h"
 #include "Game/Scene/Front/LevelScreenSP.h"
 #include "Game/Scene/Front/MenuAction.h"
 #include "Game/Scene/Front/MouseOverText.h"
@@ -548,6 +549,37 @@ TEST_F(Menus, TheLevelScreenShowsOnlyTheFirstLevelOpenAndItsHoverLinesNameTheSta
         EXPECT_FALSE((*list(0)->Buttons)[k]->Button->get_interactable()) << k;
     }
     EXPECT_FALSE((*list(1)->Buttons)[0]->Button->get_interactable());
+    // A locked level shows its padlock beside its number: the face's lower right differs from its
+    // middle, as an open level's does not.
+    const auto lockShown = [](VorlaEngine::Sprite* face)
+    {
+        VorlaEngine::Texture2D* texture = face->get_texture();
+        const int32_t w = texture->get_width();
+        const int32_t h = texture->get_height();
+        const VorlaEngine::Color corner = texture->GetPixel(w * 3 / 4, h / 5);
+        const VorlaEngine::Color middle = texture->GetPixel(w / 2, h / 2);
+        return corner.r != middle.r || corner.g != middle.g || corner.b != middle.b;
+    };
+    EXPECT_TRUE(lockShown((*list(0)->Buttons)[1]->Image->get_sprite()));
+    EXPECT_FALSE(lockShown((*list(0)->Buttons)[0]->Image->get_sprite()));
+    // A tap on a locked level says so on its stage's line for a moment.
+    const auto tap = [&](float x, float y)
+    {
+        Finger(1, Phase::Began, x, y);
+        RunFrames(1);
+        Finger(1, Phase::Ended, x, y);
+        RunFrames(2);
+    };
+    auto* notice = (*list(0)->Buttons)[1]->GetComponent<LockedLevelNotice>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_FALSE(notice->Line->get_enabled());
+    // The touch input's first touch starts its tracking; the second level's button stands 310 down.
+    tap(640.0f, 40.0f);
+    tap(550.0f, 720.0f - 310.0f);
+    EXPECT_TRUE(notice->Line->get_enabled());
+    EXPECT_EQ(Utf8(notice->Line->get_text()), FrontNames::kLockedLevelText);
+    RunFrames(100);
+    EXPECT_FALSE(notice->Line->get_enabled());
 
     auto* hover = (*screen->StagePanels)[1]->GetComponentInChildren<MouseOverSP>();
     ASSERT_NE(hover, nullptr);
@@ -712,6 +744,7 @@ TEST_F(Menus, EachScreenOfTheMainMenuGoesBackByItsBackButtonAndByEscapeAndQuitEn
         {"custom levels", m_Scene.customLevels->GetComponent<VorlaEngine::Canvas>()},
         {"options", m_Scene.options->OptionsCanvas},
         {"credits", m_Scene.credits->Canvas},
+        {"achievements", m_Scene.achievementsCanvas},
     };
     const auto backOf = [](VorlaEngine::Canvas* screen) -> VorlaEngine::UI::Button*
     {

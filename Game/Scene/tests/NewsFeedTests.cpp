@@ -20,6 +20,7 @@
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/EventSystems/EventInterfaces.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
@@ -306,9 +307,16 @@ TEST_F(StartupLogo, ATouchHidesItOnTheNextFrameAndTheMenuTakesClicksAFrameLater)
     EXPECT_TRUE(MenuTakesClicks());
 }
 
+// The cover and the logo's text fade together, so the menu shows through them well before the end.
 TEST_F(StartupLogo, TheFadesEndHidesItWithoutInput)
 {
-    RunFrames(60);
+    auto* fade = m_Scene.logo->GetComponent<Game::Scene::LogoFade>();
+    ASSERT_NE(fade, nullptr);
+    ASSERT_NE(fade->Label, nullptr);
+    RunFrames(36);
+    EXPECT_LT(fade->Label->get_color().a, 0.6f);
+    EXPECT_FLOAT_EQ(fade->Label->get_color().a, fade->Image->get_color().a);
+    RunFrames(24);
     EXPECT_TRUE(LogoShown());
     RunFrames(70);
     EXPECT_FALSE(LogoShown());

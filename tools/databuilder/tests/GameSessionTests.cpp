@@ -1100,15 +1100,20 @@ TEST_F(GameSession, TheSceneGenerationCanBeLeftAndReadByTouchAlone)
         .Summary(550)
         .Click(560, {100, 60})
         .Summary(630)
-        .Click(640, {640, 600})
-        .Quit(900);
+        .Click(640, {640, 400})
+        .Summary(700)
+        .Click(710, {100, 60})
+        .Summary(780)
+        .Click(790, {640, 600})
+        .Quit(1000);
     const CommandResult left = Play(menus, "screens", "--scene", kSmallSize);
     ASSERT_EQ(left.status, 0) << Tail(left);
     EXPECT_EQ(NoisyLines(left.output), "");
     EXPECT_EQ(sceneLines(left),
               (std::vector<std::string>{"CreateLevelsCanvas", "MainMenuCanvas", "CustomLevelsCanvas", "MainMenuCanvas",
-                                        "OptionsCanvas", "MainMenuCanvas", "CreditsCanvas", "MainMenuCanvas", "none"}));
-    EXPECT_NE(left.output.find("vorla-player: 645 frames"), std::string::npos) << "Quit ends the run" << Tail(left);
+                                        "OptionsCanvas", "MainMenuCanvas", "CreditsCanvas", "MainMenuCanvas",
+                                        "AchievementsCanvas", "MainMenuCanvas", "none"}));
+    EXPECT_NE(left.output.find("vorla-player: 795 frames"), std::string::npos) << "Quit ends the run" << Tail(left);
     EXPECT_TRUE(fs::exists(UserFolder() / "PlayerPrefs.settings")) << "the options are stored on the way out";
 
     // The pause icon, top right, and the pause menu's quit, below its resume and restart.
@@ -1164,6 +1169,8 @@ TEST_F(GameSession, TheSceneGenerationCanBeLeftAndReadByTouchAlone)
         .Quit(393);
     const CommandResult read = Play(sign, "sign", "--scene --start-level 2", kSmallSize);
     ASSERT_EQ(read.status, 0) << Tail(read);
+    // Ended in the level: no complaint about the play camera's capture texture at the shutdown.
+    EXPECT_EQ(read.output.find("Attempting to release RenderTexture"), std::string::npos) << Tail(read);
     EXPECT_EQ(sceneLines(read), (std::vector<std::string>{"Dialog Box", "UI_Ingame", "UI_Ingame"}));
     EXPECT_EQ(orange(ReadCapture(hidden)), 0u) << "hidden until the sign is read";
     EXPECT_GT(orange(ReadCapture(shown)), 20u) << "the two critters";
