@@ -198,6 +198,9 @@ bool g_SummaryPrinted = false;
 InputScript g_InputScript;
 size_t g_NextScriptCommand = 0;
 bool g_ScriptQuit = false;
+// A script's summary line waits for the end of its frame, so it tells the state that frame left, as
+// the run's last line does.
+bool g_SummaryDue = false;
 // `--input-script` was given: what follows the clock is held still, so two runs draw alike.
 bool g_ScriptedSession = false;
 // The campaign level to start once the game can load it; 0 once started or when none was asked for.
@@ -433,11 +436,7 @@ void PlayScriptFrame(int64_t frame)
                 RequestScreenCapture(command.text.c_str(), 1);
                 continue;
             case Verb::Summary:
-                if (g_GameFolder)
-                {
-                    std::printf("%s\n", GameSummaryLine(g_FramesRun).c_str());
-                    std::fflush(stdout);
-                }
+                g_SummaryDue = g_GameFolder;
                 continue;
             case Verb::Quit:
                 g_ScriptQuit = true;
@@ -447,6 +446,16 @@ void PlayScriptFrame(int64_t frame)
         {
             VorlaKit::PlayScriptedEvent(*application, event);
         }
+    }
+}
+
+void PrintDueSummary()
+{
+    if (g_SummaryDue)
+    {
+        g_SummaryDue = false;
+        std::printf("%s\n", GameSummaryLine(g_FramesRun).c_str());
+        std::fflush(stdout);
     }
 }
 
@@ -1329,6 +1338,7 @@ int main(int argc, char** argv)
         {
             RunEngineFrame();
         }
+        PrintDueSummary();
         AfterScriptedFrame();
         if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit && !g_SummaryPrinted)
         {
@@ -1358,6 +1368,7 @@ int main(int argc, char** argv)
         {
             PlayScriptFrame(0);
             TimeStartupStep(g_StartupTimes.showingFrameMs, &RunEngineFrame);
+            PrintDueSummary();
         }
         else
         {
