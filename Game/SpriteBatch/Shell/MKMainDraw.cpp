@@ -60,10 +60,14 @@ constexpr const char* kTipWordsStart = "Levels you build in the editor can be sh
 constexpr const char* kTipWordsStartWord = "editor";
 constexpr const char* kTipWordsEndWord = "shared.";
 constexpr const char* kTipFree3 = "The campaign grows harder as you go.";
+// The words the free tips colour, as the other tips colour their keys.
+constexpr const char* kTipFreeWord = "one";
+constexpr const char* kTipFree3Word = "go.";
 // The keys that move the target.
 constexpr const char* kTipMoveTarget = "Press ";
 constexpr const char* kTipMoveTargetAnd = " and ";
 constexpr const char* kTipMoveTargetClosing = " to move the target.";
+constexpr const char* kTipMoveTargetWord = "target.";
 
 std::string KeyName(VorlaEngine::KeyCode key)
 {
@@ -278,8 +282,9 @@ void MKMain::BuildTips()
 
     const std::string hold = key(&PlayerOptionsInfo::KeyHold);
     AddDYK(Str(kTipHold + hold + kTipKeyClosing), Str(hold), Str(kTipHoldWord));
-    AddDYK(Str(kTipMoveTarget + key(&PlayerOptionsInfo::KeyLeft) + kTipMoveTargetAnd +
-               key(&PlayerOptionsInfo::KeyRight) + kTipMoveTargetClosing));
+    const std::string left = key(&PlayerOptionsInfo::KeyLeft);
+    AddDYK(Str(kTipMoveTarget + left + kTipMoveTargetAnd + key(&PlayerOptionsInfo::KeyRight) + kTipMoveTargetClosing),
+           Str(left), Str(kTipMoveTargetWord));
     if (SteamMgr::get_IsRunning())
     {
         AddDYK(Str(kTipService), Str(kTipServiceWord), Str(kTipServiceWord));
@@ -290,10 +295,10 @@ void MKMain::BuildTips()
     AddDYK(Str(kTipRestart + restart + kTipKeyClosing), Str(restart + separator), Str(kTipSharedWord));
     const std::string endLevel = key(&PlayerOptionsInfo::KeyEndLevel);
     AddDYK(Str(kTipEndLevel + endLevel + kTipKeyClosing), Str(endLevel + separator), Str(kTipSharedWord));
-    AddDYK(Str(kTipFree1));
-    AddDYK(Str(kTipFree2));
+    AddDYK(Str(kTipFree1), Str(kTipFreeWord), Str(kTipFreeWord));
+    AddDYK(Str(kTipFree2), Str(kTipFreeWord), Str(kTipFreeWord));
     AddDYK(Str(kTipWordsStart), Str(kTipWordsStartWord), Str(kTipWordsEndWord));
-    AddDYK(Str(kTipFree3));
+    AddDYK(Str(kTipFree3), Str(kTipFree3Word), Str(kTipFree3Word));
     const std::string precision = key(&PlayerOptionsInfo::KeyPrecision);
     AddDYK(Str(kTipPrecision + precision + kTipPrecisionClosing), Str(precision), Str(precision));
 

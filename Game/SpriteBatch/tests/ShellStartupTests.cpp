@@ -823,7 +823,7 @@ TEST_F(ShellTimeline, WithoutOutlinesEachLoadingTextIsAShadowThenTheText)
     EXPECT_EQ(texts[2].text, Managed::ToUtf8(shell->strDYK));
     EXPECT_FLOAT_EQ(texts[0].position[0], texts[1].position[0] + 2.0f) << "the shadow sits 2 pixels right";
     EXPECT_EQ(texts[4].text, tip) << "the tip's shadow is the plain tip";
-    EXPECT_NE(texts[5].text.find("color"), std::string::npos) << "the tip itself carries the colour tag";
+    EXPECT_NE(texts[5].text.find("color"), std::string::npos) << "the tip itself carries the colour tag: " << texts[5].text;
 }
 
 TEST_F(ShellTimeline, TheFadeIntoALevelClosesInHalfASecondHoldsUntilTheLevelAndAnEmptyLevelReturnsToTheMenu)
