@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -1089,6 +1090,45 @@ TEST_F(GameSession, TheSceneGenerationDrawsTheWireThePipeAndTheBullseye)
             }
         }
         EXPECT_GE(owned, c.least);
+    }
+}
+
+// At 640 x 480 the view shows more than the 1280 x 720 room above and below it, and the skies reach
+// there too: the level's sky runs on, darkening smoothly, down to the floor behind the critters, and
+// the world map's sky fills the rows above its header.
+TEST_F(GameSession, TheSceneGenerationDrawsItsSkiesOverATallerWindow)
+{
+    const auto pixel = [](const std::vector<uint32_t>& pixels, int x, int y)
+    {
+        const uint32_t p = pixels[size_t(y) * 640 + size_t(x)];
+        return std::array<int, 3>{int(p >> 16 & 0xFFu), int(p >> 8 & 0xFFu), int(p & 0xFFu)};
+    };
+    const fs::path level = m_Home / "tall-level.png";
+    SessionScript inLevel;
+    inLevel.Capture(180, level).Quit(181);
+    const CommandResult played = Play(inLevel, "tall-level", "--scene --start-level 1", "640x480");
+    ASSERT_EQ(played.status, 0) << Tail(played);
+    const std::vector<uint32_t> room = ReadCapture(level);
+    ASSERT_EQ(room.size(), 640u * 480u) << level;
+    // Between the critters and the elevator, low in the sky and just above the floor.
+    const std::array<int, 3> high = pixel(room, 400, 350);
+    const std::array<int, 3> low = pixel(room, 400, 378);
+    EXPECT_GE(low[2], 90) << "sky, not the view's clear colour";
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_LE(std::abs(high[k] - low[k]), 12) << k;
+    }
+
+    const fs::path map = m_Home / "tall-map.png";
+    SessionScript toMap;
+    toMap.Click(150, {640, 300}).Capture(290, map).Quit(291);
+    const CommandResult shown = Play(toMap, "tall-map", "--scene", "640x480");
+    ASSERT_EQ(shown.status, 0) << Tail(shown);
+    const std::vector<uint32_t> sky = ReadCapture(map);
+    ASSERT_EQ(sky.size(), 640u * 480u) << map;
+    for (int x : {20, 320, 620})
+    {
+        EXPECT_GE(pixel(sky, x, 20)[2], 200) << x;
     }
 }
 
