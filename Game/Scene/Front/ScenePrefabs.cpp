@@ -755,6 +755,12 @@ void WireAim(GameObject* holder, GameObject* prefab, PrefabArtSource& art)
         prediction->SpriteDot = dot != nullptr ? art.SpriteOf(*dot) : nullptr;
         prediction->SpriteArrow = end != nullptr ? art.SpriteOf(*end) : nullptr;
         prediction->MarkerMaterial = art.Material();
+        // The game's path: fine steps and a marker every second step (0.04 seconds of flight), so the
+        // first dots sit just off the held critter and a short throw shows several. The time is a hair
+        // short of 1.6 seconds so each marker's step is the same whatever the float sum of the steps.
+        prediction->PhysicsStepMultiplier = 1.0f;
+        prediction->PredictionTime = 1.59f;
+        prediction->PredictionTicks = 40;
     }
 }
 
