@@ -298,6 +298,9 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
         case Art::Ammo:
             Ammo(canvas, box);
             break;
+        case Art::WaterPipe:
+            WaterPipe(canvas, box);
+            break;
         case Art::StopSign:
             StopSign(canvas, box);
             break;

@@ -55,6 +55,7 @@ enum class Art : uint8_t
     BossWreck,
     PowerupIcons,
     Ammo,
+    WaterPipe,
     StopSign,
     Backdrop,
     Prop,

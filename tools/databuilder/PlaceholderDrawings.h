@@ -99,6 +99,8 @@ void Bomb(Canvas& canvas, const Box& box);
 void Flame(Canvas& canvas, const Box& box, int32_t frame);
 void Zapper(Canvas& canvas, const Box& box);
 void LiveWire(Canvas& canvas, const Box& box);
+// A pipe coming down from the picture's top, its mouth open along the lower edge.
+void WaterPipe(Canvas& canvas, const Box& box);
 // `fill`: the drum's rim reaches the box's edges, as a body drawn over its collision box does.
 void OilDrum(Canvas& canvas, const Box& box, bool fill = false);
 void Target(Canvas& canvas, const Box& box);

@@ -589,6 +589,22 @@ void LiveWire(Canvas& canvas, const Box& box)
     }
 }
 
+void WaterPipe(Canvas& canvas, const Box& box)
+{
+    const float u = box.Unit();
+    const float cx = box.CentreX();
+    const float bottom = box.y + box.h;
+    canvas.FillRect(cx - 13 * u, box.y, cx + 13 * u, bottom - 12 * u, kInk);
+    canvas.FillRect(cx - 11 * u, box.y, cx + 11 * u, bottom - 12 * u, Rgb(0x7A8A96));
+    canvas.FillRect(cx - 6 * u, box.y, cx - 2 * u, bottom - 12 * u, Rgb(0xA8B8C4));
+    // The bracket that holds it and the wider mouth, dark inside.
+    canvas.FillRect(cx - 20 * u, box.y + 8 * u, cx + 20 * u, box.y + 16 * u, kInk);
+    canvas.FillRect(cx - 18 * u, box.y + 10 * u, cx + 18 * u, box.y + 14 * u, Rgb(0x5A6A76));
+    canvas.FillRect(cx - 18 * u, bottom - 16 * u, cx + 18 * u, bottom - 2 * u, kInk);
+    canvas.FillRect(cx - 16 * u, bottom - 14 * u, cx + 16 * u, bottom - 4 * u, Rgb(0x6A7A86));
+    canvas.FillRect(cx - 11 * u, bottom - 6 * u, cx + 11 * u, bottom - 2 * u, Rgb(0x1A2A3A));
+}
+
 void OilDrum(Canvas& canvas, const Box& box, bool fill)
 {
     const float u = box.Unit();

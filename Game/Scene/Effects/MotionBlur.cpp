@@ -11,6 +11,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
+#include "ScriptAPI/Engine/SystemInfo.h"
 #include "ScriptAPI/Engine/Texture.h"
 
 #include <algorithm>
@@ -19,6 +20,12 @@ namespace Game::Scene
 {
 using VorlaEngine::Object;
 using VorlaEngine::RenderTexture;
+
+namespace
+{
+// Half floats a channel.
+constexpr auto kHistoryFormat = VorlaEngine::RenderTextureFormat(2);
+} // namespace
 
 void MotionBlur::Construct(MotionBlur* self)
 {
@@ -48,7 +55,17 @@ void MotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* destination
     {
         DestroyEffectObject(accumTexture);
         accumTexture = reinterpret_cast<RenderTexture*>(Managed::NewObject(Managed::ClassOf<RenderTexture>()));
-        RenderTexture::Construct(accumTexture, source->get_width(), source->get_height(), 0);
+        // In 8 bits a difference of a few steps never fades (each frame's share of it rounds back to
+        // the same step), so a picture the history once held, the load screen's text, would stay as a
+        // ghost; in half floats it fades away.
+        if (VorlaEngine::SystemInfo::SupportsRenderTextureFormat(kHistoryFormat))
+        {
+            RenderTexture::Construct(accumTexture, source->get_width(), source->get_height(), 0, kHistoryFormat);
+        }
+        else
+        {
+            RenderTexture::Construct(accumTexture, source->get_width(), source->get_height(), 0);
+        }
         accumTexture->set_hideFlags(VorlaEngine::HideFlags(kEffectHideFlags));
         EffectDraws::Copy(source, accumTexture);
     }

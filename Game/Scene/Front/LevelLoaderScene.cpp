@@ -31,6 +31,8 @@
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Image.h"
 
+#include <algorithm>
+
 namespace Game::Scene
 {
 using VorlaEngine::GameObject;
@@ -133,12 +135,20 @@ void LevelLoader::BuildLevel(Game::Level* level)
     GameObject* background = Make(backgroundPrefab, camera->ViewportToWorldPoint(Vector3(0.5f, 0.5f, 100.0f)),
                                   backgroundPrefab->get_transform()->get_rotation());
     {
+        // The sky is drawn for the 1280 x 720 room; a window of another shape shows more of the world
+        // above and below it (or beside it), so the sky is stretched over the whole view, never shrunk.
+        const float viewHeight = 2.0f * camera->get_orthographicSize();
+        const float viewWidth = viewHeight * camera->get_aspect();
+        const float scaleX = std::max(1.0f, viewWidth / 1280.0f);
+        const float scaleY = std::max(1.0f, viewHeight / 720.0f);
         VorlaEngine::Transform* transform = background->get_transform();
         Vector3 at = transform->get_position();
         at.z = 0.0f;
-        at.x -= 640.0f;
+        at.x -= 640.0f * scaleX;
         at.y += camera->get_orthographicSize();
         transform->set_position(at);
+        const Vector3 scale = transform->get_localScale();
+        transform->set_localScale(Vector3(scale.x * scaleX, scale.y * scaleY, scale.z));
     }
 
     if (loader->BlackBackground)
@@ -151,6 +161,7 @@ void LevelLoader::BuildLevel(Game::Level* level)
         renderer->set_sprite(shown->get_sprite());
         renderer->set_material(shown->get_material());
         black->get_transform()->set_position(background->get_transform()->get_position());
+        black->get_transform()->set_localScale(background->get_transform()->get_localScale());
         PauseIngame* pause = Required(PauseIngame::Instance);
         Required(Required(pause->PauseButton)->GetComponent<VorlaEngine::UI::Image>())->set_enabled(false);
         Required(pause->OuterTrajectoryButton)->SetActive(false);

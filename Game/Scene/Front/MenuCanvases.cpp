@@ -24,6 +24,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/TextGenerator.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -373,7 +374,15 @@ void BuildSky(VorlaEngine::Canvas* map, VorlaEngine::Material* material, bool fi
     sky->get_transform()->set_position(Vector3(640.0f, 360.0f, 50.0f));
     auto* picture = sky->AddComponent<VorlaEngine::SpriteRenderer>();
     picture->set_sprite(PaintedSprite("World Map Sky", 32, 32, 1280.0f, false));
-    sky->get_transform()->set_localScale(Vector3(1.0f, 720.0f / 1280.0f, 1.0f));
+    // The map keeps its 1280 x 720 layout and the view grows along the window's longer side, so on a
+    // window of another shape the sky is stretched to the whole view, never shrunk.
+    const float aspect = VorlaEngine::Screen::get_height() > 0
+                             ? float(VorlaEngine::Screen::get_width()) / float(VorlaEngine::Screen::get_height())
+                             : 1280.0f / 720.0f;
+    // Twice the view's growth: the view grows on both sides of the map, and the map may stand off its middle.
+    const float wider = std::max(1.0f, 2.0f * 720.0f * aspect / 1280.0f - 1.0f);
+    const float taller = std::max(1.0f, 2.0f * 1280.0f / aspect / 720.0f - 1.0f);
+    sky->get_transform()->set_localScale(Vector3(wider, taller * 720.0f / 1280.0f, 1.0f));
     picture->set_sortingOrder(-100);
     picture->set_material(material);
     // The tints of the painted blue sky; unset they are clear, and the sky would not show at all.

@@ -58,6 +58,12 @@ const ParticleLook kParticleLooks[] = {
     {"BeamEndSparks", S::ParticleSpark, 0.3f, 120.0f, 10.0f, 0xC8E6FFFF, 20.0f, 0, 1.0f, true, 360.0f, 90.0f, true, 0},
     {"BeamEndGlow", S::ParticleGlow, 0.2f, 0.0f, 48.0f, 0xA0C8FFC8, 10.0f, 0, 1.0f, true, 360.0f, 90.0f, true, 0},
     // The exit's sparkle and the splash a blood decal plays.
+    {"WireSparks", S::ParticleSpark, 0.5f, 180.0f, 10.0f, 0xFFD040FF, 0.0f, 8, 0.5f, false, 180.0f, 270.0f, true, 0},
+    // The pipe pours its drops itself: the system only carries them.
+    {"WaterDrops", S::ParticleOil, 1.6f, 0.0f, 12.0f, 0x4AA0F0FF, 0.0f, 0, 1.0f, true, 0.0f, 270.0f, false, 0},
+    {"BullseyeBurst", S::ParticleSpark, 0.6f, 200.0f, 14.0f, 0xE03030FF, 0.0f, 16, 0.6f, false, 360.0f, 90.0f, true, 0},
+    {"PickupSparkle", S::ParticleSparkle, 0.8f, 80.0f, 20.0f, 0x80FFA0FF, 0.0f, 12, 0.8f, false, 360.0f, 90.0f, true,
+     0},
     {"FXSparkleBox", S::ParticleSparkle, 1.0f, 20.0f, 16.0f, 0xFFF080FF, 10.0f, 0, 1.0f, true, 360.0f, 90.0f, true, 0},
     {"FXBloodDecalSplash", S::BloodDrop, 0.45f, 180.0f, 10.0f, 0xAA0C18FF, 0.0f, kBloodSplashDrops, kBloodSplashSeconds,
      false, 360.0f, 90.0f, false, 0},

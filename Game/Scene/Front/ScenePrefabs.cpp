@@ -114,6 +114,16 @@ const RegistryField kRegistryFields[] = {
     {"TutorialSP", &LevelPrefabs::TutorialSP, nullptr},
     {"UtilityBox", &LevelPrefabs::UtilityBox, nullptr},
     {"Zapper", &LevelPrefabs::Zapper, nullptr},
+    {"Ammo", &LevelPrefabs::Ammo, nullptr},
+    {"AmmoCreator", &LevelPrefabs::AmmoCreator, nullptr},
+    {"Bullseye", &LevelPrefabs::Bullseye, nullptr},
+    {"ElevatorDoor", &LevelPrefabs::ElevatorDoor, nullptr},
+    {"ElevatorRope", &LevelPrefabs::ElevatorRope, nullptr},
+    {"Livewire", &LevelPrefabs::Livewire, nullptr},
+    {"PhysObject", &LevelPrefabs::PhysObject, nullptr},
+    {"Powerup", &LevelPrefabs::Powerup, nullptr},
+    {"StopBlock", &LevelPrefabs::StopBlock, nullptr},
+    {"WaterPipe", &LevelPrefabs::WaterPipe, nullptr},
     {"SelectionMaterial", nullptr, nullptr},
     {"SpriteBasicWhite", nullptr, nullptr},
     {"FXBloodDecalSplash", &LevelPrefabs::FXBloodDecalSplash, nullptr},
@@ -745,6 +755,12 @@ void WireAim(GameObject* holder, GameObject* prefab, PrefabArtSource& art)
         prediction->SpriteDot = dot != nullptr ? art.SpriteOf(*dot) : nullptr;
         prediction->SpriteArrow = end != nullptr ? art.SpriteOf(*end) : nullptr;
         prediction->MarkerMaterial = art.Material();
+        // The game's path: fine steps and a marker every second step (0.04 seconds of flight), so the
+        // first dots sit just off the held critter and a short throw shows several. The time is a hair
+        // short of 1.6 seconds so each marker's step is the same whatever the float sum of the steps.
+        prediction->PhysicsStepMultiplier = 1.0f;
+        prediction->PredictionTime = 1.59f;
+        prediction->PredictionTicks = 40;
     }
 }
 

@@ -64,6 +64,17 @@ public:
     VorlaEngine::GameObject* TutorialSP;
     VorlaEngine::GameObject* UtilityBox;
     VorlaEngine::GameObject* Zapper;
+    // The kinds the campaign places that the registry above has no reference for.
+    VorlaEngine::GameObject* Ammo;
+    VorlaEngine::GameObject* AmmoCreator;
+    VorlaEngine::GameObject* Bullseye;
+    VorlaEngine::GameObject* ElevatorDoor;
+    VorlaEngine::GameObject* ElevatorRope;
+    VorlaEngine::GameObject* Livewire;
+    VorlaEngine::GameObject* PhysObject;
+    VorlaEngine::GameObject* Powerup;
+    VorlaEngine::GameObject* StopBlock;
+    VorlaEngine::GameObject* WaterPipe;
     VorlaEngine::Material* SelectionMaterial;
     // A plain white sprite.
     VorlaEngine::Sprite* SpriteBasicWhite;

@@ -591,6 +591,57 @@ constexpr PrefabDescription SawPrefab(const char* field, PrefabArt art)
     return d;
 }
 
+// A level object drawn and placed about its record's centre, which the kinds below store as their
+// place, so a piece thrown at it or taken from it meets it where it shows.
+constexpr PrefabDescription CentredKind(const char* field, const char* name, PrefabArt art)
+{
+    art.centred = true;
+    PrefabDescription d = LevelKind(field, name, art);
+    d.initAdjustOrigin = false;
+    return d;
+}
+
+// A live wire: centred on its place and hanging from its top end, about which it swings on a body of
+// its own; touching it while it is on kills a critter. Its sparks fly from its lower end.
+constexpr PrefabDescription LivewirePrefab()
+{
+    PrefabDescription d = Triggered(Held(CentredKind("Livewire", "Livewire", {"sceneLivewire", 32, 128})));
+    d.levelClass = "Livewire2";
+    d.obstacle = PrefabObstacle::Deadly;
+    d.children[0] = PrefabChild{"WireSparks", {}, {"ParticleSystem"}, 0.0f, -64.0f};
+    return d;
+}
+
+// A water pipe: its mouth is the picture's lower edge, where its drops leave.
+constexpr PrefabDescription WaterPipePrefab()
+{
+    PrefabDescription d =
+        Triggered(WithClass(LevelKind("WaterPipe", "WaterPipe", {"sceneWaterPipe", 64, 64}), "WaterPipe2"));
+    d.children[0] = PrefabChild{"WaterDrops", {}, {"ParticleSystem"}, 32.0f, -64.0f};
+    return d;
+}
+
+// The ammunition's three kinds: the ball, the holder it waits in and the bullseye it breaks.
+constexpr PrefabDescription AmmoPrefab()
+{
+    return Physical(CentredKind("Ammo", "Ammo", {"sceneAmmo", 32, 32}), PrefabShape::Circle, 30, 30, "Ammo2");
+}
+
+constexpr PrefabDescription BullseyePrefab()
+{
+    PrefabDescription d =
+        Triggered(WithClass(CentredKind("Bullseye", "Bullseye", {"sceneBullseye", 64, 64}), "Bullseye2"));
+    d.children[0] = PrefabChild{"BullseyeBurst", {}, {"ParticleSystem"}};
+    return d;
+}
+
+constexpr PrefabDescription PowerupPrefab()
+{
+    PrefabDescription d = Triggered(WithClass(CentredKind("Powerup", "Powerup", {"scenePowerup", 64, 64}), "Powerup2"));
+    d.children[0] = PrefabChild{"PickupSparkle", {}, {"ParticleSystem"}};
+    return d;
+}
+
 // A menu transition's card: a centred white square of one unit over everything else, which the
 // transition scales over the view and paints with its photo.
 constexpr PrefabDescription PostcardPrefab()
@@ -697,6 +748,17 @@ inline constexpr PrefabDescription kPrefabDescriptions[] = {
     Physical(LevelKind("UtilityBox", "UtilityBox", {"sceneUtilityBox", 64, 64}), PrefabShape::Box, 60, 60,
              "UtilityBox2"),
     ZapperPrefab(),
+    AmmoPrefab(),
+    Triggered(WithClass(CentredKind("AmmoCreator", "AmmoCreator", {"sceneAmmoCreator", 64, 64}), "AmmoCreator2")),
+    BullseyePrefab(),
+    // Pieces of an elevator that a record stores on their own: drawn where placed, touching nothing.
+    Triggered(LevelKind("ElevatorDoor", "ElevatorDoor", {"sceneElevatorDoor", 64, 160})),
+    Triggered(LevelKind("ElevatorRope", "ElevatorRope", {"sceneElevatorRope", 8, 256})),
+    LivewirePrefab(),
+    Physical(LevelKind("PhysObject", "PhysObject", {"scenePhysObject", 64, 64}), PrefabShape::Box, 60, 60),
+    PowerupPrefab(),
+    Triggered(WithClass(LevelKind("StopBlock", "StopBlock", {"sceneStopBlock", 64, 64}), "StopBlock2")),
+    WaterPipePrefab(),
     Flagged(Plain("SelectionMaterial", "Selection"), PrefabEntry::Material),
     Flagged(Plain("SpriteBasicWhite", "SpriteBasicWhite"), PrefabEntry::Sprite),
     Plain("FXBloodDecalSplash", "FXBloodDecalSplash", "ParticleSystem"),
@@ -772,6 +834,17 @@ inline constexpr PrefabNeed kPrefabNeeds[] = {
     {"UtilityBox", "LevelObject2"},
     {"UtilityBox", "UtilityBox2"},
     {"Zapper", "LevelObject2"},
+    {"Ammo", "Ammo2"},
+    {"AmmoCreator", "AmmoCreator2"},
+    {"Bullseye", "Bullseye2"},
+    {"ElevatorDoor", "LevelObject2"},
+    {"ElevatorRope", "LevelObject2"},
+    {"Livewire", "Livewire2"},
+    {"Livewire", "PredictionObstacle"},
+    {"PhysObject", "PhysObject2"},
+    {"Powerup", "Powerup2"},
+    {"StopBlock", "StopBlock2"},
+    {"WaterPipe", "WaterPipe2"},
     {"FXBloodDecalSplash", "ParticleSystem"},
     {"FXBloodSpackler", "BloodSpackle"},
     {"FXSparkleBox", "ParticleSystem"},

@@ -228,6 +228,26 @@ GameObject* PrefabFor(LevelPrefabs* prefabs, Game::LevelObject* lo)
             return prefabs->UtilityBox;
         case K::Zapper:
             return prefabs->Zapper;
+        case K::Ammo:
+            return prefabs->Ammo;
+        case K::AmmoCreator:
+            return prefabs->AmmoCreator;
+        case K::Bullseye:
+            return prefabs->Bullseye;
+        case K::ElevatorDoor:
+            return prefabs->ElevatorDoor;
+        case K::ElevatorRope:
+            return prefabs->ElevatorRope;
+        case K::Livewire:
+            return prefabs->Livewire;
+        case K::PhysObject:
+            return prefabs->PhysObject;
+        case K::Powerup:
+            return prefabs->Powerup;
+        case K::StopBlock:
+            return prefabs->StopBlock;
+        case K::WaterPipe:
+            return prefabs->WaterPipe;
         default:
             return nullptr;
     }

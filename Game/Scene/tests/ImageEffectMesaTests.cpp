@@ -12,6 +12,7 @@
 #include "Game/Scene/Effects/FastBloom.h"
 #include "Game/Scene/Effects/FullscreenFX.h"
 #include "Game/Scene/Effects/GlowEffect.h"
+#include "Game/Scene/Effects/MotionBlur.h"
 #include "Game/Scene/Effects/SSAOEffect.h"
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/Scene/tests/EffectReference.h"
@@ -111,6 +112,24 @@ TEST_F(SceneEffectsOnMesa, GrayscaleThroughALinearRampGivesRedItsLuminanceInEver
     EXPECT_EQ(pixel.r, pixel.g);
     EXPECT_EQ(pixel.g, pixel.b);
     EXPECT_NEAR(pixel.r, 76, 2) << "red's share of the luminance";
+}
+
+// The motion blur's history lets go of an old picture: a white frame followed by a second of a still
+// dark one leaves the dark one, within a step, and no ghost of the white (an 8-bit history kept a
+// few steps of it for good, as a load screen's text left over a level).
+TEST_F(SceneEffectsOnMesa, MotionBlurLetsAPictureItOnceHeldFadeAway)
+{
+    auto* motion = OnNewObject<MotionBlur>("Motion");
+    motion->shader = Scene(EffectNames::kMotionBlurShader);
+    Started(motion);
+    RenderTexture* destination = Target(kWidth, kHeight);
+    motion->OnRenderImage(Painted(kWidth, kHeight, [](int32_t, int32_t) { return White(); }), destination);
+    RenderTexture* dark = Painted(kWidth, kHeight, [](int32_t, int32_t) { return Color(0.2f, 0.25f, 0.35f, 1); });
+    for (int32_t frame = 0; frame < 60; ++frame)
+    {
+        motion->OnRenderImage(dark, destination);
+    }
+    ExpectChannels(Read(destination).At(100, 50), Read(dark).At(100, 50), 1, "the still frame");
 }
 
 TEST_F(SceneEffectsOnMesa, SepiaOfWhiteIsTheSumOfEachRowOfItsMatrix)

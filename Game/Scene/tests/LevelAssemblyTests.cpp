@@ -560,17 +560,12 @@ int32_t LevelAssembly::ExpectObjectsDrawnAsRecorded(const std::string& file)
 }
 
 // Every campaign level loads into the play scene as the level chooser starts it: no load error, and
-// the only records left out are those of kinds the scene has no object for, each named once. The
-// aiming target's record is passed over without a line: the scene's own target plays its part.
-TEST_F(LevelAssembly, EachCampaignLevelLoadsAndOnlyKindsWithoutAnObjectAreLeftOutWithALineEach)
+// every record becomes an object of the scene, none refused for want of one. The aiming target's
+// record is passed over without a line: the scene's own target plays its part.
+TEST_F(LevelAssembly, EachCampaignLevelLoadsWithAnObjectForEveryRecord)
 {
-    // The kinds of the sprite-batch generation that the scene has no object for.
-    const std::string kPrefabless[] = {"PhysObject",  "Livewire",  "Ammo",         "Bullseye",
-                                       "AmmoCreator", "StopBlock", "ElevatorRope", "ElevatorDoor",
-                                       "WaterPipe",   "Powerup",   "puBomb",       "BossBotShield"};
     const int32_t count = Game::Campaign::Instance->get_NumLevels();
     ASSERT_EQ(count, 12);
-    const std::string noPrefab = Game::Scene::SceneNames::kNoPrefabLog;
     for (int32_t number = 1; number <= count; ++number)
     {
         SCOPED_TRACE(testing::Message() << "campaign level " << number);
@@ -580,26 +575,18 @@ TEST_F(LevelAssembly, EachCampaignLevelLoadsAndOnlyKindsWithoutAnObjectAreLeftOu
         Game::Level* level = LevelLoader::LevelCurrent;
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(Managed::ToUtf8(level->Name), Managed::ToUtf8((*Game::Campaign::Instance->LevelList)[number - 1]));
-        EXPECT_EQ(log.find(Game::Scene::SceneNames::kLoadErrorLog), std::string::npos) << log;
-        EXPECT_EQ(log.find(Game::Scene::SceneNames::kFailToLoadLog), std::string::npos) << log;
-        EXPECT_EQ(log.find(Game::Scene::SceneNames::kNoLevelObjectLog), std::string::npos) << log;
-        EXPECT_EQ(log.find(noPrefab + "Target"), std::string::npos) << log;
+        for (const char* line : {Game::Scene::SceneNames::kLoadErrorLog, Game::Scene::SceneNames::kFailToLoadLog,
+                                 Game::Scene::SceneNames::kNoLevelObjectLog, Game::Scene::SceneNames::kNoPrefabLog})
+        {
+            EXPECT_EQ(log.find(line), std::string::npos) << log;
+        }
 
         int32_t targets = 0;
         for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
         {
             targets += (*level->ListAllObjects)[i]->Kind == Game::LevelObjectKind::Target ? 1 : 0;
         }
-        int32_t refused = 0;
-        for (size_t at = log.find(noPrefab); at != std::string::npos; at = log.find(noPrefab, at + 1))
-        {
-            ++refused;
-            const size_t from = at + noPrefab.size();
-            const std::string kind = log.substr(from, log.find_first_of("\r\n", from) - from);
-            EXPECT_TRUE(std::find(std::begin(kPrefabless), std::end(kPrefabless), kind) != std::end(kPrefabless))
-                << kind << " has objects in the scene";
-        }
-        EXPECT_EQ(refused + targets + LevelLoader::ListAllObjects->Count(), level->ListAllObjects->Count()) << log;
+        EXPECT_EQ(targets + LevelLoader::ListAllObjects->Count(), level->ListAllObjects->Count()) << log;
     }
 }
 

@@ -2,6 +2,7 @@
 // index against a plain list, the path markers and the doomed-critter check.
 #include "Game/Scene/Camera/CamMobile.h"
 #include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/Prediction.h"
 #include "Game/Scene/Play/Quadtree2.h"
@@ -145,6 +146,28 @@ TEST_F(AimPrediction, TheDefaultsRunTwentyFiveStepsFillingPointsOneToSevenIntoAF
     {
         EXPECT_EQ((*tooShort)[k].x, 0.0f);
         EXPECT_EQ((*tooShort)[k].y, 0.0f);
+    }
+}
+
+// The game's aiming target sets its own path: with its prediction's settings a throw at 600 units a
+// second shows its first marker within 40 units of the critter and the rest 24 units apart, the same
+// step between every two, so a short throw shows several dots in an even row.
+TEST_F(AimPrediction, TheGamesTargetMarksThePathEverySecondStepFromJustOffTheCritter)
+{
+    Prediction* prefab = Game::Scene::LevelPrefabs::Instance->Target->GetComponent<Prediction>();
+    ASSERT_NE(prefab, nullptr);
+    Prediction* prediction = Started();
+    prediction->PhysicsStepMultiplier = prefab->PhysicsStepMultiplier;
+    PhysObject2* box = Crate(100.0f, 300.0f);
+    Points* points = nullptr;
+    Prediction::Predict(box, Vector2(600.0f, 0.0f), prefab->PredictionTime, prefab->PredictionTicks, points);
+    ASSERT_NE(points, nullptr);
+    ASSERT_GE(points->Length(), 20);
+    EXPECT_LE((*points)[1].x - 100.0f, 40.0f);
+    for (int32_t k = 2; k < points->Length(); ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR((*points)[k].x - (*points)[k - 1].x, 24.0f, 0.01f);
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F(ScenePrefabs, EveryReferenceOfTheRegistryIsBuiltFromItsDescription)
     {
         fields.insert(d.field);
     }
-    EXPECT_EQ(fields.size(), 51u) << "one description per registry reference";
+    EXPECT_EQ(fields.size(), 61u) << "one description per registry reference";
 
     for (const PrefabDescription& d : kPrefabDescriptions)
     {

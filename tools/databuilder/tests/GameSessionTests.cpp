@@ -8,6 +8,7 @@
 // through the player's log and its closing game line; only a level's solution needs the exact frame
 // its level comes into play.
 #include "Game/Scene/Camera/CameraNames.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
 #include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -1305,6 +1307,92 @@ TEST_F(GameSession, TheSceneGenerationClearsTheFogInTheLampsColumnAlone)
             fogged = std::max(fogged, blue(x, y));
         }
         EXPECT_GT(litLeast, 3 * fogged) << "the lit column against the fog beside it";
+    }
+}
+
+// The rooms named for what they hold show it: Live Wires its wire on the floor before the low wall,
+// Pipe Dreams its pipe under the top edge, Target Practice its red bullseye. Each box is the record's
+// rectangle at 640 x 360 (the wire's grown by its swing), and counts the pixels of the object's own
+// colours there, which the sky, the floor and the walls do not have.
+TEST_F(GameSession, TheSceneGenerationDrawsTheWireThePipeAndTheBullseye)
+{
+    struct Case
+    {
+        const char* what;
+        int level;
+        int x0, y0, x1, y1;
+        bool (*own)(int r, int g, int b);
+        int least;
+    };
+
+    const Case cases[] = {
+        {"the live wire", 9, 296, 262, 344, 328, [](int r, int g, int b) { return r > 150 && b < 90 && r > g; }, 20},
+        {"the pipe", 10, 368, 32, 400, 64,
+         [](int r, int g, int b) { return std::abs(r - g) < 24 && std::abs(g - b) < 20 && r > 90; }, 60},
+        {"the bullseye", 11, 304, 64, 336, 96, [](int r, int g, int b) { return r > 170 && g < 90 && b < 90; }, 60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path shot = m_Home / ("content" + std::to_string(c.level) + ".png");
+        SessionScript script;
+        script.Capture(190, shot).Quit(191);
+        const CommandResult run = Play(script, "content" + std::to_string(c.level),
+                                       "--scene --start-level " + std::to_string(c.level), "640x360");
+        ASSERT_EQ(run.status, 0) << Tail(run);
+        EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+        EXPECT_EQ(run.output.find(Game::Scene::SceneNames::kNoPrefabLog), std::string::npos) << Tail(run);
+        const std::vector<uint32_t> pixels = ReadCapture(shot);
+        ASSERT_EQ(pixels.size(), 640u * 360u) << shot;
+        int owned = 0;
+        for (int y = c.y0; y < c.y1; ++y)
+        {
+            for (int x = c.x0; x < c.x1; ++x)
+            {
+                const uint32_t p = pixels[size_t(y) * 640 + size_t(x)];
+                owned += c.own(int(p >> 16 & 0xFFu), int(p >> 8 & 0xFFu), int(p & 0xFFu)) ? 1 : 0;
+            }
+        }
+        EXPECT_GE(owned, c.least);
+    }
+}
+
+// At 640 x 480 the view shows more than the 1280 x 720 room above and below it, and the skies reach
+// there too: the level's sky runs on, darkening smoothly, down to the floor behind the critters, and
+// the world map's sky fills the rows above its header.
+TEST_F(GameSession, TheSceneGenerationDrawsItsSkiesOverATallerWindow)
+{
+    const auto pixel = [](const std::vector<uint32_t>& pixels, int x, int y)
+    {
+        const uint32_t p = pixels[size_t(y) * 640 + size_t(x)];
+        return std::array<int, 3>{int(p >> 16 & 0xFFu), int(p >> 8 & 0xFFu), int(p & 0xFFu)};
+    };
+    const fs::path level = m_Home / "tall-level.png";
+    SessionScript inLevel;
+    inLevel.Capture(180, level).Quit(181);
+    const CommandResult played = Play(inLevel, "tall-level", "--scene --start-level 1", "640x480");
+    ASSERT_EQ(played.status, 0) << Tail(played);
+    const std::vector<uint32_t> room = ReadCapture(level);
+    ASSERT_EQ(room.size(), 640u * 480u) << level;
+    // Between the critters and the elevator, low in the sky and just above the floor.
+    const std::array<int, 3> high = pixel(room, 400, 350);
+    const std::array<int, 3> low = pixel(room, 400, 378);
+    EXPECT_GE(low[2], 90) << "sky, not the view's clear colour";
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_LE(std::abs(high[k] - low[k]), 12) << k;
+    }
+
+    const fs::path map = m_Home / "tall-map.png";
+    SessionScript toMap;
+    toMap.Click(150, {640, 300}).Capture(290, map).Quit(291);
+    const CommandResult shown = Play(toMap, "tall-map", "--scene", "640x480");
+    ASSERT_EQ(shown.status, 0) << Tail(shown);
+    const std::vector<uint32_t> sky = ReadCapture(map);
+    ASSERT_EQ(sky.size(), 640u * 480u) << map;
+    for (int x : {20, 320, 620})
+    {
+        EXPECT_GE(pixel(sky, x, 20)[2], 200) << x;
     }
 }
 
