@@ -183,3 +183,13 @@ function(vorla_test NAME)
     endif()
     set(${NAME}_TESTS ${entries} PARENT_SCOPE)
 endfunction()
+
+# The game folder the whole test run shares (Runtime/Testing/SharedGameFolder.h): the fixture entry
+# GameTestFolder (with the data builder, tools/databuilder) writes it once per run with
+# `vorla-build-data --game`; the entries given here wait for it and find it in VORLA_TEST_GAME_FOLDER.
+# Call it in the folder that made the entries, after their other ENVIRONMENT settings.
+set(VORLA_TEST_GAME_FOLDER ${CMAKE_BINARY_DIR}/test-game-folder)
+function(vorla_use_test_game_folder)
+    set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED GameTestFolder)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT VORLA_TEST_GAME_FOLDER=${VORLA_TEST_GAME_FOLDER})
+endfunction()

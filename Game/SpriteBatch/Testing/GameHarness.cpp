@@ -50,6 +50,7 @@
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Testing/SharedGameFolder.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
@@ -479,7 +480,8 @@ BootedGame::BootedGame()
             m_Steps = std::make_unique<RecordingSteps>();
         }
         const std::filesystem::path log = bundle / "build-data.log";
-        const bool written = RunDataBuilder({"--quiet", "--game", (bundle / "Data").string()}, log);
+        const bool written = TestGameFolder::LinkSharedData(bundle / "Data") ||
+                             RunDataBuilder({"--quiet", "--game", (bundle / "Data").string()}, log);
         ASSERT_TRUE(written) << DataBuilderCommand() << " --game did not write " << bundle / "Data"
                              << ":\n"
                              << ReadText(log);

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Testing/SharedGameFolder.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/GameDataFolder.h"
 #include "tools/databuilder/tests/DataBuilderTestSupport.h"
@@ -51,9 +52,10 @@ const std::filesystem::path& GameFolder()
 {
     static const std::filesystem::path folder = []
     {
-        if (const char* built = std::getenv("VORLA_CAMPAIGN_GAME_FOLDER"))
+        const std::filesystem::path shared = TestGameFolder::SharedBundle();
+        if (!shared.empty())
         {
-            return std::filesystem::path(built);
+            return shared;
         }
         const std::filesystem::path own =
             std::filesystem::temp_directory_path() / ("vorla-campaign-game-" + std::to_string(::getpid()));

@@ -13,6 +13,7 @@
 #include "Runtime/Renderers/Sprites/Sprite.h"
 #include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Testing/SharedGameFolder.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureImageDecoding.h"
 #include "Runtime/Transform/Transform.h"
@@ -218,8 +219,11 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
     const std::filesystem::path bundle =
         std::filesystem::temp_directory_path() / ("vorla-game-folder-" + std::to_string(::getpid()));
     std::filesystem::remove_all(bundle);
-    const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
-    ASSERT_EQ(built.status, 0) << built.output;
+    if (!TestGameFolder::LinkSharedData(bundle / "Data"))
+    {
+        const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
+        ASSERT_EQ(built.status, 0) << built.output;
+    }
 
     const std::filesystem::path shot = bundle / "first-frame.png";
     const CommandResult run = RunGamePlayer("--frames 600 --headless --size 128x72 --capture-first-frame '" +
@@ -300,8 +304,11 @@ TEST(GameFolder, StartLevelPutsTheCampaignLevelIntoPlay)
     const std::filesystem::path bundle =
         std::filesystem::temp_directory_path() / ("vorla-game-start-" + std::to_string(::getpid()));
     std::filesystem::remove_all(bundle);
-    const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
-    ASSERT_EQ(built.status, 0) << built.output;
+    if (!TestGameFolder::LinkSharedData(bundle / "Data"))
+    {
+        const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
+        ASSERT_EQ(built.status, 0) << built.output;
+    }
 
     // Entering a level saves the progress: it goes to the test's own data homes.
     int runs = 0;

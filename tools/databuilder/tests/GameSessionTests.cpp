@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Testing/SharedGameFolder.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureImageDecoding.h"
 #include "tools/databuilder/tests/DataBuilderTestSupport.h"
@@ -167,6 +168,11 @@ protected:
     {
         s_Bundle = fs::temp_directory_path() / ("vorla-game-session-" + std::to_string(::getpid()));
         fs::remove_all(s_Bundle);
+        if (TestGameFolder::LinkSharedData(s_Bundle / "Data"))
+        {
+            s_Built = true;
+            return;
+        }
         const CommandResult built =
             RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (s_Bundle / "Data").string() + "'");
         s_Built = built.status == 0;

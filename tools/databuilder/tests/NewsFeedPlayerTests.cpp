@@ -6,6 +6,7 @@
 #include "Runtime/Platform/NetworkReachability.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
+#include "Runtime/Testing/SharedGameFolder.h"
 #include "tools/databuilder/tests/DataBuilderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,11 @@ protected:
     {
         s_Bundle = std::filesystem::temp_directory_path() / ("vorla-news-player-" + std::to_string(::getpid()));
         std::filesystem::remove_all(s_Bundle);
+        if (TestGameFolder::LinkSharedData(s_Bundle / "Data"))
+        {
+            s_Built = true;
+            return;
+        }
         const CommandResult built =
             RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (s_Bundle / "Data").string() + "'");
         s_Built = built.status == 0;

@@ -3,6 +3,7 @@
 // off (600 frames: the logos take the first five seconds), its captions naming no outside service
 // and no workshop file written.
 #include "Game/SpriteBatch/Shell/SteamMgr.h"
+#include "Runtime/Testing/SharedGameFolder.h"
 #include "tools/databuilder/tests/DataBuilderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,11 @@ TEST(WorkshopPlayer, TheGameReachesItsMenusWithTheServiceOffAndWritesNoWorkshopF
     const std::filesystem::path bundle =
         std::filesystem::temp_directory_path() / ("vorla-workshop-player-" + std::to_string(::getpid()));
     std::filesystem::remove_all(bundle);
-    const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
-    ASSERT_EQ(built.status, 0) << built.output;
+    if (!TestGameFolder::LinkSharedData(bundle / "Data"))
+    {
+        const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
+        ASSERT_EQ(built.status, 0) << built.output;
+    }
 
     const std::filesystem::path home = bundle / "home";
     std::filesystem::create_directories(home);
