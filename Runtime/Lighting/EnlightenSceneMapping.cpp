@@ -12,6 +12,13 @@ const T* At(const std::vector<T>& records, int64_t index)
     return index >= 0 && index < int64_t(records.size()) ? &records[size_t(index)] : nullptr;
 }
 
+// The slot of m_RendererSlots where the probe for a renderer id starts: the id's Fibonacci hash, its
+// top bits spread over the table.
+size_t RendererSlotOf(int32_t instanceID, size_t mask)
+{
+    return size_t((uint64_t(uint32_t(instanceID)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
 // The renderer a terrain entry names: the one at its first system's renderer index.
 const EnlightenRendererInformation* TerrainRenderer(const EnlightenSceneMapping& mapping,
                                                     const EnlightenTerrainChunksInformation& terrain)
@@ -57,6 +64,23 @@ void EnlightenSceneMapping::BuildRendererLookup()
         std::unique(lookup.begin(), lookup.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
         lookup.end());
     m_RendererLookup = std::move(lookup);
+
+    size_t slots = 16;
+    while (slots < m_RendererLookup.size() * 2)
+    {
+        slots *= 2;
+    }
+    m_RendererSlots.assign(slots, {0, -1});
+    const size_t mask = slots - 1;
+    for (const std::pair<int32_t, int32_t>& entry : m_RendererLookup)
+    {
+        size_t slot = RendererSlotOf(entry.first, mask);
+        while (m_RendererSlots[slot].second >= 0)
+        {
+            slot = (slot + 1) & mask;
+        }
+        m_RendererSlots[slot] = entry;
+    }
 }
 
 const EnlightenSystemAtlasInformation*
@@ -67,15 +91,24 @@ EnlightenSceneMapping::FindSystemAtlasInformation(const Hash128& inputSystemHash
 
 const EnlightenRendererInformation* EnlightenSceneMapping::FindRendererInformation(int32_t rendererInstanceID) const
 {
-    const auto found =
-        std::lower_bound(m_RendererLookup.begin(), m_RendererLookup.end(), rendererInstanceID,
-                         [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
-    if (found == m_RendererLookup.end() || found->first != rendererInstanceID)
+    if (m_RendererLookup.empty() || m_RendererSlots.empty())
     {
         return nullptr;
     }
-    // The lookup may be older than the array it indexes (a mapping changed in code).
-    return At(m_Renderers, found->second);
+    const size_t mask = m_RendererSlots.size() - 1;
+    for (size_t slot = RendererSlotOf(rendererInstanceID, mask);; slot = (slot + 1) & mask)
+    {
+        const std::pair<int32_t, int32_t>& entry = m_RendererSlots[slot];
+        if (entry.second < 0)
+        {
+            return nullptr;
+        }
+        if (entry.first == rendererInstanceID)
+        {
+            // The lookup may be older than the array it indexes (a mapping changed in code).
+            return At(m_Renderers, entry.second);
+        }
+    }
 }
 
 Hash128 EnlightenSceneMapping::GetInstanceHash(int32_t instanceID) const

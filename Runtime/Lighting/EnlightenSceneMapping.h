@@ -113,11 +113,16 @@ struct EnlightenSceneMapping
     // (renderer instance id, index into m_Renderers), ascending by id, one pair per id: the first
     // entry of a renderer listed more than once. Not stored; rebuilt after every read.
     std::vector<std::pair<int32_t, int32_t>> m_RendererLookup;
+    // The same pairs in an open-addressed table (a power of two, at most half full; linear probing
+    // from the id's multiplicative hash; free slots hold index -1), so a look-up costs one or two
+    // probes instead of a binary search over every renderer. Built with m_RendererLookup.
+    std::vector<std::pair<int32_t, int32_t>> m_RendererSlots;
 
     static const char* GetTypeString() { return "EnlightenSceneMapping"; }
 
-    // Lookups by hash are linear and answer the first match; by renderer instance id a binary
-    // search of m_RendererLookup, which a mapping built in code must build first.
+    // Lookups by hash are linear and answer the first match; by renderer instance id through
+    // m_RendererSlots, which a mapping built in code must build first (an emptied m_RendererLookup
+    // finds nothing).
     // A stored index outside its array answers not found (null, -1, false or the zero hash).
 
     void BuildRendererLookup();

@@ -288,8 +288,8 @@ void EnlightenRuntimeManager::LoadSceneData(const char* scenePath)
             wantedProbeSets.Add(set.m_Hash);
         }
     }
-    const bool loaded = wantedSystems.GetHash() == m_RadiosityDataManager.GetLoadedSystems().GetHash() &&
-                        wantedProbeSets.GetHash() == m_RadiosityDataManager.GetLoadedProbeSets().GetHash();
+    const bool loaded = HaveSameKeys(wantedSystems, m_RadiosityDataManager.GetLoadedSystems()) &&
+                        HaveSameKeys(wantedProbeSets, m_RadiosityDataManager.GetLoadedProbeSets());
     if (loaded || !RealtimeLightmapsOn())
     {
         if (probes != nullptr)
@@ -469,7 +469,7 @@ void EnlightenRuntimeManager::KeepEverythingUpdating()
 void EnlightenRuntimeManager::RepairSystemState(HashedSortedArray<Hash128>& wanted, int32_t& changes)
 {
     changes = 0;
-    if (m_AddedSystems.GetHash() == wanted.GetHash())
+    if (HaveSameKeys(m_AddedSystems, wanted))
     {
         return;
     }
@@ -485,7 +485,7 @@ void EnlightenRuntimeManager::RepairProbeSetState(HashedSortedArray<Hash128>& wa
                                                   const LightProbes* probes)
 {
     changes = 0;
-    if (m_AddedProbeSets.GetHash() == wanted.GetHash())
+    if (HaveSameKeys(m_AddedProbeSets, wanted))
     {
         return;
     }
@@ -508,7 +508,7 @@ void EnlightenRuntimeManager::RepairProbeSetState(HashedSortedArray<Hash128>& wa
 void EnlightenRuntimeManager::RepairCubeMapState(HashedSortedArray<WantedCubeMapRecord>& wanted, int32_t& changes)
 {
     changes = 0;
-    if (m_AddedCubeMaps.GetHash() == wanted.GetHash())
+    if (HaveSameKeys(m_AddedCubeMaps, wanted))
     {
         return;
     }

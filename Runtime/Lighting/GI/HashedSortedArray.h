@@ -34,17 +34,30 @@ public:
     void Add(const T& record)
     {
         m_Elements.push_back(record);
+        NoteUnordered(m_Elements.size() - 1);
         MarkChanged();
     }
 
     // Moves the last record into the erased one's place. False when the key is absent. While the
-    // array waits for a sort it is searched from the front instead (every record of the key goes),
-    // so a run of erases and adds costs no sort until order is needed.
+    // array waits for a sort, the records that may stand out of order (appended, or moved into an
+    // erased one's place) are searched one by one and the rest, still in order, by halves (every
+    // record of the key goes), so a run of erases and adds costs no sort until order is needed.
     bool Erase(const Hash128& key)
     {
-        if (m_NeedsSort)
+        if (!m_NeedsSort)
         {
-            bool erased = false;
+            T* found = FindRecord(key);
+            if (found == nullptr)
+            {
+                return false;
+            }
+            RemoveAt(size_t(found - m_Elements.begin()));
+            MarkChanged();
+            return true;
+        }
+        bool erased = false;
+        if (!m_UnorderedKnown)
+        {
             for (size_t i = 0; i < m_Elements.size();)
             {
                 if (KeyOf(m_Elements[i]) == key)
@@ -58,21 +71,34 @@ public:
                     ++i;
                 }
             }
-            if (erased)
-            {
-                MarkChanged();
-            }
-            return erased;
         }
-        T* found = FindRecord(key);
-        if (found == nullptr)
+        else
         {
-            return false;
+            for (size_t i = 0; i < m_Unordered.size();)
+            {
+                if (KeyOf(m_Elements[m_Unordered[i]]) == key)
+                {
+                    RemoveAt(m_Unordered[i]);
+                    erased = true;
+                    i = 0;
+                }
+                else
+                {
+                    ++i;
+                }
+            }
+            const size_t ordered = FindOrdered(key);
+            if (ordered != m_Elements.size())
+            {
+                RemoveAt(ordered);
+                erased = true;
+            }
         }
-        *found = m_Elements.back();
-        m_Elements.resize_uninitialized(m_Elements.size() - 1);
-        MarkChanged();
-        return true;
+        if (erased)
+        {
+            MarkChanged();
+        }
+        return erased;
     }
 
     const T* Find(const Hash128& key) { return FindRecord(key); }
@@ -121,6 +147,7 @@ public:
         for (; first != last; ++first)
         {
             m_Elements.push_back(*first);
+            NoteUnordered(m_Elements.size() - 1);
         }
         MarkChanged();
     }
@@ -129,10 +156,21 @@ public:
     void Clear()
     {
         m_Elements.clear();
+        m_Unordered.clear();
+        m_UnorderedKnown = true;
         MarkChanged();
     }
 
     bool NeedsSort() const { return m_NeedsSort; }
+
+    // Takes `hash` as the content hash, for an array just found to hold the same keys as one whose
+    // hash it is (the hash depends on the keys alone).
+    void AdoptHash(const Hash128& hash)
+    {
+        Sort();
+        m_Hash = hash;
+        m_HashStale = false;
+    }
 
     bool IsHashStale() const { return m_HashStale; }
 
@@ -152,6 +190,102 @@ private:
     {
         m_NeedsSort = true;
         m_HashStale = true;
+    }
+
+    // Past this many positions out of order an erase scans the whole array instead.
+    static constexpr size_t kUnorderedLimit = 64;
+
+    // Position `at` may stand out of key order from now on.
+    void NoteUnordered(size_t at)
+    {
+        if (!m_NeedsSort)
+        {
+            m_Unordered.clear();
+            m_UnorderedKnown = true;
+        }
+        if (!m_UnorderedKnown || std::find(m_Unordered.begin(), m_Unordered.end(), at) != m_Unordered.end())
+        {
+            return;
+        }
+        if (m_Unordered.size() == kUnorderedLimit)
+        {
+            m_UnorderedKnown = false;
+            return;
+        }
+        m_Unordered.push_back(at);
+    }
+
+    // Removes the record at `at`, the last record taking its place.
+    void RemoveAt(size_t at)
+    {
+        const size_t last = m_Elements.size() - 1;
+        const auto forget = [this](size_t position)
+        {
+            const auto found = std::find(m_Unordered.begin(), m_Unordered.end(), position);
+            if (found != m_Unordered.end())
+            {
+                *found = m_Unordered.back();
+                m_Unordered.pop_back();
+            }
+        };
+        forget(last);
+        if (at != last)
+        {
+            m_Elements[at] = m_Elements[last];
+            if (!m_NeedsSort)
+            {
+                m_Unordered.clear();
+                m_UnorderedKnown = true;
+            }
+            if (m_UnorderedKnown)
+            {
+                forget(at);
+                m_Unordered.push_back(at);
+            }
+        }
+        m_Elements.resize_uninitialized(last);
+    }
+
+    // The position of `key` among the positions known to be in order, else the array's size.
+    size_t FindOrdered(const Hash128& key)
+    {
+        m_OrderedScratch.assign(m_Unordered.begin(), m_Unordered.end());
+        std::sort(m_OrderedScratch.begin(), m_OrderedScratch.end());
+        const size_t count = m_Elements.size();
+        // The position of the rank-th ordered record: its rank plus the out-of-order positions before it.
+        const auto positionOf = [this](size_t rank)
+        {
+            size_t position = rank;
+            for (const size_t skipped : m_OrderedScratch)
+            {
+                if (skipped > position)
+                {
+                    break;
+                }
+                ++position;
+            }
+            return position;
+        };
+        size_t low = 0;
+        size_t high = count - m_OrderedScratch.size();
+        while (low < high)
+        {
+            const size_t middle = low + (high - low) / 2;
+            if (KeyOf(m_Elements[positionOf(middle)]) < key)
+            {
+                low = middle + 1;
+            }
+            else
+            {
+                high = middle;
+            }
+        }
+        if (low == count - m_OrderedScratch.size())
+        {
+            return count;
+        }
+        const size_t position = positionOf(low);
+        return KeyOf(m_Elements[position]) == key ? position : count;
     }
 
     // After a change most records still stand in ascending order: those are kept in place, the
@@ -205,6 +339,8 @@ private:
                               [](const T& a, const T& b) { return KeyOf(a) == KeyOf(b); });
         m_Elements.resize_uninitialized(size_t(last - m_Elements.begin()));
         m_NeedsSort = false;
+        m_Unordered.clear();
+        m_UnorderedKnown = true;
     }
 
     T* FindRecord(const Hash128& key)
@@ -219,6 +355,11 @@ private:
     // Scratch of Sort, kept to spare its allocations.
     std::vector<size_t> m_KeptIndex;
     std::vector<Misfit> m_Misfits;
+    // While a sort is pending: the positions that may stand out of key order (every other position
+    // is in ascending order), unless more than kUnorderedLimit did, and the scratch of FindOrdered.
+    std::vector<size_t> m_Unordered;
+    bool m_UnorderedKnown = true;
+    std::vector<size_t> m_OrderedScratch;
     bool m_NeedsSort = false;
     Hash128 m_Hash;
     bool m_HashStale = false;
@@ -239,15 +380,50 @@ struct DiffResult
     dynamic_array<Added> removals;
 };
 
-// Fills `result` (emptied first) and answers additions plus removals; equal content hashes answer 0
-// without walking either array.
+// True when both arrays hold the same keys. Where both content hashes are known that is one
+// compare of them; otherwise a walk of both sorted arrays, which costs far less than hashing an
+// array that changed (one rebuilt every frame would otherwise be hashed every frame). Arrays found
+// equal share one hash from then on: the known one, or one computed once.
+template <class A, class B>
+bool HaveSameKeys(HashedSortedArray<A>& a, HashedSortedArray<B>& b)
+{
+    if (!a.IsHashStale() && !b.IsHashStale())
+    {
+        return a.GetHash() == b.GetHash();
+    }
+    const dynamic_array<A>& first = a.Sorted();
+    const dynamic_array<B>& second = b.Sorted();
+    if (first.size() != second.size())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        if (!(HashedSortedArray<A>::KeyOf(first[i]) == HashedSortedArray<B>::KeyOf(second[i])))
+        {
+            return false;
+        }
+    }
+    if (a.IsHashStale())
+    {
+        a.AdoptHash(b.GetHash());
+    }
+    else
+    {
+        b.AdoptHash(a.GetHash());
+    }
+    return true;
+}
+
+// Fills `result` (emptied first) and answers additions plus removals; arrays holding the same keys
+// (HaveSameKeys: equal content hashes) answer 0 without a diff.
 template <class Added, class Wanted>
 size_t DiffSortedArrays(HashedSortedArray<Added>& added, HashedSortedArray<Wanted>& wanted,
                         DiffResult<Added, Wanted>& result)
 {
     result.additions.clear();
     result.removals.clear();
-    if (added.GetHash() == wanted.GetHash())
+    if (HaveSameKeys(added, wanted))
     {
         return 0;
     }

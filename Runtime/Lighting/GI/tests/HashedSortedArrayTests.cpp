@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/GI/HashedSortedArray.h"
 #include "Runtime/Lighting/GI/tests/GITestSupport.h"
 
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <vector>
@@ -193,16 +194,18 @@ TEST(DiffSortedArrays, KeysDifferingOnlyInTheSecondWordAreDifferentObjects)
 TEST(HashedSortedArray, AnyMixOfAddsAndErasesSortsToTheSetOfKeys)
 {
     std::mt19937 random(7);
-    for (int round = 0; round < 200; ++round)
+    // The later rounds change far more records between sorts than an erase tracks one by one.
+    for (int round = 0; round < 260; ++round)
     {
         SCOPED_TRACE(round);
+        const bool longRun = round >= 200;
         HashedSortedArray<Record> array;
         std::map<Hash128, int32_t> expected;
         bool erased = false;
-        const int steps = int(random() % 40);
+        const int steps = int(random() % (longRun ? 400 : 40));
         for (int step = 0; step < steps; ++step)
         {
-            const Hash128 key = Key(random() % 16, random() % 2);
+            const Hash128 key = Key(random() % (longRun ? 160 : 16), random() % 2);
             if (round % 2 == 1 && random() % 3 == 0)
             {
                 EXPECT_EQ(array.Erase(key), expected.erase(key) == 1);
@@ -212,7 +215,7 @@ TEST(HashedSortedArray, AnyMixOfAddsAndErasesSortsToTheSetOfKeys)
             {
                 array.Add({key, step});
                 expected.emplace(key, step);
-                if (random() % 4 == 0)
+                if (random() % (longRun ? 100 : 4) == 0)
                 {
                     array.Sorted();
                 }
@@ -237,3 +240,56 @@ TEST(HashedSortedArray, AnyMixOfAddsAndErasesSortsToTheSetOfKeys)
         }
     }
 }
+
+TEST(HaveSameKeys, ArraysOfTheSameKeysShareTheHashTheirKeysGiveAndOthersDiffer)
+{
+    const auto fill = [](HashedSortedArray<Hash128>& array, std::initializer_list<uint64_t> words)
+    {
+        for (const uint64_t word : words)
+        {
+            array.Add(Key(word, 0));
+        }
+    };
+    Hash128 expected;
+    for (const uint64_t word : {1, 2, 3})
+    {
+        const Hash128 key = Key(word, 0);
+        SpookyHashInto(&key, sizeof(key), expected);
+    }
+    // Both hashes stale, one known, both known; each pair found equal takes the same hash.
+    for (int known = 0; known < 3; ++known)
+    {
+        SCOPED_TRACE(known);
+        HashedSortedArray<Hash128> first;
+        HashedSortedArray<Hash128> second;
+        fill(first, {3, 1, 2});
+        fill(second, {2, 3, 1, 2});
+        if (known >= 1)
+        {
+            first.GetHash();
+        }
+        if (known == 2)
+        {
+            second.GetHash();
+        }
+        EXPECT_TRUE(HaveSameKeys(first, second));
+        EXPECT_FALSE(first.IsHashStale());
+        EXPECT_FALSE(second.IsHashStale());
+        EXPECT_EQ(first.GetHash(), expected);
+        EXPECT_EQ(second.GetHash(), expected);
+        DiffResult<Hash128, Hash128> result;
+        EXPECT_EQ(DiffSortedArrays(first, second, result), 0u);
+
+        second.Erase(Key(2, 0));
+        second.Add(Key(4, 0));
+        EXPECT_FALSE(HaveSameKeys(first, second));
+        EXPECT_TRUE(second.IsHashStale()) << "a difference found by walking computes no hash";
+        EXPECT_EQ(DiffSortedArrays(first, second, result), 2u);
+    }
+    HashedSortedArray<Hash128> shorter;
+    HashedSortedArray<Hash128> longer;
+    fill(shorter, {1, 2});
+    fill(longer, {1, 2, 3});
+    EXPECT_FALSE(HaveSameKeys(shorter, longer));
+}
+
