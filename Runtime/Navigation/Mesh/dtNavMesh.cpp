@@ -1,0 +1,834 @@
+#include "Runtime/Navigation/Mesh/dtNavMesh.h"
+
+#include "Runtime/Navigation/Mesh/NavAllocation.h"
+#include "Runtime/Navigation/Mesh/NavMeshBorderLinks.h"
+#include "Runtime/Navigation/Mesh/NavMeshConnections.h"
+#include "Runtime/Navigation/Mesh/NavSlotPool.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace VorlaNav
+{
+int64_t tileBlobSize(const TileBlobHeader& h)
+{
+    if (h.polyCount < 0 || h.vertCount < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 || h.detailTriCount < 0 ||
+        h.boundsNodeCount < 0)
+    {
+        return -1;
+    }
+    return int64_t(sizeof(TileBlobHeader)) + 12 * int64_t(h.vertCount) + int64_t(sizeof(TilePolygon)) * h.polyCount +
+           int64_t(sizeof(TileDetailMesh)) * h.detailMeshCount + 12 * int64_t(h.detailVertCount) +
+           int64_t(sizeof(TileDetailTriangle)) * h.detailTriCount + int64_t(sizeof(TileBoundsNode)) * h.boundsNodeCount;
+}
+
+int32_t cellCoordinate(float value, float tileSize)
+{
+    float q = value / tileSize;
+    if (!(q >= -16777216.0f))
+    {
+        q = -16777216.0f;
+    }
+    else if (q > 16777216.0f)
+    {
+        q = 16777216.0f;
+    }
+    return int32_t(std::floor(q));
+}
+
+int lookupBucketOf(int32_t x, int32_t y)
+{
+    const uint32_t h = uint32_t(x) * 0x8DA6B343u + uint32_t(y) * 0xD8163841u;
+    return int(h & uint32_t(kLookupBucketCount - 1));
+}
+
+dtNavMesh* createNavMesh()
+{
+    void* memory = navAlloc(sizeof(dtNavMesh));
+    if (memory == nullptr)
+    {
+        return nullptr;
+    }
+    dtNavMesh* mesh = new (memory) dtNavMesh{};
+    mesh->lookupBucketCount = kLookupBucketCount;
+    mesh->lookupMask = kLookupBucketCount - 1;
+    mesh->lookupBuckets = nullptr;
+    mesh->liveTileCount = 0;
+    mesh->activeConnectionHead = -1;
+    mesh->offMeshRevision = 1;
+    mesh->occupiedMinX = INT_MAX;
+    mesh->occupiedMinY = INT_MAX;
+    mesh->occupiedMaxX = INT_MIN;
+    mesh->occupiedMaxY = INT_MIN;
+    return mesh;
+}
+
+namespace
+{
+bool NonNegativeFinite(float value)
+{
+    return std::isfinite(value) && value >= 0.0f;
+}
+} // namespace
+
+NavStatus initialize(dtNavMesh& mesh, const NavMeshParams& params)
+{
+    // A tile size of 0 would divide every cell computation by zero.
+    if (!std::isfinite(params.tileSize) || params.tileSize <= 0.0f || !NonNegativeFinite(params.walkableHeight) ||
+        !NonNegativeFinite(params.walkableRadius) || !NonNegativeFinite(params.walkableClimb) ||
+        !NonNegativeFinite(params.cellSize) || mesh.lookupBuckets != nullptr)
+    {
+        return StatusFailed | DetailBadArgument;
+    }
+    int32_t* buckets = static_cast<int32_t*>(navAlloc(sizeof(int32_t) * kLookupBucketCount));
+    if (buckets == nullptr)
+    {
+        return StatusFailed | DetailNoMemory;
+    }
+    for (int i = 0; i < kLookupBucketCount; ++i)
+    {
+        buckets[i] = -1;
+    }
+    mesh.params = params;
+    mesh.lookupBuckets = buckets;
+    return StatusSucceeded;
+}
+
+void destroyNavMesh(dtNavMesh* mesh)
+{
+    if (mesh == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < mesh->tiles.capacity; ++i)
+    {
+        dtMeshTile& tile = mesh->tiles.records[i];
+        if (tile.header == nullptr)
+        {
+            continue;
+        }
+        if (tile.flags & kTileOwnsData)
+        {
+            navFree(tile.data);
+        }
+        navFree(tile.linkHeads);
+    }
+    navFree(mesh->tiles.records);
+    navFree(mesh->links.records);
+    navFree(mesh->connections.records);
+    navFree(mesh->lookupBuckets);
+    mesh->~dtNavMesh();
+    navFree(mesh);
+}
+
+namespace
+{
+template <typename T>
+T* Section(uint8_t* data, int64_t& offset, int64_t count, int64_t elementSize)
+{
+    T* at = reinterpret_cast<T*>(data + offset);
+    offset += count * elementSize;
+    return at;
+}
+
+bool ValidNeighbourWord(uint16_t word, int32_t polyCount)
+{
+    if (word == 0)
+    {
+        return true;
+    }
+    if (word & kBorderEdge)
+    {
+        return word == (kBorderEdge | 0) || word == (kBorderEdge | 2) || word == (kBorderEdge | 4) ||
+               word == (kBorderEdge | 6);
+    }
+    return int32_t(word) - 1 < polyCount;
+}
+
+// Every count, index and range the mesh and its queries follow, so that no damaged blob makes them
+// read outside it. The size already matches the counts.
+bool ValidTileBlob(const dtMeshTile& t)
+{
+    const TileBlobHeader& h = *t.header;
+    if (h.polyCount > int32_t(kRefMaxPolygons) || h.detailMeshCount != h.polyCount)
+    {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        if (!std::isfinite(h.boundsMin[k]) || !std::isfinite(h.boundsMax[k]) || h.boundsMin[k] > h.boundsMax[k])
+        {
+            return false;
+        }
+    }
+    if (!NonNegativeFinite(h.boundsQuantFactor))
+    {
+        return false;
+    }
+    for (int32_t i = 0; i < h.polyCount; ++i)
+    {
+        const TilePolygon& poly = t.polygons[i];
+        if (poly.vertCount < 3 || poly.vertCount > kMaxPolyVerts || poly.area > 31)
+        {
+            return false;
+        }
+        for (int e = 0; e < poly.vertCount; ++e)
+        {
+            if (poly.verts[e] >= h.vertCount || !ValidNeighbourWord(poly.neighbours[e], h.polyCount))
+            {
+                return false;
+            }
+        }
+        const TileDetailMesh& detail = t.detailMeshes[i];
+        if (int64_t(detail.vertBase) + detail.vertCount > h.detailVertCount ||
+            int64_t(detail.triBase) + detail.triCount > h.detailTriCount)
+        {
+            return false;
+        }
+        const int limit = poly.vertCount + detail.vertCount;
+        for (int k = 0; k < detail.triCount; ++k)
+        {
+            const TileDetailTriangle& tri = t.detailTriangles[detail.triBase + k];
+            if (tri.verts[0] >= limit || tri.verts[1] >= limit || tri.verts[2] >= limit)
+            {
+                return false;
+            }
+        }
+    }
+    for (int32_t i = 0; i < h.boundsNodeCount; ++i)
+    {
+        const int64_t index = t.boundsNodes[i].index;
+        if (index >= 0 ? index >= h.polyCount : i - index > h.boundsNodeCount)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PointIntoBlob(dtMeshTile& t, uint8_t* data)
+{
+    const TileBlobHeader& h = *reinterpret_cast<TileBlobHeader*>(data);
+    int64_t offset = sizeof(TileBlobHeader);
+    t.header = reinterpret_cast<TileBlobHeader*>(data);
+    t.vertices = Section<float>(data, offset, h.vertCount, 12);
+    t.polygons = Section<TilePolygon>(data, offset, h.polyCount, sizeof(TilePolygon));
+    t.detailMeshes = Section<TileDetailMesh>(data, offset, h.detailMeshCount, sizeof(TileDetailMesh));
+    t.detailVertices = Section<float>(data, offset, h.detailVertCount, 12);
+    t.detailTriangles = Section<TileDetailTriangle>(data, offset, h.detailTriCount, sizeof(TileDetailTriangle));
+    t.boundsNodes = h.boundsNodeCount > 0
+                        ? Section<TileBoundsNode>(data, offset, h.boundsNodeCount, sizeof(TileBoundsNode))
+                        : nullptr;
+}
+
+void LinkInternalEdges(dtNavMesh& mesh, dtMeshTile& tile)
+{
+    const NavRef base = tileRefOf(mesh, &tile);
+    for (int32_t i = 0; i < tile.header->polyCount; ++i)
+    {
+        const TilePolygon& poly = tile.polygons[i];
+        for (int e = poly.vertCount - 1; e >= 0; --e)
+        {
+            const uint16_t word = poly.neighbours[e];
+            if (word == 0 || (word & kBorderEdge))
+            {
+                continue;
+            }
+            const int32_t index = takeLink(mesh);
+            if (index < 0)
+            {
+                continue;
+            }
+            PolygonLink& link = mesh.links.records[index];
+            link.target = base | NavRef(word - 1);
+            link.edge = uint8_t(e);
+            link.side = kLinkInternal;
+            link.portalMin = 0;
+            link.portalMax = 0;
+            link.next = tile.linkHeads[i];
+            tile.linkHeads[i] = index;
+        }
+    }
+}
+
+// The live record the reference names, whatever its polygon index; null otherwise.
+dtMeshTile* LiveTileOf(const dtNavMesh& mesh, NavRef ref)
+{
+    if (ref == 0 || refKind(ref) != 0)
+    {
+        return nullptr;
+    }
+    const uint32_t index = refTileIndex(ref);
+    if (index >= uint32_t(mesh.tiles.capacity))
+    {
+        return nullptr;
+    }
+    dtMeshTile& tile = mesh.tiles.records[index];
+    if (tile.salt != refSalt(ref) || tile.header == nullptr)
+    {
+        return nullptr;
+    }
+    return &tile;
+}
+
+} // namespace
+
+int32_t takeLink(dtNavMesh& mesh)
+{
+    return takeRecord(mesh.links, kMaxLinkRecords);
+}
+
+void giveLink(dtNavMesh& mesh, int32_t index)
+{
+    giveRecord(mesh.links, index);
+}
+
+NavStatus insertTile(dtNavMesh& mesh, uint8_t* data, int32_t size, int32_t flags, int32_t setId, NavRef* outRef)
+{
+    if (data == nullptr || size < int32_t(sizeof(TileBlobHeader)) || mesh.lookupBuckets == nullptr)
+    {
+        return StatusFailed;
+    }
+    TileBlobHeader header;
+    memcpy(&header, data, sizeof(header));
+    if (header.magic != kTileMagic)
+    {
+        return StatusFailed | DetailBadMagic;
+    }
+    if (header.version != kTileVersion)
+    {
+        return StatusFailed | DetailBadVersion;
+    }
+    if (tileAtCell(mesh, setId, header.x, header.y) != nullptr)
+    {
+        return StatusFailed;
+    }
+    if (tileBlobSize(header) != size)
+    {
+        return StatusFailed;
+    }
+    // The records are read in place.
+    if ((reinterpret_cast<uintptr_t>(data) & 3) != 0)
+    {
+        return StatusFailed | DetailBadArgument;
+    }
+    dtMeshTile probe{};
+    PointIntoBlob(probe, data);
+    if (!ValidTileBlob(probe))
+    {
+        return StatusFailed | DetailBadArgument;
+    }
+
+    // The heads first, so that no failure after taking the record has to undo it.
+    const int32_t polyCount = header.polyCount;
+    int32_t* heads = static_cast<int32_t*>(navAlloc(sizeof(int32_t) * size_t(polyCount > 0 ? polyCount : 1)));
+    if (heads == nullptr)
+    {
+        return StatusFailed | DetailNoMemory;
+    }
+    const int32_t index = takeRecord(mesh.tiles, kRefMaxTiles);
+    if (index < 0)
+    {
+        navFree(heads);
+        return StatusFailed | DetailNoMemory;
+    }
+    for (int32_t i = 0; i < polyCount; ++i)
+    {
+        heads[i] = -1;
+    }
+
+    dtMeshTile& tile = mesh.tiles.records[index];
+    const int bucket = lookupBucketOf(header.x, header.y);
+    tile.next = mesh.lookupBuckets[bucket];
+    mesh.lookupBuckets[bucket] = index;
+    PointIntoBlob(tile, data);
+    tile.setId = setId;
+    tile.data = data;
+    tile.dataSize = size;
+    tile.flags = flags;
+    tile.linkHeads = heads;
+
+    LinkInternalEdges(mesh, tile);
+
+    for (int side = 0; side < 8; ++side)
+    {
+        const dtMeshTile* beside[32];
+        const int count = tilesBesideCell(mesh, header.x, header.y, side, beside, 32);
+        for (int k = 0; k < count; ++k)
+        {
+            dtMeshTile* other = const_cast<dtMeshTile*>(beside[k]);
+            linkTileBorder(mesh, &mesh.tiles.records[index], other, side);
+            linkTileBorder(mesh, other, &mesh.tiles.records[index], oppositeSide(side));
+        }
+    }
+
+    reconnectInTile(mesh, mesh.tiles.records[index]);
+
+    if (outRef != nullptr)
+    {
+        *outRef = tileRefOf(mesh, &mesh.tiles.records[index]);
+    }
+    ++mesh.liveTileCount;
+    mesh.occupiedMinX = header.x < mesh.occupiedMinX ? header.x : mesh.occupiedMinX;
+    mesh.occupiedMinY = header.y < mesh.occupiedMinY ? header.y : mesh.occupiedMinY;
+    mesh.occupiedMaxX = header.x > mesh.occupiedMaxX ? header.x : mesh.occupiedMaxX;
+    mesh.occupiedMaxY = header.y > mesh.occupiedMaxY ? header.y : mesh.occupiedMaxY;
+    return StatusSucceeded;
+}
+
+NavStatus eraseTile(dtNavMesh& mesh, NavRef tileRef, uint8_t** outData, int32_t* outSize)
+{
+    dtMeshTile* tile = LiveTileOf(mesh, tileRef);
+    if (tile == nullptr)
+    {
+        return StatusFailed | DetailBadArgument;
+    }
+    const int32_t index = tileIndexOf(mesh, tile);
+    int32_t* link = &mesh.lookupBuckets[lookupBucketOf(tile->header->x, tile->header->y)];
+    while (*link != -1 && *link != index)
+    {
+        link = &mesh.tiles.records[*link].next;
+    }
+    if (*link == index)
+    {
+        *link = tile->next;
+    }
+
+    unlinkTile(mesh, *tile);
+    detachConnectionsInTile(mesh, *tile);
+
+    if (tile->flags & kTileOwnsData)
+    {
+        navFree(tile->data);
+        if (outData != nullptr)
+        {
+            *outData = nullptr;
+        }
+        if (outSize != nullptr)
+        {
+            *outSize = 0;
+        }
+    }
+    else
+    {
+        if (outData != nullptr)
+        {
+            *outData = tile->data;
+        }
+        if (outSize != nullptr)
+        {
+            *outSize = tile->dataSize;
+        }
+    }
+
+    navFree(tile->linkHeads);
+    const uint32_t salt = nextSalt(tile->salt);
+    const int32_t setId = tile->setId;
+    *tile = dtMeshTile{};
+    tile->setId = setId;
+    tile->salt = salt;
+    giveRecord(mesh.tiles, index);
+    --mesh.liveTileCount;
+    return StatusSucceeded;
+}
+
+const dtMeshTile* tileAtCell(const dtNavMesh& mesh, int32_t setId, int32_t x, int32_t y)
+{
+    if (mesh.lookupBuckets == nullptr)
+    {
+        return nullptr;
+    }
+    for (int32_t i = mesh.lookupBuckets[lookupBucketOf(x, y)]; i != -1; i = mesh.tiles.records[i].next)
+    {
+        const dtMeshTile& tile = mesh.tiles.records[i];
+        if (tile.header != nullptr && tile.header->x == x && tile.header->y == y && tile.setId == setId)
+        {
+            return &tile;
+        }
+    }
+    return nullptr;
+}
+
+NavRef tileRefAtCell(const dtNavMesh& mesh, int32_t setId, int32_t x, int32_t y)
+{
+    return tileRefOf(mesh, tileAtCell(mesh, setId, x, y));
+}
+
+int tilesInCell(const dtNavMesh& mesh, int32_t x, int32_t y, const dtMeshTile** outTiles, int max)
+{
+    if (mesh.lookupBuckets == nullptr)
+    {
+        return 0;
+    }
+    int count = 0;
+    for (int32_t i = mesh.lookupBuckets[lookupBucketOf(x, y)]; i != -1 && count < max; i = mesh.tiles.records[i].next)
+    {
+        const dtMeshTile& tile = mesh.tiles.records[i];
+        if (tile.header != nullptr && tile.header->x == x && tile.header->y == y)
+        {
+            outTiles[count++] = &tile;
+        }
+    }
+    return count;
+}
+
+int tilesBesideCell(const dtNavMesh& mesh, int32_t x, int32_t y, int side, const dtMeshTile** outTiles, int max)
+{
+    static const int kStepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    static const int kStepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    // Wrapping steps: a cell at the end of the int range has no neighbour past it.
+    const int64_t nx = int64_t(x) + kStepX[side & 7];
+    const int64_t ny = int64_t(y) + kStepY[side & 7];
+    if (nx < INT_MIN || nx > INT_MAX || ny < INT_MIN || ny > INT_MAX)
+    {
+        return 0;
+    }
+    return tilesInCell(mesh, int32_t(nx), int32_t(ny), outTiles, max);
+}
+
+const dtMeshTile* tileFromRef(const dtNavMesh& mesh, NavRef ref)
+{
+    return LiveTileOf(mesh, ref);
+}
+
+NavRef tileRefOf(const dtNavMesh& mesh, const dtMeshTile* tile)
+{
+    if (tile == nullptr)
+    {
+        return 0;
+    }
+    return makeTileRef(tile->salt, uint32_t(tileIndexOf(mesh, tile)));
+}
+
+NavStatus resolveRef(const dtNavMesh& mesh, NavRef ref, const dtMeshTile** outTile, const TilePolygon** outPoly)
+{
+    if (ref == 0)
+    {
+        return StatusFailed;
+    }
+    if (refIsConnection(ref))
+    {
+        if (connectionFromRef(mesh, ref) == nullptr)
+        {
+            return StatusFailed | DetailBadArgument;
+        }
+        *outTile = nullptr;
+        *outPoly = nullptr;
+        return StatusSucceeded;
+    }
+    const dtMeshTile* tile = LiveTileOf(mesh, ref);
+    if (tile == nullptr || refIndex(ref) >= uint32_t(tile->header->polyCount))
+    {
+        return StatusFailed | DetailBadArgument;
+    }
+    *outTile = tile;
+    *outPoly = &tile->polygons[refIndex(ref)];
+    return StatusSucceeded;
+}
+
+void resolveRefUnchecked(const dtNavMesh& mesh, NavRef ref, const dtMeshTile** outTile, const TilePolygon** outPoly)
+{
+    if (refIsConnection(ref))
+    {
+        *outTile = nullptr;
+        *outPoly = nullptr;
+        return;
+    }
+    const dtMeshTile* tile = &mesh.tiles.records[refTileIndex(ref)];
+    *outTile = tile;
+    *outPoly = &tile->polygons[refIndex(ref)];
+}
+
+bool refIsLive(const dtNavMesh& mesh, NavRef ref)
+{
+    if (ref == 0)
+    {
+        return false;
+    }
+    if (refIsConnection(ref))
+    {
+        return connectionFromRef(mesh, ref) != nullptr;
+    }
+    const dtMeshTile* tile = LiveTileOf(mesh, ref);
+    return tile != nullptr && refIndex(ref) < uint32_t(tile->header->polyCount);
+}
+
+const PolygonLink* firstLinkOf(const dtNavMesh& mesh, NavRef ref)
+{
+    if (refIsConnection(ref))
+    {
+        const OffMeshEntry* entry = connectionFromRef(mesh, ref);
+        return entry != nullptr ? linkAt(mesh, entry->firstLink) : nullptr;
+    }
+    const dtMeshTile* tile = nullptr;
+    const TilePolygon* poly = nullptr;
+    if (statusFailed(resolveRef(mesh, ref, &tile, &poly)))
+    {
+        return nullptr;
+    }
+    return linkAt(mesh, tile->linkHeads[refIndex(ref)]);
+}
+
+void flagsAndAreaOf(const dtNavMesh& mesh, NavRef ref, uint32_t* outFlags, uint8_t* outArea)
+{
+    uint32_t flags = 0;
+    uint8_t area = 0;
+    if (refIsConnection(ref))
+    {
+        if (const OffMeshEntry* entry = connectionFromRef(mesh, ref))
+        {
+            flags = entry->flags;
+            area = entry->area;
+        }
+    }
+    else
+    {
+        const dtMeshTile* tile = nullptr;
+        const TilePolygon* poly = nullptr;
+        if (!statusFailed(resolveRef(mesh, ref, &tile, &poly)))
+        {
+            flags = poly->flags;
+            area = poly->area;
+        }
+    }
+    if (outFlags != nullptr)
+    {
+        *outFlags = flags;
+    }
+    if (outArea != nullptr)
+    {
+        *outArea = area;
+    }
+}
+
+uint32_t flagsOf(const dtNavMesh& mesh, NavRef ref)
+{
+    uint32_t flags = 0;
+    flagsAndAreaOf(mesh, ref, &flags, nullptr);
+    return flags;
+}
+
+uint8_t areaOf(const dtNavMesh& mesh, NavRef ref)
+{
+    uint8_t area = 0;
+    flagsAndAreaOf(mesh, ref, nullptr, &area);
+    return area;
+}
+
+int polygonOutline(const dtNavMesh& mesh, NavRef ref, float* outVerts, NavRef* outNeighbours, int perEdge)
+{
+    if (refIsConnection(ref))
+    {
+        return 0;
+    }
+    const dtMeshTile* tile = nullptr;
+    const TilePolygon* poly = nullptr;
+    if (statusFailed(resolveRef(mesh, ref, &tile, &poly)))
+    {
+        return 0;
+    }
+    const int count = poly->vertCount;
+    if (outVerts != nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            memcpy(&outVerts[i * 3], &tile->vertices[poly->verts[i] * 3], sizeof(float) * 3);
+        }
+    }
+    if (outNeighbours != nullptr && perEdge > 0)
+    {
+        for (int i = 0; i < count * perEdge; ++i)
+        {
+            outNeighbours[i] = 0;
+        }
+        for (const PolygonLink* link = linkAt(mesh, tile->linkHeads[refIndex(ref)]); link != nullptr;
+             link = linkAt(mesh, link->next))
+        {
+            if (refKind(link->target) != 0 || link->edge >= count)
+            {
+                continue;
+            }
+            NavRef* slots = &outNeighbours[link->edge * perEdge];
+            for (int s = 0; s < perEdge; ++s)
+            {
+                if (slots[s] == 0)
+                {
+                    slots[s] = link->target;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+namespace
+{
+// Removes the first link to target from the list at head; answers the removed link's edge, or -1.
+int RemoveFirstLinkTo(dtNavMesh& mesh, int32_t& head, NavRef target)
+{
+    for (int32_t* at = &head; *at != -1; at = &mesh.links.records[*at].next)
+    {
+        const int32_t index = *at;
+        PolygonLink& link = mesh.links.records[index];
+        if (link.target == target)
+        {
+            const int edge = link.edge;
+            *at = link.next;
+            giveLink(mesh, index);
+            return edge;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+void dropLinkTo(dtNavMesh& mesh, NavRef owner, NavRef target)
+{
+    if (refIsConnection(owner))
+    {
+        OffMeshEntry* entry = const_cast<OffMeshEntry*>(connectionFromRef(mesh, owner));
+        if (entry == nullptr)
+        {
+            return;
+        }
+        const int edge = RemoveFirstLinkTo(mesh, entry->firstLink, target);
+        if (edge == 0 || edge == 1)
+        {
+            entry->endpoints[edge].connected = 0;
+        }
+        return;
+    }
+    const dtMeshTile* tile = nullptr;
+    const TilePolygon* poly = nullptr;
+    if (statusFailed(resolveRef(mesh, owner, &tile, &poly)))
+    {
+        return;
+    }
+    RemoveFirstLinkTo(mesh, tile->linkHeads[refIndex(owner)], target);
+}
+
+void unlinkTile(dtNavMesh& mesh, dtMeshTile& tile)
+{
+    const NavRef base = tileRefOf(mesh, &tile);
+    for (int32_t i = 0; i < tile.header->polyCount; ++i)
+    {
+        const NavRef polyRef = base | NavRef(i);
+        int32_t index = tile.linkHeads[i];
+        tile.linkHeads[i] = -1;
+        while (index != -1)
+        {
+            const NavRef target = mesh.links.records[index].target;
+            const int32_t next = mesh.links.records[index].next;
+            dropLinkTo(mesh, target, polyRef);
+            giveLink(mesh, index);
+            index = next;
+        }
+    }
+}
+
+namespace
+{
+void Swap16(uint8_t* at)
+{
+    const uint8_t b = at[0];
+    at[0] = at[1];
+    at[1] = b;
+}
+
+void Swap32(uint8_t* at)
+{
+    uint8_t b = at[0];
+    at[0] = at[3];
+    at[3] = b;
+    b = at[1];
+    at[1] = at[2];
+    at[2] = b;
+}
+
+void SwapWords32(uint8_t*& at, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i, at += 4)
+    {
+        Swap32(at);
+    }
+}
+
+bool NativeHeader(const uint8_t* data, TileBlobHeader& header)
+{
+    memcpy(&header, data, sizeof(header));
+    return header.magic == kTileMagic && header.version == kTileVersion;
+}
+} // namespace
+
+bool dtNavMeshHeaderSwapEndian(uint8_t* data, int32_t size)
+{
+    if (data == nullptr || size < int32_t(sizeof(TileBlobHeader)))
+    {
+        return false;
+    }
+    uint32_t magic = 0;
+    int32_t version = 0;
+    memcpy(&magic, data, 4);
+    memcpy(&version, data + 4, 4);
+    const bool foreign = magic == kTileMagicSwapped && version == kTileVersionSwapped;
+    const bool native = magic == kTileMagic && version == kTileVersion;
+    if (!foreign && !native)
+    {
+        return false;
+    }
+    uint8_t* at = data;
+    SwapWords32(at, sizeof(TileBlobHeader) / 4);
+    return true;
+}
+
+bool dtNavMeshDataSwapEndian(uint8_t* data, int32_t size)
+{
+    TileBlobHeader h;
+    if (data == nullptr || size < int32_t(sizeof(TileBlobHeader)) || !NativeHeader(data, h))
+    {
+        return false;
+    }
+    const int64_t expected = tileBlobSize(h);
+    if (expected < 0 || expected > size)
+    {
+        return false;
+    }
+    uint8_t* at = data + sizeof(TileBlobHeader);
+    SwapWords32(at, 3 * int64_t(h.vertCount));
+    for (int32_t i = 0; i < h.polyCount; ++i, at += sizeof(TilePolygon))
+    {
+        for (int k = 0; k < 12; ++k)
+        {
+            Swap16(at + 2 * k);
+        }
+        Swap32(at + 24);
+    }
+    for (int32_t i = 0; i < h.detailMeshCount; ++i, at += sizeof(TileDetailMesh))
+    {
+        Swap32(at);
+        Swap32(at + 4);
+        Swap16(at + 8);
+        Swap16(at + 10);
+    }
+    SwapWords32(at, 3 * int64_t(h.detailVertCount));
+    for (int32_t i = 0; i < h.detailTriCount; ++i, at += sizeof(TileDetailTriangle))
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            Swap16(at + 2 * k);
+        }
+    }
+    for (int32_t i = 0; i < h.boundsNodeCount; ++i, at += sizeof(TileBoundsNode))
+    {
+        for (int k = 0; k < 6; ++k)
+        {
+            Swap16(at + 2 * k);
+        }
+        Swap32(at + 12);
+    }
+    return expected == size;
+}
+} // namespace VorlaNav
