@@ -364,6 +364,11 @@ NavStatus insertTile(dtNavMesh& mesh, uint8_t* data, int32_t size, int32_t flags
         }
     }
 
+    // The extent widens before off-mesh entries look for polygons here: the searches are cut to it.
+    mesh.occupiedMinX = header.x < mesh.occupiedMinX ? header.x : mesh.occupiedMinX;
+    mesh.occupiedMinY = header.y < mesh.occupiedMinY ? header.y : mesh.occupiedMinY;
+    mesh.occupiedMaxX = header.x > mesh.occupiedMaxX ? header.x : mesh.occupiedMaxX;
+    mesh.occupiedMaxY = header.y > mesh.occupiedMaxY ? header.y : mesh.occupiedMaxY;
     reconnectInTile(mesh, mesh.tiles.records[index]);
 
     if (outRef != nullptr)
@@ -371,10 +376,6 @@ NavStatus insertTile(dtNavMesh& mesh, uint8_t* data, int32_t size, int32_t flags
         *outRef = tileRefOf(mesh, &mesh.tiles.records[index]);
     }
     ++mesh.liveTileCount;
-    mesh.occupiedMinX = header.x < mesh.occupiedMinX ? header.x : mesh.occupiedMinX;
-    mesh.occupiedMinY = header.y < mesh.occupiedMinY ? header.y : mesh.occupiedMinY;
-    mesh.occupiedMaxX = header.x > mesh.occupiedMaxX ? header.x : mesh.occupiedMaxX;
-    mesh.occupiedMaxY = header.y > mesh.occupiedMaxY ? header.y : mesh.occupiedMaxY;
     return StatusSucceeded;
 }
 
