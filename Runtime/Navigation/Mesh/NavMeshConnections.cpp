@@ -21,6 +21,20 @@ NavRef RefOfEntry(const dtNavMesh& mesh, int32_t index)
     return makeConnectionRef(mesh.connections.records[index].salt, uint32_t(index));
 }
 
+bool LinksInto(const dtNavMesh& mesh, int32_t entryIndex, int endpoint, const dtMeshTile& tile)
+{
+    const NavRef base = tileRefOf(mesh, &tile);
+    for (const PolygonLink* link = linkAt(mesh, mesh.connections.records[entryIndex].firstLink); link != nullptr;
+         link = linkAt(mesh, link->next))
+    {
+        if (link->edge == endpoint && (link->target & ~NavRef(0xFFFF)) == base)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void PushLink(dtNavMesh& mesh, int32_t& head, NavRef target, int edge)
 {
     const int32_t index = takeLink(mesh);
@@ -269,7 +283,8 @@ void detachConnectionsInTile(dtNavMesh& mesh, const dtMeshTile& tile)
         for (int e = 0; e < 2; ++e)
         {
             const OffMeshEndpoint& endpoint = mesh.connections.records[i].endpoints[e];
-            if (!endpoint.connected || endpoint.cellX != x || endpoint.cellY != y)
+            // An endpoint may have attached to a polygon of a tile beside its own cell.
+            if (!endpoint.connected || ((endpoint.cellX != x || endpoint.cellY != y) && !LinksInto(mesh, i, e, tile)))
             {
                 continue;
             }

@@ -398,6 +398,7 @@ NavStatus eraseTile(dtNavMesh& mesh, NavRef tileRef, uint8_t** outData, int32_t*
     }
 
     unlinkTile(mesh, *tile);
+    dropLinksIntoTile(mesh, *tile);
     detachConnectionsInTile(mesh, *tile);
 
     if (tile->flags & kTileOwnsData)
@@ -726,6 +727,36 @@ void unlinkTile(dtNavMesh& mesh, dtMeshTile& tile)
             dropLinkTo(mesh, target, polyRef);
             giveLink(mesh, index);
             index = next;
+        }
+    }
+}
+
+void dropLinksIntoTile(dtNavMesh& mesh, const dtMeshTile& tile)
+{
+    const NavRef base = tileRefOf(mesh, &tile);
+    for (int side = 0; side < 8; ++side)
+    {
+        const dtMeshTile* beside[32];
+        const int count = tilesBesideCell(mesh, tile.header->x, tile.header->y, side, beside, 32);
+        for (int k = 0; k < count; ++k)
+        {
+            const dtMeshTile& other = *beside[k];
+            for (int32_t p = 0; p < other.header->polyCount; ++p)
+            {
+                for (int32_t* at = &other.linkHeads[p]; *at != -1;)
+                {
+                    const int32_t index = *at;
+                    if ((mesh.links.records[index].target & ~NavRef(0xFFFF)) == base)
+                    {
+                        *at = mesh.links.records[index].next;
+                        giveLink(mesh, index);
+                    }
+                    else
+                    {
+                        at = &mesh.links.records[index].next;
+                    }
+                }
+            }
         }
     }
 }

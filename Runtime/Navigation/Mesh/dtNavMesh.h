@@ -90,6 +90,9 @@ int polygonOutline(const dtNavMesh& mesh, NavRef ref, float* outVerts, NavRef* o
 void dropLinkTo(dtNavMesh& mesh, NavRef owner, NavRef target);
 // Removes every link of the tile's polygons with its back link.
 void unlinkTile(dtNavMesh& mesh, dtMeshTile& tile);
+// Removes the links of neighbouring tiles into the tile, back links or not: border matching is not
+// symmetric (an edge keeps at most four matches), so some have no partner for unlinkTile to find.
+void dropLinksIntoTile(dtNavMesh& mesh, const dtMeshTile& tile);
 
 // Link pool records; -1 when none can be taken.
 int32_t takeLink(dtNavMesh& mesh);

@@ -134,9 +134,9 @@ TEST(NavMeshBorderLinks, PortalsAndTheLimitOfFourMatches)
     EXPECT_EQ(targets, (std::set<NavRef>{column | 0, column | 1, column | 2, column | 3}));
     EXPECT_EQ(BorderLinksOf(*many.mesh, column).size(), 5u);
 
-    // Erasing one side drops the links on the other.
-    ASSERT_EQ(eraseTile(*many.mesh, column, nullptr, nullptr), StatusSucceeded);
-    EXPECT_TRUE(BorderLinksOf(*many.mesh, wide).empty());
+    // Erasing the wide tile drops all five links into it, the one without a link back included.
+    ASSERT_EQ(eraseTile(*many.mesh, wide, nullptr, nullptr), StatusSucceeded);
+    EXPECT_TRUE(BorderLinksOf(*many.mesh, column).empty());
 }
 
 TEST(NavMeshBorderLinks, EdgeProfilesKeepTheirMostTellingPoints)

@@ -145,6 +145,26 @@ TEST(NavMeshConnections, EndpointsAttachOnlyWithinRadiusAndClimb)
     }
 }
 
+TEST(NavMeshConnections, AnEndAttachedAcrossACellBorderComesLooseWithItsTile)
+{
+    // The end lies in cell (1, 0), which has no tile, 0.2 beside the polygons of cell (0, 0).
+    const NavLayoutTiles tiles = TwoTiles();
+    MeshHolder holder;
+    const NavRef left = holder.Insert(tiles.tiles[0]);
+    OffMeshEntryParams params = tiles.connections[0];
+    params.end[0] = 4.2f;
+    const NavRef ref = insertConnection(*holder.mesh, params);
+    const OffMeshEntry* entry = connectionFromRef(*holder.mesh, ref);
+    ASSERT_TRUE(entry->endpoints[1].connected);
+    EXPECT_EQ(entry->endpoints[1].cellX, 1);
+
+    ASSERT_EQ(eraseTile(*holder.mesh, left, nullptr, nullptr), StatusSucceeded);
+    entry = connectionFromRef(*holder.mesh, ref);
+    EXPECT_FALSE(entry->endpoints[0].connected);
+    EXPECT_FALSE(entry->endpoints[1].connected);
+    EXPECT_TRUE(LinkTargets(*holder.mesh, ref).empty());
+}
+
 TEST(NavMeshConnections, CostFlagsRevisionAndRefusals)
 {
     const NavLayoutTiles tiles = TwoTiles();
