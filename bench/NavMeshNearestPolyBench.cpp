@@ -4,6 +4,7 @@
 // polygon's vertex bounds against the box and takes the nearest point of its detail triangles.
 // Before timing, both answer every point and must agree on reference and point. Aim: the mesh at
 // least 20 times faster.
+#include "Runtime/Navigation/Mesh/NavGeometry.h"
 #include "Runtime/Navigation/Mesh/NavMeshPolygonQueries.h"
 #include "Runtime/Navigation/Mesh/dtNavMesh.h"
 #include "tools/databuilder/NavMeshTileWriter.h"
@@ -98,8 +99,7 @@ Answer PlainNearest(const dtNavMesh& mesh, const float* centre)
             {
                 continue;
             }
-            const float dx = point[0] - centre[0], dy = point[1] - centre[1], dz = point[2] - centre[2];
-            const float d = dx * dx + dy * dy + dz * dz;
+            const float d = distanceSq3D(point, centre);
             if (d < bestDistance)
             {
                 bestDistance = d;

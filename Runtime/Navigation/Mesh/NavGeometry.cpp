@@ -18,6 +18,13 @@ inline void Sub3(float* out, const float* a, const float* b)
     out[2] = a[2] - b[2];
 }
 
+// The projection's t over the squared length, in [0, 1]; 0 for a segment of no length.
+inline float SegmentT(float projection, float lengthSq)
+{
+    const float t = lengthSq > 0.0f ? projection / lengthSq : 0.0f;
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+
 inline void Mad3(float* out, const float* base, const float* dir, float s)
 {
     out[0] = base[0] + dir[0] * s;
@@ -147,22 +154,7 @@ float pointSegmentDistanceSq2D(const float* p, const float* a, const float* b, f
     const float dz = p[2] - a[2];
     const float d = px * px + pz * pz;
     t = px * dx + pz * dz;
-    if (d > 0.0f)
-    {
-        t /= d;
-    }
-    else
-    {
-        t = 0.0f;
-    }
-    if (t < 0.0f)
-    {
-        t = 0.0f;
-    }
-    else if (t > 1.0f)
-    {
-        t = 1.0f;
-    }
+    t = SegmentT(t, d);
     const float ox = a[0] + t * px - p[0];
     const float oz = a[2] + t * pz - p[2];
     return ox * ox + oz * oz;
@@ -175,22 +167,7 @@ float pointSegmentDistanceSq3D(const float* p, const float* a, const float* b, f
     Sub3(ap, p, a);
     const float d = Dot3(ab, ab);
     t = Dot3(ab, ap);
-    if (d > 0.0f)
-    {
-        t /= d;
-    }
-    else
-    {
-        t = 0.0f;
-    }
-    if (t < 0.0f)
-    {
-        t = 0.0f;
-    }
-    else if (t > 1.0f)
-    {
-        t = 1.0f;
-    }
+    t = SegmentT(t, d);
     float o[3];
     Mad3(o, a, ab, t);
     Sub3(o, o, p);

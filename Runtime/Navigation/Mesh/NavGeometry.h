@@ -5,6 +5,12 @@
 // vertex j to vertex j + 1; loops start with the closing edge.
 namespace VorlaNav
 {
+inline float distanceSq3D(const float* a, const float* b)
+{
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
 // Nearest point of the solid triangle to p.
 void nearestPointOnTriangle(const float* p, const float* a, const float* b, const float* c, float* out);
 

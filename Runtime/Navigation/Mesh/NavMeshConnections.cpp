@@ -157,17 +157,7 @@ NavRef insertConnection(dtNavMesh& mesh, const OffMeshEntryParams& params)
 
 void unlinkConnection(dtNavMesh& mesh, int32_t entryIndex)
 {
-    const NavRef entryRef = RefOfEntry(mesh, entryIndex);
-    int32_t link = mesh.connections.records[entryIndex].firstLink;
-    mesh.connections.records[entryIndex].firstLink = -1;
-    while (link != -1)
-    {
-        const NavRef target = mesh.links.records[link].target;
-        const int32_t next = mesh.links.records[link].next;
-        dropLinkTo(mesh, target, entryRef);
-        giveLink(mesh, link);
-        link = next;
-    }
+    unlinkList(mesh, mesh.connections.records[entryIndex].firstLink, RefOfEntry(mesh, entryIndex));
     for (OffMeshEndpoint& endpoint : mesh.connections.records[entryIndex].endpoints)
     {
         endpoint.connected = 0;

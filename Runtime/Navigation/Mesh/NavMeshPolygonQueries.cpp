@@ -170,10 +170,7 @@ bool closestPointOnDetail(const dtMeshTile& tile, const TilePolygon& polygon, co
         nearestPointOnTriangle(point, detailCorner(tile, polygon, detail, tri.verts[0]),
                                detailCorner(tile, polygon, detail, tri.verts[1]),
                                detailCorner(tile, polygon, detail, tri.verts[2]), candidate);
-        const float dx = candidate[0] - point[0];
-        const float dy = candidate[1] - point[1];
-        const float dz = candidate[2] - point[2];
-        const float d = dx * dx + dy * dy + dz * dz;
+        const float d = distanceSq3D(candidate, point);
         if (d < best)
         {
             best = d;
@@ -205,10 +202,7 @@ public:
             {
                 continue;
             }
-            const float dx = p[0] - m_Centre[0];
-            const float dy = p[1] - m_Centre[1];
-            const float dz = p[2] - m_Centre[2];
-            const float d = dx * dx + dy * dy + dz * dz;
+            const float d = distanceSq3D(p, m_Centre);
             if (d < m_BestDistance)
             {
                 m_BestDistance = d;

@@ -223,7 +223,7 @@ void PointIntoBlob(dtMeshTile& t, uint8_t* data)
                         : nullptr;
 }
 
-void LinkInternalEdges(dtNavMesh& mesh, dtMeshTile& tile)
+void linkInternalEdges(dtNavMesh& mesh, dtMeshTile& tile)
 {
     const NavRef base = tileRefOf(mesh, &tile);
     for (int32_t i = 0; i < tile.header->polyCount; ++i)
@@ -350,7 +350,7 @@ NavStatus insertTile(dtNavMesh& mesh, uint8_t* data, int32_t size, int32_t flags
     tile.flags = flags;
     tile.linkHeads = heads;
 
-    LinkInternalEdges(mesh, tile);
+    linkInternalEdges(mesh, tile);
 
     for (int side = 0; side < 8; ++side)
     {
@@ -712,22 +712,26 @@ void dropLinkTo(dtNavMesh& mesh, NavRef owner, NavRef target)
     RemoveFirstLinkTo(mesh, tile->linkHeads[refIndex(owner)], target);
 }
 
+void unlinkList(dtNavMesh& mesh, int32_t& head, NavRef owner)
+{
+    int32_t index = head;
+    head = -1;
+    while (index != -1)
+    {
+        const NavRef target = mesh.links.records[index].target;
+        const int32_t next = mesh.links.records[index].next;
+        dropLinkTo(mesh, target, owner);
+        giveLink(mesh, index);
+        index = next;
+    }
+}
+
 void unlinkTile(dtNavMesh& mesh, dtMeshTile& tile)
 {
     const NavRef base = tileRefOf(mesh, &tile);
     for (int32_t i = 0; i < tile.header->polyCount; ++i)
     {
-        const NavRef polyRef = base | NavRef(i);
-        int32_t index = tile.linkHeads[i];
-        tile.linkHeads[i] = -1;
-        while (index != -1)
-        {
-            const NavRef target = mesh.links.records[index].target;
-            const int32_t next = mesh.links.records[index].next;
-            dropLinkTo(mesh, target, polyRef);
-            giveLink(mesh, index);
-            index = next;
-        }
+        unlinkList(mesh, tile.linkHeads[i], base | NavRef(i));
     }
 }
 

@@ -88,6 +88,8 @@ int polygonOutline(const dtNavMesh& mesh, NavRef ref, float* outVerts, NavRef* o
 // Removes the owner's first link to target and gives it back to the pool; an off-mesh owner's
 // endpoint named by that link becomes unconnected.
 void dropLinkTo(dtNavMesh& mesh, NavRef owner, NavRef target);
+// Gives back every link of the list that starts at head, each with its back link in the target.
+void unlinkList(dtNavMesh& mesh, int32_t& head, NavRef owner);
 // Removes every link of the tile's polygons with its back link.
 void unlinkTile(dtNavMesh& mesh, dtMeshTile& tile);
 // Removes the links of neighbouring tiles into the tile, back links or not: border matching is not
