@@ -1,4 +1,5 @@
 #include "Runtime/Navigation/Mesh/NavMeshConnections.h"
+#include "Runtime/Navigation/Mesh/NavMeshPolygonQueries.h"
 #include "Runtime/Navigation/Mesh/dtNavMesh.h"
 #include "Runtime/Navigation/Mesh/tests/NavMeshTestSupport.h"
 
