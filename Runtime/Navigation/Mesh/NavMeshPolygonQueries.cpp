@@ -10,14 +10,14 @@ namespace VorlaNav
 {
 namespace
 {
-// Quantised box ends stay far inside int range whatever the tile's factor.
+// Quantised box ends within the 16 bits of the nodes, whatever the tile's factor.
 int32_t QuantisedInt(float q)
 {
     if (!(q >= 0.0f))
     {
         return 0;
     }
-    return q > 1e9f ? 1000000000 : int32_t(q);
+    return q > 65535.0f ? 65535 : int32_t(q);
 }
 
 class Batch

@@ -124,6 +124,16 @@ TEST(NavMeshPolygonQueries, QuantisedBoxMinEqualToANodeMaxOverlaps)
         collectPolygonsInBox(*holder.mesh, centre, half, found);
         EXPECT_EQ(!found.batches.empty() && found.batches[0].refs[0] == base, c.found);
     }
+
+    // A factor that quantises the tile past 16 bits: the box's ends are held at 65535, not wrapped.
+    tile.quantFactor = 10000.0f;
+    MeshHolder fine(DefaultParams(8.0f));
+    const NavRef fineBase = fine.Insert(tile);
+    const float far[3] = {7.2f, 0, 7}, half[3] = {0.2f, 1, 0.2f};
+    Recorder found;
+    collectPolygonsInBox(*fine.mesh, far, half, found);
+    ASSERT_EQ(found.batches.size(), 1u);
+    EXPECT_EQ(found.batches[0].refs, std::vector<NavRef>{fineBase | 1});
 }
 
 TEST(NavMeshPolygonQueries, NearestPolygon)
