@@ -351,11 +351,18 @@ TEST(NavMeshTiles, OwnedDataIsFreedAndFailedAllocationsChangeNothing)
     }
     EXPECT_EQ(g_Allocations, g_Frees);
 
-    // Every allocation of an insertion in turn fails: the tile record, its link heads and pool
-    // growth refuse the tile and leave the mesh as it was; a link that cannot be had is left out.
+    // Every allocation of an insertion in turn fails: the link heads and the tile pool's growth (four
+    // tiles fill it) refuse the tile and leave the mesh as it was; a link that cannot be had is left
+    // out.
+    layout.tilesX = 5;
+    const NavLayoutTiles five = describeWalkableLayout(layout);
     MeshHolder holder;
-    ASSERT_NE(holder.Insert(tiles.tiles[0]), 0u);
-    std::vector<uint8_t> blob = writeNavTile(tiles.tiles[1]);
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(holder.Insert(five.tiles[size_t(i)]), 0u);
+    }
+    ASSERT_EQ(holder.mesh->tiles.freeHead, -1);
+    std::vector<uint8_t> blob = writeNavTile(five.tiles[4]);
     bool inserted = false;
     int refusals = 0;
     for (int failAt = 0; !inserted && failAt < 64; ++failAt)
@@ -363,6 +370,7 @@ TEST(NavMeshTiles, OwnedDataIsFreedAndFailedAllocationsChangeNothing)
         SCOPED_TRACE(failAt);
         const MeshState before = StateOf(*holder.mesh);
         const int32_t linksBefore = holder.mesh->links.freeHead;
+        const int allocatedBefore = g_Allocations - g_Frees;
         g_FailAfter = failAt;
         NavRef ref = 0;
         const NavStatus status = insertTile(*holder.mesh, blob.data(), int32_t(blob.size()), 0, 0, &ref);
@@ -376,10 +384,12 @@ TEST(NavMeshTiles, OwnedDataIsFreedAndFailedAllocationsChangeNothing)
         EXPECT_EQ(status, StatusFailed | DetailNoMemory);
         EXPECT_TRUE(StateOf(*holder.mesh) == before);
         EXPECT_EQ(holder.mesh->links.freeHead, linksBefore);
-        EXPECT_EQ(tileAtCell(*holder.mesh, 0, 1, 0), nullptr);
+        EXPECT_EQ(tileAtCell(*holder.mesh, 0, 4, 0), nullptr);
+        EXPECT_EQ(g_Allocations - g_Frees, allocatedBefore) << "nothing kept from a refused insertion";
     }
     EXPECT_TRUE(inserted);
-    EXPECT_GE(refusals, 1);
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(holder.mesh->liveTileCount, 5);
 }
 
 TEST(NavMeshTiles, InitializeRefusesUnusableParameters)
