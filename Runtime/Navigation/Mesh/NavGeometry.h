@@ -3,8 +3,15 @@
 // Plain float geometry shared by the mesh, its queries, the crowd and carving. Points are three
 // floats (x, y, z), y up; "2D" works in the xz plane and ignores y. Edge j of a polygon runs from
 // vertex j to vertex j + 1; loops start with the closing edge.
+#include <cmath>
+
 namespace VorlaNav
 {
+inline bool isFiniteNonNegative(float value)
+{
+    return std::isfinite(value) && value >= 0.0f;
+}
+
 inline float distanceSq3D(const float* a, const float* b)
 {
     const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];

@@ -172,10 +172,6 @@ static_assert(sizeof(TileDetailTriangle) == 8 && offsetof(TileDetailTriangle, ed
 static_assert(sizeof(TileBoundsNode) == 16 && offsetof(TileBoundsNode, qmax) == 6);
 static_assert(offsetof(TileBoundsNode, index) == 12);
 
-// The exact blob size the header's counts give, in 64 bits so that no count overflows it; -1 when
-// a count is negative.
-int64_t tileBlobSize(const TileBlobHeader& header);
-
 // Links: inside a tile, across tile borders and to off-mesh entries, 16 bytes each.
 constexpr uint8_t kLinkInternal = 0xFF;
 

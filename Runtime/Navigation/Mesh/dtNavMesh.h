@@ -6,6 +6,7 @@
 // stale one is refused in constant time. No operation locks: readers may share a mesh while
 // nothing changes it.
 #include "Runtime/Navigation/Mesh/NavMeshTypes.h"
+#include "Runtime/Navigation/Mesh/NavTileBlob.h"
 
 namespace VorlaNav
 {
@@ -100,10 +101,4 @@ void dropLinksIntoTile(dtNavMesh& mesh, const dtMeshTile& tile);
 int32_t takeLink(dtNavMesh& mesh);
 void giveLink(dtNavMesh& mesh, int32_t index);
 
-// Convert in place; data holds size bytes. The header swap converts in either direction; the
-// body swap needs a native header, refuses a blob shorter than its counts untouched, and answers
-// whether the size was exact. Converting a foreign tile swaps the header first, a native one the
-// body first.
-bool dtNavMeshHeaderSwapEndian(uint8_t* data, int32_t size);
-bool dtNavMeshDataSwapEndian(uint8_t* data, int32_t size);
 } // namespace VorlaNav
