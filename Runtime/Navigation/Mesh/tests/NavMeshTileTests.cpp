@@ -197,7 +197,9 @@ TEST(NavMeshTiles, SetIdsShareCellsButNeverLink)
     const NavLayoutTiles tiles = describeWalkableLayout(layout);
     MeshHolder holder;
     ASSERT_NE(holder.Insert(tiles.tiles[0], 1), 0u);
-    EXPECT_EQ(holder.Insert(tiles.tiles[0], 1), 0u) << "same cell and set id";
+    std::vector<uint8_t> again = writeNavTile(tiles.tiles[0]);
+    EXPECT_EQ(insertTile(*holder.mesh, again.data(), int32_t(again.size()), 0, 1, nullptr), StatusFailed)
+        << "same cell and set id";
     ASSERT_NE(holder.Insert(tiles.tiles[1], 2), 0u);
     ASSERT_NE(holder.Insert(tiles.tiles[0], 2), 0u) << "another set id at that cell";
     ASSERT_NE(holder.Insert(tiles.tiles[1], 1), 0u);
