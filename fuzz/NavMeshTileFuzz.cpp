@@ -117,11 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         accepted.push_back(ref);
+        // A box search visits every cell its ends span inside the occupied extent, so the box stays
+        // a few tiles wide whatever the tile's bounds say.
         const TileBlobHeader& header = *tileFromRef(*mesh, ref)->header;
         for (int k = 0; k < 3; ++k)
         {
             centre[k] = 0.5f * header.boundsMin[k] + 0.5f * header.boundsMax[k];
-            half[k] = std::fmin(0.5f * header.boundsMax[k] - 0.5f * header.boundsMin[k] + 1.0f, 1e6f);
+            half[k] = std::fmin(0.5f * header.boundsMax[k] - 0.5f * header.boundsMin[k] + 1.0f, 16.0f);
         }
     }
     for (NavRef ref : accepted)
