@@ -222,7 +222,7 @@ float TileHeight(const NavWalkableLayout& layout, int32_t x, int32_t y)
 
 NavTileDescription DescribeTile(const NavWalkableLayout& layout, int32_t cellX, int32_t cellY)
 {
-    const int n = layout.squaresPerSide;
+    const int n = std::max(layout.squaresPerSide, 1);
     const float size = layout.tileSize / float(n);
     const float x0 = float(cellX) * layout.tileSize;
     const float z0 = float(cellY) * layout.tileSize;
