@@ -304,12 +304,13 @@ TEST(PlaceholderArt, KeyCapsShowTheirKeys)
 }
 
 // A menu's title banner shows its title in light capitals, not bars where words would go, and so does
-// an earned achievement's pop-up beside its medal: the light letters cover a share of each and differ
-// from every other banner's.
+// an earned achievement's pop-up beside its medal with that achievement's own name: the light letters
+// cover a share of each and differ from every other banner's, the achievements' among themselves too.
 TEST(PlaceholderArt, TitleBannersShowTheirTitles)
 {
     const char* const banners[] = {"TitleCampaign",    "TitleCustomSP",       "TitleSpecial",   "TitleOptions",
-                                   "TitleLevelEditor", "TitleAchievementsPC", "TitleRemapping", "Achievement01"};
+                                   "TitleLevelEditor", "TitleAchievementsPC", "TitleRemapping", "Achievement01",
+                                   "Achievement12",    "Achievement15PC",     "Achievement24"};
     std::set<std::vector<bool>> titles;
     for (const char* banner : banners)
     {
