@@ -330,6 +330,33 @@ TEST(PlaceholderArt, TitleBannersShowTheirTitles)
     }
 }
 
+// The loading tip's key words are pure red in black text over the menu backdrop's sky: the sky where
+// the tip stands (the screen's middle band, above the hills) is pale enough for that red to keep 3.4:1,
+// more than large text needs.
+TEST(PlaceholderArt, TheMenuSkyKeepsTheTipsRedWordsReadable)
+{
+    const auto luminance = [](ColorRGBA32 c)
+    {
+        const auto channel = [](uint8_t v)
+        {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double red = luminance(ColorRGBA32(255, 0, 0, 255));
+    const PlaceholderCanvas canvas = PaintAtTableSize("MenuBackground");
+    double lowest = 100.0;
+    for (int32_t y = int32_t(canvas.Height() * 0.36f); y < int32_t(canvas.Height() * 0.53f); ++y)
+    {
+        for (int32_t x = 0; x < canvas.Width(); ++x)
+        {
+            lowest = std::min(lowest, (luminance(canvas.At(x, y)) + 0.05) / (red + 0.05));
+        }
+    }
+    EXPECT_GE(lowest, 3.4);
+}
+
 // Stretched over a whole message box, the box's background is one colour: a texture with lines or
 // a border of its own blurs into grey bars over the box's text.
 TEST(PlaceholderArt, TheBoxBackgroundIsOneColour)
