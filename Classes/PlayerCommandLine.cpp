@@ -68,6 +68,7 @@ const std::vector<Row>& PlayerSwitches()
         {{"--size", "WIDTHxHEIGHT", "640x480", "the window's or offscreen frame's size in pixels"},
          [](PlayerOptions& o, Values v, std::string& e)
          {
+             o.sizeGiven = true;
              return Check(ParseSize(v[0], o.width, o.height), e, "--size needs WIDTHxHEIGHT, each 1 to 16384");
          }},
         {{"--frames", "N", "headless 600, windowed until closed", "run N frames, then quit"},

@@ -11,6 +11,8 @@ struct PlayerOptions
     bool headless = false;
     int width = 640;
     int height = 480;
+    // --size named the size: it wins over the game's stored screen mode, so scripted sessions keep theirs.
+    bool sizeGiven = false;
     const char* capturePath = nullptr;
     const char* secondFingerKey = "left shift";
     long keyboardHeight = -1; // -1: the kit's own

@@ -60,6 +60,8 @@
 #include "Game/Scene/Front/GameScene.h"
 #include "Game/Scene/Front/ScriptedSession.h"
 #include "Game/Scene/Loading/SceneTags.h"
+#include "Game/SpriteBatch/Content/StorageHandler.h"
+#include "Game/SpriteBatch/Records/ScreenMode.h"
 #include "Game/SpriteBatch/Shell/ScriptedSession.h"
 #include "Game/SpriteBatch/Shell/SpriteBatchScene.h"
 #include "Platform/Application/AppKitApplication.h"
@@ -88,6 +90,7 @@
 #include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -581,6 +584,29 @@ bool ReadTextFile(const char* path, std::string& text)
     return !file.bad();
 }
 
+// The sprite-batch game's screen mode for a run without --size: the one its options file stores (the
+// options' default when none is stored), so a display choice made on the options page holds from the
+// next run on. A file that cannot be read keeps the default, as the game's own reading of it does.
+Game::ScreenMode StartupScreenMode()
+{
+    Game::ScreenMode mode;
+    const FileString folder = GetPersistentDataPath();
+    const std::filesystem::path file = std::filesystem::path(folder.c_str()) / Game::StorageNames::kOptionsFile;
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_regular_file(file, error))
+    {
+        return mode;
+    }
+    std::string text;
+    std::string reason = "it cannot be read";
+    if (!ReadTextFile(file.c_str(), text) || !Game::ScreenMode::ReadStored(text, mode, reason))
+    {
+        std::printf("vorla-player: the stored options %s give no screen mode (%s): %dx%d stands\n", file.c_str(),
+                    reason.c_str(), int(mode.width), int(mode.height));
+    }
+    return mode;
+}
+
 // A quit from script code ends the process here, after the frame that asked for it.
 void ExitAfterQuit(int status)
 {
@@ -997,16 +1023,32 @@ int main(int argc, char** argv)
     g_ScriptedSession = inputScriptPath != nullptr;
     g_BundleFolders = std::make_unique<BundleFolders>(GetPlatformFolders(), absoluteBundle.string());
     SetPlatformFolders(g_BundleFolders.get());
+    bool fullScreen = false;
+    if (!options.sizeGiven && !g_SceneGeneration &&
+        std::filesystem::is_regular_file(g_DataFolder / Game::kBootstrapSceneMarkerFile, error))
+    {
+        const Game::ScreenMode mode = StartupScreenMode();
+        g_TargetWidth = mode.width;
+        g_TargetHeight = mode.height;
+        fullScreen = mode.fullScreen;
+    }
     // The windowed kit when a display is named, unless it cannot start: then one line and headless.
     std::unique_ptr<VorlaKit::WindowedBackend> windowed;
     if (VorlaKit::ChooseBackendKind(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), headless) ==
         VorlaKit::BackendKind::Windowed)
     {
         std::string reason;
-        windowed = VorlaKit::WindowedBackend::Create({double(g_TargetWidth), double(g_TargetHeight)}, "Vorla", reason);
+        windowed = VorlaKit::WindowedBackend::Create({double(g_TargetWidth), double(g_TargetHeight)}, "Vorla", reason,
+                                                     fullScreen);
         if (windowed == nullptr)
         {
             std::printf("vorla-player: no window (%s), running headless\n", reason.c_str());
+        }
+        else
+        {
+            // Full screen, the window has the size the display gave it.
+            g_TargetWidth = int(windowed->GetScreenSize().width);
+            g_TargetHeight = int(windowed->GetScreenSize().height);
         }
     }
     VorlaKit::HeadlessBackend headlessBackend({double(g_TargetWidth), double(g_TargetHeight)});

@@ -122,7 +122,8 @@ struct WindowedBackend::Impl
     }
 };
 
-std::unique_ptr<WindowedBackend> WindowedBackend::Create(Size size, const char* title, std::string& error)
+std::unique_ptr<WindowedBackend> WindowedBackend::Create(Size size, const char* title, std::string& error,
+                                                         bool fullScreen)
 {
     if (LoadSdlLibrary(error) == nullptr)
     {
@@ -146,8 +147,9 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(Size size, const char* 
     Sdl().glSetAttribute(SDL_GL_BLUE_SIZE, 8);
     Sdl().glSetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Sdl().glSetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    impl->window = Sdl().createWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.width),
-                                      int(size.height), SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    impl->window =
+        Sdl().createWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.width), int(size.height),
+                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (fullScreen ? Uint32(SDL_WINDOW_FULLSCREEN) : 0u));
     if (impl->window == nullptr)
     {
         error = Sdl().getError();
@@ -163,6 +165,16 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(Size size, const char* 
     {
         error = Sdl().getError();
         return nullptr;
+    }
+    if (fullScreen)
+    {
+        int width = 0;
+        int height = 0;
+        Sdl().glGetDrawableSize(impl->window, &width, &height);
+        if (width > 0 && height > 0)
+        {
+            size = {double(width), double(height)};
+        }
     }
     impl->eglDisplay = eglGetCurrentDisplay();
     impl->eglSurface = eglGetCurrentSurface(EGL_DRAW);

@@ -92,7 +92,9 @@ class WindowedBackend final : public ApplicationBackend
 {
 public:
     // Null, with the reason in `error`, when SDL's video or the window or its GL context cannot be had.
-    static std::unique_ptr<WindowedBackend> Create(Size size, const char* title, std::string& error);
+    // Full screen, the screen size is what the display gave the window, which may differ from `size`.
+    static std::unique_ptr<WindowedBackend> Create(Size size, const char* title, std::string& error,
+                                                   bool fullScreen = false);
     ~WindowedBackend() override;
     WindowedBackend(const WindowedBackend&) = delete;
     WindowedBackend& operator=(const WindowedBackend&) = delete;

@@ -1,17 +1,31 @@
 #include "tools/databuilder/PlaceholderArt.h"
 
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "tools/databuilder/PlaceholderArtKinds.h"
 #include "tools/databuilder/PlaceholderDrawings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 namespace PlaceholderDrawings
 {
 namespace
 {
+// The stroke letters are capitals.
+std::string Uppercase(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+    {
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return upper;
+}
 
 void AddGrid(std::vector<PlaceholderCell>& cells, int32_t x0, int32_t y0, int32_t width, int32_t height,
              int32_t columns, int32_t row, int32_t frames)
@@ -339,10 +353,11 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             break;
         case Art::AchievementBanner:
         {
-            // The medal at the banner's left end, the words beside it.
+            // The medal at the banner's left end, the achievement's name beside it.
             const float side = box.h * 0.8f;
+            const bool named = c.variant >= 0 && c.variant < Game::SessionTexts::kAchievementCount;
             Banner(canvas, Box{box.x + side * 0.5f, box.y, box.w - side * 0.5f, box.h}, c.colour,
-                   "ACHIEVEMENT UNLOCKED");
+                   named ? Uppercase(Game::SessionTexts::kAchievementNames[c.variant]) : "ACHIEVEMENT UNLOCKED");
             Medal(canvas, Box{box.x + box.h * 0.1f, box.y + box.h * 0.1f, side, side}, Rgb(0xF0C040));
             break;
         }

@@ -490,9 +490,11 @@ Choice ArtChoiceOf(std::string_view name)
     {
         return {Art::Medal, 0, hashed};
     }
-    if (name.starts_with("Achievement") && name.size() > 11 && std::isdigit(static_cast<unsigned char>(name[11])))
+    if (name.starts_with("Achievement") && name.size() > 12 && std::isdigit(static_cast<unsigned char>(name[11])) &&
+        std::isdigit(static_cast<unsigned char>(name[12])))
     {
-        return {Art::AchievementBanner, 0, Shade(hashed, 0.8f)};
+        // The pictures count from 1; the variant is the achievement's number, whose name the banner carries.
+        return {Art::AchievementBanner, (name[11] - '0') * 10 + (name[12] - '0') - 1, Shade(hashed, 0.8f)};
     }
     if (name.starts_with("Title") || name.starts_with("Achieve"))
     {

@@ -37,8 +37,9 @@ constexpr StyleColours kStyles[] = {
     {0x3A5040, 0x80A070, 0x2A4030, 0x3C5A30, 0xD0E0A0},
     {0x30B0F0, 0xB0F0FF, 0x30A060, 0x50C050, 0xFFFFA0},
     {0x1E222C, 0x5A6272, 0x282C34, 0x383E48, 0xC0C8D8},
-    // The plain set behind the menus is pale, so their black and dark red texts stand out on it.
-    {0xB8C6D4, 0xE6ECF2, 0xAEBCCA, 0x9EAEBE, 0xFFF2C8},
+    // The plain set behind the menus is pale, so their black and dark red texts stand out on it; its
+    // sky is nearly white where the loading tip's words are picked out in pure red.
+    {0xEAF0F5, 0xFBFCFE, 0xAEBCCA, 0x9EAEBE, 0xFFE8A8},
 };
 
 const StyleColours& StyleOf(int32_t style)

@@ -563,6 +563,11 @@ Vector3 SpriteBatch::RectToScale(Sprite* s, const Rect& r)
     return Vector3(r.width() / bounds.width(), r.height() / bounds.height(), 1.0f);
 }
 
+Vector3 SpriteBatch::TextureToScale(Texture2D* tex, const Rect& r)
+{
+    return tex != nullptr ? RectToScale(SpriteFor(tex), r) : Vector3(1.0f, 1.0f, 1.0f);
+}
+
 int32_t SpriteBatch::TakeQuad()
 {
     ClearSprites* pool = ClearSprites::Instance;
@@ -690,20 +695,20 @@ void SpriteBatch::DrawFullScreenBlood(VorlaEngine::Texture* tex, Color color)
 
 void SpriteBatch::Draw(Texture2D* tex, Rect rect, Color color)
 {
-    const Vector3 scale = RectToScale(SpriteFor(tex), rect);
+    const Vector3 scale = TextureToScale(tex, rect);
     ActuallyDraw(tex, RectToPos(rect), Rect(), color, 0.0f, vec2Zero, scale, SpriteEffects::None, 0.0f);
 }
 
 void SpriteBatch::Draw(Texture2D* tex, Rect rect, Rect frame, Color color)
 {
-    const Vector3 scale = RectToScale(SpriteFor(tex), rect);
+    const Vector3 scale = TextureToScale(tex, rect);
     ActuallyDraw(tex, RectToPos(rect), frame, color, 0.0f, vec2Zero, scale, SpriteEffects::None, 0.0f);
 }
 
 void SpriteBatch::Draw(Texture2D* tex, Rect rect, Rect frame, Color color, float rot, Vector2 origin,
                        SpriteEffects effects, float layer)
 {
-    const Vector3 scale = RectToScale(SpriteFor(tex), rect);
+    const Vector3 scale = TextureToScale(tex, rect);
     ActuallyDraw(tex, RectToPos(rect), frame, color, rot, origin, scale, effects, layer);
 }
 
@@ -731,14 +736,14 @@ void SpriteBatch::Draw(Texture2D* tex, Vector2 pos, Rect frame, Color color, flo
 
 void SpriteBatch::Draw(Texture2D* tex, Rect rect, SpriteBatch2*, Color color)
 {
-    const Vector3 scale = RectToScale(SpriteFor(tex), rect);
+    const Vector3 scale = TextureToScale(tex, rect);
     ActuallyDraw(tex, RectToPos(rect), nullRect, color, 0.0f, vec2Zero, scale, SpriteEffects::None, 0.0f);
 }
 
 void SpriteBatch::Draw(Texture2D* tex, Rect rect, SpriteBatch2*, Color color, float rot, Vector2 origin,
                        SpriteEffects effects, float layer)
 {
-    const Vector3 scale = RectToScale(SpriteFor(tex), rect);
+    const Vector3 scale = TextureToScale(tex, rect);
     ActuallyDraw(tex, RectToPos(rect), nullRect, color, rot, origin, scale, effects, layer);
 }
 

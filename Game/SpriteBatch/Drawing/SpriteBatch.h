@@ -210,6 +210,8 @@ private:
                       SpriteEffects effects, float layer);
     VorlaEngine::Vector2 RectToPos(const VorlaEngine::Rect& r);
     static VorlaEngine::Vector3 RectToScale(VorlaEngine::Sprite* s, const VorlaEngine::Rect& r);
+    // The scale that stretches the texture's sprite over `r`; a missing texture has no sprite to ask.
+    static VorlaEngine::Vector3 TextureToScale(VorlaEngine::Texture2D* tex, const VorlaEngine::Rect& r);
     // The sprite of a drawn texture; one never registered is registered under its name, with a warning.
     static VorlaEngine::Sprite* SpriteFor(VorlaEngine::Texture2D* tex);
     // Takes the next full-screen quad, or -1 past the pool (warned once per frame).

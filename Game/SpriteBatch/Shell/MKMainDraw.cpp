@@ -63,8 +63,8 @@ constexpr const char* kTipFree3 = "The campaign grows harder as you go.";
 // The words the free tips colour, as the other tips colour their keys.
 constexpr const char* kTipFreeWord = "one";
 constexpr const char* kTipFree3Word = "go.";
-// The keys that move the target.
-constexpr const char* kTipMoveTarget = "Press ";
+// The mouse and the keys that move the target.
+constexpr const char* kTipMoveTarget = "Slide the mouse or press ";
 constexpr const char* kTipMoveTargetAnd = " and ";
 constexpr const char* kTipMoveTargetClosing = " to move the target.";
 constexpr const char* kTipMoveTargetWord = "target.";

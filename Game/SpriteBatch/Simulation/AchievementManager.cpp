@@ -40,6 +40,8 @@ Managed::List<SteamMgrAchievement*>* SteamMgrAchievement::Achievements = nullptr
 
 namespace
 {
+static_assert(SessionTexts::kAchievementCount == AchievementManager::kCount, "one name per achievement");
+
 using Extensions::MyExtensions;
 
 Managed::ArrayOf<bool>* NewBools(int32_t length)

@@ -81,6 +81,16 @@ inline constexpr const char* kAchievementLevels[13] = {
     "Four Quick Ones", "High Five", "Fire Drill", "Lonely Ride", kFinalLevelName, "The Despair Room", "Stay Put",
     "Solo One",        "Solo Two",  "Solo Three", "Solo Four",   "Quiet Room",    "Keep It Tidy",
 };
+// What each achievement is called, by achievement number; its pop-up picture and its picture on the
+// achievements screen carry the name.
+inline constexpr int32_t kAchievementCount = 24;
+inline constexpr const char* kAchievementNames[kAchievementCount] = {
+    "Last One Standing",   "Hands On",       "Try, Try Again", "Slippery Customer",   "Drum Roll",
+    "Seeing Red",          "Stayed Put",     "Six Feet Under", "Body Count",          "Critter Crisis",
+    "Critter Catastrophe", "Chain Reaction", "Stage Star",     "Redecorator",         "In a Hurry",
+    "Full Hand",           "Bonfire Night",  "Party of One",   "Solo Act I",          "Solo Act II",
+    "Solo Act III",        "Solo Act IV",    "Flawless",       "Keep Your Head Down",
+};
 // The desktop game service's achievement prefix and statistic names.
 inline constexpr const char* kAchievementPrefix = "ACH_";
 inline constexpr const char* kStatRestarts = "STAT_RESTARTS";

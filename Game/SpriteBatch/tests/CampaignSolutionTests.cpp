@@ -57,6 +57,7 @@ protected:
     void SetUp() override
     {
         SessionFrame::SetUp();
+        MKIngame::UseMouseToMove = true;
         MKMain::isFocused = true;
         Game::GameEvents::Reset();
         // The bystander of the frame fixture would stand in for a critter of the level.

@@ -1,7 +1,10 @@
 // The progress and options records as the files the storage handler writes: their exact form, a
-// round trip through a file, old and partial files, and the key bindings by action.
+// round trip through a file, old and partial files, the key bindings by action, and the screen mode
+// the player reads from the options file before the game starts.
 #include "Game/SpriteBatch/Records/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/Records/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Records/ScreenMode.h"
+#include "Game/SpriteBatch/Shell/Menus/MenuTexts.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -20,6 +23,7 @@ namespace
 {
 using Game::PlayerOptionsInfo;
 using Game::PlayerStoredInfo;
+using Game::ScreenMode;
 using VorlaEngine::KeyCode;
 
 // The text between <name> and </name>; empty when absent.
@@ -187,5 +191,82 @@ TEST(PlayerOptionsInfoKeys, ActionsFollowTheRemappingOrder)
     options->SetKey(8, KeyCode(108));
     options->SetKey(-1, KeyCode(108));
     EXPECT_EQ(Managed::XmlSerialize(Managed::ClassOf<PlayerOptionsInfo>(), options), before);
+}
+
+// The player reads the screen mode from the file the game's own serializer wrote, so a choice made on
+// the options page is the window's size on the next run; the page names each choice by that size.
+TEST(StoredScreenMode, TheOptionsFileGivesItsChoiceAndEachCaptionNamesItsSize)
+{
+    const auto read = [](const std::string& text)
+    {
+        ScreenMode mode;
+        mode.width = -1;
+        std::string error;
+        EXPECT_TRUE(ScreenMode::ReadStored(text, mode, error)) << error << "\n" << text;
+        return mode;
+    };
+    PlayerOptionsInfo* options = PlayerOptionsInfo::New();
+    ScreenMode mode = read(Managed::XmlSerialize(Managed::ClassOf<PlayerOptionsInfo>(), options));
+    EXPECT_EQ(mode.width, 1280);
+    EXPECT_EQ(mode.height, 720);
+    EXPECT_FALSE(mode.fullScreen);
+
+    options->Resolution.x = 0;
+    options->Resolution.y = 4;
+    options->FullScreen = true;
+    mode = read(Managed::XmlSerialize(Managed::ClassOf<PlayerOptionsInfo>(), options));
+    EXPECT_EQ(mode.width, 1280);
+    EXPECT_EQ(mode.height, 960);
+    EXPECT_TRUE(mode.fullScreen);
+
+    // An older file without the display fields keeps the record's defaults.
+    mode = read("<?xml version=\"1.0\"?>\n<PlayerOptionsInfo><KeyHold>Z</KeyHold></PlayerOptionsInfo>");
+    EXPECT_EQ(mode.width, 1280);
+    EXPECT_EQ(mode.height, 720);
+
+    for (int32_t aspect = 0; aspect < ScreenMode::kAspectRatios; ++aspect)
+    {
+        for (int32_t choice = 0; choice < ScreenMode::kResolutionsPerAspect; ++choice)
+        {
+            const int32_t* size = ScreenMode::kSizes[aspect][choice];
+            EXPECT_EQ(std::string(Game::MenuTexts::kResolutions[aspect][choice]),
+                      std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        }
+    }
+}
+
+// A damaged or foreign file, or a choice in no list, is refused with its reason and changes nothing:
+// the window keeps the size it would have had.
+TEST(StoredScreenMode, ADamagedFileOrAChoiceInNoListIsRefusedAndChangesNothing)
+{
+    const auto options = [](const std::string& fields)
+    {
+        return "<?xml version=\"1.0\"?>\n<PlayerOptionsInfo>" + fields + "</PlayerOptionsInfo>";
+    };
+    const std::string refused[] = {
+        "",
+        "<PlayerOptionsInfo><FullScreen>true</FullScreen>",
+        "<?xml version=\"1.0\"?>\n<PlayerStoredInfo><FullScreen>true</FullScreen></PlayerStoredInfo>",
+        options("<FullScreen>yes</FullScreen>"),
+        options("<Resolution><x>1.5</x><y>2</y></Resolution>"),
+        options("<Resolution><x>1</x><y></y></Resolution>"),
+        options("<Resolution><x>3</x><y>0</y></Resolution>"),
+        options("<Resolution><x>0</x><y>-1</y></Resolution>"),
+        options("<Resolution><x>0</x><y>6</y></Resolution>"),
+        options("<Resolution><x>0</x><y>4294967297</y></Resolution>"),
+    };
+    for (const std::string& text : refused)
+    {
+        SCOPED_TRACE(text);
+        ScreenMode mode;
+        mode.width = 321;
+        mode.height = 123;
+        std::string error;
+        EXPECT_FALSE(ScreenMode::ReadStored(text, mode, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(mode.width, 321);
+        EXPECT_EQ(mode.height, 123);
+        EXPECT_FALSE(mode.fullScreen);
+    }
 }
 } // namespace

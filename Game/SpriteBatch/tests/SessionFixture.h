@@ -70,6 +70,9 @@ protected:
         MKMain::GameState = Game::GameState::Ingame;
         MKMain::GT = 1.0f;
         MKMain::IsOnPC = true;
+        // The tests script the pointer freely between their pulls; it steers the target only in the
+        // tests about that and in the campaign's solutions, which play as the player does.
+        MKIngame::UseMouseToMove = false;
         MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
         MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
         Game::MKMainMenu::menuLastActive = 0;

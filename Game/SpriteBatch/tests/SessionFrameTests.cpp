@@ -353,6 +353,27 @@ TEST_F(SessionFrame, WithoutTheDesktopFlagTheSamePointerFlicksNothing)
     EXPECT_EQ(PhysObject::GhostObject, nullptr);
 }
 
+// On the desktop the pointer moved with its button up moves the target along its row; while the
+// button is held the same motion aims instead and leaves the target where it is.
+TEST_F(SessionFrame, ThePointerMovedWithTheButtonUpMovesTheTargetAndHeldItAims)
+{
+    MKIngame::UseMouseToMove = true;
+    m_Input.PointerTo(FramesRun(), 640, 360);
+    Frames(2);
+    const Vector2 start = target->get_Position();
+    m_Input.PointerTo(FramesRun(), 700, 360);
+    Frames(1);
+    EXPECT_GT(target->get_Position().x, start.x) << "the pointer went right";
+    EXPECT_EQ(target->get_Position().y, start.y);
+
+    const Vector2 moved = target->get_Position();
+    m_Input.KeyDown(FramesRun(), kMouse0);
+    Frames(1);
+    m_Input.PointerTo(FramesRun(), 600, 360);
+    Frames(1);
+    EXPECT_EQ(target->get_Position(), moved) << "a held button aims";
+}
+
 TEST_F(SessionFrame, TheKeysMoveTheTargetButNeverToTheLeftEdge)
 {
     const Vector2 start = target->get_Position();

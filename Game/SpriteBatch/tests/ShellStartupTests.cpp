@@ -743,7 +743,7 @@ TEST_F(ShellTimeline, TheTipTableHasOnePromptRowPerTipAndTheShownTipIsWrappedAnd
     EXPECT_FALSE(key.empty());
     EXPECT_NE(hold.find(key), std::string::npos) << "the first tip names the hold key and highlights it";
     const std::string move = Managed::ToUtf8((*shell->strDYKMsgs)[1]);
-    EXPECT_NE(move.find("Press A and D to move the target."), std::string::npos) << move;
+    EXPECT_NE(move.find("Slide the mouse or press A and D to move the target."), std::string::npos) << move;
 
     const int32_t before = tips;
     shell->AddDYK(Managed::NewString("extra"));

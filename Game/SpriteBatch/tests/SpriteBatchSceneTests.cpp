@@ -219,6 +219,27 @@ TEST_F(SpriteBatchScene, ATextureDrawnUnregisteredIsRegisteredWithOneWarning)
     EXPECT_EQ(CountOccurrences(again, "Stray"), 0u);
 }
 
+// A missing texture draws nothing in every form, the rectangle ones too, which ask for its sprite's
+// size first; no holder is taken and nothing is registered.
+TEST_F(SpriteBatchScene, AMissingTextureDrawsNothingInEveryForm)
+{
+    const auto registered = []
+    {
+        return SpriteBatch::TexToSpriteDict != nullptr ? SpriteBatch::TexToSpriteDict->Count() : 0;
+    };
+    const int32_t before = registered();
+    const Rect rect(10, 20, 64, 32);
+    m_Batch->Draw(nullptr, Vector2(0, 0), kWhite);
+    m_Batch->Draw(nullptr, rect, kWhite);
+    m_Batch->Draw(nullptr, rect, Rect(0, 0, 8, 8), kWhite);
+    m_Batch->Draw(nullptr, rect, Rect(0, 0, 8, 8), kWhite, 0.5f, Vector2(4, 4), Game::SpriteEffects::None, 0.0f);
+    m_Batch->Draw(nullptr, rect, nullptr, kWhite);
+    m_Batch->Draw(nullptr, rect, nullptr, kWhite, 0.5f, Vector2(4, 4), Game::SpriteEffects::None, 0.0f);
+    EXPECT_EQ(m_Clear->get_AvailableSprite(), 0);
+    EXPECT_FALSE(Holder(0)->SpriteRenderer->get_enabled());
+    EXPECT_EQ(registered(), before);
+}
+
 TEST_F(SpriteBatchScene, PoolIndexWrapsAndClearSwitchesEverythingOff)
 {
     m_Clear->set_AvailableSprite(kHolders);

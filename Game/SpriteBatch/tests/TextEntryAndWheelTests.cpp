@@ -10,6 +10,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/GUI/GUIContent.h"
+#include "ScriptAPI/Engine/GUI/GUIStyle.h"
+#include "ScriptAPI/Engine/GUISkin.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
 
@@ -17,6 +20,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -39,6 +43,31 @@ protected:
 
     GUIWrapper* m_Wrapper = nullptr;
 };
+
+// The name field is a twentieth of the screen high and its text grows with the screen: a typed name
+// with a descender fits the field whole on a small screen and on the design-sized one.
+TEST_F(TextEntryInTheScene, ATypedNameFitsTheFieldOnASmallScreenAndALargeOne)
+{
+    const int32_t width = GameTesting::HarnessScreen::width;
+    const int32_t height = GameTesting::HarnessScreen::height;
+    for (const auto& [w, h] : {std::pair{640, 360}, std::pair{1280, 720}})
+    {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        GameTesting::HarnessScreen::width = w;
+        GameTesting::HarnessScreen::height = h;
+        m_Wrapper->DrawNewLevelTextInput(true);
+        ASSERT_NE(m_Wrapper->Skin, nullptr);
+        VorlaEngine::GUIStyle* field = m_Wrapper->Skin->get_textField();
+        ASSERT_NE(field, nullptr);
+        const float needed =
+            field->CalcHeight(VorlaEngine::GUIContent::Temp(Managed::NewString("Workshop")), 0.33f * float(w));
+        EXPECT_GT(needed, 0.02f * float(h)) << "the text was measured";
+        EXPECT_LE(needed, 0.05f * float(h));
+    }
+    GameTesting::HarnessScreen::width = width;
+    GameTesting::HarnessScreen::height = height;
+    m_Wrapper->TurnOff();
+}
 
 TEST_F(TextEntryInTheScene, TheFieldTakesTheFocusOnlyOnceTheHeldKeyIsReleased)
 {

@@ -36,6 +36,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -580,6 +581,46 @@ TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondSt
     ASSERT_EQ(loading.size(), size_t(1280 * 720));
     EXPECT_EQ(ReadBand(loading, 1280, kLoadingCaptionBand, m_Home), "loading...");
     ExpectReads(pictures[3], kNextLevelCaptionBand, {Game::SessionTexts::kButtonNext}, m_Home);
+}
+
+// A PNG's width and height from its header; zero when the file is no PNG.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& png)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(png);
+    const auto word = [&](size_t at)
+    {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+               uint32_t(bytes[at + 3]);
+    };
+    if (bytes.size() < 24 || bytes[1] != 'P' || bytes[2] != 'N' || bytes[3] != 'G')
+    {
+        return {0, 0};
+    }
+    return {word(16), word(20)};
+}
+
+// The screen mode chosen on the options page and stored sizes the next run, which has no --size; a
+// run given --size keeps that size whatever is stored, as every scripted session relies on.
+TEST_F(GameSession, TheStoredScreenModeSizesARunWithoutSizeAndSizeWinsOverIt)
+{
+    std::ofstream(UserFolder() / "PlayerOptions.xml")
+        << "<?xml version=\"1.0\"?>\n<PlayerOptionsInfo>\n  <FullScreen>false</FullScreen>\n"
+           "  <Resolution>\n    <x>2</x>\n    <y>0</y>\n  </Resolution>\n</PlayerOptionsInfo>\n";
+    const fs::path stored = m_Home / "stored.png";
+    const fs::path given = m_Home / "given.png";
+    const fs::path script = m_Home / "capture.txt";
+    std::ofstream(script) << SessionScript().Capture(2, stored).Quit(3).Text();
+    const std::string bundle = " '" + s_Bundle.string() + "'";
+    const CommandResult run =
+        RunGamePlayer("--headless --input-script '" + script.string() + "'" + bundle, m_Home, 300);
+    EXPECT_EQ(run.status, 0) << Tail(run);
+    EXPECT_EQ(PngSize(stored), std::make_pair(768u, 480u)) << Tail(run);
+
+    std::ofstream(script) << SessionScript().Capture(2, given).Quit(3).Text();
+    const CommandResult sized =
+        RunGamePlayer("--headless --size 320x180 --input-script '" + script.string() + "'" + bundle, m_Home, 300);
+    EXPECT_EQ(sized.status, 0) << Tail(sized);
+    EXPECT_EQ(PngSize(given), std::make_pair(320u, 180u)) << Tail(sized);
 }
 } // namespace
 

@@ -304,12 +304,13 @@ TEST(PlaceholderArt, KeyCapsShowTheirKeys)
 }
 
 // A menu's title banner shows its title in light capitals, not bars where words would go, and so does
-// an earned achievement's pop-up beside its medal: the light letters cover a share of each and differ
-// from every other banner's.
+// an earned achievement's pop-up beside its medal with that achievement's own name: the light letters
+// cover a share of each and differ from every other banner's, the achievements' among themselves too.
 TEST(PlaceholderArt, TitleBannersShowTheirTitles)
 {
     const char* const banners[] = {"TitleCampaign",    "TitleCustomSP",       "TitleSpecial",   "TitleOptions",
-                                   "TitleLevelEditor", "TitleAchievementsPC", "TitleRemapping", "Achievement01"};
+                                   "TitleLevelEditor", "TitleAchievementsPC", "TitleRemapping", "Achievement01",
+                                   "Achievement12",    "Achievement15PC",     "Achievement24"};
     std::set<std::vector<bool>> titles;
     for (const char* banner : banners)
     {
@@ -327,6 +328,33 @@ TEST(PlaceholderArt, TitleBannersShowTheirTitles)
         EXPECT_GT(lit, texels.size() / 50) << "no title's letters";
         EXPECT_TRUE(titles.insert(letters).second) << "the same letters as another title";
     }
+}
+
+// The loading tip's key words are pure red in black text over the menu backdrop's sky: the sky where
+// the tip stands (the screen's middle band, above the hills) is pale enough for that red to keep 3.4:1,
+// more than large text needs.
+TEST(PlaceholderArt, TheMenuSkyKeepsTheTipsRedWordsReadable)
+{
+    const auto luminance = [](ColorRGBA32 c)
+    {
+        const auto channel = [](uint8_t v)
+        {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double red = luminance(ColorRGBA32(255, 0, 0, 255));
+    const PlaceholderCanvas canvas = PaintAtTableSize("MenuBackground");
+    double lowest = 100.0;
+    for (int32_t y = int32_t(canvas.Height() * 0.36f); y < int32_t(canvas.Height() * 0.53f); ++y)
+    {
+        for (int32_t x = 0; x < canvas.Width(); ++x)
+        {
+            lowest = std::min(lowest, (luminance(canvas.At(x, y)) + 0.05) / (red + 0.05));
+        }
+    }
+    EXPECT_GE(lowest, 3.4);
 }
 
 // Stretched over a whole message box, the box's background is one colour: a texture with lines or

@@ -41,7 +41,7 @@ std::vector<ControlsPage::Row> ControlsPage::Rows(const PlayerOptionsInfo* optio
         return KeyCaption(Bound(options, field, fallback));
     };
     return {
-        {key(&O::KeyLeft, 97) + " / " + key(&O::KeyRight, 100), "move the target left / right"},
+        {"mouse or " + key(&O::KeyLeft, 97) + " / " + key(&O::KeyRight, 100), "move the target left / right"},
         {"left button", "pull back on a critter, let go to flick"},
         {key(&O::KeyPrecision, 32) + " (held)", "aim finely while pulling"},
         {key(&O::KeyHold, 115) + " or right button", "hold the critter under the target"},

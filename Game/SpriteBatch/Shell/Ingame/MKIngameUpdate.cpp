@@ -85,7 +85,7 @@ void MKIngame::ResetFrameStatics()
     EndLevelCheck = false;
     SwitchToNextLevel = false;
     IgnoreRecentMouseMovement = false;
-    UseMouseToMove = false;
+    UseMouseToMove = true;
     QuitLevelFromMenu = false;
     ShakeOffset = VorlaEngine::Vector2(0.0f, 0.0f);
     set_ShakeLimit(0.0f);

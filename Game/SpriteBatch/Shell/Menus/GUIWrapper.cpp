@@ -10,6 +10,7 @@
 #include "ScriptAPI/Engine/GUI/Event.h"
 #include "ScriptAPI/Engine/GUI/GUI.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
+#include "ScriptAPI/Engine/GUI/GUIUtility.h"
 #include "ScriptAPI/Engine/GUISkin.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/TouchScreenKeyboard.h"
@@ -56,9 +57,18 @@ void GUIWrapper::Start()
 
 void GUIWrapper::DrawNewLevelTextInput(bool b)
 {
+    // The scene sets no skin of its own, so the field's size follows the screen on the engine's default
+    // skin, the one its drawing falls back to.
+    if (Skin == nullptr)
+    {
+        Skin = VorlaEngine::GUIUtility::GetDefaultSkin();
+    }
     if (Skin != nullptr && Skin->m_textField != nullptr)
     {
         Skin->m_textField->set_fontSize(int32_t(MKMain::get_ScreenFraction() * 24.0f));
+        // The field is a twentieth of the screen high: with two pixels above and below the text, the
+        // scaled line fits it at every screen size, down to 640 x 360.
+        Skin->m_textField->set_padding(VorlaEngine::RectOffset::New(3, 3, 2, 2));
     }
     bDrawNewLevelTextInput = b;
     set_enabled(true);

@@ -93,7 +93,7 @@ inline constexpr const char* kRemapRows[8] = {"Move left",    "Move right", "Hol
 inline constexpr const char* kAspectRatios[3] = {"4:3", "16:9", "16:10"};
 inline constexpr const char* kResolutions[3][6] = {
     {"640 x 480", "800 x 600", "1024 x 768", "1152 x 864", "1280 x 960", "1600 x 1200"},
-    {"854 x 480", "1280 x 720", "1366 x 768", "1600 x 900", "1920 x 1080", "2560 x 1440"},
+    {"854 x 480", "1024 x 576", "1152 x 648", "1280 x 720", "1600 x 900", "1920 x 1080"},
     {"768 x 480", "1280 x 800", "1440 x 900", "1680 x 1050", "1920 x 1200", "2560 x 1600"}};
 inline constexpr const char* kWindowed[2] = {"Full screen", "Windowed"};
 inline constexpr const char* kCustomCritters[2] = {"Custom art", "Default art"};
