@@ -23,6 +23,7 @@
 #include "FuzzScriptComponents.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "ScriptAPI/Engine/EngineImage.h"
+#include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
@@ -172,10 +173,30 @@ void Build(ScrollView& scene, const float* settings)
     Configure(scene, settings);
 }
 
-// The scene as every input starts from it, kept when it was made.
+// The scene as every input starts from it, kept when it was made. The layout group's padding keeps
+// its sides in a native record, which the kept managed state does not reach.
 ScrollView g_Scene;
 KeptRectTransforms g_Rects;
 ManagedStateSnapshot g_Managed;
+int32_t g_Padding[4] = {};
+
+void KeepPadding(const ScrollView& scene)
+{
+    RectOffset* padding = scene.group->m_Padding;
+    g_Padding[0] = padding->get_left();
+    g_Padding[1] = padding->get_right();
+    g_Padding[2] = padding->get_top();
+    g_Padding[3] = padding->get_bottom();
+}
+
+void RestorePadding(const ScrollView& scene)
+{
+    RectOffset* padding = scene.group->m_Padding;
+    padding->set_left(g_Padding[0]);
+    padding->set_right(g_Padding[1]);
+    padding->set_top(g_Padding[2]);
+    padding->set_bottom(g_Padding[3]);
+}
 
 // The stored fields of the chosen component; its links to the scene are put back afterwards, as a
 // load resolves them to objects of its own file.
@@ -346,6 +367,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Build(g_Scene, kDefaults);
     g_Rects.Take(g_Scene.rects);
     g_Managed.Take({Managed::FindImage(kEngineImage), Managed::FindImage(kUIImage)}, g_Scene.objects);
+    KeepPadding(g_Scene);
     return 0;
 }
 
@@ -358,6 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     g_Rects.Restore();
     g_Managed.Restore();
+    RestorePadding(g_Scene);
     float settings[kSettings];
     std::copy(std::begin(kDefaults), std::end(kDefaults), settings);
     for (size_t i = 0; i < kSettings && 1 + (i + 1) * 4 <= size; ++i)
