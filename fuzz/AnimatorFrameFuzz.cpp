@@ -260,7 +260,8 @@ void Call(Animator& animator, const uint8_t* call, uint8_t mode)
     }
 }
 
-void Frame(Animator& animator, uint8_t frame)
+// `passes` false runs the frame's clock without the manager's passes.
+void Frame(Animator& animator, uint8_t frame, bool passes)
 {
     if ((frame & kFrameToggleVisible) != 0)
     {
@@ -272,11 +273,17 @@ void Frame(Animator& animator, uint8_t frame)
     int32_t steps = 0;
     while (g_Time->StepFixedTime() && steps++ < 16)
     {
-        AnimatorManager::UpdateFixedStateMachines();
-        AnimatorManager::UpdateFixedEvaluation();
+        if (passes)
+        {
+            AnimatorManager::UpdateFixedStateMachines();
+            AnimatorManager::UpdateFixedEvaluation();
+        }
     }
-    AnimatorManager::UpdateStateMachines();
-    AnimatorManager::UpdateEvaluation();
+    if (passes)
+    {
+        AnimatorManager::UpdateStateMachines();
+        AnimatorManager::UpdateEvaluation();
+    }
 }
 } // namespace
 
@@ -380,7 +387,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             Call(animator, calls + next * kCallSize, mode);
         }
-        Frame(animator, frames[frame]);
+        // An animator without a usable controller never binds: every pass of every frame and fixed
+        // step builds its avatar records again and skips it, which took most of such an input. Past
+        // the first frames one attempt a frame stands for them, and the passes run once it binds.
+        Frame(animator, frames[frame], frame < 2 || animator.EnsureBound());
     }
 
     const InstanceID animatorID = animator.GetInstanceID();
