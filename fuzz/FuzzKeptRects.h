@@ -7,6 +7,8 @@
 // back after it stays as it was kept. The hierarchy is not read back: inputs move values, not
 // parents.
 #include "FuzzRecordStream.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -28,12 +30,19 @@ public:
         }
     }
 
-    void Restore() const
+    // The kept bytes are read in place, as one block: a poisoned stream made for each record took
+    // most of the restore.
+    void Restore()
     {
-        for (const Kept& kept : m_Kept)
+        for (Kept& kept : m_Kept)
         {
-            FuzzRecordStream stream(kept.bytes.data(), kept.bytes.size());
-            ReadFuzzBinary(*kept.native, stream, kSkipComponentGameObject);
+            uint8_t* block = kept.bytes.data();
+            const auto length = static_cast<int32_t>(kept.bytes.size());
+            MemoryCacherReadBlocks cacher(&block, length, kept.bytes.size());
+            BinaryReadTransfer transfer(kSkipComponentGameObject, kMemTempAlloc);
+            transfer.GetCachedReader().InitRead(cacher, 0, length);
+            kept.native->Transfer_BinaryRead(transfer);
+            transfer.GetCachedReader().End();
             kept.native->InvalidateMatrixCache();
             kept.native->UpdateRect();
         }
