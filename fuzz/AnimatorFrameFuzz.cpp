@@ -380,6 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The calls spread over the frames, in order.
     size_t next = 0;
+    bool binds = true;
     for (size_t frame = 0; frame < kFrameCount; ++frame)
     {
         const size_t until = (frame + 1) * callCount / kFrameCount;
@@ -387,10 +388,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             Call(animator, calls + next * kCallSize, mode);
         }
-        // An animator without a usable controller never binds: every pass of every frame and fixed
-        // step builds its avatar records again and skips it, which took most of such an input. Past
-        // the first frames one attempt a frame stands for them, and the passes run once it binds.
-        Frame(animator, frames[frame], frame < 2 || animator.EnsureBound());
+        // An animator without a usable controller never binds, whatever the calls do (its game
+        // object, avatar and controller stay as they are): every pass of every frame and fixed step
+        // built its avatar records again and skipped it, which took most of such an input. Past the
+        // first two frames the passes run while it binds, and once it has failed to, no more.
+        if (frame >= 2 && binds)
+        {
+            binds = animator.EnsureBound();
+        }
+        Frame(animator, frames[frame], frame < 2 || binds);
     }
 
     const InstanceID animatorID = animator.GetInstanceID();
