@@ -260,7 +260,8 @@ void Call(Animator& animator, const uint8_t* call, uint8_t mode)
     }
 }
 
-void Frame(Animator& animator, uint8_t frame)
+// `passes` false runs the frame's clock without the manager's passes.
+void Frame(Animator& animator, uint8_t frame, bool passes)
 {
     if ((frame & kFrameToggleVisible) != 0)
     {
@@ -272,11 +273,17 @@ void Frame(Animator& animator, uint8_t frame)
     int32_t steps = 0;
     while (g_Time->StepFixedTime() && steps++ < 16)
     {
-        AnimatorManager::UpdateFixedStateMachines();
-        AnimatorManager::UpdateFixedEvaluation();
+        if (passes)
+        {
+            AnimatorManager::UpdateFixedStateMachines();
+            AnimatorManager::UpdateFixedEvaluation();
+        }
     }
-    AnimatorManager::UpdateStateMachines();
-    AnimatorManager::UpdateEvaluation();
+    if (passes)
+    {
+        AnimatorManager::UpdateStateMachines();
+        AnimatorManager::UpdateEvaluation();
+    }
 }
 } // namespace
 
@@ -373,6 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The calls spread over the frames, in order.
     size_t next = 0;
+    bool binds = true;
     for (size_t frame = 0; frame < kFrameCount; ++frame)
     {
         const size_t until = (frame + 1) * callCount / kFrameCount;
@@ -380,7 +388,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             Call(animator, calls + next * kCallSize, mode);
         }
-        Frame(animator, frames[frame]);
+        // An animator without a usable controller never binds, whatever the calls do (its game
+        // object, avatar and controller stay as they are): every pass of every frame and fixed step
+        // built its avatar records again and skipped it, which took most of such an input. Past the
+        // first two frames the passes run while it binds, and once it has failed to, no more.
+        if (frame >= 2 && binds)
+        {
+            binds = animator.EnsureBound();
+        }
+        Frame(animator, frames[frame], frame < 2 || binds);
     }
 
     const InstanceID animatorID = animator.GetInstanceID();

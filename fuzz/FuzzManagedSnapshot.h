@@ -3,7 +3,8 @@
 // The managed state of a run's long-lived objects, copied once and written back before every input,
 // so that objects costly to make (an editor with its wrapped help text, menus, message boxes) are
 // made once yet every input starts from exactly the state they had when made. The copy holds every
-// static field of one image's classes and every collector allocation reachable from them, found
+// static field of some images' classes, any further objects named, and every collector allocation
+// reachable from them, found
 // the way the collector finds references: any word of a scanned allocation that points into
 // another. Writing the copy back puts every such object's bytes, header included, as they were,
 // so whatever an input made is unreachable from them again and whatever it changed is undone.
@@ -30,7 +31,9 @@ public:
     ManagedStateSnapshot(const ManagedStateSnapshot&) = delete;
     ManagedStateSnapshot& operator=(const ManagedStateSnapshot&) = delete;
 
-    void Take(const Managed::Image& image)
+    void Take(const Managed::Image& image) { Take({&image}, {}); }
+
+    void Take(const std::vector<const Managed::Image*>& images, const std::vector<void*>& roots)
     {
         m_Blocks.clear();
         m_Bytes.clear();
@@ -49,23 +52,27 @@ public:
                 }
             }
         };
-        for (const Managed::Class* klass : image.classes)
+        for (const Managed::Image* image : images)
         {
-            for (const Managed::Field* field : klass->fields)
+            for (const Managed::Class* klass : image->classes)
             {
-                const Managed::Class* type = field->GetClass();
-                if (!field->IsStatic() || field->staticAddress == nullptr || type == nullptr)
+                for (const Managed::Field* field : klass->fields)
                 {
-                    continue;
-                }
-                const size_t size = type->valueType ? size_t(type->valueSize) : sizeof(void*);
-                Keep(field->staticAddress, size);
-                if (!type->valueType || (type->hasReferences && size >= sizeof(void*)))
-                {
-                    scan(field->staticAddress, size);
+                    const Managed::Class* type = field->GetClass();
+                    if (!field->IsStatic() || field->staticAddress == nullptr || type == nullptr)
+                    {
+                        continue;
+                    }
+                    const size_t size = type->valueType ? size_t(type->valueSize) : sizeof(void*);
+                    Keep(field->staticAddress, size);
+                    if (!type->valueType || (type->hasReferences && size >= sizeof(void*)))
+                    {
+                        scan(field->staticAddress, size);
+                    }
                 }
             }
         }
+        scan(roots.data(), roots.size() * sizeof(void*));
         std::vector<void*> objects;
         while (!pending.empty())
         {
@@ -92,11 +99,17 @@ public:
         }
     }
 
+    // Only blocks that changed are written: some images' static fields are constants in read-only
+    // memory.
     void Restore() const
     {
         for (const Block& block : m_Blocks)
         {
-            std::memcpy(block.address, m_Bytes.data() + block.offset, block.size);
+            const unsigned char* kept = m_Bytes.data() + block.offset;
+            if (std::memcmp(block.address, kept, block.size) != 0)
+            {
+                std::memcpy(block.address, kept, block.size);
+            }
         }
     }
 

@@ -107,12 +107,13 @@ private:
     std::unique_ptr<MemoryCacherReadBlocks> m_Cacher;
 };
 
-// The record's binary bytes, for comparing an object before and after a refused read.
+// The record's binary bytes, for comparing an object before and after a refused read or putting it
+// back later; `flags` the transfer's flags.
 template <class T>
-std::vector<uint8_t> WrittenFuzzRecord(T& object)
+std::vector<uint8_t> WrittenFuzzRecord(T& object, uint32_t flags = 0)
 {
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    BinaryWriteTransfer transfer(0);
+    BinaryWriteTransfer transfer(flags);
     transfer.GetCachedWriter().InitWrite(blocks);
     object.Transfer_BinaryWrite(transfer);
     transfer.GetCachedWriter().CompleteWriting();
@@ -122,11 +123,11 @@ std::vector<uint8_t> WrittenFuzzRecord(T& object)
     return bytes;
 }
 
-// The binary read of `object` from the whole stream.
+// The binary read of `object` from the whole stream, `flags` the transfer's flags.
 template <class T>
-void ReadFuzzBinary(T& object, FuzzRecordStream& stream)
+void ReadFuzzBinary(T& object, FuzzRecordStream& stream, uint32_t flags = 0)
 {
-    BinaryReadTransfer transfer(0, kMemTempAlloc);
+    BinaryReadTransfer transfer(flags, kMemTempAlloc);
     transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
     object.Transfer_BinaryRead(transfer);
     transfer.GetCachedReader().End();

@@ -5,13 +5,18 @@
 // strings, pastes, pointer presses and drags, focus requests and text sets. Expected after every
 // step: no crash, no exception escaping, the caret and the selection's end within [0, length], the
 // label's window within the shown text, the character limit held by everything but the text setter,
-// and the copy buffer untouched by a password field.
+// and the copy buffer untouched by a password field. The field and its label are made once per run
+// and put back as made before every input (their rect transforms' values and the managed state of
+// their objects and the toolkit's statics), so no input's outcome depends on an earlier one; a caret
+// or coroutine an input made is destroyed or stopped after it.
 //
 // Input: five setting bytes (content type, line type, limit as a signed byte, validation when bit 7
 // of the platform byte is set, platform: bit 0 the phone), then steps: a kind byte (low three bits)
 // followed by its payload (a key step: key index, modifiers, character; a text step: a length byte
 // and that many bytes, each one UTF-16 unit of Latin-1; a pointer step: two position bytes).
+#include "FuzzKeptRects.h"
 #include "FuzzManagedHeap.h"
+#include "FuzzManagedSnapshot.h"
 #include "FuzzScriptComponents.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -20,21 +25,26 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Text/tests/LayoutTestFont.h"
 #include "ScriptAPI/Engine/Canvas.h"
+#include "ScriptAPI/Engine/EngineImage.h"
+#include "ScriptAPI/Engine/GUI/Event.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/EventSystems/BaseEventData.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
 #include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Text.h"
+#include "ScriptAPI/UI/UIImage.h"
 #include "ScriptAPI/UI/UIStatics.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -138,6 +148,80 @@ private:
     size_t m_At = 0;
 };
 
+// The field as every input starts from it, kept when it was made.
+struct FieldScene
+{
+    GameObject* object = nullptr;
+    InputField* field = nullptr;
+    Text* label = nullptr;
+    // The caret when the field was made, if it had one then.
+    RectTransform* caret = nullptr;
+    std::vector<RectTransform*> rects;
+    std::vector<void*> objects;
+};
+
+FieldScene g_Scene;
+KeptRectTransforms g_Rects;
+ManagedStateSnapshot g_Managed;
+
+GameObject* NewRectObject(FieldScene& scene, const char* name)
+{
+    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(object, Managed::NewString(name));
+    object->AddComponent<RectTransform>();
+    scene.objects.push_back(object);
+    scene.objects.push_back(object->get_transform());
+    return object;
+}
+
+void Build(FieldScene& scene)
+{
+    GameObject* object = NewRectObject(scene, "Field");
+    scene.object = object;
+    static_cast<RectTransform*>(object->get_transform())->set_sizeDelta(Vector2(55, 36));
+    GameObject* labelObject = NewRectObject(scene, "Text");
+    labelObject->get_transform()->SetParent(object->get_transform(), false);
+    auto* labelRect = static_cast<RectTransform*>(labelObject->get_transform());
+    labelRect->set_anchorMin(Vector2(0, 0));
+    labelRect->set_anchorMax(Vector2(1, 1));
+    labelRect->set_sizeDelta(Vector2(0, 0));
+    scene.rects = {static_cast<RectTransform*>(object->get_transform()), labelRect};
+    scene.objects.push_back(labelObject->AddComponent<CanvasRenderer>());
+    Text* label = labelObject->AddComponent<Text>();
+    scene.objects.push_back(label);
+    label->set_font(reinterpret_cast<Font*>(GetOrCreateScriptingWrapper(g_Font.get())));
+    label->set_fontSize(10);
+    scene.label = label;
+    object->SetActive(false);
+    InputField* field = object->AddComponent<InputField>();
+    scene.objects.push_back(field);
+    field->set_textComponent(label);
+    object->SetActive(true);
+    scene.field = field;
+    scene.caret = field->caretRectTrans;
+    // The native records the field and label make on first use, made now so they belong to the kept
+    // state; made by an input, they would be lost when the state is put back.
+    field->get_cachedInputTextGenerator();
+    if (field->m_ProcessingEvent == nullptr)
+    {
+        field->m_ProcessingEvent = VorlaEngine::Event::New();
+    }
+    label->get_cachedTextGenerator();
+    label->get_cachedTextGeneratorForLayout();
+}
+
+// What an input made that the kept managed state does not reach: the caret the first geometry
+// update makes, and the caret blink's and the drag's coroutines.
+void ClearInputLeftovers(FieldScene& scene)
+{
+    InputField* field = scene.field;
+    static_cast<::MonoBehaviour*>(field->m_CachedPtr)->StopAllCoroutines();
+    if (field->caretRectTrans != nullptr && field->caretRectTrans != scene.caret)
+    {
+        VorlaEngine::Object::DestroyImmediate(field->caretRectTrans->get_gameObject());
+    }
+}
+
 void Check(InputField* field, int32_t limit, bool limited, const std::string& copyBuffer)
 {
     const int32_t length = field->get_text()->m_Length;
@@ -181,7 +265,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // The input manager holds the input method's composition string.
     SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
     g_Font = LayoutTest::MakeFixedFont(10);
-    KeepFuzzScriptCaches<InputField, Text>();
+    ResetUIStatics();
+    Build(g_Scene);
+    g_Rects.Take(g_Scene.rects);
+    g_Managed.Take({Managed::FindImage(kEngineImage), Managed::FindImage(kUIImage)}, g_Scene.objects);
+    // The field frees its native records when it goes, ahead of the leak check at exit.
+    std::atexit([] { VorlaEngine::Object::DestroyImmediate(g_Scene.object); });
     return 0;
 }
 
@@ -192,7 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    ResetUIStatics();
+    g_Rects.Restore();
+    g_Managed.Restore();
     Keyboard::text.clear();
     Keyboard::open = Keyboard::done = Keyboard::canceled = false;
     GetInputEventQueue().Clear();
@@ -208,28 +298,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t platform = in.Byte();
     g_Platform = (platform & 1) != 0 ? 8 : 13;
 
-    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
-    GameObject::Construct(object, Managed::NewString("Field"));
-    object->AddComponent<RectTransform>();
-    static_cast<RectTransform*>(object->get_transform())->set_sizeDelta(Vector2(55, 36));
-    auto* labelObject = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
-    GameObject::Construct(labelObject, Managed::NewString("Text"));
-    labelObject->AddComponent<RectTransform>();
-    labelObject->get_transform()->SetParent(object->get_transform(), false);
-    auto* labelRect = static_cast<RectTransform*>(labelObject->get_transform());
-    labelRect->set_anchorMin(Vector2(0, 0));
-    labelRect->set_anchorMax(Vector2(1, 1));
-    labelRect->set_sizeDelta(Vector2(0, 0));
-    labelObject->AddComponent<CanvasRenderer>();
-    Text* label = labelObject->AddComponent<Text>();
-    label->set_font(reinterpret_cast<Font*>(GetOrCreateScriptingWrapper(g_Font.get())));
-    label->set_fontSize(10);
-    label->set_horizontalOverflow(lineType == InputField::LineType::SingleLine ? HorizontalWrapMode::Overflow
-                                                                               : HorizontalWrapMode::Wrap);
-    object->SetActive(false);
-    InputField* field = object->AddComponent<InputField>();
-    field->set_textComponent(label);
-    object->SetActive(true);
+    InputField* field = g_Scene.field;
+    g_Scene.label->set_horizontalOverflow(lineType == InputField::LineType::SingleLine ? HorizontalWrapMode::Overflow
+                                                                                       : HorizontalWrapMode::Wrap);
     field->set_contentType(contentType);
     field->set_lineType(lineType);
     field->set_characterLimit(limit);
@@ -340,6 +411,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         InputField::m_Keyboard->Destroy();
         InputField::m_Keyboard = nullptr;
     }
-    VorlaEngine::Object::DestroyImmediate(object);
+    ClearInputLeftovers(g_Scene);
     return 0;
 }

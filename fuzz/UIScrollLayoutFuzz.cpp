@@ -1,7 +1,9 @@
 // A scroll view as loaded data drives it: a view with a scroll rect, its content laid out by a
 // vertical layout group and a content size fitter over two children, both scrollbars bound, and a
-// slider beside it when its fields are the ones read (the scene is made anew for every input, so
-// it holds no more objects than the input uses). The rect transforms' sizes, positions and pivots come from the input,
+// slider beside it, which only inputs that read its fields drive. The scene is made once per run and
+// put back as it was made before every input (its rect transforms' values and the managed state of
+// its objects and the toolkit's statics), so no input's outcome depends on an earlier one. The rect
+// transforms' sizes, positions and pivots come from the input,
 // as do the stored fields of one of the scroll rect, the vertical scrollbar, the slider, the layout group or the fitter
 // (read through the binary, swapped or checked read); then fuzz-chosen drags, wheel steps, normalized-position and
 // value sets, layout passes and frame steps of any unscaled delta (0, negative, NaN and infinity come up). Expected
@@ -15,9 +17,13 @@
 // position, the slider's size, two of the scroll rect's rates, two values for the steps, a child's
 // height and two spare), then the field bytes. The last sixteen bytes are also the steps: the low
 // three bits the kind, the next four a settings float, the top bit a variant.
+#include "FuzzKeptRects.h"
 #include "FuzzManagedHeap.h"
+#include "FuzzManagedSnapshot.h"
 #include "FuzzScriptComponents.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "ScriptAPI/Engine/EngineImage.h"
+#include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/EventSystems/PointerEventData.h"
@@ -28,12 +34,15 @@
 #include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Slider.h"
+#include "ScriptAPI/UI/UIImage.h"
 #include "ScriptAPI/UI/UIStatics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -44,6 +53,8 @@ using VorlaEngine::EventSystems::PointerEventData;
 
 constexpr size_t kSettings = 16;
 constexpr size_t kFieldsAt = 1 + kSettings * 4;
+
+constexpr float kDefaults[kSettings] = {400, 400, 400, 1000, 0.5f, 1, 0, 0, 160, 0.1f, 0.135f, 0.5f, -0.25f, 40, 0, 1};
 
 float g_UnscaledDelta = 1.0f / 60.0f;
 
@@ -65,7 +76,10 @@ struct ScrollView
     Scrollbar* vertical = nullptr;
     RectTransform* verticalHandle = nullptr;
     Slider* slider = nullptr;
+    RectTransform* sliderRect = nullptr;
     std::vector<RectTransform*> rects;
+    // Every game object and component made, for the kept managed state.
+    std::vector<void*> objects;
 };
 
 RectTransform* Rect(GameObject* object)
@@ -83,13 +97,17 @@ GameObject* NewRectObject(ScrollView& scene, const char* name, GameObject* paren
         object->get_transform()->SetParent(parent->get_transform(), false);
     }
     scene.rects.push_back(Rect(object));
+    scene.objects.push_back(object);
+    scene.objects.push_back(Rect(object));
     return object;
 }
 
 template <class T>
-T* Add(GameObject* object)
+T* Add(ScrollView& scene, GameObject* object)
 {
-    return static_cast<T*>(object->AddComponent(VorlaEngine::Object::TypeOf(Managed::ClassOf<T>())));
+    auto* component = static_cast<T*>(object->AddComponent(VorlaEngine::Object::TypeOf(Managed::ClassOf<T>())));
+    scene.objects.push_back(component);
+    return component;
 }
 
 Scrollbar* NewScrollbar(ScrollView& scene, Scrollbar::Direction direction)
@@ -97,60 +115,87 @@ Scrollbar* NewScrollbar(ScrollView& scene, Scrollbar::Direction direction)
     GameObject* object = NewRectObject(scene, "Scrollbar", scene.root);
     Rect(object)->set_sizeDelta(Vector2(20, 400));
     RectTransform* handle = Rect(NewRectObject(scene, "Handle", object));
-    auto* bar = Add<Scrollbar>(object);
+    auto* bar = Add<Scrollbar>(scene, object);
     bar->set_direction(direction);
     bar->set_handleRect(handle);
     return bar;
 }
 
-ScrollView Build(const float* settings, bool withSlider)
+// The settings an input gives, through the setters a load's values would go through.
+void Configure(ScrollView& scene, const float* settings)
 {
-    ScrollView scene;
-    scene.root = NewRectObject(scene, "Root", nullptr);
-    GameObject* view = NewRectObject(scene, "View", scene.root);
-    scene.view = Rect(view);
     scene.view->set_sizeDelta(Vector2(settings[0], settings[1]));
-    GameObject* content = NewRectObject(scene, "Content", view);
-    scene.content = Rect(content);
     scene.content->set_sizeDelta(Vector2(settings[2], settings[3]));
     scene.content->set_pivot(Vector2(settings[4], settings[5]));
     scene.content->set_anchoredPosition(Vector2(settings[6], settings[7]));
-    scene.group = Add<VerticalLayoutGroup>(content);
-    scene.fitter = Add<ContentSizeFitter>(content);
+    scene.row->set_preferredHeight(settings[13]);
+    scene.scroll->set_elasticity(settings[9]);
+    scene.scroll->set_decelerationRate(settings[10]);
+    scene.sliderRect->set_sizeDelta(Vector2(settings[8], 20));
+}
+
+void Build(ScrollView& scene, const float* settings)
+{
+    scene.root = NewRectObject(scene, "Root", nullptr);
+    GameObject* view = NewRectObject(scene, "View", scene.root);
+    scene.view = Rect(view);
+    GameObject* content = NewRectObject(scene, "Content", view);
+    scene.content = Rect(content);
+    scene.group = Add<VerticalLayoutGroup>(scene, content);
+    scene.fitter = Add<ContentSizeFitter>(scene, content);
     scene.fitter->set_verticalFit(ContentSizeFitter::FitMode::PreferredSize);
     for (int i = 0; i < 2; ++i)
     {
         GameObject* child = NewRectObject(scene, "Row", content);
-        LayoutElement* element = Add<LayoutElement>(child);
-        element->set_preferredHeight(i == 1 ? settings[13] : 40.0f);
+        LayoutElement* element = Add<LayoutElement>(scene, child);
+        element->set_preferredHeight(40.0f);
         if (i == 1)
         {
             scene.row = element;
         }
     }
-    scene.scroll = Add<ScrollRect>(view);
+    scene.scroll = Add<ScrollRect>(scene, view);
     scene.scroll->set_content(scene.content);
-    scene.scroll->set_elasticity(settings[9]);
-    scene.scroll->set_decelerationRate(settings[10]);
     scene.horizontal = NewScrollbar(scene, Scrollbar::Direction::LeftToRight);
     scene.vertical = NewScrollbar(scene, Scrollbar::Direction::BottomToTop);
     scene.verticalHandle = scene.vertical->m_HandleRect;
     scene.scroll->set_horizontalScrollbar(scene.horizontal);
     scene.scroll->set_verticalScrollbar(scene.vertical);
-    if (!withSlider)
-    {
-        return scene;
-    }
     GameObject* slider = NewRectObject(scene, "Slider", scene.root);
-    Rect(slider)->set_sizeDelta(Vector2(settings[8], 20));
+    scene.sliderRect = Rect(slider);
     GameObject* fillArea = NewRectObject(scene, "Fill Area", slider);
     GameObject* fill = NewRectObject(scene, "Fill", fillArea);
     GameObject* handleArea = NewRectObject(scene, "Handle Area", slider);
     GameObject* handle = NewRectObject(scene, "Handle", handleArea);
-    scene.slider = Add<Slider>(slider);
+    scene.slider = Add<Slider>(scene, slider);
     scene.slider->set_fillRect(Rect(fill));
     scene.slider->set_handleRect(Rect(handle));
-    return scene;
+    Configure(scene, settings);
+}
+
+// The scene as every input starts from it, kept when it was made. The layout group's padding keeps
+// its sides in a native record, which the kept managed state does not reach.
+ScrollView g_Scene;
+KeptRectTransforms g_Rects;
+ManagedStateSnapshot g_Managed;
+int32_t g_Padding[4] = {};
+
+void KeepPadding(const ScrollView& scene)
+{
+    RectOffset* padding = scene.group->m_Padding;
+    g_Padding[0] = padding->get_left();
+    g_Padding[1] = padding->get_right();
+    g_Padding[2] = padding->get_top();
+    g_Padding[3] = padding->get_bottom();
+}
+
+void RestorePadding(const ScrollView& scene)
+{
+    RectOffset* padding = scene.group->m_Padding;
+    padding->set_left(g_Padding[0]);
+    padding->set_right(g_Padding[1]);
+    padding->set_top(g_Padding[2]);
+    padding->set_bottom(g_Padding[3]);
 }
 
 // The stored fields of the chosen component; its links to the scene are put back afterwards, as a
@@ -247,7 +292,7 @@ void CheckAfterStep(const ScrollView& scene, const std::vector<RectState>& befor
     }
 }
 
-void Step(ScrollView& scene, uint8_t byte, const float* settings, PointerEventData* pointer)
+void Step(ScrollView& scene, Slider* slider, uint8_t byte, const float* settings, PointerEventData* pointer)
 {
     const float value = settings[(byte >> 3) & 15];
     const bool flag = (byte & 0x80) != 0;
@@ -284,15 +329,15 @@ void Step(ScrollView& scene, uint8_t byte, const float* settings, PointerEventDa
             scene.scroll->LateUpdate();
             break;
         case 6:
-            if (flag || scene.slider == nullptr)
+            if (flag || slider == nullptr)
             {
                 scene.vertical->set_value(value);
             }
             else
             {
-                scene.slider->set_value(value);
+                slider->set_value(value);
                 pointer->set_position(Vector2(value, value));
-                scene.slider->OnDrag(pointer);
+                slider->OnDrag(pointer);
             }
             break;
         default:
@@ -318,7 +363,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     FuzzComponentTree<Slider>();
     FuzzComponentTree<VerticalLayoutGroup>();
     FuzzComponentTree<ContentSizeFitter>();
-    KeepFuzzScriptCaches<ScrollRect, Scrollbar, Slider, VerticalLayoutGroup, ContentSizeFitter, LayoutElement>();
+    ResetUIStatics();
+    Build(g_Scene, kDefaults);
+    g_Rects.Take(g_Scene.rects);
+    g_Managed.Take({Managed::FindImage(kEngineImage), Managed::FindImage(kUIImage)}, g_Scene.objects);
+    KeepPadding(g_Scene);
     return 0;
 }
 
@@ -329,14 +378,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    ResetUIStatics();
-    float settings[kSettings] = {400, 400, 400, 1000, 0.5f, 1, 0, 0, 160, 0.1f, 0.135f, 0.5f, -0.25f, 40, 0, 1};
+    g_Rects.Restore();
+    g_Managed.Restore();
+    RestorePadding(g_Scene);
+    float settings[kSettings];
+    std::copy(std::begin(kDefaults), std::end(kDefaults), settings);
     for (size_t i = 0; i < kSettings && 1 + (i + 1) * 4 <= size; ++i)
     {
         settings[i] = FuzzFloatAt(data + 1 + i * 4);
     }
-    ScrollView scene = Build(settings, ((data[0] >> 2) & 7) == 2);
+    ScrollView& scene = g_Scene;
+    Configure(scene, settings);
     ReadChosen(scene, data[0], data, size);
+    Slider* slider = ((data[0] >> 2) & 7) == 2 ? scene.slider : nullptr;
     PointerEventData* pointer = PointerEventData::New(nullptr);
     pointer->set_button(PointerEventData::InputButton::Left);
     const size_t steps = size - 1 < 16 ? size - 1 : 16;
@@ -344,10 +398,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const std::vector<RectState> before = Snapshot(scene);
         bool sizesFinite[2] = {std::isfinite(scene.horizontal->m_Size), std::isfinite(scene.vertical->m_Size)};
-        Step(scene, data[i], settings, pointer);
+        Step(scene, slider, data[i], settings, pointer);
         CheckAfterStep(scene, before, sizesFinite);
     }
-    VorlaEngine::Object::DestroyImmediate(scene.root);
     g_UnscaledDelta = 1.0f / 60.0f;
     return 0;
 }
