@@ -20,6 +20,95 @@ void WriteCallBody(NetBitStream& out, const char* name, const NetBitStream& para
 }
 } // namespace
 
+void WriteHello(NetBitStream& out, const Hello& hello)
+{
+    out.WriteUInt64(hello.guid);
+    out.WriteUInt64(hello.clientTime);
+    out.WriteUInt16(uint16_t(hello.password.size()));
+    out.WriteBytes(hello.password.data(), hello.password.size());
+}
+
+bool ReadHello(NetBitStream& in, Hello& hello)
+{
+    Hello read;
+    uint16_t length = 0;
+    if (!in.ReadUInt64(read.guid) || !in.ReadUInt64(read.clientTime) || !in.ReadUInt16(length) ||
+        length > in.GetNumberOfUnreadBits() / 8)
+    {
+        return false;
+    }
+    read.password.resize(length);
+    in.ReadBytes(read.password.data(), length);
+    hello = std::move(read);
+    return true;
+}
+
+void WriteAccept(NetBitStream& out, const Accept& accept)
+{
+    out.WriteUInt64(accept.guid);
+    out.WriteUInt64(accept.echoedClientTime);
+    out.WriteUInt64(accept.serverTime);
+}
+
+bool ReadAccept(NetBitStream& in, Accept& accept)
+{
+    Accept read;
+    if (!in.ReadUInt64(read.guid) || !in.ReadUInt64(read.echoedClientTime) || !in.ReadUInt64(read.serverTime))
+    {
+        return false;
+    }
+    accept = read;
+    return true;
+}
+
+void WriteReady(NetBitStream& out, const Ready& ready)
+{
+    out.WriteUInt64(ready.echoedServerTime);
+    out.WriteUInt64(ready.clientTime);
+}
+
+bool ReadReady(NetBitStream& in, Ready& ready)
+{
+    Ready read;
+    if (!in.ReadUInt64(read.echoedServerTime) || !in.ReadUInt64(read.clientTime))
+    {
+        return false;
+    }
+    ready = read;
+    return true;
+}
+
+bool ReadRefuse(NetBitStream& in, uint8_t& reason)
+{
+    uint8_t read = 0;
+    if (!in.ReadByte(read) || (read != kMessageInvalidPassword && read != kMessageNoFreeIncomingConnections))
+    {
+        return false;
+    }
+    reason = read;
+    return true;
+}
+
+bool MoveTimestamp(uint8_t* data, size_t length, int64_t clockOffset)
+{
+    if (data == nullptr || length < 9 || data[0] != kMessageTimestamp)
+    {
+        return false;
+    }
+    uint64_t remote = 0;
+    for (size_t i = 1; i <= 8; ++i)
+    {
+        remote = (remote << 8) | data[i];
+    }
+    uint64_t local = uint64_t(int64_t(remote) - clockOffset);
+    for (size_t i = 8; i >= 1; --i)
+    {
+        data[i] = uint8_t(local & 0xFF);
+        local >>= 8;
+    }
+    return true;
+}
+
 bool WriteRpc(NetBitStream& out, const char* name, const NetBitStream& parameters, const uint64_t* timestamp)
 {
     if (name == nullptr || std::string_view(name).size() >= NetBitStream::kStringBufferSize)

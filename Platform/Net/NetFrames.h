@@ -36,6 +36,40 @@ constexpr size_t kPingSize = 12;
 constexpr uint32_t kDefaultConnectAttempts = 12;
 constexpr uint32_t kDefaultConnectIntervalMs = 500;
 
+// The greeting's frames, without their kind byte. Readers fail (output unchanged) on short input.
+struct Hello
+{
+    uint64_t guid = 0;
+    uint64_t clientTime = 0;
+    std::vector<uint8_t> password;
+};
+
+struct Accept
+{
+    uint64_t guid = 0;
+    uint64_t echoedClientTime = 0;
+    uint64_t serverTime = 0;
+};
+
+struct Ready
+{
+    uint64_t echoedServerTime = 0;
+    uint64_t clientTime = 0;
+};
+
+void WriteHello(NetBitStream& out, const Hello& hello);
+bool ReadHello(NetBitStream& in, Hello& hello);
+void WriteAccept(NetBitStream& out, const Accept& accept);
+bool ReadAccept(NetBitStream& in, Accept& accept);
+void WriteReady(NetBitStream& out, const Ready& ready);
+bool ReadReady(NetBitStream& in, Ready& ready);
+// A refusal's reason: only 23 or 18 are read.
+bool ReadRefuse(NetBitStream& in, uint8_t& reason);
+
+// Moves a time-stamped packet's time (bytes 1 to 8 after 27) into the receiver's clock; false and
+// nothing changed when the packet carries none.
+bool MoveTimestamp(uint8_t* data, size_t length, int64_t clockOffset);
+
 // Packet 11: name, time-stamp flag and 64-bit time, bit count, bits. False when the name does not
 // fit the string coding.
 bool WriteRpc(NetBitStream& out, const char* name, const NetBitStream& parameters, const uint64_t* timestamp);

@@ -35,25 +35,6 @@ std::unordered_map<const ENetHost*, class EnetPeer*>& HostOwners()
     return owners;
 }
 
-void WriteUInt64At(uint8_t* at, uint64_t value)
-{
-    for (int i = 7; i >= 0; --i)
-    {
-        at[i] = uint8_t(value & 0xFF);
-        value >>= 8;
-    }
-}
-
-uint64_t ReadUInt64At(const uint8_t* at)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-    {
-        value = (value << 8) | at[i];
-    }
-    return value;
-}
-
 struct OwnedPacket : Packet
 {
     std::vector<uint8_t> bytes;
@@ -286,7 +267,12 @@ public:
         address.port = port;
         uint8_t datagram[Frames::kPingSize];
         std::memcpy(datagram, Frames::kPingMagic, 4);
-        WriteUInt64At(datagram + 4, GetTime());
+        uint64_t now = GetTime();
+        for (int i = 11; i >= 4; --i)
+        {
+            datagram[i] = uint8_t(now & 0xFF);
+            now >>= 8;
+        }
         ENetBuffer buffer{datagram, sizeof(datagram)};
         enet_socket_send(m_Host->socket, &address, &buffer, 1);
     }
@@ -550,10 +536,7 @@ private:
             connection->state = State::kAwaitingAnswer;
             connection->sentTime = GetTime();
             NetBitStream hello;
-            hello.WriteUInt64(m_Guid.g);
-            hello.WriteUInt64(connection->sentTime);
-            hello.WriteUInt16(uint16_t(connection->password.size()));
-            hello.WriteBytes(connection->password.data(), connection->password.size());
+            Frames::WriteHello(hello, Frames::Hello{m_Guid.g, connection->sentTime, connection->password});
             SendControl(*connection, Frames::kHello, hello);
             return;
         }
@@ -620,21 +603,16 @@ private:
 
     void OnHello(Connection& connection, NetBitStream& in)
     {
-        uint64_t guid = 0;
-        uint64_t clientTime = 0;
-        uint16_t length = 0;
-        if (connection.state != State::kAwaitingHello || !in.ReadUInt64(guid) || !in.ReadUInt64(clientTime) ||
-            !in.ReadUInt16(length) || length > in.GetNumberOfUnreadBits() / 8)
+        Frames::Hello hello;
+        if (connection.state != State::kAwaitingHello || !Frames::ReadHello(in, hello))
         {
             return;
         }
-        std::vector<uint8_t> password(length);
-        in.ReadBytes(password.data(), length);
-        connection.guid = PeerGuid{guid, 0};
+        connection.guid = PeerGuid{hello.guid, 0};
         const auto taken = std::count_if(
             m_Connections.begin(), m_Connections.end(),
             [](const auto& c) { return c->state == State::kEstablished || c->state == State::kAwaitingReady; });
-        if (!Frames::SamePassword(m_Password, password.data(), password.size()))
+        if (!Frames::SamePassword(m_Password, hello.password.data(), hello.password.size()))
         {
             Refuse(connection, kMessageInvalidPassword);
             return;
@@ -647,44 +625,40 @@ private:
         connection.state = State::kAwaitingReady;
         connection.sentTime = GetTime();
         NetBitStream accept;
-        accept.WriteUInt64(m_Guid.g);
-        accept.WriteUInt64(clientTime);
-        accept.WriteUInt64(connection.sentTime);
+        Frames::WriteAccept(accept, Frames::Accept{m_Guid.g, hello.clientTime, connection.sentTime});
         SendControl(connection, Frames::kAccept, accept);
     }
 
     void OnAccept(Connection& connection, NetBitStream& in)
     {
-        uint64_t guid = 0;
-        uint64_t echoed = 0;
-        uint64_t serverTime = 0;
-        if (connection.state != State::kAwaitingAnswer || !in.ReadUInt64(guid) || !in.ReadUInt64(echoed) ||
-            !in.ReadUInt64(serverTime))
+        Frames::Accept accept;
+        if (connection.state != State::kAwaitingAnswer || !Frames::ReadAccept(in, accept))
         {
             return;
         }
+        const uint64_t guid = accept.guid;
+        const uint64_t echoed = accept.echoedClientTime;
+        const uint64_t serverTime = accept.serverTime;
         const uint64_t now = GetTime();
         const int64_t halfTrip = (int64_t(now) - int64_t(echoed)) / 2;
         connection.clockOffset = int64_t(serverTime) - (int64_t(echoed) + halfTrip);
         connection.guid = PeerGuid{guid, 0};
         connection.state = State::kEstablished;
         NetBitStream ready;
-        ready.WriteUInt64(serverTime);
-        ready.WriteUInt64(now);
+        Frames::WriteReady(ready, Frames::Ready{serverTime, now});
         SendControl(connection, Frames::kReady, ready);
         Queue(kMessageConnectionAccepted, connection.address, connection.guid);
     }
 
     void OnReady(Connection& connection, NetBitStream& in)
     {
-        uint64_t echoed = 0;
-        uint64_t clientTime = 0;
-        if (connection.state != State::kAwaitingReady || !in.ReadUInt64(echoed) || !in.ReadUInt64(clientTime))
+        Frames::Ready ready;
+        if (connection.state != State::kAwaitingReady || !Frames::ReadReady(in, ready))
         {
             return;
         }
-        const int64_t halfTrip = (int64_t(GetTime()) - int64_t(echoed)) / 2;
-        connection.clockOffset = int64_t(clientTime) - (int64_t(echoed) + halfTrip);
+        const int64_t halfTrip = (int64_t(GetTime()) - int64_t(ready.echoedServerTime)) / 2;
+        connection.clockOffset = int64_t(ready.clientTime) - (int64_t(ready.echoedServerTime) + halfTrip);
         connection.state = State::kEstablished;
         Queue(kMessageNewIncomingConnection, connection.address, connection.guid);
     }
@@ -692,8 +666,7 @@ private:
     void OnRefuse(Connection& connection, NetBitStream& in)
     {
         uint8_t reason = 0;
-        if (connection.state != State::kAwaitingAnswer || !in.ReadByte(reason) ||
-            (reason != kMessageInvalidPassword && reason != kMessageNoFreeIncomingConnections))
+        if (connection.state != State::kAwaitingAnswer || !Frames::ReadRefuse(in, reason))
         {
             return;
         }
@@ -717,12 +690,7 @@ private:
             }
             auto packet = std::make_unique<OwnedPacket>();
             packet->bytes.assign(enetPacket->data + 1, enetPacket->data + enetPacket->dataLength);
-            // A time stamp moves into this peer's clock.
-            if (packet->bytes.size() >= 9 && packet->bytes[0] == kMessageTimestamp)
-            {
-                const int64_t remote = int64_t(ReadUInt64At(packet->bytes.data() + 1));
-                WriteUInt64At(packet->bytes.data() + 1, uint64_t(remote - connection->clockOffset));
-            }
+            Frames::MoveTimestamp(packet->bytes.data(), packet->bytes.size(), connection->clockOffset);
             packet->systemAddress = connection->address;
             packet->guid = connection->guid;
             packet->data = packet->bytes.data();

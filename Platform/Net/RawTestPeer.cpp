@@ -84,10 +84,7 @@ uint8_t RawTestPeer::Connect(const char* host, uint16_t port, const std::vector<
     }
     NetBitStream hello;
     hello.WriteByte(Frames::kHello);
-    hello.WriteUInt64(0x5EED);
-    hello.WriteUInt64(0);
-    hello.WriteUInt16(uint16_t(password.size()));
-    hello.WriteBytes(password.data(), password.size());
+    Frames::WriteHello(hello, Frames::Hello{0x5EED, 0, password});
     SendFrame(std::vector<uint8_t>(hello.Bytes().begin(), hello.Bytes().end()));
     while (Clock::now() < until)
     {
