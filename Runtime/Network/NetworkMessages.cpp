@@ -32,7 +32,7 @@ uint8_t PacketMessageID(const uint8_t* data, uint32_t length)
     }
     if (data[0] == VorlaNet::kMessageTimestamp)
     {
-        return length >= 10 ? data[9] : VorlaNet::kMessageTimestamp;
+        return length >= 10 ? data[9] : uint8_t(VorlaNet::kMessageTimestamp);
     }
     return data[0];
 }

@@ -15,6 +15,11 @@ StatePacker::StatePacker(VorlaNet::NetBitStream& stream, std::vector<uint8_t>* n
     , m_NewState(newState)
     , m_Reading(reading)
 {
+    // The new state usually takes as many bytes as the base.
+    if (m_NewState != nullptr)
+    {
+        m_NewState->reserve(m_NewState->size() + size_t(m_BaseSize));
+    }
 }
 
 StatePacker::StatePacker(VorlaNet::NetBitStream& stream, bool reading)
@@ -38,8 +43,9 @@ T StatePacker::TakePrevious()
 template <class T>
 void StatePacker::Append(const T& value)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    m_NewState->insert(m_NewState->end(), bytes, bytes + sizeof(T));
+    const size_t at = m_NewState->size();
+    m_NewState->resize(at + sizeof(T));
+    std::memcpy(m_NewState->data() + at, &value, sizeof(T));
     m_WritePosition += int32_t(sizeof(T));
 }
 

@@ -43,19 +43,6 @@ void NetBitStream::SetData(const uint8_t* data, size_t byteCount)
     m_ReadBit = 0;
 }
 
-void NetBitStream::WriteBit(bool bit)
-{
-    if (m_WriteBit % 8 == 0)
-    {
-        m_Bytes.push_back(0);
-    }
-    if (bit)
-    {
-        m_Bytes[m_WriteBit / 8] |= uint8_t(0x80u >> (m_WriteBit % 8));
-    }
-    ++m_WriteBit;
-}
-
 void NetBitStream::WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAligned)
 {
     const uint32_t wholeBytes = bitCount / 8;

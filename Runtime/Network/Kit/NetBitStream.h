@@ -31,7 +31,20 @@ public:
     // With `rightAligned` false the last partial byte's bits are its highest ones, as a stream keeps
     // them: copying another stream's bits.
     void WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAligned = true);
-    void WriteBit(bool bit);
+
+    // Inline: the delta packer writes one per value.
+    void WriteBit(bool bit)
+    {
+        if (m_WriteBit % 8 == 0)
+        {
+            m_Bytes.push_back(0);
+        }
+        if (bit)
+        {
+            m_Bytes[m_WriteBit / 8] |= uint8_t(0x80u >> (m_WriteBit % 8));
+        }
+        ++m_WriteBit;
+    }
 
     void WriteByte(uint8_t value) { WriteBits(&value, 8); }
 
