@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Network/NetworkMessages.h"
@@ -384,6 +385,26 @@ PeerAddress NetworkManager::GetPlayerAddress(int32_t playerIndex) const
         }
     }
     return VorlaNet::UNASSIGNED_SYSTEM_ADDRESS;
+}
+
+NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& id) const
+{
+    if (const auto viewID = GetHooks().viewID)
+    {
+        for (const std::vector<NetworkView*>* list : {&m_Sources, &m_NonSyncSources})
+        {
+            for (NetworkView* view : *list)
+            {
+                if (viewID(*view) == id)
+                {
+                    return view;
+                }
+            }
+        }
+    }
+    ErrorString(
+        FormatString("View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str()).c_str());
+    return nullptr;
 }
 
 uint16_t NetworkManager::GetListeningPort() const

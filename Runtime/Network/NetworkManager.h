@@ -113,7 +113,8 @@ public:
         void (*disconnectMasterServer)() = nullptr;
         // Sends one view's state: to the server on a client, to every player but its owner on a server.
         void (*sendViewState)(NetworkManager& manager, NetworkView& view) = nullptr;
-        // The view's group, owner address and initial-state array clean-up.
+        // The view's id, group, owner address and initial-state array clean-up.
+        NetworkViewID (*viewID)(const NetworkView& view) = nullptr;
         uint32_t (*viewGroup)(const NetworkView& view) = nullptr;
         VorlaNet::PeerAddress (*viewOwner)(const NetworkView& view) = nullptr;
         void (*resetViewSession)(NetworkView& view) = nullptr;
@@ -158,6 +159,9 @@ public:
     const std::vector<NetworkPlayerRecord>& GetPlayers() const { return m_Players; }
 
     std::vector<NetworkPlayerRecord>& EditPlayers() { return m_Players; }
+
+    // The synchronised views first, then the others; none (reported) when no view holds the id.
+    NetworkView* FindNetworkView(const NetworkViewID& id) const;
 
     // For the master-server client.
     bool IsUsingNat() const { return m_UseNat; }

@@ -552,3 +552,30 @@ TEST(NetPeer, RawTestPeerStandsOnTheOtherSide)
     raw.Close(true);
     ASSERT_TRUE(PumpUntil({&server}, [&] { return server.Count(kMessageDisconnectionNotice) == 1; }));
 }
+
+TEST(CountingPeer, CountsAndKeepsSendsAndFramesProxiedRPCs)
+{
+    CountingPeer peer;
+    const PeerAddress proxy{0x0100007Fu, 10746, 0};
+    const PeerAddress player{0x0200000Au, 5000, 0};
+    EXPECT_FALSE(peer.Send(Message(130, 1), HIGH_PRIORITY, RELIABLE_ORDERED, 0, proxy, false)) << "not connected";
+    peer.AddConnection(proxy);
+    NetBitStream parameters;
+    parameters.WriteUInt32(42);
+    ASSERT_TRUE(peer.RpcThroughProxy("__RPCReceiveViewIDBatch", parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, proxy,
+                                     player, nullptr));
+    ASSERT_EQ(peer.SentPackets().size(), 1u);
+    const std::vector<uint8_t>& sent = peer.SentPackets()[0].bytes;
+    // 134, the player's complemented address and its port, then the call itself.
+    ASSERT_GE(sent.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin(), sent.begin() + 8),
+              (std::vector<uint8_t>{134, 0xF5, 0xFF, 0xFF, 0xFD, 0x13, 0x88, 11}));
+    EXPECT_EQ(peer.GetSendCount(proxy, 134), 1u);
+
+    std::vector<RpcSeen> seen;
+    peer.RegisterRpc("__RPCReceiveViewIDBatch", &RecordRpc, &seen);
+    EXPECT_EQ(peer.HandleRpcPacket(sent.data() + 7, uint32_t(sent.size() - 7), player), nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].bits, (std::vector<uint8_t>{0, 0, 0, 42}));
+    EXPECT_EQ(seen[0].timestamp, 0u);
+}

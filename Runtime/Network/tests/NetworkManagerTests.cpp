@@ -443,6 +443,39 @@ TEST_F(NetworkManagerTest, LoggingFollowsTheDebugLevel)
     }
 }
 
+namespace
+{
+// Views stand in as records of their id; the manager reaches the id through its hook.
+NetworkViewID StoredViewID(const NetworkView& view)
+{
+    return *reinterpret_cast<const NetworkViewID*>(&view);
+}
+} // namespace
+
+TEST_F(NetworkManagerTest, FindNetworkViewSearchesBothListsAndReportsEachMiss)
+{
+    NetworkManager::GetHooks().viewID = &StoredViewID;
+    NetworkViewID synchronised = NetworkViewID::Scene(4, 1);
+    NetworkViewID other = NetworkViewID::Allocated(4);
+    auto* first = reinterpret_cast<NetworkView*>(&synchronised);
+    auto* second = reinterpret_cast<NetworkView*>(&other);
+    m_Manager->GetSynchronisedViews().push_back(first);
+    m_Manager->GetUnsynchronisedViews().push_back(second);
+    EXPECT_EQ(m_Manager->FindNetworkView(NetworkViewID::Scene(4, 1)), first);
+    EXPECT_EQ(m_Manager->FindNetworkView(NetworkViewID::Allocated(4)), second);
+    NetworkView* found = first;
+    const std::string reports = CaptureReports(
+        [&]
+        {
+            found = m_Manager->FindNetworkView(NetworkViewID::Scene(4, 2));
+            m_Manager->FindNetworkView(NetworkViewID::Scene(4, 2));
+        });
+    EXPECT_EQ(found, nullptr) << "all three fields must match";
+    EXPECT_EQ(CountOccurrences(reports, "View ID SceneID: 4 Level Prefix: 2 not found during lookup"), 2u);
+    m_Manager->GetSynchronisedViews().clear();
+    m_Manager->GetUnsynchronisedViews().clear();
+}
+
 TEST_F(NetworkManagerTest, PlayerTableLookups)
 {
     const PeerAddress other{0x0100007Fu, 40001, 0};
