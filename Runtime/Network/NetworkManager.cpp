@@ -188,43 +188,42 @@ void NetworkManager::Transfer(TransferFunction& transfer)
 
 VORLA_IMPLEMENT_MANAGER_TRANSFERS(NetworkManager, "NetworkManager")
 
-void NetworkManager::NetworkLog(const char* format, ...) const
+namespace
 {
-    if (m_DebugLevel < 1)
+// Reports the formatted text as `mode` when the manager's level is at least `minimumLevel`.
+void ReportAtLevel(int32_t level, int32_t minimumLevel, int32_t mode, const char* format, va_list args)
+{
+    if (level < minimumLevel)
     {
         return;
     }
+    const std::string text = Format(format, args);
+    ReportMessage(text.c_str(), 0, "", __LINE__, mode, 0);
+}
+} // namespace
+
+void NetworkManager::NetworkLog(const char* format, ...) const
+{
     va_list args;
     va_start(args, format);
-    const std::string text = Format(format, args);
+    ReportAtLevel(m_DebugLevel, 1, kReportLog, format, args);
     va_end(args);
-    ReportMessage(text.c_str(), 0, "", __LINE__, kReportLog, 0);
 }
 
 void NetworkManager::NetworkLogFull(const char* format, ...) const
 {
-    if (m_DebugLevel < 2)
-    {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = Format(format, args);
+    ReportAtLevel(m_DebugLevel, 2, kReportLog, format, args);
     va_end(args);
-    ReportMessage(text.c_str(), 0, "", __LINE__, kReportLog, 0);
 }
 
 void NetworkManager::NetworkError(const char* format, ...) const
 {
-    if (m_DebugLevel < 0)
-    {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = Format(format, args);
+    ReportAtLevel(m_DebugLevel, 0, kReportError, format, args);
     va_end(args);
-    ReportMessage(text.c_str(), 0, "", __LINE__, kReportError, 0);
 }
 
 void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetSecurity)
