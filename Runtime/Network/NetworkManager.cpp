@@ -109,9 +109,9 @@ NetworkManager::NetworkManager(MemLabelIdentifier label)
 
 NetworkManager::~NetworkManager()
 {
-    if (m_PingThread.joinable())
+    if (m_PingThread.IsRunning())
     {
-        m_PingThread.join();
+        m_PingThread.WaitForExit(false);
     }
     VorlaNet::DestroyPeer(m_Peer);
 }
@@ -120,9 +120,9 @@ void NetworkManager::CleanupBeforeDelete()
 {
     VorlaNet::DestroyPeer(m_Peer);
     m_Peer = nullptr;
-    if (m_PingThread.joinable())
+    if (m_PingThread.IsRunning())
     {
-        m_PingThread.join();
+        m_PingThread.WaitForExit(false);
     }
     m_PingQueue.clear();
     const Hooks& hooks = GetHooks();
@@ -291,9 +291,9 @@ void NetworkManager::QuitNetworking()
     m_ConnTester.reset();
     m_ConnTesterStatus = -1;
     m_MaxConnections = 0;
-    if (m_PingThread.joinable())
+    if (m_PingThread.IsRunning())
     {
-        m_PingThread.join();
+        m_PingThread.WaitForExit(false);
     }
     m_ProxyAddress = PeerAddress{0, 10746, 0};
     m_UseProxy = false;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Managers/ManagerTransfers.h"
 #include "Runtime/Network/Kit/VorlaNet.h"
@@ -13,7 +14,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace Vorla
@@ -290,7 +290,7 @@ private:
     int32_t m_ConnTesterStatus = -1;
     VorlaNet::PeerAddress m_ConnTesterAddress{0, 10737, 0};
     int32_t m_MaxConnections = 0;
-    std::thread m_PingThread;
+    Thread m_PingThread;
     std::deque<std::shared_ptr<PingTime>> m_PingQueue;
     VorlaNet::PeerAddress m_ProxyAddress{0, 10746, 0};
     bool m_UseProxy = false;
