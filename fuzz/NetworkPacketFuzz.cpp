@@ -117,6 +117,12 @@ void ReadEverything(const uint8_t* data, size_t size)
         NetBitStream in = fresh();
         Relay relay;
         ReadRelay(in, relay);
+        in.ResetReadPointer();
+        std::vector<uint8_t> inner;
+        if (ReadRelayStateRequest(in, inner))
+        {
+            Require(!inner.empty() && inner.size() < size);
+        }
     }
     {
         NetBitStream in = fresh();

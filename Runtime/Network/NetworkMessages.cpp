@@ -241,6 +241,24 @@ void WriteRelayStateRequest(NetBitStream& stream, const NetBitStream& stateMessa
     stream.WriteBits(stateMessage.GetData(), stateMessage.GetNumberOfBitsUsed(), false);
 }
 
+bool ReadRelayStateRequest(NetBitStream& stream, std::vector<uint8_t>& stateMessage)
+{
+    const uint32_t start = stream.GetReadOffset();
+    if (!ReadID(stream, kRelayStateRequest) || stream.GetNumberOfUnreadBits() < 10 * 8)
+    {
+        stream.SetReadOffset(start);
+        return false;
+    }
+    std::vector<uint8_t> message = RestOf(stream);
+    if (message[0] != VorlaNet::kMessageTimestamp)
+    {
+        stream.SetReadOffset(start);
+        return false;
+    }
+    stateMessage = std::move(message);
+    return true;
+}
+
 void WriteRelay(NetBitStream& stream, uint8_t id, const PeerAddress& address, const NetBitStream& message)
 {
     stream.WriteByte(id);

@@ -95,6 +95,8 @@ bool ReadClientHelloViaProxy(VorlaNet::NetBitStream& stream, ClientHelloViaProxy
 
 // 133, then a whole state-update message.
 void WriteRelayStateRequest(VorlaNet::NetBitStream& stream, const VorlaNet::NetBitStream& stateMessage);
+// The state-update message behind the 133; it must itself start with its time stamp.
+bool ReadRelayStateRequest(VorlaNet::NetBitStream& stream, std::vector<uint8_t>& stateMessage);
 
 // 134 (to the proxy: destination) and 135 (from it: source): the address, then a message.
 struct Relay

@@ -201,6 +201,12 @@ TEST(NetworkMessageWire, EachMessageReadsBackFieldForField)
         WriteRelayStateRequest(relayRequest, state);
         EXPECT_EQ(relayRequest.GetData()[0], kRelayStateRequest);
         EXPECT_EQ(relayRequest.GetData()[1], 27);
+        {
+            NetBitStream in = Reading(relayRequest);
+            std::vector<uint8_t> inner;
+            ASSERT_TRUE(ReadRelayStateRequest(in, inner));
+            EXPECT_EQ(inner, WrittenBytes(state));
+        }
 
         for (uint8_t id : {kRelayRequest, kRelayedMessage})
         {
@@ -343,6 +349,18 @@ TEST(NetworkMessageWire, EveryReaderFailsOnEveryCutOfItsMessage)
          {
              ClientHelloViaProxy h;
              return ReadClientHelloViaProxy(s, h);
+         }},
+        {"133",
+         [](NetBitStream& s)
+         {
+             // The shortest state message it takes: the time stamp and the id.
+             const uint8_t stamped[10] = {27, 0, 0, 0, 0, 0, 0, 0, 5, kStateUpdate};
+             WriteRelayStateRequest(s, NetBitStream(stamped, sizeof(stamped)));
+         },
+         [](NetBitStream& s)
+         {
+             std::vector<uint8_t> inner;
+             return ReadRelayStateRequest(s, inner);
          }},
         {"135",
          [](NetBitStream& s) {
