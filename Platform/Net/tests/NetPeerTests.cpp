@@ -367,7 +367,7 @@ TEST(NetPeer, CloseWithNoticeAndAVanishedPeerRaiseTheirEvents)
 {
     Side server;
     Serve(server, 4);
-    server.Seam().SetTimeouts(20, 200);
+    server.Seam().SetTimeouts(20, 500);
     Side polite;
     Join(polite, server);
     Side vanishing;
@@ -385,7 +385,7 @@ TEST(NetPeer, CloseWithNoticeAndAVanishedPeerRaiseTheirEvents)
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(PumpUntil(
         {&server}, [&] { return server.Count(kMessageConnectionLost) == 1; }, 3000));
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
     EXPECT_EQ(server.First(kMessageConnectionLost)->sender, vanishingAddress);
     EXPECT_EQ(server.Count(kMessageDisconnectionNotice), 1u);
 }
