@@ -99,7 +99,7 @@ uint8_t RawTestPeer::Connect(const char* host, uint16_t port, const std::vector<
             m_Frames.erase(m_Frames.begin() + std::ptrdiff_t(i));
             if (frame[0] == Frames::kRefuse)
             {
-                return frame.size() >= 2 ? frame[1] : kMessageConnectionAttemptFailed;
+                return frame.size() >= 2 ? frame[1] : uint8_t(kMessageConnectionAttemptFailed);
             }
             // Accept: guid, the echoed time, the server's time; the ready frame echoes the latter.
             NetBitStream ready;
