@@ -85,8 +85,10 @@ void BM_DeltaPack(benchmark::State& state)
             std::vector<uint8_t>& out = next[size_t(i)];
             out.clear();
             const std::vector<uint8_t>& base = bases[size_t(i)];
-            StatePacker packer(stream, &out, base.data(), int32_t(base.size()), false);
-            Pack(packer, states[size_t(i)]);
+            {
+                StatePacker packer(stream, &out, base.data(), int32_t(base.size()), false);
+                Pack(packer, states[size_t(i)]);
+            }
             // The caller swaps the new state in as the next base.
             bases[size_t(i)].swap(out);
         }

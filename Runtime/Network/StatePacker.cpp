@@ -15,11 +15,33 @@ StatePacker::StatePacker(VorlaNet::NetBitStream& stream, std::vector<uint8_t>* n
     , m_NewState(newState)
     , m_Reading(reading)
 {
-    // The new state usually takes as many bytes as the base.
+    // Room for as many bytes as the base holds, which a state usually takes; the destructor cuts
+    // the vector to what was packed, so values are stored without growing it one by one.
     if (m_NewState != nullptr)
     {
-        m_NewState->reserve(m_NewState->size() + size_t(m_BaseSize));
+        m_NewStateStart = m_NewState->size();
+        m_NewState->resize(m_NewStateStart + size_t(m_BaseSize));
     }
+}
+
+StatePacker::~StatePacker()
+{
+    if (m_NewState != nullptr)
+    {
+        m_NewState->resize(m_NewStateStart + size_t(m_WritePosition));
+    }
+}
+
+uint8_t* StatePacker::NewStateRoom(size_t count)
+{
+    const size_t needed = m_NewStateStart + size_t(m_WritePosition) + count;
+    if (needed > m_NewState->size())
+    {
+        m_NewState->resize(std::max(needed, m_NewState->size() * 2));
+    }
+    uint8_t* at = m_NewState->data() + m_NewStateStart + size_t(m_WritePosition);
+    m_WritePosition += int32_t(count);
+    return at;
 }
 
 StatePacker::StatePacker(VorlaNet::NetBitStream& stream, bool reading)
@@ -43,10 +65,7 @@ T StatePacker::TakePrevious()
 template <class T>
 void StatePacker::Append(const T& value)
 {
-    const size_t at = m_NewState->size();
-    m_NewState->resize(at + sizeof(T));
-    std::memcpy(m_NewState->data() + at, &value, sizeof(T));
-    m_WritePosition += int32_t(sizeof(T));
+    std::memcpy(NewStateRoom(sizeof(T)), &value, sizeof(T));
 }
 
 namespace
@@ -232,6 +251,12 @@ void StatePacker::SerializeViewID(NetworkViewID& value)
 
 void StatePacker::SerializeFloat(float& value, float threshold)
 {
+    if (IsDelta() && !m_Reading)
+    {
+        float* values[1] = {&value};
+        WriteFloatsDelta(values, threshold);
+        return;
+    }
     const float previous = IsDelta() ? TakePrevious<float>() : 0.0f;
     // A difference that is not a number fails the comparison, so it counts as changed.
     const auto kept = Pack(m_Stream, value, m_Reading, IsDelta(), m_Changed, m_Ok, previous,
@@ -242,8 +267,42 @@ void StatePacker::SerializeFloat(float& value, float threshold)
     }
 }
 
+template <size_t Count>
+void StatePacker::WriteFloatsDelta(float* const (&values)[Count], float threshold)
+{
+    // The common case of a view's state, a few floats at a time in locals: stores into the byte
+    // vectors would otherwise make every member be read again after each value.
+    float previous[Count];
+    for (size_t i = 0; i < Count; ++i)
+    {
+        previous[i] = TakePrevious<float>();
+    }
+    uint8_t* room = NewStateRoom(Count * sizeof(float));
+    bool changed = false;
+    for (size_t i = 0; i < Count; ++i)
+    {
+        // A difference that is not a number fails the comparison, so it counts as changed.
+        const float value = *values[i];
+        const bool unchanged = std::fabs(value - previous[i]) <= threshold;
+        m_Stream.WriteBit(!unchanged);
+        if (!unchanged)
+        {
+            m_Stream.WriteFloat(value);
+            changed = true;
+        }
+        std::memcpy(room + i * sizeof(float), unchanged ? &previous[i] : &value, sizeof(float));
+    }
+    m_Changed = m_Changed || changed;
+}
+
 void StatePacker::SerializeVector3(Vector3f& value, float threshold)
 {
+    if (IsDelta() && !m_Reading)
+    {
+        float* values[3] = {&value.x, &value.y, &value.z};
+        WriteFloatsDelta(values, threshold);
+        return;
+    }
     SerializeFloat(value.x, threshold);
     SerializeFloat(value.y, threshold);
     SerializeFloat(value.z, threshold);
@@ -251,6 +310,12 @@ void StatePacker::SerializeVector3(Vector3f& value, float threshold)
 
 void StatePacker::SerializeQuaternion(Quaternionf& value, float threshold)
 {
+    if (IsDelta() && !m_Reading)
+    {
+        float* values[4] = {&value.x, &value.y, &value.z, &value.w};
+        WriteFloatsDelta(values, threshold);
+        return;
+    }
     SerializeFloat(value.x, threshold);
     SerializeFloat(value.y, threshold);
     SerializeFloat(value.z, threshold);
@@ -295,8 +360,10 @@ void StatePacker::SerializeBytes(uint8_t* data, int32_t& length)
     auto appendBlock = [this](const uint8_t* bytes, int32_t count)
     {
         Append(count);
-        m_NewState->insert(m_NewState->end(), bytes, bytes + count);
-        m_WritePosition += count;
+        if (count > 0)
+        {
+            std::memcpy(NewStateRoom(size_t(count)), bytes, size_t(count));
+        }
     };
     if (m_Reading)
     {

@@ -21,10 +21,15 @@ class StatePacker
 {
 public:
     // Delta mode when `newState` is given; `base` may be null with size 0 (every previous value zero).
+    // The packed values follow what `newState` held; it is complete once the packer is gone. The
+    // base must not lie in `newState`, which the packer resizes.
     StatePacker(VorlaNet::NetBitStream& stream, std::vector<uint8_t>* newState, const uint8_t* base, int32_t baseSize,
                 bool reading);
     // Plain.
     StatePacker(VorlaNet::NetBitStream& stream, bool reading);
+    ~StatePacker();
+    StatePacker(const StatePacker&) = delete;
+    StatePacker& operator=(const StatePacker&) = delete;
 
     void SerializeBool(bool& value);
     void SerializeByte(uint8_t& value);
@@ -51,12 +56,19 @@ private:
     T TakePrevious();
     template <class T>
     void Append(const T& value);
+    // The next `count` bytes of the new state.
+    uint8_t* NewStateRoom(size_t count);
+    // Delta writes of floats, component by component with one threshold.
+    template <size_t Count>
+    void WriteFloatsDelta(float* const (&values)[Count], float threshold);
 
     VorlaNet::NetBitStream& m_Stream;
     int32_t m_BaseReadPosition = 0;
     const uint8_t* m_Base = nullptr;
     int32_t m_BaseSize = 0;
     std::vector<uint8_t>* m_NewState = nullptr;
+    size_t m_NewStateStart = 0;
+    // Bytes packed into the new state after its start.
     int32_t m_WritePosition = 0;
     bool m_Changed = false;
     bool m_Reading = false;

@@ -42,12 +42,14 @@ TEST(StatePacker, AFloatWithinTheThresholdCostsOneBitAndKeepsThePreviousValue)
         SCOPED_TRACE(round);
         NetBitStream stream;
         std::vector<uint8_t> next;
-        StatePacker packer(stream, &next, base.data(), int32_t(base.size()), false);
         float value = 1.0f;
-        packer.SerializeFloat(value, 0.00001f);
+        {
+            StatePacker packer(stream, &next, base.data(), int32_t(base.size()), false);
+            packer.SerializeFloat(value, 0.00001f);
+            EXPECT_FALSE(packer.HasChanged());
+        }
         EXPECT_EQ(stream.GetNumberOfBitsUsed(), 1u);
         EXPECT_EQ(stream.GetData()[0] & 0x80, 0);
-        EXPECT_FALSE(packer.HasChanged());
         EXPECT_EQ(value, 1.0f) << "the caller's value is left alone";
         ASSERT_EQ(next.size(), 4u);
         EXPECT_EQ(FloatAt(next, 0), 1.000005f) << "the base drifts only once the change is sent";
@@ -56,11 +58,13 @@ TEST(StatePacker, AFloatWithinTheThresholdCostsOneBitAndKeepsThePreviousValue)
     // A drift past the threshold in total is sent.
     NetBitStream stream;
     std::vector<uint8_t> next;
-    StatePacker packer(stream, &next, base.data(), int32_t(base.size()), false);
-    float value = 0.99999f;
-    packer.SerializeFloat(value, 0.00001f);
+    {
+        StatePacker packer(stream, &next, base.data(), int32_t(base.size()), false);
+        float value = 0.99999f;
+        packer.SerializeFloat(value, 0.00001f);
+        EXPECT_TRUE(packer.HasChanged());
+    }
     EXPECT_EQ(stream.GetNumberOfBitsUsed(), 33u);
-    EXPECT_TRUE(packer.HasChanged());
     EXPECT_EQ(FloatAt(next, 0), 0.99999f);
 }
 
@@ -86,11 +90,13 @@ TEST(StatePacker, CostsAgainstAnEmptyBase)
         SCOPED_TRACE(c.what);
         NetBitStream stream;
         std::vector<uint8_t> next;
-        StatePacker packer(stream, &next, nullptr, 0, false);
-        float value = c.value;
-        packer.SerializeFloat(value, 0.00001f);
+        {
+            StatePacker packer(stream, &next, nullptr, 0, false);
+            float value = c.value;
+            packer.SerializeFloat(value, 0.00001f);
+            EXPECT_EQ(packer.HasChanged(), c.changed);
+        }
         EXPECT_EQ(stream.GetNumberOfBitsUsed(), c.bits);
-        EXPECT_EQ(packer.HasChanged(), c.changed);
         EXPECT_EQ(next.size(), 4u);
     }
 }
@@ -116,11 +122,13 @@ TEST(StatePacker, ABoolIsOneBitInBothModes)
     }
     NetBitStream stream;
     std::vector<uint8_t> next;
-    StatePacker again(stream, &next, base.data(), int32_t(base.size()), false);
-    bool value = true;
-    again.SerializeBool(value);
+    {
+        StatePacker again(stream, &next, base.data(), int32_t(base.size()), false);
+        bool value = true;
+        again.SerializeBool(value);
+        EXPECT_FALSE(again.HasChanged());
+    }
     EXPECT_EQ(stream.GetNumberOfBitsUsed(), 1u);
-    EXPECT_FALSE(again.HasChanged());
     EXPECT_EQ(next, (std::vector<uint8_t>{1}));
 }
 
@@ -208,6 +216,29 @@ TEST(StatePacker, DeltaReadsRoundTripAndAShortStreamFallsBack)
         EXPECT_EQ(v.y, 2.0f);
         EXPECT_EQ(v.z, 3.0f);
     }
+}
+
+TEST(StatePacker, TheNewStateFollowsItsContentAndGrowsPastTheBase)
+{
+    const std::vector<uint8_t> base = FloatState({5.0f});
+    std::vector<uint8_t> next = {0xEE};
+    NetBitStream stream;
+    {
+        StatePacker packer(stream, &next, base.data(), int32_t(base.size()), false);
+        for (float value : {5.0f, 6.0f, 7.0f})
+        {
+            packer.SerializeFloat(value, 0.0f);
+        }
+        int32_t i = 9;
+        packer.SerializeInt(i);
+    }
+    ASSERT_EQ(next.size(), 1u + 3 * 4 + 4);
+    EXPECT_EQ(next[0], 0xEE);
+    std::vector<uint8_t> floats(next.begin() + 1, next.begin() + 13);
+    EXPECT_EQ(FloatAt(floats, 0), 5.0f);
+    EXPECT_EQ(FloatAt(floats, 1), 6.0f);
+    EXPECT_EQ(FloatAt(floats, 2), 7.0f);
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 1u + 33 + 33 + 33);
 }
 
 TEST(StatePacker, PlainKindsAndByteBlocks)
