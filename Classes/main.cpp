@@ -79,6 +79,7 @@
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Media/MediaPlayback.h"
+#include "Platform/Net/VorlaNetKit.h"
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Platform/Procedural/ProceduralKit.h"
 #include "Platform/Wind/VorlaWind.h"
@@ -1151,6 +1152,8 @@ int main(int argc, char** argv)
                                                                     : VORLAMIX_OUTPUTTYPE_NOSOUND);
     // The 3D physics kit over Bullet.
     VorlaPhys::InstallVorlaPhys();
+    // The networking kit over ENet; its peers open no socket until a session starts.
+    VorlaNet::InstallVorlaNet();
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;

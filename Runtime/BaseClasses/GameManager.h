@@ -18,6 +18,11 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
+    // The frame's network step (while playing) and the quit path's; nothing in the base.
+    virtual void QuitNetworking() {}
+
+    virtual void UpdateNetworking() {}
+
 protected:
     ~GameManager() override = default;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -517,6 +518,14 @@ bool RequestQuit(bool /*force*/)
     if (IAudio* audio = GetIAudio())
     {
         audio->StopVideoTextures();
+    }
+    // The network manager and the master-server client disconnect.
+    for (int32_t slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
+    {
+        if (GameManager* manager = GetManagerBySlot(slot))
+        {
+            manager->QuitNetworking();
+        }
     }
     CallService(GetPlayerEngineServices().showCursor);
     CallService(GetPlayerEngineServices().releaseCursorLock);

@@ -1,6 +1,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/BehaviourManager.h"
@@ -353,6 +355,14 @@ void PlayerLoop()
             CallPlayerLoopHook(hooks.animatorEvaluate);
             CallPlayerLoopHook(hooks.legacyAnimationUpdate);
             CallPlayerLoopHook(hooks.animatorApply);
+        }
+        // The network step: the network manager's pump, then the master-server client's.
+        for (int32_t slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
+        {
+            if (GameManager* manager = GetManagerBySlot(slot))
+            {
+                manager->UpdateNetworking();
+            }
         }
     }
     CallPlayerLoopHook(hooks.particlesUpdate);

@@ -28,6 +28,7 @@
 //
 // The switches and the usage text are the table in BuildDataCommandLine.cpp. Nothing is printed on
 // success unless --verbose asks for what was skipped.
+#include "Platform/Net/VorlaNetKit.h"
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -220,6 +221,8 @@ int main(int argc, char** argv)
     }
     // The 3D physics kit, for the classes that make kit objects while the data is built.
     VorlaPhys::InstallVorlaPhys();
+    // The networking kit, for a network manager made while the data is built.
+    VorlaNet::InstallVorlaNet();
     switch (command.mode)
     {
         case BuildDataMode::kGISample:

@@ -1,6 +1,8 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Delegates.h"
+#include "Platform/Net/VorlaNetKit.h"
+#include "Platform/Net/VorlaNetTestSetup.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationModule.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Player/PendingRequest.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -306,6 +309,23 @@ TestGfxDevice& CurrentTestDevice()
     return static_cast<TestGfxDevice&>(GetGfxDevice());
 }
 
+// The network step shows in the frame as the handler of a packet queued for it.
+void RecordNetworkPacket(NetworkManager&, VorlaNet::Packet&, uint8_t)
+{
+    g_Steps.push_back("networkManager");
+}
+
+int g_NetworkDisconnects = 0;
+
+void QueueNetworkPacket()
+{
+    NetworkManager* network = GetNetworkManagerPtr();
+    ASSERT_NE(network, nullptr);
+    ASSERT_NE(network->GetPeer(), nullptr);
+    NetworkManager::GetHooks().handlers[NetworkManager::kConnectionEventsSlot] = &RecordNetworkPacket;
+    static_cast<VorlaNet::CountingPeer&>(*network->GetPeer()).Inject({14}, VorlaNet::PeerAddress{0x0100007Fu, 1, 0});
+}
+
 const std::filesystem::path& BundleFolder()
 {
     static const std::filesystem::path folder =
@@ -314,8 +334,9 @@ const std::filesystem::path& BundleFolder()
 }
 } // namespace
 
-// Graphics start-up in the booted player makes the recording test device.
-VORLA_TEST_SETUP(TestSetup::RecordingGfxDevice);
+// Graphics start-up in the booted player makes the recording test device; the network manager's
+// peer is the kit's socketless counting peer.
+VORLA_TEST_SETUP(TestSetup::RecordingGfxDevice, VorlaNet::CountingKitSetup);
 
 TEST(PlayerStartup, MissingMainDataEndsWithTheEngineFailureAndStatusOne)
 {
@@ -541,9 +562,11 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
     VorlaADBannerLoaded();
     VorlaADBannerClicked();
     g_Steps.clear();
+    QueueNetworkPacket();
     // Two fixed steps of 0.02 s fall into the frame; only the first gets the first-step hook.
     ScopedConsole console;
     RunFrame(0.055);
+    NetworkManager::GetHooks() = NetworkManager::Hooks();
     const std::string reports = console.Take();
     const std::vector<std::string> expected = {
         "proceduralTextures",
@@ -579,6 +602,7 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
         "animatorEvaluate",
         "legacyAnimationUpdate",
         "animatorApply",
+        "networkManager",
         "particlesUpdate",
         "audio.Update",
         "legacyParticlesUpdate",
@@ -817,8 +841,16 @@ TEST_F(BootedPlayer, ScriptQuitEndsWithStatusZeroAfterTheWholeFrame)
         GetInputManager()->SetShouldQuit(true);
     };
     const int quitsBefore = g_Audio.quits;
+    // The quit path disconnects the network manager, which runs the master-server client's part.
+    NetworkManager::GetHooks().disconnectMasterServer = []
+    {
+        ++g_NetworkDisconnects;
+    };
+    const int disconnectsBefore = g_NetworkDisconnects;
     g_Messages.clear();
     RunFrame(0.01);
+    NetworkManager::GetHooks() = NetworkManager::Hooks();
+    EXPECT_EQ(g_NetworkDisconnects, disconnectsBefore + 1);
     EXPECT_EQ(g_ExitStatuses, std::vector<int>{0});
     EXPECT_EQ(g_Messages, std::vector<std::string>{"quit"});
     EXPECT_EQ(TestGfxDevice::GetPresentTotal(), presentsBefore + 1);

@@ -1,0 +1,304 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/GUID.h"
+#include "Runtime/Managers/ManagerTransfers.h"
+#include "Runtime/Network/Kit/VorlaNet.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/StoredPair.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Vorla
+{
+class GameObject;
+}
+
+class NetworkView;
+struct PingTime;
+
+// One connected player: every client on a server, the server on a client.
+struct NetworkPlayerRecord
+{
+    int32_t playerIndex = -1;
+    // This player's slot in every view's per-player bit arrays.
+    int32_t initIndex = 0;
+    // For a player relayed through the proxy: its own address as the proxy reports it.
+    VorlaNet::PeerAddress address;
+    uint32_t receiveGroups = ~0u;
+    uint32_t sendGroups = ~0u;
+    bool disconnected = false;
+    bool relayed = false;
+    EngineString guid;
+};
+
+// A remote procedure call kept for players that join later.
+struct BufferedRPC
+{
+    EngineString name;
+    int32_t sender = -1;
+    NetworkViewID view;
+    uint32_t group = 0;
+    VorlaNet::NetBitStream stream;
+};
+
+// The view-id allocator's set-up; its batches are handed out by network instantiation.
+struct NetworkViewIDAllocator
+{
+    uint32_t batchSize = 50;
+    int32_t minimumViewIDs = 100;
+    // The owner of batches this allocator holds no record of.
+    int32_t foreignOwner = 0;
+    int32_t ownPlayer = -1;
+    std::vector<uint32_t> ownBatches;
+};
+
+// The connection test in progress; its poll answers the result so far.
+class NetworkConnectionTester
+{
+public:
+    virtual ~NetworkConnectionTester() = default;
+    virtual int32_t Poll() = 0;
+};
+
+// The project's manager of multiplayer sessions (manager slot 13): it owns the kit's peer, the
+// player table and the session's state, pumps the peer every frame, routes each packet by its id
+// and sends the views' state at the send rate.
+class NetworkManager final : public GlobalGameManager
+{
+public:
+    static constexpr int32_t kClassID = 149;
+
+    enum PeerRole : int32_t
+    {
+        kDisconnected = 0,
+        kServer = 1,
+        kClient = 2,
+    };
+
+    // What later parts of the module handle; an empty slot ignores its packets.
+    enum HandlerSlot : int32_t
+    {
+        kConnectionEventsSlot, // 14 to 23, 26, 28
+        kNatResultsSlot,       // 69, 71, 73, 74
+        kStateUpdateSlot,      // 127, 128: the manager's stream holds the packet
+        kPlayerSetupSlot,      // 129
+        kRemoveRPCsSlot,       // 130
+        kClientHelloSlot,      // 131
+        kRelayedMessageSlot,   // 135
+        kRelaySetupSlot,       // 136
+        kMasterServerSlot,     // packets from the master server
+        kHandlerSlotCount,
+    };
+
+    using PacketHandler = void (*)(NetworkManager& manager, VorlaNet::Packet& packet, uint8_t messageID);
+
+    // The process's handlers, RPC handlers and master-server hooks, filled by the module's later
+    // parts at start-up.
+    struct Hooks
+    {
+        PacketHandler handlers[kHandlerSlotCount] = {};
+        // The four engine RPCs in registration order.
+        VorlaNet::RpcHandler engineRPCs[4] = {};
+        // Whether a sender is the master server the client talks to.
+        bool (*isMasterServer)(const VorlaNet::PeerAddress& sender) = nullptr;
+        // Unregisters the host and closes the master-server connection.
+        void (*disconnectMasterServer)() = nullptr;
+        // Sends one view's state: to the server on a client, to every player but its owner on a server.
+        void (*sendViewState)(NetworkManager& manager, NetworkView& view) = nullptr;
+        // The view's id, group, owner address and initial-state array clean-up.
+        NetworkViewID (*viewID)(const NetworkView& view) = nullptr;
+        uint32_t (*viewGroup)(const NetworkView& view) = nullptr;
+        VorlaNet::PeerAddress (*viewOwner)(const NetworkView& view) = nullptr;
+        void (*resetViewSession)(NetworkView& view) = nullptr;
+        void (*unlinkView)(NetworkView& view) = nullptr;
+    };
+
+    static Hooks& GetHooks();
+
+    using AssetToPrefabEntry = StoredPair<GUID, PPtr<Vorla::GameObject>, 28>;
+
+    explicit NetworkManager(MemLabelIdentifier label);
+
+    void CleanupBeforeDelete() override;
+    void AfterLoad(int32_t mode) override;
+
+    bool ClassQueryA() const override { return true; }
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    VORLA_DECLARE_MANAGER_TRANSFERS
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    void UpdateNetworking() override;
+    // Acts only while the application quits.
+    void QuitNetworking() override;
+    void Disconnect(uint32_t timeoutMs, bool resetSecurity);
+
+    void SetIncomingPassword(const EngineString& password);
+    bool IsIncomingPasswordSet() const;
+
+    // Linear in table order.
+    int32_t GetPlayerIndex(const VorlaNet::PeerAddress& address) const;
+    NetworkPlayerRecord* FindPlayerRecord(const VorlaNet::PeerAddress& address);
+    bool IsReceiveGroupEnabled(const VorlaNet::PeerAddress& address, int32_t group) const;
+    bool IsSendGroupEnabled(const VorlaNet::PeerAddress& address, int32_t group) const;
+    VorlaNet::PeerAddress GetPlayerAddress(int32_t playerIndex) const;
+
+    int32_t GetPlayerCount() const { return int32_t(m_Players.size()); }
+
+    const std::vector<NetworkPlayerRecord>& GetPlayers() const { return m_Players; }
+
+    std::vector<NetworkPlayerRecord>& EditPlayers() { return m_Players; }
+
+    // The synchronised views first, then the others; none (reported) when no view holds the id.
+    NetworkView* FindNetworkView(const NetworkViewID& id) const;
+
+    // For the master-server client.
+    bool IsUsingNat() const { return m_UseNat; }
+
+    int32_t GetMaxConnections() const { return m_MaxConnections; }
+
+    // The port of the peer's own address; 0 while the peer is not active.
+    uint16_t GetListeningPort() const;
+
+    // Formats like printf; gated by the logging level: 1 and above, 2 and above, 0 and above.
+    void NetworkLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void NetworkLogFull(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void NetworkError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    // Null without an installed kit.
+    VorlaNet::NetPeer* GetPeer() const { return m_Peer; }
+
+    VorlaNet::NetBitStream& GetBitStream() { return m_BitStream; }
+
+    VorlaNet::Packet* GetCurrentPacket() const { return m_Packet; }
+
+    PeerRole GetPeerRole() const { return m_PeerType; }
+
+    void SetPeerRole(PeerRole role) { m_PeerType = role; }
+
+    bool IsMessageQueueRunning() const { return m_MessageQueueRunning; }
+
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+
+    float GetSendRate() const { return m_Sendrate; }
+
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+
+    double GetLastSendTime() const { return m_LastSendTime; }
+
+    int32_t GetDebugLevel() const { return m_DebugLevel; }
+
+    void SetDebugLevel(int32_t level) { m_DebugLevel = level; }
+
+    int32_t GetPlayerID() const { return m_PlayerID; }
+
+    void SetPlayerID(int32_t id) { m_PlayerID = id; }
+
+    int32_t GetLevelPrefix() const { return m_LevelPrefix; }
+
+    uint32_t GetSendingGroups() const { return m_SendingEnabled; }
+
+    void SetSendingGroups(uint32_t groups) { m_SendingEnabled = groups; }
+
+    const VorlaNet::PeerAddress& GetServerAddress() const { return m_ServerAddress; }
+
+    void SetServerAddress(const VorlaNet::PeerAddress& address) { m_ServerAddress = address; }
+
+    int32_t GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
+
+    NetworkViewIDAllocator& GetViewIDAllocator() { return m_NetworkViewIDAllocator; }
+
+    std::vector<std::unique_ptr<BufferedRPC>>& GetRPCBuffer() { return m_RPCBuffer; }
+
+    std::vector<NetworkView*>& GetSynchronisedViews() { return m_Sources; }
+
+    std::vector<NetworkView*>& GetUnsynchronisedViews() { return m_NonSyncSources; }
+
+    std::vector<NetworkView*>& GetAllViews() { return m_AllSources; }
+
+    const VorlaNet::PeerAddress& GetFacilitatorAddress() const { return m_FacilitatorID; }
+
+    const VorlaNet::PeerAddress& GetConnectionTesterAddress() const { return m_ConnTesterAddress; }
+
+    const VorlaNet::PeerAddress& GetProxyAddress() const { return m_ProxyAddress; }
+
+    bool IsUsingProxy() const { return m_UseProxy; }
+
+    int32_t GetConnectionTestResult() const { return m_ConnTesterStatus; }
+
+    void SetConnectionTester(std::unique_ptr<NetworkConnectionTester> tester) { m_ConnTester = std::move(tester); }
+
+    const std::vector<AssetToPrefabEntry>& GetAssetToPrefab() const { return m_AssetToPrefab; }
+
+    void SetAssetToPrefab(std::vector<AssetToPrefabEntry> entries);
+    // The asset of a prefab's instance id, or null.
+    const GUID* FindAssetOfPrefab(int32_t prefabInstanceID) const;
+
+protected:
+    ~NetworkManager() override;
+
+private:
+    void Dispatch(VorlaNet::Packet& packet, uint8_t messageID);
+    void RunHandler(HandlerSlot slot, VorlaNet::Packet& packet, uint8_t messageID);
+    bool CheckEngineMessage(const VorlaNet::Packet& packet, uint8_t messageID);
+    void SortAssetToPrefab();
+
+    bool m_MessageQueueRunning = true;
+    float m_Sendrate = 15.0f;
+    double m_LastSendTime = -1.0;
+    PeerRole m_PeerType = kDisconnected;
+    int32_t m_PlayerID = -1;
+    int32_t m_HighestPlayerID = 0;
+    int32_t m_MinimumAllocatableViewIDs = 100;
+    VorlaNet::NetPeer* m_Peer = nullptr;
+    VorlaNet::Packet* m_Packet = nullptr;
+    int32_t m_LevelPrefix = 0;
+    VorlaNet::NetBitStream m_BitStream;
+    VorlaNet::PeerAddress m_ServerAddress = VorlaNet::UNASSIGNED_SYSTEM_ADDRESS;
+    EngineString m_ServerPassword;
+    VorlaNet::PeerGuid m_NATTarget = VorlaNet::UNASSIGNED_PEER_GUID;
+    std::vector<std::unique_ptr<BufferedRPC>> m_RPCBuffer;
+    std::vector<NetworkView*> m_Sources;
+    std::vector<NetworkView*> m_NonSyncSources;
+    std::vector<NetworkView*> m_AllSources;
+    std::vector<NetworkPlayerRecord> m_Players;
+    int32_t m_DebugLevel = 0;
+    NetworkViewIDAllocator m_NetworkViewIDAllocator;
+    uint32_t m_SendingEnabled = 0;
+    bool m_UseNat = false;
+    std::unique_ptr<VorlaNet::PeerPlugin> m_NatPunchthrough;
+    VorlaNet::PeerAddress m_FacilitatorID{0, 50005, 0};
+    bool m_NATPingPending = false;
+    double m_NATPingTime = 0.0;
+    VorlaNet::PeerAddress m_OldMasterServerID{0, 0, 0};
+    VorlaNet::PeerAddress m_OldFacilitatorID{0, 0, 0};
+    // One bit per initial-state index in use.
+    std::vector<uint32_t> m_UsedInitIndexWords;
+    uint32_t m_UsedInitIndexBits = 0;
+    std::unique_ptr<NetworkConnectionTester> m_ConnTester;
+    int32_t m_ConnTesterStatus = -1;
+    VorlaNet::PeerAddress m_ConnTesterAddress{0, 10737, 0};
+    int32_t m_MaxConnections = 0;
+    Thread m_PingThread;
+    std::deque<std::shared_ptr<PingTime>> m_PingQueue;
+    VorlaNet::PeerAddress m_ProxyAddress{0, 10746, 0};
+    bool m_UseProxy = false;
+    EngineString m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
+    std::vector<AssetToPrefabEntry> m_AssetToPrefab;
+    std::map<int32_t, GUID> m_PrefabToAsset;
+};
+
+// The manager of slot 13; none before the project managers are loaded.
+NetworkManager* GetNetworkManagerPtr();
