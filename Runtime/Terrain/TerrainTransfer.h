@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -138,9 +139,10 @@ MemLabelIdentifier LabelOf(const Container& container, MemLabelIdentifier fallba
     }
 }
 
-// Exactly `count` elements with capacity `count`: the first ones kept, new ones default-made.
+// Exactly `count` elements with capacity `count`: the first ones kept, new ones default-made (or
+// left as they are when the caller overwrites every byte).
 template <class Container>
-void ResizeExactly(Container& container, size_t count)
+void ResizeExactly(Container& container, size_t count, bool initializeNew = true)
 {
     if (container.size() == count && container.capacity() == count)
     {
@@ -158,7 +160,14 @@ void ResizeExactly(Container& container, size_t count)
             {
                 fresh.assign(container.data(), container.data() + kept);
             }
-            fresh.resize_initialized(count, Element());
+            if (initializeNew)
+            {
+                fresh.resize_initialized(count, Element());
+            }
+            else
+            {
+                fresh.resize_uninitialized(count);
+            }
         }
         container = std::move(fresh);
     }
@@ -206,6 +215,33 @@ void SwapBlock(T* elements, size_t count)
         for (size_t i = 0; i < count; ++i)
         {
             elements[i] = SwapSerializedBytes(elements[i]);
+        }
+    }
+}
+
+// Records that declare kStoredWordCount store exactly their first kStoredWordCount 32-bit words, in
+// memory order: read a run of elements at a time, each word reversed in the other byte order.
+template <class TransferT, class Element>
+void ReadStoredWords(TransferT& transfer, Element* elements, size_t count, bool swapped)
+{
+    constexpr size_t kWords = Element::kStoredWordCount;
+    constexpr size_t kRun = 256;
+    static_assert(std::is_trivially_copyable_v<Element> && kWords * 4 <= sizeof(Element));
+    uint32_t words[kRun * kWords];
+    for (size_t first = 0; first < count; first += kRun)
+    {
+        const size_t run = std::min(kRun, count - first);
+        transfer.ReadDirect(words, run * kWords * 4);
+        if (swapped)
+        {
+            for (size_t w = 0; w < run * kWords; ++w)
+            {
+                words[w] = __builtin_bswap32(words[w]);
+            }
+        }
+        for (size_t i = 0; i < run; ++i)
+        {
+            std::memcpy(static_cast<void*>(&elements[first + i]), &words[i * kWords], kWords * 4);
         }
     }
 }
@@ -276,7 +312,8 @@ void Array(TransferT& transfer, Container& data, const char* name, int32_t metaF
             return;
         }
         TakeReadLabel(data, transfer.GetMemLabel());
-        ResizeExactly(data, static_cast<size_t>(count));
+        // The block read fills every byte (zeros past the object's end).
+        ResizeExactly(data, static_cast<size_t>(count), !kIsNumberBlock<Element>);
         if constexpr (kIsNumberBlock<Element>)
         {
             if (count != 0)
@@ -287,6 +324,10 @@ void Array(TransferT& transfer, Container& data, const char* name, int32_t metaF
                     SwapBlock(data.data(), data.size());
                 }
             }
+        }
+        else if constexpr (requires { Element::kStoredWordCount; })
+        {
+            ReadStoredWords(transfer, data.data(), data.size(), kSwapped);
         }
         else
         {

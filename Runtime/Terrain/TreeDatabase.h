@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Terrain/TerrainTransfer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct TreeInstance
     static const char* GetTypeString() { return "TreeInstance"; }
 
     static constexpr size_t kMinimumSerializedSize = 36;
+    // The stored fields are the first nine words in memory, so stream reads copy them whole.
+    static constexpr size_t kStoredWordCount = 9;
 
     template <class TransferT>
     void Transfer(TransferT& transfer)
@@ -39,6 +42,9 @@ struct TreeInstance
         transfer.Transfer(index, "index");
     }
 };
+
+static_assert(offsetof(TreeInstance, color) == 24 && offsetof(TreeInstance, index) == 32 &&
+              offsetof(TreeInstance, sortDistance) == 36);
 
 struct TreePrototype
 {
