@@ -3,6 +3,7 @@
 // a fresh terrain data object each time (made and deleted outside the timing) and again into one
 // that holds arrays of those sizes (a reload), against plain memcpys of the same arrays into arrays
 // sized beforehand. Aim: within 1.5x of the copies.
+#include "Platform/Wind/VorlaWind.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
@@ -25,6 +26,7 @@ void StartEngine()
 {
     static const bool started = []
     {
+        VorlaWind::InstallVorlaWind();
         RunInitCallbacks();
         StartEngineClasses();
         return true;

@@ -3,6 +3,7 @@
 // in the other byte order.
 //
 // Usage: TerrainDataSeeds DIRECTORY
+#include "Platform/Wind/VorlaWind.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
         return 2;
     }
+    VorlaWind::InstallVorlaWind();
     RunInitCallbacks();
     StartEngineClasses();
     TerrainRecipe flat;

@@ -284,3 +284,116 @@ TerrainRecipe SmallTerrainRecipe()
     recipe.preloadTextures = {TerrainTexturePPtr(15), TerrainTexturePPtr(19)};
     return recipe;
 }
+
+namespace
+{
+constexpr float kSampleSize = 128.0f;
+constexpr float kSampleHeight = 16.0f;
+constexpr float kRockAbove = 0.35f;
+constexpr float kTwoPi = 6.28318530718f;
+
+// Rolling hills between 0.2 and 0.7 of the height; their hollows lie where one cosine is 1 and the
+// other -1.
+float Hills(float u, float v)
+{
+    return 0.45f + 0.25f * std::cos(2.0f * kTwoPi * u) * std::cos(2.0f * kTwoPi * v);
+}
+
+// A small fixed sequence, so the trees stand in the same places in every build.
+class Scatter
+{
+public:
+    float Next()
+    {
+        m_State = m_State * 1664525u + 1013904223u;
+        return float(m_State >> 8) / float(1u << 24);
+    }
+
+private:
+    uint32_t m_State = 12345u;
+};
+
+void PlantSampleTrees(TerrainRecipe& recipe)
+{
+    const Vector3f camera = TerrainSampleLayout::kCameraPosition;
+    Scatter scatter;
+    const auto plant = [&](float x, float z)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(x / kSampleSize, Hills(x / kSampleSize, z / kSampleSize), z / kSampleSize);
+        tree.widthScale = 0.8f + 0.4f * scatter.Next();
+        tree.heightScale = 0.8f + 0.4f * scatter.Next();
+        tree.rotation = kTwoPi * scatter.Next();
+        tree.color = ColorRGBA32(255, 255, 255, 255);
+        tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+        recipe.trees.push_back(tree);
+    };
+    const auto scatterTrees = [&](int count, bool near)
+    {
+        for (int planted = 0; planted < count;)
+        {
+            const float x = kSampleSize * scatter.Next();
+            const float z = kSampleSize * scatter.Next();
+            const float distance = std::hypot(x - camera.x, z - camera.z);
+            if (near ? distance < TerrainSampleLayout::kNearTreeDistance
+                     : distance > TerrainSampleLayout::kFarTreeDistance)
+            {
+                plant(x, z);
+                ++planted;
+            }
+        }
+    };
+    scatterTrees(TerrainSampleLayout::kNearTrees, true);
+    scatterTrees(TerrainSampleLayout::kFarTrees, false);
+}
+} // namespace
+
+TerrainRecipe TerrainSampleRecipe()
+{
+    TerrainRecipe recipe;
+    recipe.name = "Terrain Sample";
+    recipe.levels = 3;
+    recipe.scale = Vector3f(1.0f, kSampleHeight, 1.0f);
+    recipe.height = &Hills;
+
+    TerrainRecipe::Splat grass;
+    grass.prototype.tileSize = Vector2f(8.0f, 8.0f);
+    grass.weight = [](float u, float v)
+    {
+        return Hills(u, v) < kRockAbove ? 1.0f : 0.0f;
+    };
+    TerrainRecipe::Splat rock = grass;
+    rock.weight = [](float u, float v)
+    {
+        return Hills(u, v) < kRockAbove ? 0.0f : 1.0f;
+    };
+    recipe.splats = {grass, rock};
+    recipe.alphamapResolution = 128;
+
+    // The camera stands over the edge between the fourth and fifth patch along x, at the first row.
+    TerrainRecipe::DetailLayer blades;
+    blades.prototype.renderMode = 2;
+    blades.count = [](int px, int py, int, int)
+    {
+        return px >= 3 && px <= 5 && py <= 2 ? uint8_t(4) : uint8_t(0);
+    };
+    recipe.details = {blades};
+    recipe.patchCount = 8;
+    recipe.patchSamples = 8;
+
+    recipe.treePrototypes.resize(1);
+    PlantSampleTrees(recipe);
+    return recipe;
+}
+
+std::vector<Vector3f> TerrainSampleHollows()
+{
+    const Vector3f places[3] = {{64.0f, 0.0f, 32.0f}, {32.0f, 0.0f, 64.0f}, {96.0f, 0.0f, 64.0f}};
+    std::vector<Vector3f> hollows;
+    for (Vector3f place : places)
+    {
+        place.y = Hills(place.x / kSampleSize, place.z / kSampleSize) * kSampleHeight;
+        hollows.push_back(place);
+    }
+    return hollows;
+}

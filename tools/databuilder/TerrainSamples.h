@@ -79,3 +79,23 @@ std::vector<std::vector<ColorRGBA32>> TerrainRecipeAlphamaps(const TerrainRecipe
 // A small terrain with every part filled (levels 1, two splats, two detail layers over 2 x 2
 // patches, two tree prototypes and five trees); its references are made-up ids 11 to 19.
 TerrainRecipe SmallTerrainRecipe();
+
+// The data builder's terrain sample: 129 x 129 samples (levels 3) of rolling hills over 128 x 16 x 128,
+// grass below 0.35 of the height and rock above in one 128 x 128 alpha map, waving grass (render mode
+// 2) at 4 a cell in the 3 x 3 of the 8 x 8 patches nearest the camera, and one tree prototype with 30
+// trees within 25 m of the camera and 150 beyond 60 m. Texture and prefab references are left for the
+// caller.
+struct TerrainSampleLayout
+{
+    static inline const Vector3f kCameraPosition{64.0f, 22.0f, 4.0f};
+    static constexpr float kCameraPitch = 15.0f;
+    static constexpr int kNearTrees = 30;
+    static constexpr int kFarTrees = 150;
+    static constexpr float kNearTreeDistance = 25.0f;
+    static constexpr float kFarTreeDistance = 60.0f;
+};
+
+TerrainRecipe TerrainSampleRecipe();
+
+// Three of the hills' hollows in the camera's view, in world units on the surface.
+std::vector<Vector3f> TerrainSampleHollows();
