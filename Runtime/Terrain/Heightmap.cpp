@@ -23,6 +23,12 @@ void Heightmap::MakeEmpty()
 template <class TransferT>
 void Heightmap::Transfer(TransferT& transfer)
 {
+    if constexpr (kIsReadingTransfer<TransferT>)
+    {
+        TerrainTransfer::TakeReadLabel(m_Heights, transfer.GetMemLabel());
+        TerrainTransfer::TakeReadLabel(m_PrecomputedError, transfer.GetMemLabel());
+        TerrainTransfer::TakeReadLabel(m_MinMaxPatchHeights, transfer.GetMemLabel());
+    }
     TerrainTransfer::Array(transfer, m_Heights, "m_Heights");
     transfer.Align();
     TerrainTransfer::Array(transfer, m_PrecomputedError, "m_PrecomputedError");

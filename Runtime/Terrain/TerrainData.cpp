@@ -162,7 +162,7 @@ void TerrainData::AfterLoad(int32_t mode)
     m_SplatDatabase.AwakeFromLoad();
     m_DetailDatabase.AwakeFromLoad();
     m_TreeDatabase.RefreshPrototypes();
-    NotifyUsers(TerrainChangedFlags::kRebuildAll);
+    NotifyUsers(TerrainChangedFlags::RebuildAll);
     m_Heightmap.RecreatePhysicsHeightField();
 }
 
@@ -174,7 +174,7 @@ void TerrainData::CheckConsistency()
 
 void TerrainData::CleanupBeforeDelete()
 {
-    NotifyUsers(TerrainChangedFlags::kDataBeingDeleted);
+    NotifyUsers(TerrainChangedFlags::DataBeingDeleted);
     m_SplatDatabase.DestroyBasemaps();
     m_TreeDatabase.Cleanup();
     m_DetailDatabase.DestroyAtlas();

@@ -19,12 +19,12 @@ namespace TerrainChangedFlags
 {
 enum : int32_t
 {
-    kHeights = 1,
-    kTrees = 2,
-    kPatchErrors = 4,
-    kRebuildAll = 8,
-    kDirtyDetailPatches = 16,
-    kDataBeingDeleted = 256,
+    Heights = 1,
+    Trees = 2,
+    PatchErrors = 4,
+    RebuildAll = 8,
+    DirtyDetailPatches = 16,
+    DataBeingDeleted = 256,
 };
 } // namespace TerrainChangedFlags
 

@@ -274,7 +274,6 @@ void Array(TransferT& transfer, Container& data, const char* name, int32_t metaF
     }
     else if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
     {
-        TakeReadLabel(data, transfer.GetMemLabel());
         transfer.Transfer(data, name, metaFlags);
         ResizeExactly(data, data.size());
     }
@@ -311,7 +310,6 @@ void Array(TransferT& transfer, Container& data, const char* name, int32_t metaF
         {
             return;
         }
-        TakeReadLabel(data, transfer.GetMemLabel());
         // The block read fills every byte (zeros past the object's end).
         ResizeExactly(data, static_cast<size_t>(count), !kIsNumberBlock<Element>);
         if constexpr (kIsNumberBlock<Element>)

@@ -75,5 +75,5 @@ TreeDatabase::TreeDatabase(TerrainData* owner)
 
 void TreeDatabase::RefreshPrototypes()
 {
-    m_Owner->NotifyUsers(TerrainChangedFlags::kRebuildAll);
+    m_Owner->NotifyUsers(TerrainChangedFlags::RebuildAll);
 }

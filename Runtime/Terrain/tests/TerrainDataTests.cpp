@@ -182,7 +182,7 @@ TEST_F(TerrainDataTest, NotifiesUsersInAscendingIdOrderAndSkipsGoneOnes)
     m_Objects.erase(m_Objects.begin());
     DestroyGameObject(gone);
 
-    data.NotifyUsers(TerrainChangedFlags::kTrees);
+    data.NotifyUsers(TerrainChangedFlags::Trees);
     std::vector<std::pair<int32_t, int32_t>> heard;
     for (const Notice& notice : g_Notices)
     {

@@ -374,6 +374,7 @@ TEST_F(TerrainLayoutTest, EveryReadKindGivesTheRecipeBackWithExactArrays)
         const Heightmap& map = read.GetHeightmap();
         EXPECT_EQ(map.m_Heights.size(), 33u * 33u);
         EXPECT_TRUE(Exact(map.m_Heights) && Exact(map.m_PrecomputedError) && Exact(map.m_MinMaxPatchHeights));
+        EXPECT_EQ(map.m_Heights.get_label(), kMemTerrain) << "arrays that own memory keep their label";
         const DetailDatabase& details = read.GetDetailDatabase();
         ASSERT_EQ(details.m_Patches.size(), 4u);
         EXPECT_TRUE(Exact(details.m_Patches) && Exact(details.m_DetailPrototypes) && Exact(details.m_RandomRotations));
@@ -436,6 +437,7 @@ TEST_F(TerrainLayoutTest, ASwappedFileKeepsTheHeightSamples)
     EXPECT_NE(swapped, Write(source));
     const dynamic_array<int16_t>& heights = read.GetHeightmap().m_Heights;
     ASSERT_EQ(heights.size(), 33u * 33u);
+    EXPECT_EQ(heights.get_label(), kMemTempAlloc) << "an empty heightmap takes the read's label";
     EXPECT_EQ(heights[0], 32766);
     EXPECT_EQ(heights[32 * 33 + 32], 16383);
 }
