@@ -158,7 +158,7 @@ void BM_CopyTerrainArrays(benchmark::State& state)
     const TerrainData& source = *stored.source;
     const Heightmap& map = source.GetHeightmap();
     const std::vector<DetailPatch>& patches = source.GetDetailDatabase().m_Patches;
-    const std::vector<TreeInstance>& trees = source.GetTreeDatabase().m_Instances;
+    const dynamic_array<TreeInstance>& trees = source.GetTreeDatabase().m_Instances;
     std::vector<int16_t> heights(map.m_Heights.size());
     std::vector<float> errors(map.m_PrecomputedError.size());
     std::vector<float> bounds(map.m_MinMaxPatchHeights.size());

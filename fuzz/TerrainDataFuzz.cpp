@@ -9,6 +9,7 @@
 #include "FuzzTreePatch.h"
 #include "Runtime/Terrain/TerrainData.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -20,6 +21,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 namespace
 {
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "TerrainDataFuzz: %s\n", what);
+    std::abort();
+}
+
 void CheckSizes(const TerrainData& data)
 {
     const Heightmap& map = data.GetHeightmap();
@@ -27,7 +34,7 @@ void CheckSizes(const TerrainData& data)
     {
         if (!map.m_Heights.empty() || !map.m_PrecomputedError.empty() || !map.m_MinMaxPatchHeights.empty())
         {
-            std::abort();
+            Fail("an empty heightmap holds arrays");
         }
     }
     else
@@ -38,14 +45,14 @@ void CheckSizes(const TerrainData& data)
             int64_t(map.m_Heights.size()) != side * side || int64_t(map.m_PrecomputedError.size()) != patches ||
             int64_t(map.m_MinMaxPatchHeights.size()) != 2 * patches)
         {
-            std::abort();
+            Fail("the heightmap's arrays do not match its size");
         }
     }
     const DetailDatabase& details = data.GetDetailDatabase();
     const int64_t count = details.m_PatchCount;
     if (count < 0 || int64_t(details.m_Patches.size()) != count * count)
     {
-        std::abort();
+        Fail("the detail patches do not match their count");
     }
     const int64_t cells = int64_t(details.m_PatchSamples) * details.m_PatchSamples;
     for (const DetailPatch& patch : details.m_Patches)
@@ -53,7 +60,7 @@ void CheckSizes(const TerrainData& data)
         if (details.m_PatchSamples < 1 || details.m_PatchSamples > DetailDatabase::kMaxPatchSamples ||
             int64_t(patch.numberOfObjects.size()) != int64_t(patch.layerIndices.size()) * cells)
         {
-            std::abort();
+            Fail("a detail patch's counts do not match its layers");
         }
     }
 }
@@ -86,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckSizes(*clone);
     if (WrittenFuzzRecord(*clone) != written)
     {
-        std::abort();
+        Fail("the clone differs");
     }
     DeleteObjectNow(clone);
     DeleteObjectNow(terrain);

@@ -241,7 +241,10 @@ void ReadStoredWords(TransferT& transfer, Element* elements, size_t count, bool 
         }
         for (size_t i = 0; i < run; ++i)
         {
-            std::memcpy(static_cast<void*>(&elements[first + i]), &words[i * kWords], kWords * 4);
+            // The run-time members after the stored words start at zero.
+            auto* bytes = reinterpret_cast<uint8_t*>(&elements[first + i]);
+            std::memcpy(bytes, &words[i * kWords], kWords * 4);
+            std::memset(bytes + kWords * 4, 0, sizeof(Element) - kWords * 4);
         }
     }
 }
@@ -310,8 +313,12 @@ void Array(TransferT& transfer, Container& data, const char* name, int32_t metaF
         {
             return;
         }
-        // The block read fills every byte (zeros past the object's end).
-        ResizeExactly(data, static_cast<size_t>(count), !kIsNumberBlock<Element>);
+        // Block and word reads fill every element whole (zeros past the object's end).
+        constexpr bool kReadWhole = kIsNumberBlock<Element> || requires
+        {
+            Element::kStoredWordCount;
+        };
+        ResizeExactly(data, static_cast<size_t>(count), !kReadWhole);
         if constexpr (kIsNumberBlock<Element>)
         {
             if (count != 0)

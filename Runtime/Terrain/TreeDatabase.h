@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -126,7 +127,7 @@ public:
 
     TerrainData* GetOwner() const { return m_Owner; }
 
-    std::vector<TreeInstance> m_Instances;
+    dynamic_array<TreeInstance> m_Instances = dynamic_array<TreeInstance>(kMemTerrain);
     std::vector<TreePrototype> m_TreePrototypes;
     std::vector<Prototype> m_Prototypes;
 

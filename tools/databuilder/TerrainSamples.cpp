@@ -169,7 +169,7 @@ void FillTerrainData(TerrainData& data, const TerrainRecipe& recipe)
 
     TreeDatabase& trees = data.GetTreeDatabase();
     trees.m_TreePrototypes = recipe.treePrototypes;
-    trees.m_Instances = recipe.trees;
+    trees.m_Instances.assign(recipe.trees.data(), recipe.trees.data() + recipe.trees.size());
 }
 
 TerrainData* MakeTerrainData(const TerrainRecipe& recipe)
