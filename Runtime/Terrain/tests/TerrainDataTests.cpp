@@ -9,6 +9,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Wind/SpeedTreeWindAsset.h"
 #include "tools/databuilder/TerrainSamples.h"
 
 #include <gtest/gtest.h>
@@ -237,4 +238,39 @@ TEST_F(TerrainDataTest, DataWithoutUsersLoadsChecksAndDeletesSilently)
     m_Objects.pop_back();
     DeleteObjectNow(&data);
     EXPECT_TRUE(g_Notices.empty());
+}
+
+TEST_F(TerrainDataTest, ARunTimeTreePrototypeDestroysTheMaterialsItOwns)
+{
+    // Any object stands in for a material copy: the prototype holds ids.
+    const auto newObject = []
+    {
+        return CreateObjectByClassID(SpeedTreeWindAsset::kClassID, 0, kMemBaseObject);
+    };
+    Object* copy = newObject();
+    Object* billboard = newObject();
+    Object* replaced = newObject();
+    const int32_t copyID = copy->GetInstanceID();
+    const int32_t billboardID = billboard->GetInstanceID();
+    const int32_t replacedID = replaced->GetInstanceID();
+    {
+        TreeDatabase::Prototype kept;
+        kept.kind = TreeDatabase::Prototype::kMeshTree;
+        kept.materialCopies.push_back(PPtr<Material>(copyID));
+        kept.billboardMaterials.push_back(PPtr<Material>(billboardID));
+        TreeDatabase::Prototype moved = std::move(kept);
+        EXPECT_NE(FindLoadedObject(copyID), nullptr) << "a move hands the materials on";
+
+        TreeDatabase::Prototype other;
+        other.materialCopies.push_back(PPtr<Material>(replacedID));
+        other = std::move(moved);
+        EXPECT_EQ(FindLoadedObject(replacedID), nullptr) << "replacing a prototype destroys the old materials";
+        EXPECT_EQ(other.kind, TreeDatabase::Prototype::kMeshTree);
+
+        other.Reset();
+        EXPECT_EQ(FindLoadedObject(copyID), nullptr);
+        EXPECT_EQ(FindLoadedObject(billboardID), nullptr);
+        EXPECT_EQ(other.kind, TreeDatabase::Prototype::kUnusable);
+        EXPECT_TRUE(other.materialCopies.empty());
+    }
 }
