@@ -3,15 +3,13 @@
 // in the other byte order.
 //
 // Usage: TerrainDataSeeds DIRECTORY
+#include "FuzzRecordStream.h"
 #include "Platform/Wind/VorlaWind.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
-#include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "tools/databuilder/TerrainSamples.h"
 
@@ -21,19 +19,6 @@
 
 namespace
 {
-std::vector<uint8_t> WriteSeedRecord(Object& object)
-{
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    BinaryWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(blocks);
-    object.Transfer_BinaryWrite(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    std::vector<uint8_t> bytes(blocks.GetStreamLength());
-    MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), int32_t(bytes.size()), 256);
-    cacher.ReadDirect(bytes.data(), 0, bytes.size());
-    return bytes;
-}
-
 bool WriteSeed(const std::string& path, const std::vector<uint8_t>& head, const std::vector<uint8_t>& body)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -70,7 +55,7 @@ int main(int argc, char** argv)
         TerrainData* data = MakeTerrainData(recipes[r]);
         TypeTree tree;
         GenerateTypeTree(*data, "TerrainData", tree, 0);
-        const std::vector<uint8_t> native = WriteSeedRecord(*data);
+        const std::vector<uint8_t> native = WrittenFuzzRecord(*data);
         std::vector<uint8_t> swapped = native;
         ok = SwapSerializedObjectBytes(tree, swapped) && ok;
         const std::string base = std::string(argv[1]) + "/terrain-" + std::to_string(r);
