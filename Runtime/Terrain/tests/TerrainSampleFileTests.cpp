@@ -107,6 +107,24 @@ TEST(TerrainRecipe, SamplesPatchBoundsAndErrors)
     EXPECT_NEAR(spiky.m_MinMaxPatchHeights[2 * 16 + 1], 0.5f, 1e-4f);
 }
 
+TEST(TerrainRecipe, AlphamapsHoldFourLayersAMap)
+{
+    TerrainRecipe recipe = SmallTerrainRecipe();
+    recipe.splats.resize(5);
+    recipe.splats[4].weight = [](float, float v)
+    {
+        return v * 2.0f;
+    }; // clamped above v = 0.5
+    const std::vector<std::vector<ColorRGBA32>> maps = TerrainRecipeAlphamaps(recipe);
+    ASSERT_EQ(maps.size(), 2u);
+    ASSERT_EQ(maps[0].size(), 16u * 16u);
+    // Rows run along v, texels along u: grass fades out along u as rock fades in.
+    EXPECT_EQ(maps[0][0], ColorRGBA32(255, 0, 0, 0));
+    EXPECT_EQ(maps[0][15], ColorRGBA32(0, 255, 0, 0));
+    EXPECT_EQ(maps[1][0], ColorRGBA32(0, 0, 0, 0));
+    EXPECT_EQ(maps[1][15 * 16], ColorRGBA32(255, 0, 0, 0));
+}
+
 TEST(TerrainSampleFile, HoldsTheRecipesTerrain)
 {
     const char* folder = std::getenv("VORLA_TERRAIN_SAMPLE_FOLDER");
