@@ -33,8 +33,12 @@ void MemoryCacherReadBlocks::ReadDirect(void* destination, uint64_t position, ui
     {
         return;
     }
-    // Bytes past the stream's end are delivered as zeros.
-    std::memset(out, 0, size);
+    // Bytes past the stream's end are delivered as zeros; every block before it is whole.
+    if (position + size > m_Length)
+    {
+        const uint64_t from = std::max(position, m_Length);
+        std::memset(out + (from - position), 0, position + size - from);
+    }
     uint64_t first = position / m_BlockSize;
     uint64_t last = (position + size - 1) / m_BlockSize;
     for (uint64_t i = first; i <= last && i * m_BlockSize < m_Length; ++i)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Wind/SpeedTreeWindAsset.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
 
@@ -15,6 +16,9 @@ void RegisterTerrainClasses()
         SpeedTreeWindAsset::kClassID,
         ClassImplementation{&ProduceObject<SpeedTreeWindAsset>, int32_t(sizeof(SpeedTreeWindAsset)),
                             &SpeedTreeWindAsset::InitializeClass, nullptr, &SpeedTreeWindAsset::CleanupClass});
+    RegisterClassImplementation(
+        TerrainData::kClassID, ClassImplementation{&TerrainData::CreateInstance, int32_t(sizeof(TerrainData)),
+                                                   &TerrainData::InitializeClass, nullptr, &TerrainData::CleanupClass});
 }
 
 namespace

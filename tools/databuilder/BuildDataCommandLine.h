@@ -9,6 +9,7 @@ enum class BuildDataMode
     kDataFolder, // the sample scene's data folder, or the game's with --game
     kGISample,
     kLitSample,
+    kTerrainSample,
     kParticleSystems,
     kLegacyParticles,
     kLightProbes,

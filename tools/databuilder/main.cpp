@@ -23,6 +23,11 @@
 // the path --path names: a grey plane and a box lit by a point, a spot and a directional light and no
 // ambient, and a sphere showing a realtime cube reflection probe that sees only its solid background.
 //
+// With --terrain-sample it writes a data folder whose shared assets hold the "Terrain Sample" terrain
+// data (rolling hills with two texture layers, waving grass and trees) and whose first scene holds a
+// camera over the hills, a directional light, a wind zone, three falling spheres and the "Terrain"
+// game object.
+//
 // With --video-clip it writes one of our clip files: a moving gradient of the given size, frame
 // count and frame rate (by default 64 x 32, 30 frames at 30 fps).
 //
@@ -30,6 +35,7 @@
 // success unless --verbose asks for what was skipped.
 #include "Platform/Net/VorlaNetKit.h"
 #include "Platform/Physics/VorlaPhysKit.h"
+#include "Platform/Wind/VorlaWind.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
@@ -44,6 +50,7 @@
 #include "tools/databuilder/LightProbeSamples.h"
 #include "tools/databuilder/LitSampleScene.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
+#include "tools/databuilder/TerrainSampleScene.h"
 #include "tools/databuilder/VideoClipBuilder.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
@@ -184,6 +191,27 @@ int BuildLitSampleCommand(const char* folder, LitSamplePath path)
     return built ? 0 : 1;
 }
 
+int BuildTerrainSampleCommand(const char* folder)
+{
+    GetMemoryManager().InitializeCurrentThread(0);
+    FileSystem::Create();
+    InitializeDataBuilder();
+    bool built = false;
+    {
+        TerrainSampleContent scene;
+        DataBuildReport report;
+        built = MakeTerrainSampleContent(scene) && BuildDataFolder(folder, &report, &scene.scene);
+    }
+    if (!built)
+    {
+        std::fprintf(stderr, "%s: the data folder was not written\n", folder);
+    }
+    FileSystem::Destroy();
+    GetMemoryManager().PerformMaintenance(true);
+    GetMemoryManager().CleanupCurrentThread();
+    return built ? 0 : 1;
+}
+
 int BuildVideoClipCommand(const std::vector<const char*>& operands)
 {
     int width = 64;
@@ -223,6 +251,8 @@ int main(int argc, char** argv)
     VorlaPhys::InstallVorlaPhys();
     // The networking kit, for a network manager made while the data is built.
     VorlaNet::InstallVorlaNet();
+    // The tree wind kit, which the terrain module's start-up looks for.
+    VorlaWind::InstallVorlaWind();
     switch (command.mode)
     {
         case BuildDataMode::kGISample:
@@ -236,6 +266,8 @@ int main(int argc, char** argv)
             }
             return BuildLitSampleCommand(command.operands[0], path);
         }
+        case BuildDataMode::kTerrainSample:
+            return BuildTerrainSampleCommand(command.operands[0]);
         case BuildDataMode::kParticleSystems:
             return BuildParticleSampleCommand(command.operands[0], &BuildParticleSystemSampleFile, "particle systems");
         case BuildDataMode::kLegacyParticles:
