@@ -194,14 +194,6 @@ std::string NoisyLines(const std::string& output)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const std::string& line = lines[i];
-        // A known report that is the engine's, not the content's: the script side still lacks the
-        // one class the engine looks up at start-up that no module provides yet.
-        const bool classLibraryGap =
-            line == "Unable to find type [VorlaEngine.dll]VorlaEngine.Rendering.ReflectionProbeBlendInfo";
-        if (classLibraryGap)
-        {
-            continue;
-        }
         const std::string lowered = Lowered(line);
         bool reported = NamesAMissingFile(line);
         for (const char* word : kReportWords)
