@@ -359,7 +359,7 @@ ControllerBindingSet* BuildControllerBindingSet(const ControllerConstant* consta
         entry.m_FloatCurves = NewCurveMap(uint32_t(floats + otherTransforms), allocator);
         entry.m_ObjectReferenceCurves = NewCurveMap(uint32_t(references), allocator);
         // A clip read from a file may list more bindings than it has curves; those past its curves
-        // stay unmapped, so the evaluation never reads past what the clip samples.
+        // stay unmapped, so the evaluation never reads past the clip's curves.
         const uint64_t clipCurves = kinovo::GetClipCurveCount(*entry.m_Clip);
         uint32_t k = 0;
         uint32_t lastAnimated = 0;

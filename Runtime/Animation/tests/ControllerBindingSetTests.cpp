@@ -366,6 +366,7 @@ TEST_F(ControllerBindingSetTest, ClipsWhoseBindingsAndCurvesDisagreeReadOnlyThei
          false,
          {true},
          {false}},
+        // Under the set's count the constant curves are not sampled: only the read's bounds count.
         {"a constant transform past the set's curve count stays inside the output",
          {Float(5), Position(kHips)},
          1,
