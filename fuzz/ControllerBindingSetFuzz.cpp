@@ -1,8 +1,9 @@
 // Clips read from arbitrary bytes (the binary read, or the checked read when the mode byte's low bit
 // is set), given twice with a small hand-built controller constant (two layers, one with a skeleton
 // mask, and two parameters) to the controller binding set, which is then destroyed. Every curve map
-// entry must be a curve of its clip or "no curve", every constant value must be one the clip holds,
-// and the allocator must get back everything the set took.
+// must hold an entry for each value of its kind in the set's value constant, each entry naming a
+// value's curves within its clip's curves or "no curve"; every constant value must be one the clip
+// holds, and the allocator must get back everything the set took.
 //
 // Input: one mode byte, then the clip's bytes.
 #include "Runtime/Animation/AnimationClip.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/kinovo/AnimationSet.h"
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
+#include "Runtime/Animation/kinovo/ClipSampling.h"
 #include "Runtime/Animation/kinovo/KinovoAllocator.h"
 #include "fuzz/FuzzRecordStream.h"
 
@@ -75,11 +77,12 @@ const ControllerConstant* MakeController()
     return constant;
 }
 
-void CheckMap(const uint16_t* map, uint64_t count, uint32_t curves)
+// `count` entries are read, so a shorter map shows as a read past its end.
+void CheckMap(const uint16_t* map, uint64_t count, uint32_t width, uint64_t curves)
 {
     for (uint64_t i = 0; map != nullptr && i < count; ++i)
     {
-        Require(map[i] == kinovo::kNoClipCurve || map[i] < curves);
+        Require(map[i] == kinovo::kNoClipCurve || map[i] + width <= curves);
     }
 }
 } // namespace
@@ -104,16 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadFuzzRecord(*clip, (data[0] & 1) != 0 ? 2 : 0, FuzzRecordTree<AnimationClip>(), "AnimationClip", stream);
     const PPtr<AnimationClip> clips[] = {PPtr<AnimationClip>(clip->GetInstanceID()),
                                          PPtr<AnimationClip>(clip->GetInstanceID())};
-    uint32_t curves = 0;
+    uint32_t bound = 0;
     for (const GenericBinding& binding : clip->GetBindingConstant().genericBindings)
     {
-        curves += binding.classID == 4 ? (binding.attribute == 2                               ? 4
-                                          : (binding.attribute == 1 || binding.attribute == 3) ? 3
-                                                                                               : 1)
-                                       : 1;
+        bound += binding.classID == 4 ? (binding.attribute == 2                               ? 4
+                                         : (binding.attribute == 1 || binding.attribute == 3) ? 3
+                                                                                              : 1)
+                                      : 1;
     }
     std::set<uint32_t> constants;
     const ClipMuscleConstant* muscle = clip->GetMuscleClip();
+    const uint64_t curves = muscle != nullptr ? kinovo::GetClipCurveCount(*muscle) : 0;
     if (const Clip* stored = muscle != nullptr ? muscle->m_Clip.Get() : nullptr)
     {
         for (float value : stored->m_ConstantClip.data)
@@ -145,12 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 continue;
             }
-            Require(curves <= 0xFFFF);
-            CheckMap(entry.m_PositionCurves, kinds[kValueTypePosition], curves);
-            CheckMap(entry.m_RotationCurves, kinds[kValueTypeQuaternion], curves);
-            CheckMap(entry.m_ScaleCurves, kinds[kValueTypeScale], curves);
-            CheckMap(entry.m_FloatCurves, set->floatCount, curves);
-            CheckMap(entry.m_ObjectReferenceCurves, set->objectReferenceCount, curves);
+            Require(bound <= 0xFFFF);
+            CheckMap(entry.m_PositionCurves, kinds[kValueTypePosition], 3, curves);
+            CheckMap(entry.m_RotationCurves, kinds[kValueTypeQuaternion], 4, curves);
+            CheckMap(entry.m_ScaleCurves, kinds[kValueTypeScale], 3, curves);
+            CheckMap(entry.m_FloatCurves, kinds[kValueTypeFloat], 1, curves);
+            CheckMap(entry.m_ObjectReferenceCurves, kinds[kValueTypeInt], 1, curves);
         }
         for (uint64_t i = 0; i < set->constantValueCount; ++i)
         {

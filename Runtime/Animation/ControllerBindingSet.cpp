@@ -265,6 +265,8 @@ ControllerBindingSet* BuildControllerBindingSet(const ControllerConstant* consta
     int32_t scales = 0;
     int32_t references = 0;
     int32_t floats = 0;
+    // Transforms of another attribute keep the float type in the value constant (see below).
+    int32_t otherTransforms = 0;
     for (BindingUsage* usage : ordered)
     {
         const GenericBinding& b = usage->binding;
@@ -287,6 +289,7 @@ ControllerBindingSet* BuildControllerBindingSet(const ControllerConstant* consta
                 default:
                     usage->valueType = kValueTypeNew;
                     usage->valueIndex = -1;
+                    ++otherTransforms;
                     break;
             }
             usage->valueSize = int32_t(CurveSpan(b));
@@ -340,7 +343,9 @@ ControllerBindingSet* BuildControllerBindingSet(const ControllerConstant* consta
         }
     }
 
-    // Each clip's curve maps, and the curves it has to sample.
+    // Each clip's curve maps, and the curves it has to sample. The evaluation reads a map for every
+    // value of its kind in the value constant, so the float map also covers the float-typed
+    // transforms of another attribute, which no curve feeds.
     for (size_t i = 0; i < clipCount; ++i)
     {
         if (taking[i] == nullptr)
@@ -351,8 +356,11 @@ ControllerBindingSet* BuildControllerBindingSet(const ControllerConstant* consta
         entry.m_PositionCurves = NewCurveMap(uint32_t(positions), allocator);
         entry.m_RotationCurves = NewCurveMap(uint32_t(rotations), allocator);
         entry.m_ScaleCurves = NewCurveMap(uint32_t(scales), allocator);
-        entry.m_FloatCurves = NewCurveMap(uint32_t(floats), allocator);
+        entry.m_FloatCurves = NewCurveMap(uint32_t(floats + otherTransforms), allocator);
         entry.m_ObjectReferenceCurves = NewCurveMap(uint32_t(references), allocator);
+        // A clip read from a file may list more bindings than it has curves; those past its curves
+        // stay unmapped, so the evaluation never reads past the clip's curves.
+        const uint64_t clipCurves = kinovo::GetClipCurveCount(*entry.m_Clip);
         uint32_t k = 0;
         uint32_t lastAnimated = 0;
         for (const GenericBinding& binding : taking[i]->GetBindingConstant().genericBindings)
@@ -379,7 +387,7 @@ ControllerBindingSet* BuildControllerBindingSet(const ControllerConstant* consta
                 default:
                     break;
             }
-            if (map != nullptr)
+            if (map != nullptr && uint64_t(k) + uint32_t(usage.valueSize) <= clipCurves)
             {
                 map[usage.valueIndex] = uint16_t(k);
             }

@@ -7,7 +7,11 @@
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/kinovo/AnimationSet.h"
 #include "Runtime/Animation/kinovo/ChainedAllocator.h"
+#include "Runtime/Animation/kinovo/ClipSampling.h"
+#include "Runtime/Animation/kinovo/EvaluationRecords.h"
 #include "Runtime/Animation/kinovo/KinovoAllocator.h"
+#include "Runtime/Animation/kinovo/StateMotion.h"
+#include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/kinovo/WellKnownIds.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Testing/TestReports.h"
@@ -41,6 +45,12 @@ GenericBinding Float(uint32_t attribute, uint16_t classID = 114)
 GenericBinding Reference(uint32_t attribute)
 {
     return GenericBinding{7, attribute, 0, 212, 23, 1};
+}
+
+// A transform binding of an attribute that is neither position, rotation nor scale.
+GenericBinding OtherTransform(uint32_t path)
+{
+    return GenericBinding{path, 4, 0, 4, 0, 0};
 }
 
 // Counts what the set takes and gives back, so a leak shows as a difference.
@@ -201,9 +211,9 @@ TEST_F(ControllerBindingSetTest, ValuesAreLaidOutFloatsReferencesThenTransformsW
     const uint32_t speed = 0x77;
     const uint32_t blink = 0x33;
     const ControllerConstant& constant = MakeController({{}}, {0x999, speed});
-    // The float stored among the constant curves still counts as animated.
-    const PPtr<AnimationClip> walk =
-        MakeClip({Rotation(kArm), Position(kHips), Float(speed, 95), Reference(blink), Float(blink)}, 7, {0.5f, 0.25f});
+    // The floats stored among the constant curves still count as animated.
+    const PPtr<AnimationClip> walk = MakeClip(
+        {Rotation(kArm), Position(kHips), Float(speed, 95), Reference(blink), Float(blink)}, 7, {0.5f, 0.25f, 1.0f});
     const PPtr<AnimationClip> idle = MakeClip({Position(kHips), Rotation(kHips)}, 0, {0, 0, 0, 0, 0, 0, 1});
     ControllerBindingSet& result = Build(constant, {walk, idle});
 
@@ -321,6 +331,92 @@ TEST_F(ControllerBindingSetTest, AClipWithBrokenCurveDataTakesNoPartWithOneRepor
     EXPECT_EQ(set->animationSet->m_Clips[0].m_ClipIndex, -1);
     EXPECT_NE(set->animationSet->m_Clips[1].m_Clip, nullptr);
     EXPECT_EQ(set->floatCount, 1u) << "only the good clip's binding";
+}
+
+TEST_F(ControllerBindingSetTest, ClipsWhoseBindingsAndCurvesDisagreeReadOnlyTheirOwnCurves)
+{
+    constexpr float kFallback = 7.0f;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<GenericBinding> bindings;
+        uint32_t animated;
+        std::vector<float> constants;
+        bool curveCountFromSet;
+        // Per float value of the set: whether the clip's curve (which samples to 0) feeds it.
+        std::vector<bool> fromClip;
+        std::vector<bool> positionsFromClip;
+    };
+
+    // The streamed curves sample to 0; a value no curve feeds keeps the fallback and a clear flag.
+    const Case cases[] = {
+        {"a transform of another attribute is a float value without a curve",
+         {Float(5), OtherTransform(kHips)},
+         2,
+         {},
+         false,
+         {true, false},
+         {}},
+        {"bindings past the clip's curves are not read", {Float(5), Float(6)}, 1, {}, false, {true, false}, {}},
+        {"a position cut short by the clip's end is not read",
+         {Float(5), Position(kHips)},
+         1,
+         {0, 0},
+         false,
+         {true},
+         {false}},
+        // Under the set's count the constant curves are not sampled: only the read's bounds count.
+        {"a constant transform past the set's curve count stays inside the output",
+         {Float(5), Position(kHips)},
+         1,
+         {1, 2, 3},
+         true,
+         {true},
+         {true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ControllerConstant& constant = MakeController();
+        const PPtr<AnimationClip> clip = MakeClip(c.bindings, c.animated, c.constants);
+        const kinovo::AnimationSet& animationSet = *Build(constant, {clip}).animationSet;
+        const kinovo::AnimationSetClip& entry = animationSet.m_Clips[0];
+        ASSERT_NE(entry.m_Clip, nullptr);
+        const ValueArrayConstant& layout = *animationSet.m_ValueConstant;
+        kinovo::ClipMemories* clips = kinovo::CreateClipMemories(animationSet, c.curveCountFromSet, allocator);
+        ValueArray* fallback = kinovo::CreateValueArray(layout, allocator);
+        ValueArray* target = kinovo::CreateValueArray(layout, allocator);
+        ValueArrayMask* mask = kinovo::CreateValueArrayMask(layout, allocator);
+        ASSERT_NE(clips, nullptr);
+        ASSERT_EQ(target->m_FloatCount, c.fromClip.size());
+        ASSERT_EQ(target->m_PositionCount, c.positionsFromClip.size());
+        std::fill_n(fallback->m_FloatValues.Get(), fallback->m_FloatCount, kFallback);
+        std::fill_n(fallback->m_PositionValues.Get(), fallback->m_PositionCount,
+                    float4(kFallback, kFallback, kFallback, 0.0f));
+
+        kinovo::SampleAllClipCurves(*entry.m_Clip->m_Clip, 0.0f, *clips->m_Memories[0], *clips->m_Output);
+        kinovo::ValuesFromClipOutput(*fallback, *clips->m_Output, entry, 4, *target, *mask, false);
+        for (uint32_t i = 0; i < target->m_FloatCount; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(mask->m_FloatValues[i], c.fromClip[i]);
+            EXPECT_EQ(target->m_FloatValues[i], c.fromClip[i] ? 0.0f : kFallback);
+        }
+        for (uint32_t i = 0; i < target->m_PositionCount; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(mask->m_PositionValues[i], c.positionsFromClip[i]);
+            if (!c.positionsFromClip[i])
+            {
+                EXPECT_EQ(target->m_PositionValues[i].x, kFallback);
+            }
+        }
+        kinovo::DestroyValueArrayMask(mask, allocator);
+        kinovo::DestroyValueArray(target, allocator);
+        kinovo::DestroyValueArray(fallback, allocator);
+        kinovo::DestroyClipMemories(clips, allocator);
+    }
 }
 
 TEST_F(ControllerBindingSetTest, LayerMasksPassFloatsAndMaskedTransformsAndGravityComesFromItsId)
