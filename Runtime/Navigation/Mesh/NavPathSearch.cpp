@@ -1,6 +1,7 @@
 #include "Runtime/Navigation/Mesh/NavPathSearch.h"
 
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
+#include "Runtime/Navigation/Mesh/NavMeshConnections.h"
 #include "Runtime/Navigation/Mesh/dtNavMesh.h"
 #include "Runtime/Navigation/Mesh/dtNavMeshQuery.h"
 
@@ -84,12 +85,82 @@ NavStatus beginPathSearch(dtNavMeshQuery& query, NavRef startRef, NavRef endRef,
     return StatusRunning;
 }
 
-void expandNeighbour(dtNavMeshQuery& query, NavRef n, NavRef parentRef, SearchNode* current)
+namespace
+{
+// What the relaxation needs of a live polygon or entry, resolved once.
+struct Resolved
+{
+    NavRef ref = 0;
+    const dtMeshTile* tile = nullptr; // null for an entry
+    const TilePolygon* poly = nullptr;
+    const OffMeshEntry* entry = nullptr;
+
+    uint32_t flags() const { return poly != nullptr ? poly->flags : entry->flags; }
+};
+
+bool Resolve(const dtNavMesh& mesh, NavRef ref, Resolved& out)
+{
+    out.ref = ref;
+    if (refIsConnection(ref))
+    {
+        out.tile = nullptr;
+        out.poly = nullptr;
+        out.entry = connectionFromRef(mesh, ref);
+        return out.entry != nullptr;
+    }
+    out.entry = nullptr;
+    return !statusFailed(resolveRef(mesh, ref, &out.tile, &out.poly));
+}
+
+float CostFactor(const dtQueryFilter& filter, const Resolved& r)
+{
+    if (r.poly != nullptr)
+    {
+        return filter.areaCost(r.poly->area);
+    }
+    return r.entry->costOverride != -1.0f ? r.entry->costOverride : filter.areaCost(r.entry->area);
+}
+
+// The portal that link (from's link to to) crosses, as portalBetween gives it.
+bool LinkPortal(const Resolved& from, const Resolved& to, const PolygonLink& link, float* left, float* right)
+{
+    if (from.entry != nullptr || to.entry != nullptr)
+    {
+        const OffMeshEntry* entry = from.entry != nullptr ? from.entry : to.entry;
+        if (link.edge > 1)
+        {
+            return false;
+        }
+        copyPoint(left, entry->endpoints[link.edge].snapped);
+        copyPoint(right, entry->endpoints[link.edge].snapped);
+        return true;
+    }
+    const TilePolygon& poly = *from.poly;
+    if (link.edge >= poly.vertCount)
+    {
+        return false;
+    }
+    const float* p0 = &from.tile->vertices[poly.verts[link.edge] * 3];
+    const float* p1 = &from.tile->vertices[poly.verts[(link.edge + 1) % poly.vertCount] * 3];
+    if (link.side == kLinkInternal || (link.portalMin == 0 && link.portalMax == 255))
+    {
+        copyPoint(left, p0);
+        copyPoint(right, p1);
+        return true;
+    }
+    lerpPoint(left, p0, p1, std::fmax(float(link.portalMin) * 0.003921569f, 0.0f));
+    lerpPoint(right, p0, p1, std::fmin(float(link.portalMax) * 0.003921569f, 1.0f));
+    return true;
+}
+
+void Relax(dtNavMeshQuery& query, const Resolved& from, float fromCost, const PolygonLink& link, NavRef parentRef,
+           SearchNode* current)
 {
     PathSearchState& search = query.search;
-    const dtNavMesh& mesh = *query.mesh;
+    const NavRef n = link.target;
     const dtQueryFilter& filter = *search.filter;
-    if (n == 0 || n == parentRef || !filter.passes(flagsOf(mesh, n)))
+    Resolved to;
+    if (n == 0 || n == parentRef || !Resolve(*query.mesh, n, to) || !filter.passes(to.flags()))
     {
         return;
     }
@@ -103,7 +174,7 @@ void expandNeighbour(dtNavMeshQuery& query, NavRef n, NavRef parentRef, SearchNo
     if (!seen)
     {
         float left[3], right[3];
-        if (statusFailed(portalBetween(query, current->ref, n, left, right)))
+        if (!LinkPortal(from, to, link, left, right))
         {
             return;
         }
@@ -117,27 +188,30 @@ void expandNeighbour(dtNavMeshQuery& query, NavRef n, NavRef parentRef, SearchNo
                 lengthSq;
             t = std::fmin(std::fmax(t, 0.05f), 0.95f);
         }
-        for (int k = 0; k < 3; ++k)
-        {
-            node->position[k] = left[k] + e[k] * t;
-        }
+        lerpPoint(node->position, left, right, t);
     }
-    float cost =
-        current->cost + distance3D(node->position, current->position) * costFactorOf(mesh, filter, current->ref);
+    float cost = current->cost + distance3D(node->position, current->position) * fromCost;
     float h = 0.0f;
     if (n == search.endRef)
     {
-        cost += distance3D(search.endPosition, node->position) * costFactorOf(mesh, filter, n);
+        cost += distance3D(search.endPosition, node->position) * CostFactor(filter, to);
     }
     else
     {
         float p[3];
-        if (statusFailed(nearestPointOnOutline(query, n, search.endPosition, p)))
+        if (to.poly != nullptr)
         {
-            return;
+            nearestOutlinePoint(*to.tile, *to.poly, search.endPosition, p);
+        }
+        else
+        {
+            const float* a = to.entry->endpoints[0].snapped;
+            const float* b = to.entry->endpoints[1].snapped;
+            copyPoint(p, distanceSq3D(a, search.endPosition) < distanceSq3D(b, search.endPosition) ? a : b);
         }
         h = kHeuristicScale * distance3D(search.endPosition, p);
     }
+    // The best node follows the heuristic alone, whether or not this way is cheaper.
     if (h < search.bestHeuristic)
     {
         search.bestHeuristic = h;
@@ -162,6 +236,18 @@ void expandNeighbour(dtNavMeshQuery& query, NavRef n, NavRef parentRef, SearchNo
         node->state |= kNodeOpen;
         openListPush(*query.openList, node);
     }
+}
+} // namespace
+
+void expandNeighbour(dtNavMeshQuery& query, NavRef n, NavRef parentRef, SearchNode* current)
+{
+    Resolved from;
+    const PolygonLink* link = linkBetween(*query.mesh, current->ref, n);
+    if (link == nullptr || !Resolve(*query.mesh, current->ref, from))
+    {
+        return;
+    }
+    Relax(query, from, CostFactor(*query.search.filter, from), *link, parentRef, current);
 }
 
 NavStatus stepPathSearch(dtNavMeshQuery& query, int maxIterations, int* outIterations)
@@ -205,10 +291,17 @@ NavStatus stepPathSearch(dtNavMeshQuery& query, int maxIterations, int* outItera
         }
         const SearchNode* parent = nodeParent(*query.mainPool, current);
         const NavRef parentRef = parent != nullptr ? parent->ref : 0;
-        for (const PolygonLink* link = firstLinkOf(mesh, current->ref); link != nullptr;
-             link = linkAt(mesh, link->next))
+        Resolved from;
+        if (!Resolve(mesh, current->ref, from))
         {
-            expandNeighbour(query, link->target, parentRef, current);
+            continue;
+        }
+        const float fromCost = CostFactor(*search.filter, from);
+        const int32_t head =
+            from.poly != nullptr ? from.tile->linkHeads[refIndex(current->ref)] : from.entry->firstLink;
+        for (const PolygonLink* link = linkAt(mesh, head); link != nullptr; link = linkAt(mesh, link->next))
+        {
+            Relax(query, from, fromCost, *link, parentRef, current);
         }
     }
     if ((search.status & StatusRunning) != 0 && open.size == 0)

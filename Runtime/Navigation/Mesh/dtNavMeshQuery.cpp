@@ -299,15 +299,18 @@ void openListReprioritise(SearchOpenList& list, SearchNode* node)
     }
 }
 
-namespace
-{
-// The outline's nearest point with inside telling whether the position lies within it.
-bool NearestOnOutline(const dtMeshTile& tile, const TilePolygon& poly, const float* position, float* out)
+// The outline's nearest point; true when the position lies inside and is kept.
+bool nearestOutlinePoint(const dtMeshTile& tile, const TilePolygon& poly, const float* position, float* out)
 {
     float verts[kMaxPolyVerts * 3];
     float edgeDist[kMaxPolyVerts];
     float edgeT[kMaxPolyVerts];
-    const int count = poly.vertCount;
+    const int count = poly.vertCount < kMaxPolyVerts ? poly.vertCount : kMaxPolyVerts;
+    if (count < 3)
+    {
+        copyPoint(out, position); // the tile check refuses such polygons
+        return true;
+    }
     for (int i = 0; i < count; ++i)
     {
         copyPoint(&verts[i * 3], &tile.vertices[poly.verts[i] * 3]);
@@ -334,6 +337,8 @@ bool NearestOnOutline(const dtMeshTile& tile, const TilePolygon& poly, const flo
     return false;
 }
 
+namespace
+{
 float DetailHeightAt(const dtMeshTile& tile, const TilePolygon& poly, const float* position)
 {
     const TileDetailMesh& detail = tile.detailMeshes[&poly - tile.polygons];
@@ -371,7 +376,7 @@ float DetailHeightAt(const dtMeshTile& tile, const TilePolygon& poly, const floa
 
 void NearestOnPolygonCase(const dtMeshTile& tile, const TilePolygon& poly, const float* position, float* out)
 {
-    NearestOnOutline(tile, poly, position, out);
+    nearestOutlinePoint(tile, poly, position, out);
     out[1] = DetailHeightAt(tile, poly, out);
 }
 
@@ -510,7 +515,7 @@ NavStatus nearestPointOnOutline(const dtNavMeshQuery& query, NavRef ref, const f
     {
         return StatusFailed | DetailBadArgument;
     }
-    NearestOnOutline(*tile, *poly, position, out);
+    nearestOutlinePoint(*tile, *poly, position, out);
     return StatusSucceeded;
 }
 

@@ -143,6 +143,9 @@ NavStatus nearestPointOnOutline(const dtNavMeshQuery& query, NavRef ref, const f
 NavStatus polygonHeightAt(const dtNavMeshQuery& query, NavRef ref, const float* position, float* outHeight);
 // The points where from and to meet, left then right as seen from inside from.
 NavStatus portalBetween(const dtNavMeshQuery& query, NavRef from, NavRef to, float* outLeft, float* outRight);
+// The polygon case of nearestPointOnOutline for a resolved polygon; true when the position lies
+// inside (and is kept).
+bool nearestOutlinePoint(const dtMeshTile& tile, const TilePolygon& poly, const float* position, float* out);
 // The first link of from (a polygon or entry) to to, or null.
 const PolygonLink* linkBetween(const dtNavMesh& mesh, NavRef from, NavRef to);
 // Cost of moving one unit in the live polygon or entry.
