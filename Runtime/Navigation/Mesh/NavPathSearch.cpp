@@ -148,8 +148,10 @@ bool LinkPortal(const Resolved& from, const Resolved& to, const PolygonLink& lin
         copyPoint(right, p1);
         return true;
     }
-    lerpPoint(left, p0, p1, std::fmax(float(link.portalMin) * 0.003921569f, 0.0f));
-    lerpPoint(right, p0, p1, std::fmin(float(link.portalMax) * 0.003921569f, 1.0f));
+    const float tMin = float(link.portalMin) * 0.003921569f;
+    const float tMax = float(link.portalMax) * 0.003921569f;
+    lerpPoint(left, p0, p1, tMin);
+    lerpPoint(right, p0, p1, tMax < 1.0f ? tMax : 1.0f);
     return true;
 }
 
@@ -186,7 +188,7 @@ void Relax(dtNavMeshQuery& query, const Resolved& from, float fromCost, const Po
             t = (e[0] * (current->position[0] - left[0]) + e[1] * (current->position[1] - left[1]) +
                  e[2] * (current->position[2] - left[2])) /
                 lengthSq;
-            t = std::fmin(std::fmax(t, 0.05f), 0.95f);
+            t = t > 0.05f ? (t < 0.95f ? t : 0.95f) : 0.05f; // NaN takes 0.05
         }
         lerpPoint(node->position, left, right, t);
     }
