@@ -185,18 +185,21 @@ struct Setup
             partial += ours.partial;
             if (!ours.partial && !peerPath.partial)
             {
-                const float difference =
-                    std::fabs(PathLength(corners, ours.corners) -
-                              PathLength(peerPath.corners.data(), int(peerPath.corners.size() / 3)));
-                largestLengthDifference = std::fmax(largestLengthDifference, difference);
-                sumLength += PathLength(corners, ours.corners);
+                const float ourLength = PathLength(corners, ours.corners);
+                const float peerLength = PathLength(peerPath.corners.data(), int(peerPath.corners.size() / 3));
+                largestLengthDifference = std::fmax(largestLengthDifference, std::fabs(ourLength - peerLength));
+                longerBy = std::fmax(longerBy, ourLength - peerLength);
+                shorterBy = std::fmax(shorterBy, peerLength - ourLength);
+                sumLength += ourLength;
+                sumPeerLength += peerLength;
+                ++bothReached;
             }
         }
         fprintf(stderr,
-                "%d tiles, %d pairs (%d snapped by both): %d partial, %d differ in reachability, largest straight-path "
-                "length difference %g (mean length %g)\n",
-                int(blobs.size()), kPairs, bothFound, partial, reachDiffers, double(largestLengthDifference),
-                double(sumLength / float(bothFound - partial)));
+                "%d tiles, %d pairs (%d snapped by both): ours partial %d, reachability differs %d; over the %d pairs "
+                "both reach, straight paths: ours up to %g longer and up to %g shorter, mean length ours %g, peer %g\n",
+                int(blobs.size()), kPairs, bothFound, partial, reachDiffers, bothReached, double(longerBy),
+                double(shorterBy), double(sumLength / float(bothReached)), double(sumPeerLength / float(bothReached)));
     }
 
     ~Setup()
@@ -241,7 +244,11 @@ struct Setup
     int partial = 0;
     int reachDiffers = 0;
     float largestLengthDifference = 0.0f;
+    float longerBy = 0.0f;
+    float shorterBy = 0.0f;
     float sumLength = 0.0f;
+    float sumPeerLength = 0.0f;
+    int bothReached = 0;
 };
 
 Setup& Shared()
