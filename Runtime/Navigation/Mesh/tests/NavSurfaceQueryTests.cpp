@@ -264,3 +264,32 @@ TEST(NavSurfaceQueries, NothingAllocatesAfterInitialize)
     EXPECT_EQ(CountingNavHooks::allocations, before);
     (void)tiles;
 }
+
+TEST(NavSurfaceQueries, CastsCrossABorderOnlyWhereItsPortalCovers)
+{
+    // The +x border edge of [0, 4]^2 is linked over z 2 to 4 only, to [4, 8] x [2, 4] in the next cell.
+    QueryHolder q(2048, DefaultParams(4.0f));
+    Square left{0, 4, 0, 4, 0, 0, {0, 0, uint16_t(kBorderEdge | 0), 0}};
+    Square right{4, 8, 2, 4, 0, 0, {uint16_t(kBorderEdge | 4), 0, 0, 0}};
+    q.holder.Insert(SquaresTile(0, 0, {left}));
+    q.holder.Insert(SquaresTile(1, 0, {right}));
+    const NavRef a = PolygonAt(q.mesh(), 2, 2), b = PolygonAt(q.mesh(), 6, 3);
+    dtQueryFilter filter;
+    SurfaceCastHit hit;
+    NavRef path[4];
+    int count = 0;
+
+    const float covered[3] = {2, 0, 3}, coveredEnd[3] = {6, 0, 3};
+    ASSERT_EQ(castSegment(*q.query, a, covered, coveredEnd, filter, &hit, path, &count, 4), StatusSucceeded);
+    EXPECT_EQ(hit.t, 1.0f);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(path[1], b);
+
+    const float bare[3] = {2, 0, 1}, bareEnd[3] = {6, 0, 1};
+    ASSERT_EQ(castSegment(*q.query, a, bare, bareEnd, filter, &hit, path, &count, 4), StatusSucceeded);
+    EXPECT_NEAR(hit.t, 0.5f, 1e-6f);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(hit.lastRef, a);
+    EXPECT_EQ(hit.nextRef, 0u) << "a wall where no link covers the crossing";
+    EXPECT_NEAR(std::fabs(hit.wallNormalX), 1.0f, 1e-6f);
+}
