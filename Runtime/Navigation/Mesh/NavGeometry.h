@@ -18,6 +18,26 @@ inline float distanceSq3D(const float* a, const float* b)
     return dx * dx + dy * dy + dz * dz;
 }
 
+inline float distance3D(const float* a, const float* b)
+{
+    return std::sqrt(distanceSq3D(a, b));
+}
+
+inline void copyPoint(float* out, const float* in)
+{
+    out[0] = in[0];
+    out[1] = in[1];
+    out[2] = in[2];
+}
+
+inline void lerpPoint(float* out, const float* a, const float* b, float t)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        out[k] = a[k] + t * (b[k] - a[k]);
+    }
+}
+
 // Nearest point of the solid triangle to p.
 void nearestPointOnTriangle(const float* p, const float* a, const float* b, const float* c, float* out);
 
