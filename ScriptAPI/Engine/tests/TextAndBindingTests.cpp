@@ -204,7 +204,7 @@ TEST(EngineClasses, StartUpFindsTheMathTypesInTheEngineImage)
 } // namespace
 } // namespace EngineAPITest
 
-TEST(EngineClasses, StartUpFindsTheDisplayAndSphericalHarmonicsMembers)
+TEST(EngineClasses, StartUpFindsEveryRequiredClassAndMethod)
 {
     for (const char* missing :
          {"[VorlaEngine.dll]VorlaEngine.Display", "[VorlaEngine.dll]VorlaEngine.Rendering.SphericalHarmonicsL2",
@@ -215,7 +215,8 @@ TEST(EngineClasses, StartUpFindsTheDisplayAndSphericalHarmonicsMembers)
         EXPECT_EQ(EngineAPITest::CommonClassesReport().find(std::string(missing) + ", "), std::string::npos);
         EXPECT_EQ(EngineAPITest::CommonClassesReport().find(std::string(missing) + "\n"), std::string::npos);
     }
-    EXPECT_NE(EngineAPITest::CommonClassesReport().find("Unable to find "), std::string::npos) << "the report is kept";
+    EXPECT_EQ(EngineAPITest::CommonClassesReport().find("Unable to find "), std::string::npos)
+        << "every required class and method is found: " << EngineAPITest::CommonClassesReport();
     // The optional image-effect marks are found among the common classes.
     EXPECT_NE(GetScriptingManager().GetCommonClasses().imageEffectOpaque, nullptr);
     EXPECT_NE(GetScriptingManager().GetCommonClasses().imageEffectTransformsToLDR, nullptr);
