@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectSupport.h"
 #include "Game/Scene/Effects/EffectTextures.h"
 #include "Game/Scene/Effects/Quads.h"
 #include "Game/Scene/Effects/SceneEffectRegistry.h"
@@ -181,6 +182,13 @@ void DepthOfField34::OnRenderImage(RenderTexture* source, RenderTexture* destina
     const bool withForegroundBokeh = bokeh && (bokehDestination & int32_t(BokehDestination::Foreground)) != 0;
 
     VorlaEngine::Camera* camera = GetComponent<VorlaEngine::Camera>();
+    // A flat camera's depth holds no distances to focus by (its sprites write none): everything would
+    // count as background and blur.
+    if (ProjectsFlat(camera))
+    {
+        EffectDraws::Copy(source, destination);
+        return;
+    }
     const float near = camera->get_nearClipPlane();
     const float far = camera->get_farClipPlane();
     const float focalSize01 = focalSize / (far - near);

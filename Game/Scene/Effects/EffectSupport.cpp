@@ -1,7 +1,9 @@
 #include "Game/Scene/Effects/EffectSupport.h"
 
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Matrix4x4.h"
 #include "ScriptAPI/Engine/Shader.h"
 
 namespace Game::Scene
@@ -11,6 +13,17 @@ using VorlaEngine::Object;
 bool ShaderRuns(VorlaEngine::Shader* shader)
 {
     return Object::op_Implicit(shader) && shader->get_isSupported();
+}
+
+bool ProjectsFlat(VorlaEngine::Camera* camera)
+{
+    if (!VorlaEngine::Object::op_Implicit(camera))
+    {
+        return false;
+    }
+    // A perspective projection carries the view depth into w; a flat one leaves w at 1.
+    const VorlaEngine::Matrix4x4 projection = camera->get_projectionMatrix();
+    return projection.m30 == 0.0f && projection.m31 == 0.0f && projection.m32 == 0.0f && projection.m33 == 1.0f;
 }
 
 bool EffectSupported(std::initializer_list<VorlaEngine::Shader*> shaders,

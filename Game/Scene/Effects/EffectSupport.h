@@ -7,6 +7,7 @@
 
 namespace VorlaEngine
 {
+class Camera;
 class Material;
 class Object;
 class Shader;
@@ -24,6 +25,11 @@ bool ShaderRuns(VorlaEngine::Shader* shader);
 // Image effects supported, every shader present and supported, every render-texture format supported.
 bool EffectSupported(std::initializer_list<VorlaEngine::Shader*> shaders,
                      std::initializer_list<VorlaEngine::RenderTextureFormat> formats = {});
+
+// Whether the camera projects flat (orthographic): its depth then measures no distance from an eye,
+// and sprites write none, so the effects that rebuild distances from depth have nothing to work on.
+// False without a camera.
+bool ProjectsFlat(VorlaEngine::Camera* camera);
 
 // The hide flags of the materials and textures the effects make at run time; the blur effect's one
 // shared material is kept apart with kSharedEffectHideFlags.

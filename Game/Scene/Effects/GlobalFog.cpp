@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Effects/EffectDraws.h"
 #include "Game/Scene/Effects/EffectPropertyNames.h"
+#include "Game/Scene/Effects/EffectSupport.h"
 #include "Game/Scene/Effects/SceneEffectRegistry.h"
 #include "Game/Scene/Effects/SceneShaders.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
@@ -78,6 +79,12 @@ void GlobalFog::OnRenderImage(RenderTexture* source, RenderTexture* destination)
         return;
     }
     VorlaEngine::Camera* camera = GetComponent<VorlaEngine::Camera>();
+    // The rays below are a perspective camera's; a flat camera's depth gives no distance to fog by.
+    if (ProjectsFlat(camera))
+    {
+        EffectDraws::Copy(source, destination);
+        return;
+    }
     VorlaEngine::Transform* transform = camera->get_transform();
     CAMERA_NEAR = camera->get_nearClipPlane();
     CAMERA_FAR = camera->get_farClipPlane();

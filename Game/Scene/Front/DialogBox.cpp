@@ -4,6 +4,7 @@
 #include "Game/Scene/Front/PauseIngame.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/InfoDialog.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/GameStatics.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -15,6 +16,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/Engine/YieldInstruction.h"
@@ -40,6 +42,26 @@ constexpr int32_t kLargeTextSize = 64;
 bool LevelIsCurrent()
 {
     return LevelLoader::LevelCurrent != nullptr && Object::op_Implicit(PauseIngame::Instance);
+}
+
+// The level's info signs make way while a box is open: its text would otherwise sit on a sign.
+void ShowSigns(bool shown)
+{
+    LevelLoader* loader = LevelLoader::Instance;
+    if (!LevelIsCurrent() || !Object::op_Implicit(loader) || !Object::op_Implicit(loader->LevelContainer))
+    {
+        return;
+    }
+    Managed::ArrayOf<InfoDialog*>* signs = loader->LevelContainer->GetComponentsInChildren<InfoDialog>();
+    for (int32_t i = 0; signs != nullptr && i < signs->Length(); ++i)
+    {
+        InfoDialog* sign = (*signs)[i];
+        auto* renderer = Object::op_Implicit(sign) ? sign->GetComponent<VorlaEngine::SpriteRenderer>() : nullptr;
+        if (Object::op_Implicit(renderer))
+        {
+            renderer->set_enabled(shown);
+        }
+    }
 }
 } // namespace
 
@@ -159,6 +181,7 @@ void DialogBox::Show(Managed::String* text)
         {
             Canvas->set_enabled(true);
         }
+        ShowSigns(false);
         // Only a running level is held; one the player paused stays as the player left it.
         PausedLevel = LevelIsCurrent() && !PauseIngame::Instance->IsPaused;
         if (PausedLevel)
@@ -203,6 +226,7 @@ void DialogBox::Close()
     {
         Canvas->set_enabled(false);
     }
+    ShowSigns(true);
     if (PausedLevel && LevelIsCurrent() && PauseIngame::Instance->IsPaused)
     {
         PauseIngame::Instance->ManualPause();

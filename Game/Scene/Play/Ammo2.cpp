@@ -3,7 +3,6 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
-#include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
@@ -165,22 +164,7 @@ void Bullseye2::Break()
         return;
     }
     Broken = true;
-    if (auto* renderer = get_gameObject()->GetComponent<VorlaEngine::SpriteRenderer>())
-    {
-        renderer->set_enabled(false);
-    }
-    if (auto* collider = get_gameObject()->GetComponent<VorlaEngine::Collider2D>())
-    {
-        collider->set_enabled(false);
-    }
-    if (Object::op_Implicit(Burst))
-    {
-        Burst->Play();
-    }
-    if (Object::op_Implicit(SoundManager::Instance))
-    {
-        SoundManager::Instance->PlayOnce(Managed::InternString(SceneNames::kBubblePopSound), 1.0f);
-    }
+    Vanish(Burst, SceneNames::kBubblePopSound);
 }
 
 namespace

@@ -56,7 +56,9 @@ Managed::String* ActivatorKey()
     return Managed::NewString(SceneNames::kActivatorSignal);
 }
 
-void SetOrder(VorlaEngine::GameObject* object, int32_t order)
+// A door draws on the layer its captured critters move to, ordered above them, so that closing it
+// covers them.
+void SetDoorOrder(VorlaEngine::GameObject* object, Managed::String* layer, int32_t order)
 {
     if (!Object::op_Implicit(object))
     {
@@ -64,6 +66,7 @@ void SetOrder(VorlaEngine::GameObject* object, int32_t order)
     }
     if (auto* renderer = object->GetComponent<VorlaEngine::SpriteRenderer>())
     {
+        renderer->set_sortingLayerName(layer);
         renderer->set_sortingOrder(order);
     }
 }
@@ -142,8 +145,8 @@ void Elevator2::Start()
 {
     transform = get_transform();
     const int32_t order = CabinOrder(this);
-    SetOrder(DoorL, order + kDoorLOrder);
-    SetOrder(DoorR, order + kDoorROrder);
+    SetDoorOrder(DoorL, strSortingLayerName, order + kDoorLOrder);
+    SetDoorOrder(DoorR, strSortingLayerName, order + kDoorROrder);
     const Vector3 at = Doorway(this, transform);
     vecDoorL = at - kRight * kDoorTravel;
     vecDoorR = at + kRight * kDoorTravel;

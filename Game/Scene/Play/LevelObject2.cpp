@@ -29,6 +29,8 @@
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/ParticleSystem.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Quaternion.h"
 #include "ScriptAPI/Engine/Random.h"
 #include "ScriptAPI/Engine/Renderer.h"
@@ -332,6 +334,26 @@ void LevelObject2::ColorInEditor()
     if (auto form = FindOperation(this, &Operations::ColorInEditor))
     {
         form(this);
+    }
+}
+
+void LevelObject2::Vanish(VorlaEngine::ParticleSystem* burst, const char* sound)
+{
+    if (auto* renderer = get_gameObject()->GetComponent<VorlaEngine::SpriteRenderer>())
+    {
+        renderer->set_enabled(false);
+    }
+    if (auto* collider = get_gameObject()->GetComponent<VorlaEngine::Collider2D>())
+    {
+        collider->set_enabled(false);
+    }
+    if (Object::op_Implicit(burst))
+    {
+        burst->Play();
+    }
+    if (Object::op_Implicit(SoundManager::Instance))
+    {
+        SoundManager::Instance->PlayOnce(Managed::InternString(sound), 1.0f);
     }
 }
 

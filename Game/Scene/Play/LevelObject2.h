@@ -15,6 +15,7 @@ namespace VorlaEngine
 {
 class AudioSource;
 class GameObject;
+class ParticleSystem;
 class Sprite;
 class SpriteRenderer;
 class Transform;
@@ -143,6 +144,9 @@ public:
     void ColorInEditor();
     // The base forms, for kinds that call them from their own.
     void PrepBase();
+    // Takes the object out of play where it stands (a broken target, a taken pick-up): its picture
+    // and collider go, the burst (if any) plays and the named sound sounds once.
+    void Vanish(VorlaEngine::ParticleSystem* burst, const char* sound);
 
     void Update() {}
 

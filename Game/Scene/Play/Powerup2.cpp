@@ -4,7 +4,6 @@
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Ammo2.h"
 #include "Game/Scene/Play/Critter2.h"
-#include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
@@ -48,22 +47,7 @@ void Powerup2::OnTriggerEnter2D(VorlaEngine::Collider2D* other)
         return;
     }
     Taken = true;
-    if (auto* renderer = get_gameObject()->GetComponent<VorlaEngine::SpriteRenderer>())
-    {
-        renderer->set_enabled(false);
-    }
-    if (auto* collider = get_gameObject()->GetComponent<VorlaEngine::Collider2D>())
-    {
-        collider->set_enabled(false);
-    }
-    if (Object::op_Implicit(Sparkle))
-    {
-        Sparkle->Play();
-    }
-    if (Object::op_Implicit(SoundManager::Instance))
-    {
-        SoundManager::Instance->PlayOnce(Managed::InternString(SceneNames::kClickSound), 1.0f);
-    }
+    Vanish(Sparkle, SceneNames::kClickSound);
 }
 
 void StopBlock2::Start()

@@ -242,6 +242,7 @@ bool Simulate(PhysObject2* po, Vector2 velocity, float timeProjected, int32_t ti
     float elapsed = 0.0f;
     int32_t lastIndex = 0;
     bool doomed = false;
+    bool landed = false;
     Vector2 v = velocity;
     do
     {
@@ -253,6 +254,7 @@ bool Simulate(PhysObject2* po, Vector2 velocity, float timeProjected, int32_t ti
             break;
         }
         const int32_t k = int32_t(float(count) * Clamp01(elapsed / timeProjected));
+        const int32_t before = lastIndex;
         if (k > lastIndex && k < count)
         {
             const Vector3 at = box.center();
@@ -288,6 +290,9 @@ bool Simulate(PhysObject2* po, Vector2 velocity, float timeProjected, int32_t ti
                 }
                 const float f = bounciness + o->Bounce;
                 v = push.x == 0.0f ? Vector2(r.x, r.y * f) : Vector2(r.x * f, r.y);
+                // A fall stopped on a top with no bounce that outlasts a step is where the throw lands:
+                // the body rubs to a halt there instead of gliding on along the floor.
+                landed = landed || (push.y > 0.0f && v.y < -VorlaEngine::Physics2D::get_gravity().y * step);
             }
             else if (o->Type == PredictionType::StaticTrigger)
             {
@@ -304,6 +309,16 @@ bool Simulate(PhysObject2* po, Vector2 velocity, float timeProjected, int32_t ti
             }
         }
         elapsed += VorlaEngine::Time::get_fixedDeltaTime() * m;
+        if (landed)
+        {
+            // From this step's point on (taken inside the floor, before the push): the landing place.
+            const Vector3 at = box.center();
+            for (int32_t i = before + 1; i < count; ++i)
+            {
+                (*simulationPoints)[i] = Vector4(at.x, at.y, at.z, 0.0f);
+            }
+            break;
+        }
     } while (elapsed <= timeProjected - VorlaEngine::Time::get_fixedDeltaTime());
     return doomed;
 }

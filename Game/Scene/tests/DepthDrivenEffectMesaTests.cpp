@@ -14,6 +14,7 @@
 #include "Game/Scene/tests/EffectReference.h"
 #include "Game/Scene/tests/RenderedDepthFixture.h"
 #include "Game/SpriteBatch/tests/ScreenEffectsFixture.h"
+#include "Runtime/Camera/Camera.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Transform.h"
@@ -124,6 +125,10 @@ protected:
     }
 
     VorlaEngine::Camera* View() { return m_MainCamera->Camera; }
+
+    // The painted depth stands for a perspective camera's; the fog and the depth of field hand a flat
+    // camera's picture on unchanged.
+    void SeeInPerspective() { dynamic_cast<::Camera&>(*NativeOf(View())).SetOrthographic(false); }
 
     // The world distance of the plane at linear depth `depth01`, as the effects' focus takes it.
     float FocusAt(float depth01)
@@ -413,6 +418,7 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldKeepsTheFocalQuadAndBlursTheOt
         {"the background behind the near quad", 1, kNearQuad, 8, kSplit - 12, kSplit + 12, kWidth - 8},
         {"the foreground before the far quad", 2, kFarQuad, kSplit + 12, kWidth - 8, 8, kSplit - 12},
     };
+    SeeInPerspective();
     RenderTexture* source = Stripes();
     const Image original = Read(source);
     for (const Case& c : cases)
@@ -441,6 +447,7 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldKeepsTheFocalQuadAndBlursTheOt
 TEST_F(SceneDepthDrivenEffectsOnMesa, DepthOfFieldMatchesItsReferenceForTheBackgroundAndTheForeground)
 {
     // 32 x 32 stripes four pixels wide over the two quads.
+    SeeInPerspective();
     SetDepth([](int32_t x, int32_t) { return x < 16 ? kNearQuad : kFarQuad; }, 32, 32);
     const auto stripes = [](int32_t x, int32_t)
     {
@@ -787,6 +794,7 @@ TEST_F(SceneDepthDrivenEffectsOnMesa, FogMatchesItsReferenceRebuiltFromTheFrustu
     RenderTexture* source =
         Painted(kWidth, kHeight, [](int32_t x, int32_t) { return Color(0.2f + 0.5f * x / kWidth, 0.3f, 0.1f, 1); });
     const SceneEffectReference::Image image = ToReference(Read(source));
+    SeeInPerspective();
     auto* fog = OnTheCamera<GlobalFog>();
     fog->fogShader = Scene(EffectNames::kGlobalFogShader);
     const FogFrustum frustum = FrustumOf(View());

@@ -441,6 +441,49 @@ TEST_F(SceneDepthDrivenEffects, FogDrawsItsModesPassOverAQuadWhoseCornersNameThe
     EXPECT_EQ(corners, expected) << "bottom-left 3, bottom-right 2, top-right 1, top-left 0";
 }
 
+// The play camera is flat: its depth holds no distances (its sprites write none), so the fog and the
+// depth of field, which rebuild distances from depth, hand the picture on as it is. The same effects
+// on a perspective camera draw their passes.
+TEST_F(SceneDepthDrivenEffects, OnAFlatCameraTheFogAndTheDepthOfFieldPassThePictureOnUnchanged)
+{
+    auto* fog = OnCamera<GlobalFog>("Fog");
+    fog->fogShader = MakeSceneShader(EffectNames::kGlobalFogShader);
+    ::Camera* fogCamera = m_Native;
+    DepthOfField34* dof = NewDepthOfField(OnCamera<DepthOfField34>("Depth Of Field"));
+    ::Camera* dofCamera = m_Native;
+    const std::pair<PostEffectsBase*, ::Camera*> effects[] = {{fog, fogCamera}, {dof, dofCamera}};
+    for (const auto& [effect, camera] : effects)
+    {
+        SCOPED_TRACE(Managed::ToUtf8(effect->get_gameObject()->get_name()));
+        for (const bool flat : {true, false})
+        {
+            camera->SetOrthographic(flat);
+            Forget();
+            RenderTexture* source = Target(32, 16);
+            RenderTexture* destination = Target(32, 16);
+            if (effect == fog)
+            {
+                fog->OnRenderImage(source, destination);
+            }
+            else
+            {
+                dof->OnRenderImage(source, destination);
+            }
+            if (flat)
+            {
+                ASSERT_EQ(m_Draws.size(), 1u);
+                EXPECT_EQ(m_Draws[0].kind, EffectDraw::kCopy);
+                EXPECT_EQ(m_Draws[0].source, source);
+                EXPECT_EQ(m_Draws[0].destination, destination);
+            }
+            else
+            {
+                EXPECT_FALSE(m_Passes.empty()) << "a perspective camera gets the effect";
+            }
+        }
+    }
+}
+
 TEST_F(SceneDepthDrivenEffects, EdgesAskForTheTextureTheirModeReadsAndKeepEveryFlagOnceSet)
 {
     struct Case

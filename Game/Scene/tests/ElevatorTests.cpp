@@ -99,6 +99,13 @@ TEST_F(Elevators, ACritterLyingInTheClosedCabinIsCapturedOnceWhenTheDoorsOpen)
     auto* named = NewObject("Layer")->AddComponent<VorlaEngine::SpriteRenderer>();
     named->set_sortingLayerName(Managed::NewString(SceneNames::kElevatorSortingLayer));
     EXPECT_EQ(renderer->get_sortingLayerID(), named->get_sortingLayerID());
+    // The closing doors cover it: on its layer, above every captured critter.
+    for (VorlaEngine::GameObject* door : {elevator->DoorL, elevator->DoorR})
+    {
+        auto* panel = door->GetComponent<VorlaEngine::SpriteRenderer>();
+        EXPECT_EQ(panel->get_sortingLayerID(), renderer->get_sortingLayerID());
+        EXPECT_GE(panel->get_sortingOrder(), cabin + Elevator2::kCapturedOrderSpan);
+    }
     StepFor(0.5f);
     EXPECT_EQ(Rules()->CrittersSaved, 1) << "captured once";
     EXPECT_EQ(Rules()->ListSaved->Count(), 1);

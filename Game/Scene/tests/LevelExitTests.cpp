@@ -42,6 +42,7 @@
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/Button.h"
@@ -239,19 +240,28 @@ TEST_F(LevelExits, TheDialogHoldsARunningLevelOnceAndLeavesAPausedOneAlone)
     EXPECT_TRUE(Pause()->IsPaused);
 }
 
-TEST_F(LevelExits, EscapeClosesTheDialogAndEndsThePendingSignDialog)
+// While the box is open the level's signs make way, so its text never sits on one.
+TEST_F(LevelExits, EscapeClosesTheDialogAndEndsThePendingSignDialogWhoseSignsMadeWayMeanwhile)
 {
     LoadEmptyLevel();
     GameObject* sign = NewObject("Sign", Container());
+    auto* picture = sign->AddComponent<VorlaEngine::SpriteRenderer>();
     InfoDialog* info = sign->AddComponent<InfoDialog>();
+    GameObject* other = NewObject("Other Sign", Container());
+    auto* otherPicture = other->AddComponent<VorlaEngine::SpriteRenderer>();
+    other->AddComponent<InfoDialog>();
     Input2::LastInfoDialog = info;
     Dialog()->Show(Managed::NewString("A sign"));
     RunFrames(1);
+    EXPECT_FALSE(picture->get_enabled());
+    EXPECT_FALSE(otherPicture->get_enabled());
     Press(kEscape);
     RunFrames(2);
     EXPECT_FALSE(Dialog()->Canvas->get_enabled());
     EXPECT_EQ(Input2::LastInfoDialog, nullptr);
     EXPECT_TRUE(Object::op_Implicit(sign)) << "the sign itself stays in the level";
+    EXPECT_TRUE(picture->get_enabled());
+    EXPECT_TRUE(otherPicture->get_enabled());
     EXPECT_FALSE(Pause()->IsPaused);
 }
 

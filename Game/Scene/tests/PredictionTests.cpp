@@ -13,11 +13,13 @@
 #include "Platform/Managed/Collections.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Time.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -169,6 +171,76 @@ TEST_F(AimPrediction, TheGamesTargetMarksThePathEverySecondStepFromJustOffTheCri
         SCOPED_TRACE(k);
         EXPECT_NEAR((*points)[k].x - (*points)[k - 1].x, 24.0f, 0.01f);
     }
+}
+
+// A weak pull on a critter resting on a dead floor: the dots follow the short hop the flick then
+// throws it along and end where it lands, not gliding on along the floor ahead of it.
+TEST_F(AimPrediction, AWeakPullsDotsFollowTheThrownCrittersPath)
+{
+    Prediction* prefab = Game::Scene::LevelPrefabs::Instance->Target->GetComponent<Prediction>();
+    ASSERT_NE(prefab, nullptr);
+    VorlaEngine::Physics2D::set_gravity(Vector2(0.0f, -900.0f));
+    Obstacle(PredictionType::Static, 640.0f, 170.0f, 1200.0f, 20.0f, false, 0.0f)
+        ->get_gameObject()
+        ->set_layer(kSolidLayer);
+    Game::Scene::Target2* target = Target();
+    auto* prediction = target->get_gameObject()->AddComponent<Prediction>();
+    prediction->PhysicsStepMultiplier = prefab->PhysicsStepMultiplier;
+    prediction->PredictionTime = prefab->PredictionTime;
+    prediction->PredictionTicks = prefab->PredictionTicks;
+    Critter2* critter = Crate<Critter2>(300.0f, 210.0f, 40.0f, 60.0f);
+    critter->get_gameObject()->AddComponent<VorlaEngine::Animator>();
+    critter->Rigidbody->set_fixedAngle(true);
+    StepFor(0.5f);
+    ASSERT_TRUE(critter->IsGrounded);
+    ASSERT_EQ(prediction->Target, target);
+
+    // Held, it stands.
+    target->DragObject = critter;
+    StepFor(0.1f);
+    target->ArrowRenderer->set_enabled(true);
+    target->FlickVector = Vector3(0.6f, 0.8f, 0.0f);
+    target->FlickPower = 0.25f;
+    const float rest = critter->Collider->get_bounds().center().y;
+    prediction->Update();
+    std::vector<Vector3> dots;
+    for (int32_t i = 1; i < prediction->spriteRends->Length(); ++i)
+    {
+        if ((*prediction->spriteRends)[i]->get_enabled())
+        {
+            dots.push_back((*prediction->spriteTrans)[i]->get_position());
+        }
+    }
+    ASSERT_GE(dots.size(), 10u);
+
+    // As the touch input does: the thrown critter is no longer held. It lands and walks on.
+    critter->Flick();
+    target->DragObject = nullptr;
+    std::vector<Vector3> flight;
+    for (int32_t frame = 0; frame < 100; ++frame)
+    {
+        RunFrames(1);
+        flight.push_back(critter->Collider->get_bounds().center());
+    }
+    float peak = rest;
+    for (const Vector3& at : flight)
+    {
+        peak = std::max(peak, at.y);
+    }
+    ASSERT_GT(peak - rest, 20.0f) << "the throw hops";
+
+    float highestDot = rest;
+    for (const Vector3& dot : dots)
+    {
+        highestDot = std::max(highestDot, dot.y);
+        float nearest = 1e9f;
+        for (const Vector3& at : flight)
+        {
+            nearest = std::min(nearest, Vector2::Distance(Vector2(dot.x, dot.y), Vector2(at.x, at.y)));
+        }
+        EXPECT_LT(nearest, 6.0f) << "dot at " << dot.x << ", " << dot.y;
+    }
+    EXPECT_NEAR(highestDot, peak, 6.0f);
 }
 
 TEST_F(AimPrediction, UncollidePushesAlongTheAxisTheMotionRunsInto)

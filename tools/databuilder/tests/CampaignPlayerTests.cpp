@@ -397,10 +397,26 @@ TEST(ScenePlayer, TheTouchSolutionWinsFirstFlicksAlikeTwiceAndAnUntouchedLevelIs
     std::filesystem::remove_all(home);
 }
 
-// Mind the Spikes from its desktop file: the two critters over the spikes and under the saw.
-TEST(SceneLevelTwo, TheTouchSolutionWinsMindTheSpikes)
+// Mind the Spikes from its phone file: the two critters thrown over the spiked pit and under the saw.
+// Left alone they walk into the pit and the spikes kill them, as the sign warns, so the level fails.
+TEST(SceneLevelTwo, TheTouchSolutionWinsMindTheSpikesAndWalkersDieInItsPit)
 {
     ExpectTouchSolutionWins(2, "Mind the Spikes");
+
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vorla-scene2-idle-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::filesystem::path script = home / "idle.txt";
+    std::ofstream(script) << "2000 quit\n";
+    const CommandResult idle =
+        RunGamePlayer(std::string("--headless --size ") + kSceneSize + " --scene --start-level 2 --until-result " +
+                          "--input-script '" + script.string() + "' '" + GameFolder().string() + "'",
+                      home / "home", kRunTimeoutSeconds);
+    EXPECT_EQ(idle.status, 0) << Tail(idle.output);
+    EXPECT_NE(SceneLine(idle.output).find(", level 2 \"Mind the Spikes\", result failed, frames "), std::string::npos)
+        << Tail(idle.output);
+    std::filesystem::remove_all(home);
 }
 
 // Pipe Dreams from its desktop file: both critters high over the fire and the wall.
