@@ -1,8 +1,10 @@
 // The script side's generic GetComponent through the fast path, on a game object with 8 components
 // (a transform and 7 script behaviours), against the engine's own query by class id on the same
 // game object: a hit on the transform and a miss that walks all 8; the hit again over 1,024 such
-// game objects, each asked in turn, by its game object and by one of its behaviours. Then "== null" on a live and on a
-// destroyed engine object against the engine's instance-id look-up. Aim: the script side within 2x of the engine.
+// game objects, each asked in turn, by its game object and by one of its behaviours (and the engine's
+// query that also reads the found component's script object, as the script call's answer does).
+// Then "== null" on a live and on a destroyed engine object against the engine's instance-id
+// look-up. Aim: the script side within 2x of the engine.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
@@ -207,6 +209,27 @@ void BM_EngineComponentQueryHitManyObjects(benchmark::State& state)
 }
 
 BENCHMARK(BM_EngineComponentQueryHitManyObjects);
+
+// The engine's query with the reads the script call's answer makes on top of it: the script call
+// hands back the found component's script object, so it reads the found component as well, which
+// the query alone never touches (over 1,024 game objects that is one more cold object a call).
+void BM_EngineComponentQueryToScriptObjectManyObjects(benchmark::State& state)
+{
+    std::vector<Vorla::Component*> behaviours;
+    for (Vorla::GameObject* holder : ManyHolders())
+    {
+        behaviours.push_back(holder->GetComponentAtIndex(1));
+    }
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        Vorla::Component* found = behaviours[next]->GetGameObjectPtr()->FindComponentDerivedFrom(Transform::kClassID);
+        benchmark::DoNotOptimize(found != nullptr ? found->GetCachedScriptingObject() : nullptr);
+        next = (next + 1) % kManyObjects;
+    }
+}
+
+BENCHMARK(BM_EngineComponentQueryToScriptObjectManyObjects);
 
 void BM_ScriptGetComponentMiss(benchmark::State& state)
 {

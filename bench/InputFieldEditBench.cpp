@@ -6,8 +6,8 @@
 // 2,000. Reports the managed bytes per frame (the collector's total-bytes count); the strings each
 // frame makes are counted in. Aim: within 1.5x.
 //
-// Boots the engine as the UI toolkit's tests do: VORLA_UI_TEST_BUNDLE names the data folder the
-// data builder wrote for them (build/<preset>/ScriptAPI/UI/ui-bundle once the tests have run).
+// Boots the engine as the UI toolkit's tests do, from the data folder the build wrote for the UI
+// benchmarks (VORLA_UI_TEST_BUNDLE, when set, names another).
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -25,6 +25,7 @@
 #include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 #include "ScriptAPI/UI/Text.h"
+#include "bench/UIBenchBundle.h"
 
 #include <benchmark/benchmark.h>
 #include <gc.h>
@@ -222,11 +223,7 @@ BENCHMARK(BM_PlainTypingLoop)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (std::getenv("VORLA_UI_TEST_BUNDLE") == nullptr)
-    {
-        std::fprintf(stderr, "VORLA_UI_TEST_BUNDLE must name the UI tests' data folder\n");
-        return 1;
-    }
+    UseUIBenchBundle();
     // Graphics start-up in the booted engine makes the recording test device. Both live to the end
     // of the process: the engine is never shut down, so nothing of it is destroyed after main.
     new TestSetup::RecordingGfxDevice;

@@ -1,11 +1,10 @@
 // The scene generation's level build on the play fixture: a level of 2,000 objects (the authored
-// campaign levels' objects, repeated) loaded with the load's one sort of the level container at the
-// end of the build, against the same load with a sort of the container at every grab, in one run.
-// Each iteration is a whole load (container, services, objects, weather, rules, pools, the frames of
-// the load coroutine). The level's objects come through the factory, which parents them without a
-// sort, and the build sorts the container once after them in either mode: the modes differ only in
-// the sorts of the build's few other grabs. Aim: the deferred mode no slower, with the same sibling
-// order.
+// campaign levels' objects, repeated, each level's copy beside the others) loaded with the load's one sort of the level
+// container at the end of the build, against the same load with a sort of the container at every grab, in one run. Each
+// iteration is a whole load (container, services, objects, weather, rules, pools, the frames of the load coroutine).
+// The level's objects come through the factory, which parents them without a sort, and the build sorts the container
+// once after them in either mode: the modes differ only in the sorts of the build's few other grabs. Aim: the deferred
+// mode no slower, with the same sibling order.
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Play/LevelObject2.h"
 #include "Game/Scene/Testing/ScenePlayFixture.h"
@@ -35,9 +34,18 @@ constexpr int32_t kObjects = 2000;
 
 using SceneBench::Scene;
 
-// Every object element of the authored campaign levels, repeated up to `count`.
-std::string ManyObjectsLevel(int32_t count)
+// Every object element of the authored campaign levels, repeated up to `count`, with the index of
+// the level each came from.
+struct DenseLevel
 {
+    std::string text;
+    std::vector<int32_t> levelOf;
+    int32_t levels = 0;
+};
+
+DenseLevel ManyObjectsLevel(int32_t count)
+{
+    DenseLevel dense;
     std::vector<std::string> objects;
     for (const auto& entry : std::filesystem::directory_iterator(VORLA_CAMPAIGN_DIR))
     {
@@ -60,18 +68,38 @@ std::string ManyObjectsLevel(int32_t count)
                 break;
             }
             objects.push_back(text.substr(at, end + 14 - at));
+            dense.levelOf.push_back(dense.levels);
             at = end;
         }
+        ++dense.levels;
     }
     std::string list;
     for (int32_t i = 0; i < count && !objects.empty(); ++i)
     {
         list += objects[size_t(i) % objects.size()];
     }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><RulesetType>Singleplayer</RulesetType><Name>Dense</Name>"
-           "<LevelStyle>Desert</LevelStyle><ListAllObjects>" +
-           list + "</ListAllObjects></Level>";
+    dense.text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><RulesetType>Singleplayer</RulesetType><Name>Dense</Name>"
+        "<LevelStyle>Desert</LevelStyle><ListAllObjects>" +
+        list + "</ListAllObjects></Level>";
+    return dense;
+}
+
+// Puts each authored level's copy of its objects beside the others: on top of one another, the
+// copies' bodies start inside each other and the physics steps of the load's frames, not the load,
+// take the time (their contacts grow with the square of the overlap).
+void SpreadCopies(Game::Level& level, const DenseLevel& dense)
+{
+    constexpr float kCopyWidth = 1400.0f;
+    const int32_t authored = int32_t(dense.levelOf.size());
+    for (int32_t i = 0; i < level.ListAllObjects->Count() && authored > 0; ++i)
+    {
+        Game::LevelObject* object = (*level.ListAllObjects)[i];
+        const int32_t copy = i / authored * dense.levels + dense.levelOf[size_t(i % authored)];
+        const VorlaEngine::Vector2 position = object->get_Position();
+        object->set_Position(VorlaEngine::Vector2(position.x + kCopyWidth * float(copy), position.y));
+    }
 }
 
 struct Shared : SceneBench::Booted
@@ -86,7 +114,12 @@ Shared& Get()
     {
         Shared made;
         SceneBench::Boot(made);
-        made.level = Scene::Read(ManyObjectsLevel(kObjects));
+        const DenseLevel dense = ManyObjectsLevel(kObjects);
+        made.level = Scene::Read(dense.text);
+        if (made.level != nullptr)
+        {
+            SpreadCopies(*made.level, dense);
+        }
         return made;
     }();
     return shared;

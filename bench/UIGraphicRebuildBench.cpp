@@ -7,8 +7,8 @@
 // bytes per frame after warm-up (the collector's total-bytes count) are the pass's own. Aim: within
 // 2x for the images, within 1.3x for the texts, zero bytes.
 //
-// Boots the engine as the UI toolkit's tests do: VORLA_UI_TEST_BUNDLE names the data folder the
-// data builder wrote for them (build/<preset>/ScriptAPI/UI/ui-bundle once the tests have run).
+// Boots the engine as the UI toolkit's tests do, from the data folder the build wrote for the UI
+// benchmarks (VORLA_UI_TEST_BUNDLE, when set, names another).
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -24,6 +24,7 @@
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
 #include "ScriptAPI/UI/Text.h"
+#include "bench/UIBenchBundle.h"
 
 #include <benchmark/benchmark.h>
 #include <gc.h>
@@ -249,11 +250,7 @@ BENCHMARK(BM_PlainTextPopulate)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (std::getenv("VORLA_UI_TEST_BUNDLE") == nullptr)
-    {
-        std::fprintf(stderr, "VORLA_UI_TEST_BUNDLE must name the UI tests' data folder\n");
-        return 1;
-    }
+    UseUIBenchBundle();
     // Graphics start-up in the booted engine makes the recording test device. Both live to the end
     // of the process: the engine is never shut down, so nothing of it is destroyed after main.
     new TestSetup::RecordingGfxDevice;

@@ -5,8 +5,8 @@
 // fling is renewed whenever it slows, in both loops alike. Reports the managed bytes per frame after
 // warm-up (the collector's total-bytes count). Aim: within 2x, zero bytes.
 //
-// Boots the engine as the UI toolkit's tests do: VORLA_UI_TEST_BUNDLE names the data folder the
-// data builder wrote for them (build/<preset>/ScriptAPI/UI/ui-bundle once the tests have run).
+// Boots the engine as the UI toolkit's tests do, from the data folder the build wrote for the UI
+// benchmarks (VORLA_UI_TEST_BUNDLE, when set, names another).
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"
@@ -19,6 +19,7 @@
 #include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 #include "ScriptAPI/UI/Testing/UITestScene.h"
+#include "bench/UIBenchBundle.h"
 
 #include <benchmark/benchmark.h>
 #include <gc.h>
@@ -236,11 +237,7 @@ BENCHMARK(BM_PlainFlingLoop)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (std::getenv("VORLA_UI_TEST_BUNDLE") == nullptr)
-    {
-        std::fprintf(stderr, "VORLA_UI_TEST_BUNDLE must name the UI tests' data folder\n");
-        return 1;
-    }
+    UseUIBenchBundle();
     // Graphics start-up in the booted engine makes the recording test device. Both live to the end
     // of the process: the engine is never shut down, so nothing of it is destroyed after main.
     new TestSetup::RecordingGfxDevice;

@@ -61,8 +61,10 @@ struct Entry
 };
 
 // Direct-mapped by a multiplicative hash of the id: run-time ids step by 2, so the low bits alone
-// would leave half the slots empty.
-inline constexpr uint32_t kSlotBits = 6;
+// would leave half the slots empty. A UI pass reads a few thousand objects made in a row (graphics,
+// their transforms and renderers), whose consecutive ids the hash spreads over distinct slots as
+// long as there are more slots than objects; with fewer, every read fell through to the map.
+inline constexpr uint32_t kSlotBits = 12;
 extern constinit thread_local Entry t_Entries[1u << kSlotBits];
 extern std::atomic<uint64_t> g_Removals;
 

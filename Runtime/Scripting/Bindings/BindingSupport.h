@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <typeinfo>
 
@@ -27,10 +28,43 @@ inline Object* ResolveLiveOrNull(ScriptingObjectPtr object)
 
 bool ClassOfInstanceDerivesFrom(const Object& object, int32_t classID);
 
+namespace BindingTypes
+{
+// The C++ types of objects already found to be a T by the cast, so that later objects of the same
+// type skip its hierarchy walk and the name comparisons of type records: a walk's answer depends on
+// the type alone. A few slots suffice, as each call site sees one or two types (a transform is
+// often a rect transform, a behaviour a script behaviour).
+template <class T>
+struct CastTypes
+{
+    static constexpr uint32_t kSlots = 4;
+    static inline std::atomic<const std::type_info*> slots[kSlots] = {};
+    static inline std::atomic<uint32_t> next{0};
+
+    static bool Holds(const std::type_info* type)
+    {
+        for (const auto& slot : slots)
+        {
+            if (slot.load(std::memory_order_relaxed) == type)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void Keep(const std::type_info* type)
+    {
+        slots[next.fetch_add(1, std::memory_order_relaxed) % kSlots].store(type, std::memory_order_relaxed);
+    }
+};
+} // namespace BindingTypes
+
 // The engine class table serves classes whose module is not built by a stand-in of the nearest built
 // base class, so an object can answer a class id without being of its C++ type; the cast checks.
 // An object of exactly the C++ type T is a T (a stand-in has a type of its own), so one type
-// comparison settles the common case without the class-id test and the hierarchy walk of the cast.
+// comparison settles the common case without the class-id test and the hierarchy walk of the cast;
+// a derived type the cast once accepted keeps the class-id test and skips the walk.
 template <class T>
 T* ResolveOrNullAs(ScriptingObjectPtr object)
 {
@@ -39,14 +73,31 @@ T* ResolveOrNullAs(ScriptingObjectPtr object)
     {
         return nullptr;
     }
-    // The same type record settles it in one comparison; records of one type may differ between
-    // shared objects, so a differing record falls back to the full comparison.
-    const std::type_info& type = typeid(*live);
-    if (&type == &typeid(T) || type == typeid(T)) [[likely]]
+    const std::type_info* type = &typeid(*live);
+    if (type == &typeid(T)) [[likely]]
     {
         return static_cast<T*>(live);
     }
-    return ClassOfInstanceDerivesFrom(*live, T::kClassID) ? dynamic_cast<T*>(live) : nullptr;
+    if (BindingTypes::CastTypes<T>::Holds(type))
+    {
+        return ClassOfInstanceDerivesFrom(*live, T::kClassID) ? static_cast<T*>(live) : nullptr;
+    }
+    // Records of one type may differ between shared objects, so a differing record gets the full
+    // comparison.
+    if (*type == typeid(T))
+    {
+        return static_cast<T*>(live);
+    }
+    if (!ClassOfInstanceDerivesFrom(*live, T::kClassID))
+    {
+        return nullptr;
+    }
+    T* cast = dynamic_cast<T*>(live);
+    if (cast != nullptr && cast == static_cast<T*>(live))
+    {
+        BindingTypes::CastTypes<T>::Keep(type);
+    }
+    return cast;
 }
 
 template <class T>

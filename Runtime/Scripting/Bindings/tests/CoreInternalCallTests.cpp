@@ -8,9 +8,11 @@
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/Bindings/GraphicsCapsSource.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
 #include "Runtime/Scripting/Bindings/tests/BindingsTestSupport.h"
@@ -20,6 +22,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace BindingsTest
@@ -242,6 +246,45 @@ TEST_F(BindingsTest, DeadNullAndForeignSelfRaiseAnEmptyNullReference)
     EXPECT_EQ(Text(Icall<Str(Obj)>("Object::ToString")(goneObject)), "null");
     EXPECT_EQ(RaisedBy([&] { Icall<void(Obj)>("Object::DontDestroyOnLoad")(goneObject); }), "");
     EXPECT_EQ(RaisedBy([&] { Icall<void(Obj, bool)>("Object::DestroyImmediate")(goneObject, false); }), "");
+}
+
+// Each wanted type keeps the derived C++ types its cast has accepted: a second look-up of the same
+// object, answered without the cast, must give the same answer, and a type accepted for one wanted
+// type must not be taken for another.
+TEST_F(BindingsTest, ResolvedTypesAnswerAsTheCastDidForEachWantedType)
+{
+    Vorla::GameObject& holder = NewGameObject("holder");
+    ::Object& behaviour = AddScript(holder, ClassOfName("Game", "Enemy"));
+    ::Object& light = AddEngineComponent(holder, "Light");
+    ::Transform* transform = GetTransformOf(holder);
+
+    struct Case
+    {
+        const char* what;
+        std::function<::Object*()> resolve;
+        ::Object* expected;
+    };
+
+    const Case cases[] = {
+        {"behaviour as component", [&] { return ResolveOrNullAs<Vorla::Component>(Wrap(&behaviour)); }, &behaviour},
+        {"behaviour as behaviour", [&] { return ResolveOrNullAs<::Behaviour>(Wrap(&behaviour)); }, &behaviour},
+        {"behaviour as transform", [&] { return ResolveOrNullAs<::Transform>(Wrap(&behaviour)); }, nullptr},
+        {"transform as component", [&] { return ResolveOrNullAs<Vorla::Component>(Wrap(transform)); }, transform},
+        {"transform as behaviour", [&] { return ResolveOrNullAs<::Behaviour>(Wrap(transform)); }, nullptr},
+        {"stand-in as component", [&] { return ResolveOrNullAs<Vorla::Component>(Wrap(&light)); }, &light},
+        {"stand-in as behaviour", [&] { return ResolveOrNullAs<::Behaviour>(Wrap(&light)); }, nullptr},
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (round == 0 ? ", first" : ", again"));
+            EXPECT_EQ(c.resolve(), c.expected);
+        }
+    }
+    Obj goneBehaviour = Wrap(&behaviour);
+    DestroyMadeObjects();
+    EXPECT_EQ(ResolveOrNullAs<Vorla::Component>(goneBehaviour), nullptr);
 }
 
 TEST_F(BindingsTest, TransformChildrenAndSiblings)
