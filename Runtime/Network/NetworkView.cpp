@@ -234,7 +234,7 @@ void NetworkView::AfterLoad(int32_t mode)
         m_InAllViews = true;
     }
     Vorla::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+    if (gameObject != nullptr && gameObject->IsActiveInHierarchy() && !IsApplicationPlaying())
     {
         CheckSceneViewID();
     }
@@ -247,7 +247,7 @@ void NetworkView::AfterLoad(int32_t mode)
 void NetworkView::CheckSceneViewID()
 {
     NetworkManager* manager = GetNetworkManagerPtr();
-    if (IsApplicationPlaying() || manager == nullptr)
+    if (manager == nullptr)
     {
         return;
     }

@@ -97,6 +97,9 @@ public:
     // The stream is positioned after the view id.
     void ReceiveState(VorlaNet::NetBitStream& stream, const NetworkMessageInfo& info, uint8_t messageID);
 
+    // While not playing: a zero, foreign or repeated scene id is replaced by one above the highest.
+    void CheckSceneViewID();
+
     // Ends the view's part of a game: the initial-state bits go and no peer owns it.
     void ResetSession();
     void UnlinkFromManager();
@@ -109,7 +112,6 @@ protected:
 private:
     // Packs or unpacks the observed component by its kind; false when nothing could be packed.
     bool SerializeObserved(StatePacker& packer, const NetworkMessageInfo& info);
-    void CheckSceneViewID();
     std::vector<NetworkView*>& UpdateList() const;
     void SendToPlayers(const std::vector<VorlaNet::PeerAddress>& targets, const std::vector<bool>& relayed,
                        const std::vector<int32_t>& indices, VorlaNet::PacketReliability reliability, bool initial);

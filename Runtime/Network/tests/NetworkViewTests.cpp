@@ -16,6 +16,8 @@
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Time/TimeManager.h"
@@ -25,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -141,30 +144,44 @@ public:
         float time = 0.0f;
     };
 
-    int32_t GetNetworkAnimationStateCount(Animation&) override { return int32_t(states.size()); }
+    int32_t GetNetworkAnimationStateCount(Animation& animation) override { return int32_t(states[&animation].size()); }
 
-    void GetNetworkAnimationState(Animation&, uint8_t* records, int32_t count, size_t byteSize) override
+    void GetNetworkAnimationState(Animation& animation, uint8_t* records, int32_t count, size_t byteSize) override
     {
+        const std::vector<State>& own = states[&animation];
         for (int32_t i = 0; i < count && size_t(i + 1) * kRecordSize <= byteSize; ++i)
         {
-            records[i * kRecordSize] = states[size_t(i)].enabled ? 1 : 0;
-            std::memcpy(records + i * kRecordSize + 4, &states[size_t(i)].weight, 4);
-            std::memcpy(records + i * kRecordSize + 8, &states[size_t(i)].time, 4);
+            records[i * kRecordSize] = own[size_t(i)].enabled ? 1 : 0;
+            std::memcpy(records + i * kRecordSize + 4, &own[size_t(i)].weight, 4);
+            std::memcpy(records + i * kRecordSize + 8, &own[size_t(i)].time, 4);
         }
     }
 
-    void SetNetworkAnimationState(Animation&, const uint8_t* records, int32_t count, size_t byteSize) override
+    void SetNetworkAnimationState(Animation& animation, const uint8_t* records, int32_t count, size_t byteSize) override
     {
+        std::vector<State>& own = states[&animation];
         for (int32_t i = 0; i < count && size_t(i + 1) * kRecordSize <= byteSize; ++i)
         {
-            states[size_t(i)].enabled = records[i * kRecordSize] != 0;
-            std::memcpy(&states[size_t(i)].weight, records + i * kRecordSize + 4, 4);
-            std::memcpy(&states[size_t(i)].time, records + i * kRecordSize + 8, 4);
+            own[size_t(i)].enabled = records[i * kRecordSize] != 0;
+            std::memcpy(&own[size_t(i)].weight, records + i * kRecordSize + 4, 4);
+            std::memcpy(&own[size_t(i)].time, records + i * kRecordSize + 8, 4);
         }
     }
 
-    std::vector<State> states;
+    std::map<const Animation*, std::vector<State>> states;
 };
+
+// The script kind's stand-in: each script packs one int of its own.
+std::map<const Vorla::Component*, int32_t> g_ScriptValues;
+int g_ScriptCalls = 0;
+
+bool SerializeScriptValue(NetworkView&, Vorla::Component& script, StatePacker& packer, const NetworkMessageInfo& info)
+{
+    ++g_ScriptCalls;
+    EXPECT_EQ(info.timeStamp, packer.IsReading() ? 1.5 : -1.0);
+    packer.SerializeInt(g_ScriptValues[&script]);
+    return true;
+}
 
 class NetworkViewTest : public testing::Test
 {
@@ -197,6 +214,7 @@ protected:
         DeleteObjectNow(m_Time);
         SetIPhysics(nullptr);
         SetAnimationStateNetworkProvider(nullptr);
+        NetworkView::SetScriptSerializer(nullptr);
     }
 
     CountingPeer& Peer() { return static_cast<CountingPeer&>(*m_Manager->GetPeer()); }
@@ -584,5 +602,245 @@ TEST_F(NetworkViewTest, ClientAppliesOnlyItsServersUpdatesToViewsItDoesNotOwn)
     ASSERT_EQ(sent.size(), 1u);
     std::vector<uint8_t> serverSide;
     EXPECT_EQ(DecodeTransformState(sent[0], serverSide).header.view, mine.GetViewID());
+}
+
+// One view packs its observed component, another of the same kind reads the message.
+TEST_F(NetworkViewTest, EachObservedKindTravelsFromOneViewToAnother)
+{
+    FakePhysics physics;
+    FakeAnimationProvider animations;
+    NetworkView::SetScriptSerializer(&SerializeScriptValue);
+
+    struct Case
+    {
+        const char* what;
+        const char* observedClass;
+        // Gives the source its values; answers false when nothing may be packed.
+        std::function<bool(Vorla::Component& source, Vorla::Component& target)> prepare;
+        std::function<void(Vorla::Component& source, Vorla::Component& target)> check;
+    };
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"transform", "Transform",
+         [](Vorla::Component& source, Vorla::Component&)
+         {
+             static_cast<Transform&>(source).SetLocalTRS(Vector3f(1, 2, 3), Quaternionf(0, 0.6f, 0, 0.8f),
+                                                         Vector3f(2, 2, 2));
+             return true;
+         },
+         [](Vorla::Component&, Vorla::Component& target)
+         {
+             const Transform& transform = static_cast<Transform&>(target);
+             EXPECT_EQ(transform.GetLocalPosition(), Vector3f(1, 2, 3));
+             EXPECT_NEAR(transform.GetLocalRotation().y, 0.6f, 1e-6f);
+             EXPECT_EQ(transform.GetLocalScale(), Vector3f(2, 2, 2));
+         }},
+        {"rigid body", "Rigidbody",
+         [&](Vorla::Component& source, Vorla::Component&)
+         {
+             SetIPhysics(&physics);
+             RigidbodyState state;
+             state.position = Vector3f(4, 5, 6);
+             state.velocity = Vector3f(0, -9, 0);
+             state.angularVelocity = Vector3f(0, 0, 1);
+             physics.bodies[&source] = state;
+             return true;
+         },
+         [&](Vorla::Component&, Vorla::Component& target)
+         {
+             const RigidbodyState& state = physics.bodies[&target];
+             EXPECT_EQ(state.position, Vector3f(4, 5, 6));
+             EXPECT_EQ(state.velocity, Vector3f(0, -9, 0));
+             EXPECT_EQ(state.angularVelocity, Vector3f(0, 0, 1));
+         }},
+        {"rigid body with a NaN", "Rigidbody",
+         [&](Vorla::Component& source, Vorla::Component& target)
+         {
+             SetIPhysics(&physics);
+             RigidbodyState state;
+             state.position = Vector3f(nan, 5, 6);
+             physics.bodies[&source] = state;
+             state.position = Vector3f(1, 1, 1);
+             physics.bodies[&target] = state;
+             return true;
+         },
+         [&](Vorla::Component&, Vorla::Component& target)
+         {
+             EXPECT_EQ(physics.bodies[&target].position, Vector3f(1, 1, 1));
+         }},
+        {"animation", "Animation",
+         [&](Vorla::Component& source, Vorla::Component& target)
+         {
+             SetAnimationStateNetworkProvider(&animations);
+             animations.states[reinterpret_cast<Animation*>(&source)] = {{true, 0.5f, 1.25f}, {false, 1.0f, 3.0f}};
+             animations.states[reinterpret_cast<Animation*>(&target)].resize(2);
+             return true;
+         },
+         [&](Vorla::Component&, Vorla::Component& target)
+         {
+             const auto& states = animations.states[reinterpret_cast<Animation*>(&target)];
+             ASSERT_EQ(states.size(), 2u);
+             EXPECT_TRUE(states[0].enabled);
+             EXPECT_EQ(states[0].weight, 0.5f);
+             EXPECT_EQ(states[0].time, 1.25f);
+             EXPECT_FALSE(states[1].enabled);
+             EXPECT_EQ(states[1].time, 3.0f);
+         }},
+        {"animation without a provider", "Animation",
+         [](Vorla::Component&, Vorla::Component&)
+         {
+             SetAnimationStateNetworkProvider(nullptr);
+             return false;
+         },
+         [](Vorla::Component&, Vorla::Component&) {
+         }},
+        {"script", "MonoBehaviour",
+         [](Vorla::Component& source, Vorla::Component&)
+         {
+             g_ScriptValues[&source] = 77;
+             return true;
+         },
+         [](Vorla::Component&, Vorla::Component& target)
+         {
+             EXPECT_EQ(g_ScriptValues[&target], 77);
+         }},
+    };
+    int index = 10;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NetworkView& source = MakeView(NetworkViewID::Scene(uint32_t(++index), 0), c.observedClass);
+        NetworkView& target = MakeView(NetworkViewID::Scene(uint32_t(++index), 0), c.observedClass);
+        ASSERT_NE(source.GetObserved(), nullptr);
+        const bool packs = c.prepare(*source.GetObserved(), *target.GetObserved());
+        NetBitStream stream;
+        std::vector<uint8_t> newState;
+        source.PackState(stream, &newState, nullptr, 0, NetworkMessages::kInitialState);
+        const uint32_t headerBits = [&]
+        {
+            NetBitStream header;
+            NetworkMessages::WriteStateUpdateHeader(header,
+                                                    NetworkMessages::StateUpdateHeader{0, 128, source.GetViewID()});
+            return header.GetNumberOfBitsUsed();
+        }();
+        EXPECT_EQ(stream.GetNumberOfBitsUsed() > headerBits, packs);
+
+        NetBitStream in = stream;
+        NetworkMessages::StateUpdateHeader header;
+        in.ResetReadPointer();
+        ASSERT_TRUE(NetworkMessages::ReadStateUpdateHeader(in, header));
+        NetworkMessageInfo info;
+        info.timeStamp = 1.5;
+        const uint32_t before = in.GetReadOffset();
+        target.ReceiveState(in, info, NetworkMessages::kInitialState);
+        EXPECT_EQ(in.GetReadOffset() > before, packs);
+        c.check(*source.GetObserved(), *target.GetObserved());
+    }
+    EXPECT_EQ(g_ScriptCalls, 2);
+}
+
+TEST_F(NetworkViewTest, SceneIdsAreRepairedAndStampedWithTheLevelPrefix)
+{
+    NetworkView& first = MakeView(NetworkViewID::Scene(5, 0));
+    NetworkView& blank = MakeView(NetworkViewID());
+    NetworkView& twin = MakeView(NetworkViewID::Scene(5, 0));
+    NetworkView& foreign = MakeView(NetworkViewID::Allocated(9));
+
+    std::string reports = CaptureReports([&] { blank.CheckSceneViewID(); });
+    EXPECT_EQ(blank.GetViewID(), NetworkViewID::Scene(6, 0));
+    EXPECT_EQ(reports, "");
+    // The first of two equal ids to be checked is replaced; the other is then unique and stays.
+    for (NetworkView* view : {&twin, &foreign})
+    {
+        const std::string old = view->GetViewID().ToString();
+        reports = CaptureReports([&] { view->CheckSceneViewID(); });
+        EXPECT_NE(reports.find("Fixing invalid scene view ID " + old), std::string::npos) << reports;
+    }
+    EXPECT_EQ(twin.GetViewID(), NetworkViewID::Scene(7, 0));
+    EXPECT_EQ(foreign.GetViewID(), NetworkViewID::Scene(8, 0));
+    EXPECT_EQ(CaptureReports([&] { first.CheckSceneViewID(); }), "");
+    EXPECT_EQ(first.GetViewID(), NetworkViewID::Scene(5, 0));
+
+    m_Manager->SetLevelPrefix(3);
+    first.AfterLoad(0);
+    EXPECT_EQ(first.GetViewID().levelPrefix, 0u);
+    first.AfterLoad(1);
+    EXPECT_EQ(first.GetViewID(), NetworkViewID::Scene(5, 3));
+}
+
+TEST_F(NetworkViewTest, DisconnectEndsTheGameForEveryViewAndForgetsThePassword)
+{
+    StartServer();
+    NetworkView& view = MakeView(NetworkViewID::Scene(1, 0));
+    Join(kFirst);
+    Pass();
+    ASSERT_TRUE(view.IsInitialStateSent(0));
+
+    m_Manager->SetUseProxy(true);
+    m_Manager->SetProxyAddress(PeerAddress{0x0100007Fu, 10746, 0});
+    const EngineString password("a rather long server password");
+    const std::string reports = CaptureReports([&] { ASSERT_EQ(m_Manager->Connect("127.0.0.1", 25000, password), 0); });
+    EXPECT_EQ(m_Manager->GetServerPassword(), password);
+    const char* bytes = m_Manager->GetServerPassword().data();
+    const size_t length = password.size();
+    const std::string disconnectReports = CaptureReports([&] { m_Manager->Disconnect(0, true); });
+    EXPECT_TRUE(m_Manager->GetServerPassword().empty());
+    // The emptied string keeps its buffer; none of the password is left in it.
+    EXPECT_EQ(m_Manager->GetServerPassword().data(), bytes);
+    EXPECT_EQ(std::string(bytes, length), std::string(length, '\0'));
+    EXPECT_EQ(reports.find("rather long"), std::string::npos);
+    EXPECT_EQ(disconnectReports.find("rather long"), std::string::npos);
+
+    EXPECT_FALSE(view.IsInitialStateSent(0));
+    EXPECT_FALSE(view.GetOwnerAddress().IsSet());
+    m_Manager->SetUseProxy(false);
+    StartServer();
+    Join(kSecond);
+    Peer().ClearSent();
+    Pass();
+    const auto sent = SentTo(kSecond);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][9], NetworkMessages::kInitialState);
+}
+
+TEST_F(NetworkViewTest, StoredFieldsRoundTripAndTheTreeNamesThem)
+{
+    NetworkView& view = MakeView(NetworkViewID::Scene(12, 4));
+    view.SetStateSynchronization(2);
+    // Without the hierarchy's references, so the copies stay free of the game object.
+    const uint32_t flags = kSkipComponentGameObject;
+    TypeTree tree;
+    GenerateTypeTree(view, "NetworkView", tree, flags);
+    const std::string dump = TransferTest::DumpTree(tree);
+    for (const char* field : {"m_StateSynchronization int", "m_Observed PPtr<Component>", "m_ViewID NetworkViewID",
+                              "m_ID unsigned int", "m_Type unsigned int"})
+    {
+        EXPECT_NE(dump.find(field), std::string::npos) << field << " in\n" << dump;
+    }
+
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(flags, [&](BinaryWriteTransfer& t) { view.Transfer_BinaryWrite(t); });
+    const auto check = [&](NetworkView& copy)
+    {
+        EXPECT_EQ(copy.GetStateSynchronization(), 2);
+        EXPECT_EQ(copy.GetObserved(), view.GetObserved());
+        EXPECT_EQ(copy.GetViewID(), NetworkViewID::Scene(12, 0)) << "the level prefix is not stored";
+    };
+    {
+        SCOPED_TRACE("binary");
+        auto* copy = static_cast<NetworkView*>(CreateObjectByClassID(NetworkView::kClassID, 0, kMemBaseObject));
+        TransferTest::Read<BinaryReadTransfer>(bytes, flags,
+                                               [&](BinaryReadTransfer& t) { copy->Transfer_BinaryRead(t); });
+        check(*copy);
+        DeleteObjectNow(copy);
+    }
+    {
+        SCOPED_TRACE("checked");
+        auto* copy = static_cast<NetworkView*>(CreateObjectByClassID(NetworkView::kClassID, 0, kMemBaseObject));
+        TransferTest::SafeRead(tree, bytes, flags, [&](SafeReadTransfer& t) { copy->Transfer_SafeRead(t); });
+        check(*copy);
+        DeleteObjectNow(copy);
+    }
 }
 } // namespace ViewTests
