@@ -509,23 +509,24 @@ bool NetworkView::PackState(NetBitStream& stream, std::vector<uint8_t>* newState
     return packer.HasChanged();
 }
 
-void NetworkView::SendToPlayers(const std::vector<PeerAddress>& targets, const std::vector<bool>& relayed,
-                                const std::vector<int32_t>& indices, VorlaNet::PacketReliability reliability,
-                                bool initial)
+void NetworkView::SendToPlayers(NetworkManager& manager, const std::vector<SendTarget>& targets,
+                                VorlaNet::PacketReliability reliability, bool initial)
 {
-    NetworkManager& manager = *GetNetworkManagerPtr();
     VorlaNet::NetPeer& peer = *manager.GetPeer();
     NetBitStream& stream = manager.GetBitStream();
-    for (size_t i = 0; i < targets.size(); ++i)
+    for (const SendTarget& target : targets)
     {
         bool sent = false;
-        if (relayed[i])
+        if (target.relayed)
         {
             NetBitStream relay;
-            NetworkMessages::WriteRelay(relay, NetworkMessages::kRelayRequest, targets[i], stream);
-            manager.NetworkLogFull(initial ? "Sending initial state relay message through proxy, destination is %s"
-                                           : "Sending state update relay message through proxy, destination is %s",
-                                   targets[i].ToString().c_str());
+            NetworkMessages::WriteRelay(relay, NetworkMessages::kRelayRequest, target.address, stream);
+            if (manager.GetDebugLevel() >= 2)
+            {
+                manager.NetworkLogFull(initial ? "Sending initial state relay message through proxy, destination is %s"
+                                               : "Sending state update relay message through proxy, destination is %s",
+                                       target.address.ToString().c_str());
+            }
             sent = peer.Send(relay, VorlaNet::HIGH_PRIORITY, reliability, 0, manager.GetProxyAddress(), false);
             if (!sent)
             {
@@ -535,7 +536,7 @@ void NetworkView::SendToPlayers(const std::vector<PeerAddress>& targets, const s
         }
         else
         {
-            sent = peer.Send(stream, VorlaNet::HIGH_PRIORITY, reliability, 0, targets[i], false);
+            sent = peer.Send(stream, VorlaNet::HIGH_PRIORITY, reliability, 0, target.address, false);
             if (!sent)
             {
                 manager.NetworkError(initial ? "Failed to send initial update" : "Failed to send state update");
@@ -544,7 +545,7 @@ void NetworkView::SendToPlayers(const std::vector<PeerAddress>& targets, const s
         if (!sent)
         {
             // That player never got this state: the next pass gives it a complete one again.
-            SetInitialStateSent(indices[i], false);
+            SetInitialStateSent(target.initIndex, false);
         }
     }
 }
@@ -556,12 +557,14 @@ void NetworkView::SendState(const PeerAddress& address, bool broadcast)
     {
         return;
     }
-    const std::vector<NetworkPlayerRecord> players = manager->GetPlayers();
+    // Main thread only; kept between calls so a pass over many views allocates nothing.
+    static std::vector<SendTarget> updateTargets;
+    static std::vector<SendTarget> initialTargets;
+    updateTargets.clear();
+    initialTargets.clear();
     const bool server = manager->GetPeerRole() == NetworkManager::kServer;
-    std::vector<PeerAddress> updateTargets, initialTargets;
-    std::vector<bool> updateRelayed, initialRelayed;
-    std::vector<int32_t> updateIndices, initialIndices;
-    for (const NetworkPlayerRecord& player : players)
+    // Sending runs no script, so the table cannot change under this walk.
+    for (const NetworkPlayerRecord& player : manager->GetPlayers())
     {
         const bool selected = broadcast ? player.address != address : player.address == address;
         if (server && (!selected || ((player.sendGroups >> (uint32_t(m_Group) % 32)) & 1u) == 0))
@@ -572,51 +575,55 @@ void NetworkView::SendState(const PeerAddress& address, bool broadcast)
         {
             continue;
         }
+        const SendTarget target{player.address, player.initIndex, player.relayed};
         if (IsInitialStateSent(player.initIndex))
         {
-            updateTargets.push_back(player.address);
-            updateRelayed.push_back(player.relayed);
-            updateIndices.push_back(player.initIndex);
+            updateTargets.push_back(target);
         }
         else
         {
-            initialTargets.push_back(player.address);
-            initialRelayed.push_back(player.relayed);
-            initialIndices.push_back(player.initIndex);
+            initialTargets.push_back(target);
             SetInitialStateSent(player.initIndex, true);
         }
     }
 
     NetBitStream& stream = manager->GetBitStream();
     const bool reliable = m_StateSynchronization == kReliableDeltaCompressed;
+    const bool tracing = manager->GetDebugLevel() >= 2;
     if (!updateTargets.empty())
     {
-        std::vector<uint8_t> newState;
-        const bool changed = reliable ? PackState(stream, &newState, m_LastSentState.data(),
+        m_NextState.clear();
+        const bool changed = reliable ? PackState(stream, &m_NextState, m_LastSentState.data(),
                                                   int32_t(m_LastSentState.size()), NetworkMessages::kStateUpdate)
                                       : PackState(stream, nullptr, nullptr, 0, NetworkMessages::kStateUpdate);
         if (changed)
         {
-            SendToPlayers(updateTargets, updateRelayed, updateIndices,
+            SendToPlayers(*manager, updateTargets,
                           reliable ? VorlaNet::RELIABLE_ORDERED : VorlaNet::UNRELIABLE_SEQUENCED, false);
-            manager->NetworkLogFull("Sending generic state update, broadcast %s, view ID '%s'\n",
-                                    broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+            if (tracing)
+            {
+                manager->NetworkLogFull("Sending generic state update, broadcast %s, view ID '%s'\n",
+                                        broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+            }
             if (reliable)
             {
-                m_LastSentState.swap(newState);
+                m_LastSentState.swap(m_NextState);
             }
         }
     }
     if (!initialTargets.empty())
     {
-        std::vector<uint8_t> newState;
-        PackState(stream, reliable ? &newState : nullptr, nullptr, 0, NetworkMessages::kInitialState);
-        SendToPlayers(initialTargets, initialRelayed, initialIndices, VorlaNet::RELIABLE_ORDERED, true);
-        manager->NetworkLogFull("Sending generic initial state update, broadcast %s, view ID '%s'\n",
-                                broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+        m_NextState.clear();
+        PackState(stream, reliable ? &m_NextState : nullptr, nullptr, 0, NetworkMessages::kInitialState);
+        SendToPlayers(*manager, initialTargets, VorlaNet::RELIABLE_ORDERED, true);
+        if (tracing)
+        {
+            manager->NetworkLogFull("Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                                    broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+        }
         if (reliable)
         {
-            m_LastSentState.swap(newState);
+            m_LastSentState.swap(m_NextState);
         }
     }
 }
@@ -656,7 +663,10 @@ void NetworkView::ReceiveState(NetBitStream& stream, const NetworkMessageInfo& i
         }
         return;
     }
-    manager.NetworkLogFull("Received state update for view ID %s\n", m_ViewID.ToString().c_str());
+    if (manager.GetDebugLevel() >= 2)
+    {
+        manager.NetworkLogFull("Received state update for view ID %s\n", m_ViewID.ToString().c_str());
+    }
     if (reliable)
     {
         m_LastReceivedState.swap(newState);

@@ -113,8 +113,16 @@ private:
     // Packs or unpacks the observed component by its kind; false when nothing could be packed.
     bool SerializeObserved(StatePacker& packer, const NetworkMessageInfo& info);
     std::vector<NetworkView*>& UpdateList() const;
-    void SendToPlayers(const std::vector<VorlaNet::PeerAddress>& targets, const std::vector<bool>& relayed,
-                       const std::vector<int32_t>& indices, VorlaNet::PacketReliability reliability, bool initial);
+
+    struct SendTarget
+    {
+        VorlaNet::PeerAddress address;
+        int32_t initIndex = 0;
+        bool relayed = false;
+    };
+
+    void SendToPlayers(NetworkManager& manager, const std::vector<SendTarget>& targets,
+                       VorlaNet::PacketReliability reliability, bool initial);
 
     NetworkViewID m_ViewID;
     PPtr<Vorla::Component> m_Observed;
@@ -123,6 +131,8 @@ private:
     int32_t m_StateSynchronization = kReliableDeltaCompressed;
     std::vector<uint8_t> m_LastSentState;
     std::vector<uint8_t> m_LastReceivedState;
+    // Room for the state being packed; swapped with the last sent state, so neither reallocates.
+    std::vector<uint8_t> m_NextState;
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_InScope;
     bool m_InUpdateList = false;
