@@ -2,6 +2,7 @@
 // passes to them, receiving states on a client, the observed kinds, scene ids and the session's end.
 // The other side of the engine's one manager is the test, which writes the protocol's bytes and
 // reads what the manager sends with the protocol's readers and a state packer.
+#include "Platform/Net/RawTestPeer.h"
 #include "Platform/Net/VorlaNetKit.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -842,5 +843,106 @@ TEST_F(NetworkViewTest, StoredFieldsRoundTripAndTheTreeNamesThem)
         check(*copy);
         DeleteObjectNow(copy);
     }
+}
+
+// What the proxy's relayed message hands over: the stream past the relayed hello's proxy version.
+void RelayedHello(NetworkManager& manager, VorlaNet::Packet&, uint8_t)
+{
+    NetBitStream& stream = manager.GetBitStream();
+    NetworkMessages::Relay relay;
+    ASSERT_TRUE(NetworkMessages::ReadRelay(stream, relay));
+    stream.ResetReadPointer();
+    stream.IgnoreBytes(7 + 1 + 4);
+    manager.HandleClientHello(relay.address);
+}
+
+TEST_F(NetworkViewTest, ARelayedHelloIsAnsweredThroughTheProxy)
+{
+    const NetworkManager::Hooks saved = NetworkManager::GetHooks();
+    NetworkManager::GetHooks().handlers[NetworkManager::kRelayedMessageSlot] = &RelayedHello;
+    StartServer();
+    const PeerAddress proxy{0x0100007Fu, 10746, 0};
+    const PeerAddress relayed{0x0A000001u, 5000, 0};
+    Peer().AddConnection(proxy);
+    NetBitStream inner;
+    inner.WriteByte(NetworkMessages::kClientHello);
+    inner.WriteInt32(1); // the proxy's version
+    inner.WriteInt32(1);
+    NetBitStream message;
+    NetworkMessages::WriteRelay(message, NetworkMessages::kRelayedMessage, relayed, inner);
+    Peer().Inject(StreamBytes(message), proxy);
+    Frame();
+    NetworkManager::GetHooks() = saved;
+
+    ASSERT_EQ(m_Manager->GetPlayerCount(), 1);
+    EXPECT_TRUE(m_Manager->GetPlayers()[0].relayed);
+    EXPECT_EQ(m_Manager->GetPlayers()[0].address, relayed);
+    ASSERT_EQ(Peer().SentPackets().size(), 1u);
+    const CountingPeer::Sent& reply = Peer().SentPackets()[0];
+    EXPECT_EQ(reply.target, proxy);
+    NetBitStream in(reply.bytes.data(), reply.bytes.size());
+    NetworkMessages::Relay relay;
+    ASSERT_TRUE(NetworkMessages::ReadRelay(in, relay));
+    EXPECT_EQ(reply.bytes[0], NetworkMessages::kRelayRequest);
+    EXPECT_EQ(relay.address, relayed);
+    NetBitStream delivered(relay.message.data(), relay.message.size());
+    NetworkMessages::PlayerSetup setup;
+    ASSERT_TRUE(NetworkMessages::ReadPlayerSetup(delivered, setup));
+    EXPECT_EQ(setup.newPlayer, 1);
+}
+
+// The engine's manager over the real kit, a raw peer on 127.0.0.1 as the joining client.
+TEST(NetworkViewSocketTest, AJoinerOverASocketGetsItsSetUpAndThenAnInitialState)
+{
+    const VorlaNet::KitEntries* previousKit = VorlaNet::GetKit();
+    VorlaNet::SetKit(&VorlaNet::NetKitEntries());
+    auto* time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kTimeManagerSlot, time);
+    time->SetClock(&Seconds, nullptr);
+    time->ResetTime(true);
+    auto* manager = static_cast<NetworkManager*>(CreateObjectByClassID(NetworkManager::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kNetworkManagerSlot, manager);
+    {
+        ASSERT_TRUE(manager->InitializeServer(4, 0, "127.0.0.1"));
+        ASSERT_NE(manager->GetListeningPort(), 0);
+        Vorla::GameObject& gameObject = CreateGameObjectWithComponents("networked", "Transform", nullptr);
+        auto* view = static_cast<NetworkView*>(AddComponentByName(gameObject, "NetworkView", nullptr));
+        view->SetObserved(gameObject.GetTransform());
+        view->SetViewID(NetworkViewID::Scene(1, 0));
+        GetTransformOf(gameObject)->SetLocalTRS(Vector3f(3, 2, 1), Quaternionf::identity(), Vector3f(1, 1, 1));
+
+        VorlaNet::RawTestPeer raw;
+        raw.SetPump(
+            [&]
+            {
+                g_Seconds += 0.1;
+                manager->UpdateNetworking();
+            });
+        ASSERT_EQ(raw.Connect("127.0.0.1", manager->GetListeningPort(), {}, 3000),
+                  VorlaNet::kMessageConnectionAccepted);
+        raw.SendData(Hello(), true);
+        const auto setupBytes = raw.ReceiveData(3000);
+        ASSERT_TRUE(setupBytes.has_value());
+        NetBitStream in(setupBytes->data(), setupBytes->size());
+        NetworkMessages::PlayerSetup setup;
+        ASSERT_TRUE(NetworkMessages::ReadPlayerSetup(in, setup));
+        EXPECT_EQ(setup.newPlayer, 1);
+        EXPECT_EQ(setup.batches.size(), 2u);
+
+        const auto stateBytes = raw.ReceiveData(3000);
+        ASSERT_TRUE(stateBytes.has_value());
+        std::vector<uint8_t> received;
+        const DecodedState state = DecodeTransformState(*stateBytes, received);
+        ASSERT_TRUE(state.ok);
+        EXPECT_EQ(state.header.id, NetworkMessages::kInitialState);
+        EXPECT_EQ(state.values.position, Vector3f(3, 2, 1));
+        raw.Close(true);
+        DestroyGameObject(gameObject);
+    }
+    SetManagerBySlot(kNetworkManagerSlot, nullptr);
+    DeleteObjectNow(manager);
+    SetManagerBySlot(kTimeManagerSlot, nullptr);
+    DeleteObjectNow(time);
+    VorlaNet::SetKit(previousKit);
 }
 } // namespace ViewTests
