@@ -16,6 +16,15 @@ using VorlaNet::PeerAddress;
 
 namespace
 {
+// clang-format off
+// Kept whole, so each reads as the one line it is.
+constexpr const char* kCannotResolveProxy = "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.";
+constexpr const char* kConnectRefused = "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.";
+constexpr const char* kProxyPasswordRefused = "The proxy server is using a password and has refused our connection because we did not set it correctly.";
+constexpr const char* kPasswordRefused = "The remote system is using a password and has refused our connection because we did not set the correct password.";
+
+// clang-format on
+
 void SendIntToScripts(const MessageIdentifier& message, int32_t value)
 {
     MessageData data;
@@ -176,9 +185,7 @@ int32_t NetworkManager::Connect(const char* address, uint16_t port, const Engine
         if (!m_ProxyAddress.IsSet())
         {
             // Resolving a default proxy host is the ping module's; until then an unset one cannot be reached.
-            ErrorString(
-                "Cannot resolve proxy address, make sure you are connected to the internet before connecting to "
-                "a server.");
+            ErrorString(kCannotResolveProxy);
             return -2;
         }
         const std::string proxyHost = m_ProxyAddress.ToString(false);
@@ -201,8 +208,7 @@ int32_t NetworkManager::Connect(const char* address, uint16_t port, const Engine
     else if (!m_Peer->Connect(address, port, reinterpret_cast<const uint8_t*>(password.data()),
                               int32_t(password.size())))
     {
-        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
-                    "connections.");
+        ErrorString(kConnectRefused);
         return -3;
     }
     NetworkLog("Running as client. No player ID set yet.");
@@ -334,11 +340,7 @@ void NetworkManager::HandleConnectionEvent(uint8_t messageID)
             SendIntToScripts(kFailedToConnect, messageID);
             return;
         case VorlaNet::kMessageInvalidPassword:
-            ErrorString(sender == m_ProxyAddress
-                            ? "The proxy server is using a password and has refused our connection because we did "
-                              "not set it correctly."
-                            : "The remote system is using a password and has refused our connection because we did "
-                              "not set the correct password.");
+            ErrorString(sender == m_ProxyAddress ? kProxyPasswordRefused : kPasswordRefused);
             SendIntToScripts(kFailedToConnect, messageID);
             return;
         case VorlaNet::kMessageModifiedPacket:

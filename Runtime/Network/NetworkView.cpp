@@ -22,6 +22,12 @@ using VorlaNet::PeerAddress;
 
 namespace
 {
+// clang-format off
+// Kept whole, so each reads as the one line it is.
+constexpr const char* kUnsupportedSend = "Network View synchronization of  %s is not supported. Pack the state manually from a script.";
+constexpr const char* kUnsupportedReceive = "Network View synchronization error. Received packet but the observed class is not supported as a synchronization type";
+// clang-format on
+
 constexpr int32_t kRigidbodyClassID = 54;
 constexpr int32_t kAnimationClassID = 111;
 // Animation records up to this size live on the stack.
@@ -500,9 +506,7 @@ bool NetworkView::PackState(NetBitStream& stream, std::vector<uint8_t>* newState
     {
         if (observed != nullptr && !observed->IsDerivedFrom(kAnimationClassID))
         {
-            manager.NetworkError("Network View synchronization of  %s is not supported. Pack the state manually from a "
-                                 "script.",
-                                 m_ViewID.ToString().c_str());
+            manager.NetworkError(kUnsupportedSend, m_ViewID.ToString().c_str());
         }
         return false;
     }
@@ -658,8 +662,7 @@ void NetworkView::ReceiveState(NetBitStream& stream, const NetworkMessageInfo& i
     {
         if (!observed->IsDerivedFrom(kAnimationClassID))
         {
-            manager.NetworkError("Network View synchronization error. Received packet but the observed class is not "
-                                 "supported as a synchronization type");
+            manager.NetworkError("%s", kUnsupportedReceive);
         }
         return;
     }
