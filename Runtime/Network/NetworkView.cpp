@@ -72,9 +72,10 @@ const bool g_NetworkViewProvided = []
     {
         view.ResetSession();
     };
+    // The manager empties its own lists; the view only forgets that it was in them.
     hooks.unlinkView = [](NetworkView& view)
     {
-        view.UnlinkFromManager();
+        view.ForgetManagerLists();
     };
     hooks.handlers[NetworkManager::kStateUpdateSlot] = &StateUpdateHandler;
     return true;
@@ -202,6 +203,12 @@ void NetworkView::UnlinkFromManager()
             Unlink(manager->GetAllViews(), this);
         }
     }
+    m_InUpdateList = false;
+    m_InAllViews = false;
+}
+
+void NetworkView::ForgetManagerLists()
+{
     m_InUpdateList = false;
     m_InAllViews = false;
 }

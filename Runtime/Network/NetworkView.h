@@ -103,6 +103,8 @@ public:
     // Ends the view's part of a game: the initial-state bits go and no peer owns it.
     void ResetSession();
     void UnlinkFromManager();
+    // For the manager's clean-up, which empties its lists itself.
+    void ForgetManagerLists();
 
     const std::vector<uint8_t>& GetLastSentState() const { return m_LastSentState; }
 

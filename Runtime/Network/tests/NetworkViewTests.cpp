@@ -208,7 +208,10 @@ protected:
             DestroyGameObject(*gameObject);
         }
         SetManagerBySlot(kNetworkManagerSlot, nullptr);
-        DeleteObjectNow(m_Manager);
+        if (m_Manager != nullptr)
+        {
+            DeleteObjectNow(m_Manager);
+        }
         SetManagerBySlot(kInputManagerSlot, nullptr);
         DeleteObjectNow(m_Input);
         SetManagerBySlot(kTimeManagerSlot, nullptr);
@@ -803,6 +806,19 @@ TEST_F(NetworkViewTest, DisconnectEndsTheGameForEveryViewAndForgetsThePassword)
     const auto sent = SentTo(kSecond);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][9], NetworkMessages::kInitialState);
+}
+
+TEST_F(NetworkViewTest, ViewsOutliveTheirManager)
+{
+    NetworkView& synchronised = MakeView(NetworkViewID::Scene(1, 0));
+    NetworkView& other = MakeView(NetworkViewID::Scene(2, 0));
+    other.SetStateSynchronization(NetworkView::kSyncOff);
+    DeleteObjectNow(m_Manager);
+    SetManagerBySlot(kNetworkManagerSlot, nullptr);
+    m_Manager = nullptr;
+    // The game objects go in tear-down, after the manager; neither view reaches it any more.
+    synchronised.SetEnabled(false);
+    other.SetEnabled(false);
 }
 
 TEST_F(NetworkViewTest, StoredFieldsRoundTripAndTheTreeNamesThem)
