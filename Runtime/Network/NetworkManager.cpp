@@ -11,6 +11,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <algorithm>
@@ -253,6 +254,8 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetSecurity)
     m_LevelPrefix = 0;
     m_RPCBuffer.clear();
     m_ServerAddress = VorlaNet::UNASSIGNED_SYSTEM_ADDRESS;
+    // The password's bytes do not outlive the game in the manager's memory.
+    std::fill(m_ServerPassword.begin(), m_ServerPassword.end(), '\0');
     m_ServerPassword.clear();
     m_PlayerID = -1;
     m_HighestPlayerID = 0;

@@ -49,15 +49,45 @@ struct BufferedRPC
     VorlaNet::NetBitStream stream;
 };
 
-// The view-id allocator's set-up; its batches are handed out by network instantiation.
-struct NetworkViewIDAllocator
+// Who owns which batch of allocated view ids: the server records every batch's owner, a client
+// its own batches.
+class NetworkViewIDAllocator
 {
-    uint32_t batchSize = 50;
-    int32_t minimumViewIDs = 100;
-    // The owner of batches this allocator holds no record of.
-    int32_t foreignOwner = 0;
-    int32_t ownPlayer = -1;
-    std::vector<uint32_t> ownBatches;
+public:
+    void Reset(uint32_t batchSize, int32_t minimumViewIDs, int32_t foreignOwner, int32_t ownPlayer);
+    // The new batch's number.
+    uint32_t AllocateBatch(int32_t player);
+    void AddOwnBatch(uint32_t batch);
+    // A player index, or -1 for a batch past the server's table.
+    int32_t FindOwner(const NetworkViewID& id) const;
+
+    uint32_t GetBatchSize() const { return m_BatchSize; }
+
+    int32_t GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+
+    int32_t GetForeignOwner() const { return m_ForeignOwner; }
+
+    int32_t GetOwnPlayer() const { return m_OwnPlayer; }
+
+    const std::vector<int32_t>& GetBatchOwners() const { return m_BatchOwners; }
+
+    const std::vector<uint32_t>& GetOwnBatches() const { return m_OwnBatches; }
+
+private:
+    struct FreeRange
+    {
+        uint32_t first = 0;
+        int32_t left = 0;
+    };
+
+    std::vector<int32_t> m_BatchOwners;
+    std::vector<uint32_t> m_OwnBatches;
+    std::vector<FreeRange> m_FreeRanges;
+    uint32_t m_BatchSize = 50;
+    int32_t m_MinimumViewIDs = 100;
+    int32_t m_OutstandingRequests = 0;
+    int32_t m_OwnPlayer = -1;
+    int32_t m_ForeignOwner = 0;
 };
 
 // The connection test in progress; its poll answers the result so far.
@@ -163,6 +193,35 @@ public:
     // The synchronised views first, then the others; none (reported) when no view holds the id.
     NetworkView* FindNetworkView(const NetworkViewID& id) const;
 
+    // The lowest free slot of the players' per-view bits; every view gets it in scope, not yet sent.
+    int32_t AllocateInitialStateIndex();
+    void ReleaseInitialStateIndex(int32_t index);
+
+    uint32_t GetInitialStateIndexCount() const { return m_UsedInitIndexBits; }
+
+    bool IsViewIDMine(const NetworkViewID& id) const;
+
+    // Starts the peer listening on the address (empty: every interface) as the game's server.
+    // False (reported) when the peer could not start.
+    bool InitializeServer(int32_t maxConnections, uint16_t port, const char* listenAddress = "");
+    // Connects as a client; 0, -2 when the proxy refused the attempt, -3 when the server did.
+    int32_t Connect(const char* address, uint16_t port, const EngineString& password);
+    // The server's side of a hello; `relayed` is the relayed player's address, or unassigned.
+    void HandleClientHello(const VorlaNet::PeerAddress& relayed);
+    void HandlePlayerSetup();
+    void HandleClientDisconnected(const VorlaNet::PeerAddress& address);
+    void HandleServerDisconnected(uint8_t messageID);
+    // The kit's connection events 14 to 28.
+    void HandleConnectionEvent(uint8_t messageID);
+
+    const EngineString& GetServerPassword() const { return m_ServerPassword; }
+
+    void SetUseProxy(bool use) { m_UseProxy = use; }
+
+    void SetProxyAddress(const VorlaNet::PeerAddress& address) { m_ProxyAddress = address; }
+
+    void SetLevelPrefix(int32_t prefix) { m_LevelPrefix = prefix; }
+
     // For the master-server client.
     bool IsUsingNat() const { return m_UseNat; }
 
@@ -218,6 +277,8 @@ public:
     int32_t GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
 
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_NetworkViewIDAllocator; }
+
+    const NetworkViewIDAllocator& GetViewIDAllocator() const { return m_NetworkViewIDAllocator; }
 
     std::vector<std::unique_ptr<BufferedRPC>>& GetRPCBuffer() { return m_RPCBuffer; }
 

@@ -45,6 +45,8 @@ struct NetworkViewID
     // Sets the zero id, then reads one; false when the stream holds too few bits for its form.
     bool Read(VorlaNet::NetBitStream& stream);
 
+    static const char* GetTypeString() { return "NetworkViewID"; }
+
     // The stored form: "m_ID" and "m_Type" (the prefix is not stored).
     template <class TransferT>
     void Transfer(TransferT& transfer)

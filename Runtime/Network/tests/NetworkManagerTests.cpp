@@ -72,7 +72,9 @@ class NetworkManagerTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The pump alone: no view or connection handling stands behind the slots.
         m_SavedHooks = NetworkManager::GetHooks();
+        NetworkManager::GetHooks() = NetworkManager::Hooks{};
         NetworkManager::Hooks& hooks = NetworkManager::GetHooks();
         hooks.handlers[NetworkManager::kConnectionEventsSlot] = &Record<NetworkManager::kConnectionEventsSlot>;
         hooks.handlers[NetworkManager::kNatResultsSlot] = &Record<NetworkManager::kNatResultsSlot>;
@@ -192,8 +194,8 @@ TEST_F(NetworkManagerTest, ConstructionRegistersTheEngineRPCsAndOpensNoSocket)
     EXPECT_EQ(m_Manager->GetConnectionTesterAddress(), (PeerAddress{0, 10737, 0}));
     EXPECT_EQ(m_Manager->GetProxyAddress(), (PeerAddress{0, 10746, 0}));
     EXPECT_EQ(m_Manager->GetConnectionTestResult(), -1);
-    EXPECT_EQ(m_Manager->GetViewIDAllocator().batchSize, 50u);
-    EXPECT_EQ(m_Manager->GetViewIDAllocator().minimumViewIDs, 100);
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetBatchSize(), 50u);
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetMinimumViewIDs(), 100);
 
     // A session that neither starts nor connects sends nothing.
     Frame();
@@ -306,7 +308,7 @@ TEST_F(NetworkManagerTest, EachIdReachesItsHandlerOrIsReported)
 
 TEST_F(NetworkManagerTest, EmptySlotsIgnoreTheirPacketsAndRPCsGoToThePeer)
 {
-    NetworkManager::GetHooks() = m_SavedHooks;
+    NetworkManager::GetHooks() = NetworkManager::Hooks{};
     for (const auto& [id, packet] : EngineMessages())
     {
         Peer().Inject(packet, kRemote);
