@@ -469,13 +469,29 @@ constexpr int kCompoundTreeChildren = 16;
 
 void ActorCore::RebuildCollision()
 {
-    SceneImpl* scene = m_Scene;
-    if (scene != nullptr)
+    if (m_CollisionStale)
     {
-        scene->RemoveFromWorld(*this);
+        return;
     }
-    btCompoundShape* previous = m_Compound;
+    m_CollisionStale = true;
+    if (m_Scene != nullptr)
+    {
+        m_Scene->RemoveFromWorld(*this);
+        m_Scene->NoteStaleActor(*this);
+    }
+    // Until the rebuild no Bullet shape of a replaced or removed kit shape stays reachable.
+    m_Body->setCollisionShape(m_Empty);
+    delete m_Compound;
     m_Compound = nullptr;
+}
+
+void ActorCore::RefreshCollision()
+{
+    if (!m_CollisionStale)
+    {
+        return;
+    }
+    m_CollisionStale = false;
     const btTransform toBody = Inverse(m_CMassLocalPose);
     int simulationShapes = 0;
     for (ShapeImpl* shape : m_Shapes)
@@ -516,7 +532,6 @@ void ActorCore::RebuildCollision()
         m_Body->setCollisionShape(m_Empty);
     }
     m_HasSimulationShapes = simulationShapes > 0;
-    delete previous;
     m_HasGhosts = false;
     for (ShapeImpl* shape : m_Shapes)
     {
@@ -539,9 +554,9 @@ void ActorCore::RebuildCollision()
     }
     SyncGhosts();
     RefreshMaterialCombination();
-    if (scene != nullptr)
+    if (m_Scene != nullptr)
     {
-        scene->AddToWorld(*this);
+        m_Scene->AddToWorld(*this);
     }
 }
 
@@ -550,6 +565,10 @@ void ActorCore::RefreshMaterialCombination()
     // A body whose one shape has the default material meets another such body without the
     // contact-added callback: Bullet multiplies the two bodies' values, and the square roots of
     // the same material's values multiply back to what averaging, the minimum or the maximum give.
+    if (m_CollisionStale)
+    {
+        return; // the rebuild sets it
+    }
     const MaterialImpl* fallback = m_Physics.GetDefaultMaterial();
     const ShapeImpl* single = m_Compound == nullptr && m_HasSimulationShapes
                                   ? static_cast<const ShapeImpl*>(m_Body->getCollisionShape()->getUserPointer())

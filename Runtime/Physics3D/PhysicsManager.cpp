@@ -605,6 +605,14 @@ void PhysicsManager::FixedStep(float step)
     SetDisallowImmediateDestroy(disallowed);
 }
 
+void PhysicsManager::ApplyPendingChanges()
+{
+    if (VorlaPhys::Scene* scene = GetPhysicsScene())
+    {
+        scene->flushQueryUpdates();
+    }
+}
+
 void PhysicsManager::LinkWriteBackEntry(Rigidbody& body, int32_t depth)
 {
     if (depth >= kWriteBackListCount)

@@ -123,6 +123,9 @@ public:
     // One fixed step of `step` seconds: the deferred messages, simulate and wait, write-back, then
     // the step's reports.
     void FixedStep(float step);
+    // The work that changes to colliders and bodies leave for the next step or query (the kit's
+    // collision rebuilds), done now.
+    void ApplyPendingChanges();
 
     // Puts the body in the write-back list of its hierarchy depth; one deeper than the last list
     // goes to the last with a warning.
