@@ -433,7 +433,7 @@ ActorCore::ActorCore(PhysicsImpl& physics, const Transform& pose, bool dynamic)
     info.m_friction = 0.5f;
     info.m_restitution = 0.0f;
     info.m_angularDamping = dynamic ? 0.05f : 0.0f;
-    m_Body = new btRigidBody(info);
+    m_Body = ::new (physics.m_BodySlab.Take()) btRigidBody(info);
     m_Body->setUserPointer(this);
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     const float sleepSpeed = std::sqrt(2.0f * m_SleepThreshold);
@@ -447,7 +447,8 @@ ActorCore::~ActorCore()
     {
         delete shape;
     }
-    delete m_Body;
+    m_Body->~btRigidBody();
+    m_Physics.m_BodySlab.Give(m_Body);
     delete m_Compound;
     delete m_Empty;
 }
