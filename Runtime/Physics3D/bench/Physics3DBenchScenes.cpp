@@ -129,6 +129,12 @@ EngineScene::EngineScene(const std::vector<Vector3f>& places)
         AddComponentByName(object, "BoxCollider", nullptr);
         m_Objects.push_back(&object);
     }
+    // The mass and collision work the bodies leave for the first step belongs to the untimed set-up,
+    // as the raw scene's world is complete when it is built.
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->ApplyPendingChanges();
+    }
 }
 
 EngineScene::~EngineScene()

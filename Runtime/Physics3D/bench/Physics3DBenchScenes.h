@@ -38,7 +38,8 @@ std::vector<Vector3f> GridPlaces(int falling);
 // places above its middle in rows half as wide.
 std::vector<Vector3f> GridPlaces(int resting, int falling);
 
-// A ground box and one body a place; destroyed with the scene.
+// A ground box and one body a place, their deferred mass and collision work done; destroyed with the
+// scene.
 class EngineScene
 {
 public:
