@@ -134,7 +134,7 @@ BENCHMARK(BM_Physics2DStep)
     ->ArgNames({"bodies", "columns"})
     ->Args({10000, 80})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();
