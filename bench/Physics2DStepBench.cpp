@@ -1,11 +1,13 @@
 // The module's fixed step (effector pass, previous poses, world step, sleep handling, write-back into
 // the Transforms) over Rigidbody2D game objects with a 0.5 x 0.5 BoxCollider2D each, dropped from a
-// grid onto a ground box (100 as 10 x 10, 1,000 as 25 x 40, 10,000 as 80 x 125), against a world of raw library bodies
-// built the same way and stepped directly, each awake body's pose then copied into an array. Both run the same 300
-// steps of 0.02 s from rest, alternately in one process, timed in thread processor time. Counters: the two times, their
-// ratio over all 300 steps and over the first 100 (nothing asleep yet), and the module's extra cost per written body.
-// Aim: the module within 1.05x of the raw world at 1,000 and 10,000 bodies. Figures worth keeping come from the release
-// preset.
+// grid onto a ground box (100 as 10 x 10, 1,000 as 25 x 40, 10,000 as 80 x 125), against a world of
+// raw library bodies built the same way and stepped directly, each awake body's pose then copied into
+// an array. Both run the same 300 steps of 0.02 s from rest, alternately in one process, timed in
+// thread processor time. Counters: the two times, their ratio over all 300 steps and over the first
+// 100 (nothing asleep yet), and the module's extra cost per written body. Aim: the module within
+// 1.05x of the raw world at 1,000 and 10,000 bodies. The 10,000 case runs once and takes minutes
+// (--benchmark_filter=bodies:1000/ picks the middle one). Figures worth keeping come from the
+// release preset.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
