@@ -1,13 +1,13 @@
 // The physics manager's fixed step (deferred messages, previous poses, simulate and wait, write-back
 // into the Transforms, report dispatch) over game objects with a BoxCollider and a Rigidbody resting in
 // a grid on a ground box and a fifth as many falling onto them (the argument is the resting count:
-// 100, 1,000 in a 40 x 25 grid, 10,000), 50 steps of 0.02 s, against the
-// same boxes as a raw Bullet world stepped with stepSimulation(0.02, 0) and each active body's pose
-// copied into an array. Second: an empty scene's fixed step (what the 2D game pays each step) against
-// an empty raw world's step plus one job scheduled and awaited on the job queue. Both sides are built
-// fresh for each run (not timed) and run alternately in one process, wall-clock (the kit's step runs
-// on a worker). Aims: within 1.10x (at 1,000 and 10,000) and 1.5x. Counters: the times, the ratios and the engine's
-// extra cost per written body. Figures worth keeping come from the release preset.
+// 100, 1,000 in a 40 x 25 grid, 10,000), 50 steps of 0.02 s, against the same boxes as a raw Bullet
+// world stepped with stepSimulation(0.02, 0) and each active body's pose copied into an array.
+// Second: an empty scene's fixed step (what the 2D game pays each step) against an empty raw world's
+// step plus one job scheduled and awaited on the job queue. Both sides are built fresh for each run
+// (not timed) and run alternately in one process, wall-clock (the kit's step runs on a worker). Aims:
+// within 1.10x (at 1,000 and 10,000) and 1.5x. Counters: the times, the ratios and the engine's extra
+// cost per written body. Figures worth keeping come from the release preset.
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/bench/Physics3DBenchScenes.h"
