@@ -5,9 +5,8 @@
 // an array. Both run the same 300 steps of 0.02 s from rest, alternately in one process, timed in
 // thread processor time. Counters: the two times, their ratio over all 300 steps and over the first
 // 100 (nothing asleep yet), and the module's extra cost per written body. Aim: the module within
-// 1.05x of the raw world at 1,000 and 10,000 bodies. The 10,000 case runs once and takes minutes
-// (--benchmark_filter=bodies:1000/ picks the middle one). Figures worth keeping come from the
-// release preset.
+// 1.05x of the raw world at 1,000 and 10,000 bodies. The 10,000 case runs once and only with
+// BENCH_LARGE set: it takes minutes. Figures worth keeping come from the release preset.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -21,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -132,11 +132,13 @@ BENCHMARK(BM_Physics2DStep)
     ->Args({1000, 25})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK(BM_Physics2DStep)
-    ->ArgNames({"bodies", "columns"})
-    ->Args({10000, 80})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// Registered only when BENCH_LARGE is set in the environment: the 10,000-body pile takes minutes.
+const bool g_LargeRegistered =
+    std::getenv("BENCH_LARGE") != nullptr && benchmark::RegisterBenchmark("BM_Physics2DStep", BM_Physics2DStep)
+                                                     ->ArgNames({"bodies", "columns"})
+                                                     ->Args({10000, 80})
+                                                     ->Unit(benchmark::kMillisecond)
+                                                     ->Iterations(1) != nullptr;
 } // namespace
 
 BENCHMARK_MAIN();
