@@ -2,8 +2,10 @@
 // own BoxCollider) and then scaling the bodies' game objects by 1.5, against the same shapes made
 // through raw Bullet: one btCompoundShape per body with ten btBoxShape children, added to a world,
 // and on the scale change rebuilt from new boxes of the scaled size. The engine re-creates what the
-// kit fixes at creation, so the aim is within 2x for each of the two. Both sides run alternately in
-// one process, timed in thread processor time. Figures worth keeping come from the release preset.
+// kit fixes at creation, so the aim is within 2x for each of the two. The engine's timed parts end
+// with the work it leaves for the next step (PhysicsManager::ApplyPendingChanges), as the raw side
+// builds and adds its compounds inside its own. Both sides run alternately in one process, timed in
+// thread processor time. Figures worth keeping come from the release preset.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -41,7 +43,7 @@ struct Timed
     double scale = 0.0;
 };
 
-Timed RunEngine()
+Timed RunEngine(PhysicsManager& manager)
 {
     std::vector<Vorla::GameObject*> bodies;
     std::vector<Vorla::GameObject*> children;
@@ -66,12 +68,14 @@ Timed RunEngine()
     {
         AddComponentByName(*child, "BoxCollider", nullptr);
     }
+    manager.ApplyPendingChanges();
     timed.create = ThreadSeconds() - start;
     start = ThreadSeconds();
     for (Vorla::GameObject* body : bodies)
     {
         static_cast<Transform*>(body->GetTransform())->SetLocalScale(Vector3f(kScale, kScale, kScale));
     }
+    manager.ApplyPendingChanges();
     timed.scale = ThreadSeconds() - start;
     for (Vorla::GameObject* body : bodies)
     {
@@ -144,7 +148,7 @@ Timed RunRaw()
 
 void BM_ColliderCreate(benchmark::State& state)
 {
-    StartEngine();
+    PhysicsManager& manager = StartEngine();
     Timed engine;
     Timed raw;
     int round = 0;
@@ -152,7 +156,7 @@ void BM_ColliderCreate(benchmark::State& state)
     {
         for (int half = 0; half < 2; ++half)
         {
-            const Timed t = (half == 0) == (round % 2 == 0) ? RunEngine() : RunRaw();
+            const Timed t = (half == 0) == (round % 2 == 0) ? RunEngine(manager) : RunRaw();
             Timed& sum = (half == 0) == (round % 2 == 0) ? engine : raw;
             sum.create += t.create;
             sum.scale += t.scale;

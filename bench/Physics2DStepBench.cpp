@@ -1,10 +1,12 @@
 // The module's fixed step (effector pass, previous poses, world step, sleep handling, write-back into
-// the Transforms) over 1,000 Rigidbody2D game objects with a 0.5 x 0.5 BoxCollider2D each, dropped from a
-// 25 x 40 grid onto a ground box, against a world of raw library bodies built the same way and
-// stepped directly, each awake body's pose then copied into an array. Both run the same 300 steps of
-// 0.02 s from rest, alternately in one process, timed in thread processor time. Counters: the two times, their ratio
-// over all 300 steps and over the first 100 (nothing asleep yet), and the module's extra cost per written body. Aim:
-// the module within 1.05x of the raw world. Figures worth keeping come from the release preset.
+// the Transforms) over Rigidbody2D game objects with a 0.5 x 0.5 BoxCollider2D each, dropped from a
+// grid onto a ground box (100 as 10 x 10, 1,000 as 25 x 40, 10,000 as 80 x 125), against a world of
+// raw library bodies built the same way and stepped directly, each awake body's pose then copied into
+// an array. Both run the same 300 steps of 0.02 s from rest, alternately in one process, timed in
+// thread processor time. Counters: the two times, their ratio over all 300 steps and over the first
+// 100 (nothing asleep yet), and the module's extra cost per written body. Aim: the module within
+// 1.05x of the raw world at 1,000 and 10,000 bodies. The 10,000 case runs once and only with
+// BENCH_LARGE set: it takes minutes. Figures worth keeping come from the release preset.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -76,7 +79,9 @@ Timed RunSteps(Scene& scene, double& heights)
 void BM_Physics2DStep(benchmark::State& state)
 {
     StartEngine();
-    const Physics2DStepScene layout;
+    Physics2DStepScene layout;
+    layout.columns = int(state.range(1));
+    layout.rows = int(state.range(0) / state.range(1));
     Timed module;
     Timed raw;
     double awakeBodySteps = 0.0;
@@ -121,7 +126,19 @@ void BM_Physics2DStep(benchmark::State& state)
     state.counters["height_difference"] = largestDifference;
 }
 
-BENCHMARK(BM_Physics2DStep)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Physics2DStep)
+    ->ArgNames({"bodies", "columns"})
+    ->Args({100, 10})
+    ->Args({1000, 25})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+// Registered only when BENCH_LARGE is set in the environment: the 10,000-body pile takes minutes.
+const bool g_LargeRegistered =
+    std::getenv("BENCH_LARGE") != nullptr && benchmark::RegisterBenchmark("BM_Physics2DStep", BM_Physics2DStep)
+                                                     ->ArgNames({"bodies", "columns"})
+                                                     ->Args({10000, 80})
+                                                     ->Unit(benchmark::kMillisecond)
+                                                     ->Iterations(1) != nullptr;
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,11 +1,12 @@
 // The physics manager's fixed step (deferred messages, previous poses, simulate and wait, write-back
-// into the Transforms, report dispatch) over 1,000 game objects with a BoxCollider and a Rigidbody
-// resting in a 40 x 25 grid on a ground box and 200 falling onto them, 50 steps of 0.02 s, against the
-// same boxes as a raw Bullet world stepped with stepSimulation(0.02, 0) and each active body's pose
-// copied into an array. Second: an empty scene's fixed step (what the 2D game pays each step) against
-// an empty raw world's step plus one job scheduled and awaited on the job queue. Both sides are built
-// fresh for each run (not timed) and run alternately in one process, wall-clock (the kit's step runs
-// on a worker). Aims: within 1.10x and 1.5x. Counters: the times, the ratios and the engine's extra
+// into the Transforms, report dispatch) over game objects with a BoxCollider and a Rigidbody resting in
+// a grid on a ground box and a fifth as many falling onto them (the argument is the resting count:
+// 100, 1,000 in a 40 x 25 grid, 10,000), 50 steps of 0.02 s, against the same boxes as a raw Bullet
+// world stepped with stepSimulation(0.02, 0) and each active body's pose copied into an array.
+// Second: an empty scene's fixed step (what the 2D game pays each step) against an empty raw world's
+// step plus one job scheduled and awaited on the job queue. Both sides are built fresh for each run
+// (not timed) and run alternately in one process, wall-clock (the kit's step runs on a worker). Aims:
+// within 1.10x (at 1,000 and 10,000) and 1.5x. Counters: the times, the ratios and the engine's extra
 // cost per written body. Figures worth keeping come from the release preset.
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
@@ -25,7 +26,8 @@ constexpr int kSteps = 50;
 void BM_PhysicsFixedStep(benchmark::State& state)
 {
     PhysicsManager& manager = StartEngine();
-    const std::vector<Vector3f> places = GridPlaces(200);
+    const int resting = int(state.range(0));
+    const std::vector<Vector3f> places = GridPlaces(resting, resting / 5);
     double engine = 0.0;
     double raw = 0.0;
     double writtenBodies = 0.0;
@@ -101,7 +103,8 @@ void BM_PhysicsEmptyFixedStep(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_PhysicsFixedStep)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_PhysicsFixedStep)->ArgName("resting")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_PhysicsFixedStep)->ArgName("resting")->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PhysicsEmptyFixedStep)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

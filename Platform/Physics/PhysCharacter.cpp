@@ -363,6 +363,7 @@ bool CapsuleControllerImpl::Sweep(const btVector3& from, const btVector3& motion
     min0.setMin(min1);
     max0.setMax(max1);
     Candidates candidates(m_CandidateScratch);
+    m_Manager.m_Scene.RefreshStaleActors();
     m_Manager.m_Scene.GetWorld()->getBroadphase()->aabbTest(min0, max0, candidates);
     KitVector<ActorCore*>& actors = m_ActorScratch;
     actors.clear();

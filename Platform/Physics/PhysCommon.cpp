@@ -115,5 +115,47 @@ void UniteBounds(Bounds3& into, const Bounds3& other)
     into.maximum = Vector3f(std::fmax(into.maximum.x, other.maximum.x), std::fmax(into.maximum.y, other.maximum.y),
                             std::fmax(into.maximum.z, other.maximum.z));
 }
+
+namespace
+{
+constexpr size_t kSlabChunkBlocks = 64;
+constexpr size_t kCacheLine = 64;
+} // namespace
+
+KitSlab::KitSlab(size_t blockSize)
+    : m_BlockSize((blockSize + kCacheLine - 1) / kCacheLine * kCacheLine)
+{
+}
+
+KitSlab::~KitSlab()
+{
+    for (void* chunk : m_Chunks)
+    {
+        KitFree(chunk);
+    }
+}
+
+void* KitSlab::Take()
+{
+    if (m_Free.empty())
+    {
+        auto* chunk = static_cast<unsigned char*>(KitAllocate(m_BlockSize * kSlabChunkBlocks, __FILE__, __LINE__));
+        m_Chunks.push_back(chunk);
+        // The lowest address is taken first.
+        for (size_t i = kSlabChunkBlocks; i-- > 0;)
+        {
+            m_Free.push_back(chunk + i * m_BlockSize);
+        }
+    }
+    void* block = m_Free.back();
+    m_Free.pop_back();
+    return block;
+}
+
+void KitSlab::Give(void* block)
+{
+    m_Free.push_back(block);
+}
+
 } // namespace Detail
 } // namespace VorlaPhys

@@ -121,5 +121,26 @@ inline Bounds3 EmptyBounds()
 // Scaled about its centre; an empty box stays empty.
 Bounds3 InflateBounds(const btVector3& minimum, const btVector3& maximum, float inflation);
 void UniteBounds(Bounds3& into, const Bounds3& other);
+
+// Blocks of one size handed out from chunks of many, so that objects a step walks one after another
+// (the rigid bodies) lie together in memory as they do when a program makes them in a row, not
+// scattered among the engine's own objects. Chunks go with the slab.
+class KitSlab
+{
+public:
+    explicit KitSlab(size_t blockSize);
+    ~KitSlab();
+    KitSlab(const KitSlab&) = delete;
+    KitSlab& operator=(const KitSlab&) = delete;
+
+    void* Take();
+    void Give(void* block);
+
+private:
+    size_t m_BlockSize;
+    KitVector<void*> m_Chunks;
+    KitVector<void*> m_Free;
+};
+
 } // namespace Detail
 } // namespace VorlaPhys

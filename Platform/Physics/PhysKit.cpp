@@ -9,6 +9,8 @@
 #include "Platform/Physics/PhysVehicles.h"
 #include "Platform/Physics/VorlaPhysKit.h"
 
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
 #include <algorithm>
 
 namespace VorlaPhys
@@ -205,7 +207,8 @@ void FoundationImpl::release()
 }
 
 PhysicsImpl::PhysicsImpl(const TolerancesScale& scale)
-    : m_Scale(scale)
+    : m_BodySlab(sizeof(btRigidBody))
+    , m_Scale(scale)
 {
     m_Materials.push_back(new MaterialImpl(*this, 0.5f, 0.5f, 0.0f));
 }

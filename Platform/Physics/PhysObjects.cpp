@@ -433,7 +433,7 @@ ActorCore::ActorCore(PhysicsImpl& physics, const Transform& pose, bool dynamic)
     info.m_friction = 0.5f;
     info.m_restitution = 0.0f;
     info.m_angularDamping = dynamic ? 0.05f : 0.0f;
-    m_Body = new btRigidBody(info);
+    m_Body = ::new (physics.m_BodySlab.Take()) btRigidBody(info);
     m_Body->setUserPointer(this);
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     const float sleepSpeed = std::sqrt(2.0f * m_SleepThreshold);
@@ -447,7 +447,8 @@ ActorCore::~ActorCore()
     {
         delete shape;
     }
-    delete m_Body;
+    m_Body->~btRigidBody();
+    m_Physics.m_BodySlab.Give(m_Body);
     delete m_Compound;
     delete m_Empty;
 }
@@ -469,13 +470,29 @@ constexpr int kCompoundTreeChildren = 16;
 
 void ActorCore::RebuildCollision()
 {
-    SceneImpl* scene = m_Scene;
-    if (scene != nullptr)
+    if (m_CollisionStale)
     {
-        scene->RemoveFromWorld(*this);
+        return;
     }
-    btCompoundShape* previous = m_Compound;
+    m_CollisionStale = true;
+    if (m_Scene != nullptr)
+    {
+        m_Scene->RemoveFromWorld(*this);
+        m_Scene->NoteStaleActor(*this);
+    }
+    // Until the rebuild no Bullet shape of a replaced or removed kit shape stays reachable.
+    m_Body->setCollisionShape(m_Empty);
+    delete m_Compound;
     m_Compound = nullptr;
+}
+
+void ActorCore::RefreshCollision()
+{
+    if (!m_CollisionStale)
+    {
+        return;
+    }
+    m_CollisionStale = false;
     const btTransform toBody = Inverse(m_CMassLocalPose);
     int simulationShapes = 0;
     for (ShapeImpl* shape : m_Shapes)
@@ -516,7 +533,6 @@ void ActorCore::RebuildCollision()
         m_Body->setCollisionShape(m_Empty);
     }
     m_HasSimulationShapes = simulationShapes > 0;
-    delete previous;
     m_HasGhosts = false;
     for (ShapeImpl* shape : m_Shapes)
     {
@@ -539,9 +555,9 @@ void ActorCore::RebuildCollision()
     }
     SyncGhosts();
     RefreshMaterialCombination();
-    if (scene != nullptr)
+    if (m_Scene != nullptr)
     {
-        scene->AddToWorld(*this);
+        m_Scene->AddToWorld(*this);
     }
 }
 
@@ -550,6 +566,10 @@ void ActorCore::RefreshMaterialCombination()
     // A body whose one shape has the default material meets another such body without the
     // contact-added callback: Bullet multiplies the two bodies' values, and the square roots of
     // the same material's values multiply back to what averaging, the minimum or the maximum give.
+    if (m_CollisionStale)
+    {
+        return; // the rebuild sets it
+    }
     const MaterialImpl* fallback = m_Physics.GetDefaultMaterial();
     const ShapeImpl* single = m_Compound == nullptr && m_HasSimulationShapes
                                   ? static_cast<const ShapeImpl*>(m_Body->getCollisionShape()->getUserPointer())

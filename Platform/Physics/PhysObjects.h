@@ -176,9 +176,17 @@ public:
 
     bool IsAwake() const;
 
-    // Builds the compound and the ghosts from the shapes anew; an actor in a scene is taken out
-    // of the world and put back, which drops its Bullet pairs.
+    // Marks the compound and the ghosts out of date after a change to the shapes, the mass frame or
+    // the kind of body. An actor in a scene leaves the world at once (which drops its Bullet pairs)
+    // and comes back when the scene rebuilds it before its next step or query, so that many changes
+    // in a row build the compound once.
     void RebuildCollision();
+    // Builds the compound and the ghosts from the shapes anew when they are out of date, and puts
+    // an actor in a scene back into the world.
+    void RefreshCollision();
+
+    bool IsCollisionStale() const { return m_CollisionStale; }
+
     // Moves the ghosts to the body's pose.
     void SyncGhosts();
     // Whether Bullet's own product of the bodies' values stands in for the contact-added callback.
@@ -214,6 +222,9 @@ public:
     uint32_t m_VelocityIterations = 1;
     bool m_HasSimulationShapes = false;
     bool m_HasGhosts = false;
+    // Set from a change of the shapes until the compound and the ghosts are built again; the body
+    // then holds the empty shape.
+    bool m_CollisionStale = false;
     // Unique among the physics object's actors and shapes; orders pairs.
     uint32_t m_Serial;
 };

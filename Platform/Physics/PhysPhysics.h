@@ -79,6 +79,8 @@ public:
     void SyncJoints(SceneImpl& scene, KitVector<JointCore*>& active);
 
     KitVector<JointCore*> m_Joints;
+    // The actors' Bullet bodies, side by side.
+    KitSlab m_BodySlab;
 
     bool m_HeightFieldsRegistered = false;
     bool m_ClothRegistered = false;

@@ -531,6 +531,21 @@ void SceneImpl::RemoveFromWorld(ActorCore& actor)
     }
 }
 
+void SceneImpl::NoteStaleActor(ActorCore& actor)
+{
+    m_StaleActors.push_back(&actor);
+}
+
+void SceneImpl::RefreshStaleActors()
+{
+    // A rebuild never marks another actor, so the list does not grow while it is walked.
+    for (ActorCore* actor : m_StaleActors)
+    {
+        actor->RefreshCollision();
+    }
+    m_StaleActors.clear();
+}
+
 void SceneImpl::addActor(Actor& actor)
 {
     if (!CheckWritable("Scene::addActor"))
@@ -557,6 +572,11 @@ void SceneImpl::addActor(Actor& actor)
     }
     core->m_Scene = this;
     m_Actors.push_back(core);
+    if (core->IsCollisionStale())
+    {
+        core->RefreshCollision();
+        return;
+    }
     core->SyncGhosts();
     core->RefreshMaterialCombination();
     AddToWorld(*core);
@@ -620,6 +640,10 @@ void SceneImpl::RemoveActorCore(ActorCore& actor)
         ForgetShape(*shape, true);
     }
     RemoveFromWorld(actor);
+    if (actor.IsCollisionStale())
+    {
+        m_StaleActors.erase(std::find(m_StaleActors.begin(), m_StaleActors.end(), &actor));
+    }
     m_Actors.erase(std::find(m_Actors.begin(), m_Actors.end(), &actor));
     actor.m_Scene = nullptr;
     actor.m_HasKinematicTarget = false;
@@ -689,6 +713,7 @@ void SceneImpl::simulate(float elapsedTime, BaseTask* completionTask)
         VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER, "Scene::simulate: the elapsed time must be above zero.");
         return;
     }
+    RefreshStaleActors();
     m_Physics.SyncJoints(*this, m_ActiveJoints);
     m_ElapsedTime = elapsedTime;
     m_Simulating = true;
@@ -820,6 +845,8 @@ bool SceneImpl::raycast(const Vector3f& origin, const Vector3f& unitDir, float d
                          "Scene::raycast: the origin, unit direction or distance is not valid.");
         return false;
     }
+    // A query sees every change made before it: the lazy rebuild is not observable.
+    const_cast<SceneImpl*>(this)->RefreshStaleActors();
     const btVector3 from = ToBullet(origin);
     const btVector3 to = from + ToBullet(unitDir) * distance;
     RayCandidates candidates(from, to);
@@ -911,6 +938,7 @@ bool SceneImpl::overlap(const Geometry& geometry, const Transform& pose, Overlap
     {
         return false;
     }
+    const_cast<SceneImpl*>(this)->RefreshStaleActors();
     btCollisionShape* shape = CreateBulletShape(geometry);
     btCollisionObject object;
     object.setCollisionShape(shape);

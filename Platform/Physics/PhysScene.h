@@ -136,6 +136,8 @@ public:
                  const QueryFilterData& filterData, QueryFilterCallback* filterCall) const override;
     BatchQuery* createBatchQuery(const BatchQueryDesc& desc) override;
 
+    void flushQueryUpdates() override { RefreshStaleActors(); }
+
     bool IsSimulating() const { return m_Simulating; }
 
     bool HasNotifyingPairs() const { return !m_NotifyRecords.empty(); }
@@ -147,6 +149,10 @@ public:
     bool CheckWritable(const char* call) const;
     void AddToWorld(ActorCore& actor);
     void RemoveFromWorld(ActorCore& actor);
+    // An actor of this scene whose collision went out of date: it is rebuilt with the others by
+    // RefreshStaleActors, which the step and every query call first.
+    void NoteStaleActor(ActorCore& actor);
+    void RefreshStaleActors();
     // Queues the removed-touch reports of every touching pair of `shape` for the next fetch and
     // forgets its pairs.
     void ForgetShape(ShapeImpl& shape, bool actorRemoved);
@@ -214,6 +220,8 @@ private:
     uint32_t m_StepIndex = 0;
 
     KitVector<ActorCore*> m_Actors;
+    // Actors out of the world until their collision is rebuilt, in the order they left it.
+    KitVector<ActorCore*> m_StaleActors;
     KitMap<uint64_t, PairRecord> m_Pairs;
     // The same records by their shapes' serials; map nodes stay put until erased.
     KitHashMap<uint64_t, PairRecord*> m_PairIds;

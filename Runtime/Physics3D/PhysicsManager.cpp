@@ -314,6 +314,7 @@ void PhysicsManager::CleanupBeforeDelete()
     }
     m_Interpolated.UnlinkAll();
     m_DeferredMessages.UnlinkAll();
+    m_PendingMass.UnlinkAll();
     if (VorlaPhys::Scene* scene = GetPhysicsScene(); scene != nullptr && scene->getSimulationEventCallback() == this)
     {
         scene->setSimulationEventCallback(nullptr);
@@ -569,6 +570,7 @@ void PhysicsManager::SetColliderTransformMessages(bool enabled)
 void PhysicsManager::FixedStep(float step)
 {
     LogDeferredMessages();
+    ApplyPendingChanges();
     VorlaPhys::Scene* scene = GetPhysicsScene();
     if (GetPhysicsSDK() == nullptr || scene == nullptr)
     {
@@ -603,6 +605,20 @@ void PhysicsManager::FixedStep(float step)
     SetColliderTransformMessages(true);
     ProcessRecordedReports();
     SetDisallowImmediateDestroy(disallowed);
+}
+
+void PhysicsManager::LinkPendingMass(Rigidbody& body)
+{
+    body.GetPendingMassNode().LinkBefore(m_PendingMass);
+}
+
+void PhysicsManager::ApplyPendingChanges()
+{
+    ForEachInPhysicsList(m_PendingMass, [](Rigidbody& body) { body.ApplyPendingMass(); });
+    if (VorlaPhys::Scene* scene = GetPhysicsScene())
+    {
+        scene->flushQueryUpdates();
+    }
 }
 
 void PhysicsManager::LinkWriteBackEntry(Rigidbody& body, int32_t depth)

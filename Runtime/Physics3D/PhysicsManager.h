@@ -123,6 +123,11 @@ public:
     // One fixed step of `step` seconds: the deferred messages, simulate and wait, write-back, then
     // the step's reports.
     void FixedStep(float step);
+    // The work that changes to colliders and bodies leave for the next step or query (the bodies'
+    // mass updates, then the kit's collision rebuilds), done now.
+    void ApplyPendingChanges();
+    // At the end of the bodies whose mass work waits.
+    void LinkPendingMass(Rigidbody& body);
 
     // Puts the body in the write-back list of its hierarchy depth; one deeper than the last list
     // goes to the last with a warning.
@@ -240,6 +245,7 @@ private:
     RigidbodyListNode m_WriteBackLists[kWriteBackListCount];
     RigidbodyListNode m_Interpolated;
     PhysicsListNode<Collider> m_DeferredMessages;
+    RigidbodyListNode m_PendingMass;
     dynamic_array<VorlaPhys::RaycastHit> m_QueryScratch;
     dynamic_array<::RaycastHit> m_AllHits;
     // The renderers whose cloths this frame's cloth step feeds.

@@ -309,3 +309,49 @@ TEST_F(QueryTest, BatchRaycastsShareTheTouchBufferAndAskTheShader)
     EXPECT_EQ(scene->createBatchQuery(noTouchBuffer), nullptr);
     EXPECT_EQ(TakeCodes(), std::vector<ErrorCode::Enum>(2, ErrorCode::eINVALID_PARAMETER));
 }
+
+// An actor's collision is rebuilt once for a run of shape changes: every query and step after the
+// changes sees them all, also for an actor that left the scene in between.
+TEST_F(QueryTest, ShapeChangesReachTheNextQueryAndStep)
+{
+    AddStaticBox(Vector3f(0, -0.5f, 0), Vector3f(20.0f, 0.5f, 20.0f));
+    RigidDynamic* body = physics->createRigidDynamic(Transform(Vector3f(0, 3, 0)));
+    scene->addActor(*body);
+    Shape* left = body->createShape(BoxGeometry(Vector3f(0.5f, 0.5f, 0.5f)), *material);
+    Shape* right = body->createShape(BoxGeometry(Vector3f(0.5f, 0.5f, 0.5f)), *material);
+    left->setLocalPose(Transform(Vector3f(-1.5f, 0, 0)));
+    right->setLocalPose(Transform(Vector3f(1.5f, 0, 0)));
+    const auto hitsBodyAt = [&](float x)
+    {
+        RaycastBuffer hit;
+        return scene->raycast(Vector3f(x, 10, 0), Vector3f(0, -1, 0), 20.0f, hit) && hit.block.actor == body;
+    };
+    EXPECT_TRUE(hitsBodyAt(-1.5f));
+    EXPECT_TRUE(hitsBodyAt(1.5f));
+    EXPECT_FALSE(hitsBodyAt(0.0f));
+
+    right->setLocalPose(Transform(Vector3f(3.0f, 0, 0)));
+    right->setGeometry(BoxGeometry(Vector3f(0.5f, 1.0f, 0.5f)));
+    EXPECT_FALSE(hitsBodyAt(1.5f)) << "the old pose";
+    EXPECT_TRUE(hitsBodyAt(3.0f));
+    RaycastBuffer top;
+    ASSERT_TRUE(scene->raycast(Vector3f(3.0f, 10, 0), Vector3f(0, -1, 0), 20.0f, top));
+    EXPECT_NEAR(top.block.position.y, 4.0f, 1e-3f) << "the new geometry";
+
+    left->release();
+    OverlapHit buffer[4];
+    OverlapBuffer overlap(buffer, 4);
+    EXPECT_FALSE(scene->overlap(BoxGeometry(Vector3f(0.2f, 0.2f, 0.2f)), Transform(Vector3f(-1.5f, 3, 0)), overlap));
+
+    scene->removeActor(*body);
+    body->createShape(BoxGeometry(Vector3f(0.5f, 0.5f, 0.5f)), *material)->setLocalPose(Transform(Vector3f(-3, 0, 0)));
+    EXPECT_FALSE(hitsBodyAt(-3.0f)) << "out of the scene";
+    scene->addActor(*body);
+    EXPECT_TRUE(hitsBodyAt(-3.0f));
+    EXPECT_TRUE(hitsBodyAt(3.0f));
+
+    // The step collides the rebuilt compound: the body comes to rest on the ground.
+    Step(150);
+    EXPECT_NEAR(body->getWorldBounds(1.0f).minimum.y, 0.0f, 0.05f);
+    EXPECT_TRUE(TakeCodes().empty());
+}

@@ -208,7 +208,7 @@ void Collider::CreateActorWithShape(const VorlaPhys::Geometry& geometry, const R
     if (Rigidbody* body = FindRigidbody(ignore))
     {
         body->Create(true);
-        VorlaPhys::RigidDynamic* actor = body->GetActor();
+        VorlaPhys::RigidDynamic* actor = body->GetActorKeepingMassPending();
         if (actor == nullptr)
         {
             ErrorStringObject(kCouldNotCreateActor, GetInstanceID());
@@ -242,7 +242,7 @@ void Collider::CreateActorWithShape(const VorlaPhys::Geometry& geometry, const R
         if (body->GetAutomaticMassProperties() &&
             (m_Shape->getFlags() & VorlaPhys::ShapeFlag::eSIMULATION_SHAPE) != 0 && !body->GetIsKinematic())
         {
-            SetMassAndUpdateInertia(*actor, actor->getMass());
+            body->UpdateShapeMass();
         }
         return;
     }
@@ -401,6 +401,11 @@ void Collider::Cleanup()
     }
     else
     {
+        // Mass work asked for before the removal counts this shape, as it would have done at once.
+        if (Rigidbody* body = BodyOfActor(actor))
+        {
+            body->ApplyPendingMass();
+        }
         m_Shape->release();
     }
     m_Shape = nullptr;
@@ -471,12 +476,18 @@ void Collider::TransformChangedWithShape(int32_t flags)
         UpdateStaticActorPose();
         return;
     }
+    const bool massChanges = body->GetGameObjectPtr() != GetGameObjectPtr() || (uint32_t(flags) & 0x80000008u) != 0;
+    if (!massChanges)
+    {
+        // The new pose must not reach mass work asked for before it.
+        body->ApplyPendingMass();
+    }
     Matrix4x4f shapeToBody;
     if (body->GetTransform() != nullptr && ComputeShapeToBodyMatrix(*body->GetTransform(), shapeToBody))
     {
         SetShapeLocalPose(*m_Shape, *m_Shape->getActor(), shapeToBody);
     }
-    if (body->GetGameObjectPtr() != GetGameObjectPtr() || (uint32_t(flags) & 0x80000008u) != 0)
+    if (massChanges)
     {
         UpdateRigidbodyMass();
     }
@@ -509,6 +520,10 @@ void Collider::SetIsTrigger(bool trigger)
     if (m_Shape == nullptr || m_Shape->getActor() == nullptr)
     {
         return;
+    }
+    if (Rigidbody* body = GetRigidbody())
+    {
+        body->ApplyPendingMass();
     }
     WriteShapeFlags(*m_Shape->getActor());
     UpdateRigidbodyMass();

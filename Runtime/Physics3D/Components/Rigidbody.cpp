@@ -138,9 +138,17 @@ float Get(const Vector3f& v, int axis)
 }
 } // namespace
 
+namespace
+{
+constexpr uint8_t kPendingFullMass = 1;
+constexpr uint8_t kPendingShapeMass = 2;
+constexpr uint8_t kPendingShapeMassAfter = 4;
+} // namespace
+
 Rigidbody::Rigidbody(MemLabelIdentifier label)
     : Component(label)
     , m_WriteBackNode(this)
+    , m_PendingMassNode(this)
 {
 }
 
@@ -197,6 +205,7 @@ void Rigidbody::CheckConsistency()
 
 void Rigidbody::Reset()
 {
+    ApplyPendingMass();
     Component::Reset();
     if (m_Actor != nullptr)
     {
@@ -240,6 +249,7 @@ void Rigidbody::Create(bool addToScene)
     {
         return;
     }
+    ApplyPendingMass();
     // The new actor starts where the Transform is, so a re-created body does not jump to the origin.
     VorlaPhys::Transform pose;
     if (const Transform* transform = GetTransform())
@@ -317,6 +327,7 @@ void Rigidbody::PushSettings()
 
 void Rigidbody::ReleaseActor(bool recreateColliders)
 {
+    ApplyPendingMass();
     if (m_Actor != nullptr)
     {
         const dynamic_array<Collider*> colliders = CollidersOfActor(*m_Actor);
@@ -360,6 +371,8 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
 
 void Rigidbody::ForgetActor()
 {
+    m_PendingMass = 0;
+    m_PendingMassNode.Unlink();
     WheelCollider::ForgetVehicle(*this);
     m_WriteBackNode.Unlink();
     m_InterpolationRecord.reset();
@@ -451,6 +464,7 @@ void Rigidbody::UpdateWriteBackOrder()
 
 void Rigidbody::SetMass(float mass)
 {
+    ApplyPendingMass();
     m_Mass = ClampMass(mass);
     if (m_Actor == nullptr)
     {
@@ -469,6 +483,7 @@ void Rigidbody::SetMass(float mass)
 
 float Rigidbody::GetMass() const
 {
+    ApplyPendingMass();
     return m_Actor != nullptr ? m_Actor->getMass() : m_Mass;
 }
 
@@ -492,6 +507,7 @@ void Rigidbody::SetAngularDrag(float drag)
 
 void Rigidbody::SetConstraints(int32_t constraints)
 {
+    ApplyPendingMass();
     if (constraints == m_Constraints)
     {
         return;
@@ -510,6 +526,7 @@ void Rigidbody::SetConstraints(int32_t constraints)
 
 void Rigidbody::SetIsKinematic(bool kinematic)
 {
+    ApplyPendingMass();
     m_IsKinematic = kinematic;
     if (m_Actor == nullptr)
     {
@@ -565,6 +582,7 @@ void Rigidbody::SetUseGravity(bool use)
 
 void Rigidbody::SetCollisionDetectionMode(int32_t mode)
 {
+    ApplyPendingMass();
     if (mode == m_AppliedCollisionDetection)
     {
         return;
@@ -583,6 +601,7 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
 
 void Rigidbody::SetDetectCollisions(bool detect)
 {
+    ApplyPendingMass();
     if (detect == m_AppliedDetectCollisions)
     {
         return;
@@ -601,6 +620,7 @@ void Rigidbody::SetDetectCollisions(bool detect)
 
 void Rigidbody::SetCenterOfMass(const Vector3f& center)
 {
+    ApplyPendingMass();
     m_AutomaticMass = false;
     if (m_Actor == nullptr || !CheckFinite(center, "Rigidbody.centerOfMass"))
     {
@@ -614,11 +634,13 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
 
 Vector3f Rigidbody::GetCenterOfMass() const
 {
+    ApplyPendingMass();
     return m_Actor != nullptr ? m_Actor->getCMassLocalPose().p : Vector3f::zero;
 }
 
 void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 {
+    ApplyPendingMass();
     m_AutomaticMass = false;
     if (m_Actor == nullptr || !IsFiniteQuaternion(rotation))
     {
@@ -632,6 +654,7 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 
 void Rigidbody::SetInertiaTensor(const Vector3f& inertia)
 {
+    ApplyPendingMass();
     m_AutomaticMass = false;
     if (!(inertia.x > kSmallestInertia && inertia.y > kSmallestInertia && inertia.z > kSmallestInertia) ||
         !IsFiniteVector(inertia))
@@ -647,10 +670,73 @@ void Rigidbody::SetInertiaTensor(const Vector3f& inertia)
 
 Vector3f Rigidbody::GetInertiaTensor() const
 {
+    ApplyPendingMass();
     return m_Actor != nullptr ? m_Actor->getMassSpaceInertiaTensor() : Vector3f(1.0f, 1.0f, 1.0f);
 }
 
+void Rigidbody::RequestMass(uint8_t kind)
+{
+    // The deferred work runs as the requests would have: each kind repeated gives what one does,
+    // and a full update redoes all a shape-only one before it did, not what one after it does.
+    if (kind == kPendingFullMass)
+    {
+        m_PendingMass = uint8_t((m_PendingMass & ~kPendingShapeMassAfter) | kPendingFullMass);
+    }
+    else
+    {
+        m_PendingMass |= (m_PendingMass & kPendingFullMass) != 0 ? kPendingShapeMassAfter : kPendingShapeMass;
+    }
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+    {
+        ApplyPendingMassNow();
+    }
+    else if (!m_PendingMassNode.IsLinked())
+    {
+        manager->LinkPendingMass(*this);
+    }
+}
+
 void Rigidbody::UpdateMassDistribution()
+{
+    if (m_Actor != nullptr)
+    {
+        RequestMass(kPendingFullMass);
+    }
+}
+
+void Rigidbody::UpdateShapeMass()
+{
+    if (m_Actor != nullptr)
+    {
+        RequestMass(kPendingShapeMass);
+    }
+}
+
+void Rigidbody::ApplyPendingMassNow()
+{
+    const uint8_t pending = m_PendingMass;
+    m_PendingMass = 0;
+    m_PendingMassNode.Unlink();
+    if (m_Actor == nullptr)
+    {
+        return;
+    }
+    if ((pending & kPendingShapeMass) != 0)
+    {
+        SetMassAndUpdateInertia(*m_Actor, m_Actor->getMass());
+    }
+    if ((pending & kPendingFullMass) != 0)
+    {
+        ComputeMassDistribution();
+    }
+    if ((pending & kPendingShapeMassAfter) != 0)
+    {
+        SetMassAndUpdateInertia(*m_Actor, m_Actor->getMass());
+    }
+}
+
+void Rigidbody::ComputeMassDistribution()
 {
     if (m_Actor == nullptr)
     {
@@ -691,6 +777,7 @@ void Rigidbody::UpdateWheelMasses()
 
 void Rigidbody::ApplyConstraints()
 {
+    ApplyPendingMass();
     const Transform* transform = GetTransform();
     if (m_Actor == nullptr || transform == nullptr)
     {
@@ -791,6 +878,7 @@ void Rigidbody::UpdateInterpolationRecord()
 
 bool Rigidbody::HasFiniteKitState() const
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr)
     {
         return true;
@@ -802,6 +890,7 @@ bool Rigidbody::HasFiniteKitState() const
 
 void Rigidbody::RestoreFromTransform()
 {
+    ApplyPendingMass();
     const Transform* transform = GetTransform();
     if (m_Actor == nullptr || transform == nullptr)
     {
@@ -818,6 +907,7 @@ void Rigidbody::RestoreFromTransform()
 
 void Rigidbody::Teleport(const Vector3f& position, const Quaternionf& rotation)
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr)
     {
         return;
@@ -843,6 +933,7 @@ bool Rigidbody::CheckFinite(const Vector3f& value, const char* operation) const
 
 bool Rigidbody::CanTakeForces() const
 {
+    ApplyPendingMass();
     return m_Actor != nullptr && m_InScene &&
            (m_Actor->getRigidBodyFlags() & VorlaPhys::RigidBodyFlag::eKINEMATIC) == 0;
 }
@@ -877,6 +968,7 @@ void Rigidbody::ConvertForce(const Vector3f& force, int32_t mode, Vector3f& kitF
 
 void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
+    ApplyPendingMass();
     if (!CheckFinite(force, "Rigidbody.AddForce") || !CanTakeForces() || IsZero(force))
     {
         return;
@@ -889,6 +981,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int32_t mode)
 {
+    ApplyPendingMass();
     if (!CheckFinite(force, "Rigidbody.AddRelativeForce") || !CanTakeForces() || IsZero(force))
     {
         return;
@@ -902,6 +995,7 @@ void Rigidbody::AddRelativeForce(const Vector3f& force, int32_t mode)
 
 void Rigidbody::AddTorque(const Vector3f& torque, int32_t mode)
 {
+    ApplyPendingMass();
     if (!CheckFinite(torque, "Rigidbody.AddTorque") || !CanTakeForces() || IsZero(torque))
     {
         return;
@@ -911,6 +1005,7 @@ void Rigidbody::AddTorque(const Vector3f& torque, int32_t mode)
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int32_t mode)
 {
+    ApplyPendingMass();
     if (!CheckFinite(torque, "Rigidbody.AddRelativeTorque") || !CanTakeForces() || IsZero(torque))
     {
         return;
@@ -920,6 +1015,7 @@ void Rigidbody::AddRelativeTorque(const Vector3f& torque, int32_t mode)
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr || !CheckFinite(velocity, "Rigidbody.velocity"))
     {
         return;
@@ -937,6 +1033,7 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr || !CheckFinite(velocity, "Rigidbody.angularVelocity"))
     {
         return;
@@ -954,26 +1051,31 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 
 Vector3f Rigidbody::GetVelocity() const
 {
+    ApplyPendingMass();
     return m_Actor != nullptr ? m_Actor->getLinearVelocity() : Vector3f::zero;
 }
 
 Vector3f Rigidbody::GetAngularVelocity() const
 {
+    ApplyPendingMass();
     return m_Actor != nullptr ? m_Actor->getAngularVelocity() : Vector3f::zero;
 }
 
 Vector3f Rigidbody::GetPosition() const
 {
+    ApplyPendingMass();
     return m_Actor != nullptr ? m_Actor->getGlobalPose().p : Vector3f::zero;
 }
 
 Quaternionf Rigidbody::GetRotation() const
 {
+    ApplyPendingMass();
     return m_Actor != nullptr ? m_Actor->getGlobalPose().q : Quaternionf::identity();
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr || !CheckFinite(position, "Rigidbody.position"))
     {
         return;
@@ -994,6 +1096,7 @@ void Rigidbody::SetPosition(const Vector3f& position)
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr)
     {
         return;
@@ -1020,6 +1123,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr)
     {
         return;
@@ -1041,6 +1145,7 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
 
 void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr || !m_InScene || (m_Actor->getRigidBodyFlags() & VorlaPhys::RigidBodyFlag::eKINEMATIC) == 0)
     {
         return;
@@ -1056,6 +1161,7 @@ void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
 
 void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr || !m_InScene || (m_Actor->getRigidBodyFlags() & VorlaPhys::RigidBodyFlag::eKINEMATIC) == 0)
     {
         return;
@@ -1071,6 +1177,7 @@ void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
 
 void Rigidbody::FetchPoseFromTransform()
 {
+    ApplyPendingMass();
     const Transform* transform = GetTransform();
     if (m_Actor == nullptr || transform == nullptr)
     {
@@ -1094,6 +1201,7 @@ void Rigidbody::FetchPoseFromTransform()
 
 void Rigidbody::TransformChanged(int32_t flags)
 {
+    ApplyPendingMass();
     const Transform* transform = GetTransform();
     if (m_Actor == nullptr || transform == nullptr)
     {
@@ -1169,6 +1277,7 @@ void Rigidbody::TransformChanged(int32_t flags)
 
 void Rigidbody::ApplyRootMotion(RootMotionData& motion)
 {
+    ApplyPendingMass();
     if (m_Actor == nullptr || motion.handled)
     {
         return;

@@ -98,7 +98,16 @@ public:
     // static actors.
     void ReleaseActor(bool recreateColliders);
 
-    VorlaPhys::RigidDynamic* GetActor() const { return m_Actor; }
+    // The actor with every requested mass update applied.
+    VorlaPhys::RigidDynamic* GetActor() const
+    {
+        ApplyPendingMass();
+        return m_Actor;
+    }
+
+    // The actor as it is, a mass update possibly still pending: for the colliders' shape work,
+    // which requests another.
+    VorlaPhys::RigidDynamic* GetActorKeepingMassPending() const { return m_Actor; }
 
     bool IsInScene() const { return m_InScene; }
 
@@ -155,7 +164,26 @@ public:
     void SetInertiaTensor(const Vector3f& inertia);
     Vector3f GetInertiaTensor() const;
 
+    // Mass, centre and inertia from the colliders (or the wheels' sprung masses alone without
+    // automatic mass). With a physics manager the work waits for the next step, for any other use of
+    // the body or for the removal of one of its shapes, so that a frame's many collider changes
+    // compute it once; the outcome is that of doing it at once.
     void UpdateMassDistribution();
+    // What a new simulation shape asks of an automatic, non-kinematic body: mass frame and inertia
+    // from the shapes at the actor's mass; deferred like UpdateMassDistribution.
+    void UpdateShapeMass();
+
+    // Does the deferred mass work now.
+    void ApplyPendingMass() const
+    {
+        if (m_PendingMassNode.IsLinked())
+        {
+            const_cast<Rigidbody*>(this)->ApplyPendingMassNow();
+        }
+    }
+
+    RigidbodyListNode& GetPendingMassNode() { return m_PendingMassNode; }
+
     // Frozen axes: positions held at the Transform's, velocities and inertia zeroed on them.
     void ApplyConstraints();
     void WakeUp();
@@ -234,6 +262,9 @@ protected:
 
 private:
     void PushSettings();
+    void ApplyPendingMassNow();
+    void ComputeMassDistribution();
+    void RequestMass(uint8_t kind);
     // With wheels: their sprung masses from `m_Mass` and the current mass frame.
     void UpdateWheelMasses();
     // Reports a non-finite argument of `operation`; true when the value may be used.
@@ -242,6 +273,9 @@ private:
     void SetTransformDriven(bool driven);
 
     RigidbodyListNode m_WriteBackNode;
+    // Linked in the manager's list while mass work waits, with the kinds asked for.
+    RigidbodyListNode m_PendingMassNode;
+    uint8_t m_PendingMass = 0;
     VorlaPhys::RigidDynamic* m_Actor = nullptr;
     VorlaPhys::VehicleNoDrive* m_Vehicle = nullptr;
     std::unique_ptr<VorlaPhys::WheelQueryResult[]> m_WheelQueryResults;

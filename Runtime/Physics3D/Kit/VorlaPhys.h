@@ -730,6 +730,9 @@ public:
                          QueryFilterCallback* filterCall = nullptr) const = 0;
     // Null with a report for a description that is not valid. Released before the scene.
     virtual BatchQuery* createBatchQuery(const BatchQueryDesc& desc) = 0;
+    // The collision of actors whose shapes, mass frame or kind changed is rebuilt lazily, once for
+    // many changes; the step and every query bring it up to date first. This does it now.
+    virtual void flushQueryUpdates() = 0;
 
     void* userData = nullptr;
 

@@ -18,6 +18,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -68,25 +69,45 @@ double Seconds()
 
 std::vector<Vector3f> GridPlaces(int falling)
 {
+    return GridPlaces(1000, falling);
+}
+
+std::vector<Vector3f> GridPlaces(int resting, int falling)
+{
+    const int columns = std::max(1, int(std::lround(std::sqrt(1.6 * double(resting)))));
+    const int rows = (resting + columns - 1) / columns;
     std::vector<Vector3f> places;
-    for (int z = 0; z < 25; ++z)
+    for (int i = 0; i < resting; ++i)
     {
-        for (int x = 0; x < 40; ++x)
-        {
-            places.emplace_back(-22.0f + 1.1f * float(x), kHalf, -13.75f + 1.1f * float(z));
-        }
+        const int x = i % columns;
+        const int z = i / columns;
+        places.emplace_back(-0.55f * float(columns) + 1.1f * float(x), kHalf, -0.55f * float(rows) + 1.1f * float(z));
     }
+    const int fallingColumns = std::max(1, columns / 2);
     for (int i = 0; i < falling; ++i)
     {
-        const int x = i % 20;
-        const int z = i / 20;
-        places.emplace_back(-10.5f + 1.1f * float(x), 3.0f + 0.3f * float(x % 3), -5.0f + 1.1f * float(z));
+        const int x = i % fallingColumns;
+        const int z = i / fallingColumns;
+        places.emplace_back(-0.525f * float(fallingColumns) + 1.1f * float(x), 3.0f + 0.3f * float(x % 3),
+                            -0.2f * float(rows) + 1.1f * float(z));
     }
     return places;
 }
 
 namespace
 {
+// 60 x 40 across, or wider to reach a unit past every place.
+Vector3f GroundHalfExtents(const std::vector<Vector3f>& places)
+{
+    Vector3f half(30.0f, 1.0f, 20.0f);
+    for (const Vector3f& place : places)
+    {
+        half.x = std::max(half.x, std::fabs(place.x) + 1.0f);
+        half.z = std::max(half.z, std::fabs(place.z) + 1.0f);
+    }
+    return half;
+}
+
 Vorla::GameObject& MakeBox(const Vector3f& place)
 {
     Vorla::GameObject& object = CreateGameObjectWithComponents("box", "Transform", nullptr);
@@ -98,7 +119,8 @@ Vorla::GameObject& MakeBox(const Vector3f& place)
 EngineScene::EngineScene(const std::vector<Vector3f>& places)
 {
     Vorla::GameObject& ground = MakeBox(Vector3f(0, -1, 0));
-    static_cast<BoxCollider*>(AddComponentByName(ground, "BoxCollider", nullptr))->SetSize(Vector3f(60, 2, 40));
+    static_cast<BoxCollider*>(AddComponentByName(ground, "BoxCollider", nullptr))
+        ->SetSize(GroundHalfExtents(places) * 2.0f);
     m_Objects.push_back(&ground);
     for (const Vector3f& place : places)
     {
@@ -106,6 +128,12 @@ EngineScene::EngineScene(const std::vector<Vector3f>& places)
         m_Bodies.push_back(static_cast<Rigidbody*>(AddComponentByName(object, "Rigidbody", nullptr)));
         AddComponentByName(object, "BoxCollider", nullptr);
         m_Objects.push_back(&object);
+    }
+    // The mass and collision work the bodies leave for the first step belongs to the untimed set-up,
+    // as the raw scene's world is complete when it is built.
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->ApplyPendingChanges();
     }
 }
 
@@ -134,7 +162,7 @@ struct RawScene::World
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    btBoxShape groundShape{btVector3(30, 1, 20)};
+    std::unique_ptr<btBoxShape> groundShape;
     std::unique_ptr<btRigidBody> ground;
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> owned;
@@ -148,7 +176,9 @@ RawScene::RawScene(const std::vector<Vector3f>& places)
     w.world.setGravity(btVector3(0, -9.81f, 0));
     w.world.getSolverInfo().m_numIterations = kIterations;
     w.world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
-    btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &w.groundShape);
+    const Vector3f groundHalf = GroundHalfExtents(places);
+    w.groundShape = std::make_unique<btBoxShape>(btVector3(groundHalf.x, groundHalf.y, groundHalf.z));
+    btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, w.groundShape.get());
     groundInfo.m_friction = kPeerFriction;
     w.ground = std::make_unique<btRigidBody>(groundInfo);
     w.ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));

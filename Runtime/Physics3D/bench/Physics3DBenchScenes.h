@@ -34,8 +34,12 @@ double Seconds();
 
 // 1,000 places resting in a 40 x 25 grid, then `falling` places above them.
 std::vector<Vector3f> GridPlaces(int falling);
+// `resting` places in a grid of about 8 columns to 5 rows (40 x 25 for 1,000), then `falling`
+// places above its middle in rows half as wide.
+std::vector<Vector3f> GridPlaces(int resting, int falling);
 
-// A ground box and one body a place; destroyed with the scene.
+// A ground box and one body a place, their deferred mass and collision work done; destroyed with the
+// scene.
 class EngineScene
 {
 public:

@@ -488,6 +488,63 @@ TEST_F(PhysicsComponentsTest, MassComesFromTheShapesAndTriggersLeaveItAtTheOrigi
     EXPECT_FLOAT_EQ(body.GetStoredMass(), Rigidbody::kMaximumMass);
 }
 
+// Mass work waits for the next step or read of the body; what a read then finds must be what
+// reading after every single change finds: frozen axes, removed and re-enabled colliders, a rescale.
+TEST_F(PhysicsComponentsTest, DeferredMassMatchesMassWorkedOutAfterEveryChange)
+{
+    struct Result
+    {
+        Vector3f centre;
+        Quaternionf rotation;
+        Vector3f inertia;
+        float mass;
+    };
+
+    const auto build = [&](bool readEachTime)
+    {
+        Vorla::GameObject& parent = MakeObject(Vector3f(0, 10, 0));
+        Rigidbody& body = Add<Rigidbody>(parent, "Rigidbody");
+        body.SetMass(2.0f);
+        body.SetConstraints(Rigidbody::FreezeRotationY);
+        const auto read = [&]
+        {
+            if (readEachTime)
+            {
+                body.GetCenterOfMass();
+            }
+        };
+        std::vector<BoxCollider*> boxes;
+        for (int i = 0; i < 5; ++i)
+        {
+            Vorla::GameObject& child = MakeObject(Vector3f(-1.0f + 0.6f * float(i), 10.0f + 0.3f * float(i % 2), 0),
+                                                  static_cast<Transform*>(parent.GetTransform()));
+            boxes.push_back(&AddBox(child, Vector3f(0.5f + 0.2f * float(i), 0.5f, 1.0f)));
+            read();
+        }
+        boxes[4]->SetEnabled(false);
+        read();
+        DestroyGameObject(*boxes[1]->GetGameObjectPtr());
+        read();
+        boxes[3]->SetCenter(Vector3f(0, 0.4f, 0));
+        read();
+        static_cast<Transform*>(parent.GetTransform())->SetLocalScale(Vector3f(1.5f, 1.0f, 2.0f));
+        read();
+        // A shape that comes back asks for the shape-only update after the full ones.
+        boxes[4]->SetEnabled(true);
+        read();
+        const VorlaPhys::Transform frame = body.GetActor()->getCMassLocalPose();
+        return Result{frame.p, frame.q, body.GetInertiaTensor(), body.GetActor()->getMass()};
+    };
+    const Result once = build(false);
+    DestroyObjects();
+    const Result eachTime = build(true);
+    EXPECT_EQ(once.centre, eachTime.centre);
+    EXPECT_EQ(once.rotation, eachTime.rotation);
+    EXPECT_EQ(once.inertia, eachTime.inertia);
+    EXPECT_EQ(once.mass, eachTime.mass);
+    EXPECT_GT(once.inertia.x, 0.0f);
+}
+
 TEST_F(PhysicsComponentsTest, ConstantForcePushesInTheBodysOwnFrameAndNeedsABody)
 {
     Vorla::GameObject& object = MakeObject(Vector3f(0, 10, 0));
