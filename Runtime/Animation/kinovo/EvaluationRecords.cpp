@@ -571,11 +571,10 @@ ClipMemories* CreateClipMemories(const AnimationSet& set, bool curveCountFromSet
         const uint32_t curves =
             curveCountFromSet ? uint32_t(std::max(entry.m_CurveCount, 0)) : GetClipCurveCount(*entry.m_Clip);
         // Sampling writes every streamed and dense curve of the clip, which a set count read from a
-        // file may fall short of, and the set's curve maps may name any of the clip's curves, also
-        // constant ones past the set's count: the shared output holds them all.
+        // file may fall short of: the shared output holds them all. Constant curves past the set's
+        // count are read from the clip itself.
         const uint64_t animated = uint64_t(clip->m_StreamedClip.curveCount) + clip->m_DenseClip.m_CurveCount;
-        largest = std::max(
-            {largest, curves, uint32_t(std::min<uint64_t>(animated, UINT32_MAX)), GetClipCurveCount(*entry.m_Clip)});
+        largest = std::max({largest, curves, uint32_t(std::min<uint64_t>(animated, UINT32_MAX))});
         memories->m_Memories[i] = CreateClipMemory(*clip, curves, allocator);
         made = memories->m_Memories[i] != nullptr;
     }

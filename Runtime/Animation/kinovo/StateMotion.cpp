@@ -41,9 +41,41 @@ uint16_t CurveOf(const uint16_t* curves, uint32_t i)
     return curves != nullptr ? curves[i] : kNoClipCurve;
 }
 
-// Writes `count` values of `width` floats from the clip output (lane 3 of a 3-wide value is `w`).
-void ReadVectors(const float* c, const uint16_t* curves, uint32_t count, uint32_t width, float w, float4* target,
-                 const float4* fallback, uint32_t fallbackCount, bool* mask, bool fallbackIsSet)
+// The curves of one clip as the values read them: streamed and dense ones from the sampled output,
+// constant ones from the clip's constant data. A memory sized by the set's curve count stops
+// sampling at the clip's last animated binding, while a constant transform after it that the
+// animator keeps (it differs from the pose) still maps to its curves.
+class ClipCurveValues
+{
+public:
+    ClipCurveValues(const float* sampled, const ClipMuscleConstant* constant)
+        : m_Sampled(sampled)
+    {
+        if (const Clip* clip = constant != nullptr ? constant->m_Clip.Get() : nullptr)
+        {
+            m_Animated = uint64_t(clip->m_StreamedClip.curveCount) + clip->m_DenseClip.m_CurveCount;
+            m_Constants = clip->m_ConstantClip.data.begin();
+            m_ConstantCount = clip->m_ConstantClip.data.size;
+        }
+    }
+
+    float operator[](uint32_t curve) const
+    {
+        // The set maps no curve past the clip's constants.
+        return curve >= m_Animated && curve - m_Animated < m_ConstantCount ? m_Constants[curve - m_Animated]
+                                                                           : m_Sampled[curve];
+    }
+
+private:
+    const float* m_Sampled;
+    uint64_t m_Animated = UINT64_MAX;
+    const float* m_Constants = nullptr;
+    uint64_t m_ConstantCount = 0;
+};
+
+// Writes `count` values of `width` curves (lane 3 of a 3-wide value is `w`).
+void ReadVectors(const ClipCurveValues& c, const uint16_t* curves, uint32_t count, uint32_t width, float w,
+                 float4* target, const float4* fallback, uint32_t fallbackCount, bool* mask, bool fallbackIsSet)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -57,8 +89,7 @@ void ReadVectors(const float* c, const uint16_t* curves, uint32_t count, uint32_
             mask[i] = fallbackIsSet;
             continue;
         }
-        const float* v = c + curve;
-        target[i] = float4(v[0], v[1], v[2], width == 4 ? v[3] : w);
+        target[i] = float4(c[curve], c[curve + 1u], c[curve + 2u], width == 4 ? c[curve + 3u] : w);
         mask[i] = true;
     }
 }
@@ -206,7 +237,7 @@ void ValuesFromClipOutput(const ValueArray& fallback, const ClipOutput& clipOutp
                           int32_t objectReferenceStride, ValueArray& target, ValueArrayMask& clipMask,
                           bool fallbackIsSet)
 {
-    const float* c = clipOutput.m_Values;
+    const ClipCurveValues c(clipOutput.m_Values, bindings.m_Clip);
     ReadVectors(c, bindings.m_PositionCurves, target.m_PositionCount, 3, 0.0f, target.m_PositionValues.Get(),
                 fallback.m_PositionValues.Get(), fallback.m_PositionCount, clipMask.m_PositionValues.Get(),
                 fallbackIsSet);

@@ -42,7 +42,9 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
                           bool additive, LayerState state, uint32_t& sourceCount, ControllerMemory& memory,
                           AvatarWorkspace& workspace, float stateWeight, ValueArray* outputValues, ClipMemories& clips,
                           float* sourceWeights);
-// The target values from the clip's sampled curves through its value bindings. A value the clip
+// The target values from the clip's curves through its value bindings: streamed and dense curves
+// from the clip output, constant ones from the clip, so that the output need not hold the constants
+// a memory sized by the set's curve count leaves unsampled. A value the clip
 // does not animate takes the fallback's value with `fallbackIsSet` as its mask flag. An integer
 // reads the clip's object-reference table at its curve's value; a value outside the table (or
 // negative, or NaN) takes the fallback as an unbound value does. Bools are not touched.

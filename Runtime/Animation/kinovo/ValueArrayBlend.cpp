@@ -11,8 +11,19 @@ namespace
 {
 using math::v4;
 
-// The value of `from` in `source` into the value of `to` in `destination`; entries of two kinds, or
-// of a kind without storage, copy nothing.
+template <class T>
+void CopyElement(uint32_t from, uint32_t fromCount, const OffsetPtr<T>& source, uint32_t to, uint32_t toCount,
+                 OffsetPtr<T>& destination)
+{
+    if (from < fromCount && to < toCount)
+    {
+        destination.Get()[to] = source.Get()[from];
+    }
+}
+
+// The value of `from` in `source` into the value of `to` in `destination`; entries of two kinds, of
+// a kind without storage, or whose index lies past their array (a controller binding set gives a
+// transform of another attribute its place in the constant as a float index) copy nothing.
 inline void CopyEntryValue(const ValueConstant& from, const ValueArray& source, const ValueConstant& to,
                            ValueArray& destination)
 {
@@ -20,26 +31,33 @@ inline void CopyEntryValue(const ValueConstant& from, const ValueArray& source, 
     {
         return;
     }
+    const uint32_t i = from.m_Index;
+    const uint32_t j = to.m_Index;
     switch (to.m_Type)
     {
         case kValueTypeFloat:
-            destination.m_FloatValues[to.m_Index] = source.m_FloatValues[from.m_Index];
+            CopyElement(i, source.m_FloatCount, source.m_FloatValues, j, destination.m_FloatCount,
+                        destination.m_FloatValues);
             break;
         case kValueTypeInt:
-            destination.m_IntValues[to.m_Index] = source.m_IntValues[from.m_Index];
+            CopyElement(i, source.m_IntCount, source.m_IntValues, j, destination.m_IntCount, destination.m_IntValues);
             break;
         case kValueTypeBool:
         case kValueTypeTrigger:
-            destination.m_BoolValues[to.m_Index] = source.m_BoolValues[from.m_Index];
+            CopyElement(i, source.m_BoolCount, source.m_BoolValues, j, destination.m_BoolCount,
+                        destination.m_BoolValues);
             break;
         case kValueTypePosition:
-            destination.m_PositionValues[to.m_Index] = source.m_PositionValues[from.m_Index];
+            CopyElement(i, source.m_PositionCount, source.m_PositionValues, j, destination.m_PositionCount,
+                        destination.m_PositionValues);
             break;
         case kValueTypeQuaternion:
-            destination.m_QuaternionValues[to.m_Index] = source.m_QuaternionValues[from.m_Index];
+            CopyElement(i, source.m_QuaternionCount, source.m_QuaternionValues, j, destination.m_QuaternionCount,
+                        destination.m_QuaternionValues);
             break;
         case kValueTypeScale:
-            destination.m_ScaleValues[to.m_Index] = source.m_ScaleValues[from.m_Index];
+            CopyElement(i, source.m_ScaleCount, source.m_ScaleValues, j, destination.m_ScaleCount,
+                        destination.m_ScaleValues);
             break;
         default:
             break;

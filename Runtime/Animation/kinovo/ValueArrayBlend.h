@@ -12,7 +12,8 @@
 namespace kinovo
 {
 // For each destination entry i: j = map[i]; when j is not -1 and both entries are of one kind,
-// the source value of entry j is copied into the destination value of entry i.
+// the source value of entry j is copied into the destination value of entry i (not when either
+// index lies past its kind's values).
 void ValueArrayGather(const ValueArrayConstant& sourceConstant, const ValueArray& source,
                       const ValueArrayConstant& destinationConstant, ValueArray& destination, const int32_t* map);
 // The same copy driven by the source: for each source entry i, map[i] names the destination entry.

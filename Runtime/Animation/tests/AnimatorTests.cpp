@@ -207,12 +207,27 @@ protected:
         return object;
     }
 
-    AnimationClip& NewClip()
+    AnimationClip& NewClip(const char* text = kClipText)
     {
         AnimationClip& clip = *NewAsset<AnimationClip>(AnimationClip::kClassID);
         std::string error;
-        EXPECT_TRUE(BuildAnimationClip(kClipText, clip, &error)) << error;
+        EXPECT_TRUE(BuildAnimationClip(text, clip, &error)) << error;
         return clip;
+    }
+
+    // One layer whose machine "Base" has the one state `state`, playing `clip`.
+    static AnimatorControllerDescription OneStateDescription(AnimationClip& clip, const char* state)
+    {
+        AnimatorControllerDescription d;
+        Description::StateMachine machine;
+        machine.name = "Base";
+        machine.states.resize(1);
+        machine.states[0].name = state;
+        machine.states[0].motions = {Motion::Clip(1)};
+        d.controller.stateMachines = {machine};
+        d.controller.layers.resize(1);
+        d.clips = {{1, PPtr<AnimationClip>(clip.GetInstanceID())}};
+        return d;
     }
 
     AnimatorController* NewController(const AnimatorControllerDescription& description)
@@ -250,20 +265,35 @@ protected:
         return animator.GetRecords().m_AvatarInput->m_PlayRequests[layer];
     }
 
-    static bool BoolValue(const Animator& animator, const char* parameter)
+    static const ValueConstant* Parameter(const Animator& animator, const char* parameter)
     {
-        const ControllerConstant& controller = *animator.GetControllerConstant();
-        const ValueArrayConstant& values = *controller.m_Values;
+        const ValueArrayConstant& values = *animator.GetControllerConstant()->m_Values;
         for (uint32_t i = 0; i < values.m_ValueArray.size; ++i)
         {
             if (values.m_ValueArray[i].m_ID == Hash(parameter))
             {
-                const ValueArray& current = *animator.GetRecords().m_AvatarMemory->m_ControllerMemory->m_Values;
-                return current.m_BoolValues[values.m_ValueArray[i].m_Index];
+                return &values.m_ValueArray[i];
             }
         }
         ADD_FAILURE() << "no parameter " << parameter;
-        return false;
+        return nullptr;
+    }
+
+    static const ValueArray& ParameterValues(const Animator& animator)
+    {
+        return *animator.GetRecords().m_AvatarMemory->m_ControllerMemory->m_Values;
+    }
+
+    static bool BoolValue(const Animator& animator, const char* parameter)
+    {
+        const ValueConstant* entry = Parameter(animator, parameter);
+        return entry != nullptr && ParameterValues(animator).m_BoolValues[entry->m_Index];
+    }
+
+    static float FloatValue(const Animator& animator, const char* parameter)
+    {
+        const ValueConstant* entry = Parameter(animator, parameter);
+        return entry != nullptr ? ParameterValues(animator).m_FloatValues[entry->m_Index] : 0.0f;
     }
 
     std::vector<InstanceID> gameObjects;
@@ -775,6 +805,33 @@ TEST_F(AnimatorTest, TheFrameUpdatePlaysTheStateAndAPlayRequestSwitchesIt)
     EXPECT_EQ(info.m_NormalizedTime, before);
 }
 
+TEST_F(AnimatorTest, ConstantTransformsAfterTheLastAnimatedCurveTakeTheClipsConstants)
+{
+    // The float is the clip's only animated curve; the body's position and scale are constant
+    // curves after it, away from the body's pose, so the animator keeps and writes them.
+    AnimatorControllerDescription d = OneStateDescription(NewClip("float . Speed 95\nkey 0 0 1 1\nkey 1 1 1 1\n"
+                                                                  "position Body\nkey 0 1 2 3 0 0 0 0 0 0\n"
+                                                                  "scale Body\nkey 0 2 3 4 0 0 0 0 0 0\n"),
+                                                          "Hold");
+    d.controller.parameters = {{"Speed", kValueTypeFloat}};
+    Animator& animator = NewAnimator(NewController(d));
+    ASSERT_TRUE(animator.GetAllowConstantClipSamplingOptimization());
+    Transform& body = *TransformOf(*animator.GetGameObjectPtr()).GetChild(0);
+    body.SetLocalPosition(Vector3f(5.0f, 5.0f, 5.0f));
+    animator.AfterLoad(0);
+    ASSERT_TRUE(animator.IsBound());
+
+    Animator* list[] = {&animator};
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        Animator::UpdateAnimators(list, 1, true, true, 0.25f, 0.25f);
+        EXPECT_EQ(body.GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(body.GetLocalScale(), Vector3f(2.0f, 3.0f, 4.0f));
+        EXPECT_NEAR(FloatValue(animator, "Speed"), 0.25f * float(frame), 1e-5f) << "the animated float";
+    }
+}
+
 TEST_F(AnimatorTest, StoppedTimeAdvancesOnlyUnscaledAnimatorsAndCulledOnesWriteNoPose)
 {
     Animator& scaled = BoundSample();
@@ -937,22 +994,10 @@ TEST_F(AnimatorTest, CulledCompletelyItWaitsUnseenAndIsUpdatedAtOnceWhenSeen)
 TEST_F(AnimatorTest, RootCurvesDriveTheTransformUnlessRootMotionIsApplied)
 {
     // The root rises one unit a second; its scale grows from 1 to 2.
-    AnimationClip& clip = *NewAsset<AnimationClip>(AnimationClip::kClassID);
-    std::string error;
-    ASSERT_TRUE(BuildAnimationClip("position .\nkey 0 0 0 0 0 1 0 0 1 0\nkey 1 0 1 0 0 1 0 0 1 0\n"
-                                   "scale .\nkey 0 1 1 1 1 1 1 1 1 1\nkey 1 2 2 2 1 1 1 1 1 1\n",
-                                   clip, &error))
-        << error;
-    AnimatorControllerDescription d;
-    Description::StateMachine machine;
-    machine.name = "Base";
-    machine.states.resize(1);
-    machine.states[0].name = "Rise";
-    machine.states[0].motions = {Motion::Clip(1)};
-    d.controller.stateMachines = {machine};
-    d.controller.layers.resize(1);
-    d.clips = {{1, PPtr<AnimationClip>(clip.GetInstanceID())}};
-    AnimatorController* controller = NewController(d);
+    AnimatorController* controller =
+        NewController(OneStateDescription(NewClip("position .\nkey 0 0 0 0 0 1 0 0 1 0\nkey 1 0 1 0 0 1 0 0 1 0\n"
+                                                  "scale .\nkey 0 1 1 1 1 1 1 1 1 1\nkey 1 2 2 2 1 1 1 1 1 1\n"),
+                                          "Rise"));
 
     for (bool applied : {false, true})
     {
@@ -1000,19 +1045,8 @@ void MoveLikeABody(Object*, int32_t, MessageData& data)
 TEST_F(AnimatorTest, TheBuiltInMoveFollowsTheMotionCurvesUnlessABodyTakesIt)
 {
     // The motion curve moves one unit along x a second.
-    AnimationClip& clip = *NewAsset<AnimationClip>(AnimationClip::kClassID);
-    std::string error;
-    ASSERT_TRUE(BuildAnimationClip("float . MotionT.x 95\nkey 0 0 1 1\nkey 1 1 1 1\n", clip, &error)) << error;
-    AnimatorControllerDescription d;
-    Description::StateMachine machine;
-    machine.name = "Base";
-    machine.states.resize(1);
-    machine.states[0].name = "Walk";
-    machine.states[0].motions = {Motion::Clip(1)};
-    d.controller.stateMachines = {machine};
-    d.controller.layers.resize(1);
-    d.clips = {{1, PPtr<AnimationClip>(clip.GetInstanceID())}};
-    AnimatorController* controller = NewController(d);
+    AnimatorController* controller =
+        NewController(OneStateDescription(NewClip("float . MotionT.x 95\nkey 0 0 1 1\nkey 1 1 1 1\n"), "Walk"));
     RegisterMessageHandler(MeshFilter::kClassID, kAnimatorMoveBuiltin, &MoveLikeABody, kMessageParamRootMotion);
     BuildMessageDispatch();
 

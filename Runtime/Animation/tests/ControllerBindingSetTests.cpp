@@ -366,12 +366,19 @@ TEST_F(ControllerBindingSetTest, ClipsWhoseBindingsAndCurvesDisagreeReadOnlyThei
          false,
          {true},
          {false}},
-        // Under the set's count the constant curves are not sampled: only the read's bounds count.
-        {"a constant transform past the set's curve count stays inside the output",
+        // Under the set's count the constant curves are not sampled, yet the value is the clip's.
+        {"a constant transform past the set's curve count takes the clip's constants",
          {Float(5), Position(kHips)},
          1,
          {1, 2, 3},
          true,
+         {true},
+         {true}},
+        {"a constant transform counted from the clip takes its constants",
+         {Float(5), Position(kHips)},
+         1,
+         {1, 2, 3},
+         false,
          {true},
          {true}},
     };
@@ -407,10 +414,10 @@ TEST_F(ControllerBindingSetTest, ClipsWhoseBindingsAndCurvesDisagreeReadOnlyThei
         {
             SCOPED_TRACE(i);
             EXPECT_EQ(mask->m_PositionValues[i], c.positionsFromClip[i]);
-            if (!c.positionsFromClip[i])
-            {
-                EXPECT_EQ(target->m_PositionValues[i].x, kFallback);
-            }
+            // A position the clip feeds here is its first constant group.
+            EXPECT_EQ(target->m_PositionValues[i], c.positionsFromClip[i]
+                                                       ? float4(c.constants[0], c.constants[1], c.constants[2], 0.0f)
+                                                       : float4(kFallback, kFallback, kFallback, 0.0f));
         }
         kinovo::DestroyValueArrayMask(mask, allocator);
         kinovo::DestroyValueArray(target, allocator);

@@ -370,6 +370,22 @@ TEST_F(ValueArrayBlendTest, MapCopiesSkipMissingCounterpartsAndKindMismatches)
     EXPECT_EQ(scattered.m_FloatValues[0], 10);
     EXPECT_EQ(scattered.m_FloatValues[1], -2);
     EXPECT_FALSE(scattered.m_BoolValues[0]);
+
+    // A float entry whose index lies past the floats, as a binding set's transform of another
+    // attribute has, copies nothing from or into it.
+    ValueArrayConstant* past = MakeConstant({{1, kValueTypeFloat, 0}, {8, kValueTypeFloat, 6}}, allocator);
+    ValueArray* pastValues = CreateValueArray(*past, allocator);
+    ASSERT_EQ(pastValues->m_FloatCount, 2u);
+    pastValues->m_FloatValues[1] = 30;
+    const int32_t fromPast[] = {1, 0, -1, -1, -1, -1, -1};
+    ValueArray& gatheredPast = Values({-1, -1});
+    ValueArrayGather(*past, *pastValues, *constant, gatheredPast, fromPast);
+    EXPECT_EQ(gatheredPast.m_FloatValues[0], -1);
+    EXPECT_EQ(gatheredPast.m_FloatValues[1], 0);
+    const int32_t intoPast[] = {-1, 1, 0, -1};
+    ValueArrayScatter(*source, *from, *past, *pastValues, intoPast);
+    EXPECT_EQ(pastValues->m_FloatValues[0], 20);
+    EXPECT_EQ(pastValues->m_FloatValues[1], 30);
 }
 
 TEST_F(ValueArrayBlendTest, MaskedCopiesFollowTheFlagsAndSkipBoolsWithoutOne)
