@@ -10,6 +10,7 @@
 #include "Game/Scene/Play/Critter2.h"
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/InfoDialog.h"
+#include "Game/Scene/Play/PhysObject2.h"
 #include "Game/Scene/Play/Touch.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -58,6 +59,10 @@ void ShowOnlyText(Managed::ArrayOf<VorlaEngine::UI::Text*>* texts, int32_t shown
     }
 }
 
+// How fast a thrown critter leaves, and how long after a release the drag lesson watches for it.
+constexpr float kThrowSpeed = 256.0f;
+constexpr float kThrowWatchTime = 0.5f;
+
 // The critter the routine follows; another one once it is gone (captured critters stay).
 Critter2* Follow(Critter2* crit)
 {
@@ -98,9 +103,27 @@ Managed::Coroutine TutorialMobile::spartan1_1()
     }
     float dist = 0.0f;
     float lastX = -1.0f;
-    while (dist < 160.0f)
+    // A player who throws before dragging has done the later lesson: the drag's panel goes and the
+    // throw's is not asked for. A throw is an object let go that flies off as the throw lesson asks.
+    PhysObject2* released = nullptr;
+    PhysObject2* held = nullptr;
+    float sinceRelease = 0.0f;
+    bool thrown = false;
+    while (dist < 160.0f && !thrown)
     {
         PhysObject2* dragged = Dragged();
+        if (dragged == nullptr && held != nullptr)
+        {
+            released = held;
+            sinceRelease = 0.0f;
+        }
+        held = dragged;
+        if (dragged == nullptr && Live(released) && sinceRelease < kThrowWatchTime)
+        {
+            sinceRelease += VorlaEngine::Time::get_deltaTime();
+            thrown = !released->IsGrounded && Live(released->Rigidbody) &&
+                     released->Rigidbody->get_velocity().magnitude() >= kThrowSpeed;
+        }
         if (dragged != nullptr && lastX == -1.0f)
         {
             lastX = XOf(dragged);
@@ -124,7 +147,7 @@ Managed::Coroutine TutorialMobile::spartan1_1()
         co_yield nullptr;
     }
     panel->get_gameObject()->SetActive(false);
-    StartLesson("spartan1_2");
+    StartLesson(thrown ? "spartanIntermezzo" : "spartan1_2");
 }
 
 Managed::Coroutine TutorialMobile::spartan1_2()
@@ -169,7 +192,7 @@ Managed::Coroutine TutorialMobile::spartan1_2()
     float shown = 0.0f;
     const float ypos = YOf(crit);
     // Height first: both must hold in one frame.
-    while (!Live(crit) || YOf(crit) < ypos + 32.0f || SpeedOf(crit) < 256.0f)
+    while (!Live(crit) || YOf(crit) < ypos + 32.0f || SpeedOf(crit) < kThrowSpeed)
     {
         pointerShowThrow(hint, crit, shown);
         shown += VorlaEngine::Time::get_deltaTime();

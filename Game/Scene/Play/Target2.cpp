@@ -35,6 +35,9 @@ Target2* Target2::Instance = nullptr;
 namespace
 {
 constexpr float kDegreesPerRadian = 57.29578f;
+// The weakest flick power that throws: a tenth of a full throw lifts a critter off the floor and
+// carries it a hop forward; less only twitches it where it stands.
+constexpr float kWeakestThrow = 0.1f;
 
 void Hide(Managed::ArrayOf<VorlaEngine::SpriteRenderer*>* renderers)
 {
@@ -215,7 +218,11 @@ void Target2::UpdateArrow()
     const Vector3 at = Object::op_Implicit(ArrowTransform) ? ArrowTransform->get_position() : HeldCentre(this);
     const float d = Vector3::Distance(finger, at);
     const float e = Options2::CurrentSensitivity() * d / Radius;
-    if (!(e >= MinArrowScale))
+    const float u = std::min(e, MaxArrowScale);
+    const float w = (u - MinArrowScale) / (MaxArrowScale - MinArrowScale);
+    // The power rises from nothing at the minimum: a pull barely past it would show an arrow and dots
+    // and then throw nothing a person can see. Below the weakest throw it is no throw at all.
+    if (!(w >= kWeakestThrow))
     {
         FlickPower = 0.0f;
         if (Object::op_Implicit(ArrowRenderer))
@@ -224,8 +231,6 @@ void Target2::UpdateArrow()
         }
         return;
     }
-    const float u = std::min(e, MaxArrowScale);
-    const float w = (u - MinArrowScale) / (MaxArrowScale - MinArrowScale);
     Vector3 dir = Vector3::Normalize(at - Vector3(finger.x, finger.y, get_transform()->get_position().z));
     if (Reverse)
     {

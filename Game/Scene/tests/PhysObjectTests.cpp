@@ -186,11 +186,13 @@ TEST_F(Flicking, PowerFollowsTheFingersDistanceTheOptionsAndTheStrip)
         float red;
     };
 
-    // The strip's red runs 0, 0.1, ... 0.9 across its ten columns; minimum power reads column 10,
-    // whatever the texture answers there.
+    // The strip's red runs 0, 0.1, ... 0.9 across its ten columns. Past the minimum (22) the power
+    // starts from nothing, and under a tenth of full power nothing is thrown and no arrow is shown.
     const Case cases[] = {
         {"short of the minimum", 1.5f, 20.0f, true, 0.0f, false, -1.0f},
-        {"at the minimum", 1.5f, 22.0f, true, 0.0f, true, target->Spectrum->GetPixel(10, 0).r},
+        {"at the minimum", 1.5f, 22.0f, true, 0.0f, false, -1.0f},
+        {"short of the weakest throw", 1.5f, 29.0f, true, 0.0f, false, -1.0f},
+        {"a quarter", 1.5f, 41.5f, true, 0.25f, true, 0.8f},
         {"full", 1.5f, 100.0f, true, 1.0f, true, 0.0f},
         {"half with double sensitivity", 3.0f, 30.5f, true, 0.5f, true, 0.5f},
         {"half", 1.5f, 61.0f, false, 0.5f, true, 0.5f},

@@ -1,6 +1,7 @@
 // The aim prediction: its simulated path, its contacts with the level's obstacles, the obstacle
 // index against a plain list, the path markers and the doomed-critter check.
 #include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Front/Input2.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Play/Critter2.h"
@@ -29,6 +30,7 @@ namespace SceneTesting
 namespace
 {
 using Game::Scene::CamMobile;
+using Game::Scene::Input2;
 using Game::Scene::Critter2;
 using Game::Scene::LevelLoader;
 using Game::Scene::PhysObject2;
@@ -241,6 +243,91 @@ TEST_F(AimPrediction, AWeakPullsDotsFollowTheThrownCrittersPath)
         EXPECT_LT(nearest, 6.0f) << "dot at " << dot.x << ", " << dot.y;
     }
     EXPECT_NEAR(highestDot, peak, 6.0f);
+}
+
+// A pull a hair short of the weakest throw shows neither arrow nor dots and its release leaves the
+// critter standing where it stood; a hair past it shows both, and the release lifts the critter off the
+// floor and carries it forward, ending near the dots. A pull just past the arrow's own minimum, whose
+// power of nearly nothing only twitched the critter, is among the short ones.
+TEST_F(AimPrediction, APullJustShortOfTheWeakestThrowShowsNothingAndThrowsNothingAndJustPastItDoesBoth)
+{
+    Prediction* prefab = Game::Scene::LevelPrefabs::Instance->Target->GetComponent<Prediction>();
+    ASSERT_NE(prefab, nullptr);
+    VorlaEngine::Physics2D::set_gravity(Vector2(0.0f, -900.0f));
+    Obstacle(PredictionType::Static, 640.0f, 170.0f, 1200.0f, 20.0f, false, 0.0f)
+        ->get_gameObject()
+        ->set_layer(kSolidLayer);
+    Game::Scene::Target2* target = Target();
+    auto* prediction = target->get_gameObject()->AddComponent<Prediction>();
+    prediction->PhysicsStepMultiplier = prefab->PhysicsStepMultiplier;
+    prediction->PredictionTime = prefab->PredictionTime;
+    prediction->PredictionTicks = prefab->PredictionTicks;
+    // With these the arrow's minimum lies 22 units from the centre and the weakest throw 29.8 units.
+    target->Radius = 100.0f;
+    Options()->Sensitivity = 1.5f;
+    Options()->Inverted = true;
+
+    struct Case
+    {
+        const char* what;
+        float distance;
+        bool shown;
+    };
+    for (const Case& c : {Case{"just past the minimum", 23.5f, false}, Case{"just short of the weakest throw", 29.0f, false},
+                          Case{"just past the weakest throw", 31.0f, true}})
+    {
+        SCOPED_TRACE(c.what);
+        Critter2* critter = Crate<Critter2>(300.0f, 210.0f, 40.0f, 60.0f);
+        critter->get_gameObject()->AddComponent<VorlaEngine::Animator>();
+        critter->Rigidbody->set_fixedAngle(true);
+        StepFor(0.5f);
+        ASSERT_TRUE(critter->IsGrounded);
+        target->DragObject = critter;
+        StepFor(0.1f);
+        const Vector3 rest = critter->Collider->get_bounds().center();
+        // Pulled down and back: the flick goes up and forward.
+        Input2::MouseWorldPosition = rest + Vector3(-0.6f, -0.8f, 0.0f) * c.distance;
+        target->IsFlicking = true;
+        RunFrames(2);
+        EXPECT_EQ(target->ArrowRenderer->get_enabled(), c.shown);
+        EXPECT_EQ(target->FlickPower > 0.0f, c.shown) << target->FlickPower;
+        int32_t dots = 0;
+        Vector3 lastDot = rest;
+        for (int32_t i = 1; i < prediction->spriteRends->Length(); ++i)
+        {
+            if ((*prediction->spriteRends)[i]->get_enabled())
+            {
+                ++dots;
+                lastDot = (*prediction->spriteTrans)[i]->get_position();
+            }
+        }
+        EXPECT_EQ(dots > 0, c.shown) << dots;
+
+        critter->Flick();
+        target->IsFlicking = false;
+        target->DragObject = nullptr;
+        float peak = rest.y;
+        float farthest = rest.x;
+        for (int32_t frame = 0; frame < 30; ++frame)
+        {
+            RunFrames(1);
+            peak = std::max(peak, critter->Collider->get_bounds().center().y);
+            farthest = std::max(farthest, critter->Collider->get_bounds().center().x);
+        }
+        if (c.shown)
+        {
+            EXPECT_GT(peak - rest.y, 2.0f) << "the throw leaves the floor";
+            EXPECT_GT(farthest - rest.x, 10.0f) << "and goes forward";
+            EXPECT_NEAR(lastDot.y, rest.y, 12.0f) << "the dots promise no more than a short hop";
+        }
+        else
+        {
+            EXPECT_NEAR(peak, rest.y, 0.5f) << "no throw";
+            EXPECT_NEAR(critter->Collider->get_bounds().center().x, rest.x, 0.5f) << "still standing";
+        }
+        Object::Destroy(critter->get_gameObject());
+        StepFor(0.1f);
+    }
 }
 
 TEST_F(AimPrediction, UncollidePushesAlongTheAxisTheMotionRunsInto)

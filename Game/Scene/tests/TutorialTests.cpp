@@ -584,6 +584,48 @@ TEST_F(TutorialInLevel, DraggingSidewaysCountsOnlyOneUnbrokenDrag)
     EXPECT_FALSE(SelfActive((*tutorial->Tutorial1Rects)[0]->get_gameObject()));
 }
 
+// A player who throws the critter without first dragging it is not kept on the drag's panel: the
+// panel goes with the success sound and the throw's panel, already done, is skipped. A critter that is
+// only let go, or one thrown too slowly, leaves the panel up.
+TEST_F(TutorialInLevel, AThrowBeforeAnyDragEndsTheDragLessonAndSkipsTheThrowLesson)
+{
+    TutorialMobile* tutorial = Begin("spartan1_0");
+    Settle(tutorial);
+    RunFrames(2);
+    Critter2* crit = Crit();
+    ASSERT_NE(crit, nullptr);
+    const auto release = [&](float speed)
+    {
+        Hold(crit);
+        RunFrames(1);
+        Hold(nullptr);
+        crit->IsGrounded = speed == 0.0f;
+        crit->Rigidbody->set_velocity(VorlaEngine::Vector2(0.0f, speed));
+    };
+    release(0.0f);
+    std::string log = Frames(10);
+    release(200.0f);
+    log += Frames(10);
+    crit->Rigidbody->set_velocity(VorlaEngine::Vector2(0.0f, 0.0f));
+    crit->IsGrounded = true;
+    EXPECT_FALSE(Played(N::kTutorialSuccessSound)) << "let go, or thrown too slowly";
+    EXPECT_TRUE(Shown((*tutorial->Tutorial1Rects)[0]));
+    EXPECT_EQ(log.find(std::string(N::kTutorialRoutineLog)), std::string::npos) << log;
+
+    release(300.0f);
+    log = Frames(2);
+    crit->Rigidbody->set_velocity(VorlaEngine::Vector2(0.0f, 0.0f));
+    EXPECT_TRUE(Played(N::kTutorialSuccessSound));
+    for (int32_t i = 0; i < 120 && tutorial->isSlidingText; ++i)
+    {
+        log += Frames(1);
+    }
+    log += Frames(2);
+    EXPECT_FALSE(SelfActive((*tutorial->Tutorial1Rects)[0]->get_gameObject()));
+    EXPECT_EQ(log.find(std::string(N::kTutorialRoutineLog) + "spartan1_2"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(N::kTutorialRoutineLog) + "spartanIntermezzo"), std::string::npos) << log;
+}
+
 TEST_F(TutorialInLevel, TheThrowPassesOnTheFirstFrameHighAndFastEnough)
 {
     TutorialMobile* tutorial = Begin("spartan1_2");
