@@ -11,6 +11,8 @@
 #include "Game/Scene/Play/Elevator2.h"
 #include "Game/Scene/Play/InfoDialog.h"
 #include "Game/Scene/Play/PhysObject2.h"
+#include "Game/Scene/Play/Rules2.h"
+#include "Game/Scene/Play/Target2.h"
 #include "Game/Scene/Play/Touch.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Animator.h"
@@ -273,14 +275,56 @@ Managed::Coroutine TutorialMobile::spartan1_3()
     bool part1done = false;
     bool part2done = false;
     bool part3done = false;
+    // A player who throws with the double tap (let go, touch again, pull, let go) has thrown without a
+    // second thumb: the step passes once the object so aimed leaves the ground soon after it is let go.
+    // While that is watched, the release is not taken for a drop.
+    PhysObject2* tapAimed = nullptr;
+    PhysObject2* tapReleased = nullptr;
+    float sinceTapRelease = 0.0f;
+    // The level's end takes the panel away and the lesson stops there.
+    bool levelEnded = false;
     while (!actuallydone)
     {
         crit = Follow(crit);
-        if (crit == nullptr)
+        if (crit == nullptr || Rules2::LevelDone)
         {
-            co_return;
+            levelEnded = true;
+            break;
         }
         const bool mobile = VorlaEngine::Application::get_isMobilePlatform();
+        PhysObject2* held = Dragged();
+        Target2* target = Target2::Instance;
+        if (held != nullptr && Live(target) && target->DoubleTapAiming)
+        {
+            tapAimed = held;
+        }
+        else if (held == nullptr && tapAimed != nullptr)
+        {
+            tapReleased = tapAimed;
+            tapAimed = nullptr;
+            sinceTapRelease = 0.0f;
+        }
+        if (tapReleased != nullptr && (!Live(tapReleased) || sinceTapRelease >= kThrowWatchTime))
+        {
+            tapReleased = nullptr;
+        }
+        if (tapReleased != nullptr)
+        {
+            if (!tapReleased->IsGrounded)
+            {
+                PlaySound(SceneNames::kTutorialSuccessSound);
+                actuallydone = true;
+                part3done = true;
+                co_yield nullptr;
+                continue;
+            }
+            sinceTapRelease += VorlaEngine::Time::get_deltaTime();
+            if (held == nullptr)
+            {
+                co_yield nullptr;
+                continue;
+            }
+        }
         if (!part1done)
         {
             if (!TextOn(SpartanThumbTexts, 0))
@@ -363,7 +407,10 @@ Managed::Coroutine TutorialMobile::spartan1_3()
         co_yield nullptr;
     }
     panel->get_gameObject()->SetActive(false);
-    StartLesson("spartan1_4");
+    if (!levelEnded)
+    {
+        StartLesson("spartan1_4");
+    }
 }
 
 Managed::Coroutine TutorialMobile::spartan1_4()

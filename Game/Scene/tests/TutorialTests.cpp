@@ -822,6 +822,65 @@ TEST_F(TutorialInLevel, TheTwoThumbLessonWaitsForTheLandingThenGrabAimAndFlick)
     EXPECT_FALSE(SelfActive(panel->get_gameObject()));
 }
 
+// On a phone, a player who throws with the double tap instead of a second thumb passes the two-thumb
+// step as its flick does: a double tap let go while the critter stays on the ground is a drop (back to
+// the grab), one that gets the critter off the ground ends the step and opens the exit.
+TEST_F(TutorialInLevel, ADoubleTapThrowEndsTheTwoThumbLessonOnAPhone)
+{
+    TutorialMobile* tutorial = Load({N::kTutorialFirstLevel}, {"spartan1_3"});
+    ASSERT_TRUE(RunUntilStarted("spartan1_3"));
+    Settle(tutorial);
+    VorlaEngine::PlayerPrefs::SetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 1);
+    RunFrames(2);
+    Critter2* crit = Crit();
+    RectTransform* panel = (*tutorial->Tutorial1Rects)[2];
+    Game::Scene::Target2* target = Game::Scene::Target2::Instance;
+    const auto doubleTap = [&]
+    {
+        Hold(crit);
+        target->DoubleTapAiming = true;
+        RunFrames(3);
+        EXPECT_TRUE(TextOn(tutorial, 1)) << "aiming without a second thumb";
+        Hold(nullptr);
+        target->DoubleTapAiming = false;
+    };
+
+    doubleTap();
+    std::string log = Frames(45);
+    EXPECT_TRUE(Played(N::kTutorialFailureSound)) << "let go on the ground";
+    EXPECT_TRUE(TextOn(tutorial, 0));
+    EXPECT_TRUE(Shown(panel));
+    EXPECT_EQ(log.find(std::string(N::kTutorialRoutineLog)), std::string::npos) << log;
+
+    doubleTap();
+    RunFrames(1);
+    crit->IsGrounded = false;
+    EXPECT_TRUE(RunUntilStarted("spartan1_4", 90));
+    EXPECT_FALSE(SelfActive(panel->get_gameObject()));
+    VorlaEngine::PlayerPrefs::SetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);
+}
+
+// The level's end takes the two-thumb panel away and opens no exit.
+TEST_F(TutorialInLevel, TheLevelsEndTakesTheTwoThumbPanelAway)
+{
+    TutorialMobile* tutorial = Load({N::kTutorialFirstLevel}, {"spartan1_3"});
+    ASSERT_TRUE(RunUntilStarted("spartan1_3"));
+    Settle(tutorial);
+    RunFrames(2);
+    RectTransform* panel = (*tutorial->Tutorial1Rects)[2];
+    ASSERT_TRUE(Shown(panel));
+    Game::Scene::Rules2::LevelDone = true;
+    std::string log;
+    for (int32_t i = 0; i < 120 && SelfActive(panel->get_gameObject()); ++i)
+    {
+        log += Frames(1);
+    }
+    log += Frames(10);
+    Game::Scene::Rules2::LevelDone = false;
+    EXPECT_FALSE(SelfActive(panel->get_gameObject()));
+    EXPECT_EQ(log.find(std::string(N::kTutorialRoutineLog) + "spartan1_4"), std::string::npos) << log;
+}
+
 TEST_F(TutorialInLevel, ThePointerFollowsTheCritterInTheColourOfItsHalfsHand)
 {
     TutorialMobile* tutorial = Load({"Another Level"}, {""});
