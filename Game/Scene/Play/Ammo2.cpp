@@ -3,6 +3,7 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/LevelPrefabs.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/LevelRecordKind.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
@@ -169,14 +170,6 @@ void Bullseye2::Break()
 
 namespace
 {
-template <class Record>
-Game::LevelObject* NewRecord(LevelObject2*)
-{
-    auto* record = reinterpret_cast<Record*>(Managed::NewObject(Managed::ClassOf<Record>()));
-    Record::Construct(record);
-    return record;
-}
-
 using A = Ammo2;
 using C = AmmoCreator2;
 using B = Bullseye2;
@@ -210,15 +203,9 @@ Managed::Class* const s_Bullseye2 = Managed::ClassBuilder<B>(kGameImage, "Game.S
 
 const bool s_Operations = []
 {
-    LevelObject2::Operations ammo;
-    ammo.GenerateType = &NewRecord<Game::Ammo>;
-    LevelObject2::RegisterOperations(s_Ammo2, ammo);
-    LevelObject2::Operations creator;
-    creator.GenerateType = &NewRecord<Game::AmmoCreator>;
-    LevelObject2::RegisterOperations(s_AmmoCreator2, creator);
-    LevelObject2::Operations bullseye;
-    bullseye.GenerateType = &NewRecord<Game::Bullseye>;
-    LevelObject2::RegisterOperations(s_Bullseye2, bullseye);
+    RegisterRecordKind<Game::Ammo>(s_Ammo2);
+    RegisterRecordKind<Game::AmmoCreator>(s_AmmoCreator2);
+    RegisterRecordKind<Game::Bullseye>(s_Bullseye2);
     return true;
 }();
 } // namespace

@@ -4,6 +4,7 @@
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/LevelRecordKind.h"
 #include "Game/Scene/Services/SoundManager.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
@@ -111,13 +112,6 @@ void Livewire2::OnTriggerStay2D(VorlaEngine::Collider2D* other)
 
 namespace
 {
-Game::LevelObject* LivewireRecord(LevelObject2*)
-{
-    auto* record = reinterpret_cast<Game::Livewire*>(Managed::NewObject(Managed::ClassOf<Game::Livewire>()));
-    Game::Livewire::Construct(record);
-    return record;
-}
-
 using W = Livewire2;
 
 Managed::Class* const s_Livewire2 = Managed::ClassBuilder<W>(kGameImage, "Game.Scene", "Livewire2")
@@ -137,9 +131,7 @@ Managed::Class* const s_Livewire2 = Managed::ClassBuilder<W>(kGameImage, "Game.S
 
 const bool s_Operations = []
 {
-    LevelObject2::Operations operations;
-    operations.GenerateType = &LivewireRecord;
-    LevelObject2::RegisterOperations(s_Livewire2, operations);
+    RegisterRecordKind<Game::Livewire>(s_Livewire2);
     return true;
 }();
 } // namespace

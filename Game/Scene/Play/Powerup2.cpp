@@ -4,6 +4,7 @@
 #include "Game/Scene/Loading/SceneNames.h"
 #include "Game/Scene/Play/Ammo2.h"
 #include "Game/Scene/Play/Critter2.h"
+#include "Game/Scene/Play/LevelRecordKind.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
@@ -93,14 +94,6 @@ void StopBlock2::OnTriggerStay2D(VorlaEngine::Collider2D* other)
 
 namespace
 {
-template <class Record>
-Game::LevelObject* NewRecord(LevelObject2*)
-{
-    auto* record = reinterpret_cast<Record*>(Managed::NewObject(Managed::ClassOf<Record>()));
-    Record::Construct(record);
-    return record;
-}
-
 using P = Powerup2;
 using S = StopBlock2;
 
@@ -121,12 +114,8 @@ Managed::Class* const s_StopBlock2 = Managed::ClassBuilder<S>(kGameImage, "Game.
 
 const bool s_Operations = []
 {
-    LevelObject2::Operations powerup;
-    powerup.GenerateType = &NewRecord<Game::Powerup>;
-    LevelObject2::RegisterOperations(s_Powerup2, powerup);
-    LevelObject2::Operations stop;
-    stop.GenerateType = &NewRecord<Game::StopBlock>;
-    LevelObject2::RegisterOperations(s_StopBlock2, stop);
+    RegisterRecordKind<Game::Powerup>(s_Powerup2);
+    RegisterRecordKind<Game::StopBlock>(s_StopBlock2);
     return true;
 }();
 } // namespace

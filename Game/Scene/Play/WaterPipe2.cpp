@@ -3,6 +3,7 @@
 #include "Game/Scene/Loading/InputOutput.h"
 #include "Game/Scene/Loading/LevelLoader.h"
 #include "Game/Scene/Loading/SceneNames.h"
+#include "Game/Scene/Play/LevelRecordKind.h"
 #include "Game/SpriteBatch/Records/GameImage.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
@@ -87,13 +88,6 @@ int32_t WaterPipe2::DropsInFlight()
 
 namespace
 {
-Game::LevelObject* WaterPipeRecord(LevelObject2*)
-{
-    auto* record = reinterpret_cast<Game::WaterPipe*>(Managed::NewObject(Managed::ClassOf<Game::WaterPipe>()));
-    Game::WaterPipe::Construct(record);
-    return record;
-}
-
 using P = WaterPipe2;
 
 Managed::Class* const s_WaterPipe2 = Managed::ClassBuilder<P>(kGameImage, "Game.Scene", "WaterPipe2")
@@ -110,9 +104,7 @@ Managed::Class* const s_WaterPipe2 = Managed::ClassBuilder<P>(kGameImage, "Game.
 
 const bool s_Operations = []
 {
-    LevelObject2::Operations operations;
-    operations.GenerateType = &WaterPipeRecord;
-    LevelObject2::RegisterOperations(s_WaterPipe2, operations);
+    RegisterRecordKind<Game::WaterPipe>(s_WaterPipe2);
     return true;
 }();
 } // namespace
