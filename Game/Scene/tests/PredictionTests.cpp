@@ -30,8 +30,8 @@ namespace SceneTesting
 namespace
 {
 using Game::Scene::CamMobile;
-using Game::Scene::Input2;
 using Game::Scene::Critter2;
+using Game::Scene::Input2;
 using Game::Scene::LevelLoader;
 using Game::Scene::PhysObject2;
 using Game::Scene::Prediction;
@@ -91,6 +91,27 @@ protected:
         obstacle->ManualBounce = manualBounce;
         obstacle->Awake();
         return obstacle;
+    }
+
+    // Gravity, a dead solid floor along y 170 and a new aiming target with a prediction that steps as
+    // the game's prefab does: the scene a weak pull is thrown in. The target is the prediction's.
+    Prediction* GamePredictionOverADeadFloor()
+    {
+        Prediction* prefab = Game::Scene::LevelPrefabs::Instance->Target->GetComponent<Prediction>();
+        EXPECT_NE(prefab, nullptr);
+        if (prefab == nullptr)
+        {
+            return nullptr;
+        }
+        VorlaEngine::Physics2D::set_gravity(Vector2(0.0f, -900.0f));
+        Obstacle(PredictionType::Static, 640.0f, 170.0f, 1200.0f, 20.0f, false, 0.0f)
+            ->get_gameObject()
+            ->set_layer(kSolidLayer);
+        auto* prediction = Target()->get_gameObject()->AddComponent<Prediction>();
+        prediction->PhysicsStepMultiplier = prefab->PhysicsStepMultiplier;
+        prediction->PredictionTime = prefab->PredictionTime;
+        prediction->PredictionTicks = prefab->PredictionTicks;
+        return prediction;
     }
 
     // A started prediction indexing the obstacles made so far.
@@ -179,17 +200,9 @@ TEST_F(AimPrediction, TheGamesTargetMarksThePathEverySecondStepFromJustOffTheCri
 // throws it along and end where it lands, not gliding on along the floor ahead of it.
 TEST_F(AimPrediction, AWeakPullsDotsFollowTheThrownCrittersPath)
 {
-    Prediction* prefab = Game::Scene::LevelPrefabs::Instance->Target->GetComponent<Prediction>();
-    ASSERT_NE(prefab, nullptr);
-    VorlaEngine::Physics2D::set_gravity(Vector2(0.0f, -900.0f));
-    Obstacle(PredictionType::Static, 640.0f, 170.0f, 1200.0f, 20.0f, false, 0.0f)
-        ->get_gameObject()
-        ->set_layer(kSolidLayer);
-    Game::Scene::Target2* target = Target();
-    auto* prediction = target->get_gameObject()->AddComponent<Prediction>();
-    prediction->PhysicsStepMultiplier = prefab->PhysicsStepMultiplier;
-    prediction->PredictionTime = prefab->PredictionTime;
-    prediction->PredictionTicks = prefab->PredictionTicks;
+    Prediction* prediction = GamePredictionOverADeadFloor();
+    ASSERT_NE(prediction, nullptr);
+    Game::Scene::Target2* target = prediction->get_gameObject()->GetComponent<Game::Scene::Target2>();
     Critter2* critter = Crate<Critter2>(300.0f, 210.0f, 40.0f, 60.0f);
     critter->get_gameObject()->AddComponent<VorlaEngine::Animator>();
     critter->Rigidbody->set_fixedAngle(true);
@@ -251,17 +264,9 @@ TEST_F(AimPrediction, AWeakPullsDotsFollowTheThrownCrittersPath)
 // power of nearly nothing only twitched the critter, is among the short ones.
 TEST_F(AimPrediction, APullJustShortOfTheWeakestThrowShowsNothingAndThrowsNothingAndJustPastItDoesBoth)
 {
-    Prediction* prefab = Game::Scene::LevelPrefabs::Instance->Target->GetComponent<Prediction>();
-    ASSERT_NE(prefab, nullptr);
-    VorlaEngine::Physics2D::set_gravity(Vector2(0.0f, -900.0f));
-    Obstacle(PredictionType::Static, 640.0f, 170.0f, 1200.0f, 20.0f, false, 0.0f)
-        ->get_gameObject()
-        ->set_layer(kSolidLayer);
-    Game::Scene::Target2* target = Target();
-    auto* prediction = target->get_gameObject()->AddComponent<Prediction>();
-    prediction->PhysicsStepMultiplier = prefab->PhysicsStepMultiplier;
-    prediction->PredictionTime = prefab->PredictionTime;
-    prediction->PredictionTicks = prefab->PredictionTicks;
+    Prediction* prediction = GamePredictionOverADeadFloor();
+    ASSERT_NE(prediction, nullptr);
+    Game::Scene::Target2* target = prediction->get_gameObject()->GetComponent<Game::Scene::Target2>();
     // With these the arrow's minimum lies 22 units from the centre and the weakest throw 29.8 units.
     target->Radius = 100.0f;
     Options()->Sensitivity = 1.5f;
@@ -273,8 +278,10 @@ TEST_F(AimPrediction, APullJustShortOfTheWeakestThrowShowsNothingAndThrowsNothin
         float distance;
         bool shown;
     };
-    for (const Case& c : {Case{"just past the minimum", 23.5f, false}, Case{"just short of the weakest throw", 29.0f, false},
-                          Case{"just past the weakest throw", 31.0f, true}})
+
+    for (const Case& c :
+         {Case{"just past the minimum", 23.5f, false}, Case{"just short of the weakest throw", 29.0f, false},
+          Case{"just past the weakest throw", 31.0f, true}})
     {
         SCOPED_TRACE(c.what);
         Critter2* critter = Crate<Critter2>(300.0f, 210.0f, 40.0f, 60.0f);
