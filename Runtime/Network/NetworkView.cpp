@@ -172,6 +172,11 @@ void NetworkView::SetScriptSerializer(ScriptSerializer serializer)
     g_ScriptSerializer = serializer;
 }
 
+NetworkView::ScriptSerializer NetworkView::GetScriptSerializer()
+{
+    return g_ScriptSerializer;
+}
+
 NetworkView::NetworkView(MemLabelIdentifier label)
     : Behaviour(label)
 {

@@ -41,6 +41,7 @@ public:
     using ScriptSerializer = bool (*)(NetworkView& view, Vorla::Component& script, StatePacker& packer,
                                       const NetworkMessageInfo& info);
     static void SetScriptSerializer(ScriptSerializer serializer);
+    static ScriptSerializer GetScriptSerializer();
 
     explicit NetworkView(MemLabelIdentifier label);
 
