@@ -434,6 +434,7 @@ void NetworkManager::HandleClientHello(const PeerAddress& relayed)
     if (m_Peer->Send(reply, VorlaNet::HIGH_PRIORITY, VorlaNet::RELIABLE_ORDERED, 0, m_Packet->systemAddress, false))
     {
         NetworkLog("Sent initalization to player %d", index);
+        SendBufferedRPCs(record);
     }
     else
     {

@@ -103,6 +103,7 @@ NetworkManager::NetworkManager(MemLabelIdentifier label)
         {
             m_Peer->RegisterRpc(kEngineRPCNames[i], kEngineRPCTrampolines[i], this);
         }
+        RegisterKnownScriptRPCs();
         m_Peer->SetOccasionalPing(true);
     }
     Disconnect(0, true);

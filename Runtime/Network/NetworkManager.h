@@ -149,6 +149,11 @@ public:
         VorlaNet::PeerAddress (*viewOwner)(const NetworkView& view) = nullptr;
         void (*resetViewSession)(NetworkView& view) = nullptr;
         void (*unlinkView)(NetworkView& view) = nullptr;
+        // Runs a script RPC on the game object's first script that declares it and whose parameters
+        // match the stream; false when none ran. Installed by the scripting part.
+        bool (*invokeRPC)(NetworkManager& manager, Vorla::GameObject& gameObject, const char* name,
+                          VorlaNet::NetBitStream& parameters, const VorlaNet::PeerAddress& sender,
+                          const NetworkViewID& view, uint64_t timestamp) = nullptr;
     };
 
     static Hooks& GetHooks();
@@ -213,6 +218,8 @@ public:
     void HandleServerDisconnected(uint8_t messageID);
     // The kit's connection events 14 to 28.
     void HandleConnectionEvent(uint8_t messageID);
+    // A client's request (message 130) to drop buffered calls.
+    void HandleRemoveRPCs();
 
     const EngineString& GetServerPassword() const { return m_ServerPassword; }
 
@@ -302,6 +309,30 @@ public:
 
     const std::vector<AssetToPrefabEntry>& GetAssetToPrefab() const { return m_AssetToPrefab; }
 
+    // Remote procedure calls. Every script RPC name is registered with the peer (of this and of any
+    // later manager) and handled by ReceiveScriptRPC.
+    static void RegisterScriptRPC(const char* name);
+    void ReceiveScriptRPC(const VorlaNet::RpcParameters& call);
+    // On a server: forwards a call to the other players when its mode asks for it and buffers it.
+    void RelayRPC(const char* name, uint8_t mode, const NetworkViewID& view, uint32_t group, uint64_t timestamp,
+                  const VorlaNet::PeerAddress& sender, const VorlaNet::NetBitStream& data);
+    void SendRPCToOthers(const char* name, const VorlaNet::NetBitStream& data, VorlaNet::PacketPriority priority,
+                         const VorlaNet::PeerAddress& excluded, uint64_t timestamp, uint32_t group);
+    void SendRPCToPlayer(const char* name, const VorlaNet::NetBitStream& data, int32_t playerIndex);
+    void AddRPCToBuffer(const char* name, int32_t playerIndex, const NetworkViewID& view, uint32_t group,
+                        const VorlaNet::NetBitStream& data);
+    void SendBufferedRPCs(const NetworkPlayerRecord& player);
+    // Player -1 is any player, the zero id any view; on a client the request goes to the server.
+    void RemoveRPCs(int32_t playerIndex, const NetworkViewID& view, uint32_t groupMask);
+    // False when no script of the game object ran the call (reported).
+    bool InvokeRPC(Vorla::GameObject& gameObject, const char* name, VorlaNet::NetBitStream& parameters,
+                   const VorlaNet::PeerAddress& sender, const NetworkViewID& view, uint64_t timestamp);
+    // Sends a script call on a view: `mode` 0 the server, 1 every other player, 2 every player (this
+    // peer runs it too), 3 the one player `target`; plus 4 to buffer it. `arguments` are the encoded
+    // parameters. False (reported) when nothing could be sent.
+    bool SendScriptRPC(NetworkView& view, const char* name, int32_t mode, int32_t target,
+                       const VorlaNet::NetBitStream& arguments);
+
     void SetAssetToPrefab(std::vector<AssetToPrefabEntry> entries);
     // The asset of a prefab's instance id, or null.
     const GUID* FindAssetOfPrefab(int32_t prefabInstanceID) const;
@@ -314,6 +345,9 @@ private:
     void RunHandler(HandlerSlot slot, VorlaNet::Packet& packet, uint8_t messageID);
     bool CheckEngineMessage(const VorlaNet::Packet& packet, uint8_t messageID);
     void SortAssetToPrefab();
+    // Removes the matching entries of the buffer (server side); answers how many.
+    int32_t RemoveBufferedRPCs(int32_t playerIndex, const NetworkViewID& view, uint32_t groupMask);
+    void RegisterKnownScriptRPCs();
 
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;

@@ -303,6 +303,7 @@ Managed::Class* const s_DisallowMultipleComponent =
     RegisterMarker<DisallowMultipleComponent>("VorlaEngine", "DisallowMultipleComponent");
 Managed::Class* const s_ExecuteInEditMode = RegisterMarker<ExecuteInEditMode>("VorlaEngine", "ExecuteInEditMode");
 Managed::Class* const s_HideInInspector = RegisterMarker<HideInInspector>("VorlaEngine", "HideInInspector");
+Managed::Class* const s_RPC = RegisterMarker<RPC>("VorlaEngine", "RPC");
 Managed::Class* const s_ImageEffectOpaque = RegisterMarker<ImageEffectOpaque>("VorlaEngine", "ImageEffectOpaque");
 Managed::Class* const s_ImageEffectTransformsToLDR =
     RegisterMarker<ImageEffectTransformsToLDR>("VorlaEngine", "ImageEffectTransformsToLDR");

@@ -49,6 +49,11 @@ struct ImageEffectTransformsToLDR : Managed::AttributeObject
 {
 };
 
+// Marks a script method that other peers of a network game may call on its network view.
+struct RPC : Managed::AttributeObject
+{
+};
+
 struct HideInInspector : Managed::AttributeObject
 {
 };

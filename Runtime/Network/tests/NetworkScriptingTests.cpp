@@ -3,26 +3,41 @@
 // call.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Net/NetFrames.h"
+#include "Platform/Net/VorlaNetKit.h"
+#include "Platform/Net/VorlaNetTestSetup.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Network/Kit/NetBitStream.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkScripting.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Time/TimeManager.h"
+#include "ScriptAPI/Engine/Attributes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/BitStream.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
-VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
-                 TestSetup::EngineClasses, TestSetup::ManagerTable, TestSetup::ScriptingManager);
+VORLA_TEST_SETUP(VorlaNet::CountingKitSetup, TestSetup::FileSystem, TestSetup::ScriptingRuntime,
+                 TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable,
+                 TestSetup::ScriptingManager);
 
 using VorlaEngine::BitStream;
 using VorlaEngine::NetworkPlayer;
@@ -310,4 +325,315 @@ TEST_F(NetworkScriptingTest, AStreamKeptPastItsCallAScriptThatThrowsAndOneWithou
     StatePacker packer(none, false);
     EXPECT_FALSE(Serialize(*silentBehaviour, packer));
     EXPECT_EQ(none.GetNumberOfBitsUsed(), 0u);
+}
+
+// Remote procedure calls on a server of two players (1 and 2), whose side the test plays: it writes
+// the calls' bytes and reads what the manager sends with the kit's frame reader.
+namespace
+{
+const VorlaNet::PeerAddress kFirst{0x0100007Fu, 40001, 0};
+const VorlaNet::PeerAddress kSecond{0x0100007Fu, 40002, 0};
+const VorlaNet::PeerAddress kThird{0x0100007Fu, 40003, 0};
+
+struct ArriveCall
+{
+    int32_t colour = 0;
+    std::string text;
+    VorlaEngine::NetworkMessageInfo info;
+};
+
+std::vector<ArriveCall> g_Arrivals;
+std::vector<std::vector<int32_t>> g_Lists;
+
+class Receiver : public VorlaEngine::MonoBehaviour
+{
+public:
+    void Arrive(int32_t colour, Managed::String* text, VorlaEngine::NetworkMessageInfo info)
+    {
+        g_Arrivals.push_back({colour, Managed::ToUtf8(text), info});
+    }
+
+    void Collect(Managed::ArrayOf<int32_t>* values)
+    {
+        std::vector<int32_t> list;
+        for (int32_t i = 0; values != nullptr && i < values->Length(); ++i)
+        {
+            list.push_back((*values)[i]);
+        }
+        g_Lists.push_back(list);
+    }
+};
+
+// Declares Arrive without the attribute.
+class UnmarkedArrive : public VorlaEngine::MonoBehaviour
+{
+public:
+    void Arrive(int32_t, Managed::String*, VorlaEngine::NetworkMessageInfo)
+    {
+        g_Arrivals.push_back({-2, "unmarked", {}});
+    }
+};
+
+// Declares Arrive with a parameter type no call carries, so a call meant for the Receiver does not
+// match it.
+class OtherArrive : public VorlaEngine::MonoBehaviour
+{
+public:
+    void Arrive(double) { g_Arrivals.push_back({-1, "other", {}}); }
+};
+
+double g_RPCSeconds = 0.0;
+
+double RPCSeconds(void*)
+{
+    return g_RPCSeconds;
+}
+
+Managed::Class* const s_Receiver = Managed::ClassBuilder<Receiver>("Assembly-CSharp.dll", "Game", "RPCReceiver")
+                                       .Parent<VorlaEngine::MonoBehaviour>()
+                                       .Method<&Receiver::Arrive>("Arrive")
+                                       .Attribute<VorlaEngine::RPC>()
+                                       .Method<&Receiver::Collect>("Collect")
+                                       .Attribute<VorlaEngine::RPC>()
+                                       .Register();
+
+Managed::Class* const s_UnmarkedArrive =
+    Managed::ClassBuilder<UnmarkedArrive>("Assembly-CSharp.dll", "Game", "UnmarkedArrive")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .Method<&UnmarkedArrive::Arrive>("Arrive")
+        .Register();
+
+Managed::Class* const s_OtherArrive = Managed::ClassBuilder<OtherArrive>("Assembly-CSharp.dll", "Game", "OtherArrive")
+                                          .Parent<VorlaEngine::MonoBehaviour>()
+                                          .Method<&OtherArrive::Arrive>("Arrive")
+                                          .Attribute<VorlaEngine::RPC>()
+                                          .Register();
+
+class NetworkRPCTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Arrivals.clear();
+        g_Lists.clear();
+        m_Time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
+        SetManagerBySlot(kTimeManagerSlot, m_Time);
+        m_Time->SetClock(&RPCSeconds, nullptr);
+        m_Time->ResetTime(true);
+        m_Input = static_cast<InputManager*>(CreateObjectByClassID(InputManager::kClassID, 0, kMemBaseObject));
+        SetManagerBySlot(kInputManagerSlot, m_Input);
+        m_Manager = static_cast<NetworkManager*>(CreateObjectByClassID(NetworkManager::kClassID, 0, kMemBaseObject));
+        SetManagerBySlot(kNetworkManagerSlot, m_Manager);
+        ASSERT_NE(m_Manager->GetPeer(), nullptr);
+        ASSERT_TRUE(m_Manager->InitializeServer(8, 25000, "127.0.0.1"));
+        Join(kFirst);
+        Join(kSecond);
+        m_GameObject = &CreateGameObjectWithComponents("marker", "Transform", nullptr);
+        m_View = static_cast<NetworkView*>(AddComponentByName(*m_GameObject, "NetworkView", nullptr));
+        ASSERT_NE(m_View, nullptr);
+        m_View->SetViewID(NetworkViewID::Scene(1, 0));
+    }
+
+    void TearDown() override
+    {
+        DestroyGameObject(*m_GameObject);
+        SetManagerBySlot(kNetworkManagerSlot, nullptr);
+        DeleteObjectNow(m_Manager);
+        SetManagerBySlot(kInputManagerSlot, nullptr);
+        DeleteObjectNow(m_Input);
+        SetManagerBySlot(kTimeManagerSlot, nullptr);
+        DeleteObjectNow(m_Time);
+    }
+
+    VorlaNet::CountingPeer& Peer() { return static_cast<VorlaNet::CountingPeer&>(*m_Manager->GetPeer()); }
+
+    std::string Frame()
+    {
+        return CaptureReports([&] { m_Manager->UpdateNetworking(); });
+    }
+
+    std::string Join(const VorlaNet::PeerAddress& address)
+    {
+        VorlaNet::NetBitStream hello;
+        NetworkMessages::WriteClientHello(hello);
+        Peer().AddConnection(address);
+        Peer().Inject(std::vector<uint8_t>(hello.Bytes().begin(), hello.Bytes().end()), address);
+        return Frame();
+    }
+
+    void AddScript(Managed::Class* klass)
+    {
+        EngineString error;
+        EXPECT_NE(AddComponentWithRequirements(*m_GameObject, ::MonoBehaviour::kClassID,
+                                               reinterpret_cast<ScriptingClassPtr>(klass), error),
+                  nullptr)
+            << error.c_str();
+    }
+
+    // A script call from `sender` as its kit packet: the header, then the parameters.
+    std::string Call(const VorlaNet::PeerAddress& sender, const char* name, uint8_t mode,
+                     const std::function<void(VorlaNet::NetBitStream&)>& parameters, uint64_t timestamp = 1500)
+    {
+        VorlaNet::NetBitStream call;
+        NetworkMessages::ScriptRPCHeader header;
+        header.view = m_View->GetViewID();
+        header.mode = mode;
+        EXPECT_TRUE(NetworkMessages::WriteScriptRPCHeader(call, header));
+        parameters(call);
+        VorlaNet::NetBitStream packet;
+        EXPECT_TRUE(VorlaNet::Frames::WriteRpc(packet, name, call, &timestamp));
+        Peer().Inject(std::vector<uint8_t>(packet.Bytes().begin(), packet.Bytes().end()), sender);
+        return Frame();
+    }
+
+    static void ArriveParameters(VorlaNet::NetBitStream& stream)
+    {
+        stream.WriteInt32(2);
+        stream.WriteString("arrived");
+    }
+
+    // The calls sent to the address since the last clear.
+    std::vector<VorlaNet::Frames::RpcCall> CallsTo(const VorlaNet::PeerAddress& address)
+    {
+        std::vector<VorlaNet::Frames::RpcCall> calls;
+        for (const VorlaNet::CountingPeer::Sent& sent : Peer().SentPackets())
+        {
+            VorlaNet::Frames::RpcCall call;
+            if (sent.target == address &&
+                VorlaNet::Frames::ReadRpc(sent.bytes.data(), uint32_t(sent.bytes.size()), call))
+            {
+                calls.push_back(call);
+            }
+        }
+        return calls;
+    }
+
+    TimeManager* m_Time = nullptr;
+    InputManager* m_Input = nullptr;
+    NetworkManager* m_Manager = nullptr;
+    Vorla::GameObject* m_GameObject = nullptr;
+    NetworkView* m_View = nullptr;
+};
+} // namespace
+
+// Mode 6 from a player: forwarded to the other player with the caller's time stamp, buffered, run
+// here with the call's message info, and sent to a later joiner with the server's time; mode 0 only
+// runs here.
+TEST_F(NetworkRPCTest, ABufferedCallForEveryoneIsForwardedBufferedRunAndReachesALateJoiner)
+{
+    AddScript(s_Receiver);
+    Peer().ClearSent();
+    Call(kFirst, "Arrive", 6, &ArriveParameters, 1500);
+    ASSERT_EQ(g_Arrivals.size(), 1u);
+    EXPECT_EQ(g_Arrivals[0].colour, 2);
+    EXPECT_EQ(g_Arrivals[0].text, "arrived");
+    EXPECT_EQ(g_Arrivals[0].info.get_timestamp(), 1.5);
+    EXPECT_EQ(g_Arrivals[0].info.get_sender().index, 1);
+    EXPECT_EQ(g_Arrivals[0].info.m_ViewID, (VorlaEngine::NetworkViewID{0, 1, 1}));
+    EXPECT_TRUE(CallsTo(kFirst).empty()) << "the caller does not get its own call back";
+    const auto forwarded = CallsTo(kSecond);
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_STREQ(forwarded[0].name, "Arrive");
+    EXPECT_TRUE(forwarded[0].hasTimestamp);
+    EXPECT_EQ(forwarded[0].timestamp, 1500u);
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(m_Manager->GetRPCBuffer()[0]->sender, 1);
+
+    Peer().ClearSent();
+    Join(kThird);
+    const auto buffered = CallsTo(kThird);
+    ASSERT_EQ(buffered.size(), 1u);
+    EXPECT_STREQ(buffered[0].name, "Arrive");
+    EXPECT_EQ(buffered[0].bits, forwarded[0].bits) << "the late joiner gets the same call";
+    EXPECT_EQ(buffered[0].timestamp, m_Manager->GetPeer()->GetTime());
+
+    Peer().ClearSent();
+    Call(kFirst, "Arrive", 0, &ArriveParameters);
+    EXPECT_EQ(g_Arrivals.size(), 2u);
+    EXPECT_TRUE(CallsTo(kSecond).empty());
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+}
+
+// The buffer's removal: a mask of no group removes nothing, any player and view with every group
+// empties it; a client may drop only its own calls.
+TEST_F(NetworkRPCTest, RemovingBufferedCallsByPlayerViewAndGroup)
+{
+    AddScript(s_Receiver);
+    Call(kFirst, "Arrive", 6, &ArriveParameters);
+    Call(kSecond, "Arrive", 6, &ArriveParameters);
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 2u);
+
+    const auto removeFrom = [&](const VorlaNet::PeerAddress& sender, int32_t player)
+    {
+        VorlaNet::NetBitStream stream;
+        NetworkMessages::WriteRemoveRPCs(stream, NetworkMessages::RemoveRPCs{player, NetworkViewID(), ~0u});
+        Peer().Inject(std::vector<uint8_t>(stream.Bytes().begin(), stream.Bytes().end()), sender);
+        return Frame();
+    };
+    const std::string refused = removeFrom(kFirst, 2);
+    EXPECT_NE(refused.find("can only remove its own calls"), std::string::npos) << refused;
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 2u);
+    removeFrom(kFirst, 1);
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(m_Manager->GetRPCBuffer()[0]->sender, 2);
+
+    m_Manager->RemoveRPCs(-1, NetworkViewID(), 0u);
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+    m_Manager->RemoveRPCs(-1, NetworkViewID(), ~0u);
+    EXPECT_TRUE(m_Manager->GetRPCBuffer().empty());
+}
+
+// Parameters: an int array's elements travel little-endian after a big-endian count; a bad count or
+// bytes past the data match nothing; a method without the attribute is refused; of two scripts
+// declaring the method the first whose parameters match runs.
+TEST_F(NetworkRPCTest, ParametersMatchTheDeclarationOrTheCallIsRefused)
+{
+    AddScript(s_OtherArrive);
+    AddScript(s_Receiver);
+
+    const std::string mismatch = Call(kFirst, "Arrive", 0, &ArriveParameters);
+    EXPECT_NE(mismatch.find("Failed to invoke arriving RPC method because the parameters didn't match the function "
+                            "declaration. 'Arrive' of 'OtherArrive'."),
+              std::string::npos)
+        << mismatch;
+    ASSERT_EQ(g_Arrivals.size(), 1u) << "only the receiver, whose parameters match";
+    EXPECT_EQ(g_Arrivals[0].text, "arrived");
+
+    Call(kFirst, "Collect", 0,
+         [](VorlaNet::NetBitStream& stream)
+         {
+             stream.WriteInt32(2);
+             const uint8_t littleEndian[] = {1, 0, 0, 0, 0, 1, 0, 0};
+             stream.WriteBytes(littleEndian, sizeof(littleEndian));
+         });
+    ASSERT_EQ(g_Lists.size(), 1u);
+    EXPECT_EQ(g_Lists[0], (std::vector<int32_t>{1, 256}));
+
+    for (const int32_t count : {-1, 3})
+    {
+        SCOPED_TRACE(count);
+        const std::string reports = Call(kFirst, "Collect", 0,
+                                         [count](VorlaNet::NetBitStream& stream)
+                                         {
+                                             stream.WriteInt32(count);
+                                             stream.WriteInt32(7);
+                                         });
+        EXPECT_NE(reports.find("parameters didn't match the function declaration. 'Collect' of 'RPCReceiver'."),
+                  std::string::npos)
+            << reports;
+        EXPECT_EQ(g_Lists.size(), 1u);
+    }
+}
+
+// A script declaring the method without the attribute stops the call before any later script.
+TEST_F(NetworkRPCTest, AMethodWithoutTheAttributeIsRefused)
+{
+    AddScript(s_UnmarkedArrive);
+    AddScript(s_Receiver);
+    const std::string reports = Call(kFirst, "Arrive", 0, &ArriveParameters);
+    EXPECT_NE(reports.find("RPC call failed because the function 'Arrive' in 'UnmarkedArrive' does not have the RPC "
+                           "attribute."),
+              std::string::npos)
+        << reports;
+    EXPECT_TRUE(g_Arrivals.empty());
 }
