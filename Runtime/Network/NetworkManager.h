@@ -324,7 +324,8 @@ public:
     void SendBufferedRPCs(const NetworkPlayerRecord& player);
     // Player -1 is any player, the zero id any view; on a client the request goes to the server.
     void RemoveRPCs(int32_t playerIndex, const NetworkViewID& view, uint32_t groupMask);
-    // False when no script of the game object ran the call (reported).
+    // False when no script of the game object ran the call (reported). The unassigned sender is this
+    // peer's own call.
     bool InvokeRPC(Vorla::GameObject& gameObject, const char* name, VorlaNet::NetBitStream& parameters,
                    const VorlaNet::PeerAddress& sender, const NetworkViewID& view, uint64_t timestamp);
     // Sends a script call on a view: `mode` 0 the server, 1 every other player, 2 every player (this

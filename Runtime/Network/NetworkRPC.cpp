@@ -414,7 +414,7 @@ bool NetworkManager::SendScriptRPC(NetworkView& view, const char* name, int32_t 
     {
         NetBitStream local = arguments;
         local.ResetReadPointer();
-        InvokeRPC(*view.GetGameObjectPtr(), name, local, m_Peer->GetInternalID(), view.GetViewID(), now);
+        InvokeRPC(*view.GetGameObjectPtr(), name, local, VorlaNet::UNASSIGNED_SYSTEM_ADDRESS, view.GetViewID(), now);
     }
     return ok;
 }

@@ -283,8 +283,11 @@ bool AddRPCArgument(ScriptingInvocation& invocation, ScriptingTypePtr type, Vorl
     }
     if (klass == common.networkMessageInfo)
     {
-        ScriptNetworkMessageInfo* info = arena.Store(
-            ScriptNetworkMessageInfo{double(call.timestamp) / 1000.0, manager.GetPlayerIndex(call.sender), call.view});
+        ScriptNetworkMessageInfo* info = arena.Store(ScriptNetworkMessageInfo{
+            double(call.timestamp) / 1000.0,
+            call.sender == VorlaNet::UNASSIGNED_SYSTEM_ADDRESS ? manager.GetPlayerID()
+                                                               : manager.GetPlayerIndex(call.sender),
+            call.view});
         return info != nullptr && invocation.AddStruct(info);
     }
     return false;

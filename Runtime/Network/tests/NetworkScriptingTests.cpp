@@ -2,6 +2,7 @@
 // what a writer packs a reader gets back, the message info, thresholds, and a stream kept past its
 // call.
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Net/NetFrames.h"
@@ -21,12 +22,14 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/Attributes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/BitStream.h"
+#include "ScriptAPI/Engine/NetworkView.h"
 
 #include <gtest/gtest.h>
 
@@ -636,4 +639,71 @@ TEST_F(NetworkRPCTest, AMethodWithoutTheAttributeIsRefused)
               std::string::npos)
         << reports;
     EXPECT_TRUE(g_Arrivals.empty());
+}
+
+namespace
+{
+// The arguments of a script's call as the script side builds them.
+Managed::ArrayOf<Managed::Object*>* Arguments(std::initializer_list<Managed::Object*> values)
+{
+    auto* array = reinterpret_cast<Managed::ArrayOf<Managed::Object*>*>(
+        Managed::NewArray(Managed::GetCorlib().object, int32_t(values.size())));
+    int32_t index = 0;
+    for (Managed::Object* value : values)
+    {
+        (*array)[index++] = value;
+    }
+    return array;
+}
+
+Managed::Object* BoxedInt(int32_t value)
+{
+    return Managed::Box(Managed::ClassOf<int32_t>(), &value);
+}
+} // namespace
+
+// A script's call on a server goes to the players its mode names, is buffered as the server's own
+// and runs here with this peer as its sender; an argument no call carries sends nothing.
+TEST_F(NetworkRPCTest, AScriptsCallFromTheServerReachesThePlayersItsModeNames)
+{
+    AddScript(s_Receiver);
+    auto* view = reinterpret_cast<VorlaEngine::NetworkView*>(GetOrCreateScriptingWrapper(m_View));
+    ASSERT_NE(view, nullptr);
+    Peer().ClearSent();
+    view->RPC(Managed::NewString("Arrive"), VorlaEngine::RPCMode::AllBuffered,
+              Arguments({BoxedInt(2), Managed::NewString("arrived")}));
+    ASSERT_EQ(g_Arrivals.size(), 1u);
+    EXPECT_EQ(g_Arrivals[0].info.get_sender().index, 0) << "the server's own call";
+    EXPECT_EQ(g_Arrivals[0].text, "arrived");
+    ASSERT_EQ(CallsTo(kFirst).size(), 1u);
+    ASSERT_EQ(CallsTo(kSecond).size(), 1u);
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(m_Manager->GetRPCBuffer()[0]->sender, 0);
+
+    // What a player receives reads back as the script's arguments.
+    g_Arrivals.clear();
+    const VorlaNet::Frames::RpcCall sent = CallsTo(kSecond)[0];
+    VorlaNet::NetBitStream received;
+    received.WriteBits(sent.bits.data(), sent.bitCount, false);
+    NetworkMessages::ScriptRPCHeader header;
+    ASSERT_TRUE(NetworkMessages::ReadScriptRPCHeader(received, header));
+    EXPECT_EQ(header.view, m_View->GetViewID());
+    EXPECT_EQ(header.mode, 6);
+    ASSERT_TRUE(m_Manager->InvokeRPC(*m_GameObject, "Arrive", received, kFirst, header.view, 2500));
+    ASSERT_EQ(g_Arrivals.size(), 1u);
+    EXPECT_EQ(g_Arrivals[0].colour, 2);
+    EXPECT_EQ(g_Arrivals[0].text, "arrived");
+    EXPECT_EQ(g_Arrivals[0].info.get_sender().index, 1);
+    EXPECT_EQ(g_Arrivals[0].info.get_timestamp(), 2.5);
+
+    Peer().ClearSent();
+    double unsupported = 1.0;
+    const std::string reports = CaptureReports(
+        [&]
+        {
+            view->RPC(Managed::NewString("Arrive"), VorlaEngine::RPCMode::Others,
+                      Arguments({Managed::Box(Managed::ClassOf<double>(), &unsupported)}));
+        });
+    EXPECT_NE(reports.find("can't be sent with an RPC call"), std::string::npos) << reports;
+    EXPECT_TRUE(Peer().SentPackets().empty());
 }
