@@ -168,6 +168,11 @@ void NetworkManager::SetAssetToPrefab(std::vector<AssetToPrefabEntry> entries)
 {
     m_AssetToPrefab = std::move(entries);
     SortAssetToPrefab();
+    m_PrefabToAsset.clear();
+    for (const AssetToPrefabEntry& entry : m_AssetToPrefab)
+    {
+        m_PrefabToAsset[entry.second.GetInstanceID()] = entry.first;
+    }
 }
 
 const GUID* NetworkManager::FindAssetOfPrefab(int32_t prefabInstanceID) const
@@ -254,6 +259,7 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetSecurity)
     m_SendingEnabled = 0;
     m_LevelPrefix = 0;
     m_RPCBuffer.clear();
+    m_ViewIDBatchRequests.clear();
     m_ServerAddress = VorlaNet::UNASSIGNED_SYSTEM_ADDRESS;
     // The password's bytes do not outlive the game in the manager's memory.
     std::fill(m_ServerPassword.begin(), m_ServerPassword.end(), '\0');

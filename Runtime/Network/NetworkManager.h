@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Managers/ManagerTransfers.h"
@@ -72,6 +74,27 @@ public:
     const std::vector<int32_t>& GetBatchOwners() const { return m_BatchOwners; }
 
     const std::vector<uint32_t>& GetOwnBatches() const { return m_OwnBatches; }
+
+    // The batch's ids become free for this peer without the batch counting as its own (the server's
+    // own ids, whose owner the batch table records).
+    void AddFreeRange(uint32_t batch);
+    // The next free id, or the zero id when none is left.
+    NetworkViewID TakeFreeID();
+    int32_t GetFreeIDCount() const;
+
+    int32_t GetOutstandingRequests() const { return m_OutstandingRequests; }
+
+    void AddOutstandingRequest() { ++m_OutstandingRequests; }
+
+    void FinishOutstandingRequest()
+    {
+        m_OutstandingRequests = m_OutstandingRequests > 0 ? m_OutstandingRequests - 1 : 0;
+    }
+
+    // How many batches of the owner table the player holds.
+    int32_t CountBatchesOf(int32_t player) const;
+    // False when the batch's last id would pass the largest allocated id.
+    bool BatchFits(uint32_t batch) const;
 
 private:
     struct FreeRange
@@ -317,7 +340,7 @@ public:
     void RelayRPC(const char* name, uint8_t mode, const NetworkViewID& view, uint32_t group, uint64_t timestamp,
                   const VorlaNet::PeerAddress& sender, const VorlaNet::NetBitStream& data);
     void SendRPCToOthers(const char* name, const VorlaNet::NetBitStream& data, VorlaNet::PacketPriority priority,
-                         const VorlaNet::PeerAddress& excluded, uint64_t timestamp, uint32_t group);
+                         const VorlaNet::PeerAddress& excluded, const uint64_t* timestamp, uint32_t group);
     void SendRPCToPlayer(const char* name, const VorlaNet::NetBitStream& data, int32_t playerIndex);
     void AddRPCToBuffer(const char* name, int32_t playerIndex, const NetworkViewID& view, uint32_t group,
                         const VorlaNet::NetBitStream& data);
@@ -328,6 +351,19 @@ public:
     // peer's own call.
     bool InvokeRPC(Vorla::GameObject& gameObject, const char* name, VorlaNet::NetBitStream& parameters,
                    const VorlaNet::PeerAddress& sender, const NetworkViewID& view, uint64_t timestamp);
+    // An allocated id for a view of this peer: from the free ranges, asking the server for another
+    // batch when they fall short of the minimum. The zero id (reported) when none is free.
+    NetworkViewID AllocateViewID();
+    // The engine's batch calls: a player asks the server for a batch, the server hands one out.
+    void HandleRequestViewIDBatch(const VorlaNet::RpcParameters& call);
+    void HandleReceiveViewIDBatch(const VorlaNet::RpcParameters& call);
+    // The scripting part: clones the prefab (one of the asset-to-prefab map's) on every peer with
+    // view ids of this peer; null (reported) when it could not. Destroys a view's game object on
+    // every peer.
+    Vorla::GameObject* Instantiate(Vorla::GameObject& prefab, const Vector3f& position, const Quaternionf& rotation,
+                                   int32_t group);
+    void DestroyNetworkObject(const NetworkViewID& view);
+
     // Sends a script call on a view: `mode` 0 the server, 1 every other player, 2 every player (this
     // peer runs it too), 3 the one player `target`; plus 4 to buffer it. `arguments` are the encoded
     // parameters. False (reported) when nothing could be sent.
@@ -386,6 +422,8 @@ private:
     int32_t m_ConnTesterStatus = -1;
     VorlaNet::PeerAddress m_ConnTesterAddress{0, 10737, 0};
     int32_t m_MaxConnections = 0;
+    // Batches each player asked for during this game.
+    std::map<int32_t, int32_t> m_ViewIDBatchRequests;
     Thread m_PingThread;
     std::deque<std::shared_ptr<PingTime>> m_PingQueue;
     VorlaNet::PeerAddress m_ProxyAddress{0, 10746, 0};
@@ -395,6 +433,15 @@ private:
     std::vector<AssetToPrefabEntry> m_AssetToPrefab;
     std::map<int32_t, GUID> m_PrefabToAsset;
 };
+
+// The settings that bound what one player may make the server keep: view id batches asked for and
+// buffered calls.
+inline constexpr const char* kMaxViewIDBatchesSetting = "VorlaNetwork.MaxViewIDBatchesPerPlayer";
+inline constexpr int32_t kDefaultMaxViewIDBatches = 1000;
+inline constexpr const char* kMaxBufferedRPCsSetting = "VorlaNetwork.MaxBufferedRPCsPerPlayer";
+inline constexpr int32_t kDefaultMaxBufferedRPCs = 10000;
+// An integer setting of the user defaults; the default when missing, negative or not a number.
+int32_t NetworkSettingOrDefault(const char* key, int32_t fallback);
 
 // The manager of slot 13; none before the project managers are loaded.
 NetworkManager* GetNetworkManagerPtr();

@@ -170,7 +170,7 @@ void NetworkManager::RelayRPC(const char* name, uint8_t mode, const NetworkViewI
     }
     if (ModeGoesToOthers(mode))
     {
-        SendRPCToOthers(name, data, VorlaNet::HIGH_PRIORITY, sender, timestamp, group);
+        SendRPCToOthers(name, data, VorlaNet::HIGH_PRIORITY, sender, &timestamp, group);
     }
     if (ModeIsBuffered(mode))
     {
@@ -179,7 +179,7 @@ void NetworkManager::RelayRPC(const char* name, uint8_t mode, const NetworkViewI
 }
 
 void NetworkManager::SendRPCToOthers(const char* name, const NetBitStream& data, VorlaNet::PacketPriority priority,
-                                     const PeerAddress& excluded, uint64_t timestamp, uint32_t group)
+                                     const PeerAddress& excluded, const uint64_t* timestamp, uint32_t group)
 {
     if (m_Peer == nullptr)
     {
@@ -196,12 +196,12 @@ void NetworkManager::SendRPCToOthers(const char* name, const NetBitStream& data,
         if (player.relayed)
         {
             if (!m_Peer->RpcThroughProxy(name, data, priority, VorlaNet::RELIABLE_ORDERED, 0, m_ProxyAddress,
-                                         player.address, &timestamp))
+                                         player.address, timestamp))
             {
                 NetworkError("Couldn't send RPC function '%s' through proxy\n", name);
             }
         }
-        else if (!m_Peer->Rpc(name, data, priority, VorlaNet::RELIABLE_ORDERED, 0, player.address, false, &timestamp))
+        else if (!m_Peer->Rpc(name, data, priority, VorlaNet::RELIABLE_ORDERED, 0, player.address, false, timestamp))
         {
             NetworkError("Couldn't send RPC function '%s'\n", name);
         }
@@ -241,6 +241,16 @@ void NetworkManager::SendRPCToPlayer(const char* name, const NetBitStream& data,
 void NetworkManager::AddRPCToBuffer(const char* name, int32_t playerIndex, const NetworkViewID& view, uint32_t group,
                                     const NetBitStream& data)
 {
+    const int32_t cap = NetworkSettingOrDefault(kMaxBufferedRPCsSetting, kDefaultMaxBufferedRPCs);
+    const auto held =
+        std::count_if(m_RPCBuffer.begin(), m_RPCBuffer.end(),
+                      [&](const std::unique_ptr<BufferedRPC>& entry) { return entry->sender == playerIndex; });
+    if (held >= cap)
+    {
+        NetworkError("Refused to buffer RPC '%s' of player %d: it already has %d buffered calls (the setting \"%s\")",
+                     name, playerIndex, int32_t(held), kMaxBufferedRPCsSetting);
+        return;
+    }
     auto entry = std::make_unique<BufferedRPC>();
     entry->name = name;
     entry->sender = playerIndex;
@@ -398,7 +408,7 @@ bool NetworkManager::SendScriptRPC(NetworkView& view, const char* name, int32_t 
     }
     else if (ModeGoesToOthers(wireMode))
     {
-        SendRPCToOthers(name, call, VorlaNet::HIGH_PRIORITY, VorlaNet::UNASSIGNED_SYSTEM_ADDRESS, now, group);
+        SendRPCToOthers(name, call, VorlaNet::HIGH_PRIORITY, VorlaNet::UNASSIGNED_SYSTEM_ADDRESS, &now, group);
     }
     if (!ok)
     {

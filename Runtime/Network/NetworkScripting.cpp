@@ -298,6 +298,10 @@ bool AddRPCArgument(ScriptingInvocation& invocation, ScriptingTypePtr type, Vorl
 bool InvokeOnScript(MonoBehaviour& behaviour, ScriptingMethodPtr method, VorlaNet::NetBitStream& stream,
                     NetworkManager& manager, const CallContext& call)
 {
+    if (behaviour.GetInstance() == nullptr)
+    {
+        return false;
+    }
     ScriptingInvocation invocation(method);
     invocation.object = behaviour.GetInstance();
     invocation.objectInstanceIDContextForException = behaviour.GetInstanceID();
@@ -387,6 +391,13 @@ void RegisterScriptRPCName(const char* methodName)
     NetworkManager::RegisterScriptRPC(methodName);
 }
 } // namespace
+
+bool InvokeNetworkCallOnScript(MonoBehaviour& behaviour, ScriptingMethodPtr method, VorlaNet::NetBitStream& data,
+                               NetworkManager& manager, const VorlaNet::PeerAddress& sender, const NetworkViewID& view,
+                               uint64_t timestamp)
+{
+    return InvokeOnScript(behaviour, method, data, manager, CallContext{sender, view, timestamp});
+}
 
 StatePacker* GetBitStreamPacker(ScriptingObjectPtr stream)
 {

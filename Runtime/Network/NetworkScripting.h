@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Runtime/Network/Kit/VorlaNet.h"
+#include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+class MonoBehaviour;
+class NetworkManager;
 class NetworkView;
 class StatePacker;
 struct NetworkMessageInfo;
@@ -17,6 +21,13 @@ class Component;
 // network views' script serializer by a start-up callback.
 bool SerializeScriptNetworkState(NetworkView& view, Vorla::Component& script, StatePacker& packer,
                                  const NetworkMessageInfo& info);
+
+// Runs one script method with its parameters read from the call's data (the network calls' parameter
+// table; a NetworkMessageInfo parameter takes the sender, view and time stamp and reads nothing).
+// False when the parameters do not match (reported) or the call threw.
+bool InvokeNetworkCallOnScript(MonoBehaviour& behaviour, ScriptingMethodPtr method, VorlaNet::NetBitStream& data,
+                               NetworkManager& manager, const VorlaNet::PeerAddress& sender, const NetworkViewID& view,
+                               uint64_t timestamp);
 
 // The packer a script BitStream points at, or null (after its call, or for another object).
 StatePacker* GetBitStreamPacker(ScriptingObjectPtr stream);

@@ -11,7 +11,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Utilities/Settings.h"
 #include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/Engine/Attributes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/BitStream.h"
@@ -425,6 +428,9 @@ protected:
         m_Time->ResetTime(true);
         m_Input = static_cast<InputManager*>(CreateObjectByClassID(InputManager::kClassID, 0, kMemBaseObject));
         SetManagerBySlot(kInputManagerSlot, m_Input);
+        m_Delayed =
+            static_cast<DelayedCallManager*>(CreateObjectByClassID(DelayedCallManager::kClassID, 0, kMemBaseObject));
+        SetDelayedCallManager(m_Delayed);
         m_Manager = static_cast<NetworkManager*>(CreateObjectByClassID(NetworkManager::kClassID, 0, kMemBaseObject));
         SetManagerBySlot(kNetworkManagerSlot, m_Manager);
         ASSERT_NE(m_Manager->GetPeer(), nullptr);
@@ -444,6 +450,8 @@ protected:
         DeleteObjectNow(m_Manager);
         SetManagerBySlot(kInputManagerSlot, nullptr);
         DeleteObjectNow(m_Input);
+        SetDelayedCallManager(nullptr);
+        DeleteObjectNow(m_Delayed);
         SetManagerBySlot(kTimeManagerSlot, nullptr);
         DeleteObjectNow(m_Time);
     }
@@ -513,6 +521,7 @@ protected:
 
     TimeManager* m_Time = nullptr;
     InputManager* m_Input = nullptr;
+    DelayedCallManager* m_Delayed = nullptr;
     NetworkManager* m_Manager = nullptr;
     Vorla::GameObject* m_GameObject = nullptr;
     NetworkView* m_View = nullptr;
@@ -543,12 +552,15 @@ TEST_F(NetworkRPCTest, ABufferedCallForEveryoneIsForwardedBufferedRunAndReachesA
     EXPECT_EQ(m_Manager->GetRPCBuffer()[0]->sender, 1);
 
     Peer().ClearSent();
+    const uint64_t before = m_Manager->GetPeer()->GetTime();
     Join(kThird);
+    const uint64_t after = m_Manager->GetPeer()->GetTime();
     const auto buffered = CallsTo(kThird);
     ASSERT_EQ(buffered.size(), 1u);
     EXPECT_STREQ(buffered[0].name, "Arrive");
     EXPECT_EQ(buffered[0].bits, forwarded[0].bits) << "the late joiner gets the same call";
-    EXPECT_EQ(buffered[0].timestamp, m_Manager->GetPeer()->GetTime());
+    EXPECT_GE(buffered[0].timestamp, before) << "the server's time when it sends";
+    EXPECT_LE(buffered[0].timestamp, after);
 
     Peer().ClearSent();
     Call(kFirst, "Arrive", 0, &ArriveParameters);
@@ -706,4 +718,215 @@ TEST_F(NetworkRPCTest, AScriptsCallFromTheServerReachesThePlayersItsModeNames)
         });
     EXPECT_NE(reports.find("can't be sent with an RPC call"), std::string::npos) << reports;
     EXPECT_TRUE(Peer().SentPackets().empty());
+}
+
+namespace
+{
+std::vector<VorlaEngine::NetworkMessageInfo> g_Instantiations;
+
+class InstantiateRecorder : public VorlaEngine::MonoBehaviour
+{
+public:
+    void OnNetworkInstantiate(VorlaEngine::NetworkMessageInfo info) { g_Instantiations.push_back(info); }
+};
+
+Managed::Class* const s_InstantiateRecorder =
+    Managed::ClassBuilder<InstantiateRecorder>("Assembly-CSharp.dll", "Game", "InstantiateRecorder")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .Method<&InstantiateRecorder::OnNetworkInstantiate>("OnNetworkInstantiate")
+        .Register();
+
+const GUID kPrefabAsset{{11, 22, 33, 44}};
+
+// A prefab of three views (the root and two children) and a recording script, registered as the
+// manager's one network asset.
+class NetworkInstantiateTest : public NetworkRPCTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkRPCTest::SetUp();
+        g_Instantiations.clear();
+        m_Prefab = &CreateGameObjectWithComponents("crate", "Transform", "NetworkView", nullptr);
+        EngineString error;
+        AddComponentWithRequirements(*m_Prefab, ::MonoBehaviour::kClassID,
+                                     reinterpret_cast<ScriptingClassPtr>(s_InstantiateRecorder), error);
+        for (const char* name : {"lid", "base"})
+        {
+            Vorla::GameObject& child = CreateGameObjectWithComponents(name, "Transform", "NetworkView", nullptr);
+            GetTransformOf(child)->SetParent(GetTransformOf(*m_Prefab));
+        }
+        m_Manager->SetAssetToPrefab(
+            {NetworkManager::AssetToPrefabEntry{kPrefabAsset, PPtr<Vorla::GameObject>(m_Prefab->GetInstanceID())}});
+    }
+
+    void TearDown() override
+    {
+        DestroyGameObject(*m_Prefab);
+        GetUserDefaults().Remove(kMaxViewIDBatchesSetting);
+        GetUserDefaults().Remove(kMaxBufferedRPCsSetting);
+        NetworkRPCTest::TearDown();
+    }
+
+    std::string EngineCall(const VorlaNet::PeerAddress& sender, const char* name, const VorlaNet::NetBitStream& data)
+    {
+        VorlaNet::NetBitStream packet;
+        const uint64_t timestamp = 4000;
+        EXPECT_TRUE(VorlaNet::Frames::WriteRpc(packet, name, data, &timestamp));
+        Peer().Inject(std::vector<uint8_t>(packet.Bytes().begin(), packet.Bytes().end()), sender);
+        return Frame();
+    }
+
+    std::string InstantiateFrom(const VorlaNet::PeerAddress& sender, int32_t group, std::vector<NetworkViewID> ids)
+    {
+        NetworkMessages::Instantiate message;
+        message.group = group;
+        for (int i = 0; i < 4; ++i)
+        {
+            message.asset[i] = kPrefabAsset.data[i];
+        }
+        message.position = Vector3f(1.0f, 2.0f, 3.0f);
+        message.rotation = Quaternionf::identity();
+        message.views = std::move(ids);
+        VorlaNet::NetBitStream data;
+        EXPECT_TRUE(NetworkMessages::WriteInstantiate(data, message));
+        return EngineCall(sender, NetworkMessages::kRPCNetworkInstantiate, data);
+    }
+
+    Vorla::GameObject* m_Prefab = nullptr;
+};
+} // namespace
+
+// A player's instantiation with two ids for three views: the first two views get them, the third
+// keeps its own and the mismatch is reported; the object is made, its script told, the call
+// forwarded and buffered. A disabled group, or another player's ids, make and send nothing.
+TEST_F(NetworkInstantiateTest, APlayersInstantiationMakesTheObjectWithItsIdsOnlyForItsOwnIdsAndGroups)
+{
+    Peer().ClearSent();
+    const std::string reports = InstantiateFrom(kFirst, 0, {NetworkViewID::Allocated(5), NetworkViewID::Allocated(6)});
+    EXPECT_NE(reports.find("Network.Instantiate received non-matching number of view id's as contained in prefab"),
+              std::string::npos)
+        << reports;
+    ASSERT_EQ(g_Instantiations.size(), 1u);
+    EXPECT_EQ(g_Instantiations[0].get_sender().index, 1);
+    EXPECT_EQ(g_Instantiations[0].get_timestamp(), 4.0);
+    EXPECT_EQ(g_Instantiations[0].m_ViewID, (VorlaEngine::NetworkViewID{}));
+    NetworkView* first = m_Manager->FindNetworkView(NetworkViewID::Allocated(5));
+    NetworkView* second = m_Manager->FindNetworkView(NetworkViewID::Allocated(6));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetTransformOf(*first->GetGameObjectPtr())->GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(GetTransformOf(*second->GetGameObjectPtr())->GetParent(), GetTransformOf(*first->GetGameObjectPtr()))
+        << "the root's view first, then the children's";
+    EXPECT_EQ(CallsTo(kSecond).size(), 1u);
+    EXPECT_TRUE(CallsTo(kFirst).empty());
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(m_Manager->GetRPCBuffer()[0]->name, NetworkMessages::kRPCNetworkInstantiate);
+    DestroyGameObject(*first->GetGameObjectPtr());
+
+    Peer().ClearSent();
+    m_Manager->EditPlayers()[0].receiveGroups = ~(1u << 3);
+    InstantiateFrom(kFirst, 3, {NetworkViewID::Allocated(7)});
+    const std::string refused = InstantiateFrom(kFirst, 0, {NetworkViewID::Allocated(150)});
+    EXPECT_NE(refused.find("carries view ids of another player"), std::string::npos) << refused;
+    EXPECT_EQ(g_Instantiations.size(), 1u);
+    EXPECT_TRUE(Peer().SentPackets().empty());
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+}
+
+// Only a view's owner may destroy it; the server then forwards the call to the others.
+TEST_F(NetworkInstantiateTest, OnlyTheOwnerOfAViewDestroysIt)
+{
+    InstantiateFrom(kSecond, 0,
+                    {NetworkViewID::Allocated(150), NetworkViewID::Allocated(151), NetworkViewID::Allocated(152)});
+    ASSERT_NE(m_Manager->FindNetworkView(NetworkViewID::Allocated(150)), nullptr);
+    VorlaNet::NetBitStream destroy;
+    ASSERT_TRUE(NetworkMessages::WriteNetworkDestroy(destroy, NetworkViewID::Allocated(150)));
+    Peer().ClearSent();
+    const std::string refused = EngineCall(kFirst, NetworkMessages::kRPCNetworkDestroy, destroy);
+    EXPECT_NE(refused.find("the view is not the sender's"), std::string::npos) << refused;
+    EXPECT_TRUE(Peer().SentPackets().empty());
+    EngineCall(kSecond, NetworkMessages::kRPCNetworkDestroy, destroy);
+    const auto forwarded = CallsTo(kFirst);
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_STREQ(forwarded[0].name, NetworkMessages::kRPCNetworkDestroy);
+    EXPECT_FALSE(forwarded[0].hasTimestamp);
+}
+
+// The server's own instantiation takes ids of batches its table records as its own, and the settings
+// cap the batches and buffered calls one player may make the server keep.
+TEST_F(NetworkInstantiateTest, TheServersOwnObjectsAndThePerPlayerCaps)
+{
+    Peer().ClearSent();
+    Vorla::GameObject* made = m_Manager->Instantiate(*m_Prefab, Vector3f(0, 0, 0), Quaternionf::identity(), 0);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(g_Instantiations.size(), 1u);
+    EXPECT_EQ(g_Instantiations[0].get_sender().index, 0) << "made by the server itself";
+    EXPECT_EQ(CallsTo(kFirst).size(), 1u);
+    EXPECT_EQ(CallsTo(kSecond).size(), 1u);
+    const NetworkViewID id =
+        static_cast<NetworkView*>(made->FindComponentOfExactClass(NetworkView::kClassID))->GetViewID();
+    EXPECT_EQ(id.type, NetworkViewID::kAllocated);
+    EXPECT_TRUE(m_Manager->IsViewIDMine(id));
+    DestroyGameObject(*made);
+
+    SetStringSetting(kMaxViewIDBatchesSetting, "2");
+    SetStringSetting(kMaxBufferedRPCsSetting, "1");
+    Peer().ClearSent();
+    for (int i = 0; i < 3; ++i)
+    {
+        EngineCall(kFirst, NetworkMessages::kRPCRequestViewIDBatch, VorlaNet::NetBitStream());
+    }
+    EXPECT_EQ(CallsTo(kFirst).size(), 2u) << "the third request is refused";
+    AddScript(s_Receiver);
+    Call(kFirst, "Arrive", 6, &ArriveParameters);
+    const std::string refused = Call(kFirst, "Arrive", 6, &ArriveParameters);
+    EXPECT_NE(refused.find("VorlaNetwork.MaxBufferedRPCsPerPlayer"), std::string::npos) << refused;
+    EXPECT_EQ(std::count_if(m_Manager->GetRPCBuffer().begin(), m_Manager->GetRPCBuffer().end(),
+                            [](const std::unique_ptr<BufferedRPC>& entry) { return entry->sender == 1; }),
+              1);
+}
+
+// A client whose free ids fall short of the minimum asks the server for a batch and counts it until
+// the batch comes; a batch from another peer, or one past the largest id, is refused.
+TEST_F(NetworkInstantiateTest, AClientAsksForAnotherBatchWhenItsFreeIdsRunLow)
+{
+    const VorlaNet::PeerAddress server{0x0100007Fu, 25001, 0};
+    m_Manager->Disconnect(0, true);
+    ASSERT_EQ(m_Manager->Connect("127.0.0.1", server.port, EngineString()), 0);
+    Peer().Inject({VorlaNet::kMessageConnectionAccepted}, server);
+    Frame();
+    VorlaNet::NetBitStream setup;
+    NetworkMessages::WritePlayerSetup(setup, NetworkMessages::PlayerSetup{0, 1, 50, {2, 3}});
+    Peer().Inject(std::vector<uint8_t>(setup.Bytes().begin(), setup.Bytes().end()), server);
+    Frame();
+    ASSERT_EQ(m_Manager->GetPeerRole(), NetworkManager::kClient);
+
+    Peer().ClearSent();
+    EXPECT_EQ(m_Manager->AllocateViewID(), NetworkViewID::Allocated(100));
+    const auto requests = CallsTo(server);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_STREQ(requests[0].name, NetworkMessages::kRPCRequestViewIDBatch);
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetOutstandingRequests(), 1);
+    EXPECT_EQ(m_Manager->AllocateViewID(), NetworkViewID::Allocated(101));
+    EXPECT_EQ(CallsTo(server).size(), 1u) << "a batch already on its way counts";
+
+    const auto batch = [](uint32_t number)
+    {
+        VorlaNet::NetBitStream stream;
+        NetworkMessages::WriteReceiveViewIDBatch(stream, number);
+        return stream;
+    };
+    EXPECT_NE(
+        EngineCall(kThird, NetworkMessages::kRPCReceiveViewIDBatch, batch(7)).find("Failed receiving RPC batch index"),
+        std::string::npos);
+    EXPECT_NE(
+        EngineCall(server, NetworkMessages::kRPCReceiveViewIDBatch, batch(NetworkViewID::kLargestAllocatedID / 50))
+            .find("Failed receiving RPC batch index"),
+        std::string::npos);
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetOutstandingRequests(), 1);
+    EngineCall(server, NetworkMessages::kRPCReceiveViewIDBatch, batch(7));
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetOutstandingRequests(), 0);
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetFreeIDCount(), 148);
+    EXPECT_TRUE(m_Manager->IsViewIDMine(NetworkViewID::Allocated(399)));
 }
