@@ -344,6 +344,8 @@ bool InvokeScriptRPC(NetworkManager& manager, Vorla::GameObject& gameObject, con
     ScriptingClassPtr rpcAttribute = scripting != nullptr ? scripting->GetCommonClasses().rpc : nullptr;
     const CallContext call{sender, view, timestamp};
     const uint32_t start = parameters.GetReadOffset();
+    // Whether a script declared the method (its failure was reported then).
+    bool declared = false;
     for (size_t index = 0; index < gameObject.GetComponentCount(); ++index)
     {
         Vorla::Component* component = gameObject.GetComponentAtIndex(index);
@@ -375,10 +377,15 @@ bool InvokeScriptRPC(NetworkManager& manager, Vorla::GameObject& gameObject, con
             return false;
         }
         parameters.SetReadOffset(start);
+        declared = true;
         if (InvokeOnScript(behaviour, method, parameters, manager, call))
         {
             return true;
         }
+    }
+    if (declared)
+    {
+        return false;
     }
     ErrorString(FormatString("RPC call failed because the function '%s' does not exist in any script attached to'%s'",
                              name, gameObject.GetName())
