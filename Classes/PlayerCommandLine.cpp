@@ -2,13 +2,16 @@
 #include "Classes/PlayerCommandLine.h"
 
 #include "Game/Scene/Effects/SceneEffectRegistry.h"
-#include "Runtime/Lighting/GI/GIDebugVisualisation.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/SwitchTable.h"
+#include "Runtime/Lighting/GI/GIDebugVisualisation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -162,6 +165,29 @@ const std::vector<Row>& PlayerSwitches()
              e = "--scene-effects: " + why;
              return read;
          }},
+        {{"--net-server", "PORT", nullptr, "start a network server on 127.0.0.1:PORT once the first scene is loaded",
+          "Networking"},
+         [](PlayerOptions& o, Values v, std::string& e)
+         {
+             if (o.netServerPort != 0)
+             {
+                 e = "--net-server is given twice";
+                 return false;
+             }
+             return Check(ParseCount(v[0], 1, 65535, o.netServerPort), e, "--net-server needs a port from 1 to 65535");
+         }},
+        {{"--net-connect", "ADDRESS:PORT", nullptr,
+          "connect to a network server (dotted IPv4) once the first scene is loaded"},
+         [](PlayerOptions& o, Values v, std::string& e)
+         {
+             if (o.netConnectPort != 0)
+             {
+                 e = "--net-connect is given twice";
+                 return false;
+             }
+             return Check(ParseIPv4AndPort(v[0], o.netConnectAddress, o.netConnectPort), e,
+                          "--net-connect needs a dotted IPv4 address and a port, as 127.0.0.1:25000");
+         }},
         // Read by the engine itself (one hyphen, any case); listed here for the usage text.
         {{"-batchmode", nullptr, nullptr, "a session that is not interactive: no render thread", "Engine switches"}},
         {{"-automated", nullptr, nullptr, "the same, for automated runs"}},
@@ -181,6 +207,37 @@ const SwitchProgram kPlayer{
     "summary, quit; # starts a comment), X and Y in design pixels of 1280 x 720."};
 } // namespace
 
+bool ParseIPv4AndPort(const char* text, std::string& address, long& port)
+{
+    const char* colon = std::strrchr(text, ':');
+    if (colon == nullptr || !ParseCount(colon + 1, 1, 65535, port))
+    {
+        return false;
+    }
+    const std::string host(text, colon);
+    int parts = 0;
+    size_t at = 0;
+    while (at <= host.size())
+    {
+        const size_t dot = std::min(host.find('.', at), host.size());
+        const std::string part = host.substr(at, dot - at);
+        long value = 0;
+        if (part.empty() || part.size() > 3 || !ParseCount(part.c_str(), 0, 255, value) || part[0] == '+' ||
+            part[0] == '-')
+        {
+            return false;
+        }
+        ++parts;
+        at = dot + 1;
+    }
+    if (parts != 4)
+    {
+        return false;
+    }
+    address = host;
+    return true;
+}
+
 bool ParseCount(const char* text, long minimum, long maximum, long& value)
 {
     char* end = nullptr;
@@ -199,6 +256,12 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, PlayerOptions& op
         return false;
     }
     options.bundle = operands.front();
+    if (options.netServerPort != 0 && options.netConnectPort != 0)
+    {
+        ReportSwitchError(kPlayer, "--net-server and --net-connect cannot be given together");
+        exitStatus = 2;
+        return false;
+    }
     return true;
 }
 

@@ -32,6 +32,10 @@ struct PlayerOptions
 
     std::vector<ThenLevel> thenLevels;
     long seed = 1;
+    // --net-server's port, or 0; --net-connect's dotted IPv4 address and port, or empty and 0.
+    long netServerPort = 0;
+    std::string netConnectAddress;
+    long netConnectPort = 0;
     const char* urlOpener = nullptr;
     const char* bundle = nullptr;
 };
@@ -42,6 +46,9 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, PlayerOptions& op
 
 // The player's usage text, as --help prints it.
 std::string PlayerUsage();
+
+// "ADDRESS:PORT" with a dotted IPv4 address (no name) and a port from 1 to 65535.
+bool ParseIPv4AndPort(const char* text, std::string& address, long& port);
 
 // A decimal number within [minimum, maximum], the whole text.
 bool ParseCount(const char* text, long minimum, long maximum, long& value);

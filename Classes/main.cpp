@@ -38,6 +38,7 @@
 // The switches and their usage text are the table in PlayerCommandLine.cpp.
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/PlayerCommandLine.h"
+#include "Classes/PlayerNetworkSession.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VorlaView.h"
@@ -159,6 +160,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
@@ -254,6 +256,8 @@ bool g_AwaitedInPlay = false;
 // Set once the run is to end after the current frame, with the status the process exits with.
 bool g_Stopped = false;
 int g_ExitStatus = 0;
+// The network game the command line asks for.
+PlayerNetworkSession g_NetworkSession;
 
 // Ends the run after the current frame: the kit's loop stops and the engine shuts down as at a frame
 // limit. Exiting from inside a frame instead would destroy the shell's objects under that frame.
@@ -271,7 +275,7 @@ void StopRun(int status)
 }
 
 // The managed modules this player carries (the script-side engine API is linked in).
-const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", "VorlaGame.dll", nullptr};
+const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", "VorlaGame.dll", "VorlaSamples.dll", nullptr};
 
 bool CaptureScreenRect(float& x, float& y, float& width, float& height)
 {
@@ -840,6 +844,37 @@ void UseSteppedBackgroundWork()
     }
 }
 
+// Starts the network game the command line asks for once the first scene is loaded. A client's
+// frames until it holds its player index and its scene's synchronised views have their initial
+// states run as part of the boot, as the launch scene's frame does: uncounted, taking no stepped
+// time. A failed start, or a wait past its limit, ends the run with status 1.
+void StartNetworkSessionOfCommandLine()
+{
+    if (!g_NetworkSession.Wanted())
+    {
+        return;
+    }
+    const char* flag = g_NetworkSession.serverPort != 0 ? "--net-server" : "--net-connect";
+    std::string reason;
+    if (!StartPlayerNetworkSession(g_NetworkSession, reason))
+    {
+        std::fprintf(stderr, "vorla-player: %s: %s\n", flag, reason.c_str());
+        StopRun(1);
+        return;
+    }
+    while (PlayerNetworkSessionHoldsFrame(reason))
+    {
+        PumpHttpConnections();
+        VorlaRunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!reason.empty())
+    {
+        std::fprintf(stderr, "vorla-player: %s: %s\n", flag, reason.c_str());
+        StopRun(1);
+    }
+}
+
 void RunEngineFrame()
 {
     // The transfers' reports arrive before the frame's scripts run.
@@ -959,6 +994,9 @@ int main(int argc, char** argv)
         SetQualityPreferenceReader(&ReadQualityFlag);
     }
     g_GIDebugType = options.giDebug;
+    g_NetworkSession.serverPort = options.netServerPort;
+    g_NetworkSession.connectAddress = options.netConnectAddress;
+    g_NetworkSession.connectPort = options.netConnectPort;
     g_SceneGeneration = options.scene;
     g_SceneEffects = options.sceneEffects;
     for (const PlayerOptions::ThenLevel& chained : options.thenLevels)
@@ -1299,6 +1337,7 @@ int main(int argc, char** argv)
         }
         TimeStartupStep(g_StartupTimes.firstSceneMs, &VorlaLoadFirstScene);
         BuildGameSceneIfAsked(g_DataFolder);
+        StartNetworkSessionOfCommandLine();
         if (capturePath != nullptr && g_SceneGeneration)
         {
             RequestScreenCaptureOfShownFrame(capturePath, kFirstFrameWait);
@@ -1385,6 +1424,12 @@ int main(int argc, char** argv)
         }
         PrintDueSummary();
         AfterScriptedFrame();
+        if (PlayerNetworkSessionOver() && !g_SummaryPrinted && !g_Stopped)
+        {
+            PrintSummary("its last player left");
+            StopRun(0);
+            return;
+        }
         if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit && !g_SummaryPrinted)
         {
             PrintSummary("frame count reached");

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScopedScriptingThreadAttach.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingDiagnostics.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -352,7 +353,10 @@ void BindScriptOfLoadedBehaviour(Object& behaviour, InstanceID scriptID, Object*
 {
     if (auto* monoBehaviour = dynamic_cast<MonoBehaviour*>(&behaviour))
     {
-        monoBehaviour->BindScriptForLoad(scriptID, dynamic_cast<MonoScript*>(script));
+        // Files load on the loading thread too: the instance is made with that thread attached to the
+        // script runtime (a thread without a free slot leaves the behaviour without an instance).
+        ScopedScriptingThreadAttach attach;
+        monoBehaviour->BindScriptForLoad(scriptID, attach.IsUsable() ? dynamic_cast<MonoScript*>(script) : nullptr);
     }
 }
 

@@ -10,6 +10,7 @@ enum class BuildDataMode
     kGISample,
     kLitSample,
     kTerrainSample,
+    kNetSample,
     kParticleSystems,
     kLegacyParticles,
     kLightProbes,

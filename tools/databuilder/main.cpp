@@ -28,6 +28,9 @@
 // camera over the hills, a directional light, a wind zone, three falling spheres and the "Terrain"
 // game object.
 //
+// With --net-sample it writes a data folder whose first scene holds a camera over a white marker
+// that carries a network view and the network sample's script.
+//
 // With --video-clip it writes one of our clip files: a moving gradient of the given size, frame
 // count and frame rate (by default 64 x 32, 30 frames at 30 fps).
 //
@@ -40,6 +43,7 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
 #include "tools/databuilder/BuildDataCommandLine.h"
+#include "tools/databuilder/BuiltinSkinBuilder.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/FirstSceneBuilder.h"
 #include "tools/databuilder/GISampleFiles.h"
@@ -49,6 +53,7 @@
 #include "tools/databuilder/LegacyParticleSamples.h"
 #include "tools/databuilder/LightProbeSamples.h"
 #include "tools/databuilder/LitSampleScene.h"
+#include "tools/databuilder/NetSampleScene.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
 #include "tools/databuilder/TerrainSampleScene.h"
 #include "tools/databuilder/VideoClipBuilder.h"
@@ -212,6 +217,30 @@ int BuildTerrainSampleCommand(const char* folder)
     return built ? 0 : 1;
 }
 
+int BuildNetSampleCommand(const char* folder)
+{
+    GetMemoryManager().InitializeCurrentThread(0);
+    FileSystem::Create();
+    InitializeDataBuilder();
+    bool built = false;
+    {
+        // The sample script's behaviour is made with its script: it needs a scripting manager and the
+        // script classes, as the built-in skin does.
+        BuiltinSkinFieldWriting scripting;
+        NetSampleContent scene;
+        DataBuildReport report;
+        built = MakeNetSampleContent(scene) && BuildDataFolder(folder, &report, &scene.scene);
+    }
+    if (!built)
+    {
+        std::fprintf(stderr, "%s: the data folder was not written\n", folder);
+    }
+    FileSystem::Destroy();
+    GetMemoryManager().PerformMaintenance(true);
+    GetMemoryManager().CleanupCurrentThread();
+    return built ? 0 : 1;
+}
+
 int BuildVideoClipCommand(const std::vector<const char*>& operands)
 {
     int width = 64;
@@ -268,6 +297,8 @@ int main(int argc, char** argv)
         }
         case BuildDataMode::kTerrainSample:
             return BuildTerrainSampleCommand(command.operands[0]);
+        case BuildDataMode::kNetSample:
+            return BuildNetSampleCommand(command.operands[0]);
         case BuildDataMode::kParticleSystems:
             return BuildParticleSampleCommand(command.operands[0], &BuildParticleSystemSampleFile, "particle systems");
         case BuildDataMode::kLegacyParticles:
