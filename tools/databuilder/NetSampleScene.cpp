@@ -87,6 +87,8 @@ bool MakeNetSampleContent(NetSampleContent& content)
     script->Init(EngineString(), EngineString("NetworkSampleMarker"), EngineString(), EngineString("VorlaSamples.dll"),
                  false);
     script->SetName("NetworkSampleMarker");
+    // Classified now, so that the behaviour is made with its script's class.
+    script->Rebuild();
 
     Vorla::GameObject& cameraObject = CreateGameObjectWithComponents("Main Camera", "Transform", "Camera", nullptr);
     content.objects.push_back(&cameraObject);
