@@ -23,7 +23,7 @@ constexpr int kMaxFindRecursionDepth = 2000;
 constexpr float kSilentChangeThresholdSqr = 1e-10f;
 
 // Atomic because clearing unheard changes may run on a job thread.
-std::atomic<uint32_t> g_ChangeCount{0};
+std::atomic<uint64_t> g_ChangeCount{0};
 
 // clang-format off
 constexpr char kDuplicateChildMessage[] = "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent";
@@ -86,14 +86,17 @@ bool Transform::RefuseNonFinite(const char* what, const float* values, int count
     return false;
 }
 
-uint32_t Transform::GetChangeCount()
+uint64_t Transform::GetChangeCount()
 {
     return g_ChangeCount.load(std::memory_order_relaxed);
 }
 
+// The main thread's changes store the next value without a locked add, which the walks over every
+// transform of a subtree would feel; the one change a job makes adds atomically. Either way every
+// value after a change is greater than any the main thread read before it.
 void Transform::CountChange()
 {
-    g_ChangeCount.fetch_add(1, std::memory_order_relaxed);
+    g_ChangeCount.store(g_ChangeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 // Life cycle
@@ -425,7 +428,7 @@ bool Transform::NotifyUnheardPendingChanges()
             return false;
         }
         ClearUnheardChanges();
-        CountChange();
+        g_ChangeCount.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
     bool all = true;

@@ -200,7 +200,7 @@ public:
     // caches of world-space values stay right while it reads as when they were filled. The job
     // stores of the animation write-back do not move it; they are notified or cleared, which does,
     // before the main thread reads again.
-    static uint32_t GetChangeCount();
+    static uint64_t GetChangeCount();
 
     void UpdateScaleKind();
     static uint8_t ClassifyScale(const Vector3f& scale);
@@ -213,6 +213,7 @@ protected:
 
     void SetSendsChanges(bool sends) { m_SendChanged = sends ? 1 : 0; }
 
+    // Main thread only.
     static void CountChange();
 
 private:

@@ -117,10 +117,10 @@ CanvasBatchElement* DrawElementSlot::GetElement() const
 namespace
 {
 // Atomic so that a build off the main thread may count too.
-std::atomic<uint32_t> g_DrawOrderChangeCount{0};
+std::atomic<uint64_t> g_DrawOrderChangeCount{0};
 } // namespace
 
-uint32_t GetDrawOrderChangeCount()
+uint64_t GetDrawOrderChangeCount()
 {
     return g_DrawOrderChangeCount.load(std::memory_order_relaxed);
 }

@@ -55,7 +55,7 @@ enum ElementMaskKind : int32_t
 
 // Moves whenever a slot is attached, detached or given another depth: caches of renderers' depths
 // stay right while it reads as when they were filled.
-uint32_t GetDrawOrderChangeCount();
+uint64_t GetDrawOrderChangeCount();
 void CountDrawOrderChange();
 
 // A renderer's hold on one element of a canvas's draw list; detached it is (none, -1, -1, -1).

@@ -242,7 +242,8 @@ bool RectTransformUtility_GetWorldQuad(ScriptingObjectPtr rect, Vector3f* world)
 
 uint64_t RectTransformUtility_GetChangeCount()
 {
-    return uint64_t(Transform::GetChangeCount()) << 32 | UI::GetDrawOrderChangeCount();
+    // Both only grow, so their sum grows whenever either does.
+    return Transform::GetChangeCount() + UI::GetDrawOrderChangeCount();
 }
 
 void RectTransformUtility_PixelAdjustPoint(const Vector2f* point, ScriptingObjectPtr element, ScriptingObjectPtr canvas,
