@@ -1,7 +1,10 @@
 // GraphicRaycaster.Raycast at 100 pointer positions over an overlay canvas of 500 graphics of
 // 60 x 60 pixels spread over the 1280 x 720 screen (every other one under one of 25 canvas groups,
 // nothing blocking), against a plain loop in the same run over the same graphics' cached world
-// corners that does the rectangle test, the depth sort and the result append. The managed bytes
+// corners that does the rectangle test, each hit's own raycast (the walk up its parents' raycast
+// filters, which any canvas group can turn against the hit and nothing announces, so neither side
+// can keep it), the depth sort and the result append. A second plain loop leaves the filter walk
+// out, to show what the rest costs. The managed bytes
 // per raycast after warm-up are the collector's total-bytes count over the run, the appended
 // results excluded (the list is reused). Aim: within 3x of the plain loop, zero bytes.
 //
@@ -157,7 +160,8 @@ void BM_GraphicRaycaster(benchmark::State& state)
 
 BENCHMARK(BM_GraphicRaycaster);
 
-void BM_PlainCornerLoop(benchmark::State& state)
+template <bool kFilterWalk>
+void PlainCornerLoop(benchmark::State& state)
 {
     Managed::List<RaycastResult>* results = Managed::NewList<RaycastResult>();
     std::vector<const BenchScene::Cached*> found;
@@ -172,7 +176,8 @@ void BM_PlainCornerLoop(benchmark::State& state)
             for (const BenchScene::Cached& entry : g_Scene->cached)
             {
                 if (entry.depth != -1 && pointer.x >= entry.xMin && pointer.x <= entry.xMax &&
-                    pointer.y >= entry.yMin && pointer.y <= entry.yMax)
+                    pointer.y >= entry.yMin && pointer.y <= entry.yMax &&
+                    (!kFilterWalk || entry.graphic->Raycast(pointer, nullptr)))
                 {
                     found.push_back(&entry);
                 }
@@ -205,7 +210,19 @@ void BM_PlainCornerLoop(benchmark::State& state)
     state.counters["hits_per_raycast"] = double(hits) / double(state.iterations() * kPointers);
 }
 
+void BM_PlainCornerLoop(benchmark::State& state)
+{
+    PlainCornerLoop<true>(state);
+}
+
 BENCHMARK(BM_PlainCornerLoop);
+
+void BM_PlainCornerLoopRectsOnly(benchmark::State& state)
+{
+    PlainCornerLoop<false>(state);
+}
+
+BENCHMARK(BM_PlainCornerLoopRectsOnly);
 } // namespace
 
 int main(int argc, char** argv)

@@ -224,6 +224,7 @@ uint32_t RectTransform::UpdateRect()
     if (!(local == m_Rect))
     {
         m_Rect = local;
+        CountChange();
         result |= kRectUpdated;
     }
     return result;

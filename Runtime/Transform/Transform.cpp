@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Transform/RectTransform.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,9 @@ int g_FindRecursionDepth = 0;
 constexpr int kMaxFindRecursionDepth = 2000;
 
 constexpr float kSilentChangeThresholdSqr = 1e-10f;
+
+// Atomic because clearing unheard changes may run on a job thread.
+std::atomic<uint64_t> g_ChangeCount{0};
 
 // clang-format off
 constexpr char kDuplicateChildMessage[] = "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent";
@@ -82,6 +86,19 @@ bool Transform::RefuseNonFinite(const char* what, const float* values, int count
     return false;
 }
 
+uint64_t Transform::GetChangeCount()
+{
+    return g_ChangeCount.load(std::memory_order_relaxed);
+}
+
+// The main thread's changes store the next value without a locked add, which the walks over every
+// transform of a subtree would feel; the one change a job makes adds atomically. Either way every
+// value after a change is greater than any the main thread read before it.
+void Transform::CountChange()
+{
+    g_ChangeCount.store(g_ChangeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 // Life cycle
 
 void Transform::Reset()
@@ -92,6 +109,7 @@ void Transform::Reset()
     m_LocalScale = Vector3f::one;
     UpdateScaleKind();
     m_CacheValid = 0;
+    CountChange();
     if (GetGameObjectPtr() != nullptr)
     {
         NotifyTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
@@ -127,6 +145,7 @@ void Transform::CopyLocalTRS(const Transform& source)
     m_LocalPosition = source.m_LocalPosition;
     m_LocalScale = source.m_LocalScale;
     m_ScaleKind = source.m_ScaleKind;
+    CountChange();
 }
 
 void Transform::SetLoadedStateInternal(const Quaternionf& rotation, const Vector3f& position, const Vector3f& scale,
@@ -136,6 +155,7 @@ void Transform::SetLoadedStateInternal(const Quaternionf& rotation, const Vector
     m_LocalPosition = position;
     m_LocalScale = scale;
     m_Father = father;
+    CountChange();
 }
 
 void Transform::RepairParentCycle()
@@ -168,6 +188,7 @@ void Transform::RepairParentCycle()
                               GetInstanceID());
             m_Father->RemoveChild(this);
             m_Father = nullptr;
+            CountChange();
             return;
         }
         member = member->m_Father;
@@ -188,6 +209,7 @@ void Transform::CheckConsistency()
     m_LocalRotation.z = ZeroIfNotFinite(m_LocalRotation.z);
     m_LocalRotation.w = ZeroIfNotFinite(m_LocalRotation.w);
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    CountChange();
 
     // Damaged files can link a transform into its own parent chain; every walk up would loop.
     RepairParentCycle();
@@ -322,6 +344,7 @@ void Transform::SetLocalPositionSilently(const Vector3f& position)
     {
         m_LocalPosition = position;
         m_PendingChangeMask |= kPositionChanged;
+        CountChange();
     }
 }
 
@@ -338,6 +361,7 @@ void Transform::SetLocalRotationSilently(const Quaternionf& rotation)
     {
         m_LocalRotation = rotation;
         m_PendingChangeMask |= kRotationChanged;
+        CountChange();
     }
 }
 
@@ -351,6 +375,7 @@ void Transform::SetLocalScaleSilently(const Vector3f& scale)
     {
         m_LocalScale = scale;
         m_PendingChangeMask |= kScaleChanged;
+        CountChange();
         UpdateScaleKind();
     }
 }
@@ -403,6 +428,7 @@ bool Transform::NotifyUnheardPendingChanges()
             return false;
         }
         ClearUnheardChanges();
+        g_ChangeCount.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
     bool all = true;
@@ -448,6 +474,7 @@ void Transform::NotifyTransformChanged(uint32_t mask)
     uint32_t combined = mask | m_PendingChangeMask;
     m_PendingChangeMask = 0;
     m_CacheValid = 0;
+    CountChange();
 
     Vorla::GameObject* gameObject = GetGameObjectPtr();
     if (m_SendChanged != 0 && gameObject != nullptr)
@@ -474,6 +501,7 @@ void Transform::NotifyTransformChanged(uint32_t mask)
 void Transform::InvalidateMatrixCache()
 {
     m_CacheValid = 0;
+    CountChange();
     for (Transform* child : m_Children)
     {
         child->InvalidateMatrixCache();
@@ -518,6 +546,7 @@ void Transform::LinkToParent(Transform* newParent)
         newParent->m_Children.push_back(this);
     }
     m_Father = newParent;
+    CountChange();
 }
 
 bool Transform::SetParent(Transform* newParent, bool keepWorldPosition)

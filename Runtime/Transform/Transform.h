@@ -196,6 +196,12 @@ public:
 
     bool IsMatrixCacheValid() const { return m_CacheValid != 0; }
 
+    // Moves whenever any transform's local values, parent, matrix cache or rect may have changed:
+    // caches of world-space values stay right while it reads as when they were filled. The job
+    // stores of the animation write-back do not move it; they are notified or cleared, which does,
+    // before the main thread reads again.
+    static uint64_t GetChangeCount();
+
     void UpdateScaleKind();
     static uint8_t ClassifyScale(const Vector3f& scale);
 
@@ -206,6 +212,9 @@ protected:
     void StoreLocalPosition(const Vector3f& position) { m_LocalPosition = position; }
 
     void SetSendsChanges(bool sends) { m_SendChanged = sends ? 1 : 0; }
+
+    // Main thread only.
+    static void CountChange();
 
 private:
     friend class TransformHierarchyHooks;

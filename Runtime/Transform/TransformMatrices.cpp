@@ -254,16 +254,19 @@ void Transform::SetPositionAndRotationSilently(const Vector3f& position, const Q
         m_LocalPosition = position;
         m_LocalRotation = NormalizeSafe(rotation);
     }
+    CountChange();
 }
 
 void Transform::SetPositionSilently(const Vector3f& position)
 {
     m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
+    CountChange();
 }
 
 void Transform::SetRotationSilently(const Quaternionf& rotation)
 {
     m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    CountChange();
 }
 
 void Transform::SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale)

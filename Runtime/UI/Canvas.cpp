@@ -696,7 +696,12 @@ void Canvas::AssignDepthsFrom(int32_t& counter)
             ++position;
             continue;
         }
-        slot->absoluteDepth = counter++;
+        if (slot->absoluteDepth != counter)
+        {
+            slot->absoluteDepth = counter;
+            CountDrawOrderChange();
+        }
+        ++counter;
         ++position;
         ++i;
     }

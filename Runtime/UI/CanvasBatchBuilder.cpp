@@ -12,6 +12,7 @@
 #include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,22 @@ CanvasBatchElement* DrawElementSlot::GetElement() const
     return &list->GetElements()[size_t(elementIndex)];
 }
 
+namespace
+{
+// Atomic so that a build off the main thread may count too.
+std::atomic<uint64_t> g_DrawOrderChangeCount{0};
+} // namespace
+
+uint64_t GetDrawOrderChangeCount()
+{
+    return g_DrawOrderChangeCount.load(std::memory_order_relaxed);
+}
+
+void CountDrawOrderChange()
+{
+    g_DrawOrderChangeCount.fetch_add(1, std::memory_order_relaxed);
+}
+
 void DrawElementSlot::Release()
 {
     if (list != nullptr)
@@ -124,6 +141,7 @@ void DrawElementSlot::Release()
 void CanvasDrawList::AddElement(DrawElementSlot& slot)
 {
     slot.list = this;
+    CountDrawOrderChange();
     slot.elementIndex = int32_t(m_Elements.size());
     slot.slotIndex = int32_t(m_Slots.size());
     m_Elements.emplace_back();

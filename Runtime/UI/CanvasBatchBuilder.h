@@ -53,6 +53,11 @@ enum ElementMaskKind : int32_t
     kElementMaskClose = 2,
 };
 
+// Moves whenever a slot is attached, detached or given another depth: caches of renderers' depths
+// stay right while it reads as when they were filled.
+uint64_t GetDrawOrderChangeCount();
+void CountDrawOrderChange();
+
 // A renderer's hold on one element of a canvas's draw list; detached it is (none, -1, -1, -1).
 struct DrawElementSlot
 {
@@ -66,7 +71,11 @@ struct DrawElementSlot
     // Detaches from `list` (when this slot points at it) and marks the list for regathering.
     void Release();
 
-    void Detach() { *this = DrawElementSlot(); }
+    void Detach()
+    {
+        *this = DrawElementSlot();
+        CountDrawOrderChange();
+    }
 
     // The element this slot holds; null when detached.
     CanvasBatchElement* GetElement() const;

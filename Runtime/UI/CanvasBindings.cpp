@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasBatchBuilder.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -226,6 +228,24 @@ bool RectTransformUtility_RectangleContainsScreenPoint(ScriptingObjectPtr rect, 
                                             ResolveOrNullAs<Camera>(camera));
 }
 
+// False, with nothing written, without a rect transform.
+bool RectTransformUtility_GetWorldQuad(ScriptingObjectPtr rect, Vector3f* world)
+{
+    UI::RectTransform* native = ResolveOrNullAs<UI::RectTransform>(rect);
+    if (native == nullptr)
+    {
+        return false;
+    }
+    UI::GetWorldQuad(*native, world);
+    return true;
+}
+
+uint64_t RectTransformUtility_GetChangeCount()
+{
+    // Both only grow, so their sum grows whenever either does.
+    return Transform::GetChangeCount() + UI::GetDrawOrderChangeCount();
+}
+
 void RectTransformUtility_PixelAdjustPoint(const Vector2f* point, ScriptingObjectPtr element, ScriptingObjectPtr canvas,
                                            Vector2f* output)
 {
@@ -270,6 +290,8 @@ CANVAS_CALL(CanvasRenderer, Clear, CanvasRenderer_Clear);
 CANVAS_CALL(CanvasRenderer, get_absoluteDepth, CanvasRenderer_get_absoluteDepth);
 CANVAS_CALL(RectTransformUtility, INTERNAL_CALL_RectangleContainsScreenPoint,
             RectTransformUtility_RectangleContainsScreenPoint);
+CANVAS_CALL(RectTransformUtility, INTERNAL_CALL_GetWorldQuad, RectTransformUtility_GetWorldQuad);
+CANVAS_CALL(RectTransformUtility, INTERNAL_GetChangeCount, RectTransformUtility_GetChangeCount);
 CANVAS_CALL(RectTransformUtility, INTERNAL_CALL_PixelAdjustPoint, RectTransformUtility_PixelAdjustPoint);
 CANVAS_CALL(RectTransformUtility, PixelAdjustRect, RectTransformUtility_PixelAdjustRect);
 

@@ -16,18 +16,6 @@ namespace UI
 {
 namespace
 {
-float DistanceToSegment(const Vector2f& p, const Vector2f& a, const Vector2f& b)
-{
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    const float lengthSquared = dx * dx + dy * dy;
-    float t = lengthSquared > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const float ex = a.x + t * dx - p.x;
-    const float ey = a.y + t * dy - p.y;
-    return std::sqrt(ex * ex + ey * ey);
-}
-
 // Affine part and the fourth row: the perspective divide of the snapping steps.
 bool ProjectPoint(const Matrix4x4f& m, const Vector3f& v, Vector3f& out)
 {
@@ -96,62 +84,34 @@ bool MakePixelGrid(Transform& element, Canvas* canvas, PixelGrid& grid, RectTran
 }
 } // namespace
 
+void GetWorldQuad(RectTransform& rect, Vector3f world[4])
+{
+    const Rectf r = rect.GetRect();
+    const Vector3f local[4] = {Vector3f(r.x, r.y, 0), Vector3f(r.x, r.y + r.height, 0),
+                               Vector3f(r.x + r.width, r.y + r.height, 0), Vector3f(r.x + r.width, r.y, 0)};
+    // One walk up the hierarchy for the four corners.
+    const Matrix4x4f localToWorld = rect.GetLocalToWorldMatrix();
+    for (int i = 0; i < 4; ++i)
+    {
+        world[i] = localToWorld.MultiplyPoint3(local[i]);
+    }
+}
+
 bool RectangleContainsScreenPoint(RectTransform* rect, const Vector2f& screenPoint, Camera* camera)
 {
     if (rect == nullptr)
     {
         return true;
     }
-    const Rectf r = rect->GetRect();
-    const Vector3f local[4] = {Vector3f(r.x, r.y, 0), Vector3f(r.x, r.y + r.height, 0),
-                               Vector3f(r.x + r.width, r.y + r.height, 0), Vector3f(r.x + r.width, r.y, 0)};
-    // One walk up the hierarchy for the four corners.
-    const Matrix4x4f localToWorld = rect->GetLocalToWorldMatrix();
     Vector3f world[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        world[i] = localToWorld.MultiplyPoint3(local[i]);
-    }
+    GetWorldQuad(*rect, world);
     if (camera != nullptr)
     {
         const Ray ray = camera->ScreenPointToRay(screenPoint);
         return IntersectRayTriangle(ray, world[0], world[1], world[2]) ||
                IntersectRayTriangle(ray, world[0], world[2], world[3]);
     }
-    // Outside the corners' bounds the point is neither inside nor on an edge; most points of a
-    // raycast over many rectangles end here, before the edge walks.
-    const float minX = std::min(std::min(world[0].x, world[1].x), std::min(world[2].x, world[3].x));
-    const float maxX = std::max(std::max(world[0].x, world[1].x), std::max(world[2].x, world[3].x));
-    const float minY = std::min(std::min(world[0].y, world[1].y), std::min(world[2].y, world[3].y));
-    const float maxY = std::max(std::max(world[0].y, world[1].y), std::max(world[2].y, world[3].y));
-    if (screenPoint.x < minX || screenPoint.x > maxX || screenPoint.y < minY || screenPoint.y > maxY)
-    {
-        return false;
-    }
-    bool inside = false;
-    for (int i = 0, j = 3; i < 4; j = i++)
-    {
-        const float xi = world[i].x;
-        const float yi = world[i].y;
-        const float xj = world[j].x;
-        const float yj = world[j].y;
-        if ((screenPoint.y < yi) != (screenPoint.y < yj) &&
-            screenPoint.x < xi + (screenPoint.y - yi) * (xj - xi) / (yj - yi))
-        {
-            inside = !inside;
-        }
-    }
-    if (inside)
-    {
-        return true;
-    }
-    float distance = std::numeric_limits<float>::infinity();
-    for (int i = 0, j = 3; i < 4; j = i++)
-    {
-        distance = std::min(distance, DistanceToSegment(screenPoint, Vector2f(world[j].x, world[j].y),
-                                                        Vector2f(world[i].x, world[i].y)));
-    }
-    return distance == 0.0f;
+    return QuadContainsPoint2D(world, screenPoint.x, screenPoint.y);
 }
 
 Vector3f ParentPixelOffset(const Transform& transform, const Transform* stop, float scale)

@@ -17,6 +17,11 @@ class RectTransform;
 // a rect transform.
 bool RectangleContainsScreenPoint(RectTransform* rect, const Vector2f& screenPoint, Camera* camera);
 
+// The rect's corners in world space, in the order that test walks them: a cache of them, tested
+// with QuadContainsPoint2D or against a camera ray's two triangles (0, 1, 2) and (0, 2, 3), answers
+// as the test does while the transforms' change count stands.
+void GetWorldQuad(RectTransform& rect, Vector3f world[4]);
+
 // What snapping each ancestor's local position (times `scale`) to whole pixels would add, from the
 // transform's parent up to, not including, `stop`; divided by `scale`.
 Vector3f ParentPixelOffset(const Transform& transform, const Transform* stop, float scale);

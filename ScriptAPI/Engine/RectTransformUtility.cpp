@@ -18,6 +18,10 @@ using Managed::InternalCallSite;
 constinit InternalCallSite
     s_RectangleContainsScreenPoint("VorlaEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint("
                                    "VorlaEngine.RectTransform,VorlaEngine.Vector2&,VorlaEngine.Camera)");
+constinit InternalCallSite s_GetWorldQuad(
+    "VorlaEngine.RectTransformUtility::INTERNAL_CALL_GetWorldQuad(VorlaEngine.RectTransform,VorlaEngine.Vector3&)");
+constexpr char s_GetChangeCountSignature[] = "VorlaEngine.RectTransformUtility::INTERNAL_GetChangeCount()";
+constinit InternalCallSite s_GetChangeCount(s_GetChangeCountSignature);
 constinit InternalCallSite
     s_PixelAdjustPoint("VorlaEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(VorlaEngine.Vector2&,"
                        "VorlaEngine.Transform,VorlaEngine.Canvas,VorlaEngine.Vector2&)");
@@ -176,6 +180,32 @@ bool RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint(RectTransf
     return s_RectangleContainsScreenPoint.Get<bool(RectTransform*, Vector2*, Camera*)>()(rect, screenPoint, camera);
 }
 
+bool RectTransformUtility::GetWorldQuad(RectTransform* rect, Vector3 corners[4])
+{
+    return INTERNAL_CALL_GetWorldQuad(rect, corners);
+}
+
+bool RectTransformUtility::INTERNAL_CALL_GetWorldQuad(RectTransform* rect, Vector3* corners)
+{
+    return s_GetWorldQuad.Get<bool(RectTransform*, Vector3*)>()(rect, corners);
+}
+
+uint64_t RectTransformUtility::GetChangeCount()
+{
+    static const auto count = reinterpret_cast<uint64_t (*)()>(Managed::ResolveInternalCall(s_GetChangeCountSignature));
+    if (count == nullptr)
+    {
+        static uint64_t s_Reads = 0;
+        return ~uint64_t(0) - ++s_Reads;
+    }
+    return count();
+}
+
+uint64_t RectTransformUtility::INTERNAL_GetChangeCount()
+{
+    return s_GetChangeCount.Get<uint64_t()>()();
+}
+
 void RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(Vector2* point, Transform* elementTransform, Canvas* canvas,
                                                           Vector2* output)
 {
@@ -200,6 +230,8 @@ Managed::Class* const s_RectTransformUtility =
         .Method<&U::FlipLayoutAxes>("FlipLayoutAxes")
         .Method<&U::GetTransposed>("GetTransposed", kPrivate)
         .Method<&U::INTERNAL_CALL_RectangleContainsScreenPoint>("INTERNAL_CALL_RectangleContainsScreenPoint", kPrivate)
+        .Method<&U::INTERNAL_CALL_GetWorldQuad>("INTERNAL_CALL_GetWorldQuad", kPrivate)
+        .Method<&U::INTERNAL_GetChangeCount>("INTERNAL_GetChangeCount", kPrivate)
         .Method<&U::INTERNAL_CALL_PixelAdjustPoint>("INTERNAL_CALL_PixelAdjustPoint", kPrivate)
         .Register();
 } // namespace

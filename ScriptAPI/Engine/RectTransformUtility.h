@@ -39,8 +39,17 @@ public:
 
     static Vector2 GetTransposed(Vector2 input) { return Vector2(input.y, input.x); }
 
+    // The four world corners RectangleContainsScreenPoint tests; false, with nothing written, without
+    // a rect transform. While GetChangeCount reads the same, the corners and every canvas renderer's
+    // absolute depth stay as they were: the cache of a raycast over many graphics is kept by it.
+    static bool GetWorldQuad(RectTransform* rect, Vector3 corners[4]);
+    // Without the canvas module it never reads the same twice, so nothing is kept.
+    static uint64_t GetChangeCount();
+
     // Internal calls.
     static bool INTERNAL_CALL_RectangleContainsScreenPoint(RectTransform* rect, Vector2* screenPoint, Camera* camera);
+    static bool INTERNAL_CALL_GetWorldQuad(RectTransform* rect, Vector3* corners);
+    static uint64_t INTERNAL_GetChangeCount();
     static void INTERNAL_CALL_PixelAdjustPoint(Vector2* point, Transform* elementTransform, Canvas* canvas,
                                                Vector2* output);
 };

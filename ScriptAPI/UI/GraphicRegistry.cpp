@@ -51,6 +51,7 @@ void GraphicRegistry::DropDestroyedCanvases()
     for (int32_t i = 0; i < s_Dead->Count(); ++i)
     {
         m_Graphics->Remove((*s_Dead)[i]);
+        ++s_ChangeCount;
     }
     s_Dead->Clear();
 }
@@ -63,6 +64,7 @@ void GraphicRegistry::RegisterGraphicForCanvas(Canvas* c, Graphic* graphic)
     }
     GraphicRegistry* registry = get_instance();
     registry->DropDestroyedCanvases();
+    ++s_ChangeCount;
     if (GraphicSet** found = registry->m_Graphics->Find(c))
     {
         (*found)->Add(graphic);
@@ -81,6 +83,7 @@ void GraphicRegistry::UnregisterGraphicForCanvas(Canvas* c, Graphic* graphic)
     }
     if (GraphicSet** found = get_instance()->m_Graphics->Find(c))
     {
+        ++s_ChangeCount;
         (*found)->Remove(graphic);
     }
 }

@@ -7,6 +7,7 @@
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Quaternion.h"
+#include "ScriptAPI/Engine/RectTransformUtility.h"
 #include "ScriptAPI/Engine/RuntimeAnimatorController.h"
 #include "ScriptAPI/Engine/SerializationAttributes.h"
 #include "ScriptAPI/Engine/Sprite.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace VorlaEngine::UI
 {
@@ -453,6 +455,66 @@ RectTransform* AsRect(Transform* transform)
     }
     return nullptr;
 }
+
+// A selectable's rect centre in the world, as the search measures it.
+struct NavigationEntry
+{
+    Selectable* selectable = nullptr;
+    Vector3 centre;
+    bool hasTransform = false;
+    // Read on the first search that gets past the selectable's own tests, as the uncached walk would.
+    bool read = false;
+};
+
+// The centres of the list's selectables, read again when the list or any transform has changed, and
+// entry by entry where the list names another selectable at an index than the cache.
+struct NavigationCache
+{
+    Managed::List<Selectable*>* list = nullptr;
+    int32_t listVersion = 0;
+    uint64_t changeCount = 0;
+    std::vector<NavigationEntry> entries;
+};
+
+NavigationCache* s_NavigationCache = nullptr;
+
+void ReadEntry(Selectable* sel, NavigationEntry& entry)
+{
+    // Marked read only once every read has succeeded: a read that raises leaves it to be read again.
+    entry.read = false;
+    Transform* transform = sel->get_transform();
+    entry.hasTransform = transform != nullptr;
+    if (transform != nullptr)
+    {
+        Vector3 centre(0.0f, 0.0f, 0.0f);
+        if (RectTransform* rect = AsRect(transform))
+        {
+            const Vector2 c = rect->get_rect().center();
+            centre = Vector3(c.x, c.y, 0.0f);
+        }
+        entry.centre = transform->TransformPoint(centre);
+    }
+    entry.selectable = sel;
+    entry.read = true;
+}
+
+NavigationCache& CurrentNavigationCache(Managed::List<Selectable*>* list)
+{
+    if (s_NavigationCache == nullptr)
+    {
+        s_NavigationCache = new NavigationCache;
+    }
+    NavigationCache& cache = *s_NavigationCache;
+    if (cache.list != list || cache.listVersion != list->m_Version ||
+        cache.changeCount != RectTransformUtility::GetChangeCount() || cache.entries.size() != size_t(list->Count()))
+    {
+        cache.entries.assign(size_t(list->Count()), NavigationEntry());
+        cache.list = list;
+        cache.listVersion = list->m_Version;
+        cache.changeCount = RectTransformUtility::GetChangeCount();
+    }
+    return cache;
+}
 } // namespace
 
 Selectable* Selectable::FindSelectable(Vector3 dir)
@@ -468,7 +530,9 @@ Selectable* Selectable::FindSelectable(Vector3 dir)
     Selectable* best = nullptr;
     float maxScore = -std::numeric_limits<float>::infinity();
     Managed::List<Selectable*>* list = List();
-    for (int32_t i = 0; i < list->Count(); ++i)
+    // The centres are those of the walk's start: the search itself moves nothing.
+    NavigationCache& cache = CurrentNavigationCache(list);
+    for (int32_t i = 0; i < list->Count() && size_t(i) < cache.entries.size(); ++i)
     {
         Selectable* sel = (*list)[i];
         if (sel == this || sel == nullptr || !sel->IsInteractable() ||
@@ -476,19 +540,16 @@ Selectable* Selectable::FindSelectable(Vector3 dir)
         {
             continue;
         }
-        Transform* transform = sel->get_transform();
-        if (transform == nullptr)
+        NavigationEntry& entry = cache.entries[size_t(i)];
+        if (!entry.read || entry.selectable != sel)
+        {
+            ReadEntry(sel, entry);
+        }
+        if (!entry.hasTransform)
         {
             continue;
         }
-        RectTransform* rect = AsRect(transform);
-        Vector3 centre(0.0f, 0.0f, 0.0f);
-        if (rect != nullptr)
-        {
-            const Vector2 c = rect->get_rect().center();
-            centre = Vector3(c.x, c.y, 0.0f);
-        }
-        const Vector3 v = transform->TransformPoint(centre) - pos;
+        const Vector3 v = entry.centre - pos;
         const float dot = Vector3::Dot(dir, v);
         if (!(dot > 0.0f))
         {
@@ -807,6 +868,14 @@ Managed::Class* const s_Selectable =
         .Method<&S::TriggerAnimation>("TriggerAnimation", Managed::kMethodPrivate)
         .Register();
 
-const UIStaticsReset s_Reset([] { Selectable::s_List = nullptr; });
+const UIStaticsReset s_Reset(
+    []
+    {
+        Selectable::s_List = nullptr;
+        if (s_NavigationCache != nullptr)
+        {
+            *s_NavigationCache = NavigationCache();
+        }
+    });
 } // namespace
 } // namespace VorlaEngine::UI

@@ -517,6 +517,57 @@ bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, 
     return IntersectRayTriangle(ray, a, b, c, distance);
 }
 
+namespace
+{
+float DistanceToSegment2D(float px, float py, const Vector3f& a, const Vector3f& b)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float lengthSquared = dx * dx + dy * dy;
+    float t = lengthSquared > 0.0f ? ((px - a.x) * dx + (py - a.y) * dy) / lengthSquared : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float ex = a.x + t * dx - px;
+    const float ey = a.y + t * dy - py;
+    return std::sqrt(ex * ex + ey * ey);
+}
+} // namespace
+
+bool QuadContainsPoint2D(const Vector3f quad[4], float x, float y)
+{
+    // Outside the corners' bounds the point is neither inside nor on an edge; most points of a
+    // raycast over many rectangles end here, before the edge walks.
+    const float minX = std::min(std::min(quad[0].x, quad[1].x), std::min(quad[2].x, quad[3].x));
+    const float maxX = std::max(std::max(quad[0].x, quad[1].x), std::max(quad[2].x, quad[3].x));
+    const float minY = std::min(std::min(quad[0].y, quad[1].y), std::min(quad[2].y, quad[3].y));
+    const float maxY = std::max(std::max(quad[0].y, quad[1].y), std::max(quad[2].y, quad[3].y));
+    if (x < minX || x > maxX || y < minY || y > maxY)
+    {
+        return false;
+    }
+    bool inside = false;
+    for (int i = 0, j = 3; i < 4; j = i++)
+    {
+        const float xi = quad[i].x;
+        const float yi = quad[i].y;
+        const float xj = quad[j].x;
+        const float yj = quad[j].y;
+        if ((y < yi) != (y < yj) && x < xi + (y - yi) * (xj - xi) / (yj - yi))
+        {
+            inside = !inside;
+        }
+    }
+    if (inside)
+    {
+        return true;
+    }
+    float distance = std::numeric_limits<float>::infinity();
+    for (int i = 0, j = 3; i < 4; j = i++)
+    {
+        distance = std::min(distance, DistanceToSegment2D(x, y, quad[j], quad[i]));
+    }
+    return distance == 0.0f;
+}
+
 float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c)
 {
     return 0.5f * Magnitude(Cross(b - a, c - a));

@@ -62,6 +62,9 @@ bool IntersectSegmentPlane(const Vector3f& a, const Vector3f& b, const Plane& pl
 bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c, float& distance);
 bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c);
 float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c);
+// The point against the x and y of a quad's four corners, given in order around it: inside by the
+// even-odd rule, or on an edge.
+bool QuadContainsPoint2D(const Vector3f quad[4], float x, float y);
 
 AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix);
 AABB TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation);

@@ -52,9 +52,15 @@ InterfaceOperation::InterfaceOperation(Managed::Class* const* interfaceSlot, con
 const InterfaceOperation::Resolved& InterfaceOperation::Resolve(const Managed::Object* target)
 {
     const Managed::Class* klass = Managed::GetObjectClass(target);
+    if (klass == m_LastClass && m_Last != nullptr)
+    {
+        return *m_Last;
+    }
     auto found = m_ByClass.find(klass);
     if (found != m_ByClass.end())
     {
+        m_LastClass = klass;
+        m_Last = &found->second;
         return found->second;
     }
     if (m_Declared == nullptr && m_InterfaceSlot != nullptr && *m_InterfaceSlot != nullptr)
@@ -73,7 +79,10 @@ const InterfaceOperation::Resolved& InterfaceOperation::Resolve(const Managed::O
     {
         Managed::Raise(Managed::GetCorlib().missingMethod, m_Name);
     }
-    return m_ByClass.emplace(klass, Resolved{resolved, BodyFor(resolved)}).first->second;
+    const Resolved& added = m_ByClass.emplace(klass, Resolved{resolved, BodyFor(resolved)}).first->second;
+    m_LastClass = klass;
+    m_Last = &added;
+    return added;
 }
 
 const InterfaceOperation::Resolved& InterfaceOperation::ResolveTarget(void* target)

@@ -61,6 +61,9 @@ private:
     const char* m_Name;
     const Managed::Method* m_Declared = nullptr;
     std::unordered_map<const Managed::Class*, Resolved> m_ByClass;
+    // The last class resolved and its entry (map entries stay put): walks call one class in a row.
+    const Managed::Class* m_LastClass = nullptr;
+    const Resolved* m_Last = nullptr;
 };
 
 // An argument as the invokers pass it: a pointer parameter is the pointer itself, any other a

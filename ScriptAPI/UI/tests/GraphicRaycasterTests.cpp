@@ -146,6 +146,71 @@ TEST_F(UIGraphicRaycaster, AGraphicFacingAwayIsSkippedUnlessAskedFor)
     EXPECT_EQ(Cast(raycaster, Centre()).size(), 1u);
 }
 
+// A raycast keeps what it read of the graphics for the next; each change here must reach it.
+TEST_F(UIGraphicRaycaster, RepeatedRaycastsSeeGraphicsMovedResizedReorderedTurnedOrOff)
+{
+    struct Case
+    {
+        const char* what;
+        // Changes the scene between two raycasts at the centre.
+        void (*change)(PlainGraphic* back, PlainGraphic* front, GameObject* group);
+        // The second raycast's graphics, front-most first: 0 back, 1 front.
+        std::vector<int> expected;
+    };
+
+    const Case cases[] = {
+        {"the front one moves away",
+         [](PlainGraphic*, PlainGraphic* front, GameObject*) { RectOf(front)->set_anchoredPosition(Vector2(300, 0)); },
+         {0}},
+        {"the back one narrows to a strip left of the point",
+         [](PlainGraphic* back, PlainGraphic*, GameObject*)
+         {
+             RectOf(back)->set_sizeDelta(Vector2(10, 100));
+             RectOf(back)->set_pivot(Vector2(1.5f, 0.5f));
+         },
+         {1}},
+        {"the front one's parent moves",
+         [](PlainGraphic*, PlainGraphic*, GameObject* group)
+         { group->get_transform()->set_localPosition(Vector3(0, 300, 0)); },
+         {0}},
+        {"the back one comes to the front",
+         [](PlainGraphic*, PlainGraphic*, GameObject* group) { group->get_transform()->SetAsFirstSibling(); },
+         {0, 1}},
+        {"the front one turns away",
+         [](PlainGraphic*, PlainGraphic* front, GameObject*)
+         { front->get_transform()->set_localRotation(Quaternion::Euler(0, 180, 0)); },
+         {0}},
+        {"the front one is turned off",
+         [](PlainGraphic*, PlainGraphic* front, GameObject*) { front->set_enabled(false); },
+         {0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Canvas* canvas = NewOverlayCanvas("Canvas");
+        GraphicRaycaster* raycaster = Add<GraphicRaycaster>(canvas->get_gameObject());
+        PlainGraphic* back = NewGraphic(canvas, 100, 100);
+        GameObject* group = NewRectObject("Group", canvas->get_gameObject());
+        PlainGraphic* front = NewGraphic(canvas, 100, 100);
+        front->get_transform()->SetParent(group->get_transform(), false);
+        Frame();
+        std::vector<RaycastResult> results = Cast(raycaster, Centre());
+        ASSERT_EQ(results.size(), 2u);
+        ASSERT_EQ(results[0].m_GameObject, front->get_gameObject());
+        c.change(back, front, group);
+        Frame();
+        results = Cast(raycaster, Centre());
+        PlainGraphic* graphics[] = {back, front};
+        ASSERT_EQ(results.size(), c.expected.size());
+        for (size_t i = 0; i < results.size(); ++i)
+        {
+            EXPECT_EQ(results[i].m_GameObject, graphics[c.expected[i]]->get_gameObject());
+            EXPECT_EQ(results[i].depth, graphics[c.expected[i]]->get_depth());
+        }
+        VorlaEngine::Object::DestroyImmediate(canvas->get_gameObject());
+    }
+}
+
 TEST_F(UIGraphicRaycaster, APointerOnTheViewportBorderIsStillTested)
 {
     Canvas* canvas = NewOverlayCanvas("Canvas");

@@ -292,6 +292,46 @@ TEST_F(UISelectables, NavigationPicksTheBestScoredCandidateInTheDirection)
     }
 }
 
+// A search keeps what it read of the candidates for the next; each change here must reach it.
+TEST_F(UISelectables, NavigationFollowsCandidatesThatMoveOrTurnOffBetweenSearches)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(Button* near, Button* far, Transform* group);
+        int winner; // 0 near, 1 far
+    };
+
+    const Case cases[] = {
+        {"the nearer moves behind",
+         [](Button* near, Button*, Transform*)
+         { static_cast<RectTransform*>(near->get_transform())->set_anchoredPosition(Vector2(-300, 0)); },
+         1},
+        {"the farther's parent brings it nearer",
+         [](Button*, Button*, Transform* group) { group->set_localPosition(Vector3(-350, 0, 0)); }, 1},
+        {"the nearer is turned off", [](Button* near, Button*, Transform*) { near->set_enabled(false); }, 1},
+        {"the nearer stops being interactable",
+         [](Button* near, Button*, Transform*) { near->set_interactable(false); }, 1},
+        {"the farther is destroyed",
+         [](Button*, Button* far, Transform*) { VorlaEngine::Object::DestroyImmediate(far->get_gameObject()); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Button* start = NewControl<Button>("Start");
+        Button* near = NewControl<Button>("Near", 100, 0);
+        GameObject* groupObject = NewRectObject("Group", m_Canvas->get_gameObject());
+        Button* far = NewControl<Button>("Far", 400, 0);
+        far->get_transform()->SetParent(groupObject->get_transform(), false);
+        ASSERT_EQ(start->FindSelectableOnRight(), near);
+        c.change(near, far, groupObject->get_transform());
+        EXPECT_EQ(start->FindSelectableOnRight(), c.winner == 0 ? near : far);
+        VorlaEngine::Object::DestroyImmediate(groupObject);
+        VorlaEngine::Object::DestroyImmediate(start->get_gameObject());
+        VorlaEngine::Object::DestroyImmediate(near->get_gameObject());
+    }
+}
+
 TEST_F(UISelectables, NavigationModesAnswerWithoutSearchingOrByTheirLinks)
 {
     Button* start = NewControl<Button>("Start");
