@@ -1,5 +1,6 @@
 #include "Runtime/Animation/kinovo/StateMachine.h"
 
+#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/ValueArrayConstant.h"
@@ -133,6 +134,104 @@ float Fraction(float t)
 {
     return t - std::trunc(t);
 }
+
+// List 0 is the any-state list, list s + 1 state s's.
+const BlobArray<OffsetPtr<TransitionConstant>>& ListTransitions(const StateMachineConstant& constant, uint32_t list)
+{
+    return list == 0 ? constant.m_AnyStateTransitionConstantArray : StateTransitions(constant, list - 1);
+}
+
+// Fills each list's first condition; answers the conditions of all lists.
+uint32_t CountListConditions(const StateMachineConstant& constant, uint32_t* listStart)
+{
+    uint32_t count = 0;
+    for (uint32_t list = 0; list <= constant.m_StateConstantArray.size; ++list)
+    {
+        listStart[list] = count;
+        for (const OffsetPtr<TransitionConstant>& transition : ListTransitions(constant, list))
+        {
+            count += transition->m_ConditionConstantArray.size;
+        }
+    }
+    return count;
+}
+
+// The parameters of a list's conditions when the workspace has them resolved for `values`, else null.
+const ValueConstant* const* ResolvedListParameters(const StateMachineConstant& constant,
+                                                   const StateMachineWorkspace& workspace,
+                                                   const OffsetPtr<TransitionConstant>* transitions,
+                                                   const ValueArrayConstant* values, int32_t sourceState)
+{
+    const uint32_t list = uint32_t(sourceState + 1);
+    if (!workspace.m_ConditionsResolved || workspace.m_ResolvedValues != values || sourceState < -1 ||
+        list >= workspace.m_ListCount || ListTransitions(constant, list).begin() != transitions)
+    {
+        return nullptr;
+    }
+    return workspace.m_ConditionParameters + workspace.m_ListConditionStart[list];
+}
+
+bool TestCondition(uint32_t mode, float threshold, const ValueConstant* parameter, const ValueArray* values)
+{
+    if (mode < kConditionModeIf || mode > kConditionModeNotEqual || mode == 5 || values == nullptr ||
+        parameter == nullptr)
+    {
+        return false;
+    }
+    const uint32_t index = parameter->m_Index;
+    switch (parameter->m_Type)
+    {
+        case kValueTypeBool:
+        case kValueTypeTrigger:
+        {
+            if (index >= values->m_BoolCount)
+            {
+                return false;
+            }
+            const bool value = values->m_BoolValues[index];
+            return mode == kConditionModeIf ? value : mode == kConditionModeIfNot ? !value : false;
+        }
+        case kValueTypeInt:
+        {
+            if (index >= values->m_IntCount)
+            {
+                return false;
+            }
+            const float value = float(values->m_IntValues[index]);
+            switch (mode)
+            {
+                case kConditionModeEquals:
+                    return value == threshold;
+                case kConditionModeNotEqual:
+                    return value != threshold;
+                case kConditionModeGreater:
+                    return value > threshold;
+                case kConditionModeLess:
+                    return value < threshold;
+                default:
+                    return false;
+            }
+        }
+        case kValueTypeFloat:
+        {
+            if (index >= values->m_FloatCount)
+            {
+                return false;
+            }
+            const float value = values->m_FloatValues[index];
+            return mode == kConditionModeGreater ? value > threshold
+                   : mode == kConditionModeLess  ? value < threshold
+                                                 : false;
+        }
+        default:
+            return false;
+    }
+}
+
+// The exit-time test and then the conditions; `parameters` holds the conditions' resolved
+// parameters, or is null to look each up in `constant`.
+void TestTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
+                    const ValueArrayConstant* constant, const ValueConstant* const* parameters);
 } // namespace
 
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator)
@@ -218,6 +317,12 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
         set.m_Workspaces[i] = CreateBlendTreeWorkspace(nodes, allocator);
         failed = set.m_Inputs[i] == nullptr || set.m_Outputs[i] == nullptr || set.m_Workspaces[i] == nullptr;
     }
+    const uint32_t lists = constant.m_StateConstantArray.size + 1;
+    workspace->m_ListConditionStart = AllocateZeroed<uint32_t>(allocator, lists, failed);
+    workspace->m_ListCount = failed ? 0 : lists;
+    const uint32_t conditions = failed ? 0 : CountListConditions(constant, workspace->m_ListConditionStart);
+    workspace->m_ConditionParameters = AllocateZeroed<const ValueConstant*>(allocator, conditions, failed, 8);
+    workspace->m_ConditionCount = failed ? 0 : conditions;
     if (failed)
     {
         set.m_MotionSetCount =
@@ -244,70 +349,44 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
     Free(allocator, set.m_Inputs);
     Free(allocator, set.m_Outputs);
     Free(allocator, set.m_Workspaces);
+    Free(allocator, workspace->m_ListConditionStart);
+    Free(allocator, const_cast<ValueConstant**>(workspace->m_ConditionParameters));
     allocator.Deallocate(workspace);
+}
+
+void ResolveConditionParameters(const StateMachineConstant& constant, StateMachineWorkspace& workspace,
+                                const ValueArrayConstant* values)
+{
+    if (workspace.m_ConditionsResolved && workspace.m_ResolvedValues == values)
+    {
+        return;
+    }
+    workspace.m_ConditionsResolved = false;
+    // A workspace made for another machine keeps looking parameters up.
+    if (workspace.m_ListCount != constant.m_StateConstantArray.size + 1 ||
+        workspace.m_ConditionCount != CountListConditions(constant, workspace.m_ListConditionStart))
+    {
+        return;
+    }
+    uint32_t at = 0;
+    for (uint32_t list = 0; list < workspace.m_ListCount; ++list)
+    {
+        for (const OffsetPtr<TransitionConstant>& transition : ListTransitions(constant, list))
+        {
+            for (const OffsetPtr<ConditionConstant>& condition : transition->m_ConditionConstantArray)
+            {
+                workspace.m_ConditionParameters[at++] = FindParameter(values, condition->m_EventID);
+            }
+        }
+    }
+    workspace.m_ResolvedValues = values;
+    workspace.m_ConditionsResolved = true;
 }
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant, const ValueArray* values)
 {
-    const uint32_t mode = condition.m_ConditionMode;
-    if (mode < kConditionModeIf || mode > kConditionModeNotEqual || mode == 5 || values == nullptr)
-    {
-        return false;
-    }
-    const ValueConstant* parameter = FindParameter(constant, condition.m_EventID);
-    if (parameter == nullptr)
-    {
-        return false;
-    }
-    const uint32_t index = parameter->m_Index;
-    const float threshold = condition.m_EventThreshold;
-    switch (parameter->m_Type)
-    {
-        case kValueTypeBool:
-        case kValueTypeTrigger:
-        {
-            if (index >= values->m_BoolCount)
-            {
-                return false;
-            }
-            const bool value = values->m_BoolValues[index];
-            return mode == kConditionModeIf ? value : mode == kConditionModeIfNot ? !value : false;
-        }
-        case kValueTypeInt:
-        {
-            if (index >= values->m_IntCount)
-            {
-                return false;
-            }
-            const float value = float(values->m_IntValues[index]);
-            switch (mode)
-            {
-                case kConditionModeEquals:
-                    return value == threshold;
-                case kConditionModeNotEqual:
-                    return value != threshold;
-                case kConditionModeGreater:
-                    return value > threshold;
-                case kConditionModeLess:
-                    return value < threshold;
-                default:
-                    return false;
-            }
-        }
-        case kValueTypeFloat:
-        {
-            if (index >= values->m_FloatCount)
-            {
-                return false;
-            }
-            const float value = values->m_FloatValues[index];
-            return mode == kConditionModeGreater ? value > threshold
-                   : mode == kConditionModeLess  ? value < threshold
-                                                 : false;
-        }
-        default:
-            return false;
-    }
+    return TestCondition(condition.m_ConditionMode, condition.m_EventThreshold,
+                         FindParameter(constant, condition.m_EventID), values);
 }
 
 bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,
@@ -325,6 +404,14 @@ bool EvaluateConditions(const SelectorTransitionConstant& transition, const Valu
 
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                         const ValueArrayConstant* constant)
+{
+    TestTransition(transition, info, result, constant, nullptr);
+}
+
+namespace
+{
+void TestTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
+                    const ValueArrayConstant* constant, const ValueConstant* const* parameters)
 {
     const uint32_t conditions = transition.m_ConditionConstantArray.size;
     result.m_Passed = conditions != 0;
@@ -369,13 +456,17 @@ void EvaluateTransition(const TransitionConstant& transition, const TransitionTi
     }
     for (uint32_t i = 0; i < conditions; ++i)
     {
-        result.m_Passed = EvaluateCondition(*transition.m_ConditionConstantArray[i], constant, info.m_Values);
+        const ConditionConstant& condition = *transition.m_ConditionConstantArray[i];
+        result.m_Passed = parameters != nullptr ? TestCondition(condition.m_ConditionMode, condition.m_EventThreshold,
+                                                                parameters[i], info.m_Values)
+                                                : EvaluateCondition(condition, constant, info.m_Values);
         if (!result.m_Passed)
         {
             break;
         }
     }
 }
+} // namespace
 
 void ConsumeTriggers(const BlobArray<OffsetPtr<ConditionConstant>>& conditions, const ValueArrayConstant* values,
                      uint8_t* triggerFlags)
@@ -459,10 +550,16 @@ bool EvaluateTransitionList(const OffsetPtr<TransitionConstant>* transitions, ui
                             StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
                             int32_t sourceState)
 {
+    const ValueConstant* const* parameters =
+        ResolvedListParameters(constant, workspace, transitions, values, sourceState);
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransitionConstant& transition = *transitions[i];
-        EvaluateTransition(transition, info, result, values);
+        TestTransition(transition, info, result, values, parameters);
+        if (parameters != nullptr)
+        {
+            parameters += transition.m_ConditionConstantArray.size;
+        }
         if (!result.m_Passed)
         {
             continue;
@@ -535,6 +632,61 @@ bool IsStepAborted(const StateMachineInput& input)
     return !IsBound(input);
 }
 
+namespace
+{
+// A tree of one clip node, which weighs that clip 1 whatever the parameters.
+bool IsSingleClip(const BlendTreeConstant& tree, const BlendTreeWorkspace& workspace, const BlendTreeOutput& output)
+{
+    return tree.m_NodeArray.size == 1 && workspace.m_Count >= 1 && output.m_Capacity >= 1 &&
+           tree.m_NodeArray[0]->IsLeaf();
+}
+
+// The position of a clip id among the motion's leaves; the id count when it is not there.
+uint32_t LeafPosition(const LeafInfoConstant& leaves, uint32_t clipID)
+{
+    uint32_t position = 0;
+    while (position < leaves.m_IDArray.size && leaves.m_IDArray[position] != clipID)
+    {
+        ++position;
+    }
+    return position;
+}
+
+// The blend tree's leaves into the state's leaf set, weighted by `weight`.
+void CopyLeaves(const BlendTreeOutput& treeOutput, const LeafInfoConstant& leaves, const StateConstant& state,
+                float weight, LeafSet& leafSet)
+{
+    const uint32_t idCount = leaves.m_IDArray.size;
+    uint32_t search = 0;
+    for (uint32_t k = 0; k < treeOutput.m_Capacity && treeOutput.m_Entries[k].m_ClipID != -1; ++k)
+    {
+        const BlendTreeLeafOutput& leaf = treeOutput.m_Entries[k];
+        // The leaves come in id order: each search starts past the previous match.
+        uint32_t position = search;
+        while (position < idCount && leaves.m_IDArray[position] != uint32_t(leaf.m_ClipID))
+        {
+            ++position;
+        }
+        if (position >= idCount)
+        {
+            // The search ran off the end: no later leaf is found either.
+            break;
+        }
+        search = position + 1;
+        if (leafSet.m_Count >= leafSet.m_Capacity)
+        {
+            break;
+        }
+        const uint32_t slot = leafSet.m_Count++;
+        leafSet.m_ClipIndices[slot] = int32_t(leaves.m_IndexOffset + position);
+        leafSet.m_Weights[slot] = leaf.m_Weight * weight;
+        leafSet.m_TimeScales[slot] = leaf.m_Speed * state.m_Speed;
+        leafSet.m_Mirrors[slot] = uint8_t(leaf.m_Mirror != state.m_Mirror);
+        leafSet.m_CycleOffsets[slot] = leaf.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
+    }
+}
+} // namespace
+
 float EvaluateStateMotion(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
                           const ValueArrayConstant* values, const StateMachineInput& input, float weight,
                           const BlendTreeClipTable& clips)
@@ -551,40 +703,36 @@ float EvaluateStateMotion(const StateConstant& state, StateOutput& output, Blend
         }
         const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
         const LeafInfoConstant& leaves = state.m_LeafInfoArray[i];
-        BlendTreeInput& treeInput = *set.m_Inputs[i];
         BlendTreeOutput& treeOutput = *set.m_Outputs[i];
-        treeInput.m_Values = values;
-        treeInput.m_ValueArray = input.m_Values;
-        EvaluateBlendTree(tree, treeInput, treeOutput, *set.m_Workspaces[i], clips, leaves.m_IndexOffset);
-
         LeafSet& leafSet = output.m_LeafSets[i];
-        const uint32_t idCount = leaves.m_IDArray.size;
-        uint32_t search = 0;
-        for (uint32_t k = 0; k < treeOutput.m_Capacity && treeOutput.m_Entries[k].m_ClipID != -1; ++k)
+        float treeDuration = 0.0f;
+        if (IsSingleClip(tree, *set.m_Workspaces[i], treeOutput))
         {
-            const BlendTreeLeafOutput& leaf = treeOutput.m_Entries[k];
-            // The leaves come in id order: each search starts past the previous match.
-            uint32_t position = search;
-            while (position < idCount && leaves.m_IDArray[position] != uint32_t(leaf.m_ClipID))
+            // The tree's one leaf at full weight, as the blend tree would give it, without its scratch.
+            const BlendTreeNodeConstant& node = *tree.m_NodeArray[0];
+            const ClipMuscleConstant* clip = clips.Get(leaves.m_IndexOffset);
+            const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+            treeDuration = std::fabs(length * node.m_Duration);
+            const uint32_t position = LeafPosition(leaves, node.m_ClipID);
+            if (position < leaves.m_IDArray.size && leafSet.m_Count < leafSet.m_Capacity)
             {
-                ++position;
+                const uint32_t slot = leafSet.m_Count++;
+                leafSet.m_ClipIndices[slot] = int32_t(leaves.m_IndexOffset + position);
+                leafSet.m_Weights[slot] = weight;
+                leafSet.m_TimeScales[slot] = (node.m_Duration != 0.0f ? 1.0f / node.m_Duration : 1.0f) * state.m_Speed;
+                leafSet.m_Mirrors[slot] = uint8_t(node.m_Mirror != state.m_Mirror);
+                leafSet.m_CycleOffsets[slot] =
+                    node.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
             }
-            if (position >= idCount)
-            {
-                // The search ran off the end: no later leaf is found either.
-                break;
-            }
-            search = position + 1;
-            if (leafSet.m_Count >= leafSet.m_Capacity)
-            {
-                break;
-            }
-            const uint32_t slot = leafSet.m_Count++;
-            leafSet.m_ClipIndices[slot] = int32_t(leaves.m_IndexOffset + position);
-            leafSet.m_Weights[slot] = leaf.m_Weight * weight;
-            leafSet.m_TimeScales[slot] = leaf.m_Speed * state.m_Speed;
-            leafSet.m_Mirrors[slot] = uint8_t(leaf.m_Mirror != state.m_Mirror);
-            leafSet.m_CycleOffsets[slot] = leaf.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
+        }
+        else
+        {
+            BlendTreeInput& treeInput = *set.m_Inputs[i];
+            treeInput.m_Values = values;
+            treeInput.m_ValueArray = input.m_Values;
+            EvaluateBlendTree(tree, treeInput, treeOutput, *set.m_Workspaces[i], clips, leaves.m_IndexOffset);
+            CopyLeaves(treeOutput, leaves, state, weight, leafSet);
+            treeDuration = treeOutput.m_Duration;
         }
         float later = 1.0f;
         for (uint32_t m = i + 1; m < motionSets; ++m)
@@ -595,7 +743,7 @@ float EvaluateStateMotion(const StateConstant& state, StateOutput& output, Blend
                 later *= 1.0f - (motionSetWeights != nullptr ? motionSetWeights[m] : 1.0f);
             }
         }
-        duration += treeOutput.m_Duration * (motionSetWeights != nullptr ? motionSetWeights[i] : 1.0f) * later;
+        duration += treeDuration * (motionSetWeights != nullptr ? motionSetWeights[i] : 1.0f) * later;
     }
     return duration;
 }
@@ -698,6 +846,7 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     }
     BlendTreeSet& set = workspace.m_BlendTreeSet;
     const ValueArrayConstant* values = workspace.m_Values;
+    ResolveConditionParameters(constant, workspace, values);
     output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
     output.m_NextState.m_MessageMask = kStateMaskUndecided;
     const StateConstant& currentState = *constant.m_StateConstantArray[memory.m_CurrentStateIndex];

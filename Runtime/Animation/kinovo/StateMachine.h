@@ -9,6 +9,7 @@
 struct BehaviourMessageContext;
 struct ValueArray;
 struct ValueArrayConstant;
+struct ValueConstant;
 
 // The per-animator records of one state machine and the step that advances it a frame: the
 // memory kept between frames, the output the step fills, and the scratch of the states' blend
@@ -107,6 +108,16 @@ struct StateMachineWorkspace
     const ValueArrayConstant* m_Values = nullptr;
     // Set by the owner: a byte per parameter, set to 1 for each trigger a fired transition used.
     uint8_t* m_TriggerFlags = nullptr;
+    // The parameter of every transition condition (null when missing), resolved once against
+    // m_ResolvedValues so that a step looks up no id. The any-state list comes first, then each
+    // state's list; m_ListConditionStart holds each list's first condition, any-state at 0.
+    // Valid while the constant lives: a values constant sits in the same immutable blob.
+    const ValueConstant** m_ConditionParameters = nullptr;
+    uint32_t* m_ListConditionStart = nullptr;
+    uint32_t m_ConditionCount = 0;
+    uint32_t m_ListCount = 0;
+    const ValueArrayConstant* m_ResolvedValues = nullptr;
+    bool m_ConditionsResolved = false;
 };
 
 // A request to go to a state, written by the animator's state control and by the step.
@@ -179,6 +190,9 @@ bool EvaluateConditions(const SelectorTransitionConstant& transition, const Valu
                         const ValueArray* values);
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                         const ValueArrayConstant* constant);
+// Resolves the workspace's condition parameters against `values` unless already resolved there.
+void ResolveConditionParameters(const StateMachineConstant& constant, StateMachineWorkspace& workspace,
+                                const ValueArrayConstant* values);
 bool EvaluateTransitionList(const OffsetPtr<TransitionConstant>* transitions, uint32_t count,
                             const TransitionTimeInfo& info, TransitionResult& result, const ValueArrayConstant* values,
                             const StateMachineConstant& constant, const StateMachineInput& input,
