@@ -171,15 +171,14 @@ const ResolvedCondition* ResolvedListConditions(const StateMachineConstant& cons
     return workspace.m_Conditions + workspace.m_ListConditionStart[list];
 }
 
-bool TestCondition(uint32_t mode, float threshold, const ValueConstant* parameter, const ValueArray* values)
+// `type` and `index` of the condition's parameter; a missing one has no type a condition tests.
+bool TestCondition(uint32_t mode, float threshold, uint32_t type, uint32_t index, const ValueArray* values)
 {
-    if (mode < kConditionModeIf || mode > kConditionModeNotEqual || mode == 5 || values == nullptr ||
-        parameter == nullptr)
+    if (mode < kConditionModeIf || mode > kConditionModeNotEqual || mode == 5 || values == nullptr)
     {
         return false;
     }
-    const uint32_t index = parameter->m_Index;
-    switch (parameter->m_Type)
+    switch (type)
     {
         case kValueTypeBool:
         case kValueTypeTrigger:
@@ -408,8 +407,10 @@ void ResolveConditions(const StateMachineConstant& constant, StateMachineWorkspa
         {
             for (const OffsetPtr<ConditionConstant>& condition : transition->m_ConditionConstantArray)
             {
-                workspace.m_Conditions[at++] = {FindParameter(values, condition->m_EventID), condition->m_ConditionMode,
-                                                condition->m_EventThreshold};
+                const ValueConstant* parameter = FindParameter(values, condition->m_EventID);
+                workspace.m_Conditions[at++] = {parameter != nullptr ? parameter->m_Type : uint32_t(kValueTypeNew),
+                                                parameter != nullptr ? parameter->m_Index : 0u,
+                                                condition->m_ConditionMode, condition->m_EventThreshold};
             }
         }
     }
@@ -419,8 +420,9 @@ void ResolveConditions(const StateMachineConstant& constant, StateMachineWorkspa
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant, const ValueArray* values)
 {
-    return TestCondition(condition.m_ConditionMode, condition.m_EventThreshold,
-                         FindParameter(constant, condition.m_EventID), values);
+    const ValueConstant* parameter = FindParameter(constant, condition.m_EventID);
+    return parameter != nullptr && TestCondition(condition.m_ConditionMode, condition.m_EventThreshold,
+                                                 parameter->m_Type, parameter->m_Index, values);
 }
 
 bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,
@@ -492,8 +494,9 @@ void TestTransition(const TransitionConstant& transition, const TransitionTimeIn
     {
         if (resolved != nullptr)
         {
-            result.m_Passed =
-                TestCondition(resolved[i].m_Mode, resolved[i].m_Threshold, resolved[i].m_Parameter, info.m_Values);
+            const ResolvedCondition& condition = resolved[i];
+            result.m_Passed = TestCondition(condition.m_Mode, condition.m_Threshold, condition.m_Type,
+                                            condition.m_Index, info.m_Values);
         }
         else
         {
@@ -1028,7 +1031,11 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
         const List any{&constant.m_AnyStateTransitionConstantArray, -1};
         const List current{&StateTransitions(constant, memory.m_CurrentStateIndex),
                            int32_t(memory.m_CurrentStateIndex)};
-        const List next{&StateTransitions(constant, memory.m_NextStateIndex), int32_t(memory.m_NextStateIndex)};
+        // Only a running transition's interruption reads the next state's list.
+        const auto next = [&]
+        {
+            return List{&StateTransitions(constant, memory.m_NextStateIndex), int32_t(memory.m_NextStateIndex)};
+        };
         List lists[3];
         uint32_t listCount = 0;
         const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
@@ -1040,16 +1047,16 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
                 break;
             case kInterruptionSourceDestination:
                 lists[listCount++] = any;
-                lists[listCount++] = next;
+                lists[listCount++] = next();
                 break;
             case kInterruptionSourceSourceThenDestination:
                 lists[listCount++] = any;
                 lists[listCount++] = current;
-                lists[listCount++] = next;
+                lists[listCount++] = next();
                 break;
             case kInterruptionSourceDestinationThenSource:
                 lists[listCount++] = any;
-                lists[listCount++] = next;
+                lists[listCount++] = next();
                 lists[listCount++] = current;
                 break;
             default:

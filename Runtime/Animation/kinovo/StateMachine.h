@@ -9,7 +9,6 @@
 struct BehaviourMessageContext;
 struct ValueArray;
 struct ValueArrayConstant;
-struct ValueConstant;
 
 // The per-animator records of one state machine and the step that advances it a frame: the
 // memory kept between frames, the output the step fills, and the scratch of the states' blend
@@ -103,10 +102,12 @@ struct BlendTreeSet
     bool m_HoldsOneClip = false;
 };
 
-// A transition condition with its parameter resolved (null when missing).
+// A transition condition with its parameter's type and slot; a missing parameter has the type
+// of an entry not yet typed, which no condition tests.
 struct ResolvedCondition
 {
-    const ValueConstant* m_Parameter = nullptr;
+    uint32_t m_Type = 0;
+    uint32_t m_Index = 0;
     uint32_t m_Mode = 0;
     float m_Threshold = 0.0f;
 };
