@@ -1,6 +1,6 @@
 // Animator::UpdateAnimators over 1,000 generic animators, both passes, each with 2 layers playing a
 // 1D blend tree of 4 clips (30 float curves driving parameters and 30 position curves on bound child
-// transforms per clip), on a job queue of one worker and of every worker; against the same 1,000
+// transforms per clip), on a job queue of one worker, of four and of every worker; against the same 1,000
 // evaluations (state machines, controller, transform and float write-back) called directly in a
 // loop on one thread.
 #include "Runtime/Animation/AnimationClip.h"
@@ -156,6 +156,7 @@ void BM_DirectEvaluationLoop(benchmark::State& state)
 BENCHMARK(BM_DirectEvaluationLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UpdateAnimators)
     ->Arg(1)
+    ->Arg(4)
     ->Arg(int(JobQueueWorkerCountFor(int(std::thread::hardware_concurrency()))))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

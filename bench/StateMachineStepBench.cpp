@@ -1,7 +1,11 @@
 // StateMachineStep of 1,000 state machines of 8 one-clip states with 3 transitions each (a float
 // and a trigger condition apiece), one frame each per iteration over moving parameter values,
-// against a flat loop that evaluates the same conditions of the same current states over the same
-// values from a table of (value slot, mode, threshold). Neither allocates.
+// against two plain loops over the same values: a flat loop that only evaluates the current
+// states' conditions from a table of (value slot, mode, threshold), and a plain step that does the
+// step's whole work for these machines from per-state tables (advancing the current state's time,
+// filling its leaf, testing its transitions, consuming the triggers, running the transition's
+// blend and the next state until it takes over). The setup checks that the plain step follows the
+// same states as StateMachineStep. None allocates.
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
@@ -9,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -63,6 +69,52 @@ struct Condition
     bool isFloat;
 };
 
+// A state's one clip as the step's leaf set carries it, and its duration in seconds.
+struct PlainState
+{
+    int32_t clip;
+    float timeScale;
+    float cycleOffset;
+    uint8_t mirror;
+    float duration;
+    uint32_t fullPathID;
+    uint32_t destinations[3];
+    float transitionDurations[3];
+};
+
+struct PlainLeaf
+{
+    int32_t clip = 0;
+    float weight = 0.0f;
+    float timeScale = 0.0f;
+    uint8_t mirror = 0;
+    float cycleOffset = 0.0f;
+    uint32_t count = 0;
+};
+
+// What a step keeps and fills for one machine.
+struct PlainMachine
+{
+    uint32_t current = 0;
+    uint32_t next = 0;
+    uint8_t inTransition = 0;
+    uint8_t justFired = 0;
+    float currentTime = 0.0f;
+    float nextTime = 0.0f;
+    float transitionTime = 0.0f;
+    float transitionDuration = 0.0f;
+    float blend = 0.0f;
+    float autoWeight = 0.0f;
+    float currentNormalized = 0.0f;
+    float currentPrevious = 0.0f;
+    float nextNormalized = 0.0f;
+    float nextPrevious = 0.0f;
+    uint32_t currentPath = 0;
+    uint32_t nextPath = 0;
+    PlainLeaf currentLeaf;
+    PlainLeaf nextLeaf;
+};
+
 struct Setup
 {
     Setup()
@@ -106,9 +158,117 @@ struct Setup
                 }
             }
         }
+        for (const OffsetPtr<StateConstant>& state : machine->m_StateConstantArray)
+        {
+            const BlendTreeNodeConstant& node = *state->m_BlendTreeConstantArray[0]->m_NodeArray[0];
+            const uint32_t clip = state->m_LeafInfoArray[0].m_IndexOffset;
+            const float length = clips[clip]->m_StopTime - clips[clip]->m_StartTime;
+            PlainState plain{int32_t(clip),
+                             (node.m_Duration != 0.0f ? 1.0f / node.m_Duration : 1.0f) * state->m_Speed,
+                             node.m_CycleOffset + state->m_CycleOffset + (state->m_Mirror ? 0.5f : 0.0f),
+                             uint8_t(node.m_Mirror != state->m_Mirror),
+                             std::fabs(length * node.m_Duration) / std::fabs(state->m_Speed),
+                             state->m_FullPathID,
+                             {},
+                             {}};
+            for (uint32_t t = 0; t < 3; ++t)
+            {
+                plain.destinations[t] = state->m_TransitionConstantArray[t]->m_DestinationState;
+                plain.transitionDurations[t] = state->m_TransitionConstantArray[t]->m_TransitionDuration;
+            }
+            plainStates.push_back(plain);
+        }
         input.m_Values = values;
         input.m_MotionSetWeights = &weight;
         input.m_DeltaTime = 1.0f / 60.0f;
+    }
+
+    void Step()
+    {
+        for (int m = 0; m < kMachines; ++m)
+        {
+            input.m_PlayRequest = &requests[size_t(m)];
+            StateMachineStep(*machine, input, *outputs[size_t(m)], *memories[size_t(m)], *workspaces[size_t(m)], table);
+        }
+    }
+
+    static void Fill(PlainLeaf& leaf, const PlainState& state, float weight)
+    {
+        leaf.clip = state.clip;
+        leaf.weight = weight;
+        leaf.timeScale = state.timeScale;
+        leaf.mirror = state.mirror;
+        leaf.cycleOffset = state.cycleOffset;
+        leaf.count = 1;
+    }
+
+    void PlainStep(std::vector<PlainMachine>& plain)
+    {
+        const float dt = input.m_DeltaTime;
+        const ValueArray& v = *values;
+        for (PlainMachine& m : plain)
+        {
+            const PlainState& state = plainStates[m.current];
+            m.currentPrevious = m.currentTime;
+            m.currentTime += dt / state.duration;
+            m.currentNormalized = m.currentTime;
+            m.currentPath = state.fullPathID;
+            Fill(m.currentLeaf, state, 1.0f);
+            m.nextLeaf.count = 0;
+            m.blend = 0.0f;
+            m.autoWeight = 1.0f;
+            bool fired = false;
+            if (m.inTransition == 0)
+            {
+                const Condition* conditions = flat.data() + m.current * 6;
+                for (uint32_t t = 0; t < 3 && !fired; ++t)
+                {
+                    bool passed = true;
+                    for (uint32_t k = 0; k < 2 && passed; ++k)
+                    {
+                        const Condition& c = conditions[t * 2 + k];
+                        passed = c.isFloat ? v.m_FloatValues[c.slot] > c.threshold : v.m_BoolValues[c.slot];
+                    }
+                    if (passed)
+                    {
+                        for (uint32_t k = 0; k < 2; ++k)
+                        {
+                            const Condition& c = conditions[t * 2 + k];
+                            if (!c.isFloat)
+                            {
+                                triggers[c.slot] = 1;
+                            }
+                        }
+                        fired = true;
+                        m.inTransition = 1;
+                        m.next = state.destinations[t];
+                        m.transitionDuration = state.transitionDurations[t];
+                        m.transitionTime = 0.0f;
+                    }
+                }
+            }
+            if (m.inTransition == 0)
+            {
+                continue;
+            }
+            m.transitionTime += fired ? 0.0f : dt / state.duration / m.transitionDuration;
+            m.blend = std::clamp(m.transitionTime, 0.0f, 1.0f);
+            const PlainState& next = plainStates[m.next];
+            const float step = dt / next.duration;
+            m.nextPrevious = fired ? -step : m.nextTime;
+            m.nextTime = fired ? 0.0f : m.nextTime + step;
+            m.nextNormalized = m.nextTime;
+            m.nextPath = next.fullPathID;
+            Fill(m.nextLeaf, next, 1.0f);
+            if (m.transitionTime >= 1.0f)
+            {
+                m.current = m.next;
+                m.currentTime = m.nextTime;
+                m.inTransition = 0;
+                m.transitionTime = 0.0f;
+                m.blend = 1.0f;
+            }
+        }
     }
 
     void Move(int64_t frame)
@@ -135,6 +295,7 @@ struct Setup
     std::vector<StateMachineOutput*> outputs;
     std::vector<StateMachineWorkspace*> workspaces;
     std::vector<Condition> flat;
+    std::vector<PlainState> plainStates;
     std::vector<PlayRequest> requests = std::vector<PlayRequest>(kMachines);
     StateMachineInput input;
     float weight = 1.0f;
@@ -147,12 +308,7 @@ void BM_StateMachineStep(benchmark::State& state)
     for (auto _ : state)
     {
         setup.Move(frame++);
-        for (int m = 0; m < kMachines; ++m)
-        {
-            setup.input.m_PlayRequest = &setup.requests[size_t(m)];
-            StateMachineStep(*setup.machine, setup.input, *setup.outputs[size_t(m)], *setup.memories[size_t(m)],
-                             *setup.workspaces[size_t(m)], setup.table);
-        }
+        setup.Step();
         benchmark::DoNotOptimize(setup.memories[0]->m_CurrentStateIndex);
     }
     state.SetItemsProcessed(state.iterations() * kMachines);
@@ -190,7 +346,54 @@ void BM_FlatConditionLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMachines);
 }
 
+// The plain step must walk the states StateMachineStep walks, or it measures other work.
+void CheckPlainStepFollows()
+{
+    Setup setup;
+    std::vector<PlainMachine> plain(kMachines);
+    int transitions = 0;
+    for (int64_t frame = 0; frame < 600; ++frame)
+    {
+        setup.Move(frame);
+        setup.Step();
+        setup.PlainStep(plain);
+        for (int m = 0; m < kMachines; ++m)
+        {
+            const StateMachineMemory& memory = *setup.memories[size_t(m)];
+            if (memory.m_CurrentStateIndex != plain[size_t(m)].current ||
+                memory.m_InTransition != plain[size_t(m)].inTransition)
+            {
+                std::fprintf(stderr, "plain step left the machine at frame %lld\n", static_cast<long long>(frame));
+                std::abort();
+            }
+            transitions += memory.m_InTransition;
+        }
+    }
+    if (transitions == 0)
+    {
+        std::fprintf(stderr, "no machine ever ran a transition\n");
+        std::abort();
+    }
+}
+
+void BM_PlainStateMachineStep(benchmark::State& state)
+{
+    CheckPlainStepFollows();
+    Setup setup;
+    std::vector<PlainMachine> plain(kMachines);
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        setup.Move(frame++);
+        setup.PlainStep(plain);
+        benchmark::DoNotOptimize(plain.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kMachines);
+}
+
 BENCHMARK(BM_StateMachineStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainStateMachineStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlatConditionLoop)->Unit(benchmark::kMicrosecond);
 } // namespace
 

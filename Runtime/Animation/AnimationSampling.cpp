@@ -150,6 +150,9 @@ public:
         }
     }
 
+    // A state whose layers left it no weight still makes the property written, with nothing to add.
+    void AddWeightless() { m_Contributed = true; }
+
     // Writes when a state contributed; the object of a direct field write, else null.
     Object* Write() const
     {
@@ -766,11 +769,17 @@ void Animation::BlendMasked()
         Accumulator accumulator(bound);
         for (int32_t k = 0; k < m_ActiveStateCount; ++k)
         {
-            if ((bound.stateMask & (1u << k)) != 0)
+            if ((bound.stateMask & (1u << k)) == 0)
             {
-                const AnimationState& state = *m_ActiveStates[k];
-                accumulator.Add(state.GetCurves()[i], state.GetWrappedTime(), weights[k]);
+                continue;
             }
+            if (weights[k] == 0.0f)
+            {
+                accumulator.AddWeightless();
+                continue;
+            }
+            const AnimationState& state = *m_ActiveStates[k];
+            accumulator.Add(state.GetCurves()[i], state.GetWrappedTime(), weights[k]);
         }
         notifier.Wrote(accumulator.Write());
     }

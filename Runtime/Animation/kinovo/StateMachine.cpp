@@ -1,5 +1,6 @@
 #include "Runtime/Animation/kinovo/StateMachine.h"
 
+#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/ValueArrayConstant.h"
@@ -133,6 +134,119 @@ float Fraction(float t)
 {
     return t - std::trunc(t);
 }
+
+// List 0 is the any-state list, list s + 1 state s's.
+const BlobArray<OffsetPtr<TransitionConstant>>& ListTransitions(const StateMachineConstant& constant, uint32_t list)
+{
+    return list == 0 ? constant.m_AnyStateTransitionConstantArray : StateTransitions(constant, list - 1);
+}
+
+// Fills each list's first condition; answers the conditions of all lists.
+uint32_t CountListConditions(const StateMachineConstant& constant, uint32_t* listStart)
+{
+    uint32_t count = 0;
+    for (uint32_t list = 0; list <= constant.m_StateConstantArray.size; ++list)
+    {
+        listStart[list] = count;
+        for (const OffsetPtr<TransitionConstant>& transition : ListTransitions(constant, list))
+        {
+            count += transition->m_ConditionConstantArray.size;
+        }
+    }
+    return count;
+}
+
+// The parameters of a list's conditions when the workspace has them resolved for `values`, else null.
+const ResolvedCondition* ResolvedListConditions(const StateMachineConstant& constant,
+                                                const StateMachineWorkspace& workspace,
+                                                const OffsetPtr<TransitionConstant>* transitions,
+                                                const ValueArrayConstant* values, int32_t sourceState)
+{
+    const uint32_t list = uint32_t(sourceState + 1);
+    if (!workspace.m_ConditionsResolved || workspace.m_Constant != &constant || workspace.m_ResolvedValues != values ||
+        sourceState < -1 || list >= workspace.m_ListCount || ListTransitions(constant, list).begin() != transitions)
+    {
+        return nullptr;
+    }
+    return workspace.m_Conditions + workspace.m_ListConditionStart[list];
+}
+
+// `type` and `index` of the condition's parameter; a missing one has no type a condition tests.
+bool TestCondition(uint32_t mode, float threshold, uint32_t type, uint32_t index, const ValueArray* values)
+{
+    if (mode < kConditionModeIf || mode > kConditionModeNotEqual || mode == 5 || values == nullptr)
+    {
+        return false;
+    }
+    switch (type)
+    {
+        case kValueTypeBool:
+        case kValueTypeTrigger:
+        {
+            if (index >= values->m_BoolCount)
+            {
+                return false;
+            }
+            const bool value = values->m_BoolValues[index];
+            return mode == kConditionModeIf ? value : mode == kConditionModeIfNot ? !value : false;
+        }
+        case kValueTypeInt:
+        {
+            if (index >= values->m_IntCount)
+            {
+                return false;
+            }
+            const float value = float(values->m_IntValues[index]);
+            switch (mode)
+            {
+                case kConditionModeEquals:
+                    return value == threshold;
+                case kConditionModeNotEqual:
+                    return value != threshold;
+                case kConditionModeGreater:
+                    return value > threshold;
+                case kConditionModeLess:
+                    return value < threshold;
+                default:
+                    return false;
+            }
+        }
+        case kValueTypeFloat:
+        {
+            if (index >= values->m_FloatCount)
+            {
+                return false;
+            }
+            const float value = values->m_FloatValues[index];
+            return mode == kConditionModeGreater ? value > threshold
+                   : mode == kConditionModeLess  ? value < threshold
+                                                 : false;
+        }
+        default:
+            return false;
+    }
+}
+
+// The exit-time test and then the conditions; `resolved` holds the transition's conditions
+// resolved, or is null to look each up in `constant`.
+void TestTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
+                    const ValueArrayConstant* constant, const ResolvedCondition* resolved);
+
+void FillOneClipLeaves(const StateMachineConstant& constant, OneClipLeaf* leaves);
+
+// EvaluateState with the state's row of the workspace's one-clip leaves, or null.
+float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
+                   StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
+                   bool resume, const ValueArrayConstant* values, const OneClipLeaf* oneClip);
+
+// The state's row of the workspace's one-clip leaves, or null.
+const OneClipLeaf* OneClipRow(const StateMachineConstant& constant, const StateMachineWorkspace& workspace,
+                              uint32_t state)
+{
+    return workspace.m_Constant == &constant && workspace.m_OneClipLeaves != nullptr
+               ? workspace.m_OneClipLeaves + size_t(state) * constant.m_MotionSetCount
+               : nullptr;
+}
 } // namespace
 
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator)
@@ -218,6 +332,28 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
         set.m_Workspaces[i] = CreateBlendTreeWorkspace(nodes, allocator);
         failed = set.m_Inputs[i] == nullptr || set.m_Outputs[i] == nullptr || set.m_Workspaces[i] == nullptr;
     }
+    set.m_HoldsOneClip = !failed;
+    for (uint32_t i = 0; i < set.m_MotionSetCount && !failed; ++i)
+    {
+        set.m_HoldsOneClip =
+            set.m_HoldsOneClip && set.m_Workspaces[i]->m_Count >= 1 && set.m_Outputs[i]->m_Capacity >= 1;
+    }
+    const uint32_t lists = constant.m_StateConstantArray.size + 1;
+    workspace->m_ListConditionStart = AllocateZeroed<uint32_t>(allocator, lists, failed);
+    workspace->m_ListCount = failed ? 0 : lists;
+    const uint32_t conditions = failed ? 0 : CountListConditions(constant, workspace->m_ListConditionStart);
+    workspace->m_Conditions = AllocateZeroed<ResolvedCondition>(allocator, conditions, failed, 8);
+    workspace->m_ConditionCount = failed ? 0 : conditions;
+    if (!failed && set.m_HoldsOneClip)
+    {
+        workspace->m_OneClipLeaves =
+            AllocateZeroed<OneClipLeaf>(allocator, constant.m_StateConstantArray.size * sets, failed);
+        if (workspace->m_OneClipLeaves != nullptr)
+        {
+            FillOneClipLeaves(constant, workspace->m_OneClipLeaves);
+        }
+    }
+    workspace->m_Constant = &constant;
     if (failed)
     {
         set.m_MotionSetCount =
@@ -244,70 +380,49 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
     Free(allocator, set.m_Inputs);
     Free(allocator, set.m_Outputs);
     Free(allocator, set.m_Workspaces);
+    Free(allocator, workspace->m_ListConditionStart);
+    Free(allocator, workspace->m_Conditions);
+    Free(allocator, workspace->m_OneClipLeaves);
     allocator.Deallocate(workspace);
+}
+
+void ResolveConditions(const StateMachineConstant& constant, StateMachineWorkspace& workspace,
+                       const ValueArrayConstant* values)
+{
+    if (workspace.m_ConditionsResolved && workspace.m_ResolvedValues == values)
+    {
+        return;
+    }
+    workspace.m_ConditionsResolved = false;
+    // A workspace made for another machine keeps looking parameters up.
+    if (workspace.m_Constant != &constant || workspace.m_ListCount != constant.m_StateConstantArray.size + 1 ||
+        workspace.m_ConditionCount != CountListConditions(constant, workspace.m_ListConditionStart))
+    {
+        return;
+    }
+    uint32_t at = 0;
+    for (uint32_t list = 0; list < workspace.m_ListCount; ++list)
+    {
+        for (const OffsetPtr<TransitionConstant>& transition : ListTransitions(constant, list))
+        {
+            for (const OffsetPtr<ConditionConstant>& condition : transition->m_ConditionConstantArray)
+            {
+                const ValueConstant* parameter = FindParameter(values, condition->m_EventID);
+                workspace.m_Conditions[at++] = {parameter != nullptr ? parameter->m_Type : uint32_t(kValueTypeNew),
+                                                parameter != nullptr ? parameter->m_Index : 0u,
+                                                condition->m_ConditionMode, condition->m_EventThreshold};
+            }
+        }
+    }
+    workspace.m_ResolvedValues = values;
+    workspace.m_ConditionsResolved = true;
 }
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant, const ValueArray* values)
 {
-    const uint32_t mode = condition.m_ConditionMode;
-    if (mode < kConditionModeIf || mode > kConditionModeNotEqual || mode == 5 || values == nullptr)
-    {
-        return false;
-    }
     const ValueConstant* parameter = FindParameter(constant, condition.m_EventID);
-    if (parameter == nullptr)
-    {
-        return false;
-    }
-    const uint32_t index = parameter->m_Index;
-    const float threshold = condition.m_EventThreshold;
-    switch (parameter->m_Type)
-    {
-        case kValueTypeBool:
-        case kValueTypeTrigger:
-        {
-            if (index >= values->m_BoolCount)
-            {
-                return false;
-            }
-            const bool value = values->m_BoolValues[index];
-            return mode == kConditionModeIf ? value : mode == kConditionModeIfNot ? !value : false;
-        }
-        case kValueTypeInt:
-        {
-            if (index >= values->m_IntCount)
-            {
-                return false;
-            }
-            const float value = float(values->m_IntValues[index]);
-            switch (mode)
-            {
-                case kConditionModeEquals:
-                    return value == threshold;
-                case kConditionModeNotEqual:
-                    return value != threshold;
-                case kConditionModeGreater:
-                    return value > threshold;
-                case kConditionModeLess:
-                    return value < threshold;
-                default:
-                    return false;
-            }
-        }
-        case kValueTypeFloat:
-        {
-            if (index >= values->m_FloatCount)
-            {
-                return false;
-            }
-            const float value = values->m_FloatValues[index];
-            return mode == kConditionModeGreater ? value > threshold
-                   : mode == kConditionModeLess  ? value < threshold
-                                                 : false;
-        }
-        default:
-            return false;
-    }
+    return parameter != nullptr && TestCondition(condition.m_ConditionMode, condition.m_EventThreshold,
+                                                 parameter->m_Type, parameter->m_Index, values);
 }
 
 bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,
@@ -325,6 +440,14 @@ bool EvaluateConditions(const SelectorTransitionConstant& transition, const Valu
 
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                         const ValueArrayConstant* constant)
+{
+    TestTransition(transition, info, result, constant, nullptr);
+}
+
+namespace
+{
+void TestTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
+                    const ValueArrayConstant* constant, const ResolvedCondition* resolved)
 {
     const uint32_t conditions = transition.m_ConditionConstantArray.size;
     result.m_Passed = conditions != 0;
@@ -369,13 +492,23 @@ void EvaluateTransition(const TransitionConstant& transition, const TransitionTi
     }
     for (uint32_t i = 0; i < conditions; ++i)
     {
-        result.m_Passed = EvaluateCondition(*transition.m_ConditionConstantArray[i], constant, info.m_Values);
+        if (resolved != nullptr)
+        {
+            const ResolvedCondition& condition = resolved[i];
+            result.m_Passed = TestCondition(condition.m_Mode, condition.m_Threshold, condition.m_Type,
+                                            condition.m_Index, info.m_Values);
+        }
+        else
+        {
+            result.m_Passed = EvaluateCondition(*transition.m_ConditionConstantArray[i], constant, info.m_Values);
+        }
         if (!result.m_Passed)
         {
             break;
         }
     }
 }
+} // namespace
 
 void ConsumeTriggers(const BlobArray<OffsetPtr<ConditionConstant>>& conditions, const ValueArrayConstant* values,
                      uint8_t* triggerFlags)
@@ -459,10 +592,15 @@ bool EvaluateTransitionList(const OffsetPtr<TransitionConstant>* transitions, ui
                             StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
                             int32_t sourceState)
 {
+    const ResolvedCondition* resolved = ResolvedListConditions(constant, workspace, transitions, values, sourceState);
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransitionConstant& transition = *transitions[i];
-        EvaluateTransition(transition, info, result, values);
+        TestTransition(transition, info, result, values, resolved);
+        if (resolved != nullptr)
+        {
+            resolved += transition.m_ConditionConstantArray.size;
+        }
         if (!result.m_Passed)
         {
             continue;
@@ -535,15 +673,157 @@ bool IsStepAborted(const StateMachineInput& input)
     return !IsBound(input);
 }
 
-float EvaluateStateMotion(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
-                          const ValueArrayConstant* values, const StateMachineInput& input, float weight,
-                          const BlendTreeClipTable& clips)
+namespace
+{
+// A tree of one clip node, which weighs that clip 1 whatever the parameters.
+bool IsSingleClip(const BlendTreeConstant& tree, const BlendTreeSet& set)
+{
+    return set.m_HoldsOneClip && tree.m_NodeArray.size == 1 && tree.m_NodeArray[0]->IsLeaf();
+}
+
+// The position of a clip id among the motion's leaves; the id count when it is not there.
+uint32_t LeafPosition(const LeafInfoConstant& leaves, uint32_t clipID)
+{
+    uint32_t position = 0;
+    while (position < leaves.m_IDArray.size && leaves.m_IDArray[position] != clipID)
+    {
+        ++position;
+    }
+    return position;
+}
+
+float NodeTimeScale(const BlendTreeNodeConstant& node, const StateConstant& state)
+{
+    return (node.m_Duration != 0.0f ? 1.0f / node.m_Duration : 1.0f) * state.m_Speed;
+}
+
+float NodeCycleOffset(const BlendTreeNodeConstant& node, const StateConstant& state)
+{
+    return node.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
+}
+
+void FillOneClipLeaves(const StateMachineConstant& constant, OneClipLeaf* leaves)
+{
+    const uint32_t sets = constant.m_MotionSetCount;
+    for (uint32_t s = 0; s < constant.m_StateConstantArray.size; ++s)
+    {
+        const StateConstant& state = *constant.m_StateConstantArray[s];
+        for (uint32_t i = 0; i < sets; ++i)
+        {
+            OneClipLeaf& one = leaves[s * sets + i];
+            one.m_Position = OneClipLeaf::kNotOneClip;
+            if (i >= state.m_MotionSetCount)
+            {
+                continue;
+            }
+            const int32_t b = state.m_BlendTreeConstantIndexArray[i];
+            if (b < 0 || state.m_BlendTreeConstantArray[uint32_t(b)].IsNull())
+            {
+                continue;
+            }
+            const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
+            if (tree.m_NodeArray.size != 1 || !tree.m_NodeArray[0]->IsLeaf())
+            {
+                continue;
+            }
+            const BlendTreeNodeConstant& node = *tree.m_NodeArray[0];
+            const LeafInfoConstant& info = state.m_LeafInfoArray[i];
+            one.m_Position = LeafPosition(info, node.m_ClipID);
+            one.m_Found = one.m_Position < info.m_IDArray.size ? 1 : 0;
+            one.m_IndexOffset = info.m_IndexOffset;
+            one.m_NodeDuration = node.m_Duration;
+            one.m_TimeScale = NodeTimeScale(node, state);
+            one.m_CycleOffset = NodeCycleOffset(node, state);
+            one.m_Mirror = uint8_t(node.m_Mirror != state.m_Mirror);
+        }
+    }
+}
+
+// What the motion sets after `set` that play a motion leave of its weight.
+float LaterSetsWeight(const StateConstant& state, uint32_t set, uint32_t motionSets, const float* motionSetWeights)
+{
+    float later = 1.0f;
+    for (uint32_t m = set + 1; m < motionSets; ++m)
+    {
+        const int32_t other = state.m_BlendTreeConstantIndexArray[m];
+        if (other >= 0 && !state.m_BlendTreeConstantArray[uint32_t(other)].IsNull())
+        {
+            later *= 1.0f - (motionSetWeights != nullptr ? motionSetWeights[m] : 1.0f);
+        }
+    }
+    return later;
+}
+
+void WriteLeaf(LeafSet& leafSet, int32_t clipIndex, float weight, float timeScale, uint8_t mirror, float cycleOffset)
+{
+    const uint32_t slot = leafSet.m_Count++;
+    leafSet.m_ClipIndices[slot] = clipIndex;
+    leafSet.m_Weights[slot] = weight;
+    leafSet.m_TimeScales[slot] = timeScale;
+    leafSet.m_Mirrors[slot] = mirror;
+    leafSet.m_CycleOffsets[slot] = cycleOffset;
+}
+
+// The blend tree's leaves into the state's leaf set, weighted by `weight`.
+void CopyLeaves(const BlendTreeOutput& treeOutput, const LeafInfoConstant& leaves, const StateConstant& state,
+                float weight, LeafSet& leafSet)
+{
+    const uint32_t idCount = leaves.m_IDArray.size;
+    uint32_t search = 0;
+    for (uint32_t k = 0; k < treeOutput.m_Capacity && treeOutput.m_Entries[k].m_ClipID != -1; ++k)
+    {
+        const BlendTreeLeafOutput& leaf = treeOutput.m_Entries[k];
+        // The leaves come in id order: each search starts past the previous match.
+        uint32_t position = search;
+        while (position < idCount && leaves.m_IDArray[position] != uint32_t(leaf.m_ClipID))
+        {
+            ++position;
+        }
+        if (position >= idCount)
+        {
+            // The search ran off the end: no later leaf is found either.
+            break;
+        }
+        search = position + 1;
+        if (leafSet.m_Count >= leafSet.m_Capacity)
+        {
+            break;
+        }
+        const uint32_t slot = leafSet.m_Count++;
+        leafSet.m_ClipIndices[slot] = int32_t(leaves.m_IndexOffset + position);
+        leafSet.m_Weights[slot] = leaf.m_Weight * weight;
+        leafSet.m_TimeScales[slot] = leaf.m_Speed * state.m_Speed;
+        leafSet.m_Mirrors[slot] = uint8_t(leaf.m_Mirror != state.m_Mirror);
+        leafSet.m_CycleOffsets[slot] = leaf.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
+    }
+}
+
+// `oneClip`: the state's row of the workspace's one-clip leaves, or null.
+float EvaluateMotion(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
+                     const ValueArrayConstant* values, const StateMachineInput& input, float weight,
+                     const BlendTreeClipTable& clips, const OneClipLeaf* oneClip)
 {
     const uint32_t motionSets = std::min(state.m_MotionSetCount, set.m_MotionSetCount);
     const float* motionSetWeights = input.m_MotionSetWeights;
     float duration = 0.0f;
     for (uint32_t i = 0; i < motionSets; ++i)
     {
+        if (oneClip != nullptr && oneClip[i].m_Position != OneClipLeaf::kNotOneClip)
+        {
+            const OneClipLeaf& one = oneClip[i];
+            const ClipMuscleConstant* clip = clips.Get(one.m_IndexOffset);
+            const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+            LeafSet& leafSet = output.m_LeafSets[i];
+            if (one.m_Found != 0 && leafSet.m_Count < leafSet.m_Capacity)
+            {
+                WriteLeaf(leafSet, int32_t(one.m_IndexOffset + one.m_Position), weight, one.m_TimeScale, one.m_Mirror,
+                          one.m_CycleOffset);
+            }
+            duration += std::fabs(length * one.m_NodeDuration) *
+                        (motionSetWeights != nullptr ? motionSetWeights[i] : 1.0f) *
+                        LaterSetsWeight(state, i, motionSets, motionSetWeights);
+            continue;
+        }
         const int32_t b = state.m_BlendTreeConstantIndexArray[i];
         if (b < 0 || state.m_BlendTreeConstantArray[uint32_t(b)].IsNull())
         {
@@ -551,63 +831,63 @@ float EvaluateStateMotion(const StateConstant& state, StateOutput& output, Blend
         }
         const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
         const LeafInfoConstant& leaves = state.m_LeafInfoArray[i];
-        BlendTreeInput& treeInput = *set.m_Inputs[i];
-        BlendTreeOutput& treeOutput = *set.m_Outputs[i];
-        treeInput.m_Values = values;
-        treeInput.m_ValueArray = input.m_Values;
-        EvaluateBlendTree(tree, treeInput, treeOutput, *set.m_Workspaces[i], clips, leaves.m_IndexOffset);
-
         LeafSet& leafSet = output.m_LeafSets[i];
-        const uint32_t idCount = leaves.m_IDArray.size;
-        uint32_t search = 0;
-        for (uint32_t k = 0; k < treeOutput.m_Capacity && treeOutput.m_Entries[k].m_ClipID != -1; ++k)
+        float treeDuration = 0.0f;
+        if (IsSingleClip(tree, set))
         {
-            const BlendTreeLeafOutput& leaf = treeOutput.m_Entries[k];
-            // The leaves come in id order: each search starts past the previous match.
-            uint32_t position = search;
-            while (position < idCount && leaves.m_IDArray[position] != uint32_t(leaf.m_ClipID))
+            // The tree's one leaf at full weight, as the blend tree would give it, without its scratch.
+            const BlendTreeNodeConstant& node = *tree.m_NodeArray[0];
+            const ClipMuscleConstant* clip = clips.Get(leaves.m_IndexOffset);
+            const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+            treeDuration = std::fabs(length * node.m_Duration);
+            const uint32_t position = LeafPosition(leaves, node.m_ClipID);
+            if (position < leaves.m_IDArray.size && leafSet.m_Count < leafSet.m_Capacity)
             {
-                ++position;
-            }
-            if (position >= idCount)
-            {
-                // The search ran off the end: no later leaf is found either.
-                break;
-            }
-            search = position + 1;
-            if (leafSet.m_Count >= leafSet.m_Capacity)
-            {
-                break;
-            }
-            const uint32_t slot = leafSet.m_Count++;
-            leafSet.m_ClipIndices[slot] = int32_t(leaves.m_IndexOffset + position);
-            leafSet.m_Weights[slot] = leaf.m_Weight * weight;
-            leafSet.m_TimeScales[slot] = leaf.m_Speed * state.m_Speed;
-            leafSet.m_Mirrors[slot] = uint8_t(leaf.m_Mirror != state.m_Mirror);
-            leafSet.m_CycleOffsets[slot] = leaf.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
-        }
-        float later = 1.0f;
-        for (uint32_t m = i + 1; m < motionSets; ++m)
-        {
-            const int32_t other = state.m_BlendTreeConstantIndexArray[m];
-            if (other >= 0 && !state.m_BlendTreeConstantArray[uint32_t(other)].IsNull())
-            {
-                later *= 1.0f - (motionSetWeights != nullptr ? motionSetWeights[m] : 1.0f);
+                WriteLeaf(leafSet, int32_t(leaves.m_IndexOffset + position), weight, NodeTimeScale(node, state),
+                          uint8_t(node.m_Mirror != state.m_Mirror), NodeCycleOffset(node, state));
             }
         }
-        duration += treeOutput.m_Duration * (motionSetWeights != nullptr ? motionSetWeights[i] : 1.0f) * later;
+        else
+        {
+            BlendTreeInput& treeInput = *set.m_Inputs[i];
+            BlendTreeOutput& treeOutput = *set.m_Outputs[i];
+            treeInput.m_Values = values;
+            treeInput.m_ValueArray = input.m_Values;
+            EvaluateBlendTree(tree, treeInput, treeOutput, *set.m_Workspaces[i], clips, leaves.m_IndexOffset);
+            CopyLeaves(treeOutput, leaves, state, weight, leafSet);
+            treeDuration = treeOutput.m_Duration;
+        }
+        duration += treeDuration * (motionSetWeights != nullptr ? motionSetWeights[i] : 1.0f) *
+                    LaterSetsWeight(state, i, motionSets, motionSetWeights);
     }
     return duration;
+}
+} // namespace
+
+float EvaluateStateMotion(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
+                          const ValueArrayConstant* values, const StateMachineInput& input, float weight,
+                          const BlendTreeClipTable& clips)
+{
+    return EvaluateMotion(state, output, set, values, input, weight, clips, nullptr);
 }
 
 float EvaluateState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
                     StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
                     bool resume, const ValueArrayConstant* values)
 {
+    return AdvanceState(set, state, input, memory, output, current, clips, resume, values, nullptr);
+}
+
+namespace
+{
+float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
+                   StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
+                   bool resume, const ValueArrayConstant* values, const OneClipLeaf* oneClip)
+{
     ClearLeafCounts(output, std::min(state.m_MotionSetCount, set.m_MotionSetCount));
     output.m_IKOnFeet = state.m_IKOnFeet;
     output.m_WriteDefaultValues = state.m_WriteDefaultValues;
-    const float motion = EvaluateStateMotion(state, output, set, values, input, 1.0f, clips);
+    const float motion = EvaluateMotion(state, output, set, values, input, 1.0f, clips, oneClip);
     // A state of speed 0 stands still, whatever its motion's length.
     const float speed = std::fabs(state.m_Speed);
     const float duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
@@ -653,8 +933,6 @@ float EvaluateState(BlendTreeSet& set, const StateConstant& state, const StateMa
     return duration;
 }
 
-namespace
-{
 bool IsEmpty(const StateOutput& output, uint32_t set)
 {
     return output.m_LeafSets == nullptr || output.m_LeafSets[set].m_Count == 0;
@@ -698,11 +976,13 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     }
     BlendTreeSet& set = workspace.m_BlendTreeSet;
     const ValueArrayConstant* values = workspace.m_Values;
+    ResolveConditions(constant, workspace, values);
     output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
     output.m_NextState.m_MessageMask = kStateMaskUndecided;
     const StateConstant& currentState = *constant.m_StateConstantArray[memory.m_CurrentStateIndex];
     const float currentDuration =
-        EvaluateState(set, currentState, input, memory, output.m_CurrentState, true, clips, false, values);
+        AdvanceState(set, currentState, input, memory, output.m_CurrentState, true, clips, false, values,
+                     OneClipRow(constant, workspace, memory.m_CurrentStateIndex));
     const float c = output.m_CurrentState.m_NormalizedTime;
     const float p = output.m_CurrentState.m_PreviousNormalizedTime;
     const uint8_t wasInTransition = memory.m_InTransition;
@@ -751,7 +1031,11 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
         const List any{&constant.m_AnyStateTransitionConstantArray, -1};
         const List current{&StateTransitions(constant, memory.m_CurrentStateIndex),
                            int32_t(memory.m_CurrentStateIndex)};
-        const List next{&StateTransitions(constant, memory.m_NextStateIndex), int32_t(memory.m_NextStateIndex)};
+        // Only a running transition's interruption reads the next state's list.
+        const auto next = [&]
+        {
+            return List{&StateTransitions(constant, memory.m_NextStateIndex), int32_t(memory.m_NextStateIndex)};
+        };
         List lists[3];
         uint32_t listCount = 0;
         const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
@@ -763,16 +1047,16 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
                 break;
             case kInterruptionSourceDestination:
                 lists[listCount++] = any;
-                lists[listCount++] = next;
+                lists[listCount++] = next();
                 break;
             case kInterruptionSourceSourceThenDestination:
                 lists[listCount++] = any;
                 lists[listCount++] = current;
-                lists[listCount++] = next;
+                lists[listCount++] = next();
                 break;
             case kInterruptionSourceDestinationThenSource:
                 lists[listCount++] = any;
-                lists[listCount++] = next;
+                lists[listCount++] = next();
                 lists[listCount++] = current;
                 break;
             default:
@@ -796,7 +1080,9 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
             {
                 count = std::min(count, activeIndex);
             }
-            transitionFired = EvaluateTransitionList(lists[k].transitions->begin(), count, info, result, values,
+            // An empty list fires nothing and touches nothing.
+            transitionFired =
+                count != 0 && EvaluateTransitionList(lists[k].transitions->begin(), count, info, result, values,
                                                      constant, input, output, memory, workspace, lists[k].source);
             if (IsStepAborted(input))
             {
@@ -820,7 +1106,8 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     memory.m_TransitionTime += delta;
     output.m_BlendFactor = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
     const StateConstant& nextState = *constant.m_StateConstantArray[memory.m_NextStateIndex];
-    EvaluateState(set, nextState, input, memory, output.m_NextState, false, clips, requestFired, values);
+    AdvanceState(set, nextState, input, memory, output.m_NextState, false, clips, requestFired, values,
+                 OneClipRow(constant, workspace, memory.m_NextStateIndex));
     for (uint32_t i = 0; i < motionSets; ++i)
     {
         const bool currentEmpty = IsEmpty(output.m_CurrentState, i);

@@ -98,6 +98,35 @@ struct BlendTreeSet
     BlendTreeOutput** m_Outputs = nullptr;
     BlendTreeWorkspace** m_Workspaces = nullptr;
     uint32_t m_MotionSetCount = 0;
+    // Every set's records have room for a tree of one clip node, which then needs none of them.
+    bool m_HoldsOneClip = false;
+};
+
+// A transition condition with its parameter's type and slot; a missing parameter has the type
+// of an entry not yet typed, which no condition tests.
+struct ResolvedCondition
+{
+    uint32_t m_Type = 0;
+    uint32_t m_Index = 0;
+    uint32_t m_Mode = 0;
+    float m_Threshold = 0.0f;
+};
+
+// A state's motion in one motion set when it is a tree of one clip node, which then fills the leaf
+// set without the blend tree: what the node gives the leaf.
+struct OneClipLeaf
+{
+    // The clip's place among the motion's leaf ids (m_Found when it is there); kNotOneClip for any
+    // other motion.
+    uint32_t m_Position = 0;
+    uint32_t m_IndexOffset = 0;
+    float m_NodeDuration = 0.0f;
+    float m_TimeScale = 0.0f;
+    float m_CycleOffset = 0.0f;
+    uint8_t m_Mirror = 0;
+    uint8_t m_Found = 0;
+
+    static constexpr uint32_t kNotOneClip = 0xFFFFFFFF;
 };
 
 struct StateMachineWorkspace
@@ -107,6 +136,20 @@ struct StateMachineWorkspace
     const ValueArrayConstant* m_Values = nullptr;
     // Set by the owner: a byte per parameter, set to 1 for each trigger a fired transition used.
     uint8_t* m_TriggerFlags = nullptr;
+    // The machine these tables were made from; a step of another machine uses none of them.
+    const StateMachineConstant* m_Constant = nullptr;
+    // Per state and motion set (state * motion sets + set); null when the sets lack room.
+    OneClipLeaf* m_OneClipLeaves = nullptr;
+    // Every transition condition with its parameter, resolved once against m_ResolvedValues so
+    // that a step looks up no id. The any-state list comes first, then each state's list;
+    // m_ListConditionStart holds each list's first condition, any-state at 0. Valid while the
+    // constant lives: a values constant sits in the same immutable blob.
+    ResolvedCondition* m_Conditions = nullptr;
+    uint32_t* m_ListConditionStart = nullptr;
+    uint32_t m_ConditionCount = 0;
+    uint32_t m_ListCount = 0;
+    const ValueArrayConstant* m_ResolvedValues = nullptr;
+    bool m_ConditionsResolved = false;
 };
 
 // A request to go to a state, written by the animator's state control and by the step.
@@ -179,6 +222,9 @@ bool EvaluateConditions(const SelectorTransitionConstant& transition, const Valu
                         const ValueArray* values);
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                         const ValueArrayConstant* constant);
+// Resolves the workspace's transition conditions against `values` unless already resolved there.
+void ResolveConditions(const StateMachineConstant& constant, StateMachineWorkspace& workspace,
+                       const ValueArrayConstant* values);
 bool EvaluateTransitionList(const OffsetPtr<TransitionConstant>* transitions, uint32_t count,
                             const TransitionTimeInfo& info, TransitionResult& result, const ValueArrayConstant* values,
                             const StateMachineConstant& constant, const StateMachineInput& input,

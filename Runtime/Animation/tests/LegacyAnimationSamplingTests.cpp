@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,29 @@ TEST_F(LegacyAnimationSamplingTest, MoreStatesThanTheMasksHoldTakeTheGeneralPath
     childTransform->SetLocalPositionSilently(Vector3f(0, 0, 0));
     Update();
     EXPECT_NEAR(childTransform->GetLocalPosition().x, masked.x, 1e-4f);
+}
+
+// An upper layer of full weight leaves the lower one nothing: its samples must not reach the
+// property, not even as an infinite key times a zero weight.
+TEST_F(LegacyAnimationSamplingTest, ALayerLeftWithoutWeightAddsNothingOnEitherPath)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    AnimationClip& upper = NewClip("upper");
+    AnimationClip& lower = NewClip("lower");
+    AddPosition(upper, "child", Vector3f(2, 3, 4), Vector3f(2, 3, 4));
+    AddPosition(lower, "child", Vector3f(infinity, 1, 1), Vector3f(infinity, 1, 1));
+    for (const bool general : {false, true})
+    {
+        SCOPED_TRACE(general ? "general" : "masked");
+        Animation::SetForceGeneralBlendPath(general);
+        childTransform->SetLocalPositionSilently(Vector3f(9, 9, 9));
+        Play({&upper, &lower}, {1.0f, 0.5f}, {1, 0});
+        Update();
+        const Vector3f position = childTransform->GetLocalPosition();
+        EXPECT_EQ(position.x, 2.0f);
+        EXPECT_EQ(position.y, 3.0f);
+        EXPECT_EQ(position.z, 4.0f);
+    }
 }
 
 TEST_F(LegacyAnimationSamplingTest, ASecondUpdateOfAnUnchangedComponentAllocatesNothing)

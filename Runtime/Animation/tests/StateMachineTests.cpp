@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace ControllerTest
@@ -329,7 +330,50 @@ TEST(StateMachineStep, Conditions)
         SCOPED_TRACE(::testing::Message() << c.mode << " " << c.parameter);
         ConditionConstant condition{c.mode, ControllerConstantBuilder::HashName(c.parameter), c.threshold, 0.0f};
         EXPECT_EQ(EvaluateCondition(condition, constant->m_Values.Get(), values), c.holds);
+
+        // The step reads its conditions resolved once; they must hold as the looked-up ones do. The
+        // builder refuses a condition on a parameter it does not know.
+        if (std::string_view(c.parameter) == "Missing")
+        {
+            continue;
+        }
+        Machine m(
+            OneMachine({NamedState("A", 1, {To(Destination::State("B"), {When(c.mode, c.parameter, c.threshold)})}),
+                        NamedState("B", 2)},
+                       d.parameters));
+        m.values->m_IntValues[0] = 2;
+        m.SetFloat("F", 0.5f);
+        m.SetBool("B", true);
+        m.SetBool("T", false);
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_CurrentStateIndex, c.holds ? m.Index("B") : m.Index("A"));
     }
+}
+
+// A workspace handed another values constant reads the parameters where that one keeps them.
+TEST(StateMachineStep, ConditionsFollowTheValuesConstant)
+{
+    Description d =
+        OneMachine({NamedState("A", 1, {To(Destination::State("B"), {When(kConditionModeGreater, "F", 0.5f)})}),
+                    NamedState("B", 2)},
+                   {Param("F", kValueTypeFloat), Param("G", kValueTypeFloat)});
+    Machine m(d);
+    m.SetFloat("F", 0.0f);
+    m.SetFloat("G", 1.0f);
+    m.Step(0.1f);
+    ASSERT_EQ(m.memory->m_CurrentStateIndex, m.Index("A"));
+
+    // The same ids with their slots swapped: F now reads G's 1.
+    ValueArrayConstant* swapped = CreateValueArrayConstant(kValueTypeFloat, 2, m.allocator);
+    const ValueArrayConstant& original = *m.constant->m_Values;
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        swapped->m_ValueArray[i] = original.m_ValueArray[i];
+        swapped->m_ValueArray[i].m_Index = 1 - original.m_ValueArray[i].m_Index;
+    }
+    m.workspace->m_Values = swapped;
+    m.Step(0.1f);
+    EXPECT_EQ(m.memory->m_CurrentStateIndex, m.Index("B"));
 }
 
 TEST(StateMachineStep, SelfTransitionsAndInterruptionSources)
