@@ -33,13 +33,10 @@ void CellOf(float t, int32_t samples, int32_t& cell, float& fraction)
     fraction = f - float(cell);
 }
 
+// The length is at least 8, so it never needs guarding against 0.
 Vector3f NormalFromGradient(float gx, float gz)
 {
     const float length = std::sqrt(gx * gx + 64.0f + gz * gz);
-    if (length == 0.0f)
-    {
-        return Vector3f(-gx, 8.0f, -gz);
-    }
     return Vector3f(-gx / length, 8.0f / length, -gz / length);
 }
 
@@ -70,19 +67,89 @@ const Heightmap* HeightmapOf(const TerrainNeighbourLinks* links)
     return data != nullptr ? &data->GetHeightmap() : nullptr;
 }
 
-template <class T>
-void Put(const HeightmapVertexStream& stream, int32_t vertex, const T& value)
-{
-    if (stream.data != nullptr)
-    {
-        std::memcpy(static_cast<uint8_t*>(stream.data) + ptrdiff_t(vertex) * stream.stride, &value, sizeof(T));
-    }
-}
-
 struct UV
 {
     float u;
     float v;
+};
+
+// The Sobel normal of a sample whose eight neighbours lie in the same heightmap, read straight from
+// the samples.
+Vector3f InteriorNormal(const int16_t* centre, ptrdiff_t across, float heightScale, float scaleX, float scaleZ)
+{
+    const int16_t* below = centre - across;
+    const int16_t* above = centre + across;
+    const float h00 = float(below[-1]) * heightScale;
+    const float h01 = float(below[0]) * heightScale;
+    const float h02 = float(below[1]) * heightScale;
+    const float h10 = float(centre[-1]) * heightScale;
+    const float h12 = float(centre[1]) * heightScale;
+    const float h20 = float(above[-1]) * heightScale;
+    const float h21 = float(above[0]) * heightScale;
+    const float h22 = float(above[1]) * heightScale;
+    const float gx = (h20 + 2.0f * h21 + h22 - h00 - 2.0f * h01 - h02) / scaleX;
+    const float gz = (h02 + 2.0f * h12 + h22 - h00 - 2.0f * h10 - h20) / scaleZ;
+    return NormalFromGradient(gx, gz);
+}
+
+// Where and how one patch's vertices are written. Everything the loop reads is a copy here: stores
+// through the output pointers could alias the heightmap's fields and force them to be read again.
+struct PatchWriter
+{
+    const int16_t* heights;
+    ptrdiff_t across;
+    int32_t firstI;
+    int32_t firstJ;
+    int32_t step;
+    int32_t baseA;
+    int32_t baseB;
+    float heightScale;
+    float dx;
+    float dz;
+    float u0;
+    float v0;
+    float du;
+    float dv;
+    HeightmapVertexStream positions;
+    HeightmapVertexStream normals;
+    HeightmapVertexStream uvs;
+
+    // normalAt(i, j, sample) answers the normal of sample (i, j), `sample` pointing at its height.
+    template <class NormalAt>
+    void Write(const NormalAt& normalAt) const
+    {
+        auto* position = static_cast<uint8_t*>(positions.data);
+        auto* normal = static_cast<uint8_t*>(normals.data);
+        auto* uv = static_cast<uint8_t*>(uvs.data);
+        for (int32_t a = 0; a < Heightmap::kPatchVertices; ++a)
+        {
+            const int32_t i = firstI + a * step;
+            const int16_t* sample = heights + ptrdiff_t(i) * across + firstJ;
+            const float px = dx * float(baseA + a);
+            const float u = u0 + float(a) * du;
+            for (int32_t b = 0; b < Heightmap::kPatchVertices; ++b, sample += step)
+            {
+                if (position != nullptr)
+                {
+                    const Vector3f p(px, float(*sample) * heightScale, dz * float(baseB + b));
+                    std::memcpy(position, &p, sizeof(p));
+                    position += positions.stride;
+                }
+                if (normal != nullptr)
+                {
+                    const Vector3f n = normalAt(i, firstJ + b * step, sample);
+                    std::memcpy(normal, &n, sizeof(n));
+                    normal += normals.stride;
+                }
+                if (uv != nullptr)
+                {
+                    const UV t{u, v0 + float(b) * dv};
+                    std::memcpy(uv, &t, sizeof(t));
+                    uv += uvs.stride;
+                }
+            }
+        }
+    }
 };
 } // namespace
 
@@ -340,50 +407,41 @@ bool Heightmap::FillPatchVertices(const HeightmapVertexStream& positions, const 
     }
     const int32_t step = 1 << level;
     const float stepScale = float(step);
-    const float heightScale = m_Scale.y / float(kFullHeight);
     const float du = stepScale / float(m_Width - 1);
     const float dv = stepScale / float(m_Height - 1);
-    const float u0 = float(16 * x) * du;
-    const float v0 = float(16 * y) * dv;
-    const int32_t firstI = 16 * x * step;
-    const int32_t firstJ = 16 * y * step;
+    const PatchWriter writer{m_Heights.data(),
+                             ptrdiff_t(m_Height),
+                             16 * x * step,
+                             16 * y * step,
+                             step,
+                             16 * x,
+                             16 * y,
+                             m_Scale.y / float(kFullHeight),
+                             stepScale * m_Scale.x,
+                             stepScale * m_Scale.z,
+                             float(16 * x) * du,
+                             float(16 * y) * dv,
+                             du,
+                             dv,
+                             positions,
+                             normals,
+                             uvs};
     // The samples around the patch lie inside this heightmap unless the patch touches an edge; then
     // the normals read through the neighbour links.
-    const bool inside =
-        firstI > 0 && firstJ > 0 && firstI + 16 * step < m_Width - 1 && firstJ + 16 * step < m_Height - 1;
-    const int16_t* samples = m_Heights.data();
-    const size_t rowStride = size_t(m_Height);
-    for (int32_t a = 0; a < kPatchVertices; ++a)
+    const int32_t span = 16 * step;
+    if (writer.firstI > 0 && writer.firstJ > 0 && writer.firstI + span < m_Width - 1 &&
+        writer.firstJ + span < m_Height - 1)
     {
-        const int32_t i = firstI + a * step;
-        const int16_t* row = samples + size_t(i) * rowStride;
-        for (int32_t b = 0; b < kPatchVertices; ++b)
-        {
-            const int32_t j = firstJ + b * step;
-            const int32_t vertex = a * kPatchVertices + b;
-            const int32_t A = 16 * x + a;
-            const int32_t B = 16 * y + b;
-            Put(positions, vertex,
-                Vector3f(stepScale * m_Scale.x * float(A), float(row[j]) * heightScale,
-                         stepScale * m_Scale.z * float(B)));
-            if (normals.data != nullptr)
-            {
-                Vector3f normal;
-                if (inside)
-                {
-                    const int16_t* centre = row + j;
-                    const ptrdiff_t across = ptrdiff_t(rowStride);
-                    normal = Sobel(
-                        [&](int32_t di, int32_t dj) { return float(centre[di * across + dj]) * heightScale; }, m_Scale);
-                }
-                else
-                {
-                    normal = ComputeNormalWithNeighbours(i, j, links);
-                }
-                Put(normals, vertex, normal);
-            }
-            Put(uvs, vertex, UV{u0 + float(a) * du, v0 + float(b) * dv});
-        }
+        const float heightScale = writer.heightScale;
+        const ptrdiff_t across = writer.across;
+        const float scaleX = m_Scale.x;
+        const float scaleZ = m_Scale.z;
+        writer.Write([=](int32_t, int32_t, const int16_t* sample)
+                     { return InteriorNormal(sample, across, heightScale, scaleX, scaleZ); });
+    }
+    else
+    {
+        writer.Write([&](int32_t i, int32_t j, const int16_t*) { return ComputeNormalWithNeighbours(i, j, links); });
     }
     return true;
 }
