@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
+#include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -63,6 +64,22 @@ public:
 
 private:
     SerializedReferenceTranslator* m_Previous;
+};
+// The physics manager and module in place, so that the heightmap can build its physics field.
+class TerrainSampleFile : public PhysicsSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsSceneTest::SetUp();
+        CreatePhysicsModule();
+    }
+
+    void TearDown() override
+    {
+        DestroyPhysicsModule();
+        PhysicsSceneTest::TearDown();
+    }
 };
 } // namespace
 
@@ -128,7 +145,7 @@ TEST(TerrainRecipe, AlphamapsHoldFourLayersAMap)
     EXPECT_EQ(maps[1][15 * 16], ColorRGBA32(255, 0, 0, 0));
 }
 
-TEST(TerrainSampleFile, HoldsTheRecipesTerrain)
+TEST_F(TerrainSampleFile, HoldsTheRecipesTerrain)
 {
     const char* folder = std::getenv("VORLA_TERRAIN_SAMPLE_FOLDER");
     if (folder == nullptr)
@@ -233,7 +250,6 @@ TEST(TerrainSampleFile, HoldsTheRecipesTerrain)
             EXPECT_NEAR(map.GetHeight(i, j).first, fraction * map.m_Scale.y, step) << i << ", " << j;
         }
     }
-    CreatePhysicsModule();
     VorlaPhys::HeightField* field = read->GetHeightmap().GetPhysicsHeightField();
     ASSERT_NE(field, nullptr);
     const VorlaPhys::HeightFieldGeometry geometry(field, step, map.m_Scale.x, map.m_Scale.z);
@@ -245,5 +261,4 @@ TEST(TerrainSampleFile, HoldsTheRecipesTerrain)
               1u);
     EXPECT_NEAR(hit.position.y, map.GetInterpolatedHeight(0.5f + 0.3f / size.x, 0.5f + 0.7f / size.z), 1e-3f);
     read.reset();
-    DestroyPhysicsModule();
 }
