@@ -1,7 +1,9 @@
 // The vertices of every interior finest patch (62 x 62 of them, 289 vertices each) of a recipe
-// terrain of 1025 x 1025 samples (levels 6) into one 32-byte interleaved buffer, without neighbour
-// links, through Heightmap::FillPatchVertices, against a plain loop over the same patches that
-// computes the same positions, uvs and Sobel normals by direct indexing. Aim: within 1.3x.
+// terrain of 1025 x 1025 samples (levels 6), each patch into the same 32-byte interleaved buffer of
+// one patch (as a renderer fills one vertex buffer a patch; it stays in cache, so the figures are
+// the computation's), without neighbour links, through Heightmap::FillPatchVertices, against a
+// plain loop over the same patches that computes the same positions, uvs and Sobel normals by
+// direct indexing. Aim: within 1.3x.
 #include "Platform/Wind/VorlaWind.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -50,7 +52,7 @@ TerrainData& BenchTerrain()
 
 std::vector<Vertex>& Output()
 {
-    static std::vector<Vertex> vertices(size_t(kPatchesPerSide) * kPatchesPerSide * kPatchVertices);
+    static std::vector<Vertex> vertices(kPatchVertices);
     return vertices;
 }
 
@@ -63,13 +65,13 @@ void BM_FillPatchVertices(benchmark::State& state)
         Vertex* v = out.data();
         for (int y = 1; y < kPatchesPerSide - 1; ++y)
         {
-            for (int x = 1; x < kPatchesPerSide - 1; ++x, v += kPatchVertices)
+            for (int x = 1; x < kPatchesPerSide - 1; ++x)
             {
                 map.FillPatchVertices({v->position, 32}, {v->normal, 32}, {v->uv, 32}, x, y, 0, nullptr);
+                benchmark::DoNotOptimize(v);
+                benchmark::ClobberMemory();
             }
         }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * (kPatchesPerSide - 2) * (kPatchesPerSide - 2) * kPatchVertices);
 }
@@ -85,11 +87,11 @@ void BM_PlainPatchLoop(benchmark::State& state)
     const float toUV = 1.0f / float(map.m_Width - 1);
     for (auto _ : state)
     {
-        Vertex* v = out.data();
         for (int y = 1; y < kPatchesPerSide - 1; ++y)
         {
             for (int x = 1; x < kPatchesPerSide - 1; ++x)
             {
+                Vertex* v = out.data();
                 for (int a = 0; a < 17; ++a)
                 {
                     const int i = 16 * x + a;
@@ -115,10 +117,10 @@ void BM_PlainPatchLoop(benchmark::State& state)
                         v->uv[1] = float(j) * toUV;
                     }
                 }
+                benchmark::DoNotOptimize(out.data());
+                benchmark::ClobberMemory();
             }
         }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * (kPatchesPerSide - 2) * (kPatchesPerSide - 2) * kPatchVertices);
 }
