@@ -5,6 +5,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
+#include "Runtime/Physics3D/NovodexAllocator.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -509,11 +510,15 @@ TEST_F(HeightmapPhysicsTest, ARebuildReleasesTheOldFieldAndTellsTheCollidersInOr
     firstNode.LinkAfter(map->GetColliders());
     RecordingCollider::s_Created.clear();
 
+    const int64_t before = NovodexAllocator::GetLiveAllocationCount();
     VorlaPhys::HeightField* old = map->GetPhysicsHeightField();
     ASSERT_NE(old, nullptr);
+    const int64_t withField = NovodexAllocator::GetLiveAllocationCount();
+    EXPECT_GT(withField, before);
     map->RecreatePhysicsHeightField();
     EXPECT_EQ(m_Counting->created, 2);
     EXPECT_EQ(m_Counting->released, 1);
+    EXPECT_EQ(NovodexAllocator::GetLiveAllocationCount(), withField) << "the old field's memory went back";
     EXPECT_NE(map->GetPhysicsHeightField(), nullptr);
     using Calls = std::vector<std::pair<const Collider*, const Rigidbody*>>;
     EXPECT_EQ(RecordingCollider::s_Created, (Calls{{first, nullptr}, {second, nullptr}}));
@@ -540,6 +545,7 @@ TEST_F(HeightmapPhysicsTest, ARebuildReleasesTheOldFieldAndTellsTheCollidersInOr
     EXPECT_FALSE(firstNode.IsLinked());
     EXPECT_FALSE(secondNode.IsLinked());
     EXPECT_EQ(m_Counting->released, 2);
+    EXPECT_EQ(NovodexAllocator::GetLiveAllocationCount(), before);
     EXPECT_EQ(reports.Size(), 0u);
     DeleteObjectNow(first);
     DeleteObjectNow(second);
