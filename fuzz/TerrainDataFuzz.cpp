@@ -1,7 +1,9 @@
 // Terrain data from arbitrary bytes through the binary, byte-swapped and type-tree-checked reads
 // (the checked read against a tree the input bends). Once a read is done, every array must match
 // the sizes stored beside it, or its part must be empty; then the consistency check runs and the
-// data is cloned (written and read back into a fresh object), which must give the same bytes.
+// data is cloned (written and read back into a fresh object), which must give the same bytes. The
+// heightmap read is asked for heights, normals, every patch's bounds and error and two patches'
+// vertices.
 //
 // Input: a mode byte (bits 0-1: 0 binary, 1 swapped, 2 checked, 3 checked of bytes in the other
 // order), then for the checked reads the tree patches of FuzzTreePatch.h, then the record's bytes.
@@ -9,8 +11,11 @@
 #include "FuzzTreePatch.h"
 #include "Runtime/Terrain/TerrainData.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -64,6 +69,51 @@ void CheckSizes(const TerrainData& data)
         }
     }
 }
+
+// Every question the heightmap answers, at its corners, its centre and outside, over every patch;
+// the sanitizers catch a read outside the arrays.
+void AskHeightmap(const Heightmap& map)
+{
+    float sink = 0.0f;
+    for (const auto& [u, v] : {std::pair{0.0f, 0.0f},
+                               {1.0f, 1.0f},
+                               {0.0f, 1.0f},
+                               {0.5f, 0.5f},
+                               {-0.5f, 2.0f},
+                               {1e30f, -1e30f},
+                               {std::nanf(""), 0.25f}})
+    {
+        sink += map.GetInterpolatedHeight(u, v);
+        const Vector3f normal = map.GetInterpolatedNormal(u, v);
+        sink += normal.x + normal.y + normal.z;
+    }
+    for (const auto& [i, j] : {std::pair{0, 0}, {-1, -1}, {map.m_Width, map.m_Height}, {map.m_Width / 2, 3}})
+    {
+        sink += map.GetHeight(i, j).first;
+        const Vector3f normal = map.ComputeNormalWithNeighbours(i, j, nullptr);
+        sink += normal.x;
+    }
+    for (int32_t level = -1; level <= map.m_Levels + 1; ++level)
+    {
+        const int32_t side = level >= 0 && level <= map.m_Levels ? 1 << (map.m_Levels - level) : 1;
+        for (int32_t y = 0; y <= side; ++y)
+        {
+            for (int32_t x = 0; x <= side; ++x)
+            {
+                sink += map.GetPatchError(x, y, level) + map.GetPatchBounds(x, y, level).m_Extent.y;
+            }
+        }
+    }
+    std::vector<float> vertices(17 * 17 * 8);
+    const HeightmapVertexStream positions{vertices.data(), 32};
+    const HeightmapVertexStream normals{vertices.data() + 3, 32};
+    const HeightmapVertexStream uvs{vertices.data() + 6, 32};
+    map.FillPatchVertices(positions, normals, uvs, 0, 0, map.m_Levels, nullptr);
+    const int32_t last = map.m_Levels >= 0 && map.m_Levels <= Heightmap::kMaxLevels ? (1 << map.m_Levels) - 1 : 0;
+    map.FillPatchVertices(positions, normals, uvs, last, 0, 0, nullptr);
+    volatile float keep = sink + vertices[17 * 17 * 8 - 1];
+    (void)keep;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -83,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TerrainData* terrain = NewFuzzRecordObject<TerrainData>(kMemDefault);
     ReadFuzzRecordEitherOrder(*terrain, mode, tree, "TerrainData", stream);
     CheckSizes(*terrain);
+    AskHeightmap(terrain->GetHeightmap());
     terrain->CheckConsistency();
     CheckSizes(*terrain);
 

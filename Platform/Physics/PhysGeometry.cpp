@@ -106,6 +106,8 @@ TriangleMeshImpl::~TriangleMeshImpl()
 namespace
 {
 // Bullet's terrain is centred on its box; the compound puts sample (0, 0) at the shape's origin.
+// Bullet splits every cell one way, so the first sample's tessellation bit chooses it for the whole
+// field: set, from (row, column) to (row + 1, column + 1); clear, across the other diagonal.
 class HeightFieldShape final : public btCompoundShape
 {
 public:
@@ -116,7 +118,7 @@ public:
         const btScalar low = field.MinHeight();
         const btScalar high = std::max(field.MaxHeight(), int16_t(field.MinHeight() + 1));
         m_Terrain = new btHeightfieldTerrainShape(int(field.getNbRows()), int(field.getNbColumns()), field.Heights(),
-                                                  1.0f, low, high, 1, PHY_SHORT, false);
+                                                  1.0f, low, high, 1, PHY_SHORT, field.getSample(0, 0).tessFlag());
         m_Terrain->setLocalScaling(btVector3(geometry.rowScale, geometry.heightScale, geometry.columnScale));
         const btVector3 centre(0.5f * btScalar(field.getNbRows() - 1) * geometry.rowScale,
                                0.5f * (low + high) * geometry.heightScale,

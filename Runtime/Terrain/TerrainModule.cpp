@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Wind/SpeedTreeWindAsset.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
@@ -19,6 +20,9 @@ void RegisterTerrainClasses()
     RegisterClassImplementation(
         TerrainData::kClassID, ClassImplementation{&TerrainData::CreateInstance, int32_t(sizeof(TerrainData)),
                                                    &TerrainData::InitializeClass, nullptr, &TerrainData::CleanupClass});
+    RegisterClassImplementation(
+        Terrain::kClassID,
+        ClassImplementation{&Terrain::CreateInstance, int32_t(sizeof(Terrain)), nullptr, nullptr, nullptr});
 }
 
 namespace

@@ -78,4 +78,56 @@ TEST_F(HeightFieldTest, RaysHitSamplesAtTheirScaledHeightAndBodiesRestOnIt)
     EXPECT_EQ(TakeCodes(), std::vector<ErrorCode::Enum>{ErrorCode::eINVALID_PARAMETER});
     moving->release();
 }
+
+TEST_F(HeightFieldTest, TheFirstSamplesTessellationBitChoosesEachCellsDiagonal)
+{
+    kit().RegisterHeightFields(*physics);
+
+    // One saddle cell: (0, 0) and (1, 1) at 0, (1, 0) and (0, 1) at 100.
+    struct Case
+    {
+        const char* what;
+        uint8_t material;
+        // Ray heights at (0.7, 0.2) and (0.3, 0.2) of the cell.
+        float offDiagonal;
+        float nearCorner;
+    };
+
+    const Case cases[] = {
+        // Split from (0, 0) to (1, 1): planes through that diagonal and one high corner.
+        {"bit set", 0x80, 50.0f, 10.0f},
+        // Split from (1, 0) to (0, 1): both points lie in the triangle of (0, 0), rising to both sides.
+        {"bit clear", 0x00, 90.0f, 50.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<HeightFieldSample> samples(4);
+        samples[1].height = 100;
+        samples[2].height = 100;
+        for (HeightFieldSample& sample : samples)
+        {
+            sample.materialIndex0 = c.material;
+        }
+        HeightFieldDesc desc;
+        desc.nbRows = 2;
+        desc.nbColumns = 2;
+        desc.samples.data = samples.data();
+        desc.samples.stride = sizeof(HeightFieldSample);
+        HeightField* field = physics->createHeightField(desc);
+        ASSERT_NE(field, nullptr);
+        const HeightFieldGeometry geometry(field, 0.01f, 1.0f, 1.0f);
+        const auto heightAt = [&](float row, float column)
+        {
+            RaycastHit hit;
+            EXPECT_EQ(kit().RaycastGeometry(Vector3f(row, 5.0f, column), Vector3f(0, -1, 0), geometry, Transform(),
+                                            10.0f, HitFlag::eDEFAULT, 1, &hit),
+                      1u);
+            return hit.position.y;
+        };
+        EXPECT_NEAR(heightAt(0.7f, 0.2f), 0.01f * c.offDiagonal, 1e-4f);
+        EXPECT_NEAR(heightAt(0.3f, 0.2f), 0.01f * c.nearCorner, 1e-4f);
+        field->release();
+    }
+}
 } // namespace

@@ -2,6 +2,9 @@
 // reads back as the sample's recipe makes it. The sample test needs the folder the command wrote
 // (VORLA_TERRAIN_SAMPLE_FOLDER); without it it is skipped.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Physics3D/Kit/VorlaPhys.h"
+#include "Runtime/Physics3D/PhysicsModule.h"
+#include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -60,6 +64,22 @@ public:
 
 private:
     SerializedReferenceTranslator* m_Previous;
+};
+// The physics manager and module in place, so that the heightmap can build its physics field.
+class TerrainSampleFile : public PhysicsSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsSceneTest::SetUp();
+        CreatePhysicsModule();
+    }
+
+    void TearDown() override
+    {
+        DestroyPhysicsModule();
+        PhysicsSceneTest::TearDown();
+    }
 };
 } // namespace
 
@@ -125,7 +145,7 @@ TEST(TerrainRecipe, AlphamapsHoldFourLayersAMap)
     EXPECT_EQ(maps[1][15 * 16], ColorRGBA32(255, 0, 0, 0));
 }
 
-TEST(TerrainSampleFile, HoldsTheRecipesTerrain)
+TEST_F(TerrainSampleFile, HoldsTheRecipesTerrain)
 {
     const char* folder = std::getenv("VORLA_TERRAIN_SAMPLE_FOLDER");
     if (folder == nullptr)
@@ -217,4 +237,28 @@ TEST(TerrainSampleFile, HoldsTheRecipesTerrain)
     {
         EXPECT_EQ(std::memcmp(&trees.m_Instances[i], &wantTrees.m_Instances[i], 36), 0) << "tree " << i;
     }
+
+    // The heights the recipe's hills give, within one raw step; and a kit ray from above the centre
+    // meets the physics height field on the interpolated surface.
+    const TerrainRecipe recipe = TerrainSampleRecipe();
+    const float step = map.m_Scale.y / float(Heightmap::kFullHeight);
+    for (int32_t i = 0; i < map.m_Width; i += 8)
+    {
+        for (int32_t j = 0; j < map.m_Height; j += 8)
+        {
+            const float fraction = std::clamp(recipe.height(float(i) / 128.0f, float(j) / 128.0f), 0.0f, 1.0f);
+            EXPECT_NEAR(map.GetHeight(i, j).first, fraction * map.m_Scale.y, step) << i << ", " << j;
+        }
+    }
+    VorlaPhys::HeightField* field = read->GetHeightmap().GetPhysicsHeightField();
+    ASSERT_NE(field, nullptr);
+    const VorlaPhys::HeightFieldGeometry geometry(field, step, map.m_Scale.x, map.m_Scale.z);
+    const Vector3f size = map.GetSize();
+    VorlaPhys::RaycastHit hit;
+    ASSERT_EQ(VorlaPhys::GetKit()->RaycastGeometry(Vector3f(0.5f * size.x + 0.3f, 100.0f, 0.5f * size.z + 0.7f),
+                                                   Vector3f(0.0f, -1.0f, 0.0f), geometry, VorlaPhys::Transform(),
+                                                   200.0f, VorlaPhys::HitFlag::eDEFAULT, 1, &hit),
+              1u);
+    EXPECT_NEAR(hit.position.y, map.GetInterpolatedHeight(0.5f + 0.3f / size.x, 0.5f + 0.7f / size.z), 1e-3f);
+    read.reset();
 }

@@ -1,5 +1,6 @@
 // Wind zones: their records and defaults, the list they join and leave, the forces and directions
 // they give boxes, and the engine's wind-zone records filled from the list.
+#include "Platform/Physics/VorlaPhysTestSetup.h"
 #include "Platform/Wind/VorlaWindTestSetup.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -32,9 +33,9 @@ struct Conversions
 };
 } // namespace
 
-// The wind kit first: the tree wind manager takes the kit it finds at start-up.
-VORLA_TEST_SETUP(VorlaWind::KitSetup, TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable,
-                 Conversions);
+// The kits first: the tree wind manager and the physics manager take the kits they find at start-up.
+VORLA_TEST_SETUP(VorlaWind::KitSetup, VorlaPhys::KitSetup, TestSetup::StartupCallbacks, TestSetup::EngineClasses,
+                 TestSetup::ManagerTable, Conversions);
 
 namespace
 {
