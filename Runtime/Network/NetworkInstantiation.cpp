@@ -24,6 +24,12 @@ using VorlaNet::PeerAddress;
 
 namespace
 {
+// clang-format off
+// Kept whole, so each reads as the one line it is.
+constexpr const char* kAssetNotFound = "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project";
+constexpr const char* kDestroyedViewNotFound = "Couldn't perform remote Network.Destroy because the network view '%s' could not be located.";
+// clang-format on
+
 constexpr uint8_t kWholeGameObject = 255;
 
 NetBitStream CallBits(const VorlaNet::RpcParameters& call)
@@ -100,8 +106,7 @@ Vorla::GameObject* InstantiateHere(NetworkManager& manager, const NetworkMessage
     const NetworkManager::AssetToPrefabEntry* entry = FindAsset(manager, asset);
     if (entry == nullptr)
     {
-        ErrorString("Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
-                    "project");
+        ErrorString(kAssetNotFound);
         return nullptr;
     }
     auto* prefab = dynamic_cast<Vorla::GameObject*>(DereferenceInstanceID(entry->second.GetInstanceID()));
@@ -252,10 +257,7 @@ uint32_t DestroyHere(NetworkManager& manager, const NetworkViewID& id)
     NetworkView* view = manager.FindNetworkView(id);
     if (view == nullptr || view->GetGameObjectPtr() == nullptr)
     {
-        ErrorString(FormatString("Couldn't perform remote Network.Destroy because the network view '%s' could not be "
-                                 "located.",
-                                 id.ToString().c_str())
-                        .c_str());
+        ErrorString(FormatString(kDestroyedViewNotFound, id.ToString().c_str()).c_str());
         return 0;
     }
     const uint32_t group = uint32_t(view->GetGroup());

@@ -110,6 +110,13 @@ bool SerializeScriptNetworkState(NetworkView&, Vorla::Component& script, StatePa
 
 namespace
 {
+// clang-format off
+// Kept whole, so each reads as the one line it is.
+constexpr const char* kParametersDidNotMatch = "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '%s' of '%s'.";
+constexpr const char* kNoRPCAttribute = "RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You need to add the RPC attribute in front of the function declaration";
+
+// clang-format on
+
 // Values handed to a call by address: blocks of 1024 bytes, released with the arena after the call.
 class ArgumentArena
 {
@@ -316,10 +323,9 @@ bool InvokeOnScript(MonoBehaviour& behaviour, ScriptingMethodPtr method, VorlaNe
     }
     if (!matched || !packer.IsOk())
     {
-        ErrorString(FormatString("Failed to invoke arriving RPC method because the parameters didn't match the "
-                                 "function declaration. '%s' of '%s'.",
-                                 GetScriptingMethodName(method), behaviour.GetScriptClassName().c_str())
-                        .c_str());
+        ErrorString(
+            FormatString(kParametersDidNotMatch, GetScriptingMethodName(method), behaviour.GetScriptClassName().c_str())
+                .c_str());
         return false;
     }
     ScriptingExceptionPtr exception = nullptr;
@@ -369,11 +375,7 @@ bool InvokeScriptRPC(NetworkManager& manager, Vorla::GameObject& gameObject, con
         }
         if (rpcAttribute == nullptr || !ScriptingMethodHasAttribute(method, rpcAttribute))
         {
-            ErrorString(
-                FormatString("RPC call failed because the function '%s' in '%s' does not have the RPC attribute. "
-                             "You need to add the RPC attribute in front of the function declaration",
-                             name, behaviour.GetScriptClassName().c_str())
-                    .c_str());
+            ErrorString(FormatString(kNoRPCAttribute, name, behaviour.GetScriptClassName().c_str()).c_str());
             return false;
         }
         parameters.SetReadOffset(start);
