@@ -3,6 +3,9 @@
 // records nothing), against a plain loop that writes the same number of 52-byte vertices into the
 // same buffer from the positions alone. The first case sorts the same shuffled particles at every
 // draw; the second turns the camera a little between draws, as a frame does; the third does not sort.
+// Like-for-like floors: a plain loop writing the same rotated billboards (view-space centre, the
+// sine and cosine of the rotation, four corners, colour and corner coordinates), and the same loop
+// in depth order after a std::sort of depth and index pairs, for the sorted cases.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -156,7 +160,91 @@ void BM_PlainQuadVertexLoop(benchmark::State& state)
     state.counters["particles"] = double(kParticleCount);
 }
 
+// The rotated billboards of every particle in the order `order` gives (none: the stored order).
+void WritePlainBillboards(RenderBenchScene& scene, const ShaderChannelBindings& channels, const uint32_t* order)
+{
+    DynamicVBO& vbo = scene.device->Get().GetDynamicVBO();
+    const ParticleArrays& particles = scene.system->GetParticles();
+    const Matrix4x4f& view = scene.device->Get().GetViewMatrix();
+    static const Vector2f kCorners[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+    for (size_t first = 0; first < kParticleCount; first += kMaxParticlesPerChunk)
+    {
+        const size_t count = std::min(kParticleCount - first, kMaxParticlesPerChunk);
+        void* vertices = nullptr;
+        if (!vbo.GetChunk(sizeof(ParticleQuadVertex), uint32_t(count * 4), 0, kPrimitiveQuads, &vertices, nullptr))
+        {
+            return;
+        }
+        auto* out = static_cast<ParticleQuadVertex*>(vertices);
+        for (size_t n = first; n < first + count; ++n)
+        {
+            const size_t i = order != nullptr ? order[n] : n;
+            const Vector3f p = view.MultiplyPoint3(particles.position[i]);
+            const float h = particles.size[i] * 0.5f;
+            const float s = std::sin(particles.rotation[i]);
+            const float k = std::cos(particles.rotation[i]);
+            const Vector3f a(s - k, s + k, 0.0f);
+            const Vector3f b(s + k, k - s, 0.0f);
+            const Vector3f corners[4] = {p + a * h, p + b * h, p - a * h, p - b * h};
+            for (int c = 0; c < 4; ++c, ++out)
+            {
+                out->position = corners[c];
+                out->normal = Vector3f(0, 0, 1);
+                out->color = particles.color[i];
+                out->uv = kCorners[c];
+                out->tangent = Vector4f(0, 0, 0, 0);
+            }
+        }
+        vbo.ReleaseChunk(uint32_t(count * 4), 0);
+        vbo.DrawChunk(channels, nullptr);
+    }
+}
+
+// Depth and index pairs of every particle, sorted far to near, into `order`.
+void SortPlainByDepth(RenderBenchScene& scene, std::vector<std::pair<float, uint32_t>>& pairs,
+                      std::vector<uint32_t>& order)
+{
+    const ParticleArrays& particles = scene.system->GetParticles();
+    const Matrix4x4f& view = scene.device->Get().GetViewMatrix();
+    for (size_t i = 0; i < kParticleCount; ++i)
+    {
+        pairs[i] = {view.MultiplyPoint3(particles.position[i]).z, uint32_t(i)};
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (size_t i = 0; i < kParticleCount; ++i)
+    {
+        order[i] = pairs[i].second;
+    }
+}
+
+void BM_PlainBillboardLoop(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    ShaderChannelBindings channels;
+    for (auto _ : state)
+    {
+        WritePlainBillboards(scene, channels, nullptr);
+    }
+    state.counters["particles"] = double(kParticleCount);
+}
+
+void BM_PlainSortedBillboardLoop(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    ShaderChannelBindings channels;
+    std::vector<std::pair<float, uint32_t>> pairs(kParticleCount);
+    std::vector<uint32_t> order(kParticleCount);
+    for (auto _ : state)
+    {
+        SortPlainByDepth(scene, pairs, order);
+        WritePlainBillboards(scene, channels, order.data());
+    }
+    state.counters["particles"] = double(kParticleCount);
+}
+
 BENCHMARK(BM_PlainQuadVertexLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainBillboardLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainSortedBillboardLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleRenderSortedBillboards)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleRenderTurningCamera)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleRenderUnsorted)->Unit(benchmark::kMicrosecond);
