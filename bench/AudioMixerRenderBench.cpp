@@ -37,7 +37,13 @@ VORLAMIX_RESULT Tone(VORLAMIX_DSP_STATE*, float*, float* out, unsigned int lengt
     for (unsigned int i = 0; i < length; ++i)
     {
         const float v = 0.02f * std::sin(phase);
+        // Kept within one turn: a phase left to grow costs the sine more with every second
+        // rendered, and once past about 2^21 the step no longer moves it and the tone stops.
         phase += 0.05f;
+        if (phase >= 6.2831855f)
+        {
+            phase -= 6.2831855f;
+        }
         for (int c = 0; c < channels; ++c)
         {
             out[size_t(i) * size_t(channels) + size_t(c)] = v;

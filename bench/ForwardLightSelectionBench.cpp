@@ -1,5 +1,8 @@
 // The forward light selection for 500 objects with 16 lights each, against a plain loop that
-// appends each object's 16 lights to its block unsorted.
+// appends each object's 16 lights to its block unsorted, and against the like-for-like floor: a
+// plain loop that sorts each list the same way (the main light apart, the important and the first
+// four other lights per pixel, the next four per vertex) and adds every further light into the
+// object's spherical harmonics, which the selection must do and the plain append does not.
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
 #include "Runtime/Lighting/ForwardLights.h"
 
@@ -108,6 +111,62 @@ void BM_PlainAppendOfEachObjectsLights(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlainAppendOfEachObjectsLights)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainSplitWithHarmonics(benchmark::State& state)
+{
+    SelectionBenchScene& scene = Scene();
+    std::vector<ForwardLightBlock> blocks(kObjects);
+    dynamic_array<const ActiveLight*> lights;
+    constexpr int32_t kPixelLights = 4;
+    for (auto _ : state)
+    {
+        lights.clear_dont_free();
+        for (int object = 0; object < kObjects; ++object)
+        {
+            ForwardLightBlock& block = blocks[size_t(object)];
+            SphericalHarmonicsL2 sh;
+            std::copy(scene.ambient, scene.ambient + kForwardSHCoefficientCount, sh.sh);
+            block.firstLight = uint32_t(lights.size());
+            block.mainLight = &scene.active.lights[0];
+            const ActiveLight* vertexLights[kMaxForwardVertexLights];
+            int32_t pixelCount = 0;
+            int32_t vertexCount = 0;
+            for (const ObjectLightEntry& entry : scene.lists[size_t(object)])
+            {
+                if (entry.lightIndex == 0)
+                {
+                    continue;
+                }
+                const ActiveLight& light = scene.active.lights[size_t(entry.lightIndex)];
+                if (light.renderMode == 1 || pixelCount < kPixelLights)
+                {
+                    lights.push_back(&light);
+                    ++pixelCount;
+                }
+                else if (vertexCount < kMaxForwardVertexLights)
+                {
+                    vertexLights[vertexCount++] = &light;
+                }
+                else
+                {
+                    ForwardLights::AddLightToSH(scene.bounds[size_t(object)], light, sh, 1.0f);
+                }
+            }
+            for (int32_t k = 0; k < vertexCount; ++k)
+            {
+                lights.push_back(vertexLights[k]);
+            }
+            block.additiveLightCount = pixelCount;
+            block.vertexLightCount = vertexCount;
+            std::copy(sh.sh, sh.sh + kForwardSHCoefficientCount, block.coefficients);
+        }
+        benchmark::DoNotOptimize(lights.data());
+        benchmark::DoNotOptimize(blocks.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+BENCHMARK(BM_PlainSplitWithHarmonics)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -4,7 +4,9 @@
 // second living 1 s), each frame of 1/60 s creating about 271 particles an emitter through
 // UpdateAllEmitters, with no animator, collider or renderer. Before each frame the arrays are cut back
 // (outside the timing) as an animator would, so every frame emits. The plain loop makes the same
-// eleven generator draws per particle and writes the same 48-byte records into a reserved array.
+// eleven generator draws per particle, places the particle in the ellipsoid's volume as the emitter
+// must (a cube root, a square root and the angle's sine and cosine) and writes the same 48-byte
+// records into a reserved array.
 //
 // Mesh: one mesh emitter over a 10,000-triangle grid in triangle mode, the same frame, against the
 // plain loop with the triangle draw and the barycentric mix of positions and normals added.
@@ -27,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -153,6 +156,14 @@ void PlainFrame(LegacyParticleArray& out, size_t count, XorshiftRand& random, co
         p.energy = p.startEnergy + kFrameTime + 0.001f;
         p.position = Vector3f(random.Range(0.0f, kFrameTime), random.GetFloat(), random.GetFloat());
         p.velocity = Vector3f(random.GetFloat(), random.Range(0.0f, 6.2831855f), random.Range(0.0f, 1.0f));
+        if (mesh == nullptr)
+        {
+            // The ellipsoid's placement, uniform in volume: the cube root, the ring and the angle.
+            const float u = 1.0f - 2.0f * p.velocity.x;
+            const float rho = std::pow(p.velocity.z, 0.33333334f);
+            const float ring = std::sqrt(1.0f - u * u);
+            p.position += Vector3f(ring * std::cos(p.velocity.y) * rho, ring * std::sin(p.velocity.y) * rho, u * rho);
+        }
         if (mesh != nullptr)
         {
             const uint32_t t = random.Get() % mesh->triangles;

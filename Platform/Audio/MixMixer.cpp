@@ -190,6 +190,18 @@ void SystemImpl::MixGenerator(ChannelImpl& channel, float* out, uint32_t begin, 
     const float* generated = channel.m_Generator->Render(m_BlockNumber, m_BlockLength, channels);
     const float left = gain * (pan <= 0.0f ? 1.0f : 1.0f - pan);
     const float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
+    if (channels == 2 && end > begin)
+    {
+        // The common output, stereo, in a loop of known shape that runs several frames at once.
+        float* target = out + size_t(begin) * 2;
+        const float* source = generated + size_t(begin) * 2;
+        for (uint32_t f = 0; f < end - begin; ++f)
+        {
+            target[2 * f] += source[2 * f] * left;
+            target[2 * f + 1] += source[2 * f + 1] * right;
+        }
+        return;
+    }
     for (uint32_t f = begin; f < end; ++f)
     {
         for (int c = 0; c < channels; ++c)

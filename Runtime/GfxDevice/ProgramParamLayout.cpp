@@ -189,7 +189,46 @@ void ProgramParamLayout::MakeReady()
     m_Cache.addresses.assign(CacheEntryCount(), nullptr);
     m_Cache.fromFloat.assign(CacheEntryCount(), 0);
     m_Cache.valid = false;
+    m_FirstBufferRun = FindFirstBufferRun();
     m_State = kReady;
+}
+
+ProgramParamLayout::FirstBufferRun ProgramParamLayout::FindFirstBufferRun() const
+{
+    const auto packedBytes = [](const std::vector<ValueParameter>& params)
+    {
+        int32_t bytes = 0;
+        for (const ValueParameter& param : params)
+        {
+            bytes += param.isMatrix != 0 ? kMatrixBytes : kVectorBytes;
+        }
+        return bytes;
+    };
+    FirstBufferRun run;
+    if (m_ConstantBuffers.empty() || m_ConstantBuffers.front().values.empty())
+    {
+        return run;
+    }
+    run.source = packedBytes(m_Values);
+    run.valueBytes = run.source;
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        run.valueBytes += packedBytes(buffer.values);
+    }
+    const std::vector<ValueParameter>& values = m_ConstantBuffers.front().values;
+    run.location = values.front().location;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const ValueParameter& param = values[i];
+        if (param.isMatrix != 0 || param.type != kFloat || std::clamp(param.rowCount, 1, 4) != 4 ||
+            param.location != run.location + int32_t(i) * kVectorBytes)
+        {
+            return FirstBufferRun{};
+        }
+    }
+    run.bytes = int32_t(values.size()) * kVectorBytes;
+    run.valid = true;
+    return run;
 }
 
 const ProgramParamLayout::ValueParameter* ProgramParamLayout::FindParam(int32_t nameID, int32_t* constantBuffer) const

@@ -126,6 +126,21 @@ public:
 
     int32_t GetValueByteCount() const { return m_ValueByteCount; }
 
+    // Set by MakeReady when every value of the first constant buffer is a float vector of four
+    // components and their packed values land, in order, as one run of bytes at `location`:
+    // `source` is the run's offset in the packed values, `valueBytes` the bytes of every value.
+    struct FirstBufferRun
+    {
+        bool valid = false;
+        int32_t source = 0;
+        int32_t location = 0;
+        int32_t bytes = 0;
+        int32_t valueBytes = 0;
+    };
+
+    // Meaningful only while the layout is ready.
+    const FirstBufferRun& GetFirstBufferRun() const { return m_FirstBufferRun; }
+
     State GetState() const { return State(m_State); }
 
     // True for a name ending in "[0]" (reported in `endsWithZero`) or an array size above 1.
@@ -146,6 +161,7 @@ private:
     };
 
     std::vector<ValueParameter>& ValueList(int32_t constantBuffer);
+    FirstBufferRun FindFirstBufferRun() const;
     size_t CacheEntryCount() const;
     uint8_t* WriteCachedValues(const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet,
                                uint8_t* out) const;
@@ -159,6 +175,7 @@ private:
     std::vector<ConstantBuffer> m_ConstantBuffers;
     BuiltinMatrixParams m_BuiltinMatrices;
     int32_t m_ValueByteCount = 0;
+    FirstBufferRun m_FirstBufferRun;
     uint8_t m_State = kNew;
     ValueAddressCache m_Cache;
 };

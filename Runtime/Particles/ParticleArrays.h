@@ -137,7 +137,7 @@ public:
     void Swap(size_t a, size_t b);
     // Moves the particle that is at sourceOf[i] to i, for every i, and the entries of the
     // `extraCount` caller arrays of 4-byte values with them. `local` walks the permutation once and
-    // swaps every array at each step (best when particles move little); otherwise each array in turn
+    // swaps every array at each step (best when few particles move); otherwise each array in turn
     // is gathered into scratch and copied back. `visited` is scratch of count bytes.
     void Permute(const uint32_t* sourceOf, uint8_t* visited, bool local, void* const* extras = nullptr,
                  int extraCount = 0);

@@ -106,6 +106,32 @@ private:
     bool m_UsesRandom;
 };
 
+// The max side of a plain quick curve at each age, as 0 * m + m like the general form, in a loop
+// that runs several ages at once: the segment is chosen by selects, not by an index (which would
+// be a gather), and GCC is told that no caller reads the floating-point exception flags, without
+// which it keeps the comparison as a branch. The values are those of QuickCurve::Evaluate.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-trapping-math")))
+#endif
+void EvaluateQuickBlock(const QuickCurve& curve, const float* ages, float* out, size_t count)
+{
+    const float split = curve.splitTime;
+    const float a0 = curve.segments[0][0], a1 = curve.segments[0][1], a2 = curve.segments[0][2],
+                a3 = curve.segments[0][3];
+    const float b0 = curve.segments[1][0], b1 = curve.segments[1][1], b2 = curve.segments[1][2],
+                b3 = curve.segments[1][3];
+    for (size_t j = 0; j < count; ++j)
+    {
+        const float t = ages[j];
+        const float shifted = t - split;
+        const bool second = split < t;
+        const float x = second ? shifted : t;
+        const float m =
+            (((second ? b0 : a0) * x + (second ? b1 : a1)) * x + (second ? b2 : a2)) * x + (second ? b3 : a3);
+        out[j] = 0.0f * m + m;
+    }
+}
+
 bool UsesRandom(const MinMaxCurve& curve)
 {
     return curve.UsesMinCurve();
@@ -262,6 +288,18 @@ float SquaredDistanceToBox(const Vector3f& p, const MinMaxAABB& box)
     return sum;
 }
 
+// MultiplyPackedColors of each pair, a byte at a time: the channels are independent and none
+// carries into the next, so the loop runs on bytes with 16-bit products, many colours at once.
+void MultiplyColorBytes(uint32_t* colors, const uint32_t* factors, size_t count)
+{
+    auto* bytes = reinterpret_cast<uint8_t*>(colors);
+    const auto* factorBytes = reinterpret_cast<const uint8_t*>(factors);
+    for (size_t k = 0; k < count * 4; ++k)
+    {
+        bytes[k] = uint8_t((uint16_t(bytes[k]) * uint16_t(factorBytes[k] + 1u)) >> 8);
+    }
+}
+
 // c * (m + 1) >> 8 per channel with the module colour at t and the particle's byte factor.
 template <class TimeOf>
 void MultiplyByGradient(const MinMaxGradient& gradient, uint32_t offset, const ParticleArrays& particles,
@@ -281,10 +319,17 @@ void MultiplyByGradient(const MinMaxGradient& gradient, uint32_t offset, const P
     {
         const uint32_t low = gradient.minColor.GetWord();
         const uint32_t high = gradient.maxColor.GetWord();
-        for (size_t i = first; i < end; ++i)
+        const uint32_t* seeds = particles.randomSeed.Data();
+        constexpr size_t kBlock = 256;
+        uint32_t mixed[kBlock];
+        for (size_t block = first; block < end; block += kBlock)
         {
-            const uint32_t f = ParticleRandomByte(particles.randomSeed[i], offset);
-            colors[i] = MultiplyPackedColors(colors[i], MixPackedColors(low, high, f));
+            const size_t count = std::min(kBlock, end - block);
+            for (size_t j = 0; j < count; ++j)
+            {
+                mixed[j] = MixPackedColors(low, high, ParticleRandomByte(seeds[block + j], offset));
+            }
+            MultiplyColorBytes(colors + block, mixed, count);
         }
         return;
     }
@@ -323,16 +368,27 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
     Vector3f* animated = particles.animatedVelocity.Data();
     if (!convert && cx.IsPlainQuick() && cy.IsPlainQuick() && cz.IsPlainQuick())
     {
-        const QuickCurve qx = cx.Max();
-        const QuickCurve qy = cy.Max();
-        const QuickCurve qz = cz.Max();
-        for (size_t i = first; i < end; ++i)
+        // In blocks: the ages and each axis in loops of their own, which run several particles at
+        // once, then the sums into the particles' vectors.
+        constexpr size_t kBlock = 256;
+        float ages[kBlock];
+        float axes[3][kBlock];
+        const QuickCurve* curves[3] = {&cx.Max(), &cy.Max(), &cz.Max()};
+        for (size_t block = first; block < end; block += kBlock)
         {
-            const float t = (startLifetime[i] - lifetime[i]) / startLifetime[i];
-            const float mx = qx.Evaluate(t);
-            const float my = qy.Evaluate(t);
-            const float mz = qz.Evaluate(t);
-            animated[i] += Vector3f(0.0f * mx + mx, 0.0f * my + my, 0.0f * mz + mz);
+            const size_t count = std::min(kBlock, end - block);
+            for (size_t j = 0; j < count; ++j)
+            {
+                ages[j] = (startLifetime[block + j] - lifetime[block + j]) / startLifetime[block + j];
+            }
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                EvaluateQuickBlock(*curves[axis], ages, axes[axis], count);
+            }
+            for (size_t j = 0; j < count; ++j)
+            {
+                animated[block + j] += Vector3f(axes[0][j], axes[1][j], axes[2][j]);
+            }
         }
         return;
     }
@@ -560,14 +616,23 @@ void SizeModule::Update(const ParticleArrays& particles, float* sizes, size_t fi
     const PassCurve form(curve);
     if (form.IsPlainQuick())
     {
-        const QuickCurve q = form.Max();
         const float* startLifetime = particles.startLifetime.Data();
         const float* lifetime = particles.lifetime.Data();
-        for (size_t i = first; i < end; ++i)
+        constexpr size_t kBlock = 256;
+        float ages[kBlock];
+        float values[kBlock];
+        for (size_t block = first; block < end; block += kBlock)
         {
-            const float t = (startLifetime[i] - lifetime[i]) / startLifetime[i];
-            const float m = q.Evaluate(t);
-            sizes[i] *= std::max(0.0f * m + m, 0.0f);
+            const size_t count = std::min(kBlock, end - block);
+            for (size_t j = 0; j < count; ++j)
+            {
+                ages[j] = (startLifetime[block + j] - lifetime[block + j]) / startLifetime[block + j];
+            }
+            EvaluateQuickBlock(form.Max(), ages, values, count);
+            for (size_t j = 0; j < count; ++j)
+            {
+                sizes[block + j] *= std::max(values[j], 0.0f);
+            }
         }
         return;
     }

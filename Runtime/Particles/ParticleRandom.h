@@ -34,8 +34,13 @@ private:
 // The first draw of a generator seeded with seed + offset (modulo 2^32).
 inline uint32_t ParticleRandomBits(uint32_t seed, uint32_t offset)
 {
-    RandomGenerator generator(seed + offset);
-    return generator.Get();
+    // The first draw reads only the seeded state's first and last words, and the last is the
+    // seed's three seeding steps folded into one multiply (modulo 2^32).
+    constexpr uint32_t k = 1812433253u;
+    const uint32_t x = seed + offset;
+    const uint32_t w = x * (k * k * k) + (k * k + k + 1u);
+    const uint32_t t = x ^ (x << 11);
+    return w ^ (w >> 19) ^ t ^ (t >> 8);
 }
 
 // Its float in [0, 1].

@@ -21,8 +21,8 @@ static_assert(sizeof(SortPair) == 8);
 
 // Above this many particles the pairs are ordered by their keys' digits rather than compared.
 constexpr size_t kRadixSortMinimum = 256;
-// The mean distance, in particles, below which a sort's moves count as local.
-constexpr uint64_t kLocalPermutationReach = 2048;
+// At most one particle in this many moving: the sort's moves are swapped in place.
+constexpr size_t kLocalPermutationShare = 8;
 
 // Orders the pairs ascending by key, three passes over 11-bit digits of the key with its sign bit
 // flipped (so that unsigned order is signed order); answers which of the two buffers holds the
@@ -135,16 +135,16 @@ void SortParticles(const Matrix4x4f& matrix, ParticleArrays& particles, int32_t 
     TempArrayHolder orderBuffer(count * sizeof(uint32_t) + count);
     uint32_t* sourceOf = static_cast<uint32_t*>(orderBuffer.Get());
     uint8_t* visited = reinterpret_cast<uint8_t*>(sourceOf + count);
-    uint64_t displacement = 0;
+    size_t moved = 0;
     for (size_t i = 0; i < count; ++i)
     {
         sourceOf[i] = sorted[i].index;
-        displacement += sorted[i].index > i ? sorted[i].index - i : i - sorted[i].index;
+        moved += sorted[i].index != i ? 1 : 0;
     }
-    // Particles that move only a little (a camera that turned a little) are swapped whole, all
-    // arrays at each step of one walk, which stays within a small window of each array. Far moves
-    // walk the permutation once per array, so that only that array competes for the cache.
-    const bool local = displacement <= uint64_t(count) * kLocalPermutationReach;
+    // When few particles move they are swapped whole, all arrays at each step of one walk that
+    // visits only them. Otherwise each array is gathered in the new order, one pass an array, which
+    // costs less than the walk's scattered swaps once most particles take part.
+    const bool local = moved <= count / kLocalPermutationShare;
     void* extras[3] = {};
     int extraCount = 0;
     if (values != nullptr)

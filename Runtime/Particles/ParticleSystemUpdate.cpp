@@ -229,9 +229,15 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
 void ParticleSystem::StepParticles(ParticleArrays& particles, size_t start, float dt)
 {
     ApplyModules(particles, start, particles.GetCount(), dt);
+    // Every age first, in a loop of its own; a dead particle's place then takes the last one,
+    // already aged, which is looked at in its turn.
+    float* lifetime = particles.lifetime.Data();
+    for (size_t i = start; i < particles.GetCount(); ++i)
+    {
+        lifetime[i] -= dt;
+    }
     for (size_t i = start; i < particles.GetCount();)
     {
-        particles.lifetime[i] -= dt;
         if (particles.lifetime[i] < 0.0f)
         {
             KillParticle(particles, i);

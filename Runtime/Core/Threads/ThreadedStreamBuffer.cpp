@@ -4,17 +4,20 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/AtomicContainers.h"
 #include "Runtime/Core/Threads/PlatformSemaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <thread>
 
 namespace
 {
 constexpr uint32_t kDefaultGrowStep = 8192;
 constexpr int kDefaultSpinCount = 10000;
+constexpr int kSingleProcessorYieldCount = 64;
 constexpr size_t kStorageAlignment = 64;
 
 uint64_t MonotonicNanoseconds()
@@ -69,7 +72,8 @@ void ThreadedStreamBuffer::SetDefaults()
     m_Buffer = nullptr;
     m_BufferSize = 0;
     m_GrowStep = kDefaultGrowStep;
-    m_SpinCount = kDefaultSpinCount;
+    m_YieldWhileWaiting = GetProcessorCount() == 1;
+    m_SpinCount = m_YieldWhileWaiting ? kSingleProcessorYieldCount : kDefaultSpinCount;
     m_WriterSemaphore = nullptr;
     m_ReaderSemaphore = nullptr;
     m_WriterSleeping.store(0, std::memory_order_relaxed);
@@ -149,26 +153,27 @@ void ThreadedStreamBuffer::ReadData(void* destination, uint32_t size, uint32_t a
     }
 }
 
+// The sequentially consistent store publishes the bytes before it (as a release would) and comes
+// before the signal's look at the sleeper flag in the single order, as the sleeper's flag comes
+// before its fence and its last look: one of the two sides sees the other.
 void ThreadedStreamBuffer::SubmitWrites()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_Written.value.store(m_Writer.wrapBase + m_Writer.position, std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_Written.value.store(m_Writer.wrapBase + m_Writer.position, std::memory_order_seq_cst);
     SendReadSignal();
 }
 
 void ThreadedStreamBuffer::ReleaseReadData()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_Consumed.value.store(m_Reader.wrapBase + m_Reader.position, std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_Consumed.value.store(m_Reader.wrapBase + m_Reader.position, std::memory_order_seq_cst);
     SendWriteSignal();
 }
 
 void ThreadedStreamBuffer::SendReadSignal()
 {
+    // The exchange (a locked instruction) runs only for a sleeper.
     int32_t sleeping = 1;
-    if (m_ReaderSleeping.compare_exchange_strong(sleeping, 0, std::memory_order_seq_cst))
+    if (m_ReaderSleeping.load(std::memory_order_seq_cst) == 1 &&
+        m_ReaderSleeping.compare_exchange_strong(sleeping, 0, std::memory_order_seq_cst))
     {
         m_ReaderSemaphore->Signal();
     }
@@ -177,7 +182,8 @@ void ThreadedStreamBuffer::SendReadSignal()
 void ThreadedStreamBuffer::SendWriteSignal()
 {
     int32_t sleeping = 1;
-    if (m_WriterSleeping.compare_exchange_strong(sleeping, 0, std::memory_order_seq_cst))
+    if (m_WriterSleeping.load(std::memory_order_seq_cst) == 1 &&
+        m_WriterSleeping.compare_exchange_strong(sleeping, 0, std::memory_order_seq_cst))
     {
         m_WriterSemaphore->Signal();
     }
@@ -210,6 +216,16 @@ void ThreadedStreamBuffer::Sleep(bool reader, uint32_t lastSeen)
     {
         hook(0);
     }
+}
+
+void ThreadedStreamBuffer::PauseWhileWaiting() const
+{
+    if (m_YieldWhileWaiting)
+    {
+        std::this_thread::yield();
+        return;
+    }
+    CpuPause();
 }
 
 bool ThreadedStreamBuffer::GrowStreamBuffer(uint32_t& start, uint32_t& end)
@@ -251,7 +267,7 @@ bool ThreadedStreamBuffer::GrowStreamBuffer(uint32_t& start, uint32_t& end)
         if (failedChecks < m_SpinCount)
         {
             ++failedChecks;
-            CpuPause();
+            PauseWhileWaiting();
             continue;
         }
         Sleep(false, consumed);
@@ -301,7 +317,7 @@ bool ThreadedStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         if (failedChecks < m_SpinCount)
         {
             ++failedChecks;
-            CpuPause();
+            PauseWhileWaiting();
             continue;
         }
         Sleep(true, written);

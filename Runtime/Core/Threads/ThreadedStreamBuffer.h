@@ -159,6 +159,7 @@ private:
 
     void SetDefaults();
     // The overflow handlers; false (reported) when the reservation can never be served.
+    void PauseWhileWaiting() const;
     bool GrowStreamBuffer(uint32_t& start, uint32_t& end);
     bool WaitForReadData(uint32_t& start, uint32_t& end);
     void Sleep(bool reader, uint32_t lastSeen);
@@ -168,6 +169,9 @@ private:
     uint32_t m_BufferSize;
     uint32_t m_GrowStep;
     int m_SpinCount;
+    // With one processor the other side runs only when this one gives the processor up: waits
+    // then yield a few times instead of spinning before they sleep.
+    bool m_YieldWhileWaiting;
     PlatformSemaphore* m_WriterSemaphore;
     PlatformSemaphore* m_ReaderSemaphore;
     std::atomic<int32_t> m_WriterSleeping;

@@ -50,6 +50,53 @@ int32_t ParamBytes(const ProgramParamLayout::ValueParameter& param)
     return param.isMatrix != 0 ? ConstantValueBytesMetal(param.type != 0 ? 3 : 0, kMatrixFloats)
                                : ConstantValueBytesMetal(param.type, VectorComponents(param));
 }
+
+// A buffer replaced earlier whose frame has completed, taken out of the retired list; none else.
+Buffer* TakeRetiredBuffer(ConstantBufferRingMetal& ring)
+{
+    for (int32_t i = 0; i < kMetalRetiredConstantBufferCount; ++i)
+    {
+        Buffer*& retired = ring.retired[i];
+        if (retired != nullptr && ring.retiredTags[i] - MetalCompletedFrameIndex() <= 0)
+        {
+            Buffer* buffer = retired;
+            retired = nullptr;
+            return buffer;
+        }
+    }
+    return nullptr;
+}
+
+// Keeps a replaced buffer for reuse; with the list full the oldest frame's buffer goes.
+void RetireBuffer(ConstantBufferRingMetal& ring, Buffer* buffer, int32_t frameTag)
+{
+    int32_t slot = 0;
+    for (int32_t i = 0; i < kMetalRetiredConstantBufferCount; ++i)
+    {
+        if (ring.retired[i] == nullptr)
+        {
+            slot = i;
+            break;
+        }
+        if (ring.retiredTags[i] - ring.retiredTags[slot] < 0)
+        {
+            slot = i;
+        }
+    }
+    ReleaseAndClear(ring.retired[slot]);
+    ring.retired[slot] = buffer;
+    ring.retiredTags[slot] = frameTag;
+}
+
+void CopyPendingBlockForward(ConstantBufferRingMetal& ring)
+{
+    if (ring.forwardPending)
+    {
+        ring.forwardPending = false;
+        std::memmove(ring.contents + ring.writeOffset, ring.contents + ring.writeOffset - ring.blockSize,
+                     size_t(ring.blockSize));
+    }
+}
 } // namespace
 
 ConstantBufferRingMetal& MetalConstantRing()
@@ -60,19 +107,30 @@ ConstantBufferRingMetal& MetalConstantRing()
 void MetalAdvanceConstantRing()
 {
     ConstantBufferRingMetal& ring = gRing;
+    // A copy still owed to the buffer left behind is never read: its block starts afresh.
+    ring.forwardPending = false;
     ring.current = (ring.current + 1) % kMetalConstantBufferCount;
     Buffer*& slot = ring.buffers[ring.current];
     // The processor may still read a buffer last used by a frame newer than the completed one.
     if (slot == nullptr || ring.frameTags[ring.current] - MetalCompletedFrameIndex() > 0)
     {
-        Buffer* replacement = CreateMetalBuffer(MetalGetDevice(), nullptr, size_t(kMetalConstantBufferSize));
+        // A reused buffer keeps the bytes its old frame wrote; every block is laid out afresh.
+        Buffer* replacement = TakeRetiredBuffer(ring);
+        if (replacement == nullptr)
+        {
+            replacement = CreateMetalBuffer(MetalGetDevice(), nullptr, size_t(kMetalConstantBufferSize));
+        }
         if (replacement != nullptr)
         {
             char label[32];
             std::snprintf(label, sizeof(label), "ConstBuffer_%i", int(ring.frameIndex));
             replacement->SetLabel(label);
         }
-        ReleaseAndClear(slot);
+        if (slot != nullptr)
+        {
+            RetireBuffer(ring, slot, ring.frameTags[ring.current]);
+            slot = nullptr;
+        }
         slot = replacement;
     }
     ring.frameTags[ring.current] = ring.frameIndex;
@@ -90,7 +148,8 @@ void MetalBeginConstantFrame(int32_t frameIndex)
 
 void MetalResetConstantBlock()
 {
-    // Steps over the forward copy the last commit left.
+    // Steps over the forward copy the last commit left, which nothing reads now.
+    gRing.forwardPending = false;
     gRing.writeOffset += gRing.blockSize;
     gRing.blockSize = 0;
     std::fill(std::begin(gRing.stageOffsets), std::end(gRing.stageOffsets), 0);
@@ -115,6 +174,24 @@ void MetalAlignConstantBlock()
     }
 }
 
+void MetalLayOutConstantBlock(const int32_t sizes[6])
+{
+    ConstantBufferRingMetal& ring = gRing;
+    ring.forwardPending = false;
+    ring.writeOffset += ring.blockSize;
+    int32_t blockSize = 0;
+    for (int32_t stage = 0; stage < 6; ++stage)
+    {
+        ring.stageOffsets[stage] = sizes[stage] >= 0 ? blockSize : 0;
+        blockSize += std::max(sizes[stage], 0);
+    }
+    ring.blockSize = (blockSize + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)
+    {
+        MetalAdvanceConstantRing();
+    }
+}
+
 void MetalBindStageConstants(int32_t stage, RenderCommandEncoder* encoder)
 {
     Buffer* buffer = gRing.buffers[gRing.current];
@@ -122,6 +199,7 @@ void MetalBindStageConstants(int32_t stage, RenderCommandEncoder* encoder)
     {
         return;
     }
+    CopyPendingBlockForward(gRing);
     if (stage == kShaderVertex)
     {
         encoder->SetVertexBuffer(buffer, size_t(gRing.writeOffset + gRing.stageOffsets[kShaderVertex]), 0);
@@ -151,12 +229,16 @@ void MetalCommitConstantBlock()
         }
         return;
     }
-    std::memmove(ring.contents + ring.writeOffset, source, size_t(ring.blockSize));
+    ring.forwardPending = true;
 }
 
 void MetalReleaseConstantRing()
 {
     for (Buffer*& buffer : gRing.buffers)
+    {
+        ReleaseAndClear(buffer);
+    }
+    for (Buffer*& buffer : gRing.retired)
     {
         ReleaseAndClear(buffer);
     }
@@ -169,6 +251,7 @@ uint8_t* MetalStageConstants(int32_t stage)
     {
         return nullptr;
     }
+    CopyPendingBlockForward(gRing);
     return gRing.contents + gRing.writeOffset + gRing.stageOffsets[stage];
 }
 
@@ -249,6 +332,15 @@ void WriteProgramConstantsMetal(const GpuProgramMetal& program, const ProgramPar
     uint8_t* region = MetalStageConstants(program.GetShaderType());
     const int32_t regionSize = StageRegionSize(layout);
     const auto& buffers = layout.GetConstantBuffers();
+    // The common program: its values are float vectors, packed in the order of their places.
+    const ProgramParamLayout::FirstBufferRun& run = layout.GetFirstBufferRun();
+    if (cursor != nullptr && region != nullptr && layout.GetState() == ProgramParamLayout::kReady && run.valid &&
+        FitsRegion(run.location, run.bytes, regionSize))
+    {
+        std::memcpy(region + run.location, *cursor + run.source, size_t(run.bytes));
+        *cursor += run.valueBytes;
+        return;
+    }
     const BuiltinShaderValues* builtins =
         MetalCurrentDevice() != nullptr ? &MetalCurrentDevice()->GetBuiltinValues() : nullptr;
 

@@ -4,7 +4,9 @@
 // untouched until the processor has read them. Each draw lays out one block (a region per shader
 // stage, 64-byte aligned), fills it, binds it as buffer 0 and commits it; the commit copies the
 // block forward, so the next draw starts from the previous constants and rewrites only what
-// changed. A buffer the processor may still read is never waited for: it is replaced.
+// changed (the copy is made when that draw first touches the block, and not at all when new
+// programs lay out a fresh one). A buffer the processor may still read is never waited for: it is
+// replaced, by a buffer an older frame left behind once that frame has completed, else a new one.
 
 #include <cstdint>
 
@@ -20,6 +22,8 @@ class RenderCommandEncoder;
 
 constexpr int32_t kMetalConstantBufferSize = 524288;
 constexpr int32_t kMetalConstantBufferCount = 4;
+// Replaced buffers kept for reuse once their frame completes.
+constexpr int32_t kMetalRetiredConstantBufferCount = 8;
 
 struct ConstantBufferRingMetal
 {
@@ -32,6 +36,10 @@ struct ConstantBufferRingMetal
     int32_t frameIndex = 0;
     // The frame that last started using each buffer.
     int32_t frameTags[kMetalConstantBufferCount] = {};
+    // The committed block still to be copied forward to writeOffset.
+    bool forwardPending = false;
+    MetalApi::Buffer* retired[kMetalRetiredConstantBufferCount] = {};
+    int32_t retiredTags[kMetalRetiredConstantBufferCount] = {};
 };
 
 // The ring of the Metal device (one per process, as the device is).
@@ -41,6 +49,9 @@ void MetalAdvanceConstantRing();
 void MetalResetConstantBlock();
 void MetalReserveStageConstants(int32_t stage, int32_t size);
 void MetalAlignConstantBlock();
+// The reset, the reservations and the alignment at once: a region of sizes[s] bytes for each
+// stage with sizes[s] >= 0, in stage order.
+void MetalLayOutConstantBlock(const int32_t sizes[6]);
 void MetalBindStageConstants(int32_t stage, MetalApi::RenderCommandEncoder* encoder);
 void MetalCommitConstantBlock();
 // Releases the four buffers (at device destruction).

@@ -53,16 +53,21 @@ Matrix4x4f NormalMatrix(const Matrix4x4f& matrix)
 void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount])
 {
     MetalEnsureRenderPass();
+    static_assert(kShaderTypeCount == 6, "the ring lays out six stage regions");
+    // -1: the stage reserves no region.
+    int32_t sizes[kShaderTypeCount] = {-1, -1, -1, -1, -1, -1};
+    int32_t total = 0;
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
         m_Stages[i] = stages[i];
-    }
-    int32_t total = 0;
-    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
-    {
-        if (m_Stages[type].program != nullptr && m_Stages[type].parameters != nullptr)
+        if (i >= kFirstProgramStage && stages[i].program != nullptr && stages[i].parameters != nullptr)
         {
-            total += RegionSize(*m_Stages[type].parameters);
+            const auto& buffers = stages[i].parameters->GetConstantBuffers();
+            if (!buffers.empty())
+            {
+                sizes[i] = std::max(buffers.front().size, 0);
+                total += sizes[i];
+            }
         }
     }
     // A block larger than one ring buffer cannot be placed: refuse the draws, leave the ring alone.
@@ -77,16 +82,7 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
         return;
     }
     m_ConstantBlockRefused = false;
-    MetalResetConstantBlock();
-    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
-    {
-        const ShaderStageBinding& stage = m_Stages[type];
-        if (stage.program != nullptr && stage.parameters != nullptr && !stage.parameters->GetConstantBuffers().empty())
-        {
-            MetalReserveStageConstants(type, RegionSize(*stage.parameters));
-        }
-    }
-    MetalAlignConstantBlock();
+    MetalLayOutConstantBlock(sizes);
     for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
     {
         const ShaderStageBinding& stage = m_Stages[type];
@@ -126,8 +122,14 @@ void GfxDeviceMetal::BeforeDrawCall()
         matrices[0] = m_DeviceProjection;
         matrices[0] *= worldView;
     }
-    matrices[1] = worldView;
-    matrices[2] = m_World;
+    if ((needed & (1u << 1)) != 0)
+    {
+        matrices[1] = worldView;
+    }
+    if ((needed & (1u << 2)) != 0)
+    {
+        matrices[2] = m_World;
+    }
     if ((needed & (1u << 3)) != 0)
     {
         matrices[3] = AffineInverse(m_World);
@@ -144,6 +146,7 @@ void GfxDeviceMetal::BeforeDrawCall()
     {
         matrices[6] = NormalMatrix(worldView);
     }
+    RenderCommandEncoder* encoder = MetalCurrentEncoder();
     for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
     {
         const ShaderStageBinding& stage = m_Stages[type];
@@ -153,6 +156,11 @@ void GfxDeviceMetal::BeforeDrawCall()
         }
         const BuiltinMatrixParams& slots = stage.parameters->GetBuiltinMatrixParams();
         m_BuiltinMatrixParams[type] = &slots;
+        MetalBindStageConstants(type, encoder);
+        if (needed == 0)
+        {
+            continue;
+        }
         uint8_t* region = MetalStageConstants(type);
         const int32_t regionSize = RegionSize(*stage.parameters);
         for (int i = 0; i < BuiltinMatrixParams::kCount && region != nullptr; ++i)
@@ -166,7 +174,6 @@ void GfxDeviceMetal::BeforeDrawCall()
             }
             WriteMatrixParamMetal(region + slot.location, slot.valueType, matrices[i].m_Data);
         }
-        MetalBindStageConstants(type, MetalCurrentEncoder());
     }
     MetalCommitConstantBlock();
 }

@@ -39,6 +39,10 @@ void GpuProgramMetal::ApplyGpuProgram(const ProgramParamLayout& layout, const ui
     const uint8_t* cursor = values;
     WriteProgramConstantsMetal(*this, layout, &cursor);
     // The cursor now points at one binding record per texture parameter, in the layout's order.
+    if (layout.GetTextureParams().empty())
+    {
+        return;
+    }
     GfxDeviceMetal* device = MetalCurrentDevice();
     for (const ProgramParamLayout::TextureParameter& texture : layout.GetTextureParams())
     {

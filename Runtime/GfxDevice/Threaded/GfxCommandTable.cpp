@@ -304,6 +304,35 @@ const GfxCommandInfo* GetGfxCommandInfos(int* count)
     return kCommands;
 }
 
+namespace
+{
+// The common field sizes as copies of a size the compiler knows, which it makes inline moves.
+void CopyFieldBytes(uint8_t* target, const uint8_t* source, uint32_t size)
+{
+    switch (size)
+    {
+        case 4:
+            std::memcpy(target, source, 4);
+            return;
+        case 8:
+            std::memcpy(target, source, 8);
+            return;
+        case 16:
+            std::memcpy(target, source, 16);
+            return;
+        case 32:
+            std::memcpy(target, source, 32);
+            return;
+        case 64:
+            std::memcpy(target, source, 64);
+            return;
+        default:
+            std::memcpy(target, source, size);
+            return;
+    }
+}
+} // namespace
+
 bool WriteGfxCommandFields(ThreadedStreamBuffer& stream, const GfxCommandInfo& info, const void* const* values)
 {
     stream.WriteValueType<uint32_t>(info.id);
@@ -316,8 +345,13 @@ bool WriteGfxCommandFields(ThreadedStreamBuffer& stream, const GfxCommandInfo& i
             return false;
         }
         const uint8_t* source = static_cast<const uint8_t*>(values[i]);
+        if (field.holeSize == 0)
+        {
+            CopyFieldBytes(target, source, field.size);
+            continue;
+        }
         const uint32_t holeEnd = uint32_t(field.holeOffset) + field.holeSize;
-        std::memcpy(target, source, field.holeSize != 0 ? field.holeOffset : field.size);
+        std::memcpy(target, source, field.holeOffset);
         if (field.holeSize != 0 && holeEnd < field.size)
         {
             std::memcpy(target + holeEnd, source + holeEnd, field.size - holeEnd);

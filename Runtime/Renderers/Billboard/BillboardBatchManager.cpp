@@ -651,6 +651,16 @@ bool BillboardBatchManager::BeginBatch(Material* material, const ShaderChannelBi
     m_Collector.vertexTotal = 0;
     m_Collector.indexTotal = 0;
     m_Collector.lastSlot = -1;
+    const std::vector<Entry*>& slots = m_Collector.batch->slots;
+    m_Collector.slotCount = int32_t(std::min(slots.size(), size_t(kBillboardBatchSlots)));
+    for (int32_t slot = 0; slot < m_Collector.slotCount; ++slot)
+    {
+        const Entry* entry = slots[size_t(slot)];
+        m_Collector.slotFilled[slot] = entry != nullptr;
+        m_Collector.slotAssetIDs[slot] = entry != nullptr ? entry->assetID : 0;
+        m_Collector.slotVertexCounts[slot] = entry != nullptr ? int32_t(entry->vertices.size()) : 0;
+        m_Collector.slotIndexCounts[slot] = entry != nullptr ? int32_t(entry->indices.size()) : 0;
+    }
     return true;
 }
 
@@ -666,16 +676,14 @@ void BillboardBatchManager::AddInstance(int32_t assetID, const float position[3]
     if (assetID != collector.lastAssetID || collector.lastSlot < 0)
     {
         collector.lastSlot = -1;
-        const std::vector<Entry*>& slots = collector.batch->slots;
-        for (size_t slot = 0; slot < slots.size() && slot < size_t(kBillboardBatchSlots); ++slot)
+        for (int32_t slot = 0; slot < collector.slotCount; ++slot)
         {
-            const Entry* entry = slots[slot];
-            if (entry != nullptr && entry->assetID == assetID)
+            if (collector.slotFilled[slot] && collector.slotAssetIDs[slot] == assetID)
             {
                 collector.lastAssetID = assetID;
-                collector.lastSlot = int32_t(slot);
-                collector.lastVertexCount = int32_t(entry->vertices.size());
-                collector.lastIndexCount = int32_t(entry->indices.size());
+                collector.lastSlot = slot;
+                collector.lastVertexCount = collector.slotVertexCounts[slot];
+                collector.lastIndexCount = collector.slotIndexCounts[slot];
                 break;
             }
         }

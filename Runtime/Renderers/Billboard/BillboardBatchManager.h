@@ -127,6 +127,13 @@ private:
         int32_t lastSlot = -1;
         int32_t lastVertexCount = 0;
         int32_t lastIndexCount = 0;
+        // The batch's slots as BeginBatch found them, side by side for the search of each
+        // instance's asset; slotCount of them are filled.
+        int32_t slotCount = 0;
+        int32_t slotAssetIDs[kBillboardBatchSlots] = {};
+        int32_t slotVertexCounts[kBillboardBatchSlots] = {};
+        int32_t slotIndexCounts[kBillboardBatchSlots] = {};
+        bool slotFilled[kBillboardBatchSlots] = {};
     };
 
     std::map<int32_t, Entry> m_Entries;

@@ -29,6 +29,29 @@ struct SlotRecords
         return slot < uint32_t(kBillboardBatchSlots) ? records[slot] : nullptr;
     }
 };
+
+// One instance's indices, offset by its first vertex number, and its vertices: the instance's
+// values around each outline point.
+[[gnu::always_inline]] inline void WriteInstance(const BatchInstanceTemplate& record, const uint32_t* values,
+                                                 int32_t vertexNumber, int32_t vertexCount, int32_t indexCount,
+                                                 uint16_t* indexOut, uint32_t* vertexOut)
+{
+    for (int32_t j = 0; j < indexCount; ++j)
+    {
+        indexOut[j] = uint16_t(record.indices[j] + vertexNumber);
+    }
+    const Vector2f* outline = record.vertices;
+    for (int32_t v = 0; v < vertexCount; ++v)
+    {
+        vertexOut[0] = values[0];
+        vertexOut[1] = values[1];
+        vertexOut[2] = values[2];
+        vertexOut[3] = values[3];
+        std::memcpy(vertexOut + 4, &outline[v], sizeof(Vector2f));
+        std::memcpy(vertexOut + 6, values + 4, 4 * sizeof(uint32_t));
+        vertexOut += kBillboardBatchVertexStride / sizeof(uint32_t);
+    }
+}
 } // namespace
 
 bool ExpandBillboardInstances(BatchInstanceOutput& output, const BatchInstanceTemplate* const* templates,
@@ -69,25 +92,19 @@ bool ExpandBillboardInstances(BatchInstanceOutput& output, const BatchInstanceTe
         {
             continue;
         }
-        for (int32_t j = 0; j < record->indexCount; ++j)
+        // The common outline, a quad of two triangles, with counts the compiler knows.
+        if (record->vertexCount == 4 && record->indexCount == 6)
         {
-            indexOut[j] = uint16_t(record->indices[j] + vertexNumber);
+            WriteInstance(*record, instances[i].values, vertexNumber, 4, 6, indexOut, vertexOut);
+        }
+        else
+        {
+            WriteInstance(*record, instances[i].values, vertexNumber, record->vertexCount, record->indexCount, indexOut,
+                          vertexOut);
         }
         indexOut += record->indexCount;
+        vertexOut += size_t(record->vertexCount) * (kBillboardBatchVertexStride / sizeof(uint32_t));
         vertexNumber += record->vertexCount;
-
-        const uint32_t* values = instances[i].values;
-        const Vector2f* outline = record->vertices;
-        for (int32_t v = 0; v < record->vertexCount; ++v)
-        {
-            vertexOut[0] = values[0];
-            vertexOut[1] = values[1];
-            vertexOut[2] = values[2];
-            vertexOut[3] = values[3];
-            std::memcpy(vertexOut + 4, &outline[v], sizeof(Vector2f));
-            std::memcpy(vertexOut + 6, values + 4, 4 * sizeof(uint32_t));
-            vertexOut += kBillboardBatchVertexStride / sizeof(uint32_t);
-        }
     }
     output.verticesWritten = vertexNumber - output.firstVertex;
     output.indicesWritten = int32_t(indexOut - output.indices);

@@ -231,6 +231,83 @@ TEST_F(MetalConstantsFixture, BusySlotsAreReplacedUntilTheirFrameCompletes)
     }
 }
 
+TEST_F(MetalConstantsFixture, ReplacedBuffersComeBackOnceTheirFrameCompletes)
+{
+    const ConstantBufferRingMetal& ring = MetalConstantRing();
+    std::set<Buffer*> first;
+    int32_t lastFirstFrame = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        lastFirstFrame = shell->PrepareFrame();
+        device->BeginFrame();
+        first.insert(ring.buffers[ring.current]);
+    }
+    // While the first frames are in flight their buffers are replaced by new ones.
+    MetalSetCompletedFrame(0);
+    for (int i = 0; i < 4; ++i)
+    {
+        shell->PrepareFrame();
+        device->BeginFrame();
+        EXPECT_EQ(first.count(ring.buffers[ring.current]), 0u);
+    }
+    // Once they are done, the next busy slot takes one of theirs under the new frame's label.
+    MetalSetCompletedFrame(lastFirstFrame);
+    const int32_t frame = shell->PrepareFrame();
+    device->BeginFrame();
+    EXPECT_EQ(first.count(ring.buffers[ring.current]), 1u);
+    EXPECT_EQ(ring.buffers[ring.current]->GetLabel(), "ConstBuffer_" + std::to_string(frame));
+}
+
+TEST_F(MetalConstantsFixture, FloatVectorsLandAtTheirPlacesWhetherOrNotTheyFormOneRun)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t locations[3];
+        int32_t components;
+        bool run;
+    };
+
+    // The third case's vectors are laid out back to front of their name order.
+    const Case cases[] = {
+        {"consecutive from 32", {32, 48, 64}, 4, true},
+        {"a gap", {0, 16, 48}, 4, false},
+        {"out of name order", {32, 16, 0}, 4, false},
+        {"three components", {0, 16, 32}, 3, false},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        SCOPED_TRACE(cases[c].what);
+        ProgramParamLayout layout;
+        layout.AddConstantBuffer("Runs", 96, 0);
+        PackedValues values;
+        for (int k = 0; k < 3; ++k)
+        {
+            const std::string name = "_Run" + std::to_string(c) + "_" + std::to_string(k);
+            layout.AddVectorParam(name.c_str(), cases[c].locations[k], cases[c].components, ProgramParamLayout::kFloat,
+                                  0, nullptr);
+            values.Vector(float(k) + 1.0f, float(k) + 2.0f, float(k) + 3.0f, float(k) + 4.0f);
+        }
+        layout.MakeReady();
+        EXPECT_EQ(layout.GetFirstBufferRun().valid, cases[c].run);
+
+        ShaderStageBinding stages[kShaderTypeCount];
+        stages[kShaderVertex] = ShaderStageBinding{vertexProgram, &layout, values.bytes.data()};
+        stages[kShaderFragment] = ShaderStageBinding{fragmentProgram, &fragmentLayout, nullptr};
+        device->SetShadersThreadable(stages);
+        const uint8_t* region = MetalStageConstants(kShaderVertex);
+        ASSERT_NE(region, nullptr);
+        for (int k = 0; k < 3; ++k)
+        {
+            float written[4] = {};
+            std::memcpy(written, region + cases[c].locations[k], size_t(cases[c].components) * sizeof(float));
+            const float expected[4] = {float(k) + 1.0f, float(k) + 2.0f, float(k) + 3.0f,
+                                       cases[c].components == 4 ? float(k) + 4.0f : 0.0f};
+            EXPECT_EQ(std::memcmp(written, expected, sizeof(written)), 0) << "vector " << k;
+        }
+    }
+}
+
 TEST_F(MetalConstantsFixture, ProgramValuesAreWrittenInTheirConstantTypes)
 {
     // Names made in order so the layout's name-id order is this order.
