@@ -6,6 +6,7 @@
 #include "Runtime/Text/CharacterInfo.h"
 #include "Runtime/Text/FontTypes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -110,6 +111,98 @@ struct PackerCorner
     }
 };
 
+// An index of the rectangles placed in one block: a square grid of cells, each listing the
+// rectangles that reach into it, so that the packer's overlap and slide queries read the few
+// rectangles near a spot instead of all of them. A rectangle of no width or height counts as one
+// pixel wide or high here, since the packer's queries can still meet it.
+class PackerGrid
+{
+public:
+    struct Rect
+    {
+        int32_t x;
+        int32_t y;
+        int32_t width;
+        int32_t height;
+    };
+
+    // Empties the grid for a block of `side` pixels.
+    void Reset(int32_t side);
+    void Add(const Rect& rect, int32_t index);
+
+    int32_t GetSide() const { return m_Side; }
+
+    // Calls visit(index) for each rectangle reaching into a cell the span meets (once per cell)
+    // while it answers true; answers false when a visit stopped it.
+    template <class Visit>
+    bool ForEachNear(int64_t x, int64_t y, int64_t width, int64_t height, Visit visit) const
+    {
+        const int32_t lastColumn = Cell(x + std::max<int64_t>(width, 1) - 1);
+        const int32_t lastRow = Cell(y + std::max<int64_t>(height, 1) - 1);
+        for (int32_t row = Cell(y); row <= lastRow; ++row)
+        {
+            for (int32_t column = Cell(x); column <= lastColumn; ++column)
+            {
+                for (int32_t link = m_Heads[size_t(row) * size_t(m_Cells) + size_t(column)]; link >= 0;
+                     link = m_Links[size_t(link)].next)
+                {
+                    if (!visit(m_Links[size_t(link)].index))
+                    {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    // Calls visit(index) for the rectangles in the band [across, across + extent) of cells (rows of
+    // cells when `horizontal`, else columns), one line of cells at a time from the one holding
+    // `from` towards 0; stops once done(first pixel of the line just read) answers true.
+    template <class Visit, class Done>
+    void ForEachTowardsZero(bool horizontal, int64_t from, int64_t across, int64_t extent, Visit visit, Done done) const
+    {
+        const int32_t first = Cell(across);
+        const int32_t last = Cell(across + std::max<int64_t>(extent, 1) - 1);
+        for (int32_t line = Cell(from); line >= 0; --line)
+        {
+            for (int32_t band = first; band <= last; ++band)
+            {
+                const int32_t row = horizontal ? band : line;
+                const int32_t column = horizontal ? line : band;
+                for (int32_t link = m_Heads[size_t(row) * size_t(m_Cells) + size_t(column)]; link >= 0;
+                     link = m_Links[size_t(link)].next)
+                {
+                    visit(m_Links[size_t(link)].index);
+                }
+            }
+            if (done(int64_t(line) << kCellShift))
+            {
+                return;
+            }
+        }
+    }
+
+private:
+    static constexpr int32_t kCellShift = 5;
+
+    struct Link
+    {
+        int32_t index;
+        int32_t next;
+    };
+
+    int32_t Cell(int64_t position) const
+    {
+        return int32_t(std::clamp<int64_t>(position >> kCellShift, 0, int64_t(m_Cells) - 1));
+    }
+
+    int32_t m_Side = 0;
+    int32_t m_Cells = 0;
+    FontVector<int32_t> m_Heads;
+    FontVector<Link> m_Links;
+};
+
 // The glyph packer's state of a dynamic font's texture. The texture is cut into square blocks of
 // blockSize pixels, numbered row by row; glyphs are packed inside one block at a time.
 struct FontPackerState
@@ -125,6 +218,9 @@ struct FontPackerState
     using CornerSet = std::set<PackerCorner, std::less<PackerCorner>, stl_allocator<PackerCorner, kMemFont>>;
 
     FontVector<Placed> placed;
+    // Indexes the first `indexedCount` entries of `placed`, for a block of the grid's side.
+    PackerGrid grid;
+    size_t indexedCount = 0;
     CornerSet corners;
     // Where the next search starts; none means past the last corner.
     PackerCorner candidate;
@@ -228,6 +324,8 @@ public:
     void CollectUsedCharacters(const char16_t* text, int32_t count, FontVector<char16_t>& characters,
                                FontVector<int32_t>& sizes, FontVector<int32_t>& styles) const;
     void ResetPacker();
+    // Brings the packer's grid up to date with the placed rectangles of the current block.
+    void IndexPlacedRectangles();
     bool RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) const;
     // Where a fitting cell at `from` ends when slid towards 0 along one axis; `across` and `extent`
     // are its position and size on the other axis.
@@ -281,5 +379,8 @@ private:
     FontVector<CharacterInfo> m_DirectTable;
     FontPackerState m_Packer;
     FontFaceMap* m_FaceMap = nullptr;
+    // While CacheFontForText runs: the glyphs it has rendered, so that a rebuild of the texture
+    // places them again without rendering them again.
+    struct GlyphStore* m_GlyphStore = nullptr;
 };
 } // namespace TextRenderingPrivate
