@@ -51,7 +51,8 @@ void UpdateSlots::Leave(ListNode& node)
         runCount = std::min(runCount, entries.size());
         return;
     }
-    entries[at].node = nullptr;
+    // The behaviour may be freed once it has left, so its pointer goes too.
+    entries[at] = Entry{nullptr, nullptr};
     ++holes;
 }
 
