@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <set>
+#include <vector>
 
 class Material;
 class Texture;
@@ -215,7 +215,41 @@ struct FontPackerState
         int32_t height;
     };
 
-    using CornerSet = std::set<PackerCorner, std::less<PackerCorner>, stl_allocator<PackerCorner, kMemFont>>;
+    // The open corners in order, without repeats. A sorted array: its few hundred entries are
+    // searched and shifted faster than a tree allocates and frees a node for each.
+    class CornerSet
+    {
+    public:
+        using const_iterator = FontVector<PackerCorner>::const_iterator;
+
+        void clear() { m_Corners.clear(); }
+
+        bool empty() const { return m_Corners.empty(); }
+
+        const_iterator begin() const { return m_Corners.begin(); }
+
+        const_iterator end() const { return m_Corners.end(); }
+
+        const_iterator lower_bound(const PackerCorner& corner) const
+        {
+            return std::lower_bound(m_Corners.begin(), m_Corners.end(), corner);
+        }
+
+        // A corner already held is not added again.
+        void insert(const PackerCorner& corner)
+        {
+            const const_iterator at = lower_bound(corner);
+            if (at == end() || corner < *at)
+            {
+                m_Corners.insert(at, corner);
+            }
+        }
+
+        void erase(const_iterator at) { m_Corners.erase(at); }
+
+    private:
+        FontVector<PackerCorner> m_Corners;
+    };
 
     FontVector<Placed> placed;
     // Indexes the first `indexedCount` entries of `placed`, for a block of the grid's side.
