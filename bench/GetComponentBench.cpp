@@ -2,7 +2,8 @@
 // (a transform and 7 script behaviours), against the engine's own query by class id on the same
 // game object: a hit on the transform and a miss that walks all 8; the hit again over 1,024 such
 // game objects, each asked in turn, by its game object and by one of its behaviours (and the engine's
-// query that also reads the found component's script object, as the script call's answer does).
+// query that also reads the found component's script object, as the script call's answer does, and
+// that query started from each behaviour's script object, as the script call starts).
 // Then "== null" on a live and on a destroyed engine object against the engine's instance-id
 // look-up. Aim: the script side within 2x of the engine.
 #include "Platform/Managed/ClassBuilder.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -231,6 +233,28 @@ void BM_EngineComponentQueryToScriptObjectManyObjects(benchmark::State& state)
 
 BENCHMARK(BM_EngineComponentQueryToScriptObjectManyObjects);
 
+// Like with like for the script call: the engine's query started, as the script call starts, from
+// each behaviour's script object (its cached native pointer), handing back the found component's
+// script object. The script call reads the same objects, plus its kept answer for the receiver.
+void BM_EngineComponentQueryFromScriptObjectManyObjects(benchmark::State& state)
+{
+    std::vector<ScriptingObjectPtr> behaviours;
+    for (Vorla::GameObject* holder : ManyHolders())
+    {
+        behaviours.push_back(GetOrCreateScriptingWrapper(holder->GetComponentAtIndex(1)));
+    }
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        auto* behaviour = static_cast<Vorla::Component*>(GetScriptingObjectCachedPtr(behaviours[next]));
+        Vorla::Component* found = behaviour->GetGameObjectPtr()->FindComponentDerivedFrom(Transform::kClassID);
+        benchmark::DoNotOptimize(found != nullptr ? found->GetCachedScriptingObject() : nullptr);
+        next = (next + 1) % kManyObjects;
+    }
+}
+
+BENCHMARK(BM_EngineComponentQueryFromScriptObjectManyObjects);
+
 void BM_ScriptGetComponentMiss(benchmark::State& state)
 {
     VorlaEngine::GameObject* holder = ScriptOf(QueriedHolder());
@@ -292,7 +316,7 @@ int main(int argc, char** argv)
     const char* runtimeArgs[] = {""};
     if (!CreateScriptingRootDomain("Managed", "Managed", 1, runtimeArgs))
     {
-        fprintf(stderr, "Zintra intialization failed\n");
+        fprintf(stderr, "Zintra initialization failed\n");
         return 1;
     }
     StartEngine();

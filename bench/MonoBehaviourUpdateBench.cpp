@@ -1,7 +1,9 @@
 // 10,000 script behaviours' Update through the behaviour manager and MonoBehaviour::CallUpdateMethod
 // (one active game object each), against direct C++ virtual calls of the same work on 10,000
 // native objects. A third case runs 10,000 native behaviours through the same manager, to show how
-// the cost splits between the update list and the script call.
+// the cost splits between the update list and the script call; the fourth, like with like, makes
+// each native behaviour do the same reads as a script one (its game object, a separate instance
+// reached by an indirect call), each on its own active game object.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Corlib.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -145,6 +147,38 @@ public:
     float m_Total = 0.0F;
 };
 
+// Like with like for the script case: an engine behaviour that does what a script behaviour's
+// update does besides the managed call. It reads its own record, checks that it has a started
+// instance and that its game object is active in the hierarchy, and then calls the work through an
+// indirect call on a separate heap object, as the script call reaches the script object.
+class NativeScriptLikeBehaviour final : public Behaviour
+{
+public:
+    explicit NativeScriptLikeBehaviour(MemLabelIdentifier label)
+        : Behaviour(label)
+    {
+    }
+
+    void Update() override
+    {
+        if (m_Instance == nullptr || !m_Started || !m_Holder->IsActiveInHierarchy())
+        {
+            return;
+        }
+        m_Instance->Update();
+    }
+
+    // Never attached to a game object: the benchmark links it into its own manager.
+    void AddToUpdateLists() override {}
+
+    void RemoveFromUpdateLists() override {}
+
+    ListNode m_Node{nullptr, nullptr, this};
+    Vorla::GameObject* m_Holder = nullptr;
+    std::unique_ptr<NativeBehaviour> m_Instance;
+    bool m_Started = true;
+};
+
 void StartEngine()
 {
     static EngineClassView view;
@@ -228,6 +262,36 @@ void BM_NativeUpdateThroughBehaviourManager(benchmark::State& state)
 }
 
 BENCHMARK(BM_NativeUpdateThroughBehaviourManager)->Unit(benchmark::kMicrosecond);
+
+void BM_NativeScriptLikeUpdateThroughBehaviourManager(benchmark::State& state)
+{
+    BehaviourManager manager;
+    std::vector<NativeScriptLikeBehaviour*> behaviours;
+    for (int i = 0; i < kBehaviourCount; ++i)
+    {
+        Vorla::GameObject& holder = CreateGameObjectWithComponents("Bench", "Transform", nullptr);
+        auto* behaviour =
+            static_cast<NativeScriptLikeBehaviour*>(ProduceObject<NativeScriptLikeBehaviour>(kMemDefault, 0));
+        behaviour->m_Holder = &holder;
+        behaviour->m_Instance = std::make_unique<NativeCounter>();
+        manager.LinkBehaviour(behaviour->m_Node, 0);
+        behaviours.push_back(behaviour);
+    }
+    manager.IntegrateLists();
+    for (auto _ : state)
+    {
+        manager.Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviourCount);
+    for (NativeScriptLikeBehaviour* behaviour : behaviours)
+    {
+        behaviour->m_Node.Unlink();
+        DeleteUnregisteredObject(behaviour);
+    }
+}
+
+BENCHMARK(BM_NativeScriptLikeUpdateThroughBehaviourManager)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -235,7 +299,7 @@ int main(int argc, char** argv)
     const char* runtimeArgs[] = {""};
     if (!CreateScriptingRootDomain("Managed", "Managed", 1, runtimeArgs))
     {
-        fprintf(stderr, "Zintra intialization failed\n");
+        fprintf(stderr, "Zintra initialization failed\n");
         return 1;
     }
     StartEngine();

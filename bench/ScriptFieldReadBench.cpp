@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     const char* runtimeArgs[] = {""};
     if (!CreateScriptingRootDomain("Managed", "Managed", 1, runtimeArgs))
     {
-        fprintf(stderr, "Zintra intialization failed\n");
+        fprintf(stderr, "Zintra initialization failed\n");
         return 1;
     }
     FieldTest::InstallTestSerializationClasses();

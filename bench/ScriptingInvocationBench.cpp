@@ -1,6 +1,8 @@
 // 10,000 behaviours' Update called through ScriptingInvocation (one frame per call, as the player
 // loop builds them) against direct C++ virtual calls doing the same work. The wrapper-only case
 // calls the runtime's invoke without a frame, to show how the cost splits between frame and runtime.
+// The like-with-like case makes the native call the way a reflective call is made: through a
+// checked method record and its invoker, with a frame on the thread's chain and the exception caught.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Corlib.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
@@ -139,6 +141,71 @@ void BM_UpdateThroughVirtualCall(benchmark::State& state)
 }
 
 BENCHMARK(BM_UpdateThroughVirtualCall)->Unit(benchmark::kMicrosecond);
+
+// Like with like for the script call: a native call made the way a reflective call must be made.
+// The method is known by a record (its invoker and parameter count), which is checked against the
+// call; a frame is pushed on the calling thread's chain for the call's duration; the target is
+// reached through the record's invoker; a thrown exception is caught and handed back in a slot.
+struct NativeFrame
+{
+    const void* method;
+    const NativeFrame* caller;
+};
+
+struct NativeMethodRecord
+{
+    void (*invoker)(const NativeMethodRecord& method, void* target);
+    int32_t paramCount;
+};
+
+thread_local const NativeFrame* t_NativeTop = nullptr;
+
+// Out of line, as the runtime's invoke is; the slot answers whether the call threw.
+[[gnu::noinline]] bool CallThroughRecord(const NativeMethodRecord& method, void* target, int32_t count, bool* threw)
+{
+    *threw = false;
+    if (method.invoker == nullptr || count != method.paramCount || target == nullptr) [[unlikely]]
+    {
+        return false;
+    }
+    NativeFrame frame{&method, t_NativeTop};
+    t_NativeTop = &frame;
+    try
+    {
+        method.invoker(method, target);
+        t_NativeTop = frame.caller;
+        return true;
+    }
+    catch (...)
+    {
+        t_NativeTop = frame.caller;
+        *threw = true;
+    }
+    return false;
+}
+
+void BM_UpdateThroughNativeMethodRecord(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<NativeBehaviour>> behaviours;
+    for (int i = 0; i < kBehaviourCount; ++i)
+    {
+        behaviours.push_back(std::make_unique<NativeCounter>());
+    }
+    const NativeMethodRecord update{
+        [](const NativeMethodRecord&, void* target) { static_cast<NativeBehaviour*>(target)->Update(); }, 0};
+    for (auto _ : state)
+    {
+        for (const std::unique_ptr<NativeBehaviour>& behaviour : behaviours)
+        {
+            bool threw = false;
+            benchmark::DoNotOptimize(CallThroughRecord(update, behaviour.get(), 0, &threw));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviourCount);
+}
+
+BENCHMARK(BM_UpdateThroughNativeMethodRecord)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,7 +213,7 @@ int main(int argc, char** argv)
     const char* runtimeArgs[] = {""};
     if (!CreateScriptingRootDomain("Managed", "Managed", 1, runtimeArgs))
     {
-        fprintf(stderr, "Zintra intialization failed\n");
+        fprintf(stderr, "Zintra initialization failed\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -30,6 +30,11 @@ void ListNode::InsertBefore(ListNode& position)
 
 void ListNode::Unlink()
 {
+    if (slots != nullptr)
+    {
+        LeaveUpdateSlots(*this);
+        return;
+    }
     if (next == nullptr)
     {
         return;

@@ -6,16 +6,21 @@
 #include <cstdint>
 
 class Behaviour;
+struct UpdateSlots;
 
 // The intrusive link a behaviour embeds for each update list it can join. Both links are null
 // while the node is in no list; a list's sentinel has no owner and links to itself when empty.
+// An update manager keeps its members in an array instead: then `slots` names that array and
+// `slot` the node's place in it, and the two links stay null.
 struct ListNode
 {
     ListNode* previous = nullptr;
     ListNode* next = nullptr;
     Behaviour* owner = nullptr;
+    UpdateSlots* slots = nullptr;
+    uint32_t slot = 0;
 
-    bool IsInList() const { return next != nullptr; }
+    bool IsInList() const { return next != nullptr || slots != nullptr; }
 
     // Makes this node an empty list's sentinel.
     void MakeSentinel()

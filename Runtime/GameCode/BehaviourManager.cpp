@@ -2,28 +2,14 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 
+#include <algorithm>
+
 namespace
 {
 BehaviourManager* g_BehaviourManager = nullptr;
 FixedBehaviourManager* g_FixedBehaviourManager = nullptr;
 LateBehaviourManager* g_LateBehaviourManager = nullptr;
 UpdateManager* g_UpdateManager = nullptr;
-
-// Moves every node of `from` to the end of `to`, keeping their order; `from` is left empty.
-void SpliceAll(ListNode& from, ListNode& to)
-{
-    if (from.IsEmptySentinel())
-    {
-        return;
-    }
-    ListNode* first = from.next;
-    ListNode* last = from.previous;
-    first->previous = to.previous;
-    to.previous->next = first;
-    last->next = &to;
-    to.previous = last;
-    from.MakeSentinel();
-}
 
 template <class T>
 T& EnsureManager(T*& manager)
@@ -43,16 +29,73 @@ void DeleteManager(T*& manager)
 }
 } // namespace
 
+void UpdateSlots::Append(ListNode& node)
+{
+    if (running == 0 && holes != 0 && holes * 2 >= entries.size())
+    {
+        CloseHoles();
+    }
+    entries.push_back(Entry{&node, node.owner});
+    node.slots = this;
+    node.slot = uint32_t(entries.size() - 1);
+}
+
+void UpdateSlots::Leave(ListNode& node)
+{
+    const size_t at = node.slot;
+    node.slots = nullptr;
+    node.slot = 0;
+    if (running == 0 && at + 1 == entries.size())
+    {
+        entries.pop_back();
+        runCount = std::min(runCount, entries.size());
+        return;
+    }
+    // The behaviour may be freed once it has left, so its pointer goes too.
+    entries[at] = Entry{nullptr, nullptr};
+    ++holes;
+}
+
+void UpdateSlots::CloseHoles()
+{
+    size_t kept = 0;
+    size_t keptInRun = 0;
+    for (size_t at = 0; at < entries.size(); ++at)
+    {
+        const Entry entry = entries[at];
+        if (entry.node == nullptr)
+        {
+            continue;
+        }
+        keptInRun += at < runCount ? 1 : 0;
+        if (kept != at)
+        {
+            entries[kept] = entry;
+            entry.node->slot = uint32_t(kept);
+        }
+        ++kept;
+    }
+    entries.resize(kept);
+    runCount = keptInRun;
+    holes = 0;
+}
+
+void LeaveUpdateSlots(ListNode& node)
+{
+    node.slots->Leave(node);
+}
+
 BaseBehaviourManager::~BaseBehaviourManager()
 {
-    for (auto& [key, lists] : m_Lists)
+    // Members outlive the manager only at shutdown; leave their nodes out of any list.
+    for (auto& [key, slots] : m_Lists)
     {
-        // Members outlive the manager only at shutdown; leave their nodes out of any list.
-        for (ListNode* sentinel : {&lists->run, &lists->pending})
+        for (const UpdateSlots::Entry& entry : slots->entries)
         {
-            while (!sentinel->IsEmptySentinel())
+            if (entry.node != nullptr)
             {
-                sentinel->next->Unlink();
+                entry.node->slots = nullptr;
+                entry.node->slot = 0;
             }
         }
     }
@@ -60,15 +103,13 @@ BaseBehaviourManager::~BaseBehaviourManager()
 
 void BaseBehaviourManager::LinkBehaviour(ListNode& node, int32_t key)
 {
-    std::unique_ptr<Lists>& lists = m_Lists[key];
-    if (lists == nullptr)
+    std::unique_ptr<UpdateSlots>& slots = m_Lists[key];
+    if (slots == nullptr)
     {
-        lists = std::make_unique<Lists>();
-        lists->run.MakeSentinel();
-        lists->pending.MakeSentinel();
+        slots = std::make_unique<UpdateSlots>();
     }
     node.Unlink();
-    node.InsertBefore(lists->pending);
+    slots->Append(node);
 }
 
 void BaseBehaviourManager::UnlinkBehaviour(ListNode& node)
@@ -78,9 +119,13 @@ void BaseBehaviourManager::UnlinkBehaviour(ListNode& node)
 
 void BaseBehaviourManager::IntegrateLists()
 {
-    for (auto& [key, lists] : m_Lists)
+    for (auto& [key, slots] : m_Lists)
     {
-        SpliceAll(lists->pending, lists->run);
+        if (slots->running == 0 && slots->holes != 0)
+        {
+            slots->CloseHoles();
+        }
+        slots->runCount = slots->entries.size();
     }
 }
 
@@ -88,19 +133,25 @@ template <class Call>
 void BaseBehaviourManager::RunLists(Call call)
 {
     IntegrateLists();
-    for (auto& [key, lists] : m_Lists)
+    for (auto& [key, slots] : m_Lists)
     {
-        // A node that leaves during a call is unlinked from wherever it sits, so one still waiting
-        // in the temporary list is simply not reached.
-        ListNode waiting;
-        waiting.MakeSentinel();
-        SpliceAll(lists->run, waiting);
-        while (!waiting.IsEmptySentinel())
+        UpdateSlots& members = *slots;
+        // Members that join during the run are appended past `end`; the entries are read afresh
+        // each time because a join may move the array.
+        const size_t end = members.runCount;
+        ++members.running;
+        for (size_t at = 0; at < end; ++at)
         {
-            ListNode* node = waiting.next;
-            node->Unlink();
-            node->InsertBefore(lists->run);
-            call(*node->owner);
+            const UpdateSlots::Entry entry = members.entries[at];
+            if (entry.node != nullptr)
+            {
+                call(*entry.behaviour);
+            }
+        }
+        --members.running;
+        if (members.running == 0 && members.holes != 0)
+        {
+            members.CloseHoles();
         }
     }
 }

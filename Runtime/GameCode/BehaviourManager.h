@@ -5,10 +5,36 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
+
+// One key's members in joining order: those before `runCount` are in the run list, the rest wait
+// to join it. A member that leaves leaves a hole (a null node), so a run in progress keeps its place;
+// the holes close, in order, once no run is in progress.
+struct UpdateSlots
+{
+    struct Entry
+    {
+        ListNode* node;
+        Behaviour* behaviour;
+    };
+
+    std::vector<Entry> entries;
+    size_t runCount = 0;
+    size_t holes = 0;
+    // Runs in progress over these members: holes are left open while one is.
+    int32_t running = 0;
+
+    void Append(ListNode& node);
+    void Leave(ListNode& node);
+    void CloseHoles();
+};
+
+// Takes a node out of the update manager array that holds it.
+void LeaveUpdateSlots(ListNode& node);
 
 // Update lists ordered by an execution-order key (ascending) and, within one key, by joining order.
-// Joining and leaving are constant-time and allocation-free (the nodes live in the behaviours), and
-// behaviours may join or leave while a list runs. Main thread only.
+// Each key's members sit in one array, so a run reads them in order without chasing links; joining
+// and leaving are constant-time, and behaviours may join or leave while a list runs. Main thread only.
 class BaseBehaviourManager
 {
 public:
@@ -34,14 +60,8 @@ protected:
     void RunLists(Call call);
 
 private:
-    struct Lists
-    {
-        ListNode run;
-        ListNode pending;
-    };
-
-    // Sentinels are heap nodes so that their addresses stay put while the map changes.
-    std::map<int32_t, std::unique_ptr<Lists>> m_Lists;
+    // Heap records so that the nodes' `slots` stay put while the map changes.
+    std::map<int32_t, std::unique_ptr<UpdateSlots>> m_Lists;
 };
 
 class BehaviourManager final : public BaseBehaviourManager

@@ -49,9 +49,11 @@ public:
 private:
     bool AddPointer(void* pointer, Kind kind);
 
-    uint32_t m_Values[kMaxArguments] = {};
-    void* m_Arguments[kMaxArguments] = {};
-    int32_t m_Kinds[kMaxArguments] = {};
+    // Only the first `m_Count` entries are ever read, so the arrays are left unfilled: a frame is
+    // built for every script call and filling them cost more than the rest of its set-up.
+    uint32_t m_Values[kMaxArguments];
+    void* m_Arguments[kMaxArguments];
+    int32_t m_Kinds[kMaxArguments];
     int32_t m_Count = 0;
 };
 

@@ -4,11 +4,11 @@
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Text/CharacterInfo.h"
+#include "Runtime/Text/FontPacker.h"
 #include "Runtime/Text/FontTypes.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
 
 class Material;
 class Texture;
@@ -94,45 +94,6 @@ struct FontFields
     uint32_t m_DefaultStyle = 0;
     float m_Ascent = 0.0f;
     int32_t m_FontRenderingMode = 0;
-};
-
-// A corner of the packer, in block coordinates; corners are ordered by x + y, then by x.
-struct PackerCorner
-{
-    int32_t x = 0;
-    int32_t y = 0;
-
-    bool operator<(const PackerCorner& o) const
-    {
-        const int64_t sum = int64_t(x) + y;
-        const int64_t otherSum = int64_t(o.x) + o.y;
-        return sum != otherSum ? sum < otherSum : x < o.x;
-    }
-};
-
-// The glyph packer's state of a dynamic font's texture. The texture is cut into square blocks of
-// blockSize pixels, numbered row by row; glyphs are packed inside one block at a time.
-struct FontPackerState
-{
-    struct Placed
-    {
-        int32_t x;
-        int32_t y;
-        int32_t width;
-        int32_t height;
-    };
-
-    using CornerSet = std::set<PackerCorner, std::less<PackerCorner>, stl_allocator<PackerCorner, kMemFont>>;
-
-    FontVector<Placed> placed;
-    CornerSet corners;
-    // Where the next search starts; none means past the last corner.
-    PackerCorner candidate;
-    bool candidateAtEnd = false;
-    int32_t textureWidth = 256;
-    int32_t textureHeight = 256;
-    int32_t blockSize = 1;
-    int32_t blockIndex = 0;
 };
 
 // One rendered glyph: an 8-bit coverage bitmap (null for an empty one) with its placement.
@@ -228,6 +189,8 @@ public:
     void CollectUsedCharacters(const char16_t* text, int32_t count, FontVector<char16_t>& characters,
                                FontVector<int32_t>& sizes, FontVector<int32_t>& styles) const;
     void ResetPacker();
+    // Brings the packer's grid up to date with the placed rectangles of the current block.
+    void IndexPlacedRectangles();
     bool RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) const;
     // Where a fitting cell at `from` ends when slid towards 0 along one axis; `across` and `extent`
     // are its position and size on the other axis.
@@ -281,5 +244,8 @@ private:
     FontVector<CharacterInfo> m_DirectTable;
     FontPackerState m_Packer;
     FontFaceMap* m_FaceMap = nullptr;
+    // While CacheFontForText runs: the glyphs it has rendered, so that a rebuild of the texture
+    // places them again without rendering them again.
+    struct GlyphStore* m_GlyphStore = nullptr;
 };
 } // namespace TextRenderingPrivate

@@ -7,6 +7,7 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFormatStack.h"
+#include "Runtime/Text/FontGlyphStore.h"
 #include "Runtime/Text/GlyphBitmap.h"
 #include "Runtime/Text/RichText.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
@@ -121,10 +122,27 @@ void ApplyFormatChange(FontFormatStack& stack, const FormatChange& change)
 void Font::ResetPacker()
 {
     m_Packer.placed.clear();
+    m_Packer.grid.Reset(0);
+    m_Packer.indexedCount = 0;
     m_Packer.corners.clear();
     m_Packer.corners.insert(PackerCorner{0, 0});
     m_Packer.candidate = PackerCorner{0, 0};
     m_Packer.candidateAtEnd = false;
+}
+
+void Font::IndexPlacedRectangles()
+{
+    FontPackerState& packer = m_Packer;
+    if (packer.grid.GetSide() != packer.blockSize || packer.indexedCount > packer.placed.size())
+    {
+        packer.grid.Reset(packer.blockSize);
+        packer.indexedCount = 0;
+    }
+    for (; packer.indexedCount < packer.placed.size(); ++packer.indexedCount)
+    {
+        const FontPackerState::Placed& r = packer.placed[packer.indexedCount];
+        packer.grid.Add(PackerGrid::Rect{r.x, r.y, r.width, r.height}, int32_t(packer.indexedCount));
+    }
 }
 
 bool Font::RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) const
@@ -134,15 +152,17 @@ bool Font::RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) co
     {
         return false;
     }
-    for (const FontPackerState::Placed& r : m_Packer.placed)
+    const auto overlaps = [&](const FontPackerState::Placed& r)
     {
-        if (x < int64_t(r.x) + r.width && int64_t(r.x) < x + width && y < int64_t(r.y) + r.height &&
-            int64_t(r.y) < y + height)
-        {
-            return false;
-        }
+        return x < int64_t(r.x) + r.width && int64_t(r.x) < x + width && y < int64_t(r.y) + r.height &&
+               int64_t(r.y) < y + height;
+    };
+    if (m_Packer.grid.GetSide() != side || m_Packer.indexedCount != m_Packer.placed.size())
+    {
+        return std::none_of(m_Packer.placed.begin(), m_Packer.placed.end(), overlaps);
     }
-    return true;
+    return m_Packer.grid.ForEachNear(x, y, width, height,
+                                     [&](int32_t index) { return !overlaps(m_Packer.placed[size_t(index)]); });
 }
 
 int64_t Font::SlideTarget(int64_t from, int64_t across, int64_t extent, bool horizontal) const
@@ -152,7 +172,7 @@ int64_t Font::SlideTarget(int64_t from, int64_t across, int64_t extent, bool hor
         return from;
     }
     int64_t target = 1;
-    for (const FontPackerState::Placed& r : m_Packer.placed)
+    const auto consider = [&](const FontPackerState::Placed& r)
     {
         const int64_t start = horizontal ? r.y : r.x;
         const int64_t length = horizontal ? r.height : r.width;
@@ -161,7 +181,18 @@ int64_t Font::SlideTarget(int64_t from, int64_t across, int64_t extent, bool hor
         {
             target = std::max(target, near);
         }
+    };
+    if (m_Packer.grid.GetSide() != m_Packer.blockSize || m_Packer.indexedCount != m_Packer.placed.size())
+    {
+        std::for_each(m_Packer.placed.begin(), m_Packer.placed.end(), consider);
+        return target;
     }
+    // Every rectangle that can stop the slide ends at or before `from` and meets the band
+    // [across, across + extent), so it reaches into a cell of the band between 0 and `from`. One
+    // not met yet lies wholly before the line last read, so it cannot end past that line's start.
+    m_Packer.grid.ForEachTowardsZero(
+        horizontal, from, across, extent, [&](int32_t index) { consider(m_Packer.placed[size_t(index)]); },
+        [&](int64_t lineStart) { return target >= lineStart; });
     return target;
 }
 
@@ -237,31 +268,56 @@ bool Font::ResetCachedTexture()
 bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t style)
 {
     const FontFields& fields = GetFields();
-    RenderedGlyph glyph;
-    RenderGlyph(character, size, style | fields.m_DefaultStyle, glyph);
-    if (glyph.pixels == nullptr && int64_t(glyph.width) * glyph.rows != 0)
+    GlyphStore::Stored glyph;
+    FontVector<uint8_t> ownBytes;
+    FontVector<uint8_t>& bytes = m_GlyphStore != nullptr ? m_GlyphStore->bytes : ownBytes;
+    const GlyphStore::Stored* stored = m_GlyphStore != nullptr ? m_GlyphStore->Find(character, size, style) : nullptr;
+    if (stored != nullptr)
     {
-        glyph.width = 0;
-        glyph.rows = 0;
-        glyph.advance = 0.0f;
+        glyph = *stored;
     }
-    int32_t width = glyph.width;
-    int32_t rows = glyph.rows;
-    bool flipped = false;
-    FontVector<uint8_t> tight;
-    if (glyph.pixels != nullptr)
+    else
     {
-        tight.resize(size_t(width) * size_t(rows));
-        CopyGlyphRows(glyph.pixels, width, rows, glyph.pitch, tight.data());
-        if (width > rows)
+        glyph.character = character;
+        glyph.size = size;
+        glyph.style = style;
+        RenderedGlyph rendered;
+        RenderGlyph(character, size, style | fields.m_DefaultStyle, rendered);
+        if (rendered.pixels == nullptr && int64_t(rendered.width) * rendered.rows != 0)
         {
-            FontVector<uint8_t> turned(tight.size());
-            TurnGlyph(tight.data(), width, rows, turned.data());
-            tight.swap(turned);
-            std::swap(width, rows);
-            flipped = true;
+            rendered.width = 0;
+            rendered.rows = 0;
+            rendered.advance = 0.0f;
+        }
+        glyph.width = rendered.width;
+        glyph.rows = rendered.rows;
+        glyph.vert = rendered.vert;
+        glyph.advance = rendered.advance;
+        glyph.hasPixels = rendered.pixels != nullptr;
+        if (glyph.hasPixels)
+        {
+            const size_t area = size_t(glyph.width) * size_t(glyph.rows);
+            glyph.offset = bytes.size();
+            // Room for the turned copy as well, so turning needs no buffer of its own.
+            const bool turn = glyph.width > glyph.rows;
+            bytes.resize(glyph.offset + (turn ? 2 * area : area));
+            CopyGlyphRows(rendered.pixels, glyph.width, glyph.rows, rendered.pitch, bytes.data() + glyph.offset);
+            if (turn)
+            {
+                TurnGlyph(bytes.data() + glyph.offset, glyph.width, glyph.rows, bytes.data() + glyph.offset + area);
+                glyph.offset += area;
+                std::swap(glyph.width, glyph.rows);
+                glyph.flipped = true;
+            }
+        }
+        if (m_GlyphStore != nullptr)
+        {
+            m_GlyphStore->Add(glyph);
         }
     }
+    const int32_t width = glyph.width;
+    const int32_t rows = glyph.rows;
+    const bool flipped = glyph.flipped;
     const int32_t padding = fields.m_CharacterPadding;
     Rectf vert = glyph.vert;
     vert.x -= float(padding);
@@ -274,6 +330,7 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
     PackerCorner found;
     for (;;)
     {
+        IndexPlacedRectangles();
         auto& corners = m_Packer.corners;
         auto start = m_Packer.candidateAtEnd ? corners.end() : corners.lower_bound(m_Packer.candidate);
         const bool fromFirst = start == corners.begin();
@@ -299,6 +356,7 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
             corners.erase(it);
             m_Packer.placed.push_back(
                 FontPackerState::Placed{int32_t(x), int32_t(y), int32_t(cellWidth), int32_t(cellHeight)});
+            IndexPlacedRectangles();
             corners.insert(PackerCorner{int32_t(x + cellWidth), int32_t(y)});
             corners.insert(PackerCorner{int32_t(x), int32_t(y + cellHeight)});
             found = PackerCorner{int32_t(x), int32_t(y)};
@@ -329,12 +387,12 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
     const int64_t origin = int64_t(m_Packer.blockIndex) * side;
     const int64_t textureX = origin % m_Packer.textureWidth + found.x;
     const int64_t textureY = side * (origin / m_Packer.textureWidth) + found.y;
-    if (!tight.empty())
+    if (glyph.hasPixels)
     {
         if (Texture2D* texture = GetDynamicTexture())
         {
-            WriteTextureRectangle(*texture, tight.data(), int32_t(textureX + padding), int32_t(textureY + padding),
-                                  width, rows);
+            WriteTextureRectangle(*texture, bytes.data() + glyph.offset, int32_t(textureX + padding),
+                                  int32_t(textureY + padding), width, rows);
         }
     }
     const float textureWidth = float(m_Packer.textureWidth);
@@ -396,6 +454,21 @@ bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, 
     if (GetDynamicTexture() == nullptr && !ResetCachedTexture())
     {
         return false;
+    }
+    // A rebuild below places every glyph in use again; the store spares rendering them twice.
+    GlyphStore store;
+
+    struct StoreScope
+    {
+        GlyphStore*& current;
+        GlyphStore* const outer;
+
+        ~StoreScope() { current = outer; }
+    } scope{m_GlyphStore, m_GlyphStore};
+
+    if (m_GlyphStore == nullptr)
+    {
+        m_GlyphStore = &store;
     }
     int32_t largest = 0;
     bool overrides = false;
@@ -480,6 +553,7 @@ bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, 
             texture->Apply(false, false);
         }
     }
+    m_GlyphStore = scope.outer;
     if (overrides)
     {
         ++g_RebuildNesting;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using Vorla::GameObject;
 
 namespace
@@ -102,6 +104,40 @@ TEST_F(BehaviourTest, JoiningAndLeavingDuringAPass)
         DestroyObjectChecked(&late, false);
     };
     EXPECT_EQ(RunUpdate(), (Log{"first.Update", "victim.Update"}));
+}
+
+// Members that leave mid-pass leave gaps that are closed afterwards; the members moved down by
+// that must still be the ones that leave when asked to, and keep their order.
+TEST_F(BehaviourTest, GapsLeftDuringAPassCloseInOrder)
+{
+    std::vector<TestBehaviour*> members;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+    {
+        members.push_back(&AddTestBehaviour(*m_Owner, name));
+    }
+    TestBehaviour& a = *members[0];
+    TestBehaviour& e = *members[4];
+    members[2]->onUpdate = [&]
+    {
+        a.SetEnabled(false);           // already run
+        members[3]->SetEnabled(false); // not reached yet
+        members[5]->SetEnabled(false);
+        members[5]->SetEnabled(true); // rejoined: waits for the next pass
+    };
+    EXPECT_EQ(RunUpdate(), (Log{"a.Update", "b.Update", "c.Update", "e.Update"}));
+    members[2]->onUpdate = nullptr;
+    EXPECT_EQ(RunUpdate(), (Log{"b.Update", "c.Update", "e.Update", "f.Update"}));
+
+    e.SetEnabled(false);
+    a.SetEnabled(true);
+    EXPECT_EQ(RunUpdate(), (Log{"b.Update", "c.Update", "f.Update", "a.Update"}));
+    for (TestBehaviour* member : members)
+    {
+        member->SetEnabled(false);
+    }
+    EXPECT_EQ(RunUpdate(), (Log{}));
+    e.SetEnabled(true);
+    EXPECT_EQ(RunUpdate(), (Log{"e.Update"}));
 }
 
 TEST_F(BehaviourTest, RecordIsTheOwnerThenTheAlignedEnabledByte)

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -222,6 +223,54 @@ TEST_F(FontAtlas, AFullTextureIsRebuiltWithTheGlyphsInUse)
     }
     EXPECT_EQ(dejavu.texture->GetDataWidth(), packer.textureWidth);
     EXPECT_EQ(dejavu.texture->GetDataHeight(), packer.textureHeight);
+}
+
+TEST_F(FontAtlas, ManyGlyphsThroughARebuildNeverOverlap)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    // Enough glyphs of size 24 to fill the first texture, so some are placed again after growth.
+    std::u16string text;
+    for (char16_t c = 0x21; c < 0x17F; ++c)
+    {
+        text.push_back(c);
+    }
+    ASSERT_TRUE(Cache(*dejavu.font, text, 24));
+    const FontPackerState& packer = dejavu.font->GetPacker();
+    ASSERT_GT(int64_t(packer.textureWidth) * packer.textureHeight, 256 * 256) << "the texture grew";
+
+    struct PixelRect
+    {
+        float x0, y0, x1, y1;
+    };
+
+    std::vector<PixelRect> rects;
+    for (const CharacterInfo& record : dejavu.font->GetFields().m_CharacterRects)
+    {
+        const float x0 = record.uv.x * float(packer.textureWidth);
+        const float y0 = (record.uv.y + record.uv.height) * float(packer.textureHeight);
+        const PixelRect rect{x0, y0, x0 + record.uv.width * float(packer.textureWidth),
+                             y0 - record.uv.height * float(packer.textureHeight)};
+        EXPECT_GE(rect.x0, 0.0f);
+        EXPECT_GE(rect.y0, 0.0f);
+        EXPECT_LE(rect.x1, float(packer.textureWidth));
+        EXPECT_LE(rect.y1, float(packer.textureHeight));
+        if (rect.x1 > rect.x0 && rect.y1 > rect.y0)
+        {
+            rects.push_back(rect);
+        }
+    }
+    ASSERT_GT(rects.size(), 300u);
+    for (size_t i = 0; i < rects.size(); ++i)
+    {
+        for (size_t j = i + 1; j < rects.size(); ++j)
+        {
+            const PixelRect& a = rects[i];
+            const PixelRect& b = rects[j];
+            const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+            ASSERT_TRUE(apart) << "glyphs " << i << " and " << j << " share texels";
+        }
+    }
 }
 
 TEST_F(FontAtlasPixelCopy, GlyphsGoIntoThePixelCopy)

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Text/FontTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace TextRenderingPrivate
+{
+// Glyphs rendered during one CacheFontForText, ready to be placed: the tight (and turned) pixels
+// of each sit in one shared buffer, and an open-addressed table finds a glyph by its key.
+struct GlyphStore
+{
+    struct Stored
+    {
+        uint32_t character = 0;
+        int32_t size = 0;
+        uint32_t style = 0;
+        size_t offset = 0;
+        int32_t width = 0;
+        int32_t rows = 0;
+        bool flipped = false;
+        bool hasPixels = false;
+        Rectf vert;
+        float advance = 0.0f;
+    };
+
+    const Stored* Find(uint32_t character, int32_t size, uint32_t style) const
+    {
+        if (places.empty())
+        {
+            return nullptr;
+        }
+        for (size_t at = PlaceOf(character, size, style);; at = (at + 1) & (places.size() - 1))
+        {
+            const int32_t index = places[at];
+            if (index < 0)
+            {
+                return nullptr;
+            }
+            const Stored& glyph = glyphs[size_t(index)];
+            if (glyph.character == character && glyph.size == size && glyph.style == style)
+            {
+                return &glyph;
+            }
+        }
+    }
+
+    // The glyph must not be held yet.
+    void Add(const Stored& glyph)
+    {
+        glyphs.push_back(glyph);
+        if (glyphs.size() * 2 > places.size())
+        {
+            places.assign(std::max<size_t>(64, places.size() * 2), -1);
+            for (size_t index = 0; index < glyphs.size(); ++index)
+            {
+                Place(index);
+            }
+            return;
+        }
+        Place(glyphs.size() - 1);
+    }
+
+    FontVector<Stored> glyphs;
+    FontVector<int32_t> places;
+    FontVector<uint8_t> bytes;
+
+private:
+    size_t PlaceOf(uint32_t character, int32_t size, uint32_t style) const
+    {
+        const uint32_t hash = character * 0x9E3779B1u ^ uint32_t(size) * 0x85EBCA6Bu ^ style * 0xC2B2AE35u;
+        return size_t(hash ^ (hash >> 15)) & (places.size() - 1);
+    }
+
+    void Place(size_t index)
+    {
+        const Stored& glyph = glyphs[index];
+        size_t at = PlaceOf(glyph.character, glyph.size, glyph.style);
+        while (places[at] >= 0)
+        {
+            at = (at + 1) & (places.size() - 1);
+        }
+        places[at] = int32_t(index);
+    }
+};
+} // namespace TextRenderingPrivate
