@@ -2,8 +2,11 @@
 // four layers, one of them masked out, through the engine's raycast interface, against the same
 // boxes as a raw Bullet collision world answering each ray with rayTest and a
 // ClosestRayResultCallback whose needsCollision applies the same layer mask; then the same rays
-// for all hits, against AllHitsRayResultCallback. Both sides run alternately in one process,
-// timed in thread processor time. Figures worth keeping come from the release preset.
+// for all hits, against AllHitsRayResultCallback. The raw callbacks keep a box only where the ray
+// truly enters it after its start, as the engine's answers do: Bullet's ray test alone also reports
+// a few grazing passes by a box's edge and the boxes a ray starts in, and so would count other hits.
+// Both sides run alternately in one process, timed in thread processor time. Figures worth keeping
+// come from the release preset.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/GameCode/ComponentCreation.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -137,9 +141,48 @@ bool InMask(const btCollisionObject* object)
     return ((kMask >> object->getUserIndex()) & 1u) != 0;
 }
 
+// Whether the segment enters the object's box after its start (the slab test).
+bool EntersBox(const btVector3& from, const btVector3& to, const btCollisionObject* object)
+{
+    const btVector3 centre = object->getWorldTransform().getOrigin();
+    const btVector3 half = static_cast<const btBoxShape*>(object->getCollisionShape())->getHalfExtentsWithMargin();
+    const btVector3 delta = to - from;
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (delta[i] == 0)
+        {
+            if (from[i] < centre[i] - half[i] || from[i] > centre[i] + half[i])
+            {
+                return false;
+            }
+            continue;
+        }
+        btScalar a = (centre[i] - half[i] - from[i]) / delta[i];
+        btScalar b = (centre[i] + half[i] - from[i]) / delta[i];
+        if (a > b)
+        {
+            std::swap(a, b);
+        }
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+    }
+    return enter > 0 && enter <= leave && enter <= 1;
+}
+
 struct MaskedClosest final : btCollisionWorld::ClosestRayResultCallback
 {
     using ClosestRayResultCallback::ClosestRayResultCallback;
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        if (!EntersBox(m_rayFromWorld, m_rayToWorld, result.m_collisionObject))
+        {
+            return m_closestHitFraction;
+        }
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
@@ -151,6 +194,15 @@ struct MaskedClosest final : btCollisionWorld::ClosestRayResultCallback
 struct MaskedAll final : btCollisionWorld::AllHitsRayResultCallback
 {
     using AllHitsRayResultCallback::AllHitsRayResultCallback;
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        if (!EntersBox(m_rayFromWorld, m_rayToWorld, result.m_collisionObject))
+        {
+            return m_closestHitFraction;
+        }
+        return AllHitsRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
@@ -262,6 +314,9 @@ void BM_PhysicsRaycast(benchmark::State& state)
     state.counters["raw_hits"] = double(raw.nearestHits);
     state.counters["engine_all_hits"] = double(engine.allHits);
     state.counters["raw_all_hits"] = double(raw.allHits);
+    // Zero when both sides answer alike; the hit counters above show only three figures.
+    state.counters["hit_difference"] = std::fabs(double(engine.nearestHits) - double(raw.nearestHits)) +
+                                       std::fabs(double(engine.allHits) - double(raw.allHits));
 }
 } // namespace
 

@@ -602,6 +602,12 @@ void ActorCore::SyncGhosts()
 
 btTransform ActorCore::ShapeWorldPose(const ShapeImpl& shape) const
 {
+    // A shape at the body's own frame, the common case, is where the body is: the products with
+    // identities would give the same pose exactly.
+    if (IsIdentity(m_CMassLocalPose) && IsIdentity(shape.getLocalPose()))
+    {
+        return m_Body->getWorldTransform();
+    }
     return m_Body->getWorldTransform() * Inverse(m_CMassLocalPose) * ToBullet(shape.getLocalPose());
 }
 

@@ -44,6 +44,13 @@ ShapeImpl* ShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
     return nullptr;
 }
 
+// A hit of a ray with the kind its filter gave it.
+struct RayQueryHit
+{
+    RaycastHit hit;
+    QueryHitType::Enum type;
+};
+
 namespace
 {
 // The scene whose step runs on this thread: Bullet's pair and contact callbacks are global.
@@ -222,7 +229,8 @@ private:
 
 struct RayCandidates final : btBroadphaseRayCallback
 {
-    RayCandidates(const btVector3& from, const btVector3& to)
+    RayCandidates(const btVector3& from, const btVector3& to, KitVector<btCollisionObject*>& into)
+        : objects(into)
     {
         btVector3 direction = to - from;
         const btScalar length = direction.length();
@@ -241,14 +249,31 @@ struct RayCandidates final : btBroadphaseRayCallback
         return true;
     }
 
-    KitVector<btCollisionObject*> objects;
+    KitVector<btCollisionObject*>& objects;
 };
 
-struct QueryHit
+// Nearest first, equal distances in the order found. A ray meets a few shapes: insertion sorts them
+// without the temporary buffer the library's stable sort allocates.
+void SortByDistance(KitVector<RayQueryHit>& hits)
 {
-    RaycastHit hit;
-    QueryHitType::Enum type;
-};
+    constexpr size_t kInsertionLimit = 32;
+    if (hits.size() > kInsertionLimit)
+    {
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const RayQueryHit& a, const RayQueryHit& b) { return a.hit.distance < b.hit.distance; });
+        return;
+    }
+    for (size_t i = 1; i < hits.size(); ++i)
+    {
+        const RayQueryHit moving = hits[i];
+        size_t j = i;
+        for (; j > 0 && moving.hit.distance < hits[j - 1].hit.distance; --j)
+        {
+            hits[j] = hits[j - 1];
+        }
+        hits[j] = moving;
+    }
+}
 
 } // namespace
 
@@ -833,6 +858,53 @@ Bounds3 SceneImpl::getWorldBounds() const
     return bounds;
 }
 
+struct SceneImpl::RayScratch
+{
+    KitVector<btCollisionObject*> objects;
+    KitVector<RayQueryHit> hits;
+    KitVector<RaycastHit> touches;
+};
+
+// The scene's ray lists for one cast, so that a cast allocates nothing once they have grown. A cast
+// made while they are held (from another thread, or from a filter or touch callback inside a cast)
+// takes lists of its own.
+class RayScratchLease
+{
+public:
+    explicit RayScratchLease(const SceneImpl& scene)
+        : m_Scene(const_cast<SceneImpl&>(scene))
+    {
+        m_Leased = !m_Scene.m_RayScratchBusy.exchange(true, std::memory_order_acquire);
+        if (m_Leased && m_Scene.m_RayScratch == nullptr)
+        {
+            m_Scene.m_RayScratch = std::make_unique<SceneImpl::RayScratch>();
+        }
+        m_Scratch = m_Leased ? m_Scene.m_RayScratch.get() : &m_Own;
+        m_Scratch->objects.clear();
+        m_Scratch->hits.clear();
+        m_Scratch->touches.clear();
+    }
+
+    ~RayScratchLease()
+    {
+        if (m_Leased)
+        {
+            m_Scene.m_RayScratchBusy.store(false, std::memory_order_release);
+        }
+    }
+
+    RayScratchLease(const RayScratchLease&) = delete;
+    RayScratchLease& operator=(const RayScratchLease&) = delete;
+
+    SceneImpl::RayScratch& Get() { return *m_Scratch; }
+
+private:
+    SceneImpl& m_Scene;
+    SceneImpl::RayScratch m_Own;
+    SceneImpl::RayScratch* m_Scratch = nullptr;
+    bool m_Leased = false;
+};
+
 bool SceneImpl::raycast(const Vector3f& origin, const Vector3f& unitDir, float distance, RaycastCallback& hitCall,
                         HitFlags hitFlags, const QueryFilterData& filterData, QueryFilterCallback* filterCall) const
 {
@@ -849,69 +921,67 @@ bool SceneImpl::raycast(const Vector3f& origin, const Vector3f& unitDir, float d
     const_cast<SceneImpl*>(this)->RefreshStaleActors();
     const btVector3 from = ToBullet(origin);
     const btVector3 to = from + ToBullet(unitDir) * distance;
-    RayCandidates candidates(from, to);
+    RayScratchLease lease(*this);
+    RayScratch& scratch = lease.Get();
+    RayCandidates candidates(from, to, scratch.objects);
     m_Broadphase->rayTest(from, to, candidates);
-    KitVector<QueryHit> hits;
-    KitVector<ShapeImpl*> shapes;
-    for (btCollisionObject* object : candidates.objects)
+    KitVector<RayQueryHit>& hits = scratch.hits;
+    const auto testShape = [&](btCollisionObject* object, ShapeImpl* shape)
     {
-        shapes.clear();
+        HitFlags flags = hitFlags;
+        QueryHitType::Enum type = PreFilterShape(*shape, filterData, filterCall, flags);
+        if (type == QueryHitType::eNONE)
+        {
+            return;
+        }
+        const ActorCore& actor = shape->GetActorCore();
+        const btTransform pose = actor.ShapeWorldPose(*shape);
+        ShapeRayHit shapeHit;
+        if (!RayTestShape(from, to, object, shape->GetBulletShape(), pose, shapeHit))
+        {
+            return;
+        }
+        RayQueryHit query;
+        query.hit.shape = shape;
+        query.hit.actor = &actor.Face();
+        const btVector3 point = from.lerp(to, shapeHit.fraction);
+        query.hit.position = FromBullet(point);
+        query.hit.normal = FromBullet(shapeHit.normal.fuzzyZero() ? btVector3(0, 0, 0) : shapeHit.normal.normalized());
+        query.hit.distance = shapeHit.fraction * distance;
+        query.hit.flags = flags & (HitFlag::ePOSITION | HitFlag::eDISTANCE | HitFlag::eNORMAL | HitFlag::eUV);
+        DescribeMeshHit(shape->GetGeometry(), pose, shapeHit.triangleIndex, point, query.hit);
+        if (filterCall != nullptr && (filterData.flags & QueryFlag::ePOSTFILTER) != 0)
+        {
+            type = filterCall->postFilter(filterData.data, query.hit);
+            if (type == QueryHitType::eNONE)
+            {
+                return;
+            }
+        }
+        query.type = type;
+        hits.push_back(query);
+    };
+    for (btCollisionObject* object : scratch.objects)
+    {
         if (ActorCore* actor = BodyActor(object))
         {
             for (ShapeImpl* shape : actor->m_Shapes)
             {
                 if (shape->IsSimulation())
                 {
-                    shapes.push_back(shape);
+                    testShape(object, shape);
                 }
             }
         }
         else if (object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
         {
-            shapes.push_back(static_cast<ShapeImpl*>(object->getUserPointer()));
-        }
-        for (ShapeImpl* shape : shapes)
-        {
-            HitFlags flags = hitFlags;
-            QueryHitType::Enum type = PreFilterShape(*shape, filterData, filterCall, flags);
-            if (type == QueryHitType::eNONE)
-            {
-                continue;
-            }
-            const ActorCore& actor = shape->GetActorCore();
-            const btTransform pose = actor.ShapeWorldPose(*shape);
-            ShapeRayHit shapeHit;
-            if (!RayTestShape(from, to, object, shape->GetBulletShape(), pose, shapeHit))
-            {
-                continue;
-            }
-            QueryHit query;
-            query.hit.shape = shape;
-            query.hit.actor = &actor.Face();
-            const btVector3 point = from.lerp(to, shapeHit.fraction);
-            query.hit.position = FromBullet(point);
-            query.hit.normal =
-                FromBullet(shapeHit.normal.fuzzyZero() ? btVector3(0, 0, 0) : shapeHit.normal.normalized());
-            query.hit.distance = shapeHit.fraction * distance;
-            query.hit.flags = flags & (HitFlag::ePOSITION | HitFlag::eDISTANCE | HitFlag::eNORMAL | HitFlag::eUV);
-            DescribeMeshHit(shape->GetGeometry(), pose, shapeHit.triangleIndex, point, query.hit);
-            if (filterCall != nullptr && (filterData.flags & QueryFlag::ePOSTFILTER) != 0)
-            {
-                type = filterCall->postFilter(filterData.data, query.hit);
-                if (type == QueryHitType::eNONE)
-                {
-                    continue;
-                }
-            }
-            query.type = type;
-            hits.push_back(query);
+            testShape(object, static_cast<ShapeImpl*>(object->getUserPointer()));
         }
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const QueryHit& a, const QueryHit& b) { return a.hit.distance < b.hit.distance; });
+    SortByDistance(hits);
     const RaycastHit* block = nullptr;
-    KitVector<RaycastHit> touches;
-    for (const QueryHit& query : hits)
+    KitVector<RaycastHit>& touches = scratch.touches;
+    for (const RayQueryHit& query : hits)
     {
         if (query.type == QueryHitType::eBLOCK)
         {

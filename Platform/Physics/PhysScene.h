@@ -179,6 +179,9 @@ public:
     bool m_HasControllerManager = false;
 
 private:
+    struct RayScratch;
+    friend class RayScratchLease;
+
     struct OutContact
     {
         ContactPairHeader header;
@@ -222,6 +225,9 @@ private:
     KitVector<ActorCore*> m_Actors;
     // Actors out of the world until their collision is rebuilt, in the order they left it.
     KitVector<ActorCore*> m_StaleActors;
+    // A ray's working lists, reused while one cast at a time holds them.
+    std::unique_ptr<RayScratch> m_RayScratch;
+    std::atomic<bool> m_RayScratchBusy{false};
     KitMap<uint64_t, PairRecord> m_Pairs;
     // The same records by their shapes' serials; map nodes stay put until erased.
     KitHashMap<uint64_t, PairRecord*> m_PairIds;

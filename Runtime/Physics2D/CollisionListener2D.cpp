@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -426,6 +427,18 @@ void CollisionListener2D::ForgetRigidbody(const Rigidbody2D* body)
 
 namespace
 {
+bool AnyClassSupports(const MessageHandlerTable& table, const MessageIdentifier& message)
+{
+    for (int32_t classID = 0; classID < table.GetClassCount(); ++classID)
+    {
+        if (table.HasSupport(classID, message.messageID))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool BothAsleep(const Collision2DReport& report)
 {
     if (report.rigidbodyA == nullptr || report.rigidbodyB == nullptr)
@@ -465,6 +478,12 @@ void CollisionListener2D::Send(Collision2DReport& report, bool sideA, int32_t ki
 void CollisionListener2D::DispatchReports()
 {
     m_Pending.clear();
+    // With the default delivery a stay report no class can receive is not queued: sending it would
+    // find no component to call.
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    const bool defaultSink = m_Sink == &SendToEveryComponent;
+    const bool sendCollisionStay = !defaultSink || AnyClassSupports(table, kCollisionStay2D);
+    const bool sendTriggerStay = !defaultSink || AnyClassSupports(table, kTriggerStay2D);
     for (Slot& slot : m_Slots)
     {
         if (IsEmpty(slot) || IsDeleted(slot))
@@ -488,7 +507,8 @@ void CollisionListener2D::DispatchReports()
                 break;
             default:
                 report.reported = 1;
-                if (report.state != Collision2DReport::kTouching || !BothAsleep(report))
+                if (report.state != Collision2DReport::kTouching ||
+                    ((report.trigger ? sendTriggerStay : sendCollisionStay) && !BothAsleep(report)))
                 {
                     m_Pending.push_back(report);
                 }

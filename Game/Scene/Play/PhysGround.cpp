@@ -196,6 +196,30 @@ void PhysGround::UpdateCollidingWidth()
     {
         return;
     }
+    // Every stay callback lands here: while the array already holds the live colliders' objects, in
+    // order, with as many slots as the list, it stands and nothing is allocated.
+    const int32_t count = CollidingWith->Count();
+    if (Colliding != nullptr && Colliding->Length() == count)
+    {
+        int32_t next = 0;
+        bool same = true;
+        for (int32_t i = 0; same && i < count; ++i)
+        {
+            Collider2D* c = (*CollidingWith)[i];
+            if (Object::op_Implicit(c))
+            {
+                same = (*Colliding)[next++] == c->get_gameObject();
+            }
+        }
+        for (int32_t i = next; same && i < count; ++i)
+        {
+            same = (*Colliding)[i] == nullptr;
+        }
+        if (same)
+        {
+            return;
+        }
+    }
     auto* colliding = reinterpret_cast<Managed::ArrayOf<GameObject*>*>(
         Managed::NewArray(Managed::ClassOf<GameObject>(), CollidingWith->Count()));
     int32_t next = 0;

@@ -124,6 +124,71 @@ TEST_F(QueryTest, TouchesBeforeTheBlockReachTheCallbackInBatches)
     EXPECT_EQ(filter.postCalls, 4);
 }
 
+// A filter and a touch callback that cast again from inside a cast: neither cast sees the other's
+// hits.
+TEST_F(QueryTest, CastsFromInsideACastKeepTheirOwnHits)
+{
+    AddRow();
+
+    struct Recasting final : QueryFilterCallback
+    {
+        QueryHitType::Enum preFilter(const FilterData&, const Shape* shape, const RigidActor*, HitFlags&) override
+        {
+            RaycastBuffer inner;
+            innerHits += scene->raycast(Vector3f(10, 0, 0), Vector3f(-1, 0, 0), 100.0f, inner) && inner.hasBlock &&
+                         inner.block.actor == last;
+            return shape->getQueryFilterData().word0 == 2 ? QueryHitType::eBLOCK : QueryHitType::eTOUCH;
+        }
+
+        QueryHitType::Enum postFilter(const FilterData&, const RaycastHit&) override { return QueryHitType::eTOUCH; }
+
+        Scene* scene = nullptr;
+        const RigidActor* last = nullptr;
+        int innerHits = 0;
+    };
+
+    struct RecastingTouches final : RaycastCallback
+    {
+        RecastingTouches()
+            : RaycastCallback(buffer, 1)
+        {
+        }
+
+        bool processTouches(const RaycastHit* hits, uint32_t count) override
+        {
+            TouchList inner;
+            scene->raycast(Vector3f(10, 0, 0), Vector3f(-1, 0, 0), 100.0f, inner);
+            innerTouches += uint32_t(inner.all.size());
+            all.insert(all.end(), hits, hits + count);
+            return true;
+        }
+
+        RaycastHit buffer[1];
+        Scene* scene = nullptr;
+        uint32_t innerTouches = 0;
+        std::vector<RaycastHit> all;
+    };
+
+    Recasting filter;
+    filter.scene = scene;
+    filter.last = row[3];
+    RecastingTouches touches;
+    touches.scene = scene;
+    QueryFilterData data;
+    data.flags |= QueryFlag::ePREFILTER;
+    ASSERT_TRUE(
+        scene->raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0), 100.0f, touches, HitFlag::eDEFAULT, data, &filter));
+    EXPECT_EQ(filter.innerHits, 4);
+    ASSERT_TRUE(touches.hasBlock);
+    EXPECT_EQ(touches.block.actor, row[3]);
+    ASSERT_EQ(touches.all.size(), 3u);
+    EXPECT_EQ(touches.all[0].actor, row[0]);
+    EXPECT_EQ(touches.all[1].actor, row[1]);
+    EXPECT_EQ(touches.all[2].actor, row[2]);
+    // Each inner cast from the touch callback, unfiltered, has only the block it meets first.
+    EXPECT_EQ(touches.innerTouches, 0u);
+}
+
 TEST_F(QueryTest, MeshHitsNameTheSourceTriangle)
 {
     // Triangle 0 is degenerate and dropped; triangle 1 is the ground's first face.
