@@ -244,7 +244,7 @@ private:
     // matrix table and constant-buffer list are current (the emulation program's without a program).
     GlslGpuProgramGLES* m_Program = nullptr;
     ProgramParamLayout* m_ProgramLayout = nullptr;
-    dynamic_array<uint8_t> m_ProgramValues{kMemGfxDevice};
+    dynamic_array<uint8_t> m_ProgramValues = dynamic_array<uint8_t>(kMemGfxDevice);
     const ProgramParamLayout* m_MatrixLayout = nullptr;
     ConstantBufferSetGLES m_ConstantBuffers;
     // The emulation program's values, written from the built-in block before each draw.

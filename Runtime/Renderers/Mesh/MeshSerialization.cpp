@@ -181,7 +181,7 @@ struct SerializedBlendShapeData
     dynamic_array<SerializedBlendShapeVertex> vertices{kMemGeometry};
     std::vector<SerializedMeshBlendShape> shapes;
     std::vector<SerializedBlendShapeChannel> channels;
-    dynamic_array<float> fullWeights{kMemGeometry};
+    dynamic_array<float> fullWeights = dynamic_array<float>(kMemGeometry);
 
     static const char* GetTypeString() { return "BlendShapeData"; }
 
