@@ -3,11 +3,6 @@
 // Mesa's headless context (256 x 144, two llvmpipe threads): 121 objects of the drawn kinds, 300
 // decals and 1,000 particles over 10 emitters, against the world pass (DrawRoutine) alone on the same
 // scene. Without a GL context it falls back to the recording device and says so.
-//
-// The aim is on the CPU column, the engine thread's own time: the frame's off-screen passes render
-// on the device inside Draw, and their rasterisation runs on llvmpipe's threads, which share the
-// benchmark's one core and so enter the frame's real time; the world pass alone renders nothing
-// (the main camera draws it later), so its real time holds no rasterisation to compare with.
 #include "Game/SpriteBatch/Drawing/ClearSprites.h"
 #include "Game/SpriteBatch/Drawing/MainCamera.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch.h"

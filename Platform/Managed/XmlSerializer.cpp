@@ -246,7 +246,8 @@ struct MemberSet
     {
         for (const Member& member : members)
         {
-            byName.emplace(member.name, &member); // a later member of the same name is never read
+            // A later member of the same name is never read.
+            firstOfName.push_back(byName.emplace(member.name, &member).second);
         }
     }
 
@@ -256,14 +257,37 @@ struct MemberSet
         return found != byName.end() ? found->second : nullptr;
     }
 
+    // Find for the elements of one record in turn: a written record holds its members in order, so
+    // the member after the last one found is tried first. `next` starts at 0.
+    const Member* FindNext(const char* name, size_t& next) const
+    {
+        if (next < members.size() && firstOfName[next] && std::strcmp(members[next].name.c_str(), name) == 0)
+        {
+            return &members[next++];
+        }
+        const Member* found = Find(name);
+        if (found != nullptr)
+        {
+            next = size_t(found - members.data()) + 1;
+        }
+        return found;
+    }
+
     const std::vector<Member> members;
     // Keys view the names in `members`, which never changes once made.
     std::unordered_map<std::string_view, const Member*> byName;
+    std::vector<bool> firstOfName;
 };
 
 // The members of each record class, worked out once: classes do not change after start-up.
 const MemberSet& MembersOf(const Class* klass)
 {
+    // Each thread keeps the sets it has asked for, so a record's members cost no lock after the first.
+    thread_local std::unordered_map<const Class*, const MemberSet*> known;
+    if (auto found = known.find(klass); found != known.end())
+    {
+        return *found->second;
+    }
     static std::mutex mutex;
     static std::map<const Class*, std::unique_ptr<const MemberSet>> cache;
     std::lock_guard<std::mutex> lock(mutex);
@@ -272,6 +296,7 @@ const MemberSet& MembersOf(const Class* klass)
     {
         members = std::make_unique<const MemberSet>(StoredMembers(klass));
     }
+    known.emplace(klass, members.get());
     return *members;
 }
 
@@ -900,13 +925,14 @@ public:
     void ReadMembers(pugi::xml_node element, Class* klass, char* origin, int32_t depth)
     {
         const MemberSet& members = MembersOf(klass);
+        size_t next = 0;
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         {
             if (child.type() != pugi::node_element)
             {
                 continue;
             }
-            const Member* match = members.Find(child.name());
+            const Member* match = members.FindNext(child.name(), next);
             if (match == nullptr)
             {
                 CheckDepth(child, depth + 1);
