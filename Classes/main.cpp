@@ -945,8 +945,6 @@ int main(int argc, char** argv)
     {
         g_StartupTimes.mainAtNs = MonotonicNanoseconds();
     }
-    // Before the GL driver makes its render targets and code buffers, which it writes whole.
-    ReserveHugePageHeap();
     // Shell initialisation: the uncaught-exception log, the system version, and the console route
     // when standard output is not a file.
     if (InitializeShell())
@@ -1250,6 +1248,9 @@ int main(int argc, char** argv)
     {
         // No Metal framework to load here, so OpenGL ES 3, then 2: the window's context, or the GL
         // context kit's offscreen surface. The probe's context is kept.
+        // Before the GL driver makes its render targets and code buffers, which it writes whole; not
+        // earlier, where the engine's own small start-up blocks would each hold a huge page resident.
+        ReserveHugePageHeap();
         RenderingAPIProbes probes;
         probes.metal = []
         {

@@ -1,6 +1,7 @@
 // Level::Clone of a level of 500 objects of mixed kinds (a write through the level file, a read with
 // the level's checks and the sweep of auxiliary objects), against pugixml parsing and printing the
-// same document text alone, in the same run.
+// same document text alone, in the same run. Each copy is dropped as the game drops a level, its
+// objects' event handlers removed outside the time. Both run on the player's heap settings.
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
@@ -10,6 +11,7 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 
 #include <benchmark/benchmark.h>
@@ -72,7 +74,16 @@ void BM_LevelClone(benchmark::State& state)
     Level* level = MixedLevel();
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(level->Clone());
+        Level* copy = level->Clone();
+        benchmark::DoNotOptimize(copy);
+        // A dropped copy leaves the session's events as the game drops a level; kept, its critters'
+        // flick handlers would pile up and each new copy would pay for every earlier one's.
+        state.PauseTiming();
+        for (int32_t i = 0; i < copy->ListAllObjects->Count(); ++i)
+        {
+            UnsubscribeByKind((*copy->ListAllObjects)[i]);
+        }
+        state.ResumeTiming();
     }
 }
 
@@ -96,6 +107,9 @@ BENCHMARK(BM_PugixmlParsesAndPrintsTheLevel)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The player's heap: freed document pages stay for the next document instead of going back to
+    // the system and faulting in again.
+    ReserveHugePageHeap();
     Managed::InitializeRuntime();
     // The objects draw their tie-breaks and ids from the engine's generator.
     RegisterAllInternalCalls();

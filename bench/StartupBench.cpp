@@ -30,7 +30,10 @@
 // glBlitFramebuffer and the invalidations of the present). A headless present copies nothing. Its
 // counters use the player's names (`gl_context_ms`, `surfaces_ms`, `showing_frame_ms`,
 // `first_frame_ms`, `first_draws_ms`) plus `setup_ms` (texture and program) and `mesa_ms` (the sum):
-// what of the player's figures is the driver's first-use work, which no engine change removes.
+// what of the player's figures is the driver's first-use work, which no engine change removes. The
+// player's own share of its first frame, time and peak memory, is therefore its figure beyond this
+// case's: beyond the bare context alone it would also hold the driver's compiling of the draw code
+// and its clearing of the display surfaces, which the bare context never asks for.
 //
 // --baseline-player=PATH adds the same case for another build of the player (say, one from before a
 // change), so that the two are measured side by side in one run.
@@ -679,7 +682,8 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("anchor: small engine", "43 ms to its first frame headless, 16 MiB peak");
     benchmark::AddCustomContext("aim", "first frame under 40 ms and 32 MiB, GL context apart");
     benchmark::AddCustomContext("aim with the real device",
-                                "under 1.5x that (60 ms, 48 MiB) beyond BM_HeadlessGLContextOnly, Mesa's own cost");
+                                "under 1.5x that (60 ms, 48 MiB) beyond BM_MesaFirstFrameOnly, the driver's own "
+                                "work of the same first frames; under 32 MiB before the context (engine_peak_MiB)");
     Register("BM_PlayerFirstFrame", &BM_PlayerFirstFrame);
     if (!g_BaselinePlayer.empty())
     {

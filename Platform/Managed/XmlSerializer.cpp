@@ -246,7 +246,8 @@ struct MemberSet
     {
         for (const Member& member : members)
         {
-            byName.emplace(member.name, &member); // a later member of the same name is never read
+            // A later member of the same name is never read.
+            firstOfName.push_back(byName.emplace(member.name, &member).second);
         }
     }
 
@@ -256,14 +257,37 @@ struct MemberSet
         return found != byName.end() ? found->second : nullptr;
     }
 
+    // Find for the elements of one record in turn: a written record holds its members in order, so
+    // the member after the last one found is tried first. `next` starts at 0.
+    const Member* FindNext(const char* name, size_t& next) const
+    {
+        if (next < members.size() && firstOfName[next] && std::strcmp(members[next].name.c_str(), name) == 0)
+        {
+            return &members[next++];
+        }
+        const Member* found = Find(name);
+        if (found != nullptr)
+        {
+            next = size_t(found - members.data()) + 1;
+        }
+        return found;
+    }
+
     const std::vector<Member> members;
     // Keys view the names in `members`, which never changes once made.
     std::unordered_map<std::string_view, const Member*> byName;
+    std::vector<bool> firstOfName;
 };
 
 // The members of each record class, worked out once: classes do not change after start-up.
 const MemberSet& MembersOf(const Class* klass)
 {
+    // Each thread keeps the sets it has asked for, so a record's members cost no lock after the first.
+    thread_local std::unordered_map<const Class*, const MemberSet*> known;
+    if (auto found = known.find(klass); found != known.end())
+    {
+        return *found->second;
+    }
     static std::mutex mutex;
     static std::map<const Class*, std::unique_ptr<const MemberSet>> cache;
     std::lock_guard<std::mutex> lock(mutex);
@@ -272,6 +296,7 @@ const MemberSet& MembersOf(const Class* klass)
     {
         members = std::make_unique<const MemberSet>(StoredMembers(klass));
     }
+    known.emplace(klass, members.get());
     return *members;
 }
 
@@ -688,6 +713,14 @@ public:
     {
     }
 
+    // Reads a document built in memory: its strings come back as they would from its printed text.
+    static Reader ForBuiltDocument(const XmlLimits& limits)
+    {
+        Reader reader({}, limits);
+        reader.m_Built = true;
+        return reader;
+    }
+
     [[noreturn]] void Fail(pugi::xml_node node, std::string_view reason) const
     {
         Refuse(m_Text, node.offset_debug(), node.name(), reason);
@@ -853,7 +886,7 @@ public:
         }
         if (declared == corlib.string)
         {
-            return NewString(element.text().get());
+            return m_Built ? NewString(AsReadBack(element.text().get())) : NewString(element.text().get());
         }
         if (IsArray(declared) || IsList(declared))
         {
@@ -892,13 +925,14 @@ public:
     void ReadMembers(pugi::xml_node element, Class* klass, char* origin, int32_t depth)
     {
         const MemberSet& members = MembersOf(klass);
+        size_t next = 0;
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         {
             if (child.type() != pugi::node_element)
             {
                 continue;
             }
-            const Member* match = members.Find(child.name());
+            const Member* match = members.FindNext(child.name(), next);
             if (match == nullptr)
             {
                 CheckDepth(child, depth + 1);
@@ -992,8 +1026,33 @@ public:
     }
 
 private:
+    // A printed text loses what the parser drops: a text of white space alone, and carriage returns,
+    // which it reads as line feeds (printed text keeps them raw, escaping only markup and controls).
+    static std::string AsReadBack(const char* text)
+    {
+        std::string value(text);
+        if (value.find_first_not_of(" \t\n\r") == std::string::npos)
+        {
+            return {};
+        }
+        size_t out = 0;
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            if (value[i] == '\r')
+            {
+                value[out++] = '\n';
+                i += i + 1 < value.size() && value[i + 1] == '\n' ? 1 : 0;
+                continue;
+            }
+            value[out++] = value[i];
+        }
+        value.resize(out);
+        return value;
+    }
+
     std::string_view m_Text;
     XmlLimits m_Limits;
+    bool m_Built = false;
 };
 
 // The first node of a kind pugixml keeps only when asked (document types), searched without recursion.
@@ -1126,13 +1185,10 @@ void RegisterXmlIncludedType(Class* base, Class* derived)
     IncludedTypes().emplace(base, derived);
 }
 
-std::string XmlSerialize(Class* type, Object* record)
+namespace
 {
-    if (type == nullptr)
-    {
-        RaiseArgumentNull("type");
-    }
-    pugi::xml_document document;
+void BuildDocument(Class* type, Object* record, pugi::xml_document& document)
+{
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version").set_value("1.0");
     declaration.append_attribute("encoding").set_value("utf-8");
@@ -1155,6 +1211,29 @@ std::string XmlSerialize(Class* type, Object* record)
             writer.WriteObject(root, type, record);
         }
     }
+}
+
+Object* ReadRoot(Reader& reader, pugi::xml_node root, Class* type)
+{
+    if (type->valueType)
+    {
+        const std::vector<char> zero(size_t(type->valueSize), 0);
+        Object* boxed = Box(type, zero.data());
+        reader.ReadValue(root, type, Unbox(boxed), 1);
+        return boxed;
+    }
+    return reader.ReadObject(root, type, 1);
+}
+} // namespace
+
+std::string XmlSerialize(Class* type, Object* record)
+{
+    if (type == nullptr)
+    {
+        RaiseArgumentNull("type");
+    }
+    pugi::xml_document document;
+    BuildDocument(type, record, document);
 
     // Straight into the string: a string stream's growth and copy-out took a tenth of a save.
     struct StringWriter final : pugi::xml_writer
@@ -1197,14 +1276,19 @@ Object* XmlDeserialize(Class* type, std::string_view text, const XmlLimits& limi
         Refuse(text, root ? root.offset_debug() : 0, root.name(), "the root element is not <" + rootName + ">");
     }
     Reader reader(text, limits);
-    if (type->valueType)
+    return ReadRoot(reader, root, type);
+}
+
+Object* XmlCopy(Class* type, Object* record, const XmlLimits& limits)
+{
+    if (type == nullptr)
     {
-        const std::vector<char> zero(size_t(type->valueSize), 0);
-        Object* boxed = Box(type, zero.data());
-        reader.ReadValue(root, type, Unbox(boxed), 1);
-        return boxed;
+        RaiseArgumentNull("type");
     }
-    return reader.ReadObject(root, type, 1);
+    pugi::xml_document document;
+    BuildDocument(type, record, document);
+    Reader reader = Reader::ForBuiltDocument(limits);
+    return ReadRoot(reader, document.document_element(), type);
 }
 
 std::string XmlFloatText(float value)

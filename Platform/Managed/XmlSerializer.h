@@ -77,6 +77,10 @@ std::string XmlSerialize(Class* type, Object* record);
 // A new record of `type` (a value type comes back boxed) read from the text; raises as above.
 Object* XmlDeserialize(Class* type, std::string_view text, const XmlLimits& limits = {});
 
+// The record XmlDeserialize(type, XmlSerialize(type, record), limits) reads, made from the document
+// without printing and parsing its text; raises as they do.
+Object* XmlCopy(Class* type, Object* record, const XmlLimits& limits = {});
+
 // Float text in the "C" locale: the shortest form that reads back to the same value; "INF", "-INF", "NaN".
 std::string XmlFloatText(float value);
 std::string XmlDoubleText(double value);

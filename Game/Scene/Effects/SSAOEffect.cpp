@@ -14,6 +14,7 @@
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Shader.h"
+#include "ScriptAPI/Engine/SystemInfo.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Vector4.h"
 
@@ -33,6 +34,18 @@ namespace
 constexpr auto kDepthFormat = VorlaEngine::RenderTextureFormat(1);
 // The camera's depth-texture flag for the depth-and-normals texture.
 constexpr int32_t kDepthNormals = 2;
+// The occlusion's own textures take one channel where the device renders it: every pass reads only
+// their red channel, so a quarter of the bytes hold the same image.
+constexpr auto kOcclusionFormat = VorlaEngine::RenderTextureFormat(16);
+
+RenderTexture* TakeOcclusionTexture(int32_t width, int32_t height)
+{
+    if (VorlaEngine::SystemInfo::SupportsRenderTextureFormat(kOcclusionFormat))
+    {
+        return EffectDraws::TakeTemporary(width, height, 0, kOcclusionFormat);
+    }
+    return EffectDraws::TakeTemporary(width, height);
+}
 
 Managed::String* Name(const char* text)
 {
@@ -121,8 +134,8 @@ void SSAOEffect::OnRenderImage(RenderTexture* source, RenderTexture* destination
     const int32_t sourceWidth = source->get_width();
     const int32_t sourceHeight = source->get_height();
     // A source smaller than the downsampling still gets a one-pixel texture.
-    RenderTexture* rtAO = EffectDraws::TakeTemporary(std::max(1, sourceWidth / m_Downsampling),
-                                                     std::max(1, sourceHeight / m_Downsampling));
+    RenderTexture* rtAO =
+        TakeOcclusionTexture(std::max(1, sourceWidth / m_Downsampling), std::max(1, sourceHeight / m_Downsampling));
 
     VorlaEngine::Camera* camera = GetComponent<VorlaEngine::Camera>();
     if (!Object::op_Implicit(camera))
@@ -157,13 +170,13 @@ void SSAOEffect::OnRenderImage(RenderTexture* source, RenderTexture* destination
                       Mathf::Clamp(m_SampleCount, int32_t(Low), int32_t(High)));
     if (doBlur)
     {
-        RenderTexture* rtBlurX = EffectDraws::TakeTemporary(sourceWidth, sourceHeight);
+        RenderTexture* rtBlurX = TakeOcclusionTexture(sourceWidth, sourceHeight);
         material->SetVector(Name(EffectNames::kTexelOffsetScale), Vector4(float(m_Blur) / float(sourceWidth), 0, 0, 0));
         material->SetTexture(Name(EffectNames::kSSAO), rtAO);
         EffectDraws::Blit(nullptr, rtBlurX, material, kBlurPass);
         EffectDraws::ReleaseTemporary(rtAO);
 
-        RenderTexture* rtBlurY = EffectDraws::TakeTemporary(sourceWidth, sourceHeight);
+        RenderTexture* rtBlurY = TakeOcclusionTexture(sourceWidth, sourceHeight);
         material->SetVector(Name(EffectNames::kTexelOffsetScale),
                             Vector4(0, float(m_Blur) / float(sourceHeight), 0, 0));
         material->SetTexture(Name(EffectNames::kSSAO), rtBlurX);

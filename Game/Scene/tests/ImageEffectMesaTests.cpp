@@ -228,15 +228,21 @@ TEST_F(SceneEffectsOnMesa, OcclusionDarkensAnInsideCornerAndLeavesAFacingWallAsI
 
     RenderTexture* lit = Painted(kWidth, kHeight, [](int32_t, int32_t) { return Color(0.8f, 0.7f, 0.6f, 1); });
     const Image before = Read(lit);
-    RenderTexture* destination = Target(kWidth, kHeight);
-    ssao->OnRenderImage(lit, destination);
-    const Image after = Read(destination);
-    for (int32_t x : {10, 60, 110})
+    // Unblurred, and blurred through the full-size textures.
+    for (int32_t blur : {0, 2})
     {
-        ExpectChannels(after.At(x, 72), before.At(x, 72), 2, "the facing wall");
+        SCOPED_TRACE(blur);
+        ssao->m_Blur = blur;
+        RenderTexture* destination = Target(kWidth, kHeight);
+        ssao->OnRenderImage(lit, destination);
+        const Image after = Read(destination);
+        for (int32_t x : {10, 60, 110})
+        {
+            ExpectChannels(after.At(x, 72), before.At(x, 72), 2, "the facing wall");
+        }
+        EXPECT_LT(after.Brightness(190, 72), before.Brightness(190, 72) * 9 / 10) << "beside the crease";
+        EXPECT_LT(after.Brightness(194, 72), before.Brightness(194, 72) * 9 / 10) << "on both sides";
     }
-    EXPECT_LT(after.Brightness(190, 72), before.Brightness(190, 72) * 9 / 10) << "beside the crease";
-    EXPECT_LT(after.Brightness(194, 72), before.Brightness(194, 72) * 9 / 10) << "on both sides";
     VorlaEngine::Shader::SetGlobalTexture(Managed::NewString("_CameraDepthNormalsTexture"), nullptr);
 }
 

@@ -132,6 +132,7 @@ void SpriteBatch::Construct(SpriteBatch* self)
     self->vecFullScreen = Vector3(0.0f, 0.0f, 0.0f);
     self->vecCenterScreen = Vector3(0.0f, 0.0f, 0.0f);
     self->matFSQuadDefault = nullptr;
+    self->matFSQuadInstances = nullptr;
     self->matDecal = nullptr;
     self->m_QuadOverflowFrame = -1;
     if (TexToDimensions == nullptr)
@@ -631,9 +632,19 @@ void SpriteBatch::DrawFullScreenQuad(VorlaEngine::Texture* tex, Color color, flo
     VorlaEngine::Transform* transform = (*SpriteBatch2::TexQuadTransforms)[quad];
     transform->set_localScale(vecFullScreen);
     transform->set_position(vecCenterScreen);
-    renderer->set_material(matFSQuadDefault);
+    if (matFSQuadInstances == nullptr)
+    {
+        matFSQuadInstances = Managed::NewList<Material*>();
+    }
+    while (matFSQuadInstances->Count() <= quad)
+    {
+        matFSQuadInstances->Add(nullptr);
+    }
+    Material* own = (*matFSQuadInstances)[quad];
+    renderer->set_material(VorlaEngine::Object::op_Implicit(own) ? own : matFSQuadDefault);
     if (Material* first = renderer->get_material())
     {
+        (*matFSQuadInstances)[quad] = first;
         first->SetTexture(strMainTex, tex);
     }
     pool->fCurrentIncrement -= IndividualIncrement();
@@ -814,6 +825,7 @@ Managed::Class* const s_SpriteBatch =
         .Field<&B::strMainTex>("strMainTex", Managed::kFieldPrivate)
         .Field<&B::strMask>("strMask", Managed::kFieldPrivate)
         .Field<&B::matFSQuadDefault>("matFSQuadDefault", Managed::kFieldPrivate)
+        .Field<&B::matFSQuadInstances>("matFSQuadInstances", Managed::kFieldPrivate)
         .Field<&B::matDecal>("matDecal", Managed::kFieldPrivate)
         .Constructor<&B::Construct>()
         .Method<&B::RegisterTexture>("RegisterTexture")

@@ -126,6 +126,9 @@ public:
     VorlaEngine::Vector3 vecFullScreen;
     VorlaEngine::Vector3 vecCenterScreen;
     VorlaEngine::Material* matFSQuadDefault;
+    // Each quad's own copy of the full-screen material, by quad: a renderer handed the shared
+    // material would make a new copy each time it is asked for its own.
+    Managed::List<VorlaEngine::Material*>* matFSQuadInstances;
     VorlaEngine::Material* matDecal;
     // The frame whose quad overflow was last reported, so each frame warns once.
     int32_t m_QuadOverflowFrame;

@@ -308,8 +308,8 @@ Level* Level::ReadText(std::string_view text)
 
 Level* Level::Clone()
 {
-    // The text is this level's own, so the checks for outside files are not run on it.
-    auto* copy = reinterpret_cast<Level*>(Managed::XmlDeserialize(Managed::ClassOf<Level>(), WriteText()));
+    // The copy is made from this level's own document, so the checks for outside files are not run on it.
+    auto* copy = reinterpret_cast<Level*>(Managed::XmlCopy(Managed::ClassOf<Level>(), this));
     Managed::List<LevelObject*>* list = copy->ListAllObjects;
     for (int32_t i = list->Count() - 1; i >= 0; --i)
     {

@@ -321,6 +321,27 @@ TEST_F(SpriteBatchScene, QuadsStopAtThePoolAndDrawWhileSpritesAreOff)
     EXPECT_EQ(m_Clear->get_AvailableSprite(), 0);
 }
 
+TEST_F(SpriteBatchScene, AFullScreenQuadKeepsOneMaterialOfItsOwnFromFrameToFrame)
+{
+    VorlaEngine::Texture2D* first = NewTexture(4, 4, "First");
+    VorlaEngine::Texture2D* second = NewTexture(4, 4, "Second");
+    VorlaEngine::MeshRenderer* quad = (*Game::SpriteBatch2::TexQuadRenderers)[0];
+    m_Batch->DrawFullScreenQuad(first, kWhite, 0.0f);
+    VorlaEngine::Material* own = quad->get_material();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->get_mainTexture(), first);
+    // Another material in between, as a blood decal leaves on the quad.
+    quad->set_material(m_Configuration->MatDefault);
+    m_Clear->ManuallyClear();
+
+    m_Batch->DrawFullScreenQuad(second, kWhite, 0.0f);
+    VorlaEngine::Material* again = quad->get_material();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInstanceID(), own->GetInstanceID());
+    EXPECT_EQ(again->get_mainTexture(), second);
+    EXPECT_NE(m_Configuration->MatDefault->get_mainTexture(), second);
+}
+
 TEST_F(SpriteBatchScene, TheMessageUnderThePointerIsBlurred)
 {
     Game::MKMain::MKHUD = Game::MKHUD::New();

@@ -301,6 +301,56 @@ TEST_F(XmlSerializerTest, EveryKindOfMemberReadsBackEqual)
     EXPECT_EQ(back->Hidden, 5);
 }
 
+// The copy made from the document equals the record its printed text reads back as, strings the
+// parser changes or drops included.
+TEST_F(XmlSerializerTest, ACopyThroughTheDocumentIsTheRecordItsTextReadsBackAs)
+{
+    const char* const texts[] = {"plain",
+                                 "",
+                                 "   ",
+                                 " \t\r\n ",
+                                 "a\r\nb",
+                                 "a\rb",
+                                 "a\r\r\nb\r",
+                                 "line\n",
+                                 "  lead and trail  ",
+                                 "a < b & \"c\" > d",
+                                 "\x01control\x1f",
+                                 "tab\tin",
+                                 "\xc3\xa9t\xc3\xa9"};
+    Record* record = NewRecord();
+    record->Count = 17;
+    record->Scale = 0.3f;
+    record->Name = NewString("\r\n");
+    for (const char* text : texts)
+    {
+        record->Words->Add(NewString(text));
+    }
+    auto* wheel = reinterpret_cast<Wheel*>(NewObject(ClassOf<Wheel>()));
+    wheel->Radius = 1.25f;
+    wheel->Label = NewString("\r");
+    record->Main = wheel;
+    record->size = 9;
+
+    auto* copy = reinterpret_cast<Record*>(XmlCopy(ClassOf<Record>(), record));
+    Record* back = Read(XmlSerialize(ClassOf<Record>(), record));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(copy->Words->Count(), back->Words->Count());
+    for (int32_t i = 0; i < back->Words->Count(); ++i)
+    {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(ToUtf8((*copy->Words)[i]), ToUtf8((*back->Words)[i]));
+    }
+    EXPECT_EQ(ToUtf8(copy->Name), ToUtf8(back->Name));
+    ASSERT_EQ(GetObjectClass(copy->Main), ClassOf<Wheel>());
+    EXPECT_EQ(ToUtf8(copy->Main->Label), ToUtf8(back->Main->Label));
+    EXPECT_EQ(copy->sizeSets, 1);
+    EXPECT_EQ(XmlSerialize(ClassOf<Record>(), copy), XmlSerialize(ClassOf<Record>(), back));
+    EXPECT_NE(copy, record);
+    EXPECT_NE(copy->Main, record->Main);
+}
+
 // Elements whose names only resemble a member's (another case, a prefix, a longer name) are skipped.
 TEST_F(XmlSerializerTest, OldDocumentsReadWithDefaultsSkippedElementsAndTheirOwnArrayLengths)
 {
