@@ -21,84 +21,6 @@ void loadTriangle(GrowableBuffer<Vector3f>& out, const DetailMesh& mesh, const D
     }
 }
 
-class ClipToPolygonCallback final : public QueryDetailBVTreeCallback
-{
-public:
-    ClipToPolygonCallback(ClippedDetailMesh& output, std::span<const Plane> planes, float tolerance)
-        : m_Output(output)
-        , m_Planes(planes)
-        , m_Weld(tolerance, output.vertices)
-    {
-    }
-
-    void ProcessTriangles(const DetailMesh& mesh, const DetailMeshPoly& poly, const int32_t* triangles,
-                          int count) override
-    {
-        for (int t = 0; t < count; ++t)
-        {
-            loadTriangle(m_Polygon, mesh, poly, triangles[t]);
-            ClipPolygonToPlanes(m_Polygon, m_Planes, m_Scratch);
-            if (m_Polygon.size() < 2)
-            {
-                continue;
-            }
-            const int32_t first = m_Weld.FindOrAdd(m_Polygon[0]);
-            int32_t previous = m_Weld.FindOrAdd(m_Polygon[1]);
-            for (size_t k = 2; k < m_Polygon.size(); ++k)
-            {
-                const int32_t current = m_Weld.FindOrAdd(m_Polygon[k]);
-                if (first != previous && previous != current && current != first)
-                {
-                    m_Output.triangles.push_back(uint16_t(first));
-                    m_Output.triangles.push_back(uint16_t(previous));
-                    m_Output.triangles.push_back(uint16_t(current));
-                }
-                previous = current;
-            }
-        }
-    }
-
-private:
-    ClippedDetailMesh& m_Output;
-    std::span<const Plane> m_Planes;
-    VertexWeldHash<64> m_Weld;
-    InlineBuffer<Vector3f, 32> m_Polygon;
-    InlineBuffer<Vector3f, 32> m_Scratch;
-};
-
-class CollectInsideCallback final : public QueryDetailBVTreeCallback
-{
-public:
-    CollectInsideCallback(std::span<const Plane> planes, dynamic_array<Vector3f>& points)
-        : m_Planes(planes)
-        , m_Weld(0.01f, points)
-    {
-    }
-
-    void ProcessTriangles(const DetailMesh& mesh, const DetailMeshPoly& poly, const int32_t* triangles,
-                          int count) override
-    {
-        for (int t = 0; t < count; ++t)
-        {
-            loadTriangle(m_Polygon, mesh, poly, triangles[t]);
-            ClipPolygonToPlanes(m_Polygon, m_Planes, m_Scratch);
-            for (const Vector3f& v : m_Polygon)
-            {
-                m_Weld.FindOrAdd(v);
-            }
-            hit = hit || !m_Polygon.empty();
-        }
-    }
-
-    bool hit = false;
-
-private:
-    std::span<const Plane> m_Planes;
-    VertexWeldHash<64> m_Weld;
-    InlineBuffer<Vector3f, 32> m_Polygon;
-    InlineBuffer<Vector3f, 32> m_Scratch;
-};
-
 void boxOfPoints(const Vector3f* points, int count, float* bmin, float* bmax)
 {
     for (int k = 0; k < 3; ++k)
@@ -350,6 +272,53 @@ void ClipDetailMeshes(std::vector<std::unique_ptr<ClippedDetailMesh>>& out, cons
 {
     out.clear();
     out.resize(mesh.polygons().size());
+
+    // Clips each triangle to the carved polygon, welds its corners and appends the fan.
+    class ClipCallback final : public QueryDetailBVTreeCallback
+    {
+    public:
+        ClipCallback(ClippedDetailMesh& output, std::span<const Plane> planes, float tolerance)
+            : m_Output(output)
+            , m_Planes(planes)
+            , m_Weld(tolerance, output.vertices)
+        {
+        }
+
+        void ProcessTriangles(const DetailMesh& mesh, const DetailMeshPoly& poly, const int32_t* triangles,
+                              int count) override
+        {
+            for (int t = 0; t < count; ++t)
+            {
+                loadTriangle(m_Polygon, mesh, poly, triangles[t]);
+                ClipPolygonToPlanes(m_Polygon, m_Planes, m_Scratch);
+                if (m_Polygon.size() < 2)
+                {
+                    continue;
+                }
+                const int32_t first = m_Weld.FindOrAdd(m_Polygon[0]);
+                int32_t previous = m_Weld.FindOrAdd(m_Polygon[1]);
+                for (size_t k = 2; k < m_Polygon.size(); ++k)
+                {
+                    const int32_t current = m_Weld.FindOrAdd(m_Polygon[k]);
+                    if (first != previous && previous != current && current != first)
+                    {
+                        m_Output.triangles.push_back(uint16_t(first));
+                        m_Output.triangles.push_back(uint16_t(previous));
+                        m_Output.triangles.push_back(uint16_t(current));
+                    }
+                    previous = current;
+                }
+            }
+        }
+
+    private:
+        ClippedDetailMesh& m_Output;
+        std::span<const Plane> m_Planes;
+        VertexWeldHash<64> m_Weld;
+        InlineBuffer<Vector3f, 32> m_Polygon;
+        InlineBuffer<Vector3f, 32> m_Scratch;
+    };
+
     dynamic_array<Plane> planes(kMemTempAlloc);
     for (size_t p = 0; p < mesh.polygons().size(); ++p)
     {
@@ -386,7 +355,7 @@ void ClipDetailMeshes(std::vector<std::unique_ptr<ClippedDetailMesh>>& out, cons
         auto clipped = std::make_unique<ClippedDetailMesh>();
         clipped->polygon = int32_t(p);
         {
-            ClipToPolygonCallback callback(*clipped, planes, weldTolerance);
+            ClipCallback callback(*clipped, planes, weldTolerance);
             QueryDetailBVTree(detail, record, boxMin, boxMax, callback);
         }
         for (Vector3f& v : clipped->vertices)
@@ -400,9 +369,43 @@ void ClipDetailMeshes(std::vector<std::unique_ptr<ClippedDetailMesh>>& out, cons
 void BuildDetailHulls(DynamicMesh::DetailHull& region, std::span<const Plane> shapePlanes, const MinMaxAABB& queryBox,
                       const DetailMesh& detail)
 {
+    // Clips each triangle to the shape and welds what is left into the point set.
+    class ClipCallback final : public QueryDetailBVTreeCallback
+    {
+    public:
+        ClipCallback(std::span<const Plane> planes, dynamic_array<Vector3f>& points)
+            : m_Planes(planes)
+            , m_Weld(0.01f, points)
+        {
+        }
+
+        void ProcessTriangles(const DetailMesh& mesh, const DetailMeshPoly& poly, const int32_t* triangles,
+                              int count) override
+        {
+            for (int t = 0; t < count; ++t)
+            {
+                loadTriangle(m_Polygon, mesh, poly, triangles[t]);
+                ClipPolygonToPlanes(m_Polygon, m_Planes, m_Scratch);
+                for (const Vector3f& v : m_Polygon)
+                {
+                    m_Weld.FindOrAdd(v);
+                }
+                hit = hit || !m_Polygon.empty();
+            }
+        }
+
+        bool hit = false;
+
+    private:
+        std::span<const Plane> m_Planes;
+        VertexWeldHash<64> m_Weld;
+        InlineBuffer<Vector3f, 32> m_Polygon;
+        InlineBuffer<Vector3f, 32> m_Scratch;
+    };
+
     region.planes.clear_dont_free();
     dynamic_array<Vector3f> points(kMemTempAlloc);
-    CollectInsideCallback callback(shapePlanes, points);
+    ClipCallback callback(shapePlanes, points);
     for (size_t i = 0; i < region.polygons.size();)
     {
         const int32_t polygon = region.polygons[i];
