@@ -141,7 +141,10 @@ void CheckRebuilt(const DynamicMesh& mesh)
         for (int i = 0; i < poly.vertCount; ++i)
         {
             Check(poly.verts[i] < mesh.vertices().size());
-            Check(poly.verts[i] != poly.verts[(i + 1) % poly.vertCount]);
+            for (int k = i + 1; k < poly.vertCount; ++k)
+            {
+                Check(poly.verts[i] != poly.verts[k]);
+            }
             const uint16_t n = poly.neighbours[i];
             if (n == 0)
             {

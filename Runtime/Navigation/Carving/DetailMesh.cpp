@@ -44,6 +44,7 @@ void BuildDetailMesh(DetailMesh& out, const dtMeshTile& tile, const Vector3f& ce
     out.vertices.clear_dont_free();
     out.nodes.clear_dont_free();
     out.polygons.clear_dont_free();
+    out.triangles.clear_dont_free();
     out.vertices.reserve(size_t(header.vertCount) + size_t(header.detailVertCount));
     out.triangles.resize_initialized(size_t(header.detailTriCount) * 4, 0);
     out.polygons.reserve(size_t(header.polyCount));
