@@ -6,7 +6,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Vector2.h"
-#include "Runtime/Navigation/Carving/CarveBuffer.h"
+#include "Runtime/Navigation/Carving/InlineBuffer.h"
 
 #include <span>
 

@@ -9,8 +9,8 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Navigation/Carving/CarveBuffer.h"
 #include "Runtime/Navigation/Carving/DynamicMesh.h"
+#include "Runtime/Navigation/Carving/InlineBuffer.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Navigation/Carving/CarveBuffer.h"
+#include "Runtime/Navigation/Carving/InlineBuffer.h"
 #include "Runtime/Navigation/Carving/VertexWeldHash.h"
 
 #include <cstdint>

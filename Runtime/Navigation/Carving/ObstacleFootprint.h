@@ -4,7 +4,7 @@
 // steering and push-out. Footprints are (x, z) in Vector2f, wound like every outline (cross2 > 0).
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Navigation/Carving/CarveBuffer.h"
+#include "Runtime/Navigation/Carving/InlineBuffer.h"
 
 #include <span>
 
