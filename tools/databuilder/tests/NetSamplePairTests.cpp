@@ -179,3 +179,31 @@ TEST(NetSamplePair, AClientJoiningLateShowsTheMarkerWhereTheServerLeftItAndTurne
     EXPECT_LT(Green(start), 60u) << "background where the marker started, " << std::hex << start;
     std::filesystem::remove_all(root);
 }
+
+// A client with no server gives up after its wait, naming what is missing; the switches are checked
+// before anything starts.
+TEST(NetSamplePair, AClientWithoutAServerGivesUpNamingWhatIsMissingAndBadSwitchesStopAtOnce)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("net-sample-alone-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    const CommandResult built = RunTool("VORLA_BUILD_DATA", "--net-sample '" + (root / "Data").string() + "'");
+    ASSERT_EQ(built.status, 0) << built.output;
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const CommandResult alone = RunGamePlayer(
+        "--headless --net-connect 127.0.0.1:" + std::to_string(port) + " '" + root.string() + "'", {}, 120);
+    EXPECT_EQ(alone.status, 1) << alone.output;
+    EXPECT_NE(alone.output.find("--net-connect: no player index from the server within 10 s"), std::string::npos)
+        << alone.output;
+
+    for (const char* switches :
+         {"--net-server 25000 --net-connect 127.0.0.1:25000", "--net-server 25000 --net-server 25001",
+          "--net-connect localhost:25000", "--net-connect 127.0.0.1", "--net-server 0"})
+    {
+        SCOPED_TRACE(switches);
+        const CommandResult refused = RunGamePlayer("--headless " + std::string(switches) + " '" + root.string() + "'");
+        EXPECT_EQ(refused.status, 2) << refused.output;
+    }
+    std::filesystem::remove_all(root);
+}
