@@ -35,7 +35,7 @@ HeightmapRenderer::HeightmapRenderer(TerrainData* terrainData, const Vector3f& p
     , m_Position(position)
     , m_LightmapIndex{0xFFFF, 0xFFFF}
     , m_LightmapScaleOffset{kNoScaleOffset, kNoScaleOffset}
-    , m_Pool(kMemTerrain)
+    , vertexBufferPool(kMemTerrain)
     , m_Scratch(new Vertex[kPatchVertexCount])
 {
     m_Links.terrainData = terrainData != nullptr ? terrainData->GetInstanceID() : 0;
@@ -498,11 +498,11 @@ void HeightmapRenderer::ReleaseGpuResources()
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device != nullptr)
     {
-        for (size_t i = m_PoolHead; i < m_Pool.size(); ++i)
+        for (size_t i = vertexBufferPoolHead; i < vertexBufferPool.size(); ++i)
         {
-            device->DeleteVertexBuffer(m_Pool[i].buffer);
+            device->DeleteVertexBuffer(vertexBufferPool[i].buffer);
         }
-        for (IndexSlot& slot : m_IndexBuffers)
+        for (IndexSlot& slot : indexBuffers)
         {
             if (slot.buffer != nullptr)
             {
@@ -510,9 +510,9 @@ void HeightmapRenderer::ReleaseGpuResources()
             }
         }
     }
-    m_Pool.clear_dont_free();
-    m_PoolHead = 0;
-    for (IndexSlot& slot : m_IndexBuffers)
+    vertexBufferPool.clear_dont_free();
+    vertexBufferPoolHead = 0;
+    for (IndexSlot& slot : indexBuffers)
     {
         slot = IndexSlot();
     }
@@ -531,7 +531,7 @@ void HeightmapRenderer::SetLightmapScaleOffset(int32_t slot, const Vector4f& sca
 
 IndexBuffer* HeightmapRenderer::GetIndexBuffer(int32_t edgeMask, int32_t& indexCount)
 {
-    IndexSlot& slot = m_IndexBuffers[edgeMask & 15];
+    IndexSlot& slot = indexBuffers[edgeMask & 15];
     if (slot.buffer == nullptr)
     {
         GfxDevice* device = GetUncheckedGfxDevice();
@@ -573,13 +573,13 @@ VertexStreamSource HeightmapRenderer::AcquireVertexBuffer(int32_t x, int32_t z, 
         return VertexStreamSource();
     }
     VertexStreamSource source;
-    if (m_PoolHead < m_Pool.size())
+    if (vertexBufferPoolHead < vertexBufferPool.size())
     {
-        source = m_Pool[m_PoolHead++];
-        if (m_PoolHead == m_Pool.size())
+        source = vertexBufferPool[vertexBufferPoolHead++];
+        if (vertexBufferPoolHead == vertexBufferPool.size())
         {
-            m_Pool.clear_dont_free();
-            m_PoolHead = 0;
+            vertexBufferPool.clear_dont_free();
+            vertexBufferPoolHead = 0;
         }
     }
     else
@@ -603,12 +603,12 @@ void HeightmapRenderer::ReleaseVertexBuffer(const VertexStreamSource& buffer)
         return;
     }
     // Reuse the taken front before growing.
-    if (m_PoolHead > 0 && m_Pool.size() == m_Pool.capacity())
+    if (vertexBufferPoolHead > 0 && vertexBufferPool.size() == vertexBufferPool.capacity())
     {
-        m_Pool.erase(m_Pool.begin(), m_Pool.begin() + m_PoolHead);
-        m_PoolHead = 0;
+        vertexBufferPool.erase(vertexBufferPool.begin(), vertexBufferPool.begin() + vertexBufferPoolHead);
+        vertexBufferPoolHead = 0;
     }
-    m_Pool.push_back(buffer);
+    vertexBufferPool.push_back(buffer);
 }
 
 VertexFormat* HeightmapRenderer::GetVertexFormat()

@@ -105,9 +105,12 @@ public:
     HeightmapPatch* GetPatch(int32_t x, int32_t z, int32_t level);
 
     // The free vertex buffers, oldest first.
-    size_t GetPooledVertexBufferCount() const { return m_Pool.size() - m_PoolHead; }
+    size_t GetPooledVertexBufferCount() const { return vertexBufferPool.size() - vertexBufferPoolHead; }
 
-    const VertexBuffer* GetPooledVertexBuffer(size_t i) const { return m_Pool[m_PoolHead + i].buffer; }
+    const VertexBuffer* GetPooledVertexBuffer(size_t i) const
+    {
+        return vertexBufferPool[vertexBufferPoolHead + i].buffer;
+    }
 
     float GetLODScale() const { return m_LODScale; }
 
@@ -173,10 +176,10 @@ private:
     int32_t m_SplatCount = 0;
     Material* m_BaseMapMaterial = nullptr;
 
-    // Entries before m_PoolHead are taken; the array is compacted as it empties.
-    dynamic_array<VertexStreamSource> m_Pool;
-    size_t m_PoolHead = 0;
-    IndexSlot m_IndexBuffers[16];
+    // Entries before vertexBufferPoolHead are taken; the array is compacted as it empties.
+    dynamic_array<VertexStreamSource> vertexBufferPool;
+    size_t vertexBufferPoolHead = 0;
+    IndexSlot indexBuffers[16];
 
     ChannelInfo m_Channels[8] = {};
     VertexFormat* m_VertexFormat = nullptr;
