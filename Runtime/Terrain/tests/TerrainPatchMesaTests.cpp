@@ -310,13 +310,14 @@ TEST_F(TerrainPatchMesaTest, AHeightmapSeenFromAboveFillsItsOutlineExactly)
 
 TEST_F(TerrainPatchMesaTest, PatchesOfThreeLevelsSideBySideLeaveNoCrack)
 {
-    // 129 x 129 samples over 128 x 128 units, seen at 45 degrees down from above the -x -z corner:
-    // the finest patches near the camera, two coarser levels beyond.
+    // 129 x 129 samples over 128 x 128 units, seen at 45 degrees down from 30 units above the -x -z
+    // corner: the finest patches near the camera, two coarser levels beyond, their borders in view.
     TerrainRecipe recipe;
     recipe.levels = 3;
     recipe.scale = Vector3f(1.0f, 12.0f, 1.0f);
     // Every other sample up or down: a side drawn with all its vertices against one with every
-    // second would open gaps wherever they met unstitched.
+    // second opens gaps wherever they meet unstitched (drawing every side at full resolution shows
+    // some 40 background pixels inside the terrain).
     recipe.height = [](float u, float v)
     {
         const float ripple =
@@ -325,7 +326,7 @@ TEST_F(TerrainPatchMesaTest, PatchesOfThreeLevelsSideBySideLeaveNoCrack)
     };
     TerrainData* data = MakeTerrainData(recipe);
     auto* transform = static_cast<Transform*>(m_CameraObject->GetTransform());
-    transform->SetLocalPosition(Vector3f(-2.0f, 14.0f, -2.0f));
+    transform->SetLocalPosition(Vector3f(0.0f, 30.0f, 0.0f));
     const float quarter = 0.25f * std::numbers::pi_v<float>;
     transform->SetLocalRotation(EulerToQuaternion(Vector3f(quarter, quarter, 0.0f)));
     m_Camera->SetOrthographic(false);
