@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Pools/MemoryPool.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GameCode/ComponentCreation.h"
@@ -357,6 +359,78 @@ TEST_F(TerrainPatchMesaTest, PatchesOfThreeLevelsSideBySideLeaveNoCrack)
         }
         EXPECT_GT(terrain, kSize * kSize / 3);
         EXPECT_EQ(EnclosedBackground(pixels), 0) << "a crack shows the background inside the terrain";
+    }
+    DeleteObjectNow(data);
+}
+
+TEST_F(TerrainPatchMesaTest, TheTerrainSampleShowsTerrainWhereRaysMeetItAndBackgroundAboveIt)
+{
+    // The data builder's terrain sample from its camera, in one flat colour.
+    TerrainData* data = MakeTerrainData(TerrainSampleRecipe());
+    const Heightmap& map = data->GetHeightmap();
+    auto* transform = static_cast<Transform*>(m_CameraObject->GetTransform());
+    transform->SetLocalPosition(TerrainSampleLayout::kCameraPosition);
+    transform->SetLocalEulerAngles(Vector3f(TerrainSampleLayout::kCameraPitch, 0.0f, 0.0f));
+    m_Camera->SetOrthographic(false);
+    m_Camera->SetFieldOfView(60.0f);
+    const Vector3f size = map.GetSize();
+    const float highest = map.GetBounds().GetMax().y;
+    {
+        HeightmapRenderer renderer(data, Vector3f(0.0f, 0.0f, 0.0f));
+        renderer.SelectLOD(*m_Camera, 0, 5.0f, 0.0f);
+        renderer.RestrictNeighbourLevels();
+        renderer.Render(*m_Camera, 0, false, 0, nullptr, nullptr, 0, m_Material);
+        const std::vector<ColorRGBA32> pixels = Draw("terrain-sample", -1);
+        int terrain = 0;
+        int sky = 0;
+        for (int y = 0; y < kSize; ++y)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                const Ray ray = m_Camera->ScreenPointToRay(Vector2f(float(x) + 0.5f, float(y) + 0.5f));
+                const ColorRGBA32& p = pixels[size_t(y * kSize + x)];
+                // Where the ray meets height 0, a unit or more inside the square, it has crossed the
+                // surface.
+                if (ray.direction.y < 0.0f)
+                {
+                    const Vector3f ground = ray.GetPoint(-ray.origin.y / ray.direction.y);
+                    if (ground.x > 1.0f && ground.z > 1.0f && ground.x < size.x - 1.0f && ground.z < size.z - 1.0f)
+                    {
+                        EXPECT_TRUE(Near(p, kPatchColour)) << "pixel " << x << ", " << y;
+                        ++terrain;
+                        continue;
+                    }
+                }
+                // The part of the ray over the square, lowest where it leaves: half a unit above the
+                // highest sample there, it misses the terrain.
+                float enter = 0.0f;
+                float leave = 1e6f;
+                for (int axis : {0, 2})
+                {
+                    const float o = axis == 0 ? ray.origin.x : ray.origin.z;
+                    const float d = axis == 0 ? ray.direction.x : ray.direction.z;
+                    const float extent = axis == 0 ? size.x : size.z;
+                    if (std::fabs(d) < 1e-9f)
+                    {
+                        leave = o >= 0.0f && o <= extent ? leave : -1.0f;
+                        continue;
+                    }
+                    const float t0 = (0.0f - o) / d;
+                    const float t1 = (extent - o) / d;
+                    enter = std::max(enter, std::min(t0, t1));
+                    leave = std::min(leave, std::max(t0, t1));
+                }
+                const bool over = enter < leave;
+                const float lowest = over ? std::min(ray.GetPoint(enter).y, ray.GetPoint(leave).y) : 1e9f;
+                if (lowest > highest + 0.5f)
+                {
+                    EXPECT_TRUE(Near(p, kBackground)) << "pixel " << x << ", " << y;
+                    ++sky;
+                }
+            }
+        }
+        EXPECT_GT(terrain, kSize * kSize / 4);
+        EXPECT_GT(sky, kSize * 4);
     }
     DeleteObjectNow(data);
 }
