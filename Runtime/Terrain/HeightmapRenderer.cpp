@@ -521,12 +521,18 @@ void HeightmapRenderer::ReleaseGpuResources()
 
 void HeightmapRenderer::SetLightmapIndex(int32_t slot, uint16_t index)
 {
-    m_LightmapIndex[slot & 1] = index;
+    if (slot == 0 || slot == 1)
+    {
+        m_LightmapIndex[slot] = index;
+    }
 }
 
 void HeightmapRenderer::SetLightmapScaleOffset(int32_t slot, const Vector4f& scaleOffset)
 {
-    m_LightmapScaleOffset[slot & 1] = scaleOffset;
+    if (slot == 0 || slot == 1)
+    {
+        m_LightmapScaleOffset[slot] = scaleOffset;
+    }
 }
 
 IndexBuffer* HeightmapRenderer::GetIndexBuffer(int32_t edgeMask, int32_t& indexCount)

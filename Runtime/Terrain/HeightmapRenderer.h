@@ -77,13 +77,14 @@ public:
     // Deletes every device buffer and the cached format; the next draw makes what it needs again.
     void ReleaseGpuResources();
 
-    // Slot 0 the baked lightmap, 1 the real-time one; handed to every submitted patch.
+    // Slot 0 the baked lightmap, 1 the real-time one (other slots are ignored); handed to every
+    // submitted patch.
     void SetLightmapIndex(int32_t slot, uint16_t index);
     void SetLightmapScaleOffset(int32_t slot, const Vector4f& scaleOffset);
 
-    uint16_t GetLightmapIndex(int32_t slot) const { return m_LightmapIndex[slot & 1]; }
+    uint16_t GetLightmapIndex(int32_t slot) const { return m_LightmapIndex[slot == 1 ? 1 : 0]; }
 
-    const Vector4f& GetLightmapScaleOffset(int32_t slot) const { return m_LightmapScaleOffset[slot & 1]; }
+    const Vector4f& GetLightmapScaleOffset(int32_t slot) const { return m_LightmapScaleOffset[slot == 1 ? 1 : 0]; }
 
     IndexBuffer* GetIndexBuffer(int32_t edgeMask, int32_t& indexCount) override;
     VertexStreamSource AcquireVertexBuffer(int32_t x, int32_t z, int32_t level, int32_t& vertexCount) override;
