@@ -3,12 +3,14 @@
 // the sizes stored beside it, or its part must be empty; then the consistency check runs and the
 // data is cloned (written and read back into a fresh object), which must give the same bytes. The
 // heightmap read is asked for heights, normals, every patch's bounds and error and two patches'
-// vertices.
+// vertices; a heightmap renderer builds its patch tree over it and looks up every patch's four side
+// neighbours (no device: nothing is drawn).
 //
 // Input: a mode byte (bits 0-1: 0 binary, 1 swapped, 2 checked, 3 checked of bytes in the other
 // order), then for the checked reads the tree patches of FuzzTreePatch.h, then the record's bytes.
 #include "FuzzRecordStream.h"
 #include "FuzzTreePatch.h"
+#include "Runtime/Terrain/HeightmapRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 #include <cmath>
@@ -114,6 +116,30 @@ void AskHeightmap(const Heightmap& map)
     volatile float keep = sink + vertices[17 * 17 * 8 - 1];
     (void)keep;
 }
+
+// The renderer's tree over the heightmap; every look-up past a side must land in the patch array
+// or give none.
+void AskRenderer(TerrainData& data)
+{
+    HeightmapRenderer renderer(&data, Vector3f(1.0f, 2.0f, 3.0f));
+    renderer.RebuildPatches();
+    const dynamic_array<HeightmapPatch>& patches = renderer.GetPatches();
+    if (!patches.empty() && int64_t(patches.size()) != Heightmap::PatchCount(renderer.GetLevels()))
+    {
+        Fail("the patch tree does not match its levels");
+    }
+    for (const HeightmapPatch& patch : patches)
+    {
+        for (const auto& [dx, dz] : {std::pair{-1, 0}, {1, 0}, {0, 1}, {0, -1}})
+        {
+            const HeightmapPatch* found = renderer.FindPatch(patch.x + dx, patch.z + dz, patch.level);
+            if (found != nullptr && (found < patches.data() || found >= patches.data() + patches.size()))
+            {
+                Fail("a neighbour look-up left the patch array");
+            }
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -134,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadFuzzRecordEitherOrder(*terrain, mode, tree, "TerrainData", stream);
     CheckSizes(*terrain);
     AskHeightmap(terrain->GetHeightmap());
+    AskRenderer(*terrain);
     terrain->CheckConsistency();
     CheckSizes(*terrain);
 

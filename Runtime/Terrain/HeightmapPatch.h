@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
@@ -7,14 +8,23 @@
 class IndexBuffer;
 class VertexFormat;
 
-// One node of a terrain's level-of-detail quadtree as its drawer sees it: the patch's buffers, the
-// one range drawn from them, its edge stitching and its place in the tree.
+// One node of a terrain's level-of-detail quadtree: the patch's buffers, the one range drawn from
+// them, its edge stitching, its place in the tree and this frame's choice for it.
 struct HeightmapPatch
 {
     enum Flags : uint32_t
     {
+        // Drawn with the splat materials rather than the base map.
+        kNear = 1,
         kVerticesStale = 2,
         kIndicesStale = 4,
+    };
+
+    enum State : int32_t
+    {
+        kUnused = 0,
+        kSplit = 1,
+        kDrawn = 2,
     };
 
     IndexBuffer* indexBuffer = nullptr;
@@ -25,8 +35,15 @@ struct HeightmapPatch
     int32_t indexCount = 0;
     int32_t firstVertex = 0;
     int32_t vertexCount = 0;
-    // The sides stitched to a coarser neighbour; selects the index buffer.
-    int32_t edgeMask = 0;
+    // In the terrain's space and in the world.
+    AABB localBounds;
+    AABB worldBounds;
+    // The sides drawn at full resolution (a clear bit is stitched to a coarser neighbour); selects
+    // the index buffer. -1 until the patch is first drawn.
+    int32_t edgeMask = -1;
+    float error = 1.0f;
+    int32_t state = kUnused;
+    int32_t previousState = kUnused;
     int32_t x = 0;
     int32_t z = 0;
     int32_t level = 0;

@@ -45,6 +45,7 @@ protected:
         ASSERT_NE(m_Renderer, nullptr);
         m_Patch.x = 1;
         m_Patch.z = 0;
+        m_Patch.edgeMask = 0;
         m_Bindings.Bind(kShaderChannelVertex, 0);
         m_Bindings.Bind(kShaderChannelNormal, 1);
         m_Bindings.Bind(kShaderChannelTexCoord0, 2);
