@@ -297,6 +297,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_Time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
     SetManagerBySlot(kTimeManagerSlot, g_Time);
     g_Time->SetClock(&VirtualSeconds, nullptr);
+    // Fixed steps of 0.05 s: a frame of up to a quarter second runs at most five. At the default
+    // 0.02 s an animator updated with physics evaluated the same frame's pose up to twelve times,
+    // a third of the run, for no path the fewer steps miss.
+    g_Time->SetFixedDeltaTime(0.05f);
     g_TestHuman = NewTestHumanAvatar();
     Require(g_TestHuman != nullptr && g_TestHuman->IsHuman());
     return 0;

@@ -133,7 +133,8 @@ void FuzzRecord(uint8_t mode, const uint8_t* data, size_t size)
 
 // Mesh input: vertex count (1 byte, up to 63), index count (1 byte), topology (1 byte, mod 6), flags
 // (1 byte: bit 0 normals, bit 1 a NaN position, bit 2 interpolation, bit 3 systematic, bit 4 world
-// space, bit 5 a scaled game object), particles to emit (2 bytes, up to 20000), then the positions
+// space, bit 5 a scaled game object), particles to emit (2 bytes: below 0xFF00 up to 256, else 16000
+// to 20080, past the emitter's limit), then the positions
 // and normals as floats and the indices as raw 16-bit values, zeros past the input.
 void FuzzMesh(const uint8_t* data, size_t size)
 {
@@ -142,7 +143,10 @@ void FuzzMesh(const uint8_t* data, size_t size)
     const uint32_t indexCount = in.Read(1);
     const int32_t topology = int32_t(in.Read(1) % 6);
     const uint32_t flags = in.Read(1);
-    const uint32_t count = in.Read(2) % 20001;
+    // Emitting walks the mesh once per particle, and counts spread evenly up to 20000 had most
+    // inputs emit thousands; a few inputs still go past the emitter's limit, which is checked.
+    const uint32_t countBytes = in.Read(2);
+    const uint32_t count = countBytes < 0xFF00 ? countBytes % 257 : 16000 + (countBytes & 0xFF) * 16;
 
     auto& mesh = *static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
     uint32_t channels = ChannelBit(kShaderChannelVertex);

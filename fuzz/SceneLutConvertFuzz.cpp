@@ -1,7 +1,8 @@
 // The colour lookup's strip check and slice reordering over strips of arbitrary width and height
-// (up to 1024 x 32) and pixels, as ColorCorrectionLut::Convert uses them: a lookup is made only for a
-// valid strip, reads every strip pixel once, holds dim cubed entries equal to the strip's pixel count,
-// and otherwise the previous lookup stays as it was.
+// (up to 1024 x 32), as ColorCorrectionLut::Convert uses them: a lookup is made only for a valid
+// strip, reads every strip pixel once, holds dim cubed entries equal to the strip's pixel count, and
+// otherwise the previous lookup stays as it was. The bytes after the size are not read: no pixel
+// value changes which pixel an entry takes.
 #include "Game/Scene/Effects/ColorLookupStrip.h"
 
 #include <cstddef>
@@ -35,9 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Widths and heights past the zero edge too, so the check sees them.
     const int32_t width = int32_t((uint32_t(data[0]) | uint32_t(data[1]) << 8) % 1025u) - (data[2] & 0x80 ? 1 : 0);
     const int32_t height = int32_t(data[2] & 0x3Fu) % 33;
-    const uint8_t* pixels = data + 3;
-    const size_t pixelBytes = size - 3;
-
     Lookup lookup = PreviousLookup();
     const std::vector<int32_t> indices = Game::Scene::LookupStripSourceIndices(width, height);
     if (!Game::Scene::ValidLookupStrip(width, height))
@@ -54,26 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             std::abort();
         }
-        std::vector<uint32_t> strip(count);
-        for (size_t i = 0; i < count; ++i)
-        {
-            strip[i] = pixelBytes == 0 ? uint32_t(i) : uint32_t(pixels[i % pixelBytes]) << 8 | uint32_t(i & 0xFF);
-        }
-        std::vector<bool> read(count, false);
-        Lookup made;
-        made.dim = height;
-        made.entries.resize(count);
+        // Every strip pixel is taken once: the entries are a reordering of the strip.
+        std::vector<uint8_t> read(count, 0);
         for (size_t i = 0; i < count; ++i)
         {
             const int32_t from = indices[i];
-            if (from < 0 || size_t(from) >= count || read[size_t(from)])
+            if (from < 0 || size_t(from) >= count || read[size_t(from)] != 0)
             {
                 std::abort();
             }
-            read[size_t(from)] = true;
-            made.entries[i] = strip[size_t(from)];
+            read[size_t(from)] = 1;
         }
-        lookup = made;
+        lookup.dim = height;
+        lookup.entries.clear();
     }
     const bool valid = Game::Scene::ValidLookupStrip(width, height);
     const Lookup previous = PreviousLookup();

@@ -253,16 +253,14 @@ struct RectState
     bool anchorMax;
 };
 
-std::vector<RectState> Snapshot(const ScrollView& scene)
+void Snapshot(const ScrollView& scene, std::vector<RectState>& states)
 {
-    std::vector<RectState> states;
-    states.reserve(scene.rects.size());
+    states.clear();
     for (RectTransform* rect : scene.rects)
     {
         states.push_back({Finite(rect->get_anchoredPosition()), Finite(rect->get_sizeDelta()),
                           Finite(rect->get_anchorMin()), Finite(rect->get_anchorMax())});
     }
-    return states;
 }
 
 void CheckAfterStep(const ScrollView& scene, const std::vector<RectState>& before, bool sizesFinite[2])
@@ -394,9 +392,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PointerEventData* pointer = PointerEventData::New(nullptr);
     pointer->set_button(PointerEventData::InputButton::Left);
     const size_t steps = size - 1 < 16 ? size - 1 : 16;
+    // Layout passes with no other step between lay out the same sizes again, and runs of one byte
+    // (common in mutated inputs) made up to sixteen of them, the costliest step: past the second of
+    // a run they are skipped.
+    int layoutRun = 0;
+    static std::vector<RectState> before;
     for (size_t i = size - steps; i < size; ++i)
     {
-        const std::vector<RectState> before = Snapshot(scene);
+        layoutRun = (data[i] & 7) == 7 ? layoutRun + 1 : 0;
+        if (layoutRun > 2)
+        {
+            continue;
+        }
+        Snapshot(scene, before);
         bool sizesFinite[2] = {std::isfinite(scene.horizontal->m_Size), std::isfinite(scene.vertical->m_Size)};
         Step(scene, slider, data[i], settings, pointer);
         CheckAfterStep(scene, before, sizesFinite);

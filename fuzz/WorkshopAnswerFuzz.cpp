@@ -24,7 +24,18 @@ namespace
 namespace WS = VorlaWorkshop;
 using Game::SteamMgr;
 
-const std::filesystem::path kRoot = "/tmp/vorla-fuzz-workshop";
+// A memory-backed folder where the system has one: the folders are put back for every input, and
+// on a disk that builds share their file operations waited on it.
+std::filesystem::path FuzzRoot()
+{
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path(error);
+    return base / "vorla-fuzz-workshop";
+}
+
+const std::filesystem::path kRoot = FuzzRoot();
 const std::filesystem::path kCustom = kRoot / "custom";
 const std::filesystem::path kWorkshop = kCustom / "Subscribed";
 const std::filesystem::path kOwnLevel = kCustom / "SPLevels" / "Mine.lvl";

@@ -1,6 +1,7 @@
 #include "Platform/Media/MediaTime.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace VorlaKit
 {
@@ -23,6 +24,17 @@ MediaTime MediaTimeFromSeconds(double seconds, int32_t timescale)
     {
         return MediaTime{};
     }
-    return MakeMediaTime(int64_t(std::floor(seconds * double(timescale))), timescale);
+    // A time past what the timescale counts in 64 bits (a clock inside a clip of a huge stored
+    // duration) is held at the last count that fits.
+    const double ticks = std::floor(seconds * double(timescale));
+    if (ticks >= 0x1p63)
+    {
+        return MakeMediaTime(INT64_MAX, timescale);
+    }
+    if (ticks < -0x1p63)
+    {
+        return MakeMediaTime(INT64_MIN, timescale);
+    }
+    return MakeMediaTime(int64_t(ticks), timescale);
 }
 } // namespace VorlaKit

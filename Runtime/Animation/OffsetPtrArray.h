@@ -102,6 +102,21 @@ void Release(kinovo::memory::Allocator& allocator, OffsetPtr<T>& data)
     data.Set(nullptr);
 }
 
+// Returns the array's storage and that of the arrays inside its first `count` elements, for element
+// types that own arrays and release them through a ReleaseArrays(allocator) of their own.
+template <class T>
+void ReleaseWithElements(kinovo::memory::Allocator& allocator, OffsetPtr<T>& data, uint32_t count)
+{
+    if constexpr (requires(T & element) { element.ReleaseArrays(allocator); })
+    {
+        for (uint32_t i = 0; data.Get() != nullptr && i < count; ++i)
+        {
+            data.Get()[i].ReleaseArrays(allocator);
+        }
+    }
+    Release(allocator, data);
+}
+
 // Reports a refused array by its field name.
 void ReportRefused(const char* name, const char* why);
 
@@ -804,8 +819,8 @@ bool TransferPair(TransferT& transfer, uint32_t& count, OffsetPtr<A>& first, con
         {
             if (allocator != nullptr)
             {
-                Release(*allocator, readFirst);
-                Release(*allocator, readSecond);
+                ReleaseWithElements(*allocator, readFirst, firstCount);
+                ReleaseWithElements(*allocator, readSecond, secondCount);
             }
         };
         if (!read(firstCount, readFirst, firstName, firstStored) ||

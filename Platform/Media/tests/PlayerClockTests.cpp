@@ -46,3 +46,18 @@ TEST(MediaTime, ComparesAcrossTimescalesAndTreatsInvalidAsZero)
     EXPECT_EQ(CompareMediaTime(MediaTime{}, MakeMediaTime(0, 600)), 0);
     EXPECT_EQ(MediaTimeSeconds(MediaTime{5, 1, 0, 0}), 0.0);
 }
+
+TEST(MediaTime, SecondsPastWhatTheTimescaleCountsAreHeldAtTheLastCount)
+{
+    EXPECT_EQ(MediaTimeFromSeconds(1e300, 600).value, INT64_MAX);
+    EXPECT_EQ(MediaTimeFromSeconds(-1e300, 600).value, INT64_MIN);
+    EXPECT_EQ(MediaTimeFromSeconds(2.5, 600).value, 1500);
+
+    // A clip whose stored duration is more seconds than 600 ticks a second can count.
+    double now = 0.0;
+    PlayerClock clock([&] { return now; });
+    clock.SetDuration(MakeMediaTime(INT64_MAX, 1));
+    clock.Seek(MakeMediaTime(INT64_MAX / 2, 1));
+    EXPECT_TRUE(IsValid(clock.GetCurrentTime()));
+    EXPECT_EQ(clock.GetCurrentTime().value, INT64_MAX);
+}

@@ -109,24 +109,28 @@ bool AudioMixerConstant::Transfer_SafeRead(SafeReadTransfer& transfer)
     return ReadConstant(*this, transfer);
 }
 
+void EffectConstant::ReleaseArrays(TransferAllocator& allocator)
+{
+    OffsetPtrArray::Release(allocator, parameterIndices.data);
+    parameterIndices.size = 0;
+}
+
+void SnapshotConstant::ReleaseArrays(TransferAllocator& allocator)
+{
+    OffsetPtrArray::Release(allocator, values.data);
+    values.size = 0;
+    OffsetPtrArray::Release(allocator, transitionTypes);
+    OffsetPtrArray::Release(allocator, transitionIndices);
+    numTransitions = 0;
+}
+
 void AudioMixerConstant::ReleaseArrays(TransferAllocator& allocator)
 {
-    for (uint32_t i = 0; effects.Get() != nullptr && i < numEffects; ++i)
-    {
-        OffsetPtrArray::Release(allocator, effects[i].parameterIndices.data);
-    }
-    for (uint32_t i = 0; snapshots.Get() != nullptr && i < numSnapshots; ++i)
-    {
-        SnapshotConstant& snapshot = snapshots[i];
-        OffsetPtrArray::Release(allocator, snapshot.values.data);
-        OffsetPtrArray::Release(allocator, snapshot.transitionTypes);
-        OffsetPtrArray::Release(allocator, snapshot.transitionIndices);
-    }
     OffsetPtrArray::Release(allocator, groups);
     OffsetPtrArray::Release(allocator, groupGUIDs);
-    OffsetPtrArray::Release(allocator, effects);
+    OffsetPtrArray::ReleaseWithElements(allocator, effects, numEffects);
     OffsetPtrArray::Release(allocator, effectGUIDs);
-    OffsetPtrArray::Release(allocator, snapshots);
+    OffsetPtrArray::ReleaseWithElements(allocator, snapshots, numSnapshots);
     OffsetPtrArray::Release(allocator, snapshotGUIDs);
     OffsetPtrArray::Release(allocator, groupNameBuffer.data);
     OffsetPtrArray::Release(allocator, snapshotNameBuffer.data);

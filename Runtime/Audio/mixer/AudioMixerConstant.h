@@ -66,6 +66,8 @@ struct EffectConstant
 
     static const char* GetTypeString() { return "EffectConstant"; }
 
+    void ReleaseArrays(TransferAllocator& allocator);
+
     template <class TransferT>
     void Transfer(TransferT& transfer);
 };
@@ -82,6 +84,8 @@ struct SnapshotConstant
     static constexpr size_t kMinimumSerializedSize = 16;
 
     static const char* GetTypeString() { return "SnapshotConstant"; }
+
+    void ReleaseArrays(TransferAllocator& allocator);
 
     template <class TransferT>
     void Transfer(TransferT& transfer);

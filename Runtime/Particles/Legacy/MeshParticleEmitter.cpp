@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -129,10 +130,13 @@ Corners DrawStripTriangle(const MeshSource& source, XorshiftRand& random)
     const uint32_t k = source.indexCount;
     uint32_t drawn = 2 + random.Get() % (k - 2);
     Corners corners = StripTriangle(source, drawn);
+    // Walks from `degenerateFrom` on met only degenerate triangles, so a later walk stops there: a
+    // strip of nothing else had every particle walk it to the end on each of the limit's draws.
+    uint32_t degenerateFrom = k;
     for (int draws = 1; corners.IsDegenerate() && draws < MeshParticleEmitter::kStripDrawLimit; ++draws)
     {
         drawn = 2 + random.Get() % (k - 2);
-        for (uint32_t last = drawn; last < k; ++last)
+        for (uint32_t last = drawn; last < degenerateFrom; ++last)
         {
             const Corners walked = StripTriangle(source, last);
             if (!walked.IsDegenerate())
@@ -140,6 +144,7 @@ Corners DrawStripTriangle(const MeshSource& source, XorshiftRand& random)
                 return walked;
             }
         }
+        degenerateFrom = std::min(degenerateFrom, drawn);
         corners = StripTriangle(source, drawn);
     }
     return corners;

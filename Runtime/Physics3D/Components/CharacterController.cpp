@@ -112,8 +112,9 @@ void OnControllerRootMotion(Object* receiver, int32_t, MessageData& data)
 bool IsValidDescription(const VorlaPhys::CapsuleControllerDesc& desc)
 {
     return desc.scaleCoeff >= 0.0f && desc.volumeGrowth >= 1.0f && desc.density >= 0.0f && desc.slopeLimit >= 0.0f &&
-           desc.stepOffset >= 0.0f && desc.contactOffset > 0.0f && std::isfinite(desc.contactOffset) && desc.material != nullptr && desc.radius > 0.0f &&
-           desc.height > 0.0f && desc.stepOffset <= 2.0f * desc.radius + desc.height && desc.isValid();
+           desc.stepOffset >= 0.0f && desc.contactOffset > 0.0f && std::isfinite(desc.contactOffset) &&
+           desc.material != nullptr && desc.radius > 0.0f && desc.height > 0.0f &&
+           desc.stepOffset <= 2.0f * desc.radius + desc.height && desc.isValid();
 }
 } // namespace
 
@@ -312,8 +313,8 @@ void CharacterController::GetScaledDimensions(float& radius, float& height) cons
     // A NaN fails both comparisons and lands on the smallest size.
     height = full - 2.0f * r > kSmallestDimension ? full - 2.0f * r : kSmallestDimension;
     radius = r > kSmallestDimension ? r : kSmallestDimension;
-    height = std::isfinite(height) ? height : kSmallestDimension;
-    radius = std::isfinite(radius) ? radius : kSmallestDimension;
+    height = std::isfinite(height) ? std::min(height, kLargestDimension) : kSmallestDimension;
+    radius = std::isfinite(radius) ? std::min(radius, kLargestDimension) : kSmallestDimension;
 }
 
 VorlaPhys::CapsuleControllerDesc CharacterController::DescribeController() const

@@ -55,6 +55,9 @@ class CharacterController final : public Collider
 public:
     static constexpr int32_t kClassID = 143;
     static constexpr float kSmallestDimension = 0.00001f;
+    // The kit's sweeps grow the capsule and square its sizes in floats: a stored radius near the
+    // float range's end moved the controller to NaN.
+    static constexpr float kLargestDimension = 1e9f;
 
     explicit CharacterController(MemLabelIdentifier label);
 

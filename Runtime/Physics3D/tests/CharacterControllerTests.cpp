@@ -149,6 +149,7 @@ TEST_F(CharacterControllerTest, SettingsReachTheKitScaledAndClamped)
         {"stretched", {2, 3, 1}, 0.0f, 0.3f, 2.0f, 1.0f, 0.6f, 4.8f},
         {"zero scale", {0, 0, 0}, 45.0f, 0.3f, 2.0f, 0.70710677f, 0.00001f, 0.00001f},
         {"height below two radii", {1, 1, 1}, 45.0f, 1.0f, 1.0f, 0.70710677f, 1.0f, 0.00001f},
+        {"radius near the float limit", {1, 1, 1}, 45.0f, 3e38f, 2.0f, 0.70710677f, 1e9f, 0.00001f},
     };
     for (const Case& c : cases)
     {

@@ -309,10 +309,18 @@ TEST_F(MixerConstantFixture, NameBuffersAreAlignedAfterTheirBytes)
 
 TEST_F(MixerConstantFixture, BrokenStreamsAreRefusedAndLeaveTheConstantEmpty)
 {
-    const std::vector<uint8_t> good = Write(Make(MixerTest::ValidRecipe()));
+    AudioMixerConstant& valid = Make(MixerTest::ValidRecipe());
+    const std::vector<uint8_t> good = Write(valid);
     // groups: 4 + 32, groupGUIDs: 4 + 32; then the effect array's count.
     const size_t effectCount = 72;
     ASSERT_EQ(WordAt(good, effectCount), 3u);
+    // Each effect: 24 bytes of fields, then its parameter indices with their count.
+    size_t effectGUIDCount = effectCount + 4;
+    for (uint32_t e = 0; e < valid.numEffects; ++e)
+    {
+        effectGUIDCount += 24 + 4 + 4 * size_t(valid.effects[e].parameterIndices.size);
+    }
+    ASSERT_EQ(WordAt(good, effectGUIDCount), 3u);
 
     struct Case
     {
@@ -325,6 +333,9 @@ TEST_F(MixerConstantFixture, BrokenStreamsAreRefusedAndLeaveTheConstantEmpty)
     hugeCount[effectCount + 3] = 0x40;
     std::vector<uint8_t> pairMismatch = good;
     pairMismatch[4 + 32] = 1; // groupGUIDs says one group
+    // The effects, parameter arrays and all, read whole before their GUIDs are refused.
+    std::vector<uint8_t> effectPairMismatch = good;
+    effectPairMismatch[effectGUIDCount] = 2;
     // No snapshots stored, but one snapshot GUID: a stored empty array is no missing one, so the
     // checked read may not fill it with defaults.
     std::vector<uint8_t> oneEmptyOfPair(48, 0);
@@ -335,6 +346,7 @@ TEST_F(MixerConstantFixture, BrokenStreamsAreRefusedAndLeaveTheConstantEmpty)
         {"a truncated effect array", truncatedEffects},
         {"an effect count past the end", hugeCount},
         {"a pair whose counts differ", pairMismatch},
+        {"a pair of records owning arrays whose counts differ", effectPairMismatch},
         {"a pair of which one array is stored empty", oneEmptyOfPair},
     };
     const int liveBefore = allocator.live;
