@@ -121,10 +121,8 @@ struct SplatSampler
     uint32_t xStep = 0;
     uint32_t yStep = 0;
     uint32_t xStart = 0;
-    uint32_t x = 0;
     uint32_t y = 0;
     uint32_t stride = 0;
-    uint32_t row = 0;
 };
 
 uint32_t PackedWeighted(uint32_t pixel, uint32_t weight)
@@ -150,9 +148,17 @@ void LimitWeights(const uint8_t* weights, size_t count, uint32_t* out)
     {
         sum += weights[k];
     }
+    if (sum <= 255)
+    {
+        for (size_t k = 0; k < count; ++k)
+        {
+            out[k] = weights[k];
+        }
+        return;
+    }
     for (size_t k = 0; k < count; ++k)
     {
-        out[k] = sum > 255 ? weights[k] * 255u / sum : weights[k];
+        out[k] = weights[k] * 255u / sum;
     }
 }
 
@@ -453,7 +459,16 @@ bool SplatDatabase::RecalculateBasemap(bool loadingThread)
     PixelBufferRef image;
     m_BaseMap->GetWritablePixelBuffer(image, 0, 0);
     const uint64_t step = (uint64_t(alphaSide) << 16) / uint64_t(side);
-    std::vector<uint32_t> limited(splatCount);
+    // Where each column's weights start within an alphamap row, and one alphamap row of weights
+    // (limited to sum 255) at a time: a row of the base map walks each layer once.
+    std::vector<uint32_t> columnWeights(static_cast<size_t>(side));
+    for (int32_t column = 0; column < side; ++column)
+    {
+        columnWeights[size_t(column)] = uint32_t(((uint64_t(column) * step) >> 16) * splatCount);
+    }
+    std::vector<uint32_t> rowWeights(alphaSide * splatCount);
+    size_t weightRow = SIZE_MAX;
+    std::vector<float> linearSums(linear ? size_t(side) * 4 : 0);
     if (linear)
     {
         for (SplatSampler& sampler : samplers)
@@ -469,61 +484,83 @@ bool SplatDatabase::RecalculateBasemap(bool loadingThread)
             }
         }
     }
-    for (int32_t row = 0; row < side; ++row)
+    for (int32_t row = 0; row < side && splatCount > 0; ++row)
     {
-        for (SplatSampler& sampler : samplers)
+        const size_t alphaRow = size_t((uint64_t(row) * step) >> 16);
+        if (alphaRow != weightRow)
         {
-            sampler.x = (sampler.xStart + sampler.xStep / 2) & sampler.xMask;
-            sampler.row = (sampler.y >> 16) * sampler.stride;
-        }
-        const size_t alphaRow = size_t((uint64_t(row) * step) >> 16) * alphaSide;
-        uint32_t* out = reinterpret_cast<uint32_t*>(image.data + size_t(row) * size_t(image.rowBytes));
-        for (int32_t column = 0; column < side; ++column)
-        {
-            const size_t alphaTexel = alphaRow + size_t((uint64_t(column) * step) >> 16);
-            const uint8_t* texelWeights = weights.empty() ? nullptr : &weights[alphaTexel * splatCount];
-            if (texelWeights != nullptr)
+            weightRow = alphaRow;
+            const uint8_t* source = &weights[alphaRow * alphaSide * splatCount];
+            for (size_t texel = 0; texel < alphaSide; ++texel)
             {
-                LimitWeights(texelWeights, splatCount, limited.data());
+                if (linear)
+                {
+                    for (size_t k = 0; k < splatCount; ++k)
+                    {
+                        rowWeights[texel * splatCount + k] = source[texel * splatCount + k];
+                    }
+                }
+                else
+                {
+                    LimitWeights(source + texel * splatCount, splatCount, &rowWeights[texel * splatCount]);
+                }
             }
+        }
+        uint32_t* out = reinterpret_cast<uint32_t*>(image.data + size_t(row) * size_t(image.rowBytes));
+        if (linear)
+        {
+            std::fill(linearSums.begin(), linearSums.end(), 0.0f);
+        }
+        else
+        {
+            std::fill(out, out + side, 0u);
+        }
+        for (size_t k = 0; k < splatCount; ++k)
+        {
+            SplatSampler& sampler = samplers[k];
+            const uint32_t mask = sampler.xMask;
+            const uint32_t xStep = sampler.xStep;
+            uint32_t x = (sampler.xStart + xStep / 2) & mask;
+            const uint32_t* layerWeights = rowWeights.data() + k;
             if (linear)
             {
-                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                for (size_t k = 0; k < splatCount; ++k)
+                const float* texels = sampler.linear.data() + size_t((sampler.y >> 16) * sampler.stride) * 4;
+                float* sums = linearSums.data();
+                for (int32_t column = 0; column < side; ++column)
                 {
-                    SplatSampler& sampler = samplers[k];
-                    const float weight = texelWeights != nullptr ? float(texelWeights[k]) / 255.0f : 0.0f;
-                    const float* pixel = &sampler.linear[size_t(sampler.row + (sampler.x >> 16)) * 4];
+                    const float weight = float(layerWeights[columnWeights[size_t(column)]]) * (1.0f / 255.0f);
+                    const float* pixel = texels + size_t(x >> 16) * 4;
                     for (size_t c = 0; c < 4; ++c)
                     {
-                        sum[c] += pixel[c] * weight;
+                        sums[size_t(column) * 4 + c] += pixel[c] * weight;
                     }
-                    sampler.x = (sampler.x + sampler.xStep) & sampler.xMask;
+                    x = (x + xStep) & mask;
                 }
+            }
+            else
+            {
+                const uint32_t* texels = sampler.pixels.data() + (sampler.y >> 16) * sampler.stride;
+                for (int32_t column = 0; column < side; ++column)
+                {
+                    out[column] += PackedWeighted(texels[x >> 16], layerWeights[columnWeights[size_t(column)]]);
+                    x = (x + xStep) & mask;
+                }
+            }
+            sampler.y = (sampler.y + sampler.yStep) & sampler.yMask;
+        }
+        if (linear)
+        {
+            for (int32_t column = 0; column < side; ++column)
+            {
                 uint32_t packed = 0;
                 for (size_t c = 0; c < 4; ++c)
                 {
-                    const float value = sum[c] > 0.0f ? std::sqrt(sum[c]) * 255.0f : 0.0f;
+                    const float sum = linearSums[size_t(column) * 4 + c];
+                    const float value = sum > 0.0f ? std::sqrt(sum) * 255.0f : 0.0f;
                     packed |= uint32_t(Truncate(value, 0, 255)) << (8 * c);
                 }
                 out[column] = packed;
             }
-            else
-            {
-                uint32_t sum = 0;
-                for (size_t k = 0; k < splatCount; ++k)
-                {
-                    SplatSampler& sampler = samplers[k];
-                    const uint32_t weight = texelWeights != nullptr ? limited[k] : 0u;
-                    sum += PackedWeighted(sampler.pixels[sampler.row + (sampler.x >> 16)], weight);
-                    sampler.x = (sampler.x + sampler.xStep) & sampler.xMask;
-                }
-                out[column] = sum;
-            }
-        }
-        for (SplatSampler& sampler : samplers)
-        {
-            sampler.y = (sampler.y + sampler.yStep) & sampler.yMask;
         }
     }
     if (splatCount == 0)
@@ -534,6 +571,7 @@ bool SplatDatabase::RecalculateBasemap(bool loadingThread)
         }
     }
 
+    std::vector<uint32_t> limited(splatCount);
     std::vector<uint32_t> colors(splatCount);
     for (size_t k = 0; k < splatCount; ++k)
     {
