@@ -23,6 +23,8 @@ namespace
 {
 constexpr HideFlags kTerrainHideFlags = 61;
 constexpr int32_t kWrapClamp = 1;
+const char* const kFirstSizeWarning = "splatdatabase alphamap %d texture size doesn't match alphamap resolution "
+                                      "setting: please resave the terrain asset.";
 
 int32_t OwnerID(const SplatDatabase& database)
 {
@@ -317,11 +319,7 @@ bool SplatDatabase::GetAlphamaps(std::vector<uint8_t>& weights, bool mainThread)
             width >= 1 && width <= kMaxResolution && int64_t(m_Splats.size()) * side * side <= kMaxCombinedWeightBytes;
         if (i == 0 && usable)
         {
-            WarningStringObject(FormatString("splatdatabase alphamap %d texture size doesn't match alphamap "
-                                             "resolution setting: please resave the terrain asset.",
-                                             int32_t(i))
-                                    .c_str(),
-                                OwnerID(*this));
+            WarningStringObject(FormatString(kFirstSizeWarning, int32_t(i)).c_str(), OwnerID(*this));
             m_AlphamapResolution = width;
         }
         else
