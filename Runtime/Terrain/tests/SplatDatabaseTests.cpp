@@ -301,6 +301,9 @@ TEST_F(SplatDatabaseTest, ReportsEachFaultAndKeepsBuilding)
     Texture2D* white = NewTexture(4, false, [](int, int, int) { return Solid(255, 255, 255); });
     Texture2D* full = NewAlphamap(8, [](int, int) { return Solid(255, 0, 0, 0); });
     Texture2D* small = NewAlphamap(4, [](int, int) { return Solid(255, 0, 0, 0); });
+    // A texture without pixels.
+    auto* empty = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    m_Objects.push_back(empty);
 
     struct Case
     {
@@ -334,6 +337,7 @@ TEST_F(SplatDatabaseTest, ReportsEachFaultAndKeepsBuilding)
          {"splatdatabase alphamap 0 is null", "splatdatabase alphamap 0 is invalid"},
          8},
         {"missing splat texture", {nullptr}, {full}, 8, {"TerrainData is missing splat texture 0."}, 8},
+        {"unreadable splat texture", {empty}, {full}, 8, {"Failed to get pixels of splat texture"}, 8},
     };
     for (const Case& c : cases)
     {
@@ -349,6 +353,17 @@ TEST_F(SplatDatabaseTest, ReportsEachFaultAndKeepsBuilding)
         EXPECT_EQ(splats.m_AlphamapResolution, c.resolutionAfter);
         ASSERT_NE(splats.GetBasemap(), nullptr);
     }
+    // A base map that cannot be resized builds nothing and stays dirty.
+    SplatDatabase& stuck = NewTerrain({white}, {full}, 8, 16).GetSplatDatabase();
+    ASSERT_TRUE(stuck.RecalculateBasemap(false));
+    stuck.GetBasemap()->SetIsReadable(false);
+    stuck.m_BaseMapResolution = 32;
+    stuck.SetMaterialRequiresMetallic(false);
+    const std::string log = CaptureReports([&] { EXPECT_FALSE(stuck.RecalculateBasemap(false)); });
+    EXPECT_EQ(CountOccurrences(log, "Unable to create base map"), 1u) << log;
+    EXPECT_TRUE(stuck.IsBasemapDirty());
+    EXPECT_EQ(stuck.GetBasemap()->GetDataWidth(), 16);
+
     // A missing texture counts as white at full weight.
     SplatDatabase& missing = NewTerrain({nullptr}, {full}, 8, 16).GetSplatDatabase();
     CaptureReports([&] { missing.RecalculateBasemap(false); });
