@@ -4,14 +4,18 @@
 // data is cloned (written and read back into a fresh object), which must give the same bytes. The
 // heightmap read is asked for heights, normals, every patch's bounds and error and two patches'
 // vertices; a heightmap renderer builds its patch tree over it and looks up every patch's four side
-// neighbours (no device: nothing is drawn).
+// neighbours (nothing is drawn). The splat resolutions must be refused or bounded; when
+// both are at most 64 the combined weights and both base maps are built (the references resolve to
+// nothing, so every layer is white).
 //
 // Input: a mode byte (bits 0-1: 0 binary, 1 swapped, 2 checked, 3 checked of bytes in the other
 // order), then for the checked reads the tree patches of FuzzTreePatch.h, then the record's bytes.
 #include "FuzzRecordStream.h"
 #include "FuzzTreePatch.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Terrain/HeightmapRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,6 +26,10 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     GenerateFuzzRecordTree<TerrainData>("TerrainData", kMemDefault);
     return 0;
 }
@@ -69,6 +77,34 @@ void CheckSizes(const TerrainData& data)
         {
             Fail("a detail patch's counts do not match its layers");
         }
+    }
+}
+
+void CheckSplats(SplatDatabase& splats)
+{
+    const int64_t alpha = splats.m_AlphamapResolution;
+    const int64_t base = splats.m_BaseMapResolution;
+    const bool refused = splats.DescribeResolutionFault() != nullptr;
+    const bool bounded = alpha >= 1 && alpha <= SplatDatabase::kMaxResolution && base >= 1 &&
+                         base <= SplatDatabase::kMaxResolution &&
+                         int64_t(splats.m_Splats.size()) * alpha * alpha <= SplatDatabase::kMaxCombinedWeightBytes;
+    if (refused == bounded)
+    {
+        Fail("the resolution check disagrees with its bounds");
+    }
+    if (alpha > 64 || base > 64)
+    {
+        return;
+    }
+    std::vector<uint8_t> weights;
+    const bool combined = splats.GetAlphamaps(weights, true);
+    if (combined != bounded || weights.size() != (bounded ? splats.m_Splats.size() * size_t(alpha * alpha) : 0))
+    {
+        Fail("the combined weights do not match the resolution");
+    }
+    if (splats.RecalculateBasemap(false) != bounded || (splats.GetBasemap() != nullptr) != bounded)
+    {
+        Fail("a base map was built for refused resolutions, or none for usable ones");
     }
 }
 
@@ -161,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckSizes(*terrain);
     AskHeightmap(terrain->GetHeightmap());
     AskRenderer(*terrain);
+    CheckSplats(terrain->GetSplatDatabase());
     terrain->CheckConsistency();
     CheckSizes(*terrain);
 

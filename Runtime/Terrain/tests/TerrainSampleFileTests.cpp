@@ -1,7 +1,9 @@
 // The recipe's patch data, and the data builder's terrain sample as written: its stored terrain data
 // reads back as the sample's recipe makes it. The sample test needs the folder the command wrote
-// (VORLA_TERRAIN_SAMPLE_FOLDER); without it it is skipped.
+// (VORLA_TERRAIN_SAMPLE_FOLDER); without it it is skipped. With its textures read too, the sample
+// builds its base map.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
@@ -12,6 +14,8 @@
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/databuilder/TerrainSamples.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +69,7 @@ public:
 private:
     SerializedReferenceTranslator* m_Previous;
 };
+
 // The physics manager and module in place, so that the heightmap can build its physics field.
 class TerrainSampleFile : public PhysicsSceneTest
 {
@@ -260,5 +265,69 @@ TEST_F(TerrainSampleFile, HoldsTheRecipesTerrain)
                                                    200.0f, VorlaPhys::HitFlag::eDEFAULT, 1, &hit),
               1u);
     EXPECT_NEAR(hit.position.y, map.GetInterpolatedHeight(0.5f + 0.3f / size.x, 0.5f + 0.7f / size.z), 1e-3f);
+
+    // With the file's own textures the colour base map shows grass over low ground and rock over
+    // high ground: each texel one speckle of its layer's two colours, at full weight (x 255 >> 8).
+    TestGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    SplatDatabase& layers = read->GetSplatDatabase();
+    std::vector<Object*> textures;
+    for (int32_t id : {layers.m_Splats[0].texture.GetInstanceID(), layers.m_Splats[1].texture.GetInstanceID(),
+                       layers.m_AlphaTextures[0].GetInstanceID()})
+    {
+        std::vector<uint8_t> textureBytes;
+        ASSERT_TRUE(file->ReadObjectBytes(id, textureBytes));
+        auto* texture = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, id, kMemTexture));
+        ASSERT_NE(texture, nullptr);
+        textures.push_back(texture);
+        TransferTest::Read<BinaryReadTransfer>(textureBytes, kReadWriteFromSerializedFile,
+                                               [&](auto& t) { texture->Transfer_BinaryRead(t); });
+    }
+    ASSERT_TRUE(layers.RecalculateBasemap(false));
+    const Texture2D* basemap = layers.GetBasemap();
+    ASSERT_NE(basemap, nullptr);
+    std::vector<uint8_t> weights;
+    ASSERT_TRUE(layers.GetAlphamaps(weights, true));
+    const int32_t side = basemap->GetDataWidth();
+    const int32_t alphaSide = layers.m_AlphamapResolution;
+    const uint8_t* pixels = basemap->GetPixelStore()->GetImageData(0);
+    const auto inRange = [](uint8_t value, float low, float high)
+    {
+        return value + 2 >= int(low * 255.0f) * 255 / 256 && value <= int(high * 255.0f + 1.0f) * 255 / 256 + 2;
+    };
+    int grass = 0;
+    int rock = 0;
+    for (int32_t row = 0; row < side; row += 5)
+    {
+        for (int32_t column = 0; column < side; column += 5)
+        {
+            const size_t alphaTexel =
+                size_t(row * alphaSide / side) * size_t(alphaSide) + size_t(column * alphaSide / side);
+            const uint8_t* texel = pixels + (size_t(row) * size_t(side) + size_t(column)) * 4;
+            if (weights[alphaTexel * 2] == 255)
+            {
+                ++grass;
+                EXPECT_TRUE(inRange(texel[0], 0.2f, 0.3f) && inRange(texel[1], 0.5f, 0.65f) &&
+                            inRange(texel[2], 0.15f, 0.2f))
+                    << "grass at " << column << ", " << row;
+            }
+            else if (weights[alphaTexel * 2 + 1] == 255)
+            {
+                ++rock;
+                EXPECT_TRUE(inRange(texel[0], 0.45f, 0.6f) && inRange(texel[1], 0.42f, 0.58f) &&
+                            inRange(texel[2], 0.4f, 0.55f))
+                    << "rock at " << column << ", " << row;
+            }
+        }
+    }
+    EXPECT_GT(grass, 100);
+    EXPECT_GT(rock, 100);
+    layers.DestroyBasemaps();
+    for (Object* texture : textures)
+    {
+        DeleteObjectNow(texture);
+    }
+    SetGfxDevice(previous);
     read.reset();
 }

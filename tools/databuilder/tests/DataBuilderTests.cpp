@@ -161,9 +161,9 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds twenty-five entries, the built-in shaders by the names in their texts.
+                // the record holds thirty-three entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 25);
+                EXPECT_EQ(stored[0], 33);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
@@ -194,7 +194,15 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                                                            "Unlit/ReflectionProbe",
                                                            "Unlit/Color",
                                                            "Hidden/GIDebug/TextureUV",
-                                                           "Hidden/GIDebug/UV1sAsPositions"}));
+                                                           "Hidden/GIDebug/UV1sAsPositions",
+                                                           "Legacy Shaders/Diffuse",
+                                                           "Nature/Terrain/Diffuse",
+                                                           "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass",
+                                                           "Nature/Terrain/Standard",
+                                                           "Hidden/TerrainEngine/Splatmap/Standard-AddPass",
+                                                           "Nature/Terrain/Specular",
+                                                           "Hidden/TerrainEngine/Splatmap/Specular-AddPass",
+                                                           "Hidden/TerrainEngine/Splatmap/Specular-Base"}));
                 continue;
             }
             if (classID == GraphicsSettings::kClassID)
@@ -255,8 +263,8 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     // depth-normals, depth-normals combine, both lighting, shadow-collection, copy, clear, flare, halo, sprite, font,
     // three GUI and two canvas shaders, the sprite material, the built-in font with its texture and material, the GUI
     // skin and its 26 textures, the three cube shaders of the reflection probes and the probe display shader, the
-    // spot lights' soft cookie and the GI debug view's three shaders.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 27 + 1 + 26 + 4 + 1 + 3);
+    // spot lights' soft cookie, the GI debug view's three shaders and the eight terrain shaders.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 27 + 1 + 26 + 4 + 1 + 3 + 8);
     EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
