@@ -32,16 +32,6 @@ constexpr const char* kDestroyedViewNotFound = "Couldn't perform remote Network.
 
 constexpr uint8_t kWholeGameObject = 255;
 
-NetBitStream CallBits(const VorlaNet::RpcParameters& call)
-{
-    NetBitStream stream;
-    if (call.input != nullptr && call.numberOfBitsOfData > 0)
-    {
-        stream.WriteBits(call.input, call.numberOfBitsOfData, false);
-    }
-    return stream;
-}
-
 // The game object's components, then each child's, depth first.
 template <class Visit>
 void WalkHierarchy(Transform& transform, const Visit& visit)
@@ -216,7 +206,7 @@ bool CarriesOnlySendersIDs(const NetworkManager& manager, const NetworkMessages:
 void NetworkInstantiateCall(const VorlaNet::RpcParameters& call, void* context)
 {
     auto& manager = *static_cast<NetworkManager*>(context);
-    NetBitStream data = CallBits(call);
+    NetBitStream data = NetworkMessages::CallParameters(call);
     int32_t group = 0;
     if (!data.ReadInt32(group) || manager.FindPlayerRecord(call.sender) == nullptr ||
         !manager.IsReceiveGroupEnabled(call.sender, group))
@@ -269,7 +259,7 @@ uint32_t DestroyHere(NetworkManager& manager, const NetworkViewID& id)
 void NetworkDestroyCall(const VorlaNet::RpcParameters& call, void* context)
 {
     auto& manager = *static_cast<NetworkManager*>(context);
-    NetBitStream data = CallBits(call);
+    NetBitStream data = NetworkMessages::CallParameters(call);
     NetworkViewID id;
     if (!NetworkMessages::ReadNetworkDestroy(data, id))
     {

@@ -425,4 +425,14 @@ bool ReadReceiveViewIDBatch(NetBitStream& stream, uint32_t& batch)
 {
     return stream.ReadUInt32(batch);
 }
+
+NetBitStream CallParameters(const VorlaNet::RpcParameters& call)
+{
+    NetBitStream stream;
+    if (call.input != nullptr && call.numberOfBitsOfData > 0)
+    {
+        stream.WriteBits(call.input, call.numberOfBitsOfData, false);
+    }
+    return stream;
+}
 } // namespace NetworkMessages

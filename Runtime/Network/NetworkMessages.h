@@ -158,4 +158,6 @@ bool ReadNetworkDestroy(VorlaNet::NetBitStream& stream, NetworkViewID& view);
 
 void WriteReceiveViewIDBatch(VorlaNet::NetBitStream& stream, uint32_t batch);
 bool ReadReceiveViewIDBatch(VorlaNet::NetBitStream& stream, uint32_t& batch);
+// A kit call's parameter bits as a stream of their own, read from the start.
+VorlaNet::NetBitStream CallParameters(const VorlaNet::RpcParameters& call);
 } // namespace NetworkMessages

@@ -58,17 +58,6 @@ bool ModeIsBuffered(uint8_t mode)
     return (mode & 4u) != 0;
 }
 
-// The bits of a kit call as a stream of their own.
-NetBitStream CallBits(const VorlaNet::RpcParameters& call)
-{
-    NetBitStream stream;
-    if (call.input != nullptr && call.numberOfBitsOfData > 0)
-    {
-        stream.WriteBits(call.input, call.numberOfBitsOfData, false);
-    }
-    return stream;
-}
-
 // The stream's bits from the read position on, appended to `out`.
 void AppendUnreadBits(NetBitStream& out, NetBitStream& in)
 {
@@ -108,7 +97,7 @@ void NetworkManager::RegisterKnownScriptRPCs()
 void NetworkManager::ReceiveScriptRPC(const VorlaNet::RpcParameters& call)
 {
     const char* name = call.functionName != nullptr ? call.functionName : "";
-    NetBitStream stream = CallBits(call);
+    NetBitStream stream = NetworkMessages::CallParameters(call);
     NetworkMessages::ScriptRPCHeader header;
     if (!NetworkMessages::ReadScriptRPCHeader(stream, header))
     {
@@ -150,7 +139,7 @@ void NetworkManager::ReceiveScriptRPC(const VorlaNet::RpcParameters& call)
 
     // Everything after the header, for forwarding and the buffer.
     const uint32_t parametersStart = stream.GetReadOffset();
-    NetBitStream whole = CallBits(call);
+    NetBitStream whole = NetworkMessages::CallParameters(call);
     RelayRPC(name, header.mode, header.view, group, call.remoteTimestamp, call.sender, whole);
     Vorla::GameObject* gameObject = view->GetGameObjectPtr();
     if (gameObject != nullptr)

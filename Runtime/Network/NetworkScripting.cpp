@@ -153,33 +153,6 @@ private:
     size_t m_Used = 0;
 };
 
-// The in-memory size of one array element of a call's parameter; 0 for an element type no call
-// carries.
-int32_t ArrayElementSize(const CommonScriptingClasses& common, ScriptingClassPtr element)
-{
-    if (element == nullptr)
-    {
-        return 0;
-    }
-    if (element == common.boolean || element == common.byte)
-    {
-        return 1;
-    }
-    if (element == common.int_32 || element == common.floatSingle || element == common.networkPlayer)
-    {
-        return 4;
-    }
-    if (element == common.networkViewID || element == common.vector3)
-    {
-        return 12;
-    }
-    if (element == common.quaternion)
-    {
-        return 16;
-    }
-    return 0;
-}
-
 struct CallContext
 {
     const VorlaNet::PeerAddress& sender;
@@ -200,7 +173,7 @@ bool AddRPCArgument(ScriptingInvocation& invocation, ScriptingTypePtr type, Vorl
     if (GetScriptingTypeKind(type) == Managed::kTypeSzArray)
     {
         ScriptingClassPtr element = GetScriptingElementClass(type);
-        const int32_t size = ArrayElementSize(common, element);
+        const int32_t size = NetworkCallElementSize(common, element);
         int32_t count = 0;
         packer.SerializeInt(count);
         if (size == 0 || !packer.IsOk() || count < 0 ||
@@ -400,6 +373,31 @@ void RegisterScriptRPCName(const char* methodName)
     NetworkManager::RegisterScriptRPC(methodName);
 }
 } // namespace
+
+int32_t NetworkCallElementSize(const CommonScriptingClasses& common, ScriptingClassPtr element)
+{
+    if (element == nullptr)
+    {
+        return 0;
+    }
+    if (element == common.boolean || element == common.byte)
+    {
+        return 1;
+    }
+    if (element == common.int_32 || element == common.floatSingle || element == common.networkPlayer)
+    {
+        return 4;
+    }
+    if (element == common.networkViewID || element == common.vector3)
+    {
+        return 12;
+    }
+    if (element == common.quaternion)
+    {
+        return 16;
+    }
+    return 0;
+}
 
 bool InvokeNetworkCallOnScript(MonoBehaviour& behaviour, ScriptingMethodPtr method, VorlaNet::NetBitStream& data,
                                NetworkManager& manager, const VorlaNet::PeerAddress& sender, const NetworkViewID& view,

@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class MonoBehaviour;
+struct CommonScriptingClasses;
 class NetworkManager;
 class NetworkView;
 class StatePacker;
@@ -28,6 +29,10 @@ bool SerializeScriptNetworkState(NetworkView& view, Vorla::Component& script, St
 bool InvokeNetworkCallOnScript(MonoBehaviour& behaviour, ScriptingMethodPtr method, VorlaNet::NetBitStream& data,
                                NetworkManager& manager, const VorlaNet::PeerAddress& sender, const NetworkViewID& view,
                                uint64_t timestamp);
+
+// The in-memory size of one array element a network call carries (1, 4, 12 or 16 bytes); 0 for an
+// element class no call carries.
+int32_t NetworkCallElementSize(const CommonScriptingClasses& common, ScriptingClassPtr element);
 
 // The packer a script BitStream points at, or null (after its call, or for another object).
 StatePacker* GetBitStreamPacker(ScriptingObjectPtr stream);

@@ -167,11 +167,7 @@ void NetworkManager::HandleRequestViewIDBatch(const VorlaNet::RpcParameters& cal
 
 void NetworkManager::HandleReceiveViewIDBatch(const VorlaNet::RpcParameters& call)
 {
-    NetBitStream stream;
-    if (call.input != nullptr && call.numberOfBitsOfData > 0)
-    {
-        stream.WriteBits(call.input, call.numberOfBitsOfData, false);
-    }
+    NetBitStream stream = NetworkMessages::CallParameters(call);
     uint32_t batch = 0;
     // A batch whose ids would pass the largest allocated id is refused like a damaged one.
     if (m_PeerType != kClient || !NetworkMessages::ReadReceiveViewIDBatch(stream, batch) ||

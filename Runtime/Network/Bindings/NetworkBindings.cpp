@@ -117,24 +117,6 @@ const void* BoxedValue(ScriptingObjectPtr boxed)
     return reinterpret_cast<const char*>(boxed) + kScriptingObjectHeaderSize;
 }
 
-// The in-memory size of an array element a call carries; 0 for any other element.
-int32_t CarriedElementSize(const CommonScriptingClasses& common, ScriptingClassPtr element)
-{
-    if (element == common.boolean || element == common.byte)
-    {
-        return 1;
-    }
-    if (element == common.int_32 || element == common.floatSingle || element == common.networkPlayer)
-    {
-        return 4;
-    }
-    if (element == common.networkViewID || element == common.vector3)
-    {
-        return 12;
-    }
-    return element == common.quaternion ? 16 : 0;
-}
-
 // One argument by its class, as the receiver reads it; false (reported) for a class no call carries.
 bool EncodeArgument(ScriptingObjectPtr argument, VorlaNet::NetBitStream& out, StatePacker& packer)
 {
@@ -189,10 +171,10 @@ bool EncodeArgument(ScriptingObjectPtr argument, VorlaNet::NetBitStream& out, St
         packer.SerializeQuaternion(value, 0.0f);
     }
     else if (ScriptingClassPtr element = GetScriptingElementClass(GetScriptingClassType(klass));
-             element != nullptr && CarriedElementSize(common, element) != 0)
+             element != nullptr && NetworkCallElementSize(common, element) != 0)
     {
         auto* array = reinterpret_cast<ScriptingArrayPtr>(argument);
-        const int32_t size = CarriedElementSize(common, element);
+        const int32_t size = NetworkCallElementSize(common, element);
         int32_t count = GetScriptingArrayLength(array);
         packer.SerializeInt(count);
         if (count > 0)
