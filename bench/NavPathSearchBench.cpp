@@ -118,8 +118,14 @@ struct OurPair
 struct OurPath
 {
     bool partial;
+    bool exhausted;
     int corners;
 };
+
+float Gap(const float* a, const float* b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
 
 struct Setup
 {
@@ -167,7 +173,16 @@ struct Setup
             findNearestPoly(*query, a, kHalfExtents, filter, &pair.start, pair.startPoint);
             findNearestPoly(*query, b, kHalfExtents, filter, &pair.end, pair.endPoint);
             const bool peerFound = peer.preparePair(a, b, kHalfExtents, i);
-            bothFound += pair.start != 0 && pair.end != 0 && peerFound;
+            const bool ourFound = pair.start != 0 && pair.end != 0;
+            bothFound += ourFound && peerFound;
+            snapDiffers += ourFound != peerFound;
+            if (ourFound && peerFound)
+            {
+                float peerStart[3], peerEnd[3];
+                peer.snappedPoints(i, peerStart, peerEnd);
+                largestSnapGap =
+                    std::fmax(largestSnapGap, std::fmax(Gap(peerStart, pair.startPoint), Gap(peerEnd, pair.endPoint)));
+            }
             pairs.push_back(pair);
         }
 
@@ -176,11 +191,15 @@ struct Setup
         {
             const OurPath ours = Search(i);
             peer.search(i, &peerPath);
-            if (pairs[size_t(i)].start == 0 || !peerPath.found)
+            if (pairs[size_t(i)].start == 0 || pairs[size_t(i)].end == 0 || !peerPath.found)
             {
                 continue;
             }
             reachDiffers += ours.partial != peerPath.partial;
+            onlyPeerReaches += ours.partial && !peerPath.partial;
+            exhausted += ours.exhausted;
+            peerExhausted += peerPath.outOfNodes;
+            reachDiffersUnexhausted += ours.partial != peerPath.partial && !ours.exhausted && !peerPath.outOfNodes;
 
             partial += ours.partial;
             if (!ours.partial && !peerPath.partial)
@@ -195,11 +214,15 @@ struct Setup
                 ++bothReached;
             }
         }
-        fprintf(stderr,
-                "%d tiles, %d pairs (%d snapped by both): ours partial %d, reachability differs %d; over the %d pairs "
-                "both reach, straight paths: ours up to %g longer and up to %g shorter, mean length ours %g, peer %g\n",
-                int(blobs.size()), kPairs, bothFound, partial, reachDiffers, bothReached, double(longerBy),
-                double(shorterBy), double(sumLength / float(bothReached)), double(sumPeerLength / float(bothReached)));
+        fprintf(
+            stderr,
+            "%d tiles, %d pairs (%d snapped by both, %d by one side only, snapped points at most %g apart): ours "
+            "partial %d, reachability differs %d (peer alone reaches %d; %d where neither ran out of nodes); out of "
+            "nodes: ours %d, peer %d; over the %d pairs both reach, straight paths: ours up to %g longer and up to "
+            "%g shorter, mean length ours %g, peer %g\n",
+            int(blobs.size()), kPairs, bothFound, snapDiffers, double(largestSnapGap), partial, reachDiffers,
+            onlyPeerReaches, reachDiffersUnexhausted, exhausted, peerExhausted, bothReached, double(longerBy),
+            double(shorterBy), double(sumLength / float(bothReached)), double(sumPeerLength / float(bothReached)));
     }
 
     ~Setup()
@@ -211,7 +234,7 @@ struct Setup
     OurPath Search(int i)
     {
         const OurPair& pair = pairs[size_t(i)];
-        OurPath out{false, 0};
+        OurPath out{false, false, 0};
         if (pair.start == 0 || pair.end == 0)
         {
             return out;
@@ -225,6 +248,7 @@ struct Setup
         endPathSearch(*query, &count);
         status = takePathSearchResult(*query, corridor, &count, kMaxCorridor);
         out.partial = (status & DetailGoalNotReached) != 0;
+        out.exhausted = (status & DetailNodesExhausted) != 0;
         straightenPath(*query, pair.startPoint, pair.endPoint, corridor, count, corners, cornerFlags, cornerRefs,
                        &out.corners, kMaxCorners);
         return out;
@@ -241,6 +265,12 @@ struct Setup
     uint8_t cornerFlags[kMaxCorners];
     NavRef cornerRefs[kMaxCorners];
     int bothFound = 0;
+    int snapDiffers = 0;
+    float largestSnapGap = 0.0f;
+    int onlyPeerReaches = 0;
+    int exhausted = 0;
+    int peerExhausted = 0;
+    int reachDiffersUnexhausted = 0;
     int partial = 0;
     int reachDiffers = 0;
     float largestLengthDifference = 0.0f;
