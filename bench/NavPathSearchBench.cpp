@@ -196,7 +196,11 @@ struct Setup
                 continue;
             }
             reachDiffers += ours.partial != peerPath.partial;
-            onlyPeerReaches += ours.partial && !peerPath.partial;
+            if (ours.partial && !peerPath.partial)
+            {
+                ++onlyPeerReaches;
+                reachedWithAllNodes += ReachesWithAllNodes(i);
+            }
             exhausted += ours.exhausted;
             peerExhausted += peerPath.outOfNodes;
             reachDiffersUnexhausted += ours.partial != peerPath.partial && !ours.exhausted && !peerPath.outOfNodes;
@@ -214,21 +218,43 @@ struct Setup
                 ++bothReached;
             }
         }
-        fprintf(
-            stderr,
-            "%d tiles, %d pairs (%d snapped by both, %d by one side only, snapped points at most %g apart): ours "
-            "partial %d, reachability differs %d (peer alone reaches %d; %d where neither ran out of nodes); out of "
-            "nodes: ours %d, peer %d; over the %d pairs both reach, straight paths: ours up to %g longer and up to "
-            "%g shorter, mean length ours %g, peer %g\n",
-            int(blobs.size()), kPairs, bothFound, snapDiffers, double(largestSnapGap), partial, reachDiffers,
-            onlyPeerReaches, reachDiffersUnexhausted, exhausted, peerExhausted, bothReached, double(longerBy),
-            double(shorterBy), double(sumLength / float(bothReached)), double(sumPeerLength / float(bothReached)));
+        fprintf(stderr,
+                "%d tiles, %d pairs (%d snapped by both, %d by one side only, snapped points at most %g apart): ours "
+                "partial %d, reachability differs %d (peer alone reaches %d, %d of them ours with 65535 nodes; %d "
+                "where neither ran out of nodes); out of "
+                "nodes: ours %d, peer %d; over the %d pairs both reach, straight paths: ours up to %g longer and up to "
+                "%g shorter, mean length ours %g, peer %g\n",
+                int(blobs.size()), kPairs, bothFound, snapDiffers, double(largestSnapGap), partial, reachDiffers,
+                onlyPeerReaches, reachedWithAllNodes, reachDiffersUnexhausted, exhausted, peerExhausted, bothReached,
+                double(longerBy), double(shorterBy), double(sumLength / float(bothReached)),
+                double(sumPeerLength / float(bothReached)));
     }
 
     ~Setup()
     {
         destroyNavMeshQuery(query);
         destroyNavMesh(mesh);
+    }
+
+    // Whether our search reaches the pair's end with the largest pool, so that running out of nodes
+    // is shown to be what kept it from the end.
+    bool ReachesWithAllNodes(int i)
+    {
+        dtNavMeshQuery* large = createNavMeshQuery(*mesh, kMaxSearchNodes);
+        if (large == nullptr)
+        {
+            return false;
+        }
+        const OurPair& pair = pairs[size_t(i)];
+        NavStatus status = beginPathSearch(*large, pair.start, pair.end, pair.startPoint, pair.endPoint, filter);
+        while ((status & StatusRunning) != 0)
+        {
+            status = stepPathSearch(*large, 1 << 20, nullptr);
+        }
+        int count = 0;
+        status = endPathSearch(*large, &count);
+        destroyNavMeshQuery(large);
+        return !statusFailed(status) && (status & DetailGoalNotReached) == 0;
     }
 
     OurPath Search(int i)
@@ -268,6 +294,7 @@ struct Setup
     int snapDiffers = 0;
     float largestSnapGap = 0.0f;
     int onlyPeerReaches = 0;
+    int reachedWithAllNodes = 0;
     int exhausted = 0;
     int peerExhausted = 0;
     int reachDiffersUnexhausted = 0;
