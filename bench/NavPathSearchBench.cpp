@@ -120,6 +120,7 @@ struct OurPath
     bool partial;
     bool exhausted;
     int corners;
+    int iterations;
 };
 
 float Gap(const float* a, const float* b)
@@ -196,6 +197,8 @@ struct Setup
                 continue;
             }
             reachDiffers += ours.partial != peerPath.partial;
+            iterations += ours.iterations;
+            peerIterations += peerPath.iterations;
             if (ours.partial && !peerPath.partial)
             {
                 ++onlyPeerReaches;
@@ -222,12 +225,13 @@ struct Setup
                 "%d tiles, %d pairs (%d snapped by both, %d by one side only, snapped points at most %g apart): ours "
                 "partial %d, reachability differs %d (peer alone reaches %d, %d of them ours with 65535 nodes; %d "
                 "where neither ran out of nodes); out of "
-                "nodes: ours %d, peer %d; over the %d pairs both reach, straight paths: ours up to %g longer and up to "
+                "nodes: ours %d, peer %d; nodes expanded: ours %ld, peer %ld; over the %d pairs both reach, straight "
+                "paths: ours up to %g longer and up to "
                 "%g shorter, mean length ours %g, peer %g\n",
                 int(blobs.size()), kPairs, bothFound, snapDiffers, double(largestSnapGap), partial, reachDiffers,
-                onlyPeerReaches, reachedWithAllNodes, reachDiffersUnexhausted, exhausted, peerExhausted, bothReached,
-                double(longerBy), double(shorterBy), double(sumLength / float(bothReached)),
-                double(sumPeerLength / float(bothReached)));
+                onlyPeerReaches, reachedWithAllNodes, reachDiffersUnexhausted, exhausted, peerExhausted, iterations,
+                peerIterations, bothReached, double(longerBy), double(shorterBy),
+                double(sumLength / float(bothReached)), double(sumPeerLength / float(bothReached)));
     }
 
     ~Setup()
@@ -260,7 +264,7 @@ struct Setup
     OurPath Search(int i)
     {
         const OurPair& pair = pairs[size_t(i)];
-        OurPath out{false, false, 0};
+        OurPath out{false, false, 0, 0};
         if (pair.start == 0 || pair.end == 0)
         {
             return out;
@@ -268,7 +272,9 @@ struct Setup
         NavStatus status = beginPathSearch(*query, pair.start, pair.end, pair.startPoint, pair.endPoint, filter);
         while ((status & StatusRunning) != 0)
         {
-            status = stepPathSearch(*query, 1 << 20, nullptr);
+            int done = 0;
+            status = stepPathSearch(*query, 1 << 20, &done);
+            out.iterations += done;
         }
         int count = 0;
         endPathSearch(*query, &count);
@@ -295,6 +301,8 @@ struct Setup
     float largestSnapGap = 0.0f;
     int onlyPeerReaches = 0;
     int reachedWithAllNodes = 0;
+    long iterations = 0;
+    long peerIterations = 0;
     int exhausted = 0;
     int peerExhausted = 0;
     int reachDiffersUnexhausted = 0;

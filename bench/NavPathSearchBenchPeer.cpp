@@ -202,9 +202,12 @@ void PeerNavigation::search(int pair, PeerPath* out)
         return;
     }
     dtStatus status = s.query->initSlicedFindPath(p.start, p.end, p.startPoint, p.endPoint, &s.filter);
+    out->iterations = 0;
     while (dtStatusInProgress(status))
     {
-        status = s.query->updateSlicedFindPath(1 << 20, nullptr);
+        int done = 0;
+        status = s.query->updateSlicedFindPath(1 << 20, &done);
+        out->iterations += done;
     }
     int count = 0;
     status = s.query->finalizeSlicedFindPath(s.corridor, &count, kMaxCorridor);

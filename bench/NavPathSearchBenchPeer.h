@@ -39,6 +39,7 @@ struct PeerPath
     bool partial = false;
     bool outOfNodes = false; // the search ran out of nodes on the way
     int corridorLength = 0;
+    int iterations = 0;         // nodes the search expanded
     std::vector<float> corners; // 3 floats each
 };
 
