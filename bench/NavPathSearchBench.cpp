@@ -4,8 +4,13 @@
 // the same searches through the peer navigation library (Debian's librecast-dev) on a mesh the
 // peer's own tile creation builds from the same polygons. Both use 4096 search nodes and the same
 // area costs, and both snap the pair's points with their own nearest-polygon search. Before timing,
-// both answer every pair: the counts of pairs whose reachability differs and the largest difference
-// of straight-path lengths are printed. Aim: ours within 1.25 times the peer's time for the set.
+// both answer every pair: the snapping differences, the counts of pairs whose reachability differs,
+// each side's out-of-nodes count and expanded nodes, and the largest difference of straight-path
+// lengths are printed. Our heuristic, the distance from the end to the neighbour polygon's nearest
+// outline point, is lower than the peer's distance from the node on the portal, so our search
+// expands more nodes and runs out of its 4096 on more of the long pairs; every pair only the peer
+// reaches is searched again with the largest pool to show that the end is reachable for us too.
+// Aim: ours within 1.25 times the peer's time for the set.
 #include "NavPathSearchBenchPeer.h"
 #include "Runtime/Navigation/Mesh/NavPathSearch.h"
 #include "Runtime/Navigation/Mesh/NavStraightPath.h"
