@@ -4,8 +4,13 @@
 // the same searches through the peer navigation library (Debian's librecast-dev) on a mesh the
 // peer's own tile creation builds from the same polygons. Both use 4096 search nodes and the same
 // area costs, and both snap the pair's points with their own nearest-polygon search. Before timing,
-// both answer every pair: the counts of pairs whose reachability differs and the largest difference
-// of straight-path lengths are printed. Aim: ours within 1.25 times the peer's time for the set.
+// both answer every pair: the snapping differences, the counts of pairs whose reachability differs,
+// each side's out-of-nodes count and expanded nodes, and the largest difference of straight-path
+// lengths are printed. Our heuristic, the distance from the end to the neighbour polygon's nearest
+// outline point, is lower than the peer's distance from the node on the portal, so our search
+// expands more nodes and runs out of its 4096 on more of the long pairs; every pair only the peer
+// reaches is searched again with the largest pool to show that the end is reachable for us too.
+// Aim: ours within 1.25 times the peer's time for the set.
 #include "NavPathSearchBenchPeer.h"
 #include "Runtime/Navigation/Mesh/NavPathSearch.h"
 #include "Runtime/Navigation/Mesh/NavStraightPath.h"
@@ -118,8 +123,15 @@ struct OurPair
 struct OurPath
 {
     bool partial;
+    bool exhausted;
     int corners;
+    int iterations;
 };
+
+float Gap(const float* a, const float* b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
 
 struct Setup
 {
@@ -167,7 +179,16 @@ struct Setup
             findNearestPoly(*query, a, kHalfExtents, filter, &pair.start, pair.startPoint);
             findNearestPoly(*query, b, kHalfExtents, filter, &pair.end, pair.endPoint);
             const bool peerFound = peer.preparePair(a, b, kHalfExtents, i);
-            bothFound += pair.start != 0 && pair.end != 0 && peerFound;
+            const bool ourFound = pair.start != 0 && pair.end != 0;
+            bothFound += ourFound && peerFound;
+            snapDiffers += ourFound != peerFound;
+            if (ourFound && peerFound)
+            {
+                float peerStart[3], peerEnd[3];
+                peer.snappedPoints(i, peerStart, peerEnd);
+                largestSnapGap =
+                    std::fmax(largestSnapGap, std::fmax(Gap(peerStart, pair.startPoint), Gap(peerEnd, pair.endPoint)));
+            }
             pairs.push_back(pair);
         }
 
@@ -176,11 +197,21 @@ struct Setup
         {
             const OurPath ours = Search(i);
             peer.search(i, &peerPath);
-            if (pairs[size_t(i)].start == 0 || !peerPath.found)
+            if (pairs[size_t(i)].start == 0 || pairs[size_t(i)].end == 0 || !peerPath.found)
             {
                 continue;
             }
             reachDiffers += ours.partial != peerPath.partial;
+            iterations += ours.iterations;
+            peerIterations += peerPath.iterations;
+            if (ours.partial && !peerPath.partial)
+            {
+                ++onlyPeerReaches;
+                reachedWithAllNodes += ReachesWithAllNodes(i);
+            }
+            exhausted += ours.exhausted;
+            peerExhausted += peerPath.outOfNodes;
+            reachDiffersUnexhausted += ours.partial != peerPath.partial && !ours.exhausted && !peerPath.outOfNodes;
 
             partial += ours.partial;
             if (!ours.partial && !peerPath.partial)
@@ -196,10 +227,16 @@ struct Setup
             }
         }
         fprintf(stderr,
-                "%d tiles, %d pairs (%d snapped by both): ours partial %d, reachability differs %d; over the %d pairs "
-                "both reach, straight paths: ours up to %g longer and up to %g shorter, mean length ours %g, peer %g\n",
-                int(blobs.size()), kPairs, bothFound, partial, reachDiffers, bothReached, double(longerBy),
-                double(shorterBy), double(sumLength / float(bothReached)), double(sumPeerLength / float(bothReached)));
+                "%d tiles, %d pairs (%d snapped by both, %d by one side only, snapped points at most %g apart): ours "
+                "partial %d, reachability differs %d (peer alone reaches %d, %d of them ours with 65535 nodes; %d "
+                "where neither ran out of nodes); out of "
+                "nodes: ours %d, peer %d; nodes expanded: ours %ld, peer %ld; over the %d pairs both reach, straight "
+                "paths: ours up to %g longer and up to "
+                "%g shorter, mean length ours %g, peer %g\n",
+                int(blobs.size()), kPairs, bothFound, snapDiffers, double(largestSnapGap), partial, reachDiffers,
+                onlyPeerReaches, reachedWithAllNodes, reachDiffersUnexhausted, exhausted, peerExhausted, iterations,
+                peerIterations, bothReached, double(longerBy), double(shorterBy),
+                double(sumLength / float(bothReached)), double(sumPeerLength / float(bothReached)));
     }
 
     ~Setup()
@@ -208,10 +245,31 @@ struct Setup
         destroyNavMesh(mesh);
     }
 
+    // Whether our search reaches the pair's end with the largest pool, so that running out of nodes
+    // is shown to be what kept it from the end.
+    bool ReachesWithAllNodes(int i)
+    {
+        dtNavMeshQuery* large = createNavMeshQuery(*mesh, kMaxSearchNodes);
+        if (large == nullptr)
+        {
+            return false;
+        }
+        const OurPair& pair = pairs[size_t(i)];
+        NavStatus status = beginPathSearch(*large, pair.start, pair.end, pair.startPoint, pair.endPoint, filter);
+        while ((status & StatusRunning) != 0)
+        {
+            status = stepPathSearch(*large, 1 << 20, nullptr);
+        }
+        int count = 0;
+        status = endPathSearch(*large, &count);
+        destroyNavMeshQuery(large);
+        return !statusFailed(status) && (status & DetailGoalNotReached) == 0;
+    }
+
     OurPath Search(int i)
     {
         const OurPair& pair = pairs[size_t(i)];
-        OurPath out{false, 0};
+        OurPath out{false, false, 0, 0};
         if (pair.start == 0 || pair.end == 0)
         {
             return out;
@@ -219,12 +277,15 @@ struct Setup
         NavStatus status = beginPathSearch(*query, pair.start, pair.end, pair.startPoint, pair.endPoint, filter);
         while ((status & StatusRunning) != 0)
         {
-            status = stepPathSearch(*query, 1 << 20, nullptr);
+            int done = 0;
+            status = stepPathSearch(*query, 1 << 20, &done);
+            out.iterations += done;
         }
         int count = 0;
         endPathSearch(*query, &count);
         status = takePathSearchResult(*query, corridor, &count, kMaxCorridor);
         out.partial = (status & DetailGoalNotReached) != 0;
+        out.exhausted = (status & DetailNodesExhausted) != 0;
         straightenPath(*query, pair.startPoint, pair.endPoint, corridor, count, corners, cornerFlags, cornerRefs,
                        &out.corners, kMaxCorners);
         return out;
@@ -241,6 +302,15 @@ struct Setup
     uint8_t cornerFlags[kMaxCorners];
     NavRef cornerRefs[kMaxCorners];
     int bothFound = 0;
+    int snapDiffers = 0;
+    float largestSnapGap = 0.0f;
+    int onlyPeerReaches = 0;
+    int reachedWithAllNodes = 0;
+    long iterations = 0;
+    long peerIterations = 0;
+    int exhausted = 0;
+    int peerExhausted = 0;
+    int reachDiffersUnexhausted = 0;
     int partial = 0;
     int reachDiffers = 0;
     float largestLengthDifference = 0.0f;

@@ -181,6 +181,16 @@ bool PeerNavigation::preparePair(const float* start, const float* end, const flo
     return p.start != 0 && p.end != 0;
 }
 
+void PeerNavigation::snappedPoints(int pair, float* start, float* end) const
+{
+    const Pair& p = m_State->pairs[size_t(pair)];
+    for (int k = 0; k < 3; ++k)
+    {
+        start[k] = p.startPoint[k];
+        end[k] = p.endPoint[k];
+    }
+}
+
 void PeerNavigation::search(int pair, PeerPath* out)
 {
     State& s = *m_State;
@@ -192,13 +202,17 @@ void PeerNavigation::search(int pair, PeerPath* out)
         return;
     }
     dtStatus status = s.query->initSlicedFindPath(p.start, p.end, p.startPoint, p.endPoint, &s.filter);
+    out->iterations = 0;
     while (dtStatusInProgress(status))
     {
-        status = s.query->updateSlicedFindPath(1 << 20, nullptr);
+        int done = 0;
+        status = s.query->updateSlicedFindPath(1 << 20, &done);
+        out->iterations += done;
     }
     int count = 0;
     status = s.query->finalizeSlicedFindPath(s.corridor, &count, kMaxCorridor);
     out->partial = (status & DT_PARTIAL_RESULT) != 0;
+    out->outOfNodes = (status & DT_OUT_OF_NODES) != 0;
     out->corridorLength = count;
     int corners = 0;
     s.query->findStraightPath(p.startPoint, p.endPoint, s.corridor, count, s.corners, s.cornerFlags, s.cornerRefs,

@@ -37,7 +37,9 @@ struct PeerPath
 {
     bool found = false; // both ends found a polygon
     bool partial = false;
+    bool outOfNodes = false; // the search ran out of nodes on the way
     int corridorLength = 0;
+    int iterations = 0;         // nodes the search expanded
     std::vector<float> corners; // 3 floats each
 };
 
@@ -54,6 +56,8 @@ public:
                int areaCount);
     // Snaps both points with the peer's nearest-polygon search and keeps them for search().
     bool preparePair(const float* start, const float* end, const float* halfExtents, int pair);
+    // The points preparePair snapped the pair's ends to.
+    void snappedPoints(int pair, float* start, float* end) const;
     // The sliced search run to completion, finalised, then straightened.
     void search(int pair, PeerPath* out);
 

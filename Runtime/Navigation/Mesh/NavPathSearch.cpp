@@ -198,6 +198,13 @@ void Relax(dtNavMeshQuery& query, const Resolved& from, float fromCost, const Po
     {
         cost += distance3D(search.endPosition, node->position) * CostFactor(filter, to);
     }
+    else if (seen && cost >= node->cost && nodeParent(*query.mainPool, node) != nullptr)
+    {
+        // A node reached before holds total = cost + h with the h this way would compute, and the
+        // best heuristic already saw that h: a way no cheaper cannot lower its total. The start
+        // node, the one without a parent, took its h from another query and is not skipped here.
+        return;
+    }
     else
     {
         float p[3];
