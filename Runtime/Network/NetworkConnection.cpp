@@ -475,6 +475,12 @@ void NetworkManager::HandlePlayerSetup()
     m_NetworkViewIDAllocator.Reset(setup.batchSize, m_MinimumAllocatableViewIDs, setup.serverPlayer, setup.newPlayer);
     for (uint32_t batch : setup.batches)
     {
+        // A batch whose ids would pass the largest allocated id is refused, as a delivered batch is.
+        if (!m_NetworkViewIDAllocator.BatchFits(batch))
+        {
+            ErrorString("Failed receiving RPC batch index");
+            continue;
+        }
         m_NetworkViewIDAllocator.AddOwnBatch(batch);
     }
     NetworkPlayerRecord record;

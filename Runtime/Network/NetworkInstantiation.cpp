@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptObjectRequests.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cmath>
 #include <vector>
 
 using VorlaNet::NetBitStream;
@@ -84,10 +85,29 @@ const NetworkManager::AssetToPrefabEntry* FindAsset(const NetworkManager& manage
     return nullptr;
 }
 
+bool PlacementIsFinite(const NetworkMessages::Instantiate& message)
+{
+    const float values[] = {message.position.x, message.position.y, message.position.z, message.rotation.x,
+                            message.rotation.y, message.rotation.z, message.rotation.w};
+    for (float value : values)
+    {
+        if (!std::isfinite(value))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Clones the message's prefab on this peer; null (reported) when it could not.
 Vorla::GameObject* InstantiateHere(NetworkManager& manager, const NetworkMessages::Instantiate& message,
                                    const PeerAddress& sender, uint64_t timestamp)
 {
+    if (!PlacementIsFinite(message))
+    {
+        ErrorString("Network.Instantiate was refused: its position or rotation is not a finite number");
+        return nullptr;
+    }
     GUID asset;
     for (int i = 0; i < 4; ++i)
     {
@@ -219,6 +239,13 @@ void NetworkInstantiateCall(const VorlaNet::RpcParameters& call, void* context)
     if (!NetworkMessages::ReadInstantiate(data, message))
     {
         ErrorString("Network.Instantiate received a call that could not be read");
+        return;
+    }
+    // A placement that is not a number makes nothing here and is not passed on.
+    if (!PlacementIsFinite(message))
+    {
+        manager.NetworkError("Network.Instantiate from %s was refused: its position or rotation is not a finite number",
+                             call.sender.ToString().c_str());
         return;
     }
     if (manager.GetPeerRole() == NetworkManager::kServer &&

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -777,7 +778,8 @@ protected:
         return Frame();
     }
 
-    std::string InstantiateFrom(const VorlaNet::PeerAddress& sender, int32_t group, std::vector<NetworkViewID> ids)
+    std::string InstantiateFrom(const VorlaNet::PeerAddress& sender, int32_t group, std::vector<NetworkViewID> ids,
+                                Vector3f position = Vector3f(1.0f, 2.0f, 3.0f))
     {
         NetworkMessages::Instantiate message;
         message.group = group;
@@ -785,7 +787,7 @@ protected:
         {
             message.asset[i] = kPrefabAsset.data[i];
         }
-        message.position = Vector3f(1.0f, 2.0f, 3.0f);
+        message.position = position;
         message.rotation = Quaternionf::identity();
         message.views = std::move(ids);
         VorlaNet::NetBitStream data;
@@ -829,6 +831,9 @@ TEST_F(NetworkInstantiateTest, APlayersInstantiationMakesTheObjectWithItsIdsOnly
     InstantiateFrom(kFirst, 3, {NetworkViewID::Allocated(7)});
     const std::string refused = InstantiateFrom(kFirst, 0, {NetworkViewID::Allocated(150)});
     EXPECT_NE(refused.find("carries view ids of another player"), std::string::npos) << refused;
+    const std::string notANumber = InstantiateFrom(kFirst, 0, {NetworkViewID::Allocated(8)},
+                                                   Vector3f(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f));
+    EXPECT_NE(notANumber.find("not a finite number"), std::string::npos) << notANumber;
     EXPECT_EQ(g_Instantiations.size(), 1u);
     EXPECT_TRUE(Peer().SentPackets().empty());
     EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
@@ -897,10 +902,12 @@ TEST_F(NetworkInstantiateTest, AClientAsksForAnotherBatchWhenItsFreeIdsRunLow)
     Peer().Inject({VorlaNet::kMessageConnectionAccepted}, server);
     Frame();
     VorlaNet::NetBitStream setup;
-    NetworkMessages::WritePlayerSetup(setup, NetworkMessages::PlayerSetup{0, 1, 50, {2, 3}});
+    // The third batch's ids would pass the largest allocated id: it is refused, the others kept.
+    NetworkMessages::WritePlayerSetup(setup, NetworkMessages::PlayerSetup{0, 1, 50, {2, 3, 20000000}});
     Peer().Inject(std::vector<uint8_t>(setup.Bytes().begin(), setup.Bytes().end()), server);
-    Frame();
+    EXPECT_NE(Frame().find("Failed receiving RPC batch index"), std::string::npos);
     ASSERT_EQ(m_Manager->GetPeerRole(), NetworkManager::kClient);
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetFreeIDCount(), 100);
 
     Peer().ClearSent();
     EXPECT_EQ(m_Manager->AllocateViewID(), NetworkViewID::Allocated(100));
