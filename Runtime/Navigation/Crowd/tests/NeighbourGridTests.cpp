@@ -1,0 +1,168 @@
+#include "Runtime/Navigation/Crowd/NeighbourGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace VorlaNav;
+
+namespace
+{
+std::vector<uint16_t> Query(const NeighbourGrid& grid, float x0, float y0, float x1, float y1, int max = 64)
+{
+    std::vector<uint16_t> ids(size_t(max) + 1, 0xBEEF);
+    const int count = grid.Query(x0, y0, x1, y1, ids.data(), max);
+    EXPECT_EQ(ids[size_t(max)], 0xBEEF) << "wrote past the maximum";
+    ids.resize(size_t(count));
+    return ids;
+}
+
+// The square walk as a reader of the grid's entries would do it: the turning rule from the
+// centre cell, and in each cell its entries newest first, each id once.
+std::vector<uint16_t> SpiralReference(const NeighbourGrid& grid, int x0, int y0, int x1, int y1, int max)
+{
+    std::vector<uint16_t> out;
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const int side = std::max(x1 - x0 + 1, y1 - y0 + 1) | 1;
+    int dx = 0, dy = 0, sx = 0, sy = -1;
+    for (int v = 0; v < side * side && int(out.size()) < max; ++v)
+    {
+        const int x = cx + dx, y = cy + dy;
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+        {
+            for (int i = grid.EntryCount() - 1; i >= 0 && int(out.size()) < max; --i)
+            {
+                const NeighbourGridEntry& e = grid.Entries()[i];
+                if (e.cellX == x && e.cellY == y && std::find(out.begin(), out.end(), e.id) == out.end())
+                {
+                    out.push_back(e.id);
+                }
+            }
+        }
+        if (dx == dy || (dx < 0 && dx == -dy) || (dx > 0 && dx == 1 - dy))
+        {
+            const int t = sx;
+            sx = -sy;
+            sy = t;
+        }
+        dx += sx;
+        dy += sy;
+    }
+    return out;
+}
+} // namespace
+
+TEST(NeighbourGrid, InitSizesBucketsAndRefusesNothingButMemory)
+{
+    NeighbourGrid grid;
+    ASSERT_TRUE(grid.Init(100));
+    EXPECT_EQ(grid.EntryCapacity(), 100);
+    EXPECT_EQ(grid.BucketCount(), 128);
+    ASSERT_TRUE(grid.Init(1 << 20));
+    EXPECT_EQ(grid.EntryCapacity(), 65535);
+    EXPECT_EQ(grid.BucketCount(), 65536);
+    EXPECT_EQ(Query(grid, -1e6f, -1e6f, 1e6f, 1e6f).size(), 0u) << "an empty grid answers nothing";
+}
+
+TEST(NeighbourGrid, CellsAndBucketsAnswerAsInserted)
+{
+    NeighbourGrid grid;
+    ASSERT_TRUE(grid.Init(64));
+    grid.Clear(2.0f, 2.0f);
+    grid.Insert(1, 0.2f, 0.2f, 0.8f, 0.8f);   // cell (0, 0)
+    grid.Insert(2, 1.1f, 1.1f, 1.9f, 1.9f);   // cell (0, 0)
+    grid.Insert(3, 1.5f, 1.5f, 2.5f, 2.5f);   // cells (0, 0) to (1, 1)
+    grid.Insert(4, -0.5f, 0.5f, -0.5f, 0.5f); // floor(-0.25) is cell -1
+    grid.Insert(5, 6.5f, 6.5f, 6.6f, 6.6f);   // cell (3, 3)
+    EXPECT_EQ(grid.EntryCount(), 8);
+
+    EXPECT_EQ(Query(grid, 0.1f, 0.1f, 0.3f, 0.3f), (std::vector<uint16_t>{3, 2, 1})) << "newest first";
+    EXPECT_EQ(Query(grid, 2.1f, 2.1f, 2.2f, 2.2f), (std::vector<uint16_t>{3}));
+    EXPECT_EQ(Query(grid, -1.0f, 0.0f, -0.1f, 1.0f), (std::vector<uint16_t>{4}));
+    // Over (0, 0) to (1, 1) the body of four cells is reported once.
+    EXPECT_EQ(Query(grid, 0.0f, 0.0f, 3.9f, 3.9f), (std::vector<uint16_t>{3, 2, 1}));
+    EXPECT_EQ(Query(grid, 9.0f, 9.0f, 20.0f, 20.0f).size(), 0u) << "clamped to the used cells";
+    EXPECT_EQ(Query(grid, 0.0f, 0.0f, 3.9f, 3.9f, 2), (std::vector<uint16_t>{3, 2}));
+}
+
+TEST(NeighbourGrid, CapacityAndBadBoundsInsertSilentlyNothing)
+{
+    NeighbourGrid grid;
+    ASSERT_TRUE(grid.Init(5));
+    grid.Clear(1.0f, 1.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    grid.Insert(7, nan, 0.0f, 1.0f, 1.0f);
+    grid.Insert(8, 0.0f, 0.0f, 1.0f, nan);
+    EXPECT_EQ(grid.EntryCount(), 0);
+    EXPECT_EQ(Query(grid, nan, 0.0f, 1.0f, 1.0f).size(), 0u);
+
+    grid.Insert(1, 0.5f, 0.5f, 1.5f, 1.5f); // four cells
+    grid.Insert(2, 0.5f, 0.5f, 1.5f, 0.5f); // two cells, one fits
+    grid.Insert(3, 0.5f, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(grid.EntryCount(), 5);
+    EXPECT_EQ(Query(grid, 0.5f, 0.5f, 0.5f, 0.5f), (std::vector<uint16_t>{2, 1}));
+    EXPECT_EQ(Query(grid, 1.5f, 0.5f, 1.5f, 0.5f), (std::vector<uint16_t>{1}));
+
+    grid.Clear(1.0f, 1.0f);
+    EXPECT_EQ(Query(grid, 0.5f, 0.5f, 0.5f, 0.5f).size(), 0u);
+}
+
+TEST(NeighbourGrid, NearerCellsWinWhenMoreIdsQualify)
+{
+    NeighbourGrid grid;
+    ASSERT_TRUE(grid.Init(256));
+    grid.Clear(1.0f, 1.0f);
+    uint16_t id = 0;
+    for (int y = -4; y <= 4; ++y)
+    {
+        for (int x = -4; x <= 4; ++x)
+        {
+            grid.Insert(id++, x + 0.5f, y + 0.5f, x + 0.5f, y + 0.5f);
+        }
+    }
+    const std::vector<uint16_t> ids = Query(grid, -4.0f, -4.0f, 4.9f, 4.9f, 9);
+    ASSERT_EQ(ids.size(), 9u);
+    for (uint16_t got : ids)
+    {
+        const int x = got % 9 - 4, y = got / 9 - 4;
+        EXPECT_LE(std::max(std::abs(x), std::abs(y)), 1) << "id " << got;
+    }
+    EXPECT_EQ(ids, SpiralReference(grid, -4, -4, 4, 4, 9));
+}
+
+TEST(NeighbourGrid, FarBodiesAndHugeQueriesGiveTheWalksAnswerAtOnce)
+{
+    // The same bodies near the origin, with two far ones either at the clamped border cells or at
+    // the same places on a small grid, where the walk itself can be followed.
+    auto fill = [](NeighbourGrid& grid, float far)
+    {
+        grid.Clear(1.0f, 1.0f);
+        grid.Insert(10, 0.5f, 0.5f, 0.5f, 0.5f);
+        grid.Insert(11, -1.5f, 0.5f, 1.5f, 1.5f);
+        grid.Insert(12, -2.5f, -2.5f, -2.5f, -2.5f);
+        grid.Insert(13, 2.5f, -0.5f, 2.5f, -0.5f);
+        grid.Insert(10, 1.5f, -1.5f, 1.5f, -1.5f); // the same id again, apart from its first entry
+        grid.Insert(14, far, far, far, far);
+        grid.Insert(15, -far, -far, -far, -far);
+        grid.Insert(16, -0.5f, -0.5f, 0.5f, 0.5f);
+    };
+    NeighbourGrid huge, small;
+    ASSERT_TRUE(huge.Init(64));
+    ASSERT_TRUE(small.Init(64));
+    fill(huge, 1e30f);
+    fill(small, 4.5f);
+    const std::vector<uint16_t> expected = SpiralReference(small, -5, -5, 4, 4, 64);
+    ASSERT_EQ(expected.size(), 7u);
+    EXPECT_EQ(Query(small, -1e9f, -1e9f, 1e9f, 1e9f), expected);
+    EXPECT_EQ(Query(huge, -1e38f, -1e38f, 1e38f, 1e38f), expected);
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(Query(huge, -inf, -inf, inf, inf), expected);
+    EXPECT_EQ(Query(huge, -1e38f, -1e38f, 1e38f, 1e38f, 3),
+              (std::vector<uint16_t>(expected.begin(), expected.begin() + 3)));
+    EXPECT_EQ(Query(huge, 1e30f, 1e30f, 1e30f, 1e30f), (std::vector<uint16_t>{14}))
+        << "a far body stays in its border cell, never near the origin";
+    EXPECT_EQ(Query(huge, 0.1f, 0.1f, 0.2f, 0.2f), (std::vector<uint16_t>{16, 11, 10}));
+}
