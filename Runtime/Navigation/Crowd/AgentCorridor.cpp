@@ -149,6 +149,12 @@ void AgentCorridor::SetPath(const Vector3f& target, const dtNavMeshQuery& query,
         Clear();
         return;
     }
+    // A caller may hand in part of this corridor's own path: it holds no more than the buffer, so
+    // nothing grows (which would move it).
+    if (m_Path != nullptr && polygons >= m_Path && polygons < m_Path + m_PathCapacity)
+    {
+        count = std::min(count, int(m_Path + m_PathCapacity - polygons));
+    }
     if (count > m_PathCapacity && m_GrowthStep > 0)
     {
         const int64_t grown = (int64_t(count) + m_GrowthStep - 1) / m_GrowthStep * m_GrowthStep;

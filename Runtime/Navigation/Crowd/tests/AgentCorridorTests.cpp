@@ -100,6 +100,9 @@ TEST_F(CorridorFixture, ResetClearAndSetPathKeepFlagsAndStamp)
     EXPECT_EQ(corridor.PathCount(), 5);
     EXPECT_EQ(corridor.PathCapacity(), 8);
     EXPECT_EQ(corridor.Target().y, 0.0f);
+    // Its own path from the second polygon on: the buffer is read in place.
+    corridor.SetPath({4.5f, 0, 0.5f}, *q.query, corridor.Path() + 1, 4, false);
+    EXPECT_EQ(PathOf(corridor), (std::vector<NavRef>{At(1.5f, 0.5f), At(2.5f, 0.5f), At(3.5f, 0.5f), At(4.5f, 0.5f)}));
     const NavRef partial[] = {At(0.5f, 0.5f)};
     corridor.SetPath({0.2f, 1.0f, 0.5f}, *q.query, partial, 1, true);
     EXPECT_TRUE(corridor.IsPartial());
