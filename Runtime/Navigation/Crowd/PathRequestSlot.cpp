@@ -115,14 +115,15 @@ void PathRequestSlot::Update(int budget, int* outIterations)
     {
         return;
     }
-    // Before the search is ended, while every node still names the node it was reached from.
-    if (m_Recording)
-    {
-        RecordSearch();
-    }
     if (!statusSucceeded(m_Status))
     {
         return;
+    }
+    // Before the search is ended, while every node still names the node it was reached from. A
+    // search that failed may not have touched the pool, which can still hold an earlier search.
+    if (m_Recording)
+    {
+        RecordSearch();
     }
     int length = 0;
     m_Status = endPathSearch(*m_Query, &length);

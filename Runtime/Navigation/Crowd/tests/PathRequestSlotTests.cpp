@@ -123,10 +123,13 @@ TEST_F(SlotFixture, TakingCopiesThePathEndAndStamp)
 
 TEST_F(SlotFixture, AFailedSearchStaysFailedUntilTaken)
 {
-    const int32_t id =
-        slot.Request(PolygonAt(q.mesh(), 0.5f, 0.5f), 0, {0.5f, 0, 0.5f}, {7.5f, 0, 0.5f}, filter, false);
+    RequestAlongBottom(); // an earlier search leaves its nodes in the pool
+    RunToEnd();
+    slot.Cancel();
+    const int32_t id = slot.Request(PolygonAt(q.mesh(), 0.5f, 0.5f), 0, {0.5f, 0, 0.5f}, {7.5f, 0, 0.5f}, filter, true);
     slot.Update(100, nullptr);
     EXPECT_TRUE(statusFailed(slot.GetStatus(id)));
+    EXPECT_EQ(slot.Record(), nullptr) << "a failed search leaves no record of an earlier pool";
     slot.Update(100, nullptr);
     EXPECT_TRUE(statusFailed(slot.GetStatus(id)));
     int count = -1;
