@@ -95,7 +95,8 @@ TEST(AvoidanceSampler, QualityLevelsScoreTheirCandidateCounts)
     EXPECT_GT(high, 22);
     EXPECT_LE(high, 66);
     EXPECT_LE(Length(out), 1.001f);
-    EXPECT_NEAR(out.x, 1.0f, 0.05f) << "nothing in the way: close to the desired velocity";
+    EXPECT_EQ(out.x, 1.0f) << "nothing in the way: the desired velocity itself is the first candidate";
+    EXPECT_EQ(out.z, 0.0f);
 }
 
 TEST(AvoidanceSampler, WallsTouchingForbidAndWallsBehindAreDropped)
