@@ -71,13 +71,6 @@ const bool g_MasterServerProvided = []
     return true;
 }();
 
-void SendMasterServerMessage(const MessageIdentifier& message, int32_t value)
-{
-    MessageData data;
-    data.SetInt(value);
-    SendMessageToAllActiveGameObjects(message, data);
-}
-
 DatabaseCell NumberCell(const char* name, double value)
 {
     DatabaseCell cell;
@@ -241,7 +234,7 @@ bool MasterServerInterface::EnsureRegistrationConnection()
     if (!peer->Connect(host.c_str(), m_MasterServerAddress.port, nullptr, 0))
     {
         ErrorString("Internal error while attempting to connect to master server\n");
-        SendMasterServerMessage(kFailedToConnectToMasterServer, -5);
+        SendNetworkEventToScripts(kFailedToConnectToMasterServer, -5);
         return false;
     }
     network->NetworkLog("Attempting to connect to master server at %s:%d", host.c_str(),
@@ -261,19 +254,19 @@ void MasterServerInterface::RegisterHost(const EngineString& gameType, const Eng
     if (gameType.empty())
     {
         ErrorString("Empty game type given during host registration, aborting");
-        SendMasterServerMessage(kMasterServerEvent, 0);
+        SendNetworkEventToScripts(kMasterServerEvent, 0);
         return;
     }
     if (gameName.empty())
     {
         ErrorString("Empty game name given during host registration, aborting");
-        SendMasterServerMessage(kMasterServerEvent, 1);
+        SendNetworkEventToScripts(kMasterServerEvent, 1);
         return;
     }
     if (network == nullptr || network->GetListeningPort() == 0)
     {
         ErrorString("It's not possible to register a host until it is running.");
-        SendMasterServerMessage(kMasterServerEvent, 2);
+        SendNetworkEventToScripts(kMasterServerEvent, 2);
         return;
     }
     m_GameType = gameType;
@@ -430,7 +423,7 @@ void MasterServerInterface::QueryHostList(const EngineString& gameType)
         VorlaNet::SocketDescriptor socket;
         if (!m_Peer->Startup(1, 30, socket, 0))
         {
-            SendMasterServerMessage(kFailedToConnectToMasterServer, -2);
+            SendNetworkEventToScripts(kFailedToConnectToMasterServer, -2);
             return;
         }
     }
@@ -448,7 +441,7 @@ void MasterServerInterface::QueryHostList(const EngineString& gameType)
         else
         {
             ErrorString("Internal error while attempting to connect to master server.");
-            SendMasterServerMessage(kFailedToConnectToMasterServer, -3);
+            SendNetworkEventToScripts(kFailedToConnectToMasterServer, -3);
         }
         return;
     }
@@ -552,7 +545,7 @@ void MasterServerInterface::HandlePacket(const VorlaNet::Packet& packet)
             return;
         case VorlaNet::kMessageConnectionAttemptFailed:
             ErrorString(FormatString("Failed to connect to master server at %s", sender.c_str()).c_str());
-            SendMasterServerMessage(kFailedToConnectToMasterServer, 15);
+            SendNetworkEventToScripts(kFailedToConnectToMasterServer, 15);
             m_PendingRegistration = false;
             m_PendingUpdate = false;
             m_Registered = false;
@@ -562,19 +555,19 @@ void MasterServerInterface::HandlePacket(const VorlaNet::Packet& packet)
         case VorlaNet::kMessageAlreadyConnected:
             ErrorString("Already connected to the master server, the server probably hasn't cleaned up because of an "
                         "abrupt disconnection.");
-            SendMasterServerMessage(kFailedToConnectToMasterServer, 16);
+            SendNetworkEventToScripts(kFailedToConnectToMasterServer, 16);
             m_PendingQuery = false;
             return;
         case VorlaNet::kMessageDisconnectionNotice:
             log("Disconnected from master server%s", "");
-            SendMasterServerMessage(kDisconnectedFromMasterServer, 19);
+            SendNetworkEventToScripts(kDisconnectedFromMasterServer, 19);
             m_PendingQuery = false;
             return;
         case VorlaNet::kMessageConnectionLost:
             if (!isServer)
             {
                 ErrorString("Connection with master server lost");
-                SendMasterServerMessage(kDisconnectedFromMasterServer, 20);
+                SendNetworkEventToScripts(kDisconnectedFromMasterServer, 20);
                 m_PendingQuery = false;
                 return;
             }
@@ -586,7 +579,7 @@ void MasterServerInterface::HandlePacket(const VorlaNet::Packet& packet)
             return;
         case VorlaNet::kMessageBanned:
             ErrorString("Temporarily banned from the master server");
-            SendMasterServerMessage(kFailedToConnectToMasterServer, 22);
+            SendNetworkEventToScripts(kFailedToConnectToMasterServer, 22);
             return;
         case VorlaNet::kMessageDatabaseQueryReply:
             ReadHostList(in);
@@ -610,7 +603,7 @@ void MasterServerInterface::HandlePacket(const VorlaNet::Packet& packet)
             {
                 network->NetworkLog("Received identifier %u from master server", identifier);
             }
-            SendMasterServerMessage(kMasterServerEvent, 3);
+            SendNetworkEventToScripts(kMasterServerEvent, 3);
             m_RowIdentifier = int32_t(identifier);
             return;
         }
@@ -692,7 +685,7 @@ void MasterServerInterface::ReadHostList(NetBitStream& in)
     if (!VorlaNet::ReadReplyTable(in, table))
     {
         ErrorString(kMalformedHostList);
-        SendMasterServerMessage(kMasterServerEvent, 4);
+        SendNetworkEventToScripts(kMasterServerEvent, 4);
         return;
     }
     for (const VorlaNet::DatabaseRow& row : table.rows)
@@ -746,7 +739,7 @@ void MasterServerInterface::ReadHostList(NetBitStream& in)
         host.guid = CellText(cells[kExtraCell]);
         m_HostList.push_back(std::move(host));
     }
-    SendMasterServerMessage(kMasterServerEvent, 4);
+    SendNetworkEventToScripts(kMasterServerEvent, 4);
 }
 
 MasterServerInterface* GetMasterServerInterfacePtr()

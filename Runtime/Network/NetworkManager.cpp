@@ -74,6 +74,27 @@ bool GUIDLess(const GUID& a, const GUID& b)
 bool g_ReportedNoKit = false;
 } // namespace
 
+namespace
+{
+NetworkEventObserver g_NetworkEventObserver = nullptr;
+} // namespace
+
+void SetNetworkEventObserver(NetworkEventObserver observer)
+{
+    g_NetworkEventObserver = observer;
+}
+
+void SendNetworkEventToScripts(const MessageIdentifier& message, int32_t value)
+{
+    if (g_NetworkEventObserver != nullptr)
+    {
+        g_NetworkEventObserver(message, value);
+    }
+    MessageData data;
+    data.SetInt(value);
+    SendMessageToAllActiveGameObjects(message, data);
+}
+
 double NetworkWallClock()
 {
     if (const TimeManager* time = GetTimeManager())

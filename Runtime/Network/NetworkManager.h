@@ -115,6 +115,14 @@ private:
     int32_t m_ForeignOwner = 0;
 };
 
+class MessageIdentifier;
+
+// Sends a network event with its int value to every active game object; the observer (null none)
+// sees each first, for tests.
+void SendNetworkEventToScripts(const MessageIdentifier& message, int32_t value);
+using NetworkEventObserver = void (*)(const MessageIdentifier& message, int32_t value);
+void SetNetworkEventObserver(NetworkEventObserver observer);
+
 // Seconds of the time manager's real-time clock (the process's monotonic clock without one).
 double NetworkWallClock();
 

@@ -23,13 +23,6 @@ constexpr const char* kCannotResolveTester = "Cannot resolve connection tester a
 
 // clang-format on
 
-void SendNatResultToScripts(const MessageIdentifier& message, int32_t value)
-{
-    MessageData data;
-    data.SetInt(value);
-    SendMessageToAllActiveGameObjects(message, data);
-}
-
 void NatResults(NetworkManager& manager, VorlaNet::Packet&, uint8_t messageID)
 {
     manager.HandleNatResult(messageID);
@@ -143,7 +136,7 @@ void NetworkManager::HandleNatResult(uint8_t messageID)
             {
                 ErrorString(FormatString("Connection to target %s lost\n", targetText.c_str()).c_str());
             }
-            SendNatResultToScripts(kFailedToConnect, messageID);
+            SendNetworkEventToScripts(kFailedToConnect, messageID);
             return;
         }
         case VorlaNet::kMessageNatPunchthroughFailed:
@@ -154,7 +147,7 @@ void NetworkManager::HandleNatResult(uint8_t messageID)
             {
                 ErrorString(
                     FormatString("Initiating NAT punchthrough attempt to target %s failed\n", peer.c_str()).c_str());
-                SendNatResultToScripts(kFailedToConnect, messageID);
+                SendNetworkEventToScripts(kFailedToConnect, messageID);
             }
             else
             {
@@ -316,12 +309,12 @@ void NetworkManager::HandleRelayReply()
     if (reply.relayPort == 0)
     {
         NetworkLogFull("Failed to initialize relay service from proxy server. No available ports reported.");
-        SendNatResultToScripts(kServerInitialized, -1);
+        SendNetworkEventToScripts(kServerInitialized, -1);
         return;
     }
     m_RelayPort = reply.relayPort;
     NetworkLogFull("Successfully initialized relay service from proxy server. Using port %u.", unsigned(m_RelayPort));
-    SendNatResultToScripts(kServerInitialized, -2);
+    SendNetworkEventToScripts(kServerInitialized, -2);
 }
 
 void NetworkManager::HandleRelayedMessage()

@@ -18,6 +18,7 @@ constexpr size_t kEchoSize = 64;
 constexpr uint8_t kEchoRequest = 8;
 constexpr uint8_t kEchoReply = 0;
 constexpr int64_t kReceiveTimeoutMs = 1000;
+std::atomic<int32_t> g_LivePingTimes{0};
 
 int64_t SteadyMilliseconds()
 {
@@ -56,6 +57,12 @@ PingTime* PingTime::Create(const char* address)
 PingTime::PingTime(const char* address)
     : m_Address(address != nullptr ? address : "")
 {
+    g_LivePingTimes.fetch_add(1, std::memory_order_relaxed);
+}
+
+int32_t PingTime::GetLiveCount()
+{
+    return g_LivePingTimes.load(std::memory_order_acquire);
 }
 
 void PingTime::Release()
@@ -63,6 +70,7 @@ void PingTime::Release()
     if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
         delete this;
+        g_LivePingTimes.fetch_sub(1, std::memory_order_acq_rel);
     }
 }
 

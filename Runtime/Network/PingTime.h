@@ -31,6 +31,9 @@ public:
     void SetTime(int32_t milliseconds);
     void SetDone(bool done);
 
+    // Records not freed yet, process-wide.
+    static int32_t GetLiveCount();
+
 private:
     explicit PingTime(const char* address);
     ~PingTime() = default;
