@@ -24,6 +24,7 @@ namespace
 {
 // clang-format off
 constexpr const char* kCannotResolveMasterServer = "Cannot resolve master server address, you must be connected to the internet before using it or set the address to something accessible to you.";
+constexpr const char* kAlreadyConnectedToMaster = "Already connected to the master server, the server probably hasn't cleaned up because of an abrupt disconnection.";
 constexpr const char* kMalformedHostList = "Received malformed data in the host list from the master server\n";
 // clang-format on
 
@@ -553,8 +554,7 @@ void MasterServerInterface::HandlePacket(const VorlaNet::Packet& packet)
             m_PendingQuery = false;
             return;
         case VorlaNet::kMessageAlreadyConnected:
-            ErrorString("Already connected to the master server, the server probably hasn't cleaned up because of an "
-                        "abrupt disconnection.");
+            ErrorString(kAlreadyConnectedToMaster);
             SendNetworkEventToScripts(kFailedToConnectToMasterServer, 16);
             m_PendingQuery = false;
             return;

@@ -1,7 +1,10 @@
 // The master-server client against a fake master server over the counting kit: registration and
 // its cells, the periodic update, host lists with good and malformed rows, the master server's own
 // messages, and what happens while no master server is named.
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Network/tests/NetworkServiceFakes.h"
+
+#include <functional>
 
 namespace
 {
@@ -196,5 +199,123 @@ TEST_F(MasterServerTest, WithoutANamedMasterServerNothingIsSent)
     EXPECT_EQ(Peer().NumberOfConnections(), 0);
     EXPECT_FALSE(QueryPeer().IsActive());
     EXPECT_TRUE(QueryPeer().SentPackets().empty());
+}
+} // namespace
+
+namespace
+{
+double g_SocketSeconds = 0.0;
+
+// The master server as a peer of the socket kit on 127.0.0.1: it hands out identifier 5 for a row
+// update and lists the rows it took.
+class LoopbackMasterServer
+{
+public:
+    LoopbackMasterServer()
+        : m_Peer(VorlaNet::CreatePeer())
+    {
+        VorlaNet::SocketDescriptor socket;
+        std::strcpy(socket.hostAddress, "127.0.0.1");
+        EXPECT_TRUE(m_Peer->Startup(4, 0, socket, 0));
+    }
+
+    ~LoopbackMasterServer() { VorlaNet::DestroyPeer(m_Peer); }
+
+    PeerAddress Address() const { return m_Peer->GetInternalID(); }
+
+    void Serve()
+    {
+        while (VorlaNet::Packet* packet = m_Peer->Receive())
+        {
+            NetBitStream in(packet->data, packet->length);
+            VorlaNet::RowUpdate update;
+            VorlaNet::TableQuery query;
+            if (VorlaNet::ReadRowUpdate(in, update))
+            {
+                VorlaNet::DatabaseRow row;
+                row.cells = {{}, {}, {}, {}};
+                row.cells.insert(row.cells.end(), update.cells.begin(), update.cells.end());
+                VorlaNet::DatabaseCell extra;
+                extra.type = VorlaNet::kCellText;
+                extra.bytes = {'5'};
+                row.cells.push_back(extra);
+                m_Rows.rows.push_back(row);
+                Reply(FakeMasterServer::Identifier(5), packet->systemAddress);
+            }
+            else if (in.ResetReadPointer(), VorlaNet::ReadTableQuery(in, query))
+            {
+                Reply(FakeMasterServer::HostList(m_Rows), packet->systemAddress);
+            }
+            m_Peer->DeallocatePacket(packet);
+        }
+    }
+
+private:
+    void Reply(const std::vector<uint8_t>& bytes, const PeerAddress& to)
+    {
+        NetBitStream out;
+        out.WriteBytes(bytes.data(), bytes.size());
+        EXPECT_TRUE(m_Peer->Send(out, VorlaNet::HIGH_PRIORITY, VorlaNet::RELIABLE_ORDERED, 0, to, false));
+    }
+
+    VorlaNet::NetPeer* m_Peer;
+    VorlaNet::DatabaseTable m_Rows;
+};
+
+TEST(MasterServerSocketTest, AServerRegistersAndAPlayerListsItOverLoopback)
+{
+    const VorlaNet::KitEntries* previousKit = VorlaNet::GetKit();
+    VorlaNet::SetKit(&VorlaNet::NetKitEntries());
+    auto* time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kTimeManagerSlot, time);
+    time->SetClock([](void*) { return g_SocketSeconds; }, nullptr);
+    time->ResetTime(true);
+    auto* manager = static_cast<NetworkManager*>(CreateObjectByClassID(NetworkManager::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kNetworkManagerSlot, manager);
+    auto* master =
+        static_cast<MasterServerInterface*>(CreateObjectByClassID(MasterServerInterface::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kMasterServerInterfaceSlot, master);
+    master->SetAddressSource(
+        [](LocalAddressSlots& slots)
+        {
+            std::memset(slots, 0, sizeof(slots));
+            std::strcpy(slots[0], "10.9.8.7");
+            return 1;
+        });
+    {
+        LoopbackMasterServer service;
+        ASSERT_TRUE(manager->InitializeServer(4, 0, "127.0.0.1"));
+        master->SetMasterServerAddress(service.Address());
+        master->RegisterHost(EngineString("Puzzle"), EngineString("Loopback room"), EngineString());
+        const auto pumpUntil = [&](const std::function<bool()>& done)
+        {
+            for (int i = 0; i < 3000 && !done(); ++i)
+            {
+                g_SocketSeconds += 0.001;
+                manager->UpdateNetworking();
+                master->UpdateNetworking();
+                service.Serve();
+                ThreadSleep(0.001);
+            }
+            return done();
+        };
+        ASSERT_TRUE(pumpUntil([&] { return master->GetRowIdentifier() == 5; }));
+
+        master->QueryHostList(EngineString("Puzzle"));
+        ASSERT_TRUE(pumpUntil([&] { return !master->GetHostList().empty(); }));
+        const HostData& host = master->GetHostList()[0];
+        EXPECT_EQ(host.gameName, "Loopback room");
+        EXPECT_EQ(host.ip, (std::vector<EngineString>{"10.9.8.7"}));
+        EXPECT_EQ(host.port, manager->GetListeningPort());
+        EXPECT_EQ(host.playerLimit, 5);
+        manager->Disconnect(0, true);
+    }
+    SetManagerBySlot(kMasterServerInterfaceSlot, nullptr);
+    DeleteObjectNow(master);
+    SetManagerBySlot(kNetworkManagerSlot, nullptr);
+    DeleteObjectNow(manager);
+    SetManagerBySlot(kTimeManagerSlot, nullptr);
+    DeleteObjectNow(time);
+    VorlaNet::SetKit(previousKit);
 }
 } // namespace
