@@ -96,7 +96,9 @@ int32_t ConnectionTester::Poll()
     {
         LogString("Timeout during connection test");
         m_Running = kNotRunning;
-        return -2;
+        // Kept, so the next poll does not take the test back to "not determined".
+        m_Status = -2;
+        return m_Status;
     }
     if (m_Peer == nullptr || !m_Peer->IsActive() || !IsRunning())
     {

@@ -154,6 +154,9 @@ TEST_F(TesterTest, ASilentTesterTimesOutAtTheFirstPollAfterSixtyOneSeconds)
     Advance(0.1);
     EXPECT_NE(Frame().find("Timeout during connection test"), std::string::npos);
     EXPECT_EQ(m_Manager->GetConnectionTestResult(), -2);
+    Advance(1);
+    Frame();
+    EXPECT_EQ(m_Manager->GetConnectionTestResult(), -2);
 }
 
 TEST_F(TesterTest, NatTypesBecomeResults)
