@@ -520,6 +520,13 @@ void MasterServerInterface::HandlePacket(const VorlaNet::Packet& packet)
             network->NetworkLog(text, argument.c_str());
         }
     };
+    const auto logText = [&](const char* text)
+    {
+        if (network != nullptr)
+        {
+            network->NetworkLog("%s", text);
+        }
+    };
     switch (id)
     {
         case VorlaNet::kMessageConnectionAccepted:
@@ -559,7 +566,7 @@ void MasterServerInterface::HandlePacket(const VorlaNet::Packet& packet)
             m_PendingQuery = false;
             return;
         case VorlaNet::kMessageDisconnectionNotice:
-            log("Disconnected from master server%s", "");
+            logText("Disconnected from master server");
             SendNetworkEventToScripts(kDisconnectedFromMasterServer, 19);
             m_PendingQuery = false;
             return;
@@ -571,7 +578,7 @@ void MasterServerInterface::HandlePacket(const VorlaNet::Packet& packet)
                 m_PendingQuery = false;
                 return;
             }
-            log("Lost connection to master server, reconnecting and resending host info%s", "");
+            logText("Lost connection to master server, reconnecting and resending host info");
             m_PendingRegistration = false;
             m_PendingUpdate = false;
             m_Registered = false;
