@@ -452,6 +452,8 @@ void NetworkManager::UpdateNetworking()
     m_Packet = nullptr;
     if (m_Peer == nullptr)
     {
+        // Pings talk to the system directly and need no kit.
+        StartNextPing();
         return;
     }
     Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
