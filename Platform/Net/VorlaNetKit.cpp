@@ -181,20 +181,38 @@ void CountingPeer::Shutdown(uint32_t, uint8_t, PacketPriority)
 
 Packet* CountingPeer::Receive()
 {
-    if (m_Queue.empty())
+    // As the socket peer does: plug-ins update, then see each packet first.
+    for (PeerPlugin* plugin : std::vector<PeerPlugin*>(m_Plugins))
     {
-        return nullptr;
+        plugin->Update();
     }
-    auto* packet = new Owned();
-    packet->bytes = std::move(m_Queue.front().first);
-    packet->systemAddress = m_Queue.front().second;
-    packet->guid = PeerGuid{2, 0};
-    packet->data = packet->bytes.data();
-    packet->length = uint32_t(packet->bytes.size());
-    packet->bitSize = packet->length * 8;
-    m_Queue.erase(m_Queue.begin());
-    ++m_Out;
-    return packet;
+    while (!m_Queue.empty())
+    {
+        auto* packet = new Owned();
+        packet->bytes = std::move(m_Queue.front().first);
+        packet->systemAddress = m_Queue.front().second;
+        packet->guid = PeerGuid{2, 0};
+        packet->data = packet->bytes.data();
+        packet->length = uint32_t(packet->bytes.size());
+        packet->bitSize = packet->length * 8;
+        m_Queue.erase(m_Queue.begin());
+        bool consumed = false;
+        for (PeerPlugin* plugin : m_Plugins)
+        {
+            if (plugin->OnReceive(*packet))
+            {
+                consumed = true;
+                break;
+            }
+        }
+        if (!consumed)
+        {
+            ++m_Out;
+            return packet;
+        }
+        delete packet;
+    }
+    return nullptr;
 }
 
 void CountingPeer::DeallocatePacket(Packet* packet)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Network/LocalAddresses.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
@@ -157,6 +158,17 @@ bool NetworkManager::InitializeServer(int32_t maxConnections, uint16_t port, con
     m_MaxConnections = connections;
     NetworkLog("Running as server. Player ID is 0.");
     SendIntToScripts(kServerInitialized, 0);
+    // Its 14 brings the relay set-up.
+    if (m_UseProxy && ResolveDefaultAddress(m_ProxyAddress, kProxyHostSetting, kCannotResolveProxy))
+    {
+        const std::string proxyHost = m_ProxyAddress.ToString(false);
+        if (!m_Peer->Connect(proxyHost.c_str(), m_ProxyAddress.port,
+                             reinterpret_cast<const uint8_t*>(m_ProxyPassword.data()), int32_t(m_ProxyPassword.size())))
+        {
+            ErrorString(
+                FormatString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()).c_str());
+        }
+    }
     return true;
 }
 
@@ -182,10 +194,8 @@ int32_t NetworkManager::Connect(const char* address, uint16_t port, const Engine
     }
     if (m_UseProxy)
     {
-        if (!m_ProxyAddress.IsSet())
+        if (!ResolveDefaultAddress(m_ProxyAddress, kProxyHostSetting, kCannotResolveProxy))
         {
-            // Resolving a default proxy host is the ping module's; until then an unset one cannot be reached.
-            ErrorString(kCannotResolveProxy);
             return -2;
         }
         const std::string proxyHost = m_ProxyAddress.ToString(false);
@@ -225,7 +235,8 @@ void NetworkManager::HandleConnectionEvent(uint8_t messageID)
         {
             if (m_UseNat && sender == m_FacilitatorID && m_PeerType != kServer)
             {
-                return; // the punch-through start belongs to the NAT handling
+                StartPunchthrough();
+                return;
             }
             if (sender == m_FacilitatorID && m_PeerType == kServer)
             {
@@ -234,7 +245,8 @@ void NetworkManager::HandleConnectionEvent(uint8_t messageID)
             }
             if (sender == m_ProxyAddress && m_PeerType == kServer)
             {
-                return; // the relay set-up belongs to the proxy handling
+                SendRelaySetup();
+                return;
             }
             NetBitStream hello;
             bool sent = false;
@@ -281,7 +293,8 @@ void NetworkManager::HandleConnectionEvent(uint8_t messageID)
         case VorlaNet::kMessageNewIncomingConnection:
             if (sender == m_ConnTesterAddress)
             {
-                return; // the tester's result belongs to the tester handling
+                HandleReachedByTester();
+                return;
             }
             if (m_PeerType == kServer)
             {
@@ -307,7 +320,8 @@ void NetworkManager::HandleConnectionEvent(uint8_t messageID)
             }
             if (sender == m_FacilitatorID && m_PeerType == kServer)
             {
-                return; // reconnecting to the facilitator belongs to the NAT handling
+                ReconnectFacilitator();
+                return;
             }
             if (sender == m_ProxyAddress)
             {

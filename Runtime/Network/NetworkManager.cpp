@@ -10,8 +10,10 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/PingTime.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <algorithm>
@@ -50,12 +52,6 @@ void EngineRPC(const VorlaNet::RpcParameters& parameters, void* context)
 
 constexpr VorlaNet::RpcHandler kEngineRPCTrampolines[4] = {&EngineRPC<0>, &EngineRPC<1>, &EngineRPC<2>, &EngineRPC<3>};
 
-double WallClockSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 void SendToScripts(const MessageIdentifier& message, int32_t value)
 {
     MessageData data;
@@ -77,6 +73,37 @@ bool GUIDLess(const GUID& a, const GUID& b)
 
 bool g_ReportedNoKit = false;
 } // namespace
+
+namespace
+{
+NetworkEventObserver g_NetworkEventObserver = nullptr;
+} // namespace
+
+void SetNetworkEventObserver(NetworkEventObserver observer)
+{
+    g_NetworkEventObserver = observer;
+}
+
+void SendNetworkEventToScripts(const MessageIdentifier& message, int32_t value)
+{
+    if (g_NetworkEventObserver != nullptr)
+    {
+        g_NetworkEventObserver(message, value);
+    }
+    MessageData data;
+    data.SetInt(value);
+    SendMessageToAllActiveGameObjects(message, data);
+}
+
+double NetworkWallClock()
+{
+    if (const TimeManager* time = GetTimeManager())
+    {
+        return time->GetRealtime();
+    }
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 NetworkManager::Hooks& NetworkManager::GetHooks()
 {
@@ -111,9 +138,10 @@ NetworkManager::NetworkManager(MemLabelIdentifier label)
 
 NetworkManager::~NetworkManager()
 {
-    if (m_PingThread.IsRunning())
+    m_PingThread.WaitForExit(false);
+    for (PingTime* ping : m_PingQueue)
     {
-        m_PingThread.WaitForExit(false);
+        ping->Release();
     }
     VorlaNet::DestroyPeer(m_Peer);
 }
@@ -122,9 +150,10 @@ void NetworkManager::CleanupBeforeDelete()
 {
     VorlaNet::DestroyPeer(m_Peer);
     m_Peer = nullptr;
-    if (m_PingThread.IsRunning())
+    m_PingThread.WaitForExit(false);
+    for (PingTime* ping : m_PingQueue)
     {
-        m_PingThread.WaitForExit(false);
+        ping->Release();
     }
     m_PingQueue.clear();
     const Hooks& hooks = GetHooks();
@@ -301,10 +330,7 @@ void NetworkManager::QuitNetworking()
     m_ConnTester.reset();
     m_ConnTesterStatus = -1;
     m_MaxConnections = 0;
-    if (m_PingThread.IsRunning())
-    {
-        m_PingThread.WaitForExit(false);
-    }
+    m_PingThread.WaitForExit(false);
     m_ProxyAddress = PeerAddress{0, 10746, 0};
     m_UseProxy = false;
     m_ProxyPassword.clear();
@@ -426,11 +452,13 @@ void NetworkManager::UpdateNetworking()
     m_Packet = nullptr;
     if (m_Peer == nullptr)
     {
+        // Pings talk to the system directly and need no kit.
+        StartNextPing();
         return;
     }
     Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
 
-    if (m_NATPingPending && WallClockSeconds() - m_NATPingTime > 5.0)
+    if (m_NATPingPending && NetworkWallClock() - m_NATPingTime > 5.0)
     {
         m_NATPingPending = false;
         NetworkError("Unable to connect internally to NAT target(s), no response.");
@@ -440,6 +468,7 @@ void NetworkManager::UpdateNetworking()
     {
         m_ConnTesterStatus = m_ConnTester->Poll();
     }
+    StartNextPing();
 
     const Hooks& hooks = GetHooks();
     while (packet != nullptr)
@@ -491,6 +520,32 @@ void NetworkManager::UpdateNetworking()
         m_LastSendTime = now;
     }
     VorlaNet::Sleep(0);
+}
+
+PingTime* NetworkManager::Ping(const char* address)
+{
+    PingTime* ping = PingTime::Create(address);
+    ping->Retain();
+    m_PingQueue.push_back(ping);
+    return ping;
+}
+
+void NetworkManager::StartNextPing()
+{
+    if (m_PingQueue.empty() || m_PingThread.IsRunning())
+    {
+        return;
+    }
+    // The last ping's thread has ended; join it before the next one reuses the Thread.
+    m_PingThread.WaitForExit(false);
+    PingTime* ping = m_PingQueue.front();
+    m_PingQueue.pop_front();
+    m_PingThread.SetName("Ping");
+    if (!m_PingThread.Run(&PingWorker, ping))
+    {
+        ping->SetDone(true);
+        ping->Release();
+    }
 }
 
 void NetworkManager::RunHandler(HandlerSlot slot, Packet& packet, uint8_t messageID)

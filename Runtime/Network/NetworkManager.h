@@ -7,6 +7,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Managers/ManagerTransfers.h"
+#include "Runtime/Network/Kit/NatPunchClient.h"
 #include "Runtime/Network/Kit/VorlaNet.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Serialize/PPtr.h"
@@ -23,8 +24,9 @@ namespace Vorla
 class GameObject;
 }
 
+class ConnectionTester;
 class NetworkView;
-struct PingTime;
+class PingTime;
 
 // One connected player: every client on a server, the server on a client.
 struct NetworkPlayerRecord
@@ -113,13 +115,16 @@ private:
     int32_t m_ForeignOwner = 0;
 };
 
-// The connection test in progress; its poll answers the result so far.
-class NetworkConnectionTester
-{
-public:
-    virtual ~NetworkConnectionTester() = default;
-    virtual int32_t Poll() = 0;
-};
+class MessageIdentifier;
+
+// Sends a network event with its int value to every active game object; the observer (null none)
+// sees each first, for tests.
+void SendNetworkEventToScripts(const MessageIdentifier& message, int32_t value);
+using NetworkEventObserver = void (*)(const MessageIdentifier& message, int32_t value);
+void SetNetworkEventObserver(NetworkEventObserver observer);
+
+// Seconds of the time manager's real-time clock (the process's monotonic clock without one).
+double NetworkWallClock();
 
 // The project's manager of multiplayer sessions (manager slot 13): it owns the kit's peer, the
 // player table and the session's state, pumps the peer every frame, routes each packet by its id
@@ -328,7 +333,41 @@ public:
 
     int32_t GetConnectionTestResult() const { return m_ConnTesterStatus; }
 
-    void SetConnectionTester(std::unique_ptr<NetworkConnectionTester> tester) { m_ConnTester = std::move(tester); }
+    ConnectionTester* GetConnectionTester() const { return m_ConnTester.get(); }
+
+    void SetFacilitatorAddress(const VorlaNet::PeerAddress& address) { m_FacilitatorID = address; }
+
+    void SetConnectionTesterAddress(const VorlaNet::PeerAddress& address) { m_ConnTesterAddress = address; }
+
+    const VorlaNet::PeerGuid& GetNatTarget() const { return m_NATTarget; }
+
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+
+    bool IsPingThreadRunning() const { return m_PingThread.IsRunning(); }
+
+    // Queues an ICMP echo of the dotted address; the ping thread takes one at a time. Answers the
+    // caller's reference (Release it when done).
+    PingTime* Ping(const char* address);
+
+    // Punch-through, the connection test and the proxy. Each entry point reports and starts nothing
+    // while its service's address is unset and its host setting empty.
+    // Opens a path to the target through the facilitator, then connects there; false when nothing started.
+    bool StartNATPunchthrough(const VorlaNet::PeerGuid& target);
+    // Starts a test (1 the NAT type, any other the public address) unless one runs; the result so far.
+    int32_t TestConnection(int32_t kind);
+    // An empty address leaves the proxy to its host setting.
+    void SetProxy(const char* address, uint16_t port, const EngineString& password);
+    // The punch-through client's results 69, 71, 73 and 74.
+    void HandleNatResult(uint8_t messageID);
+    void ChangeFacilitator(const VorlaNet::PeerAddress& facilitator);
+
+    void SetPreviousMasterServerAddress(const VorlaNet::PeerAddress& address) { m_OldMasterServerID = address; }
+
+    // The proxy's 136 and 135; both count only while the proxy is in use and come from it.
+    void HandleRelayReply();
+    void HandleRelayedMessage();
 
     const std::vector<AssetToPrefabEntry>& GetAssetToPrefab() const { return m_AssetToPrefab; }
 
@@ -381,6 +420,13 @@ private:
     void Dispatch(VorlaNet::Packet& packet, uint8_t messageID);
     void RunHandler(HandlerSlot slot, VorlaNet::Packet& packet, uint8_t messageID);
     bool CheckEngineMessage(const VorlaNet::Packet& packet, uint8_t messageID);
+    // The branches of the connection events that belong to punch-through, the tester and the proxy.
+    void StartPunchthrough();
+    void ReconnectFacilitator();
+    void SendRelaySetup();
+    void HandleReachedByTester();
+    bool IsFromProxyInUse(const char* what) const;
+    void StartNextPing();
     void SortAssetToPrefab();
     // Removes the matching entries of the buffer (server side); answers how many.
     int32_t RemoveBufferedRPCs(int32_t playerIndex, const NetworkViewID& view, uint32_t groupMask);
@@ -409,7 +455,7 @@ private:
     NetworkViewIDAllocator m_NetworkViewIDAllocator;
     uint32_t m_SendingEnabled = 0;
     bool m_UseNat = false;
-    std::unique_ptr<VorlaNet::PeerPlugin> m_NatPunchthrough;
+    std::unique_ptr<VorlaNet::NatPunchClient> m_NatPunchthrough;
     VorlaNet::PeerAddress m_FacilitatorID{0, 50005, 0};
     bool m_NATPingPending = false;
     double m_NATPingTime = 0.0;
@@ -418,14 +464,15 @@ private:
     // One bit per initial-state index in use.
     std::vector<uint32_t> m_UsedInitIndexWords;
     uint32_t m_UsedInitIndexBits = 0;
-    std::unique_ptr<NetworkConnectionTester> m_ConnTester;
+    std::unique_ptr<ConnectionTester> m_ConnTester;
     int32_t m_ConnTesterStatus = -1;
     VorlaNet::PeerAddress m_ConnTesterAddress{0, 10737, 0};
     int32_t m_MaxConnections = 0;
     // Batches each player asked for during this game.
     std::map<int32_t, int32_t> m_ViewIDBatchRequests;
     Thread m_PingThread;
-    std::deque<std::shared_ptr<PingTime>> m_PingQueue;
+    // One reference each, handed to the thread when its ping starts.
+    std::deque<PingTime*> m_PingQueue;
     VorlaNet::PeerAddress m_ProxyAddress{0, 10746, 0};
     bool m_UseProxy = false;
     EngineString m_ProxyPassword;
