@@ -73,6 +73,8 @@ public:
     struct Caches;
 
 private:
+    TerrainData* GetTerrainData() const;
+
     PPtr<TerrainData> m_TerrainData;
     Vector3f m_Position;
     Vector3f m_TerrainSize{0.0f, 0.0f, 0.0f};
