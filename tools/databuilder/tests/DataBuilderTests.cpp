@@ -202,7 +202,10 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                                                            "Hidden/TerrainEngine/Splatmap/Standard-AddPass",
                                                            "Nature/Terrain/Specular",
                                                            "Hidden/TerrainEngine/Splatmap/Specular-AddPass",
-                                                           "Hidden/TerrainEngine/Splatmap/Specular-Base"}));
+                                                           "Hidden/TerrainEngine/Splatmap/Specular-Base",
+                                                           "Hidden/TerrainEngine/Details/WavingDoublePass",
+                                                           "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+                                                           "Hidden/TerrainEngine/Details/Vertexlit"}));
                 continue;
             }
             if (classID == GraphicsSettings::kClassID)
