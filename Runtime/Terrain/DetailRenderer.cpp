@@ -466,6 +466,11 @@ Material* DetailRenderer::GetMaterial(int32_t mode) const
     return mode >= 0 && mode < kModeCount ? m_Materials[mode] : nullptr;
 }
 
+const MaterialPropertyBlock& DetailRenderer::GetProperties(int32_t mode) const
+{
+    return m_Caches->blocks[std::clamp(mode, 0, kModeCount - 1)];
+}
+
 size_t DetailRenderer::GetCachedPatchCount(int32_t mode) const
 {
     return mode >= 0 && mode < kModeCount ? m_Caches->modes[mode].size() : 0;

@@ -9,6 +9,7 @@
 
 class Camera;
 class Material;
+class MaterialPropertyBlock;
 class Mesh;
 class TerrainData;
 
@@ -66,6 +67,9 @@ public:
     bool IsPatchCached(int32_t mode, int32_t px, int32_t pz) const;
     // The cached mesh of patch (px, pz), null when none was built or the patch has nothing of the mode.
     Mesh* GetCachedMesh(int32_t mode, int32_t px, int32_t pz) const;
+
+    // The properties the last render handed a mode's renderers; empty before the first.
+    const MaterialPropertyBlock& GetProperties(int32_t mode) const;
 
     // Patch meshes built since construction (empty results included).
     int32_t GetBuildCount() const { return m_BuildCount; }

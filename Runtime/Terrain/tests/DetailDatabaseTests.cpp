@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/tests/DetailTestReports.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -70,26 +71,6 @@ MeshBytes ReadMesh(const Mesh& mesh)
     mesh.GetTriangles(indices);
     bytes.indices.assign(indices.begin(), indices.end());
     return bytes;
-}
-
-// The reports without the note that a material without a shader gives: these tests have no
-// error shader to stand in.
-std::string WithoutShaderNotes(const std::string& log)
-{
-    std::string kept;
-    size_t start = 0;
-    while (start < log.size())
-    {
-        size_t end = log.find('\n', start);
-        end = end == std::string::npos ? log.size() : end + 1;
-        const std::string line = log.substr(start, end - start);
-        if (line != "\n" && line.find("Internal-ErrorShader.shader") == std::string::npos)
-        {
-            kept += line;
-        }
-        start = end;
-    }
-    return kept;
 }
 
 class DetailDatabaseTest : public testing::Test
