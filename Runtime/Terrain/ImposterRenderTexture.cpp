@@ -75,7 +75,6 @@ RenderTexture* NewImposterTexture(int32_t width, bool mipmaps)
         return nullptr;
     }
     texture->Reset();
-    texture->AfterLoad(kAfterLoadCreatedFromCode);
     texture->SetHideFlags(kImposterHideFlags);
     texture->SetName("Tree Imposter Texture");
     texture->SetWidth(width);
@@ -85,6 +84,7 @@ RenderTexture* NewImposterTexture(int32_t width, bool mipmaps)
     texture->SetMipMap(mipmaps);
     texture->SetMipMapBias(-1.0f);
     texture->SetSRGB(false);
+    texture->AfterLoad(kAfterLoadCreatedFromCode);
     return texture;
 }
 } // namespace
@@ -283,6 +283,8 @@ void ImposterRenderTexture::Render(float pitch, float yaw)
 
     RenderManager& manager = GetRenderManager();
     const InstanceID previous = manager.GetCurrentCameraID();
+    // Without a camera to prepare again the imposter texture would stay the active target.
+    RenderTexture* previousTarget = RenderTexture::GetActive();
     ShaderKeywordState& keywords = GetGlobalKeywordState();
     m_Camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
     m_Camera->SetClearFlags(Camera::kClearSolidColor);
@@ -295,6 +297,7 @@ void ImposterRenderTexture::Render(float pitch, float yaw)
         RenderPrototype(i);
     }
     manager.SetCurrentCameraID(previous);
+    RenderTexture::SetActive(previousTarget);
     if (auto* camera = dynamic_cast<Camera*>(FindLoadedObject(previous)))
     {
         camera->SetupRender(keywords, 0);
