@@ -48,25 +48,25 @@ uniform highp vec4 _CameraUp;
 out mediump vec2 xlv_TEXCOORD0;
 out lowp vec4 xlv_COLOR;
 out highp vec3 xlv_TEXCOORD1;
-// The vertex colour's alpha weighs the wave (0 at the roots, 1 at the tips); the colour's alpha
-// becomes the fade, which reaches the cutoff near the detail distance (x, z: time, speed; y amount
-// in z; w the squared distance).
+// The vertex colour's alpha weighs the wave (0 at the roots, 1 at the tips). x is the wave's time,
+// y its speed, z the amount it moves the tips and w the squared detail distance; the colour's alpha
+// becomes the fade, which reaches the cutoff towards that distance.
 highp vec4 Wave(highp vec4 position, lowp vec4 color, out lowp vec4 tinted) {
     const highp vec4 kSpeed = vec4(1.2, 2.0, 1.6, 4.8);
     const highp vec4 kWaveX = vec4(0.024, 0.04, -0.12, 0.096);
     const highp vec4 kWaveZ = vec4(0.006, 0.02, -0.02, 0.1);
-    highp vec4 waves = (position.x * kWaveX + position.z * kWaveZ) * 1.2 + _WaveAndDistance.x * kSpeed;
+    highp vec4 waves = (position.x * kWaveX + position.z * kWaveZ) * 1.2 + _WaveAndDistance.x * _WaveAndDistance.y * kSpeed * 10.0;
     waves = fract(waves) * 6.2831853 - 3.1415927;
     highp vec4 s = sin(waves);
-    highp float weight = color.a * _WaveAndDistance.z;
-    s *= s * weight;
-    highp float lighting = dot(s, vec4(0.7, 0.7, 0.7, 0.7)) * 0.7;
+    s *= s;
+    highp float sway = clamp(dot(s, vec4(0.25)) * color.a, 0.0, 1.0);
+    s *= color.a * _WaveAndDistance.z;
     highp vec4 moved = position;
-    moved.x -= dot(s, vec4(0.024, 0.04, -0.12, 0.096)) * _WaveAndDistance.y;
-    moved.z -= dot(s, vec4(0.006, 0.02, -0.02, 0.1)) * _WaveAndDistance.y;
+    moved.x -= dot(s, kWaveX) * 4.0;
+    moved.z -= dot(s, kWaveZ) * 4.0;
     highp vec3 offset = moved.xyz - _CameraPosition.xyz;
     highp float fade = clamp(2.0 * (_WaveAndDistance.w - dot(offset, offset)) * _CameraPosition.w, 0.0, 1.0);
-    tinted = vec4(mix(vec3(1.0), _WavingTint.rgb, lighting) * color.rgb, fade);
+    tinted = vec4(mix(vec3(1.0), _WavingTint.rgb, sway) * color.rgb, fade);
     return moved;
 }
 void main() {
