@@ -534,16 +534,24 @@ Mesh* DetailDatabase::BuildPatchMesh(int32_t px, int32_t pz, int32_t renderMode,
     mesh->SetSubMeshCount(1, false);
     mesh->SetTriangles(indices.data(), uint32_t(indexCount), 0, kMeshTopologyTriangles);
     mesh->MarkDataChanged(mask, true);
-    mesh->RecalculateBounds();
+    // The bounds from the positions at hand: the mesh's own recalculation reads them back again.
+    Vector3f low = positions[0];
+    Vector3f high = positions[0];
+    for (int32_t i = 1; i < g; ++i)
+    {
+        const Vector3f& p = positions[size_t(i)];
+        low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    AABB bounds((low + high) * 0.5f, (high - low) * 0.5f);
     if (billboard)
     {
-        AABB bounds = mesh->GetLocalAABB();
         const float grow = std::max(largestHalfWidth, largestHeight);
         bounds.m_Extent.x += grow;
         bounds.m_Extent.z += grow;
         bounds.m_Extent.y += largestHeight * 0.5f;
         bounds.m_Center.y += largestHeight * 0.5f;
-        mesh->SetBounds(bounds);
     }
+    mesh->SetBounds(bounds);
     return mesh;
 }
