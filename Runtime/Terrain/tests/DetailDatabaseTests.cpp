@@ -532,3 +532,28 @@ TEST_F(DetailDatabaseTest, BillboardCornersSitAtTheObjectWithTheirOffsetsAndTheB
     EXPECT_NEAR(bounds.m_Extent.y, 1.5f, 1e-4f);
     EXPECT_NEAR(bounds.m_Center.y, bytes.positions[0].y + 1.5f, 1e-4f);
 }
+
+TEST_F(DetailDatabaseTest, TheTerrainSampleGrowsGrassOnlyInTheNinePatchesNearTheCamera)
+{
+    TerrainRecipe recipe = TerrainSampleRecipe();
+    recipe.details[0].prototype.prototypeTexture.SetInstanceID(NewTexture(8, 8)->GetInstanceID());
+    m_Data = MakeTerrainData(recipe);
+    DetailDatabase& details = m_Data->GetDetailDatabase();
+    details.AwakeFromLoad();
+    int grown = 0;
+    for (int pz = 0; pz < 8; ++pz)
+    {
+        for (int px = 0; px < 8; ++px)
+        {
+            Mesh* mesh = Build(details, px, pz, DetailDatabase::kWavingGrass, 1.0f);
+            const bool near = px >= 3 && px <= 5 && pz <= 2;
+            ASSERT_EQ(mesh != nullptr, near) << px << ", " << pz;
+            if (mesh != nullptr)
+            {
+                EXPECT_EQ(mesh->GetVertexCount(), 1024u);
+                ++grown;
+            }
+        }
+    }
+    EXPECT_EQ(grown, 9);
+}
