@@ -39,13 +39,16 @@ void StartEngine()
 // The quad a texture prototype gets, prepared by hand: the bench has no texture to atlas.
 void PrepareQuad(DetailPrototype& prototype)
 {
-    prototype.vertices.assign(
-        {Vector3f(-0.5f, 0, 0), Vector3f(-0.5f, 1, 0), Vector3f(0.5f, 1, 0), Vector3f(0.5f, 0, 0)});
-    prototype.uvs.assign({Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)});
+    const Vector3f vertices[4] = {{-0.5f, 0, 0}, {-0.5f, 1, 0}, {0.5f, 1, 0}, {0.5f, 0, 0}};
+    const Vector2f uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     const ColorRGBA32 bottom(160, 160, 160, 0);
     const ColorRGBA32 top(255, 255, 255, 255);
-    prototype.colors.assign({bottom, top, top, bottom});
-    prototype.triangles.assign({0, 1, 2, 2, 3, 0});
+    const ColorRGBA32 colors[4] = {bottom, top, top, bottom};
+    const uint16_t triangles[6] = {0, 1, 2, 2, 3, 0};
+    prototype.vertices.assign(vertices, vertices + 4);
+    prototype.uvs.assign(uvs, uvs + 4);
+    prototype.colors.assign(colors, colors + 4);
+    prototype.triangles.assign(triangles, triangles + 6);
 }
 
 TerrainData* BenchTerrain()
