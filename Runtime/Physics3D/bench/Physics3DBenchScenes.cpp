@@ -143,6 +143,9 @@ EngineScene::~EngineScene()
     {
         DestroyGameObject(*object);
     }
+    // As when a level is unloaded: the next scene starts from a new kit world, as the raw side's
+    // does, rather than from pools whose free lists the last scene's teardown left scattered.
+    PhysicsManager::ResetSceneIfEmpty();
 }
 
 size_t EngineScene::CountAwake() const

@@ -39,7 +39,7 @@ std::vector<Vector3f> GridPlaces(int falling);
 std::vector<Vector3f> GridPlaces(int resting, int falling);
 
 // A ground box and one body a place, their deferred mass and collision work done; destroyed with the
-// scene.
+// scene, which then leaves the manager a new, empty kit scene, as unloading a level does.
 class EngineScene
 {
 public:
