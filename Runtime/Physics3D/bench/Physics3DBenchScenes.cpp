@@ -147,7 +147,7 @@ EngineScene::~EngineScene()
         DestroyGameObject(*object);
     }
     // As when a level is unloaded: the next scene starts from a new kit world, as the raw side's
-    // does, rather than from pools whose free lists the last scene's teardown left scattered.
+    // does, not from the pools and pair cache the last scene's teardown left behind.
     PhysicsManager::ResetSceneIfEmpty();
 }
 
