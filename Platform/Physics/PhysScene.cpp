@@ -16,6 +16,7 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <LinearMath/btPoolAllocator.h>
 
 #include <algorithm>
 #include <cstring>
@@ -203,13 +204,80 @@ public:
     bool m_InStep = false;
 };
 
+// Past its fixed pools Bullet takes each manifold and collision algorithm from the heap, where the
+// scene's own pair records, made in the same pass, land between them; the step then walks them
+// scattered. Overflow comes from slabs instead, so it lies in a row as the pools do.
 class KitDispatcher final : public btCollisionDispatcher
 {
 public:
     KitDispatcher(btCollisionConfiguration* configuration, const SceneImpl& scene)
         : btCollisionDispatcher(configuration)
         , m_Scene(scene)
+        , m_ManifoldSlab(sizeof(btPersistentManifold))
+        , m_AlgorithmSlab(size_t(configuration->getCollisionAlgorithmPool()->getElementSize()))
     {
+    }
+
+    btPersistentManifold* getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) override
+    {
+        if (m_persistentManifoldPoolAllocator->getFreeCount() > 0)
+        {
+            return btCollisionDispatcher::getNewManifold(body0, body1);
+        }
+        // As the base class computes them.
+        const btScalar breaking =
+            (m_dispatcherFlags & CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD) != 0
+                ? btMin(body0->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                        body1->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold))
+                : gContactBreakingThreshold;
+        const btScalar processing =
+            btMin(body0->getContactProcessingThreshold(), body1->getContactProcessingThreshold());
+        auto* manifold = new (m_ManifoldSlab.Take()) btPersistentManifold(body0, body1, 0, breaking, processing);
+        manifold->m_index1a = m_manifoldsPtr.size();
+        m_manifoldsPtr.push_back(manifold);
+        return manifold;
+    }
+
+    void releaseManifold(btPersistentManifold* manifold) override
+    {
+        if (m_persistentManifoldPoolAllocator->validPtr(manifold))
+        {
+            btCollisionDispatcher::releaseManifold(manifold);
+            return;
+        }
+        clearManifold(manifold);
+        const int index = manifold->m_index1a;
+        m_manifoldsPtr.swap(index, m_manifoldsPtr.size() - 1);
+        m_manifoldsPtr[index]->m_index1a = index;
+        m_manifoldsPtr.pop_back();
+        manifold->~btPersistentManifold();
+        m_ManifoldSlab.Give(manifold);
+    }
+
+    void* allocateCollisionAlgorithm(int size) override
+    {
+        if (size > m_collisionAlgorithmPoolAllocator->getElementSize())
+        {
+            // Larger than any algorithm the configuration makes; the pool could not hold it either.
+            void* memory = btAlignedAlloc(size_t(size), 16);
+            m_HeapAlgorithms.emplace(memory, true);
+            return memory;
+        }
+        if (m_collisionAlgorithmPoolAllocator->getFreeCount() > 0)
+        {
+            return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+        }
+        return m_AlgorithmSlab.Take();
+    }
+
+    void freeCollisionAlgorithm(void* memory) override
+    {
+        if (m_collisionAlgorithmPoolAllocator->validPtr(memory) || m_HeapAlgorithms.erase(memory) != 0)
+        {
+            btCollisionDispatcher::freeCollisionAlgorithm(memory);
+            return;
+        }
+        m_AlgorithmSlab.Give(memory);
     }
 
     bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override
@@ -225,6 +293,9 @@ public:
 
 private:
     const SceneImpl& m_Scene;
+    KitSlab m_ManifoldSlab;
+    KitSlab m_AlgorithmSlab;
+    KitHashMap<void*, bool> m_HeapAlgorithms;
 };
 
 struct RayCandidates final : btBroadphaseRayCallback

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace VorlaPhys;
 using PhysTest::KitTest;
@@ -18,6 +19,24 @@ bool SameBits(const Transform& a, const Transform& b)
 {
     return std::memcmp(&a, &b, sizeof(Transform)) == 0;
 }
+
+FilterFlags TouchFoundShader(FilterObjectAttributes, FilterData, FilterObjectAttributes, FilterData,
+                             PairFlags& pairFlags, const void*, uint32_t)
+{
+    pairFlags = PairFlag::eCONTACT_DEFAULT | PairFlag::eNOTIFY_TOUCH_FOUND;
+    return FilterFlag::eDEFAULT;
+}
+
+class TouchReportingKitTest : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        shader = TouchFoundShader;
+        events.pointBufferSize = 1;
+        KitTest::SetUp();
+    }
+};
 } // namespace
 
 TEST(PhysStartup, CreationRefusesAnotherVersionAndShutdownFreesEverything)
@@ -488,5 +507,33 @@ TEST_F(KitTest, DefaultMaterialChangesReachBodiesThatUseIt)
         }
         EXPECT_EQ(highest > 0.7f, c.bounces);
         ball->release();
+    }
+}
+
+// A crowd of spheres all overlapping one another has more touching pairs (4,950) than Bullet's
+// fixed pools hold: each pair still reports its touch, and the crowd can leave and come back
+// with nothing lost or left behind.
+TEST_F(TouchReportingKitTest, EveryPairOfACrowdPastThePoolsTouchesAndTheCrowdCanLeaveAndReturn)
+{
+    constexpr int kBodies = 100;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<RigidDynamic*> crowd;
+        for (int i = 0; i < kBodies; ++i)
+        {
+            RigidDynamic* body =
+                physics->createRigidDynamic(Transform(Vector3f(0.01f * float(i % 10), 0.01f * float(i / 10), 0)));
+            body->createShape(SphereGeometry(0.5f), *material);
+            scene->addActor(*body);
+            crowd.push_back(body);
+        }
+        events.contacts.clear();
+        Step();
+        EXPECT_EQ(events.contacts.size(), size_t(kBodies * (kBodies - 1) / 2));
+        for (RigidDynamic* body : crowd)
+        {
+            body->release();
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -40,6 +41,8 @@ PhysicsManager& StartEngine()
 {
     static PhysicsManager* manager = []
     {
+        // The player gives its main thread a temporary stack before anything else; so does this.
+        GetMemoryManager().InitializeCurrentThread(0);
         VorlaPhys::InstallVorlaPhys();
         RunInitCallbacks();
         StartEngineClasses();
@@ -143,6 +146,9 @@ EngineScene::~EngineScene()
     {
         DestroyGameObject(*object);
     }
+    // As when a level is unloaded: the next scene starts from a new kit world, as the raw side's
+    // does, not from the pools and pair cache the last scene's teardown left behind.
+    PhysicsManager::ResetSceneIfEmpty();
 }
 
 size_t EngineScene::CountAwake() const

@@ -23,8 +23,8 @@ namespace Physics3DBench
 constexpr float kStep = 0.02f;
 constexpr float kHalf = 0.5f;
 
-// Classes, the time manager, the physics manager in slot 9 and the job queue (KIT_WORKERS workers,
-// else one fewer than the processors); once a process.
+// The main thread's temporary stack, classes, the time manager, the physics manager in slot 9 and the job queue
+// (KIT_WORKERS workers, else one fewer than the processors); once a process.
 PhysicsManager& StartEngine();
 
 // The thread's own processor time.
@@ -39,7 +39,7 @@ std::vector<Vector3f> GridPlaces(int falling);
 std::vector<Vector3f> GridPlaces(int resting, int falling);
 
 // A ground box and one body a place, their deferred mass and collision work done; destroyed with the
-// scene.
+// scene, which then leaves the manager a new, empty kit scene, as unloading a level does.
 class EngineScene
 {
 public:
