@@ -168,6 +168,14 @@ template <class TransferT>
 void NavMeshData::Transfer(TransferT& transfer)
 {
     transfer.DeclareVersion(kNavMeshDataVersion);
+    if constexpr (kIsReadingTransfer<TransferT>)
+    {
+        // The mesh and the height query read the members in place: a read replaces them.
+        if (NavigationManager* manager = GetNavigationManager())
+        {
+            manager->RemoveData(this);
+        }
+    }
     NamedObject::Transfer(transfer);
     transfer.Transfer(m_NavMeshTiles, "m_NavMeshTiles");
     ParamsRecord params{m_NavMeshParams};

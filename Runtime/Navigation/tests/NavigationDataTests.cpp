@@ -715,6 +715,15 @@ TEST_F(NavigationDataTest, SurfacesComeAndGoWithTheirAssets)
     EXPECT_EQ(Manager().LoadNavMeshData(*next), 1);
     Manager().RemoveData(next);
     EXPECT_EQ(Manager().GetNavMesh(), nullptr);
+
+    // Reading a loaded asset again first takes its surfaces out: their tiles point into its bytes.
+    EXPECT_EQ(Manager().LoadNavMeshData(*next), 1);
+    const Bytes bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { next->Transfer_BinaryWrite(t); });
+    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](auto& t) { next->Transfer_BinaryRead(t); });
+    EXPECT_TRUE(Manager().GetSurfaces().empty());
+    EXPECT_EQ(Manager().GetNavMesh(), nullptr);
+    EXPECT_EQ(Manager().LoadNavMeshData(*next), 1);
+    Manager().Cleanup();
 }
 
 TEST_F(NavigationDataTest, OffMeshEntriesNeedAMeshAndALiveReference)

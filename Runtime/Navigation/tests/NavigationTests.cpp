@@ -311,3 +311,25 @@ TEST_F(NavMeshMergeTest, AnAdditiveSceneLoadMergesBeforeTheAfterLoadPass)
     EXPECT_EQ(GetNavMeshSettings(), m_Active);
     EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/Added.scene"), 1u);
 }
+
+TEST_F(NavMeshMergeTest, ASceneLoadedAloneAndThenAddedKeepsOneEntry)
+{
+    m_Active->SetNavMeshDataID(m_Data->GetInstanceID());
+    m_Active->AfterLoad(0);
+    const std::string scene = GetLoadedLevelName().c_str();
+    ASSERT_EQ(m_Active->GetLoadedSceneData().count(scene), 1u);
+
+    LoadedObjectQueue queue(kMemTempAlloc);
+    NavMeshSettings* added = AddSceneSettings(queue, m_Data);
+    const InstanceID addedID = added->GetInstanceID();
+    MergeAdditiveNavMeshSettings(scene.c_str(), queue, 1);
+    EXPECT_FALSE(IsAlive(addedID));
+    EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
+    EXPECT_EQ(LoadedSurfaceCount(), 1u);
+
+    // An added scene without data leaves the resident surfaces alone.
+    LoadedObjectQueue empty(kMemTempAlloc);
+    AddSceneSettings(empty, nullptr);
+    MergeAdditiveNavMeshSettings("Assets/Empty.scene", empty, 1);
+    EXPECT_EQ(LoadedSurfaceCount(), 1u);
+}
