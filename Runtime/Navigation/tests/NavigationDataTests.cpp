@@ -690,22 +690,28 @@ TEST_F(NavigationDataTest, SurfacesComeAndGoWithTheirAssets)
 {
     NavMeshData* shared = Build();
     NavMeshData* never = Build();
+    NavMeshDataRecipe elsewhere = TwoTileRecipe();
+    elsewhere.layout.cellY = 3;
+    NavMeshData* other = Build(elsewhere);
     EXPECT_EQ(Manager().LoadNavMeshData(*shared), 1);
     EXPECT_EQ(Manager().LoadNavMeshData(*shared), 2);
-    EXPECT_EQ(LiveTiles(), 4);
+    EXPECT_EQ(Manager().LoadNavMeshData(*other), 3);
+    EXPECT_EQ(LiveTiles(), 6);
     std::set<int32_t> loaded;
     Manager().CollectLoadedData(loaded);
-    EXPECT_EQ(loaded, (std::set<int32_t>{shared->GetInstanceID()}));
+    EXPECT_EQ(loaded, (std::set<int32_t>{shared->GetInstanceID(), other->GetInstanceID()}));
 
     DeleteObjectNow(never);
-    EXPECT_EQ(Manager().GetSurfaces().size(), 2u);
-    // Removing one surface keeps the other's tiles.
-    Manager().RemoveSurface(1);
+    EXPECT_EQ(Manager().GetSurfaces().size(), 3u);
+    // Both surfaces of the shared asset go; the other's tiles stay.
+    DeleteObjectNow(shared);
+    ASSERT_EQ(Manager().GetSurfaces().size(), 1u);
+    EXPECT_EQ(Manager().GetSurfaces().begin()->first, 3);
     EXPECT_EQ(LiveTiles(), 2);
     Manager().RemoveSurface(1);
     EXPECT_EQ(Manager().GetSurfaces().size(), 1u);
 
-    DeleteObjectNow(shared);
+    DeleteObjectNow(other);
     EXPECT_EQ(Manager().GetNavMesh(), nullptr);
     EXPECT_EQ(Manager().GetPredictionTime(), 2.0f);
     EXPECT_EQ(Manager().GetPathIterationsPerFrame(), 100);
