@@ -123,6 +123,20 @@ TEST(NavigationStartup, ClassesAndManagerAreInPlaceAfterEngineStart)
     EXPECT_TRUE(table.HasSupport(208, kDidVelocityChange.messageID));
 }
 
+TEST(NavigationStartup, AssetsAndPlayerLoopHooksOutliveTheManager)
+{
+    NavMeshData* data = BuildNavMeshData(BakeRecipe(0.5f));
+    ASSERT_NE(GetNavigationManager()->LoadNavMeshData(*data), 0);
+    DestroyNavigationManager();
+    EXPECT_EQ(GetNavigationManager(), nullptr);
+    GetPlayerLoopHooks().navigationPreUpdate();
+    GetPlayerLoopHooks().navigationPostUpdate();
+    DeleteObjectNow(data);
+    CreateNavigationManager();
+    ASSERT_NE(GetNavigationManager(), nullptr);
+    EXPECT_TRUE(GetNavigationManager()->GetSurfaces().empty());
+}
+
 TEST(NavigationStartup, ModuleHooksGoIntoTheirListsAndAFullListStaysAsItWas)
 {
     EngineLifecycleHooks hooks{};
