@@ -1,11 +1,11 @@
 // A NavMeshSettings record from arbitrary bytes through the binary, byte-swapped and checked reads,
 // queued as the manager of an additively loaded scene and merged into the active settings by the
-// navigation module's scene callback, with a navigation manager that accepts every data object.
+// navigation module's scene callback, with the engine's navigation manager loading the data.
 //
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read in either byte
 // order; bit 2: load mode 1 or 5; bit 3: merge under a scene path that already holds data), then
-// the record's bytes. Two navigation mesh data objects hold the instance ids 2 and 4, so a record
-// can name loadable data. Afterwards the added settings must be gone from the instance-id map, the
+// the record's bytes. Two navigation mesh data assets of one bake hold the instance ids 2 and 4, so
+// a record can name loadable data. Afterwards the added settings must be gone from the instance-id map, the
 // active settings must still be the manager in slot 22, and the data must be alive.
 //
 // Each input merges into active settings of its own, which it destroys after: the active settings
@@ -18,33 +18,29 @@
 #include "Runtime/Navigation/NavigationManager.h"
 #include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
+#include "tools/databuilder/NavMeshDataBuilder.h"
 
 #include <cstdlib>
 
 namespace
 {
 constexpr InstanceID kDataIDs[] = {2, 4};
-
-class AcceptingNavigationManager final : public NavigationManager
-{
-public:
-    int32_t LoadNavMeshData(Object&) override { return ++m_Loads; }
-
-private:
-    int32_t m_Loads = 0;
-};
-
-AcceptingNavigationManager g_Manager;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
     GenerateFuzzRecordTree<NavMeshSettings>("NavMeshSettings", kMemBaseObject);
-    SetNavigationManager(&g_Manager);
+    if (GetNavigationManager() == nullptr)
+    {
+        CreateNavigationManager();
+    }
+    NavMeshDataRecipe recipe;
+    recipe.layout.squaresPerSide = 2;
     for (InstanceID id : kDataIDs)
     {
-        CreateObjectByClassID(kNavMeshDataClassID, id, kMemBaseObject);
+        FillNavMeshData(*static_cast<NavMeshData*>(CreateObjectByClassID(kNavMeshDataClassID, id, kMemBaseObject)),
+                        recipe);
     }
     return 0;
 }
@@ -98,5 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     SetManagerBySlot(kNavMeshSettingsSlot, nullptr);
     DeleteObjectNow(active);
+    if (!GetNavigationManager()->GetSurfaces().empty())
+    {
+        std::abort();
+    }
     return 0;
 }

@@ -32,7 +32,7 @@ constexpr int32_t kComponentClassID = 2;
 constexpr int32_t kTransformClassID = 4;
 constexpr int32_t kAssetBundleClassID = 142;
 constexpr HideFlags kCollectorRootHideFlag = 32;
-constexpr uint32_t kRemapFlags = 0x2002000;
+constexpr uint32_t kRemapFlags = kCollectUnusedAssetReferences | kSerializeForComparison;
 
 // The candidate word: class id in bits 0 to 10, then marked, persistent and hide flag 32.
 constexpr uint32_t kClassIDMask = 0x7FF;

@@ -4,8 +4,10 @@
 
 class Material;
 class Mesh;
+class Object;
 struct AABB;
 struct SceneNode;
+struct Vector3f;
 
 namespace Vorla
 {
@@ -31,4 +33,13 @@ public:
     virtual Material* GetTerrainMaterial(const Vorla::Component& /*terrain*/) const { return nullptr; }
 
     virtual Mesh* GetTerrainGIMesh(const Vorla::Component& /*terrain*/) const { return nullptr; }
+
+    // The ground height at world x and z of a terrain data object placed at `position`, for the
+    // navigation height query; false when the object is null or no terrain data, or the point lies
+    // off the terrain.
+    virtual bool SampleTerrainHeight(const Object* /*terrainData*/, const Vector3f& /*position*/, float /*x*/,
+                                     float /*z*/, float& /*height*/) const
+    {
+        return false;
+    }
 };

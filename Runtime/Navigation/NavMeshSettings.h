@@ -1,21 +1,41 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Managers/ManagerTransfers.h"
+#include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 
-// The navigation mesh data asset (class 238); the class table's stand-in serves it until the
-// navigation mesh lands, so the reference only names its type.
-struct NavMeshData;
-constexpr int32_t kNavMeshDataClassID = 238;
-VORLA_PPTR_TYPE_STRING(NavMeshData, "NavMeshData")
+constexpr int32_t kNavMeshDataClassID = NavMeshData::kClassID;
+
+inline constexpr const char* kNavMeshRebakeError = "NavMesh asset format has changed. Please rebake the NavMesh data.";
+
+// The asset of the old navigation format: only its name loads, so old scenes still open.
+class NavMeshObsolete final : public NamedObject
+{
+public:
+    static constexpr int32_t kClassID = 194;
+
+    explicit NavMeshObsolete(MemLabelIdentifier label)
+        : NamedObject(label)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+protected:
+    ~NavMeshObsolete() override = default;
+};
+
+VORLA_PPTR_TYPE_STRING(NavMeshObsolete, "NavMeshObsolete")
 
 // A scene's navigation settings (scene manager slot 22): the scene's navigation mesh data and, for
-// the active settings, the handle of the data loaded for every scene path that brought some.
+// the resident settings, the surface id of the data loaded for every scene that brought some.
+// Deleting the settings unloads every surface they loaded.
 class NavMeshSettings final : public LevelGameManager
 {
 public:
@@ -25,29 +45,38 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
+    void CleanupBeforeDelete() override;
+    // Only the one settings object of a scene loaded alone acts: it loads its data under the
+    // loaded scene's name, or unloads everything when it names none.
+    void AfterLoad(int32_t mode) override;
+
     int32_t GetNavMeshDataID() const { return m_NavMeshData.GetInstanceID(); }
 
     void SetNavMeshDataID(int32_t instanceID) { m_NavMeshData.SetInstanceID(instanceID); }
 
-    // Scene path to the non-zero handle the navigation manager gave its data.
+    bool HasNavMeshData() const;
+
+    // Scene name to the surface id of its data.
     const std::map<std::string, int32_t>& GetLoadedSceneData() const { return m_LoadedSceneData; }
 
-    // Takes the navigation mesh data of another scene's settings: when `other` names data that
-    // resolves, it is loaded under `scenePath` unless that path already holds an entry, and a
-    // non-zero handle is recorded; `other` then names no data, whether or not anything loaded.
-    // Data that resolves to nothing changes neither.
-    void AdoptSceneNavMeshData(const char* scenePath, NavMeshSettings& other);
+    // Loads the data under `sceneName` unless that name already holds an entry; a non-zero
+    // surface id is recorded.
+    void LoadForScene(const std::string& sceneName, int32_t dataInstanceID);
+
+    // Takes the navigation mesh data of another scene's settings: when `other` names data, it is
+    // loaded under `sceneName` and `other` then names none, whether or not anything loaded.
+    void AdoptSceneNavMeshData(const char* sceneName, NavMeshSettings& other);
 
     VORLA_DECLARE_MANAGER_TRANSFERS
 
     template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        transfer.Transfer(m_NavMeshData, "m_NavMeshData");
-    }
+    void Transfer(TransferT& transfer);
 
     static void InitializeClass();
     static void CleanupClass();
+
+    // Settings objects alive now; an added scene's settings make it 2 for a moment.
+    static int32_t GetLiveCount();
 
 protected:
     ~NavMeshSettings() override = default;

@@ -1,31 +1,139 @@
 #pragma once
 
+#include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Navigation/Mesh/NavMeshTypes.h"
+
 #include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
 
-class Object;
+class HeightMeshQuery;
+class NavMeshData;
+struct NavMeshTileData;
 
-// The module-wide holder of the loaded navigation meshes. Navigation mesh loading is not part of
-// this build yet, so the engine's own manager loads nothing; a build with navigation meshes (and a
-// test) installs one that sets up the mesh from the first data and accepts further data only when
-// it was baked with the same settings, reporting the error below otherwise.
+namespace VorlaNav
+{
+struct dtNavMesh;
+struct dtNavMeshQuery;
+} // namespace VorlaNav
+
 inline constexpr const char* kNavMeshBakeSettingsMismatchError =
     "Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings.";
+inline constexpr const char* kNavMeshWrongFormatError =
+    "Loading NavMesh failed - wrong format. Please rebake the NavMesh.";
+inline constexpr const char* kNavMeshOutOfMemoryError = "Loading NavMesh failed - out of memory.";
 
+// A tile's header box and cell and the surface that loaded it, as carving reads them.
+struct NavTileBounds
+{
+    Vector3f min;
+    Vector3f max;
+    int32_t x;
+    int32_t y;
+    int32_t surfaceId;
+};
+
+static_assert(sizeof(NavTileBounds) == 36);
+
+struct NavTileCell
+{
+    int32_t x;
+    int32_t y;
+};
+
+// What one loaded asset put into the mesh, so that exactly that can be taken out again.
+struct NavigationSurface
+{
+    NavMeshData* asset = nullptr;
+    dynamic_array<NavTileCell> tileCells;        // header cells, in insertion order
+    dynamic_array<VorlaNav::NavRef> connections; // entries made from the asset's links
+};
+
+// The engine's one navigation object: the mesh, its query and the height query, which exist
+// together or not at all, and the surfaces loaded into them. Each loaded asset is a surface whose
+// id (1, 2, ... until the next teardown) is the set id of its tiles and the data-set id of its
+// height data. The mesh reads every asset's bytes in place, so an asset removes its surfaces
+// before it is deleted.
 class NavigationManager
 {
 public:
-    virtual ~NavigationManager() = default;
+    static constexpr int kQueryNodes = 4096;
 
-    // Loads one NavMeshData object; a non-zero handle on success, 0 when nothing was loaded.
-    virtual int32_t LoadNavMeshData(Object& data);
+    // Installs the navigation allocation hooks; the destructor clears them after the mesh is gone.
+    NavigationManager();
+    ~NavigationManager();
+    NavigationManager(const NavigationManager&) = delete;
+    NavigationManager& operator=(const NavigationManager&) = delete;
+
+    // The new surface id, or 0 when nothing was loaded (reported). A refused asset leaves no tile
+    // of its own in the mesh.
+    int32_t LoadNavMeshData(NavMeshData& data);
+    void RemoveSurface(int32_t surfaceId);
+    // Every surface of the asset, in ascending id order.
+    void RemoveData(const NavMeshData* data);
+    // Unloads everything: no mesh, no surfaces, surface ids start at 1 again.
+    void Cleanup();
+    void CollectLoadedData(std::set<int32_t>& instanceIDs) const;
+
+    // Off-mesh entries for the link components; without a mesh they change nothing and answer 0
+    // or false.
+    VorlaNav::NavRef AddOffMeshConnection(const Vector3f& start, const Vector3f& end, int32_t userId,
+                                          uint8_t bidirectional, uint8_t area);
+    void RemoveOffMeshConnection(VorlaNav::NavRef ref);
+    void SetOffMeshConnectionCost(VorlaNav::NavRef ref, float cost);
+    // 1 turns an inactive entry on (flags 1 << area), 0 an active one off; anything else is kept.
+    void SetOffMeshConnectionActive(VorlaNav::NavRef ref, int32_t active);
+    bool GetOffMeshConnectionEnds(VorlaNav::NavRef ref, Vector3f& start, Vector3f& end, float& radius) const;
+
+    // Carving's view of the baked tiles and its way to swap them.
+    void CollectTileBounds(dynamic_array<NavTileBounds>& bounds) const;
+    const NavMeshTileData* FindBakedTile(int32_t surfaceId, int32_t x, int32_t y) const;
+    void RemoveTileAt(int32_t surfaceId, int32_t x, int32_t y);
+    void RestoreBakedTile(int32_t surfaceId, int32_t x, int32_t y);
+    // The mesh takes the bytes (navAlloc memory); a refused tile's bytes are freed here.
+    VorlaNav::NavStatus AddCarvedTile(uint8_t* bytes, int32_t size, int32_t surfaceId);
+
+    VorlaNav::dtNavMesh* GetNavMesh() const { return m_Mesh; }
+
+    VorlaNav::dtNavMeshQuery* GetNavMeshQuery() const { return m_Query; }
+
+    HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightQuery; }
+
+    const VorlaNav::NavMeshParams& GetBakeSettings() const { return m_BakeSettings; }
+
+    float GetPredictionTime() const { return m_PredictionTime; }
+
+    int32_t GetPathIterationsPerFrame() const { return m_PathIterationsPerFrame; }
+
+    const std::map<int32_t, NavigationSurface>& GetSurfaces() const { return m_Surfaces; }
+
+private:
+    void CreateMesh(const NavMeshData& data);
+    int32_t InsertTiles(NavMeshData& data);
+
+    VorlaNav::NavMeshParams m_BakeSettings;
+    float m_PredictionTime = 2.0f;
+    int32_t m_PathIterationsPerFrame = 100;
+    VorlaNav::dtNavMesh* m_Mesh = nullptr;
+    VorlaNav::dtNavMeshQuery* m_Query = nullptr;
+    HeightMeshQuery* m_HeightQuery = nullptr;
+    int32_t m_NextSurfaceId = 0;
+    std::map<int32_t, NavigationSurface> m_Surfaces;
 };
 
-// The installed manager, or none before the settings class's initialise hook ran.
-NavigationManager* GetNavigationManager();
-// Installs `manager` (owned by the caller) and returns the one it replaces.
-NavigationManager* SetNavigationManager(NavigationManager* manager);
+// Whether two bakes can share one mesh: the first four values within 1e-5; the cell size is free.
+bool BakeSettingsMatch(const VorlaNav::NavMeshParams& a, const VorlaNav::NavMeshParams& b);
 
-// The NavMeshSettings class's initialise and clean-up hooks: the engine's own manager is made and
-// installed together with the module's two player-loop hooks, and destroyed again.
+// The message a failed tile insertion reports for entry `index`.
+EngineString TileInsertionError(VorlaNav::NavStatus status, int32_t index);
+
+// The manager, or none before the settings class's initialise hook ran and after its clean-up.
+NavigationManager* GetNavigationManager();
+
+// The NavMeshSettings class's initialise and clean-up hooks: the manager is made and installed
+// together with the module's two player-loop hooks, and destroyed again.
 void CreateNavigationManager();
 void DestroyNavigationManager();

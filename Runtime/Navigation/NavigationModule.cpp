@@ -8,14 +8,14 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Navigation/NavMeshAreas.h"
+#include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 
 namespace
 {
-constexpr int32_t kNavMeshAreasClassID = 126;
 constexpr int32_t kOffMeshLinkClassID = 191;
-constexpr int32_t kNavMeshObsoleteClassID = 194;
 constexpr int32_t kNavMeshAgentClassID = 195;
 constexpr int32_t kNavMeshObstacleClassID = 208;
 
@@ -51,6 +51,13 @@ void RegisterHooksOnly(int32_t classID, ClassHookFunction initialize, ClassHookF
     RegisterClassImplementation(classID, ClassImplementation{nullptr, 0, initialize, nullptr, cleanup});
 }
 
+template <class T>
+void RegisterObjectClass()
+{
+    RegisterClassImplementation(T::kClassID,
+                                ClassImplementation{&ProduceObject<T>, int32_t(sizeof(T)), nullptr, nullptr, nullptr});
+}
+
 void MergeSceneCallback(void* scenePath, void* loadedObjects, int mode)
 {
     MergeAdditiveNavMeshSettings(static_cast<const char*>(scenePath), *static_cast<LoadedObjectQueue*>(loadedObjects),
@@ -60,9 +67,9 @@ void MergeSceneCallback(void* scenePath, void* loadedObjects, int mode)
 
 void RegisterNavigationClasses()
 {
-    RegisterHooksOnly(kNavMeshAreasClassID, nullptr, nullptr);
-    RegisterHooksOnly(kNavMeshDataClassID, nullptr, nullptr);
-    RegisterHooksOnly(kNavMeshObsoleteClassID, nullptr, nullptr);
+    RegisterObjectClass<NavMeshAreas>();
+    RegisterObjectClass<NavMeshData>();
+    RegisterObjectClass<NavMeshObsolete>();
     RegisterHooksOnly(kNavMeshAgentClassID, &InitializeNavMeshAgentClass, &CleanupNothing);
     RegisterClassImplementation(NavMeshSettings::kClassID,
                                 ClassImplementation{&ProduceObject<NavMeshSettings>, int32_t(sizeof(NavMeshSettings)),

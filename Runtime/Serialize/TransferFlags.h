@@ -22,6 +22,9 @@ enum TransferFlags : uint32_t
     kLoadedFromSerializedFile = 0x800000,
     // The file is a built-in resources file.
     kBuiltinResourcesFile = 0x1000000,
+    // The reference walk of the unused-asset collection: objects may add references to what they
+    // keep loaded without storing them.
+    kCollectUnusedAssetReferences = 0x2000000,
 };
 
 // Per-field flags of type-tree nodes; bits not named here pass through unchanged.

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "tools/databuilder/NavMeshDataBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,30 +29,20 @@ VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetu
 namespace
 {
 
-// Stands for a navigation manager with a real mesh: the data's name stands for its bake settings;
-// the first data sets them, and further data must match or is refused with the manager's error.
-class TestNavigationManager final : public NavigationManager
+// Assets that differ only in their agent radius cannot share one mesh.
+NavMeshDataRecipe BakeRecipe(float walkableRadius)
 {
-public:
-    int32_t LoadNavMeshData(Object& data) override
-    {
-        const std::string settings = data.GetName();
-        if (loads == 0)
-        {
-            bakeSettings = settings;
-        }
-        else if (settings != bakeSettings)
-        {
-            ErrorString(kNavMeshBakeSettingsMismatchError);
-            return 0;
-        }
-        ++loads;
-        return 100 + loads;
-    }
+    NavMeshDataRecipe recipe;
+    recipe.layout.tileSize = 4.0f;
+    recipe.layout.squaresPerSide = 2;
+    recipe.walkableRadius = walkableRadius;
+    return recipe;
+}
 
-    int loads = 0;
-    std::string bakeSettings;
-};
+size_t LoadedSurfaceCount()
+{
+    return GetNavigationManager()->GetSurfaces().size();
+}
 
 Object* MakeObject(int32_t classID)
 {
@@ -68,10 +59,9 @@ class NavMeshMergeTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Previous = SetNavigationManager(&m_Manager);
         m_Active = static_cast<NavMeshSettings*>(MakeObject(NavMeshSettings::kClassID));
         SetManagerBySlot(kNavMeshSettingsSlot, m_Active);
-        m_Data = MakeData("bake A");
+        m_Data = MakeData();
     }
 
     void TearDown() override
@@ -84,13 +74,12 @@ protected:
             }
         }
         DeleteObjectNow(m_Active);
-        SetNavigationManager(m_Previous);
+        EXPECT_EQ(LoadedSurfaceCount(), 0u);
     }
 
-    Object* MakeData(const char* bakeSettings)
+    Object* MakeData(float walkableRadius = 0.5f)
     {
-        Object* data = MakeObject(kNavMeshDataClassID);
-        data->SetName(bakeSettings);
+        Object* data = BuildNavMeshData(BakeRecipe(walkableRadius));
         m_Owned.push_back(data->GetInstanceID());
         return data;
     }
@@ -105,8 +94,6 @@ protected:
         return settings;
     }
 
-    TestNavigationManager m_Manager;
-    NavigationManager* m_Previous = nullptr;
     NavMeshSettings* m_Active = nullptr;
     Object* m_Data = nullptr;
     std::vector<InstanceID> m_Owned;
@@ -121,9 +108,12 @@ TEST(NavigationStartup, ClassesAndManagerAreInPlaceAfterEngineStart)
     EXPECT_NE(GetPlayerLoopHooks().navigationPostUpdate, nullptr);
     EXPECT_EQ(GetEngineModuleEntry(kEngineModuleNavigation).installHooks, &RegisterNavigationModule);
 
-    // The engine's own manager loads nothing until navigation meshes exist.
+    // An asset without tiles makes no mesh and says nothing.
     Object* data = MakeObject(kNavMeshDataClassID);
-    EXPECT_EQ(GetNavigationManager()->LoadNavMeshData(*data), 0);
+    EXPECT_EQ(CaptureReports(
+                  [&] { EXPECT_EQ(GetNavigationManager()->LoadNavMeshData(*static_cast<NavMeshData*>(data)), 0); }),
+              "");
+    EXPECT_EQ(GetNavigationManager()->GetNavMesh(), nullptr);
     DeleteObjectNow(data);
 
     // The agent follows its transform, the obstacle its transform and velocity.
@@ -131,6 +121,20 @@ TEST(NavigationStartup, ClassesAndManagerAreInPlaceAfterEngineStart)
     EXPECT_TRUE(table.HasSupport(195, kTransformChanged.messageID));
     EXPECT_TRUE(table.HasSupport(208, kTransformChanged.messageID));
     EXPECT_TRUE(table.HasSupport(208, kDidVelocityChange.messageID));
+}
+
+TEST(NavigationStartup, AssetsAndPlayerLoopHooksOutliveTheManager)
+{
+    NavMeshData* data = BuildNavMeshData(BakeRecipe(0.5f));
+    ASSERT_NE(GetNavigationManager()->LoadNavMeshData(*data), 0);
+    DestroyNavigationManager();
+    EXPECT_EQ(GetNavigationManager(), nullptr);
+    GetPlayerLoopHooks().navigationPreUpdate();
+    GetPlayerLoopHooks().navigationPostUpdate();
+    DeleteObjectNow(data);
+    CreateNavigationManager();
+    ASSERT_NE(GetNavigationManager(), nullptr);
+    EXPECT_TRUE(GetNavigationManager()->GetSurfaces().empty());
 }
 
 TEST(NavigationStartup, ModuleHooksGoIntoTheirListsAndAFullListStaysAsItWas)
@@ -195,7 +199,7 @@ TEST_F(NavMeshMergeTest, AdditiveLoadsHandTheDataToTheActiveSettingsAndDestroyTh
         ASSERT_EQ(m_Active->GetLoadedSceneData().count(path), 1u);
         EXPECT_NE(m_Active->GetLoadedSceneData().at(path), 0);
     }
-    EXPECT_EQ(m_Manager.loads, 2);
+    EXPECT_EQ(LoadedSurfaceCount(), 2u);
 }
 
 TEST_F(NavMeshMergeTest, OtherModesLeaveEverythingAlone)
@@ -210,13 +214,13 @@ TEST_F(NavMeshMergeTest, OtherModesLeaveEverythingAlone)
         EXPECT_EQ(added->GetNavMeshDataID(), m_Data->GetInstanceID());
     }
     EXPECT_TRUE(m_Active->GetLoadedSceneData().empty());
-    EXPECT_EQ(m_Manager.loads, 0);
+    EXPECT_EQ(LoadedSurfaceCount(), 0u);
 }
 
 TEST_F(NavMeshMergeTest, SceneWithoutSettingsChangesNothingAndReportsNothing)
 {
     LoadedObjectQueue queue(kMemTempAlloc);
-    Object* data = MakeData("bake A");
+    Object* data = MakeData();
     queue.Add(data);
     const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings("Assets/Empty.scene", queue, 1); });
     EXPECT_EQ(reports, "");
@@ -228,14 +232,14 @@ TEST_F(NavMeshMergeTest, OnlyTheFirstSettingsOfTheSceneAreMerged)
 {
     LoadedObjectQueue queue(kMemTempAlloc);
     NavMeshSettings* first = AddSceneSettings(queue, m_Data);
-    NavMeshSettings* second = AddSceneSettings(queue, MakeData("bake A"));
+    NavMeshSettings* second = AddSceneSettings(queue, MakeData());
     const InstanceID firstID = first->GetInstanceID();
     MergeAdditiveNavMeshSettings("Assets/Two.scene", queue, 1);
     EXPECT_FALSE(IsAlive(firstID));
     EXPECT_TRUE(IsAlive(second->GetInstanceID()));
     EXPECT_NE(second->GetNavMeshDataID(), 0);
     EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
-    EXPECT_EQ(m_Manager.loads, 1);
+    EXPECT_EQ(LoadedSurfaceCount(), 1u);
 }
 
 TEST_F(NavMeshMergeTest, FindSkipsEntriesWhoseObjectsAreGone)
@@ -257,7 +261,7 @@ TEST_F(NavMeshMergeTest, TheSamePathAddedTwiceLoadsOnceAndStillDestroysTheSettin
         MergeAdditiveNavMeshSettings("Assets/Same.scene", queue, 1);
         EXPECT_FALSE(IsAlive(addedID));
     }
-    EXPECT_EQ(m_Manager.loads, 1);
+    EXPECT_EQ(LoadedSurfaceCount(), 1u);
     EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
 }
 
@@ -269,7 +273,7 @@ TEST_F(NavMeshMergeTest, RefusedOrMissingDataRecordsNothingButTheSettingsStillGo
         MergeAdditiveNavMeshSettings("Assets/A.scene", queue, 1);
     }
     LoadedObjectQueue queue(kMemTempAlloc);
-    NavMeshSettings* refused = AddSceneSettings(queue, MakeData("bake B"));
+    NavMeshSettings* refused = AddSceneSettings(queue, MakeData(0.75f));
     const InstanceID refusedID = refused->GetInstanceID();
     const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings("Assets/B.scene", queue, 5); });
     EXPECT_NE(reports.find("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings."),
@@ -280,7 +284,7 @@ TEST_F(NavMeshMergeTest, RefusedOrMissingDataRecordsNothingButTheSettingsStillGo
 
     // Settings naming no data, data that no longer exists or an object of another class load nothing
     // and are destroyed.
-    Object* lost = MakeData("bake A");
+    Object* lost = MakeData();
     const InstanceID lostID = lost->GetInstanceID();
     DeleteObjectNow(lost);
     for (InstanceID dataID : {InstanceID(0), lostID, m_Active->GetInstanceID()})
@@ -293,7 +297,7 @@ TEST_F(NavMeshMergeTest, RefusedOrMissingDataRecordsNothingButTheSettingsStillGo
         EXPECT_FALSE(IsAlive(addedID));
     }
     EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
-    EXPECT_EQ(m_Manager.loads, 1);
+    EXPECT_EQ(LoadedSurfaceCount(), 1u);
 }
 
 TEST_F(NavMeshMergeTest, AnAdditiveSceneLoadMergesBeforeTheAfterLoadPass)
@@ -320,4 +324,26 @@ TEST_F(NavMeshMergeTest, AnAdditiveSceneLoadMergesBeforeTheAfterLoadPass)
     EXPECT_EQ(FindLoadedObject(kAddedID), nullptr);
     EXPECT_EQ(GetNavMeshSettings(), m_Active);
     EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/Added.scene"), 1u);
+}
+
+TEST_F(NavMeshMergeTest, ASceneLoadedAloneAndThenAddedKeepsOneEntry)
+{
+    m_Active->SetNavMeshDataID(m_Data->GetInstanceID());
+    m_Active->AfterLoad(0);
+    const std::string scene = GetLoadedLevelName().c_str();
+    ASSERT_EQ(m_Active->GetLoadedSceneData().count(scene), 1u);
+
+    LoadedObjectQueue queue(kMemTempAlloc);
+    NavMeshSettings* added = AddSceneSettings(queue, m_Data);
+    const InstanceID addedID = added->GetInstanceID();
+    MergeAdditiveNavMeshSettings(scene.c_str(), queue, 1);
+    EXPECT_FALSE(IsAlive(addedID));
+    EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
+    EXPECT_EQ(LoadedSurfaceCount(), 1u);
+
+    // An added scene without data leaves the resident surfaces alone.
+    LoadedObjectQueue empty(kMemTempAlloc);
+    AddSceneSettings(empty, nullptr);
+    MergeAdditiveNavMeshSettings("Assets/Empty.scene", empty, 1);
+    EXPECT_EQ(LoadedSurfaceCount(), 1u);
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
+#include "Runtime/Navigation/NavMeshAreas.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -128,6 +129,8 @@ TEST(DataBuilder, MainDataListsEveryProjectManagerAndRoundTripsThroughTheDumper)
         standIns += IsStandInManager(slot) ? 1 : 0;
     }
     EXPECT_EQ(report.skipped.size(), standIns);
+    EXPECT_FALSE(IsStandInManager(kNavMeshAreasSlot));
+    EXPECT_NE(dump.find("string name = \"Not Walkable\""), std::string::npos);
     // New-project values, decoded by the dumper through the stored trees.
     for (const char* line : {"string m_Version = \"5.0.4f1\"", "float m_TimeScale = 1", "string name = \"Default\"",
                              "string data = \"Ignore Raycast\"", "string data = \"VorlaEngine.dll\"",
@@ -242,6 +245,13 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (auto* build = dynamic_cast<BuildSettings*>(fresh.get()))
             {
                 EXPECT_EQ(build->version, EngineString("5.0.4f1"));
+            }
+            if (auto* areas = dynamic_cast<NavMeshAreas*>(fresh.get()))
+            {
+                EXPECT_STREQ(areas->GetArea(0).name.c_str(), "Walkable");
+                EXPECT_STREQ(areas->GetArea(2).name.c_str(), "Jump");
+                EXPECT_EQ(areas->GetAreaCost(2), 2.0f);
+                EXPECT_EQ(areas->GetAreaCost(31), 1.0f);
             }
         }
     }
