@@ -247,12 +247,28 @@ int32_t CanvasUpdateRegistry::SortLayoutList(ICanvasElement* x, ICanvasElement* 
 
 void CanvasUpdateRegistry::RunStage(ElementSet* queue, CanvasUpdate stage)
 {
+    // The queue holds mostly one class or a few: whether a class word is an engine object's is
+    // worked out once per run of equal words.
+    const void* lastClassWord = nullptr;
+    bool lastIsEngineObject = false;
     for (int32_t j = 0; j < queue->Count(); ++j)
     {
         ICanvasElement* element = (*queue)[j];
         try
         {
-            if (ObjectValidForUpdate(element))
+            bool valid = element != nullptr;
+            if (valid)
+            {
+                const void* classWord = reinterpret_cast<const Managed::Object*>(element)->m_ClassWord;
+                if (classWord != lastClassWord)
+                {
+                    lastClassWord = classWord;
+                    lastIsEngineObject = Managed::IsInstanceOf(element, Managed::ClassOf<VorlaEngine::Object>());
+                }
+                valid = !lastIsEngineObject ||
+                        VorlaEngine::Object::op_Implicit(reinterpret_cast<VorlaEngine::Object*>(element));
+            }
+            if (valid)
             {
                 element->Rebuild(stage);
             }

@@ -336,13 +336,18 @@ void Graphic::UpdateGeometry()
             OnFillVBO(vbo);
         }
     }
-    ComponentListPool::ListType* components = ComponentListPool::Get();
-    GetComponents(VorlaEngine::Object::TypeOf<IVertexModifier>(), components);
-    for (int32_t i = 0; i < components->Count(); ++i)
+    // Most graphics have no modifier: one look-up answers that without filling a list.
+    Managed::TypeObject* modifierType = VorlaEngine::Object::TypeOf<IVertexModifier>();
+    if (GetComponent(modifierType) != nullptr)
     {
-        reinterpret_cast<IVertexModifier*>((*components)[i])->ModifyVertices(vbo);
+        ComponentListPool::ListType* components = ComponentListPool::Get();
+        GetComponents(modifierType, components);
+        for (int32_t i = 0; i < components->Count(); ++i)
+        {
+            reinterpret_cast<IVertexModifier*>((*components)[i])->ModifyVertices(vbo);
+        }
+        ComponentListPool::Release(components);
     }
-    ComponentListPool::Release(components);
     get_canvasRenderer()->SetVertices(vbo);
     VboPool()->Release(vbo);
 }
