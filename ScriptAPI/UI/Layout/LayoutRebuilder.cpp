@@ -60,6 +60,16 @@ bool HasEnabledComponent(RectTransform* rect, Managed::TypeObject* type)
     {
         return false;
     }
+    // The first component of the type answers alone when there is none or it takes part in layout.
+    Component* first = rect->GetComponent(type);
+    if (first == nullptr)
+    {
+        return false;
+    }
+    if (LayoutUtility::IsEnabledForLayout(first))
+    {
+        return true;
+    }
     ComponentListPool::ListType* components = ComponentListPool::Get();
     rect->GetComponents(type, components);
     LayoutRebuilder::StripDisabledBehavioursFromList(components);
