@@ -3,9 +3,10 @@
 // strings change every frame, against a plain loop in the same run that writes the same quads into
 // one reused vertex list for each image's renderer and calls the same TextGenerator.Populate for
 // the texts, scaling their vertices into that list. The images and the texts are timed apart, so
-// their shares show. The strings alternate between two sets made before the run, so the managed
-// bytes per frame after warm-up (the collector's total-bytes count) are the pass's own. Aim: within
-// 2x for the images, within 1.3x for the texts, zero bytes.
+// their shares show. A further plain loop makes each image's vertices afresh as the pass does and
+// hands them over, so the pass's own cost shows against the same work. The strings alternate between two sets made
+// before the run, so the managed bytes per frame after warm-up (the collector's total-bytes count) are the pass's own.
+// Aim: within 2x for the images, within 1.3x for the texts, zero bytes.
 //
 // Boots the engine as the UI toolkit's tests do, from the data folder the build wrote for the UI
 // benchmarks (VORLA_UI_TEST_BUNDLE, when set, names another).
@@ -202,6 +203,25 @@ void BM_PlainImageQuads(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlainImageQuads)->Unit(benchmark::kMicrosecond);
+
+// Like with like: each image's vertices made afresh from its rectangle and sprite, as the pass makes
+// them, and handed to its renderer, without the pass's dirty marking, queue and modifier look-up.
+void BM_PlainImageFill(benchmark::State& state)
+{
+    auto* list = Managed::NewList<UIVertex>();
+    Run(state,
+        [&](int64_t)
+        {
+            for (Image* image : g_Scene->images)
+            {
+                list->Clear();
+                image->OnFillVBO(list);
+                image->get_canvasRenderer()->SetVertices(list);
+            }
+        });
+}
+
+BENCHMARK(BM_PlainImageFill)->Unit(benchmark::kMicrosecond);
 
 void BM_TextRebuildPass(benchmark::State& state)
 {

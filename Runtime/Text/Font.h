@@ -189,12 +189,13 @@ public:
     void CollectUsedCharacters(const char16_t* text, int32_t count, FontVector<char16_t>& characters,
                                FontVector<int32_t>& sizes, FontVector<int32_t>& styles) const;
     void ResetPacker();
-    // Brings the packer's grid up to date with the placed rectangles of the current block.
+    // Brings the packer's occupancy up to date with the placed rectangles of the current block.
     void IndexPlacedRectangles();
+    bool PackerIsIndexed() const;
     bool RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) const;
-    // Where a fitting cell at `from` ends when slid towards 0 along one axis; `across` and `extent`
-    // are its position and size on the other axis.
-    int64_t SlideTarget(int64_t from, int64_t across, int64_t extent, bool horizontal) const;
+    // Where a fitting cell at `from` ends when slid towards 0 along one axis, `length` being its
+    // size on that axis; `across` and `extent` are its position and size on the other axis.
+    int64_t SlideTarget(int64_t from, int64_t across, int64_t length, int64_t extent, bool horizontal) const;
 
     // Opens the faces of the embedded file and fills the metrics when m_Ascent is 0.
     void LoadFontFaces();

@@ -122,7 +122,7 @@ void ApplyFormatChange(FontFormatStack& stack, const FormatChange& change)
 void Font::ResetPacker()
 {
     m_Packer.placed.clear();
-    m_Packer.grid.Reset(0);
+    m_Packer.occupancy.Reset(0);
     m_Packer.indexedCount = 0;
     m_Packer.corners.clear();
     m_Packer.corners.insert(PackerCorner{0, 0});
@@ -133,16 +133,21 @@ void Font::ResetPacker()
 void Font::IndexPlacedRectangles()
 {
     FontPackerState& packer = m_Packer;
-    if (packer.grid.GetSide() != packer.blockSize || packer.indexedCount > packer.placed.size())
+    if (packer.occupancy.GetSide() != packer.blockSize || packer.indexedCount > packer.placed.size())
     {
-        packer.grid.Reset(packer.blockSize);
+        packer.occupancy.Reset(packer.blockSize);
         packer.indexedCount = 0;
     }
     for (; packer.indexedCount < packer.placed.size(); ++packer.indexedCount)
     {
         const FontPackerState::Placed& r = packer.placed[packer.indexedCount];
-        packer.grid.Add(PackerGrid::Rect{r.x, r.y, r.width, r.height}, int32_t(packer.indexedCount));
+        packer.occupancy.Add(PackerOccupancy::Rect{r.x, r.y, r.width, r.height});
     }
+}
+
+bool Font::PackerIsIndexed() const
+{
+    return m_Packer.occupancy.GetSide() == m_Packer.blockSize && m_Packer.indexedCount == m_Packer.placed.size();
 }
 
 bool Font::RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) const
@@ -152,47 +157,37 @@ bool Font::RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) co
     {
         return false;
     }
-    const auto overlaps = [&](const FontPackerState::Placed& r)
+    if (width > 0 && height > 0 && PackerIsIndexed())
     {
-        return x < int64_t(r.x) + r.width && int64_t(r.x) < x + width && y < int64_t(r.y) + r.height &&
-               int64_t(r.y) < y + height;
-    };
-    if (m_Packer.grid.GetSide() != side || m_Packer.indexedCount != m_Packer.placed.size())
-    {
-        return std::none_of(m_Packer.placed.begin(), m_Packer.placed.end(), overlaps);
+        return m_Packer.occupancy.Fits(x, y, width, height);
     }
-    return m_Packer.grid.ForEachNear(x, y, width, height,
-                                     [&](int32_t index) { return !overlaps(m_Packer.placed[size_t(index)]); });
+    return std::none_of(m_Packer.placed.begin(), m_Packer.placed.end(),
+                        [&](const FontPackerState::Placed& r) {
+                            return PackerOccupancy::Rect{r.x, r.y, r.width, r.height}.Overlaps(x, y, width, height);
+                        });
 }
 
-int64_t Font::SlideTarget(int64_t from, int64_t across, int64_t extent, bool horizontal) const
+int64_t Font::SlideTarget(int64_t from, int64_t across, int64_t length, int64_t extent, bool horizontal) const
 {
     if (from < 1)
     {
         return from;
     }
+    if (length > 0 && extent > 0 && PackerIsIndexed())
+    {
+        return m_Packer.occupancy.SlideTarget(from, across, extent, horizontal);
+    }
     int64_t target = 1;
-    const auto consider = [&](const FontPackerState::Placed& r)
+    for (const FontPackerState::Placed& r : m_Packer.placed)
     {
         const int64_t start = horizontal ? r.y : r.x;
-        const int64_t length = horizontal ? r.height : r.width;
+        const int64_t size = horizontal ? r.height : r.width;
         const int64_t near = horizontal ? int64_t(r.x) + r.width : int64_t(r.y) + r.height;
-        if (start < across + extent && across < start + length && near <= from)
+        if (start < across + extent && across < start + size && near <= from)
         {
             target = std::max(target, near);
         }
-    };
-    if (m_Packer.grid.GetSide() != m_Packer.blockSize || m_Packer.indexedCount != m_Packer.placed.size())
-    {
-        std::for_each(m_Packer.placed.begin(), m_Packer.placed.end(), consider);
-        return target;
     }
-    // Every rectangle that can stop the slide ends at or before `from` and meets the band
-    // [across, across + extent), so it reaches into a cell of the band between 0 and `from`. One
-    // not met yet lies wholly before the line last read, so it cannot end past that line's start.
-    m_Packer.grid.ForEachTowardsZero(
-        horizontal, from, across, extent, [&](int32_t index) { consider(m_Packer.placed[size_t(index)]); },
-        [&](int64_t lineStart) { return target >= lineStart; });
     return target;
 }
 
@@ -345,8 +340,8 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
             // it stops at the nearest placed rectangle on its way, or at 1.
             int64_t x = it->x;
             int64_t y = it->y;
-            x = SlideTarget(x, y, cellHeight, true);
-            y = SlideTarget(y, x, cellWidth, false);
+            x = SlideTarget(x, y, cellWidth, cellHeight, true);
+            y = SlideTarget(y, x, cellHeight, cellWidth, false);
             auto next = std::next(it);
             m_Packer.candidateAtEnd = next == corners.end();
             if (!m_Packer.candidateAtEnd)

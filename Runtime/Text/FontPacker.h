@@ -22,11 +22,12 @@ struct PackerCorner
     }
 };
 
-// An index of the rectangles placed in one block: a square grid of cells, each listing the
-// rectangles that reach into it, so that the packer's overlap and slide queries read the few
-// rectangles near a spot instead of all of them. A rectangle of no width or height counts as one
-// pixel wide or high here, since the packer's queries can still meet it.
-class PackerGrid
+// The pixels covered by the rectangles placed in one block, one bit each, so that the packer's
+// overlap and slide queries read a few words per row instead of the rectangles near a spot.
+// Rectangles of no width or height cover no pixel, yet the packer's queries can still meet them:
+// they are kept aside as they are and read one by one (a glyph cell has that shape only when the
+// font's spacing and padding are 0 or less).
+class PackerOccupancy
 {
 public:
     struct Rect
@@ -35,83 +36,37 @@ public:
         int32_t y;
         int32_t width;
         int32_t height;
+
+        bool Overlaps(int64_t ox, int64_t oy, int64_t ow, int64_t oh) const
+        {
+            return ox < int64_t(x) + width && int64_t(x) < ox + ow && oy < int64_t(y) + height && int64_t(y) < oy + oh;
+        }
     };
 
-    // Empties the grid for a block of `side` pixels.
+    // Empties the bits for a block of `side` pixels.
     void Reset(int32_t side);
-    void Add(const Rect& rect, int32_t index);
+    // Covers the rectangle's pixels inside the block.
+    void Add(const Rect& rect);
 
     int32_t GetSide() const { return m_Side; }
 
-    // Calls visit(index) for each rectangle reaching into a cell the span meets (once per cell)
-    // while it answers true; answers false when a visit stopped it.
-    template <class Visit>
-    bool ForEachNear(int64_t x, int64_t y, int64_t width, int64_t height, Visit visit) const
-    {
-        const int32_t lastColumn = Cell(x + std::max<int64_t>(width, 1) - 1);
-        const int32_t lastRow = Cell(y + std::max<int64_t>(height, 1) - 1);
-        for (int32_t row = Cell(y); row <= lastRow; ++row)
-        {
-            for (int32_t column = Cell(x); column <= lastColumn; ++column)
-            {
-                for (int32_t link = m_Heads[size_t(row) * size_t(m_Cells) + size_t(column)]; link >= 0;
-                     link = m_Links[size_t(link)].next)
-                {
-                    if (!visit(m_Links[size_t(link)].index))
-                    {
-                        return false;
-                    }
-                }
-            }
-        }
-        return true;
-    }
+    // Whether a rectangle of positive size inside the block overlaps none placed.
+    bool Fits(int64_t x, int64_t y, int64_t width, int64_t height) const;
 
-    // Calls visit(index) for the rectangles in the band [across, across + extent) of cells (rows of
-    // cells when `horizontal`, else columns), one line of cells at a time from the one holding
-    // `from` towards 0; stops once done(first pixel of the line just read) answers true.
-    template <class Visit, class Done>
-    void ForEachTowardsZero(bool horizontal, int64_t from, int64_t across, int64_t extent, Visit visit, Done done) const
-    {
-        const int32_t first = Cell(across);
-        const int32_t last = Cell(across + std::max<int64_t>(extent, 1) - 1);
-        for (int32_t line = Cell(from); line >= 0; --line)
-        {
-            for (int32_t band = first; band <= last; ++band)
-            {
-                const int32_t row = horizontal ? band : line;
-                const int32_t column = horizontal ? line : band;
-                for (int32_t link = m_Heads[size_t(row) * size_t(m_Cells) + size_t(column)]; link >= 0;
-                     link = m_Links[size_t(link)].next)
-                {
-                    visit(m_Links[size_t(link)].index);
-                }
-            }
-            if (done(int64_t(line) << kCellShift))
-            {
-                return;
-            }
-        }
-    }
+    // Where a rectangle of positive size that fits at `from` (on the sliding axis) stops when slid
+    // towards 0 along the band [across, across + extent) of rows (when `horizontal`) or columns:
+    // the largest far edge at or before `from` of the rectangles meeting the band, or 1 if larger.
+    int64_t SlideTarget(int64_t from, int64_t across, int64_t extent, bool horizontal) const;
 
 private:
-    static constexpr int32_t kCellShift = 5;
-
-    struct Link
-    {
-        int32_t index;
-        int32_t next;
-    };
-
-    int32_t Cell(int64_t position) const
-    {
-        return int32_t(std::clamp<int64_t>(position >> kCellShift, 0, int64_t(m_Cells) - 1));
-    }
+    bool Covered(int64_t row, int64_t x0, int64_t x1) const;
+    // The last covered pixel of `row` in [floor, before), or -1.
+    int64_t LastCovered(int64_t row, int64_t floor, int64_t before) const;
 
     int32_t m_Side = 0;
-    int32_t m_Cells = 0;
-    FontVector<int32_t> m_Heads;
-    FontVector<Link> m_Links;
+    size_t m_WordsPerRow = 0;
+    FontVector<uint64_t> m_Bits;
+    FontVector<Rect> m_Flat;
 };
 
 // The glyph packer's state of a dynamic font's texture. The texture is cut into square blocks of
@@ -163,8 +118,8 @@ struct FontPackerState
     };
 
     FontVector<Placed> placed;
-    // Indexes the first `indexedCount` entries of `placed`, for a block of the grid's side.
-    PackerGrid grid;
+    // Covers the first `indexedCount` entries of `placed`, for a block of its side.
+    PackerOccupancy occupancy;
     size_t indexedCount = 0;
     CornerSet corners;
     // Where the next search starts; none means past the last corner.

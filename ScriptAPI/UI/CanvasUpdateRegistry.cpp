@@ -7,6 +7,7 @@
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/EventSystems/InterfaceOperation.h"
+#include "ScriptAPI/UI/InstanceCheck.h"
 #include "ScriptAPI/UI/UIImage.h"
 #include "ScriptAPI/UI/UIStatics.h"
 #include "ScriptAPI/UI/UITexts.h"
@@ -247,12 +248,17 @@ int32_t CanvasUpdateRegistry::SortLayoutList(ICanvasElement* x, ICanvasElement* 
 
 void CanvasUpdateRegistry::RunStage(ElementSet* queue, CanvasUpdate stage)
 {
+    Detail::InstanceCheck isEngineObject(Managed::ClassOf<VorlaEngine::Object>());
     for (int32_t j = 0; j < queue->Count(); ++j)
     {
         ICanvasElement* element = (*queue)[j];
         try
         {
-            if (ObjectValidForUpdate(element))
+            // ObjectValidForUpdate, with the class check shared along the queue.
+            const bool valid = element != nullptr &&
+                               (!isEngineObject(reinterpret_cast<const Managed::Object*>(element)) ||
+                                VorlaEngine::Object::op_Implicit(reinterpret_cast<VorlaEngine::Object*>(element)));
+            if (valid)
             {
                 element->Rebuild(stage);
             }

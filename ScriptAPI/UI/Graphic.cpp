@@ -336,13 +336,18 @@ void Graphic::UpdateGeometry()
             OnFillVBO(vbo);
         }
     }
-    ComponentListPool::ListType* components = ComponentListPool::Get();
-    GetComponents(VorlaEngine::Object::TypeOf<IVertexModifier>(), components);
-    for (int32_t i = 0; i < components->Count(); ++i)
+    // Most graphics have no modifier: one look-up answers that without filling a list.
+    Managed::TypeObject* modifierType = VorlaEngine::Object::TypeOf<IVertexModifier>();
+    if (GetComponent(modifierType) != nullptr)
     {
-        reinterpret_cast<IVertexModifier*>((*components)[i])->ModifyVertices(vbo);
+        ComponentListPool::ListType* components = ComponentListPool::Get();
+        GetComponents(modifierType, components);
+        for (int32_t i = 0; i < components->Count(); ++i)
+        {
+            reinterpret_cast<IVertexModifier*>((*components)[i])->ModifyVertices(vbo);
+        }
+        ComponentListPool::Release(components);
     }
-    ComponentListPool::Release(components);
     get_canvasRenderer()->SetVertices(vbo);
     VboPool()->Release(vbo);
 }
@@ -365,13 +370,17 @@ void Graphic::AddQuad(VertexList* vbo, Color32 color, float x0, float y0, float 
     const float ys[] = {y0, y1, y1, y0};
     const float us[] = {uvMin.x, uvMin.x, uvMax.x, uvMax.x};
     const float vs[] = {uvMin.y, uvMax.y, uvMax.y, uvMin.y};
-    UIVertex quad[4] = {vertex, vertex, vertex, vertex};
+    UIVertex* quad = Detail::AppendVertexSpace(vbo, 4);
+    if (quad == nullptr)
+    {
+        return;
+    }
     for (int i = 0; i < 4; ++i)
     {
+        quad[i] = vertex;
         quad[i].position = Vector3(xs[i], ys[i], 0.0f);
         quad[i].uv0 = Vector2(us[i], vs[i]);
     }
-    Detail::AppendVertices(vbo, quad, 4);
 }
 
 void Graphic::OnFillVBO(VertexList* vbo)

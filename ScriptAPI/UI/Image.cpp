@@ -316,15 +316,19 @@ Vector4 Image::GetDrawingDimensions(bool shouldPreserveAspect)
 
 void Image::AddQuad(VertexList* vbo, UIVertex v, Vector2 posMin, Vector2 posMax, Vector2 uvMin, Vector2 uvMax)
 {
+    UIVertex* quad = Detail::AppendVertexSpace(vbo, 4);
+    if (quad == nullptr)
+    {
+        return;
+    }
     const Vector2 positions[] = {posMin, Vector2(posMin.x, posMax.y), posMax, Vector2(posMax.x, posMin.y)};
     const Vector2 uvs[] = {uvMin, Vector2(uvMin.x, uvMax.y), uvMax, Vector2(uvMax.x, uvMin.y)};
-    UIVertex quad[4] = {v, v, v, v};
     for (int32_t i = 0; i < 4; ++i)
     {
+        quad[i] = v;
         quad[i].position = Vector3(positions[i].x, positions[i].y, 0.0f);
         quad[i].uv0 = uvs[i];
     }
-    Detail::AppendVertices(vbo, quad, 4);
 }
 
 Vector4 Image::GetAdjustedBorders(Vector4 border, Rect rect)

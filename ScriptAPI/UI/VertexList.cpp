@@ -32,12 +32,12 @@ void EnsureVertexCapacity(Managed::List<UIVertex>* list, int32_t capacity)
     list->m_Items = items;
 }
 
-bool AppendVertices(Managed::List<UIVertex>* list, const UIVertex* vertices, int32_t count)
+UIVertex* AppendVertexSpace(Managed::List<UIVertex>* list, int32_t count)
 {
     const int64_t needed = int64_t(list->m_Size) + count;
     if (needed > INT32_MAX)
     {
-        return false;
+        return nullptr;
     }
     const int32_t capacity = VertexCapacity(list);
     if (capacity < needed)
@@ -46,13 +46,23 @@ bool AppendVertices(Managed::List<UIVertex>* list, const UIVertex* vertices, int
         EnsureVertexCapacity(list, int32_t(std::min<int64_t>(grown, INT32_MAX)));
         if (VertexCapacity(list) < needed)
         {
-            return false;
+            return nullptr;
         }
     }
-    std::memcpy(static_cast<UIVertex*>(list->m_Items->Data()) + list->m_Size, vertices,
-                size_t(count) * sizeof(UIVertex));
+    UIVertex* space = static_cast<UIVertex*>(list->m_Items->Data()) + list->m_Size;
     list->m_Size += count;
     ++list->m_Version;
+    return space;
+}
+
+bool AppendVertices(Managed::List<UIVertex>* list, const UIVertex* vertices, int32_t count)
+{
+    UIVertex* space = AppendVertexSpace(list, count);
+    if (space == nullptr)
+    {
+        return false;
+    }
+    std::memcpy(space, vertices, size_t(count) * sizeof(UIVertex));
     return true;
 }
 } // namespace VorlaEngine::UI::Detail

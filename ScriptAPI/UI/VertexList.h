@@ -15,4 +15,7 @@ void EnsureVertexCapacity(Managed::List<UIVertex>* list, int32_t capacity);
 // Appends `count` vertices in one step, growing the item array at least twofold when short; false
 // (nothing appended) when the list cannot grow that far.
 bool AppendVertices(Managed::List<UIVertex>* list, const UIVertex* vertices, int32_t count);
+// Appends `count` vertices for the caller to write, as AppendVertices does, and answers where they
+// start; null (nothing appended) when the list cannot grow that far.
+UIVertex* AppendVertexSpace(Managed::List<UIVertex>* list, int32_t count);
 } // namespace VorlaEngine::UI::Detail

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,18 +226,10 @@ TEST_F(FontAtlas, AFullTextureIsRebuiltWithTheGlyphsInUse)
     EXPECT_EQ(dejavu.texture->GetDataHeight(), packer.textureHeight);
 }
 
-TEST_F(FontAtlas, ManyGlyphsThroughARebuildNeverOverlap)
+// Every glyph's texels inside the texture and shared with no other glyph.
+void ExpectGlyphsApart(Font& font)
 {
-    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
-    dejavu.Load();
-    // Enough glyphs of size 24 to fill the first texture, so some are placed again after growth.
-    std::u16string text;
-    for (char16_t c = 0x21; c < 0x17F; ++c)
-    {
-        text.push_back(c);
-    }
-    ASSERT_TRUE(Cache(*dejavu.font, text, 24));
-    const FontPackerState& packer = dejavu.font->GetPacker();
+    const FontPackerState& packer = font.GetPacker();
     ASSERT_GT(int64_t(packer.textureWidth) * packer.textureHeight, 256 * 256) << "the texture grew";
 
     struct PixelRect
@@ -245,7 +238,7 @@ TEST_F(FontAtlas, ManyGlyphsThroughARebuildNeverOverlap)
     };
 
     std::vector<PixelRect> rects;
-    for (const CharacterInfo& record : dejavu.font->GetFields().m_CharacterRects)
+    for (const CharacterInfo& record : font.GetFields().m_CharacterRects)
     {
         const float x0 = record.uv.x * float(packer.textureWidth);
         const float y0 = (record.uv.y + record.uv.height) * float(packer.textureHeight);
@@ -270,6 +263,52 @@ TEST_F(FontAtlas, ManyGlyphsThroughARebuildNeverOverlap)
             const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
             ASSERT_TRUE(apart) << "glyphs " << i << " and " << j << " share texels";
         }
+    }
+}
+
+TEST_F(FontAtlas, ManyGlyphsThroughARebuildNeverOverlap)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t spacing;
+        int32_t padding;
+    };
+
+    // With no spacing and no padding a space takes a cell of no size, which the packer still meets.
+    const Case cases[] = {{"default spacing", 1, 0}, {"no spacing, spaces as empty cells", 0, 0}, {"padded", 2, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+        FontFields& fields = dejavu.font->GetWritableFields();
+        fields.m_CharacterSpacing = c.spacing;
+        fields.m_CharacterPadding = c.padding;
+        dejavu.Load();
+        // Enough glyphs of size 24 to fill the first texture, so some are placed again after growth;
+        // spaces in other sizes among them.
+        std::u16string text;
+        std::vector<FormatChange> changes;
+        for (char16_t ch = 0x21; ch < 0x17F; ++ch)
+        {
+            text.push_back(ch);
+            if (ch % 16 == 0)
+            {
+                FormatChange change;
+                change.start = int32_t(text.size());
+                change.flags = kFormatSize;
+                change.size = 10 + ch % 7;
+                changes.push_back(change);
+                text.push_back(u' ');
+                FormatChange closing;
+                closing.start = int32_t(text.size());
+                closing.flags = kFormatClosing;
+                changes.push_back(closing);
+            }
+        }
+        ASSERT_TRUE(
+            dejavu.font->CacheFontForText(text.data(), int32_t(text.size()), 24, 0, changes.data(), changes.size()));
+        ExpectGlyphsApart(*dejavu.font);
     }
 }
 
@@ -318,6 +357,70 @@ TEST_F(FontAtlas, TheLayoutPassRequestsItsGlyphsFromTheRealAtlas)
     EXPECT_GT(w[2].position.y - w[0].position.y, 300.0f) << "the W at the clamped size";
     EXPECT_LT(w[2].position.y - w[0].position.y, 600.0f);
     EXPECT_GT(pass.GetLineHeights()[0], 400.0f) << "the line grows to its tallest character";
+}
+
+// The packer's occupancy answers as a plain list of the placed rectangles does, cells of no size
+// and rectangles across word boundaries included.
+TEST(FontPackerOccupancy, AnswersAsTheListOfPlacedRectanglesDoes)
+{
+    using Rect = PackerOccupancy::Rect;
+    constexpr int32_t kSide = 256;
+    std::vector<Rect> placed;
+    PackerOccupancy occupancy;
+    occupancy.Reset(kSide);
+    const auto fits = [&](int64_t x, int64_t y, int64_t w, int64_t h)
+    {
+        return x >= 0 && y >= 0 && x + w <= kSide && y + h <= kSide &&
+               std::none_of(placed.begin(), placed.end(), [&](const Rect& r) { return r.Overlaps(x, y, w, h); });
+    };
+    const auto slide = [&](int64_t from, int64_t across, int64_t extent, bool horizontal)
+    {
+        int64_t target = 1;
+        for (const Rect& r : placed)
+        {
+            const int64_t start = horizontal ? r.y : r.x;
+            const int64_t length = horizontal ? r.height : r.width;
+            const int64_t near = horizontal ? int64_t(r.x) + r.width : int64_t(r.y) + r.height;
+            if (start < across + extent && across < start + length && near <= from)
+            {
+                target = std::max(target, near);
+            }
+        }
+        return target;
+    };
+    placed.push_back(Rect{70, 5, 10, 10});
+    occupancy.Add(placed.back());
+    EXPECT_FALSE(occupancy.Fits(10, 8, 180, 4)) << "met only in a word between the ends";
+    EXPECT_EQ(occupancy.SlideTarget(200, 0, 8, true), 80);
+    std::mt19937 random(7);
+    const auto below = [&](int32_t n)
+    {
+        return int32_t(random() % uint32_t(n));
+    };
+    int32_t slides = 0;
+    for (int32_t step = 0; step < 3000; ++step)
+    {
+        const int32_t w = below(6) == 0 ? 0 : 1 + below(below(4) == 0 ? 150 : 40);
+        const int32_t h = below(6) == 0 ? 0 : 1 + below(30);
+        const int32_t x = below(kSide - w + 1);
+        const int32_t y = below(kSide - h + 1);
+        if (w > 0 && h > 0)
+        {
+            ASSERT_EQ(occupancy.Fits(x, y, w, h), fits(x, y, w, h)) << x << "," << y << " " << w << "x" << h;
+            if (x >= 1 && y >= 1 && fits(x, y, w, h))
+            {
+                ++slides;
+                ASSERT_EQ(occupancy.SlideTarget(x, y, h, true), slide(x, y, h, true)) << x << "," << y;
+                ASSERT_EQ(occupancy.SlideTarget(y, x, w, false), slide(y, x, w, false)) << x << "," << y;
+            }
+        }
+        if ((w == 0 || h == 0 || fits(x, y, w, h)) && below(2) == 0)
+        {
+            placed.push_back(Rect{x, y, w, h});
+            occupancy.Add(placed.back());
+        }
+    }
+    EXPECT_GT(slides, 100);
 }
 
 TEST(FontAtlasStatic, StaticFontsHoldWhatTheyHave)

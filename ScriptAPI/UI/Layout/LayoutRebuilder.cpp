@@ -4,9 +4,11 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/ComponentListPool.h"
 #include "ScriptAPI/UI/EventSystems/InterfaceOperation.h"
+#include "ScriptAPI/UI/InstanceCheck.h"
 #include "ScriptAPI/UI/Layout/LayoutInterfaces.h"
 #include "ScriptAPI/UI/Layout/LayoutUtility.h"
 #include "ScriptAPI/UI/ObjectPool.h"
@@ -34,6 +36,89 @@ RectTransform* AsRect(Transform* transform)
     return static_cast<RectTransform*>(transform);
 }
 
+// The class checks of one layout walk, shared by every rectangle it visits.
+struct WalkChecks
+{
+    Detail::InstanceCheck isRect{Managed::ClassOf<RectTransform>()};
+    Detail::InstanceCheck isBehaviour{Managed::ClassOf<Behaviour>()};
+    Detail::InstanceCheck isSelfController{Managed::ClassOf<ILayoutSelfController>()};
+
+    RectTransform* AsRect(Transform* transform)
+    {
+        return transform != nullptr && isRect(transform->AsObject()) ? static_cast<RectTransform*>(transform) : nullptr;
+    }
+
+    // StripDisabledBehavioursFromList.
+    void StripDisabled(Managed::List<Component*>* components)
+    {
+        for (int32_t i = components->Count() - 1; i >= 0; --i)
+        {
+            if (!LayoutUtility::IsEnabledForLayout((*components)[i], isBehaviour))
+            {
+                components->RemoveAt(i);
+            }
+        }
+    }
+};
+
+void Calculate(RectTransform* rect, LayoutRebuilder::ComponentAction action, WalkChecks& checks)
+{
+    if (!VorlaEngine::Object::op_Implicit(rect))
+    {
+        return;
+    }
+    ComponentListPool::ListType* components = ComponentListPool::Get();
+    rect->GetComponents(VorlaEngine::Object::TypeOf<ILayoutElement>(), components);
+    checks.StripDisabled(components);
+    if (components->Count() > 0)
+    {
+        const int32_t childCount = rect->get_childCount();
+        for (int32_t i = 0; i < childCount; ++i)
+        {
+            Calculate(checks.AsRect(rect->GetChild(i)), action, checks);
+        }
+        for (int32_t i = 0; i < components->Count(); ++i)
+        {
+            action((*components)[i]);
+        }
+    }
+    ComponentListPool::Release(components);
+}
+
+void Control(RectTransform* rect, LayoutRebuilder::ComponentAction action, WalkChecks& checks)
+{
+    if (!VorlaEngine::Object::op_Implicit(rect))
+    {
+        return;
+    }
+    ComponentListPool::ListType* components = ComponentListPool::Get();
+    rect->GetComponents(VorlaEngine::Object::TypeOf<ILayoutController>(), components);
+    checks.StripDisabled(components);
+    if (components->Count() > 0)
+    {
+        for (int32_t i = 0; i < components->Count(); ++i)
+        {
+            if (checks.isSelfController((*components)[i]->AsObject()))
+            {
+                action((*components)[i]);
+            }
+        }
+        for (int32_t i = 0; i < components->Count(); ++i)
+        {
+            if (!checks.isSelfController((*components)[i]->AsObject()))
+            {
+                action((*components)[i]);
+            }
+        }
+        const int32_t childCount = rect->get_childCount();
+        for (int32_t i = 0; i < childCount; ++i)
+        {
+            Control(checks.AsRect(rect->GetChild(i)), action, checks);
+        }
+    }
+    ComponentListPool::Release(components);
+}
+
 void CalculateHorizontal(Component* component)
 {
     reinterpret_cast<ILayoutElement*>(component)->CalculateLayoutInputHorizontal();
@@ -59,6 +144,16 @@ bool HasEnabledComponent(RectTransform* rect, Managed::TypeObject* type)
     if (!VorlaEngine::Object::op_Implicit(rect))
     {
         return false;
+    }
+    // The first component of the type answers alone when there is none or it takes part in layout.
+    Component* first = rect->GetComponent(type);
+    if (first == nullptr)
+    {
+        return false;
+    }
+    if (LayoutUtility::IsEnabledForLayout(first))
+    {
+        return true;
     }
     ComponentListPool::ListType* components = ComponentListPool::Get();
     rect->GetComponents(type, components);
@@ -193,61 +288,14 @@ void LayoutRebuilder::Rebuild(CanvasUpdate executing)
 
 void LayoutRebuilder::PerformLayoutCalculation(RectTransform* rect, ComponentAction action)
 {
-    if (!VorlaEngine::Object::op_Implicit(rect))
-    {
-        return;
-    }
-    ComponentListPool::ListType* components = ComponentListPool::Get();
-    rect->GetComponents(VorlaEngine::Object::TypeOf<ILayoutElement>(), components);
-    StripDisabledBehavioursFromList(components);
-    if (components->Count() > 0)
-    {
-        const int32_t childCount = rect->get_childCount();
-        for (int32_t i = 0; i < childCount; ++i)
-        {
-            PerformLayoutCalculation(AsRect(rect->GetChild(i)), action);
-        }
-        for (int32_t i = 0; i < components->Count(); ++i)
-        {
-            action((*components)[i]);
-        }
-    }
-    ComponentListPool::Release(components);
+    WalkChecks checks;
+    Calculate(rect, action, checks);
 }
 
 void LayoutRebuilder::PerformLayoutControl(RectTransform* rect, ComponentAction action)
 {
-    if (!VorlaEngine::Object::op_Implicit(rect))
-    {
-        return;
-    }
-    ComponentListPool::ListType* components = ComponentListPool::Get();
-    rect->GetComponents(VorlaEngine::Object::TypeOf<ILayoutController>(), components);
-    StripDisabledBehavioursFromList(components);
-    if (components->Count() > 0)
-    {
-        const Managed::Class* selfController = Managed::ClassOf<ILayoutSelfController>();
-        for (int32_t i = 0; i < components->Count(); ++i)
-        {
-            if (Managed::IsInstanceOf((*components)[i]->AsObject(), selfController))
-            {
-                action((*components)[i]);
-            }
-        }
-        for (int32_t i = 0; i < components->Count(); ++i)
-        {
-            if (!Managed::IsInstanceOf((*components)[i]->AsObject(), selfController))
-            {
-                action((*components)[i]);
-            }
-        }
-        const int32_t childCount = rect->get_childCount();
-        for (int32_t i = 0; i < childCount; ++i)
-        {
-            PerformLayoutControl(AsRect(rect->GetChild(i)), action);
-        }
-    }
-    ComponentListPool::Release(components);
+    WalkChecks checks;
+    Control(rect, action, checks);
 }
 
 bool LayoutRebuilder::ValidLayoutGroup(RectTransform* parent)

@@ -5,6 +5,7 @@
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/UI/ComponentListPool.h"
+#include "ScriptAPI/UI/InstanceCheck.h"
 #include "ScriptAPI/UI/Layout/LayoutInterfaces.h"
 
 #include <limits>
@@ -46,7 +47,13 @@ float FlexibleHeight(ILayoutElement* e)
 
 bool LayoutUtility::IsEnabledForLayout(Component* component)
 {
-    if (!Managed::IsInstanceOf(component->AsObject(), Managed::ClassOf<Behaviour>()))
+    Detail::InstanceCheck isBehaviour(Managed::ClassOf<Behaviour>());
+    return IsEnabledForLayout(component, isBehaviour);
+}
+
+bool LayoutUtility::IsEnabledForLayout(Component* component, Detail::InstanceCheck& isBehaviour)
+{
+    if (!isBehaviour(component->AsObject()))
     {
         return true;
     }

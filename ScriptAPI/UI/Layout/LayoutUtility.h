@@ -14,6 +14,11 @@ namespace VorlaEngine::UI
 {
 struct ILayoutElement;
 
+namespace Detail
+{
+class InstanceCheck;
+} // namespace Detail
+
 struct LayoutUtility
 {
     using Property = float (*)(ILayoutElement* element);
@@ -37,5 +42,7 @@ struct LayoutUtility
 
     // A component that is a behaviour counts only while enabled and active and enabled.
     static bool IsEnabledForLayout(Component* component);
+    // The same, with `isBehaviour` answering whether the component is a behaviour.
+    static bool IsEnabledForLayout(Component* component, Detail::InstanceCheck& isBehaviour);
 };
 } // namespace VorlaEngine::UI

@@ -418,6 +418,17 @@ TEST_F(UILayout, MarksQueueTheTopmostEnabledGroupOnce)
     EXPECT_EQ(QueuedLayouts(), 0);
 }
 
+TEST_F(UILayout, ALaterEnabledControllerCountsWhenTheFirstIsDisabled)
+{
+    GameObject* loose = Panel(10, 10);
+    Add<HorizontalLayoutGroup>(loose)->set_enabled(false);
+    Add<ContentSizeFitter>(loose);
+    Frame();
+    ASSERT_EQ(QueuedLayouts(), 0);
+    LayoutRebuilder::MarkLayoutForRebuild(RectOf(loose));
+    EXPECT_EQ(QueuedLayouts(), 1);
+}
+
 TEST_F(UILayout, RebuildersComeBackToThePoolAndDrivenRectanglesAreMarkedAgain)
 {
     GameObject* panel = Panel(200, 50);
