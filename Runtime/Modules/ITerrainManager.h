@@ -4,6 +4,7 @@
 
 class Material;
 class Mesh;
+class Terrain;
 struct AABB;
 struct SceneNode;
 
@@ -31,4 +32,10 @@ public:
     virtual Material* GetTerrainMaterial(const Vorla::Component& /*terrain*/) const { return nullptr; }
 
     virtual Mesh* GetTerrainGIMesh(const Vorla::Component& /*terrain*/) const { return nullptr; }
+
+    // An enabled terrain in an active game object joins the manager's list; it leaves when
+    // disabled, deactivated or destroyed.
+    virtual void AddTerrain(Terrain& /*terrain*/) {}
+
+    virtual void RemoveTerrain(Terrain& /*terrain*/) {}
 };

@@ -46,7 +46,7 @@ void ExpectDefaults(const Terrain& terrain)
     EXPECT_EQ(terrain.neighbourPlusX.GetInstanceID(), 0);
     EXPECT_EQ(terrain.neighbourMinusZ.GetInstanceID(), 0);
     EXPECT_EQ(terrain.neighbourPlusZ.GetInstanceID(), 0);
-    EXPECT_EQ(terrain.GetGIQuadMesh(), nullptr);
+    EXPECT_EQ(terrain.FindGIQuadMesh(), nullptr);
 }
 
 TEST(TerrainComponent, ANewTerrainHoldsTheDefaultsAndAResetRestoresThemButKeepsItsAssets)
