@@ -221,10 +221,10 @@ bool TerrainData::HasUser(const Object* object) const
     return std::binary_search(m_Users.begin(), m_Users.end(), UserID(object));
 }
 
-void SetTerrainChangeHandler(int32_t terrainClassID, TerrainChangeHandler handler)
+TerrainChangeHandler SetTerrainChangeHandler(int32_t terrainClassID, TerrainChangeHandler handler)
 {
     g_TerrainClassID.store(terrainClassID, std::memory_order_relaxed);
-    g_ChangeHandler.store(handler, std::memory_order_release);
+    return g_ChangeHandler.exchange(handler, std::memory_order_acq_rel);
 }
 
 void TerrainData::NotifyUsers(int32_t flags)

@@ -33,9 +33,10 @@ class TerrainData;
 VORLA_PPTR_TYPE_STRING(TerrainData, "TerrainData")
 
 // The terrain component's change handler, which this library cannot call directly: installed at
-// start-up by the library that has the component, with the component's class id.
+// start-up by the library that has the component, with the component's class id. Answers the
+// handler it replaces.
 using TerrainChangeHandler = void (*)(Vorla::Component& terrain, int32_t flags);
-void SetTerrainChangeHandler(int32_t terrainClassID, TerrainChangeHandler handler);
+TerrainChangeHandler SetTerrainChangeHandler(int32_t terrainClassID, TerrainChangeHandler handler);
 
 // The asset one or more terrains are made of: heights, texture layers, details and trees. It keeps
 // the game objects that use it by instance id and tells them when its content changed and just
