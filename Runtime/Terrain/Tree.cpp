@@ -156,10 +156,9 @@ void Tree::OnWillRenderObject()
 bool Tree::UpdateSpeedTreeWind(SpeedTreeWindAsset& asset)
 {
     Renderer* renderer = FirstRenderer(*GetGameObjectPtr());
-    Material* material =
-        renderer->GetMaterialCount() > 0
-            ? dynamic_cast<Material*>(DereferenceInstanceID(renderer->GetMaterialReference(0).GetInstanceID()))
-            : nullptr;
+    Material* material = renderer->GetMaterialCount() > 0
+                             ? dynamic_cast<Material*>(DereferenceInstanceID(renderer->GetMaterial(0)))
+                             : nullptr;
     float quality = 0.0f;
     if (material == nullptr || !material->GetSavedFloat(g_WindQuality.Get(), quality) || quality == 0.0f)
     {
