@@ -126,9 +126,13 @@ void Terrain::Transfer(TransferT& transfer)
     Behaviour::Transfer(transfer);
 
     // The references are read into locals and handed to their setters, which move the user
-    // registration and the splat materials.
+    // registration and the splat materials; the remap sees the locals, so nothing is written back.
+    constexpr bool kIntoLocals = kIsReadingTransfer<TransferT> || std::is_same_v<TransferT, RemapTransfer>;
     PPtr<TerrainData> data = m_TerrainData;
-    transfer.Transfer(data, "m_TerrainData");
+    PPtr<Material> materialTemplate = m_MaterialTemplate;
+    PPtr<TerrainData>& dataField = kIntoLocals ? data : m_TerrainData;
+    PPtr<Material>& templateField = kIntoLocals ? materialTemplate : m_MaterialTemplate;
+    transfer.Transfer(dataField, "m_TerrainData");
     bool foundData = true;
     if constexpr (kChecked)
     {
@@ -157,8 +161,7 @@ void Terrain::Transfer(TransferT& transfer)
         m_LegacySpecular = ColorRGBA32(read.a, read.b, read.g, read.r);
     }
     transfer.Transfer(m_LegacyShininess, "m_LegacyShininess");
-    PPtr<Material> materialTemplate = m_MaterialTemplate;
-    transfer.Transfer(materialTemplate, "m_MaterialTemplate");
+    transfer.Transfer(templateField, "m_MaterialTemplate");
     bool foundTemplate = true;
     if constexpr (kChecked)
     {
@@ -583,6 +586,7 @@ TerrainCameraRenderers* Terrain::GetOrCreateCameraRenderers()
     record.detailRenderer = new DetailRenderer(m_TerrainData, position);
     record.lastUsedFrame = frame;
     CopyLightmapsTo(record);
+    cachedPosition = position;
     cameraRenderers.push_back(record);
     return &cameraRenderers.back();
 }

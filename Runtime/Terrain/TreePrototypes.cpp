@@ -22,6 +22,12 @@ namespace
 {
 constexpr HideFlags kCopyHideFlags = 61;
 
+// Kept whole on one line each, so that a search for the text finds it.
+// clang-format off
+constexpr const char kNotSoftOcclusion[] = "The tree %s must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting will not work correctly.";
+constexpr const char kOtherRendererKind[] = "The tree %s couldn't be instanced because one of its LODs contains renderer of type other than MeshRenderer and BillboardRenderer.";
+// clang-format on
+
 const CachedPropertyName g_Color("_Color");
 const CachedPropertyName g_Cutoff("_Cutoff");
 const CachedPropertyName g_HalfOverCutoff("_HalfOverCutoff");
@@ -158,9 +164,7 @@ bool TreeDatabase::Prototype::Set(PPtr<Vorla::GameObject> prefabReference, Terra
         {
             if (!SetMaterial(i, *materials[i]))
             {
-                Warn("The tree %s must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting will "
-                     "not work correctly.",
-                     object);
+                Warn(kNotSoftOcclusion, object);
             }
         }
         bounds = filterMesh->GetLocalAABB();
@@ -197,9 +201,7 @@ bool TreeDatabase::Prototype::Set(PPtr<Vorla::GameObject> prefabReference, Terra
                 }
                 else
                 {
-                    Warn("The tree %s couldn't be instanced because one of its LODs contains renderer of type other "
-                         "than MeshRenderer and BillboardRenderer.",
-                         object);
+                    Warn(kOtherRendererKind, object);
                     return false;
                 }
             }
