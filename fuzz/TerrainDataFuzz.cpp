@@ -6,17 +6,20 @@
 // vertices; a heightmap renderer builds its patch tree over it and looks up every patch's four side
 // neighbours (nothing is drawn). The splat resolutions must be refused or bounded; when
 // both are at most 64 the combined weights and both base maps are built (the references resolve to
-// nothing, so every layer is white).
+// nothing, so every layer is white). The detail prototypes are prepared and the first 16 detail
+// patches built in the three modes, within the vertex budget.
 //
 // Input: a mode byte (bits 0-1: 0 binary, 1 swapped, 2 checked, 3 checked of bytes in the other
 // order), then for the checked reads the tree patches of FuzzTreePatch.h, then the record's bytes.
 #include "FuzzRecordStream.h"
 #include "FuzzTreePatch.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Terrain/HeightmapRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Textures/Texture2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +179,38 @@ void AskRenderer(TerrainData& data)
         }
     }
 }
+
+// The detail work over what was read: layers past the prototypes go, prototypes are prepared (the
+// fuzzed references resolve to nothing) and the first 16 patches are built in every mode, never
+// over the vertex budget.
+void BuildDetails(TerrainData& data)
+{
+    DetailDatabase& details = data.GetDetailDatabase();
+    details.RemoveInvalidLayers();
+    details.RefreshPrototypes();
+    const Vector3f size = data.GetHeightmap().GetSize();
+    const int32_t side = std::max(details.m_PatchCount, 0);
+    int built = 0;
+    for (int32_t pz = 0; pz < side && built < 16; ++pz)
+    {
+        for (int32_t px = 0; px < side && built < 16; ++px, ++built)
+        {
+            for (int32_t mode = 0; mode < 3; ++mode)
+            {
+                Mesh* mesh = details.BuildPatchMesh(px, pz, mode, size, 1.0f);
+                if (mesh == nullptr)
+                {
+                    continue;
+                }
+                if (mesh->GetVertexCount() == 0 || mesh->GetVertexCount() > uint32_t(DetailDatabase::kMaxPatchVertices))
+                {
+                    Fail("a patch mesh is empty or over the vertex budget");
+                }
+                DeleteObjectNow(mesh);
+            }
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -199,6 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AskRenderer(*terrain);
     CheckSplats(terrain->GetSplatDatabase());
     terrain->CheckConsistency();
+    CheckSizes(*terrain);
+    BuildDetails(*terrain);
     CheckSizes(*terrain);
 
     const std::vector<uint8_t> written = WrittenFuzzRecord(*terrain);

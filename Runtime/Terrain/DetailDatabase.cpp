@@ -2,7 +2,28 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+std::atomic<const DetailDatabaseSteps*> g_DetailSteps{nullptr};
+
+const DetailDatabaseSteps* DetailSteps()
+{
+    return g_DetailSteps.load(std::memory_order_acquire);
+}
+} // namespace
+
+void SetDetailDatabaseSteps(const DetailDatabaseSteps* steps)
+{
+    g_DetailSteps.store(steps, std::memory_order_release);
+}
 
 template <class TransferT>
 void DetailPrototype::Transfer(TransferT& transfer)
@@ -36,6 +57,98 @@ DetailDatabase::DetailDatabase(TerrainData* owner, TreeDatabase* trees)
     : m_Owner(owner)
     , m_Trees(trees)
 {
+}
+
+DetailDatabase::~DetailDatabase() = default;
+
+void DetailDatabase::AwakeFromLoadThreaded()
+{
+    m_PrototypesDirty = true;
+    if (const DetailDatabaseSteps* steps = DetailSteps(); steps != nullptr && steps->awakeFromLoadThreaded != nullptr)
+    {
+        steps->awakeFromLoadThreaded(*this);
+    }
+}
+
+void DetailDatabase::AwakeFromLoad()
+{
+    if (const DetailDatabaseSteps* steps = DetailSteps(); steps != nullptr && steps->awakeFromLoad != nullptr)
+    {
+        steps->awakeFromLoad(*this);
+    }
+}
+
+void DetailDatabase::DestroyAtlas()
+{
+    if (const DetailDatabaseSteps* steps = DetailSteps(); steps != nullptr && steps->destroyAtlas != nullptr)
+    {
+        steps->destroyAtlas(*this);
+    }
+    m_PendingAtlasRects.reset();
+}
+
+void DetailDatabase::RemoveInvalidLayers()
+{
+    const size_t prototypes = m_DetailPrototypes.size();
+    const size_t cells = size_t(std::max(m_PatchSamples, 0)) * size_t(std::max(m_PatchSamples, 0));
+    bool removed[256] = {};
+    for (DetailPatch& patch : m_Patches)
+    {
+        size_t kept = 0;
+        for (size_t k = 0; k < patch.layerIndices.size(); ++k)
+        {
+            const uint8_t layer = patch.layerIndices[k];
+            if (layer >= prototypes)
+            {
+                removed[layer] = true;
+                continue;
+            }
+            if (kept != k)
+            {
+                patch.layerIndices[kept] = layer;
+                // The read checks promise cells counts a layer; a patch that breaks it keeps its counts.
+                if ((k + 1) * cells <= patch.numberOfObjects.size())
+                {
+                    std::copy_n(patch.numberOfObjects.begin() + k * cells, cells,
+                                patch.numberOfObjects.begin() + kept * cells);
+                }
+            }
+            ++kept;
+        }
+        if (kept != patch.layerIndices.size())
+        {
+            patch.layerIndices.resize_uninitialized(kept);
+            patch.numberOfObjects.resize_uninitialized(std::min(patch.numberOfObjects.size(), kept * cells));
+        }
+    }
+    const int32_t owner = m_Owner != nullptr ? m_Owner->GetInstanceID() : 0;
+    for (int32_t layer = 0; layer < 256; ++layer)
+    {
+        if (removed[layer])
+        {
+            ErrorStringObject(FormatString("Detail removed: invalid detail layer %d", layer).c_str(), owner);
+        }
+    }
+}
+
+bool DetailDatabase::IsPatchEmpty(int32_t px, int32_t pz) const
+{
+    if (px < 0 || pz < 0 || px >= m_PatchCount || pz >= m_PatchCount)
+    {
+        return true;
+    }
+    const size_t index = size_t(px) + size_t(pz) * size_t(m_PatchCount);
+    return index >= m_Patches.size() || m_Patches[index].numberOfObjects.empty();
+}
+
+bool DetailDatabase::IsPatchChanged(int32_t px, int32_t pz) const
+{
+    if (px < 0 || pz < 0 || px >= m_PatchCount || pz >= m_PatchCount)
+    {
+        return false;
+    }
+    const size_t index = size_t(px) + size_t(pz) * size_t(m_PatchCount);
+    return index < m_Patches.size() && m_Patches[index].dirty;
 }
 
 template <class TransferT>

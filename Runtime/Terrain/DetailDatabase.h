@@ -3,15 +3,33 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Random.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Terrain/TerrainTransfer.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class DetailDatabase;
+class Mesh;
 class TerrainData;
+class Texture2D;
 class TreeDatabase;
+
+// The prototype geometry, atlas and load work needs the mesh, renderer and texture classes, which
+// the terrain data's own library does not link: the library that has them installs these steps at
+// start-up. Without it the steps do nothing.
+struct DetailDatabaseSteps
+{
+    void (*awakeFromLoadThreaded)(DetailDatabase& database) = nullptr;
+    void (*awakeFromLoad)(DetailDatabase& database) = nullptr;
+    void (*destroyAtlas)(DetailDatabase& database) = nullptr;
+};
+
+void SetDetailDatabaseSteps(const DetailDatabaseSteps* steps);
 
 // One patch of detail cells: per layer present, m_PatchSamples^2 object counts (one byte a cell),
 // layer after layer. `dirty` drops the patch's cached renderers at the next refresh; never stored.
@@ -74,9 +92,18 @@ class DetailDatabase
 {
 public:
     static constexpr int32_t kMaxPatchSamples = 256;
+    static constexpr int32_t kMaxPatchVertices = 50000;
+    static constexpr int32_t kMaxAtlasSize = 2048;
+
+    enum RenderMode : int32_t
+    {
+        kBillboardGrass = 0,
+        kVertexLit = 1,
+        kWavingGrass = 2,
+    };
 
     DetailDatabase(TerrainData* owner, TreeDatabase* trees);
-    ~DetailDatabase() = default;
+    ~DetailDatabase();
 
     DetailDatabase(const DetailDatabase&) = delete;
     DetailDatabase& operator=(const DetailDatabase&) = delete;
@@ -86,15 +113,44 @@ public:
     template <class TransferT>
     void Transfer(TransferT& transfer);
 
-    // The steps the terrain data runs after a read, after a load, in its consistency check and
-    // before it is deleted.
-    void AwakeFromLoadThreaded() { m_PrototypesDirty = true; }
+    // The steps the terrain data runs after a read (loading thread: the atlas may be packed ahead
+    // when every texture it lists is loaded), after a load, in its consistency check and before it
+    // is deleted.
+    void AwakeFromLoadThreaded();
+    void AwakeFromLoad();
+    // Removes the layer entries whose prototype index is out of range, with their counts, and
+    // reports each removed index once, ascending.
+    void RemoveInvalidLayers();
+    void DestroyAtlas();
 
-    void AwakeFromLoad() {}
+    // Prepares every prototype's geometry and packs the atlas; a prototype that cannot give
+    // geometry is left empty without a message.
+    void RefreshPrototypes();
 
-    void RemoveInvalidLayers() {}
+    void UpdateIfChanged()
+    {
+        if (m_PrototypesDirty)
+        {
+            RefreshPrototypes();
+        }
+    }
 
-    void DestroyAtlas() {}
+    // Patches outside the grid count as empty and unchanged.
+    bool IsPatchEmpty(int32_t px, int32_t pz) const;
+    bool IsPatchChanged(int32_t px, int32_t pz) const;
+
+    // A new mesh (run-time id, owned by the caller) of patch (px, pz)'s objects of one render mode,
+    // at most kMaxPatchVertices vertices, in the terrain's local space; null when there are none.
+    // The same patch, counts and density always give the same mesh.
+    Mesh* BuildPatchMesh(int32_t px, int32_t pz, int32_t renderMode, const Vector3f& terrainSize, float density);
+
+    Texture2D* GetAtlasTexture() const { return m_AtlasTexture; }
+
+    // The atlas and its pending rectangles; only the loading thread's step and the steps' library
+    // set them.
+    Texture2D* m_AtlasTexture = nullptr;
+    std::unique_ptr<std::vector<Rectf>> m_PendingAtlasRects;
+    RandomGenerator m_Random{0};
 
     TerrainData* GetOwner() const { return m_Owner; }
 

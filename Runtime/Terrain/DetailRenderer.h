@@ -9,6 +9,7 @@
 
 class Camera;
 class Material;
+class MaterialPropertyBlock;
 class Mesh;
 class TerrainData;
 
@@ -67,12 +68,17 @@ public:
     // The cached mesh of patch (px, pz), null when none was built or the patch has nothing of the mode.
     Mesh* GetCachedMesh(int32_t mode, int32_t px, int32_t pz) const;
 
+    // The properties the last render handed a mode's renderers; empty before the first.
+    const MaterialPropertyBlock& GetProperties(int32_t mode) const;
+
     // Patch meshes built since construction (empty results included).
     int32_t GetBuildCount() const { return m_BuildCount; }
 
     struct Caches;
 
 private:
+    TerrainData* GetTerrainData() const;
+
     PPtr<TerrainData> m_TerrainData;
     Vector3f m_Position;
     Vector3f m_TerrainSize{0.0f, 0.0f, 0.0f};

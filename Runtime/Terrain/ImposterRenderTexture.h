@@ -68,6 +68,8 @@ public:
     const Matrix4x4f& GetCameraOrientationMatrix() const { return m_CameraMatrix; }
 
 private:
+    void Destroy();
+    void SwitchTo(bool mipmapped);
     void Render(float pitch, float yaw);
     void RenderPrototype(size_t index);
 

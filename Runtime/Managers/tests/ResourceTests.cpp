@@ -96,7 +96,7 @@ TEST(BuiltinResources, FixedLocalIdsAndTypedLookUps)
     manager.SetResolver(&ResolveForTest);
     InitializeBuiltinResources();
     EXPECT_TRUE(manager.IsInitialized());
-    EXPECT_EQ(manager.GetEntries().size(), 88u);
+    EXPECT_EQ(manager.GetEntries().size(), 91u);
 
     EXPECT_EQ(manager.GetResourceLocalID(texture2D, "Arial.ttf"), 10103);
     EXPECT_EQ(manager.GetResourceLocalID(font, "Arial.ttf"), 10102);
@@ -105,6 +105,7 @@ TEST(BuiltinResources, FixedLocalIdsAndTypedLookUps)
     EXPECT_EQ(manager.GetResourceLocalID(mesh, "icosphere.fbx"), 10211);
     EXPECT_EQ(manager.GetResourceLocalID(NameToClassID("Shader"), "GIDebug-UV1sAsPositions.shader"), 10793);
     EXPECT_EQ(manager.GetResourceLocalID(NameToClassID("Shader"), "Terrain-Specular-Base.shader"), 10807);
+    EXPECT_EQ(manager.GetResourceLocalID(NameToClassID("Shader"), "TerrainDetails-Vertexlit.shader"), 10810);
     EXPECT_EQ(manager.GetResource(texture2D, "Arial.ttf"), texture.get());
     EXPECT_EQ(manager.GetResource(font, "Arial.ttf"), arial.get());
 

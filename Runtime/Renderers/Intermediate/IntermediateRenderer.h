@@ -82,6 +82,16 @@ public:
     // mesh's submeshes becomes 0.
     void SetMesh(Mesh* mesh, int32_t submesh);
 
+    // Slot 0 the baked lightmap, 1 the real-time one; 0xFFFF is none. Other slots are ignored.
+    void SetLightmap(uint16_t index, const Vector4f& tilingOffset, int32_t slot)
+    {
+        if (slot == 0 || slot == 1)
+        {
+            m_LightmapIndex[slot] = index;
+            m_LightmapTilingOffset[slot] = tilingOffset;
+        }
+    }
+
     // Nothing without a mesh; else the custom properties, then the submesh with the pass's bindings.
     void Render(int32_t subset, const ShaderChannelBindings& channels) override;
 

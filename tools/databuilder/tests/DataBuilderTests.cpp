@@ -161,9 +161,9 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds thirty-three entries, the built-in shaders by the names in their texts.
+                // the record holds thirty-nine entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 33);
+                EXPECT_EQ(stored[0], 39);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
@@ -202,7 +202,13 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                                                            "Hidden/TerrainEngine/Splatmap/Standard-AddPass",
                                                            "Nature/Terrain/Specular",
                                                            "Hidden/TerrainEngine/Splatmap/Specular-AddPass",
-                                                           "Hidden/TerrainEngine/Splatmap/Specular-Base"}));
+                                                           "Hidden/TerrainEngine/Splatmap/Specular-Base",
+                                                           "Hidden/TerrainEngine/Details/WavingDoublePass",
+                                                           "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+                                                           "Hidden/TerrainEngine/Details/Vertexlit",
+                                                           "Nature/Soft Occlusion Bark",
+                                                           "Nature/Soft Occlusion Leaves",
+                                                           "Hidden/TerrainEngine/TreeImposter"}));
                 continue;
             }
             if (classID == GraphicsSettings::kClassID)
