@@ -23,6 +23,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "tools/databuilder/TerrainSamples.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,7 @@ protected:
     {
         m_PreviousManager = GetITerrainManager();
         SetITerrainManager(&m_Manager);
+        m_PreviousTime = GetManagerBySlot(kTimeManagerSlot);
         m_Time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
         SetManagerBySlot(kTimeManagerSlot, m_Time);
         m_Time->ResetTime(true);
@@ -206,7 +208,7 @@ protected:
                 }
             });
         SetITerrainManager(m_PreviousManager);
-        SetManagerBySlot(kTimeManagerSlot, nullptr);
+        SetManagerBySlot(kTimeManagerSlot, m_PreviousTime);
         DeleteObjectNow(m_Time);
     }
 
@@ -241,6 +243,7 @@ protected:
     CountingTerrainManager m_Manager;
     ITerrainManager* m_PreviousManager = nullptr;
     TimeManager* m_Time = nullptr;
+    GameManager* m_PreviousTime = nullptr;
     std::vector<TerrainData*> m_AllData;
     TerrainData* m_Data = nullptr;
     Vorla::GameObject* m_Object = nullptr;
