@@ -5,6 +5,7 @@
 class Material;
 class Mesh;
 class Object;
+class Terrain;
 struct AABB;
 struct SceneNode;
 struct Vector3f;
@@ -42,4 +43,10 @@ public:
     {
         return false;
     }
+
+    // An enabled terrain in an active game object joins the manager's list; it leaves when
+    // disabled, deactivated or destroyed.
+    virtual void AddTerrain(Terrain& /*terrain*/) {}
+
+    virtual void RemoveTerrain(Terrain& /*terrain*/) {}
 };

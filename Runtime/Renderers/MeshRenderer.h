@@ -35,6 +35,11 @@ public:
 
     bool CanBatch() const override { return !m_NoBatching; }
 
+    // Set while a tree's wind drives the renderer's property block: such a renderer is not batched.
+    bool GetTreeWind() const { return m_NoBatching; }
+
+    void SetTreeWind(bool on) { m_NoBatching = on; }
+
     void RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
                      const ShaderChannelBindings& channels) override;
     int32_t GetStaticBatchMeshID() const override;

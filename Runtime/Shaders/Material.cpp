@@ -706,6 +706,17 @@ void Material::SetComputeBuffer(FastPropertyName name, uint64_t bufferHandle)
     }
 }
 
+bool Material::GetSavedFloat(FastPropertyName name, float& value) const
+{
+    const auto found = m_SavedProperties.m_Floats.find(name);
+    if (found == m_SavedProperties.m_Floats.end())
+    {
+        return false;
+    }
+    value = found->second;
+    return true;
+}
+
 bool Material::HasProperty(FastPropertyName name)
 {
     BuildIfMissing();

@@ -135,6 +135,9 @@ public:
 
     const VorlaPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
 
+    // The stored float of the name, whatever the shader declares; false when none is stored.
+    bool GetSavedFloat(FastPropertyName name, float& value) const;
+
     VorlaPropertySheet& GetWritableSavedProperties() { return m_SavedProperties; }
 
     uint32_t GetShadowCasterHash() const { return m_ShadowCasterHash; }

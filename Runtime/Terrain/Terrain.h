@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -9,22 +10,22 @@
 
 #include <cstdint>
 
-class Camera;
+class DetailRenderer;
 class HeightmapRenderer;
 class Material;
 class Mesh;
 class SplatMaterials;
 class TerrainData;
-class TerrainDetailRenderer;
 class TreeRenderer;
 
-// The renderers a terrain keeps for one camera.
+// The renderers a terrain keeps for one camera, owned by the terrain. The camera is held by
+// instance id: a record whose camera no longer resolves has lost it.
 struct TerrainCameraRenderers
 {
-    Camera* camera = nullptr;
+    int32_t cameraID = 0;
     HeightmapRenderer* heightmapRenderer = nullptr;
-    TreeRenderer* treeRenderer = nullptr;
-    TerrainDetailRenderer* detailRenderer = nullptr;
+    TreeRenderer* treeRenderer = nullptr; // none until trees are drawn
+    DetailRenderer* detailRenderer = nullptr;
     int32_t lastUsedFrame = 0;
 };
 
@@ -35,6 +36,9 @@ class Terrain final : public Behaviour
 public:
     static constexpr int32_t kClassID = 218;
     static constexpr uint16_t kNoLightmap = 0xFFFF;
+    static constexpr int32_t kTransferVersion = 3;
+    // Records unused for more frames than this are destroyed on the next cull.
+    static constexpr uint32_t kCameraRecordMaxAge = 100;
 
     enum RenderFlags : int32_t
     {
@@ -52,13 +56,16 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
     void Reset() override;
     void ResetWithContext() override;
     void CleanupBeforeDelete() override;
 
-    void AddToUpdateLists() override {}
-
-    void RemoveFromUpdateLists() override {}
+    // Joins the terrain manager, makes the splat materials and becomes a user of the data.
+    void AddToUpdateLists() override;
+    // Undoes all of that and drops every camera record.
+    void RemoveFromUpdateLists() override;
 
     // Every setting and run-time value back to its default; deletes the quad mesh.
     void ResetToDefaults();
@@ -66,7 +73,49 @@ public:
     // The quad mesh the terrain owns, null until made; the terrain deletes it.
     void SetGIQuadMesh(Mesh* mesh) { giQuadMesh = mesh; }
 
-    Mesh* GetGIQuadMesh() const { return giQuadMesh; }
+    // The unit quad the GI meta pass draws the terrain with, made on first request.
+    Mesh* GetGIQuadMesh();
+
+    // The quad mesh when made, else null.
+    Mesh* FindGIQuadMesh() const { return giQuadMesh; }
+
+    // Nothing when equal; otherwise moves the user registration and drops every camera record.
+    void SetTerrainData(PPtr<TerrainData> data);
+    void SetMaterialTemplate(PPtr<Material> materialTemplate);
+
+    TerrainData* GetTerrainData() const;
+
+    // `which` 0 the baked index, 1 the real-time one. -1 is none; values past 65535 store none and
+    // report an error.
+    void SetLightmapIndex(int32_t value, int32_t which);
+    // Moves a baked index by `offset`; none stays none.
+    void ShiftLightmapIndex(int32_t offset);
+    void SetLightmapScaleOffset(int32_t which, const Vector4f& scaleOffset);
+    // The real-time vector is combined with "m_DynamicUVST".
+    Vector4f GetLightmapScaleOffset(int32_t which) const;
+
+    // 16 drops the changed detail patches at once, 8 drops every camera record, anything else waits
+    // for ApplyPendingChanges.
+    void OnTerrainChanged(int32_t flags);
+    // Before each camera's terrain pass.
+    void ApplyPendingChanges();
+
+    // The current camera's record, made when missing; null when the camera does not render the
+    // terrain's layer or there is no data.
+    TerrainCameraRenderers* GetOrCreateCameraRenderers();
+    // Never creates.
+    HeightmapRenderer* FindCameraHeightmapRenderer() const;
+    void ReleaseExpiredCameraRenderers();
+    void DestroyCameraRenderers();
+
+    Vector3f GetPosition() const;
+    AABB GetWorldBounds() const;
+
+    // The terrains beside this one, along minus x, plus x, minus z and plus z.
+    void SetNeighbours(PPtr<Terrain> minusX, PPtr<Terrain> plusX, PPtr<Terrain> minusZ, PPtr<Terrain> plusZ);
+
+    // The shader names of a material type: first pass, add pass, base map.
+    static const char* const* GetShaderSet(int32_t materialType);
 
     PPtr<TerrainData> m_TerrainData;
     float m_TreeDistance = 0.0f;
@@ -112,6 +161,9 @@ protected:
 
 private:
     void DeleteGIQuadMesh();
+    void DestroyCameraRecord(size_t index);
+    PPtr<Material> TemplateForSplats() const;
+    void CopyLightmapsTo(TerrainCameraRenderers& record) const;
 
     Mesh* giQuadMesh = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 TerrainData::TerrainData(MemLabelIdentifier label)
@@ -182,6 +183,9 @@ void TerrainData::CleanupBeforeDelete()
 
 namespace
 {
+std::atomic<TerrainChangeHandler> g_ChangeHandler{nullptr};
+std::atomic<int32_t> g_TerrainClassID{0};
+
 int32_t UserID(const Object* object)
 {
     return object != nullptr ? object->GetInstanceID() : 0;
@@ -217,14 +221,29 @@ bool TerrainData::HasUser(const Object* object) const
     return std::binary_search(m_Users.begin(), m_Users.end(), UserID(object));
 }
 
+TerrainChangeHandler SetTerrainChangeHandler(int32_t terrainClassID, TerrainChangeHandler handler)
+{
+    g_TerrainClassID.store(terrainClassID, std::memory_order_relaxed);
+    return g_ChangeHandler.exchange(handler, std::memory_order_acq_rel);
+}
+
 void TerrainData::NotifyUsers(int32_t flags)
 {
+    const TerrainChangeHandler handler = g_ChangeHandler.load(std::memory_order_acquire);
+    const int32_t terrainClassID = g_TerrainClassID.load(std::memory_order_relaxed);
     for (size_t i = 0; i < m_Users.size(); ++i)
     {
         auto* user = dynamic_cast<Vorla::GameObject*>(DereferenceInstanceID(m_Users[i]));
         if (user == nullptr)
         {
             continue;
+        }
+        if (handler != nullptr)
+        {
+            if (Vorla::Component* terrain = user->FindComponentDerivedFrom(terrainClassID))
+            {
+                handler(*terrain, flags);
+            }
         }
         MessageData data;
         data.SetInt(flags, kMessageParamInt);

@@ -11,8 +11,9 @@
 
 namespace Vorla
 {
+class Component;
 class GameObject;
-}
+} // namespace Vorla
 
 // The integer every "OnTerrainChanged" notice carries.
 namespace TerrainChangedFlags
@@ -27,6 +28,15 @@ enum : int32_t
     DataBeingDeleted = 256,
 };
 } // namespace TerrainChangedFlags
+
+class TerrainData;
+VORLA_PPTR_TYPE_STRING(TerrainData, "TerrainData")
+
+// The terrain component's change handler, which this library cannot call directly: installed at
+// start-up by the library that has the component, with the component's class id. Answers the
+// handler it replaces.
+using TerrainChangeHandler = void (*)(Vorla::Component& terrain, int32_t flags);
+TerrainChangeHandler SetTerrainChangeHandler(int32_t terrainClassID, TerrainChangeHandler handler);
 
 // The asset one or more terrains are made of: heights, texture layers, details and trees. It keeps
 // the game objects that use it by instance id and tells them when its content changed and just
@@ -80,7 +90,8 @@ public:
     // Ascending ids, no duplicates.
     const dynamic_array<int32_t>& GetUsers() const { return m_Users; }
 
-    // Tells every user that still exists, in ascending id order, with "OnTerrainChanged". Handlers
+    // Tells every user that still exists, in ascending id order: its terrain component's change
+    // handler, then "OnTerrainChanged" to its components. Handlers
     // must not add or remove users of this data.
     void NotifyUsers(int32_t flags);
 

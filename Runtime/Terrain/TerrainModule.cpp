@@ -1,9 +1,9 @@
-// The module's registration: its classes replace the class table's stand-ins. The wind-zone list and
+// The module's registration: its classes replace the class table's stand-ins (the terrain and tree
+// components register beside their renderers, TerrainComponents.cpp). The wind-zone list and
 // its records' source come and go with the start-up callbacks (WindZone.cpp).
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Modules/EngineModules.h"
-#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Wind/SpeedTreeWindAsset.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
@@ -20,9 +20,6 @@ void RegisterTerrainClasses()
     RegisterClassImplementation(
         TerrainData::kClassID, ClassImplementation{&TerrainData::CreateInstance, int32_t(sizeof(TerrainData)),
                                                    &TerrainData::InitializeClass, nullptr, &TerrainData::CleanupClass});
-    RegisterClassImplementation(
-        Terrain::kClassID,
-        ClassImplementation{&Terrain::CreateInstance, int32_t(sizeof(Terrain)), nullptr, nullptr, nullptr});
 }
 
 namespace

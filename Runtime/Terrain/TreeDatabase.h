@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Terrain/TerrainTransfer.h"
 
@@ -12,6 +13,17 @@
 
 class Material;
 class TerrainData;
+class TreeDatabase;
+
+// The prototype set-up needs prefabs, renderers and materials, which the terrain data's library
+// does not link: the library that has them installs this step at start-up. Without it every
+// prototype stays unusable.
+struct TreeDatabaseSteps
+{
+    bool (*setPrototype)(TreeDatabase& database, size_t index) = nullptr;
+};
+
+void SetTreeDatabaseSteps(const TreeDatabaseSteps* steps);
 
 // A placed tree. `sortDistance` is the tree renderer's sort key, never stored.
 struct TreeInstance
@@ -93,6 +105,13 @@ public:
         // Destroys the owned materials and leaves their slots empty.
         void DestroyMaterials();
 
+        // Classifies and measures the prefab and makes the material copies; false (with a report)
+        // when the prefab cannot be drawn as a tree, the prototype then being partly filled.
+        bool Set(PPtr<Vorla::GameObject> prefabReference, TerrainData& terrainData, float bend);
+        // The copy and billboard material of slot `index`; false when the material's shader has no
+        // billboard dependency (the copies stay). Indices outside the arrays are ignored.
+        bool SetMaterial(size_t index, Material& material);
+
         int32_t prefab = 0;
         int32_t kind = kUnusable;
         int32_t lodGroup = 0;
@@ -116,14 +135,19 @@ public:
     TreeDatabase(const TreeDatabase&) = delete;
     TreeDatabase& operator=(const TreeDatabase&) = delete;
 
-    // After the terrain data is loaded; ends by telling its users that everything changed.
+    // After the terrain data is loaded: one run-time prototype per tree prototype, then the data's
+    // users are told that everything changed.
     void RefreshPrototypes();
 
-    // From the terrain data's consistency check.
-    void ValidateTrees() {}
+    // Clamps the positions into the terrain and removes trees whose prototype index does not exist,
+    // reporting each removed index once, in ascending order.
+    void ValidateTrees();
 
     // Before the terrain data is deleted: the prototypes' run-time objects go.
-    void Cleanup() {}
+    void Cleanup();
+
+    // The run-time prototype of an instance; null when its index lies outside the prototypes.
+    const Prototype* FindPrototype(const TreeInstance& instance) const;
 
     TerrainData* GetOwner() const { return m_Owner; }
 
@@ -134,3 +158,8 @@ public:
 private:
     TerrainData* m_Owner;
 };
+
+// Places one tree: LOD trees turn about world y by the instance's rotation, mesh trees do not; the
+// scale is (width, height, width).
+Matrix4x4f GetTreeInstanceMatrix(const TreeDatabase::Prototype& prototype, const Vector3f& worldPosition,
+                                 const TreeInstance& instance);

@@ -16,6 +16,7 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace
 {
@@ -97,7 +99,8 @@ Texture2D* MakeAlphamap(const TerrainRecipe& recipe, TerrainSampleContent& conte
     return texture;
 }
 
-// A trunk box 2 m high under a crown of eight faces reaching 5 m.
+// A trunk box 2 m high (submesh 0, the bark) under a crown of eight faces reaching 5 m (submesh 1,
+// the leaves).
 Mesh* MakeTreeMesh(TerrainSampleContent& content)
 {
     Mesh* mesh = MakeNamedMesh("Sample Tree Mesh", content.assets);
@@ -110,12 +113,12 @@ Mesh* MakeTreeMesh(TerrainSampleContent& content)
         {-t, 0, -t}, {t, 0, -t},   {t, 0, t},    {-t, 0, t},   {-t, 2, -t},   {t, 2, -t},    {t, 2, t},
         {-t, 2, t},  {0, 1.5f, 0}, {1.5f, 3, 0}, {0, 3, 1.5f}, {-1.5f, 3, 0}, {0, 3, -1.5f}, {0, 5, 0},
     };
-    const uint16_t triangles[] = {
-        0, 4, 5,  0, 5,  1, 1, 5,  6,  1, 6,  2,  2,  6,  7, 2,  7, 3,  3,  7,  4,  3,  4,  0,  // trunk sides
-        8, 9, 12, 8, 10, 9, 8, 11, 10, 8, 12, 11, 13, 12, 9, 13, 9, 10, 13, 10, 11, 13, 11, 12, // crown
-    };
+    const uint16_t trunk[] = {0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+    const uint16_t crown[] = {8, 9, 12, 8, 10, 9, 8, 11, 10, 8, 12, 11, 13, 12, 9, 13, 9, 10, 13, 10, 11, 13, 11, 12};
     mesh->SetVertices(positions, 14);
-    mesh->SetTriangles(triangles, uint32_t(sizeof(triangles) / sizeof(triangles[0])), 0, kMeshTopologyTriangles);
+    mesh->SetSubMeshCount(2, false);
+    mesh->SetTriangles(trunk, uint32_t(std::size(trunk)), 0, kMeshTopologyTriangles);
+    mesh->SetTriangles(crown, uint32_t(std::size(crown)), 1, kMeshTopologyTriangles);
     mesh->RecalculateBounds();
     return mesh;
 }
@@ -141,7 +144,25 @@ bool MakeTerrainSampleContent(TerrainSampleContent& content)
     {
         return false;
     }
-    Material* bark = MakeBareMaterial(*standard, "Sample Tree", content.assets);
+    // The imposter first: the tree shaders name it as their billboard shader.
+    Shader* imposter =
+        MakeStoredShader("TerrainEngine-TreeImposter.shader", "Hidden/TerrainEngine/TreeImposter", content.assets);
+    Shader* barkShader =
+        MakeStoredShader("Nature-SoftOcclusionBark.shader", "Nature/Soft Occlusion Bark", content.assets);
+    Shader* leavesShader =
+        MakeStoredShader("Nature-SoftOcclusionLeaves.shader", "Nature/Soft Occlusion Leaves", content.assets);
+    if (imposter == nullptr || barkShader == nullptr || leavesShader == nullptr)
+    {
+        return false;
+    }
+    // Stored shaders find their dependencies in the list they carry.
+    for (Shader* tree : {barkShader, leavesShader})
+    {
+        tree->GetDependencies() = {imposter->GetInstanceID()};
+        tree->SetShaderIsBaked(true);
+    }
+    Material* bark = MakeBareMaterial(*barkShader, "Sample Tree Bark", content.assets);
+    Material* leaves = MakeBareMaterial(*leavesShader, "Sample Tree Leaves", content.assets);
     Material* stone = MakeBareMaterial(*standard, "Sample Sphere", content.assets);
     Mesh* treeMesh = MakeTreeMesh(content);
     Mesh* sphereMesh = MakeNamedMesh("Sample Sphere", content.assets);
@@ -149,8 +170,8 @@ bool MakeTerrainSampleContent(TerrainSampleContent& content)
                                    ColorRGBAf(0.3f, 0.65f, 0.2f, 1.0f), content);
     Texture2D* rock = MakeTexture(kSplatTextureSide, "Sample Rock", ColorRGBAf(0.45f, 0.42f, 0.4f, 1.0f),
                                   ColorRGBAf(0.6f, 0.58f, 0.55f, 1.0f), content);
-    if (bark == nullptr || stone == nullptr || treeMesh == nullptr || sphereMesh == nullptr || grass == nullptr ||
-        rock == nullptr)
+    if (bark == nullptr || leaves == nullptr || stone == nullptr || treeMesh == nullptr || sphereMesh == nullptr ||
+        grass == nullptr || rock == nullptr)
     {
         ErrorString("Data builder: the terrain sample's assets could not be made");
         return false;
@@ -170,8 +191,9 @@ bool MakeTerrainSampleContent(TerrainSampleContent& content)
         return false;
     }
     treeFilter->SetSharedMesh(PPtr<Mesh>(treeMesh->GetInstanceID()));
-    treeRenderer->SetMaterialCount(1);
+    treeRenderer->SetMaterialCount(2);
     treeRenderer->SetMaterial(0, PPtr<Material>(bark->GetInstanceID()));
+    treeRenderer->SetMaterial(1, PPtr<Material>(leaves->GetInstanceID()));
 
     TerrainRecipe recipe = TerrainSampleRecipe();
     Texture2D* alphamap = MakeAlphamap(recipe, content);
@@ -203,8 +225,20 @@ bool MakeTerrainSampleContent(TerrainSampleContent& content)
     Vorla::GameObject& windObject = CreateGameObjectWithComponents("Wind Zone", "Transform", "WindZone", nullptr);
     sceneObjects.push_back(&windObject);
     auto* wind = dynamic_cast<WindZone*>(windObject.FindComponentOfExactClass(WindZone::kClassID));
-    Vorla::GameObject& terrainObject = CreateGameObjectWithComponents("Terrain", "Transform", nullptr);
+    // Stored active but not woken, as the spheres below: the builder makes no splat materials.
+    Vorla::GameObject& terrainObject =
+        NewGameObjectWithComponents("Terrain", false, HideFlags(0), "Transform", "Terrain", nullptr);
+    terrainObject.SetPersistentBit(true);
+    terrainObject.Activate();
+    terrainObject.SetPersistentBit(false);
     sceneObjects.push_back(&terrainObject);
+    auto* terrain = dynamic_cast<Terrain*>(terrainObject.FindComponentOfExactClass(Terrain::kClassID));
+    if (terrain == nullptr)
+    {
+        ErrorString("Data builder: the terrain sample's terrain could not be made");
+        return false;
+    }
+    terrain->SetTerrainData(PPtr<TerrainData>(content.terrain->GetInstanceID()));
     bool spheresMade = true;
     const std::vector<Vector3f> hollows = TerrainSampleHollows();
     for (size_t i = 0; i < hollows.size(); ++i)

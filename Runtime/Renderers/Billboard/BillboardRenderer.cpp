@@ -207,7 +207,7 @@ void BillboardRenderer::DrawInstance(const ShaderChannelBindings& channels, bool
     // The shader turns the outline by the angle; the world matrix carries position and scale.
     static const CachedPropertyName instanceData("_InstanceData");
     MaterialPropertyBlock instance;
-    instance.AddPropertyVector(instanceData.Get(), Vector4f(1.0f, 1.0f, m_Angle, m_Fourth));
+    instance.AddPropertyVector(instanceData.Get(), Vector4f(1.0f, 1.0f, m_Angle, m_BillboardWind));
     ApplyPropertyBlock(instance);
     DrawMeshWithChannelBindings(channels, *m_Mesh, 0, nullptr);
 }
@@ -267,7 +267,7 @@ void BillboardRenderer::RenderBatch(const BatchRenderObject* objects, int32_t co
                     const Vector3f position = objects[i].worldMatrix.GetPosition();
                     const float values[3] = {position.x, position.y, position.z};
                     batching->AddInstance(renderer.m_Billboard.GetInstanceID(), values, renderer.m_ScaleX,
-                                          renderer.m_ScaleY, renderer.m_Angle, renderer.m_Fourth);
+                                          renderer.m_ScaleY, renderer.m_Angle, renderer.m_BillboardWind);
                 }
                 batching->EndBatch();
             }

@@ -79,6 +79,11 @@ public:
     // Radians, 0 to 2 pi.
     float GetAngle() const { return m_Angle; }
 
+    // The tree wind's billboard value, handed to the shader beside the angle.
+    float GetBillboardWind() const { return m_BillboardWind; }
+
+    void SetBillboardWind(float value) { m_BillboardWind = value; }
+
 protected:
     ~BillboardRenderer() override;
 
@@ -97,5 +102,5 @@ private:
     float m_ScaleX = 1.0f;
     float m_ScaleY = 1.0f;
     float m_Angle = 0.0f;
-    float m_Fourth = 0.0f;
+    float m_BillboardWind = 0.0f;
 };

@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/SerializedReference.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -64,6 +65,32 @@ public:
     int32_t SerializedReferenceToInstanceID(int32_t fileID, int64_t pathID) override
     {
         return fileID == 0 ? int32_t(pathID) : -1;
+    }
+
+private:
+    SerializedReferenceTranslator* m_Previous;
+};
+
+// References into the first external file become their path ids; all others -1.
+class FirstExternalTranslator final : public SerializedReferenceTranslator
+{
+public:
+    FirstExternalTranslator()
+        : m_Previous(SetSerializedReferenceTranslator(this))
+    {
+    }
+
+    ~FirstExternalTranslator() override { SetSerializedReferenceTranslator(m_Previous); }
+
+    void InstanceIDToSerializedReference(int32_t instanceID, int32_t& fileID, int64_t& pathID) override
+    {
+        fileID = 1;
+        pathID = instanceID;
+    }
+
+    int32_t SerializedReferenceToInstanceID(int32_t fileID, int64_t pathID) override
+    {
+        return fileID == 1 ? int32_t(pathID) : -1;
     }
 
 private:
@@ -190,6 +217,39 @@ TEST_F(TerrainSampleFile, HoldsTheRecipesTerrain)
                                                [&](auto& t) { read->Transfer_BinaryRead(t); });
     }
     EXPECT_STREQ(read->GetName(), "Terrain Sample");
+
+    // The scene's terrain object places this data with the component's defaults.
+    {
+        std::ifstream sceneIn(std::string(folder) + "/mainData", std::ios::binary);
+        ASSERT_TRUE(sceneIn.good());
+        std::vector<uint8_t> sceneBytes((std::istreambuf_iterator<char>(sceneIn)), std::istreambuf_iterator<char>());
+        SerializedFilePtr scene(new SerializedFile());
+        ASSERT_TRUE(scene->InitWithReader(std::make_unique<MemoryCacherRead>(sceneBytes, 256, "scene"), nullptr, 0));
+        std::vector<int64_t> sceneIDs;
+        scene->ListObjectIDs(sceneIDs);
+        std::vector<int64_t> terrains;
+        for (int64_t id : sceneIDs)
+        {
+            if (scene->GetClassID(id) == Terrain::kClassID)
+            {
+                terrains.push_back(id);
+            }
+        }
+        ASSERT_EQ(terrains.size(), 1u);
+        std::vector<uint8_t> terrainBytes;
+        ASSERT_TRUE(scene->ReadObjectBytes(terrains[0], terrainBytes));
+        auto* terrain = static_cast<Terrain*>(CreateObjectByClassID(Terrain::kClassID, 0, kMemBaseObject));
+        {
+            FirstExternalTranslator translator;
+            TransferTest::Read<BinaryReadTransfer>(terrainBytes, kReadWriteFromSerializedFile,
+                                                   [&](auto& t) { terrain->Transfer_BinaryRead(t); });
+        }
+        EXPECT_EQ(terrain->m_TerrainData.GetInstanceID(), int32_t(terrainID));
+        EXPECT_EQ(terrain->m_TreeDistance, 5000.0f);
+        EXPECT_EQ(terrain->m_MaterialType, 0);
+        EXPECT_EQ(terrain->m_LightmapIndex, Terrain::kNoLightmap);
+        DeleteObjectNow(terrain);
+    }
 
     const Heightmap& map = read->GetHeightmap();
     const Heightmap& want = expected->GetHeightmap();

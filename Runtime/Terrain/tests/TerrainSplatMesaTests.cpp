@@ -57,6 +57,9 @@ const char* const kShaderFiles[][2] = {
     {"Terrain-Diffuse.shader", "Nature/Terrain/Diffuse"},
     {"Terrain-Standard.shader", "Nature/Terrain/Standard"},
     {"Terrain-Specular.shader", "Nature/Terrain/Specular"},
+    {"TerrainEngine-TreeImposter.shader", "Hidden/TerrainEngine/TreeImposter"},
+    {"Nature-SoftOcclusionBark.shader", "Nature/Soft Occlusion Bark"},
+    {"Nature-SoftOcclusionLeaves.shader", "Nature/Soft Occlusion Leaves"},
 };
 const char* const kDiffuseNames[3] = {"Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass",
                                       "Diffuse"};
@@ -221,6 +224,33 @@ protected:
     std::unique_ptr<SplatMaterials> m_Materials;
 };
 } // namespace
+
+TEST_F(TerrainSplatMesaTest, TheTreeShadersNameTheImposterAsTheirBillboardShader)
+{
+    EXPECT_EQ(LoadShaders(), "");
+    Shader* imposter = nullptr;
+    std::vector<Shader*> trees;
+    for (Object* object : m_Objects)
+    {
+        if (auto* shader = dynamic_cast<Shader*>(object))
+        {
+            if (std::strcmp(shader->GetName(), "Hidden/TerrainEngine/TreeImposter") == 0)
+            {
+                imposter = shader;
+            }
+            else if (std::strncmp(shader->GetName(), "Nature/Soft Occlusion", 21) == 0)
+            {
+                trees.push_back(shader);
+            }
+        }
+    }
+    ASSERT_NE(imposter, nullptr);
+    ASSERT_EQ(trees.size(), 2u);
+    for (Shader* tree : trees)
+    {
+        EXPECT_EQ(tree->FindDependencyShader("BillboardShader"), imposter) << tree->GetName();
+    }
+}
 
 TEST_F(TerrainSplatMesaTest, EachLayerShowsItsColourWhereTheAlphamapPaintsIt)
 {
