@@ -120,19 +120,17 @@ private:
         Batch* batch = nullptr;
         const ShaderChannelBindings* channels = nullptr;
         std::vector<BatchInstanceData> instances;
-        int32_t vertexTotal = 0;
-        int32_t indexTotal = 0;
-        // The slot and counts of the asset of the last instance taken; slot -1 for none.
+        // The slot of the asset of the last instance taken; -1 for none.
         int32_t lastAssetID = 0;
         int32_t lastSlot = -1;
-        int32_t lastVertexCount = 0;
-        int32_t lastIndexCount = 0;
         // The batch's slots as BeginBatch found them, side by side for the search of each
         // instance's asset; slotCount of them are filled.
         int32_t slotCount = 0;
         int32_t slotAssetIDs[kBillboardBatchSlots] = {};
         int32_t slotVertexCounts[kBillboardBatchSlots] = {};
         int32_t slotIndexCounts[kBillboardBatchSlots] = {};
+        // The instances taken for each slot, which give the batch's vertex and index totals.
+        int32_t slotInstanceCounts[kBillboardBatchSlots] = {};
         bool slotFilled[kBillboardBatchSlots] = {};
     };
 
