@@ -95,6 +95,8 @@ VertexChannelLayout BillboardBatchLayout()
 
 constexpr uint32_t kBillboardBatchChannelMask = 29;
 
+constexpr size_t kRefreshKeysKept = 32;
+
 void DestroyEntryMesh(BillboardBatchManager::Entry& entry)
 {
     if (entry.mesh != nullptr)
@@ -506,11 +508,36 @@ void BillboardBatchManager::PrepareForCamera(uint32_t cullingMask, const Matrix4
 void BillboardBatchManager::Refresh()
 {
     const bool faceCameraPosition = GetBillboardFaceCameraSetting();
+    m_RefreshKeys.clear();
     for (auto& [assetID, entry] : m_Entries)
     {
         RefreshEntry(entry, faceCameraPosition);
     }
+    m_RefreshKeys.clear();
     m_FaceCameraPosition = faceCameraPosition;
+}
+
+uint32_t BillboardBatchManager::RefreshKeyOf(Material* material)
+{
+    if (material == nullptr)
+    {
+        return 0;
+    }
+    const int32_t id = material->GetInstanceID();
+    for (const auto& [keyedID, key] : m_RefreshKeys)
+    {
+        if (keyedID == id)
+        {
+            return key;
+        }
+    }
+    const uint32_t key = ComputeBillboardMaterialKey(material);
+    // Scenes of many materials key the rest each time rather than search a long list.
+    if (m_RefreshKeys.size() < kRefreshKeysKept)
+    {
+        m_RefreshKeys.emplace_back(id, key);
+    }
+    return key;
 }
 
 void BillboardBatchManager::RefreshEntry(Entry& entry, bool faceCameraPosition)
@@ -530,7 +557,7 @@ void BillboardBatchManager::RefreshEntry(Entry& entry, bool faceCameraPosition)
         return;
     }
     Batch& batch = *entry.batch;
-    const uint32_t key = ComputeBillboardMaterialKey(ResolveMaterial(asset->GetMaterial().GetInstanceID()));
+    const uint32_t key = RefreshKeyOf(ResolveMaterial(asset->GetMaterial().GetInstanceID()));
     if (key != batch.key || faceCameraPosition != m_FaceCameraPosition)
     {
         if (batch.SlotsInUse() > 1)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class BillboardAsset;
@@ -113,6 +114,9 @@ private:
     static uint32_t ComputeGeometryHash(const BillboardAsset& asset);
     static void CopyAssetData(Entry& entry, const BillboardAsset& asset);
     void RefreshEntry(Entry& entry, bool faceCameraPosition);
+    // The key of a source material, worked out once per refresh: the keying leaves the material as
+    // keying it again would, and nothing else in a refresh writes a source material.
+    uint32_t RefreshKeyOf(Material* material);
     void ReassignEntry(Entry& entry);
 
     struct Collector
@@ -134,6 +138,8 @@ private:
         bool slotFilled[kBillboardBatchSlots] = {};
     };
 
+    // The source materials keyed in the current refresh, by instance id, and their keys.
+    std::vector<std::pair<int32_t, uint32_t>> m_RefreshKeys;
     std::map<int32_t, Entry> m_Entries;
     Collector m_Collector;
     std::vector<std::unique_ptr<Batch>> m_Batches;
