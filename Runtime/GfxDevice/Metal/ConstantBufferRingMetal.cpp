@@ -179,11 +179,14 @@ void MetalLayOutConstantBlock(const int32_t sizes[6])
     ConstantBufferRingMetal& ring = gRing;
     ring.forwardPending = false;
     ring.writeOffset += ring.blockSize;
+    // Plain values rather than std::max: a reference to its zero kept the sum going through memory.
     int32_t blockSize = 0;
     for (int32_t stage = 0; stage < 6; ++stage)
     {
-        ring.stageOffsets[stage] = sizes[stage] >= 0 ? blockSize : 0;
-        blockSize += std::max(sizes[stage], 0);
+        const int32_t size = sizes[stage];
+        const bool reserved = size >= 0;
+        ring.stageOffsets[stage] = reserved ? blockSize : 0;
+        blockSize += reserved ? size : 0;
     }
     ring.blockSize = (blockSize + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
     if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)

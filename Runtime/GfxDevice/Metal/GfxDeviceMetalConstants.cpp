@@ -65,7 +65,8 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
             const auto& buffers = stages[i].parameters->GetConstantBuffers();
             if (!buffers.empty())
             {
-                sizes[i] = std::max(buffers.front().size, 0);
+                const int32_t size = buffers.front().size;
+                sizes[i] = size > 0 ? size : 0;
                 total += sizes[i];
             }
         }

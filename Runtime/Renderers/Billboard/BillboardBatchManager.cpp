@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -94,6 +95,8 @@ VertexChannelLayout BillboardBatchLayout()
 
 constexpr uint32_t kBillboardBatchChannelMask = 29;
 
+constexpr size_t kRefreshKeysKept = 32;
+
 void DestroyEntryMesh(BillboardBatchManager::Entry& entry)
 {
     if (entry.mesh != nullptr)
@@ -101,6 +104,30 @@ void DestroyEntryMesh(BillboardBatchManager::Entry& entry)
         DeleteObjectNow(entry.mesh);
         entry.mesh = nullptr;
     }
+}
+
+template <typename A, typename B>
+bool SameBytes(const A& a, const B& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0);
+}
+
+bool SameFloatBytes(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+// Whether the entry's copy holds the bytes the asset's appearance and geometry hashes are made of.
+bool SameAppearance(const BillboardBatchManager::Entry& entry, const BillboardAsset& asset)
+{
+    return SameFloatBytes(entry.width, asset.GetWidth()) && SameFloatBytes(entry.height, asset.GetHeight()) &&
+           SameFloatBytes(entry.bottom, asset.GetBottom()) &&
+           SameBytes(entry.imageTexCoords, asset.GetImageTexCoords()) && SameBytes(entry.rotated, asset.GetRotated());
+}
+
+bool SameGeometry(const BillboardBatchManager::Entry& entry, const BillboardAsset& asset)
+{
+    return SameBytes(entry.vertices, asset.GetVertices()) && SameBytes(entry.indices, asset.GetIndices());
 }
 
 int32_t SlotOf(const BillboardBatchManager::Entry& entry)
@@ -481,11 +508,36 @@ void BillboardBatchManager::PrepareForCamera(uint32_t cullingMask, const Matrix4
 void BillboardBatchManager::Refresh()
 {
     const bool faceCameraPosition = GetBillboardFaceCameraSetting();
+    m_RefreshKeys.clear();
     for (auto& [assetID, entry] : m_Entries)
     {
         RefreshEntry(entry, faceCameraPosition);
     }
+    m_RefreshKeys.clear();
     m_FaceCameraPosition = faceCameraPosition;
+}
+
+uint32_t BillboardBatchManager::RefreshKeyOf(Material* material)
+{
+    if (material == nullptr)
+    {
+        return 0;
+    }
+    const int32_t id = material->GetInstanceID();
+    for (const auto& [keyedID, key] : m_RefreshKeys)
+    {
+        if (keyedID == id)
+        {
+            return key;
+        }
+    }
+    const uint32_t key = ComputeBillboardMaterialKey(material);
+    // Scenes of many materials key the rest each time rather than search a long list.
+    if (m_RefreshKeys.size() < kRefreshKeysKept)
+    {
+        m_RefreshKeys.emplace_back(id, key);
+    }
+    return key;
 }
 
 void BillboardBatchManager::RefreshEntry(Entry& entry, bool faceCameraPosition)
@@ -505,7 +557,7 @@ void BillboardBatchManager::RefreshEntry(Entry& entry, bool faceCameraPosition)
         return;
     }
     Batch& batch = *entry.batch;
-    const uint32_t key = ComputeBillboardMaterialKey(ResolveMaterial(asset->GetMaterial().GetInstanceID()));
+    const uint32_t key = RefreshKeyOf(ResolveMaterial(asset->GetMaterial().GetInstanceID()));
     if (key != batch.key || faceCameraPosition != m_FaceCameraPosition)
     {
         if (batch.SlotsInUse() > 1)
@@ -524,8 +576,11 @@ void BillboardBatchManager::RefreshEntry(Entry& entry, bool faceCameraPosition)
         ReassignEntry(entry);
         return;
     }
-    const uint32_t appearanceHash = ComputeAppearanceHash(*asset);
-    const uint32_t geometryHash = ComputeGeometryHash(*asset);
+    // The hashes are only worked out when the asset's bytes differ from the entry's copy: equal
+    // bytes give the stored hash.
+    const uint32_t appearanceHash =
+        SameAppearance(entry, *asset) ? entry.appearanceHash : ComputeAppearanceHash(*asset);
+    const uint32_t geometryHash = SameGeometry(entry, *asset) ? entry.geometryHash : ComputeGeometryHash(*asset);
     const bool appearanceChanged = appearanceHash != entry.appearanceHash;
     const bool geometryChanged = geometryHash != entry.geometryHash;
     if (appearanceChanged)
@@ -648,18 +703,17 @@ bool BillboardBatchManager::BeginBatch(Material* material, const ShaderChannelBi
     }
     m_Collector.channels = &channels;
     m_Collector.instances.clear();
-    m_Collector.vertexTotal = 0;
-    m_Collector.indexTotal = 0;
     m_Collector.lastSlot = -1;
     const std::vector<Entry*>& slots = m_Collector.batch->slots;
     m_Collector.slotCount = int32_t(std::min(slots.size(), size_t(kBillboardBatchSlots)));
-    for (int32_t slot = 0; slot < m_Collector.slotCount; ++slot)
+    for (int32_t slot = 0; slot < kBillboardBatchSlots; ++slot)
     {
-        const Entry* entry = slots[size_t(slot)];
+        const Entry* entry = slot < m_Collector.slotCount ? slots[size_t(slot)] : nullptr;
         m_Collector.slotFilled[slot] = entry != nullptr;
         m_Collector.slotAssetIDs[slot] = entry != nullptr ? entry->assetID : 0;
         m_Collector.slotVertexCounts[slot] = entry != nullptr ? int32_t(entry->vertices.size()) : 0;
         m_Collector.slotIndexCounts[slot] = entry != nullptr ? int32_t(entry->indices.size()) : 0;
+        m_Collector.slotInstanceCounts[slot] = 0;
     }
     return true;
 }
@@ -675,27 +729,23 @@ void BillboardBatchManager::AddInstance(int32_t assetID, const float position[3]
     // Runs of one asset are common, so the last asset's slot is kept.
     if (assetID != collector.lastAssetID || collector.lastSlot < 0)
     {
-        collector.lastSlot = -1;
-        for (int32_t slot = 0; slot < collector.slotCount; ++slot)
+        // Every slot is looked at, without branches, since the assets of a batch often alternate;
+        // the first that holds the asset wins.
+        int32_t found = -1;
+        for (int32_t slot = kBillboardBatchSlots - 1; slot >= 0; --slot)
         {
-            if (collector.slotFilled[slot] && collector.slotAssetIDs[slot] == assetID)
-            {
-                collector.lastAssetID = assetID;
-                collector.lastSlot = slot;
-                collector.lastVertexCount = collector.slotVertexCounts[slot];
-                collector.lastIndexCount = collector.slotIndexCounts[slot];
-                break;
-            }
+            found = (collector.slotFilled[slot] & (collector.slotAssetIDs[slot] == assetID)) ? slot : found;
         }
-        if (collector.lastSlot < 0)
+        collector.lastSlot = found;
+        if (found < 0)
         {
             return;
         }
+        collector.lastAssetID = assetID;
     }
     collector.instances.push_back(
         MakeBillboardInstance(position, uint32_t(collector.lastSlot), scaleX, scaleY, angle, fourth));
-    collector.vertexTotal += collector.lastVertexCount;
-    collector.indexTotal += collector.lastIndexCount;
+    ++collector.slotInstanceCounts[collector.lastSlot];
 }
 
 void BillboardBatchManager::EndBatch()
@@ -718,10 +768,16 @@ void BillboardBatchManager::EndBatch()
                 recordPointers[slot] = &records[slot];
             }
         }
+        int32_t vertexTotal = 0;
+        int32_t indexTotal = 0;
+        for (int32_t slot = 0; slot < collector.slotCount; ++slot)
+        {
+            vertexTotal += collector.slotInstanceCounts[slot] * collector.slotVertexCounts[slot];
+            indexTotal += collector.slotInstanceCounts[slot] * collector.slotIndexCounts[slot];
+        }
         const VertexChannelLayout layout = BillboardBatchLayout();
         device.BeginDynamicBatching(*collector.channels, kBillboardBatchChannelMask, kBillboardBatchVertexStride,
-                                    device.GetVertexDeclaration(layout), collector.vertexTotal, collector.indexTotal,
-                                    kPrimitiveTriangles);
+                                    device.GetVertexDeclaration(layout), vertexTotal, indexTotal, kPrimitiveTriangles);
         device.DynamicBatchInstances(recordPointers, kBillboardBatchSlots, collector.instances.data(),
                                      int32_t(collector.instances.size()));
         device.EndDynamicBatching(0);
@@ -730,7 +786,5 @@ void BillboardBatchManager::EndBatch()
     collector.batch = nullptr;
     collector.channels = nullptr;
     collector.instances.clear();
-    collector.vertexTotal = 0;
-    collector.indexTotal = 0;
     collector.lastSlot = -1;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class BillboardAsset;
@@ -113,6 +114,9 @@ private:
     static uint32_t ComputeGeometryHash(const BillboardAsset& asset);
     static void CopyAssetData(Entry& entry, const BillboardAsset& asset);
     void RefreshEntry(Entry& entry, bool faceCameraPosition);
+    // The key of a source material, worked out once per refresh: the keying leaves the material as
+    // keying it again would, and nothing else in a refresh writes a source material.
+    uint32_t RefreshKeyOf(Material* material);
     void ReassignEntry(Entry& entry);
 
     struct Collector
@@ -120,22 +124,22 @@ private:
         Batch* batch = nullptr;
         const ShaderChannelBindings* channels = nullptr;
         std::vector<BatchInstanceData> instances;
-        int32_t vertexTotal = 0;
-        int32_t indexTotal = 0;
-        // The slot and counts of the asset of the last instance taken; slot -1 for none.
+        // The slot of the asset of the last instance taken; -1 for none.
         int32_t lastAssetID = 0;
         int32_t lastSlot = -1;
-        int32_t lastVertexCount = 0;
-        int32_t lastIndexCount = 0;
         // The batch's slots as BeginBatch found them, side by side for the search of each
         // instance's asset; slotCount of them are filled.
         int32_t slotCount = 0;
         int32_t slotAssetIDs[kBillboardBatchSlots] = {};
         int32_t slotVertexCounts[kBillboardBatchSlots] = {};
         int32_t slotIndexCounts[kBillboardBatchSlots] = {};
+        // The instances taken for each slot, which give the batch's vertex and index totals.
+        int32_t slotInstanceCounts[kBillboardBatchSlots] = {};
         bool slotFilled[kBillboardBatchSlots] = {};
     };
 
+    // The source materials keyed in the current refresh, by instance id, and their keys.
+    std::vector<std::pair<int32_t, uint32_t>> m_RefreshKeys;
     std::map<int32_t, Entry> m_Entries;
     Collector m_Collector;
     std::vector<std::unique_ptr<Batch>> m_Batches;

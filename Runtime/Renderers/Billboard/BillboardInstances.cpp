@@ -1,6 +1,7 @@
 #include "Runtime/Renderers/Billboard/BillboardInstances.h"
 
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -52,6 +53,41 @@ struct SlotRecords
         vertexOut += kBillboardBatchVertexStride / sizeof(uint32_t);
     }
 }
+
+// The common outline, a quad of two triangles, with its indices and corners held in locals: written
+// through the output pointers, the record's arrays and the instance's values would otherwise be read
+// again after every store, since they may share memory with the output for all the compiler knows.
+struct QuadOutline
+{
+    uint16_t indices[6];
+    uint32_t corners[4][2];
+
+    explicit QuadOutline(const BatchInstanceTemplate& record)
+    {
+        std::memcpy(indices, record.indices, sizeof(indices));
+        std::memcpy(corners, record.vertices, sizeof(corners));
+    }
+
+    [[gnu::always_inline]] void Write(const uint32_t* instanceValues, int32_t vertexNumber, uint16_t* indexOut,
+                                      uint32_t* vertexOut) const
+    {
+        uint32_t values[8];
+        std::memcpy(values, instanceValues, sizeof(values));
+        for (int32_t j = 0; j < 6; ++j)
+        {
+            indexOut[j] = uint16_t(indices[j] + vertexNumber);
+        }
+        for (int32_t v = 0; v < 4; ++v)
+        {
+            std::memcpy(vertexOut, values, 4 * sizeof(uint32_t));
+            std::memcpy(vertexOut + 4, corners[v], 2 * sizeof(uint32_t));
+            std::memcpy(vertexOut + 6, values + 4, 4 * sizeof(uint32_t));
+            vertexOut += kBillboardBatchVertexStride / sizeof(uint32_t);
+        }
+    }
+};
+
+static_assert(sizeof(Vector2f) == 2 * sizeof(uint32_t));
 } // namespace
 
 bool ExpandBillboardInstances(BatchInstanceOutput& output, const BatchInstanceTemplate* const* templates,
@@ -82,6 +118,16 @@ bool ExpandBillboardInstances(BatchInstanceOutput& output, const BatchInstanceTe
     }
 
     // Each instance's indices and vertices go to their own ranges, so one walk writes both.
+    std::optional<QuadOutline> quadStore[kBillboardBatchSlots];
+    const QuadOutline* quads[kBillboardBatchSlots] = {};
+    for (int32_t slot = 0; slot < kBillboardBatchSlots; ++slot)
+    {
+        const BatchInstanceTemplate* record = records.records[slot];
+        if (record != nullptr && record->vertexCount == 4 && record->indexCount == 6)
+        {
+            quads[slot] = &quadStore[slot].emplace(*record);
+        }
+    }
     uint16_t* indexOut = output.indices;
     uint32_t* vertexOut = static_cast<uint32_t*>(output.vertices);
     int32_t vertexNumber = output.firstVertex;
@@ -92,10 +138,10 @@ bool ExpandBillboardInstances(BatchInstanceOutput& output, const BatchInstanceTe
         {
             continue;
         }
-        // The common outline, a quad of two triangles, with counts the compiler knows.
-        if (record->vertexCount == 4 && record->indexCount == 6)
+        const uint32_t slot = instances[i].values[3] >> 24;
+        if (quads[slot] != nullptr)
         {
-            WriteInstance(*record, instances[i].values, vertexNumber, 4, 6, indexOut, vertexOut);
+            quads[slot]->Write(instances[i].values, vertexNumber, indexOut, vertexOut);
         }
         else
         {

@@ -361,6 +361,29 @@ TEST_F(BillboardBatchTest, RefreshFollowsTheAssets)
     EXPECT_EQ(manager->GetBatchCount(), 3u);
 }
 
+// Assets sharing a material are keyed once per camera, never from a key an earlier camera found.
+TEST_F(BillboardBatchTest, EachCameraKeysTheSharedMaterialAfresh)
+{
+    Material* material = MakeMaterial();
+    const int32_t first = MakeAsset("first", 2, material);
+    const int32_t second = MakeAsset("second", 2, material);
+    manager->AddBillboard(first);
+    manager->AddBillboard(second);
+    manager->PrepareForCamera(1, Identity());
+    ASSERT_NE(BatchOf(first), nullptr);
+    const uint32_t keyBefore = BatchOf(first)->key;
+
+    material->EnableKeyword("LEAVES_ON");
+    manager->PrepareForCamera(1, Identity());
+    const uint32_t keyAfter = ComputeBillboardMaterialKey(material);
+    ASSERT_NE(keyAfter, keyBefore);
+    for (int32_t asset : {first, second})
+    {
+        ASSERT_NE(BatchOf(asset), nullptr);
+        EXPECT_EQ(BatchOf(asset)->key, keyAfter);
+    }
+}
+
 TEST_F(BillboardBatchTest, GeometryChangeWaitsForTheDeviceBeforeTheMeshIsRebuilt)
 {
     Material* material = MakeMaterial();
