@@ -82,6 +82,39 @@ function(vorla_settle_mesa_tests)
     endforeach()
 endfunction()
 
+# The seconds the heavier entries take in a two-core asan run, as their CTest COST. CTest starts the
+# entries it may start in descending cost, but a clean clone has no timing history (CTestCostData.txt),
+# so without these the longest entries could start last and leave a core idle while they finish.
+# Entries not listed count as cheap. Refresh the figures from a two-core run's
+# tools/ci-time-report when an entry grows past the short ones here.
+set(VORLA_TEST_COSTS
+    VorlaGameSceneTests.part4=125 VorlaGameSceneTests.part3=105 VorlaGameSceneTests.part1=99
+    VorlaGameSceneTests.part2=98 DataBuilderTests.menus=88 DataBuilderTests.part2=79 DataBuilderTests.scene=71
+    DataBuilderTests.scene01=65 DataBuilderTests.scene-aim=52 DataBuilderTests.campaign04-06=51
+    DataBuilderTests.scene-depth=48 DataBuilderTests.part1=48 DataBuilderTests.scene-effects=47
+    DataBuilderTests.scene-menus=46 DataBuilderTests.scene-grading=45 VorlaGameTests.part2=42
+    VorlaGameSceneTests.gl=40 VorlaGameTests.part4=40 VorlaGameTests.part3=39 VorlaGameTests.part1=39
+    DataBuilderTests.ending=36 DataBuilderTests.campaign07-09=36 DataBuilderTests.part3=29
+    DataBuilderTests.scene12=28 DataBuilderTests.campaign10-12=28 DataBuilderTests.campaign01-03=26
+    DataBuilderTests.scene-front=25 DataBuilderTests.editor=24 DataBuilderTests.scene03=19 VorlaGameTests.gl=18
+    DataBuilderTests.damaged=16 VorlaGameSceneTests.campaign=14 DataBuilderTests.scene08=13
+    DataBuilderTests.netpair=12 DataBuilderTests.scene02=12 DataBuilderTests.scene05=11 DataBuilderTests.scene04=11
+    DataBuilderTests.scene-editor=10)
+
+# Gives the entries of the current folder that VORLA_TEST_COSTS lists their COST (run at the end of
+# each folder that registers tests, with vorla_settle_mesa_tests).
+function(vorla_cost_tests)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(pair IN LISTS VORLA_TEST_COSTS)
+        string(REPLACE "=" ";" parts "${pair}")
+        list(GET parts 0 test)
+        list(GET parts 1 cost)
+        if(test IN_LIST tests)
+            set_tests_properties(${test} PROPERTIES COST ${cost})
+        endif()
+    endforeach()
+endfunction()
+
 # The memory CTest hands out to the entries that declare some (RESOURCE_GROUPS "memory:N", N in GiB;
 # see vorla_test_memory): this machine's memory less 2 GiB for the build tools and the system, written
 # for the test presets' resourceSpecFile. Entries that declare none are not held back by it.
@@ -122,6 +155,7 @@ function(vorla_test NAME)
     if(NOT settled)
         set_property(DIRECTORY PROPERTY VORLA_MESA_TESTS_SETTLED ON)
         cmake_language(DEFER CALL vorla_settle_mesa_tests)
+        cmake_language(DEFER CALL vorla_cost_tests)
     endif()
     # The steps over the modules the executable links are on offer to it. They come first: their
     # objects need the engine libraries after them.
