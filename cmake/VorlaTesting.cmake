@@ -52,15 +52,19 @@ set(VORLA_TEST_STEP_MODULES
     VorlaGfxDeviceTesting:RecordingGfxDevice)
 
 # The entries that run Mesa are the ones that pin llvmpipe's rasteriser threads (LP_NUM_THREADS in
-# their environment). At the end of each folder that registers tests, those entries hold as many of
-# CTest's cores as llvmpipe runs threads (the thread that issues the GL calls waits on them for most of
-# a draw), unless they say otherwise, and tell the engine so ("VORLA_PROCESSORS"), whose job queue then
-# starts one worker fewer than that instead of one for each of the machine's other cores, which spin
-# idle beside every other entry. Under ThreadSanitizer they run without its deadlock detector:
-# Mesa's own threads lock their mutexes in orders the detector's bookkeeping does not survive (it stops
-# on an internal CHECK inside pthread_mutex_lock, called from swrast_dri.so, when several such entries
-# run side by side), which is no finding of ours. Race detection stays on for them, and the detector on
-# for every entry that does not run Mesa.
+# their environment). At the end of each folder that registers tests, those entries tell the engine
+# that they run on as many cores as llvmpipe runs threads, unless they say otherwise
+# ("VORLA_PROCESSORS"), whose job queue then starts one worker fewer than that instead of one for each
+# of the machine's other cores, which spin idle beside every other entry. Of CTest's cores they hold
+# one unless they say otherwise: at the suite's small surfaces and the sessions' 1280 x 720 alike they
+# keep about one core busy (a session given a second core runs about as long and uses little of it),
+# and CTest starts an entry holding two only when two are free at once, so on a two-core machine
+# those ran one after another at the end of the run with half the machine idle. Under
+# ThreadSanitizer, which was not measured so, they still hold one core for each llvmpipe thread, and
+# they run without its deadlock detector: Mesa's own threads lock their mutexes in orders the
+# detector's bookkeeping does not survive (it stops on an internal CHECK inside pthread_mutex_lock,
+# called from swrast_dri.so, when several such entries run side by side), which is no finding of ours.
+# Race detection stays on for them, and the detector on for every entry that does not run Mesa.
 function(vorla_settle_mesa_tests)
     get_property(tests DIRECTORY PROPERTY TESTS)
     foreach(test IN LISTS tests)
@@ -72,7 +76,9 @@ function(vorla_settle_mesa_tests)
         get_test_property(${test} PROCESSORS processors)
         if(NOT processors)
             set(processors ${threads})
-            set_tests_properties(${test} PROPERTIES PROCESSORS ${threads})
+            if(VORLA_SANITIZE STREQUAL "thread")
+                set_tests_properties(${test} PROPERTIES PROCESSORS ${threads})
+            endif()
         endif()
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "VORLA_PROCESSORS=set:${processors}")
         if(VORLA_SANITIZE STREQUAL "thread")
