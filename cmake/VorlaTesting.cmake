@@ -52,15 +52,19 @@ set(VORLA_TEST_STEP_MODULES
     VorlaGfxDeviceTesting:RecordingGfxDevice)
 
 # The entries that run Mesa are the ones that pin llvmpipe's rasteriser threads (LP_NUM_THREADS in
-# their environment). At the end of each folder that registers tests, those entries hold as many of
-# CTest's cores as llvmpipe runs threads (the thread that issues the GL calls waits on them for most of
-# a draw), unless they say otherwise, and tell the engine so ("VORLA_PROCESSORS"), whose job queue then
-# starts one worker fewer than that instead of one for each of the machine's other cores, which spin
-# idle beside every other entry. Under ThreadSanitizer they run without its deadlock detector:
-# Mesa's own threads lock their mutexes in orders the detector's bookkeeping does not survive (it stops
-# on an internal CHECK inside pthread_mutex_lock, called from swrast_dri.so, when several such entries
-# run side by side), which is no finding of ours. Race detection stays on for them, and the detector on
-# for every entry that does not run Mesa.
+# their environment). At the end of each folder that registers tests, those entries tell the engine
+# that they run on as many cores as llvmpipe runs threads, unless they say otherwise
+# ("VORLA_PROCESSORS"), whose job queue then starts one worker fewer than that instead of one for each
+# of the machine's other cores, which spin idle beside every other entry. Of CTest's cores they hold
+# one unless they say otherwise: at the suite's small surfaces and the sessions' 1280 x 720 alike they
+# keep about one core busy (a session given a second core runs about as long and uses little of it),
+# and CTest starts an entry holding two only when two are free at once, so on a two-core machine
+# those ran one after another at the end of the run with half the machine idle. Under
+# ThreadSanitizer, which was not measured so, they still hold one core for each llvmpipe thread, and
+# they run without its deadlock detector: Mesa's own threads lock their mutexes in orders the
+# detector's bookkeeping does not survive (it stops on an internal CHECK inside pthread_mutex_lock,
+# called from swrast_dri.so, when several such entries run side by side), which is no finding of ours.
+# Race detection stays on for them, and the detector on for every entry that does not run Mesa.
 function(vorla_settle_mesa_tests)
     get_property(tests DIRECTORY PROPERTY TESTS)
     foreach(test IN LISTS tests)
@@ -72,12 +76,47 @@ function(vorla_settle_mesa_tests)
         get_test_property(${test} PROCESSORS processors)
         if(NOT processors)
             set(processors ${threads})
-            set_tests_properties(${test} PROPERTIES PROCESSORS ${threads})
+            if(VORLA_SANITIZE STREQUAL "thread")
+                set_tests_properties(${test} PROPERTIES PROCESSORS ${threads})
+            endif()
         endif()
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "VORLA_PROCESSORS=set:${processors}")
         if(VORLA_SANITIZE STREQUAL "thread")
             set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                 "TSAN_OPTIONS=string_append::detect_deadlocks=0")
+        endif()
+    endforeach()
+endfunction()
+
+# The seconds the heavier entries take in a two-core asan run, as their CTest COST. CTest starts the
+# entries it may start in descending cost, but a clean clone has no timing history (CTestCostData.txt),
+# so without these the longest entries could start last and leave a core idle while they finish.
+# Entries not listed count as cheap. Refresh the figures from a two-core run's
+# tools/ci-time-report when an entry grows past the short ones here.
+set(VORLA_TEST_COSTS
+    VorlaGameSceneTests.part4=125 VorlaGameSceneTests.part3=105 VorlaGameSceneTests.part1=99
+    VorlaGameSceneTests.part2=98 DataBuilderTests.menus=88 DataBuilderTests.part2=79 DataBuilderTests.scene=71
+    DataBuilderTests.scene01=65 DataBuilderTests.scene-aim=52 DataBuilderTests.campaign04-06=51
+    DataBuilderTests.scene-depth=48 DataBuilderTests.part1=48 DataBuilderTests.scene-effects=47
+    DataBuilderTests.scene-menus=46 DataBuilderTests.scene-grading=45 VorlaGameTests.part2=42
+    VorlaGameSceneTests.gl=40 VorlaGameTests.part4=40 VorlaGameTests.part3=39 VorlaGameTests.part1=39
+    DataBuilderTests.ending=36 DataBuilderTests.campaign07-09=36 DataBuilderTests.part3=29
+    DataBuilderTests.scene12=28 DataBuilderTests.campaign10-12=28 DataBuilderTests.campaign01-03=26
+    DataBuilderTests.scene-front=25 DataBuilderTests.editor=24 DataBuilderTests.scene03=19 VorlaGameTests.gl=18
+    DataBuilderTests.damaged=16 VorlaGameSceneTests.campaign=14 DataBuilderTests.scene08=13
+    DataBuilderTests.netpair=12 DataBuilderTests.scene02=12 DataBuilderTests.scene05=11 DataBuilderTests.scene04=11
+    DataBuilderTests.scene-editor=10)
+
+# Gives the entries of the current folder that VORLA_TEST_COSTS lists their COST (run at the end of
+# each folder that registers tests, with vorla_settle_mesa_tests).
+function(vorla_cost_tests)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(pair IN LISTS VORLA_TEST_COSTS)
+        string(REPLACE "=" ";" parts "${pair}")
+        list(GET parts 0 test)
+        list(GET parts 1 cost)
+        if(test IN_LIST tests)
+            set_tests_properties(${test} PROPERTIES COST ${cost})
         endif()
     endforeach()
 endfunction()
@@ -122,6 +161,7 @@ function(vorla_test NAME)
     if(NOT settled)
         set_property(DIRECTORY PROPERTY VORLA_MESA_TESTS_SETTLED ON)
         cmake_language(DEFER CALL vorla_settle_mesa_tests)
+        cmake_language(DEFER CALL vorla_cost_tests)
     endif()
     # The steps over the modules the executable links are on offer to it. They come first: their
     # objects need the engine libraries after them.
