@@ -280,7 +280,7 @@ ClipTime ComputeClipTime(bool loop, bool reverse, float time, float startTime, f
 {
     ClipTime result;
     float whole = 0.0f;
-    const float fraction = std::modf(time + cycleOffset, &whole);
+    const float fraction = SplitWhole(time + cycleOffset, whole);
     result.m_WholeLoops = whole;
     float t = loop ? fraction : std::clamp(time, 0.0f, 1.0f);
     if (reverse)

@@ -399,7 +399,7 @@ DenseClipFrames FindDenseClipFrames(const DenseClip& dense, float t)
         return frames;
     }
     float whole = 0.0f;
-    const float fraction = std::modf(f, &whole);
+    const float fraction = SplitWhole(f, whole);
     frames.m_RowA = ClampRow(whole, dense.m_FrameCount);
     frames.m_RowB = ClampRow(whole + 1.0f, dense.m_FrameCount);
     frames.m_Fraction = fraction;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/kinovo/Allocator.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -70,6 +71,21 @@ void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator);
 // frame later than `t`, so data without a closing frame is never read past.
 void AdvanceStreamedClipCache(StreamedClipCache& cache, const StreamedClip& streamed, float t);
 DenseClipFrames FindDenseClipFrames(const DenseClip& dense, float t);
+
+// std::modf without the library call, bit for bit: the fraction, signed like x (so -0 for a
+// negative whole number), with x rounded toward zero in `whole`; an infinity has a zero fraction
+// and NaN gives NaN in both.
+inline float SplitWhole(float x, float& whole)
+{
+    // From 2^23 up every float is whole.
+    if (!(std::fabs(x) < 8388608.0f))
+    {
+        whole = x;
+        return std::isnan(x) ? x : std::copysign(0.0f, x);
+    }
+    whole = std::copysign(float(int32_t(x)), x);
+    return std::copysign(x - whole, x);
+}
 
 // Writes S streamed, then D dense, then C constant values into the output's array.
 void SampleAllClipCurves(const Clip& clip, float t, ClipMemory& memory, ClipOutput& output);

@@ -127,7 +127,13 @@ inline v4 WrapAngle(v4 a)
 {
     const v4 zero = _mm_setzero_ps();
     const v4 shifted = _mm_add_ps(detail::Abs(a), Splat(kFastPi));
-    const v4 turns = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_div_ps(shifted, Splat(2.0f * kFastPi))));
+    // Below 2π the rounded quotient stays below 1, so its whole turns are 0 and the division can be
+    // left out; limits keep almost every angle there.
+    v4 turns = _mm_setzero_ps();
+    if (_mm_movemask_ps(_mm_cmplt_ps(shifted, Splat(2.0f * kFastPi))) != 0xF)
+    {
+        turns = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_div_ps(shifted, Splat(2.0f * kFastPi))));
+    }
     const v4 wrapped = _mm_sub_ps(_mm_sub_ps(shifted, _mm_mul_ps(turns, Splat(2.0f * kFastPi))), Splat(kFastPi));
     const v4 sign =
         _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(a, zero), Splat(1.0f)), _mm_and_ps(_mm_cmplt_ps(a, zero), Splat(-1.0f)));

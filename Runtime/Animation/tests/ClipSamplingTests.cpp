@@ -304,6 +304,39 @@ TEST_F(ClipSamplingTest, DenseRowsInterpolateExtrapolateBackAndHold)
     EXPECT_EQ(nan.m_Fraction, 0.0f);
 }
 
+TEST(SplitWhole, MatchesTheLibraryBitForBit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0f,        -0.0f,       0.25f,       -0.25f,       1.0f,         -1.0f,
+                                 2.5f,        -2.5f,       -3.0f,       8388607.5f,   -8388607.5f,  8388608.0f,
+                                 -8388608.0f, 16777217.0f, 1e30f,       -1e30f,       inf,          -inf,
+                                 1e-45f,      -1e-45f,     0.99999994f, -0.99999994f, 2147483648.0f};
+    // A spread of floats across the range loops and frame positions take, fractions and whole numbers.
+    for (float x = -70000.0f; x < 70000.0f; x += std::fabs(x) * 0.01f + 0.001f)
+    {
+        values.push_back(x);
+        values.push_back(std::trunc(x));
+    }
+    const auto bits = [](float f)
+    {
+        uint32_t b = 0;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    for (const float x : values)
+    {
+        float expectedWhole = 0.0f;
+        const float expected = std::modf(x, &expectedWhole);
+        float whole = 0.0f;
+        const float fraction = SplitWhole(x, whole);
+        ASSERT_EQ(bits(fraction), bits(expected)) << x;
+        ASSERT_EQ(bits(whole), bits(expectedWhole)) << x;
+    }
+    float whole = 0.0f;
+    EXPECT_TRUE(std::isnan(SplitWhole(std::nanf(""), whole)));
+    EXPECT_TRUE(std::isnan(whole));
+}
+
 TEST_F(ClipSamplingTest, CurvesAreNumberedStreamedDenseThenConstant)
 {
     SetStreamed(FrameWords(StreamedFrames()), kStreamed);
