@@ -479,7 +479,15 @@ void CrowdManager::Steer(CrowdAgent& agent, float dt) const
     }
     agent.desiredSpeed = speed;
     agent.desiredVelocity = direction * speed;
+}
 
+void CrowdManager::Separate(CrowdAgent& agent) const
+{
+    if (agent.state == kAgentIdle || agent.state == kAgentOnLink)
+    {
+        return;
+    }
+    const CrowdAgentParams& params = agent.params;
     const float separation = 2.5f * params.radius;
     Vector3f sum;
     float count = 0.0f;
@@ -523,6 +531,14 @@ void CrowdManager::SteerPass(void* data, unsigned slice)
     CrowdManager& crowd = *pass.crowd;
     dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
+    if (pass.phase == 1)
+    {
+        for (int i = run.start; i < run.start + run.count; ++i)
+        {
+            crowd.Separate(*crowd.m_Agents[crowd.m_ActiveAgents[i]]);
+        }
+        return;
+    }
     for (int i = run.start; i < run.start + run.count; ++i)
     {
         const int slot = crowd.m_ActiveAgents[i];
@@ -620,6 +636,14 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
     CrowdManager& crowd = *pass.crowd;
     const CrowdSlice& run = crowd.m_Slices[slice];
     const float dt = pass.dt;
+    if (pass.phase == 1)
+    {
+        for (int i = run.start; i < run.start + run.count; ++i)
+        {
+            crowd.Integrate(*crowd.m_Agents[crowd.m_ActiveAgents[i]], dt);
+        }
+        return;
+    }
     // Too large for a worker's stack several times over, so it is taken once a slice.
     AvoidanceSampler* sampler = static_cast<AvoidanceSampler*>(navAllocTemp(sizeof(AvoidanceSampler)));
     for (int i = run.start; i < run.start + run.count; ++i)
@@ -639,33 +663,33 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
         }
     }
     navFreeTemp(sampler);
-    for (int i = run.start; i < run.start + run.count; ++i)
+}
+
+void CrowdManager::Integrate(CrowdAgent& agent, float dt)
+{
+    agent.measuredVelocity = agent.position;
+    if (agent.state == kAgentOnLink)
     {
-        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
-        agent.measuredVelocity = agent.position;
-        if (agent.state == kAgentOnLink)
+        return;
+    }
+    agent.position += agent.velocity * dt;
+    const float maxDelta = agent.params.maxAcceleration * dt;
+    if ((agent.flags & kAgentArriving) != 0)
+    {
+        if (Magnitude(agent.desiredVelocity) > Magnitude(agent.velocity))
         {
-            continue;
-        }
-        agent.position += agent.velocity * dt;
-        const float maxDelta = agent.params.maxAcceleration * dt;
-        if ((agent.flags & kAgentArriving) != 0)
-        {
-            if (Magnitude(agent.desiredVelocity) > Magnitude(agent.velocity))
-            {
-                agent.velocity = MoveTowards(agent.velocity, agent.desiredVelocity, maxDelta);
-            }
-            else
-            {
-                agent.velocity = agent.desiredVelocity;
-            }
-            agent.desiredVelocity = agent.velocity;
-            agent.newVelocity = agent.velocity;
+            agent.velocity = MoveTowards(agent.velocity, agent.desiredVelocity, maxDelta);
         }
         else
         {
-            agent.velocity = MoveTowards(agent.velocity, agent.newVelocity, maxDelta);
+            agent.velocity = agent.desiredVelocity;
         }
+        agent.desiredVelocity = agent.velocity;
+        agent.newVelocity = agent.velocity;
+    }
+    else
+    {
+        agent.velocity = MoveTowards(agent.velocity, agent.newVelocity, maxDelta);
     }
 }
 

@@ -924,7 +924,7 @@ void CrowdManager::Update(float dt)
         start += count;
     }
 
-    PassData data{this, dt};
+    PassData data{this, dt, 0};
     RunPass(&RepairCorridorsPass, data);
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
@@ -941,7 +941,13 @@ void CrowdManager::Update(float dt)
     UpdateNeighbourGrid();
     RunPass(&FindNeighboursPass, data);
     RunPass(&SteerPass, data);
+    data.phase = 1;
+    RunPass(&SteerPass, data);
+    data.phase = 0;
     RunPass(&AvoidAndIntegratePass, data);
+    data.phase = 1;
+    RunPass(&AvoidAndIntegratePass, data);
+    data.phase = 0;
     ResolveOverlaps();
     RunPass(&MoveOnSurfacePass, data);
     TriggerOffMeshLinks(dt);

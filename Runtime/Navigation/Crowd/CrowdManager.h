@@ -253,6 +253,9 @@ private:
     {
         CrowdManager* crowd;
         float dt;
+        // Steering and avoidance run in two waits: the second half of each reads positions and
+        // velocities that the first half of another slice would otherwise be changing.
+        int phase;
     };
 
     void FreeAll();
@@ -265,6 +268,8 @@ private:
     void RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query);
     void FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const;
     void Steer(CrowdAgent& agent, float dt) const;
+    void Separate(CrowdAgent& agent) const;
+    static void Integrate(CrowdAgent& agent, float dt);
     void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
     bool IsValidAgent(int handle) const;
 
