@@ -450,8 +450,7 @@ void CrowdManager::Steer(CrowdAgent& agent, float dt) const
     {
         speed = 0.0f;
     }
-    if (agent.remainingDistance < params.stoppingDistance &&
-        (agent.cornerCount > 0 || agent.corridor.PathCount() >= 2))
+    if (agent.remainingDistance < params.stoppingDistance && (agent.cornerCount > 0 || agent.corridor.PathCount() >= 2))
     {
         speed = 0.0f;
     }
@@ -571,8 +570,8 @@ void CrowdManager::SteerPass(void* data, unsigned slice)
             const float t1 = hit.t;
             if (t1 >= 1.0f)
             {
-                castSegment(query, corridor.FirstPolygon(), &corridor.Position().x, &agent.cornerPositions[0].x,
-                            filter, &hit, nullptr, nullptr, 0);
+                castSegment(query, corridor.FirstPolygon(), &corridor.Position().x, &agent.cornerPositions[0].x, filter,
+                            &hit, nullptr, nullptr, 0);
                 const float t2 = hit.t;
                 castSegment(query, agent.cornerRefs[0], &agent.cornerPositions[0].x, &agent.cornerPositions[1].x,
                             filter, &hit, nullptr, nullptr, 0);
@@ -612,8 +611,8 @@ void CrowdManager::Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& s
         const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - m_ActiveAgentCount]];
         if (obstacle.kind == kObstacleBox)
         {
-            sampler.AddBoxObstacle(obstacle.position, obstacle.extents, obstacle.xAxis, obstacle.yAxis,
-                                   obstacle.zAxis, obstacle.velocity);
+            sampler.AddBoxObstacle(obstacle.position, obstacle.extents, obstacle.xAxis, obstacle.yAxis, obstacle.zAxis,
+                                   obstacle.velocity);
         }
         else if (obstacle.kind == kObstacleCapsule)
         {
@@ -731,8 +730,8 @@ void CrowdManager::ResolveOverlaps()
                     }
                     else
                     {
-                        push = diff *
-                               ((reach - d) * OverlapPushFactor(agent.params.priority, other.params.priority) * 0.7f / d);
+                        push = diff * ((reach - d) * OverlapPushFactor(agent.params.priority, other.params.priority) *
+                                       0.7f / d);
                     }
                     agent.displacement += push;
                     count += 1.0f;

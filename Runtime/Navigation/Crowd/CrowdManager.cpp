@@ -627,8 +627,8 @@ void CrowdManager::SetObstacleMotion(int handle, const Vector3f& position, const
     }
 }
 
-void CrowdManager::SetObstacleCapsule(int handle, const Vector3f& extents, const Vector3f& xAxis,
-                                      const Vector3f& yAxis, const Vector3f& zAxis)
+void CrowdManager::SetObstacleCapsule(int handle, const Vector3f& extents, const Vector3f& xAxis, const Vector3f& yAxis,
+                                      const Vector3f& zAxis)
 {
     if (handle >= 0 && handle < m_ObstacleCapacity && m_Obstacles[handle].kind != kObstacleFree)
     {

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Navigation/Crowd/CrowdManager.h"
 #include "Runtime/Navigation/Mesh/NavMeshConnections.h"
@@ -114,6 +115,7 @@ TEST(CrowdSlices, CountFollowsWorkersAndActiveAgents)
     {
         int active, workers, slices;
     };
+
     const Case cases[] = {{49, 3, 1}, {200, 3, 4}, {200, 0, 1}, {10000, 14, 16}, {50, 14, 1}, {120, 1, 2}};
     for (const Case& c : cases)
     {
@@ -226,12 +228,14 @@ TEST_F(CrowdFixture, ALostPolygonOnThePathIsRoutedAround)
 TEST_F(CrowdFixture, OverlapsArePushedApartByPriority)
 {
     Build(SquareLayout(1, 1));
+
     struct Case
     {
         const char* what;
         uint8_t priorityA, priorityB;
         float shareA, shareB; // of each iteration's push
     };
+
     const Case cases[] = {
         {"equal priorities", 49, 49, 0.5f, 0.5f},
         {"a more important", 60, 49, 0.0f, 1.0f},
@@ -326,10 +330,12 @@ TEST_F(CrowdFixture, AgentsCrossLinksOneAtATime)
 TEST_F(CrowdFixture, LinkTraversalApproachesForAShareOfTheLength)
 {
     Build(SquareLayout(2, 1));
+
     struct Case
     {
         float length, approach;
     };
+
     for (const Case& c : {Case{10.0f, 1.125f}, Case{4.0f, 0.6f}})
     {
         SCOPED_TRACE(c.length);
@@ -377,13 +383,14 @@ TEST_F(CrowdFixture, ParamsAreClampedCostsSanitisedAndABadStepIgnored)
 
 namespace
 {
-// Counts the lasting blocks only: an update's scratch comes from the temporary hooks.
+// Counts the lasting blocks only (an update's scratch comes from the temporary hooks); blocks come
+// from where the default hooks take them, since the crowd's process-wide queries outlive a test.
 struct LastingAllocations
 {
     LastingAllocations()
     {
         count = 0;
-        setNavAllocationHooks(Alloc, free, malloc, free, Realloc);
+        setNavAllocationHooks(Alloc, nullptr, nullptr, nullptr, Realloc);
     }
 
     ~LastingAllocations() { setNavAllocationHooks(nullptr, nullptr, nullptr, nullptr, nullptr); }
@@ -391,13 +398,15 @@ struct LastingAllocations
     static void* Alloc(size_t size)
     {
         ++count;
-        return malloc(size != 0 ? size : 1);
+        return MemAllocLabelledWithOptions(size != 0 ? size : 1, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, "",
+                                           __LINE__);
     }
 
     static void* Realloc(void* ptr, size_t size)
     {
         ++count;
-        return realloc(ptr, size != 0 ? size : 1);
+        return MemReallocLabelled(ptr, size != 0 ? size : 1, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, "",
+                                  __LINE__);
     }
 
     static inline int count = 0;
@@ -450,12 +459,13 @@ std::vector<Vector3f> SimulateCrowd(const dtNavMesh& mesh, unsigned workers, int
 
 TEST(CrowdDeterminism, WorkersChangeNoPositionAndUpdatesDoNotAllocate)
 {
-    LastingAllocations hooks;
     QueryHolder q(2048, DefaultParams(8.0f));
+    LastingAllocations hooks;
     std::vector<NavLayoutBox> holes;
     for (int i = 0; i < 8; ++i)
     {
-        holes.push_back({float(i) * 8.0f + 3.0f, float(i) * 7.0f + 2.0f, float(i) * 8.0f + 5.0f, float(i) * 7.0f + 4.0f});
+        holes.push_back(
+            {float(i) * 8.0f + 3.0f, float(i) * 7.0f + 2.0f, float(i) * 8.0f + 5.0f, float(i) * 7.0f + 4.0f});
     }
     q.holder.InsertLayout(SquareLayout(8, 8, holes));
     int serialAllocations = -1, parallelAllocations = -1;
