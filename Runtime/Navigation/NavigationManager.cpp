@@ -317,7 +317,11 @@ void NavigationManager::RemoveData(const NavMeshData* data)
 
 void NavigationManager::Cleanup()
 {
-    // The query and the height query read the mesh: they go first.
+    // The queries and the height query read the mesh: they go first.
+    if (m_Crowd != nullptr)
+    {
+        m_Crowd->ClearNavMesh();
+    }
     destroyNavMeshQuery(m_Query);
     m_Query = nullptr;
     delete m_HeightQuery;

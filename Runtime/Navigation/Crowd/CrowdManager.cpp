@@ -164,6 +164,23 @@ bool CrowdManager::SetNavMesh(dtNavMesh* mesh, HeightMeshQuery* heights, int max
     return true;
 }
 
+void CrowdManager::ClearNavMesh()
+{
+    m_PathRequests.Cancel();
+    m_RunningId = 0;
+    destroyNavMeshQuery(m_Query);
+    m_Query = nullptr;
+    m_Mesh = nullptr;
+    m_Heights = nullptr;
+    // Corridors read their mesh's revision; they start over on the next mesh.
+    for (int i = 0; i < m_AgentCapacity; ++i)
+    {
+        AgentCorridor& corridor = m_Agents[i]->corridor;
+        corridor.~AgentCorridor();
+        new (&corridor) AgentCorridor();
+    }
+}
+
 bool CrowdManager::ReplaceGrid()
 {
     auto grid = std::make_unique<NeighbourGrid>();
@@ -457,7 +474,7 @@ void CrowdManager::SetAgentAreaCosts(int* handle, const float* costs, int count)
 void CrowdManager::WarpAgent(int* handle, const Vector3f& position)
 {
     CrowdAgent* agent = GetAgent(*handle);
-    if (agent == nullptr)
+    if (agent == nullptr || m_Query == nullptr)
     {
         return;
     }

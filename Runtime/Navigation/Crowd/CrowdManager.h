@@ -158,6 +158,9 @@ public:
 
     bool Init(int capacity);
     bool SetNavMesh(dtNavMesh* mesh, HeightMeshQuery* heights, int maxNodes, float extentSize);
+    // Before the mesh goes: the crowd keeps its agents but neither updates nor queries until the
+    // next SetNavMesh.
+    void ClearNavMesh();
 
     bool AddAgent(int* handle, const Vector3f& position, const CrowdAgentParams& params);
     void RemoveAgent(int* handle);

@@ -668,8 +668,27 @@ TEST_F(NavigationDataTest, MeshCreationSetsUpOneCrowdThatOutlivesTeardowns)
     const float extent = Manager().GetBakeSettings().walkableRadius * 10.0f;
     EXPECT_EQ(crowd->SearchExtents(), Vector3f(2.0f, 1.5f, 2.0f) * extent);
 
+    // An agent left over from the old mesh is neither updated nor moved until the next set-up.
+    const dtNavMesh& mesh = *Manager().GetNavMesh();
+    const auto& [surfaceId, surface] = *Manager().GetSurfaces().begin();
+    const dtMeshTile* tile = tileAtCell(mesh, surfaceId, surface.tileCells[0].x, surface.tileCells[0].y);
+    ASSERT_NE(tile, nullptr);
+    Vector3f onMesh;
+    const TilePolygon& polygon = tile->polygons[0];
+    for (int v = 0; v < polygon.vertCount; ++v)
+    {
+        const float* vertex = &tile->vertices[polygon.verts[v] * 3];
+        onMesh += Vector3f(vertex[0], vertex[1], vertex[2]) / float(polygon.vertCount);
+    }
+    int agent = -1;
+    ASSERT_TRUE(crowd->AddAgent(&agent, onMesh, CrowdAgentParams()));
+    ASSERT_TRUE(crowd->RequestMoveTarget(agent, onMesh + Vector3f(1.0f, 0.0f, 0.0f)));
     Manager().Cleanup();
     EXPECT_EQ(Manager().GetCrowdManager(), crowd);
+    crowd->Update(1.0f / 60.0f);
+    crowd->WarpAgent(&agent, onMesh);
+    EXPECT_FALSE(crowd->RequestMoveTarget(agent, onMesh));
+    crowd->RemoveAgent(&agent);
     ASSERT_NE(Manager().LoadNavMeshData(*data), 0);
     EXPECT_EQ(Manager().GetCrowdManager(), crowd);
     EXPECT_EQ(crowd->AgentCapacity(), 4);
