@@ -66,6 +66,11 @@ PeerNavigation::PeerNavigation()
 {
 }
 
+void* PeerNavigation::peerMesh() const
+{
+    return m_State->mesh;
+}
+
 PeerNavigation::~PeerNavigation()
 {
     dtFreeNavMeshQuery(m_State->query);

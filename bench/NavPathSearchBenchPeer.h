@@ -60,6 +60,8 @@ public:
     void snappedPoints(int pair, float* start, float* end) const;
     // The sliced search run to completion, finalised, then straightened.
     void search(int pair, PeerPath* out);
+    // The peer's mesh, untyped, for other peer-side code of the benchmarks.
+    void* peerMesh() const;
 
 private:
     struct State;

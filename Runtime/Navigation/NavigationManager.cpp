@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Navigation/Crowd/CrowdManager.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/Mesh/NavAllocation.h"
 #include "Runtime/Navigation/Mesh/NavMeshConnections.h"
@@ -129,6 +130,8 @@ NavigationManager::NavigationManager()
 NavigationManager::~NavigationManager()
 {
     Cleanup();
+    // The crowd's memory came through the hooks cleared below.
+    m_Crowd.reset();
     setNavAllocationHooks(nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -181,13 +184,45 @@ void NavigationManager::CreateMesh(const NavMeshData& data)
     {
         failure = "Height query allocation";
     }
+    if (failure == nullptr)
+    {
+        m_HeightQuery->setup(m_BakeSettings.walkableClimb * kHeightRangeFactor, m_BakeSettings.cellSize);
+        if (!SetUpCrowd())
+        {
+            failure = "Crowd initialization";
+        }
+    }
     if (failure != nullptr)
     {
         ErrorString(FormatString("Creating NavMesh failed: '%s'", failure).c_str());
         Cleanup();
-        return;
     }
-    m_HeightQuery->setup(m_BakeSettings.walkableClimb * kHeightRangeFactor, m_BakeSettings.cellSize);
+}
+
+bool NavigationManager::SetUpCrowd()
+{
+    if (m_Crowd == nullptr)
+    {
+        auto crowd = std::unique_ptr<CrowdManager>(new (std::nothrow) CrowdManager());
+        if (crowd == nullptr || !crowd->Init(4))
+        {
+            return false;
+        }
+        // Qualities 1 to 4 trade samples for speed; each keeps the weights of entry 0.
+        const uint8_t shapes[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+        for (int i = 0; i < 4; ++i)
+        {
+            AvoidanceSettings settings = crowd->GetAvoidanceSettings(0);
+            settings.divisions = shapes[i][0];
+            settings.rings = shapes[i][1];
+            settings.depth = shapes[i][2];
+            crowd->SetAvoidanceSettings(i + 1, settings);
+        }
+        m_Crowd = std::move(crowd);
+    }
+    m_Crowd->SetPredictionTime(m_PredictionTime);
+    m_Crowd->SetPathIterationsPerUpdate(m_PathIterationsPerFrame);
+    return m_Crowd->SetNavMesh(m_Mesh, m_HeightQuery, kQueryNodes, m_BakeSettings.walkableRadius * 10.0f);
 }
 
 int32_t NavigationManager::InsertTiles(NavMeshData& data)
@@ -282,7 +317,11 @@ void NavigationManager::RemoveData(const NavMeshData* data)
 
 void NavigationManager::Cleanup()
 {
-    // The query and the height query read the mesh: they go first.
+    // The queries and the height query read the mesh: they go first.
+    if (m_Crowd != nullptr)
+    {
+        m_Crowd->ClearNavMesh();
+    }
     destroyNavMeshQuery(m_Query);
     m_Query = nullptr;
     delete m_HeightQuery;

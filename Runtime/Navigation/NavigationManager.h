@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -18,6 +19,7 @@ namespace VorlaNav
 {
 struct dtNavMesh;
 struct dtNavMeshQuery;
+class CrowdManager;
 } // namespace VorlaNav
 
 inline constexpr const char* kNavMeshBakeSettingsMismatchError =
@@ -110,7 +112,12 @@ public:
 
     const std::map<int32_t, NavigationSurface>& GetSurfaces() const { return m_Surfaces; }
 
+    // Made by the first mesh creation; it outlives teardowns and is set up again on every new mesh.
+    VorlaNav::CrowdManager* GetCrowdManager() const { return m_Crowd.get(); }
+
 private:
+    bool SetUpCrowd();
+
     void CreateMesh(const NavMeshData& data);
     int32_t InsertTiles(NavMeshData& data);
 
@@ -122,6 +129,7 @@ private:
     HeightMeshQuery* m_HeightQuery = nullptr;
     int32_t m_NextSurfaceId = 0;
     std::map<int32_t, NavigationSurface> m_Surfaces;
+    std::unique_ptr<VorlaNav::CrowdManager> m_Crowd;
 };
 
 // Whether two bakes can share one mesh: the first four values within 1e-5; the cell size is free.

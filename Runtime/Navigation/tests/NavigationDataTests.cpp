@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Modules/ITerrainManager.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Navigation/Crowd/CrowdManager.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/Mesh/NavAllocation.h"
 #include "Runtime/Navigation/Mesh/NavMeshConnections.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <set>
@@ -548,12 +550,13 @@ TEST_F(NavigationDataTest, RefusedTilesLeaveNoTileOfTheirAsset)
 
 // Every allocation of at least `limit` bytes fails.
 size_t g_AllocationLimit = 0;
+size_t g_RefusedSize = 0; // and every allocation of exactly this size
 int g_Allocations = 0;
 int g_Frees = 0;
 
 void* LimitedAlloc(size_t size)
 {
-    if (size >= g_AllocationLimit)
+    if (size >= g_AllocationLimit || size == g_RefusedSize)
     {
         return nullptr;
     }
@@ -589,15 +592,20 @@ void* LimitedRealloc(void* ptr, size_t size)
 // manager's own afterwards.
 struct LimitedAllocations
 {
-    explicit LimitedAllocations(size_t limit)
+    explicit LimitedAllocations(size_t limit, size_t refused = 0)
     {
         g_AllocationLimit = limit;
+        g_RefusedSize = refused;
         g_Allocations = 0;
         g_Frees = 0;
         setNavAllocationHooks(&LimitedAlloc, &CountedFree, nullptr, nullptr, &LimitedRealloc);
     }
 
-    ~LimitedAllocations() { setNavAllocationHooks(nullptr, nullptr, nullptr, nullptr, nullptr); }
+    ~LimitedAllocations()
+    {
+        g_RefusedSize = 0;
+        setNavAllocationHooks(nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
 };
 
 TEST_F(NavigationDataTest, MeshCreationFailuresReportAndLeaveNoMesh)
@@ -631,6 +639,60 @@ TEST_F(NavigationDataTest, MeshCreationFailuresReportAndLeaveNoMesh)
         EXPECT_EQ(CountOccurrences(reports, kNavMeshOutOfMemoryError), 1u) << reports;
         EXPECT_EQ(LiveTiles(), 2);
     }
+    Manager().Cleanup();
+}
+
+TEST_F(NavigationDataTest, MeshCreationSetsUpOneCrowdThatOutlivesTeardowns)
+{
+    NavMeshData* data = Build();
+    {
+        // The crowd's slice queries are the only blocks of this size.
+        LimitedAllocations refuse(SIZE_MAX, sizeof(SearchNode) * size_t(kSliceQueryNodes));
+        const std::string reports = CaptureReports([&] { EXPECT_EQ(Manager().LoadNavMeshData(*data), 0); });
+        EXPECT_NE(reports.find("Creating NavMesh failed: 'Crowd initialization'"), std::string::npos) << reports;
+        EXPECT_EQ(Manager().GetNavMesh(), nullptr);
+    }
+    ASSERT_NE(Manager().LoadNavMeshData(*data), 0);
+    CrowdManager* crowd = Manager().GetCrowdManager();
+    ASSERT_NE(crowd, nullptr);
+    const uint8_t shapes[5][3] = {{7, 3, 3}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int i = 0; i < 5; ++i)
+    {
+        const AvoidanceSettings& settings = crowd->GetAvoidanceSettings(i);
+        EXPECT_EQ(settings.divisions, shapes[i][0]) << i;
+        EXPECT_EQ(settings.rings, shapes[i][1]) << i;
+        EXPECT_EQ(settings.depth, shapes[i][2]) << i;
+        EXPECT_EQ(settings.velocityBias, 0.7f) << i;
+    }
+    EXPECT_EQ(crowd->GetPredictionTime(), Manager().GetPredictionTime());
+    const float extent = Manager().GetBakeSettings().walkableRadius * 10.0f;
+    EXPECT_EQ(crowd->SearchExtents(), Vector3f(2.0f, 1.5f, 2.0f) * extent);
+
+    // An agent left over from the old mesh is neither updated nor moved until the next set-up.
+    const dtNavMesh& mesh = *Manager().GetNavMesh();
+    const auto& [surfaceId, surface] = *Manager().GetSurfaces().begin();
+    const dtMeshTile* tile = tileAtCell(mesh, surfaceId, surface.tileCells[0].x, surface.tileCells[0].y);
+    ASSERT_NE(tile, nullptr);
+    Vector3f onMesh;
+    const TilePolygon& polygon = tile->polygons[0];
+    for (int v = 0; v < polygon.vertCount; ++v)
+    {
+        const float* vertex = &tile->vertices[polygon.verts[v] * 3];
+        onMesh += Vector3f(vertex[0], vertex[1], vertex[2]) / float(polygon.vertCount);
+    }
+    int agent = -1;
+    ASSERT_TRUE(crowd->AddAgent(&agent, onMesh, CrowdAgentParams()));
+    ASSERT_TRUE(crowd->RequestMoveTarget(agent, onMesh + Vector3f(1.0f, 0.0f, 0.0f)));
+    Manager().Cleanup();
+    EXPECT_EQ(Manager().GetCrowdManager(), crowd);
+    crowd->Update(1.0f / 60.0f);
+    crowd->WarpAgent(&agent, onMesh);
+    EXPECT_FALSE(crowd->RequestMoveTarget(agent, onMesh));
+    crowd->RemoveAgent(&agent);
+    ASSERT_NE(Manager().LoadNavMeshData(*data), 0);
+    EXPECT_EQ(Manager().GetCrowdManager(), crowd);
+    EXPECT_EQ(crowd->AgentCapacity(), 4);
+    EXPECT_EQ(crowd->ObstacleCapacity(), 4);
     Manager().Cleanup();
 }
 

@@ -1,0 +1,929 @@
+// The per-agent steps of the crowd's update. A pass sees one slice of the active list and that
+// slice's query; it writes only its own agents and reads other agents only where an earlier step
+// finished with them.
+#include "Runtime/Navigation/Carving/ObstacleFootprint.h"
+#include "Runtime/Navigation/Crowd/CrowdManager.h"
+#include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/Mesh/NavAllocation.h"
+#include "Runtime/Navigation/Mesh/NavGeometry.h"
+#include "Runtime/Navigation/Mesh/NavPathSearch.h"
+#include "Runtime/Navigation/Mesh/NavStraightPath.h"
+#include "Runtime/Navigation/Mesh/NavSurfaceQueries.h"
+#include "Runtime/Navigation/Mesh/dtNavMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace VorlaNav
+{
+namespace
+{
+constexpr int kCheckedPathPolygons = 8;
+constexpr int kRepairLookahead = 20;
+constexpr int kRepairIterations = 128;
+constexpr int kRepairPolygons = 128;
+constexpr int kMaxGridQueryIds = 64;
+constexpr int kOverlapIterations = 4;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+float DistanceXZSq(const Vector3f& a, const Vector3f& b)
+{
+    const float dx = b.x - a.x;
+    const float dz = b.z - a.z;
+    return dx * dx + dz * dz;
+}
+
+float DistanceXZ(const Vector3f& a, const Vector3f& b)
+{
+    return std::sqrt(DistanceXZSq(a, b));
+}
+
+Vector3f NormalizedXZ(const Vector3f& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.z * v.z);
+    return length > 0.0f ? Vector3f(v.x / length, 0.0f, v.z / length) : Vector3f();
+}
+
+Vector3f MoveTowards(const Vector3f& v, const Vector3f& target, float maxDelta)
+{
+    const Vector3f delta = target - v;
+    const float length = Magnitude(delta);
+    if (length <= maxDelta || length == 0.0f)
+    {
+        return target;
+    }
+    return v + delta * (maxDelta / length);
+}
+
+bool PolygonPasses(const dtNavMesh& mesh, const dtQueryFilter& filter, NavRef ref)
+{
+    return ref != 0 && filter.passes(flagsOf(mesh, ref));
+}
+} // namespace
+
+float CrowdManager::RemainingDistance(const CrowdAgent& agent)
+{
+    const int n = agent.cornerCount;
+    if (n > 0)
+    {
+        if ((agent.cornerFlags[n - 1] & kCornerEnd) == 0)
+        {
+            return kInfinity;
+        }
+        float sum = Magnitude(agent.cornerPositions[0] - agent.position);
+        for (int i = 1; i < n; ++i)
+        {
+            sum += Magnitude(agent.cornerPositions[i] - agent.cornerPositions[i - 1]);
+        }
+        return sum;
+    }
+    return agent.corridor.PathCount() == 1 ? Magnitude(agent.corridor.Target() - agent.position) : kInfinity;
+}
+
+float CrowdManager::DistanceToPathEnd(const CrowdAgent& agent, float limit)
+{
+    const int n = agent.cornerCount;
+    if (n > 0)
+    {
+        if ((agent.cornerFlags[n - 1] & kCornerEnd) == 0)
+        {
+            return limit;
+        }
+        return std::min(limit, DistanceXZ(agent.position, agent.cornerPositions[n - 1]));
+    }
+    return std::min(limit, DistanceXZ(agent.position, agent.corridor.Target()));
+}
+
+void CrowdManager::FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const
+{
+    int count = 0;
+    const NavStatus status = agent.corridor.FindCorners(&agent.cornerPositions[0].x, agent.cornerFlags,
+                                                        agent.cornerRefs, &count, kMaxCorners, query);
+    agent.cornerCount = statusFailed(status) ? 0 : std::clamp(count, 0, kMaxCorners);
+    agent.remainingDistance = RemainingDistance(agent);
+    if (outStatus != nullptr)
+    {
+        *outStatus = status;
+    }
+}
+
+void CrowdManager::RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query)
+{
+    AgentCorridor& corridor = agent.corridor;
+    Vector3f position = agent.position;
+    NavRef first = corridor.FirstPolygon();
+    bool replaced = false;
+    auto reset = [&](NavRef polygon)
+    {
+        corridor.Reset(polygon, position);
+        agent.position = position;
+        agent.flags = uint8_t((agent.flags | kAgentNeedsPath) & ~kAgentQueued);
+        agent.boundary.Reset();
+        agent.cornerCount = 0;
+        agent.neighbourCount = 0;
+        agent.targetRef = 0;
+        agent.state = kAgentIdle;
+        agent.remainingDistance = -1.0f;
+        agent.desiredVelocity.x = 0.0f;
+        agent.desiredVelocity.z = 0.0f;
+    };
+    if (!PolygonPasses(*m_Mesh, filter, first))
+    {
+        NavRef nearestRef = 0;
+        Vector3f nearest;
+        findNearestPoly(query, &position.x, &m_SearchExtents.x, filter, &nearestRef, &nearest.x);
+        if (nearestRef == 0)
+        {
+            reset(0);
+            return;
+        }
+        position = nearest;
+        agent.position = nearest;
+        first = nearestRef;
+        replaced = true;
+    }
+    const int n = corridor.PathCount();
+    const NavRef* path = corridor.Path();
+    int l = -1;
+    for (int k = replaced ? 1 : 0; k < std::min(n, kCheckedPathPolygons); ++k)
+    {
+        if (!PolygonPasses(*m_Mesh, filter, path[k]))
+        {
+            l = k;
+            break;
+        }
+    }
+    if (l < 0)
+    {
+        if (replaced)
+        {
+            // Only the first polygon was lost: the stand-in takes its place.
+            if (n <= 1)
+            {
+                corridor.Reset(first, position);
+                return;
+            }
+            NavRef* merged = static_cast<NavRef*>(navAllocTemp(sizeof(NavRef) * size_t(n)));
+            if (merged == nullptr)
+            {
+                reset(first);
+                return;
+            }
+            std::memcpy(merged, path, sizeof(NavRef) * size_t(n));
+            merged[0] = first;
+            corridor.SetPath(corridor.Target(), query, merged, n, corridor.IsPartial());
+            navFreeTemp(merged);
+        }
+        return;
+    }
+    int o = -1;
+    for (int k = l + 1; k < std::min(l + kRepairLookahead + 1, n); ++k)
+    {
+        if (PolygonPasses(*m_Mesh, filter, path[k]))
+        {
+            o = k;
+            break;
+        }
+    }
+    NavRef endRef = 0;
+    if (o >= 0)
+    {
+        endRef = path[o];
+    }
+    else
+    {
+        if (l + kRepairLookahead + 1 < n)
+        {
+            reset(first);
+            return;
+        }
+        Vector3f nearest;
+        findNearestPoly(query, &corridor.Target().x, &m_SearchExtents.x, filter, &endRef, &nearest.x);
+        if (endRef == 0)
+        {
+            reset(first);
+            return;
+        }
+        o = n - 1;
+    }
+    NavRef startRef = first;
+    Vector3f startPoint = position;
+    if (l >= 2)
+    {
+        startRef = path[l - 1];
+        if (!statusSucceeded(nearestPointOnPolygon(query, startRef, &position.x, &startPoint.x)))
+        {
+            startPoint = position;
+        }
+    }
+    const Vector3f target = corridor.Target();
+    NavStatus status = beginPathSearch(query, startRef, endRef, &startPoint.x, &target.x, filter);
+    int iterations = 0;
+    if (!statusFailed(status))
+    {
+        status = stepPathSearch(query, kRepairIterations, &iterations);
+    }
+    int found = 0;
+    if (!statusFailed(status))
+    {
+        status = endPathSearch(query, &found);
+    }
+    if (statusFailed(status) || (status & DetailGoalNotReached) != 0 || found < 1)
+    {
+        reset(first);
+        return;
+    }
+    const int capacity = n + kRepairPolygons + 1;
+    NavRef* merged = static_cast<NavRef*>(navAllocTemp(sizeof(NavRef) * size_t(capacity)));
+    if (merged == nullptr)
+    {
+        reset(first);
+        return;
+    }
+    int count = 0;
+    merged[count++] = first;
+    for (int k = 1; k <= l - 1 && l >= 2; ++k)
+    {
+        merged[count++] = path[k];
+    }
+    NavRef* foundPolygons = merged + count;
+    int taken = 0;
+    if (statusFailed(takePathSearchResult(query, foundPolygons, &taken, kRepairPolygons)) || taken < 1)
+    {
+        navFreeTemp(merged);
+        reset(first);
+        return;
+    }
+    // The found path's first polygon is already in place.
+    std::memmove(foundPolygons, foundPolygons + 1, sizeof(NavRef) * size_t(taken - 1));
+    count += taken - 1;
+    for (int k = o + 1; k < n; ++k)
+    {
+        merged[count++] = path[k];
+    }
+    const NavRef oldLast = corridor.LastPolygon();
+    if (count <= 7 && (agent.params.flags & kAgentAutoRepath) != 0 && merged[count - 1] != oldLast)
+    {
+        agent.flags |= kAgentNeedsPath;
+    }
+    corridor.SetPath(target, query, merged, count, corridor.IsPartial());
+    navFreeTemp(merged);
+}
+
+void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
+    const CrowdSlice& run = crowd.m_Slices[slice];
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        const int slot = crowd.m_ActiveAgents[i];
+        CrowdAgent& agent = *crowd.m_Agents[slot];
+        if (agent.state != kAgentOnLink)
+        {
+            crowd.RepairCorridor(agent, crowd.m_Filters[slot], query);
+        }
+    }
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        if (agent.state == kAgentOnLink || (agent.flags & kAgentHasTarget) == 0 ||
+            (agent.params.flags & kAgentAutoRepath) == 0)
+        {
+            continue;
+        }
+        const bool nearPartialEnd = agent.corridor.IsPartial() && agent.cornerCount > 0 &&
+                                    (agent.cornerFlags[0] & kCornerEnd) != 0 &&
+                                    DistanceXZ(agent.position, agent.cornerPositions[0]) < agent.params.radius;
+        if (!agent.corridor.IsValid() || agent.corridor.IsStale() || nearPartialEnd)
+        {
+            agent.flags |= kAgentNeedsPath;
+        }
+    }
+}
+
+void CrowdManager::FindNeighbours(CrowdAgent& agent) const
+{
+    const float t = m_PredictionTime;
+    const float reach = agent.params.radius + agent.params.maxSpeed * t;
+    uint16_t ids[kMaxGridQueryIds];
+    const int found = m_Grid->Query(agent.position.x - reach, agent.position.z - reach, agent.position.x + reach,
+                                    agent.position.z + reach, ids, kMaxGridQueryIds);
+    const Vector3f& desired = agent.desiredVelocity;
+    const float desiredLength = Magnitude(desired);
+    const Vector3f direction = desiredLength > 0.01f ? desired / desiredLength : Vector3f();
+    const float ownTop = agent.position.y + agent.params.height;
+    agent.neighbourCount = 0;
+    for (int k = 0; k < found; ++k)
+    {
+        const int id = ids[k];
+        Vector3f position;
+        Vector3f velocity;
+        float bottom = 0.0f;
+        float top = 0.0f;
+        float radius = 0.0f;
+        if (id < m_ActiveAgentCount)
+        {
+            const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
+            if (&other == &agent || other.params.priority < agent.params.priority)
+            {
+                continue;
+            }
+            position = other.position;
+            velocity = other.velocity;
+            bottom = other.position.y;
+            top = other.position.y + other.params.height;
+            radius = other.params.radius;
+        }
+        else if (id - m_ActiveAgentCount < m_ActiveObstacleCount)
+        {
+            const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - m_ActiveAgentCount]];
+            position = obstacle.position;
+            velocity = obstacle.velocity;
+            bottom = obstacle.position.y - obstacle.halfSize.y;
+            top = obstacle.position.y + obstacle.halfSize.y;
+            radius = std::sqrt(obstacle.halfSize.x * obstacle.halfSize.x + obstacle.halfSize.z * obstacle.halfSize.z);
+        }
+        else
+        {
+            continue;
+        }
+        if (desiredLength > 0.01f)
+        {
+            const float ahead =
+                direction.x * (position.x - agent.position.x) + direction.z * (position.z - agent.position.z);
+            if (ahead < -(agent.params.radius + radius))
+            {
+                continue;
+            }
+        }
+        if (ownTop < bottom || top < agent.position.y)
+        {
+            continue;
+        }
+        const float time = (DistanceXZ(agent.position, position) - radius - agent.params.radius) /
+                           (agent.params.maxSpeed + Magnitude(velocity));
+        if (!(time <= t))
+        {
+            continue;
+        }
+        int at = agent.neighbourCount;
+        while (at > 0 && agent.neighbours[at - 1].time > time)
+        {
+            --at;
+        }
+        if (at >= kMaxNeighbours)
+        {
+            continue;
+        }
+        const int kept = std::min(agent.neighbourCount, kMaxNeighbours - 1);
+        for (int m = kept; m > at; --m)
+        {
+            agent.neighbours[m] = agent.neighbours[m - 1];
+        }
+        agent.neighbours[at] = {id, time};
+        agent.neighbourCount = kept + 1;
+    }
+}
+
+void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
+    const CrowdSlice& run = crowd.m_Slices[slice];
+    const float t = crowd.m_PredictionTime;
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        const int slot = crowd.m_ActiveAgents[i];
+        CrowdAgent& agent = *crowd.m_Agents[slot];
+        if (agent.state == kAgentOnLink || (agent.params.flags & kAgentAvoidance) == 0)
+        {
+            agent.neighbourCount = 0;
+            continue;
+        }
+        crowd.FindNeighbours(agent);
+        const AgentCorridor& corridor = agent.corridor;
+        const bool noWalls = corridor.PathCount() == 0 || corridor.FirstPolygon() == corridor.LastPolygon() ||
+                             (agent.cornerCount > 0 && (agent.cornerFlags[0] & (kCornerEnd | kCornerOffMesh)) != 0);
+        if (noWalls)
+        {
+            agent.boundary.Reset();
+            continue;
+        }
+        const float range = agent.params.radius + t * Magnitude(agent.velocity);
+        if (DistanceXZ(agent.boundary.Centre(), agent.position) >= range * 0.25f)
+        {
+            agent.boundary.Update(corridor.FirstPolygon(), agent.position, query, crowd.m_Filters[slot], range);
+        }
+    }
+}
+
+void CrowdManager::Steer(CrowdAgent& agent, float dt) const
+{
+    agent.flags &= uint8_t(~kAgentArriving);
+    if (agent.state == kAgentIdle || agent.state == kAgentOnLink)
+    {
+        agent.desiredSpeed = 0.0f;
+        agent.desiredVelocity = Vector3f();
+        return;
+    }
+    Vector3f direction;
+    if (agent.state == kAgentWalking)
+    {
+        if (agent.cornerCount > 0)
+        {
+            direction = NormalizedXZ(agent.cornerPositions[0] - agent.position);
+        }
+        else if (agent.corridor.PathCount() > 0)
+        {
+            direction = NormalizedXZ(agent.corridor.Target() - agent.position);
+        }
+    }
+    const CrowdAgentParams& params = agent.params;
+    float speed = params.maxSpeed;
+    if ((agent.flags & kAgentStopped) != 0 || agent.state == kAgentWaitingAtLink)
+    {
+        speed = 0.0f;
+    }
+    if (agent.remainingDistance < params.stoppingDistance && (agent.cornerCount > 0 || agent.corridor.PathCount() >= 2))
+    {
+        speed = 0.0f;
+    }
+    if ((params.flags & kAgentAutoBraking) != 0)
+    {
+        const float g = 2.0f * params.radius;
+        const float e = DistanceToPathEnd(agent, g);
+        const float s = Magnitude(agent.velocity);
+        const float step = s * dt;
+        if ((e < step + 0.0001f && e < g) || (g < step && DistanceToPathEnd(agent, step) < step))
+        {
+            speed = 0.0f;
+            agent.corridor.MoveToTarget();
+            agent.position = agent.corridor.Position();
+            agent.velocity = Vector3f();
+            agent.boundary.Reset();
+            agent.flags |= kAgentArriving;
+        }
+        else if (e < g && e * params.maxSpeed < g * s)
+        {
+            speed = s - dt * s * s / (2.0f * e);
+            agent.boundary.Reset();
+            agent.flags |= kAgentArriving;
+        }
+    }
+    agent.desiredSpeed = speed;
+    agent.desiredVelocity = direction * speed;
+}
+
+void CrowdManager::Separate(CrowdAgent& agent) const
+{
+    if (agent.state == kAgentIdle || agent.state == kAgentOnLink)
+    {
+        return;
+    }
+    const CrowdAgentParams& params = agent.params;
+    const float separation = 2.5f * params.radius;
+    Vector3f sum;
+    float count = 0.0f;
+    for (int k = 0; k < agent.neighbourCount; ++k)
+    {
+        const int id = agent.neighbours[k].index;
+        if (id >= m_ActiveAgentCount)
+        {
+            continue;
+        }
+        const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
+        const float q = DistanceXZSq(other.position, agent.position);
+        if (q < 1e-5f || q > separation * separation)
+        {
+            continue;
+        }
+        const float d = std::sqrt(q);
+        const float ratio = d / separation;
+        const float w = (1.0f - ratio * ratio) * 0.7f * SeparationFactor(params.priority, other.params.priority) / d;
+        sum.x += (agent.position.x - other.position.x) * w;
+        sum.z += (agent.position.z - other.position.z) * w;
+        count += 1.0f;
+    }
+    if (count > 0.0001f)
+    {
+        agent.desiredVelocity += sum / count;
+        const float lengthSq = agent.desiredVelocity.x * agent.desiredVelocity.x +
+                               agent.desiredVelocity.y * agent.desiredVelocity.y +
+                               agent.desiredVelocity.z * agent.desiredVelocity.z;
+        const float speedSq = agent.desiredSpeed * agent.desiredSpeed;
+        if (lengthSq > speedSq)
+        {
+            agent.desiredVelocity *= speedSq / lengthSq;
+        }
+    }
+}
+
+void CrowdManager::SteerPass(void* data, unsigned slice)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
+    const CrowdSlice& run = crowd.m_Slices[slice];
+    if (pass.phase == 1)
+    {
+        for (int i = run.start; i < run.start + run.count; ++i)
+        {
+            crowd.Separate(*crowd.m_Agents[crowd.m_ActiveAgents[i]]);
+        }
+        return;
+    }
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        const int slot = crowd.m_ActiveAgents[i];
+        CrowdAgent& agent = *crowd.m_Agents[slot];
+        if (agent.state != kAgentWalking)
+        {
+            continue;
+        }
+        const dtQueryFilter& filter = crowd.m_Filters[slot];
+        NavStatus status = 0;
+        crowd.FindCorners(agent, query, &status);
+        AgentCorridor& corridor = agent.corridor;
+        if (agent.cornerCount == 1)
+        {
+            if ((status & DetailGoalNotReached) != 0)
+            {
+                corridor.SetValid(false);
+            }
+            else if (DistanceXZSq(agent.cornerPositions[0], corridor.Position()) >= kCornerSkipDistanceSq)
+            {
+                corridor.OptimizeVisibility(agent.cornerPositions[0], query, filter);
+            }
+        }
+        else if (agent.cornerCount >= 2 &&
+                 DistanceXZSq(agent.cornerPositions[1], corridor.Position()) >= kCornerSkipDistanceSq)
+        {
+            SurfaceCastHit hit{};
+            castSegment(query, corridor.FirstPolygon(), &corridor.Position().x, &agent.cornerPositions[1].x, filter,
+                        &hit, nullptr, nullptr, 0);
+            const float t1 = hit.t;
+            if (t1 >= 1.0f)
+            {
+                castSegment(query, corridor.FirstPolygon(), &corridor.Position().x, &agent.cornerPositions[0].x, filter,
+                            &hit, nullptr, nullptr, 0);
+                const float t2 = hit.t;
+                castSegment(query, agent.cornerRefs[0], &agent.cornerPositions[0].x, &agent.cornerPositions[1].x,
+                            filter, &hit, nullptr, nullptr, 0);
+                const float t3 = hit.t;
+                if (t1 < t2 + t3)
+                {
+                    corridor.OptimizeVisibility(agent.cornerPositions[1], query, filter);
+                }
+            }
+        }
+    }
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        crowd.Steer(*crowd.m_Agents[crowd.m_ActiveAgents[i]], pass.dt);
+    }
+}
+
+void CrowdManager::Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const
+{
+    const CrowdAgentParams& params = agent.params;
+    sampler.Reset(agent.position, params.radius, params.height);
+    for (int k = 0; k < agent.neighbourCount; ++k)
+    {
+        const int id = agent.neighbours[k].index;
+        if (id < m_ActiveAgentCount)
+        {
+            const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
+            bool listed = false;
+            for (int m = 0; m < other.neighbourCount && !listed; ++m)
+            {
+                listed = other.neighbours[m].index == activeIndex;
+            }
+            const float weight = listed ? OverlapPushFactor(params.priority, other.params.priority) : 1.0f;
+            sampler.AddCircle(other.position, other.velocity, other.params.radius, weight);
+            continue;
+        }
+        const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - m_ActiveAgentCount]];
+        if (obstacle.kind == kObstacleBox)
+        {
+            sampler.AddBoxObstacle(obstacle.position, obstacle.extents, obstacle.xAxis, obstacle.yAxis, obstacle.zAxis,
+                                   obstacle.velocity);
+        }
+        else if (obstacle.kind == kObstacleCapsule)
+        {
+            sampler.AddCapsuleObstacle(obstacle.position, obstacle.extents, obstacle.yAxis, obstacle.velocity);
+        }
+    }
+    for (int k = 0; k < agent.boundary.SegmentCount(); ++k)
+    {
+        const BoundarySegment& segment = agent.boundary.Segment(k);
+        sampler.AddWall(segment.p, segment.q);
+    }
+    sampler.SampleVelocity(agent.velocity, agent.desiredVelocity, agent.newVelocity,
+                           m_Avoidance[params.avoidanceQuality], params.radius, params.height, agent.desiredSpeed,
+                           m_PredictionTime);
+}
+
+void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    const CrowdSlice& run = crowd.m_Slices[slice];
+    const float dt = pass.dt;
+    if (pass.phase == 1)
+    {
+        for (int i = run.start; i < run.start + run.count; ++i)
+        {
+            crowd.Integrate(*crowd.m_Agents[crowd.m_ActiveAgents[i]], dt);
+        }
+        return;
+    }
+    // Too large for a worker's stack several times over, so it is taken once a slice.
+    AvoidanceSampler* sampler = static_cast<AvoidanceSampler*>(navAllocTemp(sizeof(AvoidanceSampler)));
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        if (agent.state == kAgentOnLink)
+        {
+            continue;
+        }
+        if ((agent.params.flags & kAgentAvoidance) == 0 || sampler == nullptr)
+        {
+            agent.newVelocity = agent.desiredVelocity;
+        }
+        else
+        {
+            crowd.Avoid(agent, i, *new (sampler) AvoidanceSampler);
+        }
+    }
+    navFreeTemp(sampler);
+}
+
+void CrowdManager::Integrate(CrowdAgent& agent, float dt)
+{
+    agent.measuredVelocity = agent.position;
+    if (agent.state == kAgentOnLink)
+    {
+        return;
+    }
+    agent.position += agent.velocity * dt;
+    const float maxDelta = agent.params.maxAcceleration * dt;
+    if ((agent.flags & kAgentArriving) != 0)
+    {
+        if (Magnitude(agent.desiredVelocity) > Magnitude(agent.velocity))
+        {
+            agent.velocity = MoveTowards(agent.velocity, agent.desiredVelocity, maxDelta);
+        }
+        else
+        {
+            agent.velocity = agent.desiredVelocity;
+        }
+        agent.desiredVelocity = agent.velocity;
+        agent.newVelocity = agent.velocity;
+    }
+    else
+    {
+        agent.velocity = MoveTowards(agent.velocity, agent.newVelocity, maxDelta);
+    }
+}
+
+void CrowdManager::ResolveOverlaps()
+{
+    for (int iteration = 0; iteration < kOverlapIterations; ++iteration)
+    {
+        for (int i = 0; i < m_ActiveAgentCount; ++i)
+        {
+            const int slot = m_ActiveAgents[i];
+            CrowdAgent& agent = *m_Agents[slot];
+            if (agent.state == kAgentOnLink)
+            {
+                continue;
+            }
+            agent.displacement = Vector3f();
+            float count = 0.0f;
+            for (int k = 0; k < agent.neighbourCount; ++k)
+            {
+                const int id = agent.neighbours[k].index;
+                if (id < m_ActiveAgentCount)
+                {
+                    const int otherSlot = m_ActiveAgents[id];
+                    const CrowdAgent& other = *m_Agents[otherSlot];
+                    Vector3f diff(agent.position.x - other.position.x, 0.0f, agent.position.z - other.position.z);
+                    const float distanceSq = diff.x * diff.x + diff.z * diff.z;
+                    const float reach = agent.params.radius + other.params.radius;
+                    if (distanceSq > reach * reach)
+                    {
+                        continue;
+                    }
+                    const float d = std::sqrt(distanceSq);
+                    Vector3f push;
+                    if (d < 0.0001f)
+                    {
+                        const Vector3f& v = agent.desiredVelocity;
+                        push = slot > otherSlot ? Vector3f(-v.z, 0.0f, v.x) : Vector3f(v.z, 0.0f, -v.x);
+                        push *= 0.01f;
+                    }
+                    else
+                    {
+                        push = diff * ((reach - d) * OverlapPushFactor(agent.params.priority, other.params.priority) *
+                                       0.7f / d);
+                    }
+                    agent.displacement += push;
+                    count += 1.0f;
+                    continue;
+                }
+                const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - m_ActiveAgentCount]];
+                float depth = 0.0f;
+                const float yMin = agent.position.y;
+                const float yMax = agent.position.y + agent.params.height;
+                int contact = 0;
+                if (obstacle.kind == kObstacleBox)
+                {
+                    Vector3f corners[8];
+                    boxCorners(&obstacle.position.x, &obstacle.extents.x, &obstacle.xAxis.x, &obstacle.yAxis.x,
+                               &obstacle.zAxis.x, &corners[0].x);
+                    contact = BoxFootprintPenetration(depth, corners, agent.position, agent.params.radius, yMin, yMax);
+                }
+                else if (obstacle.kind == kObstacleCapsule)
+                {
+                    contact = CapsuleFootprintPenetration(depth, obstacle.position, obstacle.extents, obstacle.yAxis,
+                                                          agent.position, agent.params.radius, yMin, yMax);
+                }
+                if (contact == 0 || !(depth > 0.0f))
+                {
+                    continue;
+                }
+                Vector3f direction(agent.position.x - obstacle.position.x, 0.0f,
+                                   agent.position.z - obstacle.position.z);
+                const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+                direction = length < 0.0001f ? Vector3f(1.0f, 0.0f, 0.0f) : direction / length;
+                agent.displacement += direction * (depth * 0.7f);
+                count += 1.0f;
+            }
+            if (count > 0.0001f)
+            {
+                agent.displacement = agent.displacement / count;
+            }
+        }
+        for (int i = 0; i < m_ActiveAgentCount; ++i)
+        {
+            CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
+            if (agent.state != kAgentOnLink)
+            {
+                agent.position += agent.displacement;
+            }
+        }
+    }
+}
+
+void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
+    const CrowdSlice& run = crowd.m_Slices[slice];
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        const int slot = crowd.m_ActiveAgents[i];
+        CrowdAgent& agent = *crowd.m_Agents[slot];
+        if (agent.state == kAgentOnLink)
+        {
+            agent.remainingDistance = kInfinity;
+            continue;
+        }
+        agent.corridor.MovePosition(agent.position, query, crowd.m_Filters[slot]);
+        agent.position = agent.corridor.Position();
+        if (agent.state == kAgentIdle)
+        {
+            agent.corridor.Reset(agent.corridor.FirstPolygon(), agent.position);
+        }
+        crowd.FindCorners(agent, query, nullptr);
+    }
+    const HeightMeshQuery* heights = crowd.m_Heights;
+    if (heights == nullptr || heights->GetDataSetCount() == 0)
+    {
+        return;
+    }
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        if (agent.state != kAgentOnLink)
+        {
+            heights->sampleHeight(agent.position);
+        }
+    }
+}
+
+void CrowdManager::TriggerOffMeshLinks(float dt)
+{
+    for (int i = 0; i < m_ActiveAgentCount; ++i)
+    {
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
+        if (agent.state == kAgentOnLink)
+        {
+            continue;
+        }
+        const int last = agent.cornerCount - 1;
+        bool near = false;
+        if (last >= 0 && (agent.cornerFlags[last] & kCornerOffMesh) != 0)
+        {
+            const float reach = 2.25f * agent.params.radius;
+            const float distanceSq = DistanceXZSq(agent.position, agent.cornerPositions[last]);
+            const float speedSq = agent.velocity.x * agent.velocity.x + agent.velocity.y * agent.velocity.y +
+                                  agent.velocity.z * agent.velocity.z;
+            near = distanceSq < reach * reach || distanceSq < dt * dt * speedSq;
+        }
+        if (!near)
+        {
+            if (agent.state == kAgentWaitingAtLink)
+            {
+                agent.state = kAgentWalking;
+            }
+            continue;
+        }
+        agent.state = kAgentWaitingAtLink;
+        const NavRef link = agent.cornerRefs[last];
+        if (IsLinkOccupied(link))
+        {
+            continue;
+        }
+        CrowdAgentLinkState& state = m_LinkStates[slot];
+        Vector3f start;
+        Vector3f end;
+        if (!agent.corridor.MoveOverOffMeshLink(link, start, end, *m_Query))
+        {
+            agent.corridor.SetValid(false);
+            continue;
+        }
+        MarkLinkOccupied(link);
+        state.startPosition = agent.position;
+        state.linkStart = start;
+        state.linkEnd = end;
+        state.linkRef = link;
+        state.progress = 0.0f;
+        state.length = DistanceXZ(start, end);
+        agent.state = kAgentOnLink;
+        agent.cornerCount = 0;
+        agent.neighbourCount = 0;
+    }
+}
+
+void CrowdManager::TraverseOffMeshLinks(float dt)
+{
+    for (int i = 0; i < m_ActiveAgentCount; ++i)
+    {
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
+        CrowdAgentLinkState& link = m_LinkStates[slot];
+        if (link.linkRef == 0 || (agent.params.flags & kAgentAutoTraverse) == 0 || (agent.flags & kAgentStopped) != 0)
+        {
+            continue;
+        }
+        link.progress += 2.0f * agent.params.maxSpeed * dt;
+        const float a = std::min(2.25f * agent.params.radius, 0.15f * link.length);
+        const float alongLink = link.length > a ? (link.progress - a) / (link.length - a) : 1.0f;
+        Vector3f direction;
+        if (link.progress < a)
+        {
+            const float f = a > 0.0f ? link.progress / a : 1.0f;
+            agent.position = link.startPosition + (link.linkStart - link.startPosition) * f;
+            direction = link.linkStart - link.startPosition;
+        }
+        else if (link.progress < link.length)
+        {
+            agent.position = link.linkStart + (link.linkEnd - link.linkStart) * alongLink;
+            direction = link.linkEnd - link.linkStart;
+        }
+        else
+        {
+            CompleteOffMeshLink(slot, false);
+            const Vector3f beyond = link.linkStart + (link.linkEnd - link.linkStart) * alongLink;
+            agent.corridor.MovePosition(beyond, *m_Query, m_Filters[slot]);
+            agent.position = agent.corridor.Position();
+            direction = agent.position - link.linkEnd;
+        }
+        direction = NormalizedXZ(direction);
+        agent.velocity = direction * agent.params.maxSpeed;
+        agent.velocity.y = 0.0f;
+        agent.newVelocity = agent.velocity;
+    }
+}
+
+void CrowdManager::MeasureVelocityPass(void* data, unsigned slice)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    const CrowdSlice& run = crowd.m_Slices[slice];
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        agent.measuredVelocity = (agent.position - agent.measuredVelocity) / pass.dt;
+    }
+}
+} // namespace VorlaNav

@@ -1,0 +1,317 @@
+#pragma once
+
+// All agents of the loaded mesh, simulated together: paths are requested and searched one at a
+// time under an iteration budget, and each update repairs corridors, finds neighbours and walls,
+// steers, avoids, integrates, pushes overlaps apart, follows the surface and crosses off-mesh
+// links. The per-agent steps run as slices of the active list on the job queue; a slice writes only
+// its own agents and its own query, so results do not depend on the number of workers. Everything
+// between the slices runs on the calling thread. After warm-up an update does not allocate.
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Navigation/Crowd/AgentBoundary.h"
+#include "Runtime/Navigation/Crowd/AgentCorridor.h"
+#include "Runtime/Navigation/Crowd/AvoidanceSampler.h"
+#include "Runtime/Navigation/Crowd/NeighbourGrid.h"
+#include "Runtime/Navigation/Crowd/PathRequestSlot.h"
+#include "Runtime/Navigation/Mesh/dtNavMeshQuery.h"
+
+#include <memory>
+#include <vector>
+
+class HeightMeshQuery;
+
+namespace VorlaNav
+{
+struct dtNavMesh;
+
+constexpr int kMaxNeighbours = 8;
+constexpr int kMaxCorners = 4;
+constexpr int kAvoidanceSettingsCount = 5;
+constexpr int kMaxCrowdSlices = 16;
+constexpr int kSliceQueryNodes = 500;
+constexpr int kCrowdQueryNodes = 512;
+constexpr int kMinAgentsPerSlice = 50;
+
+// Params flags.
+constexpr uint8_t kAgentAvoidance = 1;
+constexpr uint8_t kAgentAutoTraverse = 2;
+constexpr uint8_t kAgentAutoBraking = 4;
+constexpr uint8_t kAgentAutoRepath = 8;
+
+// Agent flags.
+constexpr uint8_t kAgentActive = 1;
+constexpr uint8_t kAgentArriving = 2;
+constexpr uint8_t kAgentQueued = 4;
+constexpr uint8_t kAgentStopped = 8;
+constexpr uint8_t kAgentHasTarget = 16;
+constexpr uint8_t kAgentNeedsPath = 32;
+
+enum CrowdAgentState : uint8_t
+{
+    kAgentIdle = 0,
+    kAgentWalking = 1,
+    kAgentOnLink = 2,
+    kAgentWaitingAtLink = 3,
+};
+
+enum TargetRequestState : uint8_t
+{
+    kTargetNone = 0,
+    kTargetQueued = 1,
+    kTargetSearching = 2,
+};
+
+enum CrowdObstacleKind : int32_t
+{
+    kObstacleFree = 0,
+    kObstacleCapsule = 1,
+    kObstacleBox = 2,
+};
+
+struct CrowdAgentParams
+{
+    float radius = 0.5f;
+    float height = 2.0f;
+    float maxAcceleration = 8.0f;
+    float maxSpeed = 3.5f;
+    float stoppingDistance = 0.0f;
+    uint32_t areaMask = 0xFFFFFFFFu;
+    uint8_t priority = 49; // 99 minus the avoidance priority: larger is more important
+    uint8_t flags = kAgentAvoidance | kAgentAutoTraverse | kAgentAutoBraking | kAgentAutoRepath;
+    uint8_t avoidanceQuality = 4;
+};
+
+struct CrowdNeighbour
+{
+    int32_t index; // below the active agent count an active agent, else count + active obstacle
+    float time;
+};
+
+struct CrowdAgent
+{
+    AgentCorridor corridor;
+    AgentBoundary boundary;
+    CrowdAgentParams params;
+    CrowdNeighbour neighbours[kMaxNeighbours];
+    int32_t neighbourCount = 0; // the next free slot while this one is free
+    NavRef cornerRefs[kMaxCorners] = {};
+    Vector3f cornerPositions[kMaxCorners];
+    uint8_t cornerFlags[kMaxCorners] = {};
+    int32_t cornerCount = 0;
+    Vector3f position;
+    Vector3f displacement;
+    Vector3f desiredVelocity;
+    Vector3f velocity;
+    Vector3f newVelocity;
+    Vector3f measuredVelocity; // holds the previous position during an update
+    float remainingDistance = -1.0f;
+    float topologyTimer = 0.0f;
+    float desiredSpeed = 0.0f;
+    Vector3f requestedTarget;
+    Vector3f targetOnMesh;
+    NavRef targetRef = 0;
+    uint8_t targetState = kTargetNone;
+    uint8_t state = kAgentIdle;
+    uint8_t flags = 0;
+};
+
+struct CrowdAgentLinkState
+{
+    Vector3f startPosition;
+    Vector3f linkStart;
+    Vector3f linkEnd;
+    NavRef linkRef = 0;
+    float progress = 0.0f;
+    float length = 0.0f;
+};
+
+struct CrowdObstacle
+{
+    Vector3f position;
+    Vector3f velocity;
+    Vector3f extents;
+    Vector3f halfSize;
+    Vector3f xAxis{1.0f, 0.0f, 0.0f};
+    Vector3f yAxis{0.0f, 1.0f, 0.0f};
+    Vector3f zAxis{0.0f, 0.0f, 1.0f};
+    int32_t kind = kObstacleFree;
+    int32_t nextFree = 0;
+};
+
+struct CrowdSlice
+{
+    int32_t start;
+    int32_t count;
+};
+
+// The factors by the relation of the other agent's priority byte to the own.
+float OverlapPushFactor(uint8_t own, uint8_t other);
+float SeparationFactor(uint8_t own, uint8_t other);
+
+class CrowdManager
+{
+public:
+    CrowdManager();
+    ~CrowdManager();
+
+    CrowdManager(const CrowdManager&) = delete;
+    CrowdManager& operator=(const CrowdManager&) = delete;
+
+    bool Init(int capacity);
+    bool SetNavMesh(dtNavMesh* mesh, HeightMeshQuery* heights, int maxNodes, float extentSize);
+    // Before the mesh goes: the crowd keeps its agents but neither updates nor queries until the
+    // next SetNavMesh.
+    void ClearNavMesh();
+
+    bool AddAgent(int* handle, const Vector3f& position, const CrowdAgentParams& params);
+    void RemoveAgent(int* handle);
+    void SetAgentParams(int* handle, const CrowdAgentParams& params);
+    void SetAgentAreaCosts(int* handle, const float* costs, int count);
+    void WarpAgent(int* handle, const Vector3f& position);
+    bool RequestMoveTarget(int slot, const Vector3f& target);
+    void CompleteOffMeshLink(int slot, bool snapToEnd);
+
+    CrowdAgent* GetAgent(int handle);
+    const CrowdAgent* GetAgent(int handle) const;
+    CrowdAgentLinkState* GetAgentLinkState(int handle);
+    void SetAgentLinkRef(int handle, NavRef link);
+    const dtQueryFilter* GetAgentFilter(int handle) const;
+
+    bool IsLinkOccupied(NavRef link) const;
+    void MarkLinkOccupied(NavRef link);
+
+    bool AddObstacle(int* handle);
+    void RemoveObstacle(int* handle);
+    void SetObstacleMotion(int handle, const Vector3f& position, const Vector3f& velocity);
+    void SetObstacleCapsule(int handle, const Vector3f& extents, const Vector3f& xAxis, const Vector3f& yAxis,
+                            const Vector3f& zAxis);
+    void SetObstacleBox(int handle, const Vector3f& extents, const Vector3f& xAxis, const Vector3f& yAxis,
+                        const Vector3f& zAxis);
+    const CrowdObstacle* GetObstacle(int handle) const;
+
+    const AvoidanceSettings& GetAvoidanceSettings(int index) const;
+    void SetAvoidanceSettings(int index, const AvoidanceSettings& settings);
+
+    // A dt that is 0, negative or not finite does nothing.
+    void Update(float dt);
+
+    void SetPredictionTime(float seconds) { m_PredictionTime = seconds; }
+
+    float GetPredictionTime() const { return m_PredictionTime; }
+
+    void SetPathIterationsPerUpdate(int iterations) { m_PathIterations = iterations; }
+
+    void SetPathRecording(bool on) { m_RecordPaths = on; }
+
+    // 0 lets the job queue's worker count decide; for tests and benchmarks.
+    void SetMaxSlices(int slices) { m_MaxSlices = slices; }
+
+    int AgentCapacity() const { return m_AgentCapacity; }
+
+    int ObstacleCapacity() const { return m_ObstacleCapacity; }
+
+    int ActiveAgentCount() const { return m_ActiveAgentCount; }
+
+    int ActiveObstacleCount() const { return m_ActiveObstacleCount; }
+
+    int SliceCount() const { return m_SliceCount; }
+
+    const CrowdSlice& Slice(int i) const { return m_Slices[i]; }
+
+    int QueueLength() const { return m_QueueLength; }
+
+    int32_t RunningRequestId() const { return m_RunningId; }
+
+    PathRequestSlot& PathRequests() { return m_PathRequests; }
+
+    const NeighbourGrid& Grid() const { return *m_Grid; }
+
+    const Vector3f& SearchExtents() const { return m_SearchExtents; }
+
+    const PathDebugRecord* RecordedPath(int slot) const;
+
+    // The slice count for an active count and worker count, as Update chooses it.
+    static int SliceCountFor(int activeAgents, int workers, int maxSlices = kMaxCrowdSlices);
+
+    // The serial steps and passes, public for the job queue and for tests.
+    void ProcessPathRequests();
+    void OptimizePathTopology(float dt);
+    void UpdateNeighbourGrid();
+    void ResolveOverlaps();
+    void TriggerOffMeshLinks(float dt);
+    void TraverseOffMeshLinks(float dt);
+
+    static void RepairCorridorsPass(void* data, unsigned slice);
+    static void FindNeighboursPass(void* data, unsigned slice);
+    static void SteerPass(void* data, unsigned slice);
+    static void AvoidAndIntegratePass(void* data, unsigned slice);
+    static void MoveOnSurfacePass(void* data, unsigned slice);
+    static void MeasureVelocityPass(void* data, unsigned slice);
+
+    void FindNeighbours(CrowdAgent& agent) const;
+    static float RemainingDistance(const CrowdAgent& agent);
+    static float DistanceToPathEnd(const CrowdAgent& agent, float limit);
+
+private:
+    struct PassData
+    {
+        CrowdManager* crowd;
+        float dt;
+        // Steering and avoidance run in two waits: the second half of each reads positions and
+        // velocities that the first half of another slice would otherwise be changing.
+        int phase;
+    };
+
+    void FreeAll();
+    bool GrowAgents(int capacity);
+    bool GrowObstacles(int capacity);
+    bool ReplaceGrid();
+    void QueueRequest(int slot, NavRef polygon, const Vector3f& point);
+    void RemoveQueueEntry(int index);
+    void RunPass(void (*pass)(void*, unsigned), PassData& data);
+    void RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query);
+    void FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const;
+    void Steer(CrowdAgent& agent, float dt) const;
+    void Separate(CrowdAgent& agent) const;
+    static void Integrate(CrowdAgent& agent, float dt);
+    void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
+    bool IsValidAgent(int handle) const;
+
+    int32_t m_AgentCapacity = 0;
+    int32_t m_FreeHead = 0;
+    dtQueryFilter m_DefaultFilter;
+    CrowdAgent** m_Agents = nullptr; // each agent on its own block, so growing keeps them in place
+    CrowdAgentLinkState* m_LinkStates = nullptr;
+    dtQueryFilter* m_Filters = nullptr;
+    PathRequestSlot m_PathRequests;
+    AvoidanceSettings m_Avoidance[kAvoidanceSettingsCount];
+    std::unique_ptr<NeighbourGrid> m_Grid;
+    NavRef* m_PathResult = nullptr;
+    int32_t m_PathResultCapacity = 0;
+    std::vector<NavRef> m_OccupiedLinks; // sorted, reserved to the agent capacity
+    int32_t* m_ActiveAgents = nullptr;
+    int32_t* m_ActiveObstacles = nullptr;
+    int32_t m_ActiveAgentCount = 0;
+    int32_t m_ActiveObstacleCount = 0;
+    int32_t m_ObstacleCapacity = 0;
+    int32_t m_ObstacleFreeHead = 0;
+    CrowdObstacle* m_Obstacles = nullptr;
+    bool m_RecordPaths = false;
+    std::vector<std::unique_ptr<PathDebugRecord>> m_Records; // by agent slot
+    Vector3f m_SearchExtents{2.0f, 1.5f, 2.0f};
+    float m_PredictionTime = 2.0f;
+    int32_t m_PathIterations = 100;
+    int32_t m_RunningId = 0;
+    int32_t* m_Queue = nullptr;
+    int32_t m_QueueLength = 0;
+    dtNavMeshQuery* m_Query = nullptr;
+    HeightMeshQuery* m_Heights = nullptr;
+    const dtNavMesh* m_Mesh = nullptr;
+    CrowdSlice m_Slices[kMaxCrowdSlices] = {};
+    int32_t m_SliceCount = 0;
+    int32_t m_MaxSlices = 0;
+    bool m_HoldsSliceQueries = false;
+};
+
+// The process-wide slice queries, one a slice; rebuilt by every SetNavMesh.
+dtNavMeshQuery* CrowdSliceQuery(int slice);
+} // namespace VorlaNav
