@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderNameTable.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -42,6 +43,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -57,6 +59,47 @@ std::string BuiltinShaderTextName(const char* text)
     const char* end = std::strchr(begin, '"');
     return end != nullptr ? std::string(begin, end) : std::string();
 }
+
+// The names a shader text looks up while it is built: its "Dependency" targets and its fallback.
+std::vector<std::string> ReferencedShaderNames(const char* text)
+{
+    std::vector<std::string> names;
+    const auto quotedAfter = [&](const char* from)
+    {
+        const char* begin = std::strchr(from, '"');
+        const char* lineEnd = std::strchr(from, '\n');
+        const char* end = begin != nullptr ? std::strchr(begin + 1, '"') : nullptr;
+        if (begin != nullptr && end != nullptr && (lineEnd == nullptr || end < lineEnd))
+        {
+            names.emplace_back(begin + 1, end);
+        }
+    };
+    for (const char* line = text; line != nullptr && *line != '\0';)
+    {
+        while (*line == ' ' || *line == '\t')
+        {
+            ++line;
+        }
+        if (std::strncmp(line, "Fallback \"", std::strlen("Fallback \"")) == 0)
+        {
+            quotedAfter(line);
+        }
+        else if (std::strncmp(line, "Dependency \"", std::strlen("Dependency \"")) == 0)
+        {
+            if (const char* equals = std::strchr(line, '='))
+            {
+                quotedAfter(equals);
+            }
+        }
+        line = std::strchr(line, '\n');
+        line = line != nullptr ? line + 1 : nullptr;
+    }
+    return names;
+}
+
+// The reference ids of the stored built-in shaders a built-in shader text names; defined with the
+// resource ids below.
+std::vector<int32_t> StoredBuiltinShaderDependencies(const char* text);
 
 // The stored record of a project manager whose class is only a stand-in here: the type of that
 // class with no fields of its own, so the file lists the manager and a reader finds its type.
@@ -264,6 +307,8 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
         }
         shader->SetName(entry.name);
         shader->SetTextWithoutParsing(EngineString(text), EngineString(BuiltinShaderTextName(text).c_str()));
+        // A stored shader finds the shaders it names only in the list it carries.
+        shader->GetDependencies() = StoredBuiltinShaderDependencies(text);
         return object;
     }
     if (entry.classID == Mesh::kClassID && !IsPlaceholderClass(entry.classID))
@@ -359,6 +404,27 @@ void ForEachStoredBuiltinShader(Visit visit)
             visit(entry, BuiltinReferenceID(entry), text);
         }
     }
+}
+
+std::vector<int32_t> StoredBuiltinShaderDependencies(const char* text)
+{
+    std::vector<int32_t> dependencies;
+    for (const std::string& name : ReferencedShaderNames(text))
+    {
+        const char* current = GetCurrentBuiltinShaderName(name.c_str());
+        ForEachStoredBuiltinShader(
+            [&](const BuiltinResourceManager::Entry&, InstanceID id, const char* other)
+            {
+                const std::string otherName = BuiltinShaderTextName(other);
+                const bool named = otherName == name || (current != nullptr && otherName == current);
+                if (named && other != text &&
+                    std::find(dependencies.begin(), dependencies.end(), int32_t(id)) == dependencies.end())
+                {
+                    dependencies.push_back(int32_t(id));
+                }
+            });
+    }
+    return dependencies;
 }
 } // namespace
 

@@ -1,0 +1,127 @@
+// The terrain collider: its height-field shape in a real physics scene against the manager's height
+// query, and what it does with the trigger flag, change messages and a rebuilt height field.
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Physics3D/Kit/VorlaPhys.h"
+#include "Runtime/Physics3D/PhysicsModule.h"
+#include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
+#include "Runtime/Terrain/Physics/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "tools/databuilder/TerrainSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// A bowl-and-slope terrain data 32 x 10 x 48 and a game object with a terrain collider over it.
+class TerrainColliderTest : public PhysicsSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsSceneTest::SetUp();
+        CreatePhysicsModule();
+        TerrainRecipe recipe;
+        recipe.levels = 0;
+        recipe.scale = Vector3f(2.0f, 10.0f, 3.0f);
+        recipe.height = [](float u, float v)
+        {
+            return 0.2f + 0.5f * (u - 0.4f) * (u - 0.4f) + 0.3f * v * v;
+        };
+        m_Data = MakeTerrainData(recipe);
+        Vorla::GameObject& object = MakeObject(kPosition);
+        ReportRecorder quiet;
+        m_Collider = static_cast<TerrainCollider*>(AddComponentByName(object, "TerrainCollider", nullptr));
+        ASSERT_NE(m_Collider, nullptr);
+        m_Collider->SetTerrainData(PPtr<TerrainData>(m_Data->GetInstanceID()));
+    }
+
+    void TearDown() override
+    {
+        DestroyObjects();
+        DeleteObjectNow(m_Data);
+        DestroyPhysicsModule();
+        PhysicsSceneTest::TearDown();
+    }
+
+    // The height a ray straight down meets at (x, z), NaN when it meets nothing.
+    float HitHeight(float x, float z, const Object** collider = nullptr)
+    {
+        RaycastHit hit;
+        if (!m_Manager->Raycast(Vector3f(x, 100.0f, z), Vector3f(0.0f, -1.0f, 0.0f), hit, 0xFFFFFFFFu, 500.0f))
+        {
+            return std::nanf("");
+        }
+        if (collider != nullptr)
+        {
+            *collider = hit.collider;
+        }
+        return hit.point.y;
+    }
+
+    static constexpr Vector3f kPosition{5.0f, -2.0f, 7.0f};
+    TerrainData* m_Data = nullptr;
+    TerrainCollider* m_Collider = nullptr;
+};
+
+TEST_F(TerrainColliderTest, ARayDownMeetsTheShapeAtTheSampledHeight)
+{
+    ASSERT_NE(m_Collider->GetShape(), nullptr);
+    EXPECT_TRUE(m_Data->GetHeightmap().GetColliders().IsLinked());
+    const TerrainManager terrains;
+    const float points[][2] = {{0.1f, 0.1f}, {16.3f, 20.7f}, {31.9f, 47.5f}, {8.25f, 40.0f}, {25.0f, 3.3f}};
+    for (const auto& p : points)
+    {
+        SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
+        float expected = 0.0f;
+        ASSERT_TRUE(terrains.SampleTerrainHeight(m_Data, kPosition, kPosition.x + p[0], kPosition.z + p[1], expected));
+        const Object* hit = nullptr;
+        EXPECT_NEAR(HitHeight(kPosition.x + p[0], kPosition.z + p[1], &hit), expected, 1e-3f);
+        EXPECT_EQ(hit, m_Collider);
+    }
+    EXPECT_TRUE(std::isnan(HitHeight(kPosition.x - 1.0f, kPosition.z + 1.0f))) << "nothing beside the terrain";
+
+    // Moving the terrain moves the shape with it, without its rotation.
+    Transform& transform = *m_Collider->GetTransform();
+    transform.SetPositionAndRotation(kPosition + Vector3f(0.0f, 3.0f, 0.0f),
+                                     Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+    float moved = 0.0f;
+    ASSERT_TRUE(terrains.SampleTerrainHeight(m_Data, kPosition + Vector3f(0.0f, 3.0f, 0.0f), kPosition.x + 16.3f,
+                                             kPosition.z + 20.7f, moved));
+    EXPECT_NEAR(HitHeight(kPosition.x + 16.3f, kPosition.z + 20.7f), moved, 1e-3f);
+}
+
+TEST_F(TerrainColliderTest, TriggerFlagOnlyWarnsAndOnlyDeletionDropsTheShape)
+{
+    {
+        ReportRecorder reports;
+        for (bool value : {true, false})
+        {
+            m_Collider->SetIsTrigger(value);
+        }
+        EXPECT_EQ(reports.Count("TerrainColliders can no longer act as triggers since Vorla 5.0", kReportWarning), 2u);
+        EXPECT_EQ(reports.Size(), 2u);
+    }
+    EXPECT_FALSE(m_Collider->GetIsTrigger());
+
+    MessageData data;
+    data.SetInt(TerrainChangedFlags::DataBeingDeleted | 1);
+    m_Collider->GetGameObjectPtr()->SendMessageToComponents(kTerrainChanged, data);
+    EXPECT_NE(m_Collider->GetShape(), nullptr) << "257 is not the deletion";
+
+    // A rebuilt height field builds the listed colliders again.
+    m_Data->GetHeightmap().RecreatePhysicsHeightField();
+    ASSERT_NE(m_Collider->GetShape(), nullptr);
+    EXPECT_FALSE(std::isnan(HitHeight(kPosition.x + 4.0f, kPosition.z + 4.0f)));
+
+    data.SetInt(TerrainChangedFlags::DataBeingDeleted);
+    m_Collider->GetGameObjectPtr()->SendMessageToComponents(kTerrainChanged, data);
+    EXPECT_EQ(m_Collider->GetShape(), nullptr);
+    EXPECT_FALSE(m_Data->GetHeightmap().GetColliders().IsLinked());
+    EXPECT_TRUE(std::isnan(HitHeight(kPosition.x + 4.0f, kPosition.z + 4.0f)));
+}
+} // namespace
