@@ -97,9 +97,46 @@ std::vector<std::string> ReferencedShaderNames(const char* text)
     return names;
 }
 
-// The reference ids of the stored built-in shaders a built-in shader text names; defined with the
-// resource ids below.
-std::vector<int32_t> StoredBuiltinShaderDependencies(const char* text);
+// A stored shader finds the shaders it names only in the list it carries: each built-in shader
+// lists the built-in shaders of the same file its dependencies and fallback name, old names
+// included.
+void ListBuiltinShaderDependencies(const std::vector<std::pair<const char*, Object*>>& built)
+{
+    std::vector<std::pair<std::string, Shader*>> shaders;
+    for (const auto& [name, object] : built)
+    {
+        const char* text = FindBuiltinShaderText(name);
+        if (auto* shader = dynamic_cast<Shader*>(object); shader != nullptr && text != nullptr)
+        {
+            shaders.emplace_back(BuiltinShaderTextName(text), shader);
+        }
+    }
+    for (const auto& [name, object] : built)
+    {
+        const char* text = FindBuiltinShaderText(name);
+        auto* shader = dynamic_cast<Shader*>(object);
+        if (shader == nullptr || text == nullptr)
+        {
+            continue;
+        }
+        std::vector<int32_t> dependencies;
+        for (const std::string& referenced : ReferencedShaderNames(text))
+        {
+            const char* current = GetCurrentBuiltinShaderName(referenced.c_str());
+            for (const auto& [otherName, other] : shaders)
+            {
+                const bool named = otherName == referenced || (current != nullptr && otherName == current);
+                const int32_t id = other->GetInstanceID();
+                if (named && other != shader &&
+                    std::find(dependencies.begin(), dependencies.end(), id) == dependencies.end())
+                {
+                    dependencies.push_back(id);
+                }
+            }
+        }
+        shader->GetDependencies() = std::move(dependencies);
+    }
+}
 
 // The stored record of a project manager whose class is only a stand-in here: the type of that
 // class with no fields of its own, so the file lists the manager and a reader finds its type.
@@ -307,8 +344,6 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
         }
         shader->SetName(entry.name);
         shader->SetTextWithoutParsing(EngineString(text), EngineString(BuiltinShaderTextName(text).c_str()));
-        // A stored shader finds the shaders it names only in the list it carries.
-        shader->GetDependencies() = StoredBuiltinShaderDependencies(text);
         return object;
     }
     if (entry.classID == Mesh::kClassID && !IsPlaceholderClass(entry.classID))
@@ -406,26 +441,6 @@ void ForEachStoredBuiltinShader(Visit visit)
     }
 }
 
-std::vector<int32_t> StoredBuiltinShaderDependencies(const char* text)
-{
-    std::vector<int32_t> dependencies;
-    for (const std::string& name : ReferencedShaderNames(text))
-    {
-        const char* current = GetCurrentBuiltinShaderName(name.c_str());
-        ForEachStoredBuiltinShader(
-            [&](const BuiltinResourceManager::Entry&, InstanceID id, const char* other)
-            {
-                const std::string otherName = BuiltinShaderTextName(other);
-                const bool named = otherName == name || (current != nullptr && otherName == current);
-                if (named && other != text &&
-                    std::find(dependencies.begin(), dependencies.end(), int32_t(id)) == dependencies.end())
-                {
-                    dependencies.push_back(int32_t(id));
-                }
-            });
-    }
-    return dependencies;
-}
 } // namespace
 
 int32_t DefaultResourceReferenceID(const char* name)
@@ -764,6 +779,7 @@ bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
         built.emplace_back(entry.name, resource.get());
         resources.push_back(std::move(resource));
     }
+    ListBuiltinShaderDependencies(built);
     const bool written = WriteFile(writer, bytes, kDefaultResourcesFileName);
     ReleaseBuiltinSkinStyles();
     return written;
