@@ -5,8 +5,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Modules/ITerrainPhysics.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/HeightmapRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
@@ -20,6 +24,9 @@
 
 namespace
 {
+// The loaded-object bucket that holds the scene's components after their game objects.
+constexpr int kTerrainLoadBucket = 5;
+
 TerrainManager* g_Manager = nullptr;
 
 bool PassDrawsHeightmap(const Terrain& terrain)
@@ -64,6 +71,7 @@ void DrawHeightmap(Terrain& terrain, HeightmapRenderer& renderer, Camera& camera
 
 void CreateTerrainManager()
 {
+    GetLevelLoaderHooks().offsetAddedTerrainLightmapIndices = &OffsetAddedTerrainLightmapIndices;
     delete g_Manager;
     g_Manager = new TerrainManager();
     SetITerrainManager(g_Manager);
@@ -71,6 +79,7 @@ void CreateTerrainManager()
 
 void DestroyTerrainManager()
 {
+    GetLevelLoaderHooks().offsetAddedTerrainLightmapIndices = nullptr;
     SetITerrainManager(nullptr);
     delete g_Manager;
     g_Manager = nullptr;
@@ -95,6 +104,35 @@ const bool g_TerrainHooksProvided = []
 TerrainManager* GetTerrainManager()
 {
     return g_Manager;
+}
+
+void OffsetAddedTerrainLightmapIndices(LoadedObjectQueue& loadedObjects, int offset)
+{
+    if (offset <= 0)
+    {
+        return;
+    }
+    for (const LoadedObjectQueue::Entry& entry : loadedObjects.GetBucket(kTerrainLoadBucket))
+    {
+        if (auto* terrain = dynamic_cast<Terrain*>(FindLoadedObject(entry.instanceID)))
+        {
+            terrain->ShiftLightmapIndex(offset);
+        }
+    }
+}
+
+Vorla::GameObject* CreateTerrainGameObject(TerrainData* data)
+{
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Terrain", "Transform", "Terrain", nullptr);
+    if (auto* terrain = dynamic_cast<Terrain*>(object.FindComponentOfExactClass(Terrain::kClassID)))
+    {
+        terrain->SetTerrainData(PPtr<TerrainData>(data != nullptr ? data->GetInstanceID() : 0));
+    }
+    if (ITerrainPhysics* physics = GetITerrainPhysics())
+    {
+        physics->AddTerrainCollider(object, data);
+    }
+    return &object;
 }
 
 void TerrainManager::GetCullingList(const AABB*& boxes, const SceneNode*& nodes, uint64_t& count) const

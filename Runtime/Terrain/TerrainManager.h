@@ -5,7 +5,14 @@
 #include <cstdint>
 #include <list>
 
+class LoadedObjectQueue;
 class Terrain;
+class TerrainData;
+
+namespace Vorla
+{
+class GameObject;
+}
 
 // The terrain module's manager: the enabled terrains in the order they were enabled, each camera's
 // terrain pass and the height and bounds queries of navigation and global illumination. Terrains
@@ -49,3 +56,11 @@ private:
 
 // The installed manager, or null outside the engine's life time or without the module.
 TerrainManager* GetTerrainManager();
+
+// An additively loaded scene's terrains move their baked lightmap index by `offset`, the lightmaps
+// already present; nothing when there are none. Installed as the level loader's terrain hook.
+void OffsetAddedTerrainLightmapIndices(LoadedObjectQueue& loadedObjects, int offset);
+
+// A game object "Terrain" with a Transform and a Terrain over `data` (may be null), and a terrain
+// collider when the terrain collider module is present.
+Vorla::GameObject* CreateTerrainGameObject(TerrainData* data);

@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -123,6 +124,33 @@ TEST_F(TerrainManagerTest, CullVisitsTerrainsOnMaskedLayersAndRebuildsMovedOnes)
     EXPECT_EQ(m_Terrains[0]->cameraRenderers[0].heightmapRenderer, first);
     EXPECT_NE(m_Terrains[1]->cameraRenderers[0].heightmapRenderer, second);
     EXPECT_EQ(m_Terrains[1]->cachedPosition.x, 3.0f);
+}
+
+TEST_F(TerrainManagerTest, AnAdditiveLoadShiftsItsTerrainsBakedIndicesPastThePresentLightmaps)
+{
+    LoadedObjectQueue queue(kMemBaseObject);
+    queue.Add(m_Terrains[0]);
+    queue.Add(m_Terrains[1]);
+    m_Terrains[0]->SetLightmapIndex(0, 0);
+    m_Terrains[1]->SetLightmapIndex(-1, 0);
+    OffsetAddedTerrainLightmapIndices(queue, 0);
+    EXPECT_EQ(m_Terrains[0]->m_LightmapIndex, 0) << "no lightmaps present, nothing moves";
+    OffsetAddedTerrainLightmapIndices(queue, 3);
+    EXPECT_EQ(m_Terrains[0]->m_LightmapIndex, 3);
+    EXPECT_EQ(m_Terrains[1]->m_LightmapIndex, Terrain::kNoLightmap) << "none stays none";
+}
+
+TEST_F(TerrainManagerTest, CreatedTerrainObjectsTakeTheDataAndJoinTheList)
+{
+    Vorla::GameObject* object = nullptr;
+    CaptureReports([&] { object = CreateTerrainGameObject(m_Data); });
+    ASSERT_NE(object, nullptr);
+    m_Objects.push_back(object);
+    EXPECT_STREQ(object->GetName(), "Terrain");
+    auto* terrain = static_cast<Terrain*>(object->FindComponentOfExactClass(Terrain::kClassID));
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->GetTerrainData(), m_Data);
+    EXPECT_EQ(m_Manager.GetActiveTerrains().back(), terrain);
 }
 
 TEST_F(TerrainManagerTest, SamplesHeightOnlyOverTheTerrain)
