@@ -2,10 +2,12 @@
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/Trees/ForwardLinearAllocator.h"
+#include "Runtime/Terrain/Trees/TreeBillboardQuads.h"
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -286,4 +288,62 @@ TEST(TreeBinaryTree, NaNPositionsBuildCullAndSortSafely)
             EXPECT_GE(key(all[i - 1]), key(all[i]));
         }
     }
+}
+
+TEST(TreeBillboardQuads, CornersPadsColoursAndBounds)
+{
+    TreeField field;
+    TreeDatabase::Prototype& wide = field.database.m_Prototypes[0];
+    wide.width = 4.0f;
+    wide.height = 2.0f;
+    wide.top = 3.0f;
+    TreeDatabase::Prototype& tall = field.database.m_Prototypes[1];
+    tall.width = 1.0f;
+    tall.height = 4.0f;
+    tall.top = 4.0f;
+    field.Add(100.0f, 200.0f, 0);
+    field.Add(300.0f, 200.0f, 1);
+    field.database.m_Instances[0].heightScale = 2.0f;
+    field.database.m_Instances[0].color = ColorRGBA32{255, 128, 0, 255};
+    field.database.m_Instances[0].lightmapColor = ColorRGBA32{128, 255, 255, 255};
+    const Vector4f areas[2] = {Vector4f(0.25f, 0.0f, 0.5f, 1.0f), Vector4f(0.75f, 0.0f, 0.25f, 1.0f)};
+    const int64_t trees[2] = {0, 1};
+
+    std::vector<TreeBillboardVertex> vertices;
+    AABB bounds;
+    BuildTreeBillboardQuads(field.database, trees, areas, kTerrainPosition, kTerrainSize, vertices, bounds);
+    ASSERT_EQ(vertices.size(), 8u);
+
+    struct Corner
+    {
+        size_t vertex;
+        float uv0[2];
+        float uv1[2];
+    };
+
+    // Wider than tall: a pad of (4 - 2) / 2 below the bottom (1) and above the top (3), times the
+    // height scale 2. As tall as wide or taller: no pad.
+    const Corner corners[] = {
+        {0, {0.25f, -2.0f}, {-2.0f, 0.0f}}, {1, {0.75f, -2.0f}, {2.0f, 0.0f}},  {2, {0.25f, 2.0f}, {-2.0f, 8.0f}},
+        {3, {0.75f, 2.0f}, {2.0f, 8.0f}},   {4, {0.75f, -2.0f}, {-0.5f, 0.0f}}, {7, {1.0f, 2.0f}, {0.5f, 4.0f}},
+    };
+    for (const Corner& c : corners)
+    {
+        SCOPED_TRACE(c.vertex);
+        const TreeBillboardVertex& vertex = vertices[c.vertex];
+        EXPECT_FLOAT_EQ(vertex.uv0[0], c.uv0[0]);
+        EXPECT_FLOAT_EQ(vertex.uv0[1], c.uv0[1]);
+        EXPECT_FLOAT_EQ(vertex.uv1[0], c.uv1[0]);
+        EXPECT_FLOAT_EQ(vertex.uv1[1], c.uv1[1]);
+    }
+    EXPECT_EQ(vertices[1].position, Vector3f(100.0f, 0.0f, 200.0f));
+    const uint8_t expectedColor[4] = {128, 128, 0, 255};
+    EXPECT_TRUE(std::equal(expectedColor, expectedColor + 4, vertices[3].color));
+    EXPECT_EQ(bounds.GetMin(), Vector3f(98.0f, 0.0f, 198.0f));
+    EXPECT_EQ(bounds.GetMax(), Vector3f(300.5f, 6.0f, 202.0f));
+
+    std::vector<uint16_t> indices;
+    const uint32_t order[3] = {2, 0, 1};
+    BuildTreeBillboardIndices(3, order, indices);
+    EXPECT_EQ(indices, (std::vector<uint16_t>{8, 9, 10, 10, 9, 11, 0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
 }
