@@ -4,6 +4,7 @@
 #include "Runtime/Terrain/Trees/ForwardLinearAllocator.h"
 #include "Runtime/Terrain/Trees/TreeBillboardQuads.h"
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
+#include "Runtime/Terrain/Trees/TreeRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -346,4 +347,55 @@ TEST(TreeBillboardQuads, CornersPadsColoursAndBounds)
     const uint32_t order[3] = {2, 0, 1};
     BuildTreeBillboardIndices(3, order, indices);
     EXPECT_EQ(indices, (std::vector<uint16_t>{8, 9, 10, 10, 9, 11, 0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+}
+
+TEST(TreeRendererDistances, ImposterModeClampsAndFadeFallsAcrossTheBand)
+{
+    struct Case
+    {
+        const char* what;
+        bool renderTextures;
+        float tree, billboard, crossFade;
+        TreeDrawDistances expected;
+    };
+
+    const Case cases[] = {
+        {"plain", true, 5000.0f, 50.0f, 5.0f, {5000.0f, 50.0f, 5.0f}},
+        {"billboard beyond tree distance", true, 100.0f, 300.0f, 5.0f, {100.0f, 100.0f, 0.0f}},
+        {"cross-fade past the tree distance", true, 60.0f, 50.0f, 30.0f, {60.0f, 50.0f, 10.0f}},
+        {"negative cross-fade", true, 5000.0f, 50.0f, -2.0f, {5000.0f, 50.0f, 0.0f}},
+        {"without render textures", false, 5000.0f, 50.0f, 5.0f, {50.0f, 50.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const TreeDrawDistances d = ResolveTreeDrawDistances(c.renderTextures, c.tree, c.billboard, c.crossFade);
+        EXPECT_FLOAT_EQ(d.treeDistance, c.expected.treeDistance);
+        EXPECT_FLOAT_EQ(d.billboardDistance, c.expected.billboardDistance);
+        EXPECT_FLOAT_EQ(d.crossFadeLength, c.expected.crossFadeLength);
+    }
+
+    const TreeDrawDistances band = ResolveTreeDrawDistances(true, 5000.0f, 50.0f, 5.0f);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(band, 40.0f * 40.0f), 1.0f);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(band, 50.0f * 50.0f), 1.0f);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(band, 52.5f * 52.5f), 0.5f);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(band, 55.0f * 55.0f), 0.0f);
+    EXPECT_GT(ComputeTreeFade(band, 51.0f * 51.0f), ComputeTreeFade(band, 54.0f * 54.0f));
+    EXPECT_FLOAT_EQ(ComputeTreeFade(ResolveTreeDrawDistances(true, 5000.0f, 50.0f, -1.0f), 80.0f * 80.0f), 1.0f);
+}
+
+TEST(TreeRendererDistances, DatabaseWithoutUsablePrototypesGivesAnInertRenderer)
+{
+    TreeField field;
+    field.database.m_Prototypes[0].kind = TreeDatabase::Prototype::kUnusable;
+    field.Add(10.0f, 10.0f);
+    TreeRenderer renderer(field.database, kTerrainPosition);
+    EXPECT_FALSE(renderer.IsActive());
+    EXPECT_EQ(renderer.GetBinaryTree(), nullptr);
+    renderer.ReloadTrees();
+    EXPECT_EQ(renderer.GetBinaryTree(), nullptr);
+    dynamic_array<SceneNode> nodes(kMemTerrain);
+    dynamic_array<AABB> bounds(kMemTerrain);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    EXPECT_TRUE(nodes.empty());
 }
