@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/ITerrainPhysics.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Trees/TreeRenderer.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 
 namespace
 {
+constexpr int32_t kDirectionalLightType = 1;
+
 // The loaded-object bucket that holds the scene's components after their game objects.
 constexpr int kTerrainLoadBucket = 5;
 
@@ -39,6 +43,12 @@ bool PassDrawsDetails(const Terrain& terrain)
     // Strict and in double: the float nearest 0.001 lies just above it and still draws.
     return (terrain.renderFlags & Terrain::kDrawDetails) != 0 && terrain.m_DrawTreesAndFoliage &&
            double(terrain.m_DetailObjectDistance) > 0.001;
+}
+
+bool PassDrawsTrees(const Terrain& terrain)
+{
+    return (terrain.renderFlags & Terrain::kDrawTrees) != 0 && terrain.m_DrawTreesAndFoliage &&
+           double(terrain.m_TreeDistance) > 0.001;
 }
 
 Camera* PassCamera()
@@ -285,6 +295,18 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
         {
             record->detailRenderer->Render(*camera, layer, terrain->detailRenderFlag, terrain->m_DetailObjectDistance,
                                            terrain->m_DetailObjectDensity);
+        }
+        if (PassDrawsTrees(*terrain) && record->treeRenderer != nullptr)
+        {
+            LightManager* lightManager = GetLightManager();
+            const std::vector<ListedLight*> lights = lightManager != nullptr
+                                                         ? lightManager->GetLights(kDirectionalLightType, layer)
+                                                         : std::vector<ListedLight*>();
+            // Baked probe ranges for trees are not looked up yet: every terrain's trees take none.
+            record->treeRenderer->SetLightProbeRange(-1, 0);
+            record->treeRenderer->Render(*camera, lights, terrain->m_TreeMaximumFullLODCount, layer,
+                                         terrain->m_TreeDistance, terrain->m_TreeBillboardDistance,
+                                         terrain->m_TreeCrossFadeLength);
         }
     }
 }
