@@ -3,6 +3,8 @@
 #include "Runtime/Physics3D/Components/Collider.h"
 #include "Runtime/Serialize/PPtr.h"
 
+#include <vector>
+
 class TerrainData;
 
 // A terrain's 3D-physics presence: one height-field shape over its data's heightmap, on a static
@@ -47,11 +49,17 @@ public:
     void OnTerrainChanged(int32_t flags);
 
     bool m_EnableTreeColliders = true;
+    // Static actors of the tree grid's cells, null for an empty cell; owned.
+    std::vector<VorlaPhys::RigidStatic*> treeActors;
 
 protected:
     ~TerrainCollider() override;
 
 private:
+    // While playing: static shapes for the trees from their prefabs' sphere, capsule and box colliders.
+    void CreateTreeColliders(TerrainData& data);
+    void ReleaseTreeActors();
+
     PPtr<TerrainData> m_TerrainData;
     // Membership in the heightmap's list of colliders built over its height field.
     PhysicsListNode<Collider> m_HeightmapNode;

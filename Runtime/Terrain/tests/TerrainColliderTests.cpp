@@ -3,12 +3,14 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Kit/VorlaPhys.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/tests/PhysicsTestSupport.h"
 #include "Runtime/Terrain/Physics/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 #include "tools/databuilder/TerrainSamples.h"
 
 #include <gtest/gtest.h>
@@ -123,5 +125,66 @@ TEST_F(TerrainColliderTest, TriggerFlagOnlyWarnsAndOnlyDeletionDropsTheShape)
     EXPECT_EQ(m_Collider->GetShape(), nullptr);
     EXPECT_FALSE(m_Data->GetHeightmap().GetColliders().IsLinked());
     EXPECT_TRUE(std::isnan(HitHeight(kPosition.x + 4.0f, kPosition.z + 4.0f)));
+}
+
+TEST_F(TerrainColliderTest, TreesGetShapesFromTheirPrefabsCollidersInAGridOfCells)
+{
+    // The prefab lies far off the terrain, so its own shapes never meet the rays below.
+    Vorla::GameObject& prefab = MakeObject(Vector3f(1000.0f, 0.0f, 1000.0f));
+    {
+        ReportRecorder quiet;
+        auto* capsule = static_cast<CapsuleCollider*>(AddComponentByName(prefab, "CapsuleCollider", nullptr));
+        ASSERT_NE(capsule, nullptr);
+        capsule->SetRadius(0.5f);
+        capsule->SetHeight(2.0f);
+        capsule->SetCenter(Vector3f(0.0f, 1.0f, 0.0f));
+        ASSERT_NE(AddComponentByName(prefab, "MeshCollider", nullptr), nullptr);
+    }
+    TreeDatabase& trees = m_Data->GetTreeDatabase();
+    TreePrototype prototype;
+    prototype.prefab = PPtr<Vorla::GameObject>(prefab.GetInstanceID());
+    trees.m_TreePrototypes = {prototype};
+
+    const float groundFraction = m_Data->GetHeightmap().GetInterpolatedHeight(0.5f, 0.5f) / 10.0f;
+    const auto plant = [&](size_t count)
+    {
+        trees.m_Instances.clear();
+        TreeInstance tree;
+        tree.position = Vector3f(0.5f, groundFraction, 0.5f);
+        tree.widthScale = 1.0f;
+        tree.heightScale = 1.0f;
+        trees.m_Instances.push_back(tree);
+        // The rest sit at x = 1 (the clamped last column), name no prototype or hold no finite place.
+        for (size_t i = 1; i < count; ++i)
+        {
+            tree.position = Vector3f(1.0f, groundFraction, i % 2 == 0 ? std::nanf("") : 1.0f);
+            tree.index = i % 3 == 0 ? 7 : 0;
+            trees.m_Instances.push_back(tree);
+        }
+        ReportRecorder reports;
+        m_Collider->Create(nullptr);
+        EXPECT_EQ(
+            reports.Count("TerrainCollider: MeshCollider is not supported on terrain at the moment.", kReportWarning),
+            1u);
+    };
+
+    plant(64);
+    EXPECT_EQ(m_Collider->treeActors.size(), 1u);
+    plant(65);
+    ASSERT_EQ(m_Collider->treeActors.size(), 4u);
+    EXPECT_NE(m_Collider->treeActors[3], nullptr) << "x = 1 and z = 1 clamp into the last cell";
+
+    // A ray down on the tree stops on the capsule's top, two units above the ground.
+    const float x = kPosition.x + 16.0f;
+    const float z = kPosition.z + 24.0f;
+    float ground = 0.0f;
+    ASSERT_TRUE(TerrainManager().SampleTerrainHeight(m_Data, kPosition, x, z, ground));
+    const Object* hit = nullptr;
+    EXPECT_NEAR(HitHeight(x, z, &hit), ground + 2.0f, 1e-2f);
+    EXPECT_EQ(hit, m_Collider) << "tree shapes report the terrain collider";
+
+    m_Collider->Cleanup();
+    EXPECT_TRUE(m_Collider->treeActors.empty());
+    EXPECT_TRUE(std::isnan(HitHeight(x, z))) << "clean-up takes the tree actors with the height field";
 }
 } // namespace
