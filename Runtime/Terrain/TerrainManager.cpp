@@ -205,34 +205,34 @@ bool TerrainManager::SampleTerrainHeight(const Object* object, const Vector3f& p
 
 void TerrainManager::AddTerrain(Terrain& terrain)
 {
-    if (std::find(m_ActiveTerrains.begin(), m_ActiveTerrains.end(), &terrain) == m_ActiveTerrains.end())
+    if (std::find(activeTerrains.begin(), activeTerrains.end(), &terrain) == activeTerrains.end())
     {
-        m_ActiveTerrains.push_back(&terrain);
+        activeTerrains.push_back(&terrain);
     }
 }
 
 void TerrainManager::RemoveTerrain(Terrain& terrain)
 {
-    m_ActiveTerrains.remove(&terrain);
-    m_VisibleTerrains.remove(&terrain);
+    activeTerrains.remove(&terrain);
+    visibleTerrains.remove(&terrain);
 }
 
 void TerrainManager::CullAllTerrains(uint32_t cullingMask)
 {
-    m_VisibleTerrains.clear();
+    visibleTerrains.clear();
     Camera* camera = PassCamera();
     if (camera == nullptr)
     {
         return;
     }
-    for (Terrain* terrain : m_ActiveTerrains)
+    for (Terrain* terrain : activeTerrains)
     {
         Vorla::GameObject* gameObject = terrain->GetGameObjectPtr();
         if (gameObject == nullptr || (cullingMask & (1u << gameObject->GetLayer())) == 0)
         {
             continue;
         }
-        m_VisibleTerrains.push_back(terrain);
+        visibleTerrains.push_back(terrain);
         const Vector3f position = terrain->GetPosition();
         if (position.x != terrain->cachedPosition.x || position.y != terrain->cachedPosition.y ||
             position.z != terrain->cachedPosition.z)
@@ -262,7 +262,7 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
     }
 
     std::vector<HeightmapRenderer*> linked;
-    for (Terrain* terrain : m_VisibleTerrains)
+    for (Terrain* terrain : visibleTerrains)
     {
         HeightmapRenderer* renderer = terrain->FindCameraHeightmapRenderer();
         if (renderer == nullptr || !PassDrawsHeightmap(*terrain))
@@ -279,7 +279,7 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
         renderer->RestrictNeighbourLevels();
     }
 
-    for (Terrain* terrain : m_VisibleTerrains)
+    for (Terrain* terrain : visibleTerrains)
     {
         TerrainCameraRenderers* record = terrain->GetOrCreateCameraRenderers();
         if (record == nullptr)
@@ -332,7 +332,7 @@ void TerrainManager::ClearSceneTerrainLightmaps()
 
 void TerrainManager::ReleaseGpuResources()
 {
-    for (Terrain* terrain : m_ActiveTerrains)
+    for (Terrain* terrain : activeTerrains)
     {
         for (TerrainCameraRenderers& record : terrain->cameraRenderers)
         {
@@ -347,7 +347,7 @@ void TerrainManager::ReleaseGpuResources()
 void TerrainManager::RefreshTerrainDataUsers()
 {
     // Leaving and rejoining the update lists changes the list being walked.
-    const std::list<Terrain*> terrains = m_ActiveTerrains;
+    const std::list<Terrain*> terrains = activeTerrains;
     for (Terrain* terrain : terrains)
     {
         TerrainData* data = terrain->GetTerrainData();

@@ -37,21 +37,25 @@ public:
     void RemoveTerrain(Terrain& terrain) override;
     void CullAllTerrains(uint32_t cullingMask) override;
 
-    Terrain* GetActiveTerrain() const { return m_ActiveTerrains.empty() ? nullptr : m_ActiveTerrains.front(); }
+    Terrain* GetActiveTerrain() const { return activeTerrains.empty() ? nullptr : activeTerrains.front(); }
 
-    const std::list<Terrain*>& GetActiveTerrains() const { return m_ActiveTerrains; }
+    const std::list<Terrain*>& GetActiveTerrains() const { return activeTerrains; }
 
-    const std::list<Terrain*>& GetVisibleTerrains() const { return m_VisibleTerrains; }
+    const std::list<Terrain*>& GetVisibleTerrains() const { return visibleTerrains; }
 
     // Every loaded terrain that is not stored in an asset file loses its lightmaps.
     void ClearSceneTerrainLightmaps();
     void ReleaseGpuResources();
+
+    // Nothing to do: the heightmap renderers make their buffers again when next drawn.
+    void RestoreGpuResources() {}
+
     // Re-registers every active terrain its data does not list as a user.
     void RefreshTerrainDataUsers();
 
 private:
-    std::list<Terrain*> m_ActiveTerrains;
-    std::list<Terrain*> m_VisibleTerrains;
+    std::list<Terrain*> activeTerrains;
+    std::list<Terrain*> visibleTerrains;
 };
 
 // The installed manager, or null outside the engine's life time or without the module.
