@@ -222,6 +222,12 @@ void TerrainCollider::Cleanup()
     m_HeightmapNode.Unlink();
 }
 
+void TerrainCollider::ForgetShape()
+{
+    Collider::ForgetShape();
+    treeActors.clear();
+}
+
 void TerrainCollider::ReleaseTreeActors()
 {
     for (VorlaPhys::RigidStatic*& actor : treeActors)

@@ -37,6 +37,9 @@ public:
     void ScaleChanged() override {}
 
     void Cleanup() override;
+    // The scene freed the actors: the tree shapes report this collider too, so the tree actors are
+    // forgotten with the height field's shape, never released again.
+    void ForgetShape() override;
     void TransformChanged(int32_t flags) override;
     void UpdateStaticActorPose() override;
 

@@ -186,5 +186,13 @@ TEST_F(TerrainColliderTest, TreesGetShapesFromTheirPrefabsCollidersInAGridOfCell
     m_Collider->Cleanup();
     EXPECT_TRUE(m_Collider->treeActors.empty());
     EXPECT_TRUE(std::isnan(HitHeight(x, z))) << "clean-up takes the tree actors with the height field";
+
+    // A scene freed under the collider takes the tree actors with it; the collider only forgets them.
+    plant(65);
+    ASSERT_FALSE(m_Collider->treeActors.empty());
+    PhysicsManager::DestroyScene();
+    EXPECT_EQ(m_Collider->GetShape(), nullptr);
+    EXPECT_TRUE(m_Collider->treeActors.empty());
+    PhysicsManager::CreateScene(false);
 }
 } // namespace
