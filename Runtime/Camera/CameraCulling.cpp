@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Modules/ITerrainManager.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/LOD/LODGroupManager.h"
@@ -78,6 +79,12 @@ void Camera::Cull(CameraCullingParameters& parameters, CullResults& results)
     if (RendererScene* scene = GetRendererScenePtr())
     {
         scene->UpdateDirtyBounds();
+    }
+    // The terrain pass adds its patches to this camera's one-frame renderers, which the culling
+    // input below takes in.
+    if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && GetCullingMask() != 0)
+    {
+        terrains->CullAllTerrains(GetCullingMask());
     }
     PrepareCullingParameters(parameters, GetRenderingPath(), results);
     if (parameters.replacementShader != nullptr)

@@ -49,4 +49,8 @@ public:
     virtual void AddTerrain(Terrain& /*terrain*/) {}
 
     virtual void RemoveTerrain(Terrain& /*terrain*/) {}
+
+    // The current camera's terrain pass, run by its culling before the scene is culled: selects,
+    // links and draws every active terrain on a layer of the mask.
+    virtual void CullAllTerrains(uint32_t /*cullingMask*/) {}
 };

@@ -18,6 +18,7 @@
 #include "Runtime/Terrain/HeightmapRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Trees/TreeRenderer.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -537,6 +538,11 @@ void Terrain::ApplyPendingChanges()
         {
             record.heightmapRenderer->ReloadPatchErrors();
         }
+        if ((pendingChanges & (TerrainChangedFlags::Heights | TerrainChangedFlags::Trees)) != 0 &&
+            record.treeRenderer != nullptr)
+        {
+            record.treeRenderer->ReloadTrees();
+        }
         if ((pendingChanges & TerrainChangedFlags::Heights) != 0)
         {
             if (record.detailRenderer != nullptr)
@@ -583,6 +589,7 @@ TerrainCameraRenderers* Terrain::GetOrCreateCameraRenderers()
     TerrainCameraRenderers record;
     record.cameraID = cameraID;
     record.heightmapRenderer = new HeightmapRenderer(data, position);
+    record.treeRenderer = new TreeRenderer(data->GetTreeDatabase(), position);
     record.detailRenderer = new DetailRenderer(m_TerrainData, position);
     record.lastUsedFrame = frame;
     CopyLightmapsTo(record);
@@ -632,7 +639,7 @@ void Terrain::DestroyCameraRecord(size_t index)
 {
     const TerrainCameraRenderers record = cameraRenderers[index];
     cameraRenderers.erase(cameraRenderers.begin() + index);
-    // The tree renderer slot is always empty for now; the order stays tree, heightmap, details.
+    delete record.treeRenderer;
     delete record.heightmapRenderer;
     delete record.detailRenderer;
 }

@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderNameTable.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -42,6 +43,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -56,6 +58,84 @@ std::string BuiltinShaderTextName(const char* text)
     const char* begin = word + std::strlen("Shader \"");
     const char* end = std::strchr(begin, '"');
     return end != nullptr ? std::string(begin, end) : std::string();
+}
+
+// The names a shader text looks up while it is built: its "Dependency" targets and its fallback.
+std::vector<std::string> ReferencedShaderNames(const char* text)
+{
+    std::vector<std::string> names;
+    const auto quotedAfter = [&](const char* from)
+    {
+        const char* begin = std::strchr(from, '"');
+        const char* lineEnd = std::strchr(from, '\n');
+        const char* end = begin != nullptr ? std::strchr(begin + 1, '"') : nullptr;
+        if (begin != nullptr && end != nullptr && (lineEnd == nullptr || end < lineEnd))
+        {
+            names.emplace_back(begin + 1, end);
+        }
+    };
+    for (const char* line = text; line != nullptr && *line != '\0';)
+    {
+        while (*line == ' ' || *line == '\t')
+        {
+            ++line;
+        }
+        if (std::strncmp(line, "Fallback \"", std::strlen("Fallback \"")) == 0)
+        {
+            quotedAfter(line);
+        }
+        else if (std::strncmp(line, "Dependency \"", std::strlen("Dependency \"")) == 0)
+        {
+            if (const char* equals = std::strchr(line, '='))
+            {
+                quotedAfter(equals);
+            }
+        }
+        line = std::strchr(line, '\n');
+        line = line != nullptr ? line + 1 : nullptr;
+    }
+    return names;
+}
+
+// A stored shader finds the shaders it names only in the list it carries: each built-in shader
+// lists the built-in shaders of the same file its dependencies and fallback name, old names
+// included.
+void ListBuiltinShaderDependencies(const std::vector<std::pair<const char*, Object*>>& built)
+{
+    std::vector<std::pair<std::string, Shader*>> shaders;
+    for (const auto& [name, object] : built)
+    {
+        const char* text = FindBuiltinShaderText(name);
+        if (auto* shader = dynamic_cast<Shader*>(object); shader != nullptr && text != nullptr)
+        {
+            shaders.emplace_back(BuiltinShaderTextName(text), shader);
+        }
+    }
+    for (const auto& [name, object] : built)
+    {
+        const char* text = FindBuiltinShaderText(name);
+        auto* shader = dynamic_cast<Shader*>(object);
+        if (shader == nullptr || text == nullptr)
+        {
+            continue;
+        }
+        std::vector<int32_t> dependencies;
+        for (const std::string& referenced : ReferencedShaderNames(text))
+        {
+            const char* current = GetCurrentBuiltinShaderName(referenced.c_str());
+            for (const auto& [otherName, other] : shaders)
+            {
+                const bool named = otherName == referenced || (current != nullptr && otherName == current);
+                const int32_t id = other->GetInstanceID();
+                if (named && other != shader &&
+                    std::find(dependencies.begin(), dependencies.end(), id) == dependencies.end())
+                {
+                    dependencies.push_back(id);
+                }
+            }
+        }
+        shader->GetDependencies() = std::move(dependencies);
+    }
 }
 
 // The stored record of a project manager whose class is only a stand-in here: the type of that
@@ -360,6 +440,7 @@ void ForEachStoredBuiltinShader(Visit visit)
         }
     }
 }
+
 } // namespace
 
 int32_t DefaultResourceReferenceID(const char* name)
@@ -698,6 +779,7 @@ bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
         built.emplace_back(entry.name, resource.get());
         resources.push_back(std::move(resource));
     }
+    ListBuiltinShaderDependencies(built);
     const bool written = WriteFile(writer, bytes, kDefaultResourcesFileName);
     ReleaseBuiltinSkinStyles();
     return written;

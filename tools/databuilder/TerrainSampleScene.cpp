@@ -16,6 +16,7 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/Physics/TerrainCollider.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
@@ -227,7 +228,7 @@ bool MakeTerrainSampleContent(TerrainSampleContent& content)
     auto* wind = dynamic_cast<WindZone*>(windObject.FindComponentOfExactClass(WindZone::kClassID));
     // Stored active but not woken, as the spheres below: the builder makes no splat materials.
     Vorla::GameObject& terrainObject =
-        NewGameObjectWithComponents("Terrain", false, HideFlags(0), "Transform", "Terrain", nullptr);
+        NewGameObjectWithComponents("Terrain", false, HideFlags(0), "Transform", "Terrain", "TerrainCollider", nullptr);
     terrainObject.SetPersistentBit(true);
     terrainObject.Activate();
     terrainObject.SetPersistentBit(false);
@@ -239,6 +240,14 @@ bool MakeTerrainSampleContent(TerrainSampleContent& content)
         return false;
     }
     terrain->SetTerrainData(PPtr<TerrainData>(content.terrain->GetInstanceID()));
+    // The spheres land on it; without a physics scene here it makes no shape yet.
+    auto* collider = dynamic_cast<TerrainCollider*>(terrainObject.FindComponentOfExactClass(TerrainCollider::kClassID));
+    if (collider == nullptr)
+    {
+        ErrorString("Data builder: the terrain sample's terrain collider could not be made");
+        return false;
+    }
+    collider->SetTerrainData(PPtr<TerrainData>(content.terrain->GetInstanceID()));
     bool spheresMade = true;
     const std::vector<Vector3f> hollows = TerrainSampleHollows();
     for (size_t i = 0; i < hollows.size(); ++i)

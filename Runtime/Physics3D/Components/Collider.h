@@ -95,7 +95,7 @@ public:
     VorlaPhys::Shape* GetShape() const { return m_Shape; }
 
     // The scene released the shape with its actor: the collider keeps no pointer to it.
-    void ForgetShape();
+    virtual void ForgetShape();
 
     float GetContactOffset() const { return m_ContactOffset; }
 

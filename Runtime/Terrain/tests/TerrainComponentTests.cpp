@@ -21,6 +21,7 @@
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Trees/TreeRenderer.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -343,7 +344,8 @@ TEST_F(TerrainComponentTest, CameraRecordsAreMadeOnDemandAndExpireAfterAHundredU
     ASSERT_NE(record, nullptr);
     EXPECT_NE(record->heightmapRenderer, nullptr);
     EXPECT_NE(record->detailRenderer, nullptr);
-    EXPECT_EQ(record->treeRenderer, nullptr);
+    ASSERT_NE(record->treeRenderer, nullptr);
+    EXPECT_FALSE(record->treeRenderer->IsActive()) << "a terrain without tree prototypes draws no trees";
     EXPECT_EQ(m_Terrain->FindCameraHeightmapRenderer(), record->heightmapRenderer);
     EXPECT_EQ(Record(), record) << "the same camera keeps its record";
     EXPECT_EQ(m_Terrain->cameraRenderers.size(), 1u);

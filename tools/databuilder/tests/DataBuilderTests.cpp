@@ -640,6 +640,58 @@ TEST(DataBuilder, DefaultSpriteMaterialLoadsWithTheSpriteShader)
     std::filesystem::remove_all(folder);
 }
 
+// A stored shader finds the shaders it names only in its own list, so a built-in shader's list must
+// name the built-in shaders its dependencies and fallback resolve to, old names included.
+TEST(DataBuilder, BuiltInShadersListTheShadersTheyName)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vorla-built-shader-dependencies";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(BuildDataFolder(folder.c_str()));
+
+    AsyncReadManager::Create();
+    InitPersistentManager();
+    const char* const path = "library/vorla default resources";
+    GetPersistentManager().SetPathRemap(path, (folder / kDefaultResourcesFileName).c_str());
+    const auto idOf = [&](const char* name)
+    {
+        for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
+        {
+            if (entry.classID == Shader::kClassID && std::strcmp(entry.name, name) == 0)
+            {
+                return GetPersistentManager().GetInstanceIDForPathAndLocalID(path, entry.localID);
+            }
+        }
+        return InstanceID(0);
+    };
+    const InstanceID standard = idOf("Terrain-Standard.shader");
+    const InstanceID addPass = idOf("Terrain-Standard-AddPass.shader");
+    const InstanceID diffuse = idOf("Legacy-Diffuse.shader");
+    ASSERT_NE(standard, 0);
+    ASSERT_NE(addPass, 0);
+    ASSERT_NE(diffuse, 0);
+    auto* shader = dynamic_cast<Shader*>(GetPersistentManager().LoadObject(standard));
+    ASSERT_NE(shader, nullptr);
+    std::vector<int32_t> listed = shader->GetDependencies();
+    std::sort(listed.begin(), listed.end());
+    std::vector<int32_t> expected{addPass, diffuse};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    // The plain diffuse shader names nothing and lists nothing.
+    auto* plain = dynamic_cast<Shader*>(GetPersistentManager().LoadObject(diffuse));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->GetDependencies().empty());
+    for (InstanceID id : {standard, addPass, diffuse})
+    {
+        if (Object* loaded = FindLoadedObject(id))
+        {
+            DeleteObjectNow(loaded);
+        }
+    }
+    CleanupPersistentManager();
+    AsyncReadManager::Destroy();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
 {
     DeleteAllManagers();

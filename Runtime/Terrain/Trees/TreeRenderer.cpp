@@ -1,0 +1,231 @@
+#include "Runtime/Terrain/Trees/TreeRenderer.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/ObjectLightLists.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/GfxDevice/DeviceMatrixScope.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Terrain/ImposterRenderTexture.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeDatabase.h"
+#include "Runtime/Terrain/Trees/TreeBinaryTree.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr size_t kTreesPerLeaf = 500;
+constexpr int32_t kTreeLightCount = 4;
+
+struct TreeLightNames
+{
+    FastPropertyName directions[kTreeLightCount] = {
+        FastPropertyName("_TerrainTreeLightDirections0"), FastPropertyName("_TerrainTreeLightDirections1"),
+        FastPropertyName("_TerrainTreeLightDirections2"), FastPropertyName("_TerrainTreeLightDirections3")};
+    FastPropertyName colors[kTreeLightCount] = {
+        FastPropertyName("_TerrainTreeLightColors0"), FastPropertyName("_TerrainTreeLightColors1"),
+        FastPropertyName("_TerrainTreeLightColors2"), FastPropertyName("_TerrainTreeLightColors3")};
+};
+
+const TreeLightNames& GetTreeLightNames()
+{
+    static const TreeLightNames names;
+    return names;
+}
+
+} // namespace
+
+TreeDrawDistances ResolveTreeDrawDistances(bool renderTextures, float treeDistance, float billboardDistance,
+                                           float crossFadeLength)
+{
+    TreeDrawDistances distances;
+    if (renderTextures)
+    {
+        distances.treeDistance = treeDistance;
+        distances.billboardDistance = std::min(treeDistance, billboardDistance);
+        distances.crossFadeLength =
+            crossFadeLength < 0.0f ? 0.0f : std::min(crossFadeLength, treeDistance - distances.billboardDistance);
+    }
+    else
+    {
+        distances.treeDistance = billboardDistance;
+        distances.billboardDistance = billboardDistance;
+        distances.crossFadeLength = 0.0f;
+    }
+    return distances;
+}
+
+float ComputeTreeFade(const TreeDrawDistances& distances, float sortDistance)
+{
+    if (distances.crossFadeLength <= 1e-6f)
+    {
+        return 1.0f;
+    }
+    const float s =
+        std::clamp((distances.GetFadeEnd() - std::sqrt(sortDistance)) / distances.crossFadeLength, 0.0f, 1.0f);
+    return s * s * (3.0f - 2.0f * s);
+}
+
+TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition)
+    : m_LODGroups(std::make_unique<LODGroupManager>(kMemTerrain))
+{
+    const bool usable = std::any_of(database.m_Prototypes.begin(), database.m_Prototypes.end(),
+                                    [](const TreeDatabase::Prototype& prototype)
+                                    { return prototype.kind != TreeDatabase::Prototype::kUnusable; });
+    if (!usable)
+    {
+        return;
+    }
+    m_Database = &database;
+    m_TerrainSize =
+        database.GetOwner() != nullptr ? database.GetOwner()->GetHeightmap().GetSize() : Vector3f(1.0f, 1.0f, 1.0f);
+    m_TerrainPosition = terrainPosition;
+    m_Imposters = std::make_unique<ImposterRenderTexture>(database);
+    m_RenderTextureMode = m_Imposters->IsSupported();
+    m_BinaryTree = BuildTreeBinaryTree(database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
+}
+
+TreeRenderer::~TreeRenderer() = default;
+
+void TreeRenderer::ReloadTrees()
+{
+    if (m_Database != nullptr)
+    {
+        m_BinaryTree = BuildTreeBinaryTree(*m_Database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
+        m_Batches.clear();
+    }
+    m_MeshTrees.clear();
+}
+
+void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, int32_t /*maxFullLODCount*/,
+                          int32_t layer, float treeDistance, float billboardDistance, float crossFadeLength)
+{
+    if (m_Database == nullptr)
+    {
+        return;
+    }
+    m_Layer = layer;
+
+    Plane frustum[kPlaneFrustumCount];
+    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), frustum);
+    if (m_BinaryTree == nullptr)
+    {
+        m_MeshTrees.clear();
+        return;
+    }
+
+    const bool renderTextures = GetGraphicsCaps().hasRenderToTexture;
+    if (renderTextures != m_RenderTextureMode)
+    {
+        m_Imposters = std::make_unique<ImposterRenderTexture>(*m_Database);
+        m_RenderTextureMode = m_Imposters->IsSupported();
+    }
+    const TreeDrawDistances distances =
+        ResolveTreeDrawDistances(m_RenderTextureMode, treeDistance, billboardDistance, crossFadeLength);
+    m_LastDistances = distances;
+
+    for (TreeBinaryTreeNode* leaf : m_Batches)
+    {
+        leaf->batchState = TreeBinaryTreeNode::kBatchPending;
+    }
+    const std::vector<TreeBinaryTreeNode*> previousBatches = std::move(m_Batches);
+    m_Batches.clear();
+    m_MeshTrees.clear();
+    m_SingleBillboards.clear();
+
+    const float fadeEnd = distances.GetFadeEnd();
+    TreeCullParameters parameters;
+    parameters.frustum = frustum;
+    parameters.fadeEndSquared = fadeEnd * fadeEnd;
+    parameters.treeDistanceSquared = distances.treeDistance * distances.treeDistance;
+    parameters.cameraPosition = camera.GetPosition();
+    parameters.terrainPosition = m_TerrainPosition;
+    parameters.terrainSize = m_TerrainSize;
+    TreeCullLists lists;
+    lists.meshTrees.swap(m_MeshTrees);
+    lists.singleBillboards.swap(m_SingleBillboards);
+    CullTreeNode(m_BinaryTree.get(), parameters, lists);
+    m_MeshTrees.swap(lists.meshTrees);
+    m_SingleBillboards.swap(lists.singleBillboards);
+    for (TreeBinaryTreeNode* leaf : lists.batches)
+    {
+        leaf->batchState = TreeBinaryTreeNode::kBatchUsed;
+    }
+    m_Batches = std::move(lists.batches);
+
+    // A leaf not drawn this frame loses its batch; its order is rebuilt when it comes back.
+    for (TreeBinaryTreeNode* leaf : previousBatches)
+    {
+        if (leaf->batchState == TreeBinaryTreeNode::kBatchPending)
+        {
+            leaf->batchState = TreeBinaryTreeNode::kNoBatch;
+            leaf->indexOrder = -1;
+            leaf->drawOrder.clear();
+        }
+    }
+
+    SortTreesByDistance(*m_Database, m_SingleBillboards);
+    if (!m_RenderTextureMode)
+    {
+        m_SingleBillboards.clear();
+    }
+    PublishLights(lights);
+
+    const float fadeEndSquared = parameters.fadeEndSquared;
+    const auto& instances = m_Database->m_Instances;
+    std::erase_if(m_MeshTrees, [&instances, fadeEndSquared](int64_t index)
+                  { return !(instances[size_t(index)].sortDistance < fadeEndSquared); });
+}
+
+void TreeRenderer::PublishLights(std::span<ListedLight* const> lights)
+{
+    Prismark::PropertySheet* sheet = Prismark::GetGlobalPropertySheet();
+    if (sheet == nullptr)
+    {
+        return;
+    }
+    const TreeLightNames& names = GetTreeLightNames();
+    const size_t count = std::min<size_t>(kTreeLightCount, lights.size());
+    for (size_t i = 0; i < kTreeLightCount; ++i)
+    {
+        if (i < count && lights[i] != nullptr)
+        {
+            const ActiveLight& light = lights[i]->light;
+            const Vector3f d = light.localToWorldNoScale.GetAxis(2);
+            sheet->SetVector(names.directions[i], Vector4f(-d.x, -d.y, -d.z, 0.0f));
+            const ColorRGBAf& c = light.finalColor;
+            sheet->SetVector(names.colors[i], Vector4f(c.r, c.g, c.b, c.a));
+        }
+        else
+        {
+            sheet->SetVector(names.colors[i], Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        }
+    }
+}
+
+void TreeRenderer::SetLightProbeRange(int32_t offset, int32_t size)
+{
+    m_ProbeOffset = offset;
+    m_ProbeSize = size;
+}
+
+void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& /*nodes*/, dynamic_array<AABB>& /*bounds*/) {}
+
+void PrepareVisibleTreeRenderers(std::span<const int32_t> visibleNodeIndices, std::span<const SceneNode> /*nodes*/,
+                                 std::span<uint8_t> done)
+{
+    for (int32_t index : visibleNodeIndices)
+    {
+        if (index >= 0 && size_t(index) < done.size())
+        {
+            done[size_t(index)] = 1;
+        }
+    }
+}

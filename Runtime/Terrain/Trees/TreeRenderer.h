@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Renderers/SceneNode.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class Camera;
+class ImposterRenderTexture;
+class LODGroupManager;
+class TreeDatabase;
+struct ListedLight;
+struct TreeBinaryTreeNode;
+
+// The distances of one frame after the imposter mode's rules: with render textures the billboard
+// distance is at most the tree distance and the cross-fade fits between them (0 when negative);
+// without them nothing is drawn beyond the billboard distance and there is no cross-fade.
+struct TreeDrawDistances
+{
+    float treeDistance = 0.0f;
+    float billboardDistance = 0.0f;
+    float crossFadeLength = 0.0f;
+
+    float GetFadeEnd() const { return billboardDistance + crossFadeLength; }
+};
+
+TreeDrawDistances ResolveTreeDrawDistances(bool renderTextures, float treeDistance, float billboardDistance,
+                                           float crossFadeLength);
+
+// A mesh tree's fade at squared horizontal distance `sortDistance`: 1 without a cross-fade, else
+// a smooth fall from 1 at the billboard distance to 0 at the fade end.
+float ComputeTreeFade(const TreeDrawDistances& distances, float sortDistance);
+
+// Draws one terrain's trees for one camera: near mesh trees as meshes, far ones as billboards cut
+// from the imposter atlas, LOD trees through the engine's LOD groups and culling. Owned by the
+// terrain's per-camera record; main thread only, not re-entrant.
+class TreeRenderer
+{
+public:
+    // Inert (no draws, no culling nodes) when no run-time prototype of the database is usable.
+    TreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition);
+    ~TreeRenderer();
+
+    TreeRenderer(const TreeRenderer&) = delete;
+    TreeRenderer& operator=(const TreeRenderer&) = delete;
+
+    // The instances or prototypes changed: the binary tree is rebuilt now, the instance renderers
+    // before the next render.
+    void ReloadTrees();
+
+    // Once per frame and camera. `lights` are the directional lights whose culling mask holds
+    // `layer`; `maxFullLODCount` is accepted and unused (mesh trees are not limited in number).
+    void Render(Camera& camera, std::span<ListedLight* const> lights, int32_t maxFullLODCount, int32_t layer,
+                float treeDistance, float billboardDistance, float crossFadeLength);
+
+    // The light-probe range of the terrain's trees; (-1, 0) when the terrain bakes none.
+    void SetLightProbeRange(int32_t offset, int32_t size);
+
+    // Appends the culling nodes and world bounds of this frame's mesh trees and of every LOD tree.
+    void CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds);
+
+    // The manager whose groups the LOD tree nodes name; scene culling finds it by its manager id.
+    LODGroupManager& GetLODGroupManager() const { return *m_LODGroups; }
+
+    // False when the database has no usable prototype and the renderer does nothing.
+    bool IsActive() const { return m_Database != nullptr; }
+
+    // What the last render chose: mesh trees in draw order, single billboards back to front, leaves
+    // drawn as batches.
+    const std::vector<int64_t>& GetMeshTrees() const { return m_MeshTrees; }
+
+    const std::vector<int64_t>& GetSingleBillboards() const { return m_SingleBillboards; }
+
+    const std::vector<TreeBinaryTreeNode*>& GetBatches() const { return m_Batches; }
+
+    const TreeBinaryTreeNode* GetBinaryTree() const { return m_BinaryTree.get(); }
+
+    const TreeDrawDistances& GetLastDistances() const { return m_LastDistances; }
+
+private:
+    void PublishLights(std::span<ListedLight* const> lights);
+
+    TreeDatabase* m_Database = nullptr;
+    Vector3f m_TerrainSize;
+    int32_t m_Layer = -1;
+    Vector3f m_TerrainPosition;
+    std::unique_ptr<TreeBinaryTreeNode> m_BinaryTree;
+    std::vector<int64_t> m_MeshTrees;
+    std::vector<int64_t> m_SingleBillboards;
+    std::vector<TreeBinaryTreeNode*> m_Batches;
+    std::unique_ptr<ImposterRenderTexture> m_Imposters;
+    bool m_RenderTextureMode = false;
+    int32_t m_ProbeOffset = -1;
+    int32_t m_ProbeSize = 0;
+    std::unique_ptr<LODGroupManager> m_LODGroups;
+    TreeDrawDistances m_LastDistances;
+};
+
+// After culling, once per camera: each visible tree node whose done flag is clear takes its wind,
+// then its flag is set. `done` has one byte per collected node.
+void PrepareVisibleTreeRenderers(std::span<const int32_t> visibleNodeIndices, std::span<const SceneNode> nodes,
+                                 std::span<uint8_t> done);
