@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
+#include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
