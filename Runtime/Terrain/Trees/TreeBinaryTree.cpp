@@ -80,12 +80,24 @@ void UpdateDrawOrder(TreeBinaryTreeNode& leaf, int32_t cell)
         return;
     }
     const Vector3f& direction = kSortDirections[cell];
-    const auto& instances = leaf.database->m_Instances;
+    if (leaf.sortX.size() != leaf.trees.size())
+    {
+        const auto& instances = leaf.database->m_Instances;
+        leaf.sortX.resize(leaf.trees.size());
+        leaf.sortZ.resize(leaf.trees.size());
+        for (size_t j = 0; j < leaf.trees.size(); ++j)
+        {
+            const Vector3f& position = instances[size_t(leaf.trees[j])].position;
+            leaf.sortX[j] = position.x;
+            leaf.sortZ[j] = position.z;
+        }
+    }
     std::vector<uint64_t>& packed = SortScratch();
     packed.resize(leaf.trees.size());
     for (size_t j = 0; j < packed.size(); ++j)
     {
-        const float key = Dot(direction, instances[size_t(leaf.trees[j])].position);
+        // The directions are horizontal, so y never counts.
+        const float key = direction.x * leaf.sortX[j] + direction.z * leaf.sortZ[j];
         packed[j] = (uint64_t(OrderedKey(key)) << 32) | j;
     }
     std::sort(packed.begin(), packed.end());
