@@ -6,7 +6,8 @@
 // vertices; a heightmap renderer builds its patch tree over it and looks up every patch's four side
 // neighbours (nothing is drawn). The splat resolutions must be refused or bounded; when
 // both are at most 64 the combined weights and both base maps are built (the references resolve to
-// nothing, so every layer is white). The detail prototypes are prepared and the first 16 detail
+// nothing, so every layer is white). The tree partition is built over the read trees and walked
+// once from a fixed camera. The detail prototypes are prepared and the first 16 detail
 // patches built in the three modes, within the vertex budget.
 //
 // Input: a mode byte (bits 0-1: 0 binary, 1 swapped, 2 checked, 3 checked of bytes in the other
@@ -17,12 +18,16 @@
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Terrain/HeightmapRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Trees/TreeBillboardQuads.h"
+#include "Runtime/Terrain/Trees/TreeBinaryTree.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -211,6 +216,68 @@ void BuildDetails(TerrainData& data)
         }
     }
 }
+
+// The tree partition and one walk from a fixed camera over the read trees, before the consistency
+// check, with every run-time prototype a mesh tree of a fixed box (fuzzed prefabs resolve to
+// nothing); then the billboard quads of what the walk chose. Stored positions and prototype indices
+// are whatever the input holds.
+void CullTrees(TerrainData& data)
+{
+    TreeDatabase& trees = data.GetTreeDatabase();
+    if (trees.m_TreePrototypes.empty())
+    {
+        return;
+    }
+    trees.m_Prototypes.clear();
+    trees.m_Prototypes.resize(trees.m_TreePrototypes.size());
+    for (TreeDatabase::Prototype& prototype : trees.m_Prototypes)
+    {
+        prototype.kind = TreeDatabase::Prototype::kMeshTree;
+        prototype.bounds = AABB(Vector3f(0.0f, 2.0f, 0.0f), Vector3f(1.0f, 2.0f, 1.0f));
+    }
+    const Vector3f size = data.GetHeightmap().GetSize();
+    const Vector3f position(1.0f, 2.0f, 3.0f);
+    std::unique_ptr<TreeBinaryTreeNode> root = BuildTreeBinaryTree(trees, position, size, 500);
+    const Plane frustum[6] = {Plane(1, 0, 0, 1e6f),  Plane(-1, 0, 0, 1e6f), Plane(0, 1, 0, 1e6f),
+                              Plane(0, -1, 0, 1e6f), Plane(0, 0, 1, 1e6f),  Plane(0, 0, -1, 1e6f)};
+    TreeCullParameters parameters;
+    parameters.frustum = frustum;
+    parameters.fadeEndSquared = 50.0f * 50.0f;
+    parameters.treeDistanceSquared = 5000.0f * 5000.0f;
+    parameters.cameraPosition = Vector3f(size.x * 0.5f, 10.0f, size.z * 0.5f);
+    parameters.terrainPosition = position;
+    parameters.terrainSize = size;
+    TreeCullLists lists;
+    CullTreeNode(root.get(), parameters, lists);
+    SortTreesByDistance(trees, lists.singleBillboards);
+    for (const std::vector<int64_t>* list : {&lists.meshTrees, &lists.singleBillboards})
+    {
+        for (int64_t index : *list)
+        {
+            if (index < 0 || size_t(index) >= trees.m_Instances.size() ||
+                trees.FindPrototype(trees.m_Instances[size_t(index)]) == nullptr)
+            {
+                Fail("the tree walk chose a tree outside the instances or prototypes");
+            }
+        }
+    }
+    std::vector<TreeBillboardVertex> vertices;
+    std::vector<uint16_t> indices;
+    AABB bounds;
+    const std::span<const int64_t> singles(lists.singleBillboards);
+    for (size_t first = 0; first < singles.size(); first += kMaxTreesPerBillboardMesh)
+    {
+        const size_t count = std::min(kMaxTreesPerBillboardMesh, singles.size() - first);
+        BuildTreeBillboardQuads(trees, singles.subspan(first, count), {}, position, size, vertices, bounds);
+        BuildTreeBillboardIndices(count, {}, indices);
+    }
+    for (const TreeBinaryTreeNode* leaf : lists.batches)
+    {
+        const size_t count = std::min(kMaxTreesPerBillboardMesh, leaf->trees.size());
+        BuildTreeBillboardQuads(trees, std::span<const int64_t>(leaf->trees).first(count), {}, position, size, vertices,
+                                bounds);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -233,6 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AskHeightmap(terrain->GetHeightmap());
     AskRenderer(*terrain);
     CheckSplats(terrain->GetSplatDatabase());
+    CullTrees(*terrain);
     terrain->CheckConsistency();
     CheckSizes(*terrain);
     BuildDetails(*terrain);

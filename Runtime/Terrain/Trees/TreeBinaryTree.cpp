@@ -4,6 +4,7 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -17,14 +18,23 @@ const Vector3f kSortDirections[9] = {
     Vector3f(-1.0f, 0.0f, -1.0f), Vector3f(0.0f, 0.0f, -1.0f), Vector3f(1.0f, 0.0f, -1.0f),
 };
 
-// A strict weak order that puts NaN keys first, then ascending or descending keys.
-bool NaNFirstLess(float a, float b)
+// A key whose unsigned order is the float order, with NaN below everything so that it sorts as the
+// farthest tree (first, back to front) and the sort keeps a strict order whatever the positions.
+uint32_t OrderedKey(float value)
 {
-    if (std::isnan(a))
+    if (std::isnan(value))
     {
-        return !std::isnan(b);
+        return 0;
     }
-    return !std::isnan(b) && a < b;
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
+}
+
+// Sorting packed (key, position) words is far cheaper than sorting positions through a comparator.
+std::vector<uint64_t>& SortScratch()
+{
+    thread_local std::vector<uint64_t> scratch;
+    return scratch;
 }
 
 AABB GetTreeWorldBox(const TreeDatabase::Prototype& prototype, const TreeInstance& tree, const Vector3f& world)
@@ -70,14 +80,31 @@ void UpdateDrawOrder(TreeBinaryTreeNode& leaf, int32_t cell)
         return;
     }
     const Vector3f& direction = kSortDirections[cell];
-    const auto& instances = leaf.database->m_Instances;
-    std::vector<float> keys(leaf.trees.size());
-    for (size_t j = 0; j < keys.size(); ++j)
+    if (leaf.sortX.size() != leaf.trees.size())
     {
-        keys[j] = Dot(direction, instances[size_t(leaf.trees[j])].position);
+        const auto& instances = leaf.database->m_Instances;
+        leaf.sortX.resize(leaf.trees.size());
+        leaf.sortZ.resize(leaf.trees.size());
+        for (size_t j = 0; j < leaf.trees.size(); ++j)
+        {
+            const Vector3f& position = instances[size_t(leaf.trees[j])].position;
+            leaf.sortX[j] = position.x;
+            leaf.sortZ[j] = position.z;
+        }
     }
-    std::sort(leaf.drawOrder.begin(), leaf.drawOrder.end(),
-              [&keys](uint32_t a, uint32_t b) { return NaNFirstLess(keys[a], keys[b]); });
+    std::vector<uint64_t>& packed = SortScratch();
+    packed.resize(leaf.trees.size());
+    for (size_t j = 0; j < packed.size(); ++j)
+    {
+        // The directions are horizontal, so y never counts.
+        const float key = direction.x * leaf.sortX[j] + direction.z * leaf.sortZ[j];
+        packed[j] = (uint64_t(OrderedKey(key)) << 32) | j;
+    }
+    std::sort(packed.begin(), packed.end());
+    for (size_t j = 0; j < packed.size(); ++j)
+    {
+        leaf.drawOrder[j] = uint32_t(packed[j]);
+    }
 }
 } // namespace
 
@@ -275,10 +302,18 @@ void CullTreeNode(TreeBinaryTreeNode* node, const TreeCullParameters& parameters
 void SortTreesByDistance(const TreeDatabase& database, std::vector<int64_t>& trees)
 {
     const auto& instances = database.m_Instances;
-    std::sort(trees.begin(), trees.end(),
-              [&instances](int64_t a, int64_t b)
-              {
-                  // Largest first: compare negated keys, which keeps NaN first.
-                  return NaNFirstLess(-instances[size_t(a)].sortDistance, -instances[size_t(b)].sortDistance);
-              });
+    std::vector<uint64_t>& packed = SortScratch();
+    packed.resize(trees.size());
+    for (size_t k = 0; k < trees.size(); ++k)
+    {
+        // Largest first: the negated key keeps NaN first.
+        packed[k] = (uint64_t(OrderedKey(-instances[size_t(trees[k])].sortDistance)) << 32) | k;
+    }
+    std::sort(packed.begin(), packed.end());
+    std::vector<int64_t> sorted(trees.size());
+    for (size_t k = 0; k < packed.size(); ++k)
+    {
+        sorted[k] = trees[uint32_t(packed[k])];
+    }
+    trees.swap(sorted);
 }

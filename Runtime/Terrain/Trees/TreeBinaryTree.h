@@ -36,6 +36,10 @@ struct TreeBinaryTreeNode
     // Positions in `trees`, back to front for `indexOrder`; `drawOrderChanged` until the mesh takes it.
     std::vector<uint32_t> drawOrder;
     bool drawOrderChanged = false;
+    // The trees' stored horizontal positions, copied on the first sort so later sorts read them in
+    // order; the partition is rebuilt whenever the trees change.
+    std::vector<float> sortX;
+    std::vector<float> sortZ;
     Plane splitPlane;
     std::unique_ptr<TreeBinaryTreeNode> positive;    // normal · position + distance > 0
     std::unique_ptr<TreeBinaryTreeNode> nonPositive; // the others

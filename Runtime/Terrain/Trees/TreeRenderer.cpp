@@ -1,11 +1,13 @@
 #include "Runtime/Terrain/Trees/TreeRenderer.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
@@ -14,6 +16,8 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
+#include "Runtime/Terrain/Wind/WindZone.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -182,6 +186,38 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
     const auto& instances = m_Database->m_Instances;
     std::erase_if(m_MeshTrees, [&instances, fadeEndSquared](int64_t index)
                   { return !(instances[size_t(index)].sortDistance < fadeEndSquared); });
+
+    Vector3f forward(0.0f, 0.0f, 1.0f);
+    if (Vorla::GameObject* object = camera.GetGameObjectPtr())
+    {
+        if (Transform* transform = GetTransformOf(*object))
+        {
+            forward = transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
+        }
+    }
+    float verticalFactor = 1.0f;
+    if (m_RenderTextureMode)
+    {
+        float pitchFactor = 0.0f;
+        m_Imposters->GetBillboardParams(pitchFactor, verticalFactor);
+    }
+    const WindZoneManager* winds = WindZoneManager::Get();
+    const TimeManager* clock = GetTimeManager();
+    const float time = clock != nullptr ? float(clock->GetTimeSinceLevelLoad()) : 0.0f;
+    m_MeshTreeDraws.resize(m_MeshTrees.size());
+    for (size_t k = 0; k < m_MeshTrees.size(); ++k)
+    {
+        const TreeInstance& tree = instances[size_t(m_MeshTrees[k])];
+        const TreeDatabase::Prototype* prototype = m_Database->FindPrototype(tree);
+        const Vector3f world = GetTreeWorldPosition(tree, m_TerrainPosition, m_TerrainSize);
+        const Vector4f wind = winds != nullptr ? winds->ComputeWindForce(AABB(world, Vector3f(0.0f, 0.0f, 0.0f)), time)
+                                               : Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+        MeshTreeDraw& draw = m_MeshTreeDraws[k];
+        draw.fade = ComputeTreeFade(distances, tree.sortDistance);
+        draw.shadows = draw.fade >= 1.0f;
+        draw.properties =
+            ComputeMeshTreeProperties(*prototype, tree, world, draw.fade, wind, time, forward, verticalFactor);
+    }
 }
 
 void TreeRenderer::PublishLights(std::span<ListedLight* const> lights)

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Renderers/SceneNode.h"
+#include "Runtime/Terrain/Trees/MeshTreeProperties.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,6 +79,16 @@ public:
 
     const std::vector<TreeBinaryTreeNode*>& GetBatches() const { return m_Batches; }
 
+    // One entry per mesh tree, in the same order; shadows are on only for a fade of 1.
+    struct MeshTreeDraw
+    {
+        float fade = 1.0f;
+        bool shadows = true;
+        MeshTreeProperties properties;
+    };
+
+    const std::vector<MeshTreeDraw>& GetMeshTreeDraws() const { return m_MeshTreeDraws; }
+
     const TreeBinaryTreeNode* GetBinaryTree() const { return m_BinaryTree.get(); }
 
     const TreeDrawDistances& GetLastDistances() const { return m_LastDistances; }
@@ -93,6 +104,7 @@ private:
     std::vector<int64_t> m_MeshTrees;
     std::vector<int64_t> m_SingleBillboards;
     std::vector<TreeBinaryTreeNode*> m_Batches;
+    std::vector<MeshTreeDraw> m_MeshTreeDraws;
     std::unique_ptr<ImposterRenderTexture> m_Imposters;
     bool m_RenderTextureMode = false;
     int32_t m_ProbeOffset = -1;

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/Trees/ForwardLinearAllocator.h"
+#include "Runtime/Terrain/Trees/MeshTreeProperties.h"
 #include "Runtime/Terrain/Trees/TreeBillboardQuads.h"
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
 #include "Runtime/Terrain/Trees/TreeRenderer.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <numbers>
 
 namespace
 {
@@ -398,4 +400,46 @@ TEST(TreeRendererDistances, DatabaseWithoutUsablePrototypesGivesAnInertRenderer)
     dynamic_array<AABB> bounds(kMemTerrain);
     renderer.CollectTreeRenderers(nodes, bounds);
     EXPECT_TRUE(nodes.empty());
+}
+
+TEST(MeshTreeProperties, WindBendsAlongItsDirectionAndFadeSquashes)
+{
+    TreeDatabase::Prototype prototype;
+    prototype.bendFactor = 1.0f;
+    prototype.width = 4.0f;
+    TreeInstance tree;
+    tree.widthScale = 2.0f;
+    tree.heightScale = 3.0f;
+    tree.color = ColorRGBA32{255, 255, 128, 255};
+    tree.lightmapColor = ColorRGBA32{255, 127, 255, 0};
+    const Vector3f world(12.0f, 0.0f, 34.0f);
+    const Vector3f forward(0.0f, 0.0f, 1.0f);
+
+    const MeshTreeProperties calm =
+        ComputeMeshTreeProperties(prototype, tree, world, 1.0f, Vector4f(0, 0, 0, 0), 3.0f, forward, 0.5f);
+    EXPECT_TRUE(calm.bend.IsIdentity()) << "no wind: neither sway nor bend";
+    EXPECT_EQ(calm.wind, Vector4f(0, 0, 0, 0));
+    EXPECT_FLOAT_EQ(calm.squashAmount, 1.0f);
+    EXPECT_EQ(calm.scale, Vector4f(2.0f, 3.0f, 2.0f, 1.0f));
+    EXPECT_EQ(calm.squashPlaneNormal, Vector4f(0.0f, 0.0f, 1.0f, 2.0f));
+    // (color × (lightmap + 1)) >> 8 on the bytes.
+    EXPECT_FLOAT_EQ(calm.color.x, 255.0f / 255.0f);
+    EXPECT_FLOAT_EQ(calm.color.y, 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(calm.color.z, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(calm.color.w, 0.0f);
+
+    // A steady wind of strength 2 along x (no gusts) tips the top 14 degrees towards +x.
+    const MeshTreeProperties windy =
+        ComputeMeshTreeProperties(prototype, tree, world, 1.0f, Vector4f(2, 0, 0, 0), 3.0f, forward, 0.5f);
+    const Vector3f up = windy.bend.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f));
+    const float angle = 14.0f * std::numbers::pi_v<float> / 180.0f;
+    EXPECT_NEAR(up.x, std::sin(angle), 1e-5f);
+    EXPECT_NEAR(up.y, std::cos(angle), 1e-5f);
+    EXPECT_NEAR(up.z, 0.0f, 1e-5f);
+
+    // At the fade end the tree is flat and neither bends nor sways.
+    const MeshTreeProperties faded =
+        ComputeMeshTreeProperties(prototype, tree, world, 0.0f, Vector4f(2, 0, 0, 5), 3.0f, forward, 0.5f);
+    EXPECT_FLOAT_EQ(faded.squashAmount, 0.04f);
+    EXPECT_TRUE(faded.bend.IsIdentity());
 }
