@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -42,7 +43,8 @@ struct PendingAttribute
     std::string text;
 };
 
-// Lock-free lookup of C++ vtable words; insertions happen under the registry mutex.
+// Lock-free lookup of C++ vtable words; insertions happen under the registry mutex. A key and its
+// value share an entry, so a look-up touches one cache line.
 class VtableTable
 {
 public:
@@ -52,11 +54,12 @@ public:
     {
         for (size_t i = Hash(vtable);; i = (i + 1) % kCapacity)
         {
-            const void* key = m_Keys[i].load(std::memory_order_relaxed);
+            Entry& entry = m_Entries[i];
+            const void* key = entry.key.load(std::memory_order_relaxed);
             if (key == nullptr || key == vtable)
             {
-                m_Values[i].store(klass, std::memory_order_relaxed);
-                m_Keys[i].store(vtable, std::memory_order_release);
+                entry.value.store(klass, std::memory_order_relaxed);
+                entry.key.store(vtable, std::memory_order_release);
                 return;
             }
         }
@@ -66,10 +69,11 @@ public:
     {
         for (size_t i = Hash(vtable), probes = 0; probes < kCapacity; i = (i + 1) % kCapacity, ++probes)
         {
-            const void* key = m_Keys[i].load(std::memory_order_acquire);
+            const Entry& entry = m_Entries[i];
+            const void* key = entry.key.load(std::memory_order_acquire);
             if (key == vtable)
             {
-                return m_Values[i].load(std::memory_order_relaxed);
+                return entry.value.load(std::memory_order_relaxed);
             }
             if (key == nullptr)
             {
@@ -80,10 +84,15 @@ public:
     }
 
 private:
+    struct Entry
+    {
+        std::atomic<const void*> key{nullptr};
+        std::atomic<Class*> value{nullptr};
+    };
+
     static size_t Hash(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 3) * 2654435761u % kCapacity; }
 
-    std::atomic<const void*> m_Keys[kCapacity] = {};
-    std::atomic<Class*> m_Values[kCapacity] = {};
+    Entry m_Entries[kCapacity];
 };
 
 // A class's name key: owned strings in the map, views in look-ups, so finding a class allocates nothing.
@@ -138,7 +147,6 @@ struct Registry
     int completeDepth = 0;
     std::vector<Class*> all;
     std::unordered_set<const void*> classWords;
-    VtableTable vtables;
     std::vector<DeferredArray> deferredArrays;
     std::vector<DeferredGeneric> deferredGenerics;
     std::vector<PendingAttribute> attributes;
@@ -150,6 +158,9 @@ struct Registry
 
 // Built on first use and never destroyed: static initialisers of any file may register classes,
 // and objects may be inspected until the process ends.
+// Outside the registry so that reading it needs no guard of a function's static.
+constinit VtableTable g_Vtables;
+
 Registry& GetRegistry()
 {
     static Registry* registry = new Registry;
@@ -277,7 +288,7 @@ void CompleteClass(Registry& registry, Class* klass)
     }
     if (klass->cppVtable)
     {
-        registry.vtables.Insert(klass->cppVtable, klass);
+        g_Vtables.Insert(klass->cppVtable, klass);
         registry.classWords.insert(klass->cppVtable);
     }
     registry.classWords.insert(klass);
@@ -599,20 +610,23 @@ Class* GetObjectClass(const Object* object)
         return nullptr;
     }
     const void* word = object->m_ClassWord;
+    // Script objects, the most checked, carry a vtable; a class record's address is never a key.
+    if (Class* klass = g_Vtables.Find(word))
+    {
+        return klass;
+    }
     // A vtable's first entry is a function address, never the record's magic.
     if (*static_cast<const uint64_t*>(word) == kClassRecordMagic)
     {
         return const_cast<Class*>(static_cast<const Class*>(word));
     }
-    return GetRegistry().vtables.Find(word);
+    return nullptr;
 }
 
-bool IsSubclassOf(const Class* klass, const Class* other)
+namespace
 {
-    if (!klass || !other)
-    {
-        return false;
-    }
+bool IsSubclassThroughAll(const Class* klass, const Class* other)
+{
     for (const Class* current = klass; current; current = current->parent)
     {
         if (current == other)
@@ -621,13 +635,120 @@ bool IsSubclassOf(const Class* klass, const Class* other)
         }
         for (const Class* implemented : current->interfaces)
         {
-            if (IsSubclassOf(implemented, other))
+            if (IsSubclassThroughAll(implemented, other))
             {
                 return true;
             }
         }
     }
     return false;
+}
+
+bool OnParentChain(const Class* klass, const Class* other)
+{
+    for (const Class* current = klass; current; current = current->parent)
+    {
+        if (current == other)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gathers what `from`, an interface edge's target, leads to; false when a class on the way is not
+// complete yet, as its interface list may still grow.
+bool GatherThroughInterface(const Class* root, const Class* from, ClassAncestry& out, std::vector<const Class*>& seen)
+{
+    for (const Class* current = from; current; current = current->parent)
+    {
+        if (std::find(seen.begin(), seen.end(), current) != seen.end())
+        {
+            return true;
+        }
+        seen.push_back(current);
+        if (!current->completed)
+        {
+            return false;
+        }
+        if (current->IsInterface())
+        {
+            out.interfaces.push_back(current);
+        }
+        else if (!OnParentChain(root, current))
+        {
+            out.classesOffChain = true;
+        }
+        for (const Class* implemented : current->interfaces)
+        {
+            if (!GatherThroughInterface(root, implemented, out, seen))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+const ClassAncestry* GetAncestry(const Class* klass)
+{
+    if (const ClassAncestry* known = klass->ancestry.load(std::memory_order_acquire))
+    {
+        return known;
+    }
+    auto gathered = std::make_unique<ClassAncestry>();
+    std::vector<const Class*> seen;
+    for (const Class* current = klass; current; current = current->parent)
+    {
+        if (!current->completed)
+        {
+            return nullptr;
+        }
+        gathered->chain.push_back(current);
+        if (current->IsInterface())
+        {
+            gathered->interfaces.push_back(current);
+        }
+        for (const Class* implemented : current->interfaces)
+        {
+            if (!GatherThroughInterface(klass, implemented, *gathered, seen))
+            {
+                return nullptr;
+            }
+        }
+    }
+    std::reverse(gathered->chain.begin(), gathered->chain.end());
+    const ClassAncestry* expected = nullptr;
+    if (klass->ancestry.compare_exchange_strong(expected, gathered.get(), std::memory_order_acq_rel))
+    {
+        return gathered.release();
+    }
+    return expected;
+}
+} // namespace
+
+bool IsSubclassOf(const Class* klass, const Class* other)
+{
+    if (!klass || !other)
+    {
+        return false;
+    }
+    const ClassAncestry* ancestry = GetAncestry(klass);
+    if (!ancestry || ancestry->classesOffChain)
+    {
+        return IsSubclassThroughAll(klass, other);
+    }
+    if (other->IsInterface())
+    {
+        return std::find(ancestry->interfaces.begin(), ancestry->interfaces.end(), other) != ancestry->interfaces.end();
+    }
+    const ClassAncestry* target = GetAncestry(other);
+    if (!target)
+    {
+        return OnParentChain(klass, other);
+    }
+    const size_t depth = target->chain.size() - 1;
+    return depth < ancestry->chain.size() && ancestry->chain[depth] == other;
 }
 
 bool IsInstanceOf(const Object* object, const Class* klass)

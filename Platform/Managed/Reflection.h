@@ -2,6 +2,8 @@
 
 #include "Platform/Managed/ManagedTypes.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,19 @@ struct Method
 // Marks the class record so that an object header can tell a record from a vtable.
 constexpr uint64_t kClassRecordMagic = 0x564f524c41434c53ull;
 
+struct Class;
+
+// A class's parent chain, root first and the class last, so a class sits at the same index in the
+// chains of all its descendants; the interfaces it implements, directly or through its parents and
+// their interfaces, each once; `classesOffChain` is set when those lists also reach a class that is
+// no interface and not on the parent chain, which only the full walk answers.
+struct ClassAncestry
+{
+    std::vector<const Class*> chain;
+    std::vector<const Class*> interfaces;
+    bool classesOffChain = false;
+};
+
 struct Class
 {
     const uint64_t magic = kClassRecordMagic;
@@ -119,6 +134,9 @@ struct Class
     Class* const* parentSlot = nullptr;
     Class* const* elementSlot = nullptr;
     std::vector<Class* const*> interfaceSlots;
+    // Everything the class can be checked against beyond its parent chain, worked out on first use
+    // once the chain is complete; owned by the class and never freed, as class records are not.
+    mutable std::atomic<const ClassAncestry*> ancestry{nullptr};
 
     bool IsInterface() const { return (flags & kClassInterface) != 0 || genericParameter; }
 

@@ -245,6 +245,68 @@ TEST(ManagedReflection, ClassRecordsDescribeRegisteredScriptClasses)
     EXPECT_EQ(GetArrayClass(c.int32, 2)->byvalType.kind, kTypeArray);
 }
 
+// Hand-made records, completed as they are added, so the hierarchy can hold what builders never make:
+// a class listed among interfaces and a class with no root.
+namespace
+{
+Class* MakeTypeCheckClass(const char* name, Class* parent, std::initializer_list<Class*> interfaces,
+                          bool isInterface = false)
+{
+    Class* klass = new Class;
+    klass->namespaze = "TypeChecks";
+    klass->name = name;
+    klass->image = GetOrCreateImage("TypeCheckTests.dll");
+    klass->parent = parent;
+    klass->interfaces = interfaces;
+    if (isInterface)
+    {
+        klass->flags |= kClassInterface | kClassAbstract;
+    }
+    klass->byvalType = {kTypeClass, klass};
+    Detail::AddClass(klass);
+    return klass;
+}
+} // namespace
+
+TEST(ManagedReflection, SubclassChecksFollowParentsAndEveryInterfacePath)
+{
+    Class* object = GetCorlib().object;
+    Class* ib = MakeTypeCheckClass("IB", object, {}, true);
+    Class* ia = MakeTypeCheckClass("IA", object, {ib}, true);
+    Class* base = MakeTypeCheckClass("Base", object, {});
+    Class* mid = MakeTypeCheckClass("Mid", base, {ia});
+    Class* leaf = MakeTypeCheckClass("Leaf", mid, {});
+    Class* sibling = MakeTypeCheckClass("Sibling", base, {});
+    Class* listed = MakeTypeCheckClass("Listed", object, {});
+    Class* quirk = MakeTypeCheckClass("Quirk", object, {listed});
+    Class* loose = MakeTypeCheckClass("Loose", nullptr, {ia});
+
+    struct Case
+    {
+        Class* klass;
+        Class* other;
+        bool expected;
+    };
+
+    const Case cases[] = {
+        {leaf, leaf, true},     {leaf, mid, true},      {leaf, base, true},    {leaf, object, true},
+        {leaf, ia, true},       {leaf, ib, true},       {base, ia, false},     {mid, leaf, false},
+        {sibling, mid, false},  {leaf, sibling, false}, {ia, ib, true},        {ia, object, true},
+        {ib, ia, false},        {object, base, false},  {quirk, listed, true}, {listed, quirk, false},
+        {loose, object, true},  {loose, ib, true},      {loose, base, false},  {nullptr, base, false},
+        {base, nullptr, false},
+    };
+    // The second round answers from what the first worked out.
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.klass ? c.klass->name : "null") + " -> " + (c.other ? c.other->name : "null"));
+            EXPECT_EQ(IsSubclassOf(c.klass, c.other), c.expected);
+        }
+    }
+}
+
 TEST(ManagedReflection, LookupPrefersTheCoreLibraryAndFindsAnyImage)
 {
     EXPECT_EQ(FindClassInAnyImage("System", "String"), GetCorlib().string);

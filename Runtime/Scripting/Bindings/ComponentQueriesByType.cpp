@@ -185,7 +185,11 @@ ScriptingObjectPtr GetComponentsImplementation(const ComponentQuery& query)
     }
     const ComponentSearchKey key = GetComponentSearchKey(query.systemType);
 
+    // Most queries find a handful of components: those stay in this frame and allocate nothing.
+    Component* inlineSlots[16];
     Matches matches(kMemTempAlloc);
+    matches.assign_external(inlineSlots, inlineSlots + 16);
+    matches.clear_dont_free();
     if (query.gameObject != nullptr)
     {
         GameObject& start = *query.gameObject;
