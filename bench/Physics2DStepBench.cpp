@@ -9,6 +9,7 @@
 // BENCH_LARGE set: it takes minutes. Figures worth keeping come from the release preset.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Managers/ManagerTable.h"
@@ -31,6 +32,8 @@ void StartEngine()
 {
     static const bool started = []
     {
+        // The player gives its main thread a temporary stack before anything else; so does this.
+        GetMemoryManager().InitializeCurrentThread(0);
         RunInitCallbacks();
         StartEngineClasses();
         ResolveManagerClassIDs();

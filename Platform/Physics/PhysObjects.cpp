@@ -213,11 +213,7 @@ void ShapeImpl::ReplaceMaterials(Material* const* materials, uint16_t count)
     {
         material->Unref();
     }
-    m_Materials.clear();
-    for (uint16_t i = 0; i < count; ++i)
-    {
-        m_Materials.push_back(static_cast<MaterialImpl*>(materials[i]));
-    }
+    m_Materials.Assign(materials, count);
 }
 
 void ShapeImpl::setGeometry(const Geometry& geometry)

@@ -67,6 +67,42 @@ private:
     int m_RefCount = 1;
 };
 
+// A shape's materials. Shapes nearly always hold one: that one lives inline, so that making a shape
+// allocates no list.
+class ShapeMaterialList
+{
+public:
+    size_t size() const { return m_Count; }
+
+    bool empty() const { return m_Count == 0; }
+
+    MaterialImpl* operator[](size_t index) const { return begin()[index]; }
+
+    MaterialImpl* const* begin() const { return m_Count <= 1 ? &m_One : m_Many.data(); }
+
+    MaterialImpl* const* end() const { return begin() + m_Count; }
+
+    void Assign(Material* const* materials, uint16_t count)
+    {
+        m_Many.clear();
+        m_One = nullptr;
+        if (count == 1)
+        {
+            m_One = static_cast<MaterialImpl*>(materials[0]);
+        }
+        for (uint16_t i = 0; count > 1 && i < count; ++i)
+        {
+            m_Many.push_back(static_cast<MaterialImpl*>(materials[i]));
+        }
+        m_Count = count;
+    }
+
+private:
+    MaterialImpl* m_One = nullptr;
+    KitVector<MaterialImpl*> m_Many;
+    size_t m_Count = 0;
+};
+
 class ShapeImpl final : public Shape, public KitObject
 {
 public:
@@ -145,7 +181,7 @@ private:
     GeometryHolder m_Geometry;
     btCollisionShape* m_BulletShape = nullptr;
     Transform m_LocalPose;
-    KitVector<MaterialImpl*> m_Materials;
+    ShapeMaterialList m_Materials;
     ShapeFlags m_Flags = ShapeFlag::eSIMULATION_SHAPE | ShapeFlag::eSCENE_QUERY_SHAPE | ShapeFlag::eVISUALIZATION;
     FilterData m_SimulationFilter;
     FilterData m_QueryFilter;

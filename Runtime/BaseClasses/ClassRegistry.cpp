@@ -9,15 +9,22 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <new>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
-struct CStringLess
+struct CStringHash
 {
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+    size_t operator()(const char* text) const { return std::hash<std::string_view>()(text); }
+};
+
+struct CStringEqual
+{
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) == 0; }
 };
 
 constexpr size_t kDerivationBits = size_t(kClassIDLimit) * size_t(kClassIDLimit);
@@ -31,7 +38,8 @@ struct ClassRegistryState
     // Indexed by class id, so walking it is ascending id order; records never move.
     std::array<std::optional<ClassRecord>, kClassIDLimit> records;
     // Keys point at the records' own names.
-    std::map<const char*, int32_t, CStringLess, stl_allocator<std::pair<const char* const, int32_t>, kMemBaseObject>>
+    std::unordered_map<const char*, int32_t, CStringHash, CStringEqual,
+                       stl_allocator<std::pair<const char* const, int32_t>, kMemBaseObject>>
         names;
     std::array<uint64_t, kDerivationWords> derivation{};
 };

@@ -67,6 +67,16 @@ void SendPlainMessage(GameObject& gameObject, const MessageIdentifier& message)
     MessageData data;
     gameObject.SendMessageToComponents(message, data);
 }
+
+// Most objects hold a Transform and a few components: one allocation instead of a regrowth per add.
+template <class Entries>
+void ReserveFirstEntries(Entries& entries)
+{
+    if (entries.capacity() == 0)
+    {
+        entries.reserve(4);
+    }
+}
 } // namespace
 
 void ActiveListNode::Unlink()
@@ -209,6 +219,7 @@ void GameObject::AttachComponent(Component& component)
 
 void GameObject::AttachComponentBeforeLoad(Component& component)
 {
+    ReserveFirstEntries(m_Components);
     m_Components.push_back(ComponentEntry{component.GetClassID(), &component});
     NoteComponentListChange();
     component.SetHideFlags(GetHideFlags());
@@ -223,6 +234,7 @@ void GameObject::AnnounceAddedComponent(Component& component)
 
 void GameObject::AttachComponentQuietly(Component& component)
 {
+    ReserveFirstEntries(m_Components);
     m_Components.push_back(ComponentEntry{component.GetClassID(), &component});
     NoteComponentListChange();
     component.SetGameObjectInternal(this);

@@ -9,6 +9,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/ComponentScriptingHooks.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstring>
@@ -319,20 +320,27 @@ bool PlanComponentAddition(GameObject& gameObject, int32_t classID, ScriptingCla
     }
     pending.push_back(PlannedComponent{classID, scriptClass});
 
-    // Copied: planning a requirement may look up further classes.
     std::span<const int32_t> requiredView = GetRequiredClasses(classID);
-    dynamic_array<int32_t> required(kMemTempAlloc);
-    required.assign(requiredView.data(), requiredView.data() + requiredView.size());
-    for (int32_t requirement : required)
+    const auto missing = [&](int32_t requirement)
     {
-        if (gameObject.FindComponentDerivedFrom(requirement) != nullptr || PendingDerivesFrom(pending, requirement))
+        return gameObject.FindComponentDerivedFrom(requirement) == nullptr && !PendingDerivesFrom(pending, requirement);
+    };
+    if (std::any_of(requiredView.begin(), requiredView.end(), missing))
+    {
+        // Copied: planning a requirement may look up further classes.
+        dynamic_array<int32_t> required(kMemTempAlloc);
+        required.assign(requiredView.data(), requiredView.data() + requiredView.size());
+        for (int32_t requirement : required)
         {
-            continue;
-        }
-        if (!CheckRequiredClassConcrete(gameObject, requirement, error) ||
-            !PlanComponentAddition(gameObject, requirement, nullptr, creation, pending, error))
-        {
-            return false;
+            if (!missing(requirement))
+            {
+                continue;
+            }
+            if (!CheckRequiredClassConcrete(gameObject, requirement, error) ||
+                !PlanComponentAddition(gameObject, requirement, nullptr, creation, pending, error))
+            {
+                return false;
+            }
         }
     }
     if (classID == kMonoBehaviourClassID && !PlanScriptRequirements(gameObject, scriptClass, creation, pending, error))

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -1267,7 +1268,11 @@ void PhysicsManager::onTrigger(VorlaPhys::TriggerPair* pairs, uint32_t count)
 
 PhysicsManager* GetPhysicsManagerPtr()
 {
-    return dynamic_cast<PhysicsManager*>(GetManagerBySlot(kPhysicsManagerSlot));
+    // The class is final, so comparing the exact type answers what a cast through the hierarchy would;
+    // this runs several times for every collider and body made.
+    GameManager* manager = GetManagerBySlot(kPhysicsManagerSlot);
+    return manager != nullptr && typeid(*manager) == typeid(PhysicsManager) ? static_cast<PhysicsManager*>(manager)
+                                                                            : nullptr;
 }
 
 PhysicsManager& GetPhysicsManager()

@@ -722,6 +722,15 @@ void Rigidbody::ApplyPendingMassNow()
     {
         return;
     }
+    // A full pass that takes the mass frame from the shapes sets all that a shape pass would, before
+    // it or after it: the shape passes would only repeat its work. Constraints change the inertia
+    // after it, which a later shape pass undoes, so they keep the whole sequence.
+    if ((pending & kPendingFullMass) != 0 && m_AutomaticMass && m_Constraints == 0 &&
+        (m_Actor->getRigidBodyFlags() & VorlaPhys::RigidBodyFlag::eKINEMATIC) == 0)
+    {
+        ComputeMassDistribution();
+        return;
+    }
     if ((pending & kPendingShapeMass) != 0)
     {
         SetMassAndUpdateInertia(*m_Actor, m_Actor->getMass());
