@@ -10,7 +10,9 @@
 // outline point, is lower than the peer's distance from the node on the portal, so our search
 // expands more nodes and runs out of its 4096 on more of the long pairs; every pair only the peer
 // reaches is searched again with the largest pool to show that the end is reachable for us too.
-// Aim: ours within 1.25 times the peer's time for the set.
+// Aim: ours within 1.25 times the peer's time for the set. Since the heuristic makes the two sides
+// expand different numbers of nodes, each side also reports its time per expanded node
+// ("secondsPerNode"), the like-with-like comparison of the search's work.
 #include "NavPathSearchBenchPeer.h"
 #include "Runtime/Navigation/Mesh/NavPathSearch.h"
 #include "Runtime/Navigation/Mesh/NavStraightPath.h"
@@ -340,6 +342,8 @@ void BM_QueryPathSearch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPairs);
     state.counters["reachDiffers"] = setup.reachDiffers;
     state.counters["maxLengthDiff"] = setup.largestLengthDifference;
+    state.counters["secondsPerNode"] = benchmark::Counter(double(setup.iterations) * double(state.iterations()),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PeerPathSearch(benchmark::State& state)
@@ -356,6 +360,8 @@ void BM_PeerPathSearch(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * kPairs);
+    state.counters["secondsPerNode"] = benchmark::Counter(double(setup.peerIterations) * double(state.iterations()),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_QueryPathSearch)->Unit(benchmark::kMillisecond);
