@@ -198,6 +198,7 @@ Setup& Shared()
         Setup* made = new Setup();
         std::vector<Vector3f> positions[2];
         int lasting = 0;
+        int allocatingUpdates = 0;
         for (int run = 0; run < 2; ++run)
         {
             auto crowd = made->MakeCrowd(run == 0 ? 1 : 0);
@@ -207,7 +208,9 @@ Setup& Shared()
                 {
                     setNavAllocationHooks(CountedAlloc, nullptr, nullptr, nullptr, CountedRealloc);
                 }
+                const int before = g_LastingBlocks;
                 crowd->Update(kDt);
+                allocatingUpdates += run == 0 && i >= 10 && g_LastingBlocks != before;
             }
             setNavAllocationHooks(nullptr, nullptr, nullptr, nullptr, nullptr);
             if (run == 0)
@@ -227,8 +230,9 @@ Setup& Shared()
         const bool same =
             positions[0].size() == positions[1].size() &&
             std::memcmp(positions[0].data(), positions[1].data(), positions[0].size() * sizeof(Vector3f)) == 0;
-        printf("workers %u; positions %s; lasting blocks in updates 11 to %d: %d\n", GetJobQueueThreadCount(),
-               same ? "identical" : "DIFFER", kUpdates, lasting);
+        printf("workers %u; positions %s; lasting blocks in updates 11 to %d: %d, taken by %d of those updates (a "
+               "corridor or result buffer growing to a path longer than it held before)\n",
+               GetJobQueueThreadCount(), same ? "identical" : "DIFFER", kUpdates, lasting, allocatingUpdates);
         return made;
     }();
     return *setup;
