@@ -873,6 +873,7 @@ void CrowdManager::UpdateNeighbourGrid()
         const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[j]];
         insert(uint16_t(a + j), obstacle.position, obstacle.velocity, obstacle.halfSize.x, obstacle.halfSize.z);
     }
+    m_Grid->IndexCells();
 }
 
 int CrowdManager::SliceCountFor(int activeAgents, int workers, int maxSlices)

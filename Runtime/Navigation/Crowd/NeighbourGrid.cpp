@@ -34,6 +34,36 @@ bool Written(const uint16_t* ids, int count, uint16_t id)
     }
     return false;
 }
+
+// The ids a query has written, as a small open-addressed set: each entry of the walk is checked in
+// constant time instead of against every id written so far.
+class WrittenSet
+{
+public:
+    static constexpr int kSlots = 256; // at least twice the ids a query may write
+
+    WrittenSet() { std::memset(m_Slots, 0xFF, sizeof(m_Slots)); }
+
+    // True when the id was not in the set (it is now).
+    bool Add(uint16_t id)
+    {
+        for (uint32_t slot = (uint32_t(id) * 40503u >> 8) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1))
+        {
+            if (m_Slots[slot] == id)
+            {
+                return false;
+            }
+            if (m_Slots[slot] == kGridEntryEnd)
+            {
+                m_Slots[slot] = id;
+                return true;
+            }
+        }
+    }
+
+private:
+    uint16_t m_Slots[kSlots];
+};
 } // namespace
 
 int64_t SpiralIndexOf(int32_t dx, int32_t dy)
@@ -64,16 +94,23 @@ NeighbourGrid::~NeighbourGrid()
 {
     navFree(m_Entries);
     navFree(m_BucketHeads);
+    navFree(m_CellHeads);
+    navFree(m_CellNext);
 }
 
 bool NeighbourGrid::Init(int capacity)
 {
     navFree(m_Entries);
     navFree(m_BucketHeads);
+    navFree(m_CellHeads);
+    navFree(m_CellNext);
     m_Entries = nullptr;
     m_BucketHeads = nullptr;
+    m_CellHeads = nullptr;
+    m_CellNext = nullptr;
     m_EntryCapacity = 0;
     m_BucketCount = 0;
+    m_CellCapacity = 0;
     const int entries = std::clamp(capacity, 0, kMaxGridEntries);
     int buckets = 1;
     while (buckets < entries)
@@ -93,6 +130,21 @@ bool NeighbourGrid::Init(int capacity)
     m_BucketHeads = newHeads;
     m_EntryCapacity = entries;
     m_BucketCount = buckets;
+    // The cell listing is an optimisation: without its memory the buckets serve every query.
+    const int cells = std::min(8 * std::max(entries, 512), 1 << 19);
+    m_CellHeads = static_cast<uint16_t*>(navAlloc(sizeof(uint16_t) * size_t(cells)));
+    m_CellNext = static_cast<uint16_t*>(navAlloc(sizeof(uint16_t) * size_t(std::max(entries, 1))));
+    if (m_CellHeads == nullptr || m_CellNext == nullptr)
+    {
+        navFree(m_CellHeads);
+        navFree(m_CellNext);
+        m_CellHeads = nullptr;
+        m_CellNext = nullptr;
+    }
+    else
+    {
+        m_CellCapacity = cells;
+    }
     Clear(1.0f, 1.0f);
     return true;
 }
@@ -104,6 +156,7 @@ void NeighbourGrid::Clear(float cellWidth, float cellHeight)
         memset(m_BucketHeads, 0xFF, sizeof(int16_t) * size_t(m_BucketCount));
     }
     m_EntryCount = 0;
+    m_IndexedWidth = 0;
     m_MinX = 65535;
     m_MinY = 65535;
     m_MaxX = -65535;
@@ -132,6 +185,7 @@ void NeighbourGrid::Insert(uint16_t id, float minX, float minY, float maxX, floa
     {
         return;
     }
+    m_IndexedWidth = 0;
     m_MinX = std::min(m_MinX, x0);
     m_MinY = std::min(m_MinY, y0);
     m_MaxX = std::max(m_MaxX, x1);
@@ -156,6 +210,32 @@ void NeighbourGrid::Insert(uint16_t id, float minX, float minY, float maxX, floa
     }
 }
 
+void NeighbourGrid::IndexCells()
+{
+    m_IndexedWidth = 0;
+    if (m_EntryCount == 0 || m_CellHeads == nullptr)
+    {
+        return;
+    }
+    const int64_t width = int64_t(m_MaxX) - m_MinX + 1;
+    const int64_t cells = width * (int64_t(m_MaxY) - m_MinY + 1);
+    if (cells > m_CellCapacity)
+    {
+        return;
+    }
+    memset(m_CellHeads, 0xFF, sizeof(uint16_t) * size_t(cells));
+    // Taking the entries in insertion order and putting each first keeps a cell's entries in the
+    // order its bucket lists them.
+    for (int i = 0; i < m_EntryCount; ++i)
+    {
+        const NeighbourGridEntry& entry = m_Entries[i];
+        uint16_t& head = m_CellHeads[(int64_t(entry.cellY) - m_MinY) * width + (int64_t(entry.cellX) - m_MinX)];
+        m_CellNext[i] = head;
+        head = uint16_t(i);
+    }
+    m_IndexedWidth = int32_t(width);
+}
+
 int NeighbourGrid::Query(float minX, float minY, float maxX, float maxY, uint16_t* outIds, int maxIds) const
 {
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -174,6 +254,15 @@ int NeighbourGrid::Query(float minX, float minY, float maxX, float maxY, uint16_
     if (x0 == x1 && y0 == y1)
     {
         int written = 0;
+        if (m_IndexedWidth > 0)
+        {
+            for (uint16_t i = m_CellHeads[(int64_t(y0) - m_MinY) * m_IndexedWidth + (int64_t(x0) - m_MinX)];
+                 i != kGridEntryEnd && written < maxIds; i = m_CellNext[i])
+            {
+                outIds[written++] = m_Entries[i].id;
+            }
+            return written;
+        }
         for (uint16_t i = uint16_t(m_BucketHeads[BucketOf(x0, y0)]); i != kGridEntryEnd && written < maxIds;
              i = m_Entries[i].next)
         {
@@ -198,32 +287,79 @@ int NeighbourGrid::QuerySpiral(int32_t x0, int32_t y0, int32_t x1, int32_t y1, u
 {
     const int32_t cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     const int64_t side = std::max(int64_t(x1) - x0 + 1, int64_t(y1) - y0 + 1) | 1;
-    const int64_t visits = side * side;
-    int32_t dx = 0, dy = 0, sx = 0, sy = -1;
     int written = 0;
-    for (int64_t v = 0; v < visits && written < maxIds; ++v)
+    // Ids are below kGridEntryEnd, the set's empty mark; a query writing more ids than half the set
+    // holds checks them against the list instead.
+    const bool useSet = maxIds <= WrittenSet::kSlots / 2;
+    WrittenSet seen;
+    auto take = [&](uint16_t id)
     {
-        const int32_t x = cx + dx, y = cy + dy;
-        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+        if (useSet ? seen.Add(id) : !Written(outIds, written, id))
         {
-            for (uint16_t i = uint16_t(m_BucketHeads[BucketOf(x, y)]); i != kGridEntryEnd && written < maxIds;
-                 i = m_Entries[i].next)
+            outIds[written++] = id;
+        }
+    };
+    // A cell of the box: its entries newest first, through the cell listing or the cell's bucket.
+    auto visit = [&](int64_t x, int64_t y)
+    {
+        if (m_IndexedWidth > 0)
+        {
+            for (uint16_t i = m_CellHeads[(y - m_MinY) * m_IndexedWidth + (x - m_MinX)];
+                 i != kGridEntryEnd && written < maxIds; i = m_CellNext[i])
             {
-                const NeighbourGridEntry& entry = m_Entries[i];
-                if (entry.cellX == x && entry.cellY == y && !Written(outIds, written, entry.id))
-                {
-                    outIds[written++] = entry.id;
-                }
+                take(m_Entries[i].id);
+            }
+            return;
+        }
+        for (uint16_t i = uint16_t(m_BucketHeads[BucketOf(int32_t(x), int32_t(y))]);
+             i != kGridEntryEnd && written < maxIds; i = m_Entries[i].next)
+        {
+            const NeighbourGridEntry& entry = m_Entries[i];
+            if (entry.cellX == x && entry.cellY == y)
+            {
+                take(entry.id);
             }
         }
-        if (dx == dy || (dx < 0 && dx == -dy) || (dx > 0 && dx == 1 - dy))
+    };
+    // The square walk from the centre cell, ring after ring. Ring r starts just above the centre's
+    // lower right corner and runs up its right side, left along its top, down its left side and
+    // right along its bottom; only the part of each side inside the box is visited.
+    const int64_t bx0 = int64_t(x0) - cx, bx1 = int64_t(x1) - cx;
+    const int64_t by0 = int64_t(y0) - cy, by1 = int64_t(y1) - cy;
+    if (bx0 <= 0 && 0 <= bx1 && by0 <= 0 && 0 <= by1)
+    {
+        visit(cx, cy);
+    }
+    for (int64_t r = 1; r <= side / 2 && written < maxIds; ++r)
+    {
+        if (r <= bx1)
         {
-            const int32_t turned = sx;
-            sx = -sy;
-            sy = turned;
+            for (int64_t dy = std::max(1 - r, by0), last = std::min(r, by1); dy <= last && written < maxIds; ++dy)
+            {
+                visit(cx + r, cy + dy);
+            }
         }
-        dx += sx;
-        dy += sy;
+        if (r <= by1)
+        {
+            for (int64_t dx = std::min(r - 1, bx1), last = std::max(-r, bx0); dx >= last && written < maxIds; --dx)
+            {
+                visit(cx + dx, cy + r);
+            }
+        }
+        if (-r >= bx0)
+        {
+            for (int64_t dy = std::min(r - 1, by1), last = std::max(-r, by0); dy >= last && written < maxIds; --dy)
+            {
+                visit(cx - r, cy + dy);
+            }
+        }
+        if (-r >= by0)
+        {
+            for (int64_t dx = std::max(1 - r, bx0), last = std::min(r, bx1); dx <= last && written < maxIds; ++dx)
+            {
+                visit(cx + dx, cy - r);
+            }
+        }
     }
     return written;
 }

@@ -41,6 +41,11 @@ public:
     void Insert(uint16_t id, float minX, float minY, float maxX, float maxY);
     // Each id once (a single-cell query lists the cell's bucket as it is), nearest cells first.
     int Query(float minX, float minY, float maxX, float maxY, uint16_t* outIds, int maxIds) const;
+    // After the inserts: lists each cell's entries in a dense array over the cells the entries
+    // span, so queries read a cell directly instead of through its hash bucket. The answers are
+    // the same; a grid whose cells do not fit the array keeps its buckets. Any insert or clear
+    // drops the listing.
+    void IndexCells();
 
     int EntryCount() const { return m_EntryCount; }
 
@@ -69,6 +74,10 @@ private:
     int32_t m_MinY = 65535;
     int32_t m_MaxX = -65535;
     int32_t m_MaxY = -65535;
+    uint16_t* m_CellHeads = nullptr; // kGridEntryEnd for an empty cell
+    uint16_t* m_CellNext = nullptr;  // the next entry of the same cell
+    int32_t m_CellCapacity = 0;
+    int32_t m_IndexedWidth = 0; // 0 while the cells are not listed
 };
 
 // Where the square walk from a query's centre cell visits the offset: 0 the centre, then ring r

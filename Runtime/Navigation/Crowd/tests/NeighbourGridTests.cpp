@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace VorlaNav;
@@ -165,4 +166,84 @@ TEST(NeighbourGrid, FarBodiesAndHugeQueriesGiveTheWalksAnswerAtOnce)
     EXPECT_EQ(Query(huge, 1e30f, 1e30f, 1e30f, 1e30f), (std::vector<uint16_t>{14}))
         << "a far body stays in its border cell, never near the origin";
     EXPECT_EQ(Query(huge, 0.1f, 0.1f, 0.2f, 0.2f), (std::vector<uint16_t>{16, 11, 10}));
+}
+
+TEST(NeighbourGrid, ListedCellsAnswerAsTheBuckets)
+{
+    std::mt19937 random(7u);
+    std::uniform_real_distribution<float> across(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> size(0.0f, 3.0f);
+    const int maxima[] = {1, 5, 64, 200};
+
+    struct Box
+    {
+        float x0, y0, x1, y1;
+    };
+
+    std::vector<Box> queries;
+    for (int q = 0; q < 200; ++q)
+    {
+        const float x = across(random), y = across(random), r = size(random) * 3.0f;
+        queries.push_back({x - r, y - r, x + r * 0.5f, y + r});
+    }
+    auto answers = [&](const NeighbourGrid& grid)
+    {
+        std::vector<std::vector<uint16_t>> out;
+        for (const Box& box : queries)
+        {
+            for (int max : maxima)
+            {
+                out.push_back(Query(grid, box.x0, box.y0, box.x1, box.y1, max));
+            }
+        }
+        return out;
+    };
+    // Far bodies make a span too wide to list, so that grid keeps its buckets.
+    for (const float far : {0.0f, 1e30f})
+    {
+        NeighbourGrid grid;
+        ASSERT_TRUE(grid.Init(4096));
+        grid.Clear(1.3f, 0.9f);
+        for (int i = 0; i < 300; ++i)
+        {
+            const float x = across(random), y = across(random);
+            grid.Insert(uint16_t(i % 250), x, y, x + size(random), y + size(random));
+        }
+        if (far != 0.0f)
+        {
+            grid.Insert(251, far, far, far, far);
+        }
+        const auto fromBuckets = answers(grid);
+        if (far == 0.0f)
+        {
+            // The walk over the query's cells clipped to the cells the entries hold.
+            int minX = 1 << 30, minY = 1 << 30, maxX = -(1 << 30), maxY = -(1 << 30);
+            for (int i = 0; i < grid.EntryCount(); ++i)
+            {
+                minX = std::min<int>(minX, grid.Entries()[i].cellX);
+                minY = std::min<int>(minY, grid.Entries()[i].cellY);
+                maxX = std::max<int>(maxX, grid.Entries()[i].cellX);
+                maxY = std::max<int>(maxY, grid.Entries()[i].cellY);
+            }
+            const float inverseX = 1.0f / 1.3f, inverseY = 1.0f / 0.9f;
+            for (size_t q = 0; q < queries.size(); q += 4)
+            {
+                const Box& box = queries[q];
+                const int x0 = std::max(int(std::floor(box.x0 * inverseX)), minX);
+                const int y0 = std::max(int(std::floor(box.y0 * inverseY)), minY);
+                const int x1 = std::min(int(std::floor(box.x1 * inverseX)), maxX);
+                const int y1 = std::min(int(std::floor(box.y1 * inverseY)), maxY);
+                if (x0 <= x1 && y0 <= y1 && (x0 != x1 || y0 != y1))
+                {
+                    EXPECT_EQ(fromBuckets[q * 4 + 2], SpiralReference(grid, x0, y0, x1, y1, 64)) << "query " << q;
+                }
+            }
+        }
+        grid.IndexCells();
+        EXPECT_EQ(answers(grid), fromBuckets) << "far " << far;
+        grid.Insert(252, 0.0f, 0.0f, 1.0f, 1.0f);
+        const auto afterInsert = answers(grid);
+        grid.IndexCells();
+        EXPECT_EQ(answers(grid), afterInsert) << "an insert after the listing";
+    }
 }
