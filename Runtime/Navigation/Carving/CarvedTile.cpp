@@ -29,11 +29,6 @@ constexpr float kPortalTolerance = 0.01f;
 constexpr float kOnEdgeDistanceSq = 1e-4f;
 constexpr uint16_t kMaxIndex = 0xFFFF;
 
-bool BoxesOverlap(const MinMaxAABB& a, const MinMaxAABB& b)
-{
-    return IntersectAABBAABB(a.ToAABB(), b.ToAABB());
-}
-
 bool NearBound(float a, float b, float bound)
 {
     return std::max(std::fabs(a - bound), std::fabs(b - bound)) < kPortalTolerance;
@@ -150,7 +145,8 @@ private:
 void CarvedTileBuilder::CollectRegions(std::span<const CarveShape> shapes)
 {
     const size_t polyCount = size_t(m_Header.polyCount);
-    dynamic_array<MinMaxAABB> boxes(kMemTempAlloc);
+    // Centre-extent form once, for the strict overlap test of every shape.
+    dynamic_array<AABB> boxes(kMemTempAlloc);
     boxes.resize_uninitialized(polyCount);
     for (size_t p = 0; p < polyCount; ++p)
     {
@@ -160,7 +156,7 @@ void CarvedTileBuilder::CollectRegions(std::span<const CarveShape> shapes)
         {
             box.Encapsulate(m_Detail.vertices[size_t(record.firstVert + v)]);
         }
-        boxes[p] = box;
+        boxes[p] = box.ToAABB();
     }
 
     dynamic_array<Plane> planes(kMemTempAlloc);
@@ -188,10 +184,11 @@ void CarvedTileBuilder::CollectRegions(std::span<const CarveShape> shapes)
                                         shape.bounds.m_Min.z - m_Centre.z - reach),
                                Vector3f(shape.bounds.m_Max.x - m_Centre.x + reach, shape.bounds.m_Max.y - m_Centre.y,
                                         shape.bounds.m_Max.z - m_Centre.z + reach));
+        const AABB centred = query.ToAABB();
         bool any = false;
         for (size_t p = 0; p < polyCount; ++p)
         {
-            marked[p] = BoxesOverlap(boxes[p], query) ? 1 : 0;
+            marked[p] = IntersectAABBAABB(boxes[p], centred) ? 1 : 0;
             any = any || marked[p] != 0;
         }
         if (!any)
