@@ -106,6 +106,12 @@ NavMeshCarving::~NavMeshCarving()
 
 void NavMeshCarving::AddObstacle(ICarveShapeSource* obstacle, int32_t& handle)
 {
+    // A null obstacle would mark its slot free without putting it on the free stack.
+    if (obstacle == nullptr)
+    {
+        handle = -1;
+        return;
+    }
     int32_t slot = 0;
     if (!m_FreeSlots.empty())
     {

@@ -322,6 +322,7 @@ TEST_F(NavMeshCarvingTest, TeardownWaitsForTheBatchAndDropsItsTiles)
     {
         std::this_thread::yield();
     }
+    NavMeshCarving* const carving = Carving();
     g_TearingDown = true;
     Manager().Cleanup();
     g_TearingDown = false;
@@ -330,6 +331,7 @@ TEST_F(NavMeshCarvingTest, TeardownWaitsForTheBatchAndDropsItsTiles)
     EXPECT_TRUE(g_ReleasedDuringTeardown.load());
     EXPECT_EQ(g_JobsEntered.load(), 2);
     EXPECT_EQ(Manager().GetNavMesh(), nullptr);
+    EXPECT_EQ(Carving(), carving);
     EXPECT_FALSE(Carving()->HasBatchInFlight());
     EXPECT_TRUE(Carving()->GetJobs().empty());
 
