@@ -58,11 +58,18 @@ uint16_t BorderWord(const Vector3f& a, const Vector3f& b, const TileBlobHeader& 
     return 0;
 }
 
-// Groups the marked polygons into regions connected through the tile's own neighbour words.
 using RegionList = std::vector<DynamicMesh::DetailHull, stl_allocator<DynamicMesh::DetailHull, kMemTempAlloc>>;
 
+struct RegionStep
+{
+    int32_t polygon;
+    int32_t edge; // the next edge to follow
+};
+
+// Groups the marked polygons (1) into regions connected through the tile's own neighbour words,
+// each grown depth first from its lowest polygon; a polygon taken by a region becomes 2.
 void GrowRegions(RegionList& regions, const dtMeshTile& tile, dynamic_array<uint8_t>& marked,
-                 dynamic_array<int32_t>& stack)
+                 dynamic_array<RegionStep>& stack)
 {
     const int32_t polyCount = tile.header->polyCount;
     for (int32_t seed = 0; seed < polyCount; ++seed)
@@ -73,27 +80,29 @@ void GrowRegions(RegionList& regions, const dtMeshTile& tile, dynamic_array<uint
         }
         DynamicMesh::DetailHull& region = regions.emplace_back();
         marked[size_t(seed)] = 2;
+        region.polygons.push_back(seed);
         stack.clear_dont_free();
-        stack.push_back(seed);
+        stack.push_back({seed, 0});
         while (!stack.empty())
         {
-            const int32_t p = stack.back();
-            stack.pop_back();
-            region.polygons.push_back(p);
-            const TilePolygon& polygon = tile.polygons[p];
-            for (int e = 0; e < polygon.vertCount; ++e)
+            RegionStep& step = stack.back();
+            const TilePolygon& polygon = tile.polygons[step.polygon];
+            if (step.edge >= polygon.vertCount)
             {
-                const uint16_t word = polygon.neighbours[e];
-                if (word == 0 || (word & kBorderEdge) != 0)
-                {
-                    continue;
-                }
-                const int32_t next = int32_t(word) - 1;
-                if (next < polyCount && marked[size_t(next)] == 1)
-                {
-                    marked[size_t(next)] = 2;
-                    stack.push_back(next);
-                }
+                stack.pop_back();
+                continue;
+            }
+            const uint16_t word = polygon.neighbours[step.edge++];
+            if (word == 0 || (word & kBorderEdge) != 0)
+            {
+                continue;
+            }
+            const int32_t next = int32_t(word) - 1;
+            if (next < polyCount && marked[size_t(next)] == 1)
+            {
+                marked[size_t(next)] = 2;
+                region.polygons.push_back(next);
+                stack.push_back({next, 0});
             }
         }
     }
@@ -161,7 +170,7 @@ void CarvedTileBuilder::CollectRegions(std::span<const CarveShape> shapes)
 
     dynamic_array<Plane> planes(kMemTempAlloc);
     dynamic_array<uint8_t> marked(polyCount, uint8_t(0), kMemTempAlloc);
-    dynamic_array<int32_t> stack(kMemTempAlloc);
+    dynamic_array<RegionStep> stack(kMemTempAlloc);
     const float reach = kRadiusReach * m_WalkableRadius;
     for (const CarveShape& shape : shapes)
     {
