@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Navigation/Carving/CarveHull.h"
 #include "Runtime/Navigation/Carving/DetailMesh.h"
@@ -28,6 +27,15 @@ constexpr float kWeldFraction = 1.0f / 16384.0f;
 constexpr float kPortalTolerance = 0.01f;
 constexpr float kOnEdgeDistanceSq = 1e-4f;
 constexpr uint16_t kMaxIndex = 0xFFFF;
+
+// The engine's strict centre-extent overlap (boxes that only touch do not overlap), inline for the
+// loop over every polygon of the tile.
+inline bool StrictOverlap(const AABB& a, const AABB& b)
+{
+    return std::fabs(a.m_Center.x - b.m_Center.x) < a.m_Extent.x + b.m_Extent.x &&
+           std::fabs(a.m_Center.y - b.m_Center.y) < a.m_Extent.y + b.m_Extent.y &&
+           std::fabs(a.m_Center.z - b.m_Center.z) < a.m_Extent.z + b.m_Extent.z;
+}
 
 bool NearBound(float a, float b, float bound)
 {
@@ -197,7 +205,7 @@ void CarvedTileBuilder::CollectRegions(std::span<const CarveShape> shapes)
         bool any = false;
         for (size_t p = 0; p < polyCount; ++p)
         {
-            marked[p] = IntersectAABBAABB(boxes[p], centred) ? 1 : 0;
+            marked[p] = StrictOverlap(boxes[p], centred) ? 1 : 0;
             any = any || marked[p] != 0;
         }
         if (!any)
@@ -274,6 +282,12 @@ int32_t CarvedTileBuilder::Build(uint8_t*& data, int32_t& size, std::span<const 
 {
     BuildDetailMesh(m_Detail, m_Tile, m_Centre);
     CollectRegions(shapes);
+    // Regions left without polygons cut nothing: with none left, the tile stands as baked.
+    if (std::all_of(m_Regions.begin(), m_Regions.end(),
+                    [](const DynamicMesh::DetailHull& region) { return region.polygons.empty(); }))
+    {
+        return kCarveTileUnchanged;
+    }
 
     const size_t polyCount = size_t(m_Header.polyCount);
     m_Mesh.Reserve(polyCount, size_t(m_Header.vertCount));
