@@ -315,6 +315,9 @@ void NavMeshCarving::DiscardCarveResults()
         m_JobGroup = JobBatchHandle();
     }
     FreeResults();
+    // The surfaces are gone with the mesh; the obstacles carve the next ones as they load.
+    m_NewSurfaces.clear();
+    m_DirtyBounds.clear();
 }
 
 void NavMeshCarving::FillJobData()
