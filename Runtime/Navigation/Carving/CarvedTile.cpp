@@ -66,6 +66,15 @@ uint16_t BorderWord(const Vector3f& a, const Vector3f& b, const TileBlobHeader& 
     return 0;
 }
 
+// Reported from the worker that rebuilds the tile; the baked tile stays in the mesh.
+void ReportIndexOverflow(const TileBlobHeader& header)
+{
+    ErrorString(FormatString("Carving the navigation tile at (%d, %d) needs more than 65535 vertices or polygons; "
+                             "the tile stays as baked.",
+                             header.x, header.y)
+                    .c_str());
+}
+
 using RegionList = std::vector<DynamicMesh::DetailHull, stl_allocator<DynamicMesh::DetailHull, kMemTempAlloc>>;
 
 struct RegionStep
@@ -304,10 +313,7 @@ int32_t CarvedTileBuilder::Build(uint8_t*& data, int32_t& size, std::span<const 
     const bool changed = m_Mesh.ClipPolys({m_Regions.data(), m_Regions.size()}, &overflowed);
     if (overflowed)
     {
-        ErrorString(FormatString("Carving the navigation tile at (%d, %d) needs more than 65535 vertices or "
-                                 "polygons; the tile stays as baked.",
-                                 m_Header.x, m_Header.y)
-                        .c_str());
+        ReportIndexOverflow(m_Header);
         return kCarveTileUnchanged;
     }
     if (!changed)
@@ -348,10 +354,7 @@ int32_t CarvedTileBuilder::Build(uint8_t*& data, int32_t& size, std::span<const 
     }
     if (!FitsBlob())
     {
-        ErrorString(FormatString("Carving the navigation tile at (%d, %d) needs more than 65535 vertices or "
-                                 "polygons; the tile stays as baked.",
-                                 m_Header.x, m_Header.y)
-                        .c_str());
+        ReportIndexOverflow(m_Header);
         return kCarveTileUnchanged;
     }
     const int64_t V = int64_t(m_Mesh.vertices().size());
