@@ -10,6 +10,7 @@
 #include "Runtime/Navigation/Mesh/NavMeshConnections.h"
 #include "Runtime/Navigation/Mesh/dtNavMesh.h"
 #include "Runtime/Navigation/Mesh/dtNavMeshQuery.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
 
 #include <cmath>
@@ -130,13 +131,20 @@ NavigationManager::NavigationManager()
 NavigationManager::~NavigationManager()
 {
     Cleanup();
-    // The crowd's memory came through the hooks cleared below.
+    // The crowd's and carving's memory came through the hooks cleared below.
+    m_Carving.reset();
     m_Crowd.reset();
     setNavAllocationHooks(nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 int32_t NavigationManager::LoadNavMeshData(NavMeshData& data)
 {
+    // Carving jobs in flight look surfaces up: they finish before the surface list changes. Their
+    // results are still applied at the usual point.
+    if (m_Carving != nullptr)
+    {
+        m_Carving->AwaitCarving();
+    }
     if (m_Mesh == nullptr)
     {
         CreateMesh(data);
@@ -190,6 +198,11 @@ void NavigationManager::CreateMesh(const NavMeshData& data)
         if (!SetUpCrowd())
         {
             failure = "Crowd initialization";
+        }
+        else if (m_Carving == nullptr &&
+                 (m_Carving = std::unique_ptr<NavMeshCarving>(new (std::nothrow) NavMeshCarving(*this))) == nullptr)
+        {
+            failure = "Carving allocation";
         }
     }
     if (failure != nullptr)
@@ -270,11 +283,20 @@ int32_t NavigationManager::InsertTiles(NavMeshData& data)
         }
     }
     m_Surfaces.emplace(id, std::move(surface));
+    if (m_Carving != nullptr)
+    {
+        m_Carving->MarkSurfaceLoaded(id);
+    }
     return id;
 }
 
 void NavigationManager::RemoveSurface(int32_t surfaceId)
 {
+    // Jobs in flight read the surfaces' bytes: they finish and land before anything is unloaded.
+    if (m_Carving != nullptr)
+    {
+        m_Carving->ApplyCarveResults();
+    }
     auto found = m_Surfaces.find(surfaceId);
     if (found == m_Surfaces.end())
     {
@@ -317,6 +339,12 @@ void NavigationManager::RemoveData(const NavMeshData* data)
 
 void NavigationManager::Cleanup()
 {
+    // A batch scheduled before the teardown reads the tiles about to go; its tiles belong to this
+    // mesh and must not reach the next one.
+    if (m_Carving != nullptr)
+    {
+        m_Carving->DiscardCarveResults();
+    }
     // The queries and the height query read the mesh: they go first.
     if (m_Crowd != nullptr)
     {

@@ -20,6 +20,7 @@ namespace VorlaNav
 struct dtNavMesh;
 struct dtNavMeshQuery;
 class CrowdManager;
+class NavMeshCarving;
 } // namespace VorlaNav
 
 inline constexpr const char* kNavMeshBakeSettingsMismatchError =
@@ -115,6 +116,9 @@ public:
     // Made by the first mesh creation; it outlives teardowns and is set up again on every new mesh.
     VorlaNav::CrowdManager* GetCrowdManager() const { return m_Crowd.get(); }
 
+    // Made right after the first crowd set-up succeeds, null before; it outlives teardowns.
+    VorlaNav::NavMeshCarving* GetCarving() const { return m_Carving.get(); }
+
 private:
     bool SetUpCrowd();
 
@@ -130,6 +134,7 @@ private:
     int32_t m_NextSurfaceId = 0;
     std::map<int32_t, NavigationSurface> m_Surfaces;
     std::unique_ptr<VorlaNav::CrowdManager> m_Crowd;
+    std::unique_ptr<VorlaNav::NavMeshCarving> m_Carving;
 };
 
 // Whether two bakes can share one mesh: the first four values within 1e-5; the cell size is free.
