@@ -1,22 +1,30 @@
 #include "Runtime/Terrain/Trees/TreeRenderer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Renderers/LOD/LODGroupManager.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -26,23 +34,23 @@
 namespace
 {
 constexpr size_t kTreesPerLeaf = 500;
+constexpr HideFlags kTreeMaterialHideFlags = 61;
+// clang-format off
+// Kept whole, so it reads as the one line it is.
+constexpr const char* kTreeShadersNotFound = "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.";
+// clang-format on
+
+// Interned again after every property-name clean-up.
+CachedPropertyName g_MainTexName("_MainTex");
+
 constexpr int32_t kTreeLightCount = 4;
 
-struct TreeLightNames
-{
-    FastPropertyName directions[kTreeLightCount] = {
-        FastPropertyName("_TerrainTreeLightDirections0"), FastPropertyName("_TerrainTreeLightDirections1"),
-        FastPropertyName("_TerrainTreeLightDirections2"), FastPropertyName("_TerrainTreeLightDirections3")};
-    FastPropertyName colors[kTreeLightCount] = {
-        FastPropertyName("_TerrainTreeLightColors0"), FastPropertyName("_TerrainTreeLightColors1"),
-        FastPropertyName("_TerrainTreeLightColors2"), FastPropertyName("_TerrainTreeLightColors3")};
-};
-
-const TreeLightNames& GetTreeLightNames()
-{
-    static const TreeLightNames names;
-    return names;
-}
+CachedPropertyName g_TreeLightDirections[kTreeLightCount] = {
+    CachedPropertyName("_TerrainTreeLightDirections0"), CachedPropertyName("_TerrainTreeLightDirections1"),
+    CachedPropertyName("_TerrainTreeLightDirections2"), CachedPropertyName("_TerrainTreeLightDirections3")};
+CachedPropertyName g_TreeLightColors[kTreeLightCount] = {
+    CachedPropertyName("_TerrainTreeLightColors0"), CachedPropertyName("_TerrainTreeLightColors1"),
+    CachedPropertyName("_TerrainTreeLightColors2"), CachedPropertyName("_TerrainTreeLightColors3")};
 
 } // namespace
 
@@ -78,7 +86,9 @@ float ComputeTreeFade(const TreeDrawDistances& distances, float sortDistance)
 }
 
 TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition)
-    : m_LODGroups(std::make_unique<LODGroupManager>(kMemTerrain))
+    : m_BillboardProperties(std::make_unique<MaterialPropertyBlock>())
+    , m_BillboardValues(std::make_unique<ShaderPropertyValues>())
+    , m_LODGroups(std::make_unique<LODGroupManager>(kMemTerrain))
 {
     const bool usable = std::any_of(database.m_Prototypes.begin(), database.m_Prototypes.end(),
                                     [](const TreeDatabase::Prototype& prototype)
@@ -93,17 +103,54 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     m_TerrainPosition = terrainPosition;
     m_Imposters = std::make_unique<ImposterRenderTexture>(database);
     m_RenderTextureMode = m_Imposters->IsSupported();
+    CreateBillboardMaterial();
     m_BinaryTree = BuildTreeBinaryTree(database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
 }
 
-TreeRenderer::~TreeRenderer() = default;
+TreeRenderer::~TreeRenderer()
+{
+    // The leaves' batch meshes go with the binary tree.
+    m_BinaryTree.reset();
+    for (Mesh* mesh : m_SingleBillboardMeshes)
+    {
+        DeleteObjectNow(mesh);
+    }
+    m_SingleBillboardMeshes.clear();
+    if (m_BillboardMaterial != nullptr)
+    {
+        DeleteObjectNow(m_BillboardMaterial);
+        m_BillboardMaterial = nullptr;
+    }
+}
+
+void TreeRenderer::CreateBillboardMaterial()
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShaderByName("Hidden/TerrainEngine/BillboardTree") : nullptr;
+    if (shader == nullptr)
+    {
+        ErrorString(kTreeShadersNotFound);
+        shader = mapper != nullptr ? mapper->FindShaderByName("Diffuse") : nullptr;
+    }
+    m_BillboardMaterial = Material::CreateWithShader(shader, kTreeMaterialHideFlags);
+    BindImposterTexture();
+}
+
+void TreeRenderer::BindImposterTexture()
+{
+    if (m_BillboardMaterial != nullptr && m_Imposters != nullptr &&
+        m_BillboardMaterial->HasProperty(g_MainTexName.Get()))
+    {
+        m_BillboardMaterial->SetTexture(g_MainTexName.Get(), m_Imposters->GetTexture());
+    }
+}
 
 void TreeRenderer::ReloadTrees()
 {
     if (m_Database != nullptr)
     {
-        m_BinaryTree = BuildTreeBinaryTree(*m_Database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
         m_Batches.clear();
+        m_BinaryTree = BuildTreeBinaryTree(*m_Database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
     }
     m_MeshTrees.clear();
 }
@@ -130,6 +177,7 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
     {
         m_Imposters = std::make_unique<ImposterRenderTexture>(*m_Database);
         m_RenderTextureMode = m_Imposters->IsSupported();
+        BindImposterTexture();
     }
     const TreeDrawDistances distances =
         ResolveTreeDrawDistances(m_RenderTextureMode, treeDistance, billboardDistance, crossFadeLength);
@@ -158,11 +206,11 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
     CullTreeNode(m_BinaryTree.get(), parameters, lists);
     m_MeshTrees.swap(lists.meshTrees);
     m_SingleBillboards.swap(lists.singleBillboards);
-    for (TreeBinaryTreeNode* leaf : lists.batches)
-    {
-        leaf->batchState = TreeBinaryTreeNode::kBatchUsed;
-    }
     m_Batches = std::move(lists.batches);
+    for (TreeBinaryTreeNode* leaf : m_Batches)
+    {
+        PrepareBatchMesh(*leaf);
+    }
 
     // A leaf not drawn this frame loses its batch; its order is rebuilt when it comes back.
     for (TreeBinaryTreeNode* leaf : previousBatches)
@@ -172,6 +220,7 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
             leaf->batchState = TreeBinaryTreeNode::kNoBatch;
             leaf->indexOrder = -1;
             leaf->drawOrder.clear();
+            leaf->DestroyBatchMeshes();
         }
     }
 
@@ -181,6 +230,16 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
         m_SingleBillboards.clear();
     }
     PublishLights(lights);
+    if (m_RenderTextureMode && m_Imposters->UpdateImposters(camera))
+    {
+        BindImposterTexture();
+    }
+    SetBillboardCameraProperties(camera, parameters.treeDistanceSquared);
+    DrawBatches(camera);
+    if (m_RenderTextureMode && !m_SingleBillboards.empty())
+    {
+        DrawSingleBillboards(camera);
+    }
 
     const float fadeEndSquared = parameters.fadeEndSquared;
     const auto& instances = m_Database->m_Instances;
@@ -227,7 +286,6 @@ void TreeRenderer::PublishLights(std::span<ListedLight* const> lights)
     {
         return;
     }
-    const TreeLightNames& names = GetTreeLightNames();
     const size_t count = std::min<size_t>(kTreeLightCount, lights.size());
     for (size_t i = 0; i < kTreeLightCount; ++i)
     {
@@ -235,13 +293,13 @@ void TreeRenderer::PublishLights(std::span<ListedLight* const> lights)
         {
             const ActiveLight& light = lights[i]->light;
             const Vector3f d = light.localToWorldNoScale.GetAxis(2);
-            sheet->SetVector(names.directions[i], Vector4f(-d.x, -d.y, -d.z, 0.0f));
+            sheet->SetVector(g_TreeLightDirections[i].Get(), Vector4f(-d.x, -d.y, -d.z, 0.0f));
             const ColorRGBAf& c = light.finalColor;
-            sheet->SetVector(names.colors[i], Vector4f(c.r, c.g, c.b, c.a));
+            sheet->SetVector(g_TreeLightColors[i].Get(), Vector4f(c.r, c.g, c.b, c.a));
         }
         else
         {
-            sheet->SetVector(names.colors[i], Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+            sheet->SetVector(g_TreeLightColors[i].Get(), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
         }
     }
 }

@@ -14,8 +14,12 @@
 class Camera;
 class ImposterRenderTexture;
 class LODGroupManager;
+class Material;
+class MaterialPropertyBlock;
+class Mesh;
 class TreeDatabase;
 struct ListedLight;
+struct ShaderPropertyValues;
 struct TreeBinaryTreeNode;
 
 // The distances of one frame after the imposter mode's rules: with render textures the billboard
@@ -93,14 +97,47 @@ public:
 
     const TreeDrawDistances& GetLastDistances() const { return m_LastDistances; }
 
+    // A leaf drawn as a batch this frame: its meshes are made on its first such frame (without
+    // indices) and take the leaf's draw order whenever that changed.
+    void PrepareBatchMesh(TreeBinaryTreeNode& leaf);
+
+    // Four vertices a tree of `trees` (at most kMaxTreesPerBillboardMesh) in list order, the bounds
+    // of their upright boxes and, when asked, six indices a tree in list order.
+    void GenerateBillboardMesh(Mesh& mesh, std::span<const int64_t> trees, bool withIndices);
+
+    // The imposter camera's axes and pitch factors, the rendering camera's position and the squared
+    // tree distance, shared by every billboard draw; left as they were without render textures.
+    void SetBillboardCameraProperties(const Camera& camera, float treeDistanceSquared);
+
+    // Queues one camera-only draw of the mesh at the identity with the billboard properties.
+    void DrawBillboardMesh(Mesh& mesh, Material* material, int32_t layer, Camera& camera);
+
+    Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
+
+    const MaterialPropertyBlock& GetBillboardProperties() const { return *m_BillboardProperties; }
+
+    // The meshes the last render drew the single billboards with.
+    const std::vector<Mesh*>& GetSingleBillboardMeshes() const { return m_SingleBillboardMeshes; }
+
+    const ImposterRenderTexture* GetImposters() const { return m_Imposters.get(); }
+
 private:
     void PublishLights(std::span<ListedLight* const> lights);
+    void CreateBillboardMaterial();
+    void BindImposterTexture();
+    void DrawSingleBillboards(Camera& camera);
+    void DrawBatches(Camera& camera);
 
     TreeDatabase* m_Database = nullptr;
+    Material* m_BillboardMaterial = nullptr;
+    std::unique_ptr<MaterialPropertyBlock> m_BillboardProperties;
+    // The billboard properties as the one-frame renderers read them, until the next frame's.
+    std::unique_ptr<ShaderPropertyValues> m_BillboardValues;
     Vector3f m_TerrainSize;
     int32_t m_Layer = -1;
     Vector3f m_TerrainPosition;
     std::unique_ptr<TreeBinaryTreeNode> m_BinaryTree;
+    std::vector<Mesh*> m_SingleBillboardMeshes;
     std::vector<int64_t> m_MeshTrees;
     std::vector<int64_t> m_SingleBillboards;
     std::vector<TreeBinaryTreeNode*> m_Batches;
