@@ -23,6 +23,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
+#include "Runtime/Terrain/Trees/TreeInstanceRenderers.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Time/TimeManager.h"
@@ -89,6 +90,9 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     : m_BillboardProperties(std::make_unique<MaterialPropertyBlock>())
     , m_BillboardValues(std::make_unique<ShaderPropertyValues>())
     , m_LODGroups(std::make_unique<LODGroupManager>(kMemTerrain))
+    , m_RendererAllocator(8192, kMemTerrain)
+    , m_LegacyNodes(kMemTerrain)
+    , m_LegacyBounds(kMemTerrain)
 {
     const bool usable = std::any_of(database.m_Prototypes.begin(), database.m_Prototypes.end(),
                                     [](const TreeDatabase::Prototype& prototype)
@@ -105,10 +109,12 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     m_RenderTextureMode = m_Imposters->IsSupported();
     CreateBillboardMaterial();
     m_BinaryTree = BuildTreeBinaryTree(database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
+    InitializeTreeRenderers();
 }
 
 TreeRenderer::~TreeRenderer()
 {
+    CleanupTreeRenderers();
     // The leaves' batch meshes go with the binary tree.
     m_BinaryTree.reset();
     for (Mesh* mesh : m_SingleBillboardMeshes)
@@ -153,6 +159,70 @@ void TreeRenderer::ReloadTrees()
         m_BinaryTree = BuildTreeBinaryTree(*m_Database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
     }
     m_MeshTrees.clear();
+    m_RebuildRenderers = true;
+}
+
+void TreeRenderer::InitializeTreeRenderers()
+{
+    if (m_Database == nullptr)
+    {
+        return;
+    }
+    const auto& instances = m_Database->m_Instances;
+    m_FirstNode.assign(instances.size(), -1);
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        const TreeDatabase::Prototype* prototype = m_Database->FindPrototype(instances[i]);
+        if (prototype != nullptr && prototype->kind == TreeDatabase::Prototype::kMeshTree)
+        {
+            CreateLegacyTree(i);
+        }
+    }
+}
+
+void TreeRenderer::CreateLegacyTree(size_t instance)
+{
+    const TreeInstance& tree = m_Database->m_Instances[instance];
+    const TreeDatabase::Prototype& prototype = *m_Database->FindPrototype(tree);
+    Object* object = DereferenceInstanceID(prototype.mesh);
+    Mesh* mesh = object != nullptr && object->IsDerivedFrom(Mesh::kClassID) ? static_cast<Mesh*>(object) : nullptr;
+    if (mesh == nullptr)
+    {
+        return;
+    }
+    const Vector3f world = GetTreeWorldPosition(tree, m_TerrainPosition, m_TerrainSize);
+    Matrix4x4f matrix;
+    matrix.SetTranslate(world);
+    const Vector3f scale(tree.widthScale, tree.heightScale, tree.widthScale);
+    const AABB& local = prototype.bounds;
+    const AABB bounds(Vector3f(local.m_Center.x * scale.x, local.m_Center.y * scale.y, local.m_Center.z * scale.z),
+                      Vector3f(std::fabs(local.m_Extent.x * scale.x), std::fabs(local.m_Extent.y * scale.y),
+                               std::fabs(local.m_Extent.z * scale.z)));
+    void* memory =
+        m_RendererAllocator.Allocate(sizeof(LegacyTreeInstanceRenderer), alignof(LegacyTreeInstanceRenderer));
+    auto* renderer = new (memory)
+        LegacyTreeInstanceRenderer(*this, int32_t(instance), mesh, prototype.materialCopies, matrix, bounds);
+    m_FirstNode[instance] = int32_t(m_LegacyNodes.size());
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = renderer->GetLayer();
+    node.removalPending = tree.widthScale == 0.0f || tree.heightScale == 0.0f ? 1 : 0;
+    m_LegacyNodes.push_back(node);
+    AABB worldBounds;
+    BaseRenderer::GetWorldAABB(*renderer, worldBounds);
+    m_LegacyBounds.push_back(worldBounds);
+}
+
+void TreeRenderer::CleanupTreeRenderers()
+{
+    m_FirstNode.clear();
+    for (SceneNode& node : m_LegacyNodes)
+    {
+        static_cast<IntermediateRenderer*>(node.renderer)->Destroy();
+    }
+    m_LegacyNodes.clear();
+    m_LegacyBounds.clear();
+    m_RendererAllocator.Rewind();
 }
 
 void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, int32_t /*maxFullLODCount*/,
@@ -161,6 +231,12 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
     if (m_Database == nullptr)
     {
         return;
+    }
+    if (m_RebuildRenderers)
+    {
+        CleanupTreeRenderers();
+        InitializeTreeRenderers();
+        m_RebuildRenderers = false;
     }
     m_Layer = layer;
 
@@ -243,8 +319,9 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
 
     const float fadeEndSquared = parameters.fadeEndSquared;
     const auto& instances = m_Database->m_Instances;
-    std::erase_if(m_MeshTrees, [&instances, fadeEndSquared](int64_t index)
-                  { return !(instances[size_t(index)].sortDistance < fadeEndSquared); });
+    std::erase_if(
+        m_MeshTrees, [this, &instances, fadeEndSquared](int64_t index)
+        { return GetFirstNode(size_t(index)) < 0 || !(instances[size_t(index)].sortDistance < fadeEndSquared); });
 
     Vector3f forward(0.0f, 0.0f, 1.0f);
     if (Vorla::GameObject* object = camera.GetGameObjectPtr())
@@ -276,6 +353,12 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
         draw.shadows = draw.fade >= 1.0f;
         draw.properties =
             ComputeMeshTreeProperties(*prototype, tree, world, draw.fade, wind, time, forward, verticalFactor);
+        SceneNode& node = m_LegacyNodes[size_t(GetFirstNode(size_t(m_MeshTrees[k])))];
+        auto* renderer = static_cast<LegacyTreeInstanceRenderer*>(node.renderer);
+        renderer->SetProperties(draw.properties);
+        renderer->SetCastShadows(draw.shadows ? 1 : 0);
+        renderer->SetReceiveShadows(draw.shadows);
+        node.layer = renderer->GetLayer();
     }
 }
 
@@ -310,7 +393,18 @@ void TreeRenderer::SetLightProbeRange(int32_t offset, int32_t size)
     m_ProbeSize = size;
 }
 
-void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& /*nodes*/, dynamic_array<AABB>& /*bounds*/) {}
+void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds)
+{
+    for (int64_t index : m_MeshTrees)
+    {
+        const int32_t first = GetFirstNode(size_t(index));
+        if (first >= 0)
+        {
+            nodes.push_back(m_LegacyNodes[size_t(first)]);
+            bounds.push_back(m_LegacyBounds[size_t(first)]);
+        }
+    }
+}
 
 void PrepareVisibleTreeRenderers(std::span<const int32_t> visibleNodeIndices, std::span<const SceneNode> /*nodes*/,
                                  std::span<uint8_t> done)

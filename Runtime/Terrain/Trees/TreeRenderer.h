@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Renderers/SceneNode.h"
+#include "Runtime/Terrain/Trees/ForwardLinearAllocator.h"
 #include "Runtime/Terrain/Trees/MeshTreeProperties.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 class Camera;
 class ImposterRenderTexture;
+class LegacyTreeInstanceRenderer;
 class LODGroupManager;
 class Material;
 class MaterialPropertyBlock;
@@ -121,12 +123,26 @@ public:
 
     const ImposterRenderTexture* GetImposters() const { return m_Imposters.get(); }
 
+    // The layer of the last render (-1 before the first), which the tree instance renderers report.
+    int32_t GetLayer() const { return m_Layer; }
+
+    // Makes the permanent tree instance renderers and their culling nodes; nothing when inert.
+    void InitializeTreeRenderers();
+    // Destroys them and rewinds their allocator.
+    void CleanupTreeRenderers();
+
+    // The index of the instance's first culling node; -1 without one.
+    int32_t GetFirstNode(size_t instance) const { return instance < m_FirstNode.size() ? m_FirstNode[instance] : -1; }
+
+    const dynamic_array<SceneNode>& GetLegacyNodes() const { return m_LegacyNodes; }
+
 private:
     void PublishLights(std::span<ListedLight* const> lights);
     void CreateBillboardMaterial();
     void BindImposterTexture();
     void DrawSingleBillboards(Camera& camera);
     void DrawBatches(Camera& camera);
+    void CreateLegacyTree(size_t instance);
 
     TreeDatabase* m_Database = nullptr;
     Material* m_BillboardMaterial = nullptr;
@@ -147,6 +163,11 @@ private:
     int32_t m_ProbeOffset = -1;
     int32_t m_ProbeSize = 0;
     std::unique_ptr<LODGroupManager> m_LODGroups;
+    ForwardLinearAllocator m_RendererAllocator;
+    bool m_RebuildRenderers = false;
+    std::vector<int32_t> m_FirstNode;
+    dynamic_array<SceneNode> m_LegacyNodes;
+    dynamic_array<AABB> m_LegacyBounds;
     TreeDrawDistances m_LastDistances;
 };
 

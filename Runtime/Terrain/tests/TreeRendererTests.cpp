@@ -24,6 +24,7 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/Trees/TreeBillboardQuads.h"
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
+#include "Runtime/Terrain/Trees/TreeInstanceRenderers.h"
 #include "Runtime/Terrain/Trees/TreeRenderer.h"
 #include "Runtime/Terrain/tests/DetailTestReports.h"
 #include "Runtime/Testing/TestReports.h"
@@ -72,6 +73,12 @@ protected:
         m_Trees.m_Prototypes.resize(1);
         m_Trees.m_Prototypes[0].kind = TreeDatabase::Prototype::kMeshTree;
         m_Trees.m_Prototypes[0].bounds = AABB(Vector3f(0.0f, 2.0f, 0.0f), Vector3f(1.0f, 2.0f, 1.0f));
+        // Mesh trees are drawn through renderers over the prototype's mesh.
+        auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+        mesh->Reset();
+        mesh->AfterLoad(kAfterLoadCreatedFromCode);
+        m_Objects.push_back(mesh);
+        m_Trees.m_Prototypes[0].mesh = mesh->GetInstanceID();
         // The renderer's terrain size is 1 without terrain data, so positions are world positions.
         for (float x : {20.0f, 49.0f, 52.5f, 54.9f, 56.0f, 300.0f, 4999.0f, 5001.0f})
         {
@@ -358,4 +365,52 @@ TEST_F(TreeRendererTest, BillboardCameraPropertiesCarryTheCameraAndTheTreeDistan
     EXPECT_NEAR(position->w, 0.0f, 1e-4f) << "a level view";
     EXPECT_NEAR(up->y, 1.0f, 1e-4f);
     EXPECT_NEAR(up->w, 0.1f, 1e-4f) << "the steep-view factor";
+}
+
+TEST_F(TreeRendererTest, MeshTreesAreHandedToCullingThroughTheirPermanentRenderers)
+{
+    SetRenderTextures(true);
+    m_Trees.m_Instances[1].widthScale = 0.0f;
+    TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+    ASSERT_EQ(renderer.GetLegacyNodes().size(), m_Trees.m_Instances.size()) << "one a mesh tree";
+    renderer.Render(*m_Camera, {}, 0, 7, 5000.0f, 50.0f, 5.0f);
+    dynamic_array<SceneNode> nodes(kMemTerrain);
+    dynamic_array<AABB> bounds(kMemTerrain);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    ASSERT_EQ(nodes.size(), 4u);
+    ASSERT_EQ(bounds.size(), 4u);
+    EXPECT_EQ(nodes[1].removalPending, 1u) << "a tree of zero width is skipped";
+    for (size_t k = 0; k < nodes.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        auto* tree = dynamic_cast<LegacyTreeInstanceRenderer*>(nodes[k].renderer);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->GetInstance(), int32_t(k));
+        EXPECT_EQ(nodes[k].layer, 7);
+        EXPECT_EQ(tree->GetLayerMask(), 1u << 7);
+        EXPECT_NEAR(bounds[k].m_Center.x, m_Trees.m_Instances[k].position.x, 1e-4f);
+        const float* squash = tree->GetProperties().FindFloat(FastPropertyName("_SquashAmount"));
+        ASSERT_NE(squash, nullptr);
+        EXPECT_FLOAT_EQ(*squash, renderer.GetMeshTreeDraws()[k].properties.squashAmount);
+        EXPECT_EQ(tree->GetCastShadows() != 0, renderer.GetMeshTreeDraws()[k].shadows);
+    }
+    // An empty copy slot answers material 0.
+    m_Trees.m_Prototypes[0].materialCopies.resize(2);
+    auto* first = static_cast<LegacyTreeInstanceRenderer*>(nodes[0].renderer);
+    EXPECT_EQ(first->GetMaterialCount(), 2);
+    EXPECT_EQ(first->GetMaterial(1), 0);
+
+    // Reloading with fewer trees rebuilds the renderers before the next frame.
+    m_Trees.m_Instances.resize_uninitialized(3);
+    renderer.ReloadTrees();
+    renderer.Render(*m_Camera, {}, 0, 7, 5000.0f, 50.0f, 5.0f);
+    EXPECT_EQ(renderer.GetLegacyNodes().size(), 3u);
+    EXPECT_EQ(renderer.GetMeshTrees(), (std::vector<int64_t>{0, 1, 2}));
+
+    // Without its mesh a tree still becomes a billboard but never a mesh.
+    m_Trees.m_Prototypes[0].mesh = 0;
+    renderer.ReloadTrees();
+    renderer.Render(*m_Camera, {}, 0, 7, 5000.0f, 50.0f, 5.0f);
+    EXPECT_TRUE(renderer.GetMeshTrees().empty());
+    EXPECT_EQ(renderer.GetFirstNode(0), -1);
 }
