@@ -164,9 +164,9 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds thirty-nine entries, the built-in shaders by the names in their texts.
+                // the record holds forty entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 39);
+                EXPECT_EQ(stored[0], 40);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
@@ -211,7 +211,8 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                                                            "Hidden/TerrainEngine/Details/Vertexlit",
                                                            "Nature/Soft Occlusion Bark",
                                                            "Nature/Soft Occlusion Leaves",
-                                                           "Hidden/TerrainEngine/TreeImposter"}));
+                                                           "Hidden/TerrainEngine/TreeImposter",
+                                                           "Hidden/TerrainEngine/BillboardTree"}));
                 continue;
             }
             if (classID == GraphicsSettings::kClassID)
