@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+class Material;
 class Mesh;
+class Renderer;
 class TreeRenderer;
 struct MeshTreeProperties;
 
@@ -24,7 +26,7 @@ public:
         kBillboard = 2,
     };
 
-    TreeIntermediateRenderer(Kind kind, const TreeRenderer& owner, int32_t instance, Mesh* mesh);
+    TreeIntermediateRenderer(Kind kind, TreeRenderer& owner, int32_t instance, Mesh* mesh);
     ~TreeIntermediateRenderer() override;
 
     // Custom properties, then the subset with the pass's bindings; nothing without a mesh.
@@ -50,9 +52,18 @@ public:
 
     int32_t GetInstance() const { return m_Instance; }
 
+    // Light-probe use 1 (interpolated) or 2 (the probe at `index`); 0 keeps probes off.
+    void SetProbeUse(int32_t usage, int32_t index)
+    {
+        m_LightProbeUsage = usage;
+        m_LightingIndex = index;
+    }
+
 protected:
+    void SetMesh(Mesh* mesh);
+
     Kind m_Kind;
-    const TreeRenderer* m_Owner;
+    TreeRenderer* m_Owner;
     int32_t m_Instance;
     Mesh* m_Mesh;
 };
@@ -62,7 +73,7 @@ protected:
 class LegacyTreeInstanceRenderer final : public TreeIntermediateRenderer
 {
 public:
-    LegacyTreeInstanceRenderer(const TreeRenderer& owner, int32_t instance, Mesh* mesh,
+    LegacyTreeInstanceRenderer(TreeRenderer& owner, int32_t instance, Mesh* mesh,
                                const std::vector<PPtr<Material>>& materials, const Matrix4x4f& matrix,
                                const AABB& localBounds);
 
@@ -82,3 +93,76 @@ private:
     MaterialPropertyBlock m_Properties;
     ShaderPropertyValues m_Values;
 };
+
+// One mesh renderer of one mesh LOD of one LOD tree, drawn with the prefab renderer's materials and,
+// while its tree has wind, the wind record's block (never batched then).
+class LODTreeInstanceRenderer final : public TreeIntermediateRenderer
+{
+public:
+    LODTreeInstanceRenderer(TreeRenderer& owner, int32_t instance, const Renderer& prefab, Mesh* mesh,
+                            const Matrix4x4f& matrix, int32_t windIndex);
+
+    bool CanBatch() const override { return m_Mesh != nullptr && !m_WindActive; }
+
+    int32_t GetMaterialCount() const override;
+
+    int32_t GetMaterial(int32_t index) const override;
+
+    int32_t GetSubsetIndex(int32_t index) const override { return index; }
+
+    void UpdateWind();
+
+    bool IsWindActive() const { return m_WindActive; }
+
+    bool HasNoWind() const { return m_NoWind; }
+
+private:
+    const Renderer* m_Materials;
+    int32_t m_WindIndex;
+    bool m_WindActive = false;
+    bool m_NoWind;
+};
+
+// The billboard LOD of one LOD tree: the batch manager's mesh and material of its asset, drawn with
+// the instance's scale, rotation and wind in "_InstanceData".
+class BillboardTreeInstanceRenderer final : public TreeIntermediateRenderer
+{
+public:
+    BillboardTreeInstanceRenderer(TreeRenderer& owner, int32_t instance, int32_t windIndex, int32_t assetID,
+                                  int32_t lightProbeUse);
+
+    // A null material gives id 0.
+    void SetBillboard(Material* material, Mesh* mesh);
+
+    void UpdateWind();
+
+    void Render(int32_t, const ShaderChannelBindings& channels) override { RenderSingle(channels); }
+
+    void RenderSingle(const ShaderChannelBindings& channels);
+
+    // `objects` name one-frame renderers of this kind through `renderers`, one a record.
+    void RenderMultiple(const BatchRenderObject* objects, BillboardTreeInstanceRenderer* const* renderers,
+                        int32_t count, bool allowBatching, const ShaderChannelBindings& channels);
+
+    int32_t GetAssetID() const { return m_AssetID; }
+
+    float GetWindValue() const { return m_WindValue; }
+
+    bool HasNoWind() const { return m_NoWind; }
+
+private:
+    void RenderBillboardTreeRun(const BatchRenderObject* objects, BillboardTreeInstanceRenderer* const* renderers,
+                                int32_t count, const ShaderChannelBindings& channels);
+
+    int32_t m_AssetID;
+    int32_t m_WindIndex;
+    float m_WindValue = 0.0f;
+    bool m_NoWind = true;
+    ShaderPropertyValues m_DefaultValues;
+};
+
+// The run lengths the billboard draws cut `count` objects into: a run grows while its index sum stays
+// at most 32000 and its vertex sum below 65536 before each further object, so the object that crosses
+// a limit ends its run; every run holds one object when batching is not allowed.
+std::vector<int32_t> CutBillboardTreeRuns(const uint32_t* indexCounts, const uint32_t* vertexCounts, int32_t count,
+                                          bool allowBatching);

@@ -93,6 +93,8 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     , m_RendererAllocator(8192, kMemTerrain)
     , m_LegacyNodes(kMemTerrain)
     , m_LegacyBounds(kMemTerrain)
+    , m_LODNodes(kMemTerrain)
+    , m_LODBounds(kMemTerrain)
 {
     const bool usable = std::any_of(database.m_Prototypes.begin(), database.m_Prototypes.end(),
                                     [](const TreeDatabase::Prototype& prototype)
@@ -162,69 +164,6 @@ void TreeRenderer::ReloadTrees()
     m_RebuildRenderers = true;
 }
 
-void TreeRenderer::InitializeTreeRenderers()
-{
-    if (m_Database == nullptr)
-    {
-        return;
-    }
-    const auto& instances = m_Database->m_Instances;
-    m_FirstNode.assign(instances.size(), -1);
-    for (size_t i = 0; i < instances.size(); ++i)
-    {
-        const TreeDatabase::Prototype* prototype = m_Database->FindPrototype(instances[i]);
-        if (prototype != nullptr && prototype->kind == TreeDatabase::Prototype::kMeshTree)
-        {
-            CreateLegacyTree(i);
-        }
-    }
-}
-
-void TreeRenderer::CreateLegacyTree(size_t instance)
-{
-    const TreeInstance& tree = m_Database->m_Instances[instance];
-    const TreeDatabase::Prototype& prototype = *m_Database->FindPrototype(tree);
-    Object* object = DereferenceInstanceID(prototype.mesh);
-    Mesh* mesh = object != nullptr && object->IsDerivedFrom(Mesh::kClassID) ? static_cast<Mesh*>(object) : nullptr;
-    if (mesh == nullptr)
-    {
-        return;
-    }
-    const Vector3f world = GetTreeWorldPosition(tree, m_TerrainPosition, m_TerrainSize);
-    Matrix4x4f matrix;
-    matrix.SetTranslate(world);
-    const Vector3f scale(tree.widthScale, tree.heightScale, tree.widthScale);
-    const AABB& local = prototype.bounds;
-    const AABB bounds(Vector3f(local.m_Center.x * scale.x, local.m_Center.y * scale.y, local.m_Center.z * scale.z),
-                      Vector3f(std::fabs(local.m_Extent.x * scale.x), std::fabs(local.m_Extent.y * scale.y),
-                               std::fabs(local.m_Extent.z * scale.z)));
-    void* memory =
-        m_RendererAllocator.Allocate(sizeof(LegacyTreeInstanceRenderer), alignof(LegacyTreeInstanceRenderer));
-    auto* renderer = new (memory)
-        LegacyTreeInstanceRenderer(*this, int32_t(instance), mesh, prototype.materialCopies, matrix, bounds);
-    m_FirstNode[instance] = int32_t(m_LegacyNodes.size());
-    SceneNode node;
-    node.renderer = renderer;
-    node.layer = renderer->GetLayer();
-    node.removalPending = tree.widthScale == 0.0f || tree.heightScale == 0.0f ? 1 : 0;
-    m_LegacyNodes.push_back(node);
-    AABB worldBounds;
-    BaseRenderer::GetWorldAABB(*renderer, worldBounds);
-    m_LegacyBounds.push_back(worldBounds);
-}
-
-void TreeRenderer::CleanupTreeRenderers()
-{
-    m_FirstNode.clear();
-    for (SceneNode& node : m_LegacyNodes)
-    {
-        static_cast<IntermediateRenderer*>(node.renderer)->Destroy();
-    }
-    m_LegacyNodes.clear();
-    m_LegacyBounds.clear();
-    m_RendererAllocator.Rewind();
-}
-
 void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, int32_t /*maxFullLODCount*/,
                           int32_t layer, float treeDistance, float billboardDistance, float crossFadeLength)
 {
@@ -238,6 +177,11 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
         InitializeTreeRenderers();
         m_RebuildRenderers = false;
     }
+    else
+    {
+        RefreshWindAssets();
+    }
+    UpdateFrameSettings(layer);
     m_Layer = layer;
 
     Plane frustum[kPlaneFrustumCount];
@@ -383,37 +327,6 @@ void TreeRenderer::PublishLights(std::span<ListedLight* const> lights)
         else
         {
             sheet->SetVector(g_TreeLightColors[i].Get(), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-        }
-    }
-}
-
-void TreeRenderer::SetLightProbeRange(int32_t offset, int32_t size)
-{
-    m_ProbeOffset = offset;
-    m_ProbeSize = size;
-}
-
-void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds)
-{
-    for (int64_t index : m_MeshTrees)
-    {
-        const int32_t first = GetFirstNode(size_t(index));
-        if (first >= 0)
-        {
-            nodes.push_back(m_LegacyNodes[size_t(first)]);
-            bounds.push_back(m_LegacyBounds[size_t(first)]);
-        }
-    }
-}
-
-void PrepareVisibleTreeRenderers(std::span<const int32_t> visibleNodeIndices, std::span<const SceneNode> /*nodes*/,
-                                 std::span<uint8_t> done)
-{
-    for (int32_t index : visibleNodeIndices)
-    {
-        if (index >= 0 && size_t(index) < done.size())
-        {
-            done[size_t(index)] = 1;
         }
     }
 }

@@ -2,10 +2,12 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Renderers/SceneNode.h"
 #include "Runtime/Terrain/Trees/ForwardLinearAllocator.h"
 #include "Runtime/Terrain/Trees/MeshTreeProperties.h"
+#include "Runtime/Terrain/Wind/SpeedTreeWindManager.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,7 @@ class LODGroupManager;
 class Material;
 class MaterialPropertyBlock;
 class Mesh;
+class SpeedTreeWindAsset;
 class TreeDatabase;
 struct ListedLight;
 struct ShaderPropertyValues;
@@ -136,6 +139,82 @@ public:
 
     const dynamic_array<SceneNode>& GetLegacyNodes() const { return m_LegacyNodes; }
 
+    const dynamic_array<SceneNode>& GetLODNodes() const { return m_LODNodes; }
+
+    const TreeDatabase* GetDatabase() const { return m_Database; }
+
+    // One mesh renderer of an LOD prefab: its Transform's matrix relative to its parent and bit j
+    // set for every LOD j that lists it.
+    struct LODRendererInfo
+    {
+        int32_t renderer = 0;
+        Matrix4x4f localMatrix;
+        uint32_t mask = 0;
+    };
+
+    // What the set-up needs of an LOD prototype; empty for other kinds.
+    struct PrototypeLODInfo
+    {
+        std::vector<LODRendererInfo> renderers; // ascending by renderer id
+        int32_t windAssetID = 0;
+        SpeedTreeWindAsset* windAsset = nullptr; // re-resolved every frame
+        Vector3f lodGroupScale{1.0f, 1.0f, 1.0f};
+    };
+
+    // The wind of one LOD-tree instance, updated at most once between two collections.
+    struct WindRecord
+    {
+        enum : uint16_t
+        {
+            kUpdated = 1,
+            kWindPresent = 2,
+        };
+
+        uint16_t flags = 0;
+        uint16_t prototype = 0;
+        AABB bounds;
+        SpeedTreeWindAsset* windAsset = nullptr;
+        TreeWindClocks windState;
+        std::unique_ptr<MaterialPropertyBlock> meshProperties;      // null when the tree has no mesh LOD
+        std::unique_ptr<MaterialPropertyBlock> billboardProperties; // null without a usable billboard
+        std::unique_ptr<ShaderPropertyValues> meshValues;
+        std::unique_ptr<ShaderPropertyValues> billboardValues;
+    };
+
+    // One registered billboard asset and the culling nodes of the billboard renderers that use it.
+    struct BillboardAssetNode
+    {
+        int32_t assetID = 0;
+        int32_t material = 0;
+        int32_t mesh = 0;
+        std::vector<int64_t> nodes;
+    };
+
+    // The wind block a tree instance renderer draws with this frame.
+    struct WindBlock
+    {
+        const ShaderPropertyValues* properties = nullptr;
+        float windValue = 0.0f;
+        bool windPresent = false;
+    };
+
+    // No block for a negative index or a record without wind asset; the record's wind is updated on
+    // the first request after a collection.
+    WindBlock GetWindPropertyBlock(int32_t index, bool billboard);
+
+    const std::vector<PrototypeLODInfo>& GetPrototypeLODInfo() const { return m_PrototypeLODInfo; }
+
+    const std::vector<WindRecord>& GetWindRecords() const { return m_WindRecords; }
+
+    const std::vector<BillboardAssetNode>& GetBillboardAssets() const { return m_BillboardAssets; }
+
+    void BuildPrototypeLODInfo();
+    // The wind assets of the prototypes resolved again; the records follow when any changed.
+    void RefreshWindAssets();
+    // The global LOD settings, the layer into the LOD nodes, and the batch manager's billboard
+    // material and mesh into the billboard renderers.
+    void UpdateFrameSettings(int32_t layer);
+
 private:
     void PublishLights(std::span<ListedLight* const> lights);
     void CreateBillboardMaterial();
@@ -143,6 +222,8 @@ private:
     void DrawSingleBillboards(Camera& camera);
     void DrawBatches(Camera& camera);
     void CreateLegacyTree(size_t instance);
+    void CreateLODTree(size_t instance);
+    void ApplyProbeUse(SceneNode& node);
 
     TreeDatabase* m_Database = nullptr;
     Material* m_BillboardMaterial = nullptr;
@@ -168,6 +249,11 @@ private:
     std::vector<int32_t> m_FirstNode;
     dynamic_array<SceneNode> m_LegacyNodes;
     dynamic_array<AABB> m_LegacyBounds;
+    std::vector<PrototypeLODInfo> m_PrototypeLODInfo;
+    std::vector<WindRecord> m_WindRecords;
+    dynamic_array<SceneNode> m_LODNodes;
+    dynamic_array<AABB> m_LODBounds;
+    std::vector<BillboardAssetNode> m_BillboardAssets;
     TreeDrawDistances m_LastDistances;
 };
 

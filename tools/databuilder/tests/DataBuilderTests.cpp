@@ -281,8 +281,8 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     // three GUI and two canvas shaders, the sprite material, the built-in font with its texture and material, the GUI
     // skin and its 26 textures, the three cube shaders of the reflection probes and the probe display shader, the
     // spot lights' soft cookie, the GI debug view's three shaders, the eight terrain shaders, the three detail shaders
-    // and the three tree shaders.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 27 + 1 + 26 + 4 + 1 + 3 + 8 + 3 + 3);
+    // and the four tree shaders.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 27 + 1 + 26 + 4 + 1 + 3 + 8 + 3 + 4);
     EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
