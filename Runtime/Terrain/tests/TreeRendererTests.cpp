@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Renderers/Billboard/BillboardAsset.h"
+#include "Runtime/Renderers/Billboard/BillboardBatchManager.h"
 #include "Runtime/Renderers/Billboard/BillboardRenderer.h"
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/LOD/LODGroup.h"
@@ -687,4 +688,25 @@ TEST(BillboardTreeRuns, RunsEndWithTheObjectThatCrossesALimit)
         const std::vector<uint32_t> vertices(size_t(c.count), c.vertices);
         EXPECT_EQ(CutBillboardTreeRuns(indices.data(), vertices.data(), c.count, c.batching), c.runs);
     }
+}
+
+TEST_F(TreeLODRendererTest, PrototypesSharingABillboardAssetRegisterItTwiceAndJoinTheFirstNode)
+{
+    const LODTreePrefab prefab = NewLODTree();
+    AddLODTrees(prefab);
+    AddLODTrees(prefab);
+    for (size_t i = 11; i < 14; ++i)
+    {
+        m_Trees.m_Instances[i].index = 2;
+    }
+    TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+    if (GetBillboardBatchManager() == nullptr)
+    {
+        GTEST_SKIP() << "no billboard batch manager";
+    }
+    const auto& assets = renderer.GetBillboardAssets();
+    ASSERT_EQ(assets.size(), 2u);
+    EXPECT_EQ(assets[0].assetID, assets[1].assetID);
+    EXPECT_EQ(assets[0].nodes, (std::vector<int64_t>{3, 7, 11, 15, 19, 23}));
+    EXPECT_TRUE(assets[1].nodes.empty());
 }
