@@ -710,3 +710,30 @@ TEST_F(TreeLODRendererTest, PrototypesSharingABillboardAssetRegisterItTwiceAndJo
     EXPECT_EQ(assets[0].nodes, (std::vector<int64_t>{3, 7, 11, 15, 19, 23}));
     EXPECT_TRUE(assets[1].nodes.empty());
 }
+
+TEST_F(TreeLODRendererTest, ABillboardTreeDrawsWithTheDefaultBlockAndItsInstanceData)
+{
+    AddLODTrees(NewLODTree());
+    TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+    auto* billboard = static_cast<BillboardTreeInstanceRenderer*>(renderer.GetLODNodes()[3].renderer);
+    ASSERT_EQ(billboard->GetKind(), TreeIntermediateRenderer::kBillboard);
+    EXPECT_EQ(billboard->GetMaterial(0), 0) << "no batch material yet";
+
+    // A material asking for no wind and a mesh to draw.
+    auto* mesh = NewAsset<Mesh>();
+    mesh->Reset();
+    mesh->AfterLoad(kAfterLoadCreatedFromCode);
+    auto* material = NewAsset<Material>();
+    billboard->SetBillboard(material, mesh);
+    EXPECT_EQ(billboard->GetMaterial(0), material->GetInstanceID());
+    EXPECT_TRUE(billboard->HasNoWind());
+    billboard->UpdateWind();
+    EXPECT_FLOAT_EQ(billboard->GetWindValue(), 0.0f);
+
+    m_Device->SetCallLogging(true);
+    m_Device->ClearCallLog();
+    billboard->RenderSingle(ShaderChannelBindings());
+    const std::vector<int32_t>& names = m_Device->GetAppliedPropertyNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), FastPropertyName("_InstanceData").index), names.end());
+    m_Device->SetCallLogging(false);
+}
