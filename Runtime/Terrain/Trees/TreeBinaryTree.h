@@ -41,6 +41,10 @@ struct TreeBinaryTreeNode
     // order; the partition is rebuilt whenever the trees change.
     std::vector<float> sortX;
     std::vector<float> sortZ;
+    // Positions in `trees` sorted once along x, z, x + z and z - x (NaN keys first, their count
+    // beside): a cell and its opposite read one order forwards and backwards.
+    std::vector<uint32_t> axisOrders[4];
+    uint32_t axisNaNCounts[4] = {};
     Plane splitPlane;
     std::unique_ptr<TreeBinaryTreeNode> positive;    // normal · position + distance > 0
     std::unique_ptr<TreeBinaryTreeNode> nonPositive; // the others
