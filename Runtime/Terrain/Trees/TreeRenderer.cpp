@@ -55,6 +55,16 @@ CachedPropertyName g_TreeLightColors[kTreeLightCount] = {
 
 } // namespace
 
+void InitializeTreeRendererStatics()
+{
+    g_MainTexName.Get();
+    for (int32_t i = 0; i < kTreeLightCount; ++i)
+    {
+        g_TreeLightDirections[i].Get();
+        g_TreeLightColors[i].Get();
+    }
+}
+
 TreeDrawDistances ResolveTreeDrawDistances(bool renderTextures, float treeDistance, float billboardDistance,
                                            float crossFadeLength)
 {
@@ -96,6 +106,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     , m_LODNodes(kMemTerrain)
     , m_LODBounds(kMemTerrain)
 {
+    InitializeTreeRendererStatics();
     const bool usable = std::any_of(database.m_Prototypes.begin(), database.m_Prototypes.end(),
                                     [](const TreeDatabase::Prototype& prototype)
                                     { return prototype.kind != TreeDatabase::Prototype::kUnusable; });

@@ -257,6 +257,10 @@ private:
     TreeDrawDistances m_LastDistances;
 };
 
+// Interns the tree lights' property names (again after a property-name clean-up); every tree
+// renderer calls it when made. The cell sort table is constant.
+void InitializeTreeRendererStatics();
+
 // After culling, once per camera: each visible tree node whose done flag is clear takes its wind,
 // then its flag is set. `done` has one byte per collected node.
 void PrepareVisibleTreeRenderers(std::span<const int32_t> visibleNodeIndices, std::span<const SceneNode> nodes,
