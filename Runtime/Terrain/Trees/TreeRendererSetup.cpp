@@ -427,8 +427,10 @@ void TreeRenderer::UpdateFrameSettings(int32_t layer)
         {
             SceneNode& node = m_LODNodes[size_t(index)];
             auto* renderer = static_cast<BillboardTreeInstanceRenderer*>(node.renderer);
-            const TreeInstance& tree = m_Database->m_Instances[size_t(renderer->GetInstance())];
-            node.removalPending = material == nullptr || mesh == nullptr || IsZeroScale(tree) ? 1 : 0;
+            const size_t instance = size_t(renderer->GetInstance());
+            const bool zeroScale =
+                instance >= m_Database->m_Instances.size() || IsZeroScale(m_Database->m_Instances[instance]);
+            node.removalPending = material == nullptr || mesh == nullptr || zeroScale ? 1 : 0;
             renderer->SetBillboard(material, mesh);
         }
     }
@@ -436,6 +438,12 @@ void TreeRenderer::UpdateFrameSettings(int32_t layer)
 
 void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds)
 {
+    // After a reload the renderers may name prefabs and prototypes that are gone: none is handed
+    // out until the next render makes them again.
+    if (m_RebuildRenderers)
+    {
+        return;
+    }
     for (int64_t index : m_MeshTrees)
     {
         const int32_t first = GetFirstNode(size_t(index));

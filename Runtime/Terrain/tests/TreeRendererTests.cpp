@@ -587,6 +587,9 @@ TEST_F(TreeLODRendererTest, EachInstanceGetsOneGroupWithARendererPerListingAndTh
     DestroyGameObject(*prefab.root);
     m_GameObjects.pop_back();
     renderer.ReloadTrees();
+    dynamic_array<SceneNode> pending(kMemTerrain);
+    renderer.CollectTreeRenderers(pending, bounds);
+    EXPECT_TRUE(pending.empty()) << "nothing is handed out until the renderers are made again";
     renderer.Render(*m_Camera, {}, 0, 3, 5000.0f, 50.0f, 5.0f);
     EXPECT_TRUE(renderer.GetLODNodes().empty());
     EXPECT_EQ(renderer.GetLODGroupManager().GetEntryCount(), 1u);
