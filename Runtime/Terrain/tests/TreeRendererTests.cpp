@@ -2,6 +2,7 @@
 // terrain: which trees become meshes and billboards, the cross-fade of mesh trees, the tree lights
 // it publishes, its billboard material and the billboard meshes it draws.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
@@ -739,4 +740,34 @@ TEST_F(TreeLODRendererTest, ABillboardTreeDrawsWithTheDefaultBlockAndItsInstance
     const std::vector<int32_t>& names = m_Device->GetAppliedPropertyNames();
     EXPECT_NE(std::find(names.begin(), names.end(), FastPropertyName("_InstanceData").index), names.end());
     m_Device->SetCallLogging(false);
+}
+
+TEST_F(TreeLODRendererTest, EachFrameTakesTheGlobalLODSettingsAndFollowsAGoneWindAsset)
+{
+    const LODTreePrefab prefab = NewLODTree();
+    AddLODTrees(prefab);
+    TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+    LODGroupManager* global = GetLODGroupManager();
+    ASSERT_NE(global, nullptr);
+    const float bias = global->GetLODBias();
+    const int32_t level = global->GetMaximumLODLevel();
+    global->SetLODBias(2.5f);
+    global->SetMaximumLODLevel(1);
+    renderer.Render(*m_Camera, {}, 0, 0, 5000.0f, 50.0f, 5.0f);
+    EXPECT_FLOAT_EQ(renderer.GetLODGroupManager().GetLODBias(), 2.5f);
+    EXPECT_EQ(renderer.GetLODGroupManager().GetMaximumLODLevel(), 1);
+    global->SetLODBias(bias);
+    global->SetMaximumLODLevel(level);
+
+    ASSERT_NE(renderer.GetWindRecords().at(0).windAsset, nullptr);
+    Tree* tree = static_cast<Tree*>(prefab.a->GetGameObjectPtr()->FindComponentOfExactClass(Tree::kClassID));
+    Object* asset = DereferenceInstanceID(tree->GetWindAsset().GetInstanceID());
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), asset));
+    DeleteObjectNow(asset);
+    renderer.Render(*m_Camera, {}, 0, 0, 5000.0f, 50.0f, 5.0f);
+    for (const auto& record : renderer.GetWindRecords())
+    {
+        EXPECT_EQ(record.windAsset, nullptr);
+    }
+    EXPECT_EQ(renderer.GetWindPropertyBlock(0, false).properties, nullptr) << "no wind without its asset";
 }
