@@ -27,6 +27,11 @@ struct ListedLight;
 struct ShaderPropertyValues;
 struct TreeBinaryTreeNode;
 
+namespace Vorla
+{
+class Component;
+}
+
 // The distances of one frame after the imposter mode's rules: with render textures the billboard
 // distance is at most the tree distance and the cross-fade fits between them (0 when negative);
 // without them nothing is drawn beyond the billboard distance and there is no cross-fade.
@@ -256,6 +261,11 @@ private:
     std::vector<BillboardAssetNode> m_BillboardAssets;
     TreeDrawDistances m_LastDistances;
 };
+
+// The wind asset id a Tree component names; the component library installs it at start-up. Without
+// it LOD trees get no wind.
+using TreeWindAssetReader = int32_t (*)(const Vorla::Component& tree);
+void SetTreeWindAssetReader(TreeWindAssetReader reader);
 
 // Interns the tree lights' property names (again after a property-name clean-up); every tree
 // renderer calls it when made. The cell sort table is constant.

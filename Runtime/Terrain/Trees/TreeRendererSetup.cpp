@@ -30,6 +30,8 @@
 
 namespace
 {
+TreeWindAssetReader g_TreeWindAssetReader = nullptr;
+
 template <class T>
 T* Resolve(int32_t id)
 {
@@ -67,6 +69,11 @@ T* Place(ForwardLinearAllocator& allocator)
     return static_cast<T*>(allocator.Allocate(sizeof(T), alignof(T)));
 }
 } // namespace
+
+void SetTreeWindAssetReader(TreeWindAssetReader reader)
+{
+    g_TreeWindAssetReader = reader;
+}
 
 void TreeRenderer::InitializeTreeRenderers()
 {
@@ -166,13 +173,11 @@ void TreeRenderer::BuildPrototypeLODInfo()
             {
                 auto* renderer = Resolve<Renderer>(entry.renderer.GetInstanceID());
                 const Vorla::GameObject* object = renderer != nullptr ? renderer->GetGameObjectPtr() : nullptr;
-                // Found by its exact class: the cast needs nothing of the component library.
-                const auto* tree = object != nullptr
-                                       ? static_cast<const Tree*>(object->FindComponentOfExactClass(Tree::kClassID))
-                                       : nullptr;
+                const Vorla::Component* tree =
+                    object != nullptr ? object->FindComponentOfExactClass(Tree::kClassID) : nullptr;
                 if (tree != nullptr)
                 {
-                    info.windAssetID = tree->GetWindAsset().GetInstanceID();
+                    info.windAssetID = g_TreeWindAssetReader != nullptr ? g_TreeWindAssetReader(*tree) : 0;
                     break;
                 }
             }
