@@ -1,6 +1,8 @@
 // The tree renderer's frame on the recording device from a level camera on a 1000 x 100 x 1000
 // terrain: which trees become meshes and billboards, the cross-fade of mesh trees, the tree lights
 // it publishes, its billboard material and the billboard meshes it draws.
+#include "Runtime/Camera/Culling/ObjectLightLists.h"
+#include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Terrain/tests/TreeRendererFixture.h"
 
 TEST_F(TreeRendererTest, NearTreesAreMeshesFadingAcrossTheBandAndFarOnesBillboards)
@@ -47,6 +49,42 @@ TEST_F(TreeRendererTest, WithoutRenderTexturesNothingIsDrawnBeyondTheBillboardDi
     EXPECT_TRUE(renderer.GetMeshTrees().empty());
     renderer.Render(*m_Camera, {}, 0, 0, 5000.0f, 50.0f, 5.0f);
     EXPECT_EQ(renderer.GetMeshTrees(), (std::vector<int64_t>{0}));
+}
+
+TEST_F(TreeRendererTest, FewerLightsZeroTheRestColoursAndKeepTheirDirections)
+{
+    Prismark::PropertySheet* sheet = Prismark::GetGlobalPropertySheet();
+    ASSERT_NE(sheet, nullptr);
+    const auto read = [&](const char* name)
+    {
+        const Vector4f* value =
+            Prismark::PropertySheet::LookupVector(sheet, nullptr, FastPropertyName(name).index, nullptr);
+        return value != nullptr ? *value : Vector4f(-9, -9, -9, -9);
+    };
+    ListedLight lights[4];
+    ListedLight* listed[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        // Light i shines along -x turned i quarter turns about y; its colour is i + 1 in red.
+        Matrix4x4f rotation;
+        rotation.SetTRS(Vector3f(0, 0, 0),
+                        EulerToQuaternion(Vector3f(0.0f, float(i) * 0.5f * std::numbers::pi_v<float>, 0.0f)),
+                        Vector3f(1, 1, 1));
+        lights[i].light.localToWorldNoScale = rotation;
+        lights[i].light.finalColor = ColorRGBAf(float(i + 1), 0.0f, 0.0f, 1.0f);
+        listed[i] = &lights[i];
+    }
+    TreeRenderer renderer(m_Trees, Vector3f(0.0f, 0.0f, 0.0f));
+    renderer.Render(*m_Camera, std::span<ListedLight* const>(listed, 4), 0, 0, 5000.0f, 50.0f, 5.0f);
+    const Vector4f direction3 = read("_TerrainTreeLightDirections3");
+    EXPECT_NEAR(direction3.x, 1.0f, 1e-5f) << "the negated direction";
+    EXPECT_EQ(read("_TerrainTreeLightColors2"), Vector4f(3, 0, 0, 1));
+
+    renderer.Render(*m_Camera, std::span<ListedLight* const>(listed, 2), 0, 0, 5000.0f, 50.0f, 5.0f);
+    EXPECT_EQ(read("_TerrainTreeLightColors1"), Vector4f(2, 0, 0, 1));
+    EXPECT_EQ(read("_TerrainTreeLightColors2"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(read("_TerrainTreeLightColors3"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(read("_TerrainTreeLightDirections3"), direction3);
 }
 
 TEST_F(TreeRendererTest, PublishesZeroColoursForMissingLights)
