@@ -18,6 +18,7 @@
 #include "Runtime/Terrain/HeightmapRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/Trees/TreeRenderer.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -117,6 +118,14 @@ struct StoredFields
 };
 
 constexpr int32_t kLightmapMetaFlags = 0x800001;
+
+// The tree renderers read an LOD prefab's wind asset through this, knowing no Tree class.
+int32_t ReadTreeWindAsset(const Vorla::Component& tree)
+{
+    return static_cast<const Tree&>(tree).GetWindAsset().GetInstanceID();
+}
+
+const bool g_TreeWindAssetReaderInstalled = (SetTreeWindAssetReader(&ReadTreeWindAsset), true);
 } // namespace
 
 template <class TransferT>

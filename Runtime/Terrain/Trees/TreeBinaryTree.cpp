@@ -1,6 +1,8 @@
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
 #include <algorithm>
@@ -61,25 +63,35 @@ float HorizontalSquaredDistance(const AABB& box, const Vector3f& point)
     return dx * dx + dz * dz;
 }
 
-void UpdateDrawOrder(TreeBinaryTreeNode& leaf, int32_t cell)
+// The axis of the sorted order a cell reads and whether backwards; the keys are exactly the cell's
+// direction dotted with the stored position, so reading backwards is sorting the negated keys.
+struct CellAxis
 {
-    leaf.cell = cell;
-    if (leaf.indexOrder == cell && leaf.drawOrder.size() == leaf.trees.size())
+    int32_t axis;
+    bool reversed;
+};
+
+constexpr CellAxis kCellAxes[9] = {
+    {3, false}, {1, false}, {2, false}, {0, true}, {0, false}, {0, false}, {2, true}, {1, true}, {3, true},
+};
+
+float AxisKey(int32_t axis, float x, float z)
+{
+    switch (axis)
     {
-        return;
+        case 0:
+            return x;
+        case 1:
+            return z;
+        case 2:
+            return x + z;
+        default:
+            return z - x;
     }
-    leaf.indexOrder = cell;
-    leaf.drawOrderChanged = true;
-    leaf.drawOrder.resize(leaf.trees.size());
-    for (size_t j = 0; j < leaf.drawOrder.size(); ++j)
-    {
-        leaf.drawOrder[j] = uint32_t(j);
-    }
-    if (cell == 4)
-    {
-        return;
-    }
-    const Vector3f& direction = kSortDirections[cell];
+}
+
+void SortAlongAxis(TreeBinaryTreeNode& leaf, int32_t axis)
+{
     if (leaf.sortX.size() != leaf.trees.size())
     {
         const auto& instances = leaf.database->m_Instances;
@@ -94,17 +106,58 @@ void UpdateDrawOrder(TreeBinaryTreeNode& leaf, int32_t cell)
     }
     std::vector<uint64_t>& packed = SortScratch();
     packed.resize(leaf.trees.size());
+    uint32_t nanCount = 0;
     for (size_t j = 0; j < packed.size(); ++j)
     {
-        // The directions are horizontal, so y never counts.
-        const float key = direction.x * leaf.sortX[j] + direction.z * leaf.sortZ[j];
-        packed[j] = (uint64_t(OrderedKey(key)) << 32) | j;
+        const uint32_t key = OrderedKey(AxisKey(axis, leaf.sortX[j], leaf.sortZ[j]));
+        nanCount += key == 0 ? 1 : 0;
+        packed[j] = (uint64_t(key) << 32) | j;
     }
     std::sort(packed.begin(), packed.end());
+    std::vector<uint32_t>& order = leaf.axisOrders[axis];
+    order.resize(packed.size());
     for (size_t j = 0; j < packed.size(); ++j)
     {
-        leaf.drawOrder[j] = uint32_t(packed[j]);
+        order[j] = uint32_t(packed[j]);
     }
+    leaf.axisNaNCounts[axis] = nanCount;
+}
+
+void UpdateDrawOrder(TreeBinaryTreeNode& leaf, int32_t cell)
+{
+    leaf.cell = cell;
+    const size_t count = leaf.trees.size();
+    if (leaf.indexOrder == cell && leaf.drawOrder.size() == count)
+    {
+        return;
+    }
+    leaf.indexOrder = cell;
+    leaf.drawOrderChanged = true;
+    leaf.drawOrder.resize(count);
+    if (cell == 4)
+    {
+        for (size_t j = 0; j < count; ++j)
+        {
+            leaf.drawOrder[j] = uint32_t(j);
+        }
+        return;
+    }
+    const CellAxis& along = kCellAxes[cell];
+    if (leaf.axisOrders[along.axis].size() != count)
+    {
+        SortAlongAxis(leaf, along.axis);
+    }
+    const std::vector<uint32_t>& sorted = leaf.axisOrders[along.axis];
+    if (!along.reversed)
+    {
+        std::copy(sorted.begin(), sorted.end(), leaf.drawOrder.begin());
+        return;
+    }
+    // NaN keys stay first (the farthest) either way; the others turn round.
+    const size_t nanCount = leaf.axisNaNCounts[along.axis];
+    std::copy(sorted.begin(), sorted.begin() + std::ptrdiff_t(nanCount), leaf.drawOrder.begin());
+    std::reverse_copy(sorted.begin() + std::ptrdiff_t(nanCount), sorted.end(),
+                      leaf.drawOrder.begin() + std::ptrdiff_t(nanCount));
 }
 } // namespace
 
@@ -197,6 +250,20 @@ void TreeBinaryTreeNode::Split(const Vector3f& terrainPosition, const Vector3f& 
     nonPositive->trees = std::move(otherTrees);
     positive->Split(terrainPosition, terrainSize, leafLimit);
     nonPositive->Split(terrainPosition, terrainSize, leafLimit);
+}
+
+TreeBinaryTreeNode::~TreeBinaryTreeNode()
+{
+    DestroyBatchMeshes();
+}
+
+void TreeBinaryTreeNode::DestroyBatchMeshes()
+{
+    for (Mesh* mesh : batchMeshes)
+    {
+        DeleteObjectNow(mesh);
+    }
+    batchMeshes.clear();
 }
 
 std::unique_ptr<TreeBinaryTreeNode> BuildTreeBinaryTree(TreeDatabase& database, const Vector3f& terrainPosition,

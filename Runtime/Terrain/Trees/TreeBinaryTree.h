@@ -27,8 +27,9 @@ struct TreeBinaryTreeNode
     TreeDatabase* database = nullptr;
     std::vector<int64_t> trees;
     AABB bounds;
-    // The leaf's billboard mesh; its owner (the tree renderer) destroys it.
-    Mesh* batchMesh = nullptr;
+    // The leaf's billboard meshes, one for every kMaxTreesPerBillboardMesh trees in list order; the
+    // node owns them.
+    std::vector<Mesh*> batchMeshes;
     // The camera cell (0 to 8) whose back-to-front order `drawOrder` holds; -1 none.
     int32_t indexOrder = -1;
     int32_t cell = 0;
@@ -40,11 +41,22 @@ struct TreeBinaryTreeNode
     // order; the partition is rebuilt whenever the trees change.
     std::vector<float> sortX;
     std::vector<float> sortZ;
+    // Positions in `trees` sorted once along x, z, x + z and z - x (NaN keys first, their count
+    // beside): a cell and its opposite read one order forwards and backwards.
+    std::vector<uint32_t> axisOrders[4];
+    uint32_t axisNaNCounts[4] = {};
     Plane splitPlane;
     std::unique_ptr<TreeBinaryTreeNode> positive;    // normal · position + distance > 0
     std::unique_ptr<TreeBinaryTreeNode> nonPositive; // the others
 
+    TreeBinaryTreeNode() = default;
+    ~TreeBinaryTreeNode();
+    TreeBinaryTreeNode(const TreeBinaryTreeNode&) = delete;
+    TreeBinaryTreeNode& operator=(const TreeBinaryTreeNode&) = delete;
+
     bool IsLeaf() const { return positive == nullptr; }
+
+    void DestroyBatchMeshes();
 
     void Split(const Vector3f& terrainPosition, const Vector3f& terrainSize, size_t leafLimit);
 };

@@ -232,6 +232,9 @@ TEST(TreeBinaryTree, BatchDrawOrderFollowsTheCameraCell)
         {"cell 1 orders by z", Vector3f(505.0f, 0.0f, 900.0f), 1, {1, 2, 0}},
         // From low x and high z the far trees are those of high x and low z.
         {"cell 0", Vector3f(0.0f, 0.0f, 900.0f), 0, {1, 2, 0}},
+        {"cell 5 orders by x", Vector3f(900.0f, 0.0f, 505.0f), 5, {0, 2, 1}},
+        {"cell 3 reverses cell 5", Vector3f(0.0f, 0.0f, 505.0f), 3, {1, 2, 0}},
+        {"cell 0 again", Vector3f(0.0f, 0.0f, 900.0f), 0, {1, 2, 0}},
         {"cell 8 reverses cell 0", Vector3f(900.0f, 0.0f, 0.0f), 8, {0, 2, 1}},
     };
     for (const Case& c : cases)
