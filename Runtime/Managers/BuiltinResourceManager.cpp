@@ -83,6 +83,7 @@ constexpr BuiltinResource kBuiltinResources[] = {
     {10811, "Nature-SoftOcclusionBark.shader", "Shader"},
     {10812, "Nature-SoftOcclusionLeaves.shader", "Shader"},
     {10813, "TerrainEngine-TreeImposter.shader", "Shader"},
+    {10814, "TerrainEngine-BillboardTree.shader", "Shader"},
     {11000, "GameSkin/GameSkin.guiskin", "MonoBehaviour"},
     {11001, "GameSkin/box.png", "Texture2D"},
     {11002, "GameSkin/button active.png", "Texture2D"},

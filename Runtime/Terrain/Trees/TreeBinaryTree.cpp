@@ -1,6 +1,8 @@
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
 #include <algorithm>
@@ -197,6 +199,20 @@ void TreeBinaryTreeNode::Split(const Vector3f& terrainPosition, const Vector3f& 
     nonPositive->trees = std::move(otherTrees);
     positive->Split(terrainPosition, terrainSize, leafLimit);
     nonPositive->Split(terrainPosition, terrainSize, leafLimit);
+}
+
+TreeBinaryTreeNode::~TreeBinaryTreeNode()
+{
+    DestroyBatchMeshes();
+}
+
+void TreeBinaryTreeNode::DestroyBatchMeshes()
+{
+    for (Mesh* mesh : batchMeshes)
+    {
+        DeleteObjectNow(mesh);
+    }
+    batchMeshes.clear();
 }
 
 std::unique_ptr<TreeBinaryTreeNode> BuildTreeBinaryTree(TreeDatabase& database, const Vector3f& terrainPosition,

@@ -27,8 +27,9 @@ struct TreeBinaryTreeNode
     TreeDatabase* database = nullptr;
     std::vector<int64_t> trees;
     AABB bounds;
-    // The leaf's billboard mesh; its owner (the tree renderer) destroys it.
-    Mesh* batchMesh = nullptr;
+    // The leaf's billboard meshes, one for every kMaxTreesPerBillboardMesh trees in list order; the
+    // node owns them.
+    std::vector<Mesh*> batchMeshes;
     // The camera cell (0 to 8) whose back-to-front order `drawOrder` holds; -1 none.
     int32_t indexOrder = -1;
     int32_t cell = 0;
@@ -44,7 +45,14 @@ struct TreeBinaryTreeNode
     std::unique_ptr<TreeBinaryTreeNode> positive;    // normal · position + distance > 0
     std::unique_ptr<TreeBinaryTreeNode> nonPositive; // the others
 
+    TreeBinaryTreeNode() = default;
+    ~TreeBinaryTreeNode();
+    TreeBinaryTreeNode(const TreeBinaryTreeNode&) = delete;
+    TreeBinaryTreeNode& operator=(const TreeBinaryTreeNode&) = delete;
+
     bool IsLeaf() const { return positive == nullptr; }
+
+    void DestroyBatchMeshes();
 
     void Split(const Vector3f& terrainPosition, const Vector3f& terrainSize, size_t leafLimit);
 };

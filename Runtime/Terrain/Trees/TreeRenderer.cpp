@@ -1,22 +1,31 @@
 #include "Runtime/Terrain/Trees/TreeRenderer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Renderers/LOD/LODGroupManager.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
+#include "Runtime/Terrain/Trees/TreeInstanceRenderers.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -26,23 +35,23 @@
 namespace
 {
 constexpr size_t kTreesPerLeaf = 500;
+constexpr HideFlags kTreeMaterialHideFlags = 61;
+// clang-format off
+// Kept whole, so it reads as the one line it is.
+constexpr const char* kTreeShadersNotFound = "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.";
+// clang-format on
+
+// Interned again after every property-name clean-up.
+CachedPropertyName g_MainTexName("_MainTex");
+
 constexpr int32_t kTreeLightCount = 4;
 
-struct TreeLightNames
-{
-    FastPropertyName directions[kTreeLightCount] = {
-        FastPropertyName("_TerrainTreeLightDirections0"), FastPropertyName("_TerrainTreeLightDirections1"),
-        FastPropertyName("_TerrainTreeLightDirections2"), FastPropertyName("_TerrainTreeLightDirections3")};
-    FastPropertyName colors[kTreeLightCount] = {
-        FastPropertyName("_TerrainTreeLightColors0"), FastPropertyName("_TerrainTreeLightColors1"),
-        FastPropertyName("_TerrainTreeLightColors2"), FastPropertyName("_TerrainTreeLightColors3")};
-};
-
-const TreeLightNames& GetTreeLightNames()
-{
-    static const TreeLightNames names;
-    return names;
-}
+CachedPropertyName g_TreeLightDirections[kTreeLightCount] = {
+    CachedPropertyName("_TerrainTreeLightDirections0"), CachedPropertyName("_TerrainTreeLightDirections1"),
+    CachedPropertyName("_TerrainTreeLightDirections2"), CachedPropertyName("_TerrainTreeLightDirections3")};
+CachedPropertyName g_TreeLightColors[kTreeLightCount] = {
+    CachedPropertyName("_TerrainTreeLightColors0"), CachedPropertyName("_TerrainTreeLightColors1"),
+    CachedPropertyName("_TerrainTreeLightColors2"), CachedPropertyName("_TerrainTreeLightColors3")};
 
 } // namespace
 
@@ -78,7 +87,14 @@ float ComputeTreeFade(const TreeDrawDistances& distances, float sortDistance)
 }
 
 TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition)
-    : m_LODGroups(std::make_unique<LODGroupManager>(kMemTerrain))
+    : m_BillboardProperties(std::make_unique<MaterialPropertyBlock>())
+    , m_BillboardValues(std::make_unique<ShaderPropertyValues>())
+    , m_LODGroups(std::make_unique<LODGroupManager>(kMemTerrain))
+    , m_RendererAllocator(8192, kMemTerrain)
+    , m_LegacyNodes(kMemTerrain)
+    , m_LegacyBounds(kMemTerrain)
+    , m_LODNodes(kMemTerrain)
+    , m_LODBounds(kMemTerrain)
 {
     const bool usable = std::any_of(database.m_Prototypes.begin(), database.m_Prototypes.end(),
                                     [](const TreeDatabase::Prototype& prototype)
@@ -93,19 +109,59 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     m_TerrainPosition = terrainPosition;
     m_Imposters = std::make_unique<ImposterRenderTexture>(database);
     m_RenderTextureMode = m_Imposters->IsSupported();
+    CreateBillboardMaterial();
     m_BinaryTree = BuildTreeBinaryTree(database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
+    InitializeTreeRenderers();
 }
 
-TreeRenderer::~TreeRenderer() = default;
+TreeRenderer::~TreeRenderer()
+{
+    CleanupTreeRenderers();
+    // The leaves' batch meshes go with the binary tree.
+    m_BinaryTree.reset();
+    for (Mesh* mesh : m_SingleBillboardMeshes)
+    {
+        DeleteObjectNow(mesh);
+    }
+    m_SingleBillboardMeshes.clear();
+    if (m_BillboardMaterial != nullptr)
+    {
+        DeleteObjectNow(m_BillboardMaterial);
+        m_BillboardMaterial = nullptr;
+    }
+}
+
+void TreeRenderer::CreateBillboardMaterial()
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShaderByName("Hidden/TerrainEngine/BillboardTree") : nullptr;
+    if (shader == nullptr)
+    {
+        ErrorString(kTreeShadersNotFound);
+        shader = mapper != nullptr ? mapper->FindShaderByName("Diffuse") : nullptr;
+    }
+    m_BillboardMaterial = Material::CreateWithShader(shader, kTreeMaterialHideFlags);
+    BindImposterTexture();
+}
+
+void TreeRenderer::BindImposterTexture()
+{
+    if (m_BillboardMaterial != nullptr && m_Imposters != nullptr &&
+        m_BillboardMaterial->HasProperty(g_MainTexName.Get()))
+    {
+        m_BillboardMaterial->SetTexture(g_MainTexName.Get(), m_Imposters->GetTexture());
+    }
+}
 
 void TreeRenderer::ReloadTrees()
 {
     if (m_Database != nullptr)
     {
-        m_BinaryTree = BuildTreeBinaryTree(*m_Database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
         m_Batches.clear();
+        m_BinaryTree = BuildTreeBinaryTree(*m_Database, m_TerrainPosition, m_TerrainSize, kTreesPerLeaf);
     }
     m_MeshTrees.clear();
+    m_RebuildRenderers = true;
 }
 
 void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, int32_t /*maxFullLODCount*/,
@@ -115,6 +171,17 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
     {
         return;
     }
+    if (m_RebuildRenderers)
+    {
+        CleanupTreeRenderers();
+        InitializeTreeRenderers();
+        m_RebuildRenderers = false;
+    }
+    else
+    {
+        RefreshWindAssets();
+    }
+    UpdateFrameSettings(layer);
     m_Layer = layer;
 
     Plane frustum[kPlaneFrustumCount];
@@ -130,6 +197,7 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
     {
         m_Imposters = std::make_unique<ImposterRenderTexture>(*m_Database);
         m_RenderTextureMode = m_Imposters->IsSupported();
+        BindImposterTexture();
     }
     const TreeDrawDistances distances =
         ResolveTreeDrawDistances(m_RenderTextureMode, treeDistance, billboardDistance, crossFadeLength);
@@ -158,11 +226,11 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
     CullTreeNode(m_BinaryTree.get(), parameters, lists);
     m_MeshTrees.swap(lists.meshTrees);
     m_SingleBillboards.swap(lists.singleBillboards);
-    for (TreeBinaryTreeNode* leaf : lists.batches)
-    {
-        leaf->batchState = TreeBinaryTreeNode::kBatchUsed;
-    }
     m_Batches = std::move(lists.batches);
+    for (TreeBinaryTreeNode* leaf : m_Batches)
+    {
+        PrepareBatchMesh(*leaf);
+    }
 
     // A leaf not drawn this frame loses its batch; its order is rebuilt when it comes back.
     for (TreeBinaryTreeNode* leaf : previousBatches)
@@ -172,6 +240,7 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
             leaf->batchState = TreeBinaryTreeNode::kNoBatch;
             leaf->indexOrder = -1;
             leaf->drawOrder.clear();
+            leaf->DestroyBatchMeshes();
         }
     }
 
@@ -181,11 +250,22 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
         m_SingleBillboards.clear();
     }
     PublishLights(lights);
+    if (m_RenderTextureMode && m_Imposters->UpdateImposters(camera))
+    {
+        BindImposterTexture();
+    }
+    SetBillboardCameraProperties(camera, parameters.treeDistanceSquared);
+    DrawBatches(camera);
+    if (m_RenderTextureMode && !m_SingleBillboards.empty())
+    {
+        DrawSingleBillboards(camera);
+    }
 
     const float fadeEndSquared = parameters.fadeEndSquared;
     const auto& instances = m_Database->m_Instances;
-    std::erase_if(m_MeshTrees, [&instances, fadeEndSquared](int64_t index)
-                  { return !(instances[size_t(index)].sortDistance < fadeEndSquared); });
+    std::erase_if(
+        m_MeshTrees, [this, &instances, fadeEndSquared](int64_t index)
+        { return GetFirstNode(size_t(index)) < 0 || !(instances[size_t(index)].sortDistance < fadeEndSquared); });
 
     Vector3f forward(0.0f, 0.0f, 1.0f);
     if (Vorla::GameObject* object = camera.GetGameObjectPtr())
@@ -217,6 +297,12 @@ void TreeRenderer::Render(Camera& camera, std::span<ListedLight* const> lights, 
         draw.shadows = draw.fade >= 1.0f;
         draw.properties =
             ComputeMeshTreeProperties(*prototype, tree, world, draw.fade, wind, time, forward, verticalFactor);
+        SceneNode& node = m_LegacyNodes[size_t(GetFirstNode(size_t(m_MeshTrees[k])))];
+        auto* renderer = static_cast<LegacyTreeInstanceRenderer*>(node.renderer);
+        renderer->SetProperties(draw.properties);
+        renderer->SetCastShadows(draw.shadows ? 1 : 0);
+        renderer->SetReceiveShadows(draw.shadows);
+        node.layer = renderer->GetLayer();
     }
 }
 
@@ -227,7 +313,6 @@ void TreeRenderer::PublishLights(std::span<ListedLight* const> lights)
     {
         return;
     }
-    const TreeLightNames& names = GetTreeLightNames();
     const size_t count = std::min<size_t>(kTreeLightCount, lights.size());
     for (size_t i = 0; i < kTreeLightCount; ++i)
     {
@@ -235,33 +320,13 @@ void TreeRenderer::PublishLights(std::span<ListedLight* const> lights)
         {
             const ActiveLight& light = lights[i]->light;
             const Vector3f d = light.localToWorldNoScale.GetAxis(2);
-            sheet->SetVector(names.directions[i], Vector4f(-d.x, -d.y, -d.z, 0.0f));
+            sheet->SetVector(g_TreeLightDirections[i].Get(), Vector4f(-d.x, -d.y, -d.z, 0.0f));
             const ColorRGBAf& c = light.finalColor;
-            sheet->SetVector(names.colors[i], Vector4f(c.r, c.g, c.b, c.a));
+            sheet->SetVector(g_TreeLightColors[i].Get(), Vector4f(c.r, c.g, c.b, c.a));
         }
         else
         {
-            sheet->SetVector(names.colors[i], Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-        }
-    }
-}
-
-void TreeRenderer::SetLightProbeRange(int32_t offset, int32_t size)
-{
-    m_ProbeOffset = offset;
-    m_ProbeSize = size;
-}
-
-void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& /*nodes*/, dynamic_array<AABB>& /*bounds*/) {}
-
-void PrepareVisibleTreeRenderers(std::span<const int32_t> visibleNodeIndices, std::span<const SceneNode> /*nodes*/,
-                                 std::span<uint8_t> done)
-{
-    for (int32_t index : visibleNodeIndices)
-    {
-        if (index >= 0 && size_t(index) < done.size())
-        {
-            done[size_t(index)] = 1;
+            sheet->SetVector(g_TreeLightColors[i].Get(), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
         }
     }
 }

@@ -2,9 +2,12 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Renderers/SceneNode.h"
+#include "Runtime/Terrain/Trees/ForwardLinearAllocator.h"
 #include "Runtime/Terrain/Trees/MeshTreeProperties.h"
+#include "Runtime/Terrain/Wind/SpeedTreeWindManager.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,9 +16,15 @@
 
 class Camera;
 class ImposterRenderTexture;
+class LegacyTreeInstanceRenderer;
 class LODGroupManager;
+class Material;
+class MaterialPropertyBlock;
+class Mesh;
+class SpeedTreeWindAsset;
 class TreeDatabase;
 struct ListedLight;
+struct ShaderPropertyValues;
 struct TreeBinaryTreeNode;
 
 // The distances of one frame after the imposter mode's rules: with render textures the billboard
@@ -93,14 +102,139 @@ public:
 
     const TreeDrawDistances& GetLastDistances() const { return m_LastDistances; }
 
+    // A leaf drawn as a batch this frame: its meshes are made on its first such frame (without
+    // indices) and take the leaf's draw order whenever that changed.
+    void PrepareBatchMesh(TreeBinaryTreeNode& leaf);
+
+    // Four vertices a tree of `trees` (at most kMaxTreesPerBillboardMesh) in list order, the bounds
+    // of their upright boxes and, when asked, six indices a tree in list order.
+    void GenerateBillboardMesh(Mesh& mesh, std::span<const int64_t> trees, bool withIndices);
+
+    // The imposter camera's axes and pitch factors, the rendering camera's position and the squared
+    // tree distance, shared by every billboard draw; left as they were without render textures.
+    void SetBillboardCameraProperties(const Camera& camera, float treeDistanceSquared);
+
+    // Queues one camera-only draw of the mesh at the identity with the billboard properties.
+    void DrawBillboardMesh(Mesh& mesh, Material* material, int32_t layer, Camera& camera);
+
+    Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
+
+    const MaterialPropertyBlock& GetBillboardProperties() const { return *m_BillboardProperties; }
+
+    // The meshes the last render drew the single billboards with.
+    const std::vector<Mesh*>& GetSingleBillboardMeshes() const { return m_SingleBillboardMeshes; }
+
+    const ImposterRenderTexture* GetImposters() const { return m_Imposters.get(); }
+
+    // The layer of the last render (-1 before the first), which the tree instance renderers report.
+    int32_t GetLayer() const { return m_Layer; }
+
+    // Makes the permanent tree instance renderers and their culling nodes; nothing when inert.
+    void InitializeTreeRenderers();
+    // Destroys them and rewinds their allocator.
+    void CleanupTreeRenderers();
+
+    // The index of the instance's first culling node; -1 without one.
+    int32_t GetFirstNode(size_t instance) const { return instance < m_FirstNode.size() ? m_FirstNode[instance] : -1; }
+
+    const dynamic_array<SceneNode>& GetLegacyNodes() const { return m_LegacyNodes; }
+
+    const dynamic_array<SceneNode>& GetLODNodes() const { return m_LODNodes; }
+
+    const TreeDatabase* GetDatabase() const { return m_Database; }
+
+    // One mesh renderer of an LOD prefab: its Transform's matrix relative to its parent and bit j
+    // set for every LOD j that lists it.
+    struct LODRendererInfo
+    {
+        int32_t renderer = 0;
+        Matrix4x4f localMatrix;
+        uint32_t mask = 0;
+    };
+
+    // What the set-up needs of an LOD prototype; empty for other kinds.
+    struct PrototypeLODInfo
+    {
+        std::vector<LODRendererInfo> renderers; // ascending by renderer id
+        int32_t windAssetID = 0;
+        SpeedTreeWindAsset* windAsset = nullptr; // re-resolved every frame
+        Vector3f lodGroupScale{1.0f, 1.0f, 1.0f};
+    };
+
+    // The wind of one LOD-tree instance, updated at most once between two collections.
+    struct WindRecord
+    {
+        enum : uint16_t
+        {
+            kUpdated = 1,
+            kWindPresent = 2,
+        };
+
+        uint16_t flags = 0;
+        uint16_t prototype = 0;
+        AABB bounds;
+        SpeedTreeWindAsset* windAsset = nullptr;
+        TreeWindClocks windState;
+        std::unique_ptr<MaterialPropertyBlock> meshProperties;      // null when the tree has no mesh LOD
+        std::unique_ptr<MaterialPropertyBlock> billboardProperties; // null without a usable billboard
+        std::unique_ptr<ShaderPropertyValues> meshValues;
+        std::unique_ptr<ShaderPropertyValues> billboardValues;
+    };
+
+    // One registered billboard asset and the culling nodes of the billboard renderers that use it.
+    struct BillboardAssetNode
+    {
+        int32_t assetID = 0;
+        int32_t material = 0;
+        int32_t mesh = 0;
+        std::vector<int64_t> nodes;
+    };
+
+    // The wind block a tree instance renderer draws with this frame.
+    struct WindBlock
+    {
+        const ShaderPropertyValues* properties = nullptr;
+        float windValue = 0.0f;
+        bool windPresent = false;
+    };
+
+    // No block for a negative index or a record without wind asset; the record's wind is updated on
+    // the first request after a collection.
+    WindBlock GetWindPropertyBlock(int32_t index, bool billboard);
+
+    const std::vector<PrototypeLODInfo>& GetPrototypeLODInfo() const { return m_PrototypeLODInfo; }
+
+    const std::vector<WindRecord>& GetWindRecords() const { return m_WindRecords; }
+
+    const std::vector<BillboardAssetNode>& GetBillboardAssets() const { return m_BillboardAssets; }
+
+    void BuildPrototypeLODInfo();
+    // The wind assets of the prototypes resolved again; the records follow when any changed.
+    void RefreshWindAssets();
+    // The global LOD settings, the layer into the LOD nodes, and the batch manager's billboard
+    // material and mesh into the billboard renderers.
+    void UpdateFrameSettings(int32_t layer);
+
 private:
     void PublishLights(std::span<ListedLight* const> lights);
+    void CreateBillboardMaterial();
+    void BindImposterTexture();
+    void DrawSingleBillboards(Camera& camera);
+    void DrawBatches(Camera& camera);
+    void CreateLegacyTree(size_t instance);
+    void CreateLODTree(size_t instance);
+    void ApplyProbeUse(SceneNode& node);
 
     TreeDatabase* m_Database = nullptr;
+    Material* m_BillboardMaterial = nullptr;
+    std::unique_ptr<MaterialPropertyBlock> m_BillboardProperties;
+    // The billboard properties as the one-frame renderers read them, until the next frame's.
+    std::unique_ptr<ShaderPropertyValues> m_BillboardValues;
     Vector3f m_TerrainSize;
     int32_t m_Layer = -1;
     Vector3f m_TerrainPosition;
     std::unique_ptr<TreeBinaryTreeNode> m_BinaryTree;
+    std::vector<Mesh*> m_SingleBillboardMeshes;
     std::vector<int64_t> m_MeshTrees;
     std::vector<int64_t> m_SingleBillboards;
     std::vector<TreeBinaryTreeNode*> m_Batches;
@@ -110,6 +244,16 @@ private:
     int32_t m_ProbeOffset = -1;
     int32_t m_ProbeSize = 0;
     std::unique_ptr<LODGroupManager> m_LODGroups;
+    ForwardLinearAllocator m_RendererAllocator;
+    bool m_RebuildRenderers = false;
+    std::vector<int32_t> m_FirstNode;
+    dynamic_array<SceneNode> m_LegacyNodes;
+    dynamic_array<AABB> m_LegacyBounds;
+    std::vector<PrototypeLODInfo> m_PrototypeLODInfo;
+    std::vector<WindRecord> m_WindRecords;
+    dynamic_array<SceneNode> m_LODNodes;
+    dynamic_array<AABB> m_LODBounds;
+    std::vector<BillboardAssetNode> m_BillboardAssets;
     TreeDrawDistances m_LastDistances;
 };
 

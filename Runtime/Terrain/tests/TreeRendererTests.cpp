@@ -1,6 +1,6 @@
 // The tree renderer's frame on the recording device from a level camera on a 1000 x 100 x 1000
-// terrain: which trees become meshes and billboards, the cross-fade of mesh trees and the tree
-// lights it publishes.
+// terrain: which trees become meshes and billboards, the cross-fade of mesh trees, the tree lights
+// it publishes, its billboard material and the billboard meshes it draws.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
@@ -10,14 +10,25 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
+#include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TreeDatabase.h"
+#include "Runtime/Terrain/Trees/TreeBillboardQuads.h"
 #include "Runtime/Terrain/Trees/TreeBinaryTree.h"
+#include "Runtime/Terrain/Trees/TreeInstanceRenderers.h"
 #include "Runtime/Terrain/Trees/TreeRenderer.h"
+#include "Runtime/Terrain/tests/DetailTestReports.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Time/SteppedClock.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -27,6 +38,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace
@@ -44,6 +56,9 @@ protected:
         }
         m_Clock.Install(*GetTimeManager());
         m_HadRenderTextures = GetGraphicsCaps().hasRenderToTexture;
+        m_PreviousMapper = GetManagerBySlot(kScriptMapperSlot);
+        m_Mapper = NewMapper(true);
+        SetManagerBySlot(kScriptMapperSlot, m_Mapper);
         GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 640.0f, 480.0f));
         m_CameraObject = &CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
         m_Camera = dynamic_cast<Camera*>(m_CameraObject->FindComponentOfExactClass(Camera::kClassID));
@@ -58,6 +73,12 @@ protected:
         m_Trees.m_Prototypes.resize(1);
         m_Trees.m_Prototypes[0].kind = TreeDatabase::Prototype::kMeshTree;
         m_Trees.m_Prototypes[0].bounds = AABB(Vector3f(0.0f, 2.0f, 0.0f), Vector3f(1.0f, 2.0f, 1.0f));
+        // Mesh trees are drawn through renderers over the prototype's mesh.
+        auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+        mesh->Reset();
+        mesh->AfterLoad(kAfterLoadCreatedFromCode);
+        m_Objects.push_back(mesh);
+        m_Trees.m_Prototypes[0].mesh = mesh->GetInstanceID();
         // The renderer's terrain size is 1 without terrain data, so positions are world positions.
         for (float x : {20.0f, 49.0f, 52.5f, 54.9f, 56.0f, 300.0f, 4999.0f, 5001.0f})
         {
@@ -79,9 +100,55 @@ protected:
         caps.maxRenderBufferSize = 4096;
     }
 
+    // "Diffuse" and, when asked, the billboard shader.
+    ScriptMapper* NewMapper(bool billboardShader)
+    {
+        auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+        m_Objects.push_back(mapper);
+        const auto add = [&](const char* name, const std::string& text)
+        {
+            auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+            m_Objects.insert(m_Objects.begin(), shader);
+            EXPECT_EQ(CaptureReports([&] { shader->SetScript(EngineString(text.c_str())); }), "") << name;
+            mapper->AddShader(shader->GetInstanceID(), EngineString(name));
+        };
+        add("Diffuse",
+            "Shader \"Diffuse\" { Properties { _MainTex (\"b\", 2D) = \"white\" {} } SubShader { Pass { } } }");
+        if (billboardShader)
+        {
+            // The real text builds on Mesa; the recording device takes a stand-in with its property.
+            add("Hidden/TerrainEngine/BillboardTree", "Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { "
+                                                      "_MainTex (\"b\", 2D) = \"white\" {} } SubShader { Pass { } } }");
+        }
+        return mapper;
+    }
+
+    // `count` trees from x = `from` to `to` at z = 500.
+    void PlaceRow(size_t count, float from, float to)
+    {
+        m_Trees.m_Instances.clear();
+        for (size_t i = 0; i < count; ++i)
+        {
+            TreeInstance tree;
+            tree.position =
+                Vector3f(from + (to - from) * float(i) / float(std::max<size_t>(count - 1, 1)), 0.0f, 500.0f);
+            tree.widthScale = 1.0f;
+            tree.heightScale = 1.0f;
+            tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+            m_Trees.m_Instances.push_back(tree);
+        }
+    }
+
     void TearDown() override
     {
+        m_Camera->GetIntermediateRenderers().Clear(0);
         SetRenderTextures(m_HadRenderTextures);
+        SetManagerBySlot(kScriptMapperSlot, m_PreviousMapper);
+        for (Object* object : m_Objects)
+        {
+            DeleteObjectNow(object);
+        }
+        Shader::CleanupPrismark();
         DestroyGameObject(*m_CameraObject);
         GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
         m_Device.reset();
@@ -93,6 +160,9 @@ protected:
     Camera* m_Camera = nullptr;
     TreeDatabase m_Trees{nullptr};
     bool m_HadRenderTextures = false;
+    GameManager* m_PreviousMapper = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<Object*> m_Objects;
 };
 } // namespace
 
@@ -153,4 +223,194 @@ TEST_F(TreeRendererTest, PublishesZeroColoursForMissingLights)
     const Vector4f* colour = Prismark::PropertySheet::LookupVector(sheet, nullptr, colour3.index, nullptr);
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(*colour, Vector4f(0, 0, 0, 0));
+}
+
+TEST_F(TreeRendererTest, TheBillboardMaterialUsesTheBillboardShaderElseReportsOnceAndFallsBackToDiffuse)
+{
+    SetRenderTextures(true);
+    {
+        std::unique_ptr<TreeRenderer> renderer;
+        EXPECT_EQ(WithoutShaderNotes(
+                      CaptureReports([&] { renderer = std::make_unique<TreeRenderer>(m_Trees, Vector3f(0, 0, 0)); })),
+                  "");
+        Material* material = renderer->GetBillboardMaterial();
+        ASSERT_NE(material, nullptr);
+        EXPECT_STREQ(material->GetShader()->GetName(), "Hidden/TerrainEngine/BillboardTree");
+        EXPECT_EQ(material->GetHideFlags(), HideFlags(61));
+    }
+
+    SetManagerBySlot(kScriptMapperSlot, NewMapper(false));
+    std::unique_ptr<TreeRenderer> renderer;
+    const std::string log =
+        CaptureReports([&] { renderer = std::make_unique<TreeRenderer>(m_Trees, Vector3f(0, 0, 0)); });
+    const std::string message = "Unable to find shaders used for the terrain engine. Please include "
+                                "Nature/Terrain/Diffuse shader in Graphics settings.";
+    EXPECT_NE(log.find(message), std::string::npos) << log;
+    EXPECT_EQ(log.find(message), log.rfind(message)) << "reported once";
+    ASSERT_NE(renderer->GetBillboardMaterial(), nullptr);
+    EXPECT_STREQ(renderer->GetBillboardMaterial()->GetShader()->GetName(), "Diffuse");
+    EXPECT_EQ(CaptureReports([&] { renderer->Render(*m_Camera, {}, 0, 0, 5000.0f, 50.0f, 5.0f); }).find(message),
+              std::string::npos)
+        << "not again per frame";
+}
+
+TEST_F(TreeRendererTest, FarLeavesKeepTheirBatchMeshesAndOnlyReorderTheirIndices)
+{
+    SetRenderTextures(true);
+    // Two leaves of 300 from x = 100 to 400, all beyond the fade end of 55.
+    PlaceRow(600, 100.0f, 400.0f);
+    TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+    renderer.Render(*m_Camera, {}, 0, 0, 5000.0f, 50.0f, 5.0f);
+    ASSERT_EQ(renderer.GetBatches().size(), 2u);
+    TreeBinaryTreeNode* leaf = renderer.GetBatches()[1];
+    ASSERT_EQ(leaf->batchMeshes.size(), 1u);
+    Mesh* mesh = leaf->batchMeshes[0];
+    EXPECT_STREQ(mesh->GetName(), "tree billboard");
+    EXPECT_EQ(mesh->GetHideFlags(), HideFlags(61));
+    EXPECT_EQ(mesh->GetVertexCount(), 4u * 300u);
+    ASSERT_EQ(mesh->GetIndexCount(), 6u * 300u);
+    EXPECT_EQ(m_Camera->GetIntermediateRenderers().GetCount(), 2u) << "one draw a leaf";
+
+    // From the left (cell 3) the farthest tree, the last of the leaf, comes first.
+    const auto firstQuad = [&]
+    {
+        return mesh->GetIndexData()[0] / 4;
+    };
+    EXPECT_EQ(leaf->indexOrder, 3);
+    EXPECT_EQ(firstQuad(), 299);
+    const AABB bounds = mesh->GetLocalAABB();
+    EXPECT_GE(bounds.GetMin().x, 99.0f);
+    EXPECT_LE(bounds.GetMax().x, 401.0f);
+
+    // From the right the order turns; the mesh stays.
+    auto& transform = *static_cast<Transform*>(m_CameraObject->GetTransform());
+    transform.SetLocalPosition(Vector3f(600.0f, 10.0f, 500.0f));
+    transform.SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, -0.5f * std::numbers::pi_v<float>, 0.0f)));
+    m_Camera->GetIntermediateRenderers().Clear(0);
+    renderer.Render(*m_Camera, {}, 0, 0, 5000.0f, 50.0f, 5.0f);
+    ASSERT_EQ(renderer.GetBatches().size(), 2u);
+    ASSERT_EQ(leaf->batchMeshes.size(), 1u);
+    EXPECT_EQ(leaf->batchMeshes[0], mesh);
+    EXPECT_EQ(leaf->indexOrder, 5);
+    EXPECT_EQ(firstQuad(), 0);
+
+    // Turned away, nothing is drawn and the leaves lose their meshes.
+    transform.SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 0.5f * std::numbers::pi_v<float>, 0.0f)));
+    m_Camera->GetIntermediateRenderers().Clear(0);
+    renderer.Render(*m_Camera, {}, 0, 0, 5000.0f, 50.0f, 5.0f);
+    EXPECT_TRUE(renderer.GetBatches().empty());
+    EXPECT_TRUE(leaf->batchMeshes.empty());
+    EXPECT_EQ(leaf->batchState, TreeBinaryTreeNode::kNoBatch);
+    EXPECT_EQ(m_Camera->GetIntermediateRenderers().GetCount(), 0u);
+}
+
+TEST_F(TreeRendererTest, MoreTreesThanSixteenBitIndicesReachAreSplitOverMeshes)
+{
+    SetRenderTextures(true);
+
+    struct Case
+    {
+        const char* what;
+        float x;
+        float fadeLength;
+        bool batch;
+    };
+
+    // 20,000 trees at one spot never split: a far leaf, or, when the leaf's box reaches into the
+    // fade end and its trees do not, one list of single billboards.
+    const Case cases[] = {{"batch leaf", 300.0f, 5.0f, true}, {"single billboards", 55.5f, 5.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlaceRow(20000, c.x, c.x);
+        TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+        m_Camera->GetIntermediateRenderers().Clear(0);
+        renderer.Render(*m_Camera, {}, 0, 0, 5000.0f, 50.0f, c.fadeLength);
+        std::vector<Mesh*> meshes =
+            c.batch ? renderer.GetBatches().at(0)->batchMeshes : renderer.GetSingleBillboardMeshes();
+        EXPECT_EQ(renderer.GetSingleBillboards().size(), c.batch ? 0u : 20000u);
+        ASSERT_EQ(meshes.size(), 2u);
+        uint32_t vertices = 0;
+        for (Mesh* mesh : meshes)
+        {
+            ASSERT_LE(mesh->GetVertexCount(), 65536u);
+            const uint16_t* indices = mesh->GetIndexData();
+            ASSERT_NE(indices, nullptr);
+            const uint16_t highest = *std::max_element(indices, indices + mesh->GetIndexCount());
+            EXPECT_EQ(uint32_t(highest) + 1, mesh->GetVertexCount());
+            vertices += mesh->GetVertexCount();
+        }
+        EXPECT_EQ(vertices, 4u * 20000u);
+        EXPECT_EQ(m_Camera->GetIntermediateRenderers().GetCount(), 2u);
+    }
+}
+
+TEST_F(TreeRendererTest, BillboardCameraPropertiesCarryTheCameraAndTheTreeDistance)
+{
+    SetRenderTextures(true);
+    PlaceRow(4, 100.0f, 400.0f);
+    TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+    renderer.Render(*m_Camera, {}, 0, 0, 1000.0f, 50.0f, 5.0f);
+    const MaterialPropertyBlock& block = renderer.GetBillboardProperties();
+    const Vector4f* distances = block.FindVector(FastPropertyName("_TreeBillboardDistances"));
+    const Vector4f* position = block.FindVector(FastPropertyName("_TreeBillboardCameraPos"));
+    const Vector4f* up = block.FindVector(FastPropertyName("_TreeBillboardCameraUp"));
+    ASSERT_NE(distances, nullptr);
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(up, nullptr);
+    EXPECT_FLOAT_EQ(distances->x, 1000.0f * 1000.0f);
+    EXPECT_NEAR(position->x, 0.0f, 1e-4f);
+    EXPECT_NEAR(position->y, 10.0f, 1e-4f);
+    EXPECT_NEAR(position->z, 500.0f, 1e-4f);
+    EXPECT_NEAR(position->w, 0.0f, 1e-4f) << "a level view";
+    EXPECT_NEAR(up->y, 1.0f, 1e-4f);
+    EXPECT_NEAR(up->w, 0.1f, 1e-4f) << "the steep-view factor";
+}
+
+TEST_F(TreeRendererTest, MeshTreesAreHandedToCullingThroughTheirPermanentRenderers)
+{
+    SetRenderTextures(true);
+    m_Trees.m_Instances[1].widthScale = 0.0f;
+    TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+    ASSERT_EQ(renderer.GetLegacyNodes().size(), m_Trees.m_Instances.size()) << "one a mesh tree";
+    renderer.Render(*m_Camera, {}, 0, 7, 5000.0f, 50.0f, 5.0f);
+    dynamic_array<SceneNode> nodes(kMemTerrain);
+    dynamic_array<AABB> bounds(kMemTerrain);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    ASSERT_EQ(nodes.size(), 4u);
+    ASSERT_EQ(bounds.size(), 4u);
+    EXPECT_EQ(nodes[1].removalPending, 1u) << "a tree of zero width is skipped";
+    for (size_t k = 0; k < nodes.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        auto* tree = dynamic_cast<LegacyTreeInstanceRenderer*>(nodes[k].renderer);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->GetInstance(), int32_t(k));
+        EXPECT_EQ(nodes[k].layer, 7);
+        EXPECT_EQ(tree->GetLayerMask(), 1u << 7);
+        EXPECT_NEAR(bounds[k].m_Center.x, m_Trees.m_Instances[k].position.x, 1e-4f);
+        const float* squash = tree->GetProperties().FindFloat(FastPropertyName("_SquashAmount"));
+        ASSERT_NE(squash, nullptr);
+        EXPECT_FLOAT_EQ(*squash, renderer.GetMeshTreeDraws()[k].properties.squashAmount);
+        EXPECT_EQ(tree->GetCastShadows() != 0, renderer.GetMeshTreeDraws()[k].shadows);
+    }
+    // An empty copy slot answers material 0.
+    m_Trees.m_Prototypes[0].materialCopies.resize(2);
+    auto* first = static_cast<LegacyTreeInstanceRenderer*>(nodes[0].renderer);
+    EXPECT_EQ(first->GetMaterialCount(), 2);
+    EXPECT_EQ(first->GetMaterial(1), 0);
+
+    // Reloading with fewer trees rebuilds the renderers before the next frame.
+    m_Trees.m_Instances.resize_uninitialized(3);
+    renderer.ReloadTrees();
+    renderer.Render(*m_Camera, {}, 0, 7, 5000.0f, 50.0f, 5.0f);
+    EXPECT_EQ(renderer.GetLegacyNodes().size(), 3u);
+    EXPECT_EQ(renderer.GetMeshTrees(), (std::vector<int64_t>{0, 1, 2}));
+
+    // Without its mesh a tree still becomes a billboard but never a mesh.
+    m_Trees.m_Prototypes[0].mesh = 0;
+    renderer.ReloadTrees();
+    renderer.Render(*m_Camera, {}, 0, 7, 5000.0f, 50.0f, 5.0f);
+    EXPECT_TRUE(renderer.GetMeshTrees().empty());
+    EXPECT_EQ(renderer.GetFirstNode(0), -1);
 }

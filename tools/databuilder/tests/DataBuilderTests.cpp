@@ -164,9 +164,9 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds thirty-nine entries, the built-in shaders by the names in their texts.
+                // the record holds forty entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 39);
+                EXPECT_EQ(stored[0], 40);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
@@ -211,7 +211,8 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                                                            "Hidden/TerrainEngine/Details/Vertexlit",
                                                            "Nature/Soft Occlusion Bark",
                                                            "Nature/Soft Occlusion Leaves",
-                                                           "Hidden/TerrainEngine/TreeImposter"}));
+                                                           "Hidden/TerrainEngine/TreeImposter",
+                                                           "Hidden/TerrainEngine/BillboardTree"}));
                 continue;
             }
             if (classID == GraphicsSettings::kClassID)
@@ -280,8 +281,8 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     // three GUI and two canvas shaders, the sprite material, the built-in font with its texture and material, the GUI
     // skin and its 26 textures, the three cube shaders of the reflection probes and the probe display shader, the
     // spot lights' soft cookie, the GI debug view's three shaders, the eight terrain shaders, the three detail shaders
-    // and the three tree shaders.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 27 + 1 + 26 + 4 + 1 + 3 + 8 + 3 + 3);
+    // and the four tree shaders.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 27 + 1 + 26 + 4 + 1 + 3 + 8 + 3 + 4);
     EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
