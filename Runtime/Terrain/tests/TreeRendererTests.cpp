@@ -2,6 +2,7 @@
 // terrain: which trees become meshes and billboards, the cross-fade of mesh trees, the tree lights
 // it publishes, its billboard material and the billboard meshes it draws.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
