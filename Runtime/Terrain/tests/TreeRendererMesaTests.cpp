@@ -1,8 +1,9 @@
 // The tree renderer on the OpenGL ES 3 device over Mesa's headless context: the billboard tree
-// shader builds, and from a level camera a mesh tree at 20 m shows its bark and leaves colours while
-// a tree at 200 m is drawn as a billboard cut from the imposter picture, inside its quad's projected
-// bounds. The mesh trees reach the camera's culling through a test terrain manager. Set
-// VORLA_TERRAIN_PATCH_CAPTURE to a folder to keep the frame as a PPM image.
+// shader builds; from a level camera a mesh tree at 20 m shows its bark and leaves colours while a
+// tree at 200 m is drawn as a billboard cut from the imposter picture, inside its quad's projected
+// bounds; and the terrain sample's 180 trees seen from the sample camera show where they project.
+// The mesh trees reach the camera's culling through a test terrain manager. Set
+// VORLA_TERRAIN_PATCH_CAPTURE to a folder to keep the frames as PPM images.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -27,11 +28,14 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
+#include "Runtime/Terrain/Trees/TreeBinaryTree.h"
 #include "Runtime/Terrain/Trees/TreeRenderer.h"
 #include "Runtime/Terrain/tests/DetailTestReports.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Transform/Transform.h"
+#include "tools/databuilder/TerrainSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +214,51 @@ protected:
         return mesh;
     }
 
+    // A mesh tree of the two-part mesh, bark brown and leaves green, drawn and pictured unlit.
+    TreeDatabase::Prototype TreePrototype()
+    {
+        Mesh* mesh = TreeMesh();
+        TreeDatabase::Prototype prototype;
+        prototype.kind = TreeDatabase::Prototype::kMeshTree;
+        prototype.mesh = mesh->GetInstanceID();
+        for (const ColorRGBAf& colour : {kBark, kLeaves})
+        {
+            prototype.materialCopies.push_back(ColourMaterial(colour));
+            prototype.billboardMaterials.push_back(ColourMaterial(colour));
+        }
+        prototype.bounds = mesh->GetLocalAABB();
+        prototype.height = 5.0f;
+        prototype.top = 5.0f;
+        prototype.width = 3.0f;
+        prototype.aspect = prototype.width / prototype.height;
+        return prototype;
+    }
+
+    // One frame of the camera with the tree renderer's nodes in its culling.
+    void RenderFrame()
+    {
+        TreeTestTerrains terrains;
+        CullResults results;
+        terrains.renderer = m_Renderer.get();
+        terrains.camera = m_Camera;
+        SetITerrainManager(&terrains);
+        const std::string log = CaptureReports(
+            [&]
+            {
+                GetRenderManager().SetCurrentCameraID(m_Camera->GetInstanceID());
+                m_Camera->Cull(results, 0);
+                m_Device->BeginFrame();
+                m_Camera->Render(results, GetGlobalKeywordState(), kRenderFlagExplicit);
+                m_Device->EndFrame();
+            });
+        SetITerrainManager(nullptr);
+        EXPECT_EQ(WithoutShaderNotes(log), "");
+        EXPECT_EQ(results.terrainCount, m_Renderer->GetMeshTrees().size());
+    }
+
+    static inline const ColorRGBAf kBark{0.6f, 0.3f, 0.1f, 1.0f};
+    static inline const ColorRGBAf kLeaves{0.1f, 0.8f, 0.2f, 1.0f};
+
     std::vector<ColorRGBA32> ReadBack()
     {
         std::vector<ColorRGBA32> pixels(size_t(kTreeFrameSide) * size_t(kTreeFrameSide));
@@ -255,25 +304,8 @@ protected:
 TEST_F(TreeRendererMesaTest, AMeshTreeNearAndABillboardTreeFarShowWhereTheyProject)
 {
     EXPECT_EQ(LoadShaders(), "");
-    const ColorRGBAf bark(0.6f, 0.3f, 0.1f, 1.0f);
-    const ColorRGBAf leaves(0.1f, 0.8f, 0.2f, 1.0f);
-    Mesh* mesh = TreeMesh();
-
     m_Trees = std::make_unique<TreeDatabase>(nullptr);
-    TreeDatabase::Prototype prototype;
-    prototype.kind = TreeDatabase::Prototype::kMeshTree;
-    prototype.mesh = mesh->GetInstanceID();
-    for (const ColorRGBAf& colour : {bark, leaves})
-    {
-        prototype.materialCopies.push_back(ColourMaterial(colour));
-        prototype.billboardMaterials.push_back(ColourMaterial(colour));
-    }
-    prototype.bounds = mesh->GetLocalAABB();
-    prototype.height = 5.0f;
-    prototype.top = 5.0f;
-    prototype.width = 3.0f;
-    prototype.aspect = prototype.width / prototype.height;
-    m_Trees->m_Prototypes.push_back(std::move(prototype));
+    m_Trees->m_Prototypes.push_back(TreePrototype());
     // Without terrain data the terrain size is 1: positions are world positions.
     const auto place = [&](const Vector3f& position, float scale)
     {
@@ -296,25 +328,9 @@ TEST_F(TreeRendererMesaTest, AMeshTreeNearAndABillboardTreeFarShowWhereTheyProje
     transform->SetLocalPosition(Vector3f(0.0f, 2.5f, 0.0f));
     transform->SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 0.5f * std::numbers::pi_v<float>, 0.0f)));
 
-    TreeTestTerrains terrains;
-    CullResults results;
-    terrains.renderer = m_Renderer.get();
-    terrains.camera = m_Camera;
-    SetITerrainManager(&terrains);
-    const std::string log = CaptureReports(
-        [&]
-        {
-            GetRenderManager().SetCurrentCameraID(m_Camera->GetInstanceID());
-            m_Camera->Cull(results, 0);
-            m_Device->BeginFrame();
-            m_Camera->Render(results, GetGlobalKeywordState(), kRenderFlagExplicit);
-            m_Device->EndFrame();
-        });
-    SetITerrainManager(nullptr);
-    EXPECT_EQ(WithoutShaderNotes(log), "");
+    RenderFrame();
     EXPECT_EQ(m_Renderer->GetMeshTrees(), (std::vector<int64_t>{0}));
     EXPECT_EQ(m_Renderer->GetSingleBillboards(), (std::vector<int64_t>{1}));
-    EXPECT_EQ(results.terrainCount, 1u);
 
     const std::vector<ColorRGBA32> pixels = ReadBack();
     KeepTreeImage("trees", pixels);
@@ -345,4 +361,80 @@ TEST_F(TreeRendererMesaTest, AMeshTreeNearAndABillboardTreeFarShowWhereTheyProje
     EXPECT_GT(barkPixels, 3) << "the trunk shows";
     EXPECT_GT(leafPixels, 10) << "the crown shows";
     EXPECT_GT(farPixels, 3) << "the far tree shows as a billboard";
+}
+
+TEST_F(TreeRendererMesaTest, TheTerrainSampleTreesShowAsMeshesNearAndBillboardsFar)
+{
+    EXPECT_EQ(LoadShaders(), "");
+    TerrainData* data = MakeTerrainData(TerrainSampleRecipe());
+    ASSERT_NE(data, nullptr);
+    m_Objects.push_back(data);
+    TreeDatabase& trees = data->GetTreeDatabase();
+    ASSERT_EQ(trees.m_Instances.size(), size_t(TerrainSampleLayout::kNearTrees + TerrainSampleLayout::kFarTrees));
+    trees.m_Prototypes.clear();
+    trees.m_Prototypes.push_back(TreePrototype());
+    EXPECT_EQ(WithoutShaderNotes(
+                  CaptureReports([&] { m_Renderer = std::make_unique<TreeRenderer>(trees, Vector3f(0, 0, 0)); })),
+              "");
+
+    auto* transform = static_cast<Transform*>(m_CameraObject->GetTransform());
+    transform->SetLocalPosition(TerrainSampleLayout::kCameraPosition);
+    transform->SetLocalRotation(EulerToQuaternion(
+        Vector3f(TerrainSampleLayout::kCameraPitch * std::numbers::pi_v<float> / 180.0f, 0.0f, 0.0f)));
+    RenderFrame();
+    EXPECT_FALSE(m_Renderer->GetMeshTrees().empty());
+    const size_t billboards = m_Renderer->GetSingleBillboards().size();
+    size_t batched = 0;
+    for (const TreeBinaryTreeNode* leaf : m_Renderer->GetBatches())
+    {
+        batched += leaf->trees.size();
+    }
+    EXPECT_GT(billboards + batched, 0u);
+
+    const std::vector<ColorRGBA32> pixels = ReadBack();
+    KeepTreeImage("sample-trees", pixels);
+    const Vector3f size = data->GetHeightmap().GetSize();
+    std::vector<Rectf> nearRects;
+    std::vector<Rectf> farRects;
+    for (const TreeInstance& tree : trees.m_Instances)
+    {
+        const Vector3f root(tree.position.x * size.x, tree.position.y * size.y, tree.position.z * size.z);
+        // Behind the camera a tree's corners project mirrored; it cannot show anyway.
+        if (root.z < TerrainSampleLayout::kCameraPosition.z + 2.0f)
+        {
+            continue;
+        }
+        const float half = 1.5f * tree.widthScale;
+        const Rectf rect = ScreenBounds(root - Vector3f(half, 0.5f, half),
+                                        root + Vector3f(half, 5.0f * tree.heightScale + 0.5f, half));
+        const float dx = root.x - TerrainSampleLayout::kCameraPosition.x;
+        const float dz = root.z - TerrainSampleLayout::kCameraPosition.z;
+        (dx * dx + dz * dz < 55.0f * 55.0f ? nearRects : farRects).push_back(rect);
+    }
+    const auto within = [](const std::vector<Rectf>& rects, float x, float y)
+    {
+        return std::any_of(rects.begin(), rects.end(), [&](const Rectf& r) { return r.Contains(x, y); });
+    };
+    int meshPixels = 0;
+    int farPixels = 0;
+    for (int y = 0; y < kTreeFrameSide; ++y)
+    {
+        for (int x = 0; x < kTreeFrameSide; ++x)
+        {
+            const ColorRGBA32& p = pixels[size_t(y * kTreeFrameSide + x)];
+            if (Near(p, 51, 102, 153))
+            {
+                continue;
+            }
+            const float cx = float(x) + 0.5f;
+            const float cy = float(y) + 0.5f;
+            const bool inNear = within(nearRects, cx, cy);
+            const bool inFar = within(farRects, cx, cy);
+            EXPECT_TRUE(inNear || inFar) << x << ", " << y;
+            meshPixels += inNear && (Near(p, 153, 77, 26) || Near(p, 26, 204, 51)) ? 1 : 0;
+            farPixels += inFar && !inNear ? 1 : 0;
+        }
+    }
+    EXPECT_GT(meshPixels, 40) << "the near trees show as meshes";
+    EXPECT_GT(farPixels, 5) << "the far trees show as billboards";
 }
