@@ -2,8 +2,9 @@
 // still high above the hills, and frame 300, with them at rest in their hollows. Each texel's ray
 // from the sample's camera is marched over the recipe's heights: a ray that meets the ground
 // inside the terrain's square never shows the camera's background, and one that passes well above
-// the terrain, the trees and the spheres always does. In frame 300 each sphere covers the texel of
-// its rest point over its hollow, where frame 2 showed ground. The captures come from the player
+// the terrain, the trees and the spheres always does; near trees in view show their lit leaves at
+// their crowns and far ones a texel of their billboards. In frame 300 each sphere covers the texel
+// of its rest point over its hollow, where frame 2 showed ground. The captures come from the player
 // session that runs before this (VORLA_TERRAIN_PLAYER_FOLDER); without it the tests are skipped.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -35,8 +36,6 @@ constexpr float kDropHeight = 12.0f;
 constexpr float kTreeTop = 5.0f;
 constexpr float kCrownCentre = 3.0f;
 constexpr float kCrownRadius = 1.5f;
-// The trees draw once the tree renderer draws meshes and billboards; until then their check waits.
-constexpr bool kTreesAreDrawn = false;
 
 struct Rgb
 {
@@ -175,7 +174,9 @@ public:
     float MarchGround(const Vector3f& origin, const Vector3f& direction, float& clearance) const
     {
         clearance = 1e9f;
-        for (float t = 0.0f; t < 400.0f; t += 0.05f)
+        // The hills rise at most 0.4 m a metre, so half the height above them is a safe step.
+        float t = 0.0f;
+        while (t < 400.0f)
         {
             const Vector3f p = origin + direction * t;
             if (!Inside(p, 0.0f))
@@ -184,6 +185,7 @@ public:
                 {
                     return -1.0f;
                 }
+                t += 0.25f;
                 continue;
             }
             const float above = p.y - Ground(p.x, p.z);
@@ -192,6 +194,7 @@ public:
                 return t;
             }
             clearance = std::min(clearance, above);
+            t += std::max(0.02f, 0.5f * above);
         }
         return -1.0f;
     }
@@ -202,6 +205,13 @@ public:
         for (const Tree& tree : m_Trees)
         {
             const float reach = kCrownRadius * tree.width + margin;
+            const Vector3f middle = tree.base + Vector3f(0.0f, 0.5f * kTreeTop * tree.height, 0.0f);
+            const Vector3f offset = middle - origin;
+            if (Magnitude(offset - direction * std::max(0.0f, Dot(offset, direction))) >
+                reach + 0.5f * kTreeTop * tree.height)
+            {
+                continue;
+            }
             if (SegmentDistance(origin, direction, tree.base, tree.base + Vector3f(0, kTreeTop * tree.height, 0)) <
                 reach)
             {
@@ -248,27 +258,50 @@ enum class Texel
     kUnsure,
 };
 
-// The texel's ray and four rays near its corners must agree; a texel on a silhouette is unsure.
-Texel Classify(const Scene& scene, const View& view, int x, int y)
+// What one ray through (x, y), in texels from the bottom left, meets.
+Texel RayKind(const Scene& scene, const View& view, float x, float y)
 {
-    const float offsets[5][2] = {{0.5f, 0.5f}, {0.05f, 0.05f}, {0.95f, 0.05f}, {0.05f, 0.95f}, {0.95f, 0.95f}};
-    int ground = 0;
-    int open = 0;
-    for (const auto& offset : offsets)
+    const Vector3f direction = view.Direction(x, y);
+    float clearance = 0.0f;
+    const float t = scene.MarchGround(TerrainSampleLayout::kCameraPosition, direction, clearance);
+    if (t >= 0.0f)
     {
-        const Vector3f direction = view.Direction(float(x) + offset[0], float(y) + offset[1]);
-        float clearance = 0.0f;
-        const float t = scene.MarchGround(TerrainSampleLayout::kCameraPosition, direction, clearance);
-        if (t >= 0.0f)
+        return scene.Inside(TerrainSampleLayout::kCameraPosition + direction * t, 1.0f) ? Texel::kGround
+                                                                                        : Texel::kUnsure;
+    }
+    return clearance > 3.0f && !scene.NearObject(TerrainSampleLayout::kCameraPosition, direction, 1.0f)
+               ? Texel::kOpen
+               : Texel::kUnsure;
+}
+
+// The rays through every texel corner, (kFrameSize + 1) a row.
+std::vector<Texel> CornerKinds(const Scene& scene, const View& view)
+{
+    std::vector<Texel> corners;
+    for (int y = 0; y <= kFrameSize; ++y)
+    {
+        for (int x = 0; x <= kFrameSize; ++x)
         {
-            ground += scene.Inside(TerrainSampleLayout::kCameraPosition + direction * t, 1.0f) ? 1 : 0;
-        }
-        else if (clearance > 3.0f && !scene.NearObject(TerrainSampleLayout::kCameraPosition, direction, 1.0f))
-        {
-            ++open;
+            corners.push_back(RayKind(scene, view, float(x), float(y)));
         }
     }
-    return ground == 5 ? Texel::kGround : open == 5 ? Texel::kOpen : Texel::kUnsure;
+    return corners;
+}
+
+// The texel's centre ray and its four corners' rays must agree; a texel on a silhouette is unsure.
+Texel Classify(const Scene& scene, const View& view, const std::vector<Texel>& corners, int x, int y)
+{
+    const Texel centre = RayKind(scene, view, float(x) + 0.5f, float(y) + 0.5f);
+    const size_t row = kFrameSize + 1;
+    const size_t at = size_t(y) * row + size_t(x);
+    for (size_t corner : {at, at + 1, at + row, at + row + 1})
+    {
+        if (corners[corner] != centre)
+        {
+            return Texel::kUnsure;
+        }
+    }
+    return centre;
 }
 
 class TerrainSamplePlayer : public testing::Test
@@ -295,11 +328,12 @@ TEST_F(TerrainSamplePlayer, GroundInsideTheSquareHidesTheBackgroundAndOpenSkySho
 {
     int ground = 0;
     int open = 0;
+    const std::vector<Texel> corners = CornerKinds(m_Scene, m_View);
     for (int y = 0; y < kFrameSize; ++y)
     {
         for (int x = 0; x < kFrameSize; ++x)
         {
-            const Texel kind = Classify(m_Scene, m_View, x, y);
+            const Texel kind = Classify(m_Scene, m_View, corners, x, y);
             const int fromBackground = Difference(m_First.At(x, y), kBackground);
             if (kind == Texel::kGround)
             {
@@ -329,7 +363,13 @@ TEST_F(TerrainSamplePlayer, EachSphereRestsOverItsHollowWhereTheFirstFrameShowed
         const int tx = int(x);
         const int ty = int(y);
         ASSERT_TRUE(tx >= 0 && tx < kFrameSize && ty >= 0 && ty < kFrameSize);
-        EXPECT_EQ(Classify(m_Scene, m_View, tx, ty), Texel::kGround);
+        for (float dx : {0.0f, 1.0f})
+        {
+            for (float dy : {0.0f, 0.5f, 1.0f})
+            {
+                EXPECT_EQ(RayKind(m_Scene, m_View, float(tx) + dx, float(ty) + dy), Texel::kGround);
+            }
+        }
         EXPECT_GT(Difference(m_First.At(tx, ty), kBackground), 6);
         // The sphere's white under the white sun is grey, unlike the green of the grass in the hollow.
         const Rgb& sphere = m_Rested.At(tx, ty);
@@ -340,14 +380,10 @@ TEST_F(TerrainSamplePlayer, EachSphereRestsOverItsHollowWhereTheFirstFrameShowed
     }
 }
 
-// A near tree the hills leave in view shows its crown at the crown's centre, unlike the ground
-// beside it; a far tree has a texel of its own inside its billboard's quad.
+// A near tree the hills leave in view shows its lit leaves at the crown's centre; a far tree has a
+// texel of its own, unlike the ground beside it and the background, inside its billboard's quad.
 TEST_F(TerrainSamplePlayer, TreesInViewShowTheirCrownsAndBillboards)
 {
-    if (!kTreesAreDrawn)
-    {
-        GTEST_SKIP() << "the tree renderer draws no trees yet";
-    }
     const Vector3f camera = TerrainSampleLayout::kCameraPosition;
     int checked = 0;
     for (const Tree& tree : m_Scene.Trees())
@@ -378,8 +414,11 @@ TEST_F(TerrainSamplePlayer, TreesInViewShowTheirCrownsAndBillboards)
         if (near)
         {
             const Rgb& centre = m_First.At(int(x), int(y));
-            EXPECT_GT(Difference(centre, beside), 24) << "near tree at " << tree.base.x << ", " << tree.base.z;
-            EXPECT_GT(Difference(centre, kBackground), 6);
+            // The leaves are white under the white sun and the grey ambient: a lit, even grey.
+            const int low = std::min({centre.r, centre.g, centre.b});
+            EXPECT_TRUE(std::max({centre.r, centre.g, centre.b}) - low <= 4 && low >= 60)
+                << "near tree at " << tree.base.x << ", " << tree.base.z << ": " << centre.r << " " << centre.g << " "
+                << centre.b;
             continue;
         }
         // The quad spans the crown's width and the tree's height around the crown's centre.
