@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -142,6 +143,15 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     const IntermediateRendererList& cameraIntermediate = GetIntermediateRenderers();
     parameters.renderers[kCameraIntermediateRenderers] =
         CullingList{cameraIntermediate.GetBounds(), cameraIntermediate.GetNodes(), cameraIntermediate.GetCount()};
+    // The terrain module's tree nodes, emptied first so a camera without the module culls none.
+    results.terrainNodes.clear();
+    results.terrainBounds.clear();
+    results.terrainCount = 0;
+    if (ITerrainManager* terrains = GetITerrainManager())
+    {
+        terrains->CollectTreeCullingNodes(results.terrainNodes, results.terrainBounds);
+        results.terrainCount = std::min<uint64_t>(results.terrainNodes.size(), results.terrainBounds.size());
+    }
     parameters.renderers[kTerrainRenderers] =
         CullingList{results.terrainBounds.data(), results.terrainNodes.data(), results.terrainCount};
     // The output lists, sized to the groups, and a fresh occlusion query result.
@@ -264,31 +274,52 @@ void Camera::CalculateCullingParameters(CullingParameters& parameters)
 
 void Camera::PrepareLODCulling(CullResults& results, bool skipTerrain)
 {
-    // One record per manager id, the global manager's in slot 0; terrain brings no managers of its
-    // own yet, so the other slots stay empty whether or not terrain is skipped.
-    (void)skipTerrain;
-    LODGroupManager* const manager = GetLODGroupManager();
-    const size_t managerCount = manager != nullptr ? size_t(GetLODGroupManagerIdCount()) : 0;
+    // One record per manager id: the global manager's in slot 0, the terrains' tree managers at
+    // theirs unless terrain is skipped. Ids without a manager keep an empty record, and without the
+    // global manager there are no records, so no level of detail is culled.
+    LODGroupManager* const global = GetLODGroupManager();
+    const size_t managerCount = global != nullptr ? size_t(std::max(0, GetLODGroupManagerIdCount())) : 0;
+    std::vector<LODGroupManager*> managers(managerCount, nullptr);
+    if (managerCount > 0)
+    {
+        managers[0] = global;
+    }
+    if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && !skipTerrain && managerCount > 0)
+    {
+        terrains->CollectTreeLODGroupManagers(managers.data(), managerCount);
+    }
     results.lodMasks.resize(managerCount);
     results.lodFades.resize(managerCount);
     results.lodDataSets.resize_initialized(managerCount, LODDataSet{});
     results.sceneCullParameters.lodDataSets = results.lodDataSets.data();
-    if (manager == nullptr)
-    {
-        return;
-    }
     LODParameters lod;
     lod.isOrthographic = GetOrthographic();
     lod.cameraPosition = GetPosition();
     lod.fieldOfView = GetFieldOfView();
     lod.orthoSize = GetOrthographicSize();
-    const size_t count = manager->GetEntryCount();
-    dynamic_array<uint8_t>& masks = results.lodMasks[0];
-    dynamic_array<float>& fades = results.lodFades[0];
-    masks.resize_uninitialized(count);
-    fades.resize_uninitialized(count);
-    // The reserved entry's byte: renderers of groups registered while disabled show at every level.
-    masks[0] = 0xFF;
-    manager->CalculateLODMasks(lod, masks.data(), fades.data());
-    results.lodDataSets[0] = LODDataSet{masks.data(), fades.data(), uint32_t(count)};
+    for (size_t id = 0; id < managerCount; ++id)
+    {
+        const LODGroupManager* manager = managers[id];
+        if (manager == nullptr)
+        {
+            // Results are reused from one culling to the next: no record of an earlier one stays.
+            results.lodMasks[id].clear();
+            results.lodFades[id].clear();
+            results.lodDataSets[id] = LODDataSet{};
+            continue;
+        }
+        const size_t count = manager->GetEntryCount();
+        dynamic_array<uint8_t>& masks = results.lodMasks[id];
+        dynamic_array<float>& fades = results.lodFades[id];
+        masks.resize_uninitialized(count);
+        fades.resize_uninitialized(count);
+        // The reserved entry's byte: renderers of groups registered while disabled show at every
+        // level.
+        if (count > 0)
+        {
+            masks[0] = 0xFF;
+        }
+        manager->CalculateLODMasks(lod, masks.data(), fades.data());
+        results.lodDataSets[id] = LODDataSet{masks.data(), fades.data(), uint32_t(count)};
+    }
 }

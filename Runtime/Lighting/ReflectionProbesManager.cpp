@@ -582,7 +582,7 @@ void ReflectionProbesManager::FindProbesForRenderer(const AABB& rendererBounds, 
         else if (terrain != nullptr && terrains != nullptr)
         {
             AABB terrainBounds;
-            if (terrains->GetTerrainWorldBounds(*terrain, terrainBounds))
+            if (terrains->GetWorldBoundsForProbes(*terrain, terrainBounds))
             {
                 sample = terrainBounds;
             }

@@ -197,8 +197,8 @@ bool HeightMeshQuery::heightFromTerrains(const Vector3f& probe, float& height) c
         {
             const Object* terrainData = FindLoadedObject(record.terrainData.GetInstanceID());
             float sampled = 0.0f;
-            if (terrains->SampleTerrainHeight(terrainData, record.position, probe.x, probe.z, sampled) &&
-                sampled > best && sampled < probe.y)
+            if (terrains->SampleTerrainHeight(terrainData, record.position, probe, sampled) && sampled > best &&
+                sampled < probe.y)
             {
                 best = sampled;
             }

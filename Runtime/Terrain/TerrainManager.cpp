@@ -3,15 +3,20 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CullResults.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/ITerrainPhysics.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/HeightmapRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
@@ -79,6 +84,48 @@ void DrawHeightmap(Terrain& terrain, HeightmapRenderer& renderer, Camera& camera
                     int32_t(count), baseMap);
 }
 
+// The baked probe range of a terrain's trees: its set in the light probes, found through the
+// scene mapping's hash of the terrain; (-1, 0) without baked tree probes or a matching set.
+void FindTreeProbeRange(const Terrain& terrain, int32_t& offset, int32_t& size)
+{
+    offset = -1;
+    size = 0;
+    if (!terrain.m_BakeLightProbesForTrees || terrain.GetTerrainData() == nullptr)
+    {
+        return;
+    }
+    const LightmapSettings* settings = GetLightmapSettingsManager();
+    const LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+    if (probes == nullptr)
+    {
+        return;
+    }
+    const Hash128 hash = settings->GetEnlightenSceneMapping().GetInstanceHash(terrain.GetInstanceID());
+    const ProbeSetLookupEntry* entry = probes->FindProbeSet(hash);
+    if (entry != probes->GetProbeSetLookup().end())
+    {
+        offset = entry->second.m_Offset;
+        size = entry->second.m_Size;
+    }
+}
+
+// The terrain group of the culling it is handed: a camera's visible nodes, or a shadow light's
+// casters when the shadow pass runs the hooks again.
+void TreeCullingDone(const void* parametersValue, const void* resultsValue)
+{
+    // The installed manager's: the hook is one plain function whoever registered it.
+    auto* manager = dynamic_cast<TerrainManager*>(GetITerrainManager());
+    if (manager == nullptr || parametersValue == nullptr || resultsValue == nullptr)
+    {
+        return;
+    }
+    const auto& parameters = *static_cast<const SceneCullingParameters*>(parametersValue);
+    const auto& results = *static_cast<const CullResults*>(resultsValue);
+    const CullingList& nodes = parameters.renderers[kTerrainRenderers];
+    const IndexList& visible = results.sceneCullingOutput.visible[kTerrainRenderers];
+    manager->PrepareVisibleTrees(nodes.nodes, nodes.count, visible.indices, visible.size);
+}
+
 void CreateTerrainManager()
 {
     GetLevelLoaderHooks().offsetAddedTerrainLightmapIndices = &OffsetAddedTerrainLightmapIndices;
@@ -131,53 +178,27 @@ void OffsetAddedTerrainLightmapIndices(LoadedObjectQueue& loadedObjects, int off
     }
 }
 
-Vorla::GameObject* CreateTerrainGameObject(TerrainData* data)
+TerrainManager::TerrainManager()
 {
-    Vorla::GameObject& object = CreateGameObjectWithComponents("Terrain", "Transform", "Terrain", nullptr);
-    if (auto* terrain = dynamic_cast<Terrain*>(object.FindComponentOfExactClass(Terrain::kClassID)))
-    {
-        terrain->SetTerrainData(PPtr<TerrainData>(data != nullptr ? data->GetInstanceID() : 0));
-    }
-    if (ITerrainPhysics* physics = GetITerrainPhysics())
-    {
-        physics->AddTerrainCollider(object, data);
-    }
-    return &object;
+    GetGlobalCallbacks().cullingDone.Register(&TreeCullingDone);
 }
 
-void TerrainManager::GetCullingList(const AABB*& boxes, const SceneNode*& nodes, uint64_t& count) const
+TerrainManager::~TerrainManager()
 {
-    boxes = nullptr;
-    nodes = nullptr;
-    count = 0;
+    GetGlobalCallbacks().cullingDone.Unregister(&TreeCullingDone);
 }
 
-bool TerrainManager::GetTerrainWorldBounds(const Vorla::Component& component, AABB& bounds) const
+VorlaPhys::HeightField* TerrainManager::GetPhysicsHeightfield(Heightmap& heightmap)
 {
-    const Terrain* terrain = dynamic_cast<const Terrain*>(&component);
-    if (terrain == nullptr)
-    {
-        return false;
-    }
-    bounds = terrain->GetWorldBounds();
-    return true;
+    return heightmap.GetPhysicsHeightField();
 }
 
-Material* TerrainManager::GetTerrainMaterial(const Vorla::Component& component) const
+Vector3f TerrainManager::GetHeightmapSize(const Heightmap& heightmap) const
 {
-    const Terrain* terrain = dynamic_cast<const Terrain*>(&component);
-    return terrain != nullptr && terrain->splatMaterials != nullptr ? terrain->splatMaterials->GetBasemapMaterial()
-                                                                    : nullptr;
+    return heightmap.GetSize();
 }
 
-Mesh* TerrainManager::GetTerrainGIMesh(const Vorla::Component& component) const
-{
-    // The quad is made on first request, which changes the terrain but not what it shows.
-    Terrain* terrain = dynamic_cast<Terrain*>(const_cast<Vorla::Component*>(&component));
-    return terrain != nullptr ? terrain->GetGIQuadMesh() : nullptr;
-}
-
-bool TerrainManager::SampleTerrainHeight(const Object* object, const Vector3f& position, float x, float z,
+bool TerrainManager::SampleTerrainHeight(const Object* object, const Vector3f& position, const Vector3f& point,
                                          float& height) const
 {
     const TerrainData* data = dynamic_cast<const TerrainData*>(object);
@@ -193,8 +214,8 @@ bool TerrainManager::SampleTerrainHeight(const Object* object, const Vector3f& p
     {
         return false;
     }
-    const float u = (x - position.x) * (1.0f / size.x);
-    const float v = (z - position.z) * (1.0f / size.z);
+    const float u = (point.x - position.x) * (1.0f / size.x);
+    const float v = (point.z - position.z) * (1.0f / size.z);
     if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f))
     {
         return false;
@@ -302,8 +323,10 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
             const std::vector<ListedLight*> lights = lightManager != nullptr
                                                          ? lightManager->GetLights(kDirectionalLightType, layer)
                                                          : std::vector<ListedLight*>();
-            // Baked probe ranges for trees are not looked up yet: every terrain's trees take none.
-            record->treeRenderer->SetLightProbeRange(-1, 0);
+            int32_t probeOffset = -1;
+            int32_t probeSize = 0;
+            FindTreeProbeRange(*terrain, probeOffset, probeSize);
+            record->treeRenderer->SetLightProbeRange(probeOffset, probeSize);
             record->treeRenderer->Render(*camera, lights, terrain->m_TreeMaximumFullLODCount, layer,
                                          terrain->m_TreeDistance, terrain->m_TreeBillboardDistance,
                                          terrain->m_TreeCrossFadeLength);
@@ -357,4 +380,113 @@ void TerrainManager::RefreshTerrainDataUsers()
             terrain->AddToUpdateLists();
         }
     }
+}
+
+void TerrainManager::RestoreGpuResources()
+{
+    // The same renderers as the release; their buffers come back when next drawn.
+}
+
+Material* TerrainManager::GetBaseMapMaterial(const Vorla::Component& component) const
+{
+    const Terrain* terrain = dynamic_cast<const Terrain*>(&component);
+    return terrain != nullptr && terrain->splatMaterials != nullptr ? terrain->splatMaterials->GetBasemapMaterial()
+                                                                    : nullptr;
+}
+
+int32_t TerrainManager::GetMainTexturePropertyName() const
+{
+    // Interned on each call: the name table may be rebuilt between calls, and a kept id would then
+    // name another property.
+    return FastPropertyName("_MainTex").index;
+}
+
+bool TerrainManager::GetWorldBoundsForGI(const Vorla::Component& component, AABB& bounds) const
+{
+    const Terrain* terrain = dynamic_cast<const Terrain*>(&component);
+    if (terrain == nullptr)
+    {
+        return false;
+    }
+    bounds = terrain->GetWorldBounds();
+    return true;
+}
+
+bool TerrainManager::GetWorldBoundsForProbes(const Vorla::Component& component, AABB& bounds) const
+{
+    return GetWorldBoundsForGI(component, bounds);
+}
+
+Mesh* TerrainManager::GetGIQuadMesh(Vorla::Component& component) const
+{
+    Terrain* terrain = dynamic_cast<Terrain*>(&component);
+    return terrain != nullptr ? terrain->GetGIQuadMesh() : nullptr;
+}
+
+void TerrainManager::CollectTreeCullingNodes(SceneNodeArray& nodes, dynamic_array<AABB>& bounds)
+{
+    for (Terrain* terrain : activeTerrains)
+    {
+        if (!PassDrawsTrees(*terrain))
+        {
+            continue;
+        }
+        TerrainCameraRenderers* record = terrain->GetOrCreateCameraRenderers();
+        if (record != nullptr && record->treeRenderer != nullptr)
+        {
+            record->treeRenderer->CollectTreeRenderers(nodes, bounds);
+        }
+    }
+    treeNodeDone.resize_initialized(nodes.size(), 0);
+    std::fill(treeNodeDone.begin(), treeNodeDone.end(), uint8_t(0));
+    collectedNodes = nodes.data();
+}
+
+void TerrainManager::CollectTreeLODGroupManagers(LODGroupManager** table, size_t count)
+{
+    for (Terrain* terrain : activeTerrains)
+    {
+        if (!PassDrawsTrees(*terrain))
+        {
+            continue;
+        }
+        TerrainCameraRenderers* record = terrain->GetOrCreateCameraRenderers();
+        if (record == nullptr || record->treeRenderer == nullptr)
+        {
+            continue;
+        }
+        LODGroupManager& manager = record->treeRenderer->GetLODGroupManager();
+        const int32_t id = manager.GetManagerID();
+        if (id >= 0 && size_t(id) < count)
+        {
+            table[id] = &manager;
+        }
+    }
+}
+
+void TerrainManager::PrepareVisibleTrees(const SceneNode* nodes, uint64_t nodeCount, const int32_t* visible,
+                                         int32_t visibleCount)
+{
+    if (nodes == nullptr || nodes != collectedNodes || visible == nullptr || visibleCount <= 0)
+    {
+        return;
+    }
+    const size_t count = std::min<size_t>(size_t(nodeCount), treeNodeDone.size());
+    PrepareVisibleTreeRenderers(std::span<const int32_t>(visible, size_t(visibleCount)),
+                                std::span<const SceneNode>(nodes, count),
+                                std::span<uint8_t>(treeNodeDone.data(), count));
+}
+
+Vorla::GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
+{
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Terrain", "Transform", "Terrain", nullptr);
+    if (auto* terrain = dynamic_cast<Terrain*>(object.FindComponentOfExactClass(Terrain::kClassID)))
+    {
+        terrain->SetTerrainData(PPtr<TerrainData>(data != nullptr ? data->GetInstanceID() : 0));
+    }
+    if (ITerrainPhysics* physics = GetITerrainPhysics())
+    {
+        physics->AddTerrainCollider(object, data);
+    }
+    return &object;
 }

@@ -1,12 +1,23 @@
-// The module's registration: its classes replace the class table's stand-ins (the terrain and tree
-// components register beside their renderers, TerrainComponents.cpp). The wind-zone list and
+// The module's registration: its classes replace the class table's stand-ins. The wind-zone list and
 // its records' source come and go with the start-up callbacks (WindZone.cpp).
+#include "Runtime/Terrain/TerrainModule.h"
+
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Wind/SpeedTreeWindAsset.h"
 #include "Runtime/Terrain/Wind/WindZone.h"
+
+namespace
+{
+void (*g_RegisterComponentClasses)() = nullptr;
+} // namespace
+
+void SetTerrainComponentClassRegistration(void (*registerComponents)())
+{
+    g_RegisterComponentClasses = registerComponents;
+}
 
 void RegisterTerrainClasses()
 {
@@ -20,6 +31,10 @@ void RegisterTerrainClasses()
     RegisterClassImplementation(
         TerrainData::kClassID, ClassImplementation{&TerrainData::CreateInstance, int32_t(sizeof(TerrainData)),
                                                    &TerrainData::InitializeClass, nullptr, &TerrainData::CleanupClass});
+    if (g_RegisterComponentClasses != nullptr)
+    {
+        g_RegisterComponentClasses();
+    }
 }
 
 namespace

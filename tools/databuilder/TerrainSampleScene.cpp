@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -117,6 +118,17 @@ Mesh* MakeTreeMesh(TerrainSampleContent& content)
     const uint16_t trunk[] = {0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
     const uint16_t crown[] = {8, 9, 12, 8, 10, 9, 8, 11, 10, 8, 12, 11, 13, 12, 9, 13, 9, 10, 13, 10, 11, 13, 11, 12};
     mesh->SetVertices(positions, 14);
+    // The tree shaders light by the normal: the trunk's point away from its axis, the crown's away
+    // from its middle, 3 m up.
+    mesh->SetVertexCountAndChannels(14, mesh->GetChannelMask() | ChannelBit(kShaderChannelNormal));
+    MeshChannelPointer normals = mesh->GetChannelPointer(kShaderChannelNormal, kChannelFormatFloat, 3);
+    for (uint32_t v = 0; v < 14; ++v)
+    {
+        const Vector3f& p = positions[v];
+        const Vector3f away = v < 8 ? Vector3f(p.x, 0.0f, p.z) : p - Vector3f(0.0f, 3.0f, 0.0f);
+        const Vector3f normal = Normalize(away);
+        std::memcpy(normals.pointer + size_t(v) * normals.stride, &normal, sizeof(Vector3f));
+    }
     mesh->SetSubMeshCount(2, false);
     mesh->SetTriangles(trunk, uint32_t(std::size(trunk)), 0, kMeshTopologyTriangles);
     mesh->SetTriangles(crown, uint32_t(std::size(crown)), 1, kMeshTopologyTriangles);

@@ -219,20 +219,6 @@ bool IsBoundsInShadowRange(const SceneCullingParameters& parameters, const AABB&
     return centre - reach <= parameters.shadowDistance;
 }
 
-void FillTerrainCullingList(SceneCullingParameters& parameters)
-{
-    CullingList& list = parameters.renderers[kTerrainRenderers];
-    list = CullingList();
-    if (const ITerrainManager* terrain = GetITerrainManager())
-    {
-        terrain->GetCullingList(list.boxes, list.nodes, list.count);
-        if (list.boxes == nullptr || list.nodes == nullptr)
-        {
-            list = CullingList();
-        }
-    }
-}
-
 int GetOcclusionQuerySliceCount(uint32_t workerCount)
 {
     return workerCount < 3 ? 1 : kMaxOcclusionSlices;

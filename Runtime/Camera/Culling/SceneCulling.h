@@ -15,9 +15,6 @@ struct Matrix4x4f;
 void ScheduleRendererCulling(JobBatchHandle& occlusionFence, JobBatchHandle& sceneFence,
                              const SceneCullingParameters& parameters, CullingOutput& output);
 
-// The terrain module's patches as the parameters' terrain list; empty without the terrain module.
-void FillTerrainCullingList(SceneCullingParameters& parameters);
-
 // The number of occlusion query slices for a worker count.
 int GetOcclusionQuerySliceCount(uint32_t workerCount);
 

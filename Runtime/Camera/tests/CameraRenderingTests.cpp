@@ -16,6 +16,8 @@
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Modules/ITerrainManager.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/LOD/LODGroup.h"
 #include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
@@ -705,5 +707,76 @@ TEST_F(CullingDriverTest, LevelsOfDetailCullTheOtherLevelsAndFadeInTheBand)
     }
     group->UnregisterFromManager();
     DestroyGameObject(holder);
+}
+
+// A terrain module whose trees are two culling nodes, one in view and one far beyond the far
+// plane, with a LOD manager of its own.
+class TreeNodeTerrains final : public ITerrainManager
+{
+public:
+    void CullAllTerrains(uint32_t cullingMask) override { passMasks.push_back(cullingMask); }
+
+    void CollectTreeCullingNodes(SceneNodeArray& nodes, dynamic_array<AABB>& bounds) override
+    {
+        for (float x : {0.0f, 5000.0f})
+        {
+            SceneNode node;
+            node.renderer = &renderer;
+            nodes.push_back(node);
+            bounds.push_back(AABB(Vector3f(x, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)));
+        }
+    }
+
+    void CollectTreeLODGroupManagers(LODGroupManager** table, size_t count) override
+    {
+        ++managerCollections;
+        if (size_t(lods.GetManagerID()) < count)
+        {
+            table[lods.GetManagerID()] = &lods;
+        }
+    }
+
+    std::vector<uint32_t> passMasks;
+    int managerCollections = 0;
+    SceneTestRenderer renderer{0, 0.0f};
+    LODGroupManager lods{kMemRenderer};
+};
+
+TEST_F(CullingDriverTest, TerrainTreeNodesAndLODManagersJoinTheCameraCulling)
+{
+    TreeNodeTerrains terrains;
+    ASSERT_NE(GetLODGroupManager(), nullptr);
+    const size_t id = size_t(terrains.lods.GetManagerID());
+    SetITerrainManager(&terrains);
+    CullResults results;
+    camera->SetCullingMask(0x5u);
+    camera->Cull(results, kCullFlagNeedsLighting);
+    EXPECT_EQ(terrains.passMasks, std::vector<uint32_t>{0x5u});
+    ASSERT_EQ(results.terrainCount, 2u);
+    const CullingList& list = results.sceneCullParameters.renderers[kTerrainRenderers];
+    EXPECT_EQ(list.count, 2u);
+    EXPECT_EQ(list.nodes, results.terrainNodes.data());
+    const IndexList& visible = results.sceneCullingOutput.visible[kTerrainRenderers];
+    ASSERT_EQ(visible.size, 1);
+    EXPECT_EQ(visible.indices[0], 0);
+    ASSERT_GT(results.lodDataSets.size(), id);
+    EXPECT_EQ(results.lodDataSets[id].count, terrains.lods.GetEntryCount());
+    EXPECT_EQ(results.lodDataSets[id].activeLODMasks, results.lodMasks[id].data());
+
+    // Skipping terrain leaves the terrain manager's record empty and does not ask for it.
+    camera->PrepareLODCulling(results, true);
+    EXPECT_EQ(terrains.managerCollections, 1);
+    EXPECT_EQ(results.lodDataSets[id].count, 0u);
+
+    // Mask 0 runs no terrain pass; without the module the group starts empty again.
+    camera->SetCullingMask(0u);
+    CullResults masked;
+    camera->Cull(masked, kCullFlagNeedsLighting);
+    EXPECT_EQ(terrains.passMasks.size(), 1u);
+    SetITerrainManager(nullptr);
+    camera->SetCullingMask(~0u);
+    camera->Cull(results, kCullFlagNeedsLighting);
+    EXPECT_EQ(results.terrainCount, 0u);
+    EXPECT_EQ(results.sceneCullParameters.renderers[kTerrainRenderers].count, 0u);
 }
 } // namespace

@@ -230,8 +230,9 @@ void DrawObjectCharts(Object& object)
     else if (object.ClassIDOfInstance() == kDebugTerrainClassID)
     {
         const ITerrainManager* terrains = GetITerrainManager();
-        const auto& terrain = static_cast<const Vorla::Component&>(object);
-        Mesh* mesh = terrains != nullptr ? terrains->GetTerrainGIMesh(terrain) : nullptr;
+        // The quad is made on first request, which changes the terrain but not what it shows.
+        auto& terrain = const_cast<Vorla::Component&>(static_cast<const Vorla::Component&>(object));
+        Mesh* mesh = terrains != nullptr ? terrains->GetGIQuadMesh(terrain) : nullptr;
         const auto* renderer = dynamic_cast<const BaseRenderer*>(&object);
         if (mesh == nullptr)
         {
@@ -519,8 +520,7 @@ void Draw(GIDebugVisualisationSettings& settings, Camera& camera)
     {
         const ITerrainManager* terrains = GetITerrainManager();
         AABB bounds;
-        if (terrains != nullptr &&
-            terrains->GetTerrainWorldBounds(static_cast<const Vorla::Component&>(*object), bounds))
+        if (terrains != nullptr && terrains->GetWorldBoundsForGI(static_cast<const Vorla::Component&>(*object), bounds))
         {
             DrawWireBox(bounds);
         }

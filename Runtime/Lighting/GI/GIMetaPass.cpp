@@ -49,7 +49,6 @@ struct MetaUniforms
     FastPropertyName oneOverOutputBoost{"vorla_OneOverOutputBoost"};
     FastPropertyName maxOutputValue{"vorla_MaxOutputValue"};
     FastPropertyName useLinearSpace{"vorla_UseLinearSpace"};
-    FastPropertyName mainTex{"_MainTex"};
 };
 
 struct MaterialSlot
@@ -159,6 +158,7 @@ void RenderGIObjects(int32_t passFlags, const GIRenderEntries& entries, int32_t 
         Mesh* mesh = nullptr;
         Mesh* additionalStreams = nullptr;
         Material* terrainMaterial = nullptr;
+        FastPropertyName terrainTexture;
         Object* object = FindLoadedObject(entry.instanceID);
         const int32_t classID = object != nullptr ? object->ClassIDOfInstance() : 0;
         if (classID == MeshRenderer::kClassID)
@@ -177,14 +177,15 @@ void RenderGIObjects(int32_t passFlags, const GIRenderEntries& entries, int32_t 
         else if (classID == kTerrainClassID)
         {
             const ITerrainManager* terrains = GetITerrainManager();
-            const auto* terrain = static_cast<const Vorla::Component*>(object);
-            terrainMaterial = terrains != nullptr ? terrains->GetTerrainMaterial(*terrain) : nullptr;
+            auto* terrain = static_cast<Vorla::Component*>(object);
+            terrainMaterial = terrains != nullptr ? terrains->GetBaseMapMaterial(*terrain) : nullptr;
             if (terrainMaterial != nullptr)
             {
-                terrainMaterial->SetTextureScale(names.mainTex, entry.terrainScale);
-                terrainMaterial->SetTextureOffset(names.mainTex, entry.terrainOffset);
+                terrainTexture = FastPropertyName::FromIndex(terrains->GetMainTexturePropertyName());
+                terrainMaterial->SetTextureScale(terrainTexture, entry.terrainScale);
+                terrainMaterial->SetTextureOffset(terrainTexture, entry.terrainOffset);
                 slots.push_back({terrainMaterial, 0});
-                mesh = terrains->GetTerrainGIMesh(*terrain);
+                mesh = terrains->GetGIQuadMesh(*terrain);
             }
         }
         if (!slots.empty() && mesh != nullptr)
@@ -198,8 +199,8 @@ void RenderGIObjects(int32_t passFlags, const GIRenderEntries& entries, int32_t 
         }
         if (terrainMaterial != nullptr)
         {
-            terrainMaterial->SetTextureScale(names.mainTex, Vector2f(1.0f, 1.0f));
-            terrainMaterial->SetTextureOffset(names.mainTex, Vector2f(0.0f, 0.0f));
+            terrainMaterial->SetTextureScale(terrainTexture, Vector2f(1.0f, 1.0f));
+            terrainMaterial->SetTextureOffset(terrainTexture, Vector2f(0.0f, 0.0f));
         }
     }
 }

@@ -885,14 +885,7 @@ TEST_F(NavigationDataTest, CarvingSeesAndSwapsTheBakedTiles)
 class FlatTerrains final : public ITerrainManager
 {
 public:
-    void GetCullingList(const AABB*& boxes, const SceneNode*& nodes, uint64_t& count) const override
-    {
-        boxes = nullptr;
-        nodes = nullptr;
-        count = 0;
-    }
-
-    bool SampleTerrainHeight(const Object* terrainData, const Vector3f& position, float, float,
+    bool SampleTerrainHeight(const Object* terrainData, const Vector3f& position, const Vector3f&,
                              float& height) const override
     {
         if (terrainData == nullptr)

@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Modules/ITerrainManager.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Physics3D/Components/BoxCollider.h"
 #include "Runtime/Physics3D/Components/CapsuleCollider.h"
 #include "Runtime/Physics3D/Components/Rigidbody.h"
@@ -197,7 +199,10 @@ void TerrainCollider::Create(const Rigidbody* ignore)
         return;
     }
     Heightmap& heightmap = data->GetHeightmap();
-    VorlaPhys::HeightField* field = heightmap.GetPhysicsHeightField();
+    // Without the terrain manager installed (a tool, a test) the heightmap answers for itself.
+    ITerrainManager* terrains = GetITerrainManager();
+    VorlaPhys::HeightField* field =
+        terrains != nullptr ? terrains->GetPhysicsHeightfield(heightmap) : heightmap.GetPhysicsHeightField();
     if (field == nullptr)
     {
         return;
@@ -249,7 +254,9 @@ void TerrainCollider::CreateTreeColliders(TerrainData& data)
     {
         return;
     }
-    const Vector3f size = data.GetHeightmap().GetSize();
+    const ITerrainManager* terrains = GetITerrainManager();
+    const Vector3f size =
+        terrains != nullptr ? terrains->GetHeightmapSize(data.GetHeightmap()) : data.GetHeightmap().GetSize();
     TreeDatabase& trees = data.GetTreeDatabase();
     std::vector<std::vector<TreeColliderDescriptor>> byPrototype;
     bool any = false;

@@ -80,7 +80,7 @@ TEST_F(TerrainColliderTest, ARayDownMeetsTheShapeAtTheSampledHeight)
     {
         SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
         float expected = 0.0f;
-        ASSERT_TRUE(terrains.SampleTerrainHeight(m_Data, kPosition, kPosition.x + p[0], kPosition.z + p[1], expected));
+        ASSERT_TRUE(terrains.SampleTerrainHeight(m_Data, kPosition, kPosition + Vector3f(p[0], 0.0f, p[1]), expected));
         const Object* hit = nullptr;
         EXPECT_NEAR(HitHeight(kPosition.x + p[0], kPosition.z + p[1], &hit), expected, 1e-3f);
         EXPECT_EQ(hit, m_Collider);
@@ -92,8 +92,8 @@ TEST_F(TerrainColliderTest, ARayDownMeetsTheShapeAtTheSampledHeight)
     transform.SetPositionAndRotation(kPosition + Vector3f(0.0f, 3.0f, 0.0f),
                                      Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
     float moved = 0.0f;
-    ASSERT_TRUE(terrains.SampleTerrainHeight(m_Data, kPosition + Vector3f(0.0f, 3.0f, 0.0f), kPosition.x + 16.3f,
-                                             kPosition.z + 20.7f, moved));
+    ASSERT_TRUE(terrains.SampleTerrainHeight(m_Data, kPosition + Vector3f(0.0f, 3.0f, 0.0f),
+                                             kPosition + Vector3f(16.3f, 0.0f, 20.7f), moved));
     EXPECT_NEAR(HitHeight(kPosition.x + 16.3f, kPosition.z + 20.7f), moved, 1e-3f);
 }
 
@@ -178,7 +178,7 @@ TEST_F(TerrainColliderTest, TreesGetShapesFromTheirPrefabsCollidersInAGridOfCell
     const float x = kPosition.x + 16.0f;
     const float z = kPosition.z + 24.0f;
     float ground = 0.0f;
-    ASSERT_TRUE(TerrainManager().SampleTerrainHeight(m_Data, kPosition, x, z, ground));
+    ASSERT_TRUE(TerrainManager().SampleTerrainHeight(m_Data, kPosition, Vector3f(x, 0.0f, z), ground));
     const Object* hit = nullptr;
     EXPECT_NEAR(HitHeight(x, z, &hit), ground + 2.0f, 1e-2f);
     EXPECT_EQ(hit, m_Collider) << "tree shapes report the terrain collider";

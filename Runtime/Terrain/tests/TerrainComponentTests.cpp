@@ -150,13 +150,6 @@ TEST(TerrainComponent, ANewTerrainHoldsTheDefaultsAndAResetRestoresThemButKeepsI
 class CountingTerrainManager final : public ITerrainManager
 {
 public:
-    void GetCullingList(const AABB*& boxes, const SceneNode*& nodes, uint64_t& count) const override
-    {
-        boxes = nullptr;
-        nodes = nullptr;
-        count = 0;
-    }
-
     void AddTerrain(Terrain& terrain) override { terrains.push_back(&terrain); }
 
     void RemoveTerrain(Terrain& terrain) override

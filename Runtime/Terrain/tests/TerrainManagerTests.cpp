@@ -3,15 +3,21 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CullResults.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/Trees/TreeRenderer.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -143,7 +149,7 @@ TEST_F(TerrainManagerTest, AnAdditiveLoadShiftsItsTerrainsBakedIndicesPastThePre
 TEST_F(TerrainManagerTest, CreatedTerrainObjectsTakeTheDataAndJoinTheList)
 {
     Vorla::GameObject* object = nullptr;
-    CaptureReports([&] { object = CreateTerrainGameObject(m_Data); });
+    CaptureReports([&] { object = m_Manager.CreateTerrainGameObject(m_Data); });
     ASSERT_NE(object, nullptr);
     m_Objects.push_back(object);
     EXPECT_STREQ(object->GetName(), "Terrain");
@@ -181,7 +187,7 @@ TEST_F(TerrainManagerTest, SamplesHeightOnlyOverTheTerrain)
     {
         SCOPED_TRACE(c.what);
         float height = -123.0f;
-        EXPECT_EQ(m_Manager.SampleTerrainHeight(c.data, p, c.x, c.z, height), c.found);
+        EXPECT_EQ(m_Manager.SampleTerrainHeight(c.data, p, Vector3f(c.x, 0.0f, c.z), height), c.found);
         if (c.found)
         {
             const float u = (c.x - p.x) / size.x;
@@ -194,5 +200,93 @@ TEST_F(TerrainManagerTest, SamplesHeightOnlyOverTheTerrain)
         }
     }
     DeleteObjectNow(empty);
+}
+
+TEST_F(TerrainManagerTest, TreeCullingTakesDrawingTerrainsAndTheHookMarksVisibleNodesOnce)
+{
+    for (Terrain* terrain : m_Terrains)
+    {
+        terrain->renderFlags = Terrain::kDrawTrees;
+        terrain->m_DrawTreesAndFoliage = true;
+        terrain->m_TreeDistance = 0.001f; // as a double just above 0.001
+    }
+    m_Terrains[1]->m_TreeDistance = std::nextafter(0.001f, 0.0f);
+
+    // Nodes already in the arrays stand for trees collected before; the flags cover them all.
+    SceneNodeArray nodes(3, SceneNode(), kMemTempAlloc);
+    dynamic_array<AABB> bounds(3, AABB(), kMemTempAlloc);
+    CaptureReports([&] { m_Manager.CollectTreeCullingNodes(nodes, bounds); });
+    EXPECT_EQ(m_Terrains[0]->cameraRenderers.size(), 1u) << "the record is made on demand";
+    EXPECT_TRUE(m_Terrains[1]->cameraRenderers.empty()) << "tree distance not above 0.001";
+    ASSERT_EQ(m_Manager.GetTreeNodeDone().size(), nodes.size());
+
+    const int32_t id = m_Terrains[0]->cameraRenderers[0].treeRenderer->GetLODGroupManager().GetManagerID();
+    const size_t count = size_t(GetLODGroupManagerIdCount());
+    ASSERT_LT(size_t(id), count);
+    std::vector<LODGroupManager*> table(count, nullptr);
+    m_Manager.CollectTreeLODGroupManagers(table.data(), size_t(id));
+    EXPECT_EQ(std::count(table.begin(), table.end(), nullptr), std::ptrdiff_t(count)) << "id outside the table";
+    m_Manager.CollectTreeLODGroupManagers(table.data(), count);
+    EXPECT_EQ(table[size_t(id)], &m_Terrains[0]->cameraRenderers[0].treeRenderer->GetLODGroupManager());
+    EXPECT_EQ(std::count(table.begin(), table.end(), nullptr), std::ptrdiff_t(count) - 1);
+
+    // The camera's culling, then a shadow light's casters through the same hook list.
+    SceneCullingParameters parameters;
+    parameters.renderers[kTerrainRenderers] = CullingList{bounds.data(), nodes.data(), nodes.size()};
+    int32_t cameraVisible[] = {0, 2};
+    int32_t casterVisible[] = {2};
+    CullResults camera;
+    camera.sceneCullingOutput.visible[kTerrainRenderers] = IndexList{cameraVisible, 2, 2};
+    CullResults casters;
+    casters.sceneCullingOutput.visible[kTerrainRenderers] = IndexList{casterVisible, 1, 1};
+    GetGlobalCallbacks().cullingDone.Invoke(&parameters, &camera);
+    GetGlobalCallbacks().cullingDone.Invoke(&parameters, &casters);
+    EXPECT_EQ(std::vector<uint8_t>(m_Manager.GetTreeNodeDone().begin(), m_Manager.GetTreeNodeDone().end()),
+              (std::vector<uint8_t>{1, 0, 1}));
+
+    // Another culling's nodes are not this manager's; a new collection starts every flag clear.
+    SceneNode other[3];
+    parameters.renderers[kTerrainRenderers].nodes = other;
+    int32_t all[] = {0, 1, 2};
+    camera.sceneCullingOutput.visible[kTerrainRenderers] = IndexList{all, 3, 3};
+    GetGlobalCallbacks().cullingDone.Invoke(&parameters, &camera);
+    EXPECT_EQ(m_Manager.GetTreeNodeDone()[1], 0);
+    CaptureReports([&] { m_Manager.CollectTreeCullingNodes(nodes, bounds); });
+    EXPECT_EQ(std::count(m_Manager.GetTreeNodeDone().begin(), m_Manager.GetTreeNodeDone().end(), 0), 3);
+}
+
+TEST_F(TerrainManagerTest, TheCullingHookLivesAsLongAsTheManager)
+{
+    const int before = GetGlobalCallbacks().cullingDone.CountRegistered();
+    {
+        TerrainManager second;
+        EXPECT_EQ(GetGlobalCallbacks().cullingDone.CountRegistered(), before + 1);
+    }
+    // Both managers share one function: the one that went clears every slot holding it.
+    EXPECT_EQ(GetGlobalCallbacks().cullingDone.CountRegistered(), before - 1);
+    GetGlobalCallbacks().cullingDone.Invoke(nullptr, nullptr);
+}
+
+TEST_F(TerrainManagerTest, GIAndProbeSlotsAnswerForTerrainsOnly)
+{
+    Terrain& terrain = *m_Terrains[0];
+    auto* transform = static_cast<Vorla::Component*>(GetTransformOf(*m_Objects[0]));
+    AABB bounds;
+    EXPECT_FALSE(m_Manager.GetWorldBoundsForGI(*transform, bounds));
+    EXPECT_FALSE(m_Manager.GetWorldBoundsForProbes(*transform, bounds));
+    EXPECT_EQ(m_Manager.GetBaseMapMaterial(*transform), nullptr);
+    EXPECT_EQ(m_Manager.GetGIQuadMesh(*transform), nullptr);
+
+    GetTransformOf(*m_Objects[0])->SetPosition(Vector3f(5.0f, 1.0f, -2.0f));
+    ASSERT_TRUE(m_Manager.GetWorldBoundsForProbes(terrain, bounds));
+    EXPECT_EQ(bounds.m_Center, terrain.GetWorldBounds().m_Center);
+    ASSERT_TRUE(m_Manager.GetWorldBoundsForGI(terrain, bounds));
+    EXPECT_EQ(bounds.m_Extent, terrain.GetWorldBounds().m_Extent);
+    ASSERT_NE(terrain.splatMaterials, nullptr);
+    EXPECT_EQ(m_Manager.GetBaseMapMaterial(terrain), terrain.splatMaterials->GetBasemapMaterial());
+    Mesh* quad = nullptr;
+    CaptureReports([&] { quad = m_Manager.GetGIQuadMesh(terrain); });
+    EXPECT_NE(quad, nullptr);
+    EXPECT_EQ(m_Manager.GetMainTexturePropertyName(), FastPropertyName("_MainTex").index);
 }
 } // namespace

@@ -91,35 +91,20 @@ bool Near(const ColorRGBA32& p, int r, int g, int b, int tolerance = 3)
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
 }
 
-// Hands the tree renderer's culling nodes to the camera's culling as the terrain pass would.
+// Draws the trees in the terrain pass and hands the tree renderer's culling nodes to the camera's
+// culling input, as the terrain manager does.
 class TreeTestTerrains final : public ITerrainManager
 {
 public:
-    void GetCullingList(const AABB*& boxes, const SceneNode*& nodes, uint64_t& count) const override
-    {
-        boxes = m_Bounds.data();
-        nodes = m_Nodes.data();
-        count = m_Nodes.size();
-    }
+    void CullAllTerrains(uint32_t) override { renderer->Render(*camera, {}, 0, 0, 5000.0f, 50.0f, 5.0f); }
 
-    void CullAllTerrains(uint32_t) override
+    void CollectTreeCullingNodes(SceneNodeArray& nodes, dynamic_array<AABB>& bounds) override
     {
-        m_Nodes.clear();
-        m_Bounds.clear();
-        renderer->Render(*camera, {}, 0, 0, 5000.0f, 50.0f, 5.0f);
-        renderer->CollectTreeRenderers(m_Nodes, m_Bounds);
-        results->terrainNodes = m_Nodes;
-        results->terrainBounds = m_Bounds;
-        results->terrainCount = m_Nodes.size();
+        renderer->CollectTreeRenderers(nodes, bounds);
     }
 
     TreeRenderer* renderer = nullptr;
     Camera* camera = nullptr;
-    CullResults* results = nullptr;
-
-private:
-    dynamic_array<SceneNode> m_Nodes{kMemTerrain};
-    dynamic_array<AABB> m_Bounds{kMemTerrain};
 };
 
 class TreeRendererMesaTest : public testing::Test
@@ -256,7 +241,6 @@ protected:
         CullResults results;
         terrains.renderer = m_Renderer.get();
         terrains.camera = m_Camera;
-        terrains.results = &results;
         SetITerrainManager(&terrains);
         const std::string log = CaptureReports(
             [&]

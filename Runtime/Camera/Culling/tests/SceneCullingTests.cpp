@@ -2,7 +2,6 @@
 #include "Runtime/Camera/Scene/SceneSettings.h"
 #include "Runtime/Camera/Scene/tests/RendererSceneTestSupport.h"
 #include "Runtime/Core/Threads/JobQueue.h"
-#include "Runtime/Modules/ITerrainManager.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/SceneNode.h"
@@ -192,47 +191,6 @@ TEST_P(SceneCullingTest, WithoutTheOcclusionModuleEveryListIsCulledByPlanes)
     scene.Cull();
     EXPECT_EQ(scene.output.useOcclusionCulling, 0);
     EXPECT_EQ(scene.Visible(kStaticRenderers), CullByPlainLoop(scene, kStaticRenderers));
-}
-
-// Two terrain patches, one inside the planes and one far outside.
-class CullingTestTerrain final : public ITerrainManager
-{
-public:
-    CullingTestTerrain()
-    {
-        nodes[0].renderer = nodes[1].renderer = &CullingTestRenderer();
-        boxes[0] = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
-        boxes[1] = AABB(Vector3f(500, 0, 0), Vector3f(1, 1, 1));
-    }
-
-    void GetCullingList(const AABB*& outBoxes, const SceneNode*& outNodes, uint64_t& count) const override
-    {
-        outBoxes = boxes;
-        outNodes = nodes;
-        count = 2;
-    }
-
-    AABB boxes[2];
-    SceneNode nodes[2];
-};
-
-TEST_P(SceneCullingTest, TerrainPatchesJoinOnlyWithTheTerrainModule)
-{
-    CullingScene scene;
-    SetBoxPlanes(scene.parameters);
-    ASSERT_EQ(GetITerrainManager(), nullptr);
-    FillTerrainCullingList(scene.parameters);
-    EXPECT_EQ(scene.parameters.renderers[kTerrainRenderers].count, 0u);
-
-    CullingTestTerrain terrain;
-    SetITerrainManager(&terrain);
-    FillTerrainCullingList(scene.parameters);
-    SetITerrainManager(nullptr);
-    ASSERT_EQ(scene.parameters.renderers[kTerrainRenderers].count, 2u);
-    std::vector<int32_t> storage(2, -1);
-    scene.output.visible[kTerrainRenderers] = IndexList{storage.data(), 0, 2};
-    scene.Cull();
-    EXPECT_EQ(scene.Visible(kTerrainRenderers), std::vector<int32_t>{0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, SceneCullingTest, testing::Values(0u, 2u, 3u, 7u));

@@ -284,14 +284,9 @@ public:
 class FakeTerrainManager final : public ITerrainManager
 {
 public:
-    void GetCullingList(const AABB*& boxes, const SceneNode*& nodes, uint64_t& count) const override
-    {
-        boxes = nullptr;
-        nodes = nullptr;
-        count = 0;
-    }
+    Material* GetBaseMapMaterial(const Vorla::Component&) const override { return material; }
 
-    Material* GetTerrainMaterial(const Vorla::Component&) const override { return material; }
+    int32_t GetMainTexturePropertyName() const override { return FastPropertyName("_MainTex").index; }
 
     Material* material = nullptr;
 };
