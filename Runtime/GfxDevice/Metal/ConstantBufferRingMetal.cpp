@@ -195,6 +195,35 @@ void MetalLayOutConstantBlock(const int32_t sizes[6])
     }
 }
 
+void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6])
+{
+    MetalLayOutConstantBlock(sizes);
+    ConstantBufferRingMetal& ring = gRing;
+    for (int32_t type = kShaderVertex; type < 6; ++type)
+    {
+        const ShaderStageBinding& stage = stages[type];
+        if (stage.program == nullptr || stage.parameters == nullptr)
+        {
+            continue;
+        }
+        // The device makes only Metal programs.
+        GpuProgramMetal& program = static_cast<GpuProgramMetal&>(*stage.program);
+        const ProgramParamLayout& layout = *stage.parameters;
+        const int32_t shaderType = program.GetShaderType();
+        const ProgramParamLayout::FirstBufferRun& run = layout.GetFirstBufferRun();
+        if (stage.values != nullptr && ring.contents != nullptr && IsStage(shaderType) &&
+            layout.GetState() == ProgramParamLayout::kReady && run.valid && layout.GetTextureParams().empty() &&
+            FitsRegion(run.location, run.bytes, StageRegionSize(layout)))
+        {
+            CopyPendingBlockForward(ring);
+            uint8_t* region = ring.contents + ring.writeOffset + ring.stageOffsets[shaderType];
+            std::memcpy(region + run.location, stage.values + run.source, size_t(run.bytes));
+            continue;
+        }
+        program.ApplyGpuProgram(layout, stage.values);
+    }
+}
+
 void MetalBindStageConstants(int32_t stage, RenderCommandEncoder* encoder)
 {
     Buffer* buffer = gRing.buffers[gRing.current];

@@ -13,6 +13,7 @@
 class GpuProgramMetal;
 class ProgramParamLayout;
 struct ShaderPropertyValues;
+struct ShaderStageBinding;
 
 namespace MetalApi
 {
@@ -52,6 +53,10 @@ void MetalAlignConstantBlock();
 // The reset, the reservations and the alignment at once: a region of sizes[s] bytes for each
 // stage with sizes[s] >= 0, in stage order.
 void MetalLayOutConstantBlock(const int32_t sizes[6]);
+// MetalLayOutConstantBlock, then each bound stage's values written as its program's
+// ApplyGpuProgram writes them; a stage whose values are one run of floats is copied here without
+// the program's general walk.
+void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6]);
 void MetalBindStageConstants(int32_t stage, MetalApi::RenderCommandEncoder* encoder);
 void MetalCommitConstantBlock();
 // Releases the four buffers (at device destruction).

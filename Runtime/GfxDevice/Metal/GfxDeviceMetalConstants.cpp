@@ -83,15 +83,7 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
         return;
     }
     m_ConstantBlockRefused = false;
-    MetalLayOutConstantBlock(sizes);
-    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
-    {
-        const ShaderStageBinding& stage = m_Stages[type];
-        if (stage.program != nullptr && stage.parameters != nullptr)
-        {
-            stage.program->ApplyGpuProgram(*stage.parameters, stage.values);
-        }
-    }
+    MetalApplyStagePrograms(sizes, m_Stages.data());
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
