@@ -102,11 +102,7 @@ void GfxDeviceMetal::BeforeDrawCall()
         const ShaderStageBinding& stage = m_Stages[type];
         if (stage.program != nullptr && stage.parameters != nullptr)
         {
-            const BuiltinMatrixParams& slots = stage.parameters->GetBuiltinMatrixParams();
-            for (int i = 0; i < BuiltinMatrixParams::kCount; ++i)
-            {
-                needed |= slots.slots[i].location >= 0 ? 1u << i : 0u;
-            }
+            needed |= stage.parameters->GetBuiltinMatrixMask();
         }
     }
     Matrix4x4f matrices[BuiltinMatrixParams::kCount];
