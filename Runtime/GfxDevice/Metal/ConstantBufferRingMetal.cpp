@@ -207,7 +207,7 @@ void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding st
             continue;
         }
         // The device makes only Metal programs.
-        GpuProgramMetal& program = static_cast<GpuProgramMetal&>(*stage.program);
+        const GpuProgramMetal& program = static_cast<const GpuProgramMetal&>(*stage.program);
         const ProgramParamLayout& layout = *stage.parameters;
         const int32_t shaderType = program.GetShaderType();
         const ProgramParamLayout::FirstBufferRun& run = layout.GetFirstBufferRun();
@@ -220,7 +220,7 @@ void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding st
             std::memcpy(region + run.location, stage.values + run.source, size_t(run.bytes));
             continue;
         }
-        program.ApplyGpuProgram(layout, stage.values);
+        stage.program->ApplyGpuProgram(layout, stage.values);
     }
 }
 
