@@ -264,6 +264,32 @@ void MetalCommitConstantBlock()
     ring.forwardPending = true;
 }
 
+void MetalBindStagesAndCommit(const ShaderStageBinding stages[6], RenderCommandEncoder* encoder)
+{
+    ConstantBufferRingMetal& ring = gRing;
+    Buffer* buffer = ring.buffers[ring.current];
+    if (encoder != nullptr && buffer != nullptr)
+    {
+        for (int32_t type = kShaderVertex; type < 6; ++type)
+        {
+            if (stages[type].program == nullptr || stages[type].parameters == nullptr)
+            {
+                continue;
+            }
+            CopyPendingBlockForward(ring);
+            if (type == kShaderVertex)
+            {
+                encoder->SetVertexBuffer(buffer, size_t(ring.writeOffset + ring.stageOffsets[kShaderVertex]), 0);
+            }
+            else
+            {
+                encoder->SetFragmentBuffer(buffer, size_t(ring.writeOffset + ring.stageOffsets[kShaderFragment]), 0);
+            }
+        }
+    }
+    MetalCommitConstantBlock();
+}
+
 void MetalReleaseConstantRing()
 {
     for (Buffer*& buffer : gRing.buffers)

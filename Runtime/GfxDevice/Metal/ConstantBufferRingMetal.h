@@ -59,6 +59,8 @@ void MetalLayOutConstantBlock(const int32_t sizes[6]);
 void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6]);
 void MetalBindStageConstants(int32_t stage, MetalApi::RenderCommandEncoder* encoder);
 void MetalCommitConstantBlock();
+// MetalBindStageConstants for each stage with a program and a layout, in stage order, then the commit.
+void MetalBindStagesAndCommit(const ShaderStageBinding stages[6], MetalApi::RenderCommandEncoder* encoder);
 // Releases the four buffers (at device destruction).
 void MetalReleaseConstantRing();
 // The bytes of the given stage's region in the current block; none without a buffer.

@@ -105,6 +105,19 @@ void GfxDeviceMetal::BeforeDrawCall()
             needed |= stage.parameters->GetBuiltinMatrixMask();
         }
     }
+    if (needed == 0)
+    {
+        for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
+        {
+            const ShaderStageBinding& stage = m_Stages[type];
+            if (stage.program != nullptr && stage.parameters != nullptr)
+            {
+                m_BuiltinMatrixParams[type] = &stage.parameters->GetBuiltinMatrixParams();
+            }
+        }
+        MetalBindStagesAndCommit(m_Stages.data(), MetalCurrentEncoder());
+        return;
+    }
     Matrix4x4f matrices[BuiltinMatrixParams::kCount];
     if ((needed & 1u) != 0)
     {
@@ -146,10 +159,6 @@ void GfxDeviceMetal::BeforeDrawCall()
         const BuiltinMatrixParams& slots = stage.parameters->GetBuiltinMatrixParams();
         m_BuiltinMatrixParams[type] = &slots;
         MetalBindStageConstants(type, encoder);
-        if (needed == 0)
-        {
-            continue;
-        }
         uint8_t* region = MetalStageConstants(type);
         const int32_t regionSize = RegionSize(*stage.parameters);
         for (int i = 0; i < BuiltinMatrixParams::kCount && region != nullptr; ++i)
