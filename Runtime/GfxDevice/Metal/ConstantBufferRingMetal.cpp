@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -195,17 +196,13 @@ void MetalLayOutConstantBlock(const int32_t sizes[6])
     }
 }
 
-void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6])
+void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6], uint32_t activeStages)
 {
     MetalLayOutConstantBlock(sizes);
     ConstantBufferRingMetal& ring = gRing;
-    for (int32_t type = kShaderVertex; type < 6; ++type)
+    for (uint32_t rest = activeStages; rest != 0; rest &= rest - 1)
     {
-        const ShaderStageBinding& stage = stages[type];
-        if (stage.program == nullptr || stage.parameters == nullptr)
-        {
-            continue;
-        }
+        const ShaderStageBinding& stage = stages[std::countr_zero(rest)];
         // The device makes only Metal programs.
         const GpuProgramMetal& program = static_cast<const GpuProgramMetal&>(*stage.program);
         const ProgramParamLayout& layout = *stage.parameters;
@@ -264,18 +261,15 @@ void MetalCommitConstantBlock()
     ring.forwardPending = true;
 }
 
-void MetalBindStagesAndCommit(const ShaderStageBinding stages[6], RenderCommandEncoder* encoder)
+void MetalBindStagesAndCommit(uint32_t activeStages, RenderCommandEncoder* encoder)
 {
     ConstantBufferRingMetal& ring = gRing;
     Buffer* buffer = ring.buffers[ring.current];
     if (encoder != nullptr && buffer != nullptr)
     {
-        for (int32_t type = kShaderVertex; type < 6; ++type)
+        for (uint32_t rest = activeStages; rest != 0; rest &= rest - 1)
         {
-            if (stages[type].program == nullptr || stages[type].parameters == nullptr)
-            {
-                continue;
-            }
+            const int32_t type = std::countr_zero(rest);
             CopyPendingBlockForward(ring);
             if (type == kShaderVertex)
             {

@@ -55,12 +55,14 @@ void MetalAlignConstantBlock();
 void MetalLayOutConstantBlock(const int32_t sizes[6]);
 // MetalLayOutConstantBlock, then each bound stage's values written as its program's
 // ApplyGpuProgram writes them; a stage whose values are one run of floats is copied here without
-// the program's general walk.
-void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6]);
+// the program's general walk. Bit s of `activeStages` is set for each stage s with a program and a
+// layout, the stages written.
+void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6], uint32_t activeStages);
 void MetalBindStageConstants(int32_t stage, MetalApi::RenderCommandEncoder* encoder);
 void MetalCommitConstantBlock();
-// MetalBindStageConstants for each stage with a program and a layout, in stage order, then the commit.
-void MetalBindStagesAndCommit(const ShaderStageBinding stages[6], MetalApi::RenderCommandEncoder* encoder);
+// MetalBindStageConstants for each stage whose bit is set in `activeStages`, in stage order, then the
+// commit.
+void MetalBindStagesAndCommit(uint32_t activeStages, MetalApi::RenderCommandEncoder* encoder);
 // Releases the four buffers (at device destruction).
 void MetalReleaseConstantRing();
 // The bytes of the given stage's region in the current block; none without a buffer.

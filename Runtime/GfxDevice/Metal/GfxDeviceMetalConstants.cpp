@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 using namespace MetalApi;
@@ -57,11 +58,13 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
     // -1: the stage reserves no region.
     int32_t sizes[kShaderTypeCount] = {-1, -1, -1, -1, -1, -1};
     int32_t total = 0;
+    uint32_t active = 0;
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
         m_Stages[i] = stages[i];
         if (i >= kFirstProgramStage && stages[i].program != nullptr && stages[i].parameters != nullptr)
         {
+            active |= 1u << i;
             const auto& buffers = stages[i].parameters->GetConstantBuffers();
             if (!buffers.empty())
             {
@@ -83,7 +86,7 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
         return;
     }
     m_ConstantBlockRefused = false;
-    MetalApplyStagePrograms(sizes, m_Stages.data());
+    MetalApplyStagePrograms(sizes, m_Stages.data(), active);
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
@@ -97,25 +100,25 @@ void GfxDeviceMetal::BeforeDrawCall()
 
     // Only the matrices some current program reads are computed (three of them invert).
     uint32_t needed = 0;
+    // Bit s: stage s has a program and a layout.
+    uint32_t active = 0;
     for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
     {
         const ShaderStageBinding& stage = m_Stages[type];
         if (stage.program != nullptr && stage.parameters != nullptr)
         {
             needed |= stage.parameters->GetBuiltinMatrixMask();
+            active |= 1u << type;
         }
     }
     if (needed == 0)
     {
-        for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
+        for (uint32_t rest = active; rest != 0; rest &= rest - 1)
         {
-            const ShaderStageBinding& stage = m_Stages[type];
-            if (stage.program != nullptr && stage.parameters != nullptr)
-            {
-                m_BuiltinMatrixParams[type] = &stage.parameters->GetBuiltinMatrixParams();
-            }
+            const int type = std::countr_zero(rest);
+            m_BuiltinMatrixParams[type] = &m_Stages[type].parameters->GetBuiltinMatrixParams();
         }
-        MetalBindStagesAndCommit(m_Stages.data(), MetalCurrentEncoder());
+        MetalBindStagesAndCommit(active, MetalCurrentEncoder());
         return;
     }
     Matrix4x4f matrices[BuiltinMatrixParams::kCount];
