@@ -233,6 +233,8 @@ ProgramParamLayout::FirstBufferRun ProgramParamLayout::FindFirstBufferRun() cons
     }
     run.bytes = int32_t(values.size()) * kVectorBytes;
     run.valid = true;
+    const int32_t size = std::max(m_ConstantBuffers.front().size, 0);
+    run.fitsFirstBuffer = run.location >= 0 && run.location <= size && run.bytes <= size - run.location;
     return run;
 }
 

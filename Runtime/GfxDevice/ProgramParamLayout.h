@@ -135,6 +135,8 @@ public:
     struct FirstBufferRun
     {
         bool valid = false;
+        // Valid, and the run's bytes lie inside the first constant buffer's size.
+        bool fitsFirstBuffer = false;
         int32_t source = 0;
         int32_t location = 0;
         int32_t bytes = 0;

@@ -209,8 +209,7 @@ void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding st
         const int32_t shaderType = program.GetShaderType();
         const ProgramParamLayout::FirstBufferRun& run = layout.GetFirstBufferRun();
         if (stage.values != nullptr && ring.contents != nullptr && IsStage(shaderType) &&
-            layout.GetState() == ProgramParamLayout::kReady && run.valid && layout.GetTextureParams().empty() &&
-            FitsRegion(run.location, run.bytes, StageRegionSize(layout)))
+            layout.GetState() == ProgramParamLayout::kReady && run.fitsFirstBuffer && layout.GetTextureParams().empty())
         {
             CopyPendingBlockForward(ring);
             uint8_t* region = ring.contents + ring.writeOffset + ring.stageOffsets[shaderType];
