@@ -272,9 +272,12 @@ TEST_F(MetalConstantsFixture, FloatVectorsLandAtTheirPlacesWhetherOrNotTheyFormO
 
     // The third case's vectors are laid out back to front of their name order.
     const Case cases[] = {
-        {"consecutive from 32", {32, 48, 64}, 4, true, 3},         {"a gap", {0, 16, 48}, 4, false, 3},
-        {"out of name order", {32, 16, 0}, 4, false, 3},           {"three components", {0, 16, 32}, 3, false, 3},
-        {"a run past the buffer's end", {64, 80, 96}, 4, true, 2},
+        {"consecutive from 32", {32, 48, 64}, 4, true, 3},
+        {"a gap", {0, 16, 48}, 4, false, 3},
+        {"out of name order", {32, 16, 0}, 4, false, 3},
+        {"three components", {0, 16, 32}, 3, false, 3},
+        // One run, but its last vector lies past the buffer's 96 bytes.
+        {"a run past the end", {64, 80, 96}, 4, true, 2},
     };
     for (size_t c = 0; c < std::size(cases); ++c)
     {
