@@ -109,6 +109,11 @@ void ProgramParamLayout::AddMatrixParam(int32_t location, int32_t rowCount, cons
     }
     if (SetBuiltinStateMatrixParam(m_BuiltinMatrices, name, location, uint16_t(columnCount), type, key))
     {
+        m_BuiltinMatrixMask = 0;
+        for (int i = 0; i < BuiltinMatrixParams::kCount; ++i)
+        {
+            m_BuiltinMatrixMask |= m_BuiltinMatrices.slots[i].location >= 0 ? 1u << i : 0u;
+        }
         return;
     }
     ValueParameter parameter;
@@ -228,6 +233,8 @@ ProgramParamLayout::FirstBufferRun ProgramParamLayout::FindFirstBufferRun() cons
     }
     run.bytes = int32_t(values.size()) * kVectorBytes;
     run.valid = true;
+    const int32_t size = std::max(m_ConstantBuffers.front().size, 0);
+    run.fitsFirstBuffer = run.location >= 0 && run.location <= size && run.bytes <= size - run.location;
     return run;
 }
 

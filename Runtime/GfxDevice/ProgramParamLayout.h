@@ -124,6 +124,9 @@ public:
 
     const BuiltinMatrixParams& GetBuiltinMatrixParams() const { return m_BuiltinMatrices; }
 
+    // Bit i set when state-matrix slot i has a location.
+    uint32_t GetBuiltinMatrixMask() const { return m_BuiltinMatrixMask; }
+
     int32_t GetValueByteCount() const { return m_ValueByteCount; }
 
     // Set by MakeReady when every value of the first constant buffer is a float vector of four
@@ -132,6 +135,8 @@ public:
     struct FirstBufferRun
     {
         bool valid = false;
+        // Valid, and the run's bytes lie inside the first constant buffer's size.
+        bool fitsFirstBuffer = false;
         int32_t source = 0;
         int32_t location = 0;
         int32_t bytes = 0;
@@ -174,6 +179,7 @@ private:
     std::vector<BufferParameter> m_Buffers;
     std::vector<ConstantBuffer> m_ConstantBuffers;
     BuiltinMatrixParams m_BuiltinMatrices;
+    uint32_t m_BuiltinMatrixMask = 0;
     int32_t m_ValueByteCount = 0;
     FirstBufferRun m_FirstBufferRun;
     uint8_t m_State = kNew;

@@ -130,17 +130,6 @@ void DirectWeights(const BlendTreeNodeConstant& node, const BlendTreeInput& inpu
 }
 } // namespace
 
-const ClipMuscleConstant* BlendTreeClipTable::Get(uint32_t index) const
-{
-    if (entries == nullptr || index >= count)
-    {
-        return nullptr;
-    }
-    const ClipMuscleConstant* clip = nullptr;
-    std::memcpy(&clip, static_cast<const uint8_t*>(entries) + size_t(index) * stride, sizeof(clip));
-    return clip;
-}
-
 BlendTreeInput* CreateBlendTreeInput(memory::Allocator& allocator)
 {
     void* storage = allocator.Allocate(sizeof(BlendTreeInput), 8);

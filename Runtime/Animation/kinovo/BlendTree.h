@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct ClipMuscleConstant;
 struct ValueArray;
@@ -61,7 +62,17 @@ struct BlendTreeClipTable
     size_t stride = sizeof(void*);
     uint32_t count = 0;
 
-    const ClipMuscleConstant* Get(uint32_t index) const;
+    // Inline: every state of every step reads its clips through it.
+    const ClipMuscleConstant* Get(uint32_t index) const
+    {
+        if (entries == nullptr || index >= count)
+        {
+            return nullptr;
+        }
+        const ClipMuscleConstant* clip = nullptr;
+        std::memcpy(&clip, static_cast<const uint8_t*>(entries) + size_t(index) * stride, sizeof(clip));
+        return clip;
+    }
 };
 
 BlendTreeInput* CreateBlendTreeInput(memory::Allocator& allocator);

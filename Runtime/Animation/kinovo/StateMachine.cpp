@@ -62,13 +62,14 @@ const ValueConstant* FindParameter(const ValueArrayConstant* constant, uint32_t 
     return position < 0 ? nullptr : &constant->m_ValueArray[uint32_t(position)];
 }
 
-void ClearLeafCounts(StateOutput& output, uint32_t motionSets)
+// Sets from `first` up to `motionSets`.
+void ClearLeafCounts(StateOutput& output, uint32_t motionSets, uint32_t first = 0)
 {
     if (output.m_LeafSets == nullptr)
     {
         return;
     }
-    for (uint32_t i = 0; i < motionSets; ++i)
+    for (uint32_t i = first; i < motionSets; ++i)
     {
         output.m_LeafSets[i].m_Count = 0;
     }
@@ -234,10 +235,11 @@ void TestTransition(const TransitionConstant& transition, const TransitionTimeIn
 
 void FillOneClipLeaves(const StateMachineConstant& constant, OneClipLeaf* leaves);
 
-// EvaluateState with the state's row of the workspace's one-clip leaves, or null.
+// EvaluateState with the state's row of the workspace's one-clip leaves, or null; the leaf counts
+// of the first `clearedSets` sets are already 0.
 float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
                    StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
-                   bool resume, const ValueArrayConstant* values, const OneClipLeaf* oneClip);
+                   bool resume, const ValueArrayConstant* values, const OneClipLeaf* oneClip, uint32_t clearedSets);
 
 // The state's row of the workspace's one-clip leaves, or null.
 const OneClipLeaf* OneClipRow(const StateMachineConstant& constant, const StateMachineWorkspace& workspace,
@@ -875,16 +877,16 @@ float EvaluateState(BlendTreeSet& set, const StateConstant& state, const StateMa
                     StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
                     bool resume, const ValueArrayConstant* values)
 {
-    return AdvanceState(set, state, input, memory, output, current, clips, resume, values, nullptr);
+    return AdvanceState(set, state, input, memory, output, current, clips, resume, values, nullptr, 0);
 }
 
 namespace
 {
 float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
                    StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
-                   bool resume, const ValueArrayConstant* values, const OneClipLeaf* oneClip)
+                   bool resume, const ValueArrayConstant* values, const OneClipLeaf* oneClip, uint32_t clearedSets)
 {
-    ClearLeafCounts(output, std::min(state.m_MotionSetCount, set.m_MotionSetCount));
+    ClearLeafCounts(output, std::min(state.m_MotionSetCount, set.m_MotionSetCount), clearedSets);
     output.m_IKOnFeet = state.m_IKOnFeet;
     output.m_WriteDefaultValues = state.m_WriteDefaultValues;
     const float motion = EvaluateMotion(state, output, set, values, input, 1.0f, clips, oneClip);
@@ -976,13 +978,16 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     }
     BlendTreeSet& set = workspace.m_BlendTreeSet;
     const ValueArrayConstant* values = workspace.m_Values;
-    ResolveConditions(constant, workspace, values);
+    if (!workspace.m_ConditionsResolved || workspace.m_ResolvedValues != values)
+    {
+        ResolveConditions(constant, workspace, values);
+    }
     output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
     output.m_NextState.m_MessageMask = kStateMaskUndecided;
     const StateConstant& currentState = *constant.m_StateConstantArray[memory.m_CurrentStateIndex];
     const float currentDuration =
         AdvanceState(set, currentState, input, memory, output.m_CurrentState, true, clips, false, values,
-                     OneClipRow(constant, workspace, memory.m_CurrentStateIndex));
+                     OneClipRow(constant, workspace, memory.m_CurrentStateIndex), motionSets);
     const float c = output.m_CurrentState.m_NormalizedTime;
     const float p = output.m_CurrentState.m_PreviousNormalizedTime;
     const uint8_t wasInTransition = memory.m_InTransition;
@@ -1020,7 +1025,8 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     TransitionResult result;
     if (!requestFired && memory.m_InDynamicTransition == 0)
     {
-        const TransitionConstant* active = GetActiveTransition(constant, memory);
+        const TransitionConstant* active =
+            memory.m_TransitionIndex < 0 ? nullptr : GetActiveTransition(constant, memory);
 
         struct List
         {
@@ -1107,7 +1113,7 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     output.m_BlendFactor = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
     const StateConstant& nextState = *constant.m_StateConstantArray[memory.m_NextStateIndex];
     AdvanceState(set, nextState, input, memory, output.m_NextState, false, clips, requestFired, values,
-                 OneClipRow(constant, workspace, memory.m_NextStateIndex));
+                 OneClipRow(constant, workspace, memory.m_NextStateIndex), motionSets);
     for (uint32_t i = 0; i < motionSets; ++i)
     {
         const bool currentEmpty = IsEmpty(output.m_CurrentState, i);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -195,6 +196,30 @@ void MetalLayOutConstantBlock(const int32_t sizes[6])
     }
 }
 
+void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6], uint32_t activeStages)
+{
+    MetalLayOutConstantBlock(sizes);
+    ConstantBufferRingMetal& ring = gRing;
+    for (uint32_t rest = activeStages; rest != 0; rest &= rest - 1)
+    {
+        const ShaderStageBinding& stage = stages[std::countr_zero(rest)];
+        // The device makes only Metal programs.
+        const GpuProgramMetal& program = static_cast<const GpuProgramMetal&>(*stage.program);
+        const ProgramParamLayout& layout = *stage.parameters;
+        const int32_t shaderType = program.GetShaderType();
+        const ProgramParamLayout::FirstBufferRun& run = layout.GetFirstBufferRun();
+        if (stage.values != nullptr && ring.contents != nullptr && IsStage(shaderType) &&
+            layout.GetState() == ProgramParamLayout::kReady && run.fitsFirstBuffer && layout.GetTextureParams().empty())
+        {
+            CopyPendingBlockForward(ring);
+            uint8_t* region = ring.contents + ring.writeOffset + ring.stageOffsets[shaderType];
+            std::memcpy(region + run.location, stage.values + run.source, size_t(run.bytes));
+            continue;
+        }
+        stage.program->ApplyGpuProgram(layout, stage.values);
+    }
+}
+
 void MetalBindStageConstants(int32_t stage, RenderCommandEncoder* encoder)
 {
     Buffer* buffer = gRing.buffers[gRing.current];
@@ -233,6 +258,29 @@ void MetalCommitConstantBlock()
         return;
     }
     ring.forwardPending = true;
+}
+
+void MetalBindStagesAndCommit(uint32_t activeStages, RenderCommandEncoder* encoder)
+{
+    ConstantBufferRingMetal& ring = gRing;
+    Buffer* buffer = ring.buffers[ring.current];
+    if (encoder != nullptr && buffer != nullptr)
+    {
+        for (uint32_t rest = activeStages; rest != 0; rest &= rest - 1)
+        {
+            const int32_t type = std::countr_zero(rest);
+            CopyPendingBlockForward(ring);
+            if (type == kShaderVertex)
+            {
+                encoder->SetVertexBuffer(buffer, size_t(ring.writeOffset + ring.stageOffsets[kShaderVertex]), 0);
+            }
+            else
+            {
+                encoder->SetFragmentBuffer(buffer, size_t(ring.writeOffset + ring.stageOffsets[kShaderFragment]), 0);
+            }
+        }
+    }
+    MetalCommitConstantBlock();
 }
 
 void MetalReleaseConstantRing()

@@ -13,6 +13,7 @@
 class GpuProgramMetal;
 class ProgramParamLayout;
 struct ShaderPropertyValues;
+struct ShaderStageBinding;
 
 namespace MetalApi
 {
@@ -52,8 +53,16 @@ void MetalAlignConstantBlock();
 // The reset, the reservations and the alignment at once: a region of sizes[s] bytes for each
 // stage with sizes[s] >= 0, in stage order.
 void MetalLayOutConstantBlock(const int32_t sizes[6]);
+// MetalLayOutConstantBlock, then each bound stage's values written as its program's
+// ApplyGpuProgram writes them; a stage whose values are one run of floats is copied here without
+// the program's general walk. Bit s of `activeStages` is set for each stage s with a program and a
+// layout, the stages written.
+void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6], uint32_t activeStages);
 void MetalBindStageConstants(int32_t stage, MetalApi::RenderCommandEncoder* encoder);
 void MetalCommitConstantBlock();
+// MetalBindStageConstants for each stage whose bit is set in `activeStages`, in stage order, then the
+// commit.
+void MetalBindStagesAndCommit(uint32_t activeStages, MetalApi::RenderCommandEncoder* encoder);
 // Releases the four buffers (at device destruction).
 void MetalReleaseConstantRing();
 // The bytes of the given stage's region in the current block; none without a buffer.

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 using namespace MetalApi;
@@ -57,11 +58,13 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
     // -1: the stage reserves no region.
     int32_t sizes[kShaderTypeCount] = {-1, -1, -1, -1, -1, -1};
     int32_t total = 0;
+    uint32_t active = 0;
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
         m_Stages[i] = stages[i];
         if (i >= kFirstProgramStage && stages[i].program != nullptr && stages[i].parameters != nullptr)
         {
+            active |= 1u << i;
             const auto& buffers = stages[i].parameters->GetConstantBuffers();
             if (!buffers.empty())
             {
@@ -83,15 +86,7 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
         return;
     }
     m_ConstantBlockRefused = false;
-    MetalLayOutConstantBlock(sizes);
-    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
-    {
-        const ShaderStageBinding& stage = m_Stages[type];
-        if (stage.program != nullptr && stage.parameters != nullptr)
-        {
-            stage.program->ApplyGpuProgram(*stage.parameters, stage.values);
-        }
-    }
+    MetalApplyStagePrograms(sizes, m_Stages.data(), active);
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
@@ -105,17 +100,26 @@ void GfxDeviceMetal::BeforeDrawCall()
 
     // Only the matrices some current program reads are computed (three of them invert).
     uint32_t needed = 0;
+    // Bit s: stage s has a program and a layout.
+    uint32_t active = 0;
     for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
     {
         const ShaderStageBinding& stage = m_Stages[type];
         if (stage.program != nullptr && stage.parameters != nullptr)
         {
-            const BuiltinMatrixParams& slots = stage.parameters->GetBuiltinMatrixParams();
-            for (int i = 0; i < BuiltinMatrixParams::kCount; ++i)
-            {
-                needed |= slots.slots[i].location >= 0 ? 1u << i : 0u;
-            }
+            needed |= stage.parameters->GetBuiltinMatrixMask();
+            active |= 1u << type;
         }
+    }
+    if (needed == 0)
+    {
+        for (uint32_t rest = active; rest != 0; rest &= rest - 1)
+        {
+            const int type = std::countr_zero(rest);
+            m_BuiltinMatrixParams[type] = &m_Stages[type].parameters->GetBuiltinMatrixParams();
+        }
+        MetalBindStagesAndCommit(active, MetalCurrentEncoder());
+        return;
     }
     Matrix4x4f matrices[BuiltinMatrixParams::kCount];
     if ((needed & 1u) != 0)
@@ -158,10 +162,6 @@ void GfxDeviceMetal::BeforeDrawCall()
         const BuiltinMatrixParams& slots = stage.parameters->GetBuiltinMatrixParams();
         m_BuiltinMatrixParams[type] = &slots;
         MetalBindStageConstants(type, encoder);
-        if (needed == 0)
-        {
-            continue;
-        }
         uint8_t* region = MetalStageConstants(type);
         const int32_t regionSize = RegionSize(*stage.parameters);
         for (int i = 0; i < BuiltinMatrixParams::kCount && region != nullptr; ++i)

@@ -266,14 +266,18 @@ TEST_F(MetalConstantsFixture, FloatVectorsLandAtTheirPlacesWhetherOrNotTheyFormO
         int32_t locations[3];
         int32_t components;
         bool run;
+        // The vectors inside the 96-byte buffer; the others are dropped, not written past its end.
+        int inside;
     };
 
     // The third case's vectors are laid out back to front of their name order.
     const Case cases[] = {
-        {"consecutive from 32", {32, 48, 64}, 4, true},
-        {"a gap", {0, 16, 48}, 4, false},
-        {"out of name order", {32, 16, 0}, 4, false},
-        {"three components", {0, 16, 32}, 3, false},
+        {"consecutive from 32", {32, 48, 64}, 4, true, 3},
+        {"a gap", {0, 16, 48}, 4, false, 3},
+        {"out of name order", {32, 16, 0}, 4, false, 3},
+        {"three components", {0, 16, 32}, 3, false, 3},
+        // One run, but its last vector lies past the buffer's 96 bytes.
+        {"a run past the end", {64, 80, 96}, 4, true, 2},
     };
     for (size_t c = 0; c < std::size(cases); ++c)
     {
@@ -290,6 +294,7 @@ TEST_F(MetalConstantsFixture, FloatVectorsLandAtTheirPlacesWhetherOrNotTheyFormO
         }
         layout.MakeReady();
         EXPECT_EQ(layout.GetFirstBufferRun().valid, cases[c].run);
+        EXPECT_EQ(layout.GetFirstBufferRun().fitsFirstBuffer, cases[c].run && cases[c].inside == 3);
 
         ShaderStageBinding stages[kShaderTypeCount];
         stages[kShaderVertex] = ShaderStageBinding{vertexProgram, &layout, values.bytes.data()};
@@ -303,7 +308,7 @@ TEST_F(MetalConstantsFixture, FloatVectorsLandAtTheirPlacesWhetherOrNotTheyFormO
             std::memcpy(written, region + cases[c].locations[k], size_t(cases[c].components) * sizeof(float));
             const float expected[4] = {float(k) + 1.0f, float(k) + 2.0f, float(k) + 3.0f,
                                        cases[c].components == 4 ? float(k) + 4.0f : 0.0f};
-            EXPECT_EQ(std::memcmp(written, expected, sizeof(written)), 0) << "vector " << k;
+            EXPECT_EQ(std::memcmp(written, expected, sizeof(written)) == 0, k < cases[c].inside) << "vector " << k;
         }
     }
 }
