@@ -96,7 +96,7 @@ TEST(BuiltinResources, FixedLocalIdsAndTypedLookUps)
     manager.SetResolver(&ResolveForTest);
     InitializeBuiltinResources();
     EXPECT_TRUE(manager.IsInitialized());
-    EXPECT_EQ(manager.GetEntries().size(), 91u);
+    EXPECT_EQ(manager.GetEntries().size(), 92u);
 
     EXPECT_EQ(manager.GetResourceLocalID(texture2D, "Arial.ttf"), 10103);
     EXPECT_EQ(manager.GetResourceLocalID(font, "Arial.ttf"), 10102);
