@@ -184,7 +184,7 @@ void BatchRenderer::Add(BaseRenderer& renderer, const VisibleNode& visible, int3
     }
     BatchRenderObject& instance = m_Instances.emplace_back();
     instance.worldMatrix = visible.worldMatrix;
-    // The entries name renderer components; a one-frame renderer's entry names none.
+    // `renderer` names renderer components only; `source` names every renderer.
     instance.renderer = renderer.IsRendererComponent() ? static_cast<Renderer*>(&renderer) : nullptr;
     instance.source = &renderer;
     instance.submeshIndex = subsetIndex;

@@ -326,7 +326,8 @@ void BillboardTreeInstanceRenderer::RenderBillboardTreeRun(const BatchRenderObje
     }
     for (int32_t i = 0; i < count; ++i)
     {
-        const TreeInstance* tree = FindInstance(*m_Owner, renderers[i]->GetInstance());
+        // A run may join trees of several terrains: each instance is its own tree renderer's.
+        const TreeInstance* tree = FindInstance(*renderers[i]->m_Owner, renderers[i]->GetInstance());
         const Vector3f position = objects[i].worldMatrix.GetPosition();
         const float at[3] = {position.x, position.y, position.z};
         manager->AddInstance(renderers[i]->GetAssetID(), at, tree != nullptr ? tree->widthScale : 1.0f,

@@ -356,7 +356,7 @@ TEST_F(TreeLODRendererTest, EachFrameTakesTheGlobalLODSettingsAndFollowsAGoneWin
     EXPECT_EQ(renderer.GetWindPropertyBlock(0, false).properties, nullptr) << "no wind without its asset";
 }
 
-TEST_F(TreeLODRendererTest, ACameraSeeingBillboardTreesOfOnePrototypeDrawsThemAsOneRun)
+TEST_F(TreeLODRendererTest, ACameraSeeingBillboardTreesOfOnePrototypeDrawsThemAsOneRunOfTheirOwnInstances)
 {
     BillboardBatchManager* batches = GetBillboardBatchManager();
     if (batches == nullptr)
@@ -393,6 +393,24 @@ TEST_F(TreeLODRendererTest, ACameraSeeingBillboardTreesOfOnePrototypeDrawsThemAs
     // Six billboard trees of the prototype in view, in the camera's one-frame list, which destroys them
     // (destructor only) at the frame's end or, should the test stop before, before their storage goes.
     constexpr int kTrees = 6;
+    // The last tree belongs to a second terrain whose instance of that index has no width: a run
+    // leaves it out only when it reads each instance from the tree's own renderer.
+    TreeDatabase otherTrees{nullptr};
+    for (const TreeDatabase::Prototype& prototype : m_Trees.m_Prototypes)
+    {
+        TreeDatabase::Prototype& copy = otherTrees.m_Prototypes.emplace_back();
+        copy.kind = prototype.kind;
+        copy.lodGroup = prototype.lodGroup;
+        copy.billboardRenderer = prototype.billboardRenderer;
+        copy.mesh = prototype.mesh;
+        copy.bounds = prototype.bounds;
+    }
+    for (const TreeInstance& instance : m_Trees.m_Instances)
+    {
+        otherTrees.m_Instances.push_back(instance);
+    }
+    otherTrees.m_Instances[10].widthScale = 0.0f;
+    TreeRenderer otherRenderer(otherTrees, Vector3f(0, 0, 0));
 
     struct alignas(BillboardTreeInstanceRenderer) Storage
     {
@@ -412,8 +430,8 @@ TEST_F(TreeLODRendererTest, ACameraSeeingBillboardTreesOfOnePrototypeDrawsThemAs
     std::vector<BatchRenderObject> objects(kTrees);
     for (int i = 0; i < kTrees; ++i)
     {
-        auto* tree =
-            new (&storage[size_t(i)]) BillboardTreeInstanceRenderer(renderer, 8 + i % 3, -1, asset->GetInstanceID(), 0);
+        auto* tree = new (&storage[size_t(i)]) BillboardTreeInstanceRenderer(i + 1 < kTrees ? renderer : otherRenderer,
+                                                                             8 + i % 3, -1, asset->GetInstanceID(), 0);
         Matrix4x4f matrix;
         matrix.SetTranslate(Vector3f(100.0f + 20.0f * float(i), 0.0f, 500.0f));
         tree->Initialize(matrix, AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), 0, 0, 0, false);
@@ -432,9 +450,12 @@ TEST_F(TreeLODRendererTest, ACameraSeeingBillboardTreesOfOnePrototypeDrawsThemAs
 
     // The frame ends by destroying the camera's one-frame renderers.
     m_Device->ClearCallLog();
+    m_Device->ClearDrawnChunks();
     CaptureReports([&] { m_Camera->StandaloneRender(0, nullptr, ""); });
-    EXPECT_EQ(m_Device->CountCalls("DrawChunk"), 1) << "one run of six instances";
+    EXPECT_EQ(m_Device->CountCalls("DrawChunk"), 1) << "one run of the six trees";
     EXPECT_EQ(m_Device->CountCalls("DrawBuffers"), 0) << "no tree alone";
+    ASSERT_EQ(m_Device->GetDrawnChunks().size(), 1u);
+    EXPECT_EQ(m_Device->GetDrawnChunks()[0].vertexCount, 5u * mesh->GetVertexCount()) << "the widthless one left out";
     EXPECT_EQ(m_Camera->GetIntermediateRenderers().GetCount(), 0u);
     m_Device->SetCallLogging(false);
 }
