@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class BaseRenderer;
 class Mesh;
 class VertexDeclaration;
 class Renderer;
@@ -16,7 +17,8 @@ struct VertexBufferData;
 struct BatchRenderObject
 {
     Matrix4x4f worldMatrix;
-    Renderer* renderer = nullptr;
+    Renderer* renderer = nullptr; // null for a one-frame renderer, which only `source` names
+    BaseRenderer* source = nullptr;
     int32_t submeshIndex = 0; // clamped to the mesh's last submesh
     // Bit 2 (mirrored) forbids dynamic batching; bit 1 with a pass that reads normals transforms
     // them by the inverse transpose.

@@ -28,6 +28,8 @@ enum RendererKind : uint8_t
     kRendererParticleSystem = 8,
     kRendererBillboard = 9,
     kRendererIntermediate = 10,
+    // One-frame renderers that batch among their own kind; the batch entries name them by `source`.
+    kRendererBillboardTree = 11,
 };
 
 // The render-node side of every renderer: what the culling and render loops read while drawing

@@ -162,8 +162,8 @@ void BatchRenderer::Add(BaseRenderer& renderer, const VisibleNode& visible, int3
                         const ShaderChannelBindings& pass)
 {
     ApplyPendingProperties();
-    // A batch entry names a renderer component, which a one-frame renderer is not: its entry would
-    // name nothing and the batched draw would skip it, so it is drawn on its own.
+    // The plain one-frame kind is drawn on its own: its batched draw reads the mesh of a renderer
+    // component, which its entry does not name. One-frame kinds of their own batch by `source`.
     const bool batchable = (pass.passFlags & kShaderPassCanBatch) != 0 && renderer.CanBatch() &&
                            renderer.GetRendererKind() != kRendererIntermediate;
     if (m_CurrentPass != &pass || m_CurrentRendererKind != renderer.GetRendererKind() || !batchable)
@@ -184,8 +184,9 @@ void BatchRenderer::Add(BaseRenderer& renderer, const VisibleNode& visible, int3
     }
     BatchRenderObject& instance = m_Instances.emplace_back();
     instance.worldMatrix = visible.worldMatrix;
-    // The entries name renderer components; a one-frame renderer's entry names none.
+    // `renderer` names renderer components only; `source` names every renderer.
     instance.renderer = renderer.IsRendererComponent() ? static_cast<Renderer*>(&renderer) : nullptr;
+    instance.source = &renderer;
     instance.submeshIndex = subsetIndex;
     instance.transformType = visible.transformType;
 }

@@ -57,8 +57,9 @@ const TreeInstance* FindInstance(const TreeRenderer& owner, int32_t instance)
 }
 } // namespace
 
-TreeIntermediateRenderer::TreeIntermediateRenderer(Kind kind, TreeRenderer& owner, int32_t instance, Mesh* mesh)
-    : IntermediateRenderer(kRendererIntermediate)
+TreeIntermediateRenderer::TreeIntermediateRenderer(Kind kind, TreeRenderer& owner, int32_t instance, Mesh* mesh,
+                                                   uint8_t rendererKind)
+    : IntermediateRenderer(rendererKind)
     , m_Kind(kind)
     , m_Owner(&owner)
     , m_Instance(instance)
@@ -179,7 +180,7 @@ void LODTreeInstanceRenderer::UpdateWind()
 
 BillboardTreeInstanceRenderer::BillboardTreeInstanceRenderer(TreeRenderer& owner, int32_t instance, int32_t windIndex,
                                                              int32_t assetID, int32_t lightProbeUse)
-    : TreeIntermediateRenderer(kBillboard, owner, instance, nullptr)
+    : TreeIntermediateRenderer(kBillboard, owner, instance, nullptr, kRendererBillboardTree)
     , m_AssetID(assetID)
     , m_WindIndex(windIndex)
 {
@@ -254,6 +255,27 @@ std::vector<int32_t> CutBillboardTreeRuns(const uint32_t* indexCounts, const uin
     return runs;
 }
 
+void BillboardTreeInstanceRenderer::RenderBatch(const BatchRenderObject* objects, int32_t count,
+                                                bool allowDynamicBatching, const ShaderChannelBindings& channels)
+{
+    if (count <= 0)
+    {
+        return;
+    }
+    std::vector<BillboardTreeInstanceRenderer*> renderers(size_t(count), nullptr);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        BaseRenderer* source = objects[i].source;
+        // Only this class is of the billboard tree kind.
+        if (source == nullptr || source->GetRendererKind() != kRendererBillboardTree)
+        {
+            return;
+        }
+        renderers[size_t(i)] = static_cast<BillboardTreeInstanceRenderer*>(source);
+    }
+    RenderMultiple(objects, renderers.data(), count, allowDynamicBatching, channels);
+}
+
 void BillboardTreeInstanceRenderer::RenderMultiple(const BatchRenderObject* objects,
                                                    BillboardTreeInstanceRenderer* const* renderers, int32_t count,
                                                    bool allowBatching, const ShaderChannelBindings& channels)
@@ -304,7 +326,8 @@ void BillboardTreeInstanceRenderer::RenderBillboardTreeRun(const BatchRenderObje
     }
     for (int32_t i = 0; i < count; ++i)
     {
-        const TreeInstance* tree = FindInstance(*m_Owner, renderers[i]->GetInstance());
+        // A run may join trees of several terrains: each instance is its own tree renderer's.
+        const TreeInstance* tree = FindInstance(*renderers[i]->m_Owner, renderers[i]->GetInstance());
         const Vector3f position = objects[i].worldMatrix.GetPosition();
         const float at[3] = {position.x, position.y, position.z};
         manager->AddInstance(renderers[i]->GetAssetID(), at, tree != nullptr ? tree->widthScale : 1.0f,

@@ -26,7 +26,8 @@ public:
         kBillboard = 2,
     };
 
-    TreeIntermediateRenderer(Kind kind, TreeRenderer& owner, int32_t instance, Mesh* mesh);
+    TreeIntermediateRenderer(Kind kind, TreeRenderer& owner, int32_t instance, Mesh* mesh,
+                             uint8_t rendererKind = kRendererIntermediate);
     ~TreeIntermediateRenderer() override;
 
     // Custom properties, then the subset with the pass's bindings; nothing without a mesh.
@@ -139,6 +140,11 @@ public:
     void Render(int32_t, const ShaderChannelBindings& channels) override { RenderSingle(channels); }
 
     void RenderSingle(const ShaderChannelBindings& channels);
+
+    // The batch renderer's entries, all of this kind (the renderer kind keeps others out), go to
+    // RenderMultiple; a list that forbids dynamic batching is drawn one object a run.
+    void RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
+                     const ShaderChannelBindings& channels) override;
 
     // `objects` name one-frame renderers of this kind through `renderers`, one a record.
     void RenderMultiple(const BatchRenderObject* objects, BillboardTreeInstanceRenderer* const* renderers,

@@ -1,9 +1,15 @@
 // The tree renderer's LOD trees on the recording device: one group an instance with a renderer per
 // listing and the billboard last, light-probe use, wind records taken once between collections, shared
-// billboard assets, the billboard tree's draw and the runs its batched draws are cut into.
+// billboard assets, the billboard tree's draw, the runs its batched draws are cut into and a camera
+// drawing billboard trees in runs.
+#include "Runtime/GfxDevice/RenderObjectBatching.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
+#include "Runtime/Terrain/Wind/SpeedTreeWindManager.h"
+#include "Runtime/Terrain/Wind/WindZone.h"
 #include "Runtime/Terrain/tests/TreeRendererFixture.h"
 
 #include <algorithm>
+#include <new>
 
 namespace
 {
@@ -348,4 +354,138 @@ TEST_F(TreeLODRendererTest, EachFrameTakesTheGlobalLODSettingsAndFollowsAGoneWin
         EXPECT_EQ(record.windAsset, nullptr);
     }
     EXPECT_EQ(renderer.GetWindPropertyBlock(0, false).properties, nullptr) << "no wind without its asset";
+}
+
+TEST_F(TreeLODRendererTest, ACameraSeeingBillboardTreesOfOnePrototypeDrawsThemAsOneRunOfTheirOwnInstances)
+{
+    BillboardBatchManager* batches = GetBillboardBatchManager();
+    if (batches == nullptr)
+    {
+        GTEST_SKIP() << "no billboard batch manager";
+    }
+    // A billboard asset the batch manager takes: one image, a square outline and a material.
+    auto* shader = NewAsset<Shader>();
+    EXPECT_EQ(
+        CaptureReports([&] { shader->SetScript(EngineString("Shader \"Test/Tree\" { SubShader { Pass { } } }")); }),
+        "");
+    Material* source = Material::CreateWithShader(shader, 0);
+    m_Objects.insert(m_Objects.begin(), source);
+    auto* asset = NewAsset<BillboardAsset>();
+    asset->SetSize(2.0f, 1.0f, 4.0f);
+    const Vector4f image(0.0f, 0.0f, 1.0f, 1.0f);
+    const uint8_t rotated = 0;
+    asset->SetImageTexCoords(&image, 1);
+    asset->SetRotated(&rotated, 1);
+    const Vector2f outline[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    asset->SetOutline(outline, 4, indices, 6);
+    asset->SetMaterial(PPtr<Material>(source->GetInstanceID()));
+    const LODTreePrefab prefab = NewLODTree();
+    prefab.billboard->SetBillboard(PPtr<BillboardAsset>(asset->GetInstanceID()));
+    AddLODTrees(prefab);
+    TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+    batches->Refresh();
+    Material* material = batches->GetTreeMaterial(asset->GetInstanceID());
+    Mesh* mesh = batches->GetMesh(asset->GetInstanceID());
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(mesh, nullptr);
+
+    // Six billboard trees of the prototype in view, in the camera's one-frame list, which destroys them
+    // (destructor only) at the frame's end or, should the test stop before, before their storage goes.
+    constexpr int kTrees = 6;
+    // The last tree belongs to a second terrain whose instance of that index has no width: a run
+    // leaves it out only when it reads each instance from the tree's own renderer.
+    TreeDatabase otherTrees{nullptr};
+    for (const TreeDatabase::Prototype& prototype : m_Trees.m_Prototypes)
+    {
+        TreeDatabase::Prototype& copy = otherTrees.m_Prototypes.emplace_back();
+        copy.kind = prototype.kind;
+        copy.lodGroup = prototype.lodGroup;
+        copy.billboardRenderer = prototype.billboardRenderer;
+        copy.mesh = prototype.mesh;
+        copy.bounds = prototype.bounds;
+    }
+    for (const TreeInstance& instance : m_Trees.m_Instances)
+    {
+        otherTrees.m_Instances.push_back(instance);
+    }
+    otherTrees.m_Instances[10].widthScale = 0.0f;
+    TreeRenderer otherRenderer(otherTrees, Vector3f(0, 0, 0));
+
+    struct alignas(BillboardTreeInstanceRenderer) Storage
+    {
+        unsigned char bytes[sizeof(BillboardTreeInstanceRenderer)];
+    };
+
+    std::vector<Storage> storage(kTrees);
+
+    struct ClearList
+    {
+        Camera& camera;
+
+        ~ClearList() { camera.GetIntermediateRenderers().Clear(0); }
+    } clearList{*m_Camera};
+
+    std::vector<BillboardTreeInstanceRenderer*> trees;
+    std::vector<BatchRenderObject> objects(kTrees);
+    for (int i = 0; i < kTrees; ++i)
+    {
+        auto* tree = new (&storage[size_t(i)]) BillboardTreeInstanceRenderer(i + 1 < kTrees ? renderer : otherRenderer,
+                                                                             8 + i % 3, -1, asset->GetInstanceID(), 0);
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(100.0f + 20.0f * float(i), 0.0f, 500.0f));
+        tree->Initialize(matrix, AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), 0, 0, 0, false);
+        tree->SetBillboard(material, mesh);
+        m_Camera->GetIntermediateRenderers().Add(tree);
+        trees.push_back(tree);
+        objects[size_t(i)].worldMatrix = matrix;
+        objects[size_t(i)].source = tree;
+    }
+    m_Device->SetCallLogging(true);
+    // A list that forbids batching draws every object as a run of one.
+    m_Device->ClearCallLog();
+    trees[0]->RenderBatch(objects.data(), kTrees, false, ShaderChannelBindings());
+    EXPECT_EQ(m_Device->CountCalls("DrawChunk"), 0);
+    EXPECT_EQ(m_Device->CountCalls("DrawBuffers"), kTrees);
+
+    // The frame ends by destroying the camera's one-frame renderers.
+    m_Device->ClearCallLog();
+    m_Device->ClearDrawnChunks();
+    CaptureReports([&] { m_Camera->StandaloneRender(0, nullptr, ""); });
+    EXPECT_EQ(m_Device->CountCalls("DrawChunk"), 1) << "one run of the six trees";
+    EXPECT_EQ(m_Device->CountCalls("DrawBuffers"), 0) << "no tree alone";
+    ASSERT_EQ(m_Device->GetDrawnChunks().size(), 1u);
+    EXPECT_EQ(m_Device->GetDrawnChunks()[0].vertexCount, 5u * mesh->GetVertexCount()) << "the widthless one left out";
+    EXPECT_EQ(m_Camera->GetIntermediateRenderers().GetCount(), 0u);
+    m_Device->SetCallLogging(false);
+}
+
+TEST_F(TreeLODRendererTest, AnLODRendererBatchesOnlyWhileItsTreeHasNoWind)
+{
+    SpeedTreeWindManager::Cleanup();
+    SpeedTreeWindManager::Initialize();
+    ASSERT_NE(GetSpeedTreeWindManager(), nullptr);
+    ASSERT_NE(GetSpeedTreeWindManager()->GetKit(), nullptr);
+    AddLODTrees(NewLODTree());
+    TreeRenderer renderer(m_Trees, Vector3f(0, 0, 0));
+    dynamic_array<SceneNode> nodes(kMemTerrain);
+    dynamic_array<AABB> bounds(kMemTerrain);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    auto* a = static_cast<LODTreeInstanceRenderer*>(renderer.GetLODNodes()[0].renderer);
+    ASSERT_EQ(a->GetKind(), TreeIntermediateRenderer::kLOD);
+    ASSERT_FALSE(a->HasNoWind()) << "its material asks for wind";
+    a->UpdateWind();
+    EXPECT_FALSE(a->IsWindActive()) << "no wind zone blows";
+    EXPECT_TRUE(a->CanBatch());
+
+    Vorla::GameObject& zoneObject = CreateGameObjectWithComponents("Zone", "Transform", "WindZone", nullptr);
+    m_GameObjects.insert(m_GameObjects.begin(), &zoneObject);
+    auto* zone = static_cast<WindZone*>(zoneObject.FindComponentOfExactClass(WindZone::kClassID));
+    zone->SetMode(kWindZoneDirectional);
+    zone->SetWindMain(1.0f);
+    GetSpeedTreeWindManager()->Update(0.05f);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    a->UpdateWind();
+    EXPECT_TRUE(a->IsWindActive());
+    EXPECT_FALSE(a->CanBatch());
 }

@@ -45,7 +45,7 @@ TEST(BatchRenderer, CollectsRunsOfOnePassAndKind)
     struct Step
     {
         int renderer; // 0, 1 mesh renderers; 2 a sprite renderer; 3 a mesh renderer that cannot batch;
-                      // 4, 5 one-frame renderers
+                      // 4, 5 one-frame renderers; 6, 7 one-frame renderers of a kind that batches
         const ShaderChannelBindings* pass;
     };
 
@@ -68,21 +68,27 @@ TEST(BatchRenderer, CollectsRunsOfOnePassAndKind)
         {"one-frame renderers are drawn singly",
          {{4, &batchingPass}, {5, &batchingPass}},
          {"f render 4", "g render 5"}},
+        {"one-frame renderers of a batching kind", {{6, &batchingPass}, {7, &batchingPass}}, {"h batch 2 dynamic 1"}},
+        {"a plain one-frame renderer between them keeps its place",
+         {{6, &batchingPass}, {4, &batchingPass}, {7, &batchingPass}, {6, &batchingPass}},
+         {"h render 6", "f render 4", "i batch 2 dynamic 1"}},
     };
 
     for (const Case& c : cases)
     {
         std::vector<std::string> log;
-        BatchTestRenderer renderers[6] = {
+        BatchTestRenderer renderers[8] = {
             BatchTestRenderer(kRendererMesh, true, "a", log),
             BatchTestRenderer(kRendererMesh, true, "b", log),
             BatchTestRenderer(kRendererSprite, true, "s", log),
             BatchTestRenderer(kRendererMesh, false, "n", log),
             BatchTestRenderer(kRendererIntermediate, true, "f", log),
             BatchTestRenderer(kRendererIntermediate, true, "g", log),
+            BatchTestRenderer(kRendererBillboardTree, true, "h", log),
+            BatchTestRenderer(kRendererBillboardTree, true, "i", log),
         };
-        VisibleNode visible[6];
-        for (int i = 0; i < 6; ++i)
+        VisibleNode visible[8];
+        for (int i = 0; i < 8; ++i)
         {
             visible[i].renderer = &renderers[i];
             visible[i].worldMatrix.SetTranslate(Vector3f(float(i), 0.0f, 0.0f));
@@ -129,6 +135,10 @@ TEST(BatchRenderer, SingleDrawsSetTheirWorldMatrixAndBatchesCarryTheirInstances)
     EXPECT_EQ(first.batches[0][1].submeshIndex, 2);
     EXPECT_EQ(first.batches[0][1].transformType, 4);
     EXPECT_EQ(first.batches[0][1].worldMatrix.GetPosition().x, 5.0f);
+    // A renderer that is no component is named by its entry's source alone.
+    EXPECT_EQ(first.batches[0][0].source, &first);
+    EXPECT_EQ(first.batches[0][1].source, &second);
+    EXPECT_EQ(first.batches[0][1].renderer, nullptr);
 
     // Pending per-object values reach the device before the next object.
     batch.GetPropertyBlock().AddPropertyFloat(FastPropertyName("_BatchTestValue"), 1.0f);
