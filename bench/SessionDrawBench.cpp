@@ -20,6 +20,7 @@
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
+#include "GameShaderTable.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
@@ -200,6 +201,8 @@ int main(int argc, char** argv)
         SpriteRenderer::CleanupClass();
         SpriteRenderer::InitializeClass();
     }
+    // The player's shader table, so that the frame's copies and blood overlay draw as in the game.
+    GameShaderTable::Make(VORLA_BUILTIN_SHADER_DIR);
     VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);
 
     const Game::SpriteBatchSceneObjects scene = Game::BuildSpriteBatchScene();
