@@ -2,7 +2,9 @@
 // pass, the composite effects and the level end) of a reference level on the OpenGL ES 3 device over
 // Mesa's headless context (256 x 144, two llvmpipe threads): 121 objects of the drawn kinds, 300
 // decals and 1,000 particles over 10 emitters, against the world pass (DrawRoutine) alone on the same
-// scene. Without a GL context it falls back to the recording device and says so.
+// scene. The shaders are the player's (the built-in and the game's, found by name), so the frame's
+// copies, masks and blood overlay draw as in the game. Without a GL context it falls back to the
+// recording device and says so.
 #include "Game/SpriteBatch/Drawing/ClearSprites.h"
 #include "Game/SpriteBatch/Drawing/MainCamera.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch.h"
