@@ -19,7 +19,6 @@
 #include "Game/SpriteBatch/Content/Content.h"
 #include "Game/SpriteBatch/Content/GameAssets.h"
 #include "Game/SpriteBatch/Drawing/ClearSprites.h"
-#include "Game/SpriteBatch/Drawing/GameShaders.h"
 #include "Game/SpriteBatch/Drawing/MainCamera.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch2.h"
 #include "Game/SpriteBatch/Particles/DecalManager.h"
@@ -39,6 +38,7 @@
 #include "Game/SpriteBatch/Simulation/Quadtree.h"
 #include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/Testing/ScriptedInput.h"
+#include "GameShaderTable.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -64,7 +64,6 @@
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
-#include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Platform/Application.h"
@@ -78,7 +77,6 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Text/Font.h"
@@ -137,58 +135,6 @@ std::string ReadFile(const std::filesystem::path& path)
 
 const std::filesystem::path kCampaignFolder = VORLA_CAMPAIGN_DIR;
 const std::filesystem::path kBuiltinShaderFolder = VORLA_BUILTIN_SHADER_DIR;
-
-// The built-in shaders made from their texts, by their local id in the engine's resource file.
-std::map<int64_t, InstanceID> g_BuiltinShaders;
-
-InstanceID ResolveBuiltinShader(const char*, int64_t localID)
-{
-    const auto found = g_BuiltinShaders.find(localID);
-    return found != g_BuiltinShaders.end() ? found->second : 0;
-}
-
-Shader* MakeShader(const std::string& text)
-{
-    auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
-    shader->SetScript(EngineString(text.c_str()));
-    return shader;
-}
-
-// The engine's built-in shaders that have texts in the source tree and the game's own shaders, made
-// and found as the player's data folder gives them: the built-ins in the built-in resource table (a
-// material without a shader draws with the error shader), every one by name in the shader table.
-void MakeShaders()
-{
-    auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
-    SetManagerBySlot(kScriptMapperSlot, mapper);
-    const auto named = [mapper](Shader* shader)
-    {
-        mapper->AddShader(shader->GetInstanceID(), EngineString(shader->GetName()));
-    };
-    int count = 0;
-    const Game::GameShaderText* texts = Game::GameShaderTexts(count);
-    for (int i = 0; i < count; ++i)
-    {
-        named(MakeShader(texts[i].text));
-    }
-    BuiltinResourceManager& builtins = GetBuiltinResourceManager();
-    builtins.Clear();
-    InitializeBuiltinResources();
-    for (const BuiltinResourceManager::Entry& entry : builtins.GetEntries())
-    {
-        const std::string text = entry.classID == Shader::kClassID ? ReadFile(kBuiltinShaderFolder / entry.name) : "";
-        if (text.empty())
-        {
-            continue;
-        }
-        Shader* shader = MakeShader(text);
-        named(shader);
-        g_BuiltinShaders[entry.localID] = shader->GetInstanceID();
-    }
-    builtins.Clear();
-    builtins.SetResolver(&ResolveBuiltinShader);
-    InitializeBuiltinResources();
-}
 
 enum class DeviceKind
 {
@@ -362,7 +308,7 @@ public:
         InitializeScreenManager();
         GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
         Prismark::InitializeGlobals();
-        MakeShaders();
+        GameShaderTable::Make(kBuiltinShaderFolder);
         InstallScriptObjectServices();
         InstallScriptBehaviourCallServices();
         VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);

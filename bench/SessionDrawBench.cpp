@@ -2,7 +2,9 @@
 // pass, the composite effects and the level end) of a reference level on the OpenGL ES 3 device over
 // Mesa's headless context (256 x 144, two llvmpipe threads): 121 objects of the drawn kinds, 300
 // decals and 1,000 particles over 10 emitters, against the world pass (DrawRoutine) alone on the same
-// scene. Without a GL context it falls back to the recording device and says so.
+// scene. The shaders are the player's (the built-in and the game's, found by name), so the frame's
+// copies, masks and blood overlay draw as in the game. Without a GL context it falls back to the
+// recording device and says so.
 #include "Game/SpriteBatch/Drawing/ClearSprites.h"
 #include "Game/SpriteBatch/Drawing/MainCamera.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch.h"
@@ -20,6 +22,7 @@
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Game/SpriteBatch/Simulation/PhysObject.h"
+#include "GameShaderTable.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
@@ -200,6 +203,8 @@ int main(int argc, char** argv)
         SpriteRenderer::CleanupClass();
         SpriteRenderer::InitializeClass();
     }
+    // The player's shader table, so that the frame's copies and blood overlay draw as in the game.
+    GameShaderTable::Make(VORLA_BUILTIN_SHADER_DIR);
     VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);
 
     const Game::SpriteBatchSceneObjects scene = Game::BuildSpriteBatchScene();
