@@ -1034,13 +1034,26 @@ bool SceneImpl::raycast(const Vector3f& origin, const Vector3f& unitDir, float d
     };
     for (btCollisionObject* object : scratch.objects)
     {
-        if (ActorCore* actor = BodyActor(object))
+        if (object->getInternalType() == btCollisionObject::CO_RIGID_BODY)
         {
-            for (ShapeImpl* shape : actor->m_Shapes)
+            // A body whose only simulation shape is its collision shape names it there: the actor and
+            // its shape list, two more cache misses per candidate, are then not read.
+            if (auto* single = static_cast<ShapeImpl*>(object->getCollisionShape()->getUserPointer()))
             {
-                if (shape->IsSimulation())
+                if (single->IsSimulation())
                 {
-                    testShape(object, shape);
+                    testShape(object, single);
+                }
+                continue;
+            }
+            if (const ActorCore* actor = BodyActor(object))
+            {
+                for (ShapeImpl* shape : actor->m_Shapes)
+                {
+                    if (shape->IsSimulation())
+                    {
+                        testShape(object, shape);
+                    }
                 }
             }
         }
