@@ -164,6 +164,7 @@ void MaterialImpl::Combine(const MaterialImpl& a, const MaterialImpl& b, float& 
 ShapeImpl::ShapeImpl(ActorCore& actor, const Geometry& geometry, Material* const* materials, uint16_t materialCount,
                      const Transform& localPose, uint32_t serial, float contactOffset)
     : m_Actor(&actor)
+    , m_OnDynamicActor(actor.IsDynamic())
     , m_LocalPose(localPose)
     , m_ContactOffset(contactOffset)
     , m_Serial(serial)

@@ -166,6 +166,9 @@ public:
 
     ActorCore& GetActorCore() const { return *m_Actor; }
 
+    // The actor's kind, kept here so that a query's filter need not read the actor.
+    bool IsOnDynamicActor() const { return m_OnDynamicActor; }
+
     btCollisionShape* GetBulletShape() const { return m_BulletShape; }
 
     const Geometry& GetGeometry() const { return m_Geometry.Get(); }
@@ -187,6 +190,7 @@ private:
     // A box, the common shape, is built here rather than in a block of its own.
     alignas(16) unsigned char m_InlineBox[kInlineBoxBytes];
     ActorCore* m_Actor;
+    bool m_OnDynamicActor;
     GeometryHolder m_Geometry;
     btCollisionShape* m_BulletShape = nullptr;
     Transform m_LocalPose;
