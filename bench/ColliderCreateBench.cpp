@@ -5,7 +5,10 @@
 // kit fixes at creation, so the aim is within 2x for each of the two. The engine's timed parts end
 // with the work it leaves for the next step (PhysicsManager::ApplyPendingChanges), as the raw side
 // builds and adds its compounds inside its own. Both sides run alternately in one process, timed in
-// thread processor time. Figures worth keeping come from the release preset.
+// thread processor time. The floor counter is the engine adding a component with no physics
+// (MeshFilter) to as many children of as many bodies without a Rigidbody: what adding any component
+// costs before the collider's own work, which the raw side has no counterpart of. Figures worth
+// keeping come from the release preset.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -41,7 +44,39 @@ struct Timed
 {
     double create = 0.0;
     double scale = 0.0;
+    double floor = 0.0;
 };
+
+double RunComponentFloor()
+{
+    std::vector<Vorla::GameObject*> parents;
+    std::vector<Vorla::GameObject*> children;
+    for (int i = 0; i < kBodies; ++i)
+    {
+        Vorla::GameObject& parent = CreateGameObjectWithComponents("holder", "Transform", nullptr);
+        static_cast<Transform*>(parent.GetTransform())->SetPosition(BodyPlace(i));
+        parents.push_back(&parent);
+        for (int j = 0; j < kChildren; ++j)
+        {
+            Vorla::GameObject& child = CreateGameObjectWithComponents("part", "Transform", nullptr);
+            auto* transform = static_cast<Transform*>(child.GetTransform());
+            transform->SetParent(static_cast<Transform*>(parent.GetTransform()), false);
+            transform->SetLocalPosition(ChildOffset(j));
+            children.push_back(&child);
+        }
+    }
+    const double start = ThreadSeconds();
+    for (Vorla::GameObject* child : children)
+    {
+        AddComponentByName(*child, "MeshFilter", nullptr);
+    }
+    const double seconds = ThreadSeconds() - start;
+    for (Vorla::GameObject* parent : parents)
+    {
+        DestroyGameObject(*parent);
+    }
+    return seconds;
+}
 
 Timed RunEngine(PhysicsManager& manager)
 {
@@ -81,6 +116,7 @@ Timed RunEngine(PhysicsManager& manager)
     {
         DestroyGameObject(*body);
     }
+    timed.floor = RunComponentFloor();
     return timed;
 }
 
@@ -160,6 +196,7 @@ void BM_ColliderCreate(benchmark::State& state)
             Timed& sum = (half == 0) == (round % 2 == 0) ? engine : raw;
             sum.create += t.create;
             sum.scale += t.scale;
+            sum.floor += t.floor;
         }
         ++round;
     }
@@ -170,6 +207,8 @@ void BM_ColliderCreate(benchmark::State& state)
     state.counters["engine_scale_ms"] = 1e3 * engine.scale / rounds;
     state.counters["raw_scale_ms"] = 1e3 * raw.scale / rounds;
     state.counters["scale_ratio"] = engine.scale / raw.scale;
+    state.counters["engine_floor_ms"] = 1e3 * engine.floor / rounds;
+    state.counters["floor_ratio"] = engine.floor / raw.create;
 }
 } // namespace
 

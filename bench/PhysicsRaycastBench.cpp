@@ -5,6 +5,7 @@
 // for all hits, against AllHitsRayResultCallback. The raw callbacks keep a box only where the ray
 // truly enters it after its start, as the engine's answers do: Bullet's ray test alone also reports
 // a few grazing passes by a box's edge and the boxes a ray starts in, and so would count other hits.
+// Both worlds hold the same broadphase tree: the same exact boxes inserted once in the same order.
 // Both sides run alternately in one process, timed in thread processor time. Figures worth keeping
 // come from the release preset.
 #include "Runtime/BaseClasses/GameObject.h"
@@ -232,7 +233,9 @@ public:
             m_Shapes.push_back(std::move(shape));
             m_Objects.push_back(std::move(object));
         }
-        m_World.updateAabbs();
+        // No updateAabbs pass: it would widen every box by the contact threshold and re-insert each
+        // into the full tree, a second, better-placed tree the kit's static actors never get (each
+        // goes in once, at its exact box, in creation order, as here).
     }
 
     ~RawWorld()

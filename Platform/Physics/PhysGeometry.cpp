@@ -24,6 +24,11 @@ namespace
 // The rounding Bullet puts around boxes and hulls, at most a fifth of the smallest half size.
 constexpr float kMaxShapeMargin = 0.04f;
 
+float BoxMargin(const Vector3f& h)
+{
+    return std::min(kMaxShapeMargin, 0.2f * std::min({h.x, h.y, h.z}));
+}
+
 Bounds3 BoundsOf(const KitVector<Vector3f>& points)
 {
     Bounds3 bounds = EmptyBounds();
@@ -412,6 +417,14 @@ bool ValidateGeometry(const Geometry& geometry, const char* call)
     return true;
 }
 
+btCollisionShape* CreateBulletBoxIn(const BoxGeometry& geometry, void* storage)
+{
+    static_assert(sizeof(btBoxShape) <= kInlineBoxBytes && alignof(btBoxShape) <= 16);
+    btBoxShape* box = new (storage) btBoxShape(ToBullet(geometry.halfExtents));
+    box->setMargin(BoxMargin(geometry.halfExtents));
+    return box;
+}
+
 btCollisionShape* CreateBulletShape(const Geometry& geometry)
 {
     switch (geometry.getType())
@@ -420,7 +433,7 @@ btCollisionShape* CreateBulletShape(const Geometry& geometry)
         {
             const Vector3f& h = static_cast<const BoxGeometry&>(geometry).halfExtents;
             btBoxShape* box = new btBoxShape(ToBullet(h));
-            box->setMargin(std::min(kMaxShapeMargin, 0.2f * std::min({h.x, h.y, h.z})));
+            box->setMargin(BoxMargin(h));
             return box;
         }
         case GeometryType::eSPHERE:

@@ -166,6 +166,10 @@ private:
 bool ValidateGeometry(const Geometry& geometry, const char* call);
 // A new Bullet shape for a valid geometry; the caller deletes it.
 btCollisionShape* CreateBulletShape(const Geometry& geometry);
+// The Bullet box of `geometry` built in `storage` (kInlineBoxBytes, 16-byte aligned); the caller
+// runs its destructor.
+btCollisionShape* CreateBulletBoxIn(const BoxGeometry& geometry, void* storage);
+constexpr size_t kInlineBoxBytes = 128;
 // The triangle index a ray hit on `geometry` reports, and the hit's barycentric coordinates.
 void DescribeMeshHit(const Geometry& geometry, const btTransform& pose, int triangleIndex, const btVector3& point,
                      RaycastHit& hit);

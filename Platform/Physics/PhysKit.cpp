@@ -208,6 +208,7 @@ void FoundationImpl::release()
 
 PhysicsImpl::PhysicsImpl(const TolerancesScale& scale)
     : m_BodySlab(sizeof(btRigidBody))
+    , m_ShapeSlab(sizeof(ShapeImpl))
     , m_Scale(scale)
 {
     m_Materials.push_back(new MaterialImpl(*this, 0.5f, 0.5f, 0.0f));

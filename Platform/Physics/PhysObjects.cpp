@@ -164,13 +164,13 @@ void MaterialImpl::Combine(const MaterialImpl& a, const MaterialImpl& b, float& 
 ShapeImpl::ShapeImpl(ActorCore& actor, const Geometry& geometry, Material* const* materials, uint16_t materialCount,
                      const Transform& localPose, uint32_t serial, float contactOffset)
     : m_Actor(&actor)
+    , m_OnDynamicActor(actor.IsDynamic())
     , m_LocalPose(localPose)
     , m_ContactOffset(contactOffset)
     , m_Serial(serial)
 {
     m_Geometry.Store(geometry);
-    m_BulletShape = CreateBulletShape(geometry);
-    m_BulletShape->setUserPointer(this);
+    m_BulletShape = MakeBulletShape(geometry);
     ReplaceMaterials(materials, materialCount);
 }
 
@@ -181,7 +181,55 @@ ShapeImpl::~ShapeImpl()
         material->Unref();
     }
     delete m_Ghost;
-    delete m_BulletShape;
+    FreeBulletShape(m_BulletShape);
+}
+
+ShapeImpl* ShapeImpl::Make(ActorCore& actor, const Geometry& geometry, Material* const* materials,
+                           uint16_t materialCount, const Transform& localPose, uint32_t serial, float contactOffset)
+{
+    KitSlab& slab = actor.m_Physics.m_ShapeSlab;
+    void* block = slab.Take();
+    try
+    {
+        return ::new (block) ShapeImpl(actor, geometry, materials, materialCount, localPose, serial, contactOffset);
+    }
+    catch (...)
+    {
+        slab.Give(block);
+        throw;
+    }
+}
+
+void ShapeImpl::Free(ShapeImpl* shape)
+{
+    if (shape == nullptr)
+    {
+        return;
+    }
+    KitSlab& slab = shape->m_Actor->m_Physics.m_ShapeSlab;
+    shape->~ShapeImpl();
+    slab.Give(shape);
+}
+
+btCollisionShape* ShapeImpl::MakeBulletShape(const Geometry& geometry)
+{
+    btCollisionShape* shape = geometry.getType() == GeometryType::eBOX
+                                  ? CreateBulletBoxIn(static_cast<const BoxGeometry&>(geometry), m_InlineBox)
+                                  : CreateBulletShape(geometry);
+    shape->setUserPointer(this);
+    return shape;
+}
+
+void ShapeImpl::FreeBulletShape(btCollisionShape* shape)
+{
+    if (static_cast<void*>(shape) == m_InlineBox)
+    {
+        shape->~btCollisionShape();
+    }
+    else
+    {
+        delete shape;
+    }
 }
 
 void ShapeImpl::release()
@@ -228,11 +276,10 @@ void ShapeImpl::setGeometry(const Geometry& geometry)
         return;
     }
     m_Geometry.Store(geometry);
-    btCollisionShape* previous = m_BulletShape;
-    m_BulletShape = CreateBulletShape(geometry);
-    m_BulletShape->setUserPointer(this);
+    // The rebuild lets go of the previous Bullet shape, so a box can take its place in the storage.
     m_Actor->RebuildCollision();
-    delete previous;
+    FreeBulletShape(m_BulletShape);
+    m_BulletShape = MakeBulletShape(geometry);
 }
 
 bool ShapeImpl::getBoxGeometry(BoxGeometry& geometry) const
@@ -441,7 +488,7 @@ ActorCore::~ActorCore()
     m_Physics.OnActorFreed(*this);
     for (ShapeImpl* shape : m_Shapes)
     {
-        delete shape;
+        ShapeImpl::Free(shape);
     }
     m_Body->~btRigidBody();
     m_Physics.m_BodySlab.Give(m_Body);
@@ -685,8 +732,8 @@ Shape* ActorCore::CreateShape(const Geometry& geometry, Material* const* materia
                          "RigidActor::createShape: a triangle mesh simulates only on a static or kinematic actor.");
         return nullptr;
     }
-    ShapeImpl* shape = new ShapeImpl(*this, geometry, materials, materialCount, localPose, m_Physics.NextShapeSerial(),
-                                     0.02f * m_Physics.getTolerancesScale().length);
+    ShapeImpl* shape = ShapeImpl::Make(*this, geometry, materials, materialCount, localPose,
+                                       m_Physics.NextShapeSerial(), 0.02f * m_Physics.getTolerancesScale().length);
     m_Shapes.push_back(shape);
     RebuildCollision();
     return shape;
@@ -704,7 +751,7 @@ void ActorCore::DetachShape(ShapeImpl& shape)
         m_Scene->GetWorld()->removeCollisionObject(shape.m_Ghost);
     }
     RebuildCollision();
-    delete &shape;
+    ShapeImpl::Free(&shape);
 }
 
 Bounds3 ActorCore::GetWorldBounds(float inflation) const

@@ -110,6 +110,11 @@ public:
               const Transform& localPose, uint32_t serial, float contactOffset);
     ~ShapeImpl();
 
+    // Shapes live in their kit's shape slab: made and freed only through these two.
+    static ShapeImpl* Make(ActorCore& actor, const Geometry& geometry, Material* const* materials,
+                           uint16_t materialCount, const Transform& localPose, uint32_t serial, float contactOffset);
+    static void Free(ShapeImpl* shape);
+
     void release() override;
     RigidActor* getActor() const override;
 
@@ -161,6 +166,9 @@ public:
 
     ActorCore& GetActorCore() const { return *m_Actor; }
 
+    // The actor's kind, kept here so that a query's filter need not read the actor.
+    bool IsOnDynamicActor() const { return m_OnDynamicActor; }
+
     btCollisionShape* GetBulletShape() const { return m_BulletShape; }
 
     const Geometry& GetGeometry() const { return m_Geometry.Get(); }
@@ -176,8 +184,13 @@ public:
 private:
     bool CheckWritable(const char* call) const;
     void ReplaceMaterials(Material* const* materials, uint16_t count);
+    btCollisionShape* MakeBulletShape(const Geometry& geometry);
+    void FreeBulletShape(btCollisionShape* shape);
 
+    // A box, the common shape, is built here rather than in a block of its own.
+    alignas(16) unsigned char m_InlineBox[kInlineBoxBytes];
     ActorCore* m_Actor;
+    bool m_OnDynamicActor;
     GeometryHolder m_Geometry;
     btCollisionShape* m_BulletShape = nullptr;
     Transform m_LocalPose;

@@ -81,6 +81,8 @@ public:
     KitVector<JointCore*> m_Joints;
     // The actors' Bullet bodies, side by side.
     KitSlab m_BodySlab;
+    // The actors' kit shapes.
+    KitSlab m_ShapeSlab;
 
     bool m_HeightFieldsRegistered = false;
     bool m_ClothRegistered = false;

@@ -357,8 +357,7 @@ QueryHitType::Enum PreFilterShape(const ShapeImpl& shape, const QueryFilterData&
     {
         return QueryHitType::eNONE;
     }
-    const ActorCore& actor = shape.GetActorCore();
-    const QueryFlags kind = actor.IsDynamic() ? QueryFlag::eDYNAMIC : QueryFlag::eSTATIC;
+    const QueryFlags kind = shape.IsOnDynamicActor() ? QueryFlag::eDYNAMIC : QueryFlag::eSTATIC;
     if ((filterData.flags & kind) == 0)
     {
         return QueryHitType::eNONE;
@@ -374,7 +373,7 @@ QueryHitType::Enum PreFilterShape(const ShapeImpl& shape, const QueryFilterData&
     }
     if (filterCall != nullptr && (filterData.flags & QueryFlag::ePREFILTER) != 0)
     {
-        return filterCall->preFilter(q, &shape, &actor.Face(), hitFlags);
+        return filterCall->preFilter(q, &shape, &shape.GetActorCore().Face(), hitFlags);
     }
     return QueryHitType::eBLOCK;
 }
@@ -997,7 +996,8 @@ bool SceneImpl::raycast(const Vector3f& origin, const Vector3f& unitDir, float d
     RayCandidates candidates(from, to, scratch.objects);
     m_Broadphase->rayTest(from, to, candidates);
     KitVector<RayQueryHit>& hits = scratch.hits;
-    const auto testShape = [&](btCollisionObject* object, ShapeImpl* shape)
+    // `bodyPose`: the shape is where its body is, as a body's only shape at its own frame is.
+    const auto testShape = [&](btCollisionObject* object, ShapeImpl* shape, bool bodyPose)
     {
         HitFlags flags = hitFlags;
         QueryHitType::Enum type = PreFilterShape(*shape, filterData, filterCall, flags);
@@ -1006,7 +1006,7 @@ bool SceneImpl::raycast(const Vector3f& origin, const Vector3f& unitDir, float d
             return;
         }
         const ActorCore& actor = shape->GetActorCore();
-        const btTransform pose = actor.ShapeWorldPose(*shape);
+        const btTransform pose = bodyPose ? object->getWorldTransform() : actor.ShapeWorldPose(*shape);
         ShapeRayHit shapeHit;
         if (!RayTestShape(from, to, object, shape->GetBulletShape(), pose, shapeHit))
         {
@@ -1034,19 +1034,32 @@ bool SceneImpl::raycast(const Vector3f& origin, const Vector3f& unitDir, float d
     };
     for (btCollisionObject* object : scratch.objects)
     {
-        if (ActorCore* actor = BodyActor(object))
+        if (object->getInternalType() == btCollisionObject::CO_RIGID_BODY)
         {
-            for (ShapeImpl* shape : actor->m_Shapes)
+            // A body whose only simulation shape is its collision shape names it there: the actor and
+            // its shape list, two more cache misses per candidate, are then not read.
+            if (auto* single = static_cast<ShapeImpl*>(object->getCollisionShape()->getUserPointer()))
             {
-                if (shape->IsSimulation())
+                if (single->IsSimulation())
                 {
-                    testShape(object, shape);
+                    testShape(object, single, true);
+                }
+                continue;
+            }
+            if (const ActorCore* actor = BodyActor(object))
+            {
+                for (ShapeImpl* shape : actor->m_Shapes)
+                {
+                    if (shape->IsSimulation())
+                    {
+                        testShape(object, shape, false);
+                    }
                 }
             }
         }
         else if (object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
         {
-            testShape(object, static_cast<ShapeImpl*>(object->getUserPointer()));
+            testShape(object, static_cast<ShapeImpl*>(object->getUserPointer()), false);
         }
     }
     SortByDistance(hits);

@@ -91,8 +91,7 @@ void BoxCollider::AfterLoad(int32_t mode)
 
 Vector3f BoxCollider::GetHalfExtents(const Vector3f& multiplier) const
 {
-    const Transform* transform = GetTransform();
-    const Vector3f scale = transform != nullptr ? transform->GetLossyScale() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f scale = LossyScaleOf(GetTransform());
     const auto axis = [](float s, float k, float size)
     {
         return AtLeastKitDimension(std::fabs(s * k * size * 0.5f), kSmallestHalfExtent);

@@ -97,8 +97,7 @@ void CapsuleCollider::AfterLoad(int32_t mode)
 
 void CapsuleCollider::GetScaledDimensions(float& radius, float& length, const Vector3f& multiplier) const
 {
-    const Transform* transform = GetTransform();
-    const Vector3f s = transform != nullptr ? transform->GetLossyScale() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f s = LossyScaleOf(GetTransform());
     const Vector3f scaled(s.x * multiplier.x, s.y * multiplier.y, s.z * multiplier.z);
     const int d = DirectionAxis(m_Direction);
     const int a = (d + 1) % 3;

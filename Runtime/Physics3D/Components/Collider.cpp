@@ -361,6 +361,25 @@ bool Collider::ComputeShapeToBodyMatrix(const Transform& bodyTransform, Matrix4x
     return true;
 }
 
+Vector3f Collider::LossyScaleOf(const Transform* transform)
+{
+    const Vector3f one(1.0f, 1.0f, 1.0f);
+    if (transform == nullptr)
+    {
+        return one;
+    }
+    // Without turns or scales the matrices the general answer multiplies hold only ones and zeros,
+    // so it would give exactly one as well.
+    for (const Transform* t = transform; t != nullptr; t = t->GetParent())
+    {
+        if (!(t->GetLocalScale() == one) || !(t->GetLocalRotation() == Quaternionf::identity()))
+        {
+            return transform->GetLossyScale();
+        }
+    }
+    return one;
+}
+
 VorlaPhys::Transform Collider::ShapeLocalPoseOf(const Matrix4x4f& matrix)
 {
     Quaternionf rotation;

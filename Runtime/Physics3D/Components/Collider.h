@@ -107,6 +107,8 @@ public:
     bool ComputeShapeToBodyMatrix(const Transform& bodyTransform, Matrix4x4f& out) const;
     // The rotation (normalised) and translation of a shape-to-body matrix.
     static VorlaPhys::Transform ShapeLocalPoseOf(const Matrix4x4f& matrix);
+    // The Transform's lossy scale, one when no transform up the hierarchy scales or turns.
+    static Vector3f LossyScaleOf(const Transform* transform);
     static void SetShapeLocalPose(VorlaPhys::Shape& shape, VorlaPhys::RigidActor& actor, const Matrix4x4f& matrix);
     void SetCollisionsDisabledBit(bool disabled);
     void UpdateRigidbodyMass();

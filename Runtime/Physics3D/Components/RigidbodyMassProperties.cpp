@@ -5,6 +5,7 @@
 #include "Runtime/Physics3D/Components/Rigidbody.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace
@@ -126,37 +127,45 @@ bool SetMassAndUpdateInertia(VorlaPhys::RigidDynamic& actor, float mass)
     };
 
     constexpr uint32_t kGroup = 8;
+    constexpr uint32_t kInlinePieces = 16;
     VorlaPhys::Shape* group[kGroup];
     const uint32_t count = actor.getNbShapes();
+    // Each shape is read once; a body with many shapes keeps its pieces on the heap.
+    Piece inlinePieces[kInlinePieces];
+    std::unique_ptr<Piece[]> heapPieces;
+    Piece* pieces = inlinePieces;
+    if (count > kInlinePieces)
+    {
+        heapPieces = std::make_unique<Piece[]>(count);
+        pieces = heapPieces.get();
+    }
+    uint32_t pieceCount = 0;
+    for (uint32_t start = 0; start < count; start += kGroup)
+    {
+        const uint32_t got = actor.getShapes(group, kGroup, start);
+        for (uint32_t i = 0; i < got && pieceCount < count; ++i)
+        {
+            Piece& piece = pieces[pieceCount];
+            if ((group[i]->getFlags() & VorlaPhys::ShapeFlag::eSIMULATION_SHAPE) == 0 ||
+                !ShapeVolumeAndInertia(*group[i], piece.volume, piece.inertia))
+            {
+                continue;
+            }
+            piece.pose = group[i]->getLocalPose();
+            ++pieceCount;
+        }
+    }
+    // The centre first, then the tensor about it.
     double totalVolume = 0.0;
     double centre[3] = {0.0, 0.0, 0.0};
-    // Two passes over the shapes: the centre first, then the tensor about it.
-    const auto visit = [&](auto&& use)
+    for (uint32_t i = 0; i < pieceCount; ++i)
     {
-        for (uint32_t start = 0; start < count; start += kGroup)
-        {
-            const uint32_t got = actor.getShapes(group, kGroup, start);
-            for (uint32_t i = 0; i < got; ++i)
-            {
-                Piece piece;
-                if ((group[i]->getFlags() & VorlaPhys::ShapeFlag::eSIMULATION_SHAPE) == 0 ||
-                    !ShapeVolumeAndInertia(*group[i], piece.volume, piece.inertia))
-                {
-                    continue;
-                }
-                piece.pose = group[i]->getLocalPose();
-                use(piece);
-            }
-        }
-    };
-    visit(
-        [&](const Piece& piece)
-        {
-            totalVolume += piece.volume;
-            centre[0] += piece.volume * piece.pose.p.x;
-            centre[1] += piece.volume * piece.pose.p.y;
-            centre[2] += piece.volume * piece.pose.p.z;
-        });
+        const Piece& piece = pieces[i];
+        totalVolume += piece.volume;
+        centre[0] += piece.volume * piece.pose.p.x;
+        centre[1] += piece.volume * piece.pose.p.y;
+        centre[2] += piece.volume * piece.pose.p.z;
+    }
     if (!(totalVolume > 0.0) || !std::isfinite(totalVolume))
     {
         return false;
@@ -167,29 +176,29 @@ bool SetMassAndUpdateInertia(VorlaPhys::RigidDynamic& actor, float mass)
     }
     const double density = double(mass) / totalVolume;
     double tensor[3][3] = {};
-    visit(
-        [&](const Piece& piece)
+    for (uint32_t i = 0; i < pieceCount; ++i)
+    {
+        const Piece& piece = pieces[i];
+        Matrix3x3f rotation;
+        QuaternionToMatrix3x3(piece.pose.q, rotation);
+        const double d[3] = {piece.pose.p.x - centre[0], piece.pose.p.y - centre[1], piece.pose.p.z - centre[2]};
+        const double pieceMass = piece.volume * density;
+        const double moments[3] = {piece.inertia.x * density, piece.inertia.y * density, piece.inertia.z * density};
+        const double d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        for (int r = 0; r < 3; ++r)
         {
-            Matrix3x3f rotation;
-            QuaternionToMatrix3x3(piece.pose.q, rotation);
-            const double d[3] = {piece.pose.p.x - centre[0], piece.pose.p.y - centre[1], piece.pose.p.z - centre[2]};
-            const double pieceMass = piece.volume * density;
-            const double moments[3] = {piece.inertia.x * density, piece.inertia.y * density, piece.inertia.z * density};
-            const double d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-            for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
             {
-                for (int c = 0; c < 3; ++c)
+                double value = 0.0;
+                for (int k = 0; k < 3; ++k)
                 {
-                    double value = 0.0;
-                    for (int k = 0; k < 3; ++k)
-                    {
-                        value += double(rotation.Get(r, k)) * moments[k] * rotation.Get(c, k);
-                    }
-                    value += pieceMass * ((r == c ? d2 : 0.0) - d[r] * d[c]);
-                    tensor[r][c] += value;
+                    value += double(rotation.Get(r, k)) * moments[k] * rotation.Get(c, k);
                 }
+                value += pieceMass * ((r == c ? d2 : 0.0) - d[r] * d[c]);
+                tensor[r][c] += value;
             }
-        });
+        }
+    }
     double axes[3][3];
     Diagonalise(tensor, axes);
     const double determinant = axes[0][0] * (axes[1][1] * axes[2][2] - axes[1][2] * axes[2][1]) -

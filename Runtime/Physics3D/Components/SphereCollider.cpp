@@ -76,8 +76,7 @@ void SphereCollider::AfterLoad(int32_t mode)
 
 float SphereCollider::GetScaledRadius(const Vector3f& multiplier) const
 {
-    const Transform* transform = GetTransform();
-    const Vector3f s = transform != nullptr ? transform->GetLossyScale() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f s = LossyScaleOf(GetTransform());
     const float largest =
         std::max({std::fabs(s.x * multiplier.x), std::fabs(s.y * multiplier.y), std::fabs(s.z * multiplier.z)});
     return AtLeastKitDimension(std::fabs(m_Radius * largest), kSmallestRadius);

@@ -217,6 +217,47 @@ TEST_F(PhysicsComponentsTest, GeometryFollowsTheLossyScaleWithTheSmallestDimensi
     ExpectNear(bounds.m_Extent, Vector3f(1.5f, 1.5f, 1.5f));
 }
 
+// A hierarchy without turns or scales skips the general lossy-scale product: the two must agree to
+// the bit, and a turn or a scale anywhere up the hierarchy takes the general product.
+TEST_F(PhysicsComponentsTest, BoxGeometryTakesTheTransformsLossyScaleExactly)
+{
+    struct Case
+    {
+        const char* what;
+        Quaternionf parentRotation;
+        Vector3f parentScale;
+        Quaternionf childRotation;
+    };
+
+    const Quaternionf turned = EulerToQuaternion(Vector3f(0.3f, 0.7f, 0.2f));
+    const Quaternionf one = Quaternionf::identity();
+    const Case cases[] = {
+        {"no turns or scales", one, Vector3f(1, 1, 1), one},
+        {"identity with a negative zero", Quaternionf(-0.0f, 0.0f, -0.0f, 1.0f), Vector3f(1, 1, 1), one},
+        {"turned parent", turned, Vector3f(1, 1, 1), one},
+        {"turned child", one, Vector3f(1, 1, 1), turned},
+        {"scaled parent", one, Vector3f(1.5f, 1.5f, 1.5f), one},
+        {"scale within the unit kind's tolerance", one, Vector3f(1.0000001f, 1, 1), one},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vorla::GameObject& parent = MakeObject(Vector3f(0, 0, 0));
+        auto* parentTransform = static_cast<Transform*>(parent.GetTransform());
+        parentTransform->SetLocalRotation(c.parentRotation);
+        parentTransform->SetLocalScale(c.parentScale);
+        Vorla::GameObject& child = MakeObject(Vector3f(1, 0, 0), parentTransform);
+        auto* childTransform = static_cast<Transform*>(child.GetTransform());
+        childTransform->SetLocalRotation(c.childRotation);
+        BoxCollider& box = AddBox(child, Vector3f(2, 4, 6));
+        VorlaPhys::BoxGeometry geometry;
+        ASSERT_TRUE(box.GetShape()->getBoxGeometry(geometry));
+        const Vector3f lossy = childTransform->GetLossyScale();
+        EXPECT_EQ(geometry.halfExtents,
+                  Vector3f(std::fabs(lossy.x * 1.0f), std::fabs(lossy.y * 2.0f), std::fabs(lossy.z * 3.0f)));
+    }
+}
+
 TEST_F(PhysicsComponentsTest, AChildColliderRidesOnItsParentsBodyWithoutTheBodysScale)
 {
     Vorla::GameObject& parent = MakeObject(Vector3f(0, 10, 0));
