@@ -616,17 +616,13 @@ Class* GetObjectClass(const Object* object)
         return nullptr;
     }
     const void* word = object->m_ClassWord;
-    // Script objects, the most checked, carry a vtable; a class record's address is never a key.
-    if (Class* klass = g_Vtables.Find(word))
-    {
-        return klass;
-    }
-    // A vtable's first entry is a function address, never the record's magic.
+    // A vtable's first entry is a function address, never the record's magic, so the one load
+    // settles lists, arrays and strings before the vtable table is probed for script objects.
     if (*static_cast<const uint64_t*>(word) == kClassRecordMagic)
     {
         return const_cast<Class*>(static_cast<const Class*>(word));
     }
-    return nullptr;
+    return g_Vtables.Find(word);
 }
 
 namespace

@@ -268,6 +268,12 @@ void SearchAndKeep(InstanceID id, Object& receiver, GameObject& gameObject, uint
     GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
     // The kept receiver must be the confirmed address itself, which a hit reads as a component.
     Object* receiver = component;
+    if (component != nullptr && classID == -1)
+    {
+        // A script type is searched in full every time, with the receiver already confirmed.
+        WriteFastPathSlot(slot, gameObject != nullptr ? GetComponentFastPath(*gameObject, type) : nullptr);
+        return;
+    }
     if (gameObject == nullptr || receiver != GetScriptingObjectCachedPtr(self) || classID == -1 || slot == nullptr)
     {
         FastPathInto<Component>(self, type, slot);
