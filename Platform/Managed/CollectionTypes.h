@@ -2,6 +2,8 @@
 
 #include "Platform/Managed/ManagedTypes.h"
 
+#include <cstring>
+
 // System.Collections.Generic.List`1 and Dictionary`2 as C++ sees them: light typed views for script
 // class declarations. Registering or creating them needs Collections.h. Dictionary keys hash by
 // content for strings and value types and by identity for other objects.
@@ -40,6 +42,49 @@ void* ListAppend(ListObject* list);
 void ListClear(ListObject* list);
 void ListRemoveAt(ListObject* list, int32_t index);
 
+// The same operations for a typed view, whose element size is known here: a list with room, a clear
+// and a removal need no look-up of the element class, which the toolkit's pooled lists felt.
+namespace Detail
+{
+template <size_t Size>
+void* ListAppendOf(ListObject* list)
+{
+    if (list->m_Items != nullptr && list->m_Size < list->m_Items->m_Length) [[likely]]
+    {
+        ++list->m_Version;
+        return static_cast<char*>(list->m_Items->Data()) + static_cast<size_t>(list->m_Size++) * Size;
+    }
+    return ListAppend(list);
+}
+
+template <size_t Size>
+void ListClearOf(ListObject* list)
+{
+    if (list->m_Items != nullptr)
+    {
+        // Cleared slots drop their references.
+        std::memset(list->m_Items->Data(), 0, static_cast<size_t>(list->m_Size) * Size);
+    }
+    list->m_Size = 0;
+    ++list->m_Version;
+}
+
+template <size_t Size>
+void ListRemoveAtOf(ListObject* list, int32_t index)
+{
+    if (index < 0 || index >= list->m_Size)
+    {
+        return;
+    }
+    char* data = static_cast<char*>(list->m_Items->Data());
+    std::memmove(data + static_cast<size_t>(index) * Size, data + static_cast<size_t>(index + 1) * Size,
+                 static_cast<size_t>(list->m_Size - index - 1) * Size);
+    --list->m_Size;
+    std::memset(data + static_cast<size_t>(list->m_Size) * Size, 0, Size);
+    ++list->m_Version;
+}
+} // namespace Detail
+
 template <class T>
 struct List : ListObject
 {
@@ -49,7 +94,7 @@ struct List : ListObject
 
     bool Add(const T& value)
     {
-        void* slot = ListAppend(this);
+        void* slot = Detail::ListAppendOf<sizeof(T)>(this);
         if (slot)
         {
             *static_cast<T*>(slot) = value;
@@ -57,9 +102,9 @@ struct List : ListObject
         return slot != nullptr;
     }
 
-    void Clear() { ListClear(this); }
+    void Clear() { Detail::ListClearOf<sizeof(T)>(this); }
 
-    void RemoveAt(int32_t index) { ListRemoveAt(this, index); }
+    void RemoveAt(int32_t index) { Detail::ListRemoveAtOf<sizeof(T)>(this, index); }
 };
 
 template <class T>
@@ -73,7 +118,7 @@ struct Stack : ListObject
 
     bool Push(const T& value)
     {
-        void* slot = ListAppend(this);
+        void* slot = Detail::ListAppendOf<sizeof(T)>(this);
         if (slot)
         {
             *static_cast<T*>(slot) = value;
@@ -85,7 +130,7 @@ struct Stack : ListObject
     T Pop()
     {
         T value = static_cast<T*>(m_Items->Data())[m_Size - 1];
-        ListRemoveAt(this, m_Size - 1);
+        Detail::ListRemoveAtOf<sizeof(T)>(this, m_Size - 1);
         return value;
     }
 };
@@ -101,7 +146,7 @@ struct Queue : ListObject
 
     bool Enqueue(const T& value)
     {
-        void* slot = ListAppend(this);
+        void* slot = Detail::ListAppendOf<sizeof(T)>(this);
         if (slot)
         {
             *static_cast<T*>(slot) = value;
@@ -113,7 +158,7 @@ struct Queue : ListObject
     T Dequeue()
     {
         T value = static_cast<T*>(m_Items->Data())[0];
-        ListRemoveAt(this, 0);
+        Detail::ListRemoveAtOf<sizeof(T)>(this, 0);
         return value;
     }
 };

@@ -52,6 +52,7 @@ public:
 
     void Insert(const void* vtable, Class* klass)
     {
+        m_Generation.fetch_add(1, std::memory_order_acq_rel);
         for (size_t i = Hash(vtable);; i = (i + 1) % kCapacity)
         {
             Entry& entry = m_Entries[i];
@@ -83,6 +84,10 @@ public:
         return nullptr;
     }
 
+    // Changes whenever a word is mapped, so an answer kept for a word is read only against the
+    // mapping it came from.
+    uint64_t Generation() const { return m_Generation.load(std::memory_order_acquire); }
+
 private:
     struct Entry
     {
@@ -93,6 +98,7 @@ private:
     static size_t Hash(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 3) * 2654435761u % kCapacity; }
 
     Entry m_Entries[kCapacity];
+    std::atomic<uint64_t> m_Generation{1};
 };
 
 // A class's name key: owned strings in the map, views in look-ups, so finding a class allocates nothing.
@@ -610,17 +616,13 @@ Class* GetObjectClass(const Object* object)
         return nullptr;
     }
     const void* word = object->m_ClassWord;
-    // Script objects, the most checked, carry a vtable; a class record's address is never a key.
-    if (Class* klass = g_Vtables.Find(word))
-    {
-        return klass;
-    }
-    // A vtable's first entry is a function address, never the record's magic.
+    // A vtable's first entry is a function address, never the record's magic, so the one load
+    // settles lists, arrays and strings before the vtable table is probed for script objects.
     if (*static_cast<const uint64_t*>(word) == kClassRecordMagic)
     {
         return const_cast<Class*>(static_cast<const Class*>(word));
     }
-    return nullptr;
+    return g_Vtables.Find(word);
 }
 
 namespace
@@ -725,15 +727,18 @@ const ClassAncestry* GetAncestry(const Class* klass)
     }
     return expected;
 }
-} // namespace
 
-bool IsSubclassOf(const Class* klass, const Class* other)
+// `settled` tells whether the answer can change: it cannot once the class's ancestry is gathered,
+// as every class on the way is complete then and class records live for the process.
+bool IsSubclassOf(const Class* klass, const Class* other, bool& settled)
 {
+    settled = false;
     if (!klass || !other)
     {
         return false;
     }
     const ClassAncestry* ancestry = GetAncestry(klass);
+    settled = ancestry != nullptr;
     if (!ancestry || ancestry->classesOffChain)
     {
         return IsSubclassThroughAll(klass, other);
@@ -751,9 +756,53 @@ bool IsSubclassOf(const Class* klass, const Class* other)
     return depth < ancestry->chain.size() && ancestry->chain[depth] == other;
 }
 
+// Settled answers of IsInstanceOf by class word and class, per thread: the toolkit's passes and the
+// component queries ask the same few pairs thousands of times a frame.
+struct InstanceAnswer
+{
+    const void* word;
+    const Class* klass;
+    uint64_t generation;
+    bool answer;
+};
+
+constexpr uint32_t kInstanceAnswerBits = 8;
+constinit thread_local InstanceAnswer t_InstanceAnswers[1u << kInstanceAnswerBits] = {};
+
+InstanceAnswer& InstanceAnswerSlot(const void* word, const Class* klass)
+{
+    const uint64_t bits = (reinterpret_cast<uintptr_t>(word) >> 3) ^ (reinterpret_cast<uintptr_t>(klass) >> 4);
+    return t_InstanceAnswers[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kInstanceAnswerBits)];
+}
+} // namespace
+
+bool IsSubclassOf(const Class* klass, const Class* other)
+{
+    bool settled = false;
+    return IsSubclassOf(klass, other, settled);
+}
+
 bool IsInstanceOf(const Object* object, const Class* klass)
 {
-    return IsSubclassOf(GetObjectClass(object), klass);
+    if (!object || !klass)
+    {
+        return false;
+    }
+    const void* word = object->m_ClassWord;
+    // Read before the look-up, so a word mapped meanwhile makes the kept answer stale, never the reverse.
+    const uint64_t generation = g_Vtables.Generation();
+    InstanceAnswer& slot = InstanceAnswerSlot(word, klass);
+    if (slot.word == word && slot.klass == klass && slot.generation == generation) [[likely]]
+    {
+        return slot.answer;
+    }
+    bool settled = false;
+    const bool answer = IsSubclassOf(GetObjectClass(object), klass, settled);
+    if (settled)
+    {
+        slot = {word, klass, generation, answer};
+    }
+    return answer;
 }
 
 Object* NewObject(Class* klass)

@@ -149,9 +149,12 @@ public:
 
     int32_t GetComponentClassIDAtIndex(size_t index) const { return m_Components[index].classID; }
 
-    // Counts the changes of the component list: every add, removal, reorder or rewritten entry, and
-    // the game object's destruction. An answer computed from the list is still right while it holds.
+    // Counts the changes of the component list: every add, removal, reorder or rewritten entry, a
+    // script behaviour's script object attached or dropped, and the game object's destruction. An answer
+    // computed from the list and its components' script objects is still right while it holds.
     uint64_t GetComponentListVersion() const { return m_ComponentListVersion; }
+
+    void NoteComponentScriptObjectChange() { NoteComponentListChange(); }
 
     // For code that edits the list itself: counts as a change, so the caller edits it before the
     // next query.

@@ -417,6 +417,19 @@ void MonoBehaviour::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr 
     }
 }
 
+void MonoBehaviour::AttachScriptingObject(ScriptingObject* wrapper)
+{
+    Behaviour::AttachScriptingObject(wrapper);
+    // A behaviour being destroyed has given up its id already; the id map's removal count covers it.
+    if (GetInstanceID() != 0)
+    {
+        if (Vorla::GameObject* gameObject = GetGameObjectPtr())
+        {
+            gameObject->NoteComponentScriptObjectChange();
+        }
+    }
+}
+
 void MonoBehaviour::CreateInstance(ScriptingClassPtr klass, ScriptingObjectPtr adopted)
 {
     if (GetInstance() != nullptr)

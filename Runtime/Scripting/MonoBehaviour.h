@@ -44,6 +44,10 @@ public:
 
     bool ClassQueryB() const override { return true; }
 
+    // The script object decides what a query by script type finds on the game object, so a new or
+    // dropped one counts as a change of the game object's component list.
+    void AttachScriptingObject(ScriptingObject* wrapper) override;
+
     void Transfer_BinaryWrite(BinaryWriteTransfer& transfer) override;
     void Transfer_BinaryRead(BinaryReadTransfer& transfer) override;
     void Transfer_Remap(RemapTransfer& transfer) override;

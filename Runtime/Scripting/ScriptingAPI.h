@@ -94,6 +94,8 @@ const char* GetScriptingClassImageName(ScriptingClassPtr klass);
 ScriptingClassPtr GetScriptingClassParent(ScriptingClassPtr klass);
 // True when the class is the other, derives from it or implements it.
 bool IsScriptingSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr other);
+// IsScriptingSubclassOf of the object's class; false for a null object or class.
+bool IsScriptingInstanceOf(ScriptingObjectPtr object, ScriptingClassPtr klass);
 ScriptingClassPtr GetScriptingClassFromName(ScriptingImagePtr image, const char* namespaze, const char* name);
 // The core library first, then every other loaded image; the assembly name is not used.
 ScriptingClassPtr GetScriptingClassByAssembly(const char* assemblyName, const char* namespaze, const char* name);

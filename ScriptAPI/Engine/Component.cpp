@@ -59,6 +59,14 @@ GameObject& Component::OwnGameObject()
 
 Component* Component::GetComponent(Managed::TypeObject* type)
 {
+    // One call answers a found component; an empty answer asks the game object, which also raises
+    // for a component without one.
+    CastHelper<Component> helper{};
+    GetComponentFastPath(type, &helper.onePointerFurtherThanT);
+    if (helper.t != nullptr)
+    {
+        return helper.t;
+    }
     return OwnGameObject().GetComponent(type);
 }
 

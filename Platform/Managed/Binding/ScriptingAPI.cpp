@@ -246,6 +246,11 @@ bool IsScriptingSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr other)
     return klass && other && Managed::IsSubclassOf(C(klass), C(other));
 }
 
+bool IsScriptingInstanceOf(ScriptingObjectPtr object, ScriptingClassPtr klass)
+{
+    return Managed::IsInstanceOf(O(object), C(klass));
+}
+
 ScriptingClassPtr GetScriptingClassFromName(ScriptingImagePtr image, const char* namespaze, const char* name)
 {
     if (image == nullptr || namespaze == nullptr || name == nullptr)
@@ -452,7 +457,8 @@ bool IsScriptingGenericList(ScriptingClassPtr klass)
     }
     const Managed::Class* c = C(klass);
     const Managed::Class* definition = c->genericClass ? c->genericClass : c;
-    return definition->name == "List`1" && definition->image == Managed::GetCorlibImage();
+    // The one List`1 definition the class library registers; the component queries ask per call.
+    return definition == Managed::GetCorlib().list;
 }
 
 ScriptingFieldPtr GetScriptingListItemsField(ScriptingClassPtr klass)

@@ -57,6 +57,33 @@ struct CastTypes
     {
         slots[next.fetch_add(1, std::memory_order_relaxed) % kSlots].store(type, std::memory_order_relaxed);
     }
+
+    // Class ids found to derive from T's: whether an id derives depends on the id alone, so an
+    // object of a kept type answering a kept id needs no look-up in the class table. -1 is empty.
+    static inline std::atomic<int32_t> classIDs[kSlots] = {-1, -1, -1, -1};
+    static inline std::atomic<uint32_t> nextClassID{0};
+
+    static bool HoldsClassID(int32_t classID)
+    {
+        if (classID < 0)
+        {
+            return false;
+        }
+        for (const auto& slot : classIDs)
+        {
+            if (slot.load(std::memory_order_relaxed) == classID)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void KeepClassID(int32_t classID)
+    {
+        classIDs[nextClassID.fetch_add(1, std::memory_order_relaxed) % kSlots].store(classID,
+                                                                                     std::memory_order_relaxed);
+    }
 };
 } // namespace BindingTypes
 
@@ -80,7 +107,17 @@ T* ResolveOrNullAs(ScriptingObjectPtr object)
     }
     if (BindingTypes::CastTypes<T>::Holds(type))
     {
-        return ClassOfInstanceDerivesFrom(*live, T::kClassID) ? static_cast<T*>(live) : nullptr;
+        const int32_t classID = live->ClassIDOfInstance();
+        if (BindingTypes::CastTypes<T>::HoldsClassID(classID)) [[likely]]
+        {
+            return static_cast<T*>(live);
+        }
+        if (!ClassOfInstanceDerivesFrom(*live, T::kClassID))
+        {
+            return nullptr;
+        }
+        BindingTypes::CastTypes<T>::KeepClassID(classID);
+        return static_cast<T*>(live);
     }
     // Records of one type may differ between shared objects, so a differing record gets the full
     // comparison.

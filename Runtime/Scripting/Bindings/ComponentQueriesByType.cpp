@@ -174,7 +174,7 @@ bool ComponentMatchesKey(int32_t classID, Component& component, const ComponentS
     }
     // A script behaviour's script object is an instance of its script class.
     ScriptingObjectPtr instance = component.GetCachedScriptingObject();
-    return instance != nullptr && IsScriptingSubclassOf(GetScriptingObjectClass(instance), key.scriptClass);
+    return IsScriptingInstanceOf(instance, key.scriptClass);
 }
 
 ScriptingObjectPtr GetComponentsImplementation(const ComponentQuery& query)

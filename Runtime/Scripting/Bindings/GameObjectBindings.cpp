@@ -227,10 +227,26 @@ ScriptingObjectPtr ScriptObjectOfFound(Component* found)
 // read before the receiver was confirmed and the type answered: a change in between leaves a kept
 // answer that never matches, never a stale one that does.
 void SearchAndKeep(InstanceID id, Object& receiver, GameObject& gameObject, uint64_t removals, uint64_t serial,
-                   ScriptingObjectPtr type, int32_t classID, void* slot)
+                   ScriptingObjectPtr type, const ComponentSearchKey& key, void* slot)
 {
     const uint64_t version = gameObject.GetComponentListVersion();
-    Component* found = gameObject.FindComponentDerivedFrom(classID);
+    Component* found = nullptr;
+    if (key.classID != -1)
+    {
+        found = gameObject.FindComponentDerivedFrom(key.classID);
+    }
+    else
+    {
+        // The first match in component order, as the query by a script type finds it.
+        for (size_t i = 0; i < gameObject.GetComponentCount() && found == nullptr; ++i)
+        {
+            Component* component = gameObject.GetComponentAtIndex(i);
+            if (component != nullptr && ComponentMatchesKey(gameObject.GetComponentClassIDAtIndex(i), *component, key))
+            {
+                found = component;
+            }
+        }
+    }
     if (!t_ReceiverAnswersEnded) [[likely]]
     {
         thread_local ReceiverAnswerTable table;
@@ -255,7 +271,8 @@ void SearchAndKeep(InstanceID id, Object& receiver, GameObject& gameObject, uint
         FastPathInto<GameObject>(self, type, slot);
         return;
     }
-    SearchAndKeep(id, *live, *static_cast<GameObject*>(live), removals, serial, type, classID, slot);
+    SearchAndKeep(id, *live, *static_cast<GameObject*>(live), removals, serial, type,
+                  ComponentSearchKey{classID, nullptr}, slot);
 }
 
 // The same for a component receiver, which searches its game object.
@@ -264,16 +281,27 @@ void SearchAndKeep(InstanceID id, Object& receiver, GameObject& gameObject, uint
     const uint64_t removals = GetInstanceIDMapRemovalCount();
     const uint64_t serial = SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire);
     Component* component = ResolveOrNullAs<Component>(self);
-    const int32_t classID = type != nullptr ? GetClassIDOfSystemType(type) : -1;
+    ScriptingClassPtr klass = nullptr;
+    const int32_t classID = type != nullptr ? GetClassIDOfSystemType(type, klass) : -1;
     GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
     // The kept receiver must be the confirmed address itself, which a hit reads as a component.
     Object* receiver = component;
-    if (gameObject == nullptr || receiver != GetScriptingObjectCachedPtr(self) || classID == -1 || slot == nullptr)
+    // A script type's answer is kept too: the component list version also counts the components'
+    // script objects, which decide what it finds.
+    const ComponentSearchKey key{classID, classID == -1 ? klass : nullptr};
+    if (gameObject == nullptr || receiver != GetScriptingObjectCachedPtr(self) ||
+        (key.classID == -1 && key.scriptClass == nullptr) || slot == nullptr)
     {
+        if (component != nullptr)
+        {
+            // The receiver is confirmed already; the full search is the game object's.
+            WriteFastPathSlot(slot, gameObject != nullptr ? GetComponentFastPath(*gameObject, type) : nullptr);
+            return;
+        }
         FastPathInto<Component>(self, type, slot);
         return;
     }
-    SearchAndKeep(GetScriptingObjectInstanceID(self), *receiver, *gameObject, removals, serial, type, classID, slot);
+    SearchAndKeep(GetScriptingObjectInstanceID(self), *receiver, *gameObject, removals, serial, type, key, slot);
 }
 
 // The hit in straight code: the receiver's kept answer for this type, still valid. What the entry

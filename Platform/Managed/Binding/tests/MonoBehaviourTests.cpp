@@ -870,3 +870,54 @@ TEST_F(ScriptBehaviourTest, ComponentsAreAddedByScriptNameThroughTheScriptAssets
     EXPECT_NE(std::string(error.c_str()).find("The script needs to derive from MonoBehaviour!"), std::string::npos);
     DeleteObjectNow(settingsScript);
 }
+
+// A component's query by script class keeps its answer per receiver and type; a behaviour bound to
+// another script changes what the query finds, before or after the kept component, and each asking
+// twice must see it at once.
+TEST_F(ScriptBehaviourTest, KeptQueryByScriptClassFollowsRebinding)
+{
+    static constinit Managed::InternalCallSite s_FastPath(
+        "VorlaEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
+    GameObject& holder = MakeGameObject();
+    MonoBehaviour& first = AddScript(holder, s_Drawer);
+    MonoBehaviour& second = AddScript(holder, s_Panel);
+    ScriptingObjectPtr receiver = AddScript(holder, s_Drawer).GetInstance();
+    ScriptingObjectPtr panel = GetScriptingSystemType(ToScripting(s_Panel));
+    auto ask = [&]
+    {
+        ScriptingObjectPtr slots[2] = {receiver, nullptr};
+        s_FastPath.Get<void(ScriptingObjectPtr, ScriptingObjectPtr, void*)>()(receiver, panel, &slots[1]);
+        return slots[0];
+    };
+    MonoScript* panelScript = CreateMonoScriptForClass(ToScripting(s_Panel));
+    MonoScript* probeScript = CreateMonoScriptForClass(ToScripting(s_Probe));
+    // Each step rebinds and names what the query must find from then on.
+    const std::function<ScriptingObjectPtr()> steps[] = {
+        [&] { return second.GetInstance(); },
+        [&]
+        {
+            first.SetScript(panelScript->GetInstanceID());
+            return first.GetInstance();
+        },
+        [&]
+        {
+            first.SetScript(probeScript->GetInstanceID());
+            return second.GetInstance();
+        },
+        [&]
+        {
+            second.SetScript(probeScript->GetInstanceID());
+            return ScriptingObjectPtr(nullptr);
+        },
+    };
+    for (size_t step = 0; step < std::size(steps); ++step)
+    {
+        SCOPED_TRACE(step);
+        const ScriptingObjectPtr expected = steps[step]();
+        EXPECT_EQ(ask(), expected);
+        EXPECT_EQ(ask(), expected);
+    }
+    DestroyMadeObjects();
+    DeleteObjectNow(panelScript);
+    DeleteObjectNow(probeScript);
+}
