@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Core/Threads/JobQueue.h"
@@ -486,6 +488,7 @@ TEST_F(NavComponentTest, ScriptMovesWarpTheSlotButTheWriteBackDoesNot)
     EXPECT_NEAR(slot.position.z, 3.0f, 1e-4f);
 
     // A walking agent knows its remaining distance; a warp would forget it.
+    EXPECT_FALSE(agent.SetDestination(Vector3f(40.0f, 0.0f, 3.0f)));
     ASSERT_TRUE(agent.SetDestination(Vector3f(12.0f, 0.0f, 3.0f)));
     for (int i = 0; i < 5; ++i)
     {
@@ -706,6 +709,12 @@ TEST_F(NavComponentTest, CarvingObstaclesSwitchBetweenCarvingAndTheCrowd)
     carving.SetTimeToStationary(0.1f);
     NavMeshObstacle& plain = Obstacle(Vector3f(10.0f, 0.0f, 4.0f));
     plain.SetShape(NavMeshObstacle::kShapeCapsule);
+    // A rigid body reports its velocity to the obstacle, which hands it to the crowd.
+    Vector3f velocity(1.0f, 0.0f, -2.0f);
+    MessageData data;
+    data.SetPointer(&velocity, kMessageParamVelocityChange);
+    SendMessageToObject(plain, kDidVelocityChange, data);
+    EXPECT_EQ(plain.GetVelocity(), velocity);
     auto entryOf = [&](const NavMeshObstacle& obstacle)
     {
         return Manager().GetObstacles()[size_t(obstacle.GetManagerIndex())];
@@ -720,6 +729,7 @@ TEST_F(NavComponentTest, CarvingObstaclesSwitchBetweenCarvingAndTheCrowd)
     const CrowdObstacle& slot = *Crowd().GetObstacle(entryOf(plain).crowdHandle);
     EXPECT_EQ(slot.kind, kObstacleCapsule);
     EXPECT_NEAR(slot.position.x, 10.0f, 1e-5f);
+    EXPECT_EQ(slot.velocity, velocity);
 
     // Moving: out of carving and into the crowd in the same pass.
     GetTransformOf(*carving.GetGameObjectPtr())->SetPosition(Vector3f(5.0f, 0.0f, 4.0f));
