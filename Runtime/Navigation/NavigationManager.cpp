@@ -10,8 +10,10 @@
 #include "Runtime/Navigation/Mesh/NavMeshConnections.h"
 #include "Runtime/Navigation/Mesh/dtNavMesh.h"
 #include "Runtime/Navigation/Mesh/dtNavMeshQuery.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 
 #include <cmath>
 #include <cstring>
@@ -61,17 +63,18 @@ void* ReallocAI(void* ptr, size_t size)
 // The hooks stay installed in the player loop's table after the manager is gone.
 void NavigationPreUpdate()
 {
-    if (g_NavigationManager == nullptr)
+    if (g_NavigationManager != nullptr)
     {
-        return;
+        g_NavigationManager->Update();
     }
 }
 
 void NavigationPostUpdate()
 {
-    if (g_NavigationManager == nullptr)
+    if (g_NavigationManager != nullptr)
     {
-        return;
+        g_NavigationManager->UpdateObstacles();
+        g_NavigationManager->UpdateCarving();
     }
 }
 
@@ -131,6 +134,7 @@ NavigationManager::NavigationManager()
 NavigationManager::~NavigationManager()
 {
     Cleanup();
+    ForgetComponents();
     // The crowd's and carving's memory came through the hooks cleared below.
     m_Carving.reset();
     m_Crowd.reset();
@@ -159,9 +163,18 @@ int32_t NavigationManager::LoadNavMeshData(NavMeshData& data)
         return 0;
     }
     const int32_t id = InsertTiles(data);
-    if (id == 0 && m_Surfaces.empty())
+    if (id == 0)
     {
-        Cleanup();
+        if (m_Surfaces.empty())
+        {
+            Cleanup();
+        }
+        return 0;
+    }
+    // Agents that were waiting for a mesh join the crowd; joining never changes the list.
+    for (NavMeshAgent* agent : m_Agents)
+    {
+        agent->EnsureCrowdAgent();
     }
     return id;
 }
@@ -339,6 +352,14 @@ void NavigationManager::RemoveData(const NavMeshData* data)
 
 void NavigationManager::Cleanup()
 {
+    for (NavMeshAgent* agent : m_Agents)
+    {
+        agent->RemoveCrowdAgent();
+    }
+    for (OffMeshLink* link : m_OffMeshLinks)
+    {
+        link->ReleaseConnection();
+    }
     // A batch scheduled before the teardown reads the tiles about to go; its tiles belong to this
     // mesh and must not reach the next one.
     if (m_Carving != nullptr)
