@@ -13,15 +13,16 @@
 #include <fstream>
 #include <string>
 
-namespace
+// Named rather than file-local: the test sources compile in batches, beside the lit sample's.
+namespace NavFrame
 {
-constexpr int kFrameSize = 128;
+constexpr int kSize = 128;
 constexpr float kHalfFieldTangent = 0.57735027f; // tan 30 degrees: the camera's 60-degree field
 
 // How many texels one world unit covers at `height` under the camera straight above.
 float TexelsPerUnit(float height)
 {
-    return 0.5f * kFrameSize / ((NavSampleContent::kCameraPosition.y - height) * kHalfFieldTangent);
+    return 0.5f * kSize / ((NavSampleContent::kCameraPosition.y - height) * kHalfFieldTangent);
 }
 
 // Where a world point lands in the frame, in texels from the bottom left: +x to the right, +z up.
@@ -29,8 +30,8 @@ void Project(const Vector3f& point, float& x, float& y)
 {
     const Vector3f& eye = NavSampleContent::kCameraPosition;
     const float scale = TexelsPerUnit(point.y);
-    x = 0.5f * kFrameSize + (point.x - eye.x) * scale;
-    y = 0.5f * kFrameSize + (point.z - eye.z) * scale;
+    x = 0.5f * kSize + (point.x - eye.x) * scale;
+    y = 0.5f * kSize + (point.z - eye.z) * scale;
 }
 
 // The point at `height` that texel (column, row from the top) shows, as x and z.
@@ -38,8 +39,8 @@ void Unproject(int column, int row, float height, float& x, float& z)
 {
     const Vector3f& eye = NavSampleContent::kCameraPosition;
     const float scale = TexelsPerUnit(height);
-    x = eye.x + (float(column) + 0.5f - 0.5f * kFrameSize) / scale;
-    z = eye.z + (float(kFrameSize - row) - 0.5f - 0.5f * kFrameSize) / scale;
+    x = eye.x + (float(column) + 0.5f - 0.5f * kSize) / scale;
+    z = eye.z + (float(kSize - row) - 0.5f - 0.5f * kSize) / scale;
 }
 
 // The agents' red: the other colours of the sample are grey, blue and the black background.
@@ -64,11 +65,11 @@ template <class Inside>
 RedTexels FindRed(const std::vector<uint32_t>& pixels, Inside inside)
 {
     RedTexels red;
-    for (int row = 0; row < kFrameSize; ++row)
+    for (int row = 0; row < kSize; ++row)
     {
-        for (int column = 0; column < kFrameSize; ++column)
+        for (int column = 0; column < kSize; ++column)
         {
-            if (!IsRed(pixels[size_t(row) * kFrameSize + column]))
+            if (!IsRed(pixels[size_t(row) * kSize + column]))
             {
                 continue;
             }
@@ -84,7 +85,7 @@ RedTexels FindRed(const std::vector<uint32_t>& pixels, Inside inside)
     }
     return red;
 }
-} // namespace
+} // namespace NavFrame
 
 TEST(NavSamplePlayer, ATapOnTheSecondPlatformSendsTheAgentsOverTheLinkToIt)
 {
@@ -99,9 +100,9 @@ TEST(NavSamplePlayer, ATapOnTheSecondPlatformSendsTheAgentsOverTheLinkToIt)
     // the frame.
     float targetX = 0.0f;
     float targetY = 0.0f;
-    Project(NavSampleContent::kTarget, targetX, targetY);
-    const float designX = targetX * 1280.0f / kFrameSize;
-    const float designY = (kFrameSize - targetY) * 720.0f / kFrameSize;
+    NavFrame::Project(NavSampleContent::kTarget, targetX, targetY);
+    const float designX = targetX * 1280.0f / NavFrame::kSize;
+    const float designY = (NavFrame::kSize - targetY) * 720.0f / NavFrame::kSize;
     const std::filesystem::path first = root / "first.png";
     const std::filesystem::path last = root / "last.png";
     {
@@ -131,27 +132,30 @@ TEST(NavSamplePlayer, ATapOnTheSecondPlatformSendsTheAgentsOverTheLinkToIt)
     EXPECT_EQ(agents, NavSampleContent::kAgentCount);
 
     // An agent's top covers this many texels; its sides add a few more.
-    const float side = NavSampleContent::kAgentSide * TexelsPerUnit(NavSampleContent::kAgentHeight);
+    const float side = NavSampleContent::kAgentSide * NavFrame::TexelsPerUnit(NavSampleContent::kAgentHeight);
     const int threeTops = int(3.0f * side * side);
 
     const std::vector<uint32_t> start = ReadCapture(first);
-    ASSERT_EQ(start.size(), size_t(kFrameSize) * kFrameSize);
-    const NavSampleRect& platform = NavSampleContent::kFirstPlatform;
-    const RedTexels waiting =
-        FindRed(start, [&platform](float px, float pz)
-                { return px > platform.minX && px < platform.maxX && pz > platform.minZ && pz < platform.maxZ; });
+    ASSERT_EQ(start.size(), size_t(NavFrame::kSize) * NavFrame::kSize);
+    const NavFrame::RedTexels waiting =
+        NavFrame::FindRed(start,
+                          [](float px, float pz)
+                          {
+                              const NavSampleRect& on = NavSampleContent::kFirstPlatform;
+                              return px > on.minX && px < on.maxX && pz > on.minZ && pz < on.maxZ;
+                          });
     EXPECT_EQ(waiting.outside, "") << "red off the first platform at the start";
     EXPECT_GE(waiting.count, threeTops);
 
     const std::vector<uint32_t> end = ReadCapture(last);
-    ASSERT_EQ(end.size(), size_t(kFrameSize) * kFrameSize);
-    const RedTexels arrived = FindRed(end,
-                                      [](float px, float pz)
-                                      {
-                                          const float dx = px - NavSampleContent::kTarget.x;
-                                          const float dz = pz - NavSampleContent::kTarget.z;
-                                          return dx * dx + dz * dz <= 2.5f * 2.5f;
-                                      });
+    ASSERT_EQ(end.size(), size_t(NavFrame::kSize) * NavFrame::kSize);
+    const NavFrame::RedTexels arrived = NavFrame::FindRed(end,
+                                                          [](float px, float pz)
+                                                          {
+                                                              const float dx = px - NavSampleContent::kTarget.x;
+                                                              const float dz = pz - NavSampleContent::kTarget.z;
+                                                              return dx * dx + dz * dz <= 2.5f * 2.5f;
+                                                          });
     EXPECT_EQ(arrived.outside, "") << "red farther than 2.5 units from the target at the end";
     EXPECT_GE(arrived.count, threeTops);
     std::filesystem::remove_all(root);
