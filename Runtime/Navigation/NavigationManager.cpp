@@ -10,7 +10,10 @@
 #include "Runtime/Navigation/Mesh/NavMeshConnections.h"
 #include "Runtime/Navigation/Mesh/dtNavMesh.h"
 #include "Runtime/Navigation/Mesh/dtNavMeshQuery.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 
 #include <cmath>
 #include <cstring>
@@ -60,17 +63,18 @@ void* ReallocAI(void* ptr, size_t size)
 // The hooks stay installed in the player loop's table after the manager is gone.
 void NavigationPreUpdate()
 {
-    if (g_NavigationManager == nullptr)
+    if (g_NavigationManager != nullptr)
     {
-        return;
+        g_NavigationManager->Update();
     }
 }
 
 void NavigationPostUpdate()
 {
-    if (g_NavigationManager == nullptr)
+    if (g_NavigationManager != nullptr)
     {
-        return;
+        g_NavigationManager->UpdateObstacles();
+        g_NavigationManager->UpdateCarving();
     }
 }
 
@@ -130,7 +134,9 @@ NavigationManager::NavigationManager()
 NavigationManager::~NavigationManager()
 {
     Cleanup();
-    // The crowd's memory came through the hooks cleared below.
+    ForgetComponents();
+    // The crowd's and carving's memory came through the hooks cleared below.
+    m_Carving.reset();
     m_Crowd.reset();
     setNavAllocationHooks(nullptr, nullptr, nullptr, nullptr, nullptr);
 }
@@ -151,9 +157,18 @@ int32_t NavigationManager::LoadNavMeshData(NavMeshData& data)
         return 0;
     }
     const int32_t id = InsertTiles(data);
-    if (id == 0 && m_Surfaces.empty())
+    if (id == 0)
     {
-        Cleanup();
+        if (m_Surfaces.empty())
+        {
+            Cleanup();
+        }
+        return 0;
+    }
+    // Agents that were waiting for a mesh join the crowd; joining never changes the list.
+    for (NavMeshAgent* agent : m_Agents)
+    {
+        agent->EnsureCrowdAgent();
     }
     return id;
 }
@@ -190,6 +205,11 @@ void NavigationManager::CreateMesh(const NavMeshData& data)
         if (!SetUpCrowd())
         {
             failure = "Crowd initialization";
+        }
+        else if (m_Carving == nullptr &&
+                 (m_Carving = std::unique_ptr<NavMeshCarving>(new (std::nothrow) NavMeshCarving(*this))) == nullptr)
+        {
+            failure = "Carving allocation";
         }
     }
     if (failure != nullptr)
@@ -270,11 +290,20 @@ int32_t NavigationManager::InsertTiles(NavMeshData& data)
         }
     }
     m_Surfaces.emplace(id, std::move(surface));
+    if (m_Carving != nullptr)
+    {
+        m_Carving->MarkSurfaceLoaded(id);
+    }
     return id;
 }
 
 void NavigationManager::RemoveSurface(int32_t surfaceId)
 {
+    // Jobs in flight read the surfaces' bytes: they finish and land before anything is unloaded.
+    if (m_Carving != nullptr)
+    {
+        m_Carving->ApplyCarveResults();
+    }
     auto found = m_Surfaces.find(surfaceId);
     if (found == m_Surfaces.end())
     {
@@ -317,6 +346,20 @@ void NavigationManager::RemoveData(const NavMeshData* data)
 
 void NavigationManager::Cleanup()
 {
+    for (NavMeshAgent* agent : m_Agents)
+    {
+        agent->RemoveCrowdAgent();
+    }
+    for (OffMeshLink* link : m_OffMeshLinks)
+    {
+        link->ReleaseConnection();
+    }
+    // A batch scheduled before the teardown reads the tiles about to go; its tiles belong to this
+    // mesh and must not reach the next one.
+    if (m_Carving != nullptr)
+    {
+        m_Carving->DiscardCarveResults();
+    }
     // The queries and the height query read the mesh: they go first.
     if (m_Crowd != nullptr)
     {

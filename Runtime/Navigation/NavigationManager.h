@@ -12,7 +12,11 @@
 #include <utility>
 
 class HeightMeshQuery;
+class Transform;
+class NavMeshAgent;
 class NavMeshData;
+class NavMeshObstacle;
+class OffMeshLink;
 struct NavMeshTileData;
 
 namespace VorlaNav
@@ -20,6 +24,7 @@ namespace VorlaNav
 struct dtNavMesh;
 struct dtNavMeshQuery;
 class CrowdManager;
+class NavMeshCarving;
 } // namespace VorlaNav
 
 inline constexpr const char* kNavMeshBakeSettingsMismatchError =
@@ -27,6 +32,8 @@ inline constexpr const char* kNavMeshBakeSettingsMismatchError =
 inline constexpr const char* kNavMeshWrongFormatError =
     "Loading NavMesh failed - wrong format. Please rebake the NavMesh.";
 inline constexpr const char* kNavMeshOutOfMemoryError = "Loading NavMesh failed - out of memory.";
+inline constexpr const char* kAgentAndObstacleWarning =
+    "NavMeshAgent and NavMeshObstacle components are active at the same time. This can lead to errorneous behavior.";
 
 // A tile's header box and cell and the surface that loaded it, as carving reads them.
 struct NavTileBounds
@@ -45,6 +52,33 @@ struct NavTileCell
     int32_t x;
     int32_t y;
 };
+
+// A listed obstacle with its places in carving and in the crowd (-1: not there).
+struct NavObstacleEntry
+{
+    NavMeshObstacle* obstacle = nullptr;
+    int32_t carveHandle = -1;
+    int32_t crowdHandle = -1;
+};
+
+// One job's share of the agent write-back.
+struct AgentWriteBackSlice
+{
+    NavMeshAgent* const* agents = nullptr;
+    Transform** transforms = nullptr;
+    uint32_t* masks = nullptr;
+    int32_t count = 0;
+    float deltaTime = 0.0f;
+};
+
+inline constexpr int kMaxAgentWriteBackSlices = 16;
+
+// The write-back's split of n agents: min(n / 10 + 1, 16) slices, later ones never smaller. Answers
+// the slice count and fills `counts`.
+int AgentWriteBackSliceCounts(int32_t agentCount, int32_t counts[kMaxAgentWriteBackSlices]);
+
+// Writes one slice of agents back into their Transforms; the job function of the write-back.
+void UpdateAgentTransformsJob(AgentWriteBackSlice* slices, unsigned sliceIndex);
 
 // What one loaded asset put into the mesh, so that exactly that can be taken out again.
 struct NavigationSurface
@@ -79,6 +113,31 @@ public:
     // Unloads everything: no mesh, no surfaces, surface ids start at 1 again.
     void Cleanup();
     void CollectLoadedData(std::set<int32_t>& instanceIDs) const;
+
+    // The active components. Each keeps its place in its own index (-1: not listed); a removal moves
+    // the last entry into the gap. An agent and an obstacle listed on one game object are warned of.
+    void RegisterAgent(NavMeshAgent& agent, int32_t& index);
+    void UnregisterAgent(int32_t& index);
+    void RegisterObstacle(NavMeshObstacle& obstacle, int32_t& index);
+    // Takes the obstacle out of carving and the crowd first.
+    void UnregisterObstacle(int32_t& index);
+    void RegisterOffMeshLink(OffMeshLink& link, int32_t& index);
+    void UnregisterOffMeshLink(int32_t& index);
+
+    const dynamic_array<NavMeshAgent*>& GetAgents() const { return m_Agents; }
+
+    const dynamic_array<NavObstacleEntry>& GetObstacles() const { return m_Obstacles; }
+
+    const dynamic_array<OffMeshLink*>& GetOffMeshLinks() const { return m_OffMeshLinks; }
+
+    // The frame's navigation work: before the scripts' update, carving results are applied, links
+    // updated, the crowd stepped and agents written back; after it, obstacles go to the crowd and to
+    // carving and the carving jobs start.
+    void Update();
+    void UpdateOffMeshLinks();
+    void UpdateCrowdAndAgents();
+    void UpdateObstacles();
+    void UpdateCarving();
 
     // Off-mesh entries for the link components; without a mesh they change nothing and answer 0
     // or false.
@@ -115,8 +174,15 @@ public:
     // Made by the first mesh creation; it outlives teardowns and is set up again on every new mesh.
     VorlaNav::CrowdManager* GetCrowdManager() const { return m_Crowd.get(); }
 
+    // Made right after the first crowd set-up succeeds, null before; it outlives teardowns.
+    VorlaNav::NavMeshCarving* GetCarving() const { return m_Carving.get(); }
+
 private:
     bool SetUpCrowd();
+    void WarnIfAgentAndObstacle(const Object& component, int32_t otherClassID) const;
+    void WriteBackAgents(float deltaTime);
+    // The components outlive the manager only at shut-down; they find themselves unlisted.
+    void ForgetComponents();
 
     void CreateMesh(const NavMeshData& data);
     int32_t InsertTiles(NavMeshData& data);
@@ -129,7 +195,11 @@ private:
     HeightMeshQuery* m_HeightQuery = nullptr;
     int32_t m_NextSurfaceId = 0;
     std::map<int32_t, NavigationSurface> m_Surfaces;
+    dynamic_array<NavMeshAgent*> m_Agents;
+    dynamic_array<NavObstacleEntry> m_Obstacles;
+    dynamic_array<OffMeshLink*> m_OffMeshLinks;
     std::unique_ptr<VorlaNav::CrowdManager> m_Crowd;
+    std::unique_ptr<VorlaNav::NavMeshCarving> m_Carving;
 };
 
 // Whether two bakes can share one mesh: the first four values within 1e-5; the cell size is free.
@@ -137,6 +207,11 @@ bool BakeSettingsMatch(const VorlaNav::NavMeshParams& a, const VorlaNav::NavMesh
 
 // The message a failed tile insertion reports for entry `index`.
 EngineString TileInsertionError(VorlaNav::NavStatus status, int32_t index);
+
+// Whether navigation runs as in play mode: the application's answer unless tests ask for edit mode,
+// where links are rebuilt every frame, carving applies at once and agents stay out of the crowd.
+bool IsNavigationPlaying();
+void SetNavigationEditMode(bool editMode);
 
 // The manager, or none before the settings class's initialise hook ran and after its clean-up.
 NavigationManager* GetNavigationManager();

@@ -8,54 +8,33 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshAreas.h"
 #include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 
 namespace
 {
-constexpr int32_t kOffMeshLinkClassID = 191;
-constexpr int32_t kNavMeshAgentClassID = 195;
-constexpr int32_t kNavMeshObstacleClassID = 208;
-
 constexpr int32_t kAdditiveLoadMode = 1;
 constexpr int32_t kAdditiveAsyncLoadMode = 5;
 
-// The agents and obstacles follow their transforms and velocities once they exist; until then the
-// handlers are registered so that the message dispatch already knows the classes answer them.
-void OnAgentTransformChanged(Object*, int32_t, MessageData&) {}
-
-void OnObstacleTransformChanged(Object*, int32_t, MessageData&) {}
-
-void OnObstacleVelocityChanged(Object*, int32_t, MessageData&) {}
-
-void InitializeNavMeshAgentClass()
-{
-    RegisterMessageHandler(kNavMeshAgentClassID, kTransformChanged, &OnAgentTransformChanged, kMessageParamInt);
-}
-
-void InitializeNavMeshObstacleClass()
-{
-    RegisterMessageHandler(kNavMeshObstacleClassID, kTransformChanged, &OnObstacleTransformChanged, kMessageParamInt);
-    RegisterMessageHandler(kNavMeshObstacleClassID, kDidVelocityChange, &OnObstacleVelocityChanged,
-                           kMessageParamVelocityChange);
-}
-
-void CleanupNothing() {}
-
 void DoNothing() {}
-
-void RegisterHooksOnly(int32_t classID, ClassHookFunction initialize, ClassHookFunction cleanup)
-{
-    RegisterClassImplementation(classID, ClassImplementation{nullptr, 0, initialize, nullptr, cleanup});
-}
 
 template <class T>
 void RegisterObjectClass()
 {
     RegisterClassImplementation(T::kClassID,
                                 ClassImplementation{&ProduceObject<T>, int32_t(sizeof(T)), nullptr, nullptr, nullptr});
+}
+
+template <class T>
+void RegisterComponentClass()
+{
+    RegisterClassImplementation(
+        T::kClassID, ClassImplementation{&ProduceObject<T>, int32_t(sizeof(T)), &T::InitializeClass, nullptr, nullptr});
 }
 
 void MergeSceneCallback(void* scenePath, void* loadedObjects, int mode)
@@ -70,13 +49,13 @@ void RegisterNavigationClasses()
     RegisterObjectClass<NavMeshAreas>();
     RegisterObjectClass<NavMeshData>();
     RegisterObjectClass<NavMeshObsolete>();
-    RegisterHooksOnly(kNavMeshAgentClassID, &InitializeNavMeshAgentClass, &CleanupNothing);
+    RegisterComponentClass<NavMeshAgent>();
     RegisterClassImplementation(NavMeshSettings::kClassID,
                                 ClassImplementation{&ProduceObject<NavMeshSettings>, int32_t(sizeof(NavMeshSettings)),
                                                     &NavMeshSettings::InitializeClass, nullptr,
                                                     &NavMeshSettings::CleanupClass});
-    RegisterHooksOnly(kOffMeshLinkClassID, nullptr, nullptr);
-    RegisterHooksOnly(kNavMeshObstacleClassID, &InitializeNavMeshObstacleClass, &CleanupNothing);
+    RegisterComponentClass<OffMeshLink>();
+    RegisterComponentClass<NavMeshObstacle>();
 }
 
 void RegisterNavigationModule(EngineLifecycleHooks& hooks)
