@@ -3,6 +3,8 @@
 #include "Classes/Samples/SampleImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavigationManager.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Input.h"
@@ -32,6 +34,13 @@ void NavSampleTapTarget::Update()
     }
     const VorlaEngine::Vector3 point = ray.GetPoint(distance);
     int sent = 0;
+    if (NavigationManager* manager = GetNavigationManager())
+    {
+        for (NavMeshAgent* agent : manager->GetAgents())
+        {
+            sent += agent->SetDestination(Vector3f(point.x, point.y, point.z)) ? 1 : 0;
+        }
+    }
     std::string line = "nav-sample: destination (";
     const float coordinates[] = {point.x, point.y, point.z};
     for (int i = 0; i < 3; ++i)

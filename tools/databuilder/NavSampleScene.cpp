@@ -10,8 +10,12 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Managers/TagManager.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/NavigationManager.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
@@ -79,6 +83,13 @@ Vorla::GameObject* MakeBox(const char* name, Mesh& cube, Material& material, con
     return object;
 }
 
+// The component of class T added by its name, or null when the object or the component is missing.
+template <class T>
+T* AddComponent(Vorla::GameObject* object, const char* name)
+{
+    return object != nullptr ? dynamic_cast<T*>(AddComponentByName(*object, name, nullptr)) : nullptr;
+}
+
 NavMeshDataRecipe SampleRecipe()
 {
     NavMeshDataRecipe recipe;
@@ -102,6 +113,12 @@ NavMeshDataRecipe SampleRecipe()
 }
 } // namespace NavSampleParts
 
+NavSampleContent::NavSampleContent()
+{
+    // Nothing plays while the scene is made and stored: its agents stay out of the crowd, quietly.
+    SetNavigationEditMode(true);
+}
+
 NavSampleContent::~NavSampleContent()
 {
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
@@ -112,6 +129,7 @@ NavSampleContent::~NavSampleContent()
     {
         DeleteObjectNow(*it);
     }
+    SetNavigationEditMode(false);
 }
 
 bool MakeNavSampleContent(NavSampleContent& content)
@@ -216,28 +234,53 @@ bool MakeNavSampleContent(NavSampleContent& content)
                                               NavSampleContent::kPlainObstacleSize, content.objects);
     Vorla::GameObject* sliding = Parts::MakeBox("Sliding Obstacle", *cube, *blue, NavSampleContent::kSlidingObstacle,
                                                 NavSampleContent::kSlidingObstacleSize, content.objects);
-    Animation* animation = nullptr;
-    if (sliding != nullptr)
-    {
-        animation = dynamic_cast<Animation*>(AddComponentByName(*sliding, "Animation", nullptr));
-    }
-    std::vector<Vorla::GameObject*> agents;
+    auto* plainObstacle = Parts::AddComponent<NavMeshObstacle>(plain, "NavMeshObstacle");
+    auto* slidingObstacle = Parts::AddComponent<NavMeshObstacle>(sliding, "NavMeshObstacle");
+    auto* animation = Parts::AddComponent<Animation>(sliding, "Animation");
+    bool agentsMade = true;
     for (int i = 0; i < NavSampleContent::kAgentCount; ++i)
     {
         const float side = NavSampleContent::kAgentSide;
-        Vorla::GameObject* agent = Parts::MakeBox("Agent", *cube, *red, NavSampleContent::kAgentStarts[i],
-                                                  Vector3f(side, side, side), content.objects);
-        made = made && agent != nullptr;
-        agents.push_back(agent);
+        Vorla::GameObject* box = Parts::MakeBox("Agent", *cube, *red, NavSampleContent::kAgentStarts[i],
+                                                Vector3f(side, side, side), content.objects);
+        auto* agent = Parts::AddComponent<NavMeshAgent>(box, "NavMeshAgent");
+        agentsMade = agentsMade && agent != nullptr;
+        if (agent != nullptr)
+        {
+            agent->SetRadius(NavSampleContent::kAgentRadius);
+            agent->SetHeight(NavSampleContent::kAgentHeight);
+            agent->SetBaseOffset(NavSampleContent::kAgentBaseOffset);
+        }
     }
-    if (!made || plain == nullptr || sliding == nullptr || animation == nullptr)
+    // The link's component sits on its start, naming that Transform and the end's.
+    Vorla::GameObject& linkStart = CreateGameObjectWithComponents("Link Start", "Transform", "OffMeshLink", nullptr);
+    content.objects.push_back(&linkStart);
+    Vorla::GameObject& linkEnd = CreateGameObjectWithComponents("Link End", "Transform", nullptr);
+    content.objects.push_back(&linkEnd);
+    auto* link = dynamic_cast<OffMeshLink*>(linkStart.FindComponentOfExactClass(OffMeshLink::kClassID));
+    if (!made || !agentsMade || plainObstacle == nullptr || slidingObstacle == nullptr || animation == nullptr ||
+        link == nullptr)
     {
         ErrorString("Data builder: the navigation sample's objects could not be made");
         return false;
     }
+    // Both obstacles are boxes as large as their drawn boxes: unit boxes scaled by their Transforms.
+    for (NavMeshObstacle* obstacle : {plainObstacle, slidingObstacle})
+    {
+        obstacle->SetShape(NavMeshObstacle::kShapeBox);
+        obstacle->SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
+        obstacle->SetExtents(Vector3f(0.5f, 0.5f, 0.5f));
+    }
+    slidingObstacle->SetCarve(true);
+    slidingObstacle->SetCarveOnlyStationary(true);
     animation->SetClip(PPtr<AnimationClip>(clip->GetInstanceID()));
     animation->SetClips({PPtr<AnimationClip>(clip->GetInstanceID())});
     animation->SetPlayAutomatically(true);
+    TransformOf(linkStart).SetLocalPosition(NavSampleContent::kLinkStart);
+    TransformOf(linkEnd).SetLocalPosition(NavSampleContent::kLinkEnd);
+    link->SetStart(PPtr<Transform>(linkStart.GetTransform()->GetInstanceID()));
+    link->SetEnd(PPtr<Transform>(linkEnd.GetTransform()->GetInstanceID()));
+    link->SetBiDirectional(true);
 
     StoreSceneObjects(content.objects, content.scene);
     // After the game objects' ten ids each.

@@ -63,7 +63,8 @@ struct NavSampleContent
     static constexpr float kCameraFieldOfView = 60.0f;
     static inline const Vector3f kSunEuler{60.0f, 30.0f, 0.0f};
 
-    NavSampleContent() = default;
+    // Navigation runs as when not playing while the content lives.
+    NavSampleContent();
     NavSampleContent(const NavSampleContent&) = delete;
     NavSampleContent& operator=(const NavSampleContent&) = delete;
     // Destroys the game objects and the assets.
