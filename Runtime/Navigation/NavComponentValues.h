@@ -8,6 +8,12 @@ inline float AtLeast(float value, float low)
     return value >= low ? value : low;
 }
 
+// Also an infinite value takes the lower bound.
+inline float FiniteAtLeast(float value, float low)
+{
+    return value >= low && value <= 3.402823466e38f ? value : low;
+}
+
 inline float ClampOrLower(float value, float low, float high)
 {
     if (!(value >= low))

@@ -8,12 +8,15 @@
 #include "Runtime/Navigation/NavigationManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace VorlaNav
 {
 namespace
 {
+std::atomic<CarveTileJobHook> g_JobHook{nullptr};
+
 // Reaching sideways by the agent radius covers the diagonal of a square cell's corner as well.
 constexpr float kRadiusReach = 1.415f;
 
@@ -60,8 +63,17 @@ bool AnyBoundsOverlap(const dynamic_array<MinMaxAABB>& list, const MinMaxAABB& b
     return false;
 }
 
+void SetCarveTileJobHook(CarveTileJobHook hook)
+{
+    g_JobHook.store(hook, std::memory_order_release);
+}
+
 void RunCarveTileJob(void* data, unsigned index)
 {
+    if (const CarveTileJobHook hook = g_JobHook.load(std::memory_order_acquire); hook != nullptr)
+    {
+        hook(index);
+    }
     const CarveJobData& batch = *static_cast<const CarveJobData*>(data);
     CarveTileJob& job = batch.jobs[index];
     CarveTileResult& result = batch.results[index];
@@ -139,7 +151,7 @@ void NavMeshCarving::MarkSurfaceLoaded(int32_t surfaceId)
 void NavMeshCarving::PrepareCarving()
 {
     // The jobs of an earlier step land first: new jobs must not grow the arrays a batch reads.
-    if (!m_Jobs.empty() || !m_JobGroup.IsEmpty())
+    if (!m_Jobs.empty())
     {
         ApplyCarveResults();
     }
@@ -237,17 +249,18 @@ int NavMeshCarving::CollectTileShapes(CarveTileJob& job, const MinMaxAABB& tileB
 void NavMeshCarving::ScheduleCarving()
 {
     // A second step before the first was applied would rewrite what running jobs read.
-    if (m_Jobs.empty() || !m_JobGroup.IsEmpty())
+    if (m_Jobs.empty() || m_Started)
     {
         return;
     }
     FillJobData();
+    m_Started = true;
     ScheduleJobForEach(m_JobGroup, &RunCarveTileJob, &m_JobData, unsigned(m_Jobs.size()));
 }
 
-void NavMeshCarving::ApplyCarveResults()
+void NavMeshCarving::AwaitCarving()
 {
-    if (!m_JobGroup.IsEmpty())
+    if (m_Started)
     {
         AwaitJobBatch(m_JobGroup);
         m_JobGroup = JobBatchHandle();
@@ -261,7 +274,13 @@ void NavMeshCarving::ApplyCarveResults()
         {
             RunCarveTileJob(&m_JobData, i);
         }
+        m_Started = true;
     }
+}
+
+void NavMeshCarving::ApplyCarveResults()
+{
+    AwaitCarving();
     for (size_t i = 0; i < m_Jobs.size() && i < m_Results.size(); ++i)
     {
         const CarveTileJob& job = m_Jobs[i];
@@ -284,7 +303,7 @@ void NavMeshCarving::ApplyCarveResults()
 
 void NavMeshCarving::DiscardCarveResults()
 {
-    if (!m_JobGroup.IsEmpty())
+    if (m_Started)
     {
         AwaitJobBatch(m_JobGroup);
         m_JobGroup = JobBatchHandle();
@@ -310,5 +329,6 @@ void NavMeshCarving::FreeResults()
     m_Jobs.clear();
     m_Results.clear();
     m_JobData = CarveJobData();
+    m_Started = false;
 }
 } // namespace VorlaNav

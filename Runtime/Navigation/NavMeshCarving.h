@@ -88,6 +88,9 @@ public:
     void PrepareCarving();
     // Starts one job per prepared tile.
     void ScheduleCarving();
+    // Waits for the jobs (runs them here when they were prepared but not scheduled); the results
+    // stay readable until applied or discarded.
+    void AwaitCarving();
     // Waits for the jobs and swaps their tiles into the mesh.
     void ApplyCarveResults();
     // Waits for the jobs and throws their tiles away, for a teardown that destroys the mesh.
@@ -102,7 +105,11 @@ public:
 
     const dynamic_array<CarveTileResult>& GetResults() const { return m_Results; }
 
-    bool HasBatchInFlight() const { return !m_JobGroup.IsEmpty(); }
+    // Surfaces loaded since the last step that ran; the next one that runs carves them.
+    const SortedIntegerSet& GetNewSurfaces() const { return m_NewSurfaces; }
+
+    // Started and not yet applied or discarded.
+    bool HasBatchInFlight() const { return m_Started; }
 
 private:
     void FillJobData();
@@ -110,6 +117,7 @@ private:
 
     NavigationManager& m_Manager;
     JobBatchHandle m_JobGroup;
+    bool m_Started = false; // the jobs ran or run; the handle alone cannot tell, as without workers they run at once
     CarveJobData m_JobData;
     dynamic_array<CarvedObstacle> m_Obstacles;
     dynamic_array<int32_t> m_FreeSlots;
@@ -127,4 +135,9 @@ bool AnyBoundsOverlap(const dynamic_array<MinMaxAABB>& list, const MinMaxAABB& b
 
 // The job function: rebuilds jobs[index] into results[index].
 void RunCarveTileJob(void* data, unsigned index);
+
+// Called at the start of every tile job on the thread that runs it, so that a test can hold jobs
+// while the main thread goes on; null (the default) for none.
+using CarveTileJobHook = void (*)(unsigned index);
+void SetCarveTileJobHook(CarveTileJobHook hook);
 } // namespace VorlaNav

@@ -182,8 +182,9 @@ void NavMeshObstacle::CheckConsistency()
     {
         m_Shape = kShapeCapsule;
     }
-    m_Extents = Vector3f(AtLeast(m_Extents.x, kMinimumSize), AtLeast(m_Extents.y, kMinimumSize),
-                         AtLeast(m_Extents.z, kMinimumSize));
+    // An infinite extent is no size either: it would reach every agent and every tile.
+    m_Extents = Vector3f(FiniteAtLeast(m_Extents.x, kMinimumSize), FiniteAtLeast(m_Extents.y, kMinimumSize),
+                         FiniteAtLeast(m_Extents.z, kMinimumSize));
     m_MoveThreshold = AtLeast(m_MoveThreshold, 0.0f);
     m_TimeToStationary = AtLeast(m_TimeToStationary, 0.0f);
     // Not range-checked, but a centre that is not finite would place the shape nowhere.
