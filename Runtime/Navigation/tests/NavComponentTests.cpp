@@ -494,53 +494,50 @@ TEST_F(NavComponentTest, ScriptMovesWarpTheSlotButTheWriteBackDoesNot)
     EXPECT_EQ(transform.GetPosition(), Vector3f(1.0f, 1.0f, 1.0f));
 }
 
-TEST_F(NavComponentTest, ParentAndChildAgentsEndWhereASerialFrameLeavesThem)
+// Every agent's Transform must stand on its crowd slot after the write-back, also an agent whose
+// object hangs below another agent's, which the write-back must place after its parent has moved.
+TEST_F(NavComponentTest, ChildAgentsAreWrittenBackAfterTheirParents)
 {
     LoadFloor();
-    auto run = [&](unsigned workers)
+    for (unsigned workers : {0u, 3u})
     {
+        SCOPED_TRACE(workers);
         CreateJobQueue(workers);
-        std::vector<Vector3f> positions;
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < 12; ++i)
         {
             agents.push_back(&Agent(Vector3f(1.0f + float(i), 0.0f, 1.0f + float(i % 5))));
         }
-        // The first agent's object becomes a child of the last one's.
-        GetTransformOf(*agents.front()->GetGameObjectPtr())
-            ->SetParent(GetTransformOf(*agents.back()->GetGameObjectPtr()));
-        for (NavMeshAgent* agent : agents)
+        // The first agent's object hangs below the last one's, so it comes first in the list.
+        Transform& child = *GetTransformOf(*agents.front()->GetGameObjectPtr());
+        child.SetParent(GetTransformOf(*agents.back()->GetGameObjectPtr()));
+        agents.front()->SetDestination(Vector3f(2.0f, 0.0f, 6.0f));
+        for (size_t i = 1; i < agents.size(); ++i)
         {
-            agent->SetDestination(Vector3f(14.0f, 0.0f, 6.0f));
+            agents[i]->SetDestination(Vector3f(14.0f, 0.0f, 6.0f));
         }
         for (int frame = 0; frame < 10; ++frame)
         {
             Frame(0.05);
             Manager().Update();
+            for (size_t i = 0; i < agents.size(); ++i)
+            {
+                const Vector3f slot = Crowd().GetAgent(agents[i]->GetCrowdHandle())->position;
+                const Vector3f placed = GetTransformOf(*agents[i]->GetGameObjectPtr())->GetPosition();
+                ASSERT_LT(SqrMagnitude(slot - placed), 1e-8f) << "frame " << frame << " agent " << i;
+            }
         }
-        for (NavMeshAgent* agent : agents)
+        EXPECT_GT(GetTransformOf(*agents.back()->GetGameObjectPtr())->GetPosition().x, 12.05f);
+        for (InstanceID id : m_Objects)
         {
-            positions.push_back(GetTransformOf(*agent->GetGameObjectPtr())->GetPosition());
-        }
-        // Freed in reverse, the crowd hands out the same slots to the next run.
-        for (auto id = m_Objects.rbegin(); id != m_Objects.rend(); ++id)
-        {
-            if (auto* gameObject = dynamic_cast<Vorla::GameObject*>(FindLoadedObject(*id)))
+            if (auto* gameObject = dynamic_cast<Vorla::GameObject*>(FindLoadedObject(id)))
             {
                 DestroyGameObject(*gameObject);
             }
         }
         m_Objects.clear();
-        return positions;
-    };
-    const std::vector<Vector3f> serial = run(0);
-    const std::vector<Vector3f> parallel = run(3);
-    CreateJobQueue();
-    ASSERT_EQ(serial.size(), parallel.size());
-    for (size_t i = 0; i < serial.size(); ++i)
-    {
-        EXPECT_EQ(serial[i], parallel[i]) << i;
     }
+    CreateJobQueue();
 }
 
 // --- Obstacle ---
