@@ -1,13 +1,18 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Navigation/Crowd/CrowdManager.h"
+#include "Runtime/Navigation/Mesh/NavAllocation.h"
 #include "Runtime/Navigation/Mesh/NavMeshConnections.h"
+#include "Runtime/Navigation/Mesh/dtNavMesh.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
@@ -38,11 +43,11 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-double g_Seconds = 0.0;
+double g_ComponentSeconds = 0.0;
 
-double VirtualSeconds(void*)
+double ComponentClock(void*)
 {
-    return g_Seconds;
+    return g_ComponentSeconds;
 }
 
 // A component on no game object, for record tests.
@@ -65,10 +70,10 @@ class NavComponentTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_Seconds = 0.0;
+        g_ComponentSeconds = 0.0;
         m_Time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
         SetManagerBySlot(kTimeManagerSlot, m_Time);
-        m_Time->SetClock(&VirtualSeconds, nullptr);
+        m_Time->SetClock(&ComponentClock, nullptr);
         m_Time->ResetTime(true);
         m_Time->UpdateTime();
     }
@@ -102,7 +107,8 @@ protected:
         recipe.layout.tileSize = 8.0f;
         recipe.layout.squaresPerSide = 8;
         m_Data = BuildNavMeshData(recipe);
-        ASSERT_NE(Manager().LoadNavMeshData(*m_Data), 0);
+        m_SurfaceId = Manager().LoadNavMeshData(*m_Data);
+        ASSERT_NE(m_SurfaceId, 0);
     }
 
     void UnloadFloor()
@@ -117,7 +123,7 @@ protected:
     // Advances the virtual clock by one frame.
     void Frame(double dt)
     {
-        g_Seconds += dt;
+        g_ComponentSeconds += dt;
         m_Time->UpdateTime();
     }
 
@@ -169,10 +175,34 @@ protected:
 
     TimeManager* m_Time = nullptr;
     NavMeshData* m_Data = nullptr;
+    int32_t m_SurfaceId = 0;
     Transform* m_Start = nullptr;
     Transform* m_End = nullptr;
     std::vector<InstanceID> m_Objects;
 };
+
+size_t g_RefusedBlockSize = 0;
+
+void* RefusingBlockAlloc(size_t size)
+{
+    if (size == g_RefusedBlockSize)
+    {
+        return nullptr;
+    }
+    return MemAllocLabelledWithOptions(size != 0 ? size : 1, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, "",
+                                       __LINE__);
+}
+
+void AIBlockFree(void* ptr)
+{
+    MemFreeLabelled(ptr, kMemAI);
+}
+
+void* AIBlockRealloc(void* ptr, size_t size)
+{
+    return MemReallocLabelled(ptr, size != 0 ? size : 1, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, "",
+                              __LINE__);
+}
 
 template <class T>
 Bytes WriteRecord(T& object)
@@ -458,6 +488,7 @@ TEST_F(NavComponentTest, ScriptMovesWarpTheSlotButTheWriteBackDoesNot)
     EXPECT_NEAR(slot.position.z, 3.0f, 1e-4f);
 
     // A walking agent knows its remaining distance; a warp would forget it.
+    EXPECT_FALSE(agent.SetDestination(Vector3f(40.0f, 0.0f, 3.0f)));
     ASSERT_TRUE(agent.SetDestination(Vector3f(12.0f, 0.0f, 3.0f)));
     for (int i = 0; i < 5; ++i)
     {
@@ -678,6 +709,12 @@ TEST_F(NavComponentTest, CarvingObstaclesSwitchBetweenCarvingAndTheCrowd)
     carving.SetTimeToStationary(0.1f);
     NavMeshObstacle& plain = Obstacle(Vector3f(10.0f, 0.0f, 4.0f));
     plain.SetShape(NavMeshObstacle::kShapeCapsule);
+    // A rigid body reports its velocity to the obstacle, which hands it to the crowd.
+    Vector3f velocity(1.0f, 0.0f, -2.0f);
+    MessageData data;
+    data.SetPointer(&velocity, kMessageParamVelocityChange);
+    SendMessageToObject(plain, kDidVelocityChange, data);
+    EXPECT_EQ(plain.GetVelocity(), velocity);
     auto entryOf = [&](const NavMeshObstacle& obstacle)
     {
         return Manager().GetObstacles()[size_t(obstacle.GetManagerIndex())];
@@ -692,6 +729,7 @@ TEST_F(NavComponentTest, CarvingObstaclesSwitchBetweenCarvingAndTheCrowd)
     const CrowdObstacle& slot = *Crowd().GetObstacle(entryOf(plain).crowdHandle);
     EXPECT_EQ(slot.kind, kObstacleCapsule);
     EXPECT_NEAR(slot.position.x, 10.0f, 1e-5f);
+    EXPECT_EQ(slot.velocity, velocity);
 
     // Moving: out of carving and into the crowd in the same pass.
     GetTransformOf(*carving.GetGameObjectPtr())->SetPosition(Vector3f(5.0f, 0.0f, 4.0f));
@@ -719,6 +757,67 @@ TEST_F(NavComponentTest, CarvingObstaclesSwitchBetweenCarvingAndTheCrowd)
     carving.SetEnabled(false);
     EXPECT_TRUE(Manager().GetCarving()->GetObstacles().empty() ||
                 Manager().GetCarving()->GetObstacles()[0].obstacle == nullptr);
+}
+
+TEST_F(NavComponentTest, ACrowdThatCannotGrowLeavesTheObstacleOutForTheFrame)
+{
+    LoadFloor();
+    const int capacity = Crowd().ObstacleCapacity();
+    std::vector<NavMeshObstacle*> obstacles;
+    for (int i = 0; i <= capacity; ++i)
+    {
+        obstacles.push_back(&Obstacle(Vector3f(1.0f + float(i % 14), 0.0f, 1.0f + float(i / 14))));
+    }
+    g_RefusedBlockSize = sizeof(CrowdObstacle) * size_t(capacity) * 2;
+    setNavAllocationHooks(&RefusingBlockAlloc, &AIBlockFree, nullptr, nullptr, &AIBlockRealloc);
+    Frame(0.05);
+    Manager().UpdateObstacles();
+    setNavAllocationHooks(nullptr, nullptr, nullptr, nullptr, nullptr);
+    int left = 0;
+    for (const NavObstacleEntry& entry : Manager().GetObstacles())
+    {
+        left += entry.crowdHandle == -1 ? 1 : 0;
+    }
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(Crowd().ObstacleCapacity(), capacity);
+    // The next frame, with memory, it joins.
+    Frame(0.05);
+    Manager().UpdateObstacles();
+    for (const NavObstacleEntry& entry : Manager().GetObstacles())
+    {
+        EXPECT_NE(entry.crowdHandle, -1);
+    }
+}
+
+TEST_F(NavComponentTest, CarvedTilesLandInTheSameFrameOnlyWhenNotPlaying)
+{
+    LoadFloor();
+    auto carved = [&]
+    {
+        const dtMeshTile* live = tileAtCell(*Manager().GetNavMesh(), m_SurfaceId, 0, 0);
+        const NavMeshTileData* baked = Manager().FindBakedTile(m_SurfaceId, 0, 0);
+        return live != nullptr && baked != nullptr && live->data != baked->m_MeshData.data();
+    };
+    Manager().UpdateCarving();
+    Manager().Update();
+    ASSERT_FALSE(carved());
+    NavMeshObstacle& obstacle = Obstacle(Vector3f(4.0f, 0.0f, 4.0f));
+    obstacle.SetCarve(true);
+
+    Frame(0.05);
+    Manager().UpdateObstacles();
+    Manager().UpdateCarving();
+    EXPECT_FALSE(carved());
+    Frame(0.05);
+    Manager().Update();
+    EXPECT_TRUE(carved());
+
+    // Gone again, not playing: undone before the frame ends.
+    SetNavigationEditMode(true);
+    obstacle.SetEnabled(false);
+    Manager().UpdateObstacles();
+    Manager().UpdateCarving();
+    EXPECT_FALSE(carved());
 }
 
 // --- Links ---
