@@ -16,14 +16,17 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavigationManager.h"
 #include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Renderers/RendererTransfer.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "tools/databuilder/NavMeshDataBuilder.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -86,13 +89,16 @@ TypeTree g_ObstacleTrees[2];
 TypeTree g_LinkTree;
 TimeManager* g_Time = nullptr;
 
-void Check(bool condition)
+void CheckAt(bool condition, const char* what)
 {
     if (!condition)
     {
+        std::fprintf(stderr, "failed: %s\n", what);
         std::abort();
     }
 }
+
+#define Check(condition) CheckAt((condition), #condition)
 
 bool Finite(const Vector3f& v)
 {
@@ -216,7 +222,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     recipe.layout.tilesX = 2;
     recipe.layout.tileSize = 8.0f;
     recipe.layout.squaresPerSide = 4;
-    auto* data = static_cast<NavMeshData*>(CreateObjectByClassID(kNavMeshDataClassID, 0, kMemBaseObject));
+    auto* data = static_cast<NavMeshData*>(CreateObjectByClassID(NavMeshData::kClassID, 0, kMemBaseObject));
     FillNavMeshData(*data, recipe);
     if (GetNavigationManager()->LoadNavMeshData(*data) == 0)
     {
@@ -262,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (kind == 1 || kind == 3)
     {
         NavMeshObstacle* read = NewFuzzRecordObject<NavMeshObstacle>(kMemBaseObject);
-        const TypeTree& tree = version == 1 ? g_ObstacleTrees[0]
+        const TypeTree& tree = version == 1   ? g_ObstacleTrees[0]
                                : version == 2 ? g_ObstacleTrees[1]
                                               : FuzzRecordTree<NavMeshObstacle>();
         ReadRecord(*read, mode, tree, stream);

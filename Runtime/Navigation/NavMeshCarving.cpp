@@ -106,6 +106,12 @@ NavMeshCarving::~NavMeshCarving()
 
 void NavMeshCarving::AddObstacle(ICarveShapeSource* obstacle, int32_t& handle)
 {
+    // A null obstacle would mark its slot free without putting it on the free stack.
+    if (obstacle == nullptr)
+    {
+        handle = -1;
+        return;
+    }
     int32_t slot = 0;
     if (!m_FreeSlots.empty())
     {
@@ -309,6 +315,9 @@ void NavMeshCarving::DiscardCarveResults()
         m_JobGroup = JobBatchHandle();
     }
     FreeResults();
+    // The surfaces are gone with the mesh; the obstacles carve the next ones as they load.
+    m_NewSurfaces.clear();
+    m_DirtyBounds.clear();
 }
 
 void NavMeshCarving::FillJobData()

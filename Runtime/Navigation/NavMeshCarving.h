@@ -93,7 +93,8 @@ public:
     void AwaitCarving();
     // Waits for the jobs and swaps their tiles into the mesh.
     void ApplyCarveResults();
-    // Waits for the jobs and throws their tiles away, for a teardown that destroys the mesh.
+    // Waits for the jobs and throws their tiles away, and forgets what the next step would undo or
+    // carve: for a teardown that destroys the mesh and its surfaces. Registered obstacles stay.
     void DiscardCarveResults();
 
     // 0: the tile is unaffected; 1: only an old carving must be undone; 2: the job has shapes.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 using namespace VorlaNav;
 
@@ -75,6 +76,26 @@ bool HasAgentAncestor(const Transform& transform)
         }
     }
     return false;
+}
+
+// Beyond any mesh, and small enough that the crowd's and carving's squares and sums stay finite.
+constexpr float kObstacleReach = 1e9f;
+
+bool WithinReach(const Vector3f& v)
+{
+    return std::fabs(v.x) <= kObstacleReach && std::fabs(v.y) <= kObstacleReach && std::fabs(v.z) <= kObstacleReach;
+}
+
+// An obstacle whose shape or motion is not finite or lies past the reach is left out of the crowd and
+// of carving until it comes back: it could only turn their arithmetic into infinities.
+bool ObstacleWithinReach(const NavMeshObstacle& obstacle)
+{
+    Vector3f centre;
+    Vector3f xAxis;
+    Vector3f yAxis;
+    Vector3f zAxis;
+    obstacle.GetWorldShape(centre, xAxis, yAxis, zAxis);
+    return WithinReach(centre) && WithinReach(obstacle.GetScaledExtents()) && WithinReach(obstacle.GetVelocity());
 }
 
 struct LinkCrossing
@@ -364,13 +385,14 @@ void NavigationManager::UpdateObstacles()
         NavMeshObstacle& obstacle = *entry.obstacle;
         obstacle.UpdateChangeTracking(dt);
         const bool carves = obstacle.GetCarve() && !obstacle.IsMoving();
+        const bool usable = ObstacleWithinReach(obstacle);
         if (m_Carving != nullptr)
         {
-            if (carves && entry.carveHandle == -1)
+            if (carves && usable && entry.carveHandle == -1)
             {
                 m_Carving->AddObstacle(&obstacle, entry.carveHandle);
             }
-            else if (!carves && entry.carveHandle != -1)
+            else if ((!carves || !usable) && entry.carveHandle != -1)
             {
                 m_Carving->RemoveObstacle(entry.carveHandle);
             }
@@ -379,7 +401,7 @@ void NavigationManager::UpdateObstacles()
         {
             continue;
         }
-        if (carves)
+        if (carves || !usable)
         {
             if (entry.crowdHandle != -1)
             {

@@ -143,6 +143,12 @@ NavigationManager::~NavigationManager()
 
 int32_t NavigationManager::LoadNavMeshData(NavMeshData& data)
 {
+    // Carving jobs in flight look surfaces up: they finish before the surface list changes. Their
+    // results are still applied at the usual point.
+    if (m_Carving != nullptr)
+    {
+        m_Carving->AwaitCarving();
+    }
     if (m_Mesh == nullptr)
     {
         CreateMesh(data);

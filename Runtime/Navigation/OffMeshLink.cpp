@@ -2,13 +2,12 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Navigation/NavigationManager.h"
+#include "Runtime/Renderers/RendererTransfer.h"
 #include "Runtime/Serialize/RenamedFieldTable.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <type_traits>
-
-VORLA_PPTR_TYPE_STRING(Transform, "Transform")
 
 namespace
 {

@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Navigation/Carving/CarveHull.h"
 #include "Runtime/Navigation/Carving/DetailMesh.h"
@@ -28,6 +27,15 @@ constexpr float kWeldFraction = 1.0f / 16384.0f;
 constexpr float kPortalTolerance = 0.01f;
 constexpr float kOnEdgeDistanceSq = 1e-4f;
 constexpr uint16_t kMaxIndex = 0xFFFF;
+
+// The engine's strict centre-extent overlap (boxes that only touch do not overlap), inline for the
+// loop over every polygon of the tile.
+inline bool StrictOverlap(const AABB& a, const AABB& b)
+{
+    return std::fabs(a.m_Center.x - b.m_Center.x) < a.m_Extent.x + b.m_Extent.x &&
+           std::fabs(a.m_Center.y - b.m_Center.y) < a.m_Extent.y + b.m_Extent.y &&
+           std::fabs(a.m_Center.z - b.m_Center.z) < a.m_Extent.z + b.m_Extent.z;
+}
 
 bool NearBound(float a, float b, float bound)
 {
@@ -58,11 +66,27 @@ uint16_t BorderWord(const Vector3f& a, const Vector3f& b, const TileBlobHeader& 
     return 0;
 }
 
-// Groups the marked polygons into regions connected through the tile's own neighbour words.
+// Reported from the worker that rebuilds the tile; the baked tile stays in the mesh.
+void ReportIndexOverflow(const TileBlobHeader& header)
+{
+    ErrorString(FormatString("Carving the navigation tile at (%d, %d) needs more than 65535 vertices or polygons; "
+                             "the tile stays as baked.",
+                             header.x, header.y)
+                    .c_str());
+}
+
 using RegionList = std::vector<DynamicMesh::DetailHull, stl_allocator<DynamicMesh::DetailHull, kMemTempAlloc>>;
 
+struct RegionStep
+{
+    int32_t polygon;
+    int32_t edge; // the next edge to follow
+};
+
+// Groups the marked polygons (1) into regions connected through the tile's own neighbour words,
+// each grown depth first from its lowest polygon; a polygon taken by a region becomes 2.
 void GrowRegions(RegionList& regions, const dtMeshTile& tile, dynamic_array<uint8_t>& marked,
-                 dynamic_array<int32_t>& stack)
+                 dynamic_array<RegionStep>& stack)
 {
     const int32_t polyCount = tile.header->polyCount;
     for (int32_t seed = 0; seed < polyCount; ++seed)
@@ -73,27 +97,29 @@ void GrowRegions(RegionList& regions, const dtMeshTile& tile, dynamic_array<uint
         }
         DynamicMesh::DetailHull& region = regions.emplace_back();
         marked[size_t(seed)] = 2;
+        region.polygons.push_back(seed);
         stack.clear_dont_free();
-        stack.push_back(seed);
+        stack.push_back({seed, 0});
         while (!stack.empty())
         {
-            const int32_t p = stack.back();
-            stack.pop_back();
-            region.polygons.push_back(p);
-            const TilePolygon& polygon = tile.polygons[p];
-            for (int e = 0; e < polygon.vertCount; ++e)
+            RegionStep& step = stack.back();
+            const TilePolygon& polygon = tile.polygons[step.polygon];
+            if (step.edge >= polygon.vertCount)
             {
-                const uint16_t word = polygon.neighbours[e];
-                if (word == 0 || (word & kBorderEdge) != 0)
-                {
-                    continue;
-                }
-                const int32_t next = int32_t(word) - 1;
-                if (next < polyCount && marked[size_t(next)] == 1)
-                {
-                    marked[size_t(next)] = 2;
-                    stack.push_back(next);
-                }
+                stack.pop_back();
+                continue;
+            }
+            const uint16_t word = polygon.neighbours[step.edge++];
+            if (word == 0 || (word & kBorderEdge) != 0)
+            {
+                continue;
+            }
+            const int32_t next = int32_t(word) - 1;
+            if (next < polyCount && marked[size_t(next)] == 1)
+            {
+                marked[size_t(next)] = 2;
+                region.polygons.push_back(next);
+                stack.push_back({next, 0});
             }
         }
     }
@@ -161,7 +187,7 @@ void CarvedTileBuilder::CollectRegions(std::span<const CarveShape> shapes)
 
     dynamic_array<Plane> planes(kMemTempAlloc);
     dynamic_array<uint8_t> marked(polyCount, uint8_t(0), kMemTempAlloc);
-    dynamic_array<int32_t> stack(kMemTempAlloc);
+    dynamic_array<RegionStep> stack(kMemTempAlloc);
     const float reach = kRadiusReach * m_WalkableRadius;
     for (const CarveShape& shape : shapes)
     {
@@ -188,7 +214,7 @@ void CarvedTileBuilder::CollectRegions(std::span<const CarveShape> shapes)
         bool any = false;
         for (size_t p = 0; p < polyCount; ++p)
         {
-            marked[p] = IntersectAABBAABB(boxes[p], centred) ? 1 : 0;
+            marked[p] = StrictOverlap(boxes[p], centred) ? 1 : 0;
             any = any || marked[p] != 0;
         }
         if (!any)
@@ -265,6 +291,12 @@ int32_t CarvedTileBuilder::Build(uint8_t*& data, int32_t& size, std::span<const 
 {
     BuildDetailMesh(m_Detail, m_Tile, m_Centre);
     CollectRegions(shapes);
+    // Regions left without polygons cut nothing: with none left, the tile stands as baked.
+    if (std::all_of(m_Regions.begin(), m_Regions.end(),
+                    [](const DynamicMesh::DetailHull& region) { return region.polygons.empty(); }))
+    {
+        return kCarveTileUnchanged;
+    }
 
     const size_t polyCount = size_t(m_Header.polyCount);
     m_Mesh.Reserve(polyCount, size_t(m_Header.vertCount));
@@ -281,10 +313,7 @@ int32_t CarvedTileBuilder::Build(uint8_t*& data, int32_t& size, std::span<const 
     const bool changed = m_Mesh.ClipPolys({m_Regions.data(), m_Regions.size()}, &overflowed);
     if (overflowed)
     {
-        ErrorString(FormatString("Carving the navigation tile at (%d, %d) needs more than 65535 vertices or "
-                                 "polygons; the tile stays as baked.",
-                                 m_Header.x, m_Header.y)
-                        .c_str());
+        ReportIndexOverflow(m_Header);
         return kCarveTileUnchanged;
     }
     if (!changed)
@@ -325,10 +354,7 @@ int32_t CarvedTileBuilder::Build(uint8_t*& data, int32_t& size, std::span<const 
     }
     if (!FitsBlob())
     {
-        ErrorString(FormatString("Carving the navigation tile at (%d, %d) needs more than 65535 vertices or "
-                                 "polygons; the tile stays as baked.",
-                                 m_Header.x, m_Header.y)
-                        .c_str());
+        ReportIndexOverflow(m_Header);
         return kCarveTileUnchanged;
     }
     const int64_t V = int64_t(m_Mesh.vertices().size());

@@ -751,6 +751,14 @@ TEST_F(NavComponentTest, CarvingObstaclesSwitchBetweenCarvingAndTheCrowd)
     EXPECT_NE(entryOf(plain).crowdHandle, -1);
 
     // Leaving takes it out of both.
+    // A shape past any mesh is left out of the crowd until it is back in reach.
+    plain.SetExtents(Vector3f(1e30f, 1.0f, 1.0f));
+    Manager().UpdateObstacles();
+    EXPECT_EQ(entryOf(plain).crowdHandle, -1);
+    plain.SetExtents(Vector3f(1.0f, 1.0f, 1.0f));
+    Manager().UpdateObstacles();
+    EXPECT_NE(entryOf(plain).crowdHandle, -1);
+
     const int32_t handle = entryOf(plain).crowdHandle;
     plain.SetEnabled(false);
     EXPECT_EQ(Crowd().GetObstacle(handle)->kind, kObstacleFree);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -75,11 +76,11 @@ class NavMeshCarvingTest : public testing::Test
 protected:
     void TearDown() override
     {
-        for (TestObstacle* obstacle : m_Registered)
+        for (TestObstacle& obstacle : m_Obstacles)
         {
-            if (obstacle->handle != -1 && Carving() != nullptr)
+            if (obstacle.handle != -1 && Carving() != nullptr)
             {
-                Carving()->RemoveObstacle(obstacle->handle);
+                Carving()->RemoveObstacle(obstacle.handle);
             }
         }
         for (InstanceID id : m_Owned)
@@ -109,11 +110,13 @@ protected:
         return Manager().LoadNavMeshData(*data);
     }
 
-    void Add(TestObstacle& obstacle)
+    // Obstacles live as long as the test, so that TearDown can unregister what is left.
+    TestObstacle& Make(const Vector3f& centre, const Vector3f& extents = Vector3f(0.8f, 1.0f, 0.8f))
     {
-        Carving()->AddObstacle(&obstacle, obstacle.handle);
-        m_Registered.push_back(&obstacle);
+        return m_Obstacles.emplace_back(centre, extents);
     }
+
+    static void Add(TestObstacle& obstacle) { Carving()->AddObstacle(&obstacle, obstacle.handle); }
 
     // One carving step with its results applied at once, as outside play mode.
     static void Step()
@@ -161,7 +164,7 @@ protected:
     }
 
     std::vector<InstanceID> m_Owned;
-    std::vector<TestObstacle*> m_Registered;
+    std::deque<TestObstacle> m_Obstacles;
 };
 
 using Jobs = std::vector<std::pair<int32_t, int32_t>>;
@@ -174,7 +177,7 @@ TEST_F(NavMeshCarvingTest, ObstaclesCarveTheTilesTheyReachAndPutBakedTilesBackWh
     const int32_t surface = Load(ThreeTiles());
     ASSERT_NE(surface, 0);
     ASSERT_NE(Carving(), nullptr);
-    TestObstacle obstacle(kBesideTheGap);
+    TestObstacle& obstacle = Make(kBesideTheGap);
     Add(obstacle);
     EXPECT_EQ(obstacle.handle, 0);
 
@@ -211,7 +214,7 @@ TEST_F(NavMeshCarvingTest, ObstaclesCarveTheTilesTheyReachAndPutBakedTilesBackWh
     Manager().RestoreBakedTile(surface, 0, 0);
 
     // A freed slot is taken again.
-    TestObstacle second(Vector3f(50.0f, 0.0f, 50.0f));
+    TestObstacle& second = Make(Vector3f(50.0f, 0.0f, 50.0f));
     Add(second);
     EXPECT_EQ(second.handle, 0);
 }
@@ -224,7 +227,7 @@ TEST_F(NavMeshCarvingTest, NewSurfacesAreCarvedAtTheNextStepThatRuns)
     EXPECT_EQ(PrepareAndRun(), Jobs{});
     EXPECT_EQ(Carving()->GetNewSurfaces(), SortedIntegerSet{first});
 
-    TestObstacle obstacle(Vector3f(10.0f, 0.0f, 4.0f)); // across the row boundary z = 4
+    TestObstacle& obstacle = Make(Vector3f(10.0f, 0.0f, 4.0f)); // across the row boundary z = 4
     Add(obstacle);
     EXPECT_EQ(PrepareAndRun(), (Jobs{{2, kCarveTileChanged}}));
     Carving()->ApplyCarveResults();
@@ -249,8 +252,8 @@ TEST_F(NavMeshCarvingTest, TilesDoNotDependOnRegistrationOrderOrWorkerCount)
 {
     const int32_t surface = Load(ThreeTiles());
     ASSERT_NE(surface, 0);
-    TestObstacle a(Vector3f(1.5f, 0.0f, 1.5f), Vector3f(0.6f, 1.0f, 0.6f));
-    TestObstacle b(Vector3f(2.8f, 0.0f, 2.6f), Vector3f(0.5f, 1.0f, 0.9f));
+    TestObstacle& a = Make(Vector3f(1.5f, 0.0f, 1.5f), Vector3f(0.6f, 1.0f, 0.6f));
+    TestObstacle& b = Make(Vector3f(2.8f, 0.0f, 2.6f), Vector3f(0.5f, 1.0f, 0.9f));
 
     struct Run
     {
@@ -288,8 +291,8 @@ TEST_F(NavMeshCarvingTest, TilesDoNotDependOnRegistrationOrderOrWorkerCount)
 
 std::atomic<int> g_JobsEntered{0};
 std::atomic<bool> g_FirstJobReleased{false};
-std::atomic<bool> g_TearingDown{false};
-std::atomic<bool> g_ReleasedDuringTeardown{false};
+std::atomic<bool> g_InCallUnderTest{false};
+std::atomic<bool> g_ReleasedInCall{false};
 
 // The first job waits until a second one starts; with one worker busy, only a thread waiting for
 // the batch runs that second job.
@@ -304,32 +307,43 @@ void HoldFirstJob(unsigned)
         }
         return;
     }
-    g_ReleasedDuringTeardown = g_TearingDown.load();
+    g_ReleasedInCall = g_InCallUnderTest.load();
     g_FirstJobReleased = true;
+}
+
+// Starts a step over the first three tiles with its first job held on the one worker.
+void StartHeldStep(NavMeshCarving& carving)
+{
+    g_JobsEntered = 0;
+    g_FirstJobReleased = false;
+    g_ReleasedInCall = false;
+    SetCarveTileJobHook(&HoldFirstJob);
+    carving.PrepareCarving();
+    ASSERT_EQ(carving.GetJobs().size(), 2u);
+    carving.ScheduleCarving();
+    while (g_JobsEntered.load() == 0)
+    {
+        std::this_thread::yield();
+    }
 }
 
 TEST_F(NavMeshCarvingTest, TeardownWaitsForTheBatchAndDropsItsTiles)
 {
     WorkerQueue queue(1);
     ASSERT_NE(Load(ThreeTiles()), 0);
-    TestObstacle obstacle(kBesideTheGap);
+    TestObstacle& obstacle = Make(kBesideTheGap);
     Add(obstacle);
-    SetCarveTileJobHook(&HoldFirstJob);
-    Carving()->PrepareCarving();
-    ASSERT_EQ(Carving()->GetJobs().size(), 2u);
-    Carving()->ScheduleCarving();
-    while (g_JobsEntered.load() == 0)
-    {
-        std::this_thread::yield();
-    }
-    g_TearingDown = true;
+    StartHeldStep(*Carving());
+    NavMeshCarving* const carving = Carving();
+    g_InCallUnderTest = true;
     Manager().Cleanup();
-    g_TearingDown = false;
+    g_InCallUnderTest = false;
     SetCarveTileJobHook(nullptr);
 
-    EXPECT_TRUE(g_ReleasedDuringTeardown.load());
+    EXPECT_TRUE(g_ReleasedInCall.load());
     EXPECT_EQ(g_JobsEntered.load(), 2);
     EXPECT_EQ(Manager().GetNavMesh(), nullptr);
+    EXPECT_EQ(Carving(), carving);
     EXPECT_FALSE(Carving()->HasBatchInFlight());
     EXPECT_TRUE(Carving()->GetJobs().empty());
 
@@ -339,5 +353,26 @@ TEST_F(NavMeshCarvingTest, TeardownWaitsForTheBatchAndDropsItsTiles)
     EXPECT_EQ(States(surface), "bbb");
     Step();
     EXPECT_EQ(States(surface), "cbb");
+}
+
+TEST_F(NavMeshCarvingTest, LoadingASurfaceWaitsForTheBatchAndKeepsItsTiles)
+{
+    WorkerQueue queue(1);
+    const int32_t first = Load(ThreeTiles());
+    ASSERT_NE(first, 0);
+    TestObstacle& obstacle = Make(kBesideTheGap);
+    Add(obstacle);
+    StartHeldStep(*Carving());
+    g_InCallUnderTest = true;
+    const int32_t second = Load(ThreeTiles(5));
+    g_InCallUnderTest = false;
+    SetCarveTileJobHook(nullptr);
+
+    ASSERT_NE(second, 0);
+    EXPECT_TRUE(g_ReleasedInCall.load());
+    EXPECT_TRUE(Carving()->HasBatchInFlight());
+    EXPECT_EQ(States(first), "bbb");
+    Carving()->ApplyCarveResults();
+    EXPECT_EQ(States(first), "cbb");
 }
 } // namespace
