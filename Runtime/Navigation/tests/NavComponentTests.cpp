@@ -19,6 +19,8 @@
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavigationManager.h"
 #include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
@@ -621,6 +623,39 @@ TEST(NavComponentRecords, ObstacleRecordsOfEveryVersionLoad)
     DeleteObjectNow(&fromFirst);
     DeleteObjectNow(&read);
     DeleteObjectNow(&written);
+}
+
+TEST_F(NavComponentTest, ContextResetsFitTheRenderersLocalBox)
+{
+    // Bounds (-1.0004, -1, -3) to (1, 3, 3.0006): centre (-0.0002, 1, 0.0003), extents (1.0002, 2, 3.0003);
+    // the agent takes the unrounded values, the obstacle rounds them to 0.001.
+    auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+    const Vector3f corners[3] = {{-1.0004f, -1.0f, -3.0f}, {1.0f, 3.0f, 3.0006f}, {1.0f, -1.0f, 3.0f}};
+    mesh->SetVertices(corners, 3);
+    mesh->RecalculateBounds();
+    Vorla::GameObject& drawn = Make("drawn", Vector3f(40.0f, 0.0f, 0.0f));
+    static_cast<MeshRenderer*>(AddComponentByName(drawn, "MeshRenderer", nullptr))
+        ->SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+
+    auto& agent = *static_cast<NavMeshAgent*>(AddComponentByName(drawn, "NavMeshAgent", nullptr));
+    agent.ResetWithContext();
+    EXPECT_NEAR(agent.GetRadius(), 3.0006f, 1e-4f);
+    EXPECT_NEAR(agent.GetHeight(), 6.0f, 1e-4f);
+    EXPECT_NEAR(agent.GetBaseOffset(), 3.0f, 1e-4f);
+
+    auto& obstacle = *static_cast<NavMeshObstacle*>(AddComponentByName(drawn, "NavMeshObstacle", nullptr));
+    obstacle.ResetWithContext();
+    EXPECT_NEAR(obstacle.GetCenter().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(obstacle.GetCenter().y, 1.0f, 1e-6f);
+    EXPECT_NEAR(obstacle.GetExtents().x, 1.0f, 1e-6f);
+    EXPECT_NEAR(obstacle.GetExtents().z, 3.0f, 1e-6f);
+    obstacle.SetShape(NavMeshObstacle::kShapeCapsule);
+    obstacle.ResetWithContext();
+    EXPECT_NEAR(obstacle.GetExtents().x, 3.0f, 1e-6f);
+    EXPECT_NEAR(obstacle.GetExtents().y, 2.0f, 1e-6f);
+    EXPECT_NEAR(obstacle.GetExtents().z, 3.0f, 1e-6f);
+    DestroyGameObject(drawn);
+    DeleteObjectNow(mesh);
 }
 
 TEST_F(NavComponentTest, ObstacleResetFitsOrRefusesAnUnknownShape)
