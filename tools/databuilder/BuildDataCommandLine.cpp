@@ -75,6 +75,7 @@ const std::vector<Row>& BuildDataSwitches()
          }},
         VORLA_MODE_ROW("--terrain-sample", kTerrainSample, "write the terrain sample's data folder", nullptr),
         VORLA_MODE_ROW("--net-sample", kNetSample, "write the network sample's data folder", nullptr),
+        VORLA_MODE_ROW("--nav-sample", kNavSample, "write the navigation sample's data folder", nullptr),
         VORLA_MODE_ROW("--particle-systems", kParticleSystems, "write a file of two particle systems", nullptr),
         VORLA_MODE_ROW("--legacy-particles", kLegacyParticles, "write a file of three legacy emitters", nullptr),
         VORLA_MODE_ROW("--light-probes", kLightProbes, "write a light-probe asset file", nullptr),
@@ -108,6 +109,7 @@ const SwitchProgram kBuildData{"vorla-build-data",
                                "  vorla-build-data --lit-sample [--path prepass|forward|vertex] FOLDER\n"
                                "  vorla-build-data --terrain-sample FOLDER\n"
                                "  vorla-build-data --net-sample FOLDER\n"
+                               "  vorla-build-data --nav-sample FOLDER\n"
                                "  vorla-build-data --particle-systems|--legacy-particles|--light-probes FILE\n"
                                "  vorla-build-data --video-clip FILE [WIDTH HEIGHT FRAMES FPS]\n"
                                "  vorla-build-data --asset-bundle [--raw] [--no-type-trees] CONTAINER\n"
@@ -131,6 +133,7 @@ const OperandRule kOperandRules[] = {
     {BuildDataMode::kLitSample, 1, 1, "FOLDER"},
     {BuildDataMode::kTerrainSample, 1, 1, "FOLDER"},
     {BuildDataMode::kNetSample, 1, 1, "FOLDER"},
+    {BuildDataMode::kNavSample, 1, 1, "FOLDER"},
     {BuildDataMode::kParticleSystems, 1, 1, "FILE"},
     {BuildDataMode::kLegacyParticles, 1, 1, "FILE"},
     {BuildDataMode::kLightProbes, 1, 1, "FILE"},

@@ -11,6 +11,7 @@ enum class BuildDataMode
     kLitSample,
     kTerrainSample,
     kNetSample,
+    kNavSample,
     kParticleSystems,
     kLegacyParticles,
     kLightProbes,

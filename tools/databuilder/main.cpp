@@ -31,6 +31,10 @@
 // With --net-sample it writes a data folder whose first scene holds a camera over a white marker
 // that carries a network view and the network sample's script.
 //
+// With --nav-sample it writes a data folder whose first scene holds a navigation mesh of two
+// platforms joined by an off-mesh link, obstacles (one slid by a legacy animation), four agents and a
+// camera above them whose script sends the agents to the point of the ground that a tap shows.
+//
 // With --video-clip it writes one of our clip files: a moving gradient of the given size, frame
 // count and frame rate (by default 64 x 32, 30 frames at 30 fps).
 //
@@ -53,6 +57,7 @@
 #include "tools/databuilder/LegacyParticleSamples.h"
 #include "tools/databuilder/LightProbeSamples.h"
 #include "tools/databuilder/LitSampleScene.h"
+#include "tools/databuilder/NavSampleScene.h"
 #include "tools/databuilder/NetSampleScene.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
 #include "tools/databuilder/TerrainSampleScene.h"
@@ -241,6 +246,29 @@ int BuildNetSampleCommand(const char* folder)
     return built ? 0 : 1;
 }
 
+int BuildNavSampleCommand(const char* folder)
+{
+    GetMemoryManager().InitializeCurrentThread(0);
+    FileSystem::Create();
+    InitializeDataBuilder();
+    bool built = false;
+    {
+        // The sample script's behaviour is made with its script, as the network sample's is.
+        BuiltinSkinFieldWriting scripting;
+        NavSampleContent scene;
+        DataBuildReport report;
+        built = MakeNavSampleContent(scene) && BuildDataFolder(folder, &report, &scene.scene);
+    }
+    if (!built)
+    {
+        std::fprintf(stderr, "%s: the data folder was not written\n", folder);
+    }
+    FileSystem::Destroy();
+    GetMemoryManager().PerformMaintenance(true);
+    GetMemoryManager().CleanupCurrentThread();
+    return built ? 0 : 1;
+}
+
 int BuildVideoClipCommand(const std::vector<const char*>& operands)
 {
     int width = 64;
@@ -299,6 +327,8 @@ int main(int argc, char** argv)
             return BuildTerrainSampleCommand(command.operands[0]);
         case BuildDataMode::kNetSample:
             return BuildNetSampleCommand(command.operands[0]);
+        case BuildDataMode::kNavSample:
+            return BuildNavSampleCommand(command.operands[0]);
         case BuildDataMode::kParticleSystems:
             return BuildParticleSampleCommand(command.operands[0], &BuildParticleSystemSampleFile, "particle systems");
         case BuildDataMode::kLegacyParticles:

@@ -342,6 +342,21 @@ bool AgentCorridor::MoveOverOffMeshLink(NavRef link, Vector3f& outStart, Vector3
     return true;
 }
 
+void AgentCorridor::LeaveOffMeshLink(NavRef link)
+{
+    if (link == 0 || m_PathCount < 1 || m_Path[0] != link)
+    {
+        return;
+    }
+    if (m_PathCount == 1)
+    {
+        SetValid(false);
+        return;
+    }
+    memmove(m_Path, m_Path + 1, sizeof(NavRef) * size_t(m_PathCount - 1));
+    --m_PathCount;
+}
+
 bool AgentCorridor::TryMoveTarget(NavRef polygon, const Vector3f& point)
 {
     if (m_PathCount < 1 || polygon != m_Path[m_PathCount - 1] || m_MeshStamp != CurrentRevision())

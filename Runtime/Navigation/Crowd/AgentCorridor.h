@@ -46,6 +46,9 @@ public:
     void OptimizeVisibility(const Vector3f& next, dtNavMeshQuery& query, const dtQueryFilter& filter);
     bool OptimizeTopology(dtNavMeshQuery& query, const dtQueryFilter& filter);
     bool MoveOverOffMeshLink(NavRef link, Vector3f& outStart, Vector3f& outEnd, const dtNavMeshQuery& query);
+    // Once the link is crossed the path starts at the polygon beyond it again: a move along the surface
+    // cannot start on a link. A path of the link alone becomes invalid, to be planned anew.
+    void LeaveOffMeshLink(NavRef link);
     bool TryMoveTarget(NavRef polygon, const Vector3f& point);
     bool IsStale() const;
     void MarkStale(bool stale);

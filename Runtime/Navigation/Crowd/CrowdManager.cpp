@@ -583,6 +583,7 @@ void CrowdManager::CompleteOffMeshLink(int slot, bool snapToEnd)
         return;
     }
     CrowdAgent& agent = *m_Agents[slot];
+    agent.corridor.LeaveOffMeshLink(link.linkRef);
     link.linkRef = 0;
     agent.state = kAgentWalking;
     if (snapToEnd && m_Query != nullptr)

@@ -286,6 +286,34 @@ TEST_F(LinkFixture, MovingOverALinkPutsTheAgentAtItsEnd)
     }
 }
 
+TEST_F(LinkFixture, LeavingALinkStartsThePathBeyondIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<NavRef> path;
+        std::vector<NavRef> left;
+        bool valid;
+    };
+
+    const NavRef a = At(2.5f, 4.5f), b = At(5.5f, 4.5f);
+    const Case cases[] = {
+        {"the polygon beyond comes first", {oneWay, b}, {b}, true},
+        {"a path of the link alone is planned anew", {oneWay}, {oneWay}, false},
+        {"a path that does not start with the link is kept", {a, oneWay, b}, {a, oneWay, b}, true},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        corridor.Reset(k.path[0], {5.5f, 0, 4.5f});
+        corridor.SetPath({5.5f, 0, 4.5f}, *q.query, k.path.data(), int(k.path.size()), false);
+        ASSERT_TRUE(corridor.IsValid());
+        corridor.LeaveOffMeshLink(oneWay);
+        EXPECT_EQ(PathOf(corridor), k.left);
+        EXPECT_EQ(corridor.IsValid(), k.valid);
+    }
+}
+
 TEST(CrowdBlocks, NothingAllocatesOnceInitialised)
 {
     CountingNavHooks hooks;

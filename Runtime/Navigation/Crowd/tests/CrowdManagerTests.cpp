@@ -325,6 +325,15 @@ TEST_F(CrowdFixture, AgentsCrossLinksOneAtATime)
     EXPECT_TRUE(bothCrossed);
     EXPECT_TRUE(secondWaited);
     EXPECT_FALSE(onLinkAtOnce);
+    // Past the link they walk on along the rest of their paths.
+    Run(240);
+    for (const int slot : {first, second})
+    {
+        SCOPED_TRACE(slot);
+        const CrowdAgent* agent = crowd.GetAgent(slot);
+        EXPECT_EQ(agent->state, kAgentWalking);
+        EXPECT_GT(agent->position.x, 12.5f);
+    }
 }
 
 TEST_F(CrowdFixture, LinkTraversalApproachesForAShareOfTheLength)
