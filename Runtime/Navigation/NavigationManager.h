@@ -12,6 +12,7 @@
 #include <utility>
 
 class HeightMeshQuery;
+class Object;
 class Transform;
 class NavMeshAgent;
 class NavMeshData;
