@@ -101,11 +101,23 @@ NavMeshDataRecipe SampleRecipe()
     layout.tileSize = NavSampleContent::kTileSize;
     layout.height = 0.0f;
     layout.squaresPerSide = NavSampleContent::kSquaresPerSide;
+    // The walkable surface keeps an agent's radius from every edge, as a bake would erode it: the
+    // gap and the holes are widened by the radius and a strip of that width goes round the ground,
+    // so an agent standing at the mesh's border stays wholly on its platform.
+    const float r = NavSampleContent::kAgentRadius;
     for (const NavSampleRect& hole :
          {NavSampleContent::kGap, NavSampleContent::kFirstHole, NavSampleContent::kSecondHole})
     {
-        layout.holes.push_back({hole.minX, hole.minZ, hole.maxX, hole.maxZ});
+        layout.holes.push_back({hole.minX - r, hole.minZ - r, hole.maxX + r, hole.maxZ + r});
     }
+    const float minX = float(NavSampleContent::kFirstTileX) * NavSampleContent::kTileSize;
+    const float minZ = float(NavSampleContent::kFirstTileZ) * NavSampleContent::kTileSize;
+    const float maxX = minX + float(NavSampleContent::kTilesX) * NavSampleContent::kTileSize;
+    const float maxZ = minZ + NavSampleContent::kTileSize;
+    layout.holes.push_back({minX, minZ, minX + r, maxZ});
+    layout.holes.push_back({maxX - r, minZ, maxX, maxZ});
+    layout.holes.push_back({minX, minZ, maxX, minZ + r});
+    layout.holes.push_back({minX, maxZ - r, maxX, maxZ});
     recipe.walkableRadius = NavSampleContent::kAgentRadius;
     recipe.walkableHeight = NavSampleContent::kAgentHeight;
     recipe.heightMesh = true;

@@ -31,7 +31,7 @@ struct NavSampleRect
 struct NavSampleContent
 {
     static constexpr float kTileSize = 8.0f;
-    static constexpr int kSquaresPerSide = 8;
+    static constexpr int kSquaresPerSide = 16; // half-unit squares, so the mesh can keep half a unit from the edges
     static constexpr int kFirstTileX = -2;
     static constexpr int kFirstTileZ = -1;
     static constexpr int kTilesX = 3;
