@@ -198,8 +198,27 @@ void MetalLayOutConstantBlock(const int32_t sizes[6])
 
 void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6], uint32_t activeStages)
 {
-    MetalLayOutConstantBlock(sizes);
     ConstantBufferRingMetal& ring = gRing;
+    // MetalLayOutConstantBlock, visiting only the active stages: the others reserve nothing.
+    ring.forwardPending = false;
+    ring.writeOffset += ring.blockSize;
+    std::fill(std::begin(ring.stageOffsets), std::end(ring.stageOffsets), 0);
+    int32_t blockSize = 0;
+    for (uint32_t rest = activeStages & 0x3Fu; rest != 0; rest &= rest - 1)
+    {
+        const int32_t stage = std::countr_zero(rest);
+        const int32_t size = sizes[stage];
+        if (size >= 0)
+        {
+            ring.stageOffsets[stage] = blockSize;
+            blockSize += size;
+        }
+    }
+    ring.blockSize = (blockSize + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)
+    {
+        MetalAdvanceConstantRing();
+    }
     for (uint32_t rest = activeStages; rest != 0; rest &= rest - 1)
     {
         const ShaderStageBinding& stage = stages[std::countr_zero(rest)];

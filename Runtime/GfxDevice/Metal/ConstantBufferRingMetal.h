@@ -56,7 +56,7 @@ void MetalLayOutConstantBlock(const int32_t sizes[6]);
 // MetalLayOutConstantBlock, then each bound stage's values written as its program's
 // ApplyGpuProgram writes them; a stage whose values are one run of floats is copied here without
 // the program's general walk. Bit s of `activeStages` is set for each stage s with a program and a
-// layout, the stages written.
+// layout, the stages written; only those stages reserve a region (sizes[s] of the others is -1).
 void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6], uint32_t activeStages);
 void MetalBindStageConstants(int32_t stage, MetalApi::RenderCommandEncoder* encoder);
 void MetalCommitConstantBlock();

@@ -424,6 +424,12 @@ private:
     mutable uint32_t m_MatrixDirty = 0;
 
     std::array<ShaderStageBinding, kShaderTypeCount> m_Stages{};
+    // Found by SetShadersThreadable for BeforeDrawCall: bit s set for each stage s with a program and
+    // a layout, and the built-in matrices those layouts read. Any other change to m_Stages clears
+    // m_StageMasksCurrent, and the draw then finds them again.
+    uint32_t m_BoundStageMask = 0;
+    uint32_t m_BoundMatrixMask = 0;
+    bool m_StageMasksCurrent = false;
 
     int32_t m_Viewport[4] = {};
     int32_t m_Scissor[4] = {};

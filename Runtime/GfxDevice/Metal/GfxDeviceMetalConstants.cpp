@@ -59,12 +59,14 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
     int32_t sizes[kShaderTypeCount] = {-1, -1, -1, -1, -1, -1};
     int32_t total = 0;
     uint32_t active = 0;
+    uint32_t matrices = 0;
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
         m_Stages[i] = stages[i];
         if (i >= kFirstProgramStage && stages[i].program != nullptr && stages[i].parameters != nullptr)
         {
             active |= 1u << i;
+            matrices |= stages[i].parameters->GetBuiltinMatrixMask();
             const auto& buffers = stages[i].parameters->GetConstantBuffers();
             if (!buffers.empty())
             {
@@ -74,6 +76,9 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
             }
         }
     }
+    m_BoundStageMask = active;
+    m_BoundMatrixMask = matrices;
+    m_StageMasksCurrent = true;
     // A block larger than one ring buffer cannot be placed: refuse the draws, leave the ring alone.
     if (total > kMetalConstantBufferSize)
     {
@@ -95,20 +100,24 @@ void GfxDeviceMetal::BeforeDrawCall()
     {
         return;
     }
-    const Matrix4x4f& worldView = GetWorldViewMatrix();
     MetalEnsureRenderPass();
 
     // Only the matrices some current program reads are computed (three of them invert).
-    uint32_t needed = 0;
+    uint32_t needed = m_BoundMatrixMask;
     // Bit s: stage s has a program and a layout.
-    uint32_t active = 0;
-    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
+    uint32_t active = m_BoundStageMask;
+    if (!m_StageMasksCurrent)
     {
-        const ShaderStageBinding& stage = m_Stages[type];
-        if (stage.program != nullptr && stage.parameters != nullptr)
+        needed = 0;
+        active = 0;
+        for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
         {
-            needed |= stage.parameters->GetBuiltinMatrixMask();
-            active |= 1u << type;
+            const ShaderStageBinding& stage = m_Stages[type];
+            if (stage.program != nullptr && stage.parameters != nullptr)
+            {
+                needed |= stage.parameters->GetBuiltinMatrixMask();
+                active |= 1u << type;
+            }
         }
     }
     if (needed == 0)
@@ -121,6 +130,7 @@ void GfxDeviceMetal::BeforeDrawCall()
         MetalBindStagesAndCommit(active, MetalCurrentEncoder());
         return;
     }
+    const Matrix4x4f& worldView = GetWorldViewMatrix();
     Matrix4x4f matrices[BuiltinMatrixParams::kCount];
     if ((needed & 1u) != 0)
     {

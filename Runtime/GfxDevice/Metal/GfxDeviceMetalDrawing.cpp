@@ -201,6 +201,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
         if (stage.program == program)
         {
             stage = ShaderStageBinding{};
+            m_StageMasksCurrent = false;
         }
     }
     GfxThreadableDevice::DestroyGpuProgram(program);

@@ -191,6 +191,7 @@ bool GfxDeviceMetal::ApplyFixedFunctionPrograms(const ShaderChannelBindings& bin
     // The generated programs stay current until SetShadersThreadable replaces them.
     m_Stages[kShaderVertex] = ShaderStageBinding{vertex, const_cast<ProgramParamLayout*>(&vertexLayout), nullptr};
     m_Stages[kShaderFragment] = ShaderStageBinding{fragment, const_cast<ProgramParamLayout*>(&fragmentLayout), nullptr};
+    m_StageMasksCurrent = false;
     if (vertex == nullptr || fragment == nullptr)
     {
         return false;
