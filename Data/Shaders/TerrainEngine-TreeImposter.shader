@@ -1,5 +1,7 @@
 // What a tree imposter's camera draws a tree with: the colour times the main texture under a flat
-// light, cut out where its alpha falls below "_HalfOverCutoff".
+// light. "_HalfOverCutoff" (half over the tree material's cutoff) scales the alpha so that the cutoff
+// lands on one half: texels below it are cut out, and the picture's alpha stays at one half or more
+// wherever the tree is, which is where the billboard keeps it.
 Shader "Hidden/TerrainEngine/TreeImposter" {
 Properties {
     _Color ("Main Color", Color) = (1, 1, 1, 1)
@@ -38,9 +40,10 @@ in mediump vec2 xlv_TEXCOORD0;
 out lowp vec4 fragColor;
 void main() {
     lowp vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;
-    if (albedo.a < _HalfOverCutoff) discard;
+    highp float coverage = albedo.a * _HalfOverCutoff;
+    if (coverage < 0.5) discard;
     // A flat light: the imposter is lit again where it is drawn.
-    fragColor = vec4(albedo.rgb * 0.8, albedo.a);
+    fragColor = vec4(albedo.rgb * 0.8, min(coverage, 1.0));
 }
 #endif
 "

@@ -15,6 +15,7 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/Physics/TerrainCollider.h"
 #include "Runtime/Terrain/Terrain.h"
@@ -189,6 +190,9 @@ bool MakeTerrainSampleContent(TerrainSampleContent& content)
         ErrorString("Data builder: the terrain sample's assets could not be made");
         return false;
     }
+    // Into the stored properties: without a parsed shader the material has no sheet to set it in.
+    bark->GetWritableSavedProperties().m_Colors[FastPropertyName("_Color")] = TerrainSampleContent::kBarkColor;
+    leaves->GetWritableSavedProperties().m_Colors[FastPropertyName("_Color")] = TerrainSampleContent::kLeavesColor;
     BuildBuiltinIcosphereMesh(*sphereMesh);
     sphereMesh->SetName("Sample Sphere");
 

@@ -93,6 +93,9 @@ struct TerrainSampleLayout
     static constexpr int kFarTrees = 150;
     static constexpr float kNearTreeDistance = 25.0f;
     static constexpr float kFarTreeDistance = 60.0f;
+    // The tree prefab's bark and leaves materials.
+    static constexpr ColorRGBAf kBarkColor{0.4f, 0.26f, 0.13f, 1.0f};
+    static constexpr ColorRGBAf kLeavesColor{0.12f, 0.36f, 0.1f, 1.0f};
 };
 
 TerrainRecipe TerrainSampleRecipe();

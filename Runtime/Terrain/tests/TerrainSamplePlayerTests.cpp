@@ -386,6 +386,8 @@ TEST_F(TerrainSamplePlayer, TreesInViewShowTheirCrownsAndBillboards)
 {
     const Vector3f camera = TerrainSampleLayout::kCameraPosition;
     int checked = 0;
+    int farWithPicture = 0;
+    int farWithLeaves = 0;
     for (const Tree& tree : m_Scene.Trees())
     {
         const Vector3f crown = tree.base + Vector3f(0.0f, kCrownCentre * tree.height, 0.0f);
@@ -414,9 +416,8 @@ TEST_F(TerrainSamplePlayer, TreesInViewShowTheirCrownsAndBillboards)
         if (near)
         {
             const Rgb& centre = m_First.At(int(x), int(y));
-            // The leaves are white under the white sun and the grey ambient: a lit, even grey.
-            const int low = std::min({centre.r, centre.g, centre.b});
-            EXPECT_TRUE(std::max({centre.r, centre.g, centre.b}) - low <= 4 && low >= 60)
+            // The leaves are green under the white sun and the grey ambient: green leads red and blue.
+            EXPECT_TRUE(centre.g >= 40 && centre.g - std::max(centre.r, centre.b) >= 20)
                 << "near tree at " << tree.base.x << ", " << tree.base.z << ": " << centre.r << " " << centre.g << " "
                 << centre.b;
             continue;
@@ -428,16 +429,29 @@ TEST_F(TerrainSamplePlayer, TreesInViewShowTheirCrownsAndBillboards)
         float top = 0.0f;
         m_View.Project(tree.base - Vector3f(kCrownRadius * tree.width, 0.0f, 0.0f), left, bottom);
         m_View.Project(tree.base + Vector3f(kCrownRadius * tree.width, kTreeTop * tree.height, 0.0f), right, top);
+        // Its picture holds the crown: a texel led by the leaves' green, unlike the ground beside.
         bool found = false;
-        for (int qy = std::max(0, int(bottom)); qy <= std::min(kFrameSize - 1, int(top)) && !found; ++qy)
+        bool leaves = false;
+        for (int qy = std::max(0, int(bottom)); qy <= std::min(kFrameSize - 1, int(top)); ++qy)
         {
-            for (int qx = std::max(0, int(left)); qx <= std::min(kFrameSize - 1, int(right)) && !found; ++qx)
+            for (int qx = std::max(0, int(left)); qx <= std::min(kFrameSize - 1, int(right)); ++qx)
             {
-                found = Difference(m_First.At(qx, qy), beside) > 24 && Difference(m_First.At(qx, qy), kBackground) > 6;
+                const Rgb& texel = m_First.At(qx, qy);
+                const bool own = Difference(texel, beside) > 24 && Difference(texel, kBackground) > 6;
+                found = found || own;
+                leaves = leaves || (own && texel.g - std::max(texel.r, texel.b) >= 12);
             }
         }
         EXPECT_TRUE(found) << "far tree at " << tree.base.x << ", " << tree.base.z;
+        if (found)
+        {
+            ++farWithPicture;
+            farWithLeaves += leaves ? 1 : 0;
+        }
     }
     EXPECT_GT(checked, 10);
+    // A few far trees may show only their trunk where the crown falls on grass of a like green.
+    EXPECT_GT(farWithPicture, 0);
+    EXPECT_GE(farWithLeaves * 4, farWithPicture * 3) << farWithLeaves << " of " << farWithPicture;
 }
 } // namespace TerrainSamplePlayerFrames
