@@ -101,7 +101,12 @@ bool TreeDatabase::Prototype::SetMaterial(size_t index, Material& material)
     }
     const ColorRGBAf color =
         material.HasProperty(g_Color.Get()) ? material.GetColor(g_Color.Get()) : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    const float half = material.HasProperty(g_Cutoff.Get()) ? 0.5f / material.GetFloat(g_Cutoff.Get()) : 1.0f;
+    // A cutoff of zero or below (or not a number) keeps every texel that has any alpha, as the
+    // smallest step of an 8-bit alpha does, rather than dividing by it.
+    constexpr float kSmallestCutoff = 1.0f / 256.0f;
+    float cutoff = material.HasProperty(g_Cutoff.Get()) ? material.GetFloat(g_Cutoff.Get()) : 0.5f;
+    cutoff = cutoff > kSmallestCutoff ? cutoff : kSmallestCutoff;
+    const float half = 0.5f / cutoff;
     materialColors[index] = color;
     halfOverCutoff[index] = half;
 

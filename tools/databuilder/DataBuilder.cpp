@@ -573,6 +573,9 @@ bool AddStoredObjects(SerializedFileWriter& writer, const std::vector<StoredObje
         }
         if (!writer.AddObject(stored.localID, *stored.object, scriptType))
         {
+            ErrorString(FormatString("Data builder: %s: two objects share local id %lld", fileName,
+                                     static_cast<long long>(stored.localID))
+                            .c_str());
             return false;
         }
     }

@@ -390,6 +390,23 @@ TEST_F(TreePrototypeTest, AMeshTreeIsMeasuredFromItsMeshAndGetsItsMaterialCopies
     EXPECT_EQ(FindLoadedObject(oldBillboard), nullptr);
     EXPECT_TRUE(writable.SetMaterial(7, leaves)) << "an index outside the arrays is ignored";
 
+    // A cutoff of zero, below zero or not a number keeps every texel with any alpha; above one none.
+    const struct
+    {
+        float cutoff;
+        float half;
+    } cutoffs[] = {{0.0f, 128.0f}, {-1.0f, 128.0f}, {std::nanf(""), 128.0f}, {1.0f / 512.0f, 128.0f}, {2.0f, 0.25f}};
+
+    for (const auto& c : cutoffs)
+    {
+        SCOPED_TRACE(c.cutoff);
+        leaves.SetFloat(TreePropertyName("_Cutoff"), c.cutoff);
+        EXPECT_TRUE(writable.SetMaterial(0, leaves));
+        EXPECT_EQ(writable.halfOverCutoff[0], c.half);
+        auto* made = static_cast<Material*>(FindLoadedObject(writable.billboardMaterials[0].GetInstanceID()));
+        EXPECT_EQ(made->GetFloat(TreePropertyName("_HalfOverCutoff")), c.half);
+    }
+
     // Clean-up leaves no copy alive.
     std::vector<int32_t> owned;
     for (const auto* list : {&writable.materialCopies, &writable.billboardMaterials})

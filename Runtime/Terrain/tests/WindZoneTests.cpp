@@ -234,7 +234,9 @@ TEST_F(WindZoneTest, NoZoneGivesZeroAndTheSumRunsOnTheTimeSinceLevelLoad)
     const Vector4f fb = b.ComputeWindForce(box, 12.0f);
     EXPECT_FLOAT_EQ(sum.z, fa.z + fb.z);
     EXPECT_FLOAT_EQ(sum.w, fa.w + fb.w);
-    // Without a time manager the time is 0.
+    // Without a time manager the time is 0 (another test may have left one installed).
+    GameManager* previousTime = GetManagerBySlot(kTimeManagerSlot);
+    SetManagerBySlot(kTimeManagerSlot, nullptr);
     const Vector4f atZero = WindZoneManager::Get()->ComputeWindForce(box);
     EXPECT_FLOAT_EQ(atZero.z, 3.0f * PulseAt(0.0f, 0.01f, 0.5f, 3.0f, 4.0f));
 
@@ -259,7 +261,7 @@ TEST_F(WindZoneTest, NoZoneGivesZeroAndTheSumRunsOnTheTimeSinceLevelLoad)
     const Vector4f timed = WindZoneManager::Get()->ComputeWindForce(box);
     EXPECT_FLOAT_EQ(timed.z, 3.0f * PulseAt(sinceLoad, 40.0f, 0.5f, 3.0f, 4.0f));
     EXPECT_NE(timed.z, 3.0f * PulseAt(float(time->GetCurTime()), 40.0f, 0.5f, 3.0f, 4.0f));
-    SetManagerBySlot(kTimeManagerSlot, nullptr);
+    SetManagerBySlot(kTimeManagerSlot, previousTime);
     DeleteObjectNow(time);
 }
 

@@ -534,6 +534,25 @@ TEST(DataBuilder, FolderGetsAllThreeFilesAndAFailedBuildKeepsTheOldOnes)
     std::filesystem::remove_all(root);
 }
 
+TEST(DataBuilder, TwoStoredObjectsOfOneLocalIDFailTheFileWithAMessageNamingIt)
+{
+    BuiltObject first(CreateObjectByClassID(TextAsset::kClassID, 0, kMemBaseObject));
+    BuiltObject second(CreateObjectByClassID(TextAsset::kClassID, 0, kMemBaseObject));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    FirstScene scene;
+    scene.sharedAssets = {StoredObject{2, first.get(), 0}, StoredObject{3, second.get(), 0},
+                          StoredObject{3, first.get(), 0}};
+    std::vector<uint8_t> bytes{1, 2, 3};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool built = BuildFirstSharedAssets(bytes, scene);
+    const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(built);
+    EXPECT_NE(console.find("sharedassets0.assets: two objects share local id 3"), std::string::npos) << console;
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST(DataBuilder, MainDataLoadsAllEighteenProjectManagers)
 {
     DeleteAllManagers();
