@@ -625,6 +625,21 @@ void ExitAfterQuit(int status)
 VorlaAppController* g_Controller = nullptr;
 ViewHandling* g_ViewHandling = nullptr;
 
+// Code outside the engine may end the process from inside the frame loop: Xlib calls exit() when the
+// display connection is lost. The static destructors would then tear the display manager down after
+// the notification center and the GL context table it uses, under a frame still running. The process
+// ends at once instead, output flushed, with the status of a failed run.
+bool g_InsideRunLoop = false;
+
+void EndAtOnceFromInsideTheRunLoop()
+{
+    if (g_InsideRunLoop)
+    {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+}
+
 // The delegate's step once the graphics device exists: rendering set up for OpenGL ES, the main
 // display's surface built from the view, captures allowed on it. No render plug-in is attached.
 void CallbackGfxInited()
@@ -1552,7 +1567,10 @@ int main(int argc, char** argv)
 
     // The kit's application loop with the delegate; a frame count reached ends it, and the
     // application then terminates (the engine shuts down through the delegate).
+    std::atexit(&EndAtOnceFromInsideTheRunLoop);
+    g_InsideRunLoop = true;
     const int status = VorlaKit::ApplicationMain(controller, backend);
+    g_InsideRunLoop = false;
     SetShellDelegateCallbacks(ShellDelegateCallbacks());
     g_Controller = nullptr;
     g_ViewHandling = nullptr;
