@@ -288,6 +288,6 @@ TEST(GIDebugPlayer, TheQuadSitsInAWhiteFrameInTheLowerLeftAndOnlyTheWireBoxJoins
             fullWire += int(d[0] == 125 && d[1] == 176 && d[2] == 250);
         }
     }
-    EXPECT_GT(fullWire, 0) << "the wire box shows";
+    EXPECT_GT(fullWire, 0) << "the wire box shows; pixels changed outside the frame: " << changed;
     EXPECT_LE(changed, 3 * 64) << "no more than a few lines of it";
 }
