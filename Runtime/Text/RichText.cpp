@@ -346,7 +346,7 @@ uint32_t ParseFormatColor(const char* value, int32_t length)
     int32_t count = 0;
     if (length == 4 || length == 5)
     {
-        for (int32_t i = 1; i < length; ++i)
+        for (int32_t i = 1; i < length && count + 2 <= int32_t(sizeof(digits)); ++i)
         {
             digits[count++] = value[i];
             digits[count++] = value[i];
