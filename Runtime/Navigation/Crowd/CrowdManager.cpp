@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/Crowd/CrowdManager.h"
 
+#include "Runtime/Core/Threads/AtomicContainers.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Navigation/Carving/ObstacleFootprint.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
@@ -11,10 +12,12 @@
 #include "Runtime/Navigation/Mesh/dtNavMesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <thread>
 
 namespace VorlaNav
 {
@@ -887,16 +890,85 @@ int CrowdManager::SliceCountFor(int activeAgents, int workers, int maxSlices)
     return std::max(1, std::min({4 * (workers + 1), cap, activeAgents / kMinAgentsPerSlice}));
 }
 
+// The workers join once an update and stay until its end, taking slices of each pass as it is
+// published, so a pass starts without waking anyone and ends without a sleep in between. Slices are
+// claimed, never assigned: the calling thread takes whatever no worker has, so a worker that starts
+// late or not at all only slows the update. Which thread runs a slice changes no result.
+struct CrowdManager::SliceCrew
+{
+    static constexpr uint32_t kNoSlice = 0xFFFFFFFFu;
+    static constexpr uint32_t kFinished = 0xFFFFFFFFu;
+
+    // The pass number above, the next unclaimed slice below; a claim is one exchange, so a slice is
+    // never taken for a pass other than the one it was published with.
+    std::atomic<uint64_t> work{kNoSlice};
+    std::atomic<uint32_t> done{0};
+    void (*pass)(void*, unsigned) = nullptr;
+    void* data = nullptr;
+    uint32_t sliceCount = 0;
+    uint32_t passNumber = 0;
+
+    // True when a slice was run, false when there is none to claim.
+    bool RunOneSlice()
+    {
+        uint64_t word = work.load(std::memory_order_acquire);
+        while (uint32_t(word) < sliceCount)
+        {
+            if (work.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            {
+                pass(data, uint32_t(word));
+                done.fetch_add(1, std::memory_order_release);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+void CrowdManager::RunCrewMember(void* data, unsigned)
+{
+    SliceCrew& crew = *static_cast<SliceCrew*>(data);
+    unsigned idle = 0;
+    while (uint32_t(crew.work.load(std::memory_order_acquire) >> 32) != SliceCrew::kFinished)
+    {
+        if (crew.RunOneSlice())
+        {
+            idle = 0;
+        }
+        else if (++idle % 256 == 0)
+        {
+            // Between passes the calling thread works alone; a shared core gets a turn for others.
+            std::this_thread::yield();
+        }
+        else
+        {
+            CpuPause();
+        }
+    }
+}
+
 void CrowdManager::RunPass(void (*pass)(void*, unsigned), PassData& data)
 {
-    if (m_SliceCount == 1)
+    SliceCrew* crew = data.crew;
+    if (crew == nullptr)
     {
-        pass(&data, 0);
+        for (int k = 0; k < m_SliceCount; ++k)
+        {
+            pass(&data, unsigned(k));
+        }
         return;
     }
-    JobBatchHandle handle;
-    ScheduleJobForEach(handle, pass, &data, unsigned(m_SliceCount), nullptr, {}, kScheduleImmediate);
-    AwaitJobBatch(handle);
+    crew->pass = pass;
+    crew->data = &data;
+    crew->done.store(0, std::memory_order_relaxed);
+    crew->work.store(uint64_t(++crew->passNumber) << 32, std::memory_order_release);
+    while (crew->RunOneSlice())
+    {
+    }
+    while (crew->done.load(std::memory_order_acquire) < crew->sliceCount)
+    {
+        CpuPause();
+    }
 }
 
 void CrowdManager::Update(float dt)
@@ -933,8 +1005,9 @@ void CrowdManager::Update(float dt)
             m_ActiveObstacles[m_ActiveObstacleCount++] = i;
         }
     }
+    const int workers = int(GetJobQueueThreadCount());
     const int maxSlices = m_MaxSlices > 0 ? m_MaxSlices : kMaxCrowdSlices;
-    m_SliceCount = SliceCountFor(m_ActiveAgentCount, int(GetJobQueueThreadCount()), maxSlices);
+    m_SliceCount = SliceCountFor(m_ActiveAgentCount, workers, maxSlices);
     int start = 0;
     for (int k = 0; k < m_SliceCount; ++k)
     {
@@ -943,7 +1016,16 @@ void CrowdManager::Update(float dt)
         start += count;
     }
 
-    PassData data{this, dt, 0};
+    PassData data{this, dt, 0, nullptr};
+    SliceCrew crew;
+    JobBatchHandle crewHandle;
+    if (m_SliceCount > 1)
+    {
+        crew.sliceCount = uint32_t(m_SliceCount);
+        data.crew = &crew;
+        ScheduleJobForEach(crewHandle, &RunCrewMember, &crew, unsigned(std::min(workers, m_SliceCount - 1)), nullptr,
+                           {}, kScheduleImmediate);
+    }
     RunPass(&RepairCorridorsPass, data);
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
@@ -960,9 +1042,6 @@ void CrowdManager::Update(float dt)
     UpdateNeighbourGrid();
     RunPass(&FindNeighboursPass, data);
     RunPass(&SteerPass, data);
-    data.phase = 1;
-    RunPass(&SteerPass, data);
-    data.phase = 0;
     RunPass(&AvoidAndIntegratePass, data);
     data.phase = 1;
     RunPass(&AvoidAndIntegratePass, data);
@@ -972,5 +1051,10 @@ void CrowdManager::Update(float dt)
     TriggerOffMeshLinks(dt);
     TraverseOffMeshLinks(dt);
     RunPass(&MeasureVelocityPass, data);
+    if (data.crew != nullptr)
+    {
+        crew.work.store(uint64_t(SliceCrew::kFinished) << 32 | SliceCrew::kNoSlice, std::memory_order_release);
+        AwaitJobBatch(crewHandle);
+    }
 }
 } // namespace VorlaNav

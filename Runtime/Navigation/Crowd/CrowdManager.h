@@ -252,13 +252,17 @@ public:
     static float DistanceToPathEnd(const CrowdAgent& agent, float limit);
 
 private:
+    struct SliceCrew;
+
     struct PassData
     {
         CrowdManager* crowd;
         float dt;
-        // Steering and avoidance run in two waits: the second half of each reads positions and
-        // velocities that the first half of another slice would otherwise be changing.
+        // Avoidance and integration run in two waits: integrating moves the positions and velocities
+        // that another slice's avoidance reads.
         int phase;
+        // The workers that take slices for this update; none with one slice.
+        SliceCrew* crew;
     };
 
     void FreeAll();
@@ -268,6 +272,7 @@ private:
     void QueueRequest(int slot, NavRef polygon, const Vector3f& point);
     void RemoveQueueEntry(int index);
     void RunPass(void (*pass)(void*, unsigned), PassData& data);
+    static void RunCrewMember(void* data, unsigned index);
     void RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query);
     void FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const;
     void Steer(CrowdAgent& agent, float dt) const;
