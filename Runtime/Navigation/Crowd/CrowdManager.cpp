@@ -24,6 +24,9 @@ namespace VorlaNav
 namespace
 {
 constexpr int kResultStep = 32;
+// Corridors start with room for paths across a few hundred polygons, so that an agent's first long
+// path does not grow its buffer during an update; 2 KB an agent.
+constexpr int kReservedCorridorPath = 256;
 dtNavMeshQuery* g_SliceQueries[kMaxCrowdSlices] = {};
 // Crowds set up on a mesh; the last to go frees the pool, so no query outlives every crowd.
 int g_SliceQueryUsers = 0;
@@ -137,6 +140,18 @@ bool CrowdManager::SetNavMesh(dtNavMesh* mesh, HeightMeshQuery* heights, int max
     if (mesh == nullptr || !m_PathRequests.Init(kResultStep, maxNodes, *mesh))
     {
         return false;
+    }
+    // A search never returns more polygons than its node pool holds, so with room for that many the
+    // result buffers do not grow during an update. Without the room they grow when needed.
+    m_PathRequests.ReserveResult(maxNodes);
+    if (m_PathResult != nullptr && maxNodes > m_PathResultCapacity)
+    {
+        const int reserved = (maxNodes + kResultStep - 1) / kResultStep * kResultStep;
+        if (void* buffer = navRealloc(m_PathResult, sizeof(NavRef) * size_t(reserved)))
+        {
+            m_PathResult = static_cast<NavRef*>(buffer);
+            m_PathResultCapacity = reserved;
+        }
     }
     dtNavMeshQuery* query = createNavMeshQuery(*mesh, std::min(maxNodes, kCrowdQueryNodes));
     if (query == nullptr)
@@ -377,6 +392,7 @@ bool CrowdManager::AddAgent(int* handle, const Vector3f& position, const CrowdAg
     {
         return false;
     }
+    agent.corridor.Reserve(kReservedCorridorPath);
     m_Filters[slot] = filter;
     m_FreeHead = agent.neighbourCount;
     *handle = slot;
