@@ -632,6 +632,10 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
         for (int i = run.start; i < run.start + run.count; ++i)
         {
             crowd.Integrate(*crowd.m_Agents[crowd.m_ActiveAgents[i]], dt);
+            if (pass.overlapBodies != nullptr)
+            {
+                crowd.GatherOverlapBody(i, pass.overlapBodies[i]);
+            }
         }
         return;
     }
@@ -688,25 +692,25 @@ void CrowdManager::Integrate(CrowdAgent& agent, float dt)
     }
 }
 
-namespace
+void CrowdManager::GatherOverlapBody(int activeIndex, OverlapBody& body) const
 {
-// What the overlap iterations read of an agent, side by side: they visit every neighbour of every
-// agent four times, and reading the agents themselves for it cost more than the arithmetic.
-struct OverlapBody
-{
-    Vector3f position;
-    Vector3f displacement;
-    float radius;
-    float height;
-    float desiredX;
-    float desiredZ;
-    int32_t slot;
-    int32_t neighbourCount;
-    int32_t neighbours[kMaxNeighbours];
-    uint8_t priority;
-    bool moves; // false on an off-mesh link
-};
-} // namespace
+    const int slot = m_ActiveAgents[activeIndex];
+    const CrowdAgent& agent = *m_Agents[slot];
+    body.position = agent.position;
+    body.displacement = agent.displacement;
+    body.radius = agent.params.radius;
+    body.height = agent.params.height;
+    body.desiredX = agent.desiredVelocity.x;
+    body.desiredZ = agent.desiredVelocity.z;
+    body.slot = slot;
+    body.neighbourCount = agent.neighbourCount;
+    for (int k = 0; k < body.neighbourCount; ++k)
+    {
+        body.neighbours[k] = agent.neighbours[k].index;
+    }
+    body.priority = agent.params.priority;
+    body.moves = agent.state != kAgentOnLink;
+}
 
 void CrowdManager::ResolveOverlaps()
 {
@@ -718,24 +722,21 @@ void CrowdManager::ResolveOverlaps()
     }
     for (int i = 0; i < n; ++i)
     {
-        const int slot = m_ActiveAgents[i];
-        const CrowdAgent& agent = *m_Agents[slot];
-        OverlapBody& body = bodies[i];
-        body.position = agent.position;
-        body.displacement = agent.displacement;
-        body.radius = agent.params.radius;
-        body.height = agent.params.height;
-        body.desiredX = agent.desiredVelocity.x;
-        body.desiredZ = agent.desiredVelocity.z;
-        body.slot = slot;
-        body.neighbourCount = agent.neighbourCount;
-        for (int k = 0; k < body.neighbourCount; ++k)
-        {
-            body.neighbours[k] = agent.neighbours[k].index;
-        }
-        body.priority = agent.params.priority;
-        body.moves = agent.state != kAgentOnLink;
+        GatherOverlapBody(i, bodies[i]);
     }
+    ResolveOverlapsOf(bodies);
+    for (int i = 0; i < n; ++i)
+    {
+        CrowdAgent& agent = *m_Agents[bodies[i].slot];
+        agent.position = bodies[i].position;
+        agent.displacement = bodies[i].displacement;
+    }
+    navFreeTemp(bodies);
+}
+
+void CrowdManager::ResolveOverlapsOf(OverlapBody* bodies) const
+{
+    const int n = m_ActiveAgentCount;
     for (int iteration = 0; iteration < kOverlapIterations; ++iteration)
     {
         for (int i = 0; i < n; ++i)
@@ -818,13 +819,6 @@ void CrowdManager::ResolveOverlaps()
             }
         }
     }
-    for (int i = 0; i < n; ++i)
-    {
-        CrowdAgent& agent = *m_Agents[bodies[i].slot];
-        agent.position = bodies[i].position;
-        agent.displacement = bodies[i].displacement;
-    }
-    navFreeTemp(bodies);
 }
 
 void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
@@ -837,6 +831,11 @@ void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
     {
         const int slot = crowd.m_ActiveAgents[i];
         CrowdAgent& agent = *crowd.m_Agents[slot];
+        if (pass.overlapBodies != nullptr)
+        {
+            agent.position = pass.overlapBodies[i].position;
+            agent.displacement = pass.overlapBodies[i].displacement;
+        }
         if (agent.state == kAgentOnLink)
         {
             agent.remainingDistance = kInfinity;

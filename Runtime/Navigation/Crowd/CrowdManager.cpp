@@ -912,27 +912,27 @@ int CrowdManager::SliceCountFor(int activeAgents, int workers, int maxSlices)
 // late or not at all only slows the update. Which thread runs a slice changes no result.
 struct CrowdManager::SliceCrew
 {
-    static constexpr uint32_t kNoSlice = 0xFFFFFFFFu;
     static constexpr uint32_t kFinished = 0xFFFFFFFFu;
 
-    // The pass number above, the next unclaimed slice below; a claim is one exchange, so a slice is
-    // never taken for a pass other than the one it was published with.
-    std::atomic<uint64_t> work{kNoSlice};
+    // The pass number in the upper half, then the pass's slice count and the next unclaimed slice in
+    // 16 bits each. A claim is one exchange of the whole word, so a slice is never taken for a pass
+    // other than the one it was published with.
+    std::atomic<uint64_t> work{0};
     std::atomic<uint32_t> done{0};
     void (*pass)(void*, unsigned) = nullptr;
     void* data = nullptr;
-    uint32_t sliceCount = 0;
     uint32_t passNumber = 0;
+    uint32_t passSlices = 0; // read by the calling thread only
 
     // True when a slice was run, false when there is none to claim.
     bool RunOneSlice()
     {
         uint64_t word = work.load(std::memory_order_acquire);
-        while (uint32_t(word) < sliceCount)
+        while ((word & 0xFFFFu) < ((word >> 16) & 0xFFFFu))
         {
             if (work.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             {
-                pass(data, uint32_t(word));
+                pass(data, unsigned(word & 0xFFFFu));
                 done.fetch_add(1, std::memory_order_release);
                 return true;
             }
@@ -963,10 +963,31 @@ void CrowdManager::RunCrewMember(void* data, unsigned)
     }
 }
 
+void CrowdManager::StartPass(void (*pass)(void*, unsigned), PassData& data, int slices)
+{
+    SliceCrew& crew = *data.crew;
+    crew.pass = pass;
+    crew.data = &data;
+    crew.passSlices = uint32_t(slices);
+    crew.done.store(0, std::memory_order_relaxed);
+    crew.work.store(uint64_t(++crew.passNumber) << 32 | uint64_t(slices) << 16, std::memory_order_release);
+}
+
+void CrowdManager::FinishPass(PassData& data)
+{
+    SliceCrew& crew = *data.crew;
+    while (crew.RunOneSlice())
+    {
+    }
+    while (crew.done.load(std::memory_order_acquire) < crew.passSlices)
+    {
+        CpuPause();
+    }
+}
+
 void CrowdManager::RunPass(void (*pass)(void*, unsigned), PassData& data)
 {
-    SliceCrew* crew = data.crew;
-    if (crew == nullptr)
+    if (data.crew == nullptr)
     {
         for (int k = 0; k < m_SliceCount; ++k)
         {
@@ -974,17 +995,13 @@ void CrowdManager::RunPass(void (*pass)(void*, unsigned), PassData& data)
         }
         return;
     }
-    crew->pass = pass;
-    crew->data = &data;
-    crew->done.store(0, std::memory_order_relaxed);
-    crew->work.store(uint64_t(++crew->passNumber) << 32, std::memory_order_release);
-    while (crew->RunOneSlice())
-    {
-    }
-    while (crew->done.load(std::memory_order_acquire) < crew->sliceCount)
-    {
-        CpuPause();
-    }
+    StartPass(pass, data, m_SliceCount);
+    FinishPass(data);
+}
+
+void CrowdManager::NeighbourGridJob(void* data, unsigned)
+{
+    static_cast<PassData*>(data)->crowd->UpdateNeighbourGrid();
 }
 
 void CrowdManager::Update(float dt)
@@ -1032,12 +1049,11 @@ void CrowdManager::Update(float dt)
         start += count;
     }
 
-    PassData data{this, dt, 0, nullptr};
+    PassData data{this, dt, 0, nullptr, nullptr};
     SliceCrew crew;
     JobBatchHandle crewHandle;
     if (m_SliceCount > 1)
     {
-        crew.sliceCount = uint32_t(m_SliceCount);
         data.crew = &crew;
         ScheduleJobForEach(crewHandle, &RunCrewMember, &crew, unsigned(std::min(workers, m_SliceCount - 1)), nullptr,
                            {}, kScheduleImmediate);
@@ -1053,23 +1069,46 @@ void CrowdManager::Update(float dt)
             RequestMoveTarget(slot, agent.requestedTarget);
         }
     }
-    ProcessPathRequests();
-    OptimizePathTopology(dt);
-    UpdateNeighbourGrid();
+    if (data.crew != nullptr)
+    {
+        // The grid reads only positions, velocities and sizes, which path requests and topology
+        // leave alone, so a worker builds it meanwhile.
+        StartPass(&NeighbourGridJob, data, 1);
+        ProcessPathRequests();
+        OptimizePathTopology(dt);
+        FinishPass(data);
+    }
+    else
+    {
+        ProcessPathRequests();
+        OptimizePathTopology(dt);
+        UpdateNeighbourGrid();
+    }
     RunPass(&FindNeighboursPass, data);
     RunPass(&SteerPass, data);
     RunPass(&AvoidAndIntegratePass, data);
     data.phase = 1;
+    data.overlapBodies =
+        static_cast<OverlapBody*>(navAllocTemp(sizeof(OverlapBody) * size_t(std::max(m_ActiveAgentCount, 1))));
     RunPass(&AvoidAndIntegratePass, data);
     data.phase = 0;
-    ResolveOverlaps();
+    if (data.overlapBodies != nullptr)
+    {
+        ResolveOverlapsOf(data.overlapBodies);
+    }
+    else
+    {
+        ResolveOverlaps();
+    }
     RunPass(&MoveOnSurfacePass, data);
+    navFreeTemp(data.overlapBodies);
+    data.overlapBodies = nullptr;
     TriggerOffMeshLinks(dt);
     TraverseOffMeshLinks(dt);
     RunPass(&MeasureVelocityPass, data);
     if (data.crew != nullptr)
     {
-        crew.work.store(uint64_t(SliceCrew::kFinished) << 32 | SliceCrew::kNoSlice, std::memory_order_release);
+        crew.work.store(uint64_t(SliceCrew::kFinished) << 32, std::memory_order_release);
         AwaitJobBatch(crewHandle);
     }
 }
