@@ -1,6 +1,5 @@
 #include "Runtime/Navigation/Crowd/CrowdManager.h"
 
-#include "Runtime/Core/Threads/AtomicContainers.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Navigation/Carving/ObstacleFootprint.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
@@ -12,12 +11,10 @@
 #include "Runtime/Navigation/Mesh/dtNavMesh.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <thread>
 
 namespace VorlaNav
 {
@@ -906,97 +903,16 @@ int CrowdManager::SliceCountFor(int activeAgents, int workers, int maxSlices)
     return std::max(1, std::min({4 * (workers + 1), cap, activeAgents / kMinAgentsPerSlice}));
 }
 
-// The workers join once an update and stay until its end, taking slices of each pass as it is
-// published, so a pass starts without waking anyone and ends without a sleep in between. Slices are
-// claimed, never assigned: the calling thread takes whatever no worker has, so a worker that starts
-// late or not at all only slows the update. Which thread runs a slice changes no result.
-struct CrowdManager::SliceCrew
-{
-    static constexpr uint32_t kFinished = 0xFFFFFFFFu;
-
-    // The pass number in the upper half, then the pass's slice count and the next unclaimed slice in
-    // 16 bits each. A claim is one exchange of the whole word, so a slice is never taken for a pass
-    // other than the one it was published with.
-    std::atomic<uint64_t> work{0};
-    std::atomic<uint32_t> done{0};
-    void (*pass)(void*, unsigned) = nullptr;
-    void* data = nullptr;
-    uint32_t passNumber = 0;
-    uint32_t passSlices = 0; // read by the calling thread only
-
-    // True when a slice was run, false when there is none to claim.
-    bool RunOneSlice()
-    {
-        uint64_t word = work.load(std::memory_order_acquire);
-        while ((word & 0xFFFFu) < ((word >> 16) & 0xFFFFu))
-        {
-            if (work.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            {
-                pass(data, unsigned(word & 0xFFFFu));
-                done.fetch_add(1, std::memory_order_release);
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
-void CrowdManager::RunCrewMember(void* data, unsigned)
-{
-    SliceCrew& crew = *static_cast<SliceCrew*>(data);
-    unsigned idle = 0;
-    while (uint32_t(crew.work.load(std::memory_order_acquire) >> 32) != SliceCrew::kFinished)
-    {
-        if (crew.RunOneSlice())
-        {
-            idle = 0;
-        }
-        else if (++idle % 256 == 0)
-        {
-            // Between passes the calling thread works alone; a shared core gets a turn for others.
-            std::this_thread::yield();
-        }
-        else
-        {
-            CpuPause();
-        }
-    }
-}
-
-void CrowdManager::StartPass(void (*pass)(void*, unsigned), PassData& data, int slices)
-{
-    SliceCrew& crew = *data.crew;
-    crew.pass = pass;
-    crew.data = &data;
-    crew.passSlices = uint32_t(slices);
-    crew.done.store(0, std::memory_order_relaxed);
-    crew.work.store(uint64_t(++crew.passNumber) << 32 | uint64_t(slices) << 16, std::memory_order_release);
-}
-
-void CrowdManager::FinishPass(PassData& data)
-{
-    SliceCrew& crew = *data.crew;
-    while (crew.RunOneSlice())
-    {
-    }
-    while (crew.done.load(std::memory_order_acquire) < crew.passSlices)
-    {
-        CpuPause();
-    }
-}
-
 void CrowdManager::RunPass(void (*pass)(void*, unsigned), PassData& data)
 {
-    if (data.crew == nullptr)
+    if (m_SliceCount == 1)
     {
-        for (int k = 0; k < m_SliceCount; ++k)
-        {
-            pass(&data, unsigned(k));
-        }
+        pass(&data, 0);
         return;
     }
-    StartPass(pass, data, m_SliceCount);
-    FinishPass(data);
+    JobBatchHandle handle;
+    ScheduleJobForEach(handle, pass, &data, unsigned(m_SliceCount), nullptr, {}, kScheduleImmediate);
+    AwaitJobBatch(handle);
 }
 
 void CrowdManager::NeighbourGridJob(void* data, unsigned)
@@ -1049,15 +965,7 @@ void CrowdManager::Update(float dt)
         start += count;
     }
 
-    PassData data{this, dt, 0, nullptr, nullptr};
-    SliceCrew crew;
-    JobBatchHandle crewHandle;
-    if (m_SliceCount > 1)
-    {
-        data.crew = &crew;
-        ScheduleJobForEach(crewHandle, &RunCrewMember, &crew, unsigned(std::min(workers, m_SliceCount - 1)), nullptr,
-                           {}, kScheduleImmediate);
-    }
+    PassData data{this, dt, 0, nullptr};
     RunPass(&RepairCorridorsPass, data);
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
@@ -1069,14 +977,15 @@ void CrowdManager::Update(float dt)
             RequestMoveTarget(slot, agent.requestedTarget);
         }
     }
-    if (data.crew != nullptr)
+    if (m_SliceCount > 1)
     {
         // The grid reads only positions, velocities and sizes, which path requests and topology
         // leave alone, so a worker builds it meanwhile.
-        StartPass(&NeighbourGridJob, data, 1);
+        JobBatchHandle grid;
+        ScheduleJobForEach(grid, &NeighbourGridJob, &data, 1, nullptr, {}, kScheduleImmediate);
         ProcessPathRequests();
         OptimizePathTopology(dt);
-        FinishPass(data);
+        AwaitJobBatch(grid);
     }
     else
     {
@@ -1105,11 +1014,10 @@ void CrowdManager::Update(float dt)
     data.overlapBodies = nullptr;
     TriggerOffMeshLinks(dt);
     TraverseOffMeshLinks(dt);
-    RunPass(&MeasureVelocityPass, data);
-    if (data.crew != nullptr)
+    // A subtraction and a division an agent: waking the workers for it would cost more.
+    for (int k = 0; k < m_SliceCount; ++k)
     {
-        crew.work.store(uint64_t(SliceCrew::kFinished) << 32, std::memory_order_release);
-        AwaitJobBatch(crewHandle);
+        MeasureVelocityPass(&data, unsigned(k));
     }
 }
 } // namespace VorlaNav

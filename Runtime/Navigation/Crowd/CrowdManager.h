@@ -270,8 +270,6 @@ public:
     static float DistanceToPathEnd(const CrowdAgent& agent, float limit);
 
 private:
-    struct SliceCrew;
-
     struct PassData
     {
         CrowdManager* crowd;
@@ -279,8 +277,6 @@ private:
         // Avoidance and integration run in two waits: integrating moves the positions and velocities
         // that another slice's avoidance reads.
         int phase;
-        // The workers that take slices for this update; none with one slice.
-        SliceCrew* crew;
         // By active index: integration fills them, the overlap iterations move them and the surface
         // pass takes the positions back. None when the scratch could not be had.
         OverlapBody* overlapBodies;
@@ -293,9 +289,6 @@ private:
     void QueueRequest(int slot, NavRef polygon, const Vector3f& point);
     void RemoveQueueEntry(int index);
     void RunPass(void (*pass)(void*, unsigned), PassData& data);
-    void StartPass(void (*pass)(void*, unsigned), PassData& data, int slices);
-    void FinishPass(PassData& data);
-    static void RunCrewMember(void* data, unsigned index);
     static void NeighbourGridJob(void* data, unsigned slice);
     void RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query);
     void FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const;
