@@ -737,6 +737,26 @@ void CrowdManager::ResolveOverlaps()
 void CrowdManager::ResolveOverlapsOf(OverlapBody* bodies) const
 {
     const int n = m_ActiveAgentCount;
+
+    // Most neighbours do not touch: the test for that reads only these, 16 bytes an agent, and the
+    // rest of a body only for a pair that does.
+    struct Footprint
+    {
+        float x;
+        float z;
+        float radius;
+        float unused;
+    };
+
+    Footprint* footprints = static_cast<Footprint*>(navAllocTemp(sizeof(Footprint) * size_t(std::max(n, 1))));
+    if (footprints == nullptr)
+    {
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        footprints[i] = {bodies[i].position.x, bodies[i].position.z, bodies[i].radius, 0.0f};
+    }
     for (int iteration = 0; iteration < kOverlapIterations; ++iteration)
     {
         for (int i = 0; i < n; ++i)
@@ -753,14 +773,15 @@ void CrowdManager::ResolveOverlapsOf(OverlapBody* bodies) const
                 const int id = body.neighbours[k];
                 if (id < n)
                 {
-                    const OverlapBody& other = bodies[id];
-                    Vector3f diff(body.position.x - other.position.x, 0.0f, body.position.z - other.position.z);
+                    const Footprint& near = footprints[id];
+                    Vector3f diff(body.position.x - near.x, 0.0f, body.position.z - near.z);
                     const float distanceSq = diff.x * diff.x + diff.z * diff.z;
-                    const float reach = body.radius + other.radius;
+                    const float reach = body.radius + near.radius;
                     if (distanceSq > reach * reach)
                     {
                         continue;
                     }
+                    const OverlapBody& other = bodies[id];
                     const float d = std::sqrt(distanceSq);
                     Vector3f push;
                     if (d < 0.0001f)
@@ -816,9 +837,12 @@ void CrowdManager::ResolveOverlapsOf(OverlapBody* bodies) const
             if (bodies[i].moves)
             {
                 bodies[i].position += bodies[i].displacement;
+                footprints[i].x = bodies[i].position.x;
+                footprints[i].z = bodies[i].position.z;
             }
         }
     }
+    navFreeTemp(footprints);
 }
 
 void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
