@@ -304,6 +304,22 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
             agent.flags |= kAgentNeedsPath;
         }
     }
+    if (pass.pathTargets == nullptr)
+    {
+        return;
+    }
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        const int slot = crowd.m_ActiveAgents[i];
+        const CrowdAgent& agent = *crowd.m_Agents[slot];
+        if ((agent.flags & kAgentNeedsPath) != 0)
+        {
+            PathTarget& target = pass.pathTargets[i];
+            target.ref = 0;
+            findNearestPoly(query, &agent.requestedTarget.x, &crowd.m_SearchExtents.x, crowd.m_Filters[slot],
+                            &target.ref, &target.point.x);
+        }
+    }
 }
 
 void CrowdManager::FindNeighbours(CrowdAgent& agent) const

@@ -513,11 +513,17 @@ bool CrowdManager::RequestMoveTarget(int slot, const Vector3f& target)
     {
         return false;
     }
-    agent->requestedTarget = target;
-    agent->flags |= kAgentHasTarget;
     NavRef ref = 0;
     Vector3f nearest;
     findNearestPoly(*m_Query, &target.x, &m_SearchExtents.x, m_Filters[slot], &ref, &nearest.x);
+    return RequestMoveTargetOn(slot, target, ref, nearest);
+}
+
+bool CrowdManager::RequestMoveTargetOn(int slot, const Vector3f& target, NavRef ref, const Vector3f& nearest)
+{
+    CrowdAgent* agent = m_Agents[slot];
+    agent->requestedTarget = target;
+    agent->flags |= kAgentHasTarget;
     if (ref == 0)
     {
         agent->targetRef = 0;
@@ -965,18 +971,30 @@ void CrowdManager::Update(float dt)
         start += count;
     }
 
-    PassData data{this, dt, 0, nullptr};
+    PassData data{this, dt, 0, nullptr, nullptr};
+    data.pathTargets =
+        static_cast<PathTarget*>(navAllocTemp(sizeof(PathTarget) * size_t(std::max(m_ActiveAgentCount, 1))));
     RunPass(&RepairCorridorsPass, data);
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
         const int slot = m_ActiveAgents[i];
         CrowdAgent& agent = *m_Agents[slot];
-        if ((agent.flags & kAgentNeedsPath) != 0)
+        if ((agent.flags & kAgentNeedsPath) == 0)
         {
-            agent.flags &= uint8_t(~kAgentNeedsPath);
+            continue;
+        }
+        agent.flags &= uint8_t(~kAgentNeedsPath);
+        if (data.pathTargets != nullptr)
+        {
+            RequestMoveTargetOn(slot, agent.requestedTarget, data.pathTargets[i].ref, data.pathTargets[i].point);
+        }
+        else
+        {
             RequestMoveTarget(slot, agent.requestedTarget);
         }
     }
+    navFreeTemp(data.pathTargets);
+    data.pathTargets = nullptr;
     if (m_SliceCount > 1)
     {
         // The grid reads only positions, velocities and sizes, which path requests and topology

@@ -155,6 +155,13 @@ struct OverlapBody
     bool moves; // false on an off-mesh link
 };
 
+// The polygon and point of an agent's requested target, found in a parallel pass.
+struct PathTarget
+{
+    NavRef ref;
+    Vector3f point;
+};
+
 struct CrowdSlice
 {
     int32_t start;
@@ -280,12 +287,16 @@ private:
         // By active index: integration fills them, the overlap iterations move them and the surface
         // pass takes the positions back. None when the scratch could not be had.
         OverlapBody* overlapBodies;
+        // By active index, for the agents that ask for a new path after the repair: the nearest
+        // polygon to the requested target does not depend on which query finds it.
+        PathTarget* pathTargets;
     };
 
     void FreeAll();
     bool GrowAgents(int capacity);
     bool GrowObstacles(int capacity);
     bool ReplaceGrid();
+    bool RequestMoveTargetOn(int slot, const Vector3f& target, NavRef ref, const Vector3f& nearest);
     void QueueRequest(int slot, NavRef polygon, const Vector3f& point);
     void RemoveQueueEntry(int index);
     void RunPass(void (*pass)(void*, unsigned), PassData& data);
