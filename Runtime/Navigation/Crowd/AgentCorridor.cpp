@@ -107,6 +107,27 @@ bool AgentCorridor::Init(const dtNavMesh& mesh, int capacity)
     return true;
 }
 
+bool AgentCorridor::Reserve(int capacity)
+{
+    if (capacity <= m_PathCapacity)
+    {
+        return true;
+    }
+    if (m_Path == nullptr || m_GrowthStep <= 0)
+    {
+        return false;
+    }
+    const int64_t grown = (int64_t(capacity) + m_GrowthStep - 1) / m_GrowthStep * m_GrowthStep;
+    void* buffer = grown <= INT32_MAX ? navRealloc(m_Path, sizeof(NavRef) * size_t(grown)) : nullptr;
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    m_Path = static_cast<NavRef*>(buffer);
+    m_PathCapacity = int32_t(grown);
+    return true;
+}
+
 void AgentCorridor::Reset(NavRef polygon, const Vector3f& point)
 {
     if (m_PathCapacity < 1)

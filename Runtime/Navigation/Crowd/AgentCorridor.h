@@ -33,6 +33,9 @@ public:
 
     // The capacity is also the growth step; false, with no buffer, when it cannot be allocated.
     bool Init(const dtNavMesh& mesh, int capacity);
+    // Room for a path of `capacity` polygons ahead of need, in whole growth steps; the growth step
+    // stays. False, keeping the buffer, when it cannot grow.
+    bool Reserve(int capacity);
     // 0 leaves an invalid corridor of one empty entry.
     void Reset(NavRef polygon, const Vector3f& point);
     void Clear();

@@ -304,6 +304,22 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
             agent.flags |= kAgentNeedsPath;
         }
     }
+    if (pass.pathTargets == nullptr)
+    {
+        return;
+    }
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        const int slot = crowd.m_ActiveAgents[i];
+        const CrowdAgent& agent = *crowd.m_Agents[slot];
+        if ((agent.flags & kAgentNeedsPath) != 0)
+        {
+            PathTarget& target = pass.pathTargets[i];
+            target.ref = 0;
+            findNearestPoly(query, &agent.requestedTarget.x, &crowd.m_SearchExtents.x, crowd.m_Filters[slot],
+                            &target.ref, &target.point.x);
+        }
+    }
 }
 
 void CrowdManager::FindNeighbours(CrowdAgent& agent) const
@@ -530,14 +546,6 @@ void CrowdManager::SteerPass(void* data, unsigned slice)
     CrowdManager& crowd = *pass.crowd;
     dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
-    if (pass.phase == 1)
-    {
-        for (int i = run.start; i < run.start + run.count; ++i)
-        {
-            crowd.Separate(*crowd.m_Agents[crowd.m_ActiveAgents[i]]);
-        }
-        return;
-    }
     for (int i = run.start; i < run.start + run.count; ++i)
     {
         const int slot = crowd.m_ActiveAgents[i];
@@ -640,6 +648,10 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
         for (int i = run.start; i < run.start + run.count; ++i)
         {
             crowd.Integrate(*crowd.m_Agents[crowd.m_ActiveAgents[i]], dt);
+            if (pass.overlapBodies != nullptr)
+            {
+                crowd.GatherOverlapBody(i, pass.overlapBodies[i]);
+            }
         }
         return;
     }
@@ -648,6 +660,10 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
     for (int i = run.start; i < run.start + run.count; ++i)
     {
         CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        // Separation ends the steering: it reads other agents' positions, which steering may have
+        // moved onto their targets, and changes only the own desired velocity, which no other
+        // agent's avoidance reads.
+        crowd.Separate(agent);
         if (agent.state == kAgentOnLink)
         {
             continue;
@@ -692,93 +708,157 @@ void CrowdManager::Integrate(CrowdAgent& agent, float dt)
     }
 }
 
+void CrowdManager::GatherOverlapBody(int activeIndex, OverlapBody& body) const
+{
+    const int slot = m_ActiveAgents[activeIndex];
+    const CrowdAgent& agent = *m_Agents[slot];
+    body.position = agent.position;
+    body.displacement = agent.displacement;
+    body.radius = agent.params.radius;
+    body.height = agent.params.height;
+    body.desiredX = agent.desiredVelocity.x;
+    body.desiredZ = agent.desiredVelocity.z;
+    body.slot = slot;
+    body.neighbourCount = agent.neighbourCount;
+    for (int k = 0; k < body.neighbourCount; ++k)
+    {
+        body.neighbours[k] = agent.neighbours[k].index;
+    }
+    body.priority = agent.params.priority;
+    body.moves = agent.state != kAgentOnLink;
+}
+
 void CrowdManager::ResolveOverlaps()
 {
+    const int n = m_ActiveAgentCount;
+    OverlapBody* bodies = static_cast<OverlapBody*>(navAllocTemp(sizeof(OverlapBody) * size_t(std::max(n, 1))));
+    if (bodies == nullptr)
+    {
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        GatherOverlapBody(i, bodies[i]);
+    }
+    ResolveOverlapsOf(bodies);
+    for (int i = 0; i < n; ++i)
+    {
+        CrowdAgent& agent = *m_Agents[bodies[i].slot];
+        agent.position = bodies[i].position;
+        agent.displacement = bodies[i].displacement;
+    }
+    navFreeTemp(bodies);
+}
+
+void CrowdManager::ResolveOverlapsOf(OverlapBody* bodies) const
+{
+    const int n = m_ActiveAgentCount;
+
+    // Most neighbours do not touch: the test for that reads only these, 16 bytes an agent, and the
+    // rest of a body only for a pair that does.
+    struct Footprint
+    {
+        float x;
+        float z;
+        float radius;
+        float unused;
+    };
+
+    Footprint* footprints = static_cast<Footprint*>(navAllocTemp(sizeof(Footprint) * size_t(std::max(n, 1))));
+    if (footprints == nullptr)
+    {
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        footprints[i] = {bodies[i].position.x, bodies[i].position.z, bodies[i].radius, 0.0f};
+    }
     for (int iteration = 0; iteration < kOverlapIterations; ++iteration)
     {
-        for (int i = 0; i < m_ActiveAgentCount; ++i)
+        for (int i = 0; i < n; ++i)
         {
-            const int slot = m_ActiveAgents[i];
-            CrowdAgent& agent = *m_Agents[slot];
-            if (agent.state == kAgentOnLink)
+            OverlapBody& body = bodies[i];
+            if (!body.moves)
             {
                 continue;
             }
-            agent.displacement = Vector3f();
+            Vector3f displacement;
             float count = 0.0f;
-            for (int k = 0; k < agent.neighbourCount; ++k)
+            for (int k = 0; k < body.neighbourCount; ++k)
             {
-                const int id = agent.neighbours[k].index;
-                if (id < m_ActiveAgentCount)
+                const int id = body.neighbours[k];
+                if (id < n)
                 {
-                    const int otherSlot = m_ActiveAgents[id];
-                    const CrowdAgent& other = *m_Agents[otherSlot];
-                    Vector3f diff(agent.position.x - other.position.x, 0.0f, agent.position.z - other.position.z);
+                    const Footprint& near = footprints[id];
+                    Vector3f diff(body.position.x - near.x, 0.0f, body.position.z - near.z);
                     const float distanceSq = diff.x * diff.x + diff.z * diff.z;
-                    const float reach = agent.params.radius + other.params.radius;
+                    const float reach = body.radius + near.radius;
                     if (distanceSq > reach * reach)
                     {
                         continue;
                     }
+                    const OverlapBody& other = bodies[id];
                     const float d = std::sqrt(distanceSq);
                     Vector3f push;
                     if (d < 0.0001f)
                     {
-                        const Vector3f& v = agent.desiredVelocity;
-                        push = slot > otherSlot ? Vector3f(-v.z, 0.0f, v.x) : Vector3f(v.z, 0.0f, -v.x);
+                        push = body.slot > other.slot ? Vector3f(-body.desiredZ, 0.0f, body.desiredX)
+                                                      : Vector3f(body.desiredZ, 0.0f, -body.desiredX);
                         push *= 0.01f;
                     }
                     else
                     {
-                        push = diff * ((reach - d) * OverlapPushFactor(agent.params.priority, other.params.priority) *
-                                       0.7f / d);
+                        push = diff * ((reach - d) * OverlapPushFactor(body.priority, other.priority) * 0.7f / d);
                     }
-                    agent.displacement += push;
+                    displacement += push;
                     count += 1.0f;
                     continue;
                 }
-                const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - m_ActiveAgentCount]];
+                const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - n]];
                 float depth = 0.0f;
-                const float yMin = agent.position.y;
-                const float yMax = agent.position.y + agent.params.height;
+                const Vector3f& position = body.position;
+                const float yMin = position.y;
+                const float yMax = position.y + body.height;
                 int contact = 0;
                 if (obstacle.kind == kObstacleBox)
                 {
                     Vector3f corners[8];
                     boxCorners(&obstacle.position.x, &obstacle.extents.x, &obstacle.xAxis.x, &obstacle.yAxis.x,
                                &obstacle.zAxis.x, &corners[0].x);
-                    contact = BoxFootprintPenetration(depth, corners, agent.position, agent.params.radius, yMin, yMax);
+                    contact = BoxFootprintPenetration(depth, corners, position, body.radius, yMin, yMax);
                 }
                 else if (obstacle.kind == kObstacleCapsule)
                 {
                     contact = CapsuleFootprintPenetration(depth, obstacle.position, obstacle.extents, obstacle.yAxis,
-                                                          agent.position, agent.params.radius, yMin, yMax);
+                                                          position, body.radius, yMin, yMax);
                 }
                 if (contact == 0 || !(depth > 0.0f))
                 {
                     continue;
                 }
-                Vector3f direction(agent.position.x - obstacle.position.x, 0.0f,
-                                   agent.position.z - obstacle.position.z);
+                Vector3f direction(position.x - obstacle.position.x, 0.0f, position.z - obstacle.position.z);
                 const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
                 direction = length < 0.0001f ? Vector3f(1.0f, 0.0f, 0.0f) : direction / length;
-                agent.displacement += direction * (depth * 0.7f);
+                displacement += direction * (depth * 0.7f);
                 count += 1.0f;
             }
             if (count > 0.0001f)
             {
-                agent.displacement = agent.displacement / count;
+                displacement = displacement / count;
             }
+            body.displacement = displacement;
         }
-        for (int i = 0; i < m_ActiveAgentCount; ++i)
+        for (int i = 0; i < n; ++i)
         {
-            CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
-            if (agent.state != kAgentOnLink)
+            if (bodies[i].moves)
             {
-                agent.position += agent.displacement;
+                bodies[i].position += bodies[i].displacement;
+                footprints[i].x = bodies[i].position.x;
+                footprints[i].z = bodies[i].position.z;
             }
         }
     }
+    navFreeTemp(footprints);
 }
 
 void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
@@ -791,6 +871,11 @@ void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
     {
         const int slot = crowd.m_ActiveAgents[i];
         CrowdAgent& agent = *crowd.m_Agents[slot];
+        if (pass.overlapBodies != nullptr)
+        {
+            agent.position = pass.overlapBodies[i].position;
+            agent.displacement = pass.overlapBodies[i].displacement;
+        }
         if (agent.state == kAgentOnLink)
         {
             agent.remainingDistance = kInfinity;

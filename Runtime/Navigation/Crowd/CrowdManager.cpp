@@ -21,6 +21,9 @@ namespace VorlaNav
 namespace
 {
 constexpr int kResultStep = 32;
+// Corridors start with room for paths across a few hundred polygons, so that an agent's first long
+// path does not grow its buffer during an update; 2 KB an agent.
+constexpr int kReservedCorridorPath = 256;
 dtNavMeshQuery* g_SliceQueries[kMaxCrowdSlices] = {};
 // Crowds set up on a mesh; the last to go frees the pool, so no query outlives every crowd.
 int g_SliceQueryUsers = 0;
@@ -134,6 +137,18 @@ bool CrowdManager::SetNavMesh(dtNavMesh* mesh, HeightMeshQuery* heights, int max
     if (mesh == nullptr || !m_PathRequests.Init(kResultStep, maxNodes, *mesh))
     {
         return false;
+    }
+    // A search never returns more polygons than its node pool holds, so with room for that many the
+    // result buffers do not grow during an update. Without the room they grow when needed.
+    m_PathRequests.ReserveResult(maxNodes);
+    if (m_PathResult != nullptr && maxNodes > m_PathResultCapacity)
+    {
+        const int reserved = (maxNodes + kResultStep - 1) / kResultStep * kResultStep;
+        if (void* buffer = navRealloc(m_PathResult, sizeof(NavRef) * size_t(reserved)))
+        {
+            m_PathResult = static_cast<NavRef*>(buffer);
+            m_PathResultCapacity = reserved;
+        }
     }
     dtNavMeshQuery* query = createNavMeshQuery(*mesh, std::min(maxNodes, kCrowdQueryNodes));
     if (query == nullptr)
@@ -374,6 +389,7 @@ bool CrowdManager::AddAgent(int* handle, const Vector3f& position, const CrowdAg
     {
         return false;
     }
+    agent.corridor.Reserve(kReservedCorridorPath);
     m_Filters[slot] = filter;
     m_FreeHead = agent.neighbourCount;
     *handle = slot;
@@ -497,11 +513,17 @@ bool CrowdManager::RequestMoveTarget(int slot, const Vector3f& target)
     {
         return false;
     }
-    agent->requestedTarget = target;
-    agent->flags |= kAgentHasTarget;
     NavRef ref = 0;
     Vector3f nearest;
     findNearestPoly(*m_Query, &target.x, &m_SearchExtents.x, m_Filters[slot], &ref, &nearest.x);
+    return RequestMoveTargetOn(slot, target, ref, nearest);
+}
+
+bool CrowdManager::RequestMoveTargetOn(int slot, const Vector3f& target, NavRef ref, const Vector3f& nearest)
+{
+    CrowdAgent* agent = m_Agents[slot];
+    agent->requestedTarget = target;
+    agent->flags |= kAgentHasTarget;
     if (ref == 0)
     {
         agent->targetRef = 0;
@@ -899,6 +921,11 @@ void CrowdManager::RunPass(void (*pass)(void*, unsigned), PassData& data)
     AwaitJobBatch(handle);
 }
 
+void CrowdManager::NeighbourGridJob(void* data, unsigned)
+{
+    static_cast<PassData*>(data)->crowd->UpdateNeighbourGrid();
+}
+
 void CrowdManager::Update(float dt)
 {
     if (!(dt > 0.0f) || !std::isfinite(dt) || m_Query == nullptr)
@@ -933,8 +960,9 @@ void CrowdManager::Update(float dt)
             m_ActiveObstacles[m_ActiveObstacleCount++] = i;
         }
     }
+    const int workers = int(GetJobQueueThreadCount());
     const int maxSlices = m_MaxSlices > 0 ? m_MaxSlices : kMaxCrowdSlices;
-    m_SliceCount = SliceCountFor(m_ActiveAgentCount, int(GetJobQueueThreadCount()), maxSlices);
+    m_SliceCount = SliceCountFor(m_ActiveAgentCount, workers, maxSlices);
     int start = 0;
     for (int k = 0; k < m_SliceCount; ++k)
     {
@@ -943,34 +971,71 @@ void CrowdManager::Update(float dt)
         start += count;
     }
 
-    PassData data{this, dt, 0};
+    PassData data{this, dt, 0, nullptr, nullptr};
+    data.pathTargets =
+        static_cast<PathTarget*>(navAllocTemp(sizeof(PathTarget) * size_t(std::max(m_ActiveAgentCount, 1))));
     RunPass(&RepairCorridorsPass, data);
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
         const int slot = m_ActiveAgents[i];
         CrowdAgent& agent = *m_Agents[slot];
-        if ((agent.flags & kAgentNeedsPath) != 0)
+        if ((agent.flags & kAgentNeedsPath) == 0)
         {
-            agent.flags &= uint8_t(~kAgentNeedsPath);
+            continue;
+        }
+        agent.flags &= uint8_t(~kAgentNeedsPath);
+        if (data.pathTargets != nullptr)
+        {
+            RequestMoveTargetOn(slot, agent.requestedTarget, data.pathTargets[i].ref, data.pathTargets[i].point);
+        }
+        else
+        {
             RequestMoveTarget(slot, agent.requestedTarget);
         }
     }
-    ProcessPathRequests();
-    OptimizePathTopology(dt);
-    UpdateNeighbourGrid();
+    navFreeTemp(data.pathTargets);
+    data.pathTargets = nullptr;
+    if (m_SliceCount > 1)
+    {
+        // The grid reads only positions, velocities and sizes, which path requests and topology
+        // leave alone, so a worker builds it meanwhile.
+        JobBatchHandle grid;
+        ScheduleJobForEach(grid, &NeighbourGridJob, &data, 1, nullptr, {}, kScheduleImmediate);
+        ProcessPathRequests();
+        OptimizePathTopology(dt);
+        AwaitJobBatch(grid);
+    }
+    else
+    {
+        ProcessPathRequests();
+        OptimizePathTopology(dt);
+        UpdateNeighbourGrid();
+    }
     RunPass(&FindNeighboursPass, data);
     RunPass(&SteerPass, data);
-    data.phase = 1;
-    RunPass(&SteerPass, data);
-    data.phase = 0;
     RunPass(&AvoidAndIntegratePass, data);
     data.phase = 1;
+    data.overlapBodies =
+        static_cast<OverlapBody*>(navAllocTemp(sizeof(OverlapBody) * size_t(std::max(m_ActiveAgentCount, 1))));
     RunPass(&AvoidAndIntegratePass, data);
     data.phase = 0;
-    ResolveOverlaps();
+    if (data.overlapBodies != nullptr)
+    {
+        ResolveOverlapsOf(data.overlapBodies);
+    }
+    else
+    {
+        ResolveOverlaps();
+    }
     RunPass(&MoveOnSurfacePass, data);
+    navFreeTemp(data.overlapBodies);
+    data.overlapBodies = nullptr;
     TriggerOffMeshLinks(dt);
     TraverseOffMeshLinks(dt);
-    RunPass(&MeasureVelocityPass, data);
+    // A subtraction and a division an agent: waking the workers for it would cost more.
+    for (int k = 0; k < m_SliceCount; ++k)
+    {
+        MeasureVelocityPass(&data, unsigned(k));
+    }
 }
 } // namespace VorlaNav

@@ -5,7 +5,8 @@
 // steers, avoids, integrates, pushes overlaps apart, follows the surface and crosses off-mesh
 // links. The per-agent steps run as slices of the active list on the job queue; a slice writes only
 // its own agents and its own query, so results do not depend on the number of workers. Everything
-// between the slices runs on the calling thread. After warm-up an update does not allocate.
+// between the slices runs on the calling thread, but for the neighbour grid, which a worker builds
+// while the calling thread serves the path requests. After warm-up an update does not allocate.
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Navigation/Crowd/AgentBoundary.h"
 #include "Runtime/Navigation/Crowd/AgentCorridor.h"
@@ -137,6 +138,30 @@ struct CrowdObstacle
     int32_t nextFree = 0;
 };
 
+// What the overlap iterations read of an agent, side by side: they visit every neighbour of every
+// agent four times, and reading the agents themselves for it cost more than the arithmetic.
+struct OverlapBody
+{
+    Vector3f position;
+    Vector3f displacement;
+    float radius;
+    float height;
+    float desiredX;
+    float desiredZ;
+    int32_t slot;
+    int32_t neighbourCount;
+    int32_t neighbours[kMaxNeighbours];
+    uint8_t priority;
+    bool moves; // false on an off-mesh link
+};
+
+// The polygon and point of an agent's requested target, found in a parallel pass.
+struct PathTarget
+{
+    NavRef ref;
+    Vector3f point;
+};
+
 struct CrowdSlice
 {
     int32_t start;
@@ -256,23 +281,33 @@ private:
     {
         CrowdManager* crowd;
         float dt;
-        // Steering and avoidance run in two waits: the second half of each reads positions and
-        // velocities that the first half of another slice would otherwise be changing.
+        // Avoidance and integration run in two waits: integrating moves the positions and velocities
+        // that another slice's avoidance reads.
         int phase;
+        // By active index: integration fills them, the overlap iterations move them and the surface
+        // pass takes the positions back. None when the scratch could not be had.
+        OverlapBody* overlapBodies;
+        // By active index, for the agents that ask for a new path after the repair: the nearest
+        // polygon to the requested target does not depend on which query finds it.
+        PathTarget* pathTargets;
     };
 
     void FreeAll();
     bool GrowAgents(int capacity);
     bool GrowObstacles(int capacity);
     bool ReplaceGrid();
+    bool RequestMoveTargetOn(int slot, const Vector3f& target, NavRef ref, const Vector3f& nearest);
     void QueueRequest(int slot, NavRef polygon, const Vector3f& point);
     void RemoveQueueEntry(int index);
     void RunPass(void (*pass)(void*, unsigned), PassData& data);
+    static void NeighbourGridJob(void* data, unsigned slice);
     void RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query);
     void FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const;
     void Steer(CrowdAgent& agent, float dt) const;
     void Separate(CrowdAgent& agent) const;
     static void Integrate(CrowdAgent& agent, float dt);
+    void GatherOverlapBody(int activeIndex, OverlapBody& body) const;
+    void ResolveOverlapsOf(OverlapBody* bodies) const;
     void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
     bool IsValidAgent(int handle) const;
 

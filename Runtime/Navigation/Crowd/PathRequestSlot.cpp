@@ -149,6 +149,27 @@ void PathRequestSlot::Update(int budget, int* outIterations)
     m_ResultCount = statusSucceeded(m_Status) ? taken : 0;
 }
 
+bool PathRequestSlot::ReserveResult(int capacity)
+{
+    if (capacity <= m_ResultCapacity)
+    {
+        return true;
+    }
+    if (m_Result == nullptr || m_CapacityStep <= 0)
+    {
+        return false;
+    }
+    const int64_t grown = (int64_t(capacity) + m_CapacityStep - 1) / m_CapacityStep * m_CapacityStep;
+    void* buffer = grown <= INT32_MAX ? navRealloc(m_Result, sizeof(NavRef) * size_t(grown)) : nullptr;
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    m_Result = static_cast<NavRef*>(buffer);
+    m_ResultCapacity = int32_t(grown);
+    return true;
+}
+
 NavStatus PathRequestSlot::GetStatus(int32_t id) const
 {
     return id != 0 && id == m_RequestId ? m_Status : StatusFailed;

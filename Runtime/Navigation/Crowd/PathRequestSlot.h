@@ -37,6 +37,9 @@ public:
 
     // Replaces the query and the buffer; false, with neither, when one cannot be made.
     bool Init(int capacityStep, int nodeCount, const dtNavMesh& mesh);
+    // Room for a result of `capacity` polygons ahead of need, in whole capacity steps. False, keeping
+    // the buffer, when it cannot grow.
+    bool ReserveResult(int capacity);
     // The request's id, or 0 while another is held.
     int32_t Request(NavRef startRef, NavRef endRef, const Vector3f& startPosition, const Vector3f& endPosition,
                     const dtQueryFilter& filter, bool record);

@@ -486,3 +486,18 @@ TEST(CrowdDeterminism, WorkersChangeNoPositionAndUpdatesDoNotAllocate)
     EXPECT_EQ(serialAllocations, 0);
     EXPECT_EQ(parallelAllocations, 0);
 }
+
+// The first path longer than the 32 entries a corridor and the result buffers start with arrives
+// without growing any of them during the update.
+TEST_F(CrowdFixture, ALongFirstPathTakesNoLastingBlockDuringTheUpdate)
+{
+    Build(SquareLayout(8, 1));
+    const int slot = Add({0.5f, 0, 0.5f});
+    ASSERT_TRUE(crowd.RequestMoveTarget(slot, {63.5f, 0, 0.5f}));
+    crowd.SetPathIterationsPerUpdate(4000);
+    LastingAllocations hooks;
+    Run(2);
+    EXPECT_EQ(LastingAllocations::count, 0);
+    EXPECT_GT(crowd.GetAgent(slot)->corridor.PathCount(), 32);
+    EXPECT_EQ(crowd.GetAgent(slot)->state, kAgentWalking);
+}
