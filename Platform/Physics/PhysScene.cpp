@@ -280,11 +280,16 @@ public:
         m_AlgorithmSlab.Give(memory);
     }
 
+    // Asked for every manifold of every step: without unsolved pairs it is Bullet's answer alone.
     bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override
     {
         if (!btCollisionDispatcher::needsResponse(body0, body1))
         {
             return false;
+        }
+        if (!m_Scene.HasUnsolvedActorPairs())
+        {
+            return true;
         }
         const ActorCore* a = BodyActor(body0);
         const ActorCore* b = BodyActor(body1);
@@ -626,6 +631,11 @@ void SceneImpl::RemoveFromWorld(ActorCore& actor)
     }
 }
 
+void SceneImpl::CountGhostActor(bool had, bool has)
+{
+    m_GhostActors += uint32_t(has) - uint32_t(had);
+}
+
 void SceneImpl::NoteStaleActor(ActorCore& actor)
 {
     m_StaleActors.push_back(&actor);
@@ -666,6 +676,7 @@ void SceneImpl::addActor(Actor& actor)
         return;
     }
     core->m_Scene = this;
+    CountGhostActor(false, core->m_HasGhosts);
     m_Actors.push_back(core);
     if (core->IsCollisionStale())
     {
@@ -740,6 +751,7 @@ void SceneImpl::RemoveActorCore(ActorCore& actor)
         m_StaleActors.erase(std::find(m_StaleActors.begin(), m_StaleActors.end(), &actor));
     }
     m_Actors.erase(std::find(m_Actors.begin(), m_Actors.end(), &actor));
+    CountGhostActor(actor.m_HasGhosts, false);
     actor.m_Scene = nullptr;
     actor.m_HasKinematicTarget = false;
 }
@@ -881,8 +893,9 @@ bool SceneImpl::fetchResults(bool block)
             std::this_thread::yield();
         }
     }
-    for (ActorCore* actor : m_Actors)
+    for (size_t i = 0; m_GhostActors > 0 && i < m_Actors.size(); ++i)
     {
+        ActorCore* actor = m_Actors[i];
         if (!actor->m_HasGhosts || !actor->IsAwake())
         {
             continue;
