@@ -9,8 +9,10 @@
 // (MeshFilter) to as many children of as many bodies without a Rigidbody: what adding any component
 // costs before the collider's own work, which the raw side has no counterpart of. The physics ratio
 // sets the creation beyond that floor (the shapes, the kit's compounds, the bodies' mass and their
-// entry into the world) against the raw side's creation, which is all of that and nothing more; the
-// aim of 2x holds for it. Figures worth keeping come from the release preset.
+// entry into the world) against the raw side's creation, which builds the same compounds and bodies
+// and nothing else (its inertia is Bullet's estimate from each compound's box, where the engine sums
+// the boxes' exact tensors); the 2x aim applies to it. Figures worth keeping come from the release
+// preset.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
