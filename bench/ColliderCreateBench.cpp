@@ -7,8 +7,12 @@
 // builds and adds its compounds inside its own. Both sides run alternately in one process, timed in
 // thread processor time. The floor counter is the engine adding a component with no physics
 // (MeshFilter) to as many children of as many bodies without a Rigidbody: what adding any component
-// costs before the collider's own work, which the raw side has no counterpart of. Figures worth
-// keeping come from the release preset.
+// costs before the collider's own work, which the raw side has no counterpart of. The physics ratio
+// sets the creation beyond that floor (the shapes, the kit's compounds, the bodies' mass and their
+// entry into the world) against the raw side's creation, which builds the same compounds and bodies
+// and nothing else (its inertia is Bullet's estimate from each compound's box, where the engine sums
+// the boxes' exact tensors); the 2x aim applies to it. Figures worth keeping come from the release
+// preset.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -209,6 +213,7 @@ void BM_ColliderCreate(benchmark::State& state)
     state.counters["scale_ratio"] = engine.scale / raw.scale;
     state.counters["engine_floor_ms"] = 1e3 * engine.floor / rounds;
     state.counters["floor_ratio"] = engine.floor / raw.create;
+    state.counters["physics_ratio"] = (engine.create - engine.floor) / raw.create;
 }
 } // namespace
 

@@ -77,6 +77,10 @@ void RigidDynamicImpl::setRigidBodyFlag(RigidBodyFlag::Enum flag, bool value)
         }
     }
     m_Kinematic = value;
+    if (m_HasKinematicTarget && m_Scene != nullptr)
+    {
+        m_Scene->CountKinematicTarget(false);
+    }
     m_HasKinematicTarget = false;
     int flags = m_Body->getCollisionFlags();
     if (value)
@@ -113,6 +117,10 @@ void RigidDynamicImpl::setKinematicTarget(const Transform& destination)
         return;
     }
     m_KinematicTarget = destination;
+    if (!m_HasKinematicTarget)
+    {
+        m_Scene->CountKinematicTarget(true);
+    }
     m_HasKinematicTarget = true;
 }
 
@@ -393,6 +401,11 @@ void RigidDynamicImpl::setSolverIterationCounts(uint32_t positionIterations, uin
         VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER,
                          "RigidDynamic::setSolverIterationCounts: counts must lie in [1, 255].");
         return;
+    }
+    if (m_Scene != nullptr)
+    {
+        m_Scene->CountDynamicActor(m_PositionIterations, false);
+        m_Scene->CountDynamicActor(positionIterations, true);
     }
     m_PositionIterations = positionIterations;
     m_VelocityIterations = velocityIterations;

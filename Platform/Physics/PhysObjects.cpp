@@ -576,6 +576,7 @@ void ActorCore::RefreshCollision()
         m_Body->setCollisionShape(m_Empty);
     }
     m_HasSimulationShapes = simulationShapes > 0;
+    const bool hadGhosts = m_HasGhosts;
     m_HasGhosts = false;
     for (ShapeImpl* shape : m_Shapes)
     {
@@ -595,6 +596,10 @@ void ActorCore::RefreshCollision()
             delete shape->m_Ghost;
             shape->m_Ghost = nullptr;
         }
+    }
+    if (m_Scene != nullptr)
+    {
+        m_Scene->CountGhostActor(hadGhosts, m_HasGhosts);
     }
     SyncGhosts();
     RefreshMaterialCombination();
@@ -734,6 +739,11 @@ Shape* ActorCore::CreateShape(const Geometry& geometry, Material* const* materia
     }
     ShapeImpl* shape = ShapeImpl::Make(*this, geometry, materials, materialCount, localPose,
                                        m_Physics.NextShapeSerial(), 0.02f * m_Physics.getTolerancesScale().length);
+    // A compound's children arrive one by one: room for a few spares the first regrowths.
+    if (m_Shapes.capacity() == 0)
+    {
+        m_Shapes.reserve(4);
+    }
     m_Shapes.push_back(shape);
     RebuildCollision();
     return shape;

@@ -280,11 +280,16 @@ public:
         m_AlgorithmSlab.Give(memory);
     }
 
+    // Asked for every manifold of every step: without unsolved pairs it is Bullet's answer alone.
     bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override
     {
         if (!btCollisionDispatcher::needsResponse(body0, body1))
         {
             return false;
+        }
+        if (!m_Scene.HasUnsolvedActorPairs())
+        {
+            return true;
         }
         const ActorCore* a = BodyActor(body0);
         const ActorCore* b = BodyActor(body1);
@@ -626,6 +631,31 @@ void SceneImpl::RemoveFromWorld(ActorCore& actor)
     }
 }
 
+void SceneImpl::CountGhostActor(bool had, bool has)
+{
+    m_GhostActors += uint32_t(has) - uint32_t(had);
+}
+
+void SceneImpl::CountDynamicActor(uint32_t positionIterations, bool joins)
+{
+    uint32_t& actors = m_ActorsByIterations[positionIterations & 0xFFu];
+    if (joins)
+    {
+        m_IterationCounts += actors == 0 ? 1 : 0;
+        ++actors;
+    }
+    else
+    {
+        --actors;
+        m_IterationCounts -= actors == 0 ? 1 : 0;
+    }
+}
+
+void SceneImpl::CountKinematicTarget(bool set)
+{
+    m_KinematicTargets += set ? 1 : uint32_t(-1);
+}
+
 void SceneImpl::NoteStaleActor(ActorCore& actor)
 {
     m_StaleActors.push_back(&actor);
@@ -666,6 +696,11 @@ void SceneImpl::addActor(Actor& actor)
         return;
     }
     core->m_Scene = this;
+    CountGhostActor(false, core->m_HasGhosts);
+    if (core->IsDynamic())
+    {
+        CountDynamicActor(core->m_PositionIterations, true);
+    }
     m_Actors.push_back(core);
     if (core->IsCollisionStale())
     {
@@ -740,6 +775,15 @@ void SceneImpl::RemoveActorCore(ActorCore& actor)
         m_StaleActors.erase(std::find(m_StaleActors.begin(), m_StaleActors.end(), &actor));
     }
     m_Actors.erase(std::find(m_Actors.begin(), m_Actors.end(), &actor));
+    CountGhostActor(actor.m_HasGhosts, false);
+    if (actor.IsDynamic())
+    {
+        CountDynamicActor(actor.m_PositionIterations, false);
+    }
+    if (actor.m_HasKinematicTarget)
+    {
+        CountKinematicTarget(false);
+    }
     actor.m_Scene = nullptr;
     actor.m_HasKinematicTarget = false;
 }
@@ -822,23 +866,36 @@ void SceneImpl::RunStep()
     t_SteppingScene = this;
     ++m_StepIndex;
     uint32_t iterations = 0;
-    for (ActorCore* actor : m_Actors)
+    if (m_KinematicTargets == 0 && m_IterationCounts <= 1)
     {
-        if (!actor->IsDynamic())
+        // With one count for all dynamic actors the step takes it without asking which of them are
+        // awake: with none awake the solver has nothing to iterate.
+        for (uint32_t count = 1; m_IterationCounts == 1 && iterations == 0 && count < 256; ++count)
         {
-            continue;
+            iterations = m_ActorsByIterations[count] != 0 ? count : 0;
         }
-        if (actor->m_Kinematic && actor->m_HasKinematicTarget)
+    }
+    else
+    {
+        for (ActorCore* actor : m_Actors)
         {
-            const btTransform bodyPose = ToBullet(actor->m_KinematicTarget) * ToBullet(actor->m_CMassLocalPose);
-            actor->m_Body->setWorldTransform(bodyPose);
-            m_World->updateSingleAabb(actor->m_Body);
-            actor->m_HasKinematicTarget = false;
+            if (!actor->IsDynamic())
+            {
+                continue;
+            }
+            if (actor->m_Kinematic && actor->m_HasKinematicTarget)
+            {
+                const btTransform bodyPose = ToBullet(actor->m_KinematicTarget) * ToBullet(actor->m_CMassLocalPose);
+                actor->m_Body->setWorldTransform(bodyPose);
+                m_World->updateSingleAabb(actor->m_Body);
+                actor->m_HasKinematicTarget = false;
+            }
+            if (actor->m_Body->isActive())
+            {
+                iterations = std::max(iterations, actor->m_PositionIterations);
+            }
         }
-        if (actor->m_Body->isActive())
-        {
-            iterations = std::max(iterations, actor->m_PositionIterations);
-        }
+        m_KinematicTargets = 0;
     }
     m_World->getSolverInfo().m_numIterations = static_cast<int>(iterations > 0 ? iterations : 4);
     KitWorld* world = static_cast<KitWorld*>(m_World);
@@ -881,8 +938,9 @@ bool SceneImpl::fetchResults(bool block)
             std::this_thread::yield();
         }
     }
-    for (ActorCore* actor : m_Actors)
+    for (size_t i = 0; m_GhostActors > 0 && i < m_Actors.size(); ++i)
     {
+        ActorCore* actor = m_Actors[i];
         if (!actor->m_HasGhosts || !actor->IsAwake())
         {
             continue;

@@ -172,6 +172,15 @@ public:
     // False when a pair of shapes of the two actors asked not to be solved.
     bool ActorPairSolves(const ActorCore& a, const ActorCore& b) const;
 
+    bool HasUnsolvedActorPairs() const { return !m_UnsolvedActorPairs.empty(); }
+
+    // Keeps the count of the scene's actors with ghosts, which follow their actors after each step.
+    void CountGhostActor(bool had, bool has);
+    // What a step would otherwise visit every actor for: the dynamic actors by their position
+    // iteration count, and the kinematic targets waiting for the step.
+    void CountDynamicActor(uint32_t positionIterations, bool joins);
+    void CountKinematicTarget(bool set);
+
     btDiscreteDynamicsWorld* GetWorld() const { return m_World; }
 
     PhysicsImpl& m_Physics;
@@ -239,6 +248,10 @@ private:
     // Set while an actor leaves the world to be put back: its pairs are kept.
     bool m_KeepPairs = false;
     uint32_t m_TriggerShapes = 0;
+    uint32_t m_GhostActors = 0;
+    uint32_t m_ActorsByIterations[256] = {};
+    uint32_t m_IterationCounts = 0;
+    uint32_t m_KinematicTargets = 0;
     // Pairs of actors with a pair of shapes that is detected but not solved, by pair key.
     KitHashMap<uint64_t, uint32_t> m_UnsolvedActorPairs;
 

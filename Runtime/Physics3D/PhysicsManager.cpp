@@ -654,7 +654,8 @@ void PhysicsManager::WriteBackPoses()
                                      return;
                                  }
                                  // A force the solver could not integrate leaves no infinity in the Transforms.
-                                 if (!body.HasFiniteKitState())
+                                 VorlaPhys::Transform pose;
+                                 if (!body.ReadFiniteKitState(pose))
                                  {
                                      body.RestoreFromTransform();
                                      return;
@@ -665,13 +666,14 @@ void PhysicsManager::WriteBackPoses()
                                  }
                                  if (body.GetConstraints() != 0)
                                  {
+                                     // Frozen axes move the actor back to its Transform on them.
                                      body.ApplyConstraints();
+                                     pose = actor->getGlobalPose();
                                  }
                                  if (body.IsTransformDriven())
                                  {
                                      return;
                                  }
-                                 const VorlaPhys::Transform pose = actor->getGlobalPose();
                                  transform->SetPositionAndRotation(pose.p, pose.q);
                                  Vorla::GameObject* gameObject = body.GetGameObjectPtr();
                                  if (gameObject != nullptr &&

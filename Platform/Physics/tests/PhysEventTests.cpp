@@ -162,6 +162,66 @@ TEST_F(EventTest, TriggersReportOnlyFoundAndLost)
     EXPECT_EQ(events.triggers[0].flags, 0);
 }
 
+// A trigger shape follows its moving actor after each step, however the actor came to have one:
+// given one in the scene, added with it, or taken out and put back; another actor leaving with
+// its own leaves it following.
+TEST_F(EventTest, MovingTriggersFollowTheirActors)
+{
+    g_ShaderFlags = PairFlag::eTRIGGER_DEFAULT;
+    RigidStatic* zone = AddTrigger(Vector3f(0, 5, 0), Vector3f(1, 1, 1));
+    const auto kinematicAt = [this](const Vector3f& place)
+    {
+        RigidDynamic* actor = physics->createRigidDynamic(Transform(place));
+        actor->setRigidBodyFlag(RigidBodyFlag::eKINEMATIC, true);
+        return actor;
+    };
+    const auto addTrigger = [this](RigidDynamic& actor)
+    {
+        Shape* shape = actor.createShape(BoxGeometry(Vector3f(0.2f, 0.2f, 0.2f)), *material);
+        shape->setFlag(ShapeFlag::eSIMULATION_SHAPE, false);
+        shape->setFlag(ShapeFlag::eTRIGGER_SHAPE, true);
+        return shape;
+    };
+    const auto foundWithZone = [&](const Shape* shape)
+    {
+        const Shape* zoneShape = FirstShape(zone);
+        return std::any_of(events.triggers.begin(), events.triggers.end(),
+                           [&](const TriggerPair& pair)
+                           {
+                               const bool withZone = pair.triggerShape == zoneShape || pair.otherShape == zoneShape;
+                               const bool withShape = pair.triggerShape == shape || pair.otherShape == shape;
+                               return withZone && withShape && pair.status == PairFlag::eNOTIFY_TOUCH_FOUND;
+                           });
+    };
+
+    RigidDynamic* given = kinematicAt(Vector3f(-4, 0, 0));
+    scene->addActor(*given);
+    Step();
+    Shape* givenTrigger = addTrigger(*given);
+    Step();
+    events.triggers.clear();
+    given->setKinematicTarget(Transform(Vector3f(-0.5f, 5, 0)));
+    Step(2);
+    EXPECT_TRUE(foundWithZone(givenTrigger)) << "a trigger given to an actor in the scene";
+
+    RigidDynamic* born = kinematicAt(Vector3f(4, 0, 0));
+    Shape* bornTrigger = addTrigger(*born);
+    scene->addActor(*born);
+    RigidDynamic* leaving = kinematicAt(Vector3f(8, 0, 0));
+    addTrigger(*leaving);
+    scene->addActor(*leaving);
+    Step();
+    scene->removeActor(*born);
+    scene->addActor(*born);
+    scene->removeActor(*leaving);
+    Step();
+    events.triggers.clear();
+    born->setKinematicTarget(Transform(Vector3f(0.5f, 5, 0)));
+    Step(2);
+    EXPECT_TRUE(foundWithZone(bornTrigger)) << "a trigger of an actor taken out and put back";
+    leaving->release();
+}
+
 TEST_F(EventTest, RemovedTouchingShapesReportOnceMarkedRemoved)
 {
     g_ShaderFlags = PairFlag::eCONTACT_DEFAULT | PairFlag::eNOTIFY_TOUCH_FOUND | PairFlag::eNOTIFY_TOUCH_LOST;

@@ -405,6 +405,50 @@ TEST_F(KitTest, KinematicTargetsSleepAndWake)
     EXPECT_EQ(velocities, 2u);
 }
 
+// A step solves with the largest position count among the actors awake when it starts. Each run
+// settles the same stack in a new scene.
+TEST_F(KitTest, StepsSolveWithTheLargestCountOfTheAwakeActors)
+{
+    enum class Extra
+    {
+        kNone,
+        kAwakeStackBox,
+        kSleepingBox,
+    };
+    const auto settle = [this](Extra extra)
+    {
+        scene->release();
+        SceneDesc desc(physics->getTolerancesScale());
+        desc.gravity = Vector3f(0.0f, -9.81f, 0.0f);
+        desc.filterShader = kit().DefaultSimulationFilterShader;
+        desc.cpuDispatcher = &dispatcher;
+        desc.simulationEventCallback = &events;
+        scene = physics->createScene(desc);
+        AddStaticBox(Vector3f(0, -0.5f, 0), Vector3f(5, 0.5f, 5));
+        RigidDynamic* stack[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            stack[i] =
+                AddDynamicBox(Vector3f(0.05f * float(i), 0.55f + 1.05f * float(i), 0), Vector3f(0.5f, 0.5f, 0.5f));
+        }
+        if (extra == Extra::kAwakeStackBox)
+        {
+            stack[1]->setSolverIterationCounts(30, 1);
+        }
+        if (extra == Extra::kSleepingBox)
+        {
+            RigidDynamic* idle = AddDynamicBox(Vector3f(50, 50, 0), Vector3f(0.5f, 0.5f, 0.5f));
+            idle->setSolverIterationCounts(30, 1);
+            idle->putToSleep();
+        }
+        Step(30);
+        return stack[2]->getGlobalPose().p;
+    };
+    const Vector3f plain = settle(Extra::kNone);
+    EXPECT_NE(settle(Extra::kAwakeStackBox), plain) << "an awake actor's larger count is used";
+    EXPECT_EQ(settle(Extra::kSleepingBox), plain) << "a sleeping actor's count is not";
+}
+
 TEST_F(KitTest, CentreOfMassPoseKeepsTheActorPose)
 {
     RigidDynamic* body = AddDynamicBox(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f));

@@ -887,12 +887,18 @@ void Rigidbody::UpdateInterpolationRecord()
 
 bool Rigidbody::HasFiniteKitState() const
 {
+    VorlaPhys::Transform pose;
+    return ReadFiniteKitState(pose);
+}
+
+bool Rigidbody::ReadFiniteKitState(VorlaPhys::Transform& pose) const
+{
     ApplyPendingMass();
     if (m_Actor == nullptr)
     {
         return true;
     }
-    const VorlaPhys::Transform pose = m_Actor->getGlobalPose();
+    pose = m_Actor->getGlobalPose();
     return IsFiniteVector(pose.p) && IsFiniteQuaternion(pose.q) && IsFiniteVector(m_Actor->getLinearVelocity()) &&
            IsFiniteVector(m_Actor->getAngularVelocity());
 }

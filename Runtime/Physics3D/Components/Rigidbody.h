@@ -219,6 +219,8 @@ public:
 
     // Whether the kit's pose and velocities are all finite.
     bool HasFiniteKitState() const;
+    // The same, giving the actor's pose it read (left as is without an actor).
+    bool ReadFiniteKitState(VorlaPhys::Transform& pose) const;
     // After a step that left the actor with a non-finite pose or velocity: reported, and the actor
     // put back at its Transform's pose at rest.
     void RestoreFromTransform();

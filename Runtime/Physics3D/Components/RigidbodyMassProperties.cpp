@@ -179,20 +179,35 @@ bool SetMassAndUpdateInertia(VorlaPhys::RigidDynamic& actor, float mass)
     for (uint32_t i = 0; i < pieceCount; ++i)
     {
         const Piece& piece = pieces[i];
-        Matrix3x3f rotation;
-        QuaternionToMatrix3x3(piece.pose.q, rotation);
         const double d[3] = {piece.pose.p.x - centre[0], piece.pose.p.y - centre[1], piece.pose.p.z - centre[2]};
         const double pieceMass = piece.volume * density;
         const double moments[3] = {piece.inertia.x * density, piece.inertia.y * density, piece.inertia.z * density};
         const double d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        // An unturned piece's matrix holds ones and zeros, so the sums below come to exactly its
+        // moments on the diagonal and zero beside it; finite moments keep every product a number.
+        const bool unturned = piece.pose.q.x == 0.0f && piece.pose.q.y == 0.0f && piece.pose.q.z == 0.0f &&
+                              std::isfinite(piece.pose.q.w) && std::isfinite(moments[0]) && std::isfinite(moments[1]) &&
+                              std::isfinite(moments[2]);
+        Matrix3x3f rotation;
+        if (!unturned)
+        {
+            QuaternionToMatrix3x3(piece.pose.q, rotation);
+        }
         for (int r = 0; r < 3; ++r)
         {
             for (int c = 0; c < 3; ++c)
             {
                 double value = 0.0;
-                for (int k = 0; k < 3; ++k)
+                if (unturned)
                 {
-                    value += double(rotation.Get(r, k)) * moments[k] * rotation.Get(c, k);
+                    value = r == c ? 0.0 + moments[r] : 0.0;
+                }
+                else
+                {
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        value += double(rotation.Get(r, k)) * moments[k] * rotation.Get(c, k);
+                    }
                 }
                 value += pieceMass * ((r == c ? d2 : 0.0) - d[r] * d[c]);
                 tensor[r][c] += value;

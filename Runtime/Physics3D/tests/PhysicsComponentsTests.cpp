@@ -529,6 +529,61 @@ TEST_F(PhysicsComponentsTest, MassComesFromTheShapesAndTriggersLeaveItAtTheOrigi
     EXPECT_FLOAT_EQ(body.GetStoredMass(), Rigidbody::kMaximumMass);
 }
 
+// A compound's inertia sums its boxes' tensors about the common centre, for boxes as placed and
+// boxes turned in the body.
+TEST_F(PhysicsComponentsTest, CompoundMassSumsItsBoxesAboutTheirCommonCentre)
+{
+    struct Child
+    {
+        Vector3f place;
+        float turnAboutZ;
+        Vector3f size;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Child> children;
+        float mass;
+        Vector3f inertia;
+    };
+
+    const Case cases[] = {
+        // Each cube of mass 1 adds 1/6 about its own centre and 1 more about y and z at a unit off.
+        {"two cubes side by side",
+         {{{-1, 0, 0}, 0.0f, {1, 1, 1}}, {{1, 0, 0}, 0.0f, {1, 1, 1}}},
+         2.0f,
+         {1.0f / 3.0f, 7.0f / 3.0f, 7.0f / 3.0f}},
+        {"a long box as placed", {{{0, 0, 0}, 0.0f, {2, 1, 1}}}, 1.0f, {2.0f / 12.0f, 5.0f / 12.0f, 5.0f / 12.0f}},
+        // The same box stood on end: 1 x 2 x 1 in the body.
+        {"a box turned upright",
+         {{{0, 0, 0}, 1.5707964f, {2, 1, 1}}},
+         1.0f,
+         {5.0f / 12.0f, 2.0f / 12.0f, 5.0f / 12.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vorla::GameObject& parent = MakeObject(Vector3f(0, 10, 0));
+        Rigidbody& body = Add<Rigidbody>(parent, "Rigidbody");
+        body.SetMass(c.mass);
+        for (const Child& child : c.children)
+        {
+            Vorla::GameObject& object =
+                MakeObject(Vector3f(0, 10, 0) + child.place, static_cast<Transform*>(parent.GetTransform()));
+            TransformOf(*static_cast<Vorla::Component*>(object.GetTransform()))
+                .SetRotation(EulerToQuaternion(Vector3f(0, 0, child.turnAboutZ)));
+            AddBox(object, child.size);
+        }
+        ExpectNear(body.GetCenterOfMass(), Vector3f(0, 0, 0));
+        const Vector3f inertia = body.GetInertiaTensor();
+        EXPECT_NEAR(inertia.x, c.inertia.x, 1e-5f);
+        EXPECT_NEAR(inertia.y, c.inertia.y, 1e-5f);
+        EXPECT_NEAR(inertia.z, c.inertia.z, 1e-5f);
+        DestroyObjects();
+    }
+}
+
 // Mass work waits for the next step or read of the body; what a read then finds must be what
 // reading after every single change finds: frozen axes, removed and re-enabled colliders, a rescale.
 TEST_F(PhysicsComponentsTest, DeferredMassMatchesMassWorkedOutAfterEveryChange)
