@@ -73,7 +73,14 @@ public:
         }
     }
 
-    void WriteData(const void* data, uint32_t size, uint32_t alignment = 4);
+    void WriteData(const void* data, uint32_t size, uint32_t alignment = 4)
+    {
+        if (void* target = GetWriteDataPointer(size, alignment))
+        {
+            std::memcpy(target, data, size);
+        }
+    }
+
     void SubmitWrites();
     // Streams data larger than the ring in chunks, each followed by a marker and a submit.
     void WriteStreamingData(const void* data, uint32_t size, uint32_t alignment = 4, uint32_t chunkSize = 4096);

@@ -14,12 +14,69 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
 std::atomic<uint32_t> s_LastCommand{0};
 
 constexpr size_t kRectangleRecordSize = 36;
+
+constexpr size_t kReadAhead = 512;
+
+template <uint32_t Size, uint32_t Alignment>
+bool ReadFieldOf(ThreadedStreamBuffer& stream, const void*& value)
+{
+    value = stream.GetReadDataPointer(Size, Alignment);
+    return value != nullptr;
+}
+
+template <uint32_t Id, size_t... Field>
+bool ReadFieldsOf(ThreadedStreamBuffer& stream, const void** values, std::index_sequence<Field...>)
+{
+    constexpr const GfxCommandInfo* info = FindGfxCommandInfo(Id);
+    // Each reservation in field order, stopping at the first the stream refuses.
+    return (ReadFieldOf<info->fields[Field].size, info->fields[Field].alignment>(stream, values[Field]) && ...);
+}
+
+template <uint32_t Id>
+bool ReadFieldsOf(ThreadedStreamBuffer& stream, const void** values)
+{
+    constexpr const GfxCommandInfo* info = FindGfxCommandInfo(Id);
+    static_assert(info != nullptr, "a command of the table");
+    return ReadFieldsOf<Id>(stream, values, std::make_index_sequence<size_t(info->fieldCount)>());
+}
+
+// The fixed fields of a command; those of the commands every draw sends are read with their sizes
+// and alignments known here rather than looked up field by field.
+bool ReadFields(ThreadedStreamBuffer& stream, uint32_t id, const GfxCommandInfo& info, const void** values)
+{
+    switch (id)
+    {
+        case Cmd_SetBlendState:
+            return ReadFieldsOf<Cmd_SetBlendState>(stream, values);
+        case Cmd_SetDepthState:
+            return ReadFieldsOf<Cmd_SetDepthState>(stream, values);
+        case Cmd_SetStencilState:
+            return ReadFieldsOf<Cmd_SetStencilState>(stream, values);
+        case Cmd_SetRasterState:
+            return ReadFieldsOf<Cmd_SetRasterState>(stream, values);
+        case Cmd_SetWorldMatrix:
+            return ReadFieldsOf<Cmd_SetWorldMatrix>(stream, values);
+        case Cmd_SetColor:
+            return ReadFieldsOf<Cmd_SetColor>(stream, values);
+        case Cmd_SetTexture:
+            return ReadFieldsOf<Cmd_SetTexture>(stream, values);
+        case Cmd_ApplyShaderProperties:
+            return ReadFieldsOf<Cmd_ApplyShaderProperties>(stream, values);
+        case Cmd_SetShadersMainThread:
+            return ReadFieldsOf<Cmd_SetShadersMainThread>(stream, values);
+        case Cmd_DrawBuffers:
+            return ReadFieldsOf<Cmd_DrawBuffers>(stream, values);
+        default:
+            return ReadGfxCommandFields(stream, info, values);
+    }
+}
 } // namespace
 
 GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* mainStream)
@@ -102,7 +159,16 @@ void GfxDeviceWorker::ReportUnhandledCommand(int lastCommand, int command, Threa
 
 void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
 {
-    const uint32_t id = stream.ReadValueType<uint32_t>();
+    const void* idBytes = stream.GetReadDataPointer(sizeof(uint32_t), alignof(uint32_t));
+    uint32_t id = 0;
+    if (idBytes != nullptr)
+    {
+        std::memcpy(&id, idBytes, sizeof(id));
+        // The ring is read long after it was written, from the outer caches: ask for the lines of
+        // the next commands while this one runs. A look past the ring's end touches nothing.
+        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead);
+        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead + 64);
+    }
     const GfxCommandInfo* info = FindGfxCommandInfo(id);
     if (info == nullptr)
     {
@@ -111,7 +177,7 @@ void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
         return;
     }
     const void* values[kMaxGfxCommandFields] = {};
-    if (!ReadGfxCommandFields(stream, *info, values))
+    if (!ReadFields(stream, id, *info, values))
     {
         // The stream has reported a reservation that can never be served.
         s_LastCommand.store(id, std::memory_order_relaxed);
