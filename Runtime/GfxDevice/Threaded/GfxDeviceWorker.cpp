@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 namespace
 {
@@ -24,59 +23,6 @@ constexpr size_t kRectangleRecordSize = 36;
 
 constexpr size_t kReadAhead = 512;
 
-template <uint32_t Size, uint32_t Alignment>
-bool ReadFieldOf(ThreadedStreamBuffer& stream, const void*& value)
-{
-    value = stream.GetReadDataPointer(Size, Alignment);
-    return value != nullptr;
-}
-
-template <uint32_t Id, size_t... Field>
-bool ReadFieldsOf(ThreadedStreamBuffer& stream, const void** values, std::index_sequence<Field...>)
-{
-    constexpr const GfxCommandInfo* info = FindGfxCommandInfo(Id);
-    // Each reservation in field order, stopping at the first the stream refuses.
-    return (ReadFieldOf<info->fields[Field].size, info->fields[Field].alignment>(stream, values[Field]) && ...);
-}
-
-template <uint32_t Id>
-bool ReadFieldsOf(ThreadedStreamBuffer& stream, const void** values)
-{
-    constexpr const GfxCommandInfo* info = FindGfxCommandInfo(Id);
-    static_assert(info != nullptr, "a command of the table");
-    return ReadFieldsOf<Id>(stream, values, std::make_index_sequence<size_t(info->fieldCount)>());
-}
-
-// The fixed fields of a command; those of the commands every draw sends are read with their sizes
-// and alignments known here rather than looked up field by field.
-bool ReadFields(ThreadedStreamBuffer& stream, uint32_t id, const GfxCommandInfo& info, const void** values)
-{
-    switch (id)
-    {
-        case Cmd_SetBlendState:
-            return ReadFieldsOf<Cmd_SetBlendState>(stream, values);
-        case Cmd_SetDepthState:
-            return ReadFieldsOf<Cmd_SetDepthState>(stream, values);
-        case Cmd_SetStencilState:
-            return ReadFieldsOf<Cmd_SetStencilState>(stream, values);
-        case Cmd_SetRasterState:
-            return ReadFieldsOf<Cmd_SetRasterState>(stream, values);
-        case Cmd_SetWorldMatrix:
-            return ReadFieldsOf<Cmd_SetWorldMatrix>(stream, values);
-        case Cmd_SetColor:
-            return ReadFieldsOf<Cmd_SetColor>(stream, values);
-        case Cmd_SetTexture:
-            return ReadFieldsOf<Cmd_SetTexture>(stream, values);
-        case Cmd_ApplyShaderProperties:
-            return ReadFieldsOf<Cmd_ApplyShaderProperties>(stream, values);
-        case Cmd_SetShadersMainThread:
-            return ReadFieldsOf<Cmd_SetShadersMainThread>(stream, values);
-        case Cmd_DrawBuffers:
-            return ReadFieldsOf<Cmd_DrawBuffers>(stream, values);
-        default:
-            return ReadGfxCommandFields(stream, info, values);
-    }
-}
 } // namespace
 
 GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* mainStream)
@@ -169,6 +115,16 @@ void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
         __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead);
         __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead + 64);
     }
+    if (m_Device != nullptr && ExecuteDrawCommand(stream, id))
+    {
+        s_LastCommand.store(id, std::memory_order_relaxed);
+        return;
+    }
+    ExecuteOtherCommand(stream, id);
+}
+
+void GfxDeviceWorker::ExecuteOtherCommand(ThreadedStreamBuffer& stream, uint32_t id)
+{
     const GfxCommandInfo* info = FindGfxCommandInfo(id);
     if (info == nullptr)
     {
@@ -177,7 +133,7 @@ void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
         return;
     }
     const void* values[kMaxGfxCommandFields] = {};
-    if (!ReadFields(stream, id, *info, values))
+    if (!ReadGfxCommandFields(stream, *info, values))
     {
         // The stream has reported a reservation that can never be served.
         s_LastCommand.store(id, std::memory_order_relaxed);

@@ -97,6 +97,16 @@ private:
     void PresentFrame(ThreadedStreamBuffer& stream, const void* const* values);
     // The device work of a command; false for the ids whose execution is not built yet.
     bool ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values);
+    // Reads and performs a command whose id was read, for the commands every draw sends (their
+    // device work as ExecuteDeviceCommand does it); false, with nothing read, for any other.
+    bool ExecuteDrawCommand(ThreadedStreamBuffer& stream, uint32_t id);
+    // ExecuteCommand for every other command, its id read.
+    void ExecuteOtherCommand(ThreadedStreamBuffer& stream, uint32_t id);
+    void SetStateFromStream(uint32_t id, const void* const* values);
+    void SetTextureFromStream(const void* const* values);
+    void ApplyPropertiesFromStream(ThreadedStreamBuffer& stream, const void* const* values);
+    void SetShadersFromStream(ThreadedStreamBuffer& stream, const void* const* values);
+    void DrawBuffersFromStream(ThreadedStreamBuffer& stream, const void* const* values);
     void SynchronizeStats();
     // Reads one chunk and, with a buffer, fills and releases a chunk of it; without one (or when it
     // has no room) the bytes are consumed and dropped so the stream stays in step.
