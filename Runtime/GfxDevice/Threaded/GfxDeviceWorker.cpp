@@ -23,6 +23,22 @@ constexpr size_t kRectangleRecordSize = 36;
 
 constexpr size_t kReadAhead = 512;
 
+// The next command's id; 0 (no command) when the stream has reported that it cannot be read.
+uint32_t ReadCommandId(ThreadedStreamBuffer& stream)
+{
+    const void* idBytes = stream.GetReadDataPointer(sizeof(uint32_t), alignof(uint32_t));
+    uint32_t id = 0;
+    if (idBytes != nullptr)
+    {
+        std::memcpy(&id, idBytes, sizeof(id));
+        // The ring is read long after it was written, from the outer caches: ask for the lines of
+        // the next commands while this one runs. A look past the ring's end touches nothing.
+        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead);
+        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead + 64);
+    }
+    return id;
+}
+
 } // namespace
 
 GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* mainStream)
@@ -92,7 +108,22 @@ void GfxDeviceWorker::RunLoop()
 {
     while (!m_Quit.load(std::memory_order_relaxed))
     {
-        ExecuteNextCommand();
+        if (m_CallDepth > 0 || m_Device == nullptr)
+        {
+            ExecuteNextCommand();
+            continue;
+        }
+        // The commands of a draw follow one another: each is performed as ExecuteCommand performs
+        // it, back to back, until one of another kind (the only kind that can quit or change the
+        // stream) is read and performed.
+        ThreadedStreamBuffer& stream = *m_CurrentStream;
+        uint32_t id = ReadCommandId(stream);
+        while (ExecuteDrawCommand(stream, id))
+        {
+            s_LastCommand.store(id, std::memory_order_relaxed);
+            id = ReadCommandId(stream);
+        }
+        ExecuteOtherCommand(stream, id);
     }
 }
 
@@ -105,16 +136,7 @@ void GfxDeviceWorker::ReportUnhandledCommand(int lastCommand, int command, Threa
 
 void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
 {
-    const void* idBytes = stream.GetReadDataPointer(sizeof(uint32_t), alignof(uint32_t));
-    uint32_t id = 0;
-    if (idBytes != nullptr)
-    {
-        std::memcpy(&id, idBytes, sizeof(id));
-        // The ring is read long after it was written, from the outer caches: ask for the lines of
-        // the next commands while this one runs. A look past the ring's end touches nothing.
-        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead);
-        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead + 64);
-    }
+    const uint32_t id = ReadCommandId(stream);
     if (m_Device != nullptr && ExecuteDrawCommand(stream, id))
     {
         s_LastCommand.store(id, std::memory_order_relaxed);
