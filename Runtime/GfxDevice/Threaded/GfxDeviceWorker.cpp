@@ -17,29 +17,12 @@
 
 namespace
 {
-std::atomic<uint32_t> s_LastCommand{0};
 
 constexpr size_t kRectangleRecordSize = 36;
 
-constexpr size_t kReadAhead = 512;
-
-// The next command's id; 0 (no command) when the stream has reported that it cannot be read.
-uint32_t ReadCommandId(ThreadedStreamBuffer& stream)
-{
-    const void* idBytes = stream.GetReadDataPointer(sizeof(uint32_t), alignof(uint32_t));
-    uint32_t id = 0;
-    if (idBytes != nullptr)
-    {
-        std::memcpy(&id, idBytes, sizeof(id));
-        // The ring is read long after it was written, from the outer caches: ask for the lines of
-        // the next commands while this one runs. A look past the ring's end touches nothing.
-        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead);
-        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead + 64);
-    }
-    return id;
-}
-
 } // namespace
+
+std::atomic<uint32_t> GfxDeviceWorker::s_LastCommand{0};
 
 GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* mainStream)
     : m_Scratch(kMemDynamicArray)
@@ -117,13 +100,7 @@ void GfxDeviceWorker::RunLoop()
         // it, back to back, until one of another kind (the only kind that can quit or change the
         // stream) is read and performed.
         ThreadedStreamBuffer& stream = *m_CurrentStream;
-        uint32_t id = ReadCommandId(stream);
-        while (ExecuteDrawCommand(stream, id))
-        {
-            s_LastCommand.store(id, std::memory_order_relaxed);
-            id = ReadCommandId(stream);
-        }
-        ExecuteOtherCommand(stream, id);
+        ExecuteOtherCommand(stream, ExecuteDrawCommands(stream, ReadCommandId(stream)));
     }
 }
 

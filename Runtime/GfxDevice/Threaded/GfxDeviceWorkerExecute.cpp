@@ -179,7 +179,42 @@ inline void GfxDeviceWorker::DrawBuffersFromStream(ThreadedStreamBuffer& stream,
     stream.ReleaseReadData();
 }
 
+namespace
+{
+constexpr size_t kReadAhead = 512;
+} // namespace
+
+uint32_t GfxDeviceWorker::ReadCommandId(ThreadedStreamBuffer& stream)
+{
+    const void* idBytes = stream.GetReadDataPointer(sizeof(uint32_t), alignof(uint32_t));
+    uint32_t id = 0;
+    if (idBytes != nullptr)
+    {
+        std::memcpy(&id, idBytes, sizeof(id));
+        // The ring is read long after it was written, from the outer caches: ask for the lines of
+        // the next commands while this one runs. A look past the ring's end touches nothing.
+        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead);
+        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead + 64);
+    }
+    return id;
+}
+
+uint32_t GfxDeviceWorker::ExecuteDrawCommands(ThreadedStreamBuffer& stream, uint32_t id)
+{
+    while (PerformDrawCommand(stream, id))
+    {
+        s_LastCommand.store(id, std::memory_order_relaxed);
+        id = ReadCommandId(stream);
+    }
+    return id;
+}
+
 bool GfxDeviceWorker::ExecuteDrawCommand(ThreadedStreamBuffer& stream, uint32_t id)
+{
+    return PerformDrawCommand(stream, id);
+}
+
+[[gnu::always_inline]] inline bool GfxDeviceWorker::PerformDrawCommand(ThreadedStreamBuffer& stream, uint32_t id)
 {
     const void* values[kMaxGfxCommandFields] = {};
     switch (id)
