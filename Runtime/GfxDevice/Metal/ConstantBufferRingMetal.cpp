@@ -211,7 +211,14 @@ void MetalApplyStagePrograms(const int32_t offsets[6], int32_t blockBytes, const
 {
     ConstantBufferRingMetal& ring = gRing;
     BeginFreshBlock(ring);
-    std::memcpy(ring.stageOffsets, offsets, sizeof(ring.stageOffsets));
+    // Each offset read alone: the caller has just stored them one by one, and a wider load of the
+    // fresh stores would wait for them to reach the cache.
+    std::fill(std::begin(ring.stageOffsets), std::end(ring.stageOffsets), 0);
+    for (uint32_t rest = activeStages & 0x3Fu; rest != 0; rest &= rest - 1)
+    {
+        const int32_t stage = std::countr_zero(rest);
+        ring.stageOffsets[stage] = offsets[stage];
+    }
     ring.blockSize = (blockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
     if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)
     {

@@ -78,7 +78,8 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
         const auto& buffers = layout->GetConstantBuffers();
         if (!buffers.empty())
         {
-            offsets[i] = int32_t(std::min<int64_t>(total, kMetalConstantBufferSize));
+            // Exact whenever the block is placed: no offset exceeds the total.
+            offsets[i] = int32_t(total);
             total += std::max(buffers.front().size, 0);
         }
     }
