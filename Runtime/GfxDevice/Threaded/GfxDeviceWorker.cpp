@@ -17,9 +17,7 @@
 
 namespace
 {
-
 constexpr size_t kRectangleRecordSize = 36;
-
 } // namespace
 
 std::atomic<uint32_t> GfxDeviceWorker::s_LastCommand{0};
