@@ -137,14 +137,6 @@ void ThreadedStreamBuffer::Destroy()
     SetDefaults();
 }
 
-void ThreadedStreamBuffer::WriteData(const void* data, uint32_t size, uint32_t alignment)
-{
-    if (void* target = GetWriteDataPointer(size, alignment))
-    {
-        std::memcpy(target, data, size);
-    }
-}
-
 void ThreadedStreamBuffer::ReadData(void* destination, uint32_t size, uint32_t alignment)
 {
     if (const void* source = GetReadDataPointer(size, alignment))

@@ -51,8 +51,9 @@ public:
     uint32_t GetGrowStep() const { return m_GrowStep; }
 
     // Writer side. A reservation returns where `size` bytes go, or null (reported) when it can
-    // never fit the ring.
-    void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
+    // never fit the ring. Both sides' reservations are always inline: a few instructions, with
+    // the waiting and wrapping out of line, on the paths of every command.
+    [[gnu::always_inline]] void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
     {
         uint32_t start = AlignUp(m_Writer.position, alignment);
         uint32_t end = start + AlignUp(size, 4);
@@ -73,14 +74,21 @@ public:
         }
     }
 
-    void WriteData(const void* data, uint32_t size, uint32_t alignment = 4);
+    void WriteData(const void* data, uint32_t size, uint32_t alignment = 4)
+    {
+        if (void* target = GetWriteDataPointer(size, alignment))
+        {
+            std::memcpy(target, data, size);
+        }
+    }
+
     void SubmitWrites();
     // Streams data larger than the ring in chunks, each followed by a marker and a submit.
     void WriteStreamingData(const void* data, uint32_t size, uint32_t alignment = 4, uint32_t chunkSize = 4096);
     void SendReadSignal();
 
     // Reader side, mirroring the writer.
-    const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
+    [[gnu::always_inline]] const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
     {
         uint32_t start = AlignUp(m_Reader.position, alignment);
         uint32_t end = start + AlignUp(size, 4);

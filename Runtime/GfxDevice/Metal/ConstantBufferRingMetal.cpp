@@ -89,6 +89,18 @@ void RetireBuffer(ConstantBufferRingMetal& ring, Buffer* buffer, int32_t frameTa
     ring.retiredTags[slot] = frameTag;
 }
 
+// Where a new layout starts: at writeOffset unless the block there is bound; the forward copy
+// still owed is dropped, as the new block replaces it.
+void BeginFreshBlock(ConstantBufferRingMetal& ring)
+{
+    ring.forwardPending = false;
+    if (ring.blockBound)
+    {
+        ring.blockBound = false;
+        ring.writeOffset += ring.blockSize;
+    }
+}
+
 void CopyPendingBlockForward(ConstantBufferRingMetal& ring)
 {
     if (ring.forwardPending)
@@ -137,6 +149,7 @@ void MetalAdvanceConstantRing()
     ring.frameTags[ring.current] = ring.frameIndex;
     ring.contents = slot != nullptr ? static_cast<uint8_t*>(slot->GetContents()) : nullptr;
     ring.writeOffset = 0;
+    ring.blockBound = false;
 }
 
 void MetalBeginConstantFrame(int32_t frameIndex)
@@ -149,9 +162,7 @@ void MetalBeginConstantFrame(int32_t frameIndex)
 
 void MetalResetConstantBlock()
 {
-    // Steps over the forward copy the last commit left, which nothing reads now.
-    gRing.forwardPending = false;
-    gRing.writeOffset += gRing.blockSize;
+    BeginFreshBlock(gRing);
     gRing.blockSize = 0;
     std::fill(std::begin(gRing.stageOffsets), std::end(gRing.stageOffsets), 0);
 }
@@ -178,8 +189,7 @@ void MetalAlignConstantBlock()
 void MetalLayOutConstantBlock(const int32_t sizes[6])
 {
     ConstantBufferRingMetal& ring = gRing;
-    ring.forwardPending = false;
-    ring.writeOffset += ring.blockSize;
+    BeginFreshBlock(ring);
     // Plain values rather than std::max: a reference to its zero kept the sum going through memory.
     int32_t blockSize = 0;
     for (int32_t stage = 0; stage < 6; ++stage)
@@ -196,25 +206,20 @@ void MetalLayOutConstantBlock(const int32_t sizes[6])
     }
 }
 
-void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6], uint32_t activeStages)
+void MetalApplyStagePrograms(const int32_t offsets[6], int32_t blockBytes, const ShaderStageBinding stages[6],
+                             uint32_t activeStages)
 {
     ConstantBufferRingMetal& ring = gRing;
-    // MetalLayOutConstantBlock, visiting only the active stages: the others reserve nothing.
-    ring.forwardPending = false;
-    ring.writeOffset += ring.blockSize;
+    BeginFreshBlock(ring);
+    // Each offset read alone: the caller has just stored them one by one, and a wider load of the
+    // fresh stores would wait for them to reach the cache.
     std::fill(std::begin(ring.stageOffsets), std::end(ring.stageOffsets), 0);
-    int32_t blockSize = 0;
     for (uint32_t rest = activeStages & 0x3Fu; rest != 0; rest &= rest - 1)
     {
         const int32_t stage = std::countr_zero(rest);
-        const int32_t size = sizes[stage];
-        if (size >= 0)
-        {
-            ring.stageOffsets[stage] = blockSize;
-            blockSize += size;
-        }
+        ring.stageOffsets[stage] = offsets[stage];
     }
-    ring.blockSize = (blockSize + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    ring.blockSize = (blockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
     if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)
     {
         MetalAdvanceConstantRing();
@@ -230,7 +235,7 @@ void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding st
         if (stage.values != nullptr && ring.contents != nullptr && IsStage(shaderType) &&
             layout.GetState() == ProgramParamLayout::kReady && run.fitsFirstBuffer && layout.GetTextureParams().empty())
         {
-            CopyPendingBlockForward(ring);
+            // No forward copy is owed here: the fresh block dropped it.
             uint8_t* region = ring.contents + ring.writeOffset + ring.stageOffsets[shaderType];
             std::memcpy(region + run.location, stage.values + run.source, size_t(run.bytes));
             continue;
@@ -247,6 +252,7 @@ void MetalBindStageConstants(int32_t stage, RenderCommandEncoder* encoder)
         return;
     }
     CopyPendingBlockForward(gRing);
+    gRing.blockBound = true;
     if (stage == kShaderVertex)
     {
         encoder->SetVertexBuffer(buffer, size_t(gRing.writeOffset + gRing.stageOffsets[kShaderVertex]), 0);
@@ -266,6 +272,7 @@ void MetalCommitConstantBlock()
     }
     const uint8_t* source = ring.contents + ring.writeOffset;
     ring.writeOffset += ring.blockSize;
+    ring.blockBound = false;
     if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)
     {
         // The buffer left behind keeps its slot (and the bound block) until the ring comes round.
@@ -283,20 +290,19 @@ void MetalBindStagesAndCommit(uint32_t activeStages, RenderCommandEncoder* encod
 {
     ConstantBufferRingMetal& ring = gRing;
     Buffer* buffer = ring.buffers[ring.current];
-    if (encoder != nullptr && buffer != nullptr)
+    if (encoder != nullptr && buffer != nullptr && activeStages != 0)
     {
-        for (uint32_t rest = activeStages; rest != 0; rest &= rest - 1)
+        CopyPendingBlockForward(ring);
+        const size_t block = size_t(ring.writeOffset);
+        // Stage order: the vertex stage is the first that can hold a program; every other stage
+        // binds the fragment region.
+        if ((activeStages & (1u << kShaderVertex)) != 0)
         {
-            const int32_t type = std::countr_zero(rest);
-            CopyPendingBlockForward(ring);
-            if (type == kShaderVertex)
-            {
-                encoder->SetVertexBuffer(buffer, size_t(ring.writeOffset + ring.stageOffsets[kShaderVertex]), 0);
-            }
-            else
-            {
-                encoder->SetFragmentBuffer(buffer, size_t(ring.writeOffset + ring.stageOffsets[kShaderFragment]), 0);
-            }
+            encoder->SetVertexBuffer(buffer, block + size_t(ring.stageOffsets[kShaderVertex]), 0);
+        }
+        for (uint32_t rest = activeStages & ~(1u << kShaderVertex); rest != 0; rest &= rest - 1)
+        {
+            encoder->SetFragmentBuffer(buffer, block + size_t(ring.stageOffsets[kShaderFragment]), 0);
         }
     }
     MetalCommitConstantBlock();

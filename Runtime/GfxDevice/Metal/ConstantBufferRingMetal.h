@@ -5,7 +5,8 @@
 // stage, 64-byte aligned), fills it, binds it as buffer 0 and commits it; the commit copies the
 // block forward, so the next draw starts from the previous constants and rewrites only what
 // changed (the copy is made when that draw first touches the block, and not at all when new
-// programs lay out a fresh one). A buffer the processor may still read is never waited for: it is
+// programs lay out a fresh one, which then takes the place the copy would have had: only a bound
+// block is stepped over). A buffer the processor may still read is never waited for: it is
 // replaced, by a buffer an older frame left behind once that frame has completed, else a new one.
 
 #include <cstdint>
@@ -39,6 +40,8 @@ struct ConstantBufferRingMetal
     int32_t frameTags[kMetalConstantBufferCount] = {};
     // The committed block still to be copied forward to writeOffset.
     bool forwardPending = false;
+    // The block at writeOffset is bound to an encoder, so a new layout must start behind it.
+    bool blockBound = false;
     MetalApi::Buffer* retired[kMetalRetiredConstantBufferCount] = {};
     int32_t retiredTags[kMetalRetiredConstantBufferCount] = {};
 };
@@ -53,11 +56,12 @@ void MetalAlignConstantBlock();
 // The reset, the reservations and the alignment at once: a region of sizes[s] bytes for each
 // stage with sizes[s] >= 0, in stage order.
 void MetalLayOutConstantBlock(const int32_t sizes[6]);
-// MetalLayOutConstantBlock, then each bound stage's values written as its program's
-// ApplyGpuProgram writes them; a stage whose values are one run of floats is copied here without
-// the program's general walk. Bit s of `activeStages` is set for each stage s with a program and a
-// layout, the stages written; only those stages reserve a region (sizes[s] of the others is -1).
-void MetalApplyStagePrograms(const int32_t sizes[6], const ShaderStageBinding stages[6], uint32_t activeStages);
+// A block of `blockBytes` (aligned up) whose stage regions start at `offsets`, then each stage's
+// values written as its program's ApplyGpuProgram writes them; a stage whose values are one run of
+// floats is copied here without the program's general walk. Bit s of `activeStages` is set for
+// each stage s with a program and a layout, the stages written.
+void MetalApplyStagePrograms(const int32_t offsets[6], int32_t blockBytes, const ShaderStageBinding stages[6],
+                             uint32_t activeStages);
 void MetalBindStageConstants(int32_t stage, MetalApi::RenderCommandEncoder* encoder);
 void MetalCommitConstantBlock();
 // MetalBindStageConstants for each stage whose bit is set in `activeStages`, in stage order, then the

@@ -457,6 +457,8 @@ private:
     void BuildPipelineKey(PipelineStateKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount,
                           const VertexDeclarationMetal& declaration, const ShaderChannelBindings& bindings) const;
     void ApplyRasterState(MetalApi::RenderCommandEncoder& encoder);
+    // BeforeDrawCall for programs that read built-in matrices, or stages found anew.
+    void WriteBuiltinMatricesAndCommit();
 
     VertexDeclarationCacheMetal m_Declarations;
     MetalStateCaches m_StateCaches;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 using namespace MetalApi;
 
@@ -55,25 +57,30 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
 {
     MetalEnsureRenderPass();
     static_assert(kShaderTypeCount == 6, "the ring lays out six stage regions");
-    // -1: the stage reserves no region.
-    int32_t sizes[kShaderTypeCount] = {-1, -1, -1, -1, -1, -1};
-    int32_t total = 0;
+    // A copy of a known size, made inline (std::copy of the array calls memmove).
+    static_assert(std::is_trivially_copyable_v<ShaderStageBinding>);
+    std::memcpy(m_Stages.data(), stages, sizeof(ShaderStageBinding) * kShaderTypeCount);
+    // Each stage with a program, a layout and a constant buffer takes a region, in stage order; the
+    // others start at 0 and take nothing.
+    int32_t offsets[kShaderTypeCount] = {};
+    int64_t total = 0;
     uint32_t active = 0;
     uint32_t matrices = 0;
-    for (int i = 0; i < kShaderTypeCount; ++i)
+    for (int i = kFirstProgramStage; i < kShaderTypeCount; ++i)
     {
-        m_Stages[i] = stages[i];
-        if (i >= kFirstProgramStage && stages[i].program != nullptr && stages[i].parameters != nullptr)
+        const ProgramParamLayout* layout = stages[i].parameters;
+        if (stages[i].program == nullptr || layout == nullptr)
         {
-            active |= 1u << i;
-            matrices |= stages[i].parameters->GetBuiltinMatrixMask();
-            const auto& buffers = stages[i].parameters->GetConstantBuffers();
-            if (!buffers.empty())
-            {
-                const int32_t size = buffers.front().size;
-                sizes[i] = size > 0 ? size : 0;
-                total += sizes[i];
-            }
+            continue;
+        }
+        active |= 1u << i;
+        matrices |= layout->GetBuiltinMatrixMask();
+        const auto& buffers = layout->GetConstantBuffers();
+        if (!buffers.empty())
+        {
+            // Exact whenever the block is placed: no offset exceeds the total.
+            offsets[i] = int32_t(total);
+            total += std::max(buffers.front().size, 0);
         }
     }
     m_BoundStageMask = active;
@@ -83,15 +90,16 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
     if (total > kMetalConstantBufferSize)
     {
         char message[160];
-        std::snprintf(message, sizeof(message),
-                      "Metal: a constant block of %d bytes does not fit a %d-byte constant buffer; the draw is refused",
-                      int(total), int(kMetalConstantBufferSize));
+        std::snprintf(
+            message, sizeof(message),
+            "Metal: a constant block of %lld bytes does not fit a %d-byte constant buffer; the draw is refused",
+            static_cast<long long>(total), int(kMetalConstantBufferSize));
         ErrorString(message);
         m_ConstantBlockRefused = true;
         return;
     }
     m_ConstantBlockRefused = false;
-    MetalApplyStagePrograms(sizes, m_Stages.data(), active);
+    MetalApplyStagePrograms(offsets, int32_t(total), m_Stages.data(), active);
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
@@ -101,7 +109,23 @@ void GfxDeviceMetal::BeforeDrawCall()
         return;
     }
     MetalEnsureRenderPass();
+    // The common draw reads no built-in matrix: its block is bound and committed as it stands.
+    if (m_StageMasksCurrent && m_BoundMatrixMask == 0)
+    {
+        const uint32_t active = m_BoundStageMask;
+        for (uint32_t rest = active; rest != 0; rest &= rest - 1)
+        {
+            const int type = std::countr_zero(rest);
+            m_BuiltinMatrixParams[type] = &m_Stages[type].parameters->GetBuiltinMatrixParams();
+        }
+        MetalBindStagesAndCommit(active, MetalCurrentEncoder());
+        return;
+    }
+    WriteBuiltinMatricesAndCommit();
+}
 
+void GfxDeviceMetal::WriteBuiltinMatricesAndCommit()
+{
     // Only the matrices some current program reads are computed (three of them invert).
     uint32_t needed = m_BoundMatrixMask;
     // Bit s: stage s has a program and a layout.

@@ -1,79 +1,32 @@
 #pragma once
 
-#include "Runtime/GfxDevice/Threaded/GfxCommands.h"
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandEntries.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandTypes.h"
 
 #include <cstdint>
+#include <cstring>
 
 struct ShaderChannelBindings;
 
-class ThreadedStreamBuffer;
-
-// How a command is written: S while the client serializes, T only when it was created threaded,
-// either in both cases; whether it publishes at once, waits for the reply, and marks the current
-// recording context failed.
-enum GfxCommandFlags : uint32_t
-{
-    kGfxCommandSerialized = 1 << 0,
-    kGfxCommandThreadedOnly = 1 << 1,
-    kGfxCommandEither = 1 << 2,
-    kGfxCommandPublishes = 1 << 3,
-    kGfxCommandWaits = 1 << 4,
-    kGfxCommandMarksFailed = 1 << 5,
-};
-
-// One reservation of a payload: its bytes start at the position rounded up to `alignment`. The
-// hole is a byte range inside it that the writer leaves as the ring held it.
-struct GfxCommandField
-{
-    uint16_t size;
-    uint8_t alignment;
-    uint8_t holeOffset;
-    uint8_t holeSize;
-};
-
-// What follows the fixed reservations. A data block's size (and by-address flag, bit 0) and a
-// text's count are read from a fixed field at a byte offset; kTailCustom is read by the command's
-// own code (arrays whose length the payload or a record gives).
-enum GfxCommandTailKind : uint8_t
-{
-    kTailNone,
-    kTailDataBlock,
-    kTailText,
-    kTailStreaming,
-    kTailCustom,
-};
-
-struct GfxCommandTail
-{
-    GfxCommandTailKind kind = kTailNone;
-    uint8_t sizeField = 0;
-    uint8_t sizeOffset = 0;
-    uint8_t sizeWidth = 4;  // 4 or 8
-    uint8_t sizeScale = 1;  // bytes per counted unit
-    int8_t flagsField = -1; // -1: the block is always copied
-    uint8_t flagsOffset = 0;
-};
-
-constexpr int kMaxGfxCommandFields = 4;
-
-struct GfxCommandInfo
-{
-    uint32_t id;
-    const char* name;
-    uint32_t flags;
-    GfxCommandTail tail;
-    int fieldCount;
-    GfxCommandField fields[kMaxGfxCommandFields];
-};
-
 // The entry of a command id; null for ids the stream never carries.
-const GfxCommandInfo* FindGfxCommandInfo(uint32_t id);
+constexpr const GfxCommandInfo* FindGfxCommandInfo(uint32_t id)
+{
+    const uint32_t slot = id - kFirstGfxCommand;
+    if (slot >= GfxCommandEntries::kIdRange)
+    {
+        return nullptr;
+    }
+    const uint8_t entry = GfxCommandEntries::kCommandIndex.entries[slot];
+    return entry != 0xFF ? &GfxCommandEntries::kGfxCommandInfos[entry] : nullptr;
+}
+
 // Every entry, in id order.
 const GfxCommandInfo* GetGfxCommandInfos(int* count);
 
 // Writes the id and the fixed reservations, each copied from values[i] (the field's size, minus
 // its hole). The tail is the caller's. False (reported by the stream) when a reservation failed.
-bool WriteGfxCommandFields(ThreadedStreamBuffer& stream, const GfxCommandInfo& info, const void* const* values);
+inline bool WriteGfxCommandFields(ThreadedStreamBuffer& stream, const GfxCommandInfo& info, const void* const* values);
 // Reads the fixed reservations of a command whose id was already read; values[i] points at each
 // in the stream's buffer and stays valid until the reader releases it.
 bool ReadGfxCommandFields(ThreadedStreamBuffer& stream, const GfxCommandInfo& info, const void** values);
@@ -98,3 +51,60 @@ constexpr uint32_t kChannelRecordSize = 36;
 void WriteChannelRecord(ThreadedStreamBuffer& stream, const ShaderChannelBindings& bindings);
 // Reads the record in place; the pass flags come back as a fresh record's.
 ShaderChannelBindings ReadChannelRecord(ThreadedStreamBuffer& stream);
+
+namespace GfxCommandEntries
+{
+// The common field sizes as copies of a size the compiler knows, which it makes inline moves.
+inline void CopyFieldBytes(uint8_t* target, const uint8_t* source, uint32_t size)
+{
+    switch (size)
+    {
+        case 4:
+            std::memcpy(target, source, 4);
+            return;
+        case 8:
+            std::memcpy(target, source, 8);
+            return;
+        case 16:
+            std::memcpy(target, source, 16);
+            return;
+        case 32:
+            std::memcpy(target, source, 32);
+            return;
+        case 64:
+            std::memcpy(target, source, 64);
+            return;
+        default:
+            std::memcpy(target, source, size);
+            return;
+    }
+}
+} // namespace GfxCommandEntries
+
+// Inline, so a command named by a constant is written with its sizes known.
+inline bool WriteGfxCommandFields(ThreadedStreamBuffer& stream, const GfxCommandInfo& info, const void* const* values)
+{
+    stream.WriteValueType<uint32_t>(info.id);
+    for (int i = 0; i < info.fieldCount; ++i)
+    {
+        const GfxCommandField& field = info.fields[i];
+        uint8_t* target = static_cast<uint8_t*>(stream.GetWriteDataPointer(field.size, field.alignment));
+        if (target == nullptr)
+        {
+            return false;
+        }
+        const uint8_t* source = static_cast<const uint8_t*>(values[i]);
+        if (field.holeSize == 0)
+        {
+            GfxCommandEntries::CopyFieldBytes(target, source, field.size);
+            continue;
+        }
+        const uint32_t holeEnd = uint32_t(field.holeOffset) + field.holeSize;
+        std::memcpy(target, source, field.holeOffset);
+        if (holeEnd < field.size)
+        {
+            std::memcpy(target + holeEnd, source + holeEnd, field.size - holeEnd);
+        }
+    }
+    return true;
+}

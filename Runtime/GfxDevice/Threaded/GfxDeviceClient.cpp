@@ -135,7 +135,8 @@ GfxProxyMode GfxDeviceClient::ProxyMode()
     return mode;
 }
 
-void GfxDeviceClient::WriteCommand(uint32_t id, const void* const* values)
+// Inline, so each command named by a constant is written with its sizes known.
+inline void GfxDeviceClient::WriteCommand(uint32_t id, const void* const* values)
 {
     const GfxCommandInfo* info = FindGfxCommandInfo(id);
     WriteGfxCommandFields(*m_CurrentStream, *info, values);

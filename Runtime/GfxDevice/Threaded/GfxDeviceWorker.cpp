@@ -17,10 +17,10 @@
 
 namespace
 {
-std::atomic<uint32_t> s_LastCommand{0};
-
 constexpr size_t kRectangleRecordSize = 36;
 } // namespace
+
+std::atomic<uint32_t> GfxDeviceWorker::s_LastCommand{0};
 
 GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* mainStream)
     : m_Scratch(kMemDynamicArray)
@@ -89,7 +89,16 @@ void GfxDeviceWorker::RunLoop()
 {
     while (!m_Quit.load(std::memory_order_relaxed))
     {
-        ExecuteNextCommand();
+        if (m_CallDepth > 0 || m_Device == nullptr)
+        {
+            ExecuteNextCommand();
+            continue;
+        }
+        // The commands of a draw follow one another: each is performed as ExecuteCommand performs
+        // it, back to back, until one of another kind (the only kind that can quit or change the
+        // stream) is read and performed.
+        ThreadedStreamBuffer& stream = *m_CurrentStream;
+        ExecuteOtherCommand(stream, ExecuteDrawCommands(stream, ReadCommandId(stream)));
     }
 }
 
@@ -102,7 +111,17 @@ void GfxDeviceWorker::ReportUnhandledCommand(int lastCommand, int command, Threa
 
 void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
 {
-    const uint32_t id = stream.ReadValueType<uint32_t>();
+    const uint32_t id = ReadCommandId(stream);
+    if (m_Device != nullptr && ExecuteDrawCommand(stream, id))
+    {
+        s_LastCommand.store(id, std::memory_order_relaxed);
+        return;
+    }
+    ExecuteOtherCommand(stream, id);
+}
+
+void GfxDeviceWorker::ExecuteOtherCommand(ThreadedStreamBuffer& stream, uint32_t id)
+{
     const GfxCommandInfo* info = FindGfxCommandInfo(id);
     if (info == nullptr)
     {

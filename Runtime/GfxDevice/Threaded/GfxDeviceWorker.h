@@ -97,6 +97,23 @@ private:
     void PresentFrame(ThreadedStreamBuffer& stream, const void* const* values);
     // The device work of a command; false for the ids whose execution is not built yet.
     bool ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values);
+    // Reads and performs a command whose id was read, for the commands every draw sends (their
+    // device work as ExecuteDeviceCommand does it); false, with nothing read, for any other.
+    bool ExecuteDrawCommand(ThreadedStreamBuffer& stream, uint32_t id);
+    // ExecuteDrawCommand from `id` on while the commands are of that kind, each id stored as the
+    // last command once performed; answers the id of the first other command, read, not performed.
+    uint32_t ExecuteDrawCommands(ThreadedStreamBuffer& stream, uint32_t id);
+    // ExecuteDrawCommand's work, inline in the loop of ExecuteDrawCommands.
+    bool PerformDrawCommand(ThreadedStreamBuffer& stream, uint32_t id);
+    // The next command's id; 0 (no command) when the stream has reported that it cannot be read.
+    static uint32_t ReadCommandId(ThreadedStreamBuffer& stream);
+    // ExecuteCommand for every other command, its id read.
+    void ExecuteOtherCommand(ThreadedStreamBuffer& stream, uint32_t id);
+    void SetStateFromStream(uint32_t id, const void* const* values);
+    void SetTextureFromStream(const void* const* values);
+    void ApplyPropertiesFromStream(ThreadedStreamBuffer& stream, const void* const* values);
+    void SetShadersFromStream(ThreadedStreamBuffer& stream, const void* const* values);
+    void DrawBuffersFromStream(ThreadedStreamBuffer& stream, const void* const* values);
     void SynchronizeStats();
     // Reads one chunk and, with a buffer, fills and releases a chunk of it; without one (or when it
     // has no room) the bytes are consumed and dropped so the stream stays in step.
@@ -132,6 +149,8 @@ private:
     std::vector<ThreadedDisplayList*> m_PlayingLists;
     int32_t m_CallDepth = 0;
     int32_t m_MaxCallDepth;
+    // The id executed last in the process, handled or not.
+    static std::atomic<uint32_t> s_LastCommand;
     // Written by the render thread only; the main thread polls it.
     std::atomic<uint32_t> m_CPUFence{0};
     std::atomic<bool> m_Quit{false};

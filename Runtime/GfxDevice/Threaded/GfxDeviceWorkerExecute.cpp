@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -55,7 +56,224 @@ RenderSurfaceRef RealSurface(RenderSurfaceRef record)
 
 // More stages than any device combines; the local texture matrices are sized by it.
 constexpr uint32_t kMaxTextureCombinerStages = 16;
+
+template <uint32_t Size, uint32_t Alignment>
+[[gnu::always_inline]] inline bool ReadFieldOf(ThreadedStreamBuffer& stream, const void*& value)
+{
+    value = stream.GetReadDataPointer(Size, Alignment);
+    return value != nullptr;
+}
+
+template <uint32_t Id, size_t... Field>
+[[gnu::always_inline]] inline bool ReadFieldsOf(ThreadedStreamBuffer& stream, const void** values,
+                                                std::index_sequence<Field...>)
+{
+    constexpr const GfxCommandInfo* info = FindGfxCommandInfo(Id);
+    // Each reservation in field order, stopping at the first the stream refuses.
+    return (ReadFieldOf<info->fields[Field].size, info->fields[Field].alignment>(stream, values[Field]) && ...);
+}
+
+// The fixed fields of a command named by a constant, read with their sizes and alignments known.
+template <uint32_t Id>
+[[gnu::always_inline]] inline bool ReadFieldsOf(ThreadedStreamBuffer& stream, const void** values)
+{
+    constexpr const GfxCommandInfo* info = FindGfxCommandInfo(Id);
+    static_assert(info != nullptr, "a command of the table");
+    return ReadFieldsOf<Id>(stream, values, std::make_index_sequence<size_t(info->fieldCount)>());
+}
 } // namespace
+
+inline void GfxDeviceWorker::SetStateFromStream(uint32_t id, const void* const* values)
+{
+    GfxDevice& device = *m_Device;
+    // A state the device never made is not set.
+    const void* real = Field<const ThreadedDeviceState*>(values, 0)->realState;
+    if (real == nullptr)
+    {
+        return;
+    }
+    if (id == Cmd_SetBlendState)
+    {
+        device.SetBlendState(static_cast<const InternedBlendState*>(real), Field<float>(values, 1));
+    }
+    else if (id == Cmd_SetDepthState)
+    {
+        device.SetDepthState(static_cast<const InternedDepthState*>(real));
+    }
+    else if (id == Cmd_SetStencilState)
+    {
+        device.SetStencilState(static_cast<const InternedStencilState*>(real), Field<int32_t>(values, 1));
+    }
+    else
+    {
+        device.SetRasterState(static_cast<const InternedRasterState*>(real));
+    }
+}
+
+inline void GfxDeviceWorker::SetTextureFromStream(const void* const* values)
+{
+    m_Device->SetTexture(Field<int32_t>(values, 0), Field<int32_t>(values, 0, 4), Field<int32_t>(values, 0, 8),
+                         TextureID(Field<int64_t>(values, 0, 16)), Field<int32_t>(values, 0, 24),
+                         Field<float>(values, 0, 28));
+}
+
+inline void GfxDeviceWorker::ApplyPropertiesFromStream(ThreadedStreamBuffer& stream, const void* const* values)
+{
+    const int32_t recordCount = std::max(Field<int32_t>(values, 0), 0);
+    const int32_t valueCount = std::max(Field<int32_t>(values, 1), 0);
+    ShaderPropertyValues properties;
+    properties.records = static_cast<const ShaderPropertyRecord*>(
+        stream.GetReadDataPointer(uint32_t(recordCount) * uint32_t(sizeof(ShaderPropertyRecord)), 4));
+    properties.recordCount = recordCount;
+    properties.values = static_cast<const float*>(stream.GetReadDataPointer(uint32_t(valueCount) * 4u, 4));
+    properties.valueCount = valueCount;
+    m_Device->ApplyShaderProperties(properties);
+}
+
+inline void GfxDeviceWorker::SetShadersFromStream(ThreadedStreamBuffer& stream, const void* const* values)
+{
+    const uint8_t* header = static_cast<const uint8_t*>(values[0]);
+    ShaderStageBinding stages[kShaderTypeCount];
+    for (int type = 0; type < kShaderTypeCount; ++type)
+    {
+        std::memcpy(&stages[type].program, header + type * 8, 8);
+        std::memcpy(&stages[type].parameters, header + 48 + type * 8, 8);
+        int32_t size = 0;
+        std::memcpy(&size, header + 96 + type * 4, 4);
+        stages[type].values =
+            size > 0 ? static_cast<const uint8_t*>(stream.GetReadDataPointer((uint32_t(size) + 3u) & ~3u, 4)) : nullptr;
+    }
+    static_cast<GfxThreadableDevice&>(*m_Device).SetShadersThreadable(stages);
+}
+
+inline void GfxDeviceWorker::DrawBuffersFromStream(ThreadedStreamBuffer& stream, const void* const* values)
+{
+    const ThreadedIndexBuffer* indexProxy = Field<const ThreadedIndexBuffer*>(values, 0);
+    const int32_t streamCount = Field<int32_t>(values, 0, 8);
+    const int32_t rangeCount = Field<int32_t>(values, 0, 12);
+    const ThreadedVertexDeclaration* declaration = Field<const ThreadedVertexDeclaration*>(values, 0, 16);
+    const ShaderChannelBindings bindings = Field<ShaderChannelBindings>(values, 0, 24);
+    const uint8_t* records =
+        static_cast<const uint8_t*>(stream.GetReadDataPointer(uint32_t(streamCount < 0 ? 0 : streamCount) * 16u, 8));
+    const DrawBuffersRange* ranges = static_cast<const DrawBuffersRange*>(
+        stream.GetReadDataPointer(uint32_t(rangeCount < 0 ? 0 : rangeCount) * uint32_t(sizeof(DrawBuffersRange)), 4));
+    constexpr int32_t kMaxStreams = 8;
+    VertexStreamSource sources[kMaxStreams];
+    // A draw that names a buffer never made on this device reaches no device call.
+    bool drawable = streamCount >= 0 && streamCount <= kMaxStreams && rangeCount >= 0 &&
+                    (indexProxy == nullptr || indexProxy->realBuffer != nullptr) &&
+                    (declaration == nullptr || declaration->realDeclaration != nullptr);
+    for (int32_t i = 0; drawable && i < streamCount; ++i)
+    {
+        const ThreadedVertexBuffer* proxy = nullptr;
+        std::memcpy(&proxy, records + size_t(i) * 16, sizeof(proxy));
+        std::memcpy(&sources[i].stride, records + size_t(i) * 16 + 8, 4);
+        sources[i].buffer = proxy != nullptr ? proxy->realBuffer : nullptr;
+        drawable = proxy == nullptr || proxy->realBuffer != nullptr;
+    }
+    if (drawable)
+    {
+        m_Device->DrawBuffers(indexProxy != nullptr ? indexProxy->realBuffer : nullptr, sources, streamCount, ranges,
+                              rangeCount, declaration != nullptr ? declaration->realDeclaration : nullptr, bindings);
+    }
+    stream.ReleaseReadData();
+}
+
+namespace
+{
+constexpr size_t kReadAhead = 512;
+} // namespace
+
+uint32_t GfxDeviceWorker::ReadCommandId(ThreadedStreamBuffer& stream)
+{
+    const void* idBytes = stream.GetReadDataPointer(sizeof(uint32_t), alignof(uint32_t));
+    uint32_t id = 0;
+    if (idBytes != nullptr)
+    {
+        std::memcpy(&id, idBytes, sizeof(id));
+        // The ring is read long after it was written, from the outer caches: ask for the lines of
+        // the next commands while this one runs. A look past the ring's end touches nothing.
+        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead);
+        __builtin_prefetch(static_cast<const uint8_t*>(idBytes) + kReadAhead + 64);
+    }
+    return id;
+}
+
+uint32_t GfxDeviceWorker::ExecuteDrawCommands(ThreadedStreamBuffer& stream, uint32_t id)
+{
+    while (PerformDrawCommand(stream, id))
+    {
+        s_LastCommand.store(id, std::memory_order_relaxed);
+        id = ReadCommandId(stream);
+    }
+    return id;
+}
+
+bool GfxDeviceWorker::ExecuteDrawCommand(ThreadedStreamBuffer& stream, uint32_t id)
+{
+    return PerformDrawCommand(stream, id);
+}
+
+[[gnu::always_inline]] inline bool GfxDeviceWorker::PerformDrawCommand(ThreadedStreamBuffer& stream, uint32_t id)
+{
+    const void* values[kMaxGfxCommandFields] = {};
+    switch (id)
+    {
+        case Cmd_SetBlendState:
+        case Cmd_SetDepthState:
+        case Cmd_SetStencilState:
+        case Cmd_SetRasterState:
+        {
+            const bool read = id == Cmd_SetBlendState     ? ReadFieldsOf<Cmd_SetBlendState>(stream, values)
+                              : id == Cmd_SetDepthState   ? ReadFieldsOf<Cmd_SetDepthState>(stream, values)
+                              : id == Cmd_SetStencilState ? ReadFieldsOf<Cmd_SetStencilState>(stream, values)
+                                                          : ReadFieldsOf<Cmd_SetRasterState>(stream, values);
+            if (read)
+            {
+                SetStateFromStream(id, values);
+            }
+            return true;
+        }
+        case Cmd_SetWorldMatrix:
+            if (ReadFieldsOf<Cmd_SetWorldMatrix>(stream, values))
+            {
+                m_Device->SetWorldMatrix(MatrixField(values, 0));
+            }
+            return true;
+        case Cmd_SetColor:
+            if (ReadFieldsOf<Cmd_SetColor>(stream, values))
+            {
+                m_Device->SetColor(Floats(values, 0));
+            }
+            return true;
+        case Cmd_SetTexture:
+            if (ReadFieldsOf<Cmd_SetTexture>(stream, values))
+            {
+                SetTextureFromStream(values);
+            }
+            return true;
+        case Cmd_ApplyShaderProperties:
+            if (ReadFieldsOf<Cmd_ApplyShaderProperties>(stream, values))
+            {
+                ApplyPropertiesFromStream(stream, values);
+            }
+            return true;
+        case Cmd_SetShadersMainThread:
+            if (ReadFieldsOf<Cmd_SetShadersMainThread>(stream, values))
+            {
+                SetShadersFromStream(stream, values);
+            }
+            return true;
+        case Cmd_DrawBuffers:
+            if (ReadFieldsOf<Cmd_DrawBuffers>(stream, values))
+            {
+                DrawBuffersFromStream(stream, values);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values)
 {
@@ -122,31 +340,8 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
         case Cmd_SetDepthState:
         case Cmd_SetStencilState:
         case Cmd_SetRasterState:
-        {
-            // A state the device never made is not set.
-            const void* real = Field<const ThreadedDeviceState*>(values, 0)->realState;
-            if (real == nullptr)
-            {
-                return true;
-            }
-            if (id == Cmd_SetBlendState)
-            {
-                device.SetBlendState(static_cast<const InternedBlendState*>(real), Field<float>(values, 1));
-            }
-            else if (id == Cmd_SetDepthState)
-            {
-                device.SetDepthState(static_cast<const InternedDepthState*>(real));
-            }
-            else if (id == Cmd_SetStencilState)
-            {
-                device.SetStencilState(static_cast<const InternedStencilState*>(real), Field<int32_t>(values, 1));
-            }
-            else
-            {
-                device.SetRasterState(static_cast<const InternedRasterState*>(real));
-            }
+            SetStateFromStream(id, values);
             return true;
-        }
         case Cmd_SetSRGBWrite:
             device.SetSRGBWrite(Field<int32_t>(values, 0) != 0);
             return true;
@@ -384,39 +579,8 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             return true;
         }
         case Cmd_DrawBuffers:
-        {
-            const ThreadedIndexBuffer* indexProxy = Field<const ThreadedIndexBuffer*>(values, 0);
-            const int32_t streamCount = Field<int32_t>(values, 0, 8);
-            const int32_t rangeCount = Field<int32_t>(values, 0, 12);
-            const ThreadedVertexDeclaration* declaration = Field<const ThreadedVertexDeclaration*>(values, 0, 16);
-            const ShaderChannelBindings bindings = Field<ShaderChannelBindings>(values, 0, 24);
-            const uint8_t* records = static_cast<const uint8_t*>(
-                stream.GetReadDataPointer(uint32_t(streamCount < 0 ? 0 : streamCount) * 16u, 8));
-            const DrawBuffersRange* ranges = static_cast<const DrawBuffersRange*>(stream.GetReadDataPointer(
-                uint32_t(rangeCount < 0 ? 0 : rangeCount) * uint32_t(sizeof(DrawBuffersRange)), 4));
-            constexpr int32_t kMaxStreams = 8;
-            VertexStreamSource sources[kMaxStreams];
-            // A draw that names a buffer never made on this device reaches no device call.
-            bool drawable = streamCount >= 0 && streamCount <= kMaxStreams && rangeCount >= 0 &&
-                            (indexProxy == nullptr || indexProxy->realBuffer != nullptr) &&
-                            (declaration == nullptr || declaration->realDeclaration != nullptr);
-            for (int32_t i = 0; drawable && i < streamCount; ++i)
-            {
-                const ThreadedVertexBuffer* proxy = nullptr;
-                std::memcpy(&proxy, records + size_t(i) * 16, sizeof(proxy));
-                std::memcpy(&sources[i].stride, records + size_t(i) * 16 + 8, 4);
-                sources[i].buffer = proxy != nullptr ? proxy->realBuffer : nullptr;
-                drawable = proxy == nullptr || proxy->realBuffer != nullptr;
-            }
-            if (drawable)
-            {
-                device.DrawBuffers(indexProxy != nullptr ? indexProxy->realBuffer : nullptr, sources, streamCount,
-                                   ranges, rangeCount, declaration != nullptr ? declaration->realDeclaration : nullptr,
-                                   bindings);
-            }
-            stream.ReleaseReadData();
+            DrawBuffersFromStream(stream, values);
             return true;
-        }
         case Cmd_GetVertexDeclaration:
         {
             ThreadedVertexDeclaration* declaration = Field<ThreadedVertexDeclaration*>(values, 0);
@@ -530,9 +694,7 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             stream.ReleaseReadData();
             return true;
         case Cmd_SetTexture:
-            device.SetTexture(Field<int32_t>(values, 0), Field<int32_t>(values, 0, 4), Field<int32_t>(values, 0, 8),
-                              TextureID(Field<int64_t>(values, 0, 16)), Field<int32_t>(values, 0, 24),
-                              Field<float>(values, 0, 28));
+            SetTextureFromStream(values);
             return true;
         case Cmd_SetTextureParams:
             device.SetTextureParams(TextureID(Field<int64_t>(values, 0)), Field<int32_t>(values, 0, 8),
@@ -542,18 +704,8 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             stream.ReleaseReadData();
             return true;
         case Cmd_ApplyShaderProperties:
-        {
-            const int32_t recordCount = std::max(Field<int32_t>(values, 0), 0);
-            const int32_t valueCount = std::max(Field<int32_t>(values, 1), 0);
-            ShaderPropertyValues properties;
-            properties.records = static_cast<const ShaderPropertyRecord*>(
-                stream.GetReadDataPointer(uint32_t(recordCount) * uint32_t(sizeof(ShaderPropertyRecord)), 4));
-            properties.recordCount = recordCount;
-            properties.values = static_cast<const float*>(stream.GetReadDataPointer(uint32_t(valueCount) * 4u, 4));
-            properties.valueCount = valueCount;
-            device.ApplyShaderProperties(properties);
+            ApplyPropertiesFromStream(stream, values);
             return true;
-        }
         case Cmd_CreateGpuProgram:
         {
             const char* text = Field<const char*>(values, 0);
@@ -567,22 +719,8 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             return true;
         }
         case Cmd_SetShadersMainThread:
-        {
-            const uint8_t* header = static_cast<const uint8_t*>(values[0]);
-            ShaderStageBinding stages[kShaderTypeCount];
-            for (int type = 0; type < kShaderTypeCount; ++type)
-            {
-                std::memcpy(&stages[type].program, header + type * 8, 8);
-                std::memcpy(&stages[type].parameters, header + 48 + type * 8, 8);
-                int32_t size = 0;
-                std::memcpy(&size, header + 96 + type * 4, 4);
-                stages[type].values =
-                    size > 0 ? static_cast<const uint8_t*>(stream.GetReadDataPointer((uint32_t(size) + 3u) & ~3u, 4))
-                             : nullptr;
-            }
-            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(stages);
+            SetShadersFromStream(stream, values);
             return true;
-        }
         case Cmd_DestroySubProgram:
             device.DestroySubProgram(Field<Prismark::SubProgram*>(values, 0));
             return true;

@@ -127,17 +127,33 @@ TEST_F(MetalConstantsFixture, BlocksAreLaidOutBoundAndCopiedForward)
         EXPECT_EQ(ring.stageOffsets[kShaderFragment], 100);
         Draw();
     }
-    EXPECT_EQ(ConstantOffsets(true), (std::vector<size_t>{0, 256, 512}));
-    EXPECT_EQ(ConstantOffsets(false), (std::vector<size_t>{100, 356, 612}));
+    // Each new layout takes the place the forward copy of the block before would have had.
+    EXPECT_EQ(ConstantOffsets(true), (std::vector<size_t>{0, 128, 256}));
+    EXPECT_EQ(ConstantOffsets(false), (std::vector<size_t>{100, 228, 356}));
 
     // Without a new SetShadersThreadable the next draw reads the forward copy of the last block.
     Draw();
-    ASSERT_EQ(ConstantOffsets(true).back(), 640u);
-    EXPECT_EQ(std::memcmp(ring.contents + 512, ring.contents + 640, 128), 0);
+    ASSERT_EQ(ConstantOffsets(true).back(), 384u);
+    EXPECT_EQ(std::memcmp(ring.contents + 256, ring.contents + 384, 128), 0);
     float tint[4];
-    std::memcpy(tint, ring.contents + 640, sizeof(tint));
+    std::memcpy(tint, ring.contents + 384, sizeof(tint));
     EXPECT_EQ(Vector4f(tint[0], tint[1], tint[2], tint[3]), Vector4f(1, 2, 3, 4));
     EXPECT_EQ(Draws().back().vertexBuffers[0].buffer, ring.buffers[ring.current]);
+}
+
+TEST_F(MetalConstantsFixture, ANewLayoutStepsOverABoundBlockOnly)
+{
+    vertexLayout.AddConstantBuffer("Stepped", 64, 0);
+    const ConstantBufferRingMetal& ring = MetalConstantRing();
+    Use();
+    const int32_t start = ring.writeOffset;
+    // A block that was only laid out is laid out over again.
+    Use();
+    EXPECT_EQ(ring.writeOffset, start);
+    // A bound block may be read by the processor: the next layout starts behind it.
+    MetalBindStageConstants(kShaderVertex, MetalCurrentEncoder());
+    Use();
+    EXPECT_EQ(ring.writeOffset, start + 64);
 }
 
 TEST_F(MetalConstantsFixture, ABlockThatDoesNotFitBehindTheOffsetStartsTheNextBuffer)
@@ -149,12 +165,21 @@ TEST_F(MetalConstantsFixture, ABlockThatDoesNotFitBehindTheOffsetStartsTheNextBu
     Buffer* first = ring.buffers[ring.current];
     first->Retain();
     const int32_t firstSlot = ring.current;
-    Use(); // 200000 + 200000 stepped over, then the next block would pass the end
+    // The commit leaves the next block at 200000, where 400000 bytes would pass the end.
+    ProgramParamLayout bigger;
+    bigger.AddConstantBuffer("Bigger", 400000, 0);
+    bigger.MakeReady();
+    fragmentLayout.MakeReady();
+    ShaderStageBinding stages[kShaderTypeCount];
+    stages[kShaderVertex] = ShaderStageBinding{vertexProgram, &bigger, nullptr};
+    stages[kShaderFragment] = ShaderStageBinding{fragmentProgram, &fragmentLayout, nullptr};
+    device->SetShadersThreadable(stages);
     EXPECT_NE(ring.current, firstSlot);
     EXPECT_EQ(ring.writeOffset, 0);
+    Buffer* next = ring.buffers[ring.current];
     Draw();
     EXPECT_EQ(ConstantOffsets(true).back(), 0u);
-    EXPECT_EQ(Draws().back().vertexBuffers[0].buffer, ring.buffers[ring.current]);
+    EXPECT_EQ(Draws().back().vertexBuffers[0].buffer, next);
     // The buffer left behind keeps its slot.
     EXPECT_EQ(ring.buffers[firstSlot], first);
     EXPECT_EQ(first->RetainCount(), 2);

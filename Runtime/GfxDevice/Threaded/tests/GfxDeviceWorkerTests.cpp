@@ -426,6 +426,34 @@ TEST_F(WorkerFixture, DrawsResolveTheirBuffersAndSkipBuffersNeverMade)
     worker->ExecuteCommand(*stream);
 }
 
+TEST_F(WorkerFixture, DrawCommandsThroughAWrappingRingArriveWholeAndInOrder)
+{
+    // A 512-byte ring read by the render thread: the matrices, colours and draw records of the
+    // draws wrap to its start again and again, each draw handing its bytes back.
+    Start(true, 512);
+    float world[16] = {};
+    world[0] = world[5] = world[10] = world[15] = 1.0f;
+    float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const uint8_t draw[64] = {}; // no buffers, no streams, no ranges
+    constexpr int kDraws = 300;
+    for (int i = 0; i < kDraws; ++i)
+    {
+        world[12] = float(i);
+        color[0] = float(i);
+        WriteCommand(*stream, Cmd_SetWorldMatrix, {world});
+        WriteCommand(*stream, Cmd_SetColor, {color});
+        WriteCommand(*stream, Cmd_DrawBuffers, {draw});
+        stream->SubmitWrites();
+    }
+    Synchronous(Cmd_FinishRendering);
+    EXPECT_EQ(device->CountCalls("SetWorldMatrix"), kDraws);
+    EXPECT_EQ(device->GetWorldMatrix().Get(0, 3), float(kDraws - 1));
+    EXPECT_EQ(device->GetColor().x, float(kDraws - 1));
+    // The command after the run of draws is the last one the worker performed.
+    EXPECT_EQ(GfxDeviceWorker::GetLastCommand(), uint32_t(Cmd_FinishRendering));
+    Quit();
+}
+
 TEST_F(WorkerFixture, ConstantBufferCommandsRefuseMoreThanSixteenAndStayInStep)
 {
     Start(false);
