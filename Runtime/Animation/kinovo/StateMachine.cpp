@@ -4,6 +4,7 @@
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/ValueArrayConstant.h"
+#include "Runtime/Animation/kinovo/StateMachineTables.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 
 #include <algorithm>
@@ -312,7 +313,7 @@ void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& al
 }
 
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity,
-                                                   memory::Allocator& allocator)
+                                                   memory::Allocator& allocator, const StateMachineTables* shared)
 {
     StateMachineWorkspace* workspace = AllocateRecord<StateMachineWorkspace>(allocator);
     if (workspace == nullptr)
@@ -355,6 +356,20 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
             FillOneClipLeaves(constant, workspace->m_OneClipLeaves);
         }
     }
+    if (!failed)
+    {
+        workspace->m_StepCache = AllocateZeroed<StateStepCache>(allocator, constant.m_StateConstantArray.size, failed);
+        workspace->m_StepCacheCount = failed ? 0 : constant.m_StateConstantArray.size;
+    }
+    if (!failed && shared != nullptr && shared->m_Constant == &constant)
+    {
+        workspace->m_SharedTables = shared;
+    }
+    else if (!failed)
+    {
+        workspace->m_OwnTables = CreateStateMachineTables(constant, allocator);
+        failed = workspace->m_OwnTables == nullptr;
+    }
     workspace->m_Constant = &constant;
     if (failed)
     {
@@ -385,6 +400,8 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
     Free(allocator, workspace->m_ListConditionStart);
     Free(allocator, workspace->m_Conditions);
     Free(allocator, workspace->m_OneClipLeaves);
+    DestroyStateMachineTables(workspace->m_OwnTables, allocator);
+    Free(allocator, workspace->m_StepCache);
     allocator.Deallocate(workspace);
 }
 
@@ -418,6 +435,10 @@ void ResolveConditions(const StateMachineConstant& constant, StateMachineWorkspa
     }
     workspace.m_ResolvedValues = values;
     workspace.m_ConditionsResolved = true;
+    if (workspace.m_OwnTables != nullptr)
+    {
+        FillStateMachineTables(*workspace.m_OwnTables, constant, values);
+    }
 }
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant, const ValueArray* values)
@@ -440,6 +461,41 @@ bool EvaluateConditions(const SelectorTransitionConstant& transition, const Valu
     return true;
 }
 
+bool CrossesExitTime(float exitTime, float current, float previous, float& overshoot)
+{
+    const float e = exitTime;
+    const float c = current;
+    const float p = previous;
+    bool crossed = false;
+    overshoot = 0.0f;
+    if (e > 1.0f)
+    {
+        crossed = p < e && e <= c;
+        overshoot = crossed ? c - e : 0.0f;
+    }
+    else
+    {
+        const float fc = Fraction(c);
+        const float fp = Fraction(p);
+        if (fp <= fc)
+        {
+            crossed = fp < e && e <= fc;
+            overshoot = crossed ? fc - e : 0.0f;
+        }
+        else if (fp - 1.0f < e && e <= fc)
+        {
+            crossed = true;
+            overshoot = fc - e;
+        }
+        else if (fp < e && e <= fc + 1.0f)
+        {
+            crossed = true;
+            overshoot = fc + 1.0f - e;
+        }
+    }
+    return crossed;
+}
+
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                         const ValueArrayConstant* constant)
 {
@@ -456,41 +512,12 @@ void TestTransition(const TransitionConstant& transition, const TransitionTimeIn
     result.m_Overshoot = 0.0f;
     if (transition.m_HasExitTime)
     {
-        result.m_Passed = false;
-        const float e = transition.m_ExitTime;
-        const float c = info.m_CurrentTime;
-        const float p = info.m_PreviousTime;
-        bool crossed = false;
-        if (e > 1.0f)
-        {
-            crossed = p < e && e <= c;
-            result.m_Overshoot = crossed ? c - e : 0.0f;
-        }
-        else
-        {
-            const float fc = Fraction(c);
-            const float fp = Fraction(p);
-            if (fp <= fc)
-            {
-                crossed = fp < e && e <= fc;
-                result.m_Overshoot = crossed ? fc - e : 0.0f;
-            }
-            else if (fp - 1.0f < e && e <= fc)
-            {
-                crossed = true;
-                result.m_Overshoot = fc - e;
-            }
-            else if (fp < e && e <= fc + 1.0f)
-            {
-                crossed = true;
-                result.m_Overshoot = fc + 1.0f - e;
-            }
-        }
-        if (!crossed)
+        result.m_Passed =
+            CrossesExitTime(transition.m_ExitTime, info.m_CurrentTime, info.m_PreviousTime, result.m_Overshoot);
+        if (!result.m_Passed)
         {
             return;
         }
-        result.m_Passed = true;
     }
     for (uint32_t i = 0; i < conditions; ++i)
     {
@@ -704,39 +731,47 @@ float NodeCycleOffset(const BlendTreeNodeConstant& node, const StateConstant& st
     return node.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
 }
 
+} // namespace
+
+void FillOneClipLeaf(const StateConstant& state, uint32_t set, OneClipLeaf& one)
+{
+    one = OneClipLeaf();
+    one.m_Position = OneClipLeaf::kNotOneClip;
+    if (set >= state.m_MotionSetCount)
+    {
+        return;
+    }
+    const int32_t b = state.m_BlendTreeConstantIndexArray[set];
+    if (b < 0 || state.m_BlendTreeConstantArray[uint32_t(b)].IsNull())
+    {
+        return;
+    }
+    const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
+    if (tree.m_NodeArray.size != 1 || !tree.m_NodeArray[0]->IsLeaf())
+    {
+        return;
+    }
+    const BlendTreeNodeConstant& node = *tree.m_NodeArray[0];
+    const LeafInfoConstant& info = state.m_LeafInfoArray[set];
+    one.m_Position = LeafPosition(info, node.m_ClipID);
+    one.m_Found = one.m_Position < info.m_IDArray.size ? 1 : 0;
+    one.m_IndexOffset = info.m_IndexOffset;
+    one.m_NodeDuration = node.m_Duration;
+    one.m_TimeScale = NodeTimeScale(node, state);
+    one.m_CycleOffset = NodeCycleOffset(node, state);
+    one.m_Mirror = uint8_t(node.m_Mirror != state.m_Mirror);
+}
+
+namespace
+{
 void FillOneClipLeaves(const StateMachineConstant& constant, OneClipLeaf* leaves)
 {
     const uint32_t sets = constant.m_MotionSetCount;
     for (uint32_t s = 0; s < constant.m_StateConstantArray.size; ++s)
     {
-        const StateConstant& state = *constant.m_StateConstantArray[s];
         for (uint32_t i = 0; i < sets; ++i)
         {
-            OneClipLeaf& one = leaves[s * sets + i];
-            one.m_Position = OneClipLeaf::kNotOneClip;
-            if (i >= state.m_MotionSetCount)
-            {
-                continue;
-            }
-            const int32_t b = state.m_BlendTreeConstantIndexArray[i];
-            if (b < 0 || state.m_BlendTreeConstantArray[uint32_t(b)].IsNull())
-            {
-                continue;
-            }
-            const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
-            if (tree.m_NodeArray.size != 1 || !tree.m_NodeArray[0]->IsLeaf())
-            {
-                continue;
-            }
-            const BlendTreeNodeConstant& node = *tree.m_NodeArray[0];
-            const LeafInfoConstant& info = state.m_LeafInfoArray[i];
-            one.m_Position = LeafPosition(info, node.m_ClipID);
-            one.m_Found = one.m_Position < info.m_IDArray.size ? 1 : 0;
-            one.m_IndexOffset = info.m_IndexOffset;
-            one.m_NodeDuration = node.m_Duration;
-            one.m_TimeScale = NodeTimeScale(node, state);
-            one.m_CycleOffset = NodeCycleOffset(node, state);
-            one.m_Mirror = uint8_t(node.m_Mirror != state.m_Mirror);
+            FillOneClipLeaf(*constant.m_StateConstantArray[s], i, leaves[s * sets + i]);
         }
     }
 }
@@ -984,6 +1019,12 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     }
     output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
     output.m_NextState.m_MessageMask = kStateMaskUndecided;
+    const StateMachineTables* tables =
+        workspace.m_SharedTables != nullptr ? workspace.m_SharedTables : workspace.m_OwnTables;
+    if (tables != nullptr && StepOneClipStates(*tables, constant, input, output, memory, workspace, clips))
+    {
+        return;
+    }
     const StateConstant& currentState = *constant.m_StateConstantArray[memory.m_CurrentStateIndex];
     const float currentDuration =
         AdvanceState(set, currentState, input, memory, output.m_CurrentState, true, clips, false, values,

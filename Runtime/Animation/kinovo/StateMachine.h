@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct BehaviourMessageContext;
+struct StateConstant;
 struct ValueArray;
 struct ValueArrayConstant;
 
@@ -15,6 +16,8 @@ struct ValueArrayConstant;
 // trees. The step allocates nothing and reads only inside the arrays of a validated constant.
 namespace kinovo
 {
+struct StateMachineTables;
+
 // Message masks of a StateOutput: enter, update or exit, each with move and IK.
 constexpr uint32_t kStateMaskEnter = 25;
 constexpr uint32_t kStateMaskUpdate = 28;
@@ -129,6 +132,18 @@ struct OneClipLeaf
     static constexpr uint32_t kNotOneClip = 0xFFFFFFFF;
 };
 
+// A state's duration and time step from its last advance, with what they were computed from: the
+// clip length, the motion set weight and the frame time, bit for bit.
+struct StateStepCache
+{
+    uint32_t m_Length = 0;
+    uint32_t m_Weight = 0;
+    uint32_t m_DeltaTime = 0;
+    uint32_t m_Valid = 0;
+    float m_Duration = 0.0f;
+    float m_Step = 0.0f;
+};
+
 struct StateMachineWorkspace
 {
     BlendTreeSet m_BlendTreeSet;
@@ -150,6 +165,14 @@ struct StateMachineWorkspace
     uint32_t m_ListCount = 0;
     const ValueArrayConstant* m_ResolvedValues = nullptr;
     bool m_ConditionsResolved = false;
+    // The tables of the one-clip step: shared ones given at creation, else the workspace's own,
+    // filled when its conditions are resolved.
+    const StateMachineTables* m_SharedTables = nullptr;
+    StateMachineTables* m_OwnTables = nullptr;
+    // Per state, for the one-clip step: a state that keeps its clip length, weight and frame time
+    // keeps its duration and step, and the step skips their divisions.
+    StateStepCache* m_StepCache = nullptr;
+    uint32_t m_StepCacheCount = 0;
 };
 
 // A request to go to a state, written by the animator's state control and by the step.
@@ -185,8 +208,11 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& al
 StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& constant, uint32_t leafCapacity,
                                              memory::Allocator& allocator);
 void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator);
+// `shared`, when made for `constant`, serves the workspace in place of tables of its own; it must
+// outlive the workspace.
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity,
-                                                   memory::Allocator& allocator);
+                                                   memory::Allocator& allocator,
+                                                   const StateMachineTables* shared = nullptr);
 void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allocator& allocator);
 
 // The current and previous normalized time of the state a transition leaves.
@@ -220,6 +246,11 @@ bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConst
                        const ValueArray* values);
 bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,
                         const ValueArray* values);
+// Whether a state's time passing from `previous` to `current` (normalized) crosses the exit time;
+// `overshoot` is how far past it, 0 when not crossed.
+bool CrossesExitTime(float exitTime, float current, float previous, float& overshoot);
+// What a state's motion in motion set `set` gives its leaf when it is a tree of one clip node.
+void FillOneClipLeaf(const StateConstant& state, uint32_t set, OneClipLeaf& leaf);
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                         const ValueArrayConstant* constant);
 // Resolves the workspace's transition conditions against `values` unless already resolved there.
