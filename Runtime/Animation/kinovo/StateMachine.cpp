@@ -143,34 +143,27 @@ const BlobArray<OffsetPtr<TransitionConstant>>& ListTransitions(const StateMachi
     return list == 0 ? constant.m_AnyStateTransitionConstantArray : StateTransitions(constant, list - 1);
 }
 
-// Fills each list's first condition; answers the conditions of all lists.
-uint32_t CountListConditions(const StateMachineConstant& constant, uint32_t* listStart)
+// The tables the workspace reads: those it shares, else its own.
+const StateMachineTables* TablesOf(const StateMachineWorkspace& workspace)
 {
-    uint32_t count = 0;
-    for (uint32_t list = 0; list <= constant.m_StateConstantArray.size; ++list)
-    {
-        listStart[list] = count;
-        for (const OffsetPtr<TransitionConstant>& transition : ListTransitions(constant, list))
-        {
-            count += transition->m_ConditionConstantArray.size;
-        }
-    }
-    return count;
+    return workspace.m_SharedTables != nullptr ? workspace.m_SharedTables : workspace.m_OwnTables;
 }
 
-// The parameters of a list's conditions when the workspace has them resolved for `values`, else null.
+// The parameters of a list's conditions when the workspace's tables have them resolved for
+// `values`, else null.
 const ResolvedCondition* ResolvedListConditions(const StateMachineConstant& constant,
                                                 const StateMachineWorkspace& workspace,
                                                 const OffsetPtr<TransitionConstant>* transitions,
                                                 const ValueArrayConstant* values, int32_t sourceState)
 {
+    const StateMachineTables* tables = TablesOf(workspace);
     const uint32_t list = uint32_t(sourceState + 1);
-    if (!workspace.m_ConditionsResolved || workspace.m_Constant != &constant || workspace.m_ResolvedValues != values ||
-        sourceState < -1 || list >= workspace.m_ListCount || ListTransitions(constant, list).begin() != transitions)
+    if (tables == nullptr || !tables->m_Filled || tables->m_Constant != &constant || tables->m_Values != values ||
+        sourceState < -1 || list >= tables->m_ListCount || ListTransitions(constant, list).begin() != transitions)
     {
         return nullptr;
     }
-    return workspace.m_Conditions + workspace.m_ListConditionStart[list];
+    return tables->m_Resolved + tables->m_ResolvedListStart[list];
 }
 
 // `type` and `index` of the condition's parameter; a missing one has no type a condition tests.
@@ -234,20 +227,22 @@ bool TestCondition(uint32_t mode, float threshold, uint32_t type, uint32_t index
 void TestTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                     const ValueArrayConstant* constant, const ResolvedCondition* resolved);
 
-void FillOneClipLeaves(const StateMachineConstant& constant, OneClipLeaf* leaves);
-
 // EvaluateState with the state's row of the workspace's one-clip leaves, or null; the leaf counts
 // of the first `clearedSets` sets are already 0.
 float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
                    StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
                    bool resume, const ValueArrayConstant* values, const OneClipLeaf* oneClip, uint32_t clearedSets);
 
-// The state's row of the workspace's one-clip leaves, or null.
+// The state's row of the tables' one-clip leaves, or null; only blend-tree records with room for a
+// one-clip tree use them, as the general motion path does.
 const OneClipLeaf* OneClipRow(const StateMachineConstant& constant, const StateMachineWorkspace& workspace,
                               uint32_t state)
 {
-    return workspace.m_Constant == &constant && workspace.m_OneClipLeaves != nullptr
-               ? workspace.m_OneClipLeaves + size_t(state) * constant.m_MotionSetCount
+    const StateMachineTables* tables = TablesOf(workspace);
+    return workspace.m_Constant == &constant && workspace.m_BlendTreeSet.m_HoldsOneClip && tables != nullptr &&
+                   tables->m_OneClipLeaves != nullptr && tables->m_Filled && tables->m_Constant == &constant &&
+                   state < tables->m_StateCount
+               ? tables->m_OneClipLeaves + size_t(state) * constant.m_MotionSetCount
                : nullptr;
 }
 } // namespace
@@ -341,21 +336,6 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
         set.m_HoldsOneClip =
             set.m_HoldsOneClip && set.m_Workspaces[i]->m_Count >= 1 && set.m_Outputs[i]->m_Capacity >= 1;
     }
-    const uint32_t lists = constant.m_StateConstantArray.size + 1;
-    workspace->m_ListConditionStart = AllocateZeroed<uint32_t>(allocator, lists, failed);
-    workspace->m_ListCount = failed ? 0 : lists;
-    const uint32_t conditions = failed ? 0 : CountListConditions(constant, workspace->m_ListConditionStart);
-    workspace->m_Conditions = AllocateZeroed<ResolvedCondition>(allocator, conditions, failed, 8);
-    workspace->m_ConditionCount = failed ? 0 : conditions;
-    if (!failed && set.m_HoldsOneClip)
-    {
-        workspace->m_OneClipLeaves =
-            AllocateZeroed<OneClipLeaf>(allocator, constant.m_StateConstantArray.size * sets, failed);
-        if (workspace->m_OneClipLeaves != nullptr)
-        {
-            FillOneClipLeaves(constant, workspace->m_OneClipLeaves);
-        }
-    }
     if (!failed)
     {
         workspace->m_StepCache = AllocateZeroed<StateStepCache>(allocator, constant.m_StateConstantArray.size, failed);
@@ -397,9 +377,6 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
     Free(allocator, set.m_Inputs);
     Free(allocator, set.m_Outputs);
     Free(allocator, set.m_Workspaces);
-    Free(allocator, workspace->m_ListConditionStart);
-    Free(allocator, workspace->m_Conditions);
-    Free(allocator, workspace->m_OneClipLeaves);
     DestroyStateMachineTables(workspace->m_OwnTables, allocator);
     Free(allocator, workspace->m_StepCache);
     allocator.Deallocate(workspace);
@@ -408,37 +385,14 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
 void ResolveConditions(const StateMachineConstant& constant, StateMachineWorkspace& workspace,
                        const ValueArrayConstant* values)
 {
-    if (workspace.m_ConditionsResolved && workspace.m_ResolvedValues == values)
+    // Shared tables stay as they were resolved; a workspace of other values looks parameters up.
+    StateMachineTables* own = workspace.m_OwnTables;
+    if (own == nullptr || (own->m_Filled && own->m_Values == values))
     {
         return;
     }
-    workspace.m_ConditionsResolved = false;
-    // A workspace made for another machine keeps looking parameters up.
-    if (workspace.m_Constant != &constant || workspace.m_ListCount != constant.m_StateConstantArray.size + 1 ||
-        workspace.m_ConditionCount != CountListConditions(constant, workspace.m_ListConditionStart))
-    {
-        return;
-    }
-    uint32_t at = 0;
-    for (uint32_t list = 0; list < workspace.m_ListCount; ++list)
-    {
-        for (const OffsetPtr<TransitionConstant>& transition : ListTransitions(constant, list))
-        {
-            for (const OffsetPtr<ConditionConstant>& condition : transition->m_ConditionConstantArray)
-            {
-                const ValueConstant* parameter = FindParameter(values, condition->m_EventID);
-                workspace.m_Conditions[at++] = {parameter != nullptr ? parameter->m_Type : uint32_t(kValueTypeNew),
-                                                parameter != nullptr ? parameter->m_Index : 0u,
-                                                condition->m_ConditionMode, condition->m_EventThreshold};
-            }
-        }
-    }
-    workspace.m_ResolvedValues = values;
-    workspace.m_ConditionsResolved = true;
-    if (workspace.m_OwnTables != nullptr)
-    {
-        FillStateMachineTables(*workspace.m_OwnTables, constant, values);
-    }
+    // Tables made for another machine stay unfilled, and the workspace keeps looking parameters up.
+    FillStateMachineTables(*own, constant, values);
 }
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant, const ValueArray* values)
@@ -764,18 +718,6 @@ void FillOneClipLeaf(const StateConstant& state, uint32_t set, OneClipLeaf& one)
 
 namespace
 {
-void FillOneClipLeaves(const StateMachineConstant& constant, OneClipLeaf* leaves)
-{
-    const uint32_t sets = constant.m_MotionSetCount;
-    for (uint32_t s = 0; s < constant.m_StateConstantArray.size; ++s)
-    {
-        for (uint32_t i = 0; i < sets; ++i)
-        {
-            FillOneClipLeaf(*constant.m_StateConstantArray[s], i, leaves[s * sets + i]);
-        }
-    }
-}
-
 // What the motion sets after `set` that play a motion leave of its weight.
 float LaterSetsWeight(const StateConstant& state, uint32_t set, uint32_t motionSets, const float* motionSetWeights)
 {
@@ -997,6 +939,11 @@ uint32_t OwnListPosition(int32_t source, uint32_t r)
 void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
                       StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
 {
+    const StateMachineTables* tables = TablesOf(workspace);
+    if (tables != nullptr && StepOneClipStates(*tables, constant, input, output, memory, workspace, clips))
+    {
+        return;
+    }
     const uint32_t motionSets = std::min(memory.m_MotionSetCount, output.m_MotionSetCount);
     output.m_BlendFactor = 0.0f;
     output.m_Interrupted = 0;
@@ -1013,18 +960,9 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     }
     BlendTreeSet& set = workspace.m_BlendTreeSet;
     const ValueArrayConstant* values = workspace.m_Values;
-    if (!workspace.m_ConditionsResolved || workspace.m_ResolvedValues != values)
-    {
-        ResolveConditions(constant, workspace, values);
-    }
+    ResolveConditions(constant, workspace, values);
     output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
     output.m_NextState.m_MessageMask = kStateMaskUndecided;
-    const StateMachineTables* tables =
-        workspace.m_SharedTables != nullptr ? workspace.m_SharedTables : workspace.m_OwnTables;
-    if (tables != nullptr && StepOneClipStates(*tables, constant, input, output, memory, workspace, clips))
-    {
-        return;
-    }
     const StateConstant& currentState = *constant.m_StateConstantArray[memory.m_CurrentStateIndex];
     const float currentDuration =
         AdvanceState(set, currentState, input, memory, output.m_CurrentState, true, clips, false, values,

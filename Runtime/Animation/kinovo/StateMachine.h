@@ -151,22 +151,11 @@ struct StateMachineWorkspace
     const ValueArrayConstant* m_Values = nullptr;
     // Set by the owner: a byte per parameter, set to 1 for each trigger a fired transition used.
     uint8_t* m_TriggerFlags = nullptr;
-    // The machine these tables were made from; a step of another machine uses none of them.
+    // The machine this workspace was made for; a step of another machine uses none of its tables.
     const StateMachineConstant* m_Constant = nullptr;
-    // Per state and motion set (state * motion sets + set); null when the sets lack room.
-    OneClipLeaf* m_OneClipLeaves = nullptr;
-    // Every transition condition with its parameter, resolved once against m_ResolvedValues so
-    // that a step looks up no id. The any-state list comes first, then each state's list;
-    // m_ListConditionStart holds each list's first condition, any-state at 0. Valid while the
-    // constant lives: a values constant sits in the same immutable blob.
-    ResolvedCondition* m_Conditions = nullptr;
-    uint32_t* m_ListConditionStart = nullptr;
-    uint32_t m_ConditionCount = 0;
-    uint32_t m_ListCount = 0;
-    const ValueArrayConstant* m_ResolvedValues = nullptr;
-    bool m_ConditionsResolved = false;
-    // The tables of the one-clip step: shared ones given at creation, else the workspace's own,
-    // filled when its conditions are resolved.
+    // The machine's constant tables (resolved conditions, one-clip leaves, the one-clip step's
+    // rows): shared ones given at creation, else the workspace's own, filled when its conditions
+    // are resolved. Valid while the constant lives: a values constant sits in the same blob.
     const StateMachineTables* m_SharedTables = nullptr;
     StateMachineTables* m_OwnTables = nullptr;
     // Per state, for the one-clip step: a state that keeps its clip length, weight and frame time
@@ -253,7 +242,8 @@ bool CrossesExitTime(float exitTime, float current, float previous, float& overs
 void FillOneClipLeaf(const StateConstant& state, uint32_t set, OneClipLeaf& leaf);
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                         const ValueArrayConstant* constant);
-// Resolves the workspace's transition conditions against `values` unless already resolved there.
+// Resolves the workspace's own tables against `values` unless already resolved there; shared
+// tables stay as made.
 void ResolveConditions(const StateMachineConstant& constant, StateMachineWorkspace& workspace,
                        const ValueArrayConstant* values);
 bool EvaluateTransitionList(const OffsetPtr<TransitionConstant>* transitions, uint32_t count,

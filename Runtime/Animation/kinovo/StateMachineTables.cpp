@@ -132,7 +132,7 @@ bool PassesTest(const TableCondition& condition, const ValueArray& values)
 
 // The exit-time test and then the conditions, as the general step tests a transition.
 void TestTableTransition(const TableTransition& transition, const TableCondition* conditions, float current,
-                         float previous, const ValueArray* values, TransitionResult& result)
+                         float previous, const ValueArray& values, TransitionResult& result)
 {
     result.m_Passed = transition.m_ConditionCount != 0;
     result.m_Overshoot = 0.0f;
@@ -144,15 +144,10 @@ void TestTableTransition(const TableTransition& transition, const TableCondition
             return;
         }
     }
-    if (transition.m_ConditionCount != 0 && values == nullptr)
-    {
-        result.m_Passed = false;
-        return;
-    }
     const TableCondition* condition = conditions + transition.m_ConditionStart;
     for (uint32_t i = 0; i < transition.m_ConditionCount; ++i)
     {
-        if (!PassesTest(condition[i], *values))
+        if (!PassesTest(condition[i], values))
         {
             result.m_Passed = false;
             return;
@@ -268,7 +263,7 @@ bool FireFirstPassing(const ListRun& run, uint32_t list, uint32_t count, int32_t
     for (uint32_t i = 0; i < count; ++i)
     {
         const TableTransition& transition = transitions[i];
-        TestTableTransition(transition, tables.m_Conditions, run.current, run.previous, run.input.m_Values, result);
+        TestTableTransition(transition, tables.m_Conditions, run.current, run.previous, *run.input.m_Values, result);
         if (!result.m_Passed)
         {
             continue;
@@ -363,6 +358,9 @@ StateMachineTables* CreateStateMachineTables(const StateMachineConstant& constan
     tables->m_Transitions = AllocateArray<TableTransition>(allocator, transitions, failed);
     tables->m_Conditions = AllocateArray<TableCondition>(allocator, conditions, failed);
     tables->m_TriggerSlots = AllocateArray<uint32_t>(allocator, conditions, failed);
+    tables->m_Resolved = AllocateArray<ResolvedCondition>(allocator, conditions, failed);
+    tables->m_ResolvedListStart = AllocateArray<uint32_t>(allocator, lists, failed);
+    tables->m_OneClipLeaves = AllocateArray<OneClipLeaf>(allocator, states * constant.m_MotionSetCount, failed);
     if (failed)
     {
         DestroyStateMachineTables(tables, allocator);
@@ -399,6 +397,9 @@ void DestroyStateMachineTables(StateMachineTables* tables, memory::Allocator& al
     Free(allocator, tables->m_Transitions);
     Free(allocator, tables->m_Conditions);
     Free(allocator, tables->m_TriggerSlots);
+    Free(allocator, tables->m_Resolved);
+    Free(allocator, tables->m_ResolvedListStart);
+    Free(allocator, tables->m_OneClipLeaves);
     allocator.Deallocate(tables);
 }
 
@@ -420,6 +421,10 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
         row.m_FullPathID = state.m_FullPathID;
         row.m_IKOnFeet = state.m_IKOnFeet;
         row.m_WriteDefaultValues = state.m_WriteDefaultValues;
+        for (uint32_t set = 0; set < constant.m_MotionSetCount; ++set)
+        {
+            FillOneClipLeaf(state, set, tables.m_OneClipLeaves[size_t(s) * constant.m_MotionSetCount + set]);
+        }
         FillOneClipLeaf(state, 0, row.m_Leaf);
         oneClip = oneClip && state.m_MotionSetCount == 1 && row.m_Leaf.m_Position != OneClipLeaf::kNotOneClip;
     }
@@ -429,6 +434,7 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
     for (uint32_t list = 0; list < tables.m_ListCount; ++list)
     {
         tables.m_ListStart[list] = transition;
+        tables.m_ResolvedListStart[list] = condition;
         for (const OffsetPtr<TransitionConstant>& source : ListTransitions(constant, list))
         {
             if (transition >= tables.m_TransitionCount)
@@ -455,6 +461,9 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
                 }
                 const int32_t at = FindValueIndex(values, c->m_EventID);
                 const ValueConstant* parameter = at < 0 ? nullptr : &values->m_ValueArray[uint32_t(at)];
+                tables.m_Resolved[condition] = {parameter != nullptr ? parameter->m_Type : uint32_t(kValueTypeNew),
+                                                parameter != nullptr ? parameter->m_Index : 0u, c->m_ConditionMode,
+                                                c->m_EventThreshold};
                 TableCondition& entry = tables.m_Conditions[condition++];
                 entry.m_Test =
                     parameter != nullptr ? DecideTest(c->m_ConditionMode, parameter->m_Type) : kTableTestNever;
@@ -487,10 +496,16 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
         output.m_NextState.m_LeafSets == nullptr || (memory.m_ActiveGotoState != 0 && input.m_PlayRequest != nullptr) ||
         memory.m_CurrentStateIndex >= states || memory.m_NextStateIndex >= states ||
         memory.m_TransitionSourceStateIndex < -1 || memory.m_TransitionSourceStateIndex >= int32_t(states) ||
-        workspace.m_StepCacheCount != states || !IsBound(input))
+        workspace.m_StepCacheCount != states || input.m_Values == nullptr || !IsBound(input))
     {
         return false;
     }
+    output.m_BlendFactor = 0.0f;
+    output.m_Interrupted = 0;
+    output.m_CurrentState.m_LeafSets[0].m_Count = 0;
+    output.m_NextState.m_LeafSets[0].m_Count = 0;
+    output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
+    output.m_NextState.m_MessageMask = kStateMaskUndecided;
     float currentStep = 0.0f;
     AdvanceOneClipState(tables.m_States[memory.m_CurrentStateIndex], workspace.m_StepCache[memory.m_CurrentStateIndex],
                         input, memory, output.m_CurrentState, true, clips, currentStep);

@@ -80,6 +80,12 @@ struct StateMachineTables
     uint32_t m_ConditionCount = 0;
     uint32_t* m_TriggerSlots = nullptr;
     uint32_t m_TriggerCapacity = 0;
+    // The general step's forms: the conditions in m_Conditions' order with their parameters, each
+    // list's first condition, and the one-clip leaves of every state and motion set
+    // (state * motion sets + set).
+    ResolvedCondition* m_Resolved = nullptr;
+    uint32_t* m_ResolvedListStart = nullptr;
+    OneClipLeaf* m_OneClipLeaves = nullptr;
 };
 
 // Storage sized for `constant`, unfilled; null when the allocator has no room.
@@ -94,7 +100,7 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
 
 // The step of a machine whose states each play one clip in its one motion set, from the tables.
 // Answers false, having changed nothing, when the machine or the frame needs the general step
-// (a pending play request, an unbound animator, tables for other constants).
+// (a pending play request, an unbound animator, no parameter values, tables for other constants).
 bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
                        const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
                        StateMachineWorkspace& workspace, const BlendTreeClipTable& clips);
