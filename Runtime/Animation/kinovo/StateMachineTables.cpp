@@ -171,10 +171,10 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     output.m_IKOnFeet = state.m_IKOnFeet;
     output.m_WriteDefaultValues = state.m_WriteDefaultValues;
     const OneClipLeaf& one = state.m_Leaf;
-    const ClipMuscleConstant* clip = clips.Get(one.m_IndexOffset);
+    const ClipMuscleConstant* clip = state.m_NoMotion == 0 ? clips.Get(one.m_IndexOffset) : nullptr;
     const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
     LeafSet& leafSet = output.m_LeafSets[0];
-    if (one.m_Found != 0 && leafSet.m_Count < leafSet.m_Capacity)
+    if (state.m_NoMotion == 0 && one.m_Found != 0 && leafSet.m_Count < leafSet.m_Capacity)
     {
         const uint32_t slot = leafSet.m_Count++;
         leafSet.m_ClipIndices[slot] = int32_t(one.m_IndexOffset + one.m_Position);
@@ -199,7 +199,10 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     {
         // The sum over motion sets the general step forms, for its one set and no later ones.
         float motion = 0.0f;
-        motion += std::fabs(length * one.m_NodeDuration) * weight * 1.0f;
+        if (state.m_NoMotion == 0)
+        {
+            motion += std::fabs(length * one.m_NodeDuration) * weight * 1.0f;
+        }
         const float speed = state.m_Speed;
         duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
         step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
@@ -426,7 +429,10 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
             FillOneClipLeaf(state, set, tables.m_OneClipLeaves[size_t(s) * constant.m_MotionSetCount + set]);
         }
         FillOneClipLeaf(state, 0, row.m_Leaf);
-        oneClip = oneClip && state.m_MotionSetCount == 1 && row.m_Leaf.m_Position != OneClipLeaf::kNotOneClip;
+        const int32_t tree = state.m_MotionSetCount != 0 ? state.m_BlendTreeConstantIndexArray[0] : -1;
+        row.m_NoMotion = tree < 0 || state.m_BlendTreeConstantArray[uint32_t(tree)].IsNull() ? 1 : 0;
+        oneClip = oneClip && state.m_MotionSetCount == 1 &&
+                  (row.m_NoMotion != 0 || row.m_Leaf.m_Position != OneClipLeaf::kNotOneClip);
     }
     uint32_t transition = 0;
     uint32_t condition = 0;

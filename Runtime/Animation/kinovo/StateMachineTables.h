@@ -55,6 +55,8 @@ struct TableTransition
 struct TableState
 {
     OneClipLeaf m_Leaf;
+    // The state plays nothing in its motion set: no leaf, a motion of length 0.
+    uint8_t m_NoMotion = 0;
     // |speed| of the state.
     float m_Speed = 0.0f;
     uint32_t m_FullPathID = 0;
@@ -67,7 +69,7 @@ struct StateMachineTables
     const StateMachineConstant* m_Constant = nullptr;
     const ValueArrayConstant* m_Values = nullptr;
     bool m_Filled = false;
-    // One motion set, and every state plays one clip in it.
+    // One motion set, and every state plays one clip or nothing in it.
     bool m_OneClipStates = false;
     TableState* m_States = nullptr;
     uint32_t m_StateCount = 0;
@@ -98,7 +100,8 @@ void DestroyStateMachineTables(StateMachineTables* tables, memory::Allocator& al
 void FillStateMachineTables(StateMachineTables& tables, const StateMachineConstant& constant,
                             const ValueArrayConstant* values);
 
-// The step of a machine whose states each play one clip in its one motion set, from the tables.
+// The step of a machine whose states each play one clip or nothing in its one motion set, from the
+// tables.
 // Answers false, having changed nothing, when the machine or the frame needs the general step
 // (a pending play request, an unbound animator, no parameter values, tables for other constants).
 bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,

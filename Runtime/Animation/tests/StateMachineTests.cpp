@@ -697,7 +697,8 @@ std::vector<uint32_t> StepRecord(const Machine& m)
 }
 
 // The one-clip step against the general one (a workspace whose tables are never filled), frame by
-// frame over moving parameters, frame times and weights, play requests and every interruption kind.
+// frame over moving parameters, frame times and weights, play requests, a state without motion and
+// every interruption kind.
 TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
 {
     using C = Description::Condition;
@@ -723,9 +724,13 @@ TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
     toA.offset = 0.25f;
     Description::Transition notB = To(Destination::State("B"), {C{kConditionModeIfNot, "B", 0}});
     notB.duration = 0.15f;
+    Description::Transition toE = To(Destination::State("E"), {C{kConditionModeEquals, "I", 4.0f}});
+    toE.duration = 0.2f;
+    Description::State still = NamedState("E", 1, {Timed("A", 0.5f, 0.1f)});
+    still.motions.clear();
     Description d =
         OneMachine({NamedState("A", 1, {toB, Timed("C", 0.7f, 0.2f), self}), NamedState("B", 2, {toD, back}),
-                    NamedState("C", 3, {instant, notB}), NamedState("D", 4, {toA})},
+                    NamedState("C", 3, {instant, notB}), NamedState("D", 4, {toA, toE}), still},
                    {Param("F", kValueTypeFloat), Param("I", kValueTypeInt), Param("B", kValueTypeBool),
                     Param("T", kValueTypeTrigger), Param("U", kValueTypeTrigger)});
     d.stateMachines[0].states[1].speed = -0.5f;
@@ -756,6 +761,7 @@ TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
         return seed >> 8;
     };
     lean.input.m_Started = general.input.m_Started = 1;
+    bool stood = false;
     for (int frame = 0; frame < 600; ++frame)
     {
         SCOPED_TRACE(frame);
@@ -778,7 +784,9 @@ TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
         lean.Step(dt);
         general.Step(dt);
         ASSERT_EQ(StepRecord(lean), StepRecord(general));
+        stood = stood || lean.memory->m_CurrentStateIndex == lean.Index("E");
     }
+    EXPECT_TRUE(stood) << "the state without motion was never reached";
     bool leanCached = false;
     for (uint32_t i = 0; i < lean.workspace->m_StepCacheCount; ++i)
     {
