@@ -870,8 +870,22 @@ float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMac
     // A state of speed 0 stands still, whatever its motion's length.
     const float speed = std::fabs(state.m_Speed);
     const float duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
+    const float step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
+    AdvanceStateTime(input, memory, output, current, resume, duration, step, state.m_FullPathID);
+    return duration;
+}
+
+bool IsEmpty(const StateOutput& output, uint32_t set)
+{
+    return output.m_LeafSets == nullptr || output.m_LeafSets[set].m_Count == 0;
+}
+
+} // namespace
+
+void AdvanceStateTime(const StateMachineInput& input, StateMachineMemory& memory, StateOutput& output, bool current,
+                      bool resume, float duration, float step, uint32_t fullPathID)
+{
     const float d = duration == 0.0f ? 1.0f : duration;
-    const float step = input.m_DeltaTime / d;
     float time = 0.0f;
     float previous = 0.0f;
     PlayRequest* request = input.m_PlayRequest;
@@ -904,20 +918,44 @@ float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMac
         memory.m_NextStatePreviousTime = time;
         memory.m_NextStateDuration = duration;
     }
-    output.m_FullPathID = state.m_FullPathID;
+    output.m_FullPathID = fullPathID;
     if (output.m_MessageMask == kStateMaskUndecided)
     {
         output.m_MessageMask = input.m_Started == 1 ? kStateMaskEnter : kStateMaskUpdate;
     }
-    return duration;
 }
 
-bool IsEmpty(const StateOutput& output, uint32_t set)
+uint32_t TransitionListOrder(int32_t interruptionSource, uint32_t currentState, uint32_t nextState, uint32_t* lists)
 {
-    return output.m_LeafSets == nullptr || output.m_LeafSets[set].m_Count == 0;
+    uint32_t count = 0;
+    const uint32_t current = currentState + 1;
+    const uint32_t next = nextState + 1;
+    switch (interruptionSource)
+    {
+        case kInterruptionSourceSource:
+            lists[count++] = 0;
+            lists[count++] = current;
+            break;
+        case kInterruptionSourceDestination:
+            lists[count++] = 0;
+            lists[count++] = next;
+            break;
+        case kInterruptionSourceSourceThenDestination:
+            lists[count++] = 0;
+            lists[count++] = current;
+            lists[count++] = next;
+            break;
+        case kInterruptionSourceDestinationThenSource:
+            lists[count++] = 0;
+            lists[count++] = next;
+            lists[count++] = current;
+            break;
+        default:
+            break;
+    }
+    return count;
 }
 
-// The scan position of the running transition's own list (unsigned: "none" restricts nothing).
 uint32_t OwnListPosition(int32_t source, uint32_t r)
 {
     switch (source)
@@ -934,7 +972,24 @@ uint32_t OwnListPosition(int32_t source, uint32_t r)
             return uint32_t(-1);
     }
 }
-} // namespace
+
+void CompleteTransition(StateMachineMemory& memory, StateMachineOutput& output)
+{
+    memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
+    memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
+    output.m_CurrentState.m_MessageMask = kStateMaskExit;
+    memory.m_InTransition = 0;
+    memory.m_TransitionTime = 0.0f;
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_TransitionOffset = 0.0f;
+    memory.m_CurrentStateIndex = memory.m_NextStateIndex;
+    memory.m_InInterruptedTransition = 0;
+    memory.m_InDynamicTransition = 0;
+    memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
+    memory.m_CurrentStateDuration = memory.m_NextStateDuration;
+    output.m_BlendFactor = 1.0f;
+}
 
 void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
                       StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
@@ -1007,46 +1062,10 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
         const TransitionConstant* active =
             memory.m_TransitionIndex < 0 ? nullptr : GetActiveTransition(constant, memory);
 
-        struct List
-        {
-            const BlobArray<OffsetPtr<TransitionConstant>>* transitions;
-            int32_t source;
-        };
-
-        const List any{&constant.m_AnyStateTransitionConstantArray, -1};
-        const List current{&StateTransitions(constant, memory.m_CurrentStateIndex),
-                           int32_t(memory.m_CurrentStateIndex)};
-        // Only a running transition's interruption reads the next state's list.
-        const auto next = [&]
-        {
-            return List{&StateTransitions(constant, memory.m_NextStateIndex), int32_t(memory.m_NextStateIndex)};
-        };
-        List lists[3];
-        uint32_t listCount = 0;
+        uint32_t lists[3];
         const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
-        switch (source)
-        {
-            case kInterruptionSourceSource:
-                lists[listCount++] = any;
-                lists[listCount++] = current;
-                break;
-            case kInterruptionSourceDestination:
-                lists[listCount++] = any;
-                lists[listCount++] = next();
-                break;
-            case kInterruptionSourceSourceThenDestination:
-                lists[listCount++] = any;
-                lists[listCount++] = current;
-                lists[listCount++] = next();
-                break;
-            case kInterruptionSourceDestinationThenSource:
-                lists[listCount++] = any;
-                lists[listCount++] = next();
-                lists[listCount++] = current;
-                break;
-            default:
-                break;
-        }
+        const uint32_t listCount =
+            TransitionListOrder(source, memory.m_CurrentStateIndex, memory.m_NextStateIndex, lists);
         const bool ordered = wasInTransition != 0 && active != nullptr && active->m_OrderedInterruption;
         const uint32_t r = memory.m_TransitionSourceStateIndex < 0                                       ? 0
                            : uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex ? 1
@@ -1060,15 +1079,16 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
             {
                 break;
             }
-            uint32_t count = lists[k].transitions->size;
+            const BlobArray<OffsetPtr<TransitionConstant>>& list = ListTransitions(constant, lists[k]);
+            uint32_t count = list.size;
             if (k == own && r != 2)
             {
                 count = std::min(count, activeIndex);
             }
             // An empty list fires nothing and touches nothing.
             transitionFired =
-                count != 0 && EvaluateTransitionList(lists[k].transitions->begin(), count, info, result, values,
-                                                     constant, input, output, memory, workspace, lists[k].source);
+                count != 0 && EvaluateTransitionList(list.begin(), count, info, result, values, constant, input, output,
+                                                     memory, workspace, int32_t(lists[k]) - 1);
             if (IsStepAborted(input))
             {
                 return;
@@ -1108,20 +1128,7 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     }
     if (memory.m_TransitionTime >= 1.0f)
     {
-        memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
-        memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
-        output.m_CurrentState.m_MessageMask = kStateMaskExit;
-        memory.m_InTransition = 0;
-        memory.m_TransitionTime = 0.0f;
-        memory.m_TransitionIndex = -1;
-        memory.m_TransitionSourceStateIndex = -1;
-        memory.m_TransitionOffset = 0.0f;
-        memory.m_CurrentStateIndex = memory.m_NextStateIndex;
-        memory.m_InInterruptedTransition = 0;
-        memory.m_InDynamicTransition = 0;
-        memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
-        memory.m_CurrentStateDuration = memory.m_NextStateDuration;
-        output.m_BlendFactor = 1.0f;
+        CompleteTransition(memory, output);
     }
 }
 } // namespace kinovo

@@ -235,6 +235,19 @@ bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConst
                        const ValueArray* values);
 bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,
                         const ValueArray* values);
+// The state's normalized time advanced by `step` (or set by a pending play request, or resumed
+// from the next state's time), written to its output and memory with its duration, path and
+// message mask.
+void AdvanceStateTime(const StateMachineInput& input, StateMachineMemory& memory, StateOutput& output, bool current,
+                      bool resume, float duration, float step, uint32_t fullPathID);
+// The transition lists a step scans for the running transition's interruption source, in order
+// (0 the any-state list, s + 1 state s's); answers their count, at most 3.
+uint32_t TransitionListOrder(int32_t interruptionSource, uint32_t currentState, uint32_t nextState, uint32_t* lists);
+// The scan position of the running transition's own list, `r` telling where it came from (0 any
+// state, 1 the current state, 2 the next); unsigned -1 restricts nothing.
+uint32_t OwnListPosition(int32_t source, uint32_t r);
+// The next state takes over once the transition has run its course.
+void CompleteTransition(StateMachineMemory& memory, StateMachineOutput& output);
 // Whether a state's time passing from `previous` to `current` (normalized) crosses the exit time;
 // `overshoot` is how far past it, 0 when not crossed.
 bool CrossesExitTime(float exitTime, float current, float previous, float& overshoot);

@@ -208,39 +208,7 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
         step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
         cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
     }
-    const float d = duration == 0.0f ? 1.0f : duration;
-    float time = 0.0f;
-    float previous = 0.0f;
-    PlayRequest* request = input.m_PlayRequest;
-    if (memory.m_ActiveGotoState != 0 && request != nullptr && request->m_StateID == 0)
-    {
-        time = request->m_NormalizedTime + (std::isinf(d) ? 0.0f : request->m_TimeOffset / d);
-        previous = time - step;
-        memory.m_ActiveGotoState = 0;
-        request->m_TimeOffset = 0.0f;
-    }
-    else
-    {
-        previous = current ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
-        time = previous + step;
-    }
-    output.m_NormalizedTime = time;
-    output.m_PreviousNormalizedTime = previous;
-    if (current)
-    {
-        memory.m_CurrentStatePreviousTime = time;
-        memory.m_CurrentStateDuration = duration;
-    }
-    else
-    {
-        memory.m_NextStatePreviousTime = time;
-        memory.m_NextStateDuration = duration;
-    }
-    output.m_FullPathID = state.m_FullPathID;
-    if (output.m_MessageMask == kStateMaskUndecided)
-    {
-        output.m_MessageMask = input.m_Started == 1 ? kStateMaskEnter : kStateMaskUpdate;
-    }
+    AdvanceStateTime(input, memory, output, current, false, duration, step, state.m_FullPathID);
     return duration;
 }
 
@@ -316,23 +284,6 @@ bool FireFirstPassing(const ListRun& run, uint32_t list, uint32_t count, int32_t
     return false;
 }
 
-// The scan position of the running transition's own list (unsigned: "none" restricts nothing).
-uint32_t OwnListPosition(int32_t source, uint32_t r)
-{
-    switch (source)
-    {
-        case kInterruptionSourceSource:
-            return r == 1 ? 1u : uint32_t(-1);
-        case kInterruptionSourceDestination:
-            return r == 2 ? 1u : uint32_t(-1);
-        case kInterruptionSourceSourceThenDestination:
-            return r == 1 ? 1u : 2u;
-        case kInterruptionSourceDestinationThenSource:
-            return r == 2 ? 1u : 2u;
-        default:
-            return uint32_t(-1);
-    }
-}
 } // namespace
 
 StateMachineTables* CreateStateMachineTables(const StateMachineConstant& constant, memory::Allocator& allocator)
@@ -532,40 +483,10 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
             const uint32_t index = tables.m_ListStart[list] + uint32_t(memory.m_TransitionIndex);
             active = index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
         }
-        const uint32_t currentList = memory.m_CurrentStateIndex + 1;
-        const uint32_t nextList = memory.m_NextStateIndex + 1;
         uint32_t lists[3];
-        int32_t sources[3];
-        uint32_t listCount = 0;
-        const auto add = [&](uint32_t list)
-        {
-            lists[listCount] = list;
-            sources[listCount++] = int32_t(list) - 1;
-        };
         const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
-        switch (source)
-        {
-            case kInterruptionSourceSource:
-                add(0);
-                add(currentList);
-                break;
-            case kInterruptionSourceDestination:
-                add(0);
-                add(nextList);
-                break;
-            case kInterruptionSourceSourceThenDestination:
-                add(0);
-                add(currentList);
-                add(nextList);
-                break;
-            case kInterruptionSourceDestinationThenSource:
-                add(0);
-                add(nextList);
-                add(currentList);
-                break;
-            default:
-                break;
-        }
+        const uint32_t listCount =
+            TransitionListOrder(source, memory.m_CurrentStateIndex, memory.m_NextStateIndex, lists);
         const bool ordered = wasInTransition != 0 && active != nullptr && active->m_OrderedInterruption != 0;
         const uint32_t r = memory.m_TransitionSourceStateIndex < 0                                       ? 0
                            : uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex ? 1
@@ -585,7 +506,7 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
                 count = std::min(count, activeIndex);
             }
             // An empty list fires nothing and touches nothing.
-            transitionFired = count != 0 && FireFirstPassing(run, lists[k], count, sources[k], result);
+            transitionFired = count != 0 && FireFirstPassing(run, lists[k], count, int32_t(lists[k]) - 1, result);
             if (!IsBound(input))
             {
                 return true;
@@ -622,20 +543,7 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
     }
     if (memory.m_TransitionTime >= 1.0f)
     {
-        memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
-        memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
-        output.m_CurrentState.m_MessageMask = kStateMaskExit;
-        memory.m_InTransition = 0;
-        memory.m_TransitionTime = 0.0f;
-        memory.m_TransitionIndex = -1;
-        memory.m_TransitionSourceStateIndex = -1;
-        memory.m_TransitionOffset = 0.0f;
-        memory.m_CurrentStateIndex = memory.m_NextStateIndex;
-        memory.m_InInterruptedTransition = 0;
-        memory.m_InDynamicTransition = 0;
-        memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
-        memory.m_CurrentStateDuration = memory.m_NextStateDuration;
-        output.m_BlendFactor = 1.0f;
+        CompleteTransition(memory, output);
     }
     return true;
 }
