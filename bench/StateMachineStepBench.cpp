@@ -8,6 +8,7 @@
 // same states as StateMachineStep. None allocates.
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/kinovo/StateMachineTables.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "tools/databuilder/ControllerConstantBuilder.h"
 
@@ -135,11 +136,14 @@ struct Setup
             clips.push_back(clip);
         }
         table = BlendTreeClipTable{clips.data(), sizeof(const ClipMuscleConstant*), uint32_t(clips.size())};
+        // One set of constant tables for all machines, as an animator controller's animators share theirs.
+        shared = CreateResolvedStateMachineTables(*machine, constant->m_Values.Get(), allocator);
         for (int m = 0; m < kMachines; ++m)
         {
             memories.push_back(CreateStateMachineMemory(*machine, allocator));
             outputs.push_back(CreateStateMachineOutput(*machine, builder.GetClipCount(), allocator));
-            StateMachineWorkspace* workspace = CreateStateMachineWorkspace(*machine, builder.GetClipCount(), allocator);
+            StateMachineWorkspace* workspace =
+                CreateStateMachineWorkspace(*machine, builder.GetClipCount(), allocator, shared);
             workspace->m_Values = constant->m_Values.Get();
             workspace->m_TriggerFlags = triggers.data();
             workspaces.push_back(workspace);
@@ -291,6 +295,7 @@ struct Setup
     std::vector<uint8_t> triggers;
     std::vector<const ClipMuscleConstant*> clips;
     BlendTreeClipTable table;
+    const StateMachineTables* shared = nullptr;
     std::vector<StateMachineMemory*> memories;
     std::vector<StateMachineOutput*> outputs;
     std::vector<StateMachineWorkspace*> workspaces;

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/LayerConstant.h"
 #include "Runtime/Animation/StateMachineConstant.h"
 #include "Runtime/Animation/kinovo/BlendTree.h"
+#include "Runtime/Animation/kinovo/StateMachineTables.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 
 #include <algorithm>
@@ -99,6 +100,22 @@ AnimationSet* CreateAnimationSet(const ControllerConstant& constant, uint32_t cl
     }
     const uint32_t leaves = MaxActiveLeaves(constant);
     set->m_MaxBlendSources = leaves > 0 ? 2 * leaves : 2;
+    const uint32_t machines = constant.m_StateMachineArray.size;
+    set->m_MachineTables = AllocateArray<StateMachineTables*>(allocator, machines, 8);
+    set->m_MachineTableCount = set->m_MachineTables != nullptr ? machines : 0;
+    bool made = machines == 0 || set->m_MachineTables != nullptr;
+    for (uint32_t i = 0; made && i < set->m_MachineTableCount; ++i)
+    {
+        const StateMachineConstant* machine = constant.m_StateMachineArray[i].Get();
+        set->m_MachineTables[i] =
+            machine != nullptr ? CreateResolvedStateMachineTables(*machine, parameters, allocator) : nullptr;
+        made = machine == nullptr || set->m_MachineTables[i] != nullptr;
+    }
+    if (!made)
+    {
+        DestroyAnimationSet(set, allocator);
+        return nullptr;
+    }
     return set;
 }
 
@@ -124,6 +141,11 @@ void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator)
     allocator.Deallocate(set->m_Clips);
     allocator.Deallocate(set->m_ParameterToFloat);
     allocator.Deallocate(set->m_LayerMasks);
+    for (uint32_t i = 0; i < set->m_MachineTableCount; ++i)
+    {
+        DestroyStateMachineTables(set->m_MachineTables[i], allocator);
+    }
+    allocator.Deallocate(set->m_MachineTables);
     DestroyValueArrayConstant(set->m_ValueConstant, allocator);
     allocator.Deallocate(set);
 }

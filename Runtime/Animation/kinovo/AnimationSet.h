@@ -14,6 +14,8 @@ struct ValueArrayMask;
 // value masks and the gravity-weight value. The controller binding set fills it.
 namespace kinovo
 {
+struct StateMachineTables;
+
 // No curve animates the value.
 constexpr uint16_t kNoClipCurve = 0xFFFF;
 
@@ -53,6 +55,11 @@ struct AnimationSet
     // The byte size of one object-reference entry, -1 until the set is filled.
     int32_t m_ObjectReferenceStride = -1;
     bool m_HasRootMotion = false;
+    // Per state machine of the controller its constant tables resolved against the controller's
+    // parameters, which the workspaces of every animator bound with the set share; null for a
+    // missing machine.
+    StateMachineTables** m_MachineTables = nullptr;
+    uint32_t m_MachineTableCount = 0;
 };
 
 // The clip code's name for the set.
@@ -63,6 +70,6 @@ using ControllerClipSet = AnimationSet;
 // left allocated, when an allocation fails.
 AnimationSet* CreateAnimationSet(const ControllerConstant& constant, uint32_t clipCount, memory::Allocator& allocator);
 // Frees the layer masks, each clip's maps (not its object references), the clips, the parameter
-// map, the mask array, the value constant and the record; null is ignored.
+// map, the mask array, the value constant, the machine tables and the record; null is ignored.
 void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator);
 } // namespace kinovo

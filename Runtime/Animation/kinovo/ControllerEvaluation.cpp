@@ -73,6 +73,17 @@ void StoreLayerResult(const ValueArray& result, const ValueArray& defaults, cons
            state.m_QuaternionValues);
     Select(state.m_ScaleCount, result.m_ScaleValues, defaults.m_ScaleValues, mask.m_ScaleValues, state.m_ScaleValues);
 }
+
+// The layer's stored values when no source set a bit of its mask: the defaults, as
+// StoreLayerResult leaves them under an empty mask, copied rather than selected.
+void StoreLayerDefaults(const ValueArray& defaults, ValueArray& state)
+{
+    std::copy_n(defaults.m_IntValues.Get(), state.m_IntCount, state.m_IntValues.Get());
+    std::copy_n(defaults.m_FloatValues.Get(), state.m_FloatCount, state.m_FloatValues.Get());
+    std::copy_n(defaults.m_PositionValues.Get(), state.m_PositionCount, state.m_PositionValues.Get());
+    std::copy_n(defaults.m_QuaternionValues.Get(), state.m_QuaternionCount, state.m_QuaternionValues.Get());
+    std::copy_n(defaults.m_ScaleValues.Get(), state.m_ScaleCount, state.m_ScaleValues.Get());
+}
 } // namespace
 
 bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& input, AvatarOutput& /*output*/,
@@ -330,9 +341,19 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
     {
         sources.m_Values[0] = outputValues;
     }
-    writtenInPlace = BlendLayerValues(*binding.defaultValues, *cw.m_LayerMask, sources.m_Values, sources.m_Weights, n,
-                                      *layerOutput.m_DynamicValuesBlending, *state.m_DynamicValuesBlending,
-                                      *state.m_DynamicValuesBlendingMask, outputValues, additive);
+    if (n == 0)
+    {
+        // Only an added source sets bits of the layer mask, so it is empty: the layer output keeps
+        // what it held and the stored result is the defaults.
+        StoreLayerDefaults(*binding.defaultValues, *state.m_DynamicValuesBlending);
+        SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
+    }
+    else
+    {
+        writtenInPlace = BlendLayerValues(*binding.defaultValues, *cw.m_LayerMask, sources.m_Values, sources.m_Weights,
+                                          n, *layerOutput.m_DynamicValuesBlending, *state.m_DynamicValuesBlending,
+                                          *state.m_DynamicValuesBlendingMask, outputValues, additive);
+    }
     sources.m_Values[0] = firstSource;
     if (kinds.rootMotion && layerOutput.m_MotionBlending.Get() != nullptr && state.m_MotionBlending.Get() != nullptr)
     {
@@ -405,7 +426,10 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             bool inPlace = false;
             const uint32_t n = EvaluateLayer(binding, input, i, cw.m_LayerOutput, cm, workspace,
                                              i == 0 ? output.m_Values : nullptr, clips, inPlace);
-            if (set->m_LayerMasks != nullptr && i < set->m_LayerCount && set->m_LayerMasks[i] != nullptr)
+            // A layer evaluated without sources has an empty mask, which neither the set's mask nor
+            // the layer blend changes or reads through.
+            const bool empty = n == 0 && layer->m_StateMachineIndex < cw.m_StateMachineCount;
+            if (!empty && set->m_LayerMasks != nullptr && i < set->m_LayerCount && set->m_LayerMasks[i] != nullptr)
             {
                 ValueArrayMaskAnd(*cw.m_LayerMask, *set->m_LayerMasks[i]);
             }
@@ -415,7 +439,7 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
                 ValueArrayMaskCopy(*cw.m_UntouchedMask, *cw.m_LayerMask);
                 ValueArrayMaskInvert(*cw.m_UntouchedMask);
             }
-            else
+            else if (!empty)
             {
                 ValueArrayLayerBlend(defaults, *cw.m_LayerOutput.m_DynamicValuesBlending, *cw.m_LayerMask, additive,
                                      *output.m_Values, *cw.m_UntouchedMask, weight);

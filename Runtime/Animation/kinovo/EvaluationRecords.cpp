@@ -476,8 +476,10 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
         }
         motionSets = std::max(motionSets, machine->m_MotionSetCount);
         workspace->m_StateMachineOutputs[i] = CreateStateMachineOutput(*machine, sources, allocator);
+        const StateMachineTables* shared =
+            set.m_MachineTables != nullptr && i < set.m_MachineTableCount ? set.m_MachineTables[i] : nullptr;
         workspace->m_StateMachineWorkspaces[i] = workspace->m_StateMachineOutputs[i] != nullptr
-                                                     ? CreateStateMachineWorkspace(*machine, sources, allocator)
+                                                     ? CreateStateMachineWorkspace(*machine, sources, allocator, shared)
                                                      : nullptr;
         made = workspace->m_StateMachineWorkspaces[i] != nullptr;
     }

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/ValueArrayConstant.h"
+#include "Runtime/Animation/kinovo/StateMachineTables.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 
 #include <algorithm>
@@ -142,34 +143,27 @@ const BlobArray<OffsetPtr<TransitionConstant>>& ListTransitions(const StateMachi
     return list == 0 ? constant.m_AnyStateTransitionConstantArray : StateTransitions(constant, list - 1);
 }
 
-// Fills each list's first condition; answers the conditions of all lists.
-uint32_t CountListConditions(const StateMachineConstant& constant, uint32_t* listStart)
+// The tables the workspace reads: those it shares, else its own.
+const StateMachineTables* TablesOf(const StateMachineWorkspace& workspace)
 {
-    uint32_t count = 0;
-    for (uint32_t list = 0; list <= constant.m_StateConstantArray.size; ++list)
-    {
-        listStart[list] = count;
-        for (const OffsetPtr<TransitionConstant>& transition : ListTransitions(constant, list))
-        {
-            count += transition->m_ConditionConstantArray.size;
-        }
-    }
-    return count;
+    return workspace.m_SharedTables != nullptr ? workspace.m_SharedTables : workspace.m_OwnTables;
 }
 
-// The parameters of a list's conditions when the workspace has them resolved for `values`, else null.
+// The parameters of a list's conditions when the workspace's tables have them resolved for
+// `values`, else null.
 const ResolvedCondition* ResolvedListConditions(const StateMachineConstant& constant,
                                                 const StateMachineWorkspace& workspace,
                                                 const OffsetPtr<TransitionConstant>* transitions,
                                                 const ValueArrayConstant* values, int32_t sourceState)
 {
+    const StateMachineTables* tables = TablesOf(workspace);
     const uint32_t list = uint32_t(sourceState + 1);
-    if (!workspace.m_ConditionsResolved || workspace.m_Constant != &constant || workspace.m_ResolvedValues != values ||
-        sourceState < -1 || list >= workspace.m_ListCount || ListTransitions(constant, list).begin() != transitions)
+    if (tables == nullptr || !tables->m_Filled || tables->m_Constant != &constant || tables->m_Values != values ||
+        sourceState < -1 || list >= tables->m_ListCount || ListTransitions(constant, list).begin() != transitions)
     {
         return nullptr;
     }
-    return workspace.m_Conditions + workspace.m_ListConditionStart[list];
+    return tables->m_Resolved + tables->m_ResolvedListStart[list];
 }
 
 // `type` and `index` of the condition's parameter; a missing one has no type a condition tests.
@@ -233,20 +227,22 @@ bool TestCondition(uint32_t mode, float threshold, uint32_t type, uint32_t index
 void TestTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                     const ValueArrayConstant* constant, const ResolvedCondition* resolved);
 
-void FillOneClipLeaves(const StateMachineConstant& constant, OneClipLeaf* leaves);
-
 // EvaluateState with the state's row of the workspace's one-clip leaves, or null; the leaf counts
 // of the first `clearedSets` sets are already 0.
 float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
                    StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
                    bool resume, const ValueArrayConstant* values, const OneClipLeaf* oneClip, uint32_t clearedSets);
 
-// The state's row of the workspace's one-clip leaves, or null.
+// The state's row of the tables' one-clip leaves, or null; only blend-tree records with room for a
+// one-clip tree use them, as the general motion path does.
 const OneClipLeaf* OneClipRow(const StateMachineConstant& constant, const StateMachineWorkspace& workspace,
                               uint32_t state)
 {
-    return workspace.m_Constant == &constant && workspace.m_OneClipLeaves != nullptr
-               ? workspace.m_OneClipLeaves + size_t(state) * constant.m_MotionSetCount
+    const StateMachineTables* tables = TablesOf(workspace);
+    return workspace.m_Constant == &constant && workspace.m_BlendTreeSet.m_HoldsOneClip && tables != nullptr &&
+                   tables->m_OneClipLeaves != nullptr && tables->m_Filled && tables->m_Constant == &constant &&
+                   state < tables->m_StateCount
+               ? tables->m_OneClipLeaves + size_t(state) * constant.m_MotionSetCount
                : nullptr;
 }
 } // namespace
@@ -312,7 +308,7 @@ void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& al
 }
 
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity,
-                                                   memory::Allocator& allocator)
+                                                   memory::Allocator& allocator, const StateMachineTables* shared)
 {
     StateMachineWorkspace* workspace = AllocateRecord<StateMachineWorkspace>(allocator);
     if (workspace == nullptr)
@@ -340,20 +336,19 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
         set.m_HoldsOneClip =
             set.m_HoldsOneClip && set.m_Workspaces[i]->m_Count >= 1 && set.m_Outputs[i]->m_Capacity >= 1;
     }
-    const uint32_t lists = constant.m_StateConstantArray.size + 1;
-    workspace->m_ListConditionStart = AllocateZeroed<uint32_t>(allocator, lists, failed);
-    workspace->m_ListCount = failed ? 0 : lists;
-    const uint32_t conditions = failed ? 0 : CountListConditions(constant, workspace->m_ListConditionStart);
-    workspace->m_Conditions = AllocateZeroed<ResolvedCondition>(allocator, conditions, failed, 8);
-    workspace->m_ConditionCount = failed ? 0 : conditions;
-    if (!failed && set.m_HoldsOneClip)
+    if (!failed)
     {
-        workspace->m_OneClipLeaves =
-            AllocateZeroed<OneClipLeaf>(allocator, constant.m_StateConstantArray.size * sets, failed);
-        if (workspace->m_OneClipLeaves != nullptr)
-        {
-            FillOneClipLeaves(constant, workspace->m_OneClipLeaves);
-        }
+        workspace->m_StepCache = AllocateZeroed<StateStepCache>(allocator, constant.m_StateConstantArray.size, failed);
+        workspace->m_StepCacheCount = failed ? 0 : constant.m_StateConstantArray.size;
+    }
+    if (!failed && shared != nullptr && shared->m_Constant == &constant)
+    {
+        workspace->m_SharedTables = shared;
+    }
+    else if (!failed)
+    {
+        workspace->m_OwnTables = CreateStateMachineTables(constant, allocator);
+        failed = workspace->m_OwnTables == nullptr;
     }
     workspace->m_Constant = &constant;
     if (failed)
@@ -382,42 +377,22 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
     Free(allocator, set.m_Inputs);
     Free(allocator, set.m_Outputs);
     Free(allocator, set.m_Workspaces);
-    Free(allocator, workspace->m_ListConditionStart);
-    Free(allocator, workspace->m_Conditions);
-    Free(allocator, workspace->m_OneClipLeaves);
+    DestroyStateMachineTables(workspace->m_OwnTables, allocator);
+    Free(allocator, workspace->m_StepCache);
     allocator.Deallocate(workspace);
 }
 
 void ResolveConditions(const StateMachineConstant& constant, StateMachineWorkspace& workspace,
                        const ValueArrayConstant* values)
 {
-    if (workspace.m_ConditionsResolved && workspace.m_ResolvedValues == values)
+    // Shared tables stay as they were resolved; a workspace of other values looks parameters up.
+    StateMachineTables* own = workspace.m_OwnTables;
+    if (own == nullptr || (own->m_Filled && own->m_Values == values))
     {
         return;
     }
-    workspace.m_ConditionsResolved = false;
-    // A workspace made for another machine keeps looking parameters up.
-    if (workspace.m_Constant != &constant || workspace.m_ListCount != constant.m_StateConstantArray.size + 1 ||
-        workspace.m_ConditionCount != CountListConditions(constant, workspace.m_ListConditionStart))
-    {
-        return;
-    }
-    uint32_t at = 0;
-    for (uint32_t list = 0; list < workspace.m_ListCount; ++list)
-    {
-        for (const OffsetPtr<TransitionConstant>& transition : ListTransitions(constant, list))
-        {
-            for (const OffsetPtr<ConditionConstant>& condition : transition->m_ConditionConstantArray)
-            {
-                const ValueConstant* parameter = FindParameter(values, condition->m_EventID);
-                workspace.m_Conditions[at++] = {parameter != nullptr ? parameter->m_Type : uint32_t(kValueTypeNew),
-                                                parameter != nullptr ? parameter->m_Index : 0u,
-                                                condition->m_ConditionMode, condition->m_EventThreshold};
-            }
-        }
-    }
-    workspace.m_ResolvedValues = values;
-    workspace.m_ConditionsResolved = true;
+    // Tables made for another machine stay unfilled, and the workspace keeps looking parameters up.
+    FillStateMachineTables(*own, constant, values);
 }
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant, const ValueArray* values)
@@ -440,6 +415,41 @@ bool EvaluateConditions(const SelectorTransitionConstant& transition, const Valu
     return true;
 }
 
+bool CrossesExitTime(float exitTime, float current, float previous, float& overshoot)
+{
+    const float e = exitTime;
+    const float c = current;
+    const float p = previous;
+    bool crossed = false;
+    overshoot = 0.0f;
+    if (e > 1.0f)
+    {
+        crossed = p < e && e <= c;
+        overshoot = crossed ? c - e : 0.0f;
+    }
+    else
+    {
+        const float fc = Fraction(c);
+        const float fp = Fraction(p);
+        if (fp <= fc)
+        {
+            crossed = fp < e && e <= fc;
+            overshoot = crossed ? fc - e : 0.0f;
+        }
+        else if (fp - 1.0f < e && e <= fc)
+        {
+            crossed = true;
+            overshoot = fc - e;
+        }
+        else if (fp < e && e <= fc + 1.0f)
+        {
+            crossed = true;
+            overshoot = fc + 1.0f - e;
+        }
+    }
+    return crossed;
+}
+
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                         const ValueArrayConstant* constant)
 {
@@ -456,41 +466,12 @@ void TestTransition(const TransitionConstant& transition, const TransitionTimeIn
     result.m_Overshoot = 0.0f;
     if (transition.m_HasExitTime)
     {
-        result.m_Passed = false;
-        const float e = transition.m_ExitTime;
-        const float c = info.m_CurrentTime;
-        const float p = info.m_PreviousTime;
-        bool crossed = false;
-        if (e > 1.0f)
-        {
-            crossed = p < e && e <= c;
-            result.m_Overshoot = crossed ? c - e : 0.0f;
-        }
-        else
-        {
-            const float fc = Fraction(c);
-            const float fp = Fraction(p);
-            if (fp <= fc)
-            {
-                crossed = fp < e && e <= fc;
-                result.m_Overshoot = crossed ? fc - e : 0.0f;
-            }
-            else if (fp - 1.0f < e && e <= fc)
-            {
-                crossed = true;
-                result.m_Overshoot = fc - e;
-            }
-            else if (fp < e && e <= fc + 1.0f)
-            {
-                crossed = true;
-                result.m_Overshoot = fc + 1.0f - e;
-            }
-        }
-        if (!crossed)
+        result.m_Passed =
+            CrossesExitTime(transition.m_ExitTime, info.m_CurrentTime, info.m_PreviousTime, result.m_Overshoot);
+        if (!result.m_Passed)
         {
             return;
         }
-        result.m_Passed = true;
     }
     for (uint32_t i = 0; i < conditions; ++i)
     {
@@ -704,43 +685,39 @@ float NodeCycleOffset(const BlendTreeNodeConstant& node, const StateConstant& st
     return node.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
 }
 
-void FillOneClipLeaves(const StateMachineConstant& constant, OneClipLeaf* leaves)
+} // namespace
+
+void FillOneClipLeaf(const StateConstant& state, uint32_t set, OneClipLeaf& one)
 {
-    const uint32_t sets = constant.m_MotionSetCount;
-    for (uint32_t s = 0; s < constant.m_StateConstantArray.size; ++s)
+    one = OneClipLeaf();
+    one.m_Position = OneClipLeaf::kNotOneClip;
+    if (set >= state.m_MotionSetCount)
     {
-        const StateConstant& state = *constant.m_StateConstantArray[s];
-        for (uint32_t i = 0; i < sets; ++i)
-        {
-            OneClipLeaf& one = leaves[s * sets + i];
-            one.m_Position = OneClipLeaf::kNotOneClip;
-            if (i >= state.m_MotionSetCount)
-            {
-                continue;
-            }
-            const int32_t b = state.m_BlendTreeConstantIndexArray[i];
-            if (b < 0 || state.m_BlendTreeConstantArray[uint32_t(b)].IsNull())
-            {
-                continue;
-            }
-            const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
-            if (tree.m_NodeArray.size != 1 || !tree.m_NodeArray[0]->IsLeaf())
-            {
-                continue;
-            }
-            const BlendTreeNodeConstant& node = *tree.m_NodeArray[0];
-            const LeafInfoConstant& info = state.m_LeafInfoArray[i];
-            one.m_Position = LeafPosition(info, node.m_ClipID);
-            one.m_Found = one.m_Position < info.m_IDArray.size ? 1 : 0;
-            one.m_IndexOffset = info.m_IndexOffset;
-            one.m_NodeDuration = node.m_Duration;
-            one.m_TimeScale = NodeTimeScale(node, state);
-            one.m_CycleOffset = NodeCycleOffset(node, state);
-            one.m_Mirror = uint8_t(node.m_Mirror != state.m_Mirror);
-        }
+        return;
     }
+    const int32_t b = state.m_BlendTreeConstantIndexArray[set];
+    if (b < 0 || state.m_BlendTreeConstantArray[uint32_t(b)].IsNull())
+    {
+        return;
+    }
+    const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
+    if (tree.m_NodeArray.size != 1 || !tree.m_NodeArray[0]->IsLeaf())
+    {
+        return;
+    }
+    const BlendTreeNodeConstant& node = *tree.m_NodeArray[0];
+    const LeafInfoConstant& info = state.m_LeafInfoArray[set];
+    one.m_Position = LeafPosition(info, node.m_ClipID);
+    one.m_Found = one.m_Position < info.m_IDArray.size ? 1 : 0;
+    one.m_IndexOffset = info.m_IndexOffset;
+    one.m_NodeDuration = node.m_Duration;
+    one.m_TimeScale = NodeTimeScale(node, state);
+    one.m_CycleOffset = NodeCycleOffset(node, state);
+    one.m_Mirror = uint8_t(node.m_Mirror != state.m_Mirror);
 }
 
+namespace
+{
 // What the motion sets after `set` that play a motion leave of its weight.
 float LaterSetsWeight(const StateConstant& state, uint32_t set, uint32_t motionSets, const float* motionSetWeights)
 {
@@ -893,8 +870,22 @@ float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMac
     // A state of speed 0 stands still, whatever its motion's length.
     const float speed = std::fabs(state.m_Speed);
     const float duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
+    const float step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
+    AdvanceStateTime(input, memory, output, current, resume, duration, step, state.m_FullPathID);
+    return duration;
+}
+
+bool IsEmpty(const StateOutput& output, uint32_t set)
+{
+    return output.m_LeafSets == nullptr || output.m_LeafSets[set].m_Count == 0;
+}
+
+} // namespace
+
+void AdvanceStateTime(const StateMachineInput& input, StateMachineMemory& memory, StateOutput& output, bool current,
+                      bool resume, float duration, float step, uint32_t fullPathID)
+{
     const float d = duration == 0.0f ? 1.0f : duration;
-    const float step = input.m_DeltaTime / d;
     float time = 0.0f;
     float previous = 0.0f;
     PlayRequest* request = input.m_PlayRequest;
@@ -927,20 +918,44 @@ float AdvanceState(BlendTreeSet& set, const StateConstant& state, const StateMac
         memory.m_NextStatePreviousTime = time;
         memory.m_NextStateDuration = duration;
     }
-    output.m_FullPathID = state.m_FullPathID;
+    output.m_FullPathID = fullPathID;
     if (output.m_MessageMask == kStateMaskUndecided)
     {
         output.m_MessageMask = input.m_Started == 1 ? kStateMaskEnter : kStateMaskUpdate;
     }
-    return duration;
 }
 
-bool IsEmpty(const StateOutput& output, uint32_t set)
+uint32_t TransitionListOrder(int32_t interruptionSource, uint32_t currentState, uint32_t nextState, uint32_t* lists)
 {
-    return output.m_LeafSets == nullptr || output.m_LeafSets[set].m_Count == 0;
+    uint32_t count = 0;
+    const uint32_t current = currentState + 1;
+    const uint32_t next = nextState + 1;
+    switch (interruptionSource)
+    {
+        case kInterruptionSourceSource:
+            lists[count++] = 0;
+            lists[count++] = current;
+            break;
+        case kInterruptionSourceDestination:
+            lists[count++] = 0;
+            lists[count++] = next;
+            break;
+        case kInterruptionSourceSourceThenDestination:
+            lists[count++] = 0;
+            lists[count++] = current;
+            lists[count++] = next;
+            break;
+        case kInterruptionSourceDestinationThenSource:
+            lists[count++] = 0;
+            lists[count++] = next;
+            lists[count++] = current;
+            break;
+        default:
+            break;
+    }
+    return count;
 }
 
-// The scan position of the running transition's own list (unsigned: "none" restricts nothing).
 uint32_t OwnListPosition(int32_t source, uint32_t r)
 {
     switch (source)
@@ -957,11 +972,33 @@ uint32_t OwnListPosition(int32_t source, uint32_t r)
             return uint32_t(-1);
     }
 }
-} // namespace
+
+void CompleteTransition(StateMachineMemory& memory, StateMachineOutput& output)
+{
+    memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
+    memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
+    output.m_CurrentState.m_MessageMask = kStateMaskExit;
+    memory.m_InTransition = 0;
+    memory.m_TransitionTime = 0.0f;
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_TransitionOffset = 0.0f;
+    memory.m_CurrentStateIndex = memory.m_NextStateIndex;
+    memory.m_InInterruptedTransition = 0;
+    memory.m_InDynamicTransition = 0;
+    memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
+    memory.m_CurrentStateDuration = memory.m_NextStateDuration;
+    output.m_BlendFactor = 1.0f;
+}
 
 void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
                       StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
 {
+    const StateMachineTables* tables = TablesOf(workspace);
+    if (tables != nullptr && StepOneClipStates(*tables, constant, input, output, memory, workspace, clips))
+    {
+        return;
+    }
     const uint32_t motionSets = std::min(memory.m_MotionSetCount, output.m_MotionSetCount);
     output.m_BlendFactor = 0.0f;
     output.m_Interrupted = 0;
@@ -978,10 +1015,7 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     }
     BlendTreeSet& set = workspace.m_BlendTreeSet;
     const ValueArrayConstant* values = workspace.m_Values;
-    if (!workspace.m_ConditionsResolved || workspace.m_ResolvedValues != values)
-    {
-        ResolveConditions(constant, workspace, values);
-    }
+    ResolveConditions(constant, workspace, values);
     output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
     output.m_NextState.m_MessageMask = kStateMaskUndecided;
     const StateConstant& currentState = *constant.m_StateConstantArray[memory.m_CurrentStateIndex];
@@ -1028,46 +1062,10 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
         const TransitionConstant* active =
             memory.m_TransitionIndex < 0 ? nullptr : GetActiveTransition(constant, memory);
 
-        struct List
-        {
-            const BlobArray<OffsetPtr<TransitionConstant>>* transitions;
-            int32_t source;
-        };
-
-        const List any{&constant.m_AnyStateTransitionConstantArray, -1};
-        const List current{&StateTransitions(constant, memory.m_CurrentStateIndex),
-                           int32_t(memory.m_CurrentStateIndex)};
-        // Only a running transition's interruption reads the next state's list.
-        const auto next = [&]
-        {
-            return List{&StateTransitions(constant, memory.m_NextStateIndex), int32_t(memory.m_NextStateIndex)};
-        };
-        List lists[3];
-        uint32_t listCount = 0;
+        uint32_t lists[3];
         const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
-        switch (source)
-        {
-            case kInterruptionSourceSource:
-                lists[listCount++] = any;
-                lists[listCount++] = current;
-                break;
-            case kInterruptionSourceDestination:
-                lists[listCount++] = any;
-                lists[listCount++] = next();
-                break;
-            case kInterruptionSourceSourceThenDestination:
-                lists[listCount++] = any;
-                lists[listCount++] = current;
-                lists[listCount++] = next();
-                break;
-            case kInterruptionSourceDestinationThenSource:
-                lists[listCount++] = any;
-                lists[listCount++] = next();
-                lists[listCount++] = current;
-                break;
-            default:
-                break;
-        }
+        const uint32_t listCount =
+            TransitionListOrder(source, memory.m_CurrentStateIndex, memory.m_NextStateIndex, lists);
         const bool ordered = wasInTransition != 0 && active != nullptr && active->m_OrderedInterruption;
         const uint32_t r = memory.m_TransitionSourceStateIndex < 0                                       ? 0
                            : uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex ? 1
@@ -1081,15 +1079,16 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
             {
                 break;
             }
-            uint32_t count = lists[k].transitions->size;
+            const BlobArray<OffsetPtr<TransitionConstant>>& list = ListTransitions(constant, lists[k]);
+            uint32_t count = list.size;
             if (k == own && r != 2)
             {
                 count = std::min(count, activeIndex);
             }
             // An empty list fires nothing and touches nothing.
             transitionFired =
-                count != 0 && EvaluateTransitionList(lists[k].transitions->begin(), count, info, result, values,
-                                                     constant, input, output, memory, workspace, lists[k].source);
+                count != 0 && EvaluateTransitionList(list.begin(), count, info, result, values, constant, input, output,
+                                                     memory, workspace, int32_t(lists[k]) - 1);
             if (IsStepAborted(input))
             {
                 return;
@@ -1129,20 +1128,7 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     }
     if (memory.m_TransitionTime >= 1.0f)
     {
-        memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
-        memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
-        output.m_CurrentState.m_MessageMask = kStateMaskExit;
-        memory.m_InTransition = 0;
-        memory.m_TransitionTime = 0.0f;
-        memory.m_TransitionIndex = -1;
-        memory.m_TransitionSourceStateIndex = -1;
-        memory.m_TransitionOffset = 0.0f;
-        memory.m_CurrentStateIndex = memory.m_NextStateIndex;
-        memory.m_InInterruptedTransition = 0;
-        memory.m_InDynamicTransition = 0;
-        memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
-        memory.m_CurrentStateDuration = memory.m_NextStateDuration;
-        output.m_BlendFactor = 1.0f;
+        CompleteTransition(memory, output);
     }
 }
 } // namespace kinovo

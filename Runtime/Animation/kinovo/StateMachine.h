@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct BehaviourMessageContext;
+struct StateConstant;
 struct ValueArray;
 struct ValueArrayConstant;
 
@@ -15,6 +16,8 @@ struct ValueArrayConstant;
 // trees. The step allocates nothing and reads only inside the arrays of a validated constant.
 namespace kinovo
 {
+struct StateMachineTables;
+
 // Message masks of a StateOutput: enter, update or exit, each with move and IK.
 constexpr uint32_t kStateMaskEnter = 25;
 constexpr uint32_t kStateMaskUpdate = 28;
@@ -129,6 +132,18 @@ struct OneClipLeaf
     static constexpr uint32_t kNotOneClip = 0xFFFFFFFF;
 };
 
+// A state's duration and time step from its last advance, with what they were computed from: the
+// clip length, the motion set weight and the frame time, bit for bit.
+struct StateStepCache
+{
+    uint32_t m_Length = 0;
+    uint32_t m_Weight = 0;
+    uint32_t m_DeltaTime = 0;
+    uint32_t m_Valid = 0;
+    float m_Duration = 0.0f;
+    float m_Step = 0.0f;
+};
+
 struct StateMachineWorkspace
 {
     BlendTreeSet m_BlendTreeSet;
@@ -136,20 +151,17 @@ struct StateMachineWorkspace
     const ValueArrayConstant* m_Values = nullptr;
     // Set by the owner: a byte per parameter, set to 1 for each trigger a fired transition used.
     uint8_t* m_TriggerFlags = nullptr;
-    // The machine these tables were made from; a step of another machine uses none of them.
+    // The machine this workspace was made for; a step of another machine uses none of its tables.
     const StateMachineConstant* m_Constant = nullptr;
-    // Per state and motion set (state * motion sets + set); null when the sets lack room.
-    OneClipLeaf* m_OneClipLeaves = nullptr;
-    // Every transition condition with its parameter, resolved once against m_ResolvedValues so
-    // that a step looks up no id. The any-state list comes first, then each state's list;
-    // m_ListConditionStart holds each list's first condition, any-state at 0. Valid while the
-    // constant lives: a values constant sits in the same immutable blob.
-    ResolvedCondition* m_Conditions = nullptr;
-    uint32_t* m_ListConditionStart = nullptr;
-    uint32_t m_ConditionCount = 0;
-    uint32_t m_ListCount = 0;
-    const ValueArrayConstant* m_ResolvedValues = nullptr;
-    bool m_ConditionsResolved = false;
+    // The machine's constant tables (resolved conditions, one-clip leaves, the one-clip step's
+    // rows): shared ones given at creation, else the workspace's own, filled when its conditions
+    // are resolved. Valid while the constant lives: a values constant sits in the same blob.
+    const StateMachineTables* m_SharedTables = nullptr;
+    StateMachineTables* m_OwnTables = nullptr;
+    // Per state, for the one-clip step: a state that keeps its clip length, weight and frame time
+    // keeps its duration and step, and the step skips their divisions.
+    StateStepCache* m_StepCache = nullptr;
+    uint32_t m_StepCacheCount = 0;
 };
 
 // A request to go to a state, written by the animator's state control and by the step.
@@ -185,8 +197,11 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& al
 StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& constant, uint32_t leafCapacity,
                                              memory::Allocator& allocator);
 void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator);
+// `shared`, when made for `constant`, serves the workspace in place of tables of its own; it must
+// outlive the workspace.
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity,
-                                                   memory::Allocator& allocator);
+                                                   memory::Allocator& allocator,
+                                                   const StateMachineTables* shared = nullptr);
 void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allocator& allocator);
 
 // The current and previous normalized time of the state a transition leaves.
@@ -220,9 +235,28 @@ bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConst
                        const ValueArray* values);
 bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,
                         const ValueArray* values);
+// The state's normalized time advanced by `step` (or set by a pending play request, or resumed
+// from the next state's time), written to its output and memory with its duration, path and
+// message mask.
+void AdvanceStateTime(const StateMachineInput& input, StateMachineMemory& memory, StateOutput& output, bool current,
+                      bool resume, float duration, float step, uint32_t fullPathID);
+// The transition lists a step scans for the running transition's interruption source, in order
+// (0 the any-state list, s + 1 state s's); answers their count, at most 3.
+uint32_t TransitionListOrder(int32_t interruptionSource, uint32_t currentState, uint32_t nextState, uint32_t* lists);
+// The scan position of the running transition's own list, `r` telling where it came from (0 any
+// state, 1 the current state, 2 the next); unsigned -1 restricts nothing.
+uint32_t OwnListPosition(int32_t source, uint32_t r);
+// The next state takes over once the transition has run its course.
+void CompleteTransition(StateMachineMemory& memory, StateMachineOutput& output);
+// Whether a state's time passing from `previous` to `current` (normalized) crosses the exit time;
+// `overshoot` is how far past it, 0 when not crossed.
+bool CrossesExitTime(float exitTime, float current, float previous, float& overshoot);
+// What a state's motion in motion set `set` gives its leaf when it is a tree of one clip node.
+void FillOneClipLeaf(const StateConstant& state, uint32_t set, OneClipLeaf& leaf);
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimeInfo& info, TransitionResult& result,
                         const ValueArrayConstant* constant);
-// Resolves the workspace's transition conditions against `values` unless already resolved there.
+// Resolves the workspace's own tables against `values` unless already resolved there; shared
+// tables stay as made.
 void ResolveConditions(const StateMachineConstant& constant, StateMachineWorkspace& workspace,
                        const ValueArrayConstant* values);
 bool EvaluateTransitionList(const OffsetPtr<TransitionConstant>* transitions, uint32_t count,

@@ -59,6 +59,11 @@ public:
         }
     }
 
+    // No curve reads a constant: every value comes from the sampled output.
+    bool SampledOnly() const { return m_ConstantCount == 0 || m_Animated == UINT64_MAX; }
+
+    const float* Sampled() const { return m_Sampled; }
+
     float operator[](uint32_t curve) const
     {
         // The set maps no curve past the clip's constants.
@@ -73,9 +78,18 @@ private:
     uint64_t m_ConstantCount = 0;
 };
 
+// The curves of a clip without constants, read without the test for one.
+struct SampledCurveValues
+{
+    const float* m_Sampled;
+
+    float operator[](uint32_t curve) const { return m_Sampled[curve]; }
+};
+
 // Writes `count` values of `width` curves (lane 3 of a 3-wide value is `w`).
-void ReadVectors(const ClipCurveValues& c, const uint16_t* curves, uint32_t count, uint32_t width, float w,
-                 float4* target, const float4* fallback, uint32_t fallbackCount, bool* mask, bool fallbackIsSet)
+template <class CurveValues>
+void ReadVectors(const CurveValues& c, const uint16_t* curves, uint32_t count, uint32_t width, float w, float4* target,
+                 const float4* fallback, uint32_t fallbackCount, bool* mask, bool fallbackIsSet)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -233,11 +247,12 @@ EvaluationKinds GetEvaluationKinds(const ControllerInputBindings& binding)
     return kinds;
 }
 
-void ValuesFromClipOutput(const ValueArray& fallback, const ClipOutput& clipOutput, const AnimationSetClip& bindings,
-                          int32_t objectReferenceStride, ValueArray& target, ValueArrayMask& clipMask,
-                          bool fallbackIsSet)
+namespace
 {
-    const ClipCurveValues c(clipOutput.m_Values, bindings.m_Clip);
+template <class CurveValues>
+void ReadClipValues(const CurveValues& c, const ValueArray& fallback, const AnimationSetClip& bindings,
+                    int32_t objectReferenceStride, ValueArray& target, ValueArrayMask& clipMask, bool fallbackIsSet)
+{
     ReadVectors(c, bindings.m_PositionCurves, target.m_PositionCount, 3, 0.0f, target.m_PositionValues.Get(),
                 fallback.m_PositionValues.Get(), fallback.m_PositionCount, clipMask.m_PositionValues.Get(),
                 fallbackIsSet);
@@ -276,6 +291,23 @@ void ValuesFromClipOutput(const ValueArray& fallback, const ClipOutput& clipOutp
             target.m_IntValues[i] = fallback.m_IntValues[i];
         }
         clipMask.m_IntValues[i] = fallbackIsSet;
+    }
+}
+} // namespace
+
+void ValuesFromClipOutput(const ValueArray& fallback, const ClipOutput& clipOutput, const AnimationSetClip& bindings,
+                          int32_t objectReferenceStride, ValueArray& target, ValueArrayMask& clipMask,
+                          bool fallbackIsSet)
+{
+    const ClipCurveValues c(clipOutput.m_Values, bindings.m_Clip);
+    if (c.SampledOnly())
+    {
+        ReadClipValues(SampledCurveValues{c.Sampled()}, fallback, bindings, objectReferenceStride, target, clipMask,
+                       fallbackIsSet);
+    }
+    else
+    {
+        ReadClipValues(c, fallback, bindings, objectReferenceStride, target, clipMask, fallbackIsSet);
     }
 }
 

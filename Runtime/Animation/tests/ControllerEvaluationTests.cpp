@@ -701,6 +701,48 @@ TEST_F(ControllerEvaluationTest, AStateWithoutMotionHoldsTheLayersValuesOnlyWhen
     EXPECT_EQ(Output().m_FloatValues[1], kDefaultFloat1) << "no source: the defaults";
 }
 
+// A layer above that plays nothing, at full weight or none: the values below stay, untouched values
+// keep their untouched flags, and the layer stores the defaults with its mask set.
+TEST_F(ControllerEvaluationTest, ALayerPlayingNothingLeavesTheValuesBelowAndStoresTheDefaults)
+{
+    FloatClip(101, 1, {2.0f, 2.0f});
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    Description::StateMachine base;
+    base.name = "Base";
+    base.states = {PlayState("Play", Motion::Clip(101))};
+    Description::StateMachine upper;
+    upper.name = "Upper";
+    upper.states = {PlayState("Idle", Motion::None())};
+    d.stateMachines = {base, upper};
+    Bind(d);
+    for (const float weight : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(weight);
+        Memory().m_LayerWeights.Get()[1] = weight;
+        BlendingState& stored = Memory().m_BlendingStateArray.Get()[1];
+        ValueArray& storedValues = *stored.m_DynamicValuesBlending;
+        storedValues.m_FloatValues[0] = storedValues.m_FloatValues[1] = -1.0f;
+        storedValues.m_IntValues[0] = -1;
+        storedValues.m_PositionValues[0] = float4(9, 9, 9, 0);
+        SetValueArrayMask(*stored.m_DynamicValuesBlendingMask, false);
+        Step(0.1f);
+        EXPECT_EQ(Output().m_FloatValues[1], 2.0f);
+        EXPECT_EQ(Output().m_FloatValues[0], kDefaultFloat0);
+        EXPECT_EQ(Output().m_IntValues[0], kDefaultInt);
+        EXPECT_EQ(Output().m_PositionValues[0].y, 2.0f);
+        EXPECT_TRUE(Workspace().m_UntouchedMask->m_FloatValues[0]);
+        EXPECT_FALSE(Workspace().m_UntouchedMask->m_FloatValues[1]);
+        EXPECT_EQ(storedValues.m_FloatValues[0], kDefaultFloat0);
+        EXPECT_EQ(storedValues.m_FloatValues[1], kDefaultFloat1);
+        EXPECT_EQ(storedValues.m_IntValues[0], kDefaultInt);
+        EXPECT_EQ(storedValues.m_PositionValues[0].z, 3.0f);
+        EXPECT_TRUE(stored.m_DynamicValuesBlendingMask->m_FloatValues[0]);
+        EXPECT_TRUE(stored.m_DynamicValuesBlendingMask->m_PositionValues[0]);
+    }
+}
+
 TEST_F(ControllerEvaluationTest, AnExitingLoopingClipStopsFiringWhereTheTransitionEnds)
 {
     fixtures::DenseTestClip& looping = FloatClip(101, 0, {0.0f, 1.0f});

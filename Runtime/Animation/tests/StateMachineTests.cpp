@@ -4,12 +4,14 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/kinovo/StateMachineTables.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/tests/ControllerConstantTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -645,6 +647,156 @@ TEST(StateMachineStep, CompletionListsTheLeftStateOnce)
     EXPECT_EQ(m.output->m_CurrentState.m_FullPathID, ControllerConstantBuilder::HashName("M.B"));
     EXPECT_EQ(m.output->m_BlendFactor, 0.0f);
     EXPECT_NEAR(m.output->m_CurrentState.m_NormalizedTime, 0.5f, 1e-5f);
+}
+
+// Every field the step leaves, as bits, so that the two steps must agree exactly.
+std::vector<uint32_t> StepRecord(const Machine& m)
+{
+    std::vector<uint32_t> bits;
+    const auto add = [&](float value)
+    {
+        uint32_t b = 0;
+        std::memcpy(&b, &value, sizeof(b));
+        bits.push_back(b);
+    };
+    const StateMachineMemory& k = *m.memory;
+    bits.insert(bits.end(),
+                {k.m_CurrentStateIndex, k.m_NextStateIndex, k.m_ExitStateIndex, uint32_t(k.m_TransitionIndex),
+                 uint32_t(k.m_TransitionSourceStateIndex), k.m_TransitionType, k.m_InInterruptedTransition,
+                 k.m_InTransition, k.m_InDynamicTransition, k.m_ActiveGotoState});
+    for (float f : {k.m_CurrentStatePreviousTime, k.m_NextStatePreviousTime, k.m_CurrentStateDuration,
+                    k.m_NextStateDuration, k.m_ExitStateDuration, k.m_TransitionStartTime, k.m_TransitionTime,
+                    k.m_TransitionDuration, k.m_TransitionOffset, k.m_MotionSetAutoWeightArray[0]})
+    {
+        add(f);
+    }
+    const StateMachineOutput& o = *m.output;
+    add(o.m_BlendFactor);
+    bits.push_back(o.m_Interrupted);
+    for (const StateOutput* state : {&o.m_CurrentState, &o.m_NextState})
+    {
+        add(state->m_NormalizedTime);
+        add(state->m_PreviousNormalizedTime);
+        bits.insert(bits.end(), {state->m_FullPathID, state->m_MessageMask, state->m_IKOnFeet,
+                                 state->m_WriteDefaultValues, state->m_LeafSets[0].m_Count});
+        const LeafSet& leaves = state->m_LeafSets[0];
+        for (uint32_t i = 0; i < leaves.m_Count; ++i)
+        {
+            bits.push_back(uint32_t(leaves.m_ClipIndices[i]));
+            bits.push_back(leaves.m_Mirrors[i]);
+            add(leaves.m_Weights[i]);
+            add(leaves.m_TimeScales[i]);
+            add(leaves.m_CycleOffsets[i]);
+        }
+    }
+    bits.insert(bits.end(), m.triggers.begin(), m.triggers.end());
+    bits.push_back(m.request.m_StateID);
+    add(m.request.m_NormalizedTime);
+    add(m.request.m_TimeOffset);
+    return bits;
+}
+
+// The one-clip step against the general one (a workspace whose tables are never filled), frame by
+// frame over moving parameters, frame times and weights, play requests, a state without motion and
+// every interruption kind.
+TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
+{
+    using C = Description::Condition;
+    Description::Transition toB =
+        To(Destination::State("B"), {{kConditionModeGreater, "F", 0.5f}, {kConditionModeIf, "T", 0}});
+    toB.duration = 0.3f;
+    toB.interruptionSource = kInterruptionSourceSource;
+    Description::Transition self = To(Destination::State("A"), {C{kConditionModeEquals, "I", 2.0f}});
+    self.canTransitionToSelf = true;
+    self.duration = 0.25f;
+    self.interruptionSource = kInterruptionSourceDestination;
+    Description::Transition toD =
+        To(Destination::State("D"), {{kConditionModeGreater, "I", 1.0f}, {kConditionModeIf, "B", 0}});
+    toD.duration = 0.5f;
+    toD.interruptionSource = kInterruptionSourceSourceThenDestination;
+    toD.orderedInterruption = false;
+    Description::Transition back = Timed("A", 1.5f, 0.2f);
+    back.conditions = {C{kConditionModeLess, "F", -0.2f}};
+    Description::Transition instant = To(Destination::State("D"), {C{kConditionModeNotEqual, "I", 3.0f}});
+    instant.interruptionSource = kInterruptionSourceDestinationThenSource;
+    Description::Transition toA = Timed("A", 0.4f, 0.3f);
+    toA.conditions = {C{kConditionModeIf, "U", 0}};
+    toA.offset = 0.25f;
+    Description::Transition notB = To(Destination::State("B"), {C{kConditionModeIfNot, "B", 0}});
+    notB.duration = 0.15f;
+    Description::Transition toE = To(Destination::State("E"), {C{kConditionModeEquals, "I", 4.0f}});
+    toE.duration = 0.2f;
+    Description::State still = NamedState("E", 1, {Timed("A", 0.5f, 0.1f)});
+    still.motions.clear();
+    Description d =
+        OneMachine({NamedState("A", 1, {toB, Timed("C", 0.7f, 0.2f), self}), NamedState("B", 2, {toD, back}),
+                    NamedState("C", 3, {instant, notB}), NamedState("D", 4, {toA, toE}), still},
+                   {Param("F", kValueTypeFloat), Param("I", kValueTypeInt), Param("B", kValueTypeBool),
+                    Param("T", kValueTypeTrigger), Param("U", kValueTypeTrigger)});
+    d.stateMachines[0].states[1].speed = -0.5f;
+    d.stateMachines[0].states[1].mirror = true;
+    d.stateMachines[0].states[2].speed = 2.0f;
+    d.stateMachines[0].states[3].cycleOffset = 0.3f;
+    Description::Transition anyToC = To(Destination::State("C"), {C{kConditionModeLess, "I", 0.0f}});
+    anyToC.duration = 0.1f;
+    anyToC.interruptionSource = kInterruptionSourceSource;
+    d.stateMachines[0].anyStateTransitions = {anyToC};
+
+    Machine lean(d, 0.8f);
+    Machine general(d, 0.8f);
+    StateMachineTables* unfilled = CreateStateMachineTables(*general.machine, general.allocator);
+    ASSERT_NE(unfilled, nullptr);
+    DestroyStateMachineWorkspace(general.workspace, general.allocator);
+    general.workspace =
+        CreateStateMachineWorkspace(*general.machine, general.builder.GetClipCount(), general.allocator, unfilled);
+    ASSERT_NE(general.workspace, nullptr);
+    general.workspace->m_Values = general.constant->m_Values.Get();
+    general.workspace->m_TriggerFlags = general.triggers.data();
+
+    const float frameTimes[] = {1.0f / 60.0f, 1.0f / 30.0f, 0.1f, 0.0f, 0.35f};
+    uint32_t seed = 12345;
+    const auto next = [&]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    lean.input.m_Started = general.input.m_Started = 1;
+    bool stood = false;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const uint32_t r = next();
+        for (Machine* m : {&lean, &general})
+        {
+            m->SetFloat("F", float(int(r % 200) - 60) / 100.0f);
+            m->values->m_IntValues[m->Slot("I")] = int32_t((r >> 8) % 6) - 1;
+            m->SetBool("B", ((r >> 12) & 3) == 0);
+            m->SetBool("T", ((r >> 14) & 7) == 0);
+            m->SetBool("U", ((r >> 17) & 1) == 0);
+            m->weights[0] = (r >> 20) % 9 == 0 ? 0.5f : 1.0f;
+            std::fill(m->triggers.begin(), m->triggers.end(), 0);
+            if (frame % 97 == 50)
+            {
+                m->Play(frame % 2 == 0 ? "C" : "B", 0.1f, 0.2f);
+            }
+        }
+        const float dt = frameTimes[(r >> 22) % 5];
+        lean.Step(dt);
+        general.Step(dt);
+        ASSERT_EQ(StepRecord(lean), StepRecord(general));
+        stood = stood || lean.memory->m_CurrentStateIndex == lean.Index("E");
+    }
+    EXPECT_TRUE(stood) << "the state without motion was never reached";
+    bool leanCached = false;
+    for (uint32_t i = 0; i < lean.workspace->m_StepCacheCount; ++i)
+    {
+        leanCached = leanCached || lean.workspace->m_StepCache[i].m_Valid != 0;
+        EXPECT_EQ(general.workspace->m_StepCache[i].m_Valid, 0u) << "the general step ran the one-clip step";
+    }
+    EXPECT_TRUE(leanCached) << "the one-clip step never ran";
+    DestroyStateMachineWorkspace(general.workspace, general.allocator);
+    general.workspace = nullptr;
+    DestroyStateMachineTables(unfilled, general.allocator);
 }
 } // namespace
 } // namespace ControllerTest

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Runtime/Animation/kinovo/Allocator.h"
+#include "Runtime/Animation/kinovo/StateMachine.h"
+
+#include <cstdint>
+
+struct StateMachineConstant;
+struct ValueArrayConstant;
+
+// The constant tables a state machine's step reads, resolved once against a parameter constant:
+// every transition's conditions with their parameter slots and tests decided, the triggers each
+// transition consumes, and each state's one clip. They depend only on the two constants, so the
+// workspaces of every animator of one controller can share one set.
+namespace kinovo
+{
+// What a condition's mode and its parameter's type test; kNever for a pair no value passes.
+enum TableConditionTest : uint32_t
+{
+    kTableTestNever = 0,
+    kTableTestBoolIf,
+    kTableTestBoolIfNot,
+    kTableTestIntEquals,
+    kTableTestIntNotEqual,
+    kTableTestIntGreater,
+    kTableTestIntLess,
+    kTableTestFloatGreater,
+    kTableTestFloatLess,
+};
+
+struct TableCondition
+{
+    uint32_t m_Test = kTableTestNever;
+    uint32_t m_Index = 0;
+    float m_Threshold = 0.0f;
+};
+
+struct TableTransition
+{
+    uint32_t m_ConditionStart = 0;
+    uint32_t m_ConditionCount = 0;
+    // Into m_TriggerSlots: the trigger flags a firing sets.
+    uint32_t m_TriggerStart = 0;
+    uint32_t m_TriggerCount = 0;
+    uint32_t m_Destination = 0;
+    float m_Duration = 0.0f;
+    float m_Offset = 0.0f;
+    float m_ExitTime = 0.0f;
+    int32_t m_InterruptionSource = 0;
+    uint8_t m_HasExitTime = 0;
+    uint8_t m_OrderedInterruption = 0;
+    uint8_t m_CanTransitionToSelf = 0;
+};
+
+struct TableState
+{
+    OneClipLeaf m_Leaf;
+    // The state plays nothing in its motion set: no leaf, a motion of length 0.
+    uint8_t m_NoMotion = 0;
+    // |speed| of the state.
+    float m_Speed = 0.0f;
+    uint32_t m_FullPathID = 0;
+    uint8_t m_IKOnFeet = 0;
+    uint8_t m_WriteDefaultValues = 0;
+};
+
+struct StateMachineTables
+{
+    const StateMachineConstant* m_Constant = nullptr;
+    const ValueArrayConstant* m_Values = nullptr;
+    bool m_Filled = false;
+    // One motion set, and every state plays one clip or nothing in it.
+    bool m_OneClipStates = false;
+    TableState* m_States = nullptr;
+    uint32_t m_StateCount = 0;
+    // The any-state list, then each state's; list l runs from m_ListStart[l] to m_ListStart[l + 1].
+    uint32_t* m_ListStart = nullptr;
+    uint32_t m_ListCount = 0;
+    TableTransition* m_Transitions = nullptr;
+    uint32_t m_TransitionCount = 0;
+    TableCondition* m_Conditions = nullptr;
+    uint32_t m_ConditionCount = 0;
+    uint32_t* m_TriggerSlots = nullptr;
+    uint32_t m_TriggerCapacity = 0;
+    // The general step's forms: the conditions in m_Conditions' order with their parameters, each
+    // list's first condition, and the one-clip leaves of every state and motion set
+    // (state * motion sets + set).
+    ResolvedCondition* m_Resolved = nullptr;
+    uint32_t* m_ResolvedListStart = nullptr;
+    OneClipLeaf* m_OneClipLeaves = nullptr;
+};
+
+// Storage sized for `constant`, unfilled; null when the allocator has no room.
+StateMachineTables* CreateStateMachineTables(const StateMachineConstant& constant, memory::Allocator& allocator);
+// Storage for `constant` filled against `values`.
+StateMachineTables* CreateResolvedStateMachineTables(const StateMachineConstant& constant,
+                                                     const ValueArrayConstant* values, memory::Allocator& allocator);
+void DestroyStateMachineTables(StateMachineTables* tables, memory::Allocator& allocator);
+// Fills the tables for `values` without allocating; tables made for another machine stay unfilled.
+void FillStateMachineTables(StateMachineTables& tables, const StateMachineConstant& constant,
+                            const ValueArrayConstant* values);
+
+// The step of a machine whose states each play one clip or nothing in its one motion set, from the
+// tables.
+// Answers false, having changed nothing, when the machine or the frame needs the general step
+// (a pending play request, an unbound animator, no parameter values, tables for other constants).
+bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
+                       const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
+                       StateMachineWorkspace& workspace, const BlendTreeClipTable& clips);
+} // namespace kinovo
