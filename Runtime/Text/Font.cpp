@@ -148,19 +148,20 @@ void Font::GetCharacterRenderInfo(uint32_t character, int32_t size, uint32_t sty
     flipped = entry->flipped;
 }
 
-bool Font::HasCharacterInTexture(uint32_t character, int32_t size, uint32_t style)
+const CharacterInfo* Font::FindCharacterInTexture(uint32_t character, int32_t size, uint32_t style) const
 {
     const LookupKey key = MakeKey(character, size, style);
-    CharacterInfo* entry = nullptr;
     if (IsDirectKey(key))
     {
-        CharacterInfo& direct = m_DirectTable[size_t(key.index)];
-        entry = direct.width != 0.0f ? &direct : nullptr;
+        const CharacterInfo& direct = m_DirectTable[size_t(key.index)];
+        return direct.width != 0.0f ? &direct : nullptr;
     }
-    else
-    {
-        entry = const_cast<CharacterInfo*>(FindSorted(key));
-    }
+    return FindSorted(key);
+}
+
+bool Font::HasCharacterInTexture(uint32_t character, int32_t size, uint32_t style)
+{
+    CharacterInfo* entry = const_cast<CharacterInfo*>(FindCharacterInTexture(character, size, style));
     if (entry == nullptr)
     {
         return false;

@@ -59,9 +59,18 @@ public:
     int64_t SlideTarget(int64_t from, int64_t across, int64_t extent, bool horizontal) const;
 
 private:
-    bool Covered(int64_t row, int64_t x0, int64_t x1) const;
-    // The last covered pixel of `row` in [floor, before), or -1.
-    int64_t LastCovered(int64_t row, int64_t floor, int64_t before) const;
+    // The words of a row that pixels [x0, x1) fall in, and the masks of the first and last.
+    struct RowSpan
+    {
+        RowSpan(int64_t x0, int64_t x1);
+
+        int64_t firstWord;
+        int64_t lastWord;
+        uint64_t firstMask;
+        uint64_t lastMask;
+    };
+
+    static bool Covered(const uint64_t* line, const RowSpan& span);
 
     int32_t m_Side = 0;
     size_t m_WordsPerRow = 0;
@@ -117,6 +126,18 @@ struct FontPackerState
         FontVector<PackerCorner> m_Corners;
     };
 
+    // One cell placed since the texture was last reset: its size and the block size, the block it
+    // went to, the corner its search took and where it ended after sliding.
+    struct Placement
+    {
+        int32_t width;
+        int32_t height;
+        int32_t blockSize;
+        int32_t blockIndex;
+        PackerCorner corner;
+        PackerCorner position;
+    };
+
     FontVector<Placed> placed;
     // Covers the first `indexedCount` entries of `placed`, for a block of its side.
     PackerOccupancy occupancy;
@@ -125,6 +146,17 @@ struct FontPackerState
     // Where the next search starts; none means past the last corner.
     PackerCorner candidate;
     bool candidateAtEnd = false;
+    // Where each cell went since the texture was last reset, in order; closed by a cell that did
+    // not fit, since the packer's state after a failed search is not that of its last placement.
+    FontVector<Placement> history;
+    bool historyClosed = false;
+    // The history before the last reset. Placing depends on nothing but the block size and the
+    // cells in order, so while a rebuild places the same cells again it takes their places from
+    // here instead of searching.
+    FontVector<Placement> replay;
+    // Set while cells taken from the replay are in the history but not yet in `placed`, `corners`
+    // and the candidate.
+    bool cellsBehind = false;
     int32_t textureWidth = 256;
     int32_t textureHeight = 256;
     int32_t blockSize = 1;
