@@ -264,5 +264,7 @@ private:
     // While CacheFontForText runs: the glyphs it has rendered, so that a rebuild of the texture
     // places them again without rendering them again.
     struct GlyphStore* m_GlyphStore = nullptr;
+    // While CacheFontForText runs: the texture its glyphs go to, looked up once.
+    Texture2D* m_CachingTexture = nullptr;
 };
 } // namespace TextRenderingPrivate

@@ -470,7 +470,7 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
     const int64_t textureY = side * (origin / m_Packer.textureWidth) + found.y;
     if (glyph.hasPixels)
     {
-        if (Texture2D* texture = GetDynamicTexture())
+        if (Texture2D* texture = m_CachingTexture != nullptr ? m_CachingTexture : GetDynamicTexture())
         {
             WriteTextureRectangle(*texture, bytes.data() + glyph.offset, int32_t(textureX + padding),
                                   int32_t(textureY + padding), width, rows);
@@ -572,9 +572,18 @@ bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, 
     {
         GlyphStore*& current;
         GlyphStore* const outer;
+        Texture2D*& texture;
+        Texture2D* const outerTexture;
 
-        ~StoreScope() { current = outer; }
-    } scope{m_GlyphStore, m_GlyphStore};
+        ~StoreScope()
+        {
+            current = outer;
+            texture = outerTexture;
+        }
+    } scope{m_GlyphStore, m_GlyphStore, m_CachingTexture, m_CachingTexture};
+
+    // Nothing the passes below call can destroy the texture or point the font at another one.
+    m_CachingTexture = GetDynamicTexture();
 
     if (m_GlyphStore == nullptr)
     {
@@ -666,6 +675,7 @@ bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, 
     }
     CatchUpPlacedCells();
     m_GlyphStore = scope.outer;
+    m_CachingTexture = scope.outerTexture;
     if (overrides)
     {
         ++g_RebuildNesting;

@@ -24,10 +24,18 @@ struct GlyphStore
         bool hasPixels = false;
         Rectf vert;
         float advance = 0.0f;
+
+        bool Is(uint32_t c, int32_t s, uint32_t t) const { return character == c && size == s && style == t; }
     };
 
+    // Glyphs are asked for mostly in the order they were stored, so the one after the last found
+    // is tried before the table.
     const Stored* Find(uint32_t character, int32_t size, uint32_t style) const
     {
+        if (next < glyphs.size() && glyphs[next].Is(character, size, style))
+        {
+            return &glyphs[next++];
+        }
         if (places.empty())
         {
             return nullptr;
@@ -40,8 +48,9 @@ struct GlyphStore
                 return nullptr;
             }
             const Stored& glyph = glyphs[size_t(index)];
-            if (glyph.character == character && glyph.size == size && glyph.style == style)
+            if (glyph.Is(character, size, style))
             {
+                next = size_t(index) + 1;
                 return &glyph;
             }
         }
@@ -68,6 +77,8 @@ struct GlyphStore
     FontVector<uint8_t> bytes;
 
 private:
+    mutable size_t next = 0;
+
     size_t PlaceOf(uint32_t character, int32_t size, uint32_t style) const
     {
         const uint32_t hash = character * 0x9E3779B1u ^ uint32_t(size) * 0x85EBCA6Bu ^ style * 0xC2B2AE35u;
