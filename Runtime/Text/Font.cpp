@@ -121,6 +121,11 @@ bool Font::IsDirectKey(const LookupKey& key)
 
 const CharacterInfo* Font::FindSorted(const LookupKey& key) const
 {
+    // Glyphs are often asked for and added in rising order: past the last entry needs no search.
+    if (m_SortedTable.empty() || EntryLess(m_SortedTable.back(), key.index, key.size, key.style))
+    {
+        return nullptr;
+    }
     const auto it = std::lower_bound(m_SortedTable.begin(), m_SortedTable.end(), key,
                                      [](const CharacterInfo& entry, const LookupKey& k)
                                      { return EntryLess(entry, k.index, k.size, k.style); });
@@ -237,6 +242,11 @@ void Font::InsertCharacterLookup(const CharacterInfo& record)
     if (index >= 0 && index < kDirectTableSize && record.size == 0 && record.style == 0)
     {
         m_DirectTable[size_t(index)] = record;
+        return;
+    }
+    if (m_SortedTable.empty() || EntryLess(m_SortedTable.back(), index, record.size, record.style))
+    {
+        m_SortedTable.push_back(record);
         return;
     }
     const auto it = std::lower_bound(m_SortedTable.begin(), m_SortedTable.end(), record,

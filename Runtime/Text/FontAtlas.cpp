@@ -380,15 +380,22 @@ bool Font::PlaceCell(int64_t cellWidth, int64_t cellHeight, PackerCorner& found)
         return true;
     }
     CatchUpPlacedCells();
+    // A cell of positive size is tested on the occupancy straight away: it is indexed in the loop.
+    const bool plainCell = cellWidth > 0 && cellHeight > 0;
     for (;;)
     {
         IndexPlacedRectangles();
+        const int64_t side = m_Packer.blockSize;
         auto& corners = m_Packer.corners;
         auto start = m_Packer.candidateAtEnd ? corners.end() : corners.lower_bound(m_Packer.candidate);
         const bool fromFirst = start == corners.begin();
         for (auto it = start; it != corners.end(); ++it)
         {
-            if (!RectangleFits(it->x, it->y, cellWidth, cellHeight))
+            const bool fits = plainCell ? it->x >= 0 && it->y >= 0 && it->x + cellWidth <= side &&
+                                              it->y + cellHeight <= side &&
+                                              m_Packer.occupancy.Fits(it->x, it->y, cellWidth, cellHeight)
+                                        : RectangleFits(it->x, it->y, cellWidth, cellHeight);
+            if (!fits)
             {
                 continue;
             }
@@ -414,7 +421,6 @@ bool Font::PlaceCell(int64_t cellWidth, int64_t cellHeight, PackerCorner& found)
             m_Packer.candidateAtEnd = corners.empty();
             continue;
         }
-        const int64_t side = m_Packer.blockSize;
         const int64_t blocks = (m_Packer.textureHeight / side) * (m_Packer.textureWidth / side);
         if (m_Packer.blockIndex + 1 >= blocks)
         {
