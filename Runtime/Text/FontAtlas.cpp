@@ -28,6 +28,8 @@ int32_t g_RebuildNesting = 0;
 
 constexpr int32_t kMaxFontTextureSize = 4096;
 
+constexpr size_t kStoreReserveStep = 2048;
+
 // clang-format off
 constexpr char kTextureTooLarge[] = "Failed to generate dynamic font texture, because all the needed characters do not fit onto a single texture. Try using less text or a smaller font size.";
 
@@ -555,6 +557,11 @@ void Font::RenderMissingGlyphs(const char16_t* text, int32_t length, int32_t siz
         const char16_t c = text[i];
         if (c >= 32 && FindCharacterInTexture(c, s, t) == nullptr && store.Find(c, s, t) == nullptr)
         {
+            // Room for the rest of the text once one glyph is missing, a bounded amount at a time.
+            if (store.glyphs.size() == store.glyphs.capacity())
+            {
+                store.Reserve(std::min<size_t>(size_t(length - i), kStoreReserveStep));
+            }
             store.Add(RenderIntoStore(*this, c, s, t, store.bytes));
         }
     }

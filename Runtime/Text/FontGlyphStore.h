@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Text/FontTypes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,14 +63,25 @@ struct GlyphStore
         glyphs.push_back(glyph);
         if (glyphs.size() * 2 > places.size())
         {
-            places.assign(std::max<size_t>(64, places.size() * 2), -1);
-            for (size_t index = 0; index < glyphs.size(); ++index)
-            {
-                Place(index);
-            }
+            Rehash(std::max<size_t>(64, places.size() * 2));
             return;
         }
         Place(glyphs.size() - 1);
+    }
+
+    // Room for `count` more glyphs without growing.
+    void Reserve(size_t count)
+    {
+        glyphs.reserve(glyphs.size() + count);
+        size_t size = std::max<size_t>(64, places.size());
+        while (size < 2 * (glyphs.size() + count))
+        {
+            size *= 2;
+        }
+        if (size != places.size())
+        {
+            Rehash(size);
+        }
     }
 
     FontVector<Stored> glyphs;
@@ -83,6 +95,15 @@ private:
     {
         const uint32_t hash = character * 0x9E3779B1u ^ uint32_t(size) * 0x85EBCA6Bu ^ style * 0xC2B2AE35u;
         return size_t(hash ^ (hash >> 15)) & (places.size() - 1);
+    }
+
+    void Rehash(size_t size)
+    {
+        places.assign(size, -1);
+        for (size_t index = 0; index < glyphs.size(); ++index)
+        {
+            Place(index);
+        }
     }
 
     void Place(size_t index)

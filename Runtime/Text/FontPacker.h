@@ -14,11 +14,12 @@ struct PackerCorner
     int32_t x = 0;
     int32_t y = 0;
 
+    // Without branches: the corner searches compare at random and would mispredict.
     bool operator<(const PackerCorner& o) const
     {
         const int64_t sum = int64_t(x) + y;
         const int64_t otherSum = int64_t(o.x) + o.y;
-        return sum != otherSum ? sum < otherSum : x < o.x;
+        return (sum < otherSum) | ((sum == otherSum) & (x < o.x));
     }
 };
 
@@ -105,9 +106,22 @@ struct FontPackerState
 
         const_iterator end() const { return m_Corners.end(); }
 
+        // A binary search whose steps choose by a conditional move, not a branch.
         const_iterator lower_bound(const PackerCorner& corner) const
         {
-            return std::lower_bound(m_Corners.begin(), m_Corners.end(), corner);
+            size_t count = m_Corners.size();
+            if (count == 0)
+            {
+                return end();
+            }
+            const PackerCorner* base = m_Corners.data();
+            while (count > 1)
+            {
+                const size_t half = count / 2;
+                base = base[half] < corner ? base + half : base;
+                count -= half;
+            }
+            return begin() + ((base - m_Corners.data()) + (*base < corner ? 1 : 0));
         }
 
         // A corner already held is not added again.
