@@ -296,6 +296,10 @@ bool Font::ResetCachedTexture()
     {
         texture->Apply(false, false);
     }
+    if (m_GlyphStore != nullptr)
+    {
+        m_GlyphStore->writes.clear();
+    }
     ResetPacker();
     m_Packer.blockIndex = 0;
     // A rebuild tends to place the same cells again in the same order.
@@ -478,7 +482,12 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
     const int64_t textureY = side * (origin / m_Packer.textureWidth) + found.y;
     if (glyph.hasPixels)
     {
-        if (Texture2D* texture = m_CachingTexture != nullptr ? m_CachingTexture : GetDynamicTexture())
+        if (m_GlyphStore != nullptr)
+        {
+            m_GlyphStore->writes.push_back(
+                GlyphStore::Write{glyph.offset, int32_t(textureX + padding), int32_t(textureY + padding), width, rows});
+        }
+        else if (Texture2D* texture = GetDynamicTexture())
         {
             WriteTextureRectangle(*texture, bytes.data() + glyph.offset, int32_t(textureX + padding),
                                   int32_t(textureY + padding), width, rows);
@@ -679,6 +688,15 @@ bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, 
             break;
         }
     }
+    if (m_CachingTexture != nullptr)
+    {
+        for (const GlyphStore::Write& write : m_GlyphStore->writes)
+        {
+            WriteTextureRectangle(*m_CachingTexture, m_GlyphStore->bytes.data() + write.offset, write.x, write.y,
+                                  write.width, write.rows);
+        }
+    }
+    m_GlyphStore->writes.clear();
     if (UsesPixelCopy() && added)
     {
         if (Texture2D* texture = GetDynamicTexture())

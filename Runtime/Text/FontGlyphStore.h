@@ -84,9 +84,23 @@ struct GlyphStore
         }
     }
 
+    // A glyph's pixels bound for the texture at (x, y).
+    struct Write
+    {
+        size_t offset;
+        int32_t x;
+        int32_t y;
+        int32_t width;
+        int32_t rows;
+    };
+
     FontVector<Stored> glyphs;
     FontVector<int32_t> places;
     FontVector<uint8_t> bytes;
+    // The texture writes of the pass under way, made once it has placed every glyph: a pass that
+    // finds the texture full is undone by the clear of the rebuild after it, so its writes are
+    // dropped instead.
+    FontVector<Write> writes;
 
 private:
     mutable size_t next = 0;
