@@ -74,6 +74,11 @@ bool PackerOccupancy::Covered(const uint64_t* line, const RowSpan& span)
     return bits != 0;
 }
 
+bool PackerOccupancy::IsCovered(int64_t row, int64_t x) const
+{
+    return ((m_Bits[size_t(row) * m_WordsPerRow + size_t(x >> 6)] >> (x & 63)) & 1) != 0;
+}
+
 bool PackerOccupancy::Fits(int64_t x, int64_t y, int64_t width, int64_t height) const
 {
     const RowSpan span(x, x + width);
@@ -126,7 +131,14 @@ int64_t PackerOccupancy::SlideTarget(int64_t from, int64_t across, int64_t exten
         // is the edge.
         const int64_t firstRow = std::max<int64_t>(across, 0);
         const int64_t lastWord = (start - 1) >> 6;
-        for (int64_t word = lastWord; firstRow < bandEnd && start > target && word >= (target >> 6); --word)
+        // Most cells start against the one whose corner they took: its pixel in the first row ends
+        // the search at once.
+        const bool against = firstRow < bandEnd && start > target && IsCovered(firstRow, start - 1);
+        if (against)
+        {
+            target = start;
+        }
+        for (int64_t word = lastWord; !against && firstRow < bandEnd && start > target && word >= (target >> 6); --word)
         {
             uint64_t bits = 0;
             const uint64_t* column = m_Bits.data() + size_t(firstRow) * m_WordsPerRow + size_t(word);
@@ -141,6 +153,10 @@ int64_t PackerOccupancy::SlideTarget(int64_t from, int64_t across, int64_t exten
                 break;
             }
         }
+    }
+    else if (across < bandEnd && start > target && IsCovered(start - 1, std::max<int64_t>(across, 0)))
+    {
+        target = start;
     }
     else if (across < bandEnd)
     {

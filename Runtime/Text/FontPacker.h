@@ -72,6 +72,7 @@ private:
     };
 
     static bool Covered(const uint64_t* line, const RowSpan& span);
+    bool IsCovered(int64_t row, int64_t x) const;
 
     int32_t m_Side = 0;
     size_t m_WordsPerRow = 0;
