@@ -38,17 +38,23 @@ void PackerOccupancy::Add(const Rect& rect)
     }
     const RowSpan span(x0, x1);
     uint64_t* line = m_Bits.data() + size_t(y0) * m_WordsPerRow;
-    for (int64_t row = y0; row < y1; ++row, line += m_WordsPerRow)
+    uint64_t* const end = m_Bits.data() + size_t(y1) * m_WordsPerRow;
+    if (span.lastWord == span.firstWord)
+    {
+        for (; line != end; line += m_WordsPerRow)
+        {
+            line[span.firstWord] |= span.firstMask;
+        }
+        return;
+    }
+    for (; line != end; line += m_WordsPerRow)
     {
         line[span.firstWord] |= span.firstMask;
         for (int64_t word = span.firstWord + 1; word < span.lastWord; ++word)
         {
             line[word] = kAll;
         }
-        if (span.lastWord != span.firstWord)
-        {
-            line[span.lastWord] |= span.lastMask;
-        }
+        line[span.lastWord] |= span.lastMask;
     }
 }
 
