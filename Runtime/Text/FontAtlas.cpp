@@ -102,14 +102,19 @@ GlyphStore::Stored RenderIntoStore(Font& font, uint32_t character, int32_t size,
     {
         const size_t area = size_t(glyph.width) * size_t(glyph.rows);
         glyph.offset = bytes.size();
-        // Room for the turned copy as well, so turning needs no buffer of its own.
         const bool turn = glyph.width > glyph.rows;
-        bytes.resize(glyph.offset + (turn ? 2 * area : area));
-        CopyGlyphRows(rendered.pixels, glyph.width, glyph.rows, rendered.pitch, bytes.data() + glyph.offset);
-        if (turn)
+        if (!turn)
         {
-            TurnGlyph(bytes.data() + glyph.offset, glyph.width, glyph.rows, bytes.data() + glyph.offset + area);
-            glyph.offset += area;
+            bytes.resize(glyph.offset + area);
+            CopyGlyphRows(rendered.pixels, glyph.width, glyph.rows, rendered.pitch, bytes.data() + glyph.offset);
+        }
+        else
+        {
+            // The upright copy goes past the glyph's place, and only the turned one is kept.
+            bytes.resize(glyph.offset + 2 * area);
+            CopyGlyphRows(rendered.pixels, glyph.width, glyph.rows, rendered.pitch, bytes.data() + glyph.offset + area);
+            TurnGlyph(bytes.data() + glyph.offset + area, glyph.width, glyph.rows, bytes.data() + glyph.offset);
+            bytes.resize(glyph.offset + area);
             std::swap(glyph.width, glyph.rows);
             glyph.flipped = true;
         }
