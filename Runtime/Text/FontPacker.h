@@ -161,8 +161,9 @@ struct FontPackerState
     // Where the next search starts; none means past the last corner.
     PackerCorner candidate;
     bool candidateAtEnd = false;
-    // Where each cell went since the texture was last reset, in order; closed by a cell that did
-    // not fit, since the packer's state after a failed search is not that of its last placement.
+    // Where each cell went since the texture was last reset, in order. A cell that does not fit
+    // closes it: a failed search moves the candidate and may empty blocks, which later cells would
+    // depend on and the history does not hold.
     FontVector<Placement> history;
     bool historyClosed = false;
     // The history before the last reset. Placing depends on nothing but the block size and the
