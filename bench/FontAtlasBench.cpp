@@ -91,8 +91,9 @@ FontBenchSetup& Setup()
 }
 
 // Argument 0: from the fresh 256 x 256 texture, which grows twice and rebuilds on the way (every
-// rebuild renders the glyphs again); 1: into a texture already grown to 512 x 512 (untimed), so
-// the figure is the rendering plus packing and upload alone.
+// rebuild clears the texture and places the glyphs in use again, from the bitmaps rendered earlier
+// in the call); 1: into a texture already grown to 512 x 512 (untimed), so the figure is the
+// rendering plus packing and upload alone.
 void BM_CacheFontForTextNewGlyphs(benchmark::State& state)
 {
     FontBenchSetup& setup = Setup();

@@ -121,6 +121,11 @@ bool Font::IsDirectKey(const LookupKey& key)
 
 const CharacterInfo* Font::FindSorted(const LookupKey& key) const
 {
+    // Glyphs are often asked for and added in rising order: past the last entry needs no search.
+    if (m_SortedTable.empty() || EntryLess(m_SortedTable.back(), key.index, key.size, key.style))
+    {
+        return nullptr;
+    }
     const auto it = std::lower_bound(m_SortedTable.begin(), m_SortedTable.end(), key,
                                      [](const CharacterInfo& entry, const LookupKey& k)
                                      { return EntryLess(entry, k.index, k.size, k.style); });
@@ -148,19 +153,20 @@ void Font::GetCharacterRenderInfo(uint32_t character, int32_t size, uint32_t sty
     flipped = entry->flipped;
 }
 
-bool Font::HasCharacterInTexture(uint32_t character, int32_t size, uint32_t style)
+const CharacterInfo* Font::FindCharacterInTexture(uint32_t character, int32_t size, uint32_t style) const
 {
     const LookupKey key = MakeKey(character, size, style);
-    CharacterInfo* entry = nullptr;
     if (IsDirectKey(key))
     {
-        CharacterInfo& direct = m_DirectTable[size_t(key.index)];
-        entry = direct.width != 0.0f ? &direct : nullptr;
+        const CharacterInfo& direct = m_DirectTable[size_t(key.index)];
+        return direct.width != 0.0f ? &direct : nullptr;
     }
-    else
-    {
-        entry = const_cast<CharacterInfo*>(FindSorted(key));
-    }
+    return FindSorted(key);
+}
+
+bool Font::HasCharacterInTexture(uint32_t character, int32_t size, uint32_t style)
+{
+    CharacterInfo* entry = const_cast<CharacterInfo*>(FindCharacterInTexture(character, size, style));
     if (entry == nullptr)
     {
         return false;
@@ -236,6 +242,11 @@ void Font::InsertCharacterLookup(const CharacterInfo& record)
     if (index >= 0 && index < kDirectTableSize && record.size == 0 && record.style == 0)
     {
         m_DirectTable[size_t(index)] = record;
+        return;
+    }
+    if (m_SortedTable.empty() || EntryLess(m_SortedTable.back(), index, record.size, record.style))
+    {
+        m_SortedTable.push_back(record);
         return;
     }
     const auto it = std::lower_bound(m_SortedTable.begin(), m_SortedTable.end(), record,

@@ -181,6 +181,10 @@ public:
                           const FormatChange* changes, size_t changeCount);
     // Renders one glyph into the texture and records it; false when it does not fit.
     bool AddCharacterToTexture(uint32_t character, int32_t size, uint32_t style);
+    // Renders into the call's glyph store, in one run, every glyph of the text that neither the
+    // texture nor the store holds, walking the format changes as the placing passes do.
+    void RenderMissingGlyphs(const char16_t* text, int32_t length, int32_t size, uint32_t style,
+                             const FormatChange* changes, size_t changeCount);
     // Throws every glyph away, resizes and clears the texture and resets the packer.
     bool ResetCachedTexture();
     void GrowTexture(int32_t largestSize);
@@ -196,6 +200,16 @@ public:
     // Where a fitting cell at `from` ends when slid towards 0 along one axis, `length` being its
     // size on that axis; `across` and `extent` are its position and size on the other axis.
     int64_t SlideTarget(int64_t from, int64_t across, int64_t length, int64_t extent, bool horizontal) const;
+    // Finds the place of a cell in the current block or a later one and records it; false when the
+    // texture has no room for it.
+    bool PlaceCell(int64_t cellWidth, int64_t cellHeight, PackerCorner& found);
+    // Takes the cell's place from the packing before the last reset while this packing repeats it;
+    // the placed cells and corners are brought up to date later, by CatchUpPlacedCells.
+    bool ReplayPlacement(int64_t width, int64_t height, PackerCorner& found);
+    void CatchUpPlacedCells();
+    // Puts a cell at (x, y) from the open corner `used`.
+    void CommitPlacement(FontPackerState::CornerSet::const_iterator used, int64_t x, int64_t y, int64_t width,
+                         int64_t height);
 
     // Opens the faces of the embedded file and fills the metrics when m_Ascent is 0.
     void LoadFontFaces();
@@ -238,6 +252,8 @@ private:
     LookupKey MakeKey(uint32_t character, int32_t size, uint32_t style) const;
     static bool IsDirectKey(const LookupKey& key);
     const CharacterInfo* FindSorted(const LookupKey& key) const;
+    // The glyph's record when it is in the texture, without marking it used.
+    const CharacterInfo* FindCharacterInTexture(uint32_t character, int32_t size, uint32_t style) const;
     void ResetDirectTable();
     void ConvertOldGridFont();
 
@@ -248,5 +264,7 @@ private:
     // While CacheFontForText runs: the glyphs it has rendered, so that a rebuild of the texture
     // places them again without rendering them again.
     struct GlyphStore* m_GlyphStore = nullptr;
+    // While CacheFontForText runs: the texture its glyphs go to, looked up once.
+    Texture2D* m_CachingTexture = nullptr;
 };
 } // namespace TextRenderingPrivate

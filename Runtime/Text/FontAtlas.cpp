@@ -16,6 +16,7 @@
 #include "Runtime/Time/TimeManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace TextRenderingPrivate
@@ -26,6 +27,8 @@ namespace
 int32_t g_RebuildNesting = 0;
 
 constexpr int32_t kMaxFontTextureSize = 4096;
+
+constexpr size_t kStoreReserveStep = 2048;
 
 // clang-format off
 constexpr char kTextureTooLarge[] = "Failed to generate dynamic font texture, because all the needed characters do not fit onto a single texture. Try using less text or a smaller font size.";
@@ -72,6 +75,51 @@ void WriteTextureRectangle(Texture2D& texture, const uint8_t* pixels, int32_t x,
     }
     const PixelBufferRef source(width, rows, width, TextureFormat::Alpha8, const_cast<uint8_t*>(pixels));
     PixelBufferRef::BlitImage(PixelBufferRef::GetSubRect(image, x, y, width, rows), source, 0);
+}
+
+// Renders a glyph tight (turned when wider than tall) at the end of `bytes`; its record there.
+GlyphStore::Stored RenderIntoStore(Font& font, uint32_t character, int32_t size, uint32_t style,
+                                   FontVector<uint8_t>& bytes)
+{
+    GlyphStore::Stored glyph;
+    glyph.character = character;
+    glyph.size = size;
+    glyph.style = style;
+    RenderedGlyph rendered;
+    font.RenderGlyph(character, size, style | font.GetFields().m_DefaultStyle, rendered);
+    if (rendered.pixels == nullptr && int64_t(rendered.width) * rendered.rows != 0)
+    {
+        rendered.width = 0;
+        rendered.rows = 0;
+        rendered.advance = 0.0f;
+    }
+    glyph.width = rendered.width;
+    glyph.rows = rendered.rows;
+    glyph.vert = rendered.vert;
+    glyph.advance = rendered.advance;
+    glyph.hasPixels = rendered.pixels != nullptr;
+    if (glyph.hasPixels)
+    {
+        const size_t area = size_t(glyph.width) * size_t(glyph.rows);
+        glyph.offset = bytes.size();
+        const bool turn = glyph.width > glyph.rows;
+        if (!turn)
+        {
+            bytes.resize(glyph.offset + area);
+            CopyGlyphRows(rendered.pixels, glyph.width, glyph.rows, rendered.pitch, bytes.data() + glyph.offset);
+        }
+        else
+        {
+            // The upright copy goes past the glyph's place, and only the turned one is kept.
+            bytes.resize(glyph.offset + 2 * area);
+            CopyGlyphRows(rendered.pixels, glyph.width, glyph.rows, rendered.pitch, bytes.data() + glyph.offset + area);
+            TurnGlyph(bytes.data() + glyph.offset + area, glyph.width, glyph.rows, bytes.data() + glyph.offset);
+            bytes.resize(glyph.offset + area);
+            std::swap(glyph.width, glyph.rows);
+            glyph.flipped = true;
+        }
+    }
+    return glyph;
 }
 } // namespace
 
@@ -253,11 +301,147 @@ bool Font::ResetCachedTexture()
     {
         texture->Apply(false, false);
     }
+    if (m_GlyphStore != nullptr)
+    {
+        m_GlyphStore->writes.clear();
+    }
     ResetPacker();
     m_Packer.blockIndex = 0;
+    // A rebuild tends to place the same cells again in the same order.
+    if (!m_Packer.history.empty())
+    {
+        std::swap(m_Packer.replay, m_Packer.history);
+    }
+    m_Packer.history.clear();
+    m_Packer.historyClosed = false;
+    m_Packer.cellsBehind = false;
     m_Packer.blockSize =
         std::min(width, std::max(m_Packer.blockSize, NextPowerOfTwo(int64_t(8) * GetFields().m_FontSize)));
     return true;
+}
+
+void Font::CommitPlacement(FontPackerState::CornerSet::const_iterator used, int64_t x, int64_t y, int64_t width,
+                           int64_t height)
+{
+    FontPackerState::CornerSet& corners = m_Packer.corners;
+    const auto next = std::next(used);
+    m_Packer.candidateAtEnd = next == corners.end();
+    if (!m_Packer.candidateAtEnd)
+    {
+        m_Packer.candidate = *next;
+    }
+    corners.erase(used);
+    m_Packer.placed.push_back(FontPackerState::Placed{int32_t(x), int32_t(y), int32_t(width), int32_t(height)});
+    corners.insert(PackerCorner{int32_t(x + width), int32_t(y)});
+    corners.insert(PackerCorner{int32_t(x), int32_t(y + height)});
+}
+
+bool Font::ReplayPlacement(int64_t width, int64_t height, PackerCorner& found)
+{
+    FontPackerState& packer = m_Packer;
+    const size_t at = packer.history.size();
+    if (packer.historyClosed || at >= packer.replay.size())
+    {
+        return false;
+    }
+    const FontPackerState::Placement& entry = packer.replay[at];
+    const int64_t side = packer.blockSize;
+    const int64_t blocks = (packer.textureHeight / side) * (packer.textureWidth / side);
+    if (entry.width != width || entry.height != height || entry.blockSize != side || entry.blockIndex >= blocks ||
+        (entry.blockIndex != packer.blockIndex && int64_t(entry.blockIndex) != int64_t(packer.blockIndex) + 1))
+    {
+        packer.replay.clear();
+        return false;
+    }
+    packer.blockIndex = entry.blockIndex;
+    packer.history.push_back(entry);
+    packer.cellsBehind = true;
+    found = entry.position;
+    return true;
+}
+
+void Font::CatchUpPlacedCells()
+{
+    FontPackerState& packer = m_Packer;
+    if (!packer.cellsBehind)
+    {
+        return;
+    }
+    packer.cellsBehind = false;
+    // Only the current block's cells are held; they are committed as their searches did.
+    size_t first = packer.history.size();
+    while (first > 0 && packer.history[first - 1].blockIndex == packer.blockIndex)
+    {
+        --first;
+    }
+    ResetPacker();
+    for (size_t i = first; i < packer.history.size(); ++i)
+    {
+        const FontPackerState::Placement& entry = packer.history[i];
+        const auto used = packer.corners.lower_bound(entry.corner);
+        assert(used != packer.corners.end() && !(entry.corner < *used));
+        CommitPlacement(used, entry.position.x, entry.position.y, entry.width, entry.height);
+    }
+}
+
+bool Font::PlaceCell(int64_t cellWidth, int64_t cellHeight, PackerCorner& found)
+{
+    if (ReplayPlacement(cellWidth, cellHeight, found))
+    {
+        return true;
+    }
+    CatchUpPlacedCells();
+    // A cell of positive size is tested on the occupancy straight away: it is indexed in the loop.
+    const bool plainCell = cellWidth > 0 && cellHeight > 0;
+    for (;;)
+    {
+        IndexPlacedRectangles();
+        const int64_t side = m_Packer.blockSize;
+        auto& corners = m_Packer.corners;
+        auto start = m_Packer.candidateAtEnd ? corners.end() : corners.lower_bound(m_Packer.candidate);
+        const bool fromFirst = start == corners.begin();
+        for (auto it = start; it != corners.end(); ++it)
+        {
+            const bool fits = plainCell ? it->x >= 0 && it->y >= 0 && it->x + cellWidth <= side &&
+                                              it->y + cellHeight <= side &&
+                                              m_Packer.occupancy.Fits(it->x, it->y, cellWidth, cellHeight)
+                                        : RectangleFits(it->x, it->y, cellWidth, cellHeight);
+            if (!fits)
+            {
+                continue;
+            }
+            // Slid left, then down, a pixel at a time while it fits and stays off the block's edge:
+            // it stops at the nearest placed rectangle on its way, or at 1.
+            int64_t x = it->x;
+            int64_t y = it->y;
+            x = SlideTarget(x, y, cellWidth, cellHeight, true);
+            y = SlideTarget(y, x, cellHeight, cellWidth, false);
+            const PackerCorner corner = *it;
+            CommitPlacement(it, x, y, cellWidth, cellHeight);
+            found = PackerCorner{int32_t(x), int32_t(y)};
+            if (!m_Packer.historyClosed)
+            {
+                m_Packer.history.push_back(FontPackerState::Placement{
+                    int32_t(cellWidth), int32_t(cellHeight), m_Packer.blockSize, m_Packer.blockIndex, corner, found});
+            }
+            return true;
+        }
+        if (!fromFirst)
+        {
+            m_Packer.candidate = corners.empty() ? PackerCorner{} : *corners.begin();
+            m_Packer.candidateAtEnd = corners.empty();
+            continue;
+        }
+        const int64_t blocks = (m_Packer.textureHeight / side) * (m_Packer.textureWidth / side);
+        if (m_Packer.blockIndex + 1 >= blocks)
+        {
+            m_Packer.historyClosed = true;
+            m_Packer.replay.clear();
+            return false;
+        }
+        ++m_Packer.blockIndex;
+        ResetPacker();
+    }
 }
 
 bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t style)
@@ -273,38 +457,7 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
     }
     else
     {
-        glyph.character = character;
-        glyph.size = size;
-        glyph.style = style;
-        RenderedGlyph rendered;
-        RenderGlyph(character, size, style | fields.m_DefaultStyle, rendered);
-        if (rendered.pixels == nullptr && int64_t(rendered.width) * rendered.rows != 0)
-        {
-            rendered.width = 0;
-            rendered.rows = 0;
-            rendered.advance = 0.0f;
-        }
-        glyph.width = rendered.width;
-        glyph.rows = rendered.rows;
-        glyph.vert = rendered.vert;
-        glyph.advance = rendered.advance;
-        glyph.hasPixels = rendered.pixels != nullptr;
-        if (glyph.hasPixels)
-        {
-            const size_t area = size_t(glyph.width) * size_t(glyph.rows);
-            glyph.offset = bytes.size();
-            // Room for the turned copy as well, so turning needs no buffer of its own.
-            const bool turn = glyph.width > glyph.rows;
-            bytes.resize(glyph.offset + (turn ? 2 * area : area));
-            CopyGlyphRows(rendered.pixels, glyph.width, glyph.rows, rendered.pitch, bytes.data() + glyph.offset);
-            if (turn)
-            {
-                TurnGlyph(bytes.data() + glyph.offset, glyph.width, glyph.rows, bytes.data() + glyph.offset + area);
-                glyph.offset += area;
-                std::swap(glyph.width, glyph.rows);
-                glyph.flipped = true;
-            }
-        }
+        glyph = RenderIntoStore(*this, character, size, style, bytes);
         if (m_GlyphStore != nullptr)
         {
             m_GlyphStore->Add(glyph);
@@ -323,59 +476,9 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
     const int64_t cellHeight = int64_t(rows) + fields.m_CharacterSpacing + 2 * int64_t(padding);
 
     PackerCorner found;
-    for (;;)
+    if (!PlaceCell(cellWidth, cellHeight, found))
     {
-        IndexPlacedRectangles();
-        auto& corners = m_Packer.corners;
-        auto start = m_Packer.candidateAtEnd ? corners.end() : corners.lower_bound(m_Packer.candidate);
-        const bool fromFirst = start == corners.begin();
-        bool placed = false;
-        for (auto it = start; it != corners.end(); ++it)
-        {
-            if (!RectangleFits(it->x, it->y, cellWidth, cellHeight))
-            {
-                continue;
-            }
-            // Slid left, then down, a pixel at a time while it fits and stays off the block's edge:
-            // it stops at the nearest placed rectangle on its way, or at 1.
-            int64_t x = it->x;
-            int64_t y = it->y;
-            x = SlideTarget(x, y, cellWidth, cellHeight, true);
-            y = SlideTarget(y, x, cellHeight, cellWidth, false);
-            auto next = std::next(it);
-            m_Packer.candidateAtEnd = next == corners.end();
-            if (!m_Packer.candidateAtEnd)
-            {
-                m_Packer.candidate = *next;
-            }
-            corners.erase(it);
-            m_Packer.placed.push_back(
-                FontPackerState::Placed{int32_t(x), int32_t(y), int32_t(cellWidth), int32_t(cellHeight)});
-            IndexPlacedRectangles();
-            corners.insert(PackerCorner{int32_t(x + cellWidth), int32_t(y)});
-            corners.insert(PackerCorner{int32_t(x), int32_t(y + cellHeight)});
-            found = PackerCorner{int32_t(x), int32_t(y)};
-            placed = true;
-            break;
-        }
-        if (placed)
-        {
-            break;
-        }
-        if (!fromFirst)
-        {
-            m_Packer.candidate = corners.empty() ? PackerCorner{} : *corners.begin();
-            m_Packer.candidateAtEnd = corners.empty();
-            continue;
-        }
-        const int64_t side = m_Packer.blockSize;
-        const int64_t blocks = (m_Packer.textureHeight / side) * (m_Packer.textureWidth / side);
-        if (m_Packer.blockIndex + 1 >= blocks)
-        {
-            return false;
-        }
-        ++m_Packer.blockIndex;
-        ResetPacker();
+        return false;
     }
 
     const int64_t side = m_Packer.blockSize;
@@ -384,7 +487,12 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
     const int64_t textureY = side * (origin / m_Packer.textureWidth) + found.y;
     if (glyph.hasPixels)
     {
-        if (Texture2D* texture = GetDynamicTexture())
+        if (m_GlyphStore != nullptr)
+        {
+            m_GlyphStore->writes.push_back(
+                GlyphStore::Write{glyph.offset, int32_t(textureX + padding), int32_t(textureY + padding), width, rows});
+        }
+        else if (Texture2D* texture = GetDynamicTexture())
         {
             WriteTextureRectangle(*texture, bytes.data() + glyph.offset, int32_t(textureX + padding),
                                   int32_t(textureY + padding), width, rows);
@@ -439,6 +547,40 @@ void Font::CollectUsedCharacters(const char16_t* text, int32_t count, FontVector
     }
 }
 
+void Font::RenderMissingGlyphs(const char16_t* text, int32_t length, int32_t size, uint32_t style,
+                               const FormatChange* changes, size_t changeCount)
+{
+    GlyphStore& store = *m_GlyphStore;
+    FontFormatStack stack;
+    InitFormatStack(stack, 0xFFFFFFFFu, size, int32_t(style));
+    size_t nextChange = 0;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        while (nextChange < changeCount && i >= changes[nextChange].start)
+        {
+            ApplyFormatChange(stack, changes[nextChange]);
+            i += changes[nextChange].length;
+            ++nextChange;
+        }
+        if (i >= length)
+        {
+            break;
+        }
+        const int32_t s = ClampFontSize(stack.back().size != 0 ? stack.back().size : GetFields().m_FontSize);
+        const uint32_t t = uint32_t(stack.back().style);
+        const char16_t c = text[i];
+        if (c >= 32 && FindCharacterInTexture(c, s, t) == nullptr && store.Find(c, s, t) == nullptr)
+        {
+            // Room for the rest of the text once one glyph is missing, a bounded amount at a time.
+            if (store.glyphs.size() == store.glyphs.capacity())
+            {
+                store.Reserve(std::min<size_t>(size_t(length - i), kStoreReserveStep));
+            }
+            store.Add(RenderIntoStore(*this, c, s, t, store.bytes));
+        }
+    }
+}
+
 bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, uint32_t style,
                             const FormatChange* changes, size_t changeCount)
 {
@@ -457,14 +599,24 @@ bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, 
     {
         GlyphStore*& current;
         GlyphStore* const outer;
+        Texture2D*& texture;
+        Texture2D* const outerTexture;
 
-        ~StoreScope() { current = outer; }
-    } scope{m_GlyphStore, m_GlyphStore};
+        ~StoreScope()
+        {
+            current = outer;
+            texture = outerTexture;
+        }
+    } scope{m_GlyphStore, m_GlyphStore, m_CachingTexture, m_CachingTexture};
+
+    // Nothing the passes below call can destroy the texture or point the font at another one.
+    m_CachingTexture = GetDynamicTexture();
 
     if (m_GlyphStore == nullptr)
     {
         m_GlyphStore = &store;
     }
+    RenderMissingGlyphs(text, length, size, style, changes, changeCount);
     int32_t largest = 0;
     bool overrides = false;
     bool added = false;
@@ -541,6 +693,15 @@ bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, 
             break;
         }
     }
+    if (m_CachingTexture != nullptr)
+    {
+        for (const GlyphStore::Write& write : m_GlyphStore->writes)
+        {
+            WriteTextureRectangle(*m_CachingTexture, m_GlyphStore->bytes.data() + write.offset, write.x, write.y,
+                                  write.width, write.rows);
+        }
+    }
+    m_GlyphStore->writes.clear();
     if (UsesPixelCopy() && added)
     {
         if (Texture2D* texture = GetDynamicTexture())
@@ -548,7 +709,9 @@ bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, 
             texture->Apply(false, false);
         }
     }
+    CatchUpPlacedCells();
     m_GlyphStore = scope.outer;
+    m_CachingTexture = scope.outerTexture;
     if (overrides)
     {
         ++g_RebuildNesting;

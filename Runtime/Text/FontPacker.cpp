@@ -32,72 +32,93 @@ void PackerOccupancy::Add(const Rect& rect)
     const int64_t x1 = std::min<int64_t>(int64_t(rect.x) + rect.width, m_Side);
     const int64_t y0 = std::max<int64_t>(rect.y, 0);
     const int64_t y1 = std::min<int64_t>(int64_t(rect.y) + rect.height, m_Side);
-    if (x0 >= x1)
+    if (x0 >= x1 || y0 >= y1)
     {
         return;
     }
-    const int64_t firstWord = x0 >> 6;
-    const int64_t lastWord = (x1 - 1) >> 6;
-    for (int64_t row = y0; row < y1; ++row)
+    const RowSpan span(x0, x1);
+    uint64_t* line = m_Bits.data() + size_t(y0) * m_WordsPerRow;
+    uint64_t* const end = m_Bits.data() + size_t(y1) * m_WordsPerRow;
+    if (span.lastWord == span.firstWord)
     {
-        uint64_t* line = m_Bits.data() + size_t(row) * m_WordsPerRow;
-        for (int64_t word = firstWord; word <= lastWord; ++word)
+        for (; line != end; line += m_WordsPerRow)
         {
-            line[word] |= Span(word == firstWord ? x0 : 0, word == lastWord ? x1 - 1 : 63);
+            line[span.firstWord] |= span.firstMask;
         }
+        return;
+    }
+    for (; line != end; line += m_WordsPerRow)
+    {
+        line[span.firstWord] |= span.firstMask;
+        for (int64_t word = span.firstWord + 1; word < span.lastWord; ++word)
+        {
+            line[word] = kAll;
+        }
+        line[span.lastWord] |= span.lastMask;
     }
 }
 
-bool PackerOccupancy::Covered(int64_t row, int64_t x0, int64_t x1) const
+PackerOccupancy::RowSpan::RowSpan(int64_t x0, int64_t x1)
+    : firstWord(x0 >> 6)
+    , lastWord((x1 - 1) >> 6)
+    , firstMask(Span(x0, firstWord == lastWord ? x1 - 1 : 63))
+    , lastMask(Span(0, x1 - 1))
 {
-    const uint64_t* line = m_Bits.data() + size_t(row) * m_WordsPerRow;
-    const int64_t firstWord = x0 >> 6;
-    const int64_t lastWord = (x1 - 1) >> 6;
-    if (firstWord == lastWord)
-    {
-        return (line[firstWord] & Span(x0, x1 - 1)) != 0;
-    }
-    if ((line[firstWord] & Span(x0, 63)) != 0)
-    {
-        return true;
-    }
-    for (int64_t word = firstWord + 1; word < lastWord; ++word)
-    {
-        if (line[word] != 0)
-        {
-            return true;
-        }
-    }
-    return (line[lastWord] & Span(0, x1 - 1)) != 0;
 }
 
-int64_t PackerOccupancy::LastCovered(int64_t row, int64_t floor, int64_t before) const
+bool PackerOccupancy::Covered(const uint64_t* line, const RowSpan& span)
 {
-    if (before <= floor)
+    uint64_t bits = line[span.firstWord] & span.firstMask;
+    if (span.lastWord != span.firstWord)
     {
-        return -1;
-    }
-    const uint64_t* line = m_Bits.data() + size_t(row) * m_WordsPerRow;
-    const int64_t firstWord = floor >> 6;
-    for (int64_t word = (before - 1) >> 6; word >= firstWord; --word)
-    {
-        const int64_t last = word == (before - 1) >> 6 ? before - 1 : 63;
-        const uint64_t bits = line[word] & Span(word == firstWord ? floor : 0, last);
-        if (bits != 0)
+        bits |= line[span.lastWord] & span.lastMask;
+        for (int64_t word = span.firstWord + 1; bits == 0 && word < span.lastWord; ++word)
         {
-            return word * 64 + 63 - __builtin_clzll(bits);
+            bits = line[word];
         }
     }
-    return -1;
+    return bits != 0;
+}
+
+bool PackerOccupancy::IsCovered(int64_t row, int64_t x) const
+{
+    return ((m_Bits[size_t(row) * m_WordsPerRow + size_t(x >> 6)] >> (x & 63)) & 1) != 0;
 }
 
 bool PackerOccupancy::Fits(int64_t x, int64_t y, int64_t width, int64_t height) const
 {
-    for (int64_t row = y; row < y + height; ++row)
+    const RowSpan span(x, x + width);
+    const uint64_t* line = m_Bits.data() + size_t(y) * m_WordsPerRow;
+    const uint64_t* const end = line + size_t(height) * m_WordsPerRow;
+    // Cells are narrow: one or two words of a row hold them, and those rows are read plainly.
+    if (span.lastWord == span.firstWord)
     {
-        if (Covered(row, x, x + width))
+        for (; line != end; line += m_WordsPerRow)
         {
-            return false;
+            if ((line[span.firstWord] & span.firstMask) != 0)
+            {
+                return false;
+            }
+        }
+    }
+    else if (span.lastWord == span.firstWord + 1)
+    {
+        for (; line != end; line += m_WordsPerRow)
+        {
+            if (((line[span.firstWord] & span.firstMask) | (line[span.lastWord] & span.lastMask)) != 0)
+            {
+                return false;
+            }
+        }
+    }
+    else
+    {
+        for (; line != end; line += m_WordsPerRow)
+        {
+            if (Covered(line, span))
+            {
+                return false;
+            }
         }
     }
     return std::none_of(m_Flat.begin(), m_Flat.end(), [&](const Rect& r) { return r.Overlaps(x, y, width, height); });
@@ -112,21 +133,44 @@ int64_t PackerOccupancy::SlideTarget(int64_t from, int64_t across, int64_t exten
     const int64_t start = std::min<int64_t>(from, m_Side);
     if (horizontal)
     {
-        for (int64_t row = std::max<int64_t>(across, 0); row < bandEnd; ++row)
+        // The band's rows merged a word at a time from `from` back: the last covered pixel met
+        // is the edge.
+        const int64_t firstRow = std::max<int64_t>(across, 0);
+        const int64_t lastWord = (start - 1) >> 6;
+        // Most cells start against the one whose corner they took: its pixel in the first row ends
+        // the search at once.
+        const bool against = firstRow < bandEnd && start > target && IsCovered(firstRow, start - 1);
+        if (against)
         {
-            const int64_t last = LastCovered(row, target, start);
-            if (last >= 0)
+            target = start;
+        }
+        for (int64_t word = lastWord; !against && firstRow < bandEnd && start > target && word >= (target >> 6); --word)
+        {
+            uint64_t bits = 0;
+            const uint64_t* column = m_Bits.data() + size_t(firstRow) * m_WordsPerRow + size_t(word);
+            for (int64_t row = firstRow; row < bandEnd; ++row, column += m_WordsPerRow)
             {
-                target = last + 1;
+                bits |= *column;
+            }
+            bits &= Span(word == (target >> 6) ? target : 0, word == lastWord ? start - 1 : 63);
+            if (bits != 0)
+            {
+                target = word * 64 + 64 - __builtin_clzll(bits);
+                break;
             }
         }
     }
+    else if (across < bandEnd && start > target && IsCovered(start - 1, std::max<int64_t>(across, 0)))
+    {
+        target = start;
+    }
     else if (across < bandEnd)
     {
-        const int64_t x0 = std::max<int64_t>(across, 0);
-        for (int64_t row = start - 1; row >= target; --row)
+        const RowSpan span(std::max<int64_t>(across, 0), bandEnd);
+        const uint64_t* line = m_Bits.data() + size_t(start - 1) * m_WordsPerRow;
+        for (int64_t row = start - 1; row >= target; --row, line -= m_WordsPerRow)
         {
-            if (Covered(row, x0, bandEnd))
+            if (Covered(line, span))
             {
                 target = row + 1;
                 break;

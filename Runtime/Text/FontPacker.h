@@ -14,11 +14,12 @@ struct PackerCorner
     int32_t x = 0;
     int32_t y = 0;
 
+    // Without branches: the corner searches compare at random and would mispredict.
     bool operator<(const PackerCorner& o) const
     {
         const int64_t sum = int64_t(x) + y;
         const int64_t otherSum = int64_t(o.x) + o.y;
-        return sum != otherSum ? sum < otherSum : x < o.x;
+        return (sum < otherSum) | ((sum == otherSum) & (x < o.x));
     }
 };
 
@@ -59,9 +60,19 @@ public:
     int64_t SlideTarget(int64_t from, int64_t across, int64_t extent, bool horizontal) const;
 
 private:
-    bool Covered(int64_t row, int64_t x0, int64_t x1) const;
-    // The last covered pixel of `row` in [floor, before), or -1.
-    int64_t LastCovered(int64_t row, int64_t floor, int64_t before) const;
+    // The words of a row that pixels [x0, x1) fall in, and the masks of the first and last.
+    struct RowSpan
+    {
+        RowSpan(int64_t x0, int64_t x1);
+
+        int64_t firstWord;
+        int64_t lastWord;
+        uint64_t firstMask;
+        uint64_t lastMask;
+    };
+
+    static bool Covered(const uint64_t* line, const RowSpan& span);
+    bool IsCovered(int64_t row, int64_t x) const;
 
     int32_t m_Side = 0;
     size_t m_WordsPerRow = 0;
@@ -96,9 +107,22 @@ struct FontPackerState
 
         const_iterator end() const { return m_Corners.end(); }
 
+        // A binary search whose steps choose by a conditional move, not a branch.
         const_iterator lower_bound(const PackerCorner& corner) const
         {
-            return std::lower_bound(m_Corners.begin(), m_Corners.end(), corner);
+            size_t count = m_Corners.size();
+            if (count == 0)
+            {
+                return end();
+            }
+            const PackerCorner* base = m_Corners.data();
+            while (count > 1)
+            {
+                const size_t half = count / 2;
+                base = base[half] < corner ? base + half : base;
+                count -= half;
+            }
+            return begin() + ((base - m_Corners.data()) + (*base < corner ? 1 : 0));
         }
 
         // A corner already held is not added again.
@@ -117,6 +141,18 @@ struct FontPackerState
         FontVector<PackerCorner> m_Corners;
     };
 
+    // One cell placed since the texture was last reset: its size and the block size, the block it
+    // went to, the corner its search took and where it ended after sliding.
+    struct Placement
+    {
+        int32_t width;
+        int32_t height;
+        int32_t blockSize;
+        int32_t blockIndex;
+        PackerCorner corner;
+        PackerCorner position;
+    };
+
     FontVector<Placed> placed;
     // Covers the first `indexedCount` entries of `placed`, for a block of its side.
     PackerOccupancy occupancy;
@@ -125,6 +161,18 @@ struct FontPackerState
     // Where the next search starts; none means past the last corner.
     PackerCorner candidate;
     bool candidateAtEnd = false;
+    // Where each cell went since the texture was last reset, in order. A cell that does not fit
+    // closes it: a failed search moves the candidate and may empty blocks, which later cells would
+    // depend on and the history does not hold.
+    FontVector<Placement> history;
+    bool historyClosed = false;
+    // The history before the last reset. Placing depends on nothing but the block size and the
+    // cells in order, so while a rebuild places the same cells again it takes their places from
+    // here instead of searching.
+    FontVector<Placement> replay;
+    // Set while cells taken from the replay are in the history but not yet in `placed`, `corners`
+    // and the candidate.
+    bool cellsBehind = false;
     int32_t textureWidth = 256;
     int32_t textureHeight = 256;
     int32_t blockSize = 1;

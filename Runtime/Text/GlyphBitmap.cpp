@@ -23,6 +23,11 @@ void CopyGlyphRows(const uint8_t* buffer, int32_t width, int32_t rows, int32_t p
 {
     const size_t stride = size_t(std::abs(pitch));
     const size_t copy = size_t(width) < stride ? size_t(width) : stride;
+    if (pitch > 0 && stride == size_t(width))
+    {
+        std::memcpy(out, buffer, stride * size_t(rows));
+        return;
+    }
     for (int32_t y = 0; y < rows; ++y)
     {
         const int32_t sourceRow = pitch < 0 ? rows - 1 - y : y;
@@ -37,13 +42,19 @@ void CopyGlyphRows(const uint8_t* buffer, int32_t width, int32_t rows, int32_t p
 
 void TurnGlyph(const uint8_t* tight, int32_t width, int32_t rows, uint8_t* out)
 {
+    if (width <= 0 || rows <= 0)
+    {
+        return;
+    }
     for (int32_t y = 0; y < rows; ++y)
     {
-        for (int32_t x = 0; x < width; ++x)
+        const uint8_t* source = tight + size_t(y) * size_t(width);
+        // Source column 0 lands in the last row, each further column one row up; the index wraps
+        // harmlessly past the first row after the last column.
+        size_t at = size_t(width - 1) * size_t(rows) + size_t(rows - 1 - y);
+        for (int32_t x = 0; x < width; ++x, at -= size_t(rows))
         {
-            const size_t column = size_t(rows - 1 - y);
-            const size_t row = size_t(width - 1 - x);
-            out[row * size_t(rows) + column] = tight[size_t(y) * size_t(width) + size_t(x)];
+            out[at] = source[x];
         }
     }
 }

@@ -312,6 +312,93 @@ TEST_F(FontAtlas, ManyGlyphsThroughARebuildNeverOverlap)
     }
 }
 
+// A rebuild places the glyphs in use again: where each lands must not depend on what the texture
+// held before, so a font grown to the same size beforehand packs the same glyphs in the same order
+// to the same places.
+TEST_F(FontAtlas, ARebuildPacksAsTheGrownTextureDoesFromEmpty)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string earlier;
+        int32_t earlierSize;
+        // The earlier glyphs the text lacks, in the order a rebuild appends them.
+        std::u16string appended;
+    };
+
+    // Glyphs of size 60 in blocks of 256 at every texture size; the text grows the texture twice.
+    constexpr int32_t kSize = 60;
+    std::u16string text;
+    for (char16_t ch = 0x21; ch < 0x21 + 110; ++ch)
+    {
+        text.push_back(ch);
+    }
+    const std::vector<char> data = ReadFile(DejaVu("DejaVuSans.ttf"));
+    DynamicFont rebuilt(data, 32);
+    rebuilt.Load();
+    const FontPackerState fresh = rebuilt.font->GetPacker();
+    DynamicFont grown(data, 32);
+    grown.Load();
+
+    // A glyph outside the text whose cell is as wide as that of the text's sixth but not as tall.
+    const auto cell = [&](char16_t c)
+    {
+        RenderedGlyph glyph;
+        EXPECT_TRUE(rebuilt.font->RenderGlyph(c, kSize, 0, glyph));
+        return std::make_pair(std::min(glyph.width, glyph.rows), std::max(glyph.width, glyph.rows));
+    };
+    const std::pair<int32_t, int32_t> sixth = cell(text[5]);
+    std::u16string twin;
+    for (char16_t c = 0x400; c < 0x500 && twin.empty(); ++c)
+    {
+        const std::pair<int32_t, int32_t> other = cell(c);
+        if (other.first == sixth.first && other.second != sixth.second && other.first < other.second &&
+            sixth.first < sixth.second)
+        {
+            twin.push_back(c);
+        }
+    }
+    ASSERT_FALSE(twin.empty());
+
+    const Case cases[] = {
+        {"the text alone", u"", kSize, u""},
+        {"an earlier text of another size first", u"WM", 50, u"MW"},
+        {"an earlier text sharing the first glyphs", u"!\"#$%\u0416\u0414", kSize, u"\u0414\u0416"},
+        {"an earlier glyph as wide as the text's next but not as tall", u"!\"#$%" + twin, kSize, twin},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        rebuilt.font->GetPacker() = fresh;
+        ASSERT_TRUE(rebuilt.font->ResetCachedTexture());
+        if (!c.earlier.empty())
+        {
+            ASSERT_TRUE(Cache(*rebuilt.font, c.earlier, c.earlierSize));
+        }
+        ASSERT_TRUE(Cache(*rebuilt.font, text, kSize));
+        const FontPackerState& packer = rebuilt.font->GetPacker();
+        ASSERT_EQ(int64_t(packer.textureWidth) * packer.textureHeight, 512 * 512) << "the texture grew twice";
+
+        while (grown.font->GetPacker().textureHeight < 512)
+        {
+            grown.font->GrowTexture(kSize);
+        }
+        ASSERT_TRUE(grown.font->ResetCachedTexture());
+        ASSERT_EQ(grown.font->GetPacker().blockSize, packer.blockSize);
+        ASSERT_TRUE(Cache(*grown.font, text, kSize));
+        ASSERT_TRUE(Cache(*grown.font, c.appended, c.earlierSize));
+
+        const FontVector<CharacterInfo>& expected = grown.font->GetFields().m_CharacterRects;
+        ASSERT_EQ(rebuilt.font->GetFields().m_CharacterRects.size(), expected.size());
+        for (const CharacterInfo& record : expected)
+        {
+            const CharacterInfo* found = FindRecord(*rebuilt.font, char16_t(record.index), record.size);
+            ASSERT_NE(found, nullptr) << record.index;
+            ASSERT_EQ(found->uv, record.uv) << "character " << record.index << " at size " << record.size;
+        }
+    }
+}
+
 TEST_F(FontAtlasPixelCopy, GlyphsGoIntoThePixelCopy)
 {
     DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
