@@ -534,7 +534,11 @@ void SpriteBatch::ActuallyDraw(Texture2D* tex, Vector2 pos, Rect frame, Color co
     {
         pool->fCurrentIncrement -= IndividualIncrement();
     }
-    tempHolder->GameObject->set_layer(iNextSpriteLayer);
+    if (tempHolder->DrawnLayer != iNextSpriteLayer)
+    {
+        tempHolder->GameObject->set_layer(iNextSpriteLayer);
+        tempHolder->DrawnLayer = tempHolder->GameObject->get_layer();
+    }
     if (bResetSpriteLayer)
     {
         iNextSpriteLayer = 0;

@@ -111,6 +111,27 @@ TEST_F(SpriteBatchScene, LaterDrawsLieNearerAndLayersChooseTheirDepth)
     EXPECT_EQ(Holder(7)->GameObject->get_layer(), 9);
 }
 
+// The pool hands the same holder out again each frame, so a layer one frame asked for must not
+// stay with the holder when the next frame draws it on another, the default one included.
+TEST_F(SpriteBatchScene, AReusedHolderTakesTheLayerOfEachNewDraw)
+{
+    VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
+    const int32_t layers[] = {10, 10, 0, 9, 0, 0, 10};
+    for (int32_t layer : layers)
+    {
+        SCOPED_TRACE(layer);
+        m_Clear->ManuallyClear();
+        if (layer != 0)
+        {
+            m_Batch->SetSpriteLayer(layer, DrawPersistence::Once);
+        }
+        m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+        m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+        EXPECT_EQ(Holder(0)->GameObject->get_layer(), layer);
+        EXPECT_EQ(Holder(1)->GameObject->get_layer(), 0);
+    }
+}
+
 TEST_F(SpriteBatchScene, MaterialChoicesLastAsLongAsAsked)
 {
     VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
