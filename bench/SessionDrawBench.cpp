@@ -5,6 +5,13 @@
 // scene. The shaders are the player's (the built-in and the game's, found by name), so the frame's
 // copies, masks and blood overlay draw as in the game. Without a GL context it falls back to the
 // recording device and says so.
+//
+// The world pass only places pooled sprites (the main camera draws them later), while the frame also
+// renders its off-screen targets: five cleared targets, the blood and mask sprites and two full-screen
+// copies, which llvmpipe rasterises on the benchmark's one core. BM_WorldPassAndFrameGL is the
+// like-with-like floor for that: the world pass plus the frame's own GL calls, recorded once from a
+// frame and issued again straight to GL with the same programs, targets, state and vertex bytes, and
+// no engine code between.
 #include "Game/SpriteBatch/Drawing/ClearSprites.h"
 #include "Game/SpriteBatch/Drawing/MainCamera.h"
 #include "Game/SpriteBatch/Drawing/SpriteBatch.h"
@@ -30,6 +37,8 @@
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesApiFilters.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
@@ -43,7 +52,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -65,6 +79,238 @@ ScreenManager* MakeFixedScreen()
 }
 
 MKIngame* g_Session = nullptr;
+GfxDeviceGLES* g_Device = nullptr;
+bool g_FrameRecorded = false;
+
+// The GL calls of one frame, kept so they can be issued again without the engine. Every value is
+// copied; of the pointer arguments only those the frame uses are understood (buffer offsets, the draw
+// buffer list, matrices, the bytes written into mapped buffers), and any other pointer call makes the
+// recording unusable rather than replay a dangling pointer.
+class FrameCalls
+{
+public:
+    static FrameCalls& Get()
+    {
+        static FrameCalls calls;
+        return calls;
+    }
+
+    // Records the GL calls that `frame` makes and that reach GL: the device's filters of redundant
+    // binds stay in front of the recording, and a first unrecorded run of `frame` brings their caches
+    // to the steady state. False when a call could not be copied.
+    bool Record(const std::function<void()>& frame)
+    {
+        GLint attributes = 0;
+        gGles.glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+        RemoveApiFilters();
+        for (int i = 0; i < GlesFunctionTable::kEntryCount; ++i)
+        {
+            m_Table[i] = gGles.EntryAt(i);
+            const char* name = GlesFunctionTable::EntryName(i);
+            void* direct = name != nullptr ? LookupGLEntryPoint(name) : nullptr;
+            m_Direct[i] = direct != nullptr ? direct : m_Table[i];
+        }
+        InstallRecorders();
+        InstallApiFilters(attributes);
+        frame();
+        m_Calls.clear();
+        m_Usable = true;
+        m_Recording = true;
+        frame();
+        m_Recording = false;
+        RemoveApiFilters();
+        for (int i = 0; i < GlesFunctionTable::kEntryCount; ++i)
+        {
+            gGles.SetEntryAt(i, m_Table[i]);
+        }
+        InstallApiFilters(attributes);
+        return m_Usable && !m_Calls.empty();
+    }
+
+    // Issues the recorded calls straight to GL; the device's state caches are stale afterwards.
+    void Replay() const
+    {
+        for (const std::function<void()>& call : m_Calls)
+        {
+            call();
+        }
+    }
+
+    size_t Count() const { return m_Calls.size(); }
+
+private:
+    template <class T>
+    static constexpr bool IsPointer = std::is_pointer_v<T>;
+
+    template <int I, class F>
+    struct Recorder;
+
+    template <int I, class R, class... A>
+    struct Recorder<I, R (*)(A...)>
+    {
+        using Function = R (*)(A...);
+
+        static R Call(A... args)
+        {
+            FrameCalls& self = Get();
+            if (!self.m_Recording)
+            {
+            }
+            else if constexpr ((IsPointer<A> || ...) || IsPointer<R>)
+            {
+                self.m_Usable = false;
+            }
+            else
+            {
+                auto direct = reinterpret_cast<Function>(self.m_Direct[I]);
+                self.m_Calls.push_back([direct, copied = std::make_tuple(args...)] { std::apply(direct, copied); });
+            }
+            return reinterpret_cast<Function>(self.m_Table[I])(args...);
+        }
+    };
+
+    void InstallRecorders()
+    {
+#define VORLA_GLES_ENTRY(index, name, type)                                                                            \
+    if (m_Table[index] != nullptr)                                                                                     \
+    {                                                                                                                  \
+        gGles.SetEntryAt(index, reinterpret_cast<void*>(&Recorder<index, type>::Call));                                \
+    }
+#include "Runtime/GfxDevice/OpenGLES/GlesFunctionList.inl"
+#undef VORLA_GLES_ENTRY
+        gGles.glDrawElements = &DrawElements;
+        gGles.glVertexAttribPointer = &VertexAttribPointer;
+        gGles.glDrawBuffers = &DrawBuffers;
+        gGles.glUniformMatrix4fv = &UniformMatrix4fv;
+        gGles.glMapBufferRange = &MapBufferRange;
+        gGles.glFlushMappedBufferRange = &FlushMappedBufferRange;
+    }
+
+    template <class Call>
+    static void Keep(Call&& call)
+    {
+        FrameCalls& self = Get();
+        if (self.m_Recording)
+        {
+            self.m_Calls.emplace_back(std::forward<Call>(call));
+        }
+    }
+
+    template <class F>
+    static F Direct(F, int index)
+    {
+        return reinterpret_cast<F>(Get().m_Direct[index]);
+    }
+
+    template <class F>
+    static F Table(F, int index)
+    {
+        return reinterpret_cast<F>(Get().m_Table[index]);
+    }
+
+    static constexpr int kDrawElements = 35;
+    static constexpr int kUniformMatrix4fv = 89;
+    static constexpr int kVertexAttribPointer = 92;
+    static constexpr int kDrawBuffers = 104;
+    static constexpr int kMapBufferRange = 107;
+    static constexpr int kFlushMappedBufferRange = 108;
+
+    // The frame draws from bound buffers, so the pointer is an offset into the element buffer.
+    static void GL_APIENTRY DrawElements(GLenum mode, GLsizei count, GLenum type, const void* offset)
+    {
+        auto direct = Direct(gGles.glDrawElements, kDrawElements);
+        Keep([=] { direct(mode, count, type, offset); });
+        Table(gGles.glDrawElements, kDrawElements)(mode, count, type, offset);
+    }
+
+    // Likewise an offset into the bound vertex buffer.
+    static void GL_APIENTRY VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                                                GLsizei stride, const void* offset)
+    {
+        auto direct = Direct(gGles.glVertexAttribPointer, kVertexAttribPointer);
+        Keep([=] { direct(index, size, type, normalized, stride, offset); });
+        Table(gGles.glVertexAttribPointer, kVertexAttribPointer)(index, size, type, normalized, stride, offset);
+    }
+
+    static void GL_APIENTRY DrawBuffers(GLsizei n, const GLenum* buffers)
+    {
+        auto direct = Direct(gGles.glDrawBuffers, kDrawBuffers);
+        std::vector<GLenum> copied(buffers, buffers + n);
+        Keep([=] { direct(n, copied.data()); });
+        Table(gGles.glDrawBuffers, kDrawBuffers)(n, buffers);
+    }
+
+    static void GL_APIENTRY UniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
+    {
+        auto direct = Direct(gGles.glUniformMatrix4fv, kUniformMatrix4fv);
+        std::vector<GLfloat> copied(value, value + 16 * count);
+        Keep([=] { direct(location, count, transpose, copied.data()); });
+        Table(gGles.glUniformMatrix4fv, kUniformMatrix4fv)(location, count, transpose, value);
+    }
+
+    // The replay maps the same range with the same flags and writes the bytes the frame flushed.
+    static void* GL_APIENTRY MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
+    {
+        FrameCalls& self = Get();
+        auto direct = Direct(gGles.glMapBufferRange, kMapBufferRange);
+        Keep([&self, direct, target, offset, length, access]
+             { self.m_Replayed[target] = static_cast<char*>(direct(target, offset, length, access)); });
+        void* mapped = Table(gGles.glMapBufferRange, kMapBufferRange)(target, offset, length, access);
+        self.m_Mapped[target] = static_cast<char*>(mapped);
+        return mapped;
+    }
+
+    static void GL_APIENTRY FlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr length)
+    {
+        FrameCalls& self = Get();
+        auto direct = Direct(gGles.glFlushMappedBufferRange, kFlushMappedBufferRange);
+        const char* mapped = self.m_Mapped[target];
+        if (mapped == nullptr)
+        {
+            self.m_Usable = self.m_Usable && !self.m_Recording;
+        }
+        else if (self.m_Recording)
+        {
+            std::vector<char> bytes(mapped + offset, mapped + offset + length);
+            self.m_Calls.push_back(
+                [&self, direct, target, offset, length, bytes = std::move(bytes)]
+                {
+                    if (char* replayed = self.m_Replayed[target])
+                    {
+                        std::memcpy(replayed + offset, bytes.data(), bytes.size());
+                    }
+                    direct(target, offset, length);
+                });
+        }
+        Table(gGles.glFlushMappedBufferRange, kFlushMappedBufferRange)(target, offset, length);
+    }
+
+    // Mapped pointers by buffer target, while recording and while replaying.
+    struct TargetPointers
+    {
+        std::vector<std::pair<GLenum, char*>> entries;
+
+        char*& operator[](GLenum target)
+        {
+            for (auto& [key, pointer] : entries)
+            {
+                if (key == target)
+                {
+                    return pointer;
+                }
+            }
+            return entries.emplace_back(target, nullptr).second;
+        }
+    };
+
+    void* m_Table[GlesFunctionTable::kEntryCount] = {};
+    void* m_Direct[GlesFunctionTable::kEntryCount] = {};
+    std::vector<std::function<void()>> m_Calls;
+    TargetPointers m_Mapped;
+    mutable TargetPointers m_Replayed;
+    bool m_Usable = true;
+    bool m_Recording = false;
+};
 
 template <class T>
 T* Place(Game::Level* level, int32_t texture, Vector2 at, float order)
@@ -165,6 +411,30 @@ void BM_WorldPassOnly(benchmark::State& state)
 }
 
 BENCHMARK(BM_WorldPassOnly)->Unit(benchmark::kMicrosecond);
+
+// Runs last: it changes GL state behind the device's back.
+void BM_WorldPassAndFrameGL(benchmark::State& state)
+{
+    if (!g_FrameRecorded)
+    {
+        state.SkipWithError("no recorded frame: no headless GL context, or the frame made a call the recording "
+                            "cannot copy");
+        return;
+    }
+    const FrameCalls& calls = FrameCalls::Get();
+    for (auto _ : state)
+    {
+        Game::ClearSprites::Instance->ManuallyClear();
+        g_Session->DrawRoutine(false);
+        calls.Replay();
+        benchmark::ClobberMemory();
+    }
+    state.counters["gl_calls"] = double(calls.Count());
+    ResetApiFilterCaches();
+    g_Device->InvalidateState();
+}
+
+BENCHMARK(BM_WorldPassAndFrameGL)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +486,18 @@ int main(int argc, char** argv)
     scene.mainCamera->Start();
     scene.configuration->Start();
     BuildLevel(Game::SpriteBatch::RegisterTexture(scene.sheet, Managed::NewString("Sprite Sheet")));
+
+    if (gles != nullptr)
+    {
+        g_Device = gles.get();
+        // A few frames first, so the recorded one is a steady frame (the first one makes the blood
+        // textures and draws no blood, and the first draws build the shader variants).
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            g_Session->Draw();
+        }
+        g_FrameRecorded = FrameCalls::Get().Record([] { g_Session->Draw(); });
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

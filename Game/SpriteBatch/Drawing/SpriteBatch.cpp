@@ -118,6 +118,7 @@ void SpriteBatch::Construct(SpriteBatch* self)
     self->strShadeUFlip = Managed::InternString(DrawingNames::kUFlip);
     self->strShadeVFlip = Managed::InternString(DrawingNames::kVFlip);
     self->strCorners = Managed::InternString(DrawingNames::kCorners);
+    self->m_CornersID = -1;
     self->bAnticipateRectScale = true;
     self->qNorm = Quaternion::identity();
     self->bSingleMaterialInstance = false;
@@ -508,7 +509,11 @@ void SpriteBatch::ActuallyDraw(Texture2D* tex, Vector2 pos, Rect frame, Color co
 
     if (matCurrent == MaterialType::AlphaBlend && thisMaterial != nullptr)
     {
-        thisMaterial->SetVector(strCorners, vec4Normal);
+        if (m_CornersID < 0)
+        {
+            m_CornersID = VorlaEngine::Shader::PropertyToID(strCorners);
+        }
+        thisMaterial->SetColor(m_CornersID, Color(vec4Normal.x, vec4Normal.y, vec4Normal.z, vec4Normal.w));
     }
     if (writesPerSprite && thisMaterial != nullptr)
     {
@@ -534,7 +539,11 @@ void SpriteBatch::ActuallyDraw(Texture2D* tex, Vector2 pos, Rect frame, Color co
     {
         pool->fCurrentIncrement -= IndividualIncrement();
     }
-    tempHolder->GameObject->set_layer(iNextSpriteLayer);
+    if (tempHolder->DrawnLayer != iNextSpriteLayer)
+    {
+        tempHolder->GameObject->set_layer(iNextSpriteLayer);
+        tempHolder->DrawnLayer = tempHolder->GameObject->get_layer();
+    }
     if (bResetSpriteLayer)
     {
         iNextSpriteLayer = 0;

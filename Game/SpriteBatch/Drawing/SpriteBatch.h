@@ -132,6 +132,9 @@ public:
     VorlaEngine::Material* matDecal;
     // The frame whose quad overflow was last reported, so each frame warns once.
     int32_t m_QuadOverflowFrame;
+    // The id of strCorners, looked up on the first draw that writes it (-1 before): every alpha-blended
+    // draw writes the corners, so the name is not looked up again each time.
+    int32_t m_CornersID;
 
     static void Construct(SpriteBatch* self);
     static SpriteBatch* New();

@@ -40,6 +40,7 @@ void SpriteHolder::Construct(SpriteHolder* self, VorlaEngine::Sprite* sprite, Ma
     }
     self->ManuallyRender = true;
     self->wp = 0.0f;
+    self->DrawnLayer = object->get_layer();
 }
 
 SpriteHolder* SpriteHolder::New(VorlaEngine::Sprite* sprite, Managed::String* name)

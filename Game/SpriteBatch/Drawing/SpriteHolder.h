@@ -26,6 +26,9 @@ public:
     VorlaEngine::Sprite* Sprite;
     bool ManuallyRender;
     float wp;
+    // The layer the batch last gave the game object. Only the batch sets a holder's layer, so a draw
+    // on the layer the holder already has skips the call and the change message it sends.
+    int32_t DrawnLayer;
 
     static void Construct(SpriteHolder* self, VorlaEngine::Sprite* sprite, Managed::String* name);
     static SpriteHolder* New(VorlaEngine::Sprite* sprite, Managed::String* name);

@@ -1,6 +1,7 @@
 // The drawing layer on real engine objects: a code-built scene with the main camera, the pool, the
 // sprite configuration and the shell, drawn through the sprite batch on the recording device.
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,52 @@ TEST_F(SpriteBatchScene, LaterDrawsLieNearerAndLayersChooseTheirDepth)
     m_Batch->Draw(tex, Vector2(0, 0), kWhite);
     EXPECT_EQ(Holder(6)->GameObject->get_layer(), 9);
     EXPECT_EQ(Holder(7)->GameObject->get_layer(), 9);
+}
+
+// The pool hands the same holder out again each frame, so a layer one frame asked for must not
+// stay with the holder when the next frame draws it on another, the default one included.
+TEST_F(SpriteBatchScene, AReusedHolderTakesTheLayerOfEachNewDraw)
+{
+    VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
+    const int32_t layers[] = {10, 10, 0, 9, 0, 0, 10};
+    for (int32_t layer : layers)
+    {
+        SCOPED_TRACE(layer);
+        m_Clear->ManuallyClear();
+        if (layer != 0)
+        {
+            m_Batch->SetSpriteLayer(layer, DrawPersistence::Once);
+        }
+        m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+        m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+        EXPECT_EQ(Holder(0)->GameObject->get_layer(), layer);
+        EXPECT_EQ(Holder(1)->GameObject->get_layer(), 0);
+    }
+}
+
+// An alpha-blended draw shows its whole texture whatever corners the material held before: the
+// shared default material is left with corners from an earlier window or from outside.
+TEST_F(SpriteBatchScene, AlphaBlendedDrawsPutTheWholeTextureCornersBack)
+{
+    VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
+    VorlaEngine::Material* shared = m_Configuration->MatDefault;
+    auto* native = dynamic_cast<::Material*>(NativeOf(shared));
+    ASSERT_NE(native, nullptr);
+    const FastPropertyName corners(Game::DrawingNames::kCorners);
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        shared->SetVector(Managed::InternString(Game::DrawingNames::kCorners),
+                          VorlaEngine::Vector4(0.25f, 0.5f, 0.75f, 0.5f));
+        m_Clear->ManuallyClear();
+        m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+        ASSERT_EQ(DrawnMaterialID(Holder(0)->SpriteRenderer), InstanceIDOf(shared));
+        const ColorRGBAf written = native->GetColor(corners);
+        EXPECT_EQ(written.r, 0.0f);
+        EXPECT_EQ(written.g, 0.0f);
+        EXPECT_EQ(written.b, 1.0f);
+        EXPECT_EQ(written.a, 1.0f);
+    }
 }
 
 TEST_F(SpriteBatchScene, MaterialChoicesLastAsLongAsAsked)
