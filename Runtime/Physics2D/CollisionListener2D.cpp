@@ -114,6 +114,7 @@ CollisionListener2D::~CollisionListener2D() = default;
 void CollisionListener2D::SetMessageSink(Collision2DMessageSink sink)
 {
     m_Sink = sink != nullptr ? sink : &SendToEveryComponent;
+    m_DetailsNeed = kDetailsNeedUnknown;
 }
 
 b2ContactListener& CollisionListener2D::GetLibraryListener()
@@ -230,6 +231,7 @@ void CollisionListener2D::Clear()
     m_Used = 0;
     m_Pending.clear();
     m_KeptDisabled.clear();
+    m_DetailsNeed = kDetailsNeedUnknown;
 }
 
 void CollisionListener2D::KeepContactDisabled(b2Contact& contact)
@@ -265,7 +267,10 @@ void Fill(Collision2DReport& report, b2Contact& contact, bool continuing)
 void CollisionListener2D::BeginContact(b2Contact& contact)
 {
     // The effectors decide first, so the record sees a contact they disabled as disabled.
-    Effector2D::HandleContactBegin(contact);
+    if (Effector2D::AnyExist())
+    {
+        Effector2D::HandleContactBegin(contact);
+    }
     Collider2D* a = ColliderOf(contact.GetFixtureA());
     Collider2D* b = ColliderOf(contact.GetFixtureB());
     Collision2DReport* report = Find(a, b);
@@ -296,8 +301,14 @@ void CollisionListener2D::BeginContact(b2Contact& contact)
 
 void CollisionListener2D::EndContact(b2Contact& contact)
 {
-    Effector2D::HandleContactEnd(contact);
-    m_KeptDisabled.erase(&contact);
+    if (Effector2D::AnyExist())
+    {
+        Effector2D::HandleContactEnd(contact);
+    }
+    if (!m_KeptDisabled.empty())
+    {
+        m_KeptDisabled.erase(&contact);
+    }
     Collider2D* a = ColliderOf(contact.GetFixtureA());
     Collider2D* b = ColliderOf(contact.GetFixtureB());
     contact.SetEnabled(true);
@@ -337,13 +348,17 @@ void CollisionListener2D::EndContact(b2Contact& contact)
 
 void CollisionListener2D::PreSolve(b2Contact& contact)
 {
-    if (IsContactKeptDisabled(contact))
+    if (!m_KeptDisabled.empty() && IsContactKeptDisabled(contact))
     {
         contact.SetEnabled(false);
     }
-    else
+    else if (Effector2D::AnyExist())
     {
         Effector2D::HandleContactPreSolve(contact);
+    }
+    if (!ReportDetailsNeeded())
+    {
+        return;
     }
     Collision2DReport* report = Find(ColliderOf(contact.GetFixtureA()), ColliderOf(contact.GetFixtureB()));
     if (report == nullptr)
@@ -460,6 +475,19 @@ const MessageIdentifier& MessageOf(bool trigger, int32_t kind)
 }
 } // namespace
 
+bool CollisionListener2D::ReportDetailsNeeded()
+{
+    if (m_DetailsNeed == kDetailsNeedUnknown)
+    {
+        // Trigger messages carry the other collider, not the report.
+        const MessageHandlerTable& table = GetMessageHandlerTable();
+        const bool needed = m_Sink != &SendToEveryComponent || AnyClassSupports(table, kCollisionEnter2D) ||
+                            AnyClassSupports(table, kCollisionStay2D) || AnyClassSupports(table, kCollisionExit2D);
+        m_DetailsNeed = needed ? kDetailsNeeded : kDetailsNotNeeded;
+    }
+    return m_DetailsNeed == kDetailsNeeded;
+}
+
 void CollisionListener2D::Send(Collision2DReport& report, bool sideA, int32_t kind, Vorla::Component& receiver)
 {
     MessageData data;
@@ -552,6 +580,7 @@ void CollisionListener2D::DispatchReports()
         }
     }
     m_Pending.clear();
+    m_DetailsNeed = kDetailsNeedUnknown;
     if (m_Used > m_Count * 2 + kFirstSlotCount / 2)
     {
         Grow();

@@ -78,7 +78,8 @@ public:
 
     size_t GetRecordCount() const { return m_Count; }
 
-    // The record of the pair, none when the pair does not touch or has been dispatched away.
+    // The record of the pair, none when the pair does not touch or has been dispatched away. Its
+    // pre-solve details are kept only while something can read them (see ReportDetailsNeeded).
     const Collision2DReport* FindReport(const Collider2D* a, const Collider2D* b) const;
 
     // None restores the default.
@@ -111,6 +112,10 @@ private:
     void Erase(Slot& slot);
     void Grow();
     void Send(Collision2DReport& report, bool sideA, int32_t kind, Vorla::Component& receiver);
+    // Whether the step's reports may be read for what the pre-solve keeps (points, normal, relative
+    // velocity, enabled): a custom sink, or a class that receives a collision message (a trigger
+    // message carries the other collider instead). Worked out once per step.
+    bool ReportDetailsNeeded();
 
     std::vector<Slot> m_Slots;
     std::vector<Slot> m_Spare;
@@ -119,6 +124,14 @@ private:
     std::vector<Collision2DReport> m_Pending;
     std::unordered_set<const b2Contact*> m_KeptDisabled;
     Collision2DMessageSink m_Sink;
+
+    enum : uint8_t
+    {
+        kDetailsNeedUnknown,
+        kDetailsNeeded,
+        kDetailsNotNeeded,
+    } m_DetailsNeed = kDetailsNeedUnknown;
+
     std::unique_ptr<b2ContactListener> m_Adapter;
 };
 
