@@ -339,12 +339,19 @@ size_t GameObject::CountComponentsDerivedFrom(int32_t classID) const
 
 void GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
 {
+    SendMessageToComponentsExcept(message, data, nullptr);
+}
+
+void GameObject::SendMessageToComponentsExcept(const MessageIdentifier& message, MessageData& data,
+                                               const Component* skipped)
+{
     const MessageHandlerTable& table = GetMessageHandlerTable();
     // The count is read again each time: a component a handler appends receives the message too.
     for (size_t i = 0; i < m_Components.size(); ++i)
     {
         ComponentEntry entry = m_Components[i];
-        if (entry.component != nullptr && table.HasSupport(entry.classID, message.messageID))
+        if (entry.component != nullptr && entry.component != skipped &&
+            table.HasSupport(entry.classID, message.messageID))
         {
             table.Dispatch(entry.component, entry.classID, message.messageID, data);
         }

@@ -167,6 +167,8 @@ public:
     // Delivers to every component whose class supports the message; a component that a handler
     // appends receives it too.
     void SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
+    // The same, passing over `skipped`.
+    void SendMessageToComponentsExcept(const MessageIdentifier& message, MessageData& data, const Component* skipped);
     bool WillHandleMessage(const MessageIdentifier& message);
 
     bool IsActive() const { return m_IsActive != 0; }

@@ -114,6 +114,7 @@ CollisionListener2D::~CollisionListener2D() = default;
 void CollisionListener2D::SetMessageSink(Collision2DMessageSink sink)
 {
     m_Sink = sink != nullptr ? sink : &SendToEveryComponent;
+    m_DetailsNeed = kDetailsNeedUnknown;
 }
 
 b2ContactListener& CollisionListener2D::GetLibraryListener()
@@ -121,27 +122,27 @@ b2ContactListener& CollisionListener2D::GetLibraryListener()
     return *m_Adapter;
 }
 
-bool CollisionListener2D::IsEmpty(const Slot& slot)
+bool CollisionListener2D::IsEmpty(const Key& key)
 {
-    return slot.first == nullptr && slot.second == nullptr;
+    return key.first == nullptr && key.second == nullptr;
 }
 
-bool CollisionListener2D::IsDeleted(const Slot& slot)
+bool CollisionListener2D::IsDeleted(const Key& key)
 {
-    return slot.first == kDeletedKey && slot.second == kDeletedKey;
+    return key.first == kDeletedKey && key.second == kDeletedKey;
 }
 
 // The slot holding the key, else the first empty slot of its probe run.
 size_t CollisionListener2D::Probe(const Collider2D* first, const Collider2D* second) const
 {
-    const size_t mask = m_Slots.size() - 1;
+    const size_t mask = m_Keys.size() - 1;
     const size_t a = std::hash<const void*>()(first);
     const size_t b = std::hash<const void*>()(second);
     size_t index = (a * 0x9E3779B97F4A7C15ull ^ (b + (a << 6) + (a >> 2))) & mask;
     while (true)
     {
-        const Slot& slot = m_Slots[index];
-        if (IsEmpty(slot) || (slot.first == first && slot.second == second))
+        const Key& key = m_Keys[index];
+        if (IsEmpty(key) || (key.first == first && key.second == second))
         {
             return index;
         }
@@ -168,8 +169,8 @@ Collision2DReport* CollisionListener2D::Find(const Collider2D* a, const Collider
         return nullptr;
     }
     const auto [first, second] = KeyOf(a, b);
-    Slot& slot = m_Slots[Probe(first, second)];
-    return IsEmpty(slot) ? nullptr : &slot.report;
+    const size_t slot = Probe(first, second);
+    return IsEmpty(m_Keys[slot]) ? nullptr : &m_Reports[slot];
 }
 
 const Collision2DReport* CollisionListener2D::FindReport(const Collider2D* a, const Collider2D* b) const
@@ -179,24 +180,22 @@ const Collision2DReport* CollisionListener2D::FindReport(const Collider2D* a, co
 
 Collision2DReport& CollisionListener2D::Insert(const Collider2D* a, const Collider2D* b)
 {
-    if ((m_Used + 1) * 2 > m_Slots.size())
+    if ((m_Used + 1) * 2 > m_Keys.size())
     {
         Grow();
     }
     const auto [first, second] = KeyOf(a, b);
-    Slot& slot = m_Slots[Probe(first, second)];
-    slot.first = first;
-    slot.second = second;
-    slot.report = Collision2DReport();
+    const size_t slot = Probe(first, second);
+    m_Keys[slot] = Key{first, second};
+    m_Reports[slot] = Collision2DReport();
     ++m_Count;
     ++m_Used;
-    return slot.report;
+    return m_Reports[slot];
 }
 
-void CollisionListener2D::Erase(Slot& slot)
+void CollisionListener2D::Erase(size_t slot)
 {
-    slot.first = kDeletedKey;
-    slot.second = kDeletedKey;
+    m_Keys[slot] = Key{kDeletedKey, kDeletedKey};
     --m_Count;
 }
 
@@ -204,32 +203,40 @@ void CollisionListener2D::Erase(Slot& slot)
 // of the same size (which drops the deleted slots).
 void CollisionListener2D::Grow()
 {
-    size_t size = m_Slots.empty() ? kFirstSlotCount : m_Slots.size();
+    size_t size = m_Keys.empty() ? kFirstSlotCount : m_Keys.size();
     if ((m_Count + 1) * 4 > size)
     {
         size *= 2;
     }
-    // The spare array keeps its storage, so compacting a table of the same size allocates nothing.
-    m_Spare.swap(m_Slots);
-    m_Slots.assign(size, Slot());
+    // The spare arrays keep their storage, so compacting a table of the same size allocates nothing.
+    m_SpareKeys.swap(m_Keys);
+    m_SpareReports.swap(m_Reports);
+    m_Keys.assign(size, Key());
+    m_Reports.assign(size, Collision2DReport());
     m_Used = m_Count;
-    for (const Slot& slot : m_Spare)
+    for (size_t old = 0; old < m_SpareKeys.size(); ++old)
     {
-        if (!IsEmpty(slot) && !IsDeleted(slot))
+        const Key& key = m_SpareKeys[old];
+        if (!IsEmpty(key) && !IsDeleted(key))
         {
-            m_Slots[Probe(slot.first, slot.second)] = slot;
+            const size_t slot = Probe(key.first, key.second);
+            m_Keys[slot] = key;
+            m_Reports[slot] = m_SpareReports[old];
         }
     }
 }
 
 void CollisionListener2D::Clear()
 {
-    m_Slots.clear();
-    m_Spare.clear();
+    m_Keys.clear();
+    m_Reports.clear();
+    m_SpareKeys.clear();
+    m_SpareReports.clear();
     m_Count = 0;
     m_Used = 0;
     m_Pending.clear();
     m_KeptDisabled.clear();
+    m_DetailsNeed = kDetailsNeedUnknown;
 }
 
 void CollisionListener2D::KeepContactDisabled(b2Contact& contact)
@@ -265,7 +272,10 @@ void Fill(Collision2DReport& report, b2Contact& contact, bool continuing)
 void CollisionListener2D::BeginContact(b2Contact& contact)
 {
     // The effectors decide first, so the record sees a contact they disabled as disabled.
-    Effector2D::HandleContactBegin(contact);
+    if (Effector2D::AnyExist())
+    {
+        Effector2D::HandleContactBegin(contact);
+    }
     Collider2D* a = ColliderOf(contact.GetFixtureA());
     Collider2D* b = ColliderOf(contact.GetFixtureB());
     Collision2DReport* report = Find(a, b);
@@ -296,8 +306,14 @@ void CollisionListener2D::BeginContact(b2Contact& contact)
 
 void CollisionListener2D::EndContact(b2Contact& contact)
 {
-    Effector2D::HandleContactEnd(contact);
-    m_KeptDisabled.erase(&contact);
+    if (Effector2D::AnyExist())
+    {
+        Effector2D::HandleContactEnd(contact);
+    }
+    if (!m_KeptDisabled.empty())
+    {
+        m_KeptDisabled.erase(&contact);
+    }
     Collider2D* a = ColliderOf(contact.GetFixtureA());
     Collider2D* b = ColliderOf(contact.GetFixtureB());
     contact.SetEnabled(true);
@@ -306,12 +322,12 @@ void CollisionListener2D::EndContact(b2Contact& contact)
     {
         return;
     }
-    Slot& slot = m_Slots[Probe(first, second)];
-    if (IsEmpty(slot))
+    const size_t slot = Probe(first, second);
+    if (IsEmpty(m_Keys[slot]))
     {
         return;
     }
-    Collision2DReport& report = slot.report;
+    Collision2DReport& report = m_Reports[slot];
     if (--report.touchCount > 0)
     {
         return;
@@ -337,13 +353,17 @@ void CollisionListener2D::EndContact(b2Contact& contact)
 
 void CollisionListener2D::PreSolve(b2Contact& contact)
 {
-    if (IsContactKeptDisabled(contact))
+    if (!m_KeptDisabled.empty() && IsContactKeptDisabled(contact))
     {
         contact.SetEnabled(false);
     }
-    else
+    else if (Effector2D::AnyExist())
     {
         Effector2D::HandleContactPreSolve(contact);
+    }
+    if (!ReportDetailsNeeded())
+    {
+        return;
     }
     Collision2DReport* report = Find(ColliderOf(contact.GetFixtureA()), ColliderOf(contact.GetFixtureB()));
     if (report == nullptr)
@@ -373,11 +393,12 @@ void CollisionListener2D::PreSolve(b2Contact& contact)
 
 void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, int32_t state)
 {
-    for (Slot& slot : m_Slots)
+    for (size_t slot = 0; slot < m_Keys.size(); ++slot)
     {
-        if ((slot.first == collider || slot.second == collider) && slot.report.state != Collision2DReport::kForgotten)
+        const Key& key = m_Keys[slot];
+        if ((key.first == collider || key.second == collider) && m_Reports[slot].state != Collision2DReport::kForgotten)
         {
-            slot.report.state = state;
+            m_Reports[slot].state = state;
         }
     }
     for (Collision2DReport& report : m_Pending)
@@ -391,9 +412,10 @@ void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, int32
 
 void CollisionListener2D::ForgetCollider(const Collider2D* collider)
 {
-    for (Slot& slot : m_Slots)
+    for (size_t slot = 0; slot < m_Keys.size(); ++slot)
     {
-        if (!IsDeleted(slot) && !IsEmpty(slot) && (slot.first == collider || slot.second == collider))
+        const Key& key = m_Keys[slot];
+        if (!IsDeleted(key) && !IsEmpty(key) && (key.first == collider || key.second == collider))
         {
             Erase(slot);
         }
@@ -409,9 +431,11 @@ void CollisionListener2D::ForgetCollider(const Collider2D* collider)
 
 void CollisionListener2D::ForgetRigidbody(const Rigidbody2D* body)
 {
-    for (Slot& slot : m_Slots)
+    for (size_t slot = 0; slot < m_Keys.size(); ++slot)
     {
-        if (!IsDeleted(slot) && !IsEmpty(slot) && (slot.report.rigidbodyA == body || slot.report.rigidbodyB == body))
+        const Key& key = m_Keys[slot];
+        if (!IsDeleted(key) && !IsEmpty(key) &&
+            (m_Reports[slot].rigidbodyA == body || m_Reports[slot].rigidbodyB == body))
         {
             Erase(slot);
         }
@@ -460,6 +484,19 @@ const MessageIdentifier& MessageOf(bool trigger, int32_t kind)
 }
 } // namespace
 
+bool CollisionListener2D::ReportDetailsNeeded()
+{
+    if (m_DetailsNeed == kDetailsNeedUnknown)
+    {
+        // Trigger messages carry the other collider, not the report.
+        const MessageHandlerTable& table = GetMessageHandlerTable();
+        const bool needed = m_Sink != &SendToEveryComponent || AnyClassSupports(table, kCollisionEnter2D) ||
+                            AnyClassSupports(table, kCollisionStay2D) || AnyClassSupports(table, kCollisionExit2D);
+        m_DetailsNeed = needed ? kDetailsNeeded : kDetailsNotNeeded;
+    }
+    return m_DetailsNeed == kDetailsNeeded;
+}
+
 void CollisionListener2D::Send(Collision2DReport& report, bool sideA, int32_t kind, Vorla::Component& receiver)
 {
     MessageData data;
@@ -484,13 +521,13 @@ void CollisionListener2D::DispatchReports()
     const bool defaultSink = m_Sink == &SendToEveryComponent;
     const bool sendCollisionStay = !defaultSink || AnyClassSupports(table, kCollisionStay2D);
     const bool sendTriggerStay = !defaultSink || AnyClassSupports(table, kTriggerStay2D);
-    for (Slot& slot : m_Slots)
+    for (size_t slot = 0; slot < m_Keys.size(); ++slot)
     {
-        if (IsEmpty(slot) || IsDeleted(slot))
+        if (IsEmpty(m_Keys[slot]) || IsDeleted(m_Keys[slot]))
         {
             continue;
         }
-        Collision2DReport& report = slot.report;
+        Collision2DReport& report = m_Reports[slot];
         switch (report.state)
         {
             case Collision2DReport::kForgotten:
@@ -552,6 +589,7 @@ void CollisionListener2D::DispatchReports()
         }
     }
     m_Pending.clear();
+    m_DetailsNeed = kDetailsNeedUnknown;
     if (m_Used > m_Count * 2 + kFirstSlotCount / 2)
     {
         Grow();

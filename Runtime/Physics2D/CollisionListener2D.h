@@ -78,7 +78,8 @@ public:
 
     size_t GetRecordCount() const { return m_Count; }
 
-    // The record of the pair, none when the pair does not touch or has been dispatched away.
+    // The record of the pair, none when the pair does not touch or has been dispatched away. Its
+    // pre-solve details are kept only while something can read them (see ReportDetailsNeeded).
     const Collision2DReport* FindReport(const Collider2D* a, const Collider2D* b) const;
 
     // None restores the default.
@@ -96,29 +97,44 @@ public:
     void PreSolve(b2Contact& contact);
 
 private:
-    struct Slot
+    // A slot's key; its report sits at the same index of the report array, so that probes and the
+    // per-step walk read the small keys and only the live reports.
+    struct Key
     {
         const Collider2D* first = nullptr;
         const Collider2D* second = nullptr;
-        Collision2DReport report;
     };
 
-    static bool IsEmpty(const Slot& slot);
-    static bool IsDeleted(const Slot& slot);
+    static bool IsEmpty(const Key& key);
+    static bool IsDeleted(const Key& key);
     size_t Probe(const Collider2D* first, const Collider2D* second) const;
     Collision2DReport* Find(const Collider2D* a, const Collider2D* b);
     Collision2DReport& Insert(const Collider2D* a, const Collider2D* b);
-    void Erase(Slot& slot);
+    void Erase(size_t slot);
     void Grow();
     void Send(Collision2DReport& report, bool sideA, int32_t kind, Vorla::Component& receiver);
+    // Whether the step's reports may be read for what the pre-solve keeps (points, normal, relative
+    // velocity, enabled): a custom sink, or a class that receives a collision message (a trigger
+    // message carries the other collider instead). Worked out once per step.
+    bool ReportDetailsNeeded();
 
-    std::vector<Slot> m_Slots;
-    std::vector<Slot> m_Spare;
+    std::vector<Key> m_Keys;
+    std::vector<Collision2DReport> m_Reports;
+    std::vector<Key> m_SpareKeys;
+    std::vector<Collision2DReport> m_SpareReports;
     size_t m_Count = 0;
     size_t m_Used = 0; // live and deleted slots
     std::vector<Collision2DReport> m_Pending;
     std::unordered_set<const b2Contact*> m_KeptDisabled;
     Collision2DMessageSink m_Sink;
+
+    enum : uint8_t
+    {
+        kDetailsNeedUnknown,
+        kDetailsNeeded,
+        kDetailsNotNeeded,
+    } m_DetailsNeed = kDetailsNeedUnknown;
+
     std::unique_ptr<b2ContactListener> m_Adapter;
 };
 

@@ -33,14 +33,18 @@ void Effector2D::Fields::Transfer(TransferT& transfer)
     transfer.Transfer(colliderMask, "m_ColliderMask");
 }
 
+std::atomic<int32_t> Effector2D::s_LiveCount{0};
+
 Effector2D::Effector2D(MemLabelIdentifier label)
     : Behaviour(label)
     , m_Contacts(kMemPhysics2D)
 {
+    s_LiveCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 Effector2D::~Effector2D()
 {
+    s_LiveCount.fetch_sub(1, std::memory_order_relaxed);
     GetEffectorNode().Unlink();
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Serialize/BitField.h"
 
+#include <atomic>
 #include <cstdint>
 
 class Collider2D;
@@ -68,6 +69,10 @@ public:
     static bool ShouldCollide(const Collider2D& a, const Collider2D& b);
     static bool AcceptsCollider(const Collider2D& collider, const Collider2D& other);
 
+    // False while no effector object exists, so that no collider can be used by one: the contact
+    // hooks then have nothing to do.
+    static bool AnyExist() { return s_LiveCount.load(std::memory_order_relaxed) != 0; }
+
     virtual void OnContactBegin(EffectorContact&) {}
 
     virtual void OnContactPreSolve(EffectorContact&) {}
@@ -112,6 +117,9 @@ private:
     static void BeginSide(b2Contact& contact, bool ownIsA);
     static void PreSolveSide(b2Contact& contact, bool ownIsA);
     static void EndSide(b2Contact& contact, b2Fixture& fixture);
+
+    // Objects may be made on a loading thread.
+    static std::atomic<int32_t> s_LiveCount;
 };
 
 // The effector of a collider that is used by one, when its game object carries one.

@@ -73,11 +73,21 @@ Quaternionf RotationAboutZ(float angle)
     return Quaternionf(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
 }
 
+// The body's own handler ignores the change while `writingTransform` is set and the manager has the
+// collider messages off (or the body's class is kept from the message): `bodyIgnores` says so, and
+// the message then passes over the body.
 void WritePose(Rigidbody2DInterpolation& record, Transform& transform, const Vector3f& position,
-               const Quaternionf& rotation)
+               const Quaternionf& rotation, bool bodyIgnores)
 {
     record.writingTransform = true;
-    transform.SetPositionAndRotation(position, rotation);
+    if (bodyIgnores)
+    {
+        transform.SetPositionAndRotationFrom(position, rotation, *record.body);
+    }
+    else
+    {
+        transform.SetPositionAndRotation(position, rotation);
+    }
     record.writingTransform = false;
     record.lastWritten = Rigidbody2DPose{position, rotation};
 }
@@ -440,9 +450,11 @@ void Physics2DManager::FixedStep()
         m_Interpolation.Clear();
     }
     const bool ownSleeping = !GetPhysics2DTuning().useLibrarySleeping;
+    // A body's handler reads the switch through the recorded manager.
+    const bool bodyIgnoresWrite = GetPhysics2DManager() == this;
     for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
     {
-        list.ForEach([&](Rigidbody2D& body) { WriteBackBody(body, fixedDelta, ownSleeping); });
+        list.ForEach([&](Rigidbody2D& body) { WriteBackBody(body, fixedDelta, ownSleeping, bodyIgnoresWrite); });
     }
     m_ListsChanged = false;
     SetColliderTransformMessages(true);
@@ -454,7 +466,7 @@ void Physics2DManager::FixedStep()
     SetDisallowImmediateDestroy(wasDisallowed);
 }
 
-void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping)
+void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite)
 {
     if (!body.IsBodyActive())
     {
@@ -490,7 +502,7 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool o
             rotation.x == 0.0f && rotation.y == 0.0f
                 ? RotationAboutZ(b2->GetAngle())
                 : NormalizeSafe(RotationAboutZ(b2->GetAngle() - TwistAboutZ(rotation)) * rotation);
-        WritePose(record, *transform, written, turned);
+        WritePose(record, *transform, written, turned, bodyIgnoresWrite);
         record.current = record.lastWritten;
     }
     CountSpeedLimit(body, fixedDelta);
@@ -580,13 +592,13 @@ void Physics2DManager::InterpolateBodiesAt(double currentTime, double lastFixedS
             {
                 const Vector3f position = record.current.position * weight + record.previous.position * (1.0f - weight);
                 WritePose(record, *transform, position,
-                          QuaternionSlerp(record.previous.rotation, record.current.rotation, weight));
+                          QuaternionSlerp(record.previous.rotation, record.current.rotation, weight), true);
             }
             else
             {
                 const Vector2f velocity = body.GetVelocity();
                 const Vector3f position = record.current.position + Vector3f(velocity.x, velocity.y, 0.0f) * elapsed;
-                WritePose(record, *transform, position, record.current.rotation);
+                WritePose(record, *transform, position, record.current.rotation, true);
             }
         });
 

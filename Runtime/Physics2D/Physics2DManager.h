@@ -182,7 +182,7 @@ private:
     struct IgnoredPairs;
 
     void RecordPreviousPoses();
-    void WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping);
+    void WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite);
     void CountSpeedLimit(Rigidbody2D& body, float fixedDelta);
 
     std::unique_ptr<IgnoredPairs> m_IgnoredPairs;

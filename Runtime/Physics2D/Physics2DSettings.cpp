@@ -271,7 +271,11 @@ bool Physics2DSettings::GetIgnoreLayerCollision(int32_t a, int32_t b) const
 
 Physics2DSettings* GetPhysics2DSettings()
 {
-    return dynamic_cast<Physics2DSettings*>(GetManagerBySlot(kPhysics2DSettingsSlot));
+    // The class is final, so its id names it exactly; the contact filter asks for every new pair.
+    GameManager* manager = GetManagerBySlot(kPhysics2DSettingsSlot);
+    return manager != nullptr && manager->ClassIDOfInstance() == Physics2DSettings::kClassID
+               ? static_cast<Physics2DSettings*>(manager)
+               : nullptr;
 }
 
 void ApplyPhysics2DTuning(const Physics2DSettings::Settings& settings)

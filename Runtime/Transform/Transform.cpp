@@ -471,6 +471,11 @@ void Transform::ClearUnheardChanges()
 
 void Transform::NotifyTransformChanged(uint32_t mask)
 {
+    NotifyTransformChanged(mask, nullptr);
+}
+
+void Transform::NotifyTransformChanged(uint32_t mask, const Vorla::Component* unnotified)
+{
     uint32_t combined = mask | m_PendingChangeMask;
     m_PendingChangeMask = 0;
     m_CacheValid = 0;
@@ -481,7 +486,7 @@ void Transform::NotifyTransformChanged(uint32_t mask)
     {
         MessageData data;
         data.SetInt(int32_t(combined), kMessageParamInt);
-        gameObject->SendMessageToComponents(kTransformChanged, data);
+        gameObject->SendMessageToComponentsExcept(kTransformChanged, data, unnotified);
     }
     if ((combined & kParentChanged) != 0 || ((combined & kSiblingOrderChanged) != 0 && m_SendChanged != 0))
     {

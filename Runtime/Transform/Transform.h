@@ -176,6 +176,10 @@ public:
     void SetRotationSafe(const Quaternionf& rotation);
     void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
     void SetPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation);
+    // As SetPositionAndRotation, but this game object's change message passes over `writer`, the
+    // component that made the change and has no use for hearing it; children hear it as usual.
+    void SetPositionAndRotationFrom(const Vector3f& position, const Quaternionf& rotation,
+                                    const Vorla::Component& writer);
     void SetPositionSilently(const Vector3f& position);
     void SetRotationSilently(const Quaternionf& rotation);
     void SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale);
@@ -221,6 +225,7 @@ private:
 
     Transform* FindRecursive(const char* path, size_t length, bool activeOnly);
     bool IsSubtreeHeard() const;
+    void NotifyTransformChanged(uint32_t mask, const Vorla::Component* unnotified);
     void ClearUnheardChanges();
     bool RefuseNonFinite(const char* what, const float* values, int count) const;
     void RepairParentCycle();

@@ -242,6 +242,17 @@ void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternio
     NotifyTransformChanged(kPositionChanged | kRotationChanged);
 }
 
+void Transform::SetPositionAndRotationFrom(const Vector3f& position, const Quaternionf& rotation,
+                                           const Vorla::Component& writer)
+{
+    if (RefuseNonFinite("position", &position.x, 3) || RefuseNonFinite("rotation", &rotation.x, 4))
+    {
+        return;
+    }
+    SetPositionAndRotationSilently(position, rotation);
+    NotifyTransformChanged(kPositionChanged | kRotationChanged, &writer);
+}
+
 void Transform::SetPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation)
 {
     if (m_Father != nullptr)

@@ -96,6 +96,30 @@ TEST_F(Physics2DManagerTest, ParentsAreWrittenBeforeTheirChildBodies)
     }
 }
 
+// The write-back's change message passes over the written body itself but still reaches the bodies
+// below it: a kinematic child is carried along with its parent, a dynamic one keeps its own motion.
+TEST_F(Physics2DManagerTest, BodiesBelowAWrittenBodyHearItsMove)
+{
+    Vorla::GameObject& parentObject = MakeObject("parent", Vector3f(0, 0, 0));
+    Vorla::GameObject& carriedObject =
+        MakeObject("carried", Vector3f(1, 0, 0), Quaternionf::identity(), &TransformOf(parentObject));
+    Vorla::GameObject& freeObject =
+        MakeObject("free", Vector3f(-1, 0, 0), Quaternionf::identity(), &TransformOf(parentObject));
+    Rigidbody2D& parent = AddBody(parentObject);
+    Rigidbody2D& carried = AddBody(carriedObject);
+    Rigidbody2D& free = AddBody(freeObject);
+    carried.SetIsKinematic(true);
+    parent.SetVelocity(Vector2f(5.0f, 0.0f));
+
+    Step(3);
+
+    EXPECT_NEAR(parent.GetBody()->GetPosition().x, 0.3f, 1e-5f);
+    EXPECT_NEAR(carried.GetBody()->GetPosition().x, 1.3f, 1e-5f);
+    EXPECT_NEAR(TransformOf(carriedObject).GetPosition().x, 1.3f, 1e-5f);
+    // The free body did not move itself, so its Transform, dragged by the parent, is not followed.
+    EXPECT_NEAR(free.GetBody()->GetPosition().x, -1.0f, 1e-5f);
+}
+
 // The body angle replaces only the twist about z; a tilt about x stays.
 TEST_F(Physics2DManagerTest, WriteBackKeepsTheTiltAndTurnsTheTwist)
 {

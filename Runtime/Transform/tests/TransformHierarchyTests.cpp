@@ -352,6 +352,39 @@ TEST(TransformHierarchy, NonFiniteLocalValuesAreRefused)
     EXPECT_EQ(child.GetLocalToWorldMatrix().GetPosition(), Vector3f(1, 2, 3));
 }
 
+// A pose written on behalf of one component reaches every other listener on its object and the
+// children's listeners, but not the writer; a refused pose reaches nobody.
+TEST(TransformHierarchy, APoseWrittenForAComponentPassesOverThatComponentOnly)
+{
+    TestScene scene;
+    Transform& parent = scene.Make("Parent");
+    Transform& child = scene.Make("Child", &parent);
+    child.SetLocalPosition(Vector3f(1, 0, 0));
+    ListenerComponent& writer = scene.Listen(parent);
+    scene.Listen(parent);
+    scene.Listen(child);
+    const Quaternionf quarterTurn = EulerToQuaternion(Vector3f(0, 0, float(M_PI) * 0.5f));
+    child.GetLocalToWorldMatrix();
+    HeardMessages().clear();
+
+    parent.SetPositionAndRotation(Vector3f(0, 1, 0), Quaternionf());
+    EXPECT_THAT(HeardMessages(), ElementsAre("Parent:OnTransformChanged 3", "Parent:OnTransformChanged 3",
+                                             "Child:OnTransformChanged 3"));
+    HeardMessages().clear();
+
+    parent.SetPositionAndRotationFrom(Vector3f(2, 3, 0), quarterTurn, writer);
+    EXPECT_THAT(HeardMessages(), ElementsAre("Parent:OnTransformChanged 3", "Child:OnTransformChanged 3"));
+    ExpectNear(parent.GetPosition(), Vector3f(2, 3, 0));
+    ExpectNear(child.GetLocalToWorldMatrix().GetPosition(), Vector3f(2, 4, 0));
+    HeardMessages().clear();
+
+    const std::string reports = CaptureReports(
+        [&] { parent.SetPositionAndRotationFrom(Vector3f(std::nanf(""), 0, 0), Quaternionf(), writer); });
+    EXPECT_EQ(CountOccurrences(reports, "NaN or infinite"), 1u);
+    EXPECT_THAT(HeardMessages(), IsEmpty());
+    ExpectNear(parent.GetPosition(), Vector3f(2, 3, 0));
+}
+
 TEST(TransformHierarchy, ConsistencyCheckRepairsChildren)
 {
     TestScene scene;
