@@ -223,169 +223,220 @@ int32_t OffsetOf(M C::*member)
 }
 } // namespace Detail
 
+namespace Detail
+{
+// What a class's registration takes from its C++ type.
+struct ClassShape
+{
+    // Derives from Object or ScriptObject: a reference class with a header.
+    bool reference = false;
+    // Any other type but void: a sealed value type.
+    bool valueType = false;
+    bool isEnum = false;
+    int32_t instanceSize = 0;
+    int32_t valueSize = 0;
+    Class* const* underlyingSlot = nullptr;
+    const void* cppVtable = nullptr;
+};
+
+// The part of ClassBuilder that does not depend on the class, out of line: a registration then
+// compiles to a few calls inside its static initialiser, where the initialisers lie together,
+// instead of one function per class and member spread over the whole program, each touched once
+// at start-up.
+class ClassRecordBuilder
+{
+protected:
+    ClassRecordBuilder(const char* imageName, const char* namespaze, const char* name, const ClassShape& shape);
+    ~ClassRecordBuilder();
+
+    void SetParentSlot(Class* const* slot);
+    void AddInterfaceSlot(Class* const* slot);
+    void AddFlags(uint32_t flags);
+    void MarkInterface();
+    void SetKind(TypeKind kind);
+    void MarkStaticClass();
+    void MarkGenericDefinition();
+    Field* AddField(const char* name, uint32_t flags, Class* const* typeSlot);
+    void AddMethod(const char* name, uint32_t flags, Class* const* const* params, size_t paramCount,
+                   Class* const* returnSlot, MethodInvoker invoker);
+    void AddAttribute(Class* const* slot, const char* text);
+    void SetFinalizer(void (*finalizer)(Object*));
+    // Publishes the record through `holder` and hands it to the runtime.
+    Class* Finish(Class*& holder);
+
+private:
+    struct AttributeTarget
+    {
+        Class* const* slot;
+        Managed::Field* field;
+        Managed::Method* method;
+        const char* text;
+    };
+
+    Class* m_Class;
+    Class* const* m_UnderlyingSlot = nullptr;
+    Managed::Field* m_LastField = nullptr;
+    Managed::Method* m_LastMethod = nullptr;
+    std::vector<AttributeTarget> m_AttributeSlots;
+};
+
+// The parameter slots of a signature, written to `out` in order.
+template <class... A>
+[[gnu::always_inline]] inline void FillTypeSlots([[maybe_unused]] Class* const** out)
+{
+    ((*out++ = TypeSlot<A>()), ...);
+}
+
+template <class F>
+struct ParameterSlots;
+
+template <class C, class R, class... A>
+struct ParameterSlots<R (C::*)(A...)>
+{
+    [[gnu::always_inline]] static void Fill(Class* const** out) { FillTypeSlots<A...>(out); }
+};
+
+template <class C, class R, class... A>
+struct ParameterSlots<R (C::*)(A...) const> : ParameterSlots<R (C::*)(A...)>
+{
+};
+
+template <class R, class... A>
+struct ParameterSlots<R (*)(A...)>
+{
+    [[gnu::always_inline]] static void Fill(Class* const** out) { FillTypeSlots<A...>(out); }
+};
+
+// A free function taking the instance first: its parameters after the instance.
+template <class F>
+struct SelfParameterSlots;
+
+template <class R, class S, class... A>
+struct SelfParameterSlots<R (*)(S, A...)>
+{
+    [[gnu::always_inline]] static void Fill(Class* const** out) { FillTypeSlots<A...>(out); }
+};
+} // namespace Detail
+
+// The members are inline wrappers over Detail::ClassRecordBuilder: each adds the C++ types it knows
+// and calls the out-of-line part.
 template <class T>
-class ClassBuilder
+class ClassBuilder : private Detail::ClassRecordBuilder
 {
 public:
-    ClassBuilder(const char* imageName, const char* namespaze, const char* name)
-        : m_Class(new Class)
+    [[gnu::always_inline]] ClassBuilder(const char* imageName, const char* namespaze, const char* name)
+        : ClassRecordBuilder(imageName, namespaze, name, Shape())
     {
-        m_Class->image = GetOrCreateImage(imageName);
-        m_Class->namespaze = namespaze;
-        m_Class->name = name;
-        if constexpr (std::is_base_of_v<Object, T> || std::is_base_of_v<ScriptObject, T>)
-        {
-            m_Class->instanceSize = static_cast<int32_t>(sizeof(T));
-            m_Class->valueSize = 8;
-            m_Class->byvalType.kind = kTypeClass;
-            m_Class->parentSlot = TypeSlot<Object>();
-        }
-        else if constexpr (!std::is_void_v<T>)
-        {
-            m_Class->valueType = true;
-            m_Class->instanceSize = static_cast<int32_t>(16 + sizeof(T));
-            m_Class->valueSize = static_cast<int32_t>(sizeof(T));
-            m_Class->byvalType.kind = kTypeValueType;
-            m_Class->parentSlot = ValueTypeSlot();
-            m_Class->flags |= kClassSealed;
-            if constexpr (std::is_enum_v<T>)
-            {
-                m_Class->isEnum = true;
-                m_Class->parentSlot = EnumSlot();
-                m_UnderlyingSlot = TypeSlot<std::underlying_type_t<T>>();
-            }
-        }
-        if constexpr (std::is_base_of_v<ScriptObject, T> && std::is_default_constructible_v<T>)
-        {
-            m_Class->cppVtable = CaptureVtable();
-        }
-        m_Class->byvalType.klass = m_Class;
     }
 
     template <class P>
-    ClassBuilder& Parent()
+    [[gnu::always_inline]] ClassBuilder& Parent()
     {
-        m_Class->parentSlot = TypeSlot<P>();
+        SetParentSlot(TypeSlot<P>());
         return *this;
     }
 
     template <class I>
-    ClassBuilder& Implements()
+    [[gnu::always_inline]] ClassBuilder& Implements()
     {
-        m_Class->interfaceSlots.push_back(TypeSlot<I>());
+        AddInterfaceSlot(TypeSlot<I>());
         return *this;
     }
 
-    ClassBuilder& Flags(uint32_t flags)
+    [[gnu::always_inline]] ClassBuilder& Flags(uint32_t flags)
     {
-        m_Class->flags |= flags;
+        AddFlags(flags);
         return *this;
     }
 
-    ClassBuilder& Interface()
+    [[gnu::always_inline]] ClassBuilder& Interface()
     {
-        m_Class->flags |= kClassInterface | kClassAbstract;
-        m_Class->byvalType.kind = kTypeClass;
+        MarkInterface();
         return *this;
     }
 
     // The type code of the class's values, for the class library's primitives and special classes.
-    ClassBuilder& Kind(TypeKind kind)
+    [[gnu::always_inline]] ClassBuilder& Kind(TypeKind kind)
     {
-        m_Class->byvalType.kind = kind;
+        SetKind(kind);
         return *this;
     }
 
-    ClassBuilder& Abstract() { return Flags(kClassAbstract); }
+    [[gnu::always_inline]] ClassBuilder& Abstract() { return Flags(kClassAbstract); }
 
     // A static class ("abstract sealed"): a reference class over a C++ tag type that has no instances.
-    ClassBuilder& StaticClass()
+    [[gnu::always_inline]] ClassBuilder& StaticClass()
     {
-        m_Class->valueType = false;
-        m_Class->instanceSize = 16;
-        m_Class->valueSize = 8;
-        m_Class->byvalType.kind = kTypeClass;
-        m_Class->parentSlot = TypeSlot<Object>();
-        return Flags(kClassSealed | kClassAbstract);
+        MarkStaticClass();
+        return *this;
     }
 
-    ClassBuilder& Serializable() { return Flags(kClassSerializable); }
+    [[gnu::always_inline]] ClassBuilder& Serializable() { return Flags(kClassSerializable); }
 
     // An open generic definition such as "List`1"; its instances are made by the runtime.
-    ClassBuilder& GenericDefinition()
+    [[gnu::always_inline]] ClassBuilder& GenericDefinition()
     {
-        m_Class->genericDefinition = true;
+        MarkGenericDefinition();
         return *this;
     }
 
     template <auto Member>
-    ClassBuilder& Field(const char* name, uint32_t flags = kFieldPublic)
+    [[gnu::always_inline]] ClassBuilder& Field(const char* name, uint32_t flags = kFieldPublic)
     {
         using MemberType = std::remove_cvref_t<decltype(std::declval<T&>().*Member)>;
-        Managed::Field* field = NewField(name, flags, TypeSlot<MemberType>());
-        field->offset = Detail::OffsetOf(Member) + (m_Class->valueType ? 16 : 0);
+        // A value type's fields sit after the 16-byte header of its boxed form.
+        AddField(name, flags, TypeSlot<MemberType>())->offset = Detail::OffsetOf(Member) + (kValueType ? 16 : 0);
         return *this;
     }
 
     // A field the runtime lays out itself (no C++ member), at a byte offset from the object start.
     template <class FieldType>
-    ClassBuilder& FieldAt(const char* name, int32_t offset, uint32_t flags = kFieldPublic)
+    [[gnu::always_inline]] ClassBuilder& FieldAt(const char* name, int32_t offset, uint32_t flags = kFieldPublic)
     {
-        NewField(name, flags, TypeSlot<FieldType>())->offset = offset;
+        AddField(name, flags, TypeSlot<FieldType>())->offset = offset;
         return *this;
     }
 
     template <class FieldType>
-    ClassBuilder& StaticField(const char* name, FieldType* address, uint32_t flags = kFieldPublic)
+    [[gnu::always_inline]] ClassBuilder& StaticField(const char* name, FieldType* address,
+                                                     uint32_t flags = kFieldPublic)
     {
-        NewField(name, flags | kFieldStatic, TypeSlot<FieldType>())->staticAddress = address;
+        AddField(name, flags | kFieldStatic, TypeSlot<FieldType>())->staticAddress = address;
         return *this;
     }
 
     template <auto Fn>
-    ClassBuilder& Method(const char* name, uint32_t flags = kMethodPublic)
+    [[gnu::always_inline]] ClassBuilder& Method(const char* name, uint32_t flags = kMethodPublic)
     {
         using Traits = Detail::FunctionTraits<decltype(Fn)>;
-        Managed::Method* method = new Managed::Method;
-        method->name = name;
-        method->klass = m_Class;
-        method->flags = flags | (Traits::kIsMember ? 0u : static_cast<uint32_t>(kMethodStatic));
-        method->paramSlots = Traits::Params();
-        method->returnSlot = TypeSlot<typename Traits::Return>();
-        method->invoker = &Detail::InvokeFunction<Fn>;
-        m_Class->methods.push_back(method);
-        m_LastField = nullptr;
-        m_LastMethod = method;
+        Class* const* params[Traits::kArity + 1] = {};
+        Detail::ParameterSlots<decltype(Fn)>::Fill(params);
+        AddMethod(name, flags | (Traits::kIsMember ? 0u : static_cast<uint32_t>(kMethodStatic)), params, Traits::kArity,
+                  TypeSlot<typename Traits::Return>(), &Detail::InvokeFunction<Fn>);
         return *this;
     }
 
     // A free function taking the instance first, registered as an instance method.
     template <auto Fn>
-    ClassBuilder& InstanceMethod(const char* name, uint32_t flags = kMethodPublic)
+    [[gnu::always_inline]] ClassBuilder& InstanceMethod(const char* name, uint32_t flags = kMethodPublic)
     {
         using Traits = Detail::SelfFunctionTraits<decltype(Fn)>;
-        Managed::Method* method = new Managed::Method;
-        method->name = name;
-        method->klass = m_Class;
-        method->flags = flags & ~static_cast<uint32_t>(kMethodStatic);
-        method->paramSlots = Traits::Params();
-        method->returnSlot = TypeSlot<typename Traits::Return>();
-        method->invoker = &Detail::InvokeSelfFunction<Fn>;
-        m_Class->methods.push_back(method);
-        m_LastField = nullptr;
-        m_LastMethod = method;
+        Class* const* params[Traits::kArity + 1] = {};
+        Detail::SelfParameterSlots<decltype(Fn)>::Fill(params);
+        AddMethod(name, flags & ~static_cast<uint32_t>(kMethodStatic), params, Traits::kArity,
+                  TypeSlot<typename Traits::Return>(), &Detail::InvokeSelfFunction<Fn>);
         return *this;
     }
 
     template <auto Fn>
-    ClassBuilder& VirtualMethod(const char* name, uint32_t flags = kMethodPublic)
+    [[gnu::always_inline]] ClassBuilder& VirtualMethod(const char* name, uint32_t flags = kMethodPublic)
     {
         return Method<Fn>(name, flags | kMethodVirtual);
     }
 
     // The managed parameterless (or parameterised) constructor ".ctor".
     template <auto Fn>
-    ClassBuilder& Constructor()
+    [[gnu::always_inline]] ClassBuilder& Constructor()
     {
         if constexpr (std::is_member_function_pointer_v<decltype(Fn)>)
         {
@@ -399,63 +450,63 @@ public:
 
     // An abstract or interface method: it has a signature and no body.
     template <class Signature>
-    ClassBuilder& AbstractMethod(const char* name)
+    [[gnu::always_inline]] ClassBuilder& AbstractMethod(const char* name)
     {
         using Traits = Detail::FunctionTraits<Signature*>;
-        Managed::Method* method = new Managed::Method;
-        method->name = name;
-        method->klass = m_Class;
-        method->flags = kMethodPublic | kMethodVirtual | kMethodAbstract;
-        method->paramSlots = Traits::Params();
-        method->returnSlot = TypeSlot<typename Traits::Return>();
-        m_Class->methods.push_back(method);
-        m_LastField = nullptr;
-        m_LastMethod = method;
+        Class* const* params[Traits::kArity + 1] = {};
+        Detail::ParameterSlots<Signature*>::Fill(params);
+        AddMethod(name, kMethodPublic | kMethodVirtual | kMethodAbstract, params, Traits::kArity,
+                  TypeSlot<typename Traits::Return>(), nullptr);
         return *this;
     }
 
     // Marks the last added field or method, or the class when none has been added yet. `text` is the
     // argument of an attribute constructed with one text (a former field name, a menu path...).
     template <class A>
-    ClassBuilder& Attribute(const char* text = nullptr)
+    [[gnu::always_inline]] ClassBuilder& Attribute(const char* text = nullptr)
     {
-        Class* const* slot = TypeSlot<A>();
-        m_AttributeSlots.push_back({slot, m_LastField, m_LastMethod, text});
+        AddAttribute(TypeSlot<A>(), text);
         return *this;
     }
 
-    ClassBuilder& Finalizer(void (*finalizer)(Object*))
+    [[gnu::always_inline]] ClassBuilder& Finalizer(void (*finalizer)(Object*))
     {
-        m_Class->finalizer = finalizer;
+        SetFinalizer(finalizer);
         return *this;
     }
 
-    Class* Register()
-    {
-        ClassHolder<T>::klass = m_Class;
-        if (m_UnderlyingSlot)
-        {
-            m_Class->elementSlot = m_UnderlyingSlot;
-        }
-        for (const AttributeTarget& target : m_AttributeSlots)
-        {
-            RecordAttribute(target);
-        }
-        Detail::AddClass(m_Class);
-        return m_Class;
-    }
+    [[gnu::always_inline]] Class* Register() { return Finish(ClassHolder<T>::klass); }
 
 private:
-    struct AttributeTarget
-    {
-        Class* const* slot;
-        Managed::Field* field;
-        Managed::Method* method;
-        const char* text;
-    };
+    static constexpr bool kReference = std::is_base_of_v<Object, T> || std::is_base_of_v<ScriptObject, T>;
+    static constexpr bool kValueType = !kReference && !std::is_void_v<T>;
 
-    static Class* const* ValueTypeSlot();
-    static Class* const* EnumSlot();
+    [[gnu::always_inline]] static Detail::ClassShape Shape()
+    {
+        Detail::ClassShape shape;
+        if constexpr (kReference)
+        {
+            shape.reference = true;
+            shape.instanceSize = static_cast<int32_t>(sizeof(T));
+            shape.valueSize = 8;
+        }
+        else if constexpr (kValueType)
+        {
+            shape.valueType = true;
+            shape.instanceSize = static_cast<int32_t>(16 + sizeof(T));
+            shape.valueSize = static_cast<int32_t>(sizeof(T));
+            if constexpr (std::is_enum_v<T>)
+            {
+                shape.isEnum = true;
+                shape.underlyingSlot = TypeSlot<std::underlying_type_t<T>>();
+            }
+        }
+        if constexpr (std::is_base_of_v<ScriptObject, T> && std::is_default_constructible_v<T>)
+        {
+            shape.cppVtable = CaptureVtable();
+        }
+        return shape;
+    }
 
     static const void* CaptureVtable()
     {
@@ -468,27 +519,6 @@ private:
         std::memcpy(&vtable, aligned, sizeof(vtable));
         return vtable;
     }
-
-    Managed::Field* NewField(const char* name, uint32_t flags, Class* const* typeSlot)
-    {
-        Managed::Field* field = new Managed::Field;
-        field->name = name;
-        field->parent = m_Class;
-        field->flags = flags;
-        field->typeSlot = typeSlot;
-        m_Class->fields.push_back(field);
-        m_LastField = field;
-        m_LastMethod = nullptr;
-        return field;
-    }
-
-    void RecordAttribute(const AttributeTarget& target);
-
-    Class* m_Class;
-    Class* const* m_UnderlyingSlot = nullptr;
-    Managed::Field* m_LastField = nullptr;
-    Managed::Method* m_LastMethod = nullptr;
-    std::vector<AttributeTarget> m_AttributeSlots;
 };
 
 namespace Detail
@@ -498,24 +528,6 @@ Class* const* EnumClassSlot();
 // Attribute classes are resolved with the other types when classes are completed.
 void AddPendingAttribute(Class* const* attributeSlot, Class* owner, Field* field, Method* method, const char* text);
 } // namespace Detail
-
-template <class T>
-Class* const* ClassBuilder<T>::ValueTypeSlot()
-{
-    return Detail::ValueTypeClassSlot();
-}
-
-template <class T>
-Class* const* ClassBuilder<T>::EnumSlot()
-{
-    return Detail::EnumClassSlot();
-}
-
-template <class T>
-void ClassBuilder<T>::RecordAttribute(const AttributeTarget& target)
-{
-    Detail::AddPendingAttribute(target.slot, m_Class, target.field, target.method, target.text);
-}
 
 // Adds a method to a class the runtime made itself (a generic instance, a class library class):
 // `Fn` is a free function, taking the instance first when `instance` is set. Its parameter and

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <new>
 
 namespace
@@ -173,18 +174,50 @@ void VisitObjectsOfClass(int32_t classID, Visit&& visit)
 
 namespace ConfirmedObjects
 {
-constinit thread_local Entry t_Entries[1u << kSlotBits] = {};
+namespace
+{
+// All zero (an empty slot holds no object, and a look-up always has one) and never written; kept
+// out of the read-only data so that it takes no room in the file.
+constinit Entry g_NoSlots[1u << kSlotBits] = {};
+
+// Owns a thread's own table; at the thread's end its look-ups go back to the empty one for good.
+struct OwnSlots
+{
+    std::unique_ptr<Entry[]> table;
+    bool ended = false;
+
+    ~OwnSlots()
+    {
+        ended = true;
+        t_Slots = g_NoSlots;
+    }
+};
+
+thread_local OwnSlots t_OwnSlots;
+} // namespace
+
+constinit thread_local Entry* t_Slots = g_NoSlots;
 std::atomic<uint64_t> g_Removals{0};
 
 // Out of line so that a confirmed pair is answered without the map look-up's register saves.
-[[gnu::noinline]] Object* Confirm(Entry& slot, InstanceID id, const void* expected, uint64_t removals)
+[[gnu::noinline]] Object* Confirm(InstanceID id, const void* expected, uint64_t removals)
 {
     Object* live = FindLoaded(id);
     if (live == nullptr || static_cast<const void*>(live) != expected)
     {
         return nullptr;
     }
-    slot = Entry{id, live, removals};
+    if (t_Slots == g_NoSlots)
+    {
+        OwnSlots& own = t_OwnSlots;
+        if (own.ended)
+        {
+            return live;
+        }
+        own.table = std::make_unique<Entry[]>(size_t(1) << kSlotBits);
+        t_Slots = own.table.get();
+    }
+    t_Slots[SlotIndex(id)] = Entry{id, live, removals};
     return live;
 }
 } // namespace ConfirmedObjects

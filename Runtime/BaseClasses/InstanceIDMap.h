@@ -65,16 +65,24 @@ struct Entry
 // their transforms and renderers), whose consecutive ids the hash spreads over distinct slots as
 // long as there are more slots than objects; with fewer, every read fell through to the map.
 inline constexpr uint32_t kSlotBits = 12;
-extern constinit thread_local Entry t_Entries[1u << kSlotBits];
+// This thread's slots: a shared empty table, which no look-up matches, until its first confirmed
+// pair gives the thread a table of its own. A table in every thread's static storage would be
+// written whole at each thread's start (about 100 KiB resident per thread, the driver's included).
+extern constinit thread_local Entry* t_Slots;
 extern std::atomic<uint64_t> g_Removals;
 
-inline Entry& SlotOf(InstanceID id)
+inline uint32_t SlotIndex(InstanceID id)
 {
-    return t_Entries[(static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kSlotBits)];
+    return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kSlotBits);
+}
+
+inline const Entry& SlotOf(InstanceID id)
+{
+    return t_Slots[SlotIndex(id)];
 }
 
 // The map look-up behind a slot that does not hold the pair; fills the slot when the pair is live.
-Object* Confirm(Entry& slot, InstanceID id, const void* expected, uint64_t removals);
+Object* Confirm(InstanceID id, const void* expected, uint64_t removals);
 } // namespace ConfirmedObjects
 
 // The object at `expected` when this thread has confirmed the pair since the last removal from the
@@ -109,7 +117,7 @@ inline Object* FindLoadedObjectAt(InstanceID id, const void* expected)
     }
     // Read before the look-up: a removal after it makes the stored pair stale, never the reverse.
     const uint64_t removals = ConfirmedObjects::g_Removals.load(std::memory_order_acquire);
-    return ConfirmedObjects::Confirm(ConfirmedObjects::SlotOf(id), id, expected, removals);
+    return ConfirmedObjects::Confirm(id, expected, removals);
 }
 
 // Counts the removals from the map (the clean-up of the whole map counts as one). While the count

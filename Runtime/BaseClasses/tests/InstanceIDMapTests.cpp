@@ -487,3 +487,46 @@ TEST(InstanceIDMap, ConfirmedPairsEndWithRemovalsOnOtherThreads)
     }
     EXPECT_EQ(failures.load(), 0);
 }
+
+namespace
+{
+struct ConfirmingThreadState
+{
+    InstanceID id = 0;
+    Object* object = nullptr;
+    bool confirmedBefore = true;
+    Object* found = nullptr;
+    Object* confirmedAfter = nullptr;
+};
+
+// What a thread that starts with no confirmed pairs sees of one object, then sees again.
+void* ConfirmOnce(void* argument)
+{
+    ConfirmingThreadState& state = *static_cast<ConfirmingThreadState*>(argument);
+    ScopedObjectCreationLock lock;
+    state.confirmedBefore = FindConfirmedObjectAt(state.id, state.object) != nullptr;
+    state.found = FindLoadedObjectAt(state.id, state.object);
+    state.confirmedAfter = FindConfirmedObjectAt(state.id, state.object);
+    return nullptr;
+}
+} // namespace
+
+// Each thread keeps its own confirmed pairs: a pair one thread confirmed is never answered to
+// another from the cache, and each thread's first look-up goes to the map.
+TEST(InstanceIDMap, ConfirmedPairsBelongToTheThreadThatFoundThem)
+{
+    Object* object = NewObject();
+    ConfirmingThreadState states[2];
+    for (ConfirmingThreadState& state : states)
+    {
+        state.id = object->GetInstanceID();
+        state.object = object;
+        Thread thread;
+        thread.Run(&ConfirmOnce, &state);
+        thread.WaitForExit(false);
+        EXPECT_FALSE(state.confirmedBefore);
+        EXPECT_EQ(state.found, object);
+        EXPECT_EQ(state.confirmedAfter, object);
+    }
+    DeleteObjectNow(object);
+}
