@@ -56,16 +56,20 @@ void Make(const std::filesystem::path& builtinFolder)
     BuiltinResourceManager& builtins = GetBuiltinResourceManager();
     builtins.Clear();
     InitializeBuiltinResources();
-    for (const BuiltinResourceManager::Entry& entry : builtins.GetEntries())
+    // Shaders naming others as dependencies come after the rest, so the ones they name are found.
+    for (const bool withDependencies : {false, true})
     {
-        const std::string text = entry.classID == Shader::kClassID ? ReadFile(builtinFolder / entry.name) : "";
-        if (text.empty())
+        for (const BuiltinResourceManager::Entry& entry : builtins.GetEntries())
         {
-            continue;
+            const std::string text = entry.classID == Shader::kClassID ? ReadFile(builtinFolder / entry.name) : "";
+            if (text.empty() || (text.find("Dependency \"") != std::string::npos) != withDependencies)
+            {
+                continue;
+            }
+            Shader* shader = MakeShader(text);
+            named(shader);
+            g_BuiltinShaders[entry.localID] = shader->GetInstanceID();
         }
-        Shader* shader = MakeShader(text);
-        named(shader);
-        g_BuiltinShaders[entry.localID] = shader->GetInstanceID();
     }
     builtins.Clear();
     builtins.SetResolver(&ResolveBuiltinShader);
