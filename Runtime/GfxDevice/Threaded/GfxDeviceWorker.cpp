@@ -129,11 +129,13 @@ void GfxDeviceWorker::ExecuteOtherCommand(ThreadedStreamBuffer& stream, uint32_t
         s_LastCommand.store(id, std::memory_order_relaxed);
         return;
     }
+    // Stored before the command runs: a command the main thread waits for signals it from inside,
+    // and the waiter may then read the last command at once.
+    s_LastCommand.store(id, std::memory_order_relaxed);
     const void* values[kMaxGfxCommandFields] = {};
     if (!ReadGfxCommandFields(stream, *info, values))
     {
         // The stream has reported a reservation that can never be served.
-        s_LastCommand.store(id, std::memory_order_relaxed);
         return;
     }
     switch (id)
@@ -182,7 +184,6 @@ void GfxDeviceWorker::ExecuteOtherCommand(ThreadedStreamBuffer& stream, uint32_t
             }
             break;
     }
-    s_LastCommand.store(id, std::memory_order_relaxed);
 }
 
 void GfxDeviceWorker::PresentFrame(ThreadedStreamBuffer& stream, const void* const* values)
