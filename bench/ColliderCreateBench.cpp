@@ -11,8 +11,11 @@
 // sets the creation beyond that floor (the shapes, the kit's compounds, the bodies' mass and their
 // entry into the world) against the raw side's creation, which builds the same compounds and bodies
 // and nothing else (its inertia is Bullet's estimate from each compound's box, where the engine sums
-// the boxes' exact tensors); the 2x aim applies to it. Figures worth keeping come from the release
-// preset.
+// the boxes' exact tensors); the 2x aim applies to it. The two sides run about as many instructions
+// a collider, but the engine's path (general creation, collider, kit shape, Bullet box) is longer
+// than the instruction cache holds, where the floor's loop and the raw loop fit: the physics ratio
+// therefore rises with the machine's load, and only figures from one quiet run compare. Figures
+// worth keeping come from the release preset.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"

@@ -405,8 +405,17 @@ Component* CreateComponentOnGameObject(GameObject& gameObject, int32_t classID, 
 Component* AddComponentWithRequirements(GameObject& gameObject, int32_t classID, ScriptingClass* scriptClass,
                                         EngineString& error)
 {
+    // A plan holds a component and its few requirements: both lists start in this frame and move
+    // to the heap only past that.
+    constexpr size_t kPlanStorage = 8;
+    PlannedComponent creationStorage[kPlanStorage];
+    PlannedComponent pendingStorage[kPlanStorage];
     PlannedComponentList creation(kMemTempAlloc);
     PlannedComponentList pending(kMemTempAlloc);
+    creation.assign_external(creationStorage, creationStorage + kPlanStorage);
+    creation.clear_dont_free();
+    pending.assign_external(pendingStorage, pendingStorage + kPlanStorage);
+    pending.clear_dont_free();
     if (!PlanComponentAddition(gameObject, classID, scriptClass, creation, pending, &error))
     {
         return nullptr;

@@ -103,7 +103,17 @@ Matrix4x4f& Matrix4x4f::Translate(const Vector3f& t)
 
 Matrix4x4f& Matrix4x4f::SetTR(const Vector3f& position, const Quaternionf& rotation)
 {
-    QuaternionToMatrix4x4(rotation, *this);
+    // Unturned frames are the common case; for exactly the identity's bits the conversion's products
+    // would give the same ones and zeros.
+    const Quaternionf identity = Quaternionf::identity();
+    if (std::memcmp(&rotation, &identity, sizeof(Quaternionf)) == 0)
+    {
+        SetIdentity();
+    }
+    else
+    {
+        QuaternionToMatrix4x4(rotation, *this);
+    }
     m_Data[12] = position.x;
     m_Data[13] = position.y;
     m_Data[14] = position.z;

@@ -148,8 +148,16 @@ void BoxCollider::ScaleChanged()
 
 Matrix4x4f BoxCollider::GetShapeWorldMatrix(const Transform& transform) const
 {
+    // A box about its object's own origin is where the object is: one walk up the hierarchy gives both.
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    if (!(m_Center == Vector3f::zero))
+    {
+        position = transform.TransformPoint(m_Center);
+    }
     Matrix4x4f matrix;
-    matrix.SetTR(transform.TransformPoint(m_Center), transform.GetRotation());
+    matrix.SetTR(position, rotation);
     return matrix;
 }
 

@@ -269,8 +269,12 @@ void Collider::CreateActorWithShape(const VorlaPhys::Geometry& geometry, const R
 
 void Collider::WriteShapeFlags(VorlaPhys::RigidActor& actor)
 {
+    m_Shape->setFlags(VorlaPhys::ShapeFlags(ShapeFlagsFor(m_Shape->getFlags(), actor)));
+}
+
+uint32_t Collider::ShapeFlagsFor(uint32_t flags, const VorlaPhys::RigidActor& actor) const
+{
     using VorlaPhys::ShapeFlag;
-    uint32_t flags = m_Shape->getFlags();
     if (m_IsTrigger)
     {
         flags = (flags & 0xF8u) | ShapeFlag::eSCENE_QUERY_SHAPE | ShapeFlag::eTRIGGER_SHAPE;
@@ -290,7 +294,7 @@ void Collider::WriteShapeFlags(VorlaPhys::RigidActor& actor)
         }
         flags = (flags | ShapeFlag::eSCENE_QUERY_SHAPE) & ~uint32_t(ShapeFlag::eTRIGGER_SHAPE);
     }
-    m_Shape->setFlags(VorlaPhys::ShapeFlags(flags));
+    return flags;
 }
 
 void Collider::CreateShape(const VorlaPhys::Geometry& geometry, VorlaPhys::RigidActor& actor,
@@ -308,7 +312,8 @@ void Collider::CreateShape(const VorlaPhys::Geometry& geometry, VorlaPhys::Rigid
         return;
     }
     m_Shape->userData = this;
-    m_Shape->setFlags(VorlaPhys::ShapeFlags(kShapeFlagsOnCreation));
+    // The flags and filter words go in once, in their final form.
+    m_Shape->setFlags(VorlaPhys::ShapeFlags(ShapeFlagsFor(kShapeFlagsOnCreation, actor)));
 
     Vorla::GameObject* gameObject = GetGameObjectPtr();
     uint32_t mask = gameObject != nullptr ? gameObject->GetChangeInterestMask() : 0u;
@@ -335,9 +340,7 @@ void Collider::CreateShape(const VorlaPhys::Geometry& geometry, VorlaPhys::Rigid
     }
     m_Shape->setSimulationFilterData(simulation);
     m_Shape->setQueryFilterData(query);
-    WriteShapeFlags(actor);
     m_Shape->setContactOffset(m_ContactOffset);
-    SetCollisionsDisabledBit(collisionsDisabled);
 }
 
 bool Collider::ComputeShapeToBodyMatrix(const Transform& bodyTransform, Matrix4x4f& out) const
@@ -347,7 +350,25 @@ bool Collider::ComputeShapeToBodyMatrix(const Transform& bodyTransform, Matrix4x
     {
         return false;
     }
-    MultiplyMatrices3x4(bodyTransform.GetWorldToLocalMatrixNoScale(), GetShapeWorldMatrix(*own), out);
+    Vector3f bodyPosition;
+    Quaternionf bodyRotation;
+    bodyTransform.GetPositionAndRotation(bodyPosition, bodyRotation);
+    const Matrix4x4f shapeWorld = GetShapeWorldMatrix(*own);
+    if (bodyRotation == Quaternionf::identity())
+    {
+        // The inverse of an unturned body is a translation: the product gives the shape's own turn
+        // and its position less the body's, which is computed here without the multiplications.
+        out = shapeWorld;
+        out.Get(0, 3) = shapeWorld.Get(0, 3) - bodyPosition.x;
+        out.Get(1, 3) = shapeWorld.Get(1, 3) - bodyPosition.y;
+        out.Get(2, 3) = shapeWorld.Get(2, 3) - bodyPosition.z;
+    }
+    else
+    {
+        Matrix4x4f worldToBody;
+        worldToBody.SetTRInverse(bodyPosition, bodyRotation);
+        MultiplyMatrices3x4(worldToBody, shapeWorld, out);
+    }
     for (int column = 0; column < 4; ++column)
     {
         for (int row = 0; row < (column < 3 ? 3 : 4); ++row)
@@ -382,6 +403,13 @@ Vector3f Collider::LossyScaleOf(const Transform* transform)
 
 VorlaPhys::Transform Collider::ShapeLocalPoseOf(const Matrix4x4f& matrix)
 {
+    // A shape not turned against its body, the usual case, converts to the identity exactly.
+    if (matrix.Get(0, 0) == 1.0f && matrix.Get(1, 1) == 1.0f && matrix.Get(2, 2) == 1.0f && matrix.Get(0, 1) == 0.0f &&
+        matrix.Get(0, 2) == 0.0f && matrix.Get(1, 0) == 0.0f && matrix.Get(1, 2) == 0.0f && matrix.Get(2, 0) == 0.0f &&
+        matrix.Get(2, 1) == 0.0f)
+    {
+        return VorlaPhys::Transform(matrix.GetPosition(), Quaternionf::identity());
+    }
     Quaternionf rotation;
     Matrix4x4ToQuaternion(matrix, rotation);
     return VorlaPhys::Transform(matrix.GetPosition(), NormalizeSafe(rotation));

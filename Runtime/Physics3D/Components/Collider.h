@@ -140,6 +140,8 @@ protected:
 private:
     VorlaPhys::Material* ChooseKitMaterial() const;
     void WriteShapeFlags(VorlaPhys::RigidActor& actor);
+    // `flags` with the trigger and simulation bits this collider's settings and its actor call for.
+    uint32_t ShapeFlagsFor(uint32_t flags, const VorlaPhys::RigidActor& actor) const;
 
     dynamic_array<Collider*> m_IgnoredColliders;
     float m_ContactOffset = 0.0f;

@@ -286,6 +286,63 @@ TEST_F(PhysicsComponentsTest, AChildColliderRidesOnItsParentsBodyWithoutTheBodys
     EXPECT_EQ(box.GetRigidbody(), nullptr);
 }
 
+TEST_F(PhysicsComponentsTest, AChildShapesPoseInItsBodyFollowsBothTurnsAndTheCentre)
+{
+    const Quaternionf none = Quaternionf::identity();
+    const Quaternionf quarter = EulerToQuaternion(Vector3f(0, 1.5707964f, 0));
+    const Quaternionf tilted = EulerToQuaternion(Vector3f(0.3f, -0.7f, 1.1f));
+
+    struct Case
+    {
+        const char* what;
+        Quaternionf bodyRotation;
+        Quaternionf childRotation;
+        Vector3f centre;
+    };
+
+    const Case cases[] = {
+        {"neither turned", none, none, Vector3f(0, 0, 0)},
+        {"neither turned, off centre", none, none, Vector3f(1, 2, 3)},
+        {"turned child off centre", none, quarter, Vector3f(1, 0, 0)},
+        {"turned body", tilted, none, Vector3f(0, 0, 0)},
+        {"both turned, off centre", tilted, quarter, Vector3f(0.5f, -1, 2)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Vector3f bodyPosition(2, 10, -1);
+        const Vector3f childPosition(5, 8, 3);
+        Vorla::GameObject& parent = MakeObject(bodyPosition);
+        auto* parentTransform = static_cast<Transform*>(parent.GetTransform());
+        parentTransform->SetPositionAndRotation(bodyPosition, c.bodyRotation);
+        Add<Rigidbody>(parent, "Rigidbody");
+        Vorla::GameObject& child = MakeObject(childPosition, parentTransform);
+        static_cast<Transform*>(child.GetTransform())->SetPositionAndRotation(childPosition, c.childRotation);
+        BoxCollider& box = AddBox(child);
+
+        const Quaternionf toBody = Conjugate(c.bodyRotation);
+        const Vector3f centre = childPosition + RotateVectorByQuaternion(c.childRotation, c.centre);
+        const Vector3f expectedPosition = RotateVectorByQuaternion(toBody, centre - bodyPosition);
+        const Quaternionf expectedRotation = toBody * c.childRotation;
+        const auto expectPose = [&](const char* path)
+        {
+            SCOPED_TRACE(path);
+            ASSERT_NE(box.GetShape(), nullptr);
+            const VorlaPhys::Transform pose = box.GetShape()->getLocalPose();
+            ExpectNear(pose.p, expectedPosition);
+            const float dot = pose.q.x * expectedRotation.x + pose.q.y * expectedRotation.y +
+                              pose.q.z * expectedRotation.z + pose.q.w * expectedRotation.w;
+            EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f);
+        };
+        // A centre set on the live shape moves it; a shape made afresh starts where it belongs.
+        box.SetCenter(c.centre);
+        expectPose("centre changed");
+        box.SetEnabled(false);
+        box.SetEnabled(true);
+        expectPose("made afresh");
+    }
+}
+
 TEST_F(PhysicsComponentsTest, TriggerFlagsAndAnOverflowingMatrixAreHandled)
 {
     using VorlaPhys::ShapeFlag;
