@@ -91,8 +91,8 @@ inline v4 TanHalfAngles(v4 r, const Axes& axes)
         const v4 split = _mm_div_ps(_mm_add_ps(v, _mm_mul_ps(CrossTerms(v, axes.m_Type == kSwingTwist), x)), d);
         v = Select(_mm_castsi128_ps(_mm_set_epi32(0, 0, 0, -1)), v, split);
     }
-    const float4 s = ToFloat4(ApplySign(v, Load(axes.m_Sgn)));
-    return Set(2.0f * std::atan(s.x), 2.0f * std::atan(s.y), 2.0f * std::atan(s.z), 0.0f);
+    // Lane w is cleared by the caller.
+    return _mm_mul_ps(Splat(2.0f), LibraryAtan(ApplySign(v, Load(axes.m_Sgn))));
 }
 
 // a / -min below 0 and a / max from 0 up; a side whose limit is disabled (min above 0, max below 0)

@@ -155,6 +155,43 @@ TEST(FastMath, PinnedValuesFollowTheirFormulasAndStayNearTheLibrary)
     EXPECT_EQ(math::fastatan2(0.0f, 0.0f), 0.0f) << "the smallest normal keeps 0 / 0 away";
 }
 
+TEST(FastMath, LibraryAtanEqualsStdAtanBitForBit)
+{
+    // The ends of each reduction interval a few steps either side, the specials, and a stride through
+    // every bit pattern (both signs, denormals, infinities and NaNs among them).
+    std::vector<uint32_t> words;
+    for (uint32_t edge : {0x00000000u, 0x00800000u, 0x31000000u, 0x3ee00000u, 0x3f300000u, 0x3f800000u, 0x3f980000u,
+                          0x401c0000u, 0x4c000000u, 0x7f800000u})
+    {
+        for (uint32_t sign : {0u, 0x80000000u})
+        {
+            for (int step = -3; step <= 3; ++step)
+            {
+                words.push_back((edge + uint32_t(step)) ^ sign);
+            }
+        }
+    }
+    for (uint64_t word = 0; word < (uint64_t(1) << 32); word += 4093)
+    {
+        words.push_back(uint32_t(word));
+    }
+    while (words.size() % 4 != 0)
+    {
+        words.push_back(0x3f000000u);
+    }
+    for (size_t i = 0; i < words.size(); i += 4)
+    {
+        float in[4];
+        std::memcpy(in, &words[i], sizeof(in));
+        const float4 out = math::ToFloat4(math::LibraryAtan(math::Set(in[0], in[1], in[2], in[3])));
+        const float* lanes = &out.x;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            ASSERT_EQ(Bits(lanes[lane]), Bits(std::atan(in[lane]))) << std::hex << words[i + size_t(lane)];
+        }
+    }
+}
+
 TEST_F(MuscleSpaceTest, ANodeWithoutAxesUsesTheTanHalfComponents)
 {
     Make(nullptr);
