@@ -130,8 +130,9 @@ Transform* TransformOf(const Animator& animator)
 // transform's animated fields, a transform's after-load step).
 bool MainThreadWritesReachTransforms(const AnimatorGenericBindings& bindings)
 {
-    for (const auto& [records, count] : {std::pair{bindings.floatBindings, bindings.floatCount},
-                                         std::pair{bindings.objectReferenceBindings, bindings.objectReferenceCount}})
+    for (const auto& [records, count] :
+         {std::pair{bindings.floatBindings, bindings.floatCount - bindings.floatUnboundTail},
+          std::pair{bindings.objectReferenceBindings, bindings.objectReferenceCount}})
     {
         for (uint64_t i = 0; i < count; ++i)
         {
