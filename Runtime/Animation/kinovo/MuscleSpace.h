@@ -18,7 +18,7 @@ float4 GetBoneDoF(const Skeleton& skeleton, const SkeletonPose& local, int32_t n
 // Type 3 takes the values as Euler angles in radians without limits or signs.
 void SetBoneDoF(const Skeleton& skeleton, SkeletonPose& local, const float4& dof, int32_t node);
 // GetBoneDoF of `count` nodes into `dof` and SetBoneDoF of `count` nodes from `dof`, in order, with
-// the same results bit for bit; bones of the swing and twist types go four at a time.
+// the same results bit for bit; bones with axes of any type but Euler angles go four at a time.
 void GetBonesDoF(const Skeleton& skeleton, const SkeletonPose& local, const int32_t* nodes, float4* dof, size_t count);
 void SetBonesDoF(const Skeleton& skeleton, SkeletonPose& local, const int32_t* nodes, const float4* dof, size_t count);
 // Turns `qb` so that the node's bone axis (x of its canonical frame) points where it points under
