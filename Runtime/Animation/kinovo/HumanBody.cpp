@@ -206,12 +206,11 @@ void HumanFoldMissingBoneMuscles(const Human& human, HumanPose& pose)
 namespace
 {
 // The nodes and muscle values of the bones one application sets, for one SetBonesDoF over them all.
+template <size_t Capacity>
 struct BoneMuscles
 {
-    static constexpr size_t kCapacity = kHumanBoneCount + 2 * kHandBoneCount;
-
-    float4 dof[kCapacity];
-    int32_t nodes[kCapacity];
+    float4 dof[Capacity];
+    int32_t nodes[Capacity];
     size_t count = 0;
 
     // One vector store, which the setter's vector load can take straight from the store buffer.
@@ -225,7 +224,8 @@ struct BoneMuscles
     void Apply(const Skeleton& skeleton, SkeletonPose& local) const { SetBonesDoF(skeleton, local, nodes, dof, count); }
 };
 
-void AddBoneMuscles(const Human& human, const float* muscles, uint32_t bone, BoneMuscles& out)
+template <size_t Capacity>
+void AddBoneMuscles(const Human& human, const float* muscles, uint32_t bone, BoneMuscles<Capacity>& out)
 {
     const int32_t node = human.m_HumanBoneIndex[bone];
     if (node < 0)
@@ -241,7 +241,8 @@ void AddBoneMuscles(const Human& human, const float* muscles, uint32_t bone, Bon
     out.Add(node, lanes[0], lanes[1], lanes[2]);
 }
 
-void AddHandMuscles(const Hand& hand, const HandPose& pose, BoneMuscles& out)
+template <size_t Capacity>
+void AddHandMuscles(const Hand& hand, const HandPose& pose, BoneMuscles<Capacity>& out)
 {
     for (uint32_t finger = 0; finger < kFingerCount; ++finger)
     {
@@ -266,21 +267,21 @@ void AddHandMuscles(const Hand& hand, const HandPose& pose, BoneMuscles& out)
 
 void HumanApplyBoneMuscles(const Human& human, const float* muscles, SkeletonPose& local, uint32_t bone)
 {
-    BoneMuscles bones;
+    BoneMuscles<1> bones;
     AddBoneMuscles(human, muscles, bone, bones);
     bones.Apply(*human.m_Skeleton, local);
 }
 
 void HandApplyMuscles(const Hand& hand, const Skeleton& skeleton, const HandPose& pose, SkeletonPose& local)
 {
-    BoneMuscles bones;
+    BoneMuscles<kHandBoneCount> bones;
     AddHandMuscles(hand, pose, bones);
     bones.Apply(skeleton, local);
 }
 
 void HumanApplyMuscles(const Human& human, const HumanPose& pose, SkeletonPose& local)
 {
-    BoneMuscles bones;
+    BoneMuscles<kHumanBoneCount + 2 * kHandBoneCount> bones;
     for (uint32_t bone = 1; bone < kHumanBoneCount; ++bone)
     {
         AddBoneMuscles(human, pose.m_DoFArray.data(), bone, bones);
