@@ -1,7 +1,9 @@
 // GetBoneDoF over the test rig's 24 human bones and both hands' 30 finger bones (axes of types 1 and 2
 // with limits), then SetBoneDoF of the values read, as a reading pass and a writing pass, with the
 // fast trigonometry, against the same conversions written with std::atan2, std::asin, std::sin and
-// std::cos (scalar, one lane at a time).
+// std::cos (scalar, one lane at a time). The fast side converts the bone list through the
+// many-bone forms, which give GetBoneDoF's and SetBoneDoF's results bit for bit and do the same
+// reads and writes; the library side goes bone by bone.
 
 #include "Runtime/Animation/kinovo/KernelMath.h"
 #include "Runtime/Animation/kinovo/MuscleSpace.h"
@@ -143,14 +145,8 @@ void BM_BoneDoFRoundTrip_Fast(benchmark::State& state)
     const Skeleton& skeleton = scene.rig.GetSkeleton();
     for (auto _ : state)
     {
-        for (size_t i = 0; i < scene.nodes.size(); ++i)
-        {
-            scene.dof[i] = GetBoneDoF(skeleton, scene.pose, scene.nodes[i]);
-        }
-        for (size_t i = 0; i < scene.nodes.size(); ++i)
-        {
-            SetBoneDoF(skeleton, scene.pose, scene.dof[i], scene.nodes[i]);
-        }
+        GetBonesDoF(skeleton, scene.pose, scene.nodes.data(), scene.dof.data(), scene.nodes.size());
+        SetBonesDoF(skeleton, scene.pose, scene.nodes.data(), scene.dof.data(), scene.nodes.size());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(scene.nodes.size()));

@@ -307,6 +307,7 @@ AnimatorGenericBindings* AllocateGenericBindings(const ControllerBindingSet& set
     bindings->transformCount = bindings->transformBindings != nullptr ? transformCount : 0;
     bindings->floatBindings = AllocateArray<BoundProperty>(allocator, set.floatCount, 8);
     bindings->floatCount = bindings->floatBindings != nullptr ? set.floatCount : 0;
+    bindings->floatUnboundTail = 0;
     bindings->objectReferenceBindings = AllocateArray<BoundProperty>(allocator, set.objectReferenceCount, 8);
     bindings->objectReferenceCount = bindings->objectReferenceBindings != nullptr ? set.objectReferenceCount : 0;
     bindings->rootPositionIndex = -1;
@@ -321,6 +322,7 @@ void BindValues(const ControllerBindingSet& set, const dynamic_array<TransformPa
                 AnimatorGenericBindings& bindings, FindRecord findRecord)
 {
     AnimationBindingCache* cache = AnimationBindingCache::Get();
+    uint64_t boundEnd = 0;
     for (uint64_t i = 0; i < bindings.floatCount; ++i)
     {
         BoundProperty& record = bindings.floatBindings[i];
@@ -330,7 +332,12 @@ void BindValues(const ControllerBindingSet& set, const dynamic_array<TransformPa
         {
             cache->BindFloat(set.floatBindings[i], *records[found].transform, record);
         }
+        if (record.kind != kUnboundProperty)
+        {
+            boundEnd = i + 1;
+        }
     }
+    bindings.floatUnboundTail = bindings.floatCount - boundEnd;
     for (uint64_t i = 0; i < bindings.objectReferenceCount; ++i)
     {
         BoundProperty& record = bindings.objectReferenceBindings[i];

@@ -70,6 +70,9 @@ struct AnimatorGenericBindings
     BoundProperty* transformBindings;
     uint64_t floatCount;
     BoundProperty* floatBindings;
+    // How many float records at the end were unbound when the bindings were made, which the writers
+    // pass over: a record only ever loses its binding afterwards. 0 when unknown.
+    uint64_t floatUnboundTail;
     uint64_t objectReferenceCount;
     BoundProperty* objectReferenceBindings;
     // The transform-changed bits the bound transforms can raise: 3 for position or rotation, 11

@@ -31,8 +31,27 @@
 
 namespace
 {
-// Job entries of one group: on the stack while they fit in 2000 bytes.
-constexpr size_t kStackJobEntries = 2000 / sizeof(JobFuncPair) - 1;
+// Animators a job runs in turn: every job is taken from one stack that all workers share, so with
+// a job an animator that stack became the bottleneck of a frame on many workers; four keep the
+// group's last job short.
+constexpr size_t kAnimatorsPerJob = 4;
+
+struct AnimatorJobRun
+{
+    JobFunc* function;
+    Animator* const* animators;
+    size_t count;
+};
+
+void RunAnimatorJobs(void* userData, unsigned index)
+{
+    const AnimatorJobRun& run = *static_cast<const AnimatorJobRun*>(userData);
+    const size_t end = std::min(run.count, (size_t(index) + 1) * kAnimatorsPerJob);
+    for (size_t i = size_t(index) * kAnimatorsPerJob; i < end; ++i)
+    {
+        run.function(run.animators[i]);
+    }
+}
 
 // One group of jobs over the animators, waited for before it returns.
 void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count)
@@ -41,20 +60,9 @@ void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count)
     {
         return;
     }
-    alignas(16) JobFuncPair onStack[kStackJobEntries];
-    dynamic_array<JobFuncPair> onHeap(kMemTempAlloc);
-    JobFuncPair* entries = onStack;
-    if (count > kStackJobEntries)
-    {
-        onHeap.resize_uninitialized(count);
-        entries = onHeap.data();
-    }
-    for (size_t i = 0; i < count; ++i)
-    {
-        entries[i] = JobFuncPair{function, animators[i]};
-    }
+    AnimatorJobRun run{function, animators, count};
     JobBatchHandle handle;
-    ScheduleJobs(handle, entries, unsigned(count));
+    ScheduleJobForEach(handle, &RunAnimatorJobs, &run, unsigned((count + kAnimatorsPerJob - 1) / kAnimatorsPerJob));
     AwaitJobBatch(handle);
 }
 
@@ -122,8 +130,9 @@ Transform* TransformOf(const Animator& animator)
 // transform's animated fields, a transform's after-load step).
 bool MainThreadWritesReachTransforms(const AnimatorGenericBindings& bindings)
 {
-    for (const auto& [records, count] : {std::pair{bindings.floatBindings, bindings.floatCount},
-                                         std::pair{bindings.objectReferenceBindings, bindings.objectReferenceCount}})
+    for (const auto& [records, count] :
+         {std::pair{bindings.floatBindings, bindings.floatCount - bindings.floatUnboundTail},
+          std::pair{bindings.objectReferenceBindings, bindings.objectReferenceCount}})
     {
         for (uint64_t i = 0; i < count; ++i)
         {

@@ -185,7 +185,8 @@ void WriteExposedTransforms(const SkeletonTransformBindings& bindings, const kin
 void WriteBoundFloats(const AnimatorGenericBindings& bindings, const ValueArray& values)
 {
     AfterLoadRuns runs;
-    for (uint64_t i = 0; i < bindings.floatCount && i < values.m_FloatCount; ++i)
+    const uint64_t count = bindings.floatCount - bindings.floatUnboundTail;
+    for (uint64_t i = 0; i < count && i < values.m_FloatCount; ++i)
     {
         const BoundProperty& record = bindings.floatBindings[i];
         if (record.kind == kUnboundProperty || !record.SetFloat(values.m_FloatValues[i]))

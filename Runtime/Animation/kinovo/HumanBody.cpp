@@ -203,7 +203,29 @@ void HumanFoldMissingBoneMuscles(const Human& human, HumanPose& pose)
     }
 }
 
-void HumanApplyBoneMuscles(const Human& human, const float* muscles, SkeletonPose& local, uint32_t bone)
+namespace
+{
+// The nodes and muscle values of the bones one application sets, for one SetBonesDoF over them all.
+template <size_t Capacity>
+struct BoneMuscles
+{
+    float4 dof[Capacity];
+    int32_t nodes[Capacity];
+    size_t count = 0;
+
+    // One vector store, which the setter's vector load can take straight from the store buffer.
+    void Add(int32_t node, float x, float y, float z)
+    {
+        math::Store(math::Set(x, y, z, 0.0f), dof[count]);
+        nodes[count] = node;
+        ++count;
+    }
+
+    void Apply(const Skeleton& skeleton, SkeletonPose& local) const { SetBonesDoF(skeleton, local, nodes, dof, count); }
+};
+
+template <size_t Capacity>
+void AddBoneMuscles(const Human& human, const float* muscles, uint32_t bone, BoneMuscles<Capacity>& out)
 {
     const int32_t node = human.m_HumanBoneIndex[bone];
     if (node < 0)
@@ -216,13 +238,11 @@ void HumanApplyBoneMuscles(const Human& human, const float* muscles, SkeletonPos
         const int32_t muscle = GetBoneMuscle(bone, axis);
         lanes[axis] = muscle >= 0 ? muscles[muscle] : 0.0f;
     }
-    // One vector store, which the setter's vector load can take straight from the store buffer.
-    float4 dof;
-    math::Store(math::Set(lanes[0], lanes[1], lanes[2], 0.0f), dof);
-    SetBoneDoF(*human.m_Skeleton, local, dof, node);
+    out.Add(node, lanes[0], lanes[1], lanes[2]);
 }
 
-void HandApplyMuscles(const Hand& hand, const Skeleton& skeleton, const HandPose& pose, SkeletonPose& local)
+template <size_t Capacity>
+void AddHandMuscles(const Hand& hand, const HandPose& pose, BoneMuscles<Capacity>& out)
 {
     for (uint32_t finger = 0; finger < kFingerCount; ++finger)
     {
@@ -239,27 +259,42 @@ void HandApplyMuscles(const Hand& hand, const Skeleton& skeleton, const HandPose
                 const int32_t muscle = GetPhalanxMuscle(phalanx, axis);
                 lanes[axis] = muscle >= 0 ? pose.m_DoFArray[finger * kFingerMuscleCount + uint32_t(muscle)] : 0.0f;
             }
-            float4 dof;
-            math::Store(math::Set(lanes[0], lanes[1], lanes[2], 0.0f), dof);
-            SetBoneDoF(skeleton, local, dof, node);
+            out.Add(node, lanes[0], lanes[1], lanes[2]);
         }
     }
+}
+} // namespace
+
+void HumanApplyBoneMuscles(const Human& human, const float* muscles, SkeletonPose& local, uint32_t bone)
+{
+    BoneMuscles<1> bones;
+    AddBoneMuscles(human, muscles, bone, bones);
+    bones.Apply(*human.m_Skeleton, local);
+}
+
+void HandApplyMuscles(const Hand& hand, const Skeleton& skeleton, const HandPose& pose, SkeletonPose& local)
+{
+    BoneMuscles<kHandBoneCount> bones;
+    AddHandMuscles(hand, pose, bones);
+    bones.Apply(skeleton, local);
 }
 
 void HumanApplyMuscles(const Human& human, const HumanPose& pose, SkeletonPose& local)
 {
+    BoneMuscles<kHumanBoneCount + 2 * kHandBoneCount> bones;
     for (uint32_t bone = 1; bone < kHumanBoneCount; ++bone)
     {
-        HumanApplyBoneMuscles(human, pose.m_DoFArray.data(), local, bone);
+        AddBoneMuscles(human, pose.m_DoFArray.data(), bone, bones);
     }
     if (human.m_HasLeftHand)
     {
-        HandApplyMuscles(*human.m_LeftHand, *human.m_Skeleton, pose.m_LeftHandPose, local);
+        AddHandMuscles(*human.m_LeftHand, pose.m_LeftHandPose, bones);
     }
     if (human.m_HasRightHand)
     {
-        HandApplyMuscles(*human.m_RightHand, *human.m_Skeleton, pose.m_RightHandPose, local);
+        AddHandMuscles(*human.m_RightHand, pose.m_RightHandPose, bones);
     }
+    bones.Apply(*human.m_Skeleton, local);
 }
 
 float4 HumanGoalMiddleBonePosition(const Human& human, const SkeletonPose& pose, uint32_t goal)

@@ -91,8 +91,8 @@ inline v4 TanHalfAngles(v4 r, const Axes& axes)
         const v4 split = _mm_div_ps(_mm_add_ps(v, _mm_mul_ps(CrossTerms(v, axes.m_Type == kSwingTwist), x)), d);
         v = Select(_mm_castsi128_ps(_mm_set_epi32(0, 0, 0, -1)), v, split);
     }
-    const float4 s = ToFloat4(ApplySign(v, Load(axes.m_Sgn)));
-    return Set(2.0f * std::atan(s.x), 2.0f * std::atan(s.y), 2.0f * std::atan(s.z), 0.0f);
+    // Lane w is cleared by the caller.
+    return _mm_mul_ps(Splat(2.0f), LibraryAtan(ApplySign(v, Load(axes.m_Sgn))));
 }
 
 // a / -min below 0 and a / max from 0 up; a side whose limit is disabled (min above 0, max below 0)
@@ -177,6 +177,197 @@ inline v4 BoneAxis(v4 q)
     return Set(2.0f * (f.w * f.w + f.x * f.x - 0.5f), 2.0f * (f.x * f.y + f.w * f.z), 2.0f * (f.x * f.z - f.w * f.y),
                0.0f);
 }
+
+// Four bones at once, one lane a bone: each lane runs the single-bone forms' operations in their
+// order, so that every result equals theirs bit for bit.
+struct Lanes
+{
+    v4 x, y, z, w;
+};
+
+inline Lanes Transposed(v4 a, v4 b, v4 c, v4 d)
+{
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    return {a, b, c, d};
+}
+
+inline v4 Negated(v4 v)
+{
+    return _mm_xor_ps(v, SignBits());
+}
+
+inline Lanes Conjugate(const Lanes& q)
+{
+    return {Negated(q.x), Negated(q.y), Negated(q.z), q.w};
+}
+
+// QuatMul's sums lane by lane, its negated products added as it adds them.
+inline Lanes QuatMul(const Lanes& a, const Lanes& b)
+{
+    const auto mul = [](v4 p, v4 q)
+    {
+        return _mm_mul_ps(p, q);
+    };
+    return {
+        _mm_sub_ps(_mm_add_ps(_mm_add_ps(mul(a.w, b.x), mul(a.x, b.w)), mul(a.y, b.z)), mul(a.z, b.y)),
+        _mm_sub_ps(_mm_add_ps(_mm_add_ps(mul(a.w, b.y), mul(a.y, b.w)), mul(a.z, b.x)), mul(a.x, b.z)),
+        _mm_sub_ps(_mm_add_ps(_mm_add_ps(mul(a.w, b.z), mul(a.z, b.w)), mul(a.x, b.y)), mul(a.y, b.x)),
+        _mm_sub_ps(_mm_add_ps(_mm_add_ps(mul(a.w, b.w), Negated(mul(a.x, b.x))), Negated(mul(a.y, b.y))),
+                   mul(a.z, b.z)),
+    };
+}
+
+inline Lanes Normalized(const Lanes& q)
+{
+    const v4 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(q.x, q.x), _mm_mul_ps(q.z, q.z)),
+                            _mm_add_ps(_mm_mul_ps(q.y, q.y), _mm_mul_ps(q.w, q.w)));
+    const v4 y = ReciprocalSqrt(d);
+    const v4 usable = _mm_cmpge_ps(d, Splat(1.17549435e-38f));
+    const v4 zero = _mm_setzero_ps();
+    return {Select(usable, _mm_mul_ps(q.x, y), zero), Select(usable, _mm_mul_ps(q.y, y), zero),
+            Select(usable, _mm_mul_ps(q.z, y), zero), Select(usable, _mm_mul_ps(q.w, y), Splat(1.0f))};
+}
+
+// The four bones' axes, lane by lane, and masks of their decomposition types.
+struct AxesLanes
+{
+    Lanes pre, post, sign, min, max;
+    v4 split, swingTwist;
+
+    explicit AxesLanes(const Axes* const (&axes)[4])
+    {
+        const auto lanes = [&](const float4 Axes::*member)
+        {
+            return Transposed(Load(axes[0]->*member), Load(axes[1]->*member), Load(axes[2]->*member),
+                              Load(axes[3]->*member));
+        };
+        pre = lanes(&Axes::m_PreQ);
+        post = lanes(&Axes::m_PostQ);
+        sign = lanes(&Axes::m_Sgn);
+        min = Transposed(Load(axes[0]->m_Limit.m_Min), Load(axes[1]->m_Limit.m_Min), Load(axes[2]->m_Limit.m_Min),
+                         Load(axes[3]->m_Limit.m_Min));
+        max = Transposed(Load(axes[0]->m_Limit.m_Max), Load(axes[1]->m_Limit.m_Max), Load(axes[2]->m_Limit.m_Max),
+                         Load(axes[3]->m_Limit.m_Max));
+        const auto mask = [&](auto test)
+        {
+            return _mm_castsi128_ps(_mm_set_epi32(test(axes[3]->m_Type) ? -1 : 0, test(axes[2]->m_Type) ? -1 : 0,
+                                                  test(axes[1]->m_Type) ? -1 : 0, test(axes[0]->m_Type) ? -1 : 0));
+        };
+        split = mask([](uint32_t type) { return type == kSwingTwist || type == kTwistSwing; });
+        swingTwist = mask([](uint32_t type) { return type == kSwingTwist; });
+    }
+};
+
+// NormaliseByLimits of one lane of four bones.
+inline v4 NormaliseByLimits(v4 a, v4 m, v4 M)
+{
+    const v4 zero = _mm_setzero_ps();
+    const v4 side = Select(_mm_cmplt_ps(a, zero), _mm_sub_ps(zero, m), M);
+    const v4 scaled = _mm_div_ps(a, side);
+    return Select(_mm_cmpgt_ps(side, zero), scaled, Select(_mm_cmplt_ps(side, zero), a, zero));
+}
+
+// ScaleByLimits of one lane of four bones.
+inline v4 ScaleByLimits(v4 d, v4 m, v4 M)
+{
+    const v4 zero = _mm_setzero_ps();
+    const v4 below =
+        Select(_mm_cmplt_ps(m, zero), _mm_mul_ps(_mm_sub_ps(zero, d), m), Select(_mm_cmpgt_ps(m, zero), d, zero));
+    const v4 above = Select(_mm_cmpgt_ps(M, zero), _mm_mul_ps(d, M), Select(_mm_cmplt_ps(M, zero), d, zero));
+    return Select(_mm_cmplt_ps(d, zero), below, above);
+}
+
+// WrapAngle of the three lanes of four bones; the division is left out on the same terms.
+inline void WrapAngles(v4& x, v4& y, v4& z)
+{
+    const v4 pi = Splat(kFastPi);
+    const v4 turn = Splat(2.0f * kFastPi);
+    const v4 sx = _mm_add_ps(detail::Abs(x), pi);
+    const v4 sy = _mm_add_ps(detail::Abs(y), pi);
+    const v4 sz = _mm_add_ps(detail::Abs(z), pi);
+    const bool within = _mm_movemask_ps(_mm_and_ps(_mm_and_ps(_mm_cmplt_ps(sx, turn), _mm_cmplt_ps(sy, turn)),
+                                                   _mm_cmplt_ps(sz, turn))) == 0xF;
+    const auto wrap = [&](v4 a, v4 shifted)
+    {
+        v4 turns = _mm_setzero_ps();
+        if (!within)
+        {
+            turns = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_div_ps(shifted, turn)));
+        }
+        const v4 wrapped = _mm_sub_ps(_mm_sub_ps(shifted, _mm_mul_ps(turns, turn)), pi);
+        const v4 zero = _mm_setzero_ps();
+        const v4 sign =
+            _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(a, zero), Splat(1.0f)), _mm_and_ps(_mm_cmplt_ps(a, zero), Splat(-1.0f)));
+        return _mm_mul_ps(sign, wrapped);
+    };
+    x = wrap(x, sx);
+    y = wrap(y, sy);
+    z = wrap(z, sz);
+}
+
+inline v4 SignedBy(v4 v, v4 sign)
+{
+    return _mm_xor_ps(v, _mm_and_ps(sign, SignBits()));
+}
+
+void GetFourBonesDoF(const AxesLanes& axes, const float4* const (&rotations)[4], float4* const (&dof)[4])
+{
+    const Lanes q = Transposed(Load(*rotations[0]), Load(*rotations[1]), Load(*rotations[2]), Load(*rotations[3]));
+    const Lanes r = Normalized(QuatMul(QuatMul(Conjugate(axes.pre), q), axes.post));
+    const v4 w = Select(_mm_cmpeq_ps(r.w, _mm_setzero_ps()), Splat(1e-6f), r.w);
+    const v4 vx = _mm_div_ps(r.x, w);
+    v4 vy = _mm_div_ps(r.y, w);
+    v4 vz = _mm_div_ps(r.z, w);
+    // The swing and twist splits: type 1 subtracts z x from y and adds y x to z, type 2 the reverse.
+    const v4 d = _mm_add_ps(Splat(1.0f), _mm_mul_ps(vx, vx));
+    const v4 negateZ = _mm_and_ps(axes.swingTwist, SignBits());
+    const v4 negateY = _mm_andnot_ps(axes.swingTwist, SignBits());
+    const v4 splitY = _mm_div_ps(_mm_add_ps(vy, _mm_mul_ps(_mm_xor_ps(vz, negateZ), vx)), d);
+    const v4 splitZ = _mm_div_ps(_mm_add_ps(vz, _mm_mul_ps(_mm_xor_ps(vy, negateY), vx)), d);
+    vy = Select(axes.split, splitY, vy);
+    vz = Select(axes.split, splitZ, vz);
+    const v4 two = Splat(2.0f);
+    const v4 ax = _mm_mul_ps(two, LibraryAtan(SignedBy(vx, axes.sign.x)));
+    const v4 ay = _mm_mul_ps(two, LibraryAtan(SignedBy(vy, axes.sign.y)));
+    const v4 az = _mm_mul_ps(two, LibraryAtan(SignedBy(vz, axes.sign.z)));
+    Lanes out{NormaliseByLimits(ax, axes.min.x, axes.max.x), NormaliseByLimits(ay, axes.min.y, axes.max.y),
+              NormaliseByLimits(az, axes.min.z, axes.max.z), _mm_setzero_ps()};
+    _MM_TRANSPOSE4_PS(out.x, out.y, out.z, out.w);
+    Store(out.x, *dof[0]);
+    Store(out.y, *dof[1]);
+    Store(out.z, *dof[2]);
+    Store(out.w, *dof[3]);
+}
+
+void SetFourBonesDoF(const AxesLanes& axes, const float4* const (&dof)[4], float4* const (&rotations)[4])
+{
+    const Lanes d = Transposed(Load(*dof[0]), Load(*dof[1]), Load(*dof[2]), Load(*dof[3]));
+    v4 ax = ScaleByLimits(d.x, axes.min.x, axes.max.x);
+    v4 ay = ScaleByLimits(d.y, axes.min.y, axes.max.y);
+    v4 az = ScaleByLimits(d.z, axes.min.z, axes.max.z);
+    WrapAngles(ax, ay, az);
+    const auto tangent = [](v4 a, v4 sign)
+    {
+        const v4 h =
+            _mm_max_ps(_mm_min_ps(_mm_mul_ps(a, Splat(0.5f)), Splat(kHalfAngleLimit)), Splat(-kHalfAngleLimit));
+        return SignedBy(_mm_div_ps(fastsin(h), fastcos(h)), sign);
+    };
+    const v4 tx = tangent(ax, axes.sign.x);
+    const v4 ty = tangent(ay, axes.sign.y);
+    const v4 tz = tangent(az, axes.sign.z);
+    // Type 1: (τx, τy + τx τz, τz - τx τy, 1); type 2: (τx, τy - τx τz, τz + τx τy, 1).
+    const v4 negateY = _mm_andnot_ps(axes.swingTwist, SignBits());
+    const v4 negateZ = _mm_and_ps(axes.swingTwist, SignBits());
+    const v4 splitY = _mm_add_ps(ty, _mm_mul_ps(tx, _mm_xor_ps(tz, negateY)));
+    const v4 splitZ = _mm_add_ps(tz, _mm_mul_ps(tx, _mm_xor_ps(ty, negateZ)));
+    const Lanes t = Normalized({tx, Select(axes.split, splitY, ty), Select(axes.split, splitZ, tz), Splat(1.0f)});
+    Lanes q = Normalized(QuatMul(QuatMul(axes.pre, t), Conjugate(axes.post)));
+    _MM_TRANSPOSE4_PS(q.x, q.y, q.z, q.w);
+    Store(q.x, *rotations[0]);
+    Store(q.y, *rotations[1]);
+    Store(q.z, *rotations[2]);
+    Store(q.w, *rotations[3]);
+}
 } // namespace
 } // namespace kinovo::math
 
@@ -212,6 +403,70 @@ void SetBoneDoF(const Skeleton& skeleton, SkeletonPose& local, const float4& dof
     const Axes& axes = skeleton.m_AxesArray[axesId];
     const v4 t = axes.m_Type == kEuler ? EulerRotation(d) : LimitedRotation(d, axes);
     Store(Normalize4(QuatMul(QuatMul(Load(axes.m_PreQ), t), QuatConj(Load(axes.m_PostQ)))), q);
+}
+
+void GetBonesDoF(const Skeleton& skeleton, const SkeletonPose& local, const int32_t* nodes, float4* dof, size_t count)
+{
+    using namespace math;
+    const Axes* axes[4];
+    const float4* rotations[4];
+    float4* outputs[4];
+    size_t gathered[4];
+    int held = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int32_t axesId = skeleton.m_Node[nodes[i]].m_AxesId;
+        if (axesId < 0 || skeleton.m_AxesArray[axesId].m_Type == kEuler)
+        {
+            dof[i] = GetBoneDoF(skeleton, local, nodes[i]);
+            continue;
+        }
+        axes[held] = &skeleton.m_AxesArray[axesId];
+        rotations[held] = &local.m_X[nodes[i]].q;
+        outputs[held] = &dof[i];
+        gathered[held] = i;
+        if (++held == 4)
+        {
+            GetFourBonesDoF(AxesLanes(axes), rotations, outputs);
+            held = 0;
+        }
+    }
+    for (int k = 0; k < held; ++k)
+    {
+        dof[gathered[k]] = GetBoneDoF(skeleton, local, nodes[gathered[k]]);
+    }
+}
+
+void SetBonesDoF(const Skeleton& skeleton, SkeletonPose& local, const int32_t* nodes, const float4* dof, size_t count)
+{
+    using namespace math;
+    const Axes* axes[4];
+    const float4* inputs[4];
+    float4* rotations[4];
+    size_t gathered[4];
+    int held = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int32_t axesId = skeleton.m_Node[nodes[i]].m_AxesId;
+        if (axesId < 0 || skeleton.m_AxesArray[axesId].m_Type == kEuler)
+        {
+            SetBoneDoF(skeleton, local, dof[i], nodes[i]);
+            continue;
+        }
+        axes[held] = &skeleton.m_AxesArray[axesId];
+        inputs[held] = &dof[i];
+        rotations[held] = &local.m_X[nodes[i]].q;
+        gathered[held] = i;
+        if (++held == 4)
+        {
+            SetFourBonesDoF(AxesLanes(axes), inputs, rotations);
+            held = 0;
+        }
+    }
+    for (int k = 0; k < held; ++k)
+    {
+        SetBoneDoF(skeleton, local, dof[gathered[k]], nodes[gathered[k]]);
+    }
 }
 
 void AlignBoneAxis(const Skeleton& skeleton, const float4& qa, float4& qb, int32_t node)

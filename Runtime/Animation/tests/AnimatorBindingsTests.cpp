@@ -360,6 +360,36 @@ TEST_F(AnimatorBindingsTest, DestroyingABoundObjectZeroesItsRecordsAndWritesSkip
     EXPECT_EQ(b.GetLocalPosition(), Vector3f(7.0f, 8.0f, 9.0f)) << "the counter still advanced past a";
 }
 
+TEST_F(AnimatorBindingsTest, FloatWritesReachEveryBoundRecordBeforeTheUnboundTail)
+{
+    Transform& root = Make("root");
+    Transform& a = Make("a", &root);
+    Transform& b = Make("b", &root);
+    const uint32_t active = PathCrc("m_IsActive");
+    MakeSet({{PathCrc("a"), 1}}, 1, {},
+            {GenericBinding{PathCrc("nowhere"), 5, 0, 114, 0, 0}, GenericBinding{PathCrc("a"), active, 0, 1, 0, 0},
+             GenericBinding{PathCrc("nowhere"), 6, 0, 114, 0, 0}, GenericBinding{PathCrc("b"), active, 0, 1, 0, 0},
+             GenericBinding{PathCrc("nowhere"), 7, 0, 114, 0, 0}, GenericBinding{PathCrc("nowhere"), 8, 0, 114, 0, 0}});
+    AnimatorGenericBindings& bindings = Bind(root);
+    ASSERT_EQ(bindings.floatCount, 6u);
+    EXPECT_EQ(bindings.floatUnboundTail, 2u);
+
+    ValueArray& values = *bindings.inputBindings->defaultValues;
+    for (uint32_t i = 0; i < 6; ++i)
+    {
+        values.m_FloatValues[i] = 0.0f;
+    }
+    WriteBoundFloats(bindings, values);
+    EXPECT_FALSE(a.GetGameObjectPtr()->IsActive());
+    EXPECT_FALSE(b.GetGameObjectPtr()->IsActive()) << "the last bound record is written";
+
+    // A destroyed target unbinds its record; the others are still written.
+    DestroyGameObject(*a.GetGameObjectPtr());
+    values.m_FloatValues[3] = 1.0f;
+    WriteBoundFloats(bindings, values);
+    EXPECT_TRUE(b.GetGameObjectPtr()->IsActive());
+}
+
 TEST_F(AnimatorBindingsTest, LayerRootMotionFlagsFollowTheMaskElementOfTheRootMotionBone)
 {
     AvatarConstant& avatar = Avatar({-1, 0}, {"", "hips"}, {});

@@ -155,6 +155,43 @@ TEST(FastMath, PinnedValuesFollowTheirFormulasAndStayNearTheLibrary)
     EXPECT_EQ(math::fastatan2(0.0f, 0.0f), 0.0f) << "the smallest normal keeps 0 / 0 away";
 }
 
+TEST(FastMath, LibraryAtanEqualsStdAtanBitForBit)
+{
+    // The ends of each reduction interval a few steps either side, the specials, and a stride through
+    // every bit pattern (both signs, denormals, infinities and NaNs among them).
+    std::vector<uint32_t> words;
+    for (uint32_t edge : {0x00000000u, 0x00800000u, 0x31000000u, 0x3ee00000u, 0x3f300000u, 0x3f800000u, 0x3f980000u,
+                          0x401c0000u, 0x4c000000u, 0x7f800000u})
+    {
+        for (uint32_t sign : {0u, 0x80000000u})
+        {
+            for (int step = -3; step <= 3; ++step)
+            {
+                words.push_back((edge + uint32_t(step)) ^ sign);
+            }
+        }
+    }
+    for (uint64_t word = 0; word < (uint64_t(1) << 32); word += 16381)
+    {
+        words.push_back(uint32_t(word));
+    }
+    while (words.size() % 4 != 0)
+    {
+        words.push_back(0x3f000000u);
+    }
+    for (size_t i = 0; i < words.size(); i += 4)
+    {
+        float in[4];
+        std::memcpy(in, &words[i], sizeof(in));
+        const float4 out = math::ToFloat4(math::LibraryAtan(math::Set(in[0], in[1], in[2], in[3])));
+        const float* lanes = &out.x;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            ASSERT_EQ(Bits(lanes[lane]), Bits(std::atan(in[lane]))) << std::hex << words[i + size_t(lane)];
+        }
+    }
+}
+
 TEST_F(MuscleSpaceTest, ANodeWithoutAxesUsesTheTanHalfComponents)
 {
     Make(nullptr);
@@ -336,4 +373,70 @@ TEST(MuscleSpaceRig, EveryBoneOfTheRigRoundTripsItsMuscles)
         ExpectNear(GetBoneDoF(skeleton, pose, int32_t(node)), dof, 5e-4f);
     }
     EXPECT_EQ(bones, kHumanBoneCount + 2 * kHandBoneCount);
+}
+
+TEST(MuscleSpaceRig, ManyBoneFormsEqualTheSingleBoneFormsBitForBit)
+{
+    // The rig's swing and twist bones, plus bones of every other kind: Euler, plain tan-half with a
+    // disabled and a zero limit side, none; a node listed twice and a count that leaves a partial group.
+    fixtures::HumanRig rig;
+    const Skeleton& rigSkeleton = rig.GetSkeleton();
+    memory::ChainedAllocator allocator{1 << 16};
+    const uint32_t extra = 6;
+    Skeleton* skeleton = CreateSkeleton(rigSkeleton.m_Count + extra, rigSkeleton.m_AxesCount + extra, allocator);
+    for (uint32_t node = 0; node < rigSkeleton.m_Count; ++node)
+    {
+        skeleton->m_Node[node] = rigSkeleton.m_Node[node];
+    }
+    for (uint32_t axes = 0; axes < rigSkeleton.m_AxesCount; ++axes)
+    {
+        skeleton->m_AxesArray[axes] = rigSkeleton.m_AxesArray[axes];
+    }
+    const uint32_t types[extra] = {3, 0, 4, 1, 2, 3};
+    for (uint32_t i = 0; i < extra; ++i)
+    {
+        Axes axes = LimitedAxes(types[i]);
+        axes.m_Limit.m_Min.y = i % 2 == 0 ? 0.0f : 0.3f;
+        skeleton->m_AxesArray[rigSkeleton.m_AxesCount + i] = axes;
+        skeleton->m_Node[rigSkeleton.m_Count + i].m_AxesId = int32_t(rigSkeleton.m_AxesCount + i);
+    }
+    std::vector<int32_t> nodes;
+    for (uint32_t node = 0; node < skeleton->m_Count; ++node)
+    {
+        nodes.push_back(int32_t(node));
+    }
+    nodes.push_back(nodes[nodes.size() / 2]);
+    nodes.push_back(1);
+
+    SkeletonPose* many = CreateSkeletonPose(*skeleton, allocator);
+    SkeletonPose* single = CreateSkeletonPose(*skeleton, allocator);
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> value(-1.5f, 1.5f);
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (uint32_t node = 0; node < skeleton->m_Count; ++node)
+        {
+            const float4 q{value(random), value(random), value(random), round == 0 ? 0.0f : value(random)};
+            many->m_X[node].q = q;
+            single->m_X[node].q = q;
+        }
+        std::vector<float4> read(nodes.size());
+        GetBonesDoF(*skeleton, *many, nodes.data(), read.data(), nodes.size());
+        std::vector<float4> written(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            const float4 one = GetBoneDoF(*skeleton, *single, nodes[i]);
+            ASSERT_EQ(std::memcmp(&read[i], &one, sizeof(float4)), 0) << nodes[i];
+            // Every few values past a turn, so that the wrap divides.
+            written[i] = read[i];
+            written[i].z += i % 5 == 0 ? 9.0f : 0.0f;
+        }
+        SetBonesDoF(*skeleton, *many, nodes.data(), written.data(), nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            SetBoneDoF(*skeleton, *single, written[i], nodes[i]);
+        }
+        ASSERT_EQ(std::memcmp(many->m_X.Get(), single->m_X.Get(), sizeof(xform) * skeleton->m_Count), 0);
+    }
 }
