@@ -236,29 +236,38 @@ void CopyStageRun(uint8_t* destination, const uint8_t* source, int32_t bytes)
 int64_t MetalPlaceStagePrograms(const ShaderStageBinding stages[6], uint32_t& activeStages, uint32_t& matrixMask)
 {
     ConstantBufferRingMetal& ring = gRing;
-    // Each stage with a program, a layout and a constant buffer takes a region, in stage order; the
-    // others start at 0 and take nothing. No stage before the vertex stage holds a program.
-    int32_t offsets[6] = {};
     int64_t total = 0;
     uint32_t active = 0;
     uint32_t matrices = 0;
-    for (int32_t i = kShaderVertex; i < 6; ++i)
+    // Each stage with a program, a layout and a constant buffer takes a region, in stage order; the
+    // others start at 0 and take nothing.
+    const auto reserve = [&](int32_t stage) -> int32_t
     {
-        const ProgramParamLayout* layout = stages[i].parameters;
-        if (stages[i].program == nullptr || layout == nullptr)
+        const ProgramParamLayout* layout = stages[stage].parameters;
+        if (stages[stage].program == nullptr || layout == nullptr)
         {
-            continue;
+            return 0;
         }
-        active |= 1u << i;
+        active |= 1u << stage;
         matrices |= layout->GetBuiltinMatrixMask();
         const auto& buffers = layout->GetConstantBuffers();
-        if (!buffers.empty())
+        if (buffers.empty())
         {
-            // Exact whenever the block is placed: no offset exceeds the total.
-            offsets[i] = int32_t(total);
-            total += std::max(buffers.front().size, 0);
+            return 0;
         }
-    }
+        // Exact whenever the block is placed: no offset exceeds the total.
+        const int32_t offset = int32_t(total);
+        total += std::max(buffers.front().size, 0);
+        return offset;
+    };
+    // No stage before the vertex stage holds a program. The offsets stay in registers: stored in an
+    // array and copied to the ring, the wide load of the fresh narrow stores would wait for them.
+    static_assert(kShaderVertex == 1 && kShaderTypeCount == 6, "stages 1 to 5 hold programs");
+    const int32_t offset1 = reserve(1);
+    const int32_t offset2 = reserve(2);
+    const int32_t offset3 = reserve(3);
+    const int32_t offset4 = reserve(4);
+    const int32_t offset5 = reserve(5);
     activeStages = active;
     matrixMask = matrices;
     // A block larger than one ring buffer cannot be placed: the ring is left alone.
@@ -267,14 +276,12 @@ int64_t MetalPlaceStagePrograms(const ShaderStageBinding stages[6], uint32_t& ac
         return total;
     }
     BeginFreshBlock(ring);
-    // Each offset read alone: they were just stored one by one, and a wider load of the fresh
-    // stores would wait for them to reach the cache.
-    std::fill(std::begin(ring.stageOffsets), std::end(ring.stageOffsets), 0);
-    for (uint32_t rest = active; rest != 0; rest &= rest - 1)
-    {
-        const int32_t stage = std::countr_zero(rest);
-        ring.stageOffsets[stage] = offsets[stage];
-    }
+    ring.stageOffsets[0] = 0;
+    ring.stageOffsets[1] = offset1;
+    ring.stageOffsets[2] = offset2;
+    ring.stageOffsets[3] = offset3;
+    ring.stageOffsets[4] = offset4;
+    ring.stageOffsets[5] = offset5;
     ring.blockSize = (int32_t(total) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
     if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)
     {
