@@ -206,25 +206,88 @@ void MetalLayOutConstantBlock(const int32_t sizes[6])
     }
 }
 
-void MetalApplyStagePrograms(const int32_t offsets[6], int32_t blockBytes, const ShaderStageBinding stages[6],
-                             uint32_t activeStages)
+namespace
+{
+// The run of a stage's values: a run of one to four 64-byte pieces (the common block of vectors)
+// as one copy of a known size, which the compiler makes inline; any other through memcpy.
+void CopyStageRun(uint8_t* destination, const uint8_t* source, int32_t bytes)
+{
+    switch (bytes)
+    {
+        case 64:
+            std::memcpy(destination, source, 64);
+            return;
+        case 128:
+            std::memcpy(destination, source, 128);
+            return;
+        case 192:
+            std::memcpy(destination, source, 192);
+            return;
+        case 256:
+            std::memcpy(destination, source, 256);
+            return;
+        default:
+            std::memcpy(destination, source, size_t(bytes));
+            return;
+    }
+}
+} // namespace
+
+int64_t MetalPlaceStagePrograms(const ShaderStageBinding stages[6], uint32_t& activeStages, uint32_t& matrixMask)
 {
     ConstantBufferRingMetal& ring = gRing;
-    BeginFreshBlock(ring);
-    // Each offset read alone: the caller has just stored them one by one, and a wider load of the
-    // fresh stores would wait for them to reach the cache.
-    std::fill(std::begin(ring.stageOffsets), std::end(ring.stageOffsets), 0);
-    for (uint32_t rest = activeStages & 0x3Fu; rest != 0; rest &= rest - 1)
+    int64_t total = 0;
+    uint32_t active = 0;
+    uint32_t matrices = 0;
+    // Each stage with a program, a layout and a constant buffer takes a region, in stage order; the
+    // others start at 0 and take nothing.
+    const auto reserve = [&](int32_t stage) -> int32_t
     {
-        const int32_t stage = std::countr_zero(rest);
-        ring.stageOffsets[stage] = offsets[stage];
+        const ProgramParamLayout* layout = stages[stage].parameters;
+        if (stages[stage].program == nullptr || layout == nullptr)
+        {
+            return 0;
+        }
+        active |= 1u << stage;
+        matrices |= layout->GetBuiltinMatrixMask();
+        const auto& buffers = layout->GetConstantBuffers();
+        if (buffers.empty())
+        {
+            return 0;
+        }
+        // Exact whenever the block is placed: no offset exceeds the total.
+        const int32_t offset = int32_t(total);
+        total += std::max(buffers.front().size, 0);
+        return offset;
+    };
+    // No stage before the vertex stage holds a program. The offsets stay in registers: stored in an
+    // array and copied to the ring, the wide load of the fresh narrow stores would wait for them.
+    static_assert(kShaderVertex == 1 && kShaderTypeCount == 6, "stages 1 to 5 hold programs");
+    const int32_t offset1 = reserve(1);
+    const int32_t offset2 = reserve(2);
+    const int32_t offset3 = reserve(3);
+    const int32_t offset4 = reserve(4);
+    const int32_t offset5 = reserve(5);
+    activeStages = active;
+    matrixMask = matrices;
+    // A block larger than one ring buffer cannot be placed: the ring is left alone.
+    if (total > kMetalConstantBufferSize)
+    {
+        return total;
     }
-    ring.blockSize = (blockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    BeginFreshBlock(ring);
+    ring.stageOffsets[0] = 0;
+    ring.stageOffsets[1] = offset1;
+    ring.stageOffsets[2] = offset2;
+    ring.stageOffsets[3] = offset3;
+    ring.stageOffsets[4] = offset4;
+    ring.stageOffsets[5] = offset5;
+    ring.blockSize = (int32_t(total) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
     if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)
     {
         MetalAdvanceConstantRing();
     }
-    for (uint32_t rest = activeStages; rest != 0; rest &= rest - 1)
+    for (uint32_t rest = active; rest != 0; rest &= rest - 1)
     {
         const ShaderStageBinding& stage = stages[std::countr_zero(rest)];
         // The device makes only Metal programs.
@@ -232,16 +295,18 @@ void MetalApplyStagePrograms(const int32_t offsets[6], int32_t blockBytes, const
         const ProgramParamLayout& layout = *stage.parameters;
         const int32_t shaderType = program.GetShaderType();
         const ProgramParamLayout::FirstBufferRun& run = layout.GetFirstBufferRun();
+        // A stage whose values are one run of floats is copied here without the program's general walk.
         if (stage.values != nullptr && ring.contents != nullptr && IsStage(shaderType) &&
             layout.GetState() == ProgramParamLayout::kReady && run.fitsFirstBuffer && layout.GetTextureParams().empty())
         {
             // No forward copy is owed here: the fresh block dropped it.
             uint8_t* region = ring.contents + ring.writeOffset + ring.stageOffsets[shaderType];
-            std::memcpy(region + run.location, stage.values + run.source, size_t(run.bytes));
+            CopyStageRun(region + run.location, stage.values + run.source, run.bytes);
             continue;
         }
         stage.program->ApplyGpuProgram(layout, stage.values);
     }
+    return total;
 }
 
 void MetalBindStageConstants(int32_t stage, RenderCommandEncoder* encoder)

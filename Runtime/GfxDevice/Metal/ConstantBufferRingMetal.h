@@ -56,12 +56,11 @@ void MetalAlignConstantBlock();
 // The reset, the reservations and the alignment at once: a region of sizes[s] bytes for each
 // stage with sizes[s] >= 0, in stage order.
 void MetalLayOutConstantBlock(const int32_t sizes[6]);
-// A block of `blockBytes` (aligned up) whose stage regions start at `offsets`, then each stage's
-// values written as its program's ApplyGpuProgram writes them; a stage whose values are one run of
-// floats is copied here without the program's general walk. Bit s of `activeStages` is set for
-// each stage s with a program and a layout, the stages written.
-void MetalApplyStagePrograms(const int32_t offsets[6], int32_t blockBytes, const ShaderStageBinding stages[6],
-                             uint32_t activeStages);
+// Lays out the block of the given stages and writes each stage's values as its program's
+// ApplyGpuProgram writes them. Bit s of `activeStages` is set for each stage s with a program and a
+// layout, the stages written; `matrixMask` receives the built-in matrices their layouts read.
+// Answers the block's bytes; above kMetalConstantBufferSize nothing is placed or written.
+int64_t MetalPlaceStagePrograms(const ShaderStageBinding stages[6], uint32_t& activeStages, uint32_t& matrixMask);
 void MetalBindStageConstants(int32_t stage, MetalApi::RenderCommandEncoder* encoder);
 void MetalCommitConstantBlock();
 // MetalBindStageConstants for each stage whose bit is set in `activeStages`, in stage order, then the

@@ -60,31 +60,7 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
     // A copy of a known size, made inline (std::copy of the array calls memmove).
     static_assert(std::is_trivially_copyable_v<ShaderStageBinding>);
     std::memcpy(m_Stages.data(), stages, sizeof(ShaderStageBinding) * kShaderTypeCount);
-    // Each stage with a program, a layout and a constant buffer takes a region, in stage order; the
-    // others start at 0 and take nothing.
-    int32_t offsets[kShaderTypeCount] = {};
-    int64_t total = 0;
-    uint32_t active = 0;
-    uint32_t matrices = 0;
-    for (int i = kFirstProgramStage; i < kShaderTypeCount; ++i)
-    {
-        const ProgramParamLayout* layout = stages[i].parameters;
-        if (stages[i].program == nullptr || layout == nullptr)
-        {
-            continue;
-        }
-        active |= 1u << i;
-        matrices |= layout->GetBuiltinMatrixMask();
-        const auto& buffers = layout->GetConstantBuffers();
-        if (!buffers.empty())
-        {
-            // Exact whenever the block is placed: no offset exceeds the total.
-            offsets[i] = int32_t(total);
-            total += std::max(buffers.front().size, 0);
-        }
-    }
-    m_BoundStageMask = active;
-    m_BoundMatrixMask = matrices;
+    const int64_t total = MetalPlaceStagePrograms(m_Stages.data(), m_BoundStageMask, m_BoundMatrixMask);
     m_StageMasksCurrent = true;
     // A block larger than one ring buffer cannot be placed: refuse the draws, leave the ring alone.
     if (total > kMetalConstantBufferSize)
@@ -99,7 +75,6 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
         return;
     }
     m_ConstantBlockRefused = false;
-    MetalApplyStagePrograms(offsets, int32_t(total), m_Stages.data(), active);
 }
 
 void GfxDeviceMetal::BeforeDrawCall()

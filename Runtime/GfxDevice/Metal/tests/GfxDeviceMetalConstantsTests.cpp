@@ -338,6 +338,48 @@ TEST_F(MetalConstantsFixture, FloatVectorsLandAtTheirPlacesWhetherOrNotTheyFormO
     }
 }
 
+// Runs of whole 64-byte pieces take a copy of their own size; every run lands whole, and the
+// bytes behind it in the region keep what the previous block left there.
+TEST_F(MetalConstantsFixture, RunsOfEveryLengthLandWhole)
+{
+    const int32_t vectorCounts[] = {1, 3, 4, 8, 12, 16, 17};
+    constexpr int32_t kStart = 16;
+    constexpr int32_t kBufferBytes = 336;
+    for (int32_t count : vectorCounts)
+    {
+        SCOPED_TRACE(count);
+        ProgramParamLayout layout;
+        layout.AddConstantBuffer("Lengths", kBufferBytes, 0);
+        PackedValues values;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const std::string name = "_Length" + std::to_string(count) + "_" + std::to_string(k);
+            layout.AddVectorParam(name.c_str(), kStart + k * 16, 4, ProgramParamLayout::kFloat, 0, nullptr);
+            values.Vector(float(k) + 1.0f, float(k) + 0.25f, -float(k), float(count));
+        }
+        layout.MakeReady();
+        ASSERT_TRUE(layout.GetFirstBufferRun().fitsFirstBuffer);
+
+        ShaderStageBinding stages[kShaderTypeCount];
+        stages[kShaderVertex] = ShaderStageBinding{vertexProgram, &layout, values.bytes.data()};
+        stages[kShaderFragment] = ShaderStageBinding{fragmentProgram, &fragmentLayout, nullptr};
+        device->SetShadersThreadable(stages);
+        uint8_t* region = MetalStageConstants(kShaderVertex);
+        ASSERT_NE(region, nullptr);
+        const size_t runBytes = size_t(count) * 16;
+        EXPECT_EQ(std::memcmp(region + kStart, values.bytes.data(), runBytes), 0);
+        // Marks the bytes around the run, then writes the same block again over them.
+        std::memset(region, 0xAB, size_t(kBufferBytes));
+        device->SetShadersThreadable(stages);
+        region = MetalStageConstants(kShaderVertex);
+        ASSERT_NE(region, nullptr);
+        EXPECT_EQ(std::memcmp(region + kStart, values.bytes.data(), runBytes), 0);
+        const std::vector<uint8_t> marks(size_t(kBufferBytes), 0xAB);
+        EXPECT_EQ(std::memcmp(region, marks.data(), kStart), 0);
+        EXPECT_EQ(std::memcmp(region + kStart + runBytes, marks.data(), size_t(kBufferBytes) - kStart - runBytes), 0);
+    }
+}
+
 TEST_F(MetalConstantsFixture, ProgramValuesAreWrittenInTheirConstantTypes)
 {
     // Names made in order so the layout's name-id order is this order.
