@@ -230,6 +230,18 @@ Setup& Shared()
         const bool same =
             positions[0].size() == positions[1].size() &&
             std::memcmp(positions[0].data(), positions[1].data(), positions[0].size() * sizeof(Vector3f)) == 0;
+        // A digest of the final positions, to compare builds with each other.
+        uint64_t digest = 14695981039346656037ull;
+        for (const Vector3f& position : positions[0])
+        {
+            unsigned char bytes[sizeof(Vector3f)];
+            std::memcpy(bytes, &position, sizeof(bytes));
+            for (unsigned char byte : bytes)
+            {
+                digest = (digest ^ byte) * 1099511628211ull;
+            }
+        }
+        printf("positions digest %016llx\n", static_cast<unsigned long long>(digest));
         printf("workers %u; positions %s; lasting blocks in updates 11 to %d: %d, taken by %d of those updates (a "
                "corridor or result buffer growing to a path longer than it held before)\n",
                GetJobQueueThreadCount(), same ? "identical" : "DIFFER", kUpdates, lasting, allocatingUpdates);
