@@ -3,9 +3,10 @@
 // every worker of the job queue, against the peer crowd (Debian's librecast-dev) on a mesh its own
 // tile creation builds from the same polygons, with the same radius, height, speed, acceleration,
 // targets and the avoidance sampling of our quality 4. Before timing, both slicings run the same
-// updates and their positions are compared bit for bit (a digest of them is printed, so builds can be
-// compared too), and the lasting blocks our updates take after the first ten are counted. Aims: one slice within 1.3 times the peer's time; all workers at
-// least 0.6 x the worker count faster than one slice; no lasting block per update.
+// updates and their positions are compared bit for bit (a digest of them is printed, so builds
+// can be compared too), and the lasting blocks our updates take after the first ten are counted.
+// Aims: one slice within 1.3 times the peer's time; all workers at least 0.6 x the worker count
+// faster than one slice; no lasting block per update.
 #include "NavCrowdBenchPeer.h"
 #include "NavPathSearchBenchPeer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
