@@ -60,10 +60,14 @@ dtNavMeshQuery* CrowdSliceQuery(int slice)
     return slice >= 0 && slice < kMaxCrowdSlices ? g_SliceQueries[slice] : nullptr;
 }
 
-CrowdManager::CrowdManager() = default;
+CrowdManager::CrowdManager()
+    : m_Crew(std::make_unique<SliceCrew>())
+{
+}
 
 CrowdManager::~CrowdManager()
 {
+    m_Crew.reset();
     FreeAll();
     destroyNavMeshQuery(m_Query);
     if (m_HoldsSliceQueries && --g_SliceQueryUsers == 0)
@@ -999,7 +1003,7 @@ void CrowdManager::Update(float dt)
 
     const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
     PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr};
-    SliceCrew crew;
+    SliceCrew& crew = *m_Crew;
     if (m_SliceCount > 1)
     {
         // The calling thread takes slices too, so one worker fewer than slices keeps all busy.
@@ -1091,7 +1095,10 @@ void CrowdManager::Update(float dt)
         ResolveOverlaps();
         RunPass(&MoveOnSurfacePass, data);
     }
-    crew.LetGo();
+    if (data.crew != nullptr)
+    {
+        crew.Finish();
+    }
     navFreeTemp(footprints);
     navFreeTemp(data.overlapBodies);
     data.overlapBodies = nullptr;
@@ -1102,6 +1109,5 @@ void CrowdManager::Update(float dt)
     {
         MeasureVelocityPass(&data, unsigned(k));
     }
-    crew.Finish();
 }
 } // namespace VorlaNav

@@ -398,6 +398,8 @@ private:
     int32_t m_SliceCount = 0;
     int32_t m_MaxSlices = 0;
     bool m_HoldsSliceQueries = false;
+    // The workers' crew, kept from one update to the next (see SliceCrew).
+    std::unique_ptr<SliceCrew> m_Crew;
 };
 
 // The process-wide slice queries, one a slice; rebuilt by every SetNavMesh.

@@ -33,16 +33,24 @@ bool IsFinished(uint64_t work)
 SliceCrew::~SliceCrew()
 {
     Finish();
+    // Jobs left on the stack of a queue that has gone never run; a live queue runs them here.
+    if (!m_First.IsEmpty() && GetJobQueue() == m_FirstQueue)
+    {
+        AwaitJobBatch(m_First);
+    }
 }
 
 void SliceCrew::Start(unsigned members)
 {
-    Finish();
-    m_Started = true;
-    m_Work.store(0, std::memory_order_relaxed);
-    m_MemberCount = members;
-    if (m_MemberCount > 0)
+    m_MemberCount.store(members, std::memory_order_relaxed);
+    m_Work.store(0, std::memory_order_seq_cst);
+    if (!m_First.IsEmpty() && (GetJobQueue() != m_FirstQueue || IsJobBatchComplete(m_First)))
     {
+        AwaitJobBatch(m_First);
+    }
+    if (m_First.IsEmpty() && members > 0)
+    {
+        m_FirstQueue = GetJobQueue();
         ScheduleJob(m_First, &FirstMemberJob, this, {}, kScheduleImmediate);
     }
 }
@@ -82,26 +90,12 @@ void SliceCrew::Join()
     }
 }
 
-void SliceCrew::LetGo()
-{
-    if (m_Started && !IsFinished(m_Work.load(std::memory_order_relaxed)))
-    {
-        m_Work.store(kFinishedStep << 32, std::memory_order_seq_cst);
-        WakeSleepers();
-    }
-}
-
 void SliceCrew::Finish()
 {
-    if (!m_Started)
+    if (!IsFinished(m_Work.load(std::memory_order_relaxed)))
     {
-        return;
-    }
-    LetGo();
-    m_Started = false;
-    if (m_MemberCount > 0)
-    {
-        AwaitJobBatch(m_First);
+        m_Work.store(kFinishedWork, std::memory_order_seq_cst);
+        WakeSleepers();
     }
 }
 
@@ -147,9 +141,10 @@ void SliceCrew::RunMember(unsigned index)
     {
         return;
     }
-    if (index == 0 && m_MemberCount > 1)
+    const unsigned members = m_MemberCount.load(std::memory_order_relaxed);
+    if (index == 0 && members > 1)
     {
-        ScheduleJobForEach(m_Others, &OtherMemberJob, this, m_MemberCount - 1, nullptr, {}, kScheduleImmediate);
+        ScheduleJobForEach(m_Others, &OtherMemberJob, this, members - 1, nullptr, {}, kScheduleImmediate);
     }
     int idle = 0;
     for (;;)
@@ -180,6 +175,7 @@ void SliceCrew::RunMember(unsigned index)
     }
     if (index == 0)
     {
+        // Others that have not started yet are run here, see the end and return.
         AwaitJobBatch(m_Others);
     }
 }

@@ -86,14 +86,18 @@ TEST(SliceCrew, RunsEachItemOfEachStepOnce)
                 }
             }
             EXPECT_EQ(record.wrongStep.load(), 0);
-            // Members asleep at the end are let go too.
+            // Members asleep at the end are let go too; the next update may begin before they
+            // have left, and they join it.
             BusyFor(std::chrono::microseconds(1000));
             crew.Finish();
-            // A crew can be started again once finished.
-            crew.Start(c.members);
-            record.expectedStep.store(record.step);
-            crew.Run(&CountItem, &record, 1);
-            EXPECT_EQ(record.runs[0].load(), 2);
+            for (int update = 0; update < 20; ++update)
+            {
+                crew.Start(c.members);
+                record.expectedStep.store(record.step);
+                crew.Run(&CountItem, &record, 1);
+                crew.Finish();
+            }
+            EXPECT_EQ(record.runs[0].load(), 21);
         }
         DestroyJobQueue();
     }
