@@ -44,7 +44,13 @@ void SliceCrew::Start(unsigned members)
 {
     m_MemberCount.store(members, std::memory_order_relaxed);
     m_Work.store(0, std::memory_order_seq_cst);
-    if (!m_First.IsEmpty() && (GetJobQueue() != m_FirstQueue || IsJobBatchComplete(m_First)))
+    if (!m_First.IsEmpty() && GetJobQueue() != m_FirstQueue)
+    {
+        // That queue has gone: its workers finished what they had taken, and what it still held
+        // never runs, so nothing of the old jobs touches this crew again.
+        m_First = {};
+    }
+    if (!m_First.IsEmpty() && IsJobBatchComplete(m_First))
     {
         AwaitJobBatch(m_First);
     }
