@@ -3,9 +3,9 @@
 // All agents of the loaded mesh, simulated together: paths are requested and searched one at a
 // time under an iteration budget, and each update repairs corridors, finds neighbours and walls,
 // steers, avoids, integrates, pushes overlaps apart, follows the surface and crosses off-mesh
-// links. The per-agent steps run as slices of the active list on job-queue workers that join the
-// update once; a slice writes only its own agents and its own query, so results do not depend on the
-// number of workers. The path requests run on the calling thread while the workers search
+// links. The per-agent steps run as slices of the active list on job-queue workers that stay for
+// the whole update (see SliceCrew); a slice writes only its own agents and its own query, so results
+// do not depend on the number of workers. The path requests run on the calling thread while the workers search
 // neighbours, and the overlap iterations run in slices too, each reading only the previous
 // iteration's positions; the rest between the passes runs on the calling thread. After warm-up an
 // update does not allocate.
