@@ -3,9 +3,10 @@
 // every worker of the job queue, against the peer crowd (Debian's librecast-dev) on a mesh its own
 // tile creation builds from the same polygons, with the same radius, height, speed, acceleration,
 // targets and the avoidance sampling of our quality 4. Before timing, both slicings run the same
-// updates and their positions are compared bit for bit, and the lasting blocks our updates take
-// after the first ten are counted. Aims: one slice within 1.3 times the peer's time; all workers at
-// least 0.6 x the worker count faster than one slice; no lasting block per update.
+// updates and their positions are compared bit for bit (a digest of them is printed, so builds
+// can be compared too), and the lasting blocks our updates take after the first ten are counted.
+// Aims: one slice within 1.3 times the peer's time; all workers at least 0.6 x the worker count
+// faster than one slice; no lasting block per update.
 #include "NavCrowdBenchPeer.h"
 #include "NavPathSearchBenchPeer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -230,6 +231,18 @@ Setup& Shared()
         const bool same =
             positions[0].size() == positions[1].size() &&
             std::memcmp(positions[0].data(), positions[1].data(), positions[0].size() * sizeof(Vector3f)) == 0;
+        // A digest of the final positions, to compare builds with each other.
+        uint64_t digest = 14695981039346656037ull;
+        for (const Vector3f& position : positions[0])
+        {
+            unsigned char bytes[sizeof(Vector3f)];
+            std::memcpy(bytes, &position, sizeof(bytes));
+            for (unsigned char byte : bytes)
+            {
+                digest = (digest ^ byte) * 1099511628211ull;
+            }
+        }
+        printf("positions digest %016llx\n", static_cast<unsigned long long>(digest));
         printf("workers %u; positions %s; lasting blocks in updates 11 to %d: %d, taken by %d of those updates (a "
                "corridor or result buffer growing to a path longer than it held before)\n",
                GetJobQueueThreadCount(), same ? "identical" : "DIFFER", kUpdates, lasting, allocatingUpdates);

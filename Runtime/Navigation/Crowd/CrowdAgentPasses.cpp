@@ -26,7 +26,6 @@ constexpr int kRepairLookahead = 20;
 constexpr int kRepairIterations = 128;
 constexpr int kRepairPolygons = 128;
 constexpr int kMaxGridQueryIds = 64;
-constexpr int kOverlapIterations = 4;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 float DistanceXZSq(const Vector3f& a, const Vector3f& b)
@@ -304,6 +303,10 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
             agent.flags |= kAgentNeedsPath;
         }
     }
+    for (int i = run.start; pass.gridBodies != nullptr && i < run.start + run.count; ++i)
+    {
+        crowd.GatherGridBody(i, pass.gridBodies[i]);
+    }
     if (pass.pathTargets == nullptr)
     {
         return;
@@ -333,7 +336,10 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
     const float desiredLength = Magnitude(desired);
     const Vector3f direction = desiredLength > 0.01f ? desired / desiredLength : Vector3f();
     const float ownTop = agent.position.y + agent.params.height;
-    agent.neighbourCount = 0;
+    // Kept here and stored once: other threads read this agent's position and sizes meanwhile, and
+    // sorting in place would keep taking their cache line away.
+    CrowdNeighbour neighbours[kMaxNeighbours];
+    int neighbourCount = 0;
     for (int k = 0; k < found; ++k)
     {
         const int id = ids[k];
@@ -387,8 +393,8 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
         {
             continue;
         }
-        int at = agent.neighbourCount;
-        while (at > 0 && agent.neighbours[at - 1].time > time)
+        int at = neighbourCount;
+        while (at > 0 && neighbours[at - 1].time > time)
         {
             --at;
         }
@@ -396,13 +402,29 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
         {
             continue;
         }
-        const int kept = std::min(agent.neighbourCount, kMaxNeighbours - 1);
+        const int kept = std::min(neighbourCount, kMaxNeighbours - 1);
         for (int m = kept; m > at; --m)
         {
-            agent.neighbours[m] = agent.neighbours[m - 1];
+            neighbours[m] = neighbours[m - 1];
         }
-        agent.neighbours[at] = {id, time};
-        agent.neighbourCount = kept + 1;
+        neighbours[at] = {id, time};
+        neighbourCount = kept + 1;
+    }
+    std::copy(neighbours, neighbours + neighbourCount, agent.neighbours);
+    agent.neighbourCount = neighbourCount;
+}
+
+void CrowdManager::FindNeighboursOf(int begin, int end)
+{
+    for (int i = begin; i < end; ++i)
+    {
+        CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
+        if (agent.state == kAgentOnLink || (agent.params.flags & kAgentAvoidance) == 0)
+        {
+            agent.neighbourCount = 0;
+            continue;
+        }
+        FindNeighbours(agent);
     }
 }
 
@@ -410,32 +432,45 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
-    const float t = crowd.m_PredictionTime;
+    crowd.FindNeighboursOf(run.start, run.start + run.count);
+    if (pass.wallsWithSteering)
+    {
+        return;
+    }
+    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     for (int i = run.start; i < run.start + run.count; ++i)
     {
         const int slot = crowd.m_ActiveAgents[i];
         CrowdAgent& agent = *crowd.m_Agents[slot];
-        if (agent.state == kAgentOnLink || (agent.params.flags & kAgentAvoidance) == 0)
+        if (agent.state != kAgentOnLink && (agent.params.flags & kAgentAvoidance) != 0)
         {
-            agent.neighbourCount = 0;
-            continue;
+            crowd.UpdateWalls(agent, slot, query);
         }
-        crowd.FindNeighbours(agent);
-        const AgentCorridor& corridor = agent.corridor;
-        const bool noWalls = corridor.PathCount() == 0 || corridor.FirstPolygon() == corridor.LastPolygon() ||
-                             (agent.cornerCount > 0 && (agent.cornerFlags[0] & (kCornerEnd | kCornerOffMesh)) != 0);
-        if (noWalls)
-        {
-            agent.boundary.Reset();
-            continue;
-        }
-        const float range = agent.params.radius + t * Magnitude(agent.velocity);
-        if (DistanceXZ(agent.boundary.Centre(), agent.position) >= range * 0.25f)
-        {
-            agent.boundary.Update(corridor.FirstPolygon(), agent.position, query, crowd.m_Filters[slot], range);
-        }
+    }
+}
+
+void CrowdManager::FindNeighboursPart(void* data, unsigned part)
+{
+    CrowdManager& crowd = *static_cast<const PassData*>(data)->crowd;
+    const int begin = int(part) * kAgentsPerPart;
+    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
+}
+
+void CrowdManager::UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const
+{
+    const AgentCorridor& corridor = agent.corridor;
+    const bool noWalls = corridor.PathCount() == 0 || corridor.FirstPolygon() == corridor.LastPolygon() ||
+                         (agent.cornerCount > 0 && (agent.cornerFlags[0] & (kCornerEnd | kCornerOffMesh)) != 0);
+    if (noWalls)
+    {
+        agent.boundary.Reset();
+        return;
+    }
+    const float range = agent.params.radius + m_PredictionTime * Magnitude(agent.velocity);
+    if (DistanceXZ(agent.boundary.Centre(), agent.position) >= range * 0.25f)
+    {
+        agent.boundary.Update(corridor.FirstPolygon(), agent.position, query, m_Filters[slot], range);
     }
 }
 
@@ -546,6 +581,16 @@ void CrowdManager::SteerPass(void* data, unsigned slice)
     CrowdManager& crowd = *pass.crowd;
     dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
+    for (int i = run.start; pass.wallsWithSteering && i < run.start + run.count; ++i)
+    {
+        // The agents whose neighbours were searched, as the neighbour pass chooses them.
+        const int slot = crowd.m_ActiveAgents[i];
+        CrowdAgent& agent = *crowd.m_Agents[slot];
+        if (agent.state != kAgentOnLink && (agent.params.flags & kAgentAvoidance) != 0)
+        {
+            crowd.UpdateWalls(agent, slot, query);
+        }
+    }
     for (int i = run.start; i < run.start + run.count; ++i)
     {
         const int slot = crowd.m_ActiveAgents[i];
@@ -650,20 +695,34 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
             crowd.Integrate(*crowd.m_Agents[crowd.m_ActiveAgents[i]], dt);
             if (pass.overlapBodies != nullptr)
             {
+                const OverlapBody& body = pass.overlapBodies[i];
                 crowd.GatherOverlapBody(i, pass.overlapBodies[i]);
+                pass.footprints[0][i] = {body.position.x, body.position.z, body.radius, 0.0f};
             }
         }
         return;
     }
-    // Too large for a worker's stack several times over, so it is taken once a slice.
+    crowd.AvoidAll(run.start, run.start + run.count);
+}
+
+void CrowdManager::AvoidPart(void* data, unsigned part)
+{
+    CrowdManager& crowd = *static_cast<const PassData*>(data)->crowd;
+    const int begin = int(part) * kAgentsPerPart;
+    crowd.AvoidAll(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
+}
+
+void CrowdManager::AvoidAll(int begin, int end)
+{
+    // Too large for a worker's stack several times over, so it is taken once a call.
     AvoidanceSampler* sampler = static_cast<AvoidanceSampler*>(navAllocTemp(sizeof(AvoidanceSampler)));
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
         // Separation ends the steering: it reads other agents' positions, which steering may have
         // moved onto their targets, and changes only the own desired velocity, which no other
         // agent's avoidance reads.
-        crowd.Separate(agent);
+        Separate(agent);
         if (agent.state == kAgentOnLink)
         {
             continue;
@@ -674,7 +733,7 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
         }
         else
         {
-            crowd.Avoid(agent, i, *new (sampler) AvoidanceSampler);
+            Avoid(agent, i, *new (sampler) AvoidanceSampler);
         }
     }
     navFreeTemp(sampler);
@@ -753,112 +812,120 @@ void CrowdManager::ResolveOverlaps()
 void CrowdManager::ResolveOverlapsOf(OverlapBody* bodies) const
 {
     const int n = m_ActiveAgentCount;
-
-    // Most neighbours do not touch: the test for that reads only these, 16 bytes an agent, and the
-    // rest of a body only for a pair that does.
-    struct Footprint
-    {
-        float x;
-        float z;
-        float radius;
-        float unused;
-    };
-
-    Footprint* footprints = static_cast<Footprint*>(navAllocTemp(sizeof(Footprint) * size_t(std::max(n, 1))));
+    OverlapFootprint* footprints =
+        static_cast<OverlapFootprint*>(navAllocTemp(sizeof(OverlapFootprint) * 2 * size_t(std::max(n, 1))));
     if (footprints == nullptr)
     {
         return;
     }
+    OverlapFootprint* copies[2] = {footprints, footprints + std::max(n, 1)};
     for (int i = 0; i < n; ++i)
     {
-        footprints[i] = {bodies[i].position.x, bodies[i].position.z, bodies[i].radius, 0.0f};
+        copies[0][i] = {bodies[i].position.x, bodies[i].position.z, bodies[i].radius, 0.0f};
     }
     for (int iteration = 0; iteration < kOverlapIterations; ++iteration)
     {
-        for (int i = 0; i < n; ++i)
+        ResolveOverlapsStep(bodies, copies[iteration % 2], copies[(iteration + 1) % 2], 0, n);
+    }
+    navFreeTemp(footprints);
+}
+
+void CrowdManager::ResolveOverlapsStep(OverlapBody* bodies, const OverlapFootprint* from, OverlapFootprint* to,
+                                       int begin, int end) const
+{
+    const int n = m_ActiveAgentCount;
+    for (int i = begin; i < end; ++i)
+    {
+        OverlapBody& body = bodies[i];
+        to[i] = from[i];
+        if (!body.moves)
         {
-            OverlapBody& body = bodies[i];
-            if (!body.moves)
+            continue;
+        }
+        Vector3f displacement;
+        float count = 0.0f;
+        for (int k = 0; k < body.neighbourCount; ++k)
+        {
+            const int id = body.neighbours[k];
+            if (id < n)
+            {
+                const OverlapFootprint& near = from[id];
+                Vector3f diff(body.position.x - near.x, 0.0f, body.position.z - near.z);
+                const float distanceSq = diff.x * diff.x + diff.z * diff.z;
+                const float reach = body.radius + near.radius;
+                if (distanceSq > reach * reach)
+                {
+                    continue;
+                }
+                const OverlapBody& other = bodies[id];
+                const float d = std::sqrt(distanceSq);
+                Vector3f push;
+                if (d < 0.0001f)
+                {
+                    push = body.slot > other.slot ? Vector3f(-body.desiredZ, 0.0f, body.desiredX)
+                                                  : Vector3f(body.desiredZ, 0.0f, -body.desiredX);
+                    push *= 0.01f;
+                }
+                else
+                {
+                    push = diff * ((reach - d) * OverlapPushFactor(body.priority, other.priority) * 0.7f / d);
+                }
+                displacement += push;
+                count += 1.0f;
+                continue;
+            }
+            const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - n]];
+            float depth = 0.0f;
+            const Vector3f& position = body.position;
+            const float yMin = position.y;
+            const float yMax = position.y + body.height;
+            int contact = 0;
+            if (obstacle.kind == kObstacleBox)
+            {
+                Vector3f corners[8];
+                boxCorners(&obstacle.position.x, &obstacle.extents.x, &obstacle.xAxis.x, &obstacle.yAxis.x,
+                           &obstacle.zAxis.x, &corners[0].x);
+                contact = BoxFootprintPenetration(depth, corners, position, body.radius, yMin, yMax);
+            }
+            else if (obstacle.kind == kObstacleCapsule)
+            {
+                contact = CapsuleFootprintPenetration(depth, obstacle.position, obstacle.extents, obstacle.yAxis,
+                                                      position, body.radius, yMin, yMax);
+            }
+            if (contact == 0 || !(depth > 0.0f))
             {
                 continue;
             }
-            Vector3f displacement;
-            float count = 0.0f;
-            for (int k = 0; k < body.neighbourCount; ++k)
-            {
-                const int id = body.neighbours[k];
-                if (id < n)
-                {
-                    const Footprint& near = footprints[id];
-                    Vector3f diff(body.position.x - near.x, 0.0f, body.position.z - near.z);
-                    const float distanceSq = diff.x * diff.x + diff.z * diff.z;
-                    const float reach = body.radius + near.radius;
-                    if (distanceSq > reach * reach)
-                    {
-                        continue;
-                    }
-                    const OverlapBody& other = bodies[id];
-                    const float d = std::sqrt(distanceSq);
-                    Vector3f push;
-                    if (d < 0.0001f)
-                    {
-                        push = body.slot > other.slot ? Vector3f(-body.desiredZ, 0.0f, body.desiredX)
-                                                      : Vector3f(body.desiredZ, 0.0f, -body.desiredX);
-                        push *= 0.01f;
-                    }
-                    else
-                    {
-                        push = diff * ((reach - d) * OverlapPushFactor(body.priority, other.priority) * 0.7f / d);
-                    }
-                    displacement += push;
-                    count += 1.0f;
-                    continue;
-                }
-                const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - n]];
-                float depth = 0.0f;
-                const Vector3f& position = body.position;
-                const float yMin = position.y;
-                const float yMax = position.y + body.height;
-                int contact = 0;
-                if (obstacle.kind == kObstacleBox)
-                {
-                    Vector3f corners[8];
-                    boxCorners(&obstacle.position.x, &obstacle.extents.x, &obstacle.xAxis.x, &obstacle.yAxis.x,
-                               &obstacle.zAxis.x, &corners[0].x);
-                    contact = BoxFootprintPenetration(depth, corners, position, body.radius, yMin, yMax);
-                }
-                else if (obstacle.kind == kObstacleCapsule)
-                {
-                    contact = CapsuleFootprintPenetration(depth, obstacle.position, obstacle.extents, obstacle.yAxis,
-                                                          position, body.radius, yMin, yMax);
-                }
-                if (contact == 0 || !(depth > 0.0f))
-                {
-                    continue;
-                }
-                Vector3f direction(position.x - obstacle.position.x, 0.0f, position.z - obstacle.position.z);
-                const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
-                direction = length < 0.0001f ? Vector3f(1.0f, 0.0f, 0.0f) : direction / length;
-                displacement += direction * (depth * 0.7f);
-                count += 1.0f;
-            }
-            if (count > 0.0001f)
-            {
-                displacement = displacement / count;
-            }
-            body.displacement = displacement;
+            Vector3f direction(position.x - obstacle.position.x, 0.0f, position.z - obstacle.position.z);
+            const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+            direction = length < 0.0001f ? Vector3f(1.0f, 0.0f, 0.0f) : direction / length;
+            displacement += direction * (depth * 0.7f);
+            count += 1.0f;
         }
-        for (int i = 0; i < n; ++i)
+        if (count > 0.0001f)
         {
-            if (bodies[i].moves)
-            {
-                bodies[i].position += bodies[i].displacement;
-                footprints[i].x = bodies[i].position.x;
-                footprints[i].z = bodies[i].position.z;
-            }
+            displacement = displacement / count;
         }
+        // Only this body's own place moves now; the others read it from `to` next iteration.
+        body.displacement = displacement;
+        body.position += displacement;
+        to[i].x = body.position.x;
+        to[i].z = body.position.z;
     }
-    navFreeTemp(footprints);
+}
+
+void CrowdManager::OverlapIterationPass(void* data, unsigned slice)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    const CrowdManager& crowd = *pass.crowd;
+    const CrowdSlice& run = crowd.m_Slices[slice];
+    const int iteration = pass.phase;
+    crowd.ResolveOverlapsStep(pass.overlapBodies, pass.footprints[iteration % 2], pass.footprints[(iteration + 1) % 2],
+                              run.start, run.start + run.count);
+    if (iteration == kOverlapIterations - 1)
+    {
+        MoveOnSurfacePass(data, slice);
+    }
 }
 
 void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Navigation/Carving/ObstacleFootprint.h"
+#include "Runtime/Navigation/Crowd/SliceCrew.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/Mesh/NavAllocation.h"
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
@@ -59,10 +60,14 @@ dtNavMeshQuery* CrowdSliceQuery(int slice)
     return slice >= 0 && slice < kMaxCrowdSlices ? g_SliceQueries[slice] : nullptr;
 }
 
-CrowdManager::CrowdManager() = default;
+CrowdManager::CrowdManager()
+    : m_Crew(std::make_unique<SliceCrew>())
+{
+}
 
 CrowdManager::~CrowdManager()
 {
+    m_Crew.reset();
     FreeAll();
     destroyNavMeshQuery(m_Query);
     if (m_HoldsSliceQueries && --g_SliceQueryUsers == 0)
@@ -859,18 +864,47 @@ void CrowdManager::OptimizePathTopology(float dt)
     }
 }
 
+void CrowdManager::GatherGridBody(int activeIndex, GridBody& body) const
+{
+    const CrowdAgent& agent = *m_Agents[m_ActiveAgents[activeIndex]];
+    const float t = m_PredictionTime;
+    const float radius = agent.params.radius;
+    const Vector3f swept = agent.position + agent.velocity * t;
+    body.minX = std::min(agent.position.x, swept.x) - radius;
+    body.minZ = std::min(agent.position.z, swept.z) - radius;
+    body.maxX = std::max(agent.position.x, swept.x) + radius;
+    body.maxZ = std::max(agent.position.z, swept.z) + radius;
+    body.sizeX = 2.0f * radius + t * std::fabs(agent.velocity.x);
+    body.sizeZ = 2.0f * radius + t * std::fabs(agent.velocity.z);
+}
+
 void CrowdManager::UpdateNeighbourGrid()
+{
+    UpdateNeighbourGrid(nullptr);
+}
+
+void CrowdManager::UpdateNeighbourGrid(const GridBody* gathered)
 {
     const int a = std::min(m_ActiveAgentCount, kMaxGridEntries);
     const int b = std::min(m_ActiveObstacleCount, kMaxGridEntries - a);
     const float t = m_PredictionTime;
+    auto bodyOf = [&](int i, GridBody& own) -> const GridBody&
+    {
+        if (gathered != nullptr)
+        {
+            return gathered[i];
+        }
+        GatherGridBody(i, own);
+        return own;
+    };
     float sumX = 0.0f;
     float sumZ = 0.0f;
     for (int i = 0; i < a; ++i)
     {
-        const CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
-        sumX += 2.0f * agent.params.radius + t * std::fabs(agent.velocity.x);
-        sumZ += 2.0f * agent.params.radius + t * std::fabs(agent.velocity.z);
+        GridBody own;
+        const GridBody& body = bodyOf(i, own);
+        sumX += body.sizeX;
+        sumZ += body.sizeZ;
     }
     for (int j = 0; j < b; ++j)
     {
@@ -880,21 +914,21 @@ void CrowdManager::UpdateNeighbourGrid()
     }
     const int n = a + b;
     m_Grid->Clear(n > 0 ? sumX / float(n) : 1.0f, n > 0 ? sumZ / float(n) : 1.0f);
-    auto insert = [&](uint16_t id, const Vector3f& position, const Vector3f& velocity, float rx, float rz)
-    {
-        const Vector3f swept = position + velocity * t;
-        m_Grid->Insert(id, std::min(position.x, swept.x) - rx, std::min(position.z, swept.z) - rz,
-                       std::max(position.x, swept.x) + rx, std::max(position.z, swept.z) + rz);
-    };
     for (int i = 0; i < a; ++i)
     {
-        const CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
-        insert(uint16_t(i), agent.position, agent.velocity, agent.params.radius, agent.params.radius);
+        GridBody own;
+        const GridBody& body = bodyOf(i, own);
+        m_Grid->Insert(uint16_t(i), body.minX, body.minZ, body.maxX, body.maxZ);
     }
     for (int j = 0; j < b; ++j)
     {
         const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[j]];
-        insert(uint16_t(a + j), obstacle.position, obstacle.velocity, obstacle.halfSize.x, obstacle.halfSize.z);
+        const Vector3f swept = obstacle.position + obstacle.velocity * t;
+        const float rx = obstacle.halfSize.x;
+        const float rz = obstacle.halfSize.z;
+        m_Grid->Insert(uint16_t(a + j), std::min(obstacle.position.x, swept.x) - rx,
+                       std::min(obstacle.position.z, swept.z) - rz, std::max(obstacle.position.x, swept.x) + rx,
+                       std::max(obstacle.position.z, swept.z) + rz);
     }
     m_Grid->IndexCells();
 }
@@ -911,19 +945,15 @@ int CrowdManager::SliceCountFor(int activeAgents, int workers, int maxSlices)
 
 void CrowdManager::RunPass(void (*pass)(void*, unsigned), PassData& data)
 {
-    if (m_SliceCount == 1)
+    if (data.crew == nullptr)
     {
-        pass(&data, 0);
+        for (int k = 0; k < m_SliceCount; ++k)
+        {
+            pass(&data, unsigned(k));
+        }
         return;
     }
-    JobBatchHandle handle;
-    ScheduleJobForEach(handle, pass, &data, unsigned(m_SliceCount), nullptr, {}, kScheduleImmediate);
-    AwaitJobBatch(handle);
-}
-
-void CrowdManager::NeighbourGridJob(void* data, unsigned)
-{
-    static_cast<PassData*>(data)->crowd->UpdateNeighbourGrid();
+    data.crew->Run(pass, &data, unsigned(m_SliceCount));
 }
 
 void CrowdManager::Update(float dt)
@@ -971,7 +1001,17 @@ void CrowdManager::Update(float dt)
         start += count;
     }
 
-    PassData data{this, dt, 0, nullptr, nullptr};
+    const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
+    PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr};
+    SliceCrew& crew = *m_Crew;
+    if (m_SliceCount > 1)
+    {
+        // The calling thread takes slices too, so one worker fewer than slices keeps all busy.
+        crew.Start(unsigned(std::min(workers, m_SliceCount - 1)));
+        data.crew = &crew;
+        data.gridBodies =
+            static_cast<GridBody*>(navAllocTemp(sizeof(GridBody) * size_t(std::max(m_ActiveAgentCount, 1))));
+    }
     data.pathTargets =
         static_cast<PathTarget*>(navAllocTemp(sizeof(PathTarget) * size_t(std::max(m_ActiveAgentCount, 1))));
     RunPass(&RepairCorridorsPass, data);
@@ -995,44 +1035,76 @@ void CrowdManager::Update(float dt)
     }
     navFreeTemp(data.pathTargets);
     data.pathTargets = nullptr;
-    if (m_SliceCount > 1)
+    if (data.crew != nullptr)
     {
-        // The grid reads only positions, velocities and sizes, which path requests and topology
-        // leave alone, so a worker builds it meanwhile.
-        JobBatchHandle grid;
-        ScheduleJobForEach(grid, &NeighbourGridJob, &data, 1, nullptr, {}, kScheduleImmediate);
+        // The neighbour search reads positions, velocities, sizes and states, which the path
+        // requests and the topology leave alone, so the workers search while this thread serves
+        // the requests. The walls read the corridors the requests change: steering updates them.
+        UpdateNeighbourGrid(data.gridBodies);
+        navFreeTemp(data.gridBodies);
+        data.gridBodies = nullptr;
+        data.wallsWithSteering = true;
+        crew.Publish(&FindNeighboursPart, &data, unsigned(parts));
         ProcessPathRequests();
         OptimizePathTopology(dt);
-        AwaitJobBatch(grid);
+        crew.Join();
     }
     else
     {
         ProcessPathRequests();
         OptimizePathTopology(dt);
         UpdateNeighbourGrid();
+        RunPass(&FindNeighboursPass, data);
     }
-    RunPass(&FindNeighboursPass, data);
     RunPass(&SteerPass, data);
-    RunPass(&AvoidAndIntegratePass, data);
-    data.phase = 1;
-    data.overlapBodies =
-        static_cast<OverlapBody*>(navAllocTemp(sizeof(OverlapBody) * size_t(std::max(m_ActiveAgentCount, 1))));
-    RunPass(&AvoidAndIntegratePass, data);
-    data.phase = 0;
-    if (data.overlapBodies != nullptr)
+    data.wallsWithSteering = false;
+    if (data.crew != nullptr)
     {
-        ResolveOverlapsOf(data.overlapBodies);
+        crew.Run(&AvoidPart, &data, unsigned(parts));
     }
     else
     {
-        ResolveOverlaps();
+        RunPass(&AvoidAndIntegratePass, data);
     }
-    RunPass(&MoveOnSurfacePass, data);
+    const size_t bodies = size_t(std::max(m_ActiveAgentCount, 1));
+    data.overlapBodies = static_cast<OverlapBody*>(navAllocTemp(sizeof(OverlapBody) * bodies));
+    OverlapFootprint* footprints = static_cast<OverlapFootprint*>(navAllocTemp(sizeof(OverlapFootprint) * 2 * bodies));
+    if (footprints == nullptr)
+    {
+        navFreeTemp(data.overlapBodies);
+        data.overlapBodies = nullptr;
+    }
+    else
+    {
+        data.footprints[0] = footprints;
+        data.footprints[1] = footprints + bodies;
+    }
+    data.phase = 1;
+    RunPass(&AvoidAndIntegratePass, data);
+    if (data.overlapBodies != nullptr)
+    {
+        // Each iteration reads only what the previous one wrote, so its slices run side by side.
+        for (data.phase = 0; data.phase < kOverlapIterations; ++data.phase)
+        {
+            RunPass(&OverlapIterationPass, data);
+        }
+    }
+    else
+    {
+        data.phase = 0;
+        ResolveOverlaps();
+        RunPass(&MoveOnSurfacePass, data);
+    }
+    if (data.crew != nullptr)
+    {
+        crew.Finish();
+    }
+    navFreeTemp(footprints);
     navFreeTemp(data.overlapBodies);
     data.overlapBodies = nullptr;
     TriggerOffMeshLinks(dt);
     TraverseOffMeshLinks(dt);
-    // A subtraction and a division an agent: waking the workers for it would cost more.
+    // A subtraction and a division an agent: handing it to the workers would cost more.
     for (int k = 0; k < m_SliceCount; ++k)
     {
         MeasureVelocityPass(&data, unsigned(k));

@@ -3,10 +3,12 @@
 // All agents of the loaded mesh, simulated together: paths are requested and searched one at a
 // time under an iteration budget, and each update repairs corridors, finds neighbours and walls,
 // steers, avoids, integrates, pushes overlaps apart, follows the surface and crosses off-mesh
-// links. The per-agent steps run as slices of the active list on the job queue; a slice writes only
-// its own agents and its own query, so results do not depend on the number of workers. Everything
-// between the slices runs on the calling thread, but for the neighbour grid, which a worker builds
-// while the calling thread serves the path requests. After warm-up an update does not allocate.
+// links. The per-agent steps run as slices of the active list on job-queue workers that stay for
+// the whole update (see SliceCrew); a slice writes only its own agents and its own query, so results
+// do not depend on the number of workers. The path requests run on the calling thread while the workers search
+// neighbours, and the overlap iterations run in slices too, each reading only the previous
+// iteration's positions; the rest between the passes runs on the calling thread. After warm-up an
+// update does not allocate.
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Navigation/Crowd/AgentBoundary.h"
 #include "Runtime/Navigation/Crowd/AgentCorridor.h"
@@ -23,6 +25,7 @@ class HeightMeshQuery;
 namespace VorlaNav
 {
 struct dtNavMesh;
+class SliceCrew;
 
 constexpr int kMaxNeighbours = 8;
 constexpr int kMaxCorners = 4;
@@ -31,6 +34,10 @@ constexpr int kMaxCrowdSlices = 16;
 constexpr int kSliceQueryNodes = 500;
 constexpr int kCrowdQueryNodes = 512;
 constexpr int kMinAgentsPerSlice = 50;
+constexpr int kOverlapIterations = 4;
+// The neighbour search and the avoidance use no query, so with workers the update cuts them into
+// parts this size, finer than the slices, for the workers to share evenly.
+constexpr int kAgentsPerPart = 16;
 
 // Params flags.
 constexpr uint8_t kAgentAvoidance = 1;
@@ -155,6 +162,28 @@ struct OverlapBody
     bool moves; // false on an off-mesh link
 };
 
+// Where the overlap iterations read the other agents, 16 bytes an agent: most neighbours do not
+// touch, and the test for that reads only these. Each iteration reads one copy and writes the other.
+struct OverlapFootprint
+{
+    float x;
+    float z;
+    float radius;
+    float unused;
+};
+
+// What the neighbour grid takes of an agent: its rectangle swept over the prediction time and its
+// share of the cell size.
+struct GridBody
+{
+    float minX;
+    float minZ;
+    float maxX;
+    float maxZ;
+    float sizeX;
+    float sizeZ;
+};
+
 // The polygon and point of an agent's requested target, found in a parallel pass.
 struct PathTarget
 {
@@ -261,6 +290,8 @@ public:
     void ProcessPathRequests();
     void OptimizePathTopology(float dt);
     void UpdateNeighbourGrid();
+    // The same from what GatherGridBody took of each active agent, by active index.
+    void UpdateNeighbourGrid(const GridBody* gathered);
     void ResolveOverlaps();
     void TriggerOffMeshLinks(float dt);
     void TraverseOffMeshLinks(float dt);
@@ -271,6 +302,11 @@ public:
     static void AvoidAndIntegratePass(void* data, unsigned slice);
     static void MoveOnSurfacePass(void* data, unsigned slice);
     static void MeasureVelocityPass(void* data, unsigned slice);
+    // One overlap iteration over a slice; after the last, the slice moves on the surface at once,
+    // since that reads only the slice's own bodies.
+    static void OverlapIterationPass(void* data, unsigned slice);
+    static void FindNeighboursPart(void* data, unsigned part);
+    static void AvoidPart(void* data, unsigned part);
 
     void FindNeighbours(CrowdAgent& agent) const;
     static float RemainingDistance(const CrowdAgent& agent);
@@ -290,6 +326,16 @@ private:
         // By active index, for the agents that ask for a new path after the repair: the nearest
         // polygon to the requested target does not depend on which query finds it.
         PathTarget* pathTargets;
+        // Two copies by active index; overlap iteration k reads copy k % 2. Taken with the bodies.
+        OverlapFootprint* footprints[2];
+        // Set while the path requests run beside the neighbour search: the walls read the corridors
+        // those requests change, so the steering pass updates them first.
+        bool wallsWithSteering;
+        // By active index, filled by the repair pass once it has moved its agents: the grid is then
+        // built from compact records another thread has just written instead of from the agents.
+        GridBody* gridBodies;
+        // The workers of this update; none with one slice.
+        SliceCrew* crew;
     };
 
     void FreeAll();
@@ -300,7 +346,6 @@ private:
     void QueueRequest(int slot, NavRef polygon, const Vector3f& point);
     void RemoveQueueEntry(int index);
     void RunPass(void (*pass)(void*, unsigned), PassData& data);
-    static void NeighbourGridJob(void* data, unsigned slice);
     void RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query);
     void FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const;
     void Steer(CrowdAgent& agent, float dt) const;
@@ -308,6 +353,14 @@ private:
     static void Integrate(CrowdAgent& agent, float dt);
     void GatherOverlapBody(int activeIndex, OverlapBody& body) const;
     void ResolveOverlapsOf(OverlapBody* bodies) const;
+    // One iteration for the bodies [begin, end): pushes from the other bodies as `from` has them,
+    // each body moved at once and its new place written to `to`.
+    void ResolveOverlapsStep(OverlapBody* bodies, const OverlapFootprint* from, OverlapFootprint* to, int begin,
+                             int end) const;
+    void UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const;
+    void FindNeighboursOf(int begin, int end);
+    void AvoidAll(int begin, int end);
+    void GatherGridBody(int activeIndex, GridBody& body) const;
     void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
     bool IsValidAgent(int handle) const;
 
@@ -345,6 +398,8 @@ private:
     int32_t m_SliceCount = 0;
     int32_t m_MaxSlices = 0;
     bool m_HoldsSliceQueries = false;
+    // The workers' crew, kept from one update to the next (see SliceCrew).
+    std::unique_ptr<SliceCrew> m_Crew;
 };
 
 // The process-wide slice queries, one a slice; rebuilt by every SetNavMesh.
