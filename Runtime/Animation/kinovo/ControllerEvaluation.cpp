@@ -1,6 +1,7 @@
 #include "Runtime/Animation/kinovo/ControllerEvaluation.h"
 
 #include "Runtime/Animation/AvatarConstant.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/LayerConstant.h"
@@ -45,33 +46,12 @@ const Human* HumanOf(const ControllerInputBindings& binding)
     return binding.avatar != nullptr ? binding.avatar->m_Human.Get() : nullptr;
 }
 
-// to[i] = mask[i] ? result[i] : defaults[i], over the destination's count.
-template <class T>
-void Select(uint32_t count, const OffsetPtr<T>& result, const OffsetPtr<T>& defaults, const OffsetPtr<bool>& mask,
-            OffsetPtr<T>& destination)
-{
-    const T* a = result.Get();
-    const T* b = defaults.Get();
-    const bool* m = mask.Get();
-    T* to = destination.Get();
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        to[i] = m[i] ? a[i] : b[i];
-    }
-}
-
 // The layer's stored values: its result where the layer mask is set, the defaults elsewhere, in
 // one pass. Bools are left alone, as the masked copies leave them.
 void StoreLayerResult(const ValueArray& result, const ValueArray& defaults, const ValueArrayMask& mask,
                       ValueArray& state)
 {
-    Select(state.m_IntCount, result.m_IntValues, defaults.m_IntValues, mask.m_IntValues, state.m_IntValues);
-    Select(state.m_FloatCount, result.m_FloatValues, defaults.m_FloatValues, mask.m_FloatValues, state.m_FloatValues);
-    Select(state.m_PositionCount, result.m_PositionValues, defaults.m_PositionValues, mask.m_PositionValues,
-           state.m_PositionValues);
-    Select(state.m_QuaternionCount, result.m_QuaternionValues, defaults.m_QuaternionValues, mask.m_QuaternionValues,
-           state.m_QuaternionValues);
-    Select(state.m_ScaleCount, result.m_ScaleValues, defaults.m_ScaleValues, mask.m_ScaleValues, state.m_ScaleValues);
+    ValueArraySelect(result, defaults, mask, state);
 }
 
 // The layer's stored values when no source set a bit of its mask: the defaults, as
@@ -83,6 +63,91 @@ void StoreLayerDefaults(const ValueArray& defaults, ValueArray& state)
     std::copy_n(defaults.m_PositionValues.Get(), state.m_PositionCount, state.m_PositionValues.Get());
     std::copy_n(defaults.m_QuaternionValues.Get(), state.m_QuaternionCount, state.m_QuaternionValues.Get());
     std::copy_n(defaults.m_ScaleValues.Get(), state.m_ScaleCount, state.m_ScaleValues.Get());
+}
+
+bool SameCounts(const ValueArray& a, const ValueArray& b)
+{
+    return a.m_IntCount == b.m_IntCount && a.m_FloatCount == b.m_FloatCount && a.m_PositionCount == b.m_PositionCount &&
+           a.m_QuaternionCount == b.m_QuaternionCount && a.m_ScaleCount == b.m_ScaleCount;
+}
+
+bool MaskCovers(const ValueArrayMask& mask, const ValueArray& values)
+{
+    return mask.m_IntCount == values.m_IntCount && mask.m_FloatCount == values.m_FloatCount &&
+           mask.m_PositionCount == values.m_PositionCount && mask.m_QuaternionCount == values.m_QuaternionCount &&
+           mask.m_ScaleCount == values.m_ScaleCount;
+}
+
+// Whether the layer's clip sources may add straight into the layer output instead of being gathered
+// and blended: an override layer of an avatar without root motion, both states' sources clip leaves
+// without loop blending, and more than one source or one of partial weight (a single full source is
+// copied, not summed). The leaves are walked as EvaluateStateMotions walks them, skips and stops
+// included; `intSource` becomes the source ValueArrayBlend would take the ints from.
+bool SumsClipsDirectly(const ControllerInputBindings& binding, const StateMachineOutput& machineOutput,
+                       uint32_t motionSet, float currentWeight, float nextWeight, const ControllerWorkspace& cw,
+                       const ClipMemories& clips, const ValueArray& layerValues, const ValueArray& lastValues,
+                       uint32_t& intSource)
+{
+    const AnimationSet& set = *binding.animationSet;
+    const ValueArray& defaults = *binding.defaultValues;
+    if (!SameCounts(layerValues, defaults) || !SameCounts(layerValues, lastValues) ||
+        !MaskCovers(*cw.m_LayerMask, layerValues))
+    {
+        return false;
+    }
+    const uint32_t capacity = cw.m_BlendSources->m_Capacity;
+    const StateOutput* states[2] = {&machineOutput.m_CurrentState, &machineOutput.m_NextState};
+    const float stateWeights[2] = {currentWeight, nextWeight};
+    uint32_t n = 0;
+    float firstWeight = 0.0f;
+    float largestWeight = 0.0f;
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        const StateOutput& state = *states[s];
+        const uint32_t leafCount = LeafCount(state, motionSet, machineOutput.m_MotionSetCount);
+        if (state.m_WriteDefaultValues == 0 && leafCount == 0 && stateWeights[s] > 0.0f)
+        {
+            // The state holds the layer's last values as a source of its own.
+            return false;
+        }
+        const LeafSet* leaves = leafCount != 0 ? &state.m_LeafSets[motionSet] : nullptr;
+        for (uint32_t i = 0; i < leafCount; ++i)
+        {
+            const int32_t clipIndex = leaves->m_ClipIndices[i];
+            if (clipIndex < 0 || uint32_t(clipIndex) >= set.m_ClipCount || uint32_t(clipIndex) >= clips.m_Count)
+            {
+                continue;
+            }
+            const AnimationSetClip& entry = set.m_Clips[clipIndex];
+            if (entry.m_Clip == nullptr || entry.m_Clip->m_Clip.Get() == nullptr ||
+                clips.m_Memories[clipIndex] == nullptr)
+            {
+                continue;
+            }
+            if (n >= capacity || cw.m_ClipPlaybackCount + n >= cw.m_ClipPlaybackCapacity)
+            {
+                break;
+            }
+            if (entry.m_Clip->m_LoopTime && entry.m_Clip->m_LoopBlend)
+            {
+                return false;
+            }
+            const float weight = leaves->m_Weights[i] * stateWeights[s];
+            if (n == 0)
+            {
+                firstWeight = weight;
+                largestWeight = weight;
+                intSource = 0;
+            }
+            else if (weight > largestWeight)
+            {
+                largestWeight = weight;
+                intSource = n;
+            }
+            ++n;
+        }
+    }
+    return n > 1 || (n == 1 && !IsFullWeight(firstWeight));
 }
 } // namespace
 
@@ -320,20 +385,30 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
     const uint32_t nextLeaves = LeafCount(machineOutput.m_NextState, motionSet, machineOutput.m_MotionSetCount);
     const bool frozen = machineMemory.m_InInterruptedTransition != 0;
     uint32_t n = 0;
+    const float currentWeight =
+        machineOutput.m_NextState.m_WriteDefaultValues != 0 && nextLeaves == 0 ? 1.0f : 1.0f - w;
+    const float nextWeight =
+        machineOutput.m_CurrentState.m_WriteDefaultValues != 0 && currentLeaves == 0 && !frozen ? 1.0f : w;
+    ValueArray& layerValues = *layerOutput.m_DynamicValuesBlending;
+    LayerSum sum;
+    const LayerSum* const layerSum =
+        !frozen && !additive && !kinds.rootMotion &&
+                SumsClipsDirectly(binding, machineOutput, motionSet, currentWeight, nextWeight, cw, clips, layerValues,
+                                  *state.m_DynamicValuesBlending, sum.intSource)
+            ? &sum
+            : nullptr;
+    sum.values = &layerValues;
     if (frozen)
     {
         AddBlendingStateSource(interrupted, binding, layerIndex, n, workspace, outputValues, 1.0f - w);
     }
     else
     {
-        const float weight = machineOutput.m_NextState.m_WriteDefaultValues != 0 && nextLeaves == 0 ? 1.0f : 1.0f - w;
-        EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace, weight,
-                             outputValues, clips, sources.m_Weights);
+        EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace,
+                             currentWeight, outputValues, clips, sources.m_Weights, layerSum);
     }
-    const float nextWeight =
-        machineOutput.m_CurrentState.m_WriteDefaultValues != 0 && currentLeaves == 0 && !frozen ? 1.0f : w;
     EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kNext, n, memory, workspace, nextWeight,
-                         outputValues, clips, sources.m_Weights);
+                         outputValues, clips, sources.m_Weights, layerSum);
 
     // With the output offered, it is source 0 itself.
     ValueArray* const firstSource = sources.m_Values[0];
@@ -346,6 +421,12 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
         // Only an added source sets bits of the layer mask, so it is empty: the layer output keeps
         // what it held and the stored result is the defaults.
         StoreLayerDefaults(*binding.defaultValues, *state.m_DynamicValuesBlending);
+        SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
+    }
+    else if (layerSum != nullptr)
+    {
+        ValueArrayCompleteSum(binding.defaultValues, sources.m_Weights, n, layerValues);
+        StoreLayerResult(layerValues, *binding.defaultValues, *cw.m_LayerMask, *state.m_DynamicValuesBlending);
         SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
     }
     else

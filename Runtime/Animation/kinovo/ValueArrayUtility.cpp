@@ -74,14 +74,26 @@ void Fill(uint32_t count, OffsetPtr<bool>& flags, bool flag)
     std::fill_n(flags.Get(), count, flag);
 }
 
+// Flags are bytes of 0 or 1, so eight of them combine as one word; `op` takes the destination's and
+// the source's bytes and a word of ones in each byte it covers.
 template <class Op>
 void Combine(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source, Op op)
 {
     bool* d = destination.Get();
     const bool* s = source.Get();
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
     {
-        d[i] = op(d[i], s[i]);
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, d + i, 8);
+        std::memcpy(&b, s + i, 8);
+        a = op(a, b, 0x0101010101010101ull);
+        std::memcpy(d + i, &a, 8);
+    }
+    for (; i < count; ++i)
+    {
+        d[i] = op(uint64_t(d[i]), uint64_t(s[i]), uint64_t(1)) != 0;
     }
 }
 
@@ -255,21 +267,21 @@ void SetValueArrayMask(ValueArrayMask& mask, bool flag)
 
 void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    CombineMasks(destination, source, [](bool, bool s) { return s; });
+    CombineMasks(destination, source, [](uint64_t, uint64_t s, uint64_t) { return s; });
 }
 
 void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    CombineMasks(destination, source, [](bool d, bool s) { return d || s; });
+    CombineMasks(destination, source, [](uint64_t d, uint64_t s, uint64_t) { return d | s; });
 }
 
 void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    CombineMasks(destination, source, [](bool d, bool s) { return d && s; });
+    CombineMasks(destination, source, [](uint64_t d, uint64_t s, uint64_t) { return d & s; });
 }
 
 void ValueArrayMaskInvert(ValueArrayMask& mask)
 {
-    CombineMasks(mask, mask, [](bool d, bool) { return !d; });
+    CombineMasks(mask, mask, [](uint64_t d, uint64_t, uint64_t ones) { return d ^ ones; });
 }
 } // namespace kinovo

@@ -15,6 +15,7 @@
 #include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/kinovo/StateMotion.h"
+#include "Runtime/Animation/kinovo/ValueArrayBlend.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/tests/ControllerConstantTestSupport.h"
 #include "Runtime/Animation/tests/DenseTestClip.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -325,6 +328,133 @@ TEST_F(ControllerEvaluationTest, SyncedLayersTimeByTheirFlagAndWeighByTheirWeigh
     EXPECT_EQ(Output().m_FloatValues[0], 1.0f);
     EXPECT_EQ(Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[0], 3.0f);
     EXPECT_FALSE(Workspace().m_UntouchedMask->m_FloatValues[0]);
+}
+
+// Each clip source of a blend or a transition, sampled at its playback record's time into a source of
+// its own and blended by ValueArrayBlend, must give the evaluated output bit for bit, with defaults
+// and with the layer's last values as the fallback for values a clip does not animate.
+TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBit)
+{
+    FloatClip(101, 0, {0.3f, 1.7f, -2.1f});
+    const int32_t x = clips[101]->Add({1.0f, 2.5f, -0.25f});
+    clips[101]->Add({-3.0f, 0.125f, 9.0f});
+    clips[101]->Add({0.1f, 0.2f, 0.3f});
+    BindPosition(101, 0, x);
+    FloatClip(102, 1, {5.0f, -1.0f, 0.7f});
+    FloatClip(103, 0, {-0.6f, 0.9f, 4.4f});
+    // Object-reference curves for the int: entries of the table, and one past it (the fallback).
+    const std::map<uint32_t, uint16_t> referenceCurves = {
+        {101, uint16_t(clips[101]->Add({0.0f, 1.0f, 2.0f}))},
+        {102, uint16_t(clips[102]->Add({2.0f, 7.0f, 1.0f}))},
+    };
+    const int32_t table[] = {40, 41, 42};
+
+    struct Case
+    {
+        const char* what;
+        uint32_t blendType;
+        bool writeDefaults;
+    };
+
+    const Case cases[] = {
+        {"a 1D blend, defaults for unanimated values", kBlendTreeSimple1D, true},
+        {"a 1D blend, last values for unanimated values", kBlendTreeSimple1D, false},
+        {"a direct blend of weights below 1, the defaults taking the rest", kBlendTreeDirect, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const bool writeDefaults = c.writeDefaults;
+        UnbindEvaluationRecords(records, allocator);
+        frames = 0;
+        Description d;
+        d.parameters = {{"Blend", kValueTypeFloat, 0.3f}, {"A", kValueTypeFloat, 0.5f}, {"B", kValueTypeFloat, 0.25f}};
+        d.layers.resize(1);
+        Description::StateMachine machine;
+        machine.name = "Base";
+        Description::State mix = PlayState(
+            "Mix", Motion::Blend(c.blendType, "Blend", "",
+                                 {Child(Motion::Clip(101), 0.0f, {}, "A"), Child(Motion::Clip(102), 1.0f, {}, "B")}));
+        Description::State other = PlayState("Other", Motion::Clip(103));
+        mix.writeDefaultValues = other.writeDefaultValues = writeDefaults;
+        machine.states = {mix, other};
+        d.stateMachines = {machine};
+        Bind(d);
+        for (uint32_t i = 0; i < set->m_ClipCount; ++i)
+        {
+            AnimationSetClip& entry = set->m_Clips[i];
+            for (const auto& [id, curve] : referenceCurves)
+            {
+                if (entry.m_Clip == &clips[id]->Constant())
+                {
+                    entry.m_ObjectReferenceCurves = static_cast<uint16_t*>(blob.Allocate(sizeof(uint16_t), 4));
+                    entry.m_ObjectReferenceCurves[0] = curve;
+                    entry.m_ObjectReferences = table;
+                    entry.m_ObjectReferenceCount = 3;
+                }
+            }
+        }
+
+        memory::ChainedAllocator scratch(1 << 16);
+        ClipOutput* sampled = CreateClipOutput(8, scratch);
+        std::vector<ValueArray*> sources;
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            sources.push_back(CreateValueArray(*values, scratch));
+        }
+        ValueArray* last = CreateValueArray(*values, scratch);
+        ValueArray* expected = CreateValueArray(*values, scratch);
+        ValueArrayMask* clipMask = CreateValueArrayMask(*values, scratch);
+        ValueArrayMask* layerMask = CreateValueArrayMask(*values, scratch);
+
+        for (uint32_t frame = 0; frame < 6; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            if (frame == 3)
+            {
+                Request("Base.Other");
+                records.m_AvatarInput->m_PlayRequests[0].m_TransitionDuration = 0.5f;
+            }
+            ValueArrayCopy(*Memory().m_BlendingStateArray.Get()[0].m_DynamicValuesBlending, *last);
+            Step(0.35f);
+
+            const ControllerWorkspace& workspace = Workspace();
+            const uint32_t count = workspace.m_ClipPlaybackCount;
+            ASSERT_GE(count, 1u);
+            ASSERT_LE(count, sources.size());
+            SetValueArrayMask(*layerMask, false);
+            std::vector<float> weights;
+            for (uint32_t k = 0; k < count; ++k)
+            {
+                const ClipPlaybackRecord& record = workspace.m_ClipPlaybacks[k];
+                const AnimationSetClip& entry = set->m_Clips[record.m_ClipIndex];
+                ClipMemory* memory = CreateClipMemory(*entry.m_Clip->m_Clip, 8, scratch);
+                SampleAllClipCurves(*entry.m_Clip->m_Clip, record.m_ToTime, *memory, *sampled);
+                ValuesFromClipOutput(writeDefaults ? *defaults : *last, *sampled, entry, 4, *sources[k], *clipMask,
+                                     !writeDefaults);
+                ValueArrayMaskOr(*layerMask, *clipMask);
+                weights.push_back(record.m_Weight);
+            }
+            ValueArrayCopy(*defaults, *expected);
+            ValueArrayBlend(defaults, *expected, sources.data(), weights.data(), count, *layerMask);
+
+            const ValueArray& output = Output();
+            EXPECT_EQ(output.m_IntValues[0], expected->m_IntValues[0]);
+            for (uint32_t f = 0; f < 2; ++f)
+            {
+                EXPECT_EQ(std::bit_cast<uint32_t>(output.m_FloatValues[f]),
+                          std::bit_cast<uint32_t>(expected->m_FloatValues[f]))
+                    << "float " << f << ": " << output.m_FloatValues[f] << " against " << expected->m_FloatValues[f];
+            }
+            const float4& position = output.m_PositionValues[0];
+            const float4& expectedPosition = expected->m_PositionValues[0];
+            EXPECT_EQ(std::memcmp(&position, &expectedPosition, sizeof(float4)), 0);
+            const ValueArray& stored = *Memory().m_BlendingStateArray.Get()[0].m_DynamicValuesBlending;
+            EXPECT_EQ(std::bit_cast<uint32_t>(stored.m_FloatValues[0]),
+                      std::bit_cast<uint32_t>(output.m_FloatValues[0]));
+        }
+        EXPECT_TRUE(MachineMemory(0).m_InTransition != 0 || MachineMemory(0).m_CurrentStateIndex == 1);
+    }
 }
 
 TEST_F(ControllerEvaluationTest, ALayerWithoutStateMachineIsSkippedWhole)
