@@ -2,7 +2,8 @@
 // playing a 1D blend of 4 dense clips (30 float and 30 position curves each, 1 s at 30 frames a
 // second) with the parameter between two thresholds, the second layer an override state without
 // motion; against plain loops that sample the clips the blend weights and sum their curves into the
-// output values with the same weights. One iteration is one frame of 1/60 s. The counter
+// output values with the same weights, and against a plain frame that also does the reads and
+// writes the frame must for this controller. One iteration is one frame of 1/60 s. The counter
 // "heapCalls" counts the allocator requests made while evaluating.
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -246,8 +248,104 @@ void BM_PlainSampleAndBlend(benchmark::State& state)
     state.counters["sources"] = double(played.size());
 }
 
+// The plain loop above samples and sums at fixed weights and writes only the output. The frame
+// must also do, for the same controller, what this loop adds: advance the state's time by the
+// blend's duration, weigh the four children from the parameter each frame (it may change),
+// store the base layer's result as its last values (what a later state without motion or an
+// interrupted transition reads), store the second layer's defaults, and write one playback
+// record per sampled clip for its events. The transition checks and the masks stay out: this is
+// the least a frame of this controller must read and write.
+void BM_PlainFrameOfTheSameController(benchmark::State& state)
+{
+    Animator animator;
+    animator.Frame();
+    memory::ChainedAllocator scratch(1 << 16);
+    std::vector<ClipMemory*> memories;
+    for (uint32_t c = 0; c < kClips; ++c)
+    {
+        memories.push_back(CreateClipMemory(*animator.clips[c]->m_Clip, kCurves, scratch));
+    }
+    ClipOutput* output = CreateClipOutput(kCurves, scratch);
+    const float thresholds[kClips] = {0.0f, 1.0f, 2.0f, 3.0f};
+    const ValueArray& defaults = *animator.defaults;
+    std::vector<float> floats(kFloats);
+    std::vector<float4> positions(kPositions);
+    std::vector<float> baseFloats(kFloats);
+    std::vector<float4> basePositions(kPositions);
+    std::vector<float> secondFloats(kFloats);
+    std::vector<float4> secondPositions(kPositions);
+
+    struct Record
+    {
+        uint32_t clip;
+        float weight;
+        float from;
+        float to;
+    };
+
+    Record records[kClips];
+    const float parameter = animator.records.m_AvatarMemory->m_ControllerMemory->m_Values->m_FloatValues[0];
+    const float length = animator.clips[0]->m_StopTime;
+    float normalized = 0.0f;
+    for (auto _ : state)
+    {
+        // The children's weights: the two thresholds around the clamped parameter share the weight.
+        float weights[kClips] = {};
+        const float x = std::clamp(parameter, thresholds[0], thresholds[kClips - 1]);
+        uint32_t below = 0;
+        while (below + 2 < kClips && x >= thresholds[below + 1])
+        {
+            ++below;
+        }
+        const float t = (x - thresholds[below]) / (thresholds[below + 1] - thresholds[below]);
+        weights[below] = 1.0f - t;
+        weights[below + 1] = t;
+        const float previous = normalized;
+        normalized += (1.0f / 60.0f) / length;
+        const float clipTime = length * (normalized - std::floor(normalized));
+        const float previousTime = length * (previous - std::floor(previous));
+
+        uint32_t played = 0;
+        for (uint32_t c = 0; c < kClips; ++c)
+        {
+            const float w = weights[c];
+            if (!(w > 0.0f))
+            {
+                continue;
+            }
+            SampleAllClipCurves(*animator.clips[c]->m_Clip, clipTime, *memories[c], *output);
+            const float* v = output->m_Values;
+            for (uint32_t f = 0; f < kFloats; ++f)
+            {
+                floats[f] = (played == 0 ? 0.0f : floats[f]) + w * v[f];
+            }
+            for (uint32_t p = 0; p < kPositions; ++p)
+            {
+                const float* q = v + kFloats + 3 * p;
+                const float4 sum = played == 0 ? float4(0, 0, 0, 0) : positions[p];
+                positions[p] = float4(sum.x + w * q[0], sum.y + w * q[1], sum.z + w * q[2], 0.0f);
+            }
+            records[played++] = Record{c, w, previousTime, clipTime};
+        }
+        std::copy(floats.begin(), floats.end(), baseFloats.begin());
+        std::copy(positions.begin(), positions.end(), basePositions.begin());
+        std::copy_n(defaults.m_FloatValues.Get(), kFloats, secondFloats.begin());
+        std::copy_n(defaults.m_PositionValues.Get(), kPositions, secondPositions.begin());
+        benchmark::DoNotOptimize(floats.data());
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::DoNotOptimize(baseFloats.data());
+        benchmark::DoNotOptimize(basePositions.data());
+        benchmark::DoNotOptimize(secondFloats.data());
+        benchmark::DoNotOptimize(secondPositions.data());
+        benchmark::DoNotOptimize(records);
+        benchmark::ClobberMemory();
+    }
+    state.counters["sources"] = 2.0;
+}
+
 BENCHMARK(BM_EvaluateControllerFrame)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PlainSampleAndBlend)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PlainFrameOfTheSameController)->Unit(benchmark::kNanosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -484,6 +484,11 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
         ControllerWorkspace& cw = *controllerWorkspace;
         const ValueArray& defaults = *binding.defaultValues;
         const uint32_t layers = std::min(controller->m_LayerArray.size, cm.m_LayerCount);
+        // Whether a layer blended into the output yet; whether the output holds the defaults
+        // wherever a value is untouched.
+        bool blended = false;
+        bool defaultsWritten = false;
+        const bool untouchedHasNoBools = cw.m_UntouchedMask->m_BoolCount == 0;
         for (uint32_t i = 0; i < layers; ++i)
         {
             const LayerConstant* layer = LayerAt(*controller, i);
@@ -517,14 +522,23 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             const bool additive = layer->m_LayerBlendingMode == kLayerBlendingModeAdditive;
             if (inPlace)
             {
-                ValueArrayMaskCopy(*cw.m_UntouchedMask, *cw.m_LayerMask);
-                ValueArrayMaskInvert(*cw.m_UntouchedMask);
+                ValueArrayMaskCopyInverted(*cw.m_UntouchedMask, *cw.m_LayerMask);
+            }
+            else if (!empty && !blended && !additive && weight >= 1.0f && untouchedHasNoBools)
+            {
+                // The first layer to blend, a full override while every value is untouched: the layer
+                // where its mask is set, the defaults elsewhere, as the final copy would leave them.
+                ValueArraySelect(*cw.m_LayerOutput.m_DynamicValuesBlending, defaults, *cw.m_LayerMask,
+                                 *output.m_Values);
+                ValueArrayMaskCopyInverted(*cw.m_UntouchedMask, *cw.m_LayerMask);
+                defaultsWritten = true;
             }
             else if (!empty)
             {
                 ValueArrayLayerBlend(defaults, *cw.m_LayerOutput.m_DynamicValuesBlending, *cw.m_LayerMask, additive,
                                      *output.m_Values, *cw.m_UntouchedMask, weight);
             }
+            blended = blended || inPlace || !empty;
             if (motion != nullptr && cw.m_LayerOutput.m_MotionBlending.Get() != nullptr)
             {
                 if (i > 0 || n > 0)
@@ -553,7 +567,10 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
                 }
             }
         }
-        ValueArrayMaskedCopy(defaults, *output.m_Values, *cw.m_UntouchedMask);
+        if (!defaultsWritten)
+        {
+            ValueArrayMaskedCopy(defaults, *output.m_Values, *cw.m_UntouchedMask);
+        }
 
         // Parameters that clips animate follow their curves.
         ValueArray* parameters = cm.m_Values.Get();

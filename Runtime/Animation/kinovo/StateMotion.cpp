@@ -528,11 +528,21 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
                                 ? &stateOutput.m_LeafSets[motionSet]
                                 : nullptr;
     const uint32_t leafCount = leaves != nullptr ? leaves->m_Count : 0;
+    const bool writeDefaults = stateOutput.m_WriteDefaultValues != 0;
+    if (leafCount == 0)
+    {
+        if (!writeDefaults && stateWeight > 0.0f)
+        {
+            // A state without motion holds the layer's pose.
+            AddBlendingStateSource(memory.m_BlendingStateArray.Get()[layerIndex], binding, layerIndex, sourceCount,
+                                   workspace, outputValues, stateWeight);
+        }
+        return;
+    }
     const EvaluationKinds kinds = GetEvaluationKinds(binding);
     const bool rootMotionBone = binding.avatar->m_RootMotionBoneIndex != -1;
     BlendSources& sources = *cw.m_BlendSources;
     const BlendingState& last = memory.m_BlendingStateArray.Get()[layerIndex];
-    const bool writeDefaults = stateOutput.m_WriteDefaultValues != 0;
     const ValueArray& fallback = writeDefaults ? *binding.defaultValues : *last.m_DynamicValuesBlending;
     // A state time that overflowed (a motion too short for its step) plays its clips from their start.
     const float stateTime = std::isfinite(stateOutput.m_NormalizedTime) ? stateOutput.m_NormalizedTime : 0.0f;
@@ -704,12 +714,6 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
         }
         ++cw.m_ClipPlaybackCount;
         ++sourceCount;
-    }
-
-    if (!writeDefaults && leafCount == 0 && stateWeight > 0.0f)
-    {
-        // A state without motion holds the layer's pose.
-        AddBlendingStateSource(last, binding, layerIndex, sourceCount, workspace, outputValues, stateWeight);
     }
 }
 } // namespace kinovo

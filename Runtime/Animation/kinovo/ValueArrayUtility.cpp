@@ -71,7 +71,10 @@ void CopyPrefix(uint32_t sourceCount, const OffsetPtr<T>& source, uint32_t desti
 
 void Fill(uint32_t count, OffsetPtr<bool>& flags, bool flag)
 {
-    std::fill_n(flags.Get(), count, flag);
+    if (count != 0)
+    {
+        std::fill_n(flags.Get(), count, flag);
+    }
 }
 
 // Flags are bytes of 0 or 1, so eight of them combine as one word; `op` takes the destination's and
@@ -278,6 +281,11 @@ void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
 void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source)
 {
     CombineMasks(destination, source, [](uint64_t d, uint64_t s, uint64_t) { return d & s; });
+}
+
+void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    CombineMasks(destination, source, [](uint64_t, uint64_t s, uint64_t ones) { return s ^ ones; });
 }
 
 void ValueArrayMaskInvert(ValueArrayMask& mask)

@@ -40,4 +40,6 @@ void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& sourc
 void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source);
 void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source);
 void ValueArrayMaskInvert(ValueArrayMask& mask);
+// destination = !source.
+void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMask& source);
 } // namespace kinovo
