@@ -354,12 +354,15 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
         const char* what;
         uint32_t blendType;
         bool writeDefaults;
+        // The layer's mask leaves out float 1 and the position, which then take their defaults.
+        bool masked;
     };
 
     const Case cases[] = {
-        {"a 1D blend, defaults for unanimated values", kBlendTreeSimple1D, true},
-        {"a 1D blend, last values for unanimated values", kBlendTreeSimple1D, false},
-        {"a direct blend of weights below 1, the defaults taking the rest", kBlendTreeDirect, true},
+        {"a 1D blend, defaults for unanimated values", kBlendTreeSimple1D, true, false},
+        {"a 1D blend, last values for unanimated values", kBlendTreeSimple1D, false, false},
+        {"a direct blend of weights below 1, the defaults taking the rest", kBlendTreeDirect, true, false},
+        {"a 1D blend under a layer mask", kBlendTreeSimple1D, false, true},
     };
     for (const Case& c : cases)
     {
@@ -393,6 +396,11 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
                     entry.m_ObjectReferenceCount = 3;
                 }
             }
+        }
+        if (c.masked)
+        {
+            set->m_LayerMasks[0]->m_FloatValues[1] = false;
+            set->m_LayerMasks[0]->m_PositionValues[0] = false;
         }
 
         memory::ChainedAllocator scratch(1 << 16);
@@ -437,6 +445,13 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
             }
             ValueArrayCopy(*defaults, *expected);
             ValueArrayBlend(defaults, *expected, sources.data(), weights.data(), count, *layerMask);
+            // The layer's last values keep what its mask leaves out of the output.
+            const float storedFloat1 = expected->m_FloatValues[1];
+            if (c.masked)
+            {
+                expected->m_FloatValues[1] = defaults->m_FloatValues[1];
+                expected->m_PositionValues[0] = defaults->m_PositionValues[0];
+            }
 
             const ValueArray& output = Output();
             EXPECT_EQ(output.m_IntValues[0], expected->m_IntValues[0]);
@@ -452,6 +467,7 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
             const ValueArray& stored = *Memory().m_BlendingStateArray.Get()[0].m_DynamicValuesBlending;
             EXPECT_EQ(std::bit_cast<uint32_t>(stored.m_FloatValues[0]),
                       std::bit_cast<uint32_t>(output.m_FloatValues[0]));
+            EXPECT_EQ(std::bit_cast<uint32_t>(stored.m_FloatValues[1]), std::bit_cast<uint32_t>(storedFloat1));
         }
         EXPECT_TRUE(MachineMemory(0).m_InTransition != 0 || MachineMemory(0).m_CurrentStateIndex == 1);
     }
