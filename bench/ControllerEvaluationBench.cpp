@@ -248,24 +248,24 @@ void BM_PlainSampleAndBlend(benchmark::State& state)
     state.counters["sources"] = double(played.size());
 }
 
-// The plain loop above samples and sums at fixed weights and writes only the output. The frame
-// must also do, for the same controller, what this loop adds: advance the state's time by the
-// blend's duration, weigh the four children from the parameter each frame (it may change),
-// store the base layer's result as its last values (what a later state without motion or an
-// interrupted transition reads), store the second layer's defaults, and write one playback
-// record per sampled clip for its events. The transition checks and the masks stay out: this is
-// the least a frame of this controller must read and write.
+// The plain loop above, with what the frame must also do for the same controller: advance the
+// state's time by the blend's duration, weigh the four children from the parameter each frame (it
+// may change) and sample the ones weighted, store the base layer's result as its last values (what a
+// later state without motion or an interrupted transition reads), store the second layer's
+// defaults, and write one playback record per sampled clip for its events. Transition checks and
+// masks stay out: this is the least a frame of this controller reads and writes.
 void BM_PlainFrameOfTheSameController(benchmark::State& state)
 {
     Animator animator;
     animator.Frame();
     memory::ChainedAllocator scratch(1 << 16);
     std::vector<ClipMemory*> memories;
+    std::vector<ClipOutput*> outputs;
     for (uint32_t c = 0; c < kClips; ++c)
     {
         memories.push_back(CreateClipMemory(*animator.clips[c]->m_Clip, kCurves, scratch));
+        outputs.push_back(CreateClipOutput(kCurves, scratch));
     }
-    ClipOutput* output = CreateClipOutput(kCurves, scratch);
     const float thresholds[kClips] = {0.0f, 1.0f, 2.0f, 3.0f};
     const ValueArray& defaults = *animator.defaults;
     std::vector<float> floats(kFloats);
@@ -283,14 +283,15 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
         float to;
     };
 
-    Record records[kClips];
+    std::vector<Record> records(kClips);
+    std::vector<uint32_t> played;
+    std::vector<float> weights;
     const float parameter = animator.records.m_AvatarMemory->m_ControllerMemory->m_Values->m_FloatValues[0];
     const float length = animator.clips[0]->m_StopTime;
     float normalized = 0.0f;
     for (auto _ : state)
     {
-        // The children's weights: the two thresholds around the clamped parameter share the weight.
-        float weights[kClips] = {};
+        // The two thresholds around the clamped parameter share the weight.
         const float x = std::clamp(parameter, thresholds[0], thresholds[kClips - 1]);
         uint32_t below = 0;
         while (below + 2 < kClips && x >= thresholds[below + 1])
@@ -298,34 +299,44 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
             ++below;
         }
         const float t = (x - thresholds[below]) / (thresholds[below + 1] - thresholds[below]);
-        weights[below] = 1.0f - t;
-        weights[below + 1] = t;
+        played.clear();
+        weights.clear();
+        for (uint32_t c = below; c < below + 2; ++c)
+        {
+            const float w = c == below ? 1.0f - t : t;
+            if (w > 0.0f)
+            {
+                played.push_back(c);
+                weights.push_back(w);
+            }
+        }
         const float previous = normalized;
         normalized += (1.0f / 60.0f) / length;
-        const float clipTime = length * (normalized - std::floor(normalized));
+        const float time = length * (normalized - std::floor(normalized));
         const float previousTime = length * (previous - std::floor(previous));
-
-        uint32_t played = 0;
-        for (uint32_t c = 0; c < kClips; ++c)
+        for (size_t k = 0; k < played.size(); ++k)
         {
-            const float w = weights[c];
-            if (!(w > 0.0f))
+            SampleAllClipCurves(*animator.clips[played[k]]->m_Clip, time, *memories[k], *outputs[k]);
+            records[k] = Record{played[k], weights[k], previousTime, time};
+        }
+        for (uint32_t f = 0; f < kFloats; ++f)
+        {
+            float sum = 0.0f;
+            for (size_t k = 0; k < played.size(); ++k)
             {
-                continue;
+                sum += weights[k] * outputs[k]->m_Values[f];
             }
-            SampleAllClipCurves(*animator.clips[c]->m_Clip, clipTime, *memories[c], *output);
-            const float* v = output->m_Values;
-            for (uint32_t f = 0; f < kFloats; ++f)
+            floats[f] = sum;
+        }
+        for (uint32_t p = 0; p < kPositions; ++p)
+        {
+            float4 sum(0, 0, 0, 0);
+            for (size_t k = 0; k < played.size(); ++k)
             {
-                floats[f] = (played == 0 ? 0.0f : floats[f]) + w * v[f];
+                const float* c = outputs[k]->m_Values + kFloats + 3 * p;
+                sum = float4(sum.x + weights[k] * c[0], sum.y + weights[k] * c[1], sum.z + weights[k] * c[2], 0.0f);
             }
-            for (uint32_t p = 0; p < kPositions; ++p)
-            {
-                const float* q = v + kFloats + 3 * p;
-                const float4 sum = played == 0 ? float4(0, 0, 0, 0) : positions[p];
-                positions[p] = float4(sum.x + w * q[0], sum.y + w * q[1], sum.z + w * q[2], 0.0f);
-            }
-            records[played++] = Record{c, w, previousTime, clipTime};
+            positions[p] = sum;
         }
         std::copy(floats.begin(), floats.end(), baseFloats.begin());
         std::copy(positions.begin(), positions.end(), basePositions.begin());
@@ -337,10 +348,10 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
         benchmark::DoNotOptimize(basePositions.data());
         benchmark::DoNotOptimize(secondFloats.data());
         benchmark::DoNotOptimize(secondPositions.data());
-        benchmark::DoNotOptimize(records);
+        benchmark::DoNotOptimize(records.data());
         benchmark::ClobberMemory();
     }
-    state.counters["sources"] = 2.0;
+    state.counters["sources"] = double(played.size());
 }
 
 BENCHMARK(BM_EvaluateControllerFrame)->Unit(benchmark::kNanosecond);
