@@ -317,8 +317,10 @@ struct SumQuaternion
     }
 };
 
+// The curve values come by value: the flag stores, through a character type, could otherwise
+// change them for all the compiler knows.
 template <bool First, class Sum, class CurveValues>
-void SumVectors(const CurveValues& c, const uint16_t* curves, uint32_t count, uint32_t width, float w, float weight,
+void SumVectors(const CurveValues c, const uint16_t* curves, uint32_t count, uint32_t width, float w, float weight,
                 const float4* fallback, float4* sum, bool* mask, bool fallbackIsSet)
 {
     const math::v4 k = math::Splat(weight);
@@ -366,7 +368,7 @@ void SumClipInts(const CurveValues& c, const ValueArray& fallback, const Animati
 }
 
 template <bool First, class CurveValues>
-void SumClipValues(const CurveValues& c, const ValueArray& fallback, const AnimationSetClip& bindings, float weight,
+void SumClipValues(const CurveValues c, const ValueArray& fallback, const AnimationSetClip& bindings, float weight,
                    ValueArray& sum, ValueArrayMask& layerMask, bool fallbackIsSet)
 {
     SumVectors<First, SumVector>(c, bindings.m_PositionCurves, sum.m_PositionCount, 3, 0.0f, weight,
