@@ -375,7 +375,6 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
     BlendingState& interrupted = memory.m_InteruptedTransitionsBlendingStateArray.Get()[layerIndex];
     BlendSources& sources = *cw.m_BlendSources;
 
-    SetValueArrayMask(*cw.m_LayerMask, false);
     if (machineOutput.m_Interrupted != 0)
     {
         // The pose at the moment of the interruption stands for the state that was left.
@@ -398,6 +397,10 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
             ? &sum
             : nullptr;
     sum.values = &layerValues;
+    if (layerSum == nullptr)
+    {
+        SetValueArrayMask(*cw.m_LayerMask, false);
+    }
     if (frozen)
     {
         AddBlendingStateSource(interrupted, binding, layerIndex, n, workspace, outputValues, 1.0f - w);

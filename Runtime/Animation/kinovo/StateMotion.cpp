@@ -297,8 +297,9 @@ void ReadClipValues(const CurveValues& c, const ValueArray& fallback, const Anim
 
 // Weighted clip values added straight into a layer's running sum, in the order and with the operations
 // ValueArrayBlend applies to gathered sources, so that the sum matches it bit for bit. The first
-// source starts the sum from zero. A value the clip does not animate adds the fallback's value, and
-// the layer mask takes the flags the clip's mask would have had.
+// source starts the sum from zero and the layer mask from its flags. A value the clip does not
+// animate adds the fallback's value, and the layer mask takes the flags the clip's mask would have
+// had.
 struct SumFloat
 {
     static float Add(float sum, float weight, float v) { return sum + weight * v; }
@@ -331,7 +332,7 @@ void SumVectors(const CurveValues c, const uint16_t* curves, uint32_t count, uin
         if (curve == kNoClipCurve)
         {
             v = math::Load(fallback[i]);
-            mask[i] = mask[i] | fallbackIsSet;
+            mask[i] = (!First && mask[i]) | fallbackIsSet;
         }
         else
         {
@@ -347,7 +348,7 @@ void SumVectors(const CurveValues c, const uint16_t* curves, uint32_t count, uin
 // reference depend on the sampled value naming an entry of the table.
 template <class CurveValues>
 void SumClipInts(const CurveValues& c, const ValueArray& fallback, const AnimationSetClip& bindings,
-                 int32_t objectReferenceStride, bool takeInts, ValueArray& sum, ValueArrayMask& layerMask,
+                 int32_t objectReferenceStride, bool first, bool takeInts, ValueArray& sum, ValueArrayMask& layerMask,
                  bool fallbackIsSet)
 {
     int32_t* ints = sum.m_IntValues.Get();
@@ -363,7 +364,7 @@ void SumClipInts(const CurveValues& c, const ValueArray& fallback, const Animati
         {
             ints[i] = read ? entry : fallbackInts[i];
         }
-        intMask[i] = intMask[i] | read | fallbackIsSet;
+        intMask[i] = (!first && intMask[i]) | read | fallbackIsSet;
     }
 }
 
@@ -389,7 +390,7 @@ void SumClipValues(const CurveValues c, const ValueArray& fallback, const Animat
     {
         for (uint32_t i = 0; i < count; ++i)
         {
-            floatMask[i] = floatMask[i] | fallbackIsSet;
+            floatMask[i] = (!First && floatMask[i]) | fallbackIsSet;
             floats[i] = SumFloat::Add(First ? 0.0f : floats[i], weight, fallbackFloats[i]);
         }
         return;
@@ -399,7 +400,7 @@ void SumClipValues(const CurveValues c, const ValueArray& fallback, const Animat
         const uint16_t curve = curves[i];
         const bool animated = curve != kNoClipCurve;
         const float v = animated ? c[curve] : fallbackFloats[i];
-        floatMask[i] = floatMask[i] | animated | fallbackIsSet;
+        floatMask[i] = (!First && floatMask[i]) | animated | fallbackIsSet;
         floats[i] = SumFloat::Add(First ? 0.0f : floats[i], weight, v);
     };
     // Four animated floats at a time, lane by lane the same sums.
@@ -438,7 +439,7 @@ void SumClipValues(const CurveValues& c, const ValueArray& fallback, const Anima
 {
     if (sum.m_IntCount != 0)
     {
-        SumClipInts(c, fallback, bindings, objectReferenceStride, takeInts, sum, layerMask, fallbackIsSet);
+        SumClipInts(c, fallback, bindings, objectReferenceStride, first, takeInts, sum, layerMask, fallbackIsSet);
     }
     if (first)
     {

@@ -45,9 +45,9 @@ struct LayerSum
 };
 
 // Appends the state's sources from `sourceCount` on; `outputValues` (layer 0 only) takes the
-// first source in place. With `layerSum`, each clip's weighted values add straight into its sum
-// (the first source starts it) and into the layer mask rather than into a blend source: only for an
-// override layer without root motion whose leaves all are clips without loop blending.
+// first source in place. With `layerSum`, each clip's weighted values add straight into its sum and
+// its flags into the layer mask (the first source starts both) rather than into a blend source: only
+// for an override layer without root motion whose leaves all are clips without loop blending.
 void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarInput& input, uint32_t layerIndex,
                           bool additive, LayerState state, uint32_t& sourceCount, ControllerMemory& memory,
                           AvatarWorkspace& workspace, float stateWeight, ValueArray* outputValues, ClipMemories& clips,
