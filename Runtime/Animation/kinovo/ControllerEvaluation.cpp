@@ -518,25 +518,37 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             // A layer evaluated without sources has an empty mask, which neither the set's mask nor
             // the layer blend changes or reads through.
             const bool empty = n == 0 && layer->m_StateMachineIndex < cw.m_StateMachineCount;
-            if (!empty && set->m_LayerMasks != nullptr && i < set->m_LayerCount && set->m_LayerMasks[i] != nullptr)
-            {
-                ValueArrayMaskAnd(*cw.m_LayerMask, *set->m_LayerMasks[i]);
-            }
             const bool additive = layer->m_LayerBlendingMode == kLayerBlendingModeAdditive;
-            if (inPlace)
+            // The first layer to blend, a full override while every value is untouched: the layer
+            // where its mask is set, the defaults elsewhere, as the final copy would leave them.
+            const bool firstOverride =
+                !inPlace && !empty && !blended && !additive && weight >= 1.0f && untouchedHasNoBools;
+            // Both leave untouched exactly the values outside the layer's mask.
+            const bool untouchedOutsideMask = inPlace || firstOverride;
+            const ValueArrayMask* setMask =
+                set->m_LayerMasks != nullptr && i < set->m_LayerCount ? set->m_LayerMasks[i] : nullptr;
+            if (!empty && setMask != nullptr && untouchedOutsideMask)
             {
-                ValueArrayMaskCopyInverted(*cw.m_UntouchedMask, *cw.m_LayerMask);
+                ValueArrayMaskAndWithInverse(*cw.m_LayerMask, *setMask, *cw.m_UntouchedMask);
             }
-            else if (!empty && !blended && !additive && weight >= 1.0f && untouchedHasNoBools)
+            else
             {
-                // The first layer to blend, a full override while every value is untouched: the layer
-                // where its mask is set, the defaults elsewhere, as the final copy would leave them.
+                if (!empty && setMask != nullptr)
+                {
+                    ValueArrayMaskAnd(*cw.m_LayerMask, *setMask);
+                }
+                if (untouchedOutsideMask)
+                {
+                    ValueArrayMaskCopyInverted(*cw.m_UntouchedMask, *cw.m_LayerMask);
+                }
+            }
+            if (firstOverride)
+            {
                 ValueArraySelect(*cw.m_LayerOutput.m_DynamicValuesBlending, defaults, *cw.m_LayerMask,
                                  *output.m_Values);
-                ValueArrayMaskCopyInverted(*cw.m_UntouchedMask, *cw.m_LayerMask);
                 defaultsWritten = true;
             }
-            else if (!empty)
+            else if (!inPlace && !empty)
             {
                 ValueArrayLayerBlend(defaults, *cw.m_LayerOutput.m_DynamicValuesBlending, *cw.m_LayerMask, additive,
                                      *output.m_Values, *cw.m_UntouchedMask, weight);

@@ -100,6 +100,32 @@ void Combine(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>
     }
 }
 
+// destination &= source and inverse = !destination, a word at a time.
+void AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source,
+                    OffsetPtr<bool>& inverse)
+{
+    bool* d = destination.Get();
+    const bool* s = source.Get();
+    bool* n = inverse.Get();
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, d + i, 8);
+        std::memcpy(&b, s + i, 8);
+        a &= b;
+        std::memcpy(d + i, &a, 8);
+        a ^= 0x0101010101010101ull;
+        std::memcpy(n + i, &a, 8);
+    }
+    for (; i < count; ++i)
+    {
+        d[i] = d[i] && s[i];
+        n[i] = !d[i];
+    }
+}
+
 template <class Op>
 void CombineMasks(ValueArrayMask& destination, const ValueArrayMask& source, Op op)
 {
@@ -286,6 +312,17 @@ void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source
 void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMask& source)
 {
     CombineMasks(destination, source, [](uint64_t, uint64_t s, uint64_t ones) { return s ^ ones; });
+}
+
+void ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse)
+{
+    AndWithInverse(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, inverse.m_IntValues);
+    AndWithInverse(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues, inverse.m_FloatValues);
+    AndWithInverse(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues,
+                   inverse.m_PositionValues);
+    AndWithInverse(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues,
+                   inverse.m_QuaternionValues);
+    AndWithInverse(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues, inverse.m_ScaleValues);
 }
 
 void ValueArrayMaskInvert(ValueArrayMask& mask)

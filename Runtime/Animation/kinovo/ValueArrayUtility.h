@@ -42,4 +42,6 @@ void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source
 void ValueArrayMaskInvert(ValueArrayMask& mask);
 // destination = !source.
 void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMask& source);
+// destination &= source, then inverse = !destination, in one pass (over the destination's counts).
+void ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse);
 } // namespace kinovo
