@@ -78,21 +78,31 @@ void Fill(uint32_t count, OffsetPtr<bool>& flags, bool flag)
 }
 
 // Flags are bytes of 0 or 1, so eight of them combine as one word; `op` takes the destination's and
-// the source's bytes and a word of ones in each byte it covers.
-template <class Op>
+// the source's bytes and a word of ones in each byte it covers. An op that gives the same result
+// when applied twice (`Repeatable`) ends on one last word that overlaps the one before.
+template <bool Repeatable, class Op>
 void Combine(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source, Op op)
 {
     bool* d = destination.Get();
     const bool* s = source.Get();
-    uint32_t i = 0;
-    for (; i + 8 <= count; i += 8)
+    const auto word = [&](uint32_t at)
     {
         uint64_t a;
         uint64_t b;
-        std::memcpy(&a, d + i, 8);
-        std::memcpy(&b, s + i, 8);
+        std::memcpy(&a, d + at, 8);
+        std::memcpy(&b, s + at, 8);
         a = op(a, b, 0x0101010101010101ull);
-        std::memcpy(d + i, &a, 8);
+        std::memcpy(d + at, &a, 8);
+    };
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        word(i);
+    }
+    if (Repeatable && i < count && count >= 8)
+    {
+        word(count - 8);
+        return;
     }
     for (; i < count; ++i)
     {
@@ -107,17 +117,27 @@ void AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPt
     bool* d = destination.Get();
     const bool* s = source.Get();
     bool* n = inverse.Get();
-    uint32_t i = 0;
-    for (; i + 8 <= count; i += 8)
+    // Repeating the last, overlapping word changes nothing.
+    const auto word = [&](uint32_t at)
     {
         uint64_t a;
         uint64_t b;
-        std::memcpy(&a, d + i, 8);
-        std::memcpy(&b, s + i, 8);
+        std::memcpy(&a, d + at, 8);
+        std::memcpy(&b, s + at, 8);
         a &= b;
-        std::memcpy(d + i, &a, 8);
+        std::memcpy(d + at, &a, 8);
         a ^= 0x0101010101010101ull;
-        std::memcpy(n + i, &a, 8);
+        std::memcpy(n + at, &a, 8);
+    };
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        word(i);
+    }
+    if (i < count && count >= 8)
+    {
+        word(count - 8);
+        return;
     }
     for (; i < count; ++i)
     {
@@ -126,14 +146,14 @@ void AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPt
     }
 }
 
-template <class Op>
+template <bool Repeatable = true, class Op>
 void CombineMasks(ValueArrayMask& destination, const ValueArrayMask& source, Op op)
 {
-    Combine(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, op);
-    Combine(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues, op);
-    Combine(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues, op);
-    Combine(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues, op);
-    Combine(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues, op);
+    Combine<Repeatable>(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, op);
+    Combine<Repeatable>(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues, op);
+    Combine<Repeatable>(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues, op);
+    Combine<Repeatable>(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues, op);
+    Combine<Repeatable>(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues, op);
 }
 } // namespace
 
@@ -327,6 +347,6 @@ void ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayM
 
 void ValueArrayMaskInvert(ValueArrayMask& mask)
 {
-    CombineMasks(mask, mask, [](uint64_t d, uint64_t, uint64_t ones) { return d ^ ones; });
+    CombineMasks<false>(mask, mask, [](uint64_t d, uint64_t, uint64_t ones) { return d ^ ones; });
 }
 } // namespace kinovo

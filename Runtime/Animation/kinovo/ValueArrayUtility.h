@@ -40,7 +40,7 @@ void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& sourc
 void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source);
 void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source);
 void ValueArrayMaskInvert(ValueArrayMask& mask);
-// destination = !source.
+// destination = !source (two masks, not one).
 void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMask& source);
 // destination &= source, then inverse = !destination, in one pass (over the destination's counts).
 void ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse);
