@@ -139,14 +139,15 @@ protected:
             AnimationSetClip& entry = set->m_Clips[i];
             entry.m_Clip = &clip->second->Finish();
             entry.m_ClipIndex = int32_t(i);
-            entry.m_FloatCurves = static_cast<uint16_t*>(blob.Allocate(2 * sizeof(uint16_t), 4));
-            entry.m_FloatCurves[0] = entry.m_FloatCurves[1] = kNoClipCurve;
+            entry.m_FloatCurves = static_cast<uint16_t*>(blob.Allocate(defaults->m_FloatCount * sizeof(uint16_t), 4));
+            std::fill_n(entry.m_FloatCurves, defaults->m_FloatCount, kNoClipCurve);
             for (const auto& [value, curve] : floatCurves[list[i]])
             {
                 entry.m_FloatCurves[value] = curve;
             }
-            entry.m_PositionCurves = static_cast<uint16_t*>(blob.Allocate(sizeof(uint16_t), 4));
-            entry.m_PositionCurves[0] = kNoClipCurve;
+            entry.m_PositionCurves =
+                static_cast<uint16_t*>(blob.Allocate(defaults->m_PositionCount * sizeof(uint16_t), 4));
+            std::fill_n(entry.m_PositionCurves, defaults->m_PositionCount, kNoClipCurve);
             for (const auto& [value, curve] : positionCurves[list[i]])
             {
                 entry.m_PositionCurves[value] = curve;
@@ -335,13 +336,53 @@ TEST_F(ControllerEvaluationTest, SyncedLayersTimeByTheirFlagAndWeighByTheirWeigh
 // and with the layer's last values as the fallback for values a clip does not animate.
 TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBit)
 {
-    FloatClip(101, 0, {0.3f, 1.7f, -2.1f});
-    const int32_t x = clips[101]->Add({1.0f, 2.5f, -0.25f});
-    clips[101]->Add({-3.0f, 0.125f, 9.0f});
-    clips[101]->Add({0.1f, 0.2f, 0.3f});
-    BindPosition(101, 0, x);
-    FloatClip(102, 1, {5.0f, -1.0f, 0.7f});
-    FloatClip(103, 0, {-0.6f, 0.9f, 4.4f});
+    // Enough floats and positions for the four-at-a-time paths, and the int.
+    constexpr uint32_t kFloats = 13;
+    constexpr uint32_t kPositions = 3;
+    values = CreateValueArrayConstant(kValueTypeFloat, kFloats + 1 + kPositions, blob);
+    for (uint32_t i = 0; i < values->m_ValueArray.size; ++i)
+    {
+        ValueConstant& value = values->m_ValueArray[i];
+        value.m_ID = 1 + i;
+        value.m_Type = i < kFloats ? kValueTypeFloat : (i == kFloats ? kValueTypeInt : kValueTypePosition);
+        value.m_Index = i < kFloats ? i : (i == kFloats ? 0 : i - kFloats - 1);
+    }
+    defaults = CreateValueArray(*values, blob);
+    for (uint32_t f = 0; f < kFloats; ++f)
+    {
+        defaults->m_FloatValues[f] = 7.0f + float(f);
+    }
+    defaults->m_IntValues[0] = kDefaultInt;
+    for (uint32_t p = 0; p < kPositions; ++p)
+    {
+        defaults->m_PositionValues[p] = float4(1.0f + float(p), 2.0f, 3.0f, 0.0f);
+    }
+    const auto samples = [](uint32_t seed)
+    {
+        return std::vector<float>{std::sin(0.7f * float(seed)), std::cos(1.3f * float(seed)), 0.25f * float(seed)};
+    };
+    // Clip 101 leaves float 5 to the fallback, clip 102 floats 9 and 10, clip 103 all but 0 to 3.
+    for (uint32_t f = 0; f < kFloats; ++f)
+    {
+        if (f != 5)
+        {
+            FloatClip(101, f, samples(f + 1));
+        }
+        if (f != 9 && f != 10)
+        {
+            FloatClip(102, f, samples(f + 40));
+        }
+        if (f < 4)
+        {
+            FloatClip(103, f, samples(f + 80));
+        }
+    }
+    for (const auto& [id, position] : std::map<uint32_t, uint32_t>{{101, 0}, {101, 1}, {102, 2}})
+    {
+        BindPosition(id, position, clips[id]->Add(samples(id + position)));
+        clips[id]->Add(samples(id + position + 5));
+        clips[id]->Add(samples(id + position + 9));
+    }
     // Object-reference curves for the int: entries of the table, and one past it (the fallback).
     const std::map<uint32_t, uint16_t> referenceCurves = {
         {101, uint16_t(clips[101]->Add({0.0f, 1.0f, 2.0f}))},
@@ -354,7 +395,7 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
         const char* what;
         uint32_t blendType;
         bool writeDefaults;
-        // The layer's mask leaves out float 1 and the position, which then take their defaults.
+        // The layer's mask leaves out floats 1 and 6 and position 0, which then take their defaults.
         bool masked;
     };
 
@@ -400,11 +441,12 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
         if (c.masked)
         {
             set->m_LayerMasks[0]->m_FloatValues[1] = false;
+            set->m_LayerMasks[0]->m_FloatValues[6] = false;
             set->m_LayerMasks[0]->m_PositionValues[0] = false;
         }
 
         memory::ChainedAllocator scratch(1 << 16);
-        ClipOutput* sampled = CreateClipOutput(8, scratch);
+        ClipOutput* sampled = CreateClipOutput(64, scratch);
         std::vector<ValueArray*> sources;
         for (uint32_t k = 0; k < 4; ++k)
         {
@@ -412,6 +454,7 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
         }
         ValueArray* last = CreateValueArray(*values, scratch);
         ValueArray* expected = CreateValueArray(*values, scratch);
+        ValueArray* blended = CreateValueArray(*values, scratch);
         ValueArrayMask* clipMask = CreateValueArrayMask(*values, scratch);
         ValueArrayMask* layerMask = CreateValueArrayMask(*values, scratch);
 
@@ -436,7 +479,7 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
             {
                 const ClipPlaybackRecord& record = workspace.m_ClipPlaybacks[k];
                 const AnimationSetClip& entry = set->m_Clips[record.m_ClipIndex];
-                ClipMemory* memory = CreateClipMemory(*entry.m_Clip->m_Clip, 8, scratch);
+                ClipMemory* memory = CreateClipMemory(*entry.m_Clip->m_Clip, 64, scratch);
                 SampleAllClipCurves(*entry.m_Clip->m_Clip, record.m_ToTime, *memory, *sampled);
                 ValuesFromClipOutput(writeDefaults ? *defaults : *last, *sampled, entry, 4, *sources[k], *clipMask,
                                      !writeDefaults);
@@ -445,29 +488,36 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
             }
             ValueArrayCopy(*defaults, *expected);
             ValueArrayBlend(defaults, *expected, sources.data(), weights.data(), count, *layerMask);
-            // The layer's last values keep what its mask leaves out of the output.
-            const float storedFloat1 = expected->m_FloatValues[1];
+            // The layer's last values keep what its mask leaves out of the output; every value
+            // here is animated by one clip or another.
+            ValueArrayCopy(*expected, *blended);
             if (c.masked)
             {
                 expected->m_FloatValues[1] = defaults->m_FloatValues[1];
+                expected->m_FloatValues[6] = defaults->m_FloatValues[6];
                 expected->m_PositionValues[0] = defaults->m_PositionValues[0];
             }
 
             const ValueArray& output = Output();
+            const ValueArray& stored = *Memory().m_BlendingStateArray.Get()[0].m_DynamicValuesBlending;
             EXPECT_EQ(output.m_IntValues[0], expected->m_IntValues[0]);
-            for (uint32_t f = 0; f < 2; ++f)
+            EXPECT_EQ(stored.m_IntValues[0], blended->m_IntValues[0]);
+            for (uint32_t f = 0; f < kFloats; ++f)
             {
                 EXPECT_EQ(std::bit_cast<uint32_t>(output.m_FloatValues[f]),
                           std::bit_cast<uint32_t>(expected->m_FloatValues[f]))
                     << "float " << f << ": " << output.m_FloatValues[f] << " against " << expected->m_FloatValues[f];
+                EXPECT_EQ(std::bit_cast<uint32_t>(stored.m_FloatValues[f]),
+                          std::bit_cast<uint32_t>(blended->m_FloatValues[f]))
+                    << "stored float " << f;
             }
-            const float4& position = output.m_PositionValues[0];
-            const float4& expectedPosition = expected->m_PositionValues[0];
-            EXPECT_EQ(std::memcmp(&position, &expectedPosition, sizeof(float4)), 0);
-            const ValueArray& stored = *Memory().m_BlendingStateArray.Get()[0].m_DynamicValuesBlending;
-            EXPECT_EQ(std::bit_cast<uint32_t>(stored.m_FloatValues[0]),
-                      std::bit_cast<uint32_t>(output.m_FloatValues[0]));
-            EXPECT_EQ(std::bit_cast<uint32_t>(stored.m_FloatValues[1]), std::bit_cast<uint32_t>(storedFloat1));
+            for (uint32_t p = 0; p < kPositions; ++p)
+            {
+                EXPECT_EQ(std::memcmp(&output.m_PositionValues[p], &expected->m_PositionValues[p], sizeof(float4)), 0)
+                    << "position " << p;
+                EXPECT_EQ(std::memcmp(&stored.m_PositionValues[p], &blended->m_PositionValues[p], sizeof(float4)), 0)
+                    << "stored position " << p;
+            }
         }
         EXPECT_TRUE(MachineMemory(0).m_InTransition != 0 || MachineMemory(0).m_CurrentStateIndex == 1);
     }
