@@ -65,6 +65,15 @@ void StoreLayerDefaults(const ValueArray& defaults, ValueArray& state)
     std::copy_n(defaults.m_ScaleValues.Get(), state.m_ScaleCount, state.m_ScaleValues.Get());
 }
 
+void CopyValuesButBools(const ValueArray& source, ValueArray& destination)
+{
+    std::copy_n(source.m_IntValues.Get(), destination.m_IntCount, destination.m_IntValues.Get());
+    std::copy_n(source.m_FloatValues.Get(), destination.m_FloatCount, destination.m_FloatValues.Get());
+    std::copy_n(source.m_PositionValues.Get(), destination.m_PositionCount, destination.m_PositionValues.Get());
+    std::copy_n(source.m_QuaternionValues.Get(), destination.m_QuaternionCount, destination.m_QuaternionValues.Get());
+    std::copy_n(source.m_ScaleValues.Get(), destination.m_ScaleCount, destination.m_ScaleValues.Get());
+}
+
 bool SameCounts(const ValueArray& a, const ValueArray& b)
 {
     return a.m_IntCount == b.m_IntCount && a.m_FloatCount == b.m_FloatCount && a.m_PositionCount == b.m_PositionCount &&
@@ -527,15 +536,18 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             const bool untouchedOutsideMask = inPlace || firstOverride;
             const ValueArrayMask* setMask =
                 set->m_LayerMasks != nullptr && i < set->m_LayerCount ? set->m_LayerMasks[i] : nullptr;
+            // Whether the set's mask narrowed the layer's.
+            bool narrowed = false;
             if (!empty && setMask != nullptr && untouchedOutsideMask)
             {
-                ValueArrayMaskAndWithInverse(*cw.m_LayerMask, *setMask, *cw.m_UntouchedMask);
+                narrowed = ValueArrayMaskAndWithInverse(*cw.m_LayerMask, *setMask, *cw.m_UntouchedMask);
             }
             else
             {
                 if (!empty && setMask != nullptr)
                 {
                     ValueArrayMaskAnd(*cw.m_LayerMask, *setMask);
+                    narrowed = true;
                 }
                 if (untouchedOutsideMask)
                 {
@@ -544,8 +556,17 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             }
             if (firstOverride)
             {
-                ValueArraySelect(*cw.m_LayerOutput.m_DynamicValuesBlending, defaults, *cw.m_LayerMask,
-                                 *output.m_Values);
+                // Under the mask the layer stored its values with, the output is those values.
+                const ValueArray& stored = *cm.m_BlendingStateArray.Get()[i].m_DynamicValuesBlending;
+                if (!narrowed && SameCounts(stored, *output.m_Values))
+                {
+                    CopyValuesButBools(stored, *output.m_Values);
+                }
+                else
+                {
+                    ValueArraySelect(*cw.m_LayerOutput.m_DynamicValuesBlending, defaults, *cw.m_LayerMask,
+                                     *output.m_Values);
+                }
                 defaultsWritten = true;
             }
             else if (!inPlace && !empty)

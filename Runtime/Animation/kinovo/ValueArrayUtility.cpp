@@ -110,13 +110,14 @@ void Combine(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>
     }
 }
 
-// destination &= source and inverse = !destination, a word at a time.
-void AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source,
+// destination &= source and inverse = !destination, a word at a time; true when a flag was cleared.
+bool AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source,
                     OffsetPtr<bool>& inverse)
 {
     bool* d = destination.Get();
     const bool* s = source.Get();
     bool* n = inverse.Get();
+    uint64_t cleared = 0;
     // Repeating the last, overlapping word changes nothing.
     const auto word = [&](uint32_t at)
     {
@@ -124,6 +125,7 @@ void AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPt
         uint64_t b;
         std::memcpy(&a, d + at, 8);
         std::memcpy(&b, s + at, 8);
+        cleared |= a & ~b;
         a &= b;
         std::memcpy(d + at, &a, 8);
         a ^= 0x0101010101010101ull;
@@ -137,13 +139,15 @@ void AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPt
     if (i < count && count >= 8)
     {
         word(count - 8);
-        return;
+        return cleared != 0;
     }
     for (; i < count; ++i)
     {
+        cleared |= d[i] && !s[i];
         d[i] = d[i] && s[i];
         n[i] = !d[i];
     }
+    return cleared != 0;
 }
 
 template <bool Repeatable = true, class Op>
@@ -334,15 +338,19 @@ void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMas
     CombineMasks(destination, source, [](uint64_t, uint64_t s, uint64_t ones) { return s ^ ones; });
 }
 
-void ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse)
+bool ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse)
 {
-    AndWithInverse(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, inverse.m_IntValues);
-    AndWithInverse(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues, inverse.m_FloatValues);
-    AndWithInverse(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues,
-                   inverse.m_PositionValues);
-    AndWithInverse(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues,
-                   inverse.m_QuaternionValues);
-    AndWithInverse(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues, inverse.m_ScaleValues);
+    bool cleared =
+        AndWithInverse(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, inverse.m_IntValues);
+    cleared |= AndWithInverse(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues,
+                              inverse.m_FloatValues);
+    cleared |= AndWithInverse(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues,
+                              inverse.m_PositionValues);
+    cleared |= AndWithInverse(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues,
+                              inverse.m_QuaternionValues);
+    cleared |= AndWithInverse(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues,
+                              inverse.m_ScaleValues);
+    return cleared;
 }
 
 void ValueArrayMaskInvert(ValueArrayMask& mask)

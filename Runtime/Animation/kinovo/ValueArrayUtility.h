@@ -42,6 +42,7 @@ void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source
 void ValueArrayMaskInvert(ValueArrayMask& mask);
 // destination = !source (two masks, not one).
 void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMask& source);
-// destination &= source, then inverse = !destination, in one pass (over the destination's counts).
-void ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse);
+// destination &= source, then inverse = !destination, in one pass (over the destination's counts);
+// true when the source cleared a flag of the destination.
+bool ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse);
 } // namespace kinovo

@@ -435,6 +435,18 @@ TEST(ValueArrayMask, OperationsHoldForEveryLengthAroundAWord)
             SetValueArrayMask(*mask, flag);
             EXPECT_EQ(Elements(count, mask->m_FloatValues), std::vector<bool>(count, flag));
         }
+        // The and with inverse tells whether it cleared a flag, the last one included.
+        for (const bool clearLast : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << count << " flags, the last cleared: " << clearLast);
+            ValueArrayMask* destination = CreateValueArrayMask(*constant, allocator);
+            ValueArrayMask* source = CreateValueArrayMask(*constant, allocator);
+            ValueArrayMask* inverse = CreateValueArrayMask(*constant, allocator);
+            SetValueArrayMask(*destination, true);
+            SetValueArrayMask(*source, true);
+            source->m_FloatValues[count - 1] = !clearLast;
+            EXPECT_EQ(ValueArrayMaskAndWithInverse(*destination, *source, *inverse), clearLast);
+        }
     }
 }
 
