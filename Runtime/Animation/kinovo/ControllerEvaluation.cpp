@@ -470,9 +470,10 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
     ControllerMemory* controllerMemory = memory.m_ControllerMemory.Get();
     MotionOutput* motion = kinds.rootMotion ? output.m_MotionOutput : nullptr;
     const bool humanoid = kinds.humanoid && output.m_HumanPose != nullptr && output.m_BaseHumanPose != nullptr;
+    // The untouched flags are set where first read or left for the caller: the first layer to
+    // blend usually writes them whole.
     if (controllerWorkspace != nullptr)
     {
-        SetValueArrayMask(*controllerWorkspace->m_UntouchedMask, true);
         controllerWorkspace->m_ClipPlaybackCount = 0;
     }
     if (motion != nullptr)
@@ -489,8 +490,14 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
 
     const ControllerConstant* controller = binding.controller;
     const AnimationSet* set = binding.animationSet;
-    if (controller != nullptr && set != nullptr && controllerMemory != nullptr && controllerWorkspace != nullptr &&
-        controllerMemory->m_StateMachineCount > 0 && output.m_Values != nullptr && binding.defaultValues != nullptr)
+    const bool evaluates = controller != nullptr && set != nullptr && controllerMemory != nullptr &&
+                           controllerWorkspace != nullptr && controllerMemory->m_StateMachineCount > 0 &&
+                           output.m_Values != nullptr && binding.defaultValues != nullptr;
+    if (!evaluates && controllerWorkspace != nullptr)
+    {
+        SetValueArrayMask(*controllerWorkspace->m_UntouchedMask, true);
+    }
+    if (evaluates)
     {
         ControllerMemory& cm = *controllerMemory;
         ControllerWorkspace& cw = *controllerWorkspace;
@@ -571,6 +578,10 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             }
             else if (!inPlace && !empty)
             {
+                if (!blended)
+                {
+                    SetValueArrayMask(*cw.m_UntouchedMask, true);
+                }
                 ValueArrayLayerBlend(defaults, *cw.m_LayerOutput.m_DynamicValuesBlending, *cw.m_LayerMask, additive,
                                      *output.m_Values, *cw.m_UntouchedMask, weight);
             }
@@ -602,6 +613,10 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
                     HumanPoseClear(*output.m_BaseHumanPose);
                 }
             }
+        }
+        if (!blended)
+        {
+            SetValueArrayMask(*cw.m_UntouchedMask, true);
         }
         if (!defaultsWritten)
         {

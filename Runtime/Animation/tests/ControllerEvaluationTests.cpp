@@ -523,6 +523,41 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
     }
 }
 
+// Frame by frame the untouched flags start again: once the base layer plays nothing, the half-weight
+// layer above blends against the defaults, and the value it leaves takes its default, whatever the
+// frame before touched.
+TEST_F(ControllerEvaluationTest, AfterTheBaseFallsEmptyTheNextLayerBlendsAgainstTheDefaults)
+{
+    FloatClip(101, 0, {1.0f, 1.0f});
+    FloatClip(102, 1, {3.0f, 3.0f});
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    d.layers[1].defaultWeight = 0.5f;
+    Description::StateMachine base;
+    base.name = "Base";
+    Description::State idle;
+    idle.name = "Idle";
+    base.states = {PlayState("Play", Motion::Clip(101)), idle};
+    Description::StateMachine upper;
+    upper.states = {PlayState("Half", Motion::Clip(102))};
+    d.stateMachines = {base, upper};
+    Bind(d);
+
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[0], 1.0f);
+    EXPECT_NEAR(Output().m_FloatValues[1], kDefaultFloat1 + 0.5f * (3.0f - kDefaultFloat1), 1e-6f);
+
+    Request("Base.Idle");
+    Step(0.1f);
+    Step(0.1f);
+    ASSERT_EQ(MachineMemory(0).m_CurrentStateIndex, 1u);
+    EXPECT_EQ(Output().m_FloatValues[0], kDefaultFloat0);
+    EXPECT_NEAR(Output().m_FloatValues[1], kDefaultFloat1 + 0.5f * (3.0f - kDefaultFloat1), 1e-6f);
+    EXPECT_TRUE(Workspace().m_UntouchedMask->m_FloatValues[0]);
+    EXPECT_FALSE(Workspace().m_UntouchedMask->m_FloatValues[1]);
+}
+
 TEST_F(ControllerEvaluationTest, ALayerWithoutStateMachineIsSkippedWhole)
 {
     FloatClip(101, 1, {2.0f, 2.0f});
