@@ -400,7 +400,7 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
     ValueArray& layerValues = *layerOutput.m_DynamicValuesBlending;
     LayerSum sum;
     const LayerSum* const layerSum =
-        !frozen && !additive && !kinds.rootMotion &&
+        !frozen && !additive && !kinds.rootMotion && (currentLeaves != 0 || nextLeaves != 0) &&
                 SumsClipsDirectly(binding, machineOutput, motionSet, currentWeight, nextWeight, cw, clips, layerValues,
                                   *state.m_DynamicValuesBlending, sum.intSource)
             ? &sum
