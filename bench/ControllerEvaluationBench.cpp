@@ -2,7 +2,8 @@
 // playing a 1D blend of 4 dense clips (30 float and 30 position curves each, 1 s at 30 frames a
 // second) with the parameter between two thresholds, the second layer an override state without
 // motion; against plain loops that sample the clips the blend weights and sum their curves into the
-// output values with the same weights. One iteration is one frame of 1/60 s. The counter
+// output values with the same weights, and against a plain frame that also does the reads and
+// writes the frame must for this controller. One iteration is one frame of 1/60 s. The counter
 // "heapCalls" counts the allocator requests made while evaluating.
 #include "Runtime/Animation/AvatarConstant.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -246,8 +248,115 @@ void BM_PlainSampleAndBlend(benchmark::State& state)
     state.counters["sources"] = double(played.size());
 }
 
+// The plain loop above, with what the frame must also do for the same controller: advance the
+// state's time by the blend's duration, weigh the four children from the parameter each frame (it
+// may change) and sample the ones weighted, store the base layer's result as its last values (what a
+// later state without motion or an interrupted transition reads), store the second layer's
+// defaults, and write one playback record per sampled clip for its events. Transition checks and
+// masks stay out: this is the least a frame of this controller reads and writes.
+void BM_PlainFrameOfTheSameController(benchmark::State& state)
+{
+    Animator animator;
+    animator.Frame();
+    memory::ChainedAllocator scratch(1 << 16);
+    std::vector<ClipMemory*> memories;
+    std::vector<ClipOutput*> outputs;
+    for (uint32_t c = 0; c < kClips; ++c)
+    {
+        memories.push_back(CreateClipMemory(*animator.clips[c]->m_Clip, kCurves, scratch));
+        outputs.push_back(CreateClipOutput(kCurves, scratch));
+    }
+    const float thresholds[kClips] = {0.0f, 1.0f, 2.0f, 3.0f};
+    const ValueArray& defaults = *animator.defaults;
+    std::vector<float> floats(kFloats);
+    std::vector<float4> positions(kPositions);
+    std::vector<float> baseFloats(kFloats);
+    std::vector<float4> basePositions(kPositions);
+    std::vector<float> secondFloats(kFloats);
+    std::vector<float4> secondPositions(kPositions);
+
+    struct Record
+    {
+        uint32_t clip;
+        float weight;
+        float from;
+        float to;
+    };
+
+    std::vector<Record> records(kClips);
+    std::vector<uint32_t> played;
+    std::vector<float> weights;
+    const float parameter = animator.records.m_AvatarMemory->m_ControllerMemory->m_Values->m_FloatValues[0];
+    const float length = animator.clips[0]->m_StopTime;
+    float normalized = 0.0f;
+    for (auto _ : state)
+    {
+        // The two thresholds around the clamped parameter share the weight.
+        const float x = std::clamp(parameter, thresholds[0], thresholds[kClips - 1]);
+        uint32_t below = 0;
+        while (below + 2 < kClips && x >= thresholds[below + 1])
+        {
+            ++below;
+        }
+        const float t = (x - thresholds[below]) / (thresholds[below + 1] - thresholds[below]);
+        played.clear();
+        weights.clear();
+        for (uint32_t c = below; c < below + 2; ++c)
+        {
+            const float w = c == below ? 1.0f - t : t;
+            if (w > 0.0f)
+            {
+                played.push_back(c);
+                weights.push_back(w);
+            }
+        }
+        const float previous = normalized;
+        normalized += (1.0f / 60.0f) / length;
+        const float time = length * (normalized - std::floor(normalized));
+        const float previousTime = length * (previous - std::floor(previous));
+        for (size_t k = 0; k < played.size(); ++k)
+        {
+            SampleAllClipCurves(*animator.clips[played[k]]->m_Clip, time, *memories[k], *outputs[k]);
+            records[k] = Record{played[k], weights[k], previousTime, time};
+        }
+        for (uint32_t f = 0; f < kFloats; ++f)
+        {
+            float sum = 0.0f;
+            for (size_t k = 0; k < played.size(); ++k)
+            {
+                sum += weights[k] * outputs[k]->m_Values[f];
+            }
+            floats[f] = sum;
+        }
+        for (uint32_t p = 0; p < kPositions; ++p)
+        {
+            float4 sum(0, 0, 0, 0);
+            for (size_t k = 0; k < played.size(); ++k)
+            {
+                const float* c = outputs[k]->m_Values + kFloats + 3 * p;
+                sum = float4(sum.x + weights[k] * c[0], sum.y + weights[k] * c[1], sum.z + weights[k] * c[2], 0.0f);
+            }
+            positions[p] = sum;
+        }
+        std::copy(floats.begin(), floats.end(), baseFloats.begin());
+        std::copy(positions.begin(), positions.end(), basePositions.begin());
+        std::copy_n(defaults.m_FloatValues.Get(), kFloats, secondFloats.begin());
+        std::copy_n(defaults.m_PositionValues.Get(), kPositions, secondPositions.begin());
+        benchmark::DoNotOptimize(floats.data());
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::DoNotOptimize(baseFloats.data());
+        benchmark::DoNotOptimize(basePositions.data());
+        benchmark::DoNotOptimize(secondFloats.data());
+        benchmark::DoNotOptimize(secondPositions.data());
+        benchmark::DoNotOptimize(records.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["sources"] = double(played.size());
+}
+
 BENCHMARK(BM_EvaluateControllerFrame)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PlainSampleAndBlend)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PlainFrameOfTheSameController)->Unit(benchmark::kNanosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/kinovo/ControllerEvaluation.h"
 
 #include "Runtime/Animation/AvatarConstant.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/LayerConstant.h"
@@ -45,33 +46,12 @@ const Human* HumanOf(const ControllerInputBindings& binding)
     return binding.avatar != nullptr ? binding.avatar->m_Human.Get() : nullptr;
 }
 
-// to[i] = mask[i] ? result[i] : defaults[i], over the destination's count.
-template <class T>
-void Select(uint32_t count, const OffsetPtr<T>& result, const OffsetPtr<T>& defaults, const OffsetPtr<bool>& mask,
-            OffsetPtr<T>& destination)
-{
-    const T* a = result.Get();
-    const T* b = defaults.Get();
-    const bool* m = mask.Get();
-    T* to = destination.Get();
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        to[i] = m[i] ? a[i] : b[i];
-    }
-}
-
 // The layer's stored values: its result where the layer mask is set, the defaults elsewhere, in
 // one pass. Bools are left alone, as the masked copies leave them.
 void StoreLayerResult(const ValueArray& result, const ValueArray& defaults, const ValueArrayMask& mask,
                       ValueArray& state)
 {
-    Select(state.m_IntCount, result.m_IntValues, defaults.m_IntValues, mask.m_IntValues, state.m_IntValues);
-    Select(state.m_FloatCount, result.m_FloatValues, defaults.m_FloatValues, mask.m_FloatValues, state.m_FloatValues);
-    Select(state.m_PositionCount, result.m_PositionValues, defaults.m_PositionValues, mask.m_PositionValues,
-           state.m_PositionValues);
-    Select(state.m_QuaternionCount, result.m_QuaternionValues, defaults.m_QuaternionValues, mask.m_QuaternionValues,
-           state.m_QuaternionValues);
-    Select(state.m_ScaleCount, result.m_ScaleValues, defaults.m_ScaleValues, mask.m_ScaleValues, state.m_ScaleValues);
+    ValueArraySelect(result, defaults, mask, state);
 }
 
 // The layer's stored values when no source set a bit of its mask: the defaults, as
@@ -83,6 +63,100 @@ void StoreLayerDefaults(const ValueArray& defaults, ValueArray& state)
     std::copy_n(defaults.m_PositionValues.Get(), state.m_PositionCount, state.m_PositionValues.Get());
     std::copy_n(defaults.m_QuaternionValues.Get(), state.m_QuaternionCount, state.m_QuaternionValues.Get());
     std::copy_n(defaults.m_ScaleValues.Get(), state.m_ScaleCount, state.m_ScaleValues.Get());
+}
+
+void CopyValuesButBools(const ValueArray& source, ValueArray& destination)
+{
+    std::copy_n(source.m_IntValues.Get(), destination.m_IntCount, destination.m_IntValues.Get());
+    std::copy_n(source.m_FloatValues.Get(), destination.m_FloatCount, destination.m_FloatValues.Get());
+    std::copy_n(source.m_PositionValues.Get(), destination.m_PositionCount, destination.m_PositionValues.Get());
+    std::copy_n(source.m_QuaternionValues.Get(), destination.m_QuaternionCount, destination.m_QuaternionValues.Get());
+    std::copy_n(source.m_ScaleValues.Get(), destination.m_ScaleCount, destination.m_ScaleValues.Get());
+}
+
+bool SameCounts(const ValueArray& a, const ValueArray& b)
+{
+    return a.m_IntCount == b.m_IntCount && a.m_FloatCount == b.m_FloatCount && a.m_PositionCount == b.m_PositionCount &&
+           a.m_QuaternionCount == b.m_QuaternionCount && a.m_ScaleCount == b.m_ScaleCount;
+}
+
+bool MaskCovers(const ValueArrayMask& mask, const ValueArray& values)
+{
+    return mask.m_IntCount == values.m_IntCount && mask.m_FloatCount == values.m_FloatCount &&
+           mask.m_PositionCount == values.m_PositionCount && mask.m_QuaternionCount == values.m_QuaternionCount &&
+           mask.m_ScaleCount == values.m_ScaleCount;
+}
+
+// Whether the layer's clip sources may add straight into the layer output instead of being gathered
+// and blended: an override layer of an avatar without root motion, both states' sources clip leaves
+// without loop blending, and more than one source or one of partial weight (a single full source is
+// copied, not summed). The leaves are walked as EvaluateStateMotions walks them, skips and stops
+// included; `intSource` becomes the source ValueArrayBlend would take the ints from.
+bool SumsClipsDirectly(const ControllerInputBindings& binding, const StateMachineOutput& machineOutput,
+                       uint32_t motionSet, float currentWeight, float nextWeight, const ControllerWorkspace& cw,
+                       const ClipMemories& clips, const ValueArray& layerValues, const ValueArray& lastValues,
+                       uint32_t& intSource)
+{
+    const AnimationSet& set = *binding.animationSet;
+    const ValueArray& defaults = *binding.defaultValues;
+    if (!SameCounts(layerValues, defaults) || !SameCounts(layerValues, lastValues) ||
+        !MaskCovers(*cw.m_LayerMask, layerValues))
+    {
+        return false;
+    }
+    const uint32_t capacity = cw.m_BlendSources->m_Capacity;
+    const StateOutput* states[2] = {&machineOutput.m_CurrentState, &machineOutput.m_NextState};
+    const float stateWeights[2] = {currentWeight, nextWeight};
+    uint32_t n = 0;
+    float firstWeight = 0.0f;
+    float largestWeight = 0.0f;
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        const StateOutput& state = *states[s];
+        const uint32_t leafCount = LeafCount(state, motionSet, machineOutput.m_MotionSetCount);
+        if (state.m_WriteDefaultValues == 0 && leafCount == 0 && stateWeights[s] > 0.0f)
+        {
+            // The state holds the layer's last values as a source of its own.
+            return false;
+        }
+        const LeafSet* leaves = leafCount != 0 ? &state.m_LeafSets[motionSet] : nullptr;
+        for (uint32_t i = 0; i < leafCount; ++i)
+        {
+            const int32_t clipIndex = leaves->m_ClipIndices[i];
+            if (clipIndex < 0 || uint32_t(clipIndex) >= set.m_ClipCount || uint32_t(clipIndex) >= clips.m_Count)
+            {
+                continue;
+            }
+            const AnimationSetClip& entry = set.m_Clips[clipIndex];
+            if (entry.m_Clip == nullptr || entry.m_Clip->m_Clip.Get() == nullptr ||
+                clips.m_Memories[clipIndex] == nullptr)
+            {
+                continue;
+            }
+            if (n >= capacity || cw.m_ClipPlaybackCount + n >= cw.m_ClipPlaybackCapacity)
+            {
+                break;
+            }
+            if (entry.m_Clip->m_LoopTime && entry.m_Clip->m_LoopBlend)
+            {
+                return false;
+            }
+            const float weight = leaves->m_Weights[i] * stateWeights[s];
+            if (n == 0)
+            {
+                firstWeight = weight;
+                largestWeight = weight;
+                intSource = 0;
+            }
+            else if (weight > largestWeight)
+            {
+                largestWeight = weight;
+                intSource = n;
+            }
+            ++n;
+        }
+    }
+    return n > 1 || (n == 1 && !IsFullWeight(firstWeight));
 }
 } // namespace
 
@@ -310,7 +384,6 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
     BlendingState& interrupted = memory.m_InteruptedTransitionsBlendingStateArray.Get()[layerIndex];
     BlendSources& sources = *cw.m_BlendSources;
 
-    SetValueArrayMask(*cw.m_LayerMask, false);
     if (machineOutput.m_Interrupted != 0)
     {
         // The pose at the moment of the interruption stands for the state that was left.
@@ -320,20 +393,34 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
     const uint32_t nextLeaves = LeafCount(machineOutput.m_NextState, motionSet, machineOutput.m_MotionSetCount);
     const bool frozen = machineMemory.m_InInterruptedTransition != 0;
     uint32_t n = 0;
+    const float currentWeight =
+        machineOutput.m_NextState.m_WriteDefaultValues != 0 && nextLeaves == 0 ? 1.0f : 1.0f - w;
+    const float nextWeight =
+        machineOutput.m_CurrentState.m_WriteDefaultValues != 0 && currentLeaves == 0 && !frozen ? 1.0f : w;
+    ValueArray& layerValues = *layerOutput.m_DynamicValuesBlending;
+    LayerSum sum;
+    const LayerSum* const layerSum =
+        !frozen && !additive && !kinds.rootMotion && (currentLeaves != 0 || nextLeaves != 0) &&
+                SumsClipsDirectly(binding, machineOutput, motionSet, currentWeight, nextWeight, cw, clips, layerValues,
+                                  *state.m_DynamicValuesBlending, sum.intSource)
+            ? &sum
+            : nullptr;
+    sum.values = &layerValues;
+    if (layerSum == nullptr)
+    {
+        SetValueArrayMask(*cw.m_LayerMask, false);
+    }
     if (frozen)
     {
         AddBlendingStateSource(interrupted, binding, layerIndex, n, workspace, outputValues, 1.0f - w);
     }
     else
     {
-        const float weight = machineOutput.m_NextState.m_WriteDefaultValues != 0 && nextLeaves == 0 ? 1.0f : 1.0f - w;
-        EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace, weight,
-                             outputValues, clips, sources.m_Weights);
+        EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace,
+                             currentWeight, outputValues, clips, sources.m_Weights, layerSum);
     }
-    const float nextWeight =
-        machineOutput.m_CurrentState.m_WriteDefaultValues != 0 && currentLeaves == 0 && !frozen ? 1.0f : w;
     EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kNext, n, memory, workspace, nextWeight,
-                         outputValues, clips, sources.m_Weights);
+                         outputValues, clips, sources.m_Weights, layerSum);
 
     // With the output offered, it is source 0 itself.
     ValueArray* const firstSource = sources.m_Values[0];
@@ -346,6 +433,12 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
         // Only an added source sets bits of the layer mask, so it is empty: the layer output keeps
         // what it held and the stored result is the defaults.
         StoreLayerDefaults(*binding.defaultValues, *state.m_DynamicValuesBlending);
+        SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
+    }
+    else if (layerSum != nullptr)
+    {
+        ValueArrayCompleteSum(binding.defaultValues, sources.m_Weights, n, layerValues);
+        StoreLayerResult(layerValues, *binding.defaultValues, *cw.m_LayerMask, *state.m_DynamicValuesBlending);
         SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
     }
     else
@@ -377,9 +470,10 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
     ControllerMemory* controllerMemory = memory.m_ControllerMemory.Get();
     MotionOutput* motion = kinds.rootMotion ? output.m_MotionOutput : nullptr;
     const bool humanoid = kinds.humanoid && output.m_HumanPose != nullptr && output.m_BaseHumanPose != nullptr;
+    // The untouched flags are set where first read or left for the caller: the first layer to
+    // blend usually writes them whole.
     if (controllerWorkspace != nullptr)
     {
-        SetValueArrayMask(*controllerWorkspace->m_UntouchedMask, true);
         controllerWorkspace->m_ClipPlaybackCount = 0;
     }
     if (motion != nullptr)
@@ -396,13 +490,24 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
 
     const ControllerConstant* controller = binding.controller;
     const AnimationSet* set = binding.animationSet;
-    if (controller != nullptr && set != nullptr && controllerMemory != nullptr && controllerWorkspace != nullptr &&
-        controllerMemory->m_StateMachineCount > 0 && output.m_Values != nullptr && binding.defaultValues != nullptr)
+    const bool evaluates = controller != nullptr && set != nullptr && controllerMemory != nullptr &&
+                           controllerWorkspace != nullptr && controllerMemory->m_StateMachineCount > 0 &&
+                           output.m_Values != nullptr && binding.defaultValues != nullptr;
+    if (!evaluates && controllerWorkspace != nullptr)
+    {
+        SetValueArrayMask(*controllerWorkspace->m_UntouchedMask, true);
+    }
+    if (evaluates)
     {
         ControllerMemory& cm = *controllerMemory;
         ControllerWorkspace& cw = *controllerWorkspace;
         const ValueArray& defaults = *binding.defaultValues;
         const uint32_t layers = std::min(controller->m_LayerArray.size, cm.m_LayerCount);
+        // Whether a layer blended into the output yet; whether the output holds the defaults
+        // wherever a value is untouched.
+        bool blended = false;
+        bool defaultsWritten = false;
+        const bool untouchedHasNoBools = cw.m_UntouchedMask->m_BoolCount == 0;
         for (uint32_t i = 0; i < layers; ++i)
         {
             const LayerConstant* layer = LayerAt(*controller, i);
@@ -429,21 +534,58 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             // A layer evaluated without sources has an empty mask, which neither the set's mask nor
             // the layer blend changes or reads through.
             const bool empty = n == 0 && layer->m_StateMachineIndex < cw.m_StateMachineCount;
-            if (!empty && set->m_LayerMasks != nullptr && i < set->m_LayerCount && set->m_LayerMasks[i] != nullptr)
-            {
-                ValueArrayMaskAnd(*cw.m_LayerMask, *set->m_LayerMasks[i]);
-            }
             const bool additive = layer->m_LayerBlendingMode == kLayerBlendingModeAdditive;
-            if (inPlace)
+            // The first layer to blend, a full override while every value is untouched: the layer
+            // where its mask is set, the defaults elsewhere, as the final copy would leave them.
+            const bool firstOverride =
+                !inPlace && !empty && !blended && !additive && weight >= 1.0f && untouchedHasNoBools;
+            // Both leave untouched exactly the values outside the layer's mask.
+            const bool untouchedOutsideMask = inPlace || firstOverride;
+            const ValueArrayMask* setMask =
+                set->m_LayerMasks != nullptr && i < set->m_LayerCount ? set->m_LayerMasks[i] : nullptr;
+            // Whether the set's mask narrowed the layer's.
+            bool narrowed = false;
+            if (!empty && setMask != nullptr && untouchedOutsideMask)
             {
-                ValueArrayMaskCopy(*cw.m_UntouchedMask, *cw.m_LayerMask);
-                ValueArrayMaskInvert(*cw.m_UntouchedMask);
+                narrowed = ValueArrayMaskAndWithInverse(*cw.m_LayerMask, *setMask, *cw.m_UntouchedMask);
             }
-            else if (!empty)
+            else
             {
+                if (!empty && setMask != nullptr)
+                {
+                    ValueArrayMaskAnd(*cw.m_LayerMask, *setMask);
+                    narrowed = true;
+                }
+                if (untouchedOutsideMask)
+                {
+                    ValueArrayMaskCopyInverted(*cw.m_UntouchedMask, *cw.m_LayerMask);
+                }
+            }
+            if (firstOverride)
+            {
+                // Under the mask the layer stored its values with, the output is those values.
+                const ValueArray& stored = *cm.m_BlendingStateArray.Get()[i].m_DynamicValuesBlending;
+                if (!narrowed && SameCounts(stored, *output.m_Values))
+                {
+                    CopyValuesButBools(stored, *output.m_Values);
+                }
+                else
+                {
+                    ValueArraySelect(*cw.m_LayerOutput.m_DynamicValuesBlending, defaults, *cw.m_LayerMask,
+                                     *output.m_Values);
+                }
+                defaultsWritten = true;
+            }
+            else if (!inPlace && !empty)
+            {
+                if (!blended)
+                {
+                    SetValueArrayMask(*cw.m_UntouchedMask, true);
+                }
                 ValueArrayLayerBlend(defaults, *cw.m_LayerOutput.m_DynamicValuesBlending, *cw.m_LayerMask, additive,
                                      *output.m_Values, *cw.m_UntouchedMask, weight);
             }
+            blended = blended || inPlace || !empty;
             if (motion != nullptr && cw.m_LayerOutput.m_MotionBlending.Get() != nullptr)
             {
                 if (i > 0 || n > 0)
@@ -472,7 +614,14 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
                 }
             }
         }
-        ValueArrayMaskedCopy(defaults, *output.m_Values, *cw.m_UntouchedMask);
+        if (!blended)
+        {
+            SetValueArrayMask(*cw.m_UntouchedMask, true);
+        }
+        if (!defaultsWritten)
+        {
+            ValueArrayMaskedCopy(defaults, *output.m_Values, *cw.m_UntouchedMask);
+        }
 
         // Parameters that clips animate follow their curves.
         ValueArray* parameters = cm.m_Values.Get();

@@ -20,6 +20,7 @@
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -293,6 +294,162 @@ void ReadClipValues(const CurveValues& c, const ValueArray& fallback, const Anim
         clipMask.m_IntValues[i] = fallbackIsSet;
     }
 }
+
+// Weighted clip values added straight into a layer's running sum, in the order and with the operations
+// ValueArrayBlend applies to gathered sources, so that the sum matches it bit for bit. The first
+// source starts the sum from zero and the layer mask from its flags. A value the clip does not
+// animate adds the fallback's value, and the layer mask takes the flags the clip's mask would have
+// had.
+struct SumFloat
+{
+    static float Add(float sum, float weight, float v) { return sum + weight * v; }
+};
+
+struct SumVector
+{
+    static math::v4 Add(math::v4 sum, math::v4 weight, math::v4 v) { return _mm_add_ps(sum, _mm_mul_ps(weight, v)); }
+};
+
+struct SumQuaternion
+{
+    static math::v4 Add(math::v4 sum, math::v4 weight, math::v4 v)
+    {
+        return math::QuatAccumulate(sum, _mm_mul_ps(weight, v));
+    }
+};
+
+// The curve values come by value: the flag stores, through a character type, could otherwise
+// change them for all the compiler knows.
+template <bool First, class Sum, class CurveValues>
+void SumVectors(const CurveValues c, const uint16_t* curves, uint32_t count, uint32_t width, float w, float weight,
+                const float4* fallback, float4* sum, bool* mask, bool fallbackIsSet)
+{
+    const math::v4 k = math::Splat(weight);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint16_t curve = CurveOf(curves, i);
+        math::v4 v;
+        if (curve == kNoClipCurve)
+        {
+            v = math::Load(fallback[i]);
+            mask[i] = (!First && mask[i]) | fallbackIsSet;
+        }
+        else
+        {
+            v = math::Set(c[curve], c[curve + 1u], c[curve + 2u], width == 4 ? c[curve + 3u] : w);
+            mask[i] = true;
+        }
+        const math::v4 base = First ? _mm_setzero_ps() : math::Load(sum[i]);
+        math::Store(Sum::Add(base, k, v), sum[i]);
+    }
+}
+
+// The ints come from one source alone; every source sets its mask flags, which for an object
+// reference depend on the sampled value naming an entry of the table.
+template <class CurveValues>
+void SumClipInts(const CurveValues& c, const ValueArray& fallback, const AnimationSetClip& bindings,
+                 int32_t objectReferenceStride, bool first, bool takeInts, ValueArray& sum, ValueArrayMask& layerMask,
+                 bool fallbackIsSet)
+{
+    int32_t* ints = sum.m_IntValues.Get();
+    const int32_t* fallbackInts = fallback.m_IntValues.Get();
+    bool* intMask = layerMask.m_IntValues.Get();
+    for (uint32_t i = 0; i < sum.m_IntCount; ++i)
+    {
+        const uint16_t curve = CurveOf(bindings.m_ObjectReferenceCurves, i);
+        int32_t entry = 0;
+        const bool read =
+            curve != kNoClipCurve && ReadObjectReference(bindings, objectReferenceStride, c[curve], entry);
+        if (takeInts)
+        {
+            ints[i] = read ? entry : fallbackInts[i];
+        }
+        intMask[i] = (!first && intMask[i]) | read | fallbackIsSet;
+    }
+}
+
+template <bool First, class CurveValues>
+void SumClipValues(const CurveValues c, const ValueArray& fallback, const AnimationSetClip& bindings, float weight,
+                   ValueArray& sum, ValueArrayMask& layerMask, bool fallbackIsSet)
+{
+    SumVectors<First, SumVector>(c, bindings.m_PositionCurves, sum.m_PositionCount, 3, 0.0f, weight,
+                                 fallback.m_PositionValues.Get(), sum.m_PositionValues.Get(),
+                                 layerMask.m_PositionValues.Get(), fallbackIsSet);
+    SumVectors<First, SumQuaternion>(c, bindings.m_RotationCurves, sum.m_QuaternionCount, 4, 0.0f, weight,
+                                     fallback.m_QuaternionValues.Get(), sum.m_QuaternionValues.Get(),
+                                     layerMask.m_QuaternionValues.Get(), fallbackIsSet);
+    SumVectors<First, SumVector>(c, bindings.m_ScaleCurves, sum.m_ScaleCount, 3, 1.0f, weight,
+                                 fallback.m_ScaleValues.Get(), sum.m_ScaleValues.Get(), layerMask.m_ScaleValues.Get(),
+                                 fallbackIsSet);
+    const float* fallbackFloats = fallback.m_FloatValues.Get();
+    float* floats = sum.m_FloatValues.Get();
+    bool* floatMask = layerMask.m_FloatValues.Get();
+    const uint16_t* curves = bindings.m_FloatCurves;
+    const uint32_t count = sum.m_FloatCount;
+    if (curves == nullptr)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            floatMask[i] = (!First && floatMask[i]) | fallbackIsSet;
+            floats[i] = SumFloat::Add(First ? 0.0f : floats[i], weight, fallbackFloats[i]);
+        }
+        return;
+    }
+    const auto one = [&](uint32_t i)
+    {
+        const uint16_t curve = curves[i];
+        const bool animated = curve != kNoClipCurve;
+        const float v = animated ? c[curve] : fallbackFloats[i];
+        floatMask[i] = (!First && floatMask[i]) | animated | fallbackIsSet;
+        floats[i] = SumFloat::Add(First ? 0.0f : floats[i], weight, v);
+    };
+    // Four animated floats at a time, lane by lane the same sums.
+    const math::v4 k = math::Splat(weight);
+    const uint32_t animatedFlags = 0x01010101u;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        uint64_t four;
+        std::memcpy(&four, curves + i, 8);
+        const uint64_t inverted = ~four;
+        if (((inverted - 0x0001000100010001ull) & ~inverted & 0x8000800080008000ull) != 0)
+        {
+            // One of the four is not animated.
+            for (uint32_t j = i; j < i + 4; ++j)
+            {
+                one(j);
+            }
+            continue;
+        }
+        const math::v4 v = math::Set(c[curves[i]], c[curves[i + 1]], c[curves[i + 2]], c[curves[i + 3]]);
+        const math::v4 base = First ? _mm_setzero_ps() : _mm_loadu_ps(floats + i);
+        _mm_storeu_ps(floats + i, SumVector::Add(base, k, v));
+        std::memcpy(floatMask + i, &animatedFlags, 4);
+    }
+    for (; i < count; ++i)
+    {
+        one(i);
+    }
+}
+
+template <class CurveValues>
+void SumClipValues(const CurveValues& c, const ValueArray& fallback, const AnimationSetClip& bindings,
+                   int32_t objectReferenceStride, float weight, bool first, bool takeInts, ValueArray& sum,
+                   ValueArrayMask& layerMask, bool fallbackIsSet)
+{
+    if (sum.m_IntCount != 0)
+    {
+        SumClipInts(c, fallback, bindings, objectReferenceStride, first, takeInts, sum, layerMask, fallbackIsSet);
+    }
+    if (first)
+    {
+        SumClipValues<true>(c, fallback, bindings, weight, sum, layerMask, fallbackIsSet);
+    }
+    else
+    {
+        SumClipValues<false>(c, fallback, bindings, weight, sum, layerMask, fallbackIsSet);
+    }
+}
 } // namespace
 
 void ValuesFromClipOutput(const ValueArray& fallback, const ClipOutput& clipOutput, const AnimationSetClip& bindings,
@@ -346,7 +503,7 @@ void ReferenceValuesFromClip(const ClipMuscleConstant& clip, const AnimationSetC
 void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarInput& input, uint32_t layerIndex,
                           bool additive, LayerState state, uint32_t& sourceCount, ControllerMemory& memory,
                           AvatarWorkspace& workspace, float stateWeight, ValueArray* outputValues, ClipMemories& clips,
-                          float* sourceWeights)
+                          float* sourceWeights, const LayerSum* layerSum)
 {
     const ControllerConstant* controller = binding.controller;
     const AnimationSet* set = binding.animationSet;
@@ -374,11 +531,21 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
                                 ? &stateOutput.m_LeafSets[motionSet]
                                 : nullptr;
     const uint32_t leafCount = leaves != nullptr ? leaves->m_Count : 0;
+    const bool writeDefaults = stateOutput.m_WriteDefaultValues != 0;
+    if (leafCount == 0)
+    {
+        if (!writeDefaults && stateWeight > 0.0f)
+        {
+            // A state without motion holds the layer's pose.
+            AddBlendingStateSource(memory.m_BlendingStateArray.Get()[layerIndex], binding, layerIndex, sourceCount,
+                                   workspace, outputValues, stateWeight);
+        }
+        return;
+    }
     const EvaluationKinds kinds = GetEvaluationKinds(binding);
     const bool rootMotionBone = binding.avatar->m_RootMotionBoneIndex != -1;
     BlendSources& sources = *cw.m_BlendSources;
     const BlendingState& last = memory.m_BlendingStateArray.Get()[layerIndex];
-    const bool writeDefaults = stateOutput.m_WriteDefaultValues != 0;
     const ValueArray& fallback = writeDefaults ? *binding.defaultValues : *last.m_DynamicValuesBlending;
     // A state time that overflowed (a motion too short for its step) plays its clips from their start.
     const float stateTime = std::isfinite(stateOutput.m_NormalizedTime) ? stateOutput.m_NormalizedTime : 0.0f;
@@ -430,10 +597,32 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
         const ClipTime clipTime =
             ComputeClipTime(clip.m_LoopTime, reverse, stateTime, clip.m_StartTime, clip.m_StopTime, cycle);
         SampleAllClipCurves(*clip.m_Clip, clipTime.m_Time, *clipMemory, *clips.m_Output);
-        ValuesFromClipOutput(fallback, *clips.m_Output, entry, set->m_ObjectReferenceStride, target, *cw.m_ClipMask,
-                             !writeDefaults);
-        ValueArrayMaskOr(*cw.m_LayerMask, *cw.m_ClipMask);
+        sourceWeights[k] = leaves->m_Weights[i] * stateWeight;
         const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
+        if (layerSum != nullptr)
+        {
+            // The caller ruled out everything below that reads the source's values.
+            assert(!additive && !loopBlend && !kinds.rootMotion);
+            const ClipCurveValues c(clips.m_Output->m_Values, entry.m_Clip);
+            const int32_t stride = set->m_ObjectReferenceStride;
+            const bool takeInts = k == layerSum->intSource;
+            if (c.SampledOnly())
+            {
+                SumClipValues(SampledCurveValues{c.Sampled()}, fallback, entry, stride, sourceWeights[k], k == 0,
+                              takeInts, *layerSum->values, *cw.m_LayerMask, !writeDefaults);
+            }
+            else
+            {
+                SumClipValues(c, fallback, entry, stride, sourceWeights[k], k == 0, takeInts, *layerSum->values,
+                              *cw.m_LayerMask, !writeDefaults);
+            }
+        }
+        else
+        {
+            ValuesFromClipOutput(fallback, *clips.m_Output, entry, set->m_ObjectReferenceStride, target, *cw.m_ClipMask,
+                                 !writeDefaults);
+            ValueArrayMaskOr(*cw.m_LayerMask, *cw.m_ClipMask);
+        }
         if (additive || loopBlend)
         {
             ReferenceValuesFromClip(clip, entry, *cw.m_ClipMask, *cw.m_ReferenceValues, *cw.m_StopValues);
@@ -490,7 +679,6 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
             ValueArrayAddDifference(*cw.m_ReferenceValues, *cw.m_StopValues, target, *cw.m_ClipMask,
                                     clipTime.m_Normalized);
         }
-        sourceWeights[k] = leaves->m_Weights[i] * stateWeight;
 
         ClipPlaybackRecord& record = cw.m_ClipPlaybacks[cw.m_ClipPlaybackCount];
         record.m_ClipIndex = entry.m_ClipIndex;
@@ -529,12 +717,6 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
         }
         ++cw.m_ClipPlaybackCount;
         ++sourceCount;
-    }
-
-    if (!writeDefaults && leafCount == 0 && stateWeight > 0.0f)
-    {
-        // A state without motion holds the layer's pose.
-        AddBlendingStateSource(last, binding, layerIndex, sourceCount, workspace, outputValues, stateWeight);
     }
 }
 } // namespace kinovo

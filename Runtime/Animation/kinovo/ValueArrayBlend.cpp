@@ -4,12 +4,61 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace kinovo
 {
 namespace
 {
 using math::v4;
+
+// Four mask flags as four lane masks.
+inline v4 FlagLanes(const bool* mask)
+{
+    int32_t flags;
+    std::memcpy(&flags, mask, 4);
+    const __m128i bytes = _mm_cvtsi32_si128(flags);
+    const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    const __m128i lanes = _mm_unpacklo_epi16(words, _mm_setzero_si128());
+    return _mm_castsi128_ps(_mm_cmpgt_epi32(lanes, _mm_setzero_si128()));
+}
+
+// One flag as a mask of all four lanes.
+inline v4 FlagLane(bool flag)
+{
+    return _mm_castsi128_ps(_mm_set1_epi32(-int32_t(flag)));
+}
+
+// to[i] = mask[i] ? a[i] : b[i]; `to` may be `a` or `b`.
+void SelectFloats(uint32_t count, const float* a, const float* b, const bool* mask, float* to)
+{
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        _mm_storeu_ps(to + i, math::Select(FlagLanes(mask + i), _mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
+    }
+    for (; i < count; ++i)
+    {
+        to[i] = mask[i] ? a[i] : b[i];
+    }
+}
+
+void SelectVectors(uint32_t count, const float4* a, const float4* b, const bool* mask, float4* to)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        math::Store(math::Select(FlagLane(mask[i]), math::Load(a[i]), math::Load(b[i])), to[i]);
+    }
+}
+
+template <class T>
+void SelectElements(uint32_t count, const T* a, const T* b, const bool* mask, T* to)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        to[i] = mask[i] ? a[i] : b[i];
+    }
+}
 
 template <class T>
 void CopyElement(uint32_t from, uint32_t fromCount, const OffsetPtr<T>& source, uint32_t to, uint32_t toCount,
@@ -76,6 +125,44 @@ void CopyUnderMask(uint32_t count, const OffsetPtr<T>& source, OffsetPtr<T>& des
         {
             to[i] = from[i];
         }
+    }
+}
+
+template <bool Inverse>
+void CopyUnderMask(uint32_t count, const OffsetPtr<float>& source, OffsetPtr<float>& destination,
+                   const OffsetPtr<bool>& flags)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    float* to = destination.Get();
+    if (Inverse)
+    {
+        SelectFloats(count, to, source.Get(), flags.Get(), to);
+    }
+    else
+    {
+        SelectFloats(count, source.Get(), to, flags.Get(), to);
+    }
+}
+
+template <bool Inverse>
+void CopyUnderMask(uint32_t count, const OffsetPtr<float4>& source, OffsetPtr<float4>& destination,
+                   const OffsetPtr<bool>& flags)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    float4* to = destination.Get();
+    if (Inverse)
+    {
+        SelectVectors(count, to, source.Get(), flags.Get(), to);
+    }
+    else
+    {
+        SelectVectors(count, source.Get(), to, flags.Get(), to);
     }
 }
 
@@ -255,11 +342,49 @@ inline v4 BaseVector(bool untouched, const float4& defaults, const float4& outpu
     return math::Load(untouched ? defaults : output);
 }
 
+// A full override: the layer's values where its mask is set, which are then touched.
+template <class T>
+void OverrideUnderMask(uint32_t count, const T* layer, T* out, bool* untouched, const bool* mask)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    if constexpr (std::is_same_v<T, float>)
+    {
+        SelectFloats(count, layer, out, mask, out);
+    }
+    else
+    {
+        SelectVectors(count, layer, out, mask, out);
+    }
+    // Flags are bytes of 0 or 1: eight clear at once.
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t u;
+        uint64_t m;
+        std::memcpy(&u, untouched + i, 8);
+        std::memcpy(&m, mask + i, 8);
+        u &= m ^ 0x0101010101010101ull;
+        std::memcpy(untouched + i, &u, 8);
+    }
+    for (; i < count; ++i)
+    {
+        untouched[i] = untouched[i] & !mask[i];
+    }
+}
+
 void LayerBlendVectors(uint32_t count, const float4* layer, const float4* defaults, float4* out, bool* untouched,
                        const bool* mask, bool additive, float weight)
 {
     const v4 w = math::Splat(weight);
     const bool interpolate = weight < 1.0f;
+    if (!additive && !interpolate)
+    {
+        OverrideUnderMask(count, layer, out, untouched, mask);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
         if (!mask[i])
@@ -291,6 +416,11 @@ void LayerBlendQuaternions(uint32_t count, const float4* layer, const float4* de
 {
     const v4 w = math::Splat(weight);
     const bool interpolate = weight < 1.0f;
+    if (!additive && !interpolate)
+    {
+        OverrideUnderMask(count, layer, out, untouched, mask);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
         if (!mask[i])
@@ -321,6 +451,11 @@ void LayerBlendFloats(uint32_t count, const float* layer, const float* defaults,
                       const bool* mask, bool additive, float weight)
 {
     const bool interpolate = weight < 1.0f;
+    if (!additive && !interpolate)
+    {
+        OverrideUnderMask(count, layer, out, untouched, mask);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
         if (!mask[i])
@@ -442,6 +577,61 @@ void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const Value
     for (uint32_t i = 0; i < output.m_IntCount; ++i)
     {
         out[i] = intMask[i] ? ints[i] : out[i];
+    }
+}
+
+void ValueArraySelect(const ValueArray& a, const ValueArray& b, const ValueArrayMask& mask, ValueArray& destination)
+{
+    SelectElements(destination.m_IntCount, a.m_IntValues.Get(), b.m_IntValues.Get(), mask.m_IntValues.Get(),
+                   destination.m_IntValues.Get());
+    SelectFloats(destination.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatValues.Get(), mask.m_FloatValues.Get(),
+                 destination.m_FloatValues.Get());
+    SelectVectors(destination.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionValues.Get(),
+                  mask.m_PositionValues.Get(), destination.m_PositionValues.Get());
+    SelectVectors(destination.m_QuaternionCount, a.m_QuaternionValues.Get(), b.m_QuaternionValues.Get(),
+                  mask.m_QuaternionValues.Get(), destination.m_QuaternionValues.Get());
+    SelectVectors(destination.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
+                  destination.m_ScaleValues.Get());
+}
+
+void ValueArrayCompleteSum(const ValueArray* defaults, const float* weights, uint32_t count, ValueArray& sum)
+{
+    float total = 0.0f;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        total += weights[k];
+    }
+    const ValueArray* rest = defaults != nullptr && total < 1.0f ? defaults : nullptr;
+    const v4 restWeight = math::Splat(1.0f - total);
+    if (rest != nullptr)
+    {
+        const auto addRest = [&](uint32_t n, float4* out, const float4* from)
+        {
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                math::Store(_mm_add_ps(math::Load(out[i]), _mm_mul_ps(restWeight, math::Load(from[i]))), out[i]);
+            }
+        };
+        addRest(sum.m_PositionCount, sum.m_PositionValues.Get(), rest->m_PositionValues.Get());
+        addRest(sum.m_ScaleCount, sum.m_ScaleValues.Get(), rest->m_ScaleValues.Get());
+        const float restScalar = 1.0f - total;
+        float* floats = sum.m_FloatValues.Get();
+        const float* restFloats = rest->m_FloatValues.Get();
+        for (uint32_t i = 0; i < sum.m_FloatCount; ++i)
+        {
+            floats[i] = floats[i] + restScalar * restFloats[i];
+        }
+    }
+    float4* q = sum.m_QuaternionValues.Get();
+    const float4* restQ = rest != nullptr ? rest->m_QuaternionValues.Get() : nullptr;
+    for (uint32_t i = 0; i < sum.m_QuaternionCount; ++i)
+    {
+        v4 s = math::Load(q[i]);
+        if (restQ != nullptr)
+        {
+            s = math::QuatAccumulate(s, _mm_mul_ps(restWeight, math::Load(restQ[i])));
+        }
+        math::Store(math::Normalize4(s), q[i]);
     }
 }
 

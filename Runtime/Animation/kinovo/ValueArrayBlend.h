@@ -32,6 +32,15 @@ void ValueArrayInverseMaskedCopy(const ValueArray& source, ValueArray& destinati
 void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs,
                      const float* weights, uint32_t count, const ValueArrayMask& mask);
 
+// destination[i] = mask[i] ? a[i] : b[i] over the destination's counts; bools are left alone.
+void ValueArraySelect(const ValueArray& a, const ValueArray& b, const ValueArrayMask& mask, ValueArray& destination);
+
+// Completes a weighted sum of `count` (at least 1) inputs that was added up in input order from zero
+// (quaternions by shortest arc): the defaults' rest where the weights sum below 1, quaternions
+// normalised. Where the mask is set, the sum then equals ValueArrayBlend's output of the same inputs
+// bit for bit (ints aside, which this leaves alone); elsewhere it holds no meaningful value.
+void ValueArrayCompleteSum(const ValueArray* defaults, const float* weights, uint32_t count, ValueArray& sum);
+
 // One layer's values into the output of the layers below it, where the layer mask is set: each value
 // blends against the defaults while its untouched flag is set, else against the output, and clears
 // the flag. Additive layers add (quaternions: multiply by the layer weighted by `weight`); override

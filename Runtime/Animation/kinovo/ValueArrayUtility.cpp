@@ -71,28 +71,93 @@ void CopyPrefix(uint32_t sourceCount, const OffsetPtr<T>& source, uint32_t desti
 
 void Fill(uint32_t count, OffsetPtr<bool>& flags, bool flag)
 {
-    std::fill_n(flags.Get(), count, flag);
+    if (count != 0)
+    {
+        std::fill_n(flags.Get(), count, flag);
+    }
 }
 
-template <class Op>
+// Flags are bytes of 0 or 1, so eight of them combine as one word; `op` takes the destination's and
+// the source's bytes and a word of ones in each byte it covers. An op that gives the same result
+// when applied twice (`Repeatable`) ends on one last word that overlaps the one before.
+template <bool Repeatable, class Op>
 void Combine(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source, Op op)
 {
     bool* d = destination.Get();
     const bool* s = source.Get();
-    for (uint32_t i = 0; i < count; ++i)
+    const auto word = [&](uint32_t at)
     {
-        d[i] = op(d[i], s[i]);
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, d + at, 8);
+        std::memcpy(&b, s + at, 8);
+        a = op(a, b, 0x0101010101010101ull);
+        std::memcpy(d + at, &a, 8);
+    };
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        word(i);
+    }
+    if (Repeatable && i < count && count >= 8)
+    {
+        word(count - 8);
+        return;
+    }
+    for (; i < count; ++i)
+    {
+        d[i] = op(uint64_t(d[i]), uint64_t(s[i]), uint64_t(1)) != 0;
     }
 }
 
-template <class Op>
+// destination &= source and inverse = !destination, a word at a time; true when a flag was cleared.
+bool AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source,
+                    OffsetPtr<bool>& inverse)
+{
+    bool* d = destination.Get();
+    const bool* s = source.Get();
+    bool* n = inverse.Get();
+    uint64_t cleared = 0;
+    // Repeating the last, overlapping word changes nothing.
+    const auto word = [&](uint32_t at)
+    {
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, d + at, 8);
+        std::memcpy(&b, s + at, 8);
+        cleared |= a & ~b;
+        a &= b;
+        std::memcpy(d + at, &a, 8);
+        a ^= 0x0101010101010101ull;
+        std::memcpy(n + at, &a, 8);
+    };
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        word(i);
+    }
+    if (i < count && count >= 8)
+    {
+        word(count - 8);
+        return cleared != 0;
+    }
+    for (; i < count; ++i)
+    {
+        cleared |= d[i] && !s[i];
+        d[i] = d[i] && s[i];
+        n[i] = !d[i];
+    }
+    return cleared != 0;
+}
+
+template <bool Repeatable = true, class Op>
 void CombineMasks(ValueArrayMask& destination, const ValueArrayMask& source, Op op)
 {
-    Combine(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, op);
-    Combine(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues, op);
-    Combine(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues, op);
-    Combine(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues, op);
-    Combine(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues, op);
+    Combine<Repeatable>(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, op);
+    Combine<Repeatable>(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues, op);
+    Combine<Repeatable>(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues, op);
+    Combine<Repeatable>(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues, op);
+    Combine<Repeatable>(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues, op);
 }
 } // namespace
 
@@ -255,21 +320,41 @@ void SetValueArrayMask(ValueArrayMask& mask, bool flag)
 
 void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    CombineMasks(destination, source, [](bool, bool s) { return s; });
+    CombineMasks(destination, source, [](uint64_t, uint64_t s, uint64_t) { return s; });
 }
 
 void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    CombineMasks(destination, source, [](bool d, bool s) { return d || s; });
+    CombineMasks(destination, source, [](uint64_t d, uint64_t s, uint64_t) { return d | s; });
 }
 
 void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    CombineMasks(destination, source, [](bool d, bool s) { return d && s; });
+    CombineMasks(destination, source, [](uint64_t d, uint64_t s, uint64_t) { return d & s; });
+}
+
+void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    CombineMasks(destination, source, [](uint64_t, uint64_t s, uint64_t ones) { return s ^ ones; });
+}
+
+bool ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse)
+{
+    bool cleared =
+        AndWithInverse(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, inverse.m_IntValues);
+    cleared |= AndWithInverse(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues,
+                              inverse.m_FloatValues);
+    cleared |= AndWithInverse(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues,
+                              inverse.m_PositionValues);
+    cleared |= AndWithInverse(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues,
+                              inverse.m_QuaternionValues);
+    cleared |= AndWithInverse(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues,
+                              inverse.m_ScaleValues);
+    return cleared;
 }
 
 void ValueArrayMaskInvert(ValueArrayMask& mask)
 {
-    CombineMasks(mask, mask, [](bool d, bool) { return !d; });
+    CombineMasks<false>(mask, mask, [](uint64_t d, uint64_t, uint64_t ones) { return d ^ ones; });
 }
 } // namespace kinovo

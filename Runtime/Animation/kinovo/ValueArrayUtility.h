@@ -40,4 +40,9 @@ void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& sourc
 void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source);
 void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source);
 void ValueArrayMaskInvert(ValueArrayMask& mask);
+// destination = !source (two masks, not one).
+void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMask& source);
+// destination &= source, then inverse = !destination, in one pass (over the destination's counts);
+// true when the source cleared a flag of the destination.
+bool ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse);
 } // namespace kinovo

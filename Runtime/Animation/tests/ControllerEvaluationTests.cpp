@@ -15,6 +15,7 @@
 #include "Runtime/Animation/kinovo/Skeleton.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/kinovo/StateMotion.h"
+#include "Runtime/Animation/kinovo/ValueArrayBlend.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 #include "Runtime/Animation/tests/ControllerConstantTestSupport.h"
 #include "Runtime/Animation/tests/DenseTestClip.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -136,14 +139,15 @@ protected:
             AnimationSetClip& entry = set->m_Clips[i];
             entry.m_Clip = &clip->second->Finish();
             entry.m_ClipIndex = int32_t(i);
-            entry.m_FloatCurves = static_cast<uint16_t*>(blob.Allocate(2 * sizeof(uint16_t), 4));
-            entry.m_FloatCurves[0] = entry.m_FloatCurves[1] = kNoClipCurve;
+            entry.m_FloatCurves = static_cast<uint16_t*>(blob.Allocate(defaults->m_FloatCount * sizeof(uint16_t), 4));
+            std::fill_n(entry.m_FloatCurves, defaults->m_FloatCount, kNoClipCurve);
             for (const auto& [value, curve] : floatCurves[list[i]])
             {
                 entry.m_FloatCurves[value] = curve;
             }
-            entry.m_PositionCurves = static_cast<uint16_t*>(blob.Allocate(sizeof(uint16_t), 4));
-            entry.m_PositionCurves[0] = kNoClipCurve;
+            entry.m_PositionCurves =
+                static_cast<uint16_t*>(blob.Allocate(defaults->m_PositionCount * sizeof(uint16_t), 4));
+            std::fill_n(entry.m_PositionCurves, defaults->m_PositionCount, kNoClipCurve);
             for (const auto& [value, curve] : positionCurves[list[i]])
             {
                 entry.m_PositionCurves[value] = curve;
@@ -325,6 +329,233 @@ TEST_F(ControllerEvaluationTest, SyncedLayersTimeByTheirFlagAndWeighByTheirWeigh
     EXPECT_EQ(Output().m_FloatValues[0], 1.0f);
     EXPECT_EQ(Memory().m_BlendingStateArray.Get()[1].m_DynamicValuesBlending->m_FloatValues[0], 3.0f);
     EXPECT_FALSE(Workspace().m_UntouchedMask->m_FloatValues[0]);
+}
+
+// Each clip source of a blend or a transition, sampled at its playback record's time into a source of
+// its own and blended by ValueArrayBlend, must give the evaluated output bit for bit, with defaults
+// and with the layer's last values as the fallback for values a clip does not animate.
+TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBit)
+{
+    // Enough floats and positions for the four-at-a-time paths, and the int.
+    constexpr uint32_t kFloats = 13;
+    constexpr uint32_t kPositions = 3;
+    values = CreateValueArrayConstant(kValueTypeFloat, kFloats + 1 + kPositions, blob);
+    for (uint32_t i = 0; i < values->m_ValueArray.size; ++i)
+    {
+        ValueConstant& value = values->m_ValueArray[i];
+        value.m_ID = 1 + i;
+        value.m_Type = i < kFloats ? kValueTypeFloat : (i == kFloats ? kValueTypeInt : kValueTypePosition);
+        value.m_Index = i < kFloats ? i : (i == kFloats ? 0 : i - kFloats - 1);
+    }
+    defaults = CreateValueArray(*values, blob);
+    for (uint32_t f = 0; f < kFloats; ++f)
+    {
+        defaults->m_FloatValues[f] = 7.0f + float(f);
+    }
+    defaults->m_IntValues[0] = kDefaultInt;
+    for (uint32_t p = 0; p < kPositions; ++p)
+    {
+        defaults->m_PositionValues[p] = float4(1.0f + float(p), 2.0f, 3.0f, 0.0f);
+    }
+    const auto samples = [](uint32_t seed)
+    {
+        return std::vector<float>{std::sin(0.7f * float(seed)), std::cos(1.3f * float(seed)), 0.25f * float(seed)};
+    };
+    // Clip 101 leaves float 5 to the fallback, clip 102 floats 9 and 10, clip 103 all but 0 to 3.
+    for (uint32_t f = 0; f < kFloats; ++f)
+    {
+        if (f != 5)
+        {
+            FloatClip(101, f, samples(f + 1));
+        }
+        if (f != 9 && f != 10)
+        {
+            FloatClip(102, f, samples(f + 40));
+        }
+        if (f < 4)
+        {
+            FloatClip(103, f, samples(f + 80));
+        }
+    }
+    for (const auto& [id, position] : std::map<uint32_t, uint32_t>{{101, 0}, {101, 1}, {102, 2}})
+    {
+        BindPosition(id, position, clips[id]->Add(samples(id + position)));
+        clips[id]->Add(samples(id + position + 5));
+        clips[id]->Add(samples(id + position + 9));
+    }
+    // Object-reference curves for the int: entries of the table, and one past it (the fallback).
+    const std::map<uint32_t, uint16_t> referenceCurves = {
+        {101, uint16_t(clips[101]->Add({0.0f, 1.0f, 2.0f}))},
+        {102, uint16_t(clips[102]->Add({2.0f, 7.0f, 1.0f}))},
+    };
+    const int32_t table[] = {40, 41, 42};
+
+    struct Case
+    {
+        const char* what;
+        uint32_t blendType;
+        bool writeDefaults;
+        // The layer's mask leaves out floats 1 and 6 and position 0, which then take their defaults.
+        bool masked;
+    };
+
+    const Case cases[] = {
+        {"a 1D blend, defaults for unanimated values", kBlendTreeSimple1D, true, false},
+        {"a 1D blend, last values for unanimated values", kBlendTreeSimple1D, false, false},
+        {"a direct blend of weights below 1, the defaults taking the rest", kBlendTreeDirect, true, false},
+        {"a 1D blend under a layer mask", kBlendTreeSimple1D, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const bool writeDefaults = c.writeDefaults;
+        UnbindEvaluationRecords(records, allocator);
+        frames = 0;
+        Description d;
+        d.parameters = {{"Blend", kValueTypeFloat, 0.3f}, {"A", kValueTypeFloat, 0.5f}, {"B", kValueTypeFloat, 0.25f}};
+        d.layers.resize(1);
+        Description::StateMachine machine;
+        machine.name = "Base";
+        Description::State mix = PlayState(
+            "Mix", Motion::Blend(c.blendType, "Blend", "",
+                                 {Child(Motion::Clip(101), 0.0f, {}, "A"), Child(Motion::Clip(102), 1.0f, {}, "B")}));
+        Description::State other = PlayState("Other", Motion::Clip(103));
+        mix.writeDefaultValues = other.writeDefaultValues = writeDefaults;
+        machine.states = {mix, other};
+        d.stateMachines = {machine};
+        Bind(d);
+        for (uint32_t i = 0; i < set->m_ClipCount; ++i)
+        {
+            AnimationSetClip& entry = set->m_Clips[i];
+            for (const auto& [id, curve] : referenceCurves)
+            {
+                if (entry.m_Clip == &clips[id]->Constant())
+                {
+                    entry.m_ObjectReferenceCurves = static_cast<uint16_t*>(blob.Allocate(sizeof(uint16_t), 4));
+                    entry.m_ObjectReferenceCurves[0] = curve;
+                    entry.m_ObjectReferences = table;
+                    entry.m_ObjectReferenceCount = 3;
+                }
+            }
+        }
+        if (c.masked)
+        {
+            set->m_LayerMasks[0]->m_FloatValues[1] = false;
+            set->m_LayerMasks[0]->m_FloatValues[6] = false;
+            set->m_LayerMasks[0]->m_PositionValues[0] = false;
+        }
+
+        memory::ChainedAllocator scratch(1 << 16);
+        ClipOutput* sampled = CreateClipOutput(64, scratch);
+        std::vector<ValueArray*> sources;
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            sources.push_back(CreateValueArray(*values, scratch));
+        }
+        ValueArray* last = CreateValueArray(*values, scratch);
+        ValueArray* expected = CreateValueArray(*values, scratch);
+        ValueArray* blended = CreateValueArray(*values, scratch);
+        ValueArrayMask* clipMask = CreateValueArrayMask(*values, scratch);
+        ValueArrayMask* layerMask = CreateValueArrayMask(*values, scratch);
+
+        for (uint32_t frame = 0; frame < 6; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            if (frame == 3)
+            {
+                Request("Base.Other");
+                records.m_AvatarInput->m_PlayRequests[0].m_TransitionDuration = 0.5f;
+            }
+            ValueArrayCopy(*Memory().m_BlendingStateArray.Get()[0].m_DynamicValuesBlending, *last);
+            Step(0.35f);
+
+            const ControllerWorkspace& workspace = Workspace();
+            const uint32_t count = workspace.m_ClipPlaybackCount;
+            ASSERT_GE(count, 1u);
+            ASSERT_LE(count, sources.size());
+            SetValueArrayMask(*layerMask, false);
+            std::vector<float> weights;
+            for (uint32_t k = 0; k < count; ++k)
+            {
+                const ClipPlaybackRecord& record = workspace.m_ClipPlaybacks[k];
+                const AnimationSetClip& entry = set->m_Clips[record.m_ClipIndex];
+                ClipMemory* memory = CreateClipMemory(*entry.m_Clip->m_Clip, 64, scratch);
+                SampleAllClipCurves(*entry.m_Clip->m_Clip, record.m_ToTime, *memory, *sampled);
+                ValuesFromClipOutput(writeDefaults ? *defaults : *last, *sampled, entry, 4, *sources[k], *clipMask,
+                                     !writeDefaults);
+                ValueArrayMaskOr(*layerMask, *clipMask);
+                weights.push_back(record.m_Weight);
+            }
+            ValueArrayCopy(*defaults, *expected);
+            ValueArrayBlend(defaults, *expected, sources.data(), weights.data(), count, *layerMask);
+            // The layer's last values keep what its mask leaves out of the output; every value
+            // here is animated by one clip or another.
+            ValueArrayCopy(*expected, *blended);
+            if (c.masked)
+            {
+                expected->m_FloatValues[1] = defaults->m_FloatValues[1];
+                expected->m_FloatValues[6] = defaults->m_FloatValues[6];
+                expected->m_PositionValues[0] = defaults->m_PositionValues[0];
+            }
+
+            const ValueArray& output = Output();
+            const ValueArray& stored = *Memory().m_BlendingStateArray.Get()[0].m_DynamicValuesBlending;
+            EXPECT_EQ(output.m_IntValues[0], expected->m_IntValues[0]);
+            EXPECT_EQ(stored.m_IntValues[0], blended->m_IntValues[0]);
+            for (uint32_t f = 0; f < kFloats; ++f)
+            {
+                EXPECT_EQ(std::bit_cast<uint32_t>(output.m_FloatValues[f]),
+                          std::bit_cast<uint32_t>(expected->m_FloatValues[f]))
+                    << "float " << f << ": " << output.m_FloatValues[f] << " against " << expected->m_FloatValues[f];
+                EXPECT_EQ(std::bit_cast<uint32_t>(stored.m_FloatValues[f]),
+                          std::bit_cast<uint32_t>(blended->m_FloatValues[f]))
+                    << "stored float " << f;
+            }
+            for (uint32_t p = 0; p < kPositions; ++p)
+            {
+                EXPECT_EQ(std::memcmp(&output.m_PositionValues[p], &expected->m_PositionValues[p], sizeof(float4)), 0)
+                    << "position " << p;
+                EXPECT_EQ(std::memcmp(&stored.m_PositionValues[p], &blended->m_PositionValues[p], sizeof(float4)), 0)
+                    << "stored position " << p;
+            }
+        }
+        EXPECT_TRUE(MachineMemory(0).m_InTransition != 0 || MachineMemory(0).m_CurrentStateIndex == 1);
+    }
+}
+
+// Frame by frame the untouched flags start again: once the base layer plays nothing, the half-weight
+// layer above blends against the defaults, and the value it leaves takes its default, whatever the
+// frame before touched.
+TEST_F(ControllerEvaluationTest, AfterTheBaseFallsEmptyTheNextLayerBlendsAgainstTheDefaults)
+{
+    FloatClip(101, 0, {1.0f, 1.0f});
+    FloatClip(102, 1, {3.0f, 3.0f});
+    Description d;
+    d.layers.resize(2);
+    d.layers[1].stateMachine = 1;
+    d.layers[1].defaultWeight = 0.5f;
+    Description::StateMachine base;
+    base.name = "Base";
+    Description::State idle;
+    idle.name = "Idle";
+    base.states = {PlayState("Play", Motion::Clip(101)), idle};
+    Description::StateMachine upper;
+    upper.states = {PlayState("Half", Motion::Clip(102))};
+    d.stateMachines = {base, upper};
+    Bind(d);
+
+    Step(0.1f);
+    EXPECT_EQ(Output().m_FloatValues[0], 1.0f);
+    EXPECT_NEAR(Output().m_FloatValues[1], kDefaultFloat1 + 0.5f * (3.0f - kDefaultFloat1), 1e-6f);
+
+    Request("Base.Idle");
+    Step(0.1f);
+    Step(0.1f);
+    ASSERT_EQ(MachineMemory(0).m_CurrentStateIndex, 1u);
+    EXPECT_EQ(Output().m_FloatValues[0], kDefaultFloat0);
+    EXPECT_NEAR(Output().m_FloatValues[1], kDefaultFloat1 + 0.5f * (3.0f - kDefaultFloat1), 1e-6f);
+    EXPECT_TRUE(Workspace().m_UntouchedMask->m_FloatValues[0]);
+    EXPECT_FALSE(Workspace().m_UntouchedMask->m_FloatValues[1]);
 }
 
 TEST_F(ControllerEvaluationTest, ALayerWithoutStateMachineIsSkippedWhole)

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -421,4 +422,173 @@ TEST_F(ValueArrayBlendTest, MaskedCopiesFollowTheFlagsAndSkipBoolsWithoutOne)
     mask.m_BoolValues.Set(&boolFlag);
     ValueArrayInverseMaskedCopy(source, inverse, mask);
     EXPECT_TRUE(inverse.m_BoolValues[0]);
+}
+
+namespace
+{
+// Thirteen floats, two ints, five positions, three quaternions and two scales: long enough for the
+// four-at-a-time and word-at-a-time paths, with tails.
+struct ManyValues
+{
+    ManyValues()
+    {
+        const uint32_t counts[] = {13, 2, 5, 3, 2};
+        const uint32_t types[] = {kValueTypeFloat, kValueTypeInt, kValueTypePosition, kValueTypeQuaternion,
+                                  kValueTypeScale};
+        uint32_t total = 0;
+        for (uint32_t count : counts)
+        {
+            total += count;
+        }
+        constant = CreateValueArrayConstant(kValueTypeFloat, total, allocator);
+        uint32_t at = 0;
+        for (uint32_t kind = 0; kind < 5; ++kind)
+        {
+            for (uint32_t i = 0; i < counts[kind]; ++i, ++at)
+            {
+                constant->m_ValueArray[at].m_ID = 1 + at;
+                constant->m_ValueArray[at].m_Type = types[kind];
+                constant->m_ValueArray[at].m_Index = i;
+            }
+        }
+    }
+
+    // Every value distinct, from `base`.
+    ValueArray& Values(float base)
+    {
+        ValueArray* values = CreateValueArray(*constant, allocator);
+        for (uint32_t i = 0; i < values->m_FloatCount; ++i)
+        {
+            values->m_FloatValues[i] = base + float(i);
+        }
+        for (uint32_t i = 0; i < values->m_IntCount; ++i)
+        {
+            values->m_IntValues[i] = int32_t(base) + int32_t(i);
+        }
+        const std::pair<uint32_t, OffsetPtr<float4>*> vectors[] = {
+            {values->m_PositionCount, &values->m_PositionValues},
+            {values->m_QuaternionCount, &values->m_QuaternionValues},
+            {values->m_ScaleCount, &values->m_ScaleValues}};
+        for (const auto& [count, kind] : vectors)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                kind->Get()[i] = float4(base + float(i), base - float(i), base * 2.0f, base + 0.5f);
+            }
+        }
+        return *values;
+    }
+
+    // Flag i of every kind from `pattern`.
+    ValueArrayMask& Mask(bool (*pattern)(uint32_t))
+    {
+        ValueArrayMask* mask = CreateValueArrayMask(*constant, allocator);
+        const std::pair<uint32_t, OffsetPtr<bool>*> kinds[] = {{mask->m_IntCount, &mask->m_IntValues},
+                                                               {mask->m_FloatCount, &mask->m_FloatValues},
+                                                               {mask->m_PositionCount, &mask->m_PositionValues},
+                                                               {mask->m_QuaternionCount, &mask->m_QuaternionValues},
+                                                               {mask->m_ScaleCount, &mask->m_ScaleValues}};
+        for (const auto& [count, kind] : kinds)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                kind->Get()[i] = pattern(i);
+            }
+        }
+        return *mask;
+    }
+
+    memory::ChainedAllocator allocator{1 << 15};
+    ValueArrayConstant* constant = nullptr;
+};
+
+// Value i of every kind of `out` must be `first`'s where `take(i)` and `second`'s elsewhere.
+void ExpectEachValueFrom(const ValueArray& out, const ValueArray& first, const ValueArray& second,
+                         const ValueArrayMask& take)
+{
+    for (uint32_t i = 0; i < out.m_FloatCount; ++i)
+    {
+        EXPECT_EQ(out.m_FloatValues[i], take.m_FloatValues[i] ? first.m_FloatValues[i] : second.m_FloatValues[i])
+            << "float " << i;
+    }
+    for (uint32_t i = 0; i < out.m_IntCount; ++i)
+    {
+        EXPECT_EQ(out.m_IntValues[i], take.m_IntValues[i] ? first.m_IntValues[i] : second.m_IntValues[i])
+            << "int " << i;
+    }
+    const auto vectors = [&](const char* what, uint32_t count, OffsetPtr<float4> ValueArray::*field,
+                             OffsetPtr<bool> ValueArrayMask::*flags)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const float4& expected = (take.*flags)[i] ? (first.*field)[i] : (second.*field)[i];
+            EXPECT_EQ((out.*field)[i], expected) << what << " " << i;
+        }
+    };
+    vectors("position", out.m_PositionCount, &ValueArray::m_PositionValues, &ValueArrayMask::m_PositionValues);
+    vectors("quaternion", out.m_QuaternionCount, &ValueArray::m_QuaternionValues, &ValueArrayMask::m_QuaternionValues);
+    vectors("scale", out.m_ScaleCount, &ValueArray::m_ScaleValues, &ValueArrayMask::m_ScaleValues);
+}
+} // namespace
+
+TEST(ValueArrayMaskedKernels, LongArraysFollowEachFlag)
+{
+    ManyValues many;
+    const ValueArray& a = many.Values(100.0f);
+    const ValueArray& b = many.Values(-50.0f);
+    const ValueArrayMask& mask = many.Mask([](uint32_t i) { return (i * 5 + 2) % 7 < 3; });
+
+    struct Case
+    {
+        const char* what;
+        void (*run)(const ValueArray& a, const ValueArray& b, const ValueArrayMask& mask, ValueArray& out);
+        // Which of a and b the flagged values come from.
+        bool flaggedFromA;
+    };
+
+    const Case cases[] = {
+        {"masked copy",
+         [](const ValueArray& a, const ValueArray&, const ValueArrayMask& m, ValueArray& out)
+         { ValueArrayMaskedCopy(a, out, m); },
+         true},
+        {"inverse masked copy",
+         [](const ValueArray& a, const ValueArray&, const ValueArrayMask& m, ValueArray& out)
+         { ValueArrayInverseMaskedCopy(a, out, m); },
+         false},
+        {"select",
+         [](const ValueArray& a, const ValueArray& b, const ValueArrayMask& m, ValueArray& out)
+         { ValueArraySelect(a, b, m, out); },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ValueArray& out = many.Values(-50.0f);
+        c.run(a, b, mask, out);
+        if (c.flaggedFromA)
+        {
+            ExpectEachValueFrom(out, a, b, mask);
+        }
+        else
+        {
+            ExpectEachValueFrom(out, b, a, mask);
+        }
+    }
+
+    // A full override: the layer where its mask is set, which is then touched; the rest stays.
+    for (const float weight : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE(weight);
+        ValueArray& out = many.Values(7.0f);
+        const ValueArray& before = many.Values(7.0f);
+        ValueArrayMask& untouched = many.Mask([](uint32_t i) { return i % 3 != 1; });
+        const ValueArrayMask& untouchedBefore = many.Mask([](uint32_t i) { return i % 3 != 1; });
+        ValueArrayLayerBlend(b, a, mask, false, out, untouched, weight);
+        ExpectEachValueFrom(out, a, before, mask);
+        for (uint32_t i = 0; i < 13; ++i)
+        {
+            EXPECT_EQ(untouched.m_FloatValues[i], untouchedBefore.m_FloatValues[i] && !mask.m_FloatValues[i])
+                << "untouched float " << i;
+        }
+    }
 }

@@ -368,6 +368,88 @@ TEST(ValueArrayMask, OperationsFollowTheirTruthTables)
     EXPECT_EQ(flags(*mask), std::vector<std::vector<bool>>(5, {false, false, false, false}));
 }
 
+// Flags combine eight at a time with a last word that may overlap the one before: every length
+// around a word must give each flag its own truth table, and an inversion must not invert twice.
+TEST(ValueArrayMask, OperationsHoldForEveryLengthAroundAWord)
+{
+    memory::ChainedAllocator allocator(1 << 14);
+
+    struct Op
+    {
+        const char* what;
+        bool (*flag)(bool d, bool s);
+        void (*apply)(ValueArrayMask& d, const ValueArrayMask& s, ValueArrayMask& inverse);
+        // The third mask's expected flags from the destination's result, for the ops that write it.
+        bool writesInverse;
+    };
+
+    const Op ops[] = {
+        {"copy", [](bool, bool s) { return s; },
+         [](ValueArrayMask& d, const ValueArrayMask& s, ValueArrayMask&) { ValueArrayMaskCopy(d, s); }, false},
+        {"or", [](bool d, bool s) { return d || s; },
+         [](ValueArrayMask& d, const ValueArrayMask& s, ValueArrayMask&) { ValueArrayMaskOr(d, s); }, false},
+        {"and", [](bool d, bool s) { return d && s; },
+         [](ValueArrayMask& d, const ValueArrayMask& s, ValueArrayMask&) { ValueArrayMaskAnd(d, s); }, false},
+        {"invert", [](bool d, bool) { return !d; },
+         [](ValueArrayMask& d, const ValueArrayMask&, ValueArrayMask&) { ValueArrayMaskInvert(d); }, false},
+        {"copy inverted", [](bool, bool s) { return !s; },
+         [](ValueArrayMask& d, const ValueArrayMask& s, ValueArrayMask&) { ValueArrayMaskCopyInverted(d, s); }, false},
+        {"and with inverse", [](bool d, bool s) { return d && s; },
+         [](ValueArrayMask& d, const ValueArrayMask& s, ValueArrayMask& inverse)
+         { ValueArrayMaskAndWithInverse(d, s, inverse); },
+         true},
+    };
+    for (const uint32_t count : {3u, 8u, 11u, 16u, 30u})
+    {
+        ValueArrayConstant* constant = CreateValueArrayConstant(kValueTypeFloat, count, allocator);
+        for (const Op& op : ops)
+        {
+            SCOPED_TRACE(testing::Message() << op.what << " of " << count << " flags");
+            ValueArrayMask* destination = CreateValueArrayMask(*constant, allocator);
+            ValueArrayMask* source = CreateValueArrayMask(*constant, allocator);
+            ValueArrayMask* inverse = CreateValueArrayMask(*constant, allocator);
+            std::vector<bool> d(count);
+            std::vector<bool> s(count);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                d[i] = (i * 7 + 3) % 5 < 2;
+                s[i] = (i * 3 + 1) % 4 < 2;
+                destination->m_FloatValues[i] = d[i];
+                source->m_FloatValues[i] = s[i];
+            }
+            op.apply(*destination, *source, *inverse);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const bool expected = op.flag(d[i], s[i]);
+                EXPECT_EQ(destination->m_FloatValues[i], expected) << "flag " << i;
+                EXPECT_EQ(source->m_FloatValues[i], s[i]) << "flag " << i;
+                if (op.writesInverse)
+                {
+                    EXPECT_EQ(inverse->m_FloatValues[i], !expected) << "flag " << i;
+                }
+            }
+        }
+        for (const bool flag : {true, false})
+        {
+            ValueArrayMask* mask = CreateValueArrayMask(*constant, allocator);
+            SetValueArrayMask(*mask, flag);
+            EXPECT_EQ(Elements(count, mask->m_FloatValues), std::vector<bool>(count, flag));
+        }
+        // The and with inverse tells whether it cleared a flag, the last one included.
+        for (const bool clearLast : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << count << " flags, the last cleared: " << clearLast);
+            ValueArrayMask* destination = CreateValueArrayMask(*constant, allocator);
+            ValueArrayMask* source = CreateValueArrayMask(*constant, allocator);
+            ValueArrayMask* inverse = CreateValueArrayMask(*constant, allocator);
+            SetValueArrayMask(*destination, true);
+            SetValueArrayMask(*source, true);
+            source->m_FloatValues[count - 1] = !clearLast;
+            EXPECT_EQ(ValueArrayMaskAndWithInverse(*destination, *source, *inverse), clearLast);
+        }
+    }
+}
+
 TEST(ValueArray, TransferStoresTheSixArraysWithTheBoolsPadded)
 {
     memory::ChainedAllocator allocator(4096);
