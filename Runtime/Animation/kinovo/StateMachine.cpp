@@ -991,14 +991,14 @@ void CompleteTransition(StateMachineMemory& memory, StateMachineOutput& output)
     output.m_BlendFactor = 1.0f;
 }
 
-void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
-                      StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+namespace
 {
-    const StateMachineTables* tables = TablesOf(workspace);
-    if (tables != nullptr && StepOneClipStates(*tables, constant, input, output, memory, workspace, clips))
-    {
-        return;
-    }
+// The step through the constant's records, for every machine and frame. Out of line, so that the
+// one-clip step's callers pay for no frame this size.
+[[gnu::noinline]] void StepGeneral(const StateMachineConstant& constant, const StateMachineInput& input,
+                                   StateMachineOutput& output, StateMachineMemory& memory,
+                                   StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
     const uint32_t motionSets = std::min(memory.m_MotionSetCount, output.m_MotionSetCount);
     output.m_BlendFactor = 0.0f;
     output.m_Interrupted = 0;
@@ -1129,6 +1129,17 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     if (memory.m_TransitionTime >= 1.0f)
     {
         CompleteTransition(memory, output);
+    }
+}
+} // namespace
+
+void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
+                      StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    const StateMachineTables* tables = TablesOf(workspace);
+    if (tables == nullptr || !StepOneClipStates(*tables, constant, input, output, memory, workspace, clips))
+    {
+        StepGeneral(constant, input, output, memory, workspace, clips);
     }
 }
 } // namespace kinovo

@@ -92,31 +92,31 @@ TableConditionTest DecideTest(uint32_t mode, uint32_t type)
     }
 }
 
+// The values a step's conditions read, their base pointers resolved once. The tables' slot counts
+// were checked against the array's, so no test checks its index.
+struct ConditionValues
+{
+    const float* floats;
+    const bool* bools;
+    const int32_t* ints;
+};
+
 // Tests by kind in ordered branches rather than one jump table: conditions of alternating kinds
 // then cost no mispredicted indirect jumps.
-bool PassesTest(const TableCondition& condition, const ValueArray& values)
+bool PassesTest(const TableCondition& condition, const ConditionValues& values)
 {
     const uint32_t index = condition.m_Index;
     const uint32_t test = condition.m_Test;
     if (test >= kTableTestFloatGreater)
     {
-        if (index >= values.m_FloatCount)
-        {
-            return false;
-        }
-        const float value = values.m_FloatValues[index];
+        const float value = values.floats[index];
         return test == kTableTestFloatGreater ? value > condition.m_Threshold : value < condition.m_Threshold;
     }
     if (test <= kTableTestBoolIfNot)
     {
-        return test != kTableTestNever && index < values.m_BoolCount &&
-               values.m_BoolValues[index] == (test == kTableTestBoolIf);
+        return test != kTableTestNever && values.bools[index] == (test == kTableTestBoolIf);
     }
-    if (index >= values.m_IntCount)
-    {
-        return false;
-    }
-    const float value = float(values.m_IntValues[index]);
+    const float value = float(values.ints[index]);
     switch (test)
     {
         case kTableTestIntEquals:
@@ -130,32 +130,43 @@ bool PassesTest(const TableCondition& condition, const ValueArray& values)
     }
 }
 
-// The exit-time test and then the conditions, as the general step tests a transition.
-void TestTableTransition(const TableTransition& transition, const TableCondition* conditions, float current,
-                         float previous, const ValueArray& values, TransitionResult& result)
+// The position of the first of `count` transitions that passes its exit time and conditions, as
+// the general step tests them, and may fire (outside a transition, only one that allows it goes
+// back to the current state); `count` when none does. `overshoot` is the last tested one's: one
+// whose exit time passed keeps it even when a condition then fails.
+uint32_t FirstPassing(const TableTransition* transitions, uint32_t count, const TableCondition* conditions,
+                      const ConditionValues& values, float current, float previous, bool inTransition,
+                      uint32_t currentState, float& overshoot)
 {
-    result.m_Passed = transition.m_ConditionCount != 0;
-    result.m_Overshoot = 0.0f;
-    if (transition.m_HasExitTime != 0)
+    float past = 0.0f;
+    for (uint32_t i = 0; i < count; ++i)
     {
-        result.m_Passed = CrossesExitTime(transition.m_ExitTime, current, previous, result.m_Overshoot);
-        if (!result.m_Passed)
+        const TableTransition& transition = transitions[i];
+        const TableCondition* condition = conditions + transition.m_ConditionStart;
+        const TableCondition* const last = condition + transition.m_ConditionCount;
+        bool passed = condition != last;
+        past = 0.0f;
+        if (transition.m_HasExitTime != 0)
         {
-            return;
+            float crossed = 0.0f;
+            passed = CrossesExitTime(transition.m_ExitTime, current, previous, crossed);
+            past = crossed;
+        }
+        for (; passed && condition != last; ++condition)
+        {
+            passed = PassesTest(*condition, values);
+        }
+        if (passed &&
+            (transition.m_CanTransitionToSelf != 0 || inTransition || transition.m_Destination != currentState))
+        {
+            overshoot = past;
+            return i;
         }
     }
-    const TableCondition* condition = conditions + transition.m_ConditionStart;
-    for (uint32_t i = 0; i < transition.m_ConditionCount; ++i)
-    {
-        if (!PassesTest(condition[i], values))
-        {
-            result.m_Passed = false;
-            return;
-        }
-    }
+    overshoot = past;
+    return count;
 }
 
-// The state's one clip as its leaf, and its time advanced; answers its duration in seconds.
 uint32_t Bits(float value)
 {
     uint32_t bits = 0;
@@ -163,10 +174,12 @@ uint32_t Bits(float value)
     return bits;
 }
 
-// `step` is the frame time over the duration (1 for a duration of 0).
-float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const StateMachineInput& input,
-                          StateMachineMemory& memory, StateOutput& output, bool current,
-                          const BlendTreeClipTable& clips, float& step)
+// The state's one clip as its leaf (its leaf set's count already 0) and its time advanced, as the
+// general step advances a state; `step` is the frame time over the duration (1 for a duration of
+// 0). Answers its duration in seconds.
+template <bool kCurrent>
+float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const StateMachineInput& input, float weight,
+                          StateMachineMemory& memory, StateOutput& output, const BlendTreeClipTable& clips, float& step)
 {
     output.m_IKOnFeet = state.m_IKOnFeet;
     output.m_WriteDefaultValues = state.m_WriteDefaultValues;
@@ -174,16 +187,15 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     const ClipMuscleConstant* clip = state.m_NoMotion == 0 ? clips.Get(one.m_IndexOffset) : nullptr;
     const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
     LeafSet& leafSet = output.m_LeafSets[0];
-    if (state.m_NoMotion == 0 && one.m_Found != 0 && leafSet.m_Count < leafSet.m_Capacity)
+    if (state.m_FillsLeaf != 0 && leafSet.m_Capacity != 0)
     {
-        const uint32_t slot = leafSet.m_Count++;
-        leafSet.m_ClipIndices[slot] = int32_t(one.m_IndexOffset + one.m_Position);
-        leafSet.m_Weights[slot] = 1.0f;
-        leafSet.m_TimeScales[slot] = one.m_TimeScale;
-        leafSet.m_Mirrors[slot] = one.m_Mirror;
-        leafSet.m_CycleOffsets[slot] = one.m_CycleOffset;
+        leafSet.m_Count = 1;
+        leafSet.m_ClipIndices[0] = state.m_LeafClip;
+        leafSet.m_Weights[0] = 1.0f;
+        leafSet.m_TimeScales[0] = one.m_TimeScale;
+        leafSet.m_Mirrors[0] = one.m_Mirror;
+        leafSet.m_CycleOffsets[0] = one.m_CycleOffset;
     }
-    const float weight = input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f;
     const uint32_t lengthBits = Bits(length);
     const uint32_t weightBits = Bits(weight);
     const uint32_t deltaBits = Bits(input.m_DeltaTime);
@@ -208,11 +220,48 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
         step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
         cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
     }
-    AdvanceStateTime(input, memory, output, current, false, duration, step, state.m_FullPathID);
+    float time = 0.0f;
+    float previous = 0.0f;
+    if constexpr (kCurrent)
+    {
+        // A pending play request sends the step to the general path, so the current state's time
+        // simply moves on.
+        previous = memory.m_CurrentStatePreviousTime;
+        time = previous + step;
+        memory.m_CurrentStatePreviousTime = time;
+        memory.m_CurrentStateDuration = duration;
+    }
+    else
+    {
+        // A transition fired this step asks, through the request, for the next state's start time.
+        PlayRequest* request = input.m_PlayRequest;
+        if (memory.m_ActiveGotoState != 0 && request != nullptr && request->m_StateID == 0)
+        {
+            const float d = duration == 0.0f ? 1.0f : duration;
+            time = request->m_NormalizedTime + (std::isinf(d) ? 0.0f : request->m_TimeOffset / d);
+            previous = time - step;
+            memory.m_ActiveGotoState = 0;
+            request->m_TimeOffset = 0.0f;
+        }
+        else
+        {
+            previous = memory.m_NextStatePreviousTime;
+            time = previous + step;
+        }
+        memory.m_NextStatePreviousTime = time;
+        memory.m_NextStateDuration = duration;
+    }
+    output.m_NormalizedTime = time;
+    output.m_PreviousNormalizedTime = previous;
+    output.m_FullPathID = state.m_FullPathID;
+    if (output.m_MessageMask == kStateMaskUndecided)
+    {
+        output.m_MessageMask = input.m_Started == 1 ? kStateMaskEnter : kStateMaskUpdate;
+    }
     return duration;
 }
 
-struct ListRun
+struct StepRecords
 {
     const StateMachineTables& tables;
     const StateMachineConstant& constant;
@@ -220,68 +269,51 @@ struct ListRun
     StateMachineOutput& output;
     StateMachineMemory& memory;
     StateMachineWorkspace& workspace;
-    float current;
-    float previous;
 };
 
-// The first passing transition of list `list`'s first `count` fires; false when none does or the
+// Starts `transition`, list `list`'s `index`th, whose test passed with `overshoot`; false when the
 // animator was unbound while resolving its destination.
-bool FireFirstPassing(const ListRun& run, uint32_t list, uint32_t count, int32_t sourceState, TransitionResult& result)
+bool FireTransition(const StepRecords& records, uint32_t list, uint32_t index, float current, float overshoot)
 {
-    const StateMachineTables& tables = run.tables;
-    StateMachineMemory& memory = run.memory;
-    const TableTransition* transitions = tables.m_Transitions + tables.m_ListStart[list];
-    for (uint32_t i = 0; i < count; ++i)
+    const StateMachineTables& tables = records.tables;
+    const StateMachineInput& input = records.input;
+    StateMachineMemory& memory = records.memory;
+    const TableTransition& transition = tables.m_Transitions[tables.m_ListStart[list] + index];
+    if (uint8_t* flags = records.workspace.m_TriggerFlags)
     {
-        const TableTransition& transition = transitions[i];
-        TestTableTransition(transition, tables.m_Conditions, run.current, run.previous, *run.input.m_Values, result);
-        if (!result.m_Passed)
+        for (uint32_t t = 0; t < transition.m_TriggerCount; ++t)
         {
-            continue;
+            flags[tables.m_TriggerSlots[transition.m_TriggerStart + t]] = 1;
         }
-        if (transition.m_CanTransitionToSelf == 0 && memory.m_InTransition == 0 &&
-            transition.m_Destination == memory.m_CurrentStateIndex)
-        {
-            result.m_Passed = false;
-            continue;
-        }
-        if (uint8_t* flags = run.workspace.m_TriggerFlags)
-        {
-            for (uint32_t t = 0; t < transition.m_TriggerCount; ++t)
-            {
-                flags[tables.m_TriggerSlots[transition.m_TriggerStart + t]] = 1;
-            }
-        }
-        memory.m_InInterruptedTransition = memory.m_InTransition;
-        memory.m_InTransition = 1;
-        memory.m_TransitionType = kTransitionTypeNormal;
-        memory.m_NextStateIndex = IsStateDestination(transition.m_Destination) && IsBound(run.input)
-                                      ? transition.m_Destination
-                                      : ResolveDestination(run.constant, tables.m_Values, run.input.m_Values,
-                                                           transition.m_Destination, run.input, memory, run.workspace);
-        if (!IsBound(run.input))
-        {
-            return false;
-        }
-        memory.m_TransitionIndex = int32_t(i);
-        memory.m_TransitionSourceStateIndex = sourceState;
-        memory.m_TransitionDuration = transition.m_Duration;
-        memory.m_TransitionOffset = transition.m_Offset;
-        memory.m_TransitionTime = 0.0f;
-        memory.m_TransitionStartTime = transition.m_HasExitTime != 0 ? transition.m_ExitTime : run.current;
-        memory.m_ActiveGotoState = 1;
-        if (PlayRequest* request = run.input.m_PlayRequest)
-        {
-            request->m_StateID = 0;
-            request->m_NormalizedTime = memory.m_TransitionOffset;
-            request->m_TimeOffset =
-                std::isinf(memory.m_CurrentStateDuration) ? 0.0f : result.m_Overshoot * memory.m_CurrentStateDuration;
-        }
-        run.output.m_NextState.m_FullPathID = tables.m_States[memory.m_NextStateIndex].m_FullPathID;
-        run.output.m_NextState.m_MessageMask = kStateMaskEnter;
-        return true;
     }
-    return false;
+    memory.m_InInterruptedTransition = memory.m_InTransition;
+    memory.m_InTransition = 1;
+    memory.m_TransitionType = kTransitionTypeNormal;
+    memory.m_NextStateIndex = IsStateDestination(transition.m_Destination) && IsBound(input)
+                                  ? transition.m_Destination
+                                  : ResolveDestination(records.constant, tables.m_Values, input.m_Values,
+                                                       transition.m_Destination, input, memory, records.workspace);
+    if (!IsBound(input))
+    {
+        return false;
+    }
+    memory.m_TransitionIndex = int32_t(index);
+    memory.m_TransitionSourceStateIndex = int32_t(list) - 1;
+    memory.m_TransitionDuration = transition.m_Duration;
+    memory.m_TransitionOffset = transition.m_Offset;
+    memory.m_TransitionTime = 0.0f;
+    memory.m_TransitionStartTime = transition.m_HasExitTime != 0 ? transition.m_ExitTime : current;
+    memory.m_ActiveGotoState = 1;
+    if (PlayRequest* request = input.m_PlayRequest)
+    {
+        request->m_StateID = 0;
+        request->m_NormalizedTime = memory.m_TransitionOffset;
+        request->m_TimeOffset =
+            std::isinf(memory.m_CurrentStateDuration) ? 0.0f : overshoot * memory.m_CurrentStateDuration;
+    }
+    records.output.m_NextState.m_FullPathID = tables.m_States[memory.m_NextStateIndex].m_FullPathID;
+    records.output.m_NextState.m_MessageMask = kStateMaskEnter;
+    return true;
 }
 
 } // namespace
@@ -361,6 +393,7 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
                             const ValueArrayConstant* values)
 {
     tables.m_Filled = false;
+    tables.m_OneClipStep = false;
     if (tables.m_Constant != &constant || tables.m_StateCount != constant.m_StateConstantArray.size)
     {
         return;
@@ -382,12 +415,15 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
         FillOneClipLeaf(state, 0, row.m_Leaf);
         const int32_t tree = state.m_MotionSetCount != 0 ? state.m_BlendTreeConstantIndexArray[0] : -1;
         row.m_NoMotion = tree < 0 || state.m_BlendTreeConstantArray[uint32_t(tree)].IsNull() ? 1 : 0;
+        row.m_FillsLeaf = row.m_NoMotion == 0 && row.m_Leaf.m_Found != 0 ? 1 : 0;
+        row.m_LeafClip = int32_t(row.m_Leaf.m_IndexOffset + row.m_Leaf.m_Position);
         oneClip = oneClip && state.m_MotionSetCount == 1 &&
                   (row.m_NoMotion != 0 || row.m_Leaf.m_Position != OneClipLeaf::kNotOneClip);
     }
     uint32_t transition = 0;
     uint32_t condition = 0;
     uint32_t trigger = 0;
+    uint32_t slots[3] = {0, 0, 0};
     for (uint32_t list = 0; list < tables.m_ListCount; ++list)
     {
         tables.m_ListStart[list] = transition;
@@ -426,6 +462,14 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
                     parameter != nullptr ? DecideTest(c->m_ConditionMode, parameter->m_Type) : kTableTestNever;
                 entry.m_Index = parameter != nullptr ? parameter->m_Index : 0u;
                 entry.m_Threshold = c->m_EventThreshold;
+                // The slots of each kind the tests read, which the one-clip step checks once a step.
+                const uint32_t kind = entry.m_Test >= kTableTestFloatGreater ? 0
+                                      : entry.m_Test >= kTableTestIntEquals  ? 2
+                                                                             : 1;
+                if (entry.m_Test != kTableTestNever)
+                {
+                    slots[kind] = std::max(slots[kind], entry.m_Index + 1);
+                }
                 // A trigger's index is its place among the bool values, which the flags cover.
                 if (c->m_ConditionMode == kConditionModeIf && parameter != nullptr &&
                     parameter->m_Type == kValueTypeTrigger && parameter->m_Index < values->GetCount())
@@ -439,7 +483,11 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
     tables.m_ListStart[tables.m_ListCount] = transition;
     tables.m_Values = values;
     tables.m_OneClipStates = oneClip;
+    tables.m_FloatSlots = slots[0];
+    tables.m_BoolSlots = slots[1];
+    tables.m_IntSlots = slots[2];
     tables.m_Filled = true;
+    tables.m_OneClipStep = oneClip;
 }
 
 bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
@@ -447,75 +495,93 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
                        StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
 {
     const uint32_t states = tables.m_StateCount;
-    if (!tables.m_Filled || !tables.m_OneClipStates || tables.m_Constant != &constant ||
-        tables.m_Values != workspace.m_Values || memory.m_MotionSetCount != 1 || output.m_MotionSetCount != 1 ||
+    const ValueArray* parameters = input.m_Values;
+    if (!tables.m_OneClipStep || tables.m_Constant != &constant || tables.m_Values != workspace.m_Values ||
+        parameters == nullptr || memory.m_MotionSetCount != 1 || output.m_MotionSetCount != 1 ||
         !workspace.m_BlendTreeSet.m_HoldsOneClip || output.m_CurrentState.m_LeafSets == nullptr ||
         output.m_NextState.m_LeafSets == nullptr || (memory.m_ActiveGotoState != 0 && input.m_PlayRequest != nullptr) ||
         memory.m_CurrentStateIndex >= states || memory.m_NextStateIndex >= states ||
         memory.m_TransitionSourceStateIndex < -1 || memory.m_TransitionSourceStateIndex >= int32_t(states) ||
-        workspace.m_StepCacheCount != states || input.m_Values == nullptr || !IsBound(input))
+        workspace.m_StepCacheCount != states || parameters->m_FloatCount < tables.m_FloatSlots ||
+        parameters->m_BoolCount < tables.m_BoolSlots || parameters->m_IntCount < tables.m_IntSlots || !IsBound(input))
     {
         return false;
     }
+    LeafSet& currentLeaves = output.m_CurrentState.m_LeafSets[0];
+    LeafSet& nextLeaves = output.m_NextState.m_LeafSets[0];
     output.m_BlendFactor = 0.0f;
     output.m_Interrupted = 0;
-    output.m_CurrentState.m_LeafSets[0].m_Count = 0;
-    output.m_NextState.m_LeafSets[0].m_Count = 0;
+    currentLeaves.m_Count = 0;
+    nextLeaves.m_Count = 0;
     output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
     output.m_NextState.m_MessageMask = kStateMaskUndecided;
+    const float weight = input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f;
     float currentStep = 0.0f;
-    AdvanceOneClipState(tables.m_States[memory.m_CurrentStateIndex], workspace.m_StepCache[memory.m_CurrentStateIndex],
-                        input, memory, output.m_CurrentState, true, clips, currentStep);
+    const uint32_t currentState = memory.m_CurrentStateIndex;
+    AdvanceOneClipState<true>(tables.m_States[currentState], workspace.m_StepCache[currentState], input, weight, memory,
+                              output.m_CurrentState, clips, currentStep);
     const float c = output.m_CurrentState.m_NormalizedTime;
     const float p = output.m_CurrentState.m_PreviousNormalizedTime;
     const uint8_t wasInTransition = memory.m_InTransition;
-    const bool currentEmpty = output.m_CurrentState.m_LeafSets[0].m_Count == 0;
+    const bool currentEmpty = currentLeaves.m_Count == 0;
     memory.m_MotionSetAutoWeightArray[0] = currentEmpty ? 0.0f : 1.0f;
 
-    bool transitionFired = false;
-    TransitionResult result;
-    if (memory.m_InDynamicTransition == 0)
+    // Lists to scan: the any-state list and the current state's when no transition of theirs runs,
+    // else those the running transition's interruption source names.
+    uint32_t lists[3];
+    uint32_t listCount = 0;
+    uint32_t own = uint32_t(-1);
+    bool ownCapped = false;
+    if (memory.m_InDynamicTransition == 0 && memory.m_TransitionIndex < 0)
     {
-        const TableTransition* active = nullptr;
-        if (memory.m_TransitionIndex >= 0)
-        {
-            const uint32_t list = uint32_t(memory.m_TransitionSourceStateIndex + 1);
-            const uint32_t index = tables.m_ListStart[list] + uint32_t(memory.m_TransitionIndex);
-            active = index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
-        }
-        uint32_t lists[3];
+        lists[0] = 0;
+        lists[1] = currentState + 1;
+        listCount = 2;
+    }
+    else if (memory.m_InDynamicTransition == 0)
+    {
+        const uint32_t list = uint32_t(memory.m_TransitionSourceStateIndex + 1);
+        const uint32_t index = tables.m_ListStart[list] + uint32_t(memory.m_TransitionIndex);
+        const TableTransition* active = index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
         const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
-        const uint32_t listCount =
-            TransitionListOrder(source, memory.m_CurrentStateIndex, memory.m_NextStateIndex, lists);
+        listCount = TransitionListOrder(source, currentState, memory.m_NextStateIndex, lists);
         const bool ordered = wasInTransition != 0 && active != nullptr && active->m_OrderedInterruption != 0;
-        const uint32_t r = memory.m_TransitionSourceStateIndex < 0                                       ? 0
-                           : uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex ? 1
-                                                                                                         : 2;
-        const uint32_t own = !ordered ? uint32_t(-1) : r == 0 ? 0u : OwnListPosition(source, r);
-        const uint32_t activeIndex = uint32_t(std::max(memory.m_TransitionIndex, 0));
-        const ListRun run{tables, constant, input, output, memory, workspace, c, p};
-        for (uint32_t k = 0; k < listCount; ++k)
+        const uint32_t r = memory.m_TransitionSourceStateIndex < 0                         ? 0
+                           : uint32_t(memory.m_TransitionSourceStateIndex) == currentState ? 1
+                                                                                           : 2;
+        own = !ordered ? uint32_t(-1) : r == 0 ? 0u : OwnListPosition(source, r);
+        ownCapped = r != 2;
+    }
+    bool transitionFired = false;
+    float overshoot = 0.0f;
+    const ConditionValues values{parameters->m_FloatValues.Get(), parameters->m_BoolValues.Get(),
+                                 parameters->m_IntValues.Get()};
+    for (uint32_t k = 0; k < listCount && k <= own; ++k)
+    {
+        const uint32_t list = lists[k];
+        const uint32_t start = tables.m_ListStart[list];
+        uint32_t count = tables.m_ListStart[list + 1] - start;
+        if (k == own && ownCapped)
         {
-            if (k > own)
-            {
-                break;
-            }
-            uint32_t count = tables.m_ListStart[lists[k] + 1] - tables.m_ListStart[lists[k]];
-            if (k == own && r != 2)
-            {
-                count = std::min(count, activeIndex);
-            }
-            // An empty list fires nothing and touches nothing.
-            transitionFired = count != 0 && FireFirstPassing(run, lists[k], count, int32_t(lists[k]) - 1, result);
+            count = std::min(count, uint32_t(memory.m_TransitionIndex));
+        }
+        // An empty list fires nothing and touches nothing.
+        if (count == 0)
+        {
+            continue;
+        }
+        const uint32_t index = FirstPassing(tables.m_Transitions + start, count, tables.m_Conditions, values, c, p,
+                                            wasInTransition != 0, currentState, overshoot);
+        if (index != count)
+        {
+            const StepRecords records{tables, constant, input, output, memory, workspace};
+            transitionFired = FireTransition(records, list, index, c, overshoot);
             if (!IsBound(input))
             {
                 return true;
             }
             output.m_Interrupted = transitionFired ? wasInTransition : 0;
-            if (transitionFired)
-            {
-                break;
-            }
+            break;
         }
     }
 
@@ -525,14 +591,14 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
     }
     // The current state's step: the frame time over its duration, as the general step divides it.
     const float s = transitionFired ? 0.0f : currentStep;
-    const float delta =
-        memory.m_TransitionDuration == 0.0f ? 1.0f : (s + result.m_Overshoot) / memory.m_TransitionDuration;
+    const float delta = memory.m_TransitionDuration == 0.0f ? 1.0f : (s + overshoot) / memory.m_TransitionDuration;
     memory.m_TransitionTime += delta;
     output.m_BlendFactor = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
     float nextStep = 0.0f;
-    AdvanceOneClipState(tables.m_States[memory.m_NextStateIndex], workspace.m_StepCache[memory.m_NextStateIndex], input,
-                        memory, output.m_NextState, false, clips, nextStep);
-    const bool nextEmpty = output.m_NextState.m_LeafSets[0].m_Count == 0;
+    const uint32_t nextState = memory.m_NextStateIndex;
+    AdvanceOneClipState<false>(tables.m_States[nextState], workspace.m_StepCache[nextState], input, weight, memory,
+                               output.m_NextState, clips, nextStep);
+    const bool nextEmpty = nextLeaves.m_Count == 0;
     if (!currentEmpty && nextEmpty)
     {
         memory.m_MotionSetAutoWeightArray[0] = 1.0f - output.m_BlendFactor;
