@@ -138,32 +138,30 @@ uint32_t FirstPassing(const TableTransition* transitions, uint32_t count, const 
                       const ConditionValues& values, float current, float previous, bool inTransition,
                       uint32_t currentState, float& overshoot)
 {
-    float past = 0.0f;
     for (uint32_t i = 0; i < count; ++i)
     {
         const TableTransition& transition = transitions[i];
         const TableCondition* condition = conditions + transition.m_ConditionStart;
-        const TableCondition* const last = condition + transition.m_ConditionCount;
-        bool passed = condition != last;
-        past = 0.0f;
-        if (transition.m_HasExitTime != 0)
+        const uint32_t conditionCount = transition.m_ConditionCount;
+        float past = 0.0f;
+        if (transition.m_HasExitTime != 0 ? !CrossesExitTime(transition.m_ExitTime, current, previous, past)
+                                          : conditionCount == 0)
         {
-            float crossed = 0.0f;
-            passed = CrossesExitTime(transition.m_ExitTime, current, previous, crossed);
-            past = crossed;
+            overshoot = 0.0f;
+            continue;
         }
-        for (; passed && condition != last; ++condition)
+        overshoot = past;
+        uint32_t passed = 0;
+        while (passed != conditionCount && PassesTest(condition[passed], values))
         {
-            passed = PassesTest(*condition, values);
+            ++passed;
         }
-        if (passed &&
+        if (passed == conditionCount &&
             (transition.m_CanTransitionToSelf != 0 || inTransition || transition.m_Destination != currentState))
         {
-            overshoot = past;
             return i;
         }
     }
-    overshoot = past;
     return count;
 }
 
@@ -526,62 +524,71 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
     const bool currentEmpty = currentLeaves.m_Count == 0;
     memory.m_MotionSetAutoWeightArray[0] = currentEmpty ? 0.0f : 1.0f;
 
-    // Lists to scan: the any-state list and the current state's when no transition of theirs runs,
-    // else those the running transition's interruption source names.
-    uint32_t lists[3];
-    uint32_t listCount = 0;
-    uint32_t own = uint32_t(-1);
-    bool ownCapped = false;
-    if (memory.m_InDynamicTransition == 0 && memory.m_TransitionIndex < 0)
-    {
-        lists[0] = 0;
-        lists[1] = currentState + 1;
-        listCount = 2;
-    }
-    else if (memory.m_InDynamicTransition == 0)
-    {
-        const uint32_t list = uint32_t(memory.m_TransitionSourceStateIndex + 1);
-        const uint32_t index = tables.m_ListStart[list] + uint32_t(memory.m_TransitionIndex);
-        const TableTransition* active = index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
-        const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
-        listCount = TransitionListOrder(source, currentState, memory.m_NextStateIndex, lists);
-        const bool ordered = wasInTransition != 0 && active != nullptr && active->m_OrderedInterruption != 0;
-        const uint32_t r = memory.m_TransitionSourceStateIndex < 0                         ? 0
-                           : uint32_t(memory.m_TransitionSourceStateIndex) == currentState ? 1
-                                                                                           : 2;
-        own = !ordered ? uint32_t(-1) : r == 0 ? 0u : OwnListPosition(source, r);
-        ownCapped = r != 2;
-    }
     bool transitionFired = false;
     float overshoot = 0.0f;
     const ConditionValues values{parameters->m_FloatValues.Get(), parameters->m_BoolValues.Get(),
                                  parameters->m_IntValues.Get()};
-    for (uint32_t k = 0; k < listCount && k <= own; ++k)
+    const bool inTransition = wasInTransition != 0;
+    // Scans a list's first `count` transitions and fires the first that passes; true when the scan
+    // is over: a transition fired, or the animator was unbound while one fired.
+    const auto scan = [&](uint32_t list, uint32_t count)
     {
-        const uint32_t list = lists[k];
         const uint32_t start = tables.m_ListStart[list];
-        uint32_t count = tables.m_ListStart[list + 1] - start;
-        if (k == own && ownCapped)
-        {
-            count = std::min(count, uint32_t(memory.m_TransitionIndex));
-        }
-        // An empty list fires nothing and touches nothing.
-        if (count == 0)
-        {
-            continue;
-        }
         const uint32_t index = FirstPassing(tables.m_Transitions + start, count, tables.m_Conditions, values, c, p,
-                                            wasInTransition != 0, currentState, overshoot);
-        if (index != count)
+                                            inTransition, currentState, overshoot);
+        if (index == count)
         {
-            const StepRecords records{tables, constant, input, output, memory, workspace};
-            transitionFired = FireTransition(records, list, index, c, overshoot);
+            return false;
+        }
+        const StepRecords records{tables, constant, input, output, memory, workspace};
+        transitionFired = FireTransition(records, list, index, c, overshoot);
+        output.m_Interrupted = transitionFired ? wasInTransition : 0;
+        return true;
+    };
+    if (memory.m_InDynamicTransition == 0 && memory.m_TransitionIndex < 0)
+    {
+        // No transition of the lists runs: the any-state list, then the current state's, in full.
+        const uint32_t anyCount = tables.m_ListStart[1];
+        const uint32_t list = currentState + 1;
+        const uint32_t count = tables.m_ListStart[list + 1] - tables.m_ListStart[list];
+        if ((anyCount != 0 && scan(0, anyCount)) || (count != 0 && scan(list, count)))
+        {
             if (!IsBound(input))
             {
                 return true;
             }
-            output.m_Interrupted = transitionFired ? wasInTransition : 0;
-            break;
+        }
+    }
+    else if (memory.m_InDynamicTransition == 0)
+    {
+        // The lists the running transition's interruption source names.
+        const uint32_t list = uint32_t(memory.m_TransitionSourceStateIndex + 1);
+        const uint32_t index = tables.m_ListStart[list] + uint32_t(memory.m_TransitionIndex);
+        const TableTransition* active = index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
+        uint32_t lists[3];
+        const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
+        const uint32_t listCount = TransitionListOrder(source, currentState, memory.m_NextStateIndex, lists);
+        const bool ordered = inTransition && active != nullptr && active->m_OrderedInterruption != 0;
+        const uint32_t r = memory.m_TransitionSourceStateIndex < 0                         ? 0
+                           : uint32_t(memory.m_TransitionSourceStateIndex) == currentState ? 1
+                                                                                           : 2;
+        const uint32_t own = !ordered ? uint32_t(-1) : r == 0 ? 0u : OwnListPosition(source, r);
+        for (uint32_t k = 0; k < listCount && k <= own; ++k)
+        {
+            uint32_t count = tables.m_ListStart[lists[k] + 1] - tables.m_ListStart[lists[k]];
+            if (k == own && r != 2)
+            {
+                count = std::min(count, uint32_t(memory.m_TransitionIndex));
+            }
+            // An empty list fires nothing and touches nothing.
+            if (count != 0 && scan(lists[k], count))
+            {
+                if (!IsBound(input))
+                {
+                    return true;
+                }
+                break;
+            }
         }
     }
 
