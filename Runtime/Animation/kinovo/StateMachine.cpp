@@ -989,13 +989,9 @@ void CompleteTransition(StateMachineMemory& memory, StateMachineOutput& output)
     output.m_BlendFactor = 1.0f;
 }
 
-namespace
-{
-// The step through the constant's records, for every machine and frame. Out of line, so that the
-// one-clip step's callers pay for no frame this size.
-[[gnu::noinline]] void StepGeneral(const StateMachineConstant& constant, const StateMachineInput& input,
-                                   StateMachineOutput& output, StateMachineMemory& memory,
-                                   StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+void StepThroughRecords(const StateMachineConstant& constant, const StateMachineInput& input,
+                        StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
+                        const BlendTreeClipTable& clips)
 {
     const uint32_t motionSets = std::min(memory.m_MotionSetCount, output.m_MotionSetCount);
     output.m_BlendFactor = 0.0f;
@@ -1127,17 +1123,6 @@ namespace
     if (memory.m_TransitionTime >= 1.0f)
     {
         CompleteTransition(memory, output);
-    }
-}
-} // namespace
-
-void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
-                      StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
-{
-    const StateMachineTables* tables = TablesOf(workspace);
-    if (tables == nullptr || !StepOneClipStates(*tables, constant, input, output, memory, workspace, clips))
-    {
-        StepGeneral(constant, input, output, memory, workspace, clips);
     }
 }
 } // namespace kinovo

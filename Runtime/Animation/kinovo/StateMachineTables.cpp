@@ -488,23 +488,33 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
     tables.m_OneClipStep = oneClip;
 }
 
-bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
-                       const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
-                       StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+namespace
+{
+// Whether the one-clip step serves these records this frame.
+bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineConstant& constant,
+                        const StateMachineInput& input, const StateMachineOutput& output,
+                        const StateMachineMemory& memory, const StateMachineWorkspace& workspace)
 {
     const uint32_t states = tables.m_StateCount;
     const ValueArray* parameters = input.m_Values;
-    if (!tables.m_OneClipStep || tables.m_Constant != &constant || tables.m_Values != workspace.m_Values ||
-        parameters == nullptr || memory.m_MotionSetCount != 1 || output.m_MotionSetCount != 1 ||
-        !workspace.m_BlendTreeSet.m_HoldsOneClip || output.m_CurrentState.m_LeafSets == nullptr ||
-        output.m_NextState.m_LeafSets == nullptr || (memory.m_ActiveGotoState != 0 && input.m_PlayRequest != nullptr) ||
-        memory.m_CurrentStateIndex >= states || memory.m_NextStateIndex >= states ||
-        memory.m_TransitionSourceStateIndex < -1 || memory.m_TransitionSourceStateIndex >= int32_t(states) ||
-        workspace.m_StepCacheCount != states || parameters->m_FloatCount < tables.m_FloatSlots ||
-        parameters->m_BoolCount < tables.m_BoolSlots || parameters->m_IntCount < tables.m_IntSlots || !IsBound(input))
-    {
-        return false;
-    }
+    return tables.m_OneClipStep && tables.m_Constant == &constant && tables.m_Values == workspace.m_Values &&
+           parameters != nullptr && memory.m_MotionSetCount == 1 && output.m_MotionSetCount == 1 &&
+           workspace.m_BlendTreeSet.m_HoldsOneClip && output.m_CurrentState.m_LeafSets != nullptr &&
+           output.m_NextState.m_LeafSets != nullptr &&
+           (memory.m_ActiveGotoState == 0 || input.m_PlayRequest == nullptr) && memory.m_CurrentStateIndex < states &&
+           memory.m_NextStateIndex < states && memory.m_TransitionSourceStateIndex >= -1 &&
+           memory.m_TransitionSourceStateIndex < int32_t(states) && workspace.m_StepCacheCount == states &&
+           parameters->m_FloatCount >= tables.m_FloatSlots && parameters->m_BoolCount >= tables.m_BoolSlots &&
+           parameters->m_IntCount >= tables.m_IntSlots && IsBound(input);
+}
+
+// The one-clip step of records it applies to. Out of line, so that its callers keep no frame.
+[[gnu::noinline]] void StepAppliedOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
+                                                const StateMachineInput& input, StateMachineOutput& output,
+                                                StateMachineMemory& memory, StateMachineWorkspace& workspace,
+                                                const BlendTreeClipTable& clips)
+{
+    const ValueArray* parameters = input.m_Values;
     LeafSet& currentLeaves = output.m_CurrentState.m_LeafSets[0];
     LeafSet& nextLeaves = output.m_NextState.m_LeafSets[0];
     output.m_BlendFactor = 0.0f;
@@ -555,7 +565,7 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
         {
             if (!IsBound(input))
             {
-                return true;
+                return;
             }
         }
     }
@@ -585,7 +595,7 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
             {
                 if (!IsBound(input))
                 {
-                    return true;
+                    return;
                 }
                 break;
             }
@@ -594,7 +604,7 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
 
     if (memory.m_InTransition == 0)
     {
-        return true;
+        return;
     }
     // The current state's step: the frame time over its duration, as the general step divides it.
     const float s = transitionFired ? 0.0f : currentStep;
@@ -618,6 +628,31 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
     {
         CompleteTransition(memory, output);
     }
+}
+} // namespace
+
+bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
+                       const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
+                       StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    if (!OneClipStepApplies(tables, constant, input, output, memory, workspace))
+    {
+        return false;
+    }
+    StepAppliedOneClipStates(tables, constant, input, output, memory, workspace, clips);
     return true;
+}
+
+void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
+                      StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    const StateMachineTables* tables =
+        workspace.m_SharedTables != nullptr ? workspace.m_SharedTables : workspace.m_OwnTables;
+    if (tables != nullptr && OneClipStepApplies(*tables, constant, input, output, memory, workspace))
+    {
+        StepAppliedOneClipStates(*tables, constant, input, output, memory, workspace, clips);
+        return;
+    }
+    StepThroughRecords(constant, input, output, memory, workspace, clips);
 }
 } // namespace kinovo

@@ -117,4 +117,9 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
 bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
                        const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
                        StateMachineWorkspace& workspace, const BlendTreeClipTable& clips);
+// The step through the constant's records, which serves every machine and frame; StateMachineStep
+// takes it when the one-clip step does not apply.
+void StepThroughRecords(const StateMachineConstant& constant, const StateMachineInput& input,
+                        StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
+                        const BlendTreeClipTable& clips);
 } // namespace kinovo
