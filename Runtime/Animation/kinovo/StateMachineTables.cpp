@@ -8,7 +8,9 @@
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -165,6 +167,11 @@ uint32_t FirstPassing(const TableTransition* transitions, uint32_t count, const 
     return count;
 }
 
+// The one-clip step reads a state's cache key as two 64-bit words.
+static_assert(offsetof(StateStepCache, m_Length) == 0 && offsetof(StateStepCache, m_Weight) == 4 &&
+              offsetof(StateStepCache, m_DeltaTime) == 8 && offsetof(StateStepCache, m_Valid) == 12 &&
+              std::endian::native == std::endian::little);
+
 uint32_t Bits(float value)
 {
     uint32_t bits = 0;
@@ -197,10 +204,13 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     const uint32_t lengthBits = Bits(length);
     const uint32_t weightBits = Bits(weight);
     const uint32_t deltaBits = Bits(input.m_DeltaTime);
+    // The cache's fields pairwise, as two 64-bit words: the cache is valid when it holds 1.
+    uint64_t cached[2];
+    std::memcpy(cached, &cache, sizeof(cached));
+    const uint64_t key[2] = {lengthBits | uint64_t(weightBits) << 32, deltaBits | uint64_t(1) << 32};
     float duration = 0.0f;
     // Mostly taken: the divisions then leave the chain each frame waits on.
-    if (cache.m_Valid != 0 && cache.m_Length == lengthBits && cache.m_Weight == weightBits &&
-        cache.m_DeltaTime == deltaBits)
+    if (((cached[0] ^ key[0]) | (cached[1] ^ key[1])) == 0)
     {
         duration = cache.m_Duration;
         step = cache.m_Step;
@@ -252,7 +262,8 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     output.m_NormalizedTime = time;
     output.m_PreviousNormalizedTime = previous;
     output.m_FullPathID = state.m_FullPathID;
-    if (output.m_MessageMask == kStateMaskUndecided)
+    // The current state's mask was just cleared; a transition fired this step has set the next's.
+    if (kCurrent || output.m_MessageMask == kStateMaskUndecided)
     {
         output.m_MessageMask = input.m_Started == 1 ? kStateMaskEnter : kStateMaskUpdate;
     }
