@@ -270,6 +270,14 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     return duration;
 }
 
+// The transition of the lists that runs, or null; the memory's indices were checked.
+const TableTransition* RunningTransition(const StateMachineTables& tables, const StateMachineMemory& memory)
+{
+    const uint32_t list = uint32_t(memory.m_TransitionSourceStateIndex + 1);
+    const uint32_t index = tables.m_ListStart[list] + uint32_t(memory.m_TransitionIndex);
+    return index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
+}
+
 struct StepRecords
 {
     const StateMachineTables& tables;
@@ -580,12 +588,12 @@ bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineCons
             }
         }
     }
-    else if (memory.m_InDynamicTransition == 0)
+    else if (const TableTransition* active =
+                 memory.m_InDynamicTransition == 0 ? RunningTransition(tables, memory) : nullptr;
+             memory.m_InDynamicTransition == 0 &&
+             (active == nullptr || active->m_InterruptionSource != kInterruptionSourceNone))
     {
-        // The lists the running transition's interruption source names.
-        const uint32_t list = uint32_t(memory.m_TransitionSourceStateIndex + 1);
-        const uint32_t index = tables.m_ListStart[list] + uint32_t(memory.m_TransitionIndex);
-        const TableTransition* active = index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
+        // The lists the running transition's interruption source names; a source of none names none.
         uint32_t lists[3];
         const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
         const uint32_t listCount = TransitionListOrder(source, currentState, memory.m_NextStateIndex, lists);
