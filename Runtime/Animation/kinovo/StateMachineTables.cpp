@@ -136,6 +136,31 @@ bool PassesTest(const TableCondition& condition, const ConditionValues& values)
 // the general step tests them, and may fire (outside a transition, only one that allows it goes
 // back to the current state); `count` when none does. `overshoot` is the last tested one's: one
 // whose exit time passed keeps it even when a condition then fails.
+// Whether all `count` conditions from `condition` pass; true for none.
+bool PassesConditions(const TableCondition* condition, uint32_t count, const ConditionValues& values)
+{
+    for (const TableCondition* const end = condition + count; condition != end; ++condition)
+    {
+        if (!PassesTest(*condition, values))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A transition with an exit time: whether it passes, and how far past the exit time the state ran.
+// Out of line: most transitions have none.
+[[gnu::noinline]] bool PassesTimedTransition(const TableTransition& transition, const TableCondition* conditions,
+                                             const ConditionValues& values, float current, float previous,
+                                             float& overshoot)
+{
+    float past = 0.0f;
+    const bool crossed = CrossesExitTime(transition.m_ExitTime, current, previous, past);
+    overshoot = past;
+    return crossed && PassesConditions(conditions + transition.m_ConditionStart, transition.m_ConditionCount, values);
+}
+
 uint32_t FirstPassing(const TableTransition* transitions, uint32_t count, const TableCondition* conditions,
                       const ConditionValues& values, float current, float previous, bool inTransition,
                       uint32_t currentState, float& overshoot)
@@ -143,22 +168,19 @@ uint32_t FirstPassing(const TableTransition* transitions, uint32_t count, const 
     for (uint32_t i = 0; i < count; ++i)
     {
         const TableTransition& transition = transitions[i];
-        const TableCondition* condition = conditions + transition.m_ConditionStart;
-        const uint32_t conditionCount = transition.m_ConditionCount;
-        float past = 0.0f;
-        if (transition.m_HasExitTime != 0 ? !CrossesExitTime(transition.m_ExitTime, current, previous, past)
-                                          : conditionCount == 0)
+        bool passed = false;
+        if (transition.m_HasExitTime != 0)
         {
+            passed = PassesTimedTransition(transition, conditions, values, current, previous, overshoot);
+        }
+        else
+        {
+            // Without an exit time a transition needs a condition.
             overshoot = 0.0f;
-            continue;
+            passed = transition.m_ConditionCount != 0 &&
+                     PassesConditions(conditions + transition.m_ConditionStart, transition.m_ConditionCount, values);
         }
-        overshoot = past;
-        uint32_t passed = 0;
-        while (passed != conditionCount && PassesTest(condition[passed], values))
-        {
-            ++passed;
-        }
-        if (passed == conditionCount &&
+        if (passed &&
             (transition.m_CanTransitionToSelf != 0 || inTransition || transition.m_Destination != currentState))
         {
             return i;
@@ -509,7 +531,8 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
 
 namespace
 {
-// Whether the one-clip step serves these records this frame.
+// Whether the one-clip step serves these records this frame. The transition's source is -1 for
+// the any-state list or a state.
 bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineConstant& constant,
                         const StateMachineInput& input, const StateMachineOutput& output,
                         const StateMachineMemory& memory, const StateMachineWorkspace& workspace)
@@ -521,10 +544,10 @@ bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineCons
            workspace.m_BlendTreeSet.m_HoldsOneClip && output.m_CurrentState.m_LeafSets != nullptr &&
            output.m_NextState.m_LeafSets != nullptr &&
            (memory.m_ActiveGotoState == 0 || input.m_PlayRequest == nullptr) && memory.m_CurrentStateIndex < states &&
-           memory.m_NextStateIndex < states && memory.m_TransitionSourceStateIndex >= -1 &&
-           memory.m_TransitionSourceStateIndex < int32_t(states) && workspace.m_StepCacheCount == states &&
-           parameters->m_FloatCount >= tables.m_FloatSlots && parameters->m_BoolCount >= tables.m_BoolSlots &&
-           parameters->m_IntCount >= tables.m_IntSlots && IsBound(input);
+           memory.m_NextStateIndex < states && uint32_t(memory.m_TransitionSourceStateIndex) + 1u <= states &&
+           workspace.m_StepCacheCount == states && parameters->m_FloatCount >= tables.m_FloatSlots &&
+           parameters->m_BoolCount >= tables.m_BoolSlots && parameters->m_IntCount >= tables.m_IntSlots &&
+           IsBound(input);
 }
 
 // The one-clip step of records it applies to. Out of line, so that its callers keep no frame.
