@@ -100,7 +100,8 @@ struct ConditionValues
 {
     const float* floats;
     const bool* bools;
-    const int32_t* ints;
+    // Ints are rare: resolved by the tests that read them.
+    const ValueArray* array;
 };
 
 // Tests by kind in ordered branches rather than one jump table: conditions of alternating kinds
@@ -118,7 +119,7 @@ bool PassesTest(const TableCondition& condition, const ConditionValues& values)
     {
         return test != kTableTestNever && values.bools[index] == (test == kTableTestBoolIf);
     }
-    const float value = float(values.ints[index]);
+    const float value = float(values.array->m_IntValues[index]);
     switch (test)
     {
         case kTableTestIntEquals:
@@ -563,7 +564,7 @@ bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineCons
     output.m_Interrupted = 0;
     currentLeaves.m_Count = 0;
     nextLeaves.m_Count = 0;
-    output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
+    // The current state's mask is set as it advances.
     output.m_NextState.m_MessageMask = kStateMaskUndecided;
     const float weight = input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f;
     float currentStep = 0.0f;
@@ -578,8 +579,7 @@ bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineCons
 
     bool transitionFired = false;
     float overshoot = 0.0f;
-    const ConditionValues values{parameters->m_FloatValues.Get(), parameters->m_BoolValues.Get(),
-                                 parameters->m_IntValues.Get()};
+    const ConditionValues values{parameters->m_FloatValues.Get(), parameters->m_BoolValues.Get(), parameters};
     const bool inTransition = wasInTransition != 0;
     // Scans a list's first `count` transitions and fires the first that passes; true when the scan
     // is over: a transition fired, or the animator was unbound while one fired.
