@@ -1,11 +1,16 @@
 // StateMachineStep of 1,000 state machines of 8 one-clip states with 3 transitions each (a float
 // and a trigger condition apiece), one frame each per iteration over moving parameter values,
-// against two plain loops over the same values: a flat loop that only evaluates the current
-// states' conditions from a table of (value slot, mode, threshold), and a plain step that does the
-// step's whole work for these machines from per-state tables (advancing the current state's time,
+// against three plain loops over the same values: a flat loop that only evaluates the current
+// states' conditions from a table of (value slot, mode, threshold), a plain step that does the
+// step's core work for these machines from per-state tables (advancing the current state's time,
 // filling its leaf, testing its transitions, consuming the triggers, running the transition's
-// blend and the next state until it takes over). The setup checks that the plain step follows the
-// same states as StateMachineStep. None allocates.
+// blend and the next state until it takes over), and a full plain step that also reads and writes
+// everything StateMachineStep must: each state's clip length and the motion set's weight every
+// frame, the durations, message masks and foot and default flags, the any-state list, the
+// transition's records and the play request a firing fills, and the left state on completion. The
+// first two do less than the real step must, so the full plain step is the like-with-like
+// baseline. The setup checks that the plain steps follow the same states as StateMachineStep.
+// None allocates.
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/kinovo/StateMachine.h"
 #include "Runtime/Animation/kinovo/StateMachineTables.h"
@@ -81,6 +86,13 @@ struct PlainState
     uint32_t fullPathID;
     uint32_t destinations[3];
     float transitionDurations[3];
+    // What the full plain step reads instead of the duration: the clip's node duration, the state's
+    // |speed| and its flags.
+    float nodeDuration;
+    float speed;
+    uint8_t ikOnFeet;
+    uint8_t writeDefaultValues;
+    float transitionOffsets[3];
 };
 
 struct PlainLeaf
@@ -91,6 +103,62 @@ struct PlainLeaf
     uint8_t mirror = 0;
     float cycleOffset = 0.0f;
     uint32_t count = 0;
+};
+
+// A state's part of what the full plain step fills.
+struct FullPlainOutput
+{
+    float normalizedTime = 0.0f;
+    float previousTime = 0.0f;
+    uint32_t fullPathID = 0;
+    uint32_t messageMask = 0;
+    uint8_t ikOnFeet = 0;
+    uint8_t writeDefaultValues = 0;
+    PlainLeaf leaf;
+};
+
+// A state's duration and step from what they were computed from, so that the full plain step
+// divides only when the clip's length, the weight or the frame time changes, as the real step does.
+struct PlainDuration
+{
+    uint32_t state = 0xFFFFFFFF;
+    float length = 0.0f;
+    float weight = 0.0f;
+    float deltaTime = 0.0f;
+    float duration = 0.0f;
+    float step = 0.0f;
+};
+
+// What the full plain step keeps and fills for one machine: the memory, output and play request
+// fields StateMachineStep reads and writes.
+struct FullPlainMachine
+{
+    uint32_t current = 0;
+    uint32_t next = 0;
+    uint32_t exitState = 0;
+    int32_t transitionIndex = -1;
+    int32_t transitionSource = -1;
+    uint32_t transitionType = 0;
+    float currentTime = 0.0f;
+    float nextTime = 0.0f;
+    float currentDuration = 0.0f;
+    float nextDuration = 0.0f;
+    float exitDuration = 0.0f;
+    float transitionStart = 0.0f;
+    float transitionTime = 0.0f;
+    float transitionDuration = 0.0f;
+    float transitionOffset = 0.0f;
+    uint8_t inTransition = 0;
+    uint8_t inInterrupted = 0;
+    uint8_t activeGoto = 0;
+    uint8_t interrupted = 0;
+    float autoWeight = 0.0f;
+    float blend = 0.0f;
+    FullPlainOutput currentOut;
+    FullPlainOutput nextOut;
+    PlayRequest request;
+    PlainDuration currentCache;
+    PlainDuration nextCache;
 };
 
 // What a step keeps and fills for one machine.
@@ -174,14 +242,21 @@ struct Setup
                              std::fabs(length * node.m_Duration) / std::fabs(state->m_Speed),
                              state->m_FullPathID,
                              {},
+                             {},
+                             node.m_Duration,
+                             std::fabs(state->m_Speed),
+                             uint8_t(state->m_IKOnFeet),
+                             uint8_t(state->m_WriteDefaultValues),
                              {}};
             for (uint32_t t = 0; t < 3; ++t)
             {
                 plain.destinations[t] = state->m_TransitionConstantArray[t]->m_DestinationState;
                 plain.transitionDurations[t] = state->m_TransitionConstantArray[t]->m_TransitionDuration;
+                plain.transitionOffsets[t] = state->m_TransitionConstantArray[t]->m_TransitionOffset;
             }
             plainStates.push_back(plain);
         }
+        anyStateCount = machine->m_AnyStateTransitionConstantArray.size;
         input.m_Values = values;
         input.m_MotionSetWeights = &weight;
         input.m_DeltaTime = 1.0f / 60.0f;
@@ -275,6 +350,143 @@ struct Setup
         }
     }
 
+    // The clip's length read every frame, as the real step must, and the duration and step from it.
+    void Duration(PlainDuration& cache, uint32_t index, float weight, float dt) const
+    {
+        const PlainState& state = plainStates[index];
+        const ClipMuscleConstant* clip = clips[size_t(state.clip)];
+        const float length = clip->m_StopTime - clip->m_StartTime;
+        if (cache.state != index || cache.length != length || cache.weight != weight || cache.deltaTime != dt)
+        {
+            const float duration = std::fabs(length * state.nodeDuration) * weight / state.speed;
+            cache = {index, length, weight, dt, duration, dt / duration};
+        }
+    }
+
+    static void Advance(FullPlainOutput& out, const PlainState& state, float time, float previous, uint32_t started)
+    {
+        out.normalizedTime = time;
+        out.previousTime = previous;
+        out.fullPathID = state.fullPathID;
+        if (out.messageMask == kStateMaskUndecided)
+        {
+            out.messageMask = started == 1 ? kStateMaskEnter : kStateMaskUpdate;
+        }
+        out.ikOnFeet = state.ikOnFeet;
+        out.writeDefaultValues = state.writeDefaultValues;
+        Fill(out.leaf, state, 1.0f);
+    }
+
+    void FullPlainStep(std::vector<FullPlainMachine>& plain)
+    {
+        const float dt = input.m_DeltaTime;
+        const float motionWeight = input.m_MotionSetWeights[0];
+        const uint32_t started = uint32_t(input.m_Started);
+        const ValueArray& v = *values;
+        for (FullPlainMachine& m : plain)
+        {
+            m.blend = 0.0f;
+            m.interrupted = 0;
+            m.currentOut.leaf.count = 0;
+            m.nextOut.leaf.count = 0;
+            m.currentOut.messageMask = kStateMaskUndecided;
+            m.nextOut.messageMask = kStateMaskUndecided;
+            const PlainState& state = plainStates[m.current];
+            Duration(m.currentCache, m.current, motionWeight, dt);
+            const float duration = m.currentCache.duration;
+            const float step = m.currentCache.step;
+            const float previous = m.currentTime;
+            m.currentTime += step;
+            m.currentDuration = duration;
+            Advance(m.currentOut, state, m.currentTime, previous, started);
+            m.autoWeight = 1.0f;
+            bool fired = false;
+            if (m.inTransition == 0 && anyStateCount == 0)
+            {
+                const Condition* conditions = flat.data() + m.current * 6;
+                for (uint32_t t = 0; t < 3 && !fired; ++t)
+                {
+                    bool passed = true;
+                    for (uint32_t k = 0; k < 2 && passed; ++k)
+                    {
+                        const Condition& c = conditions[t * 2 + k];
+                        passed = c.isFloat ? v.m_FloatValues[c.slot] > c.threshold : v.m_BoolValues[c.slot];
+                    }
+                    if (passed)
+                    {
+                        for (uint32_t k = 0; k < 2; ++k)
+                        {
+                            const Condition& c = conditions[t * 2 + k];
+                            if (!c.isFloat)
+                            {
+                                triggers[c.slot] = 1;
+                            }
+                        }
+                        fired = true;
+                        m.inInterrupted = m.inTransition;
+                        m.inTransition = 1;
+                        m.transitionType = 1;
+                        m.next = state.destinations[t];
+                        m.transitionIndex = int32_t(t);
+                        m.transitionSource = int32_t(m.current);
+                        m.transitionDuration = state.transitionDurations[t];
+                        m.transitionOffset = state.transitionOffsets[t];
+                        m.transitionTime = 0.0f;
+                        m.transitionStart = m.currentTime;
+                        m.activeGoto = 1;
+                        m.request.m_StateID = 0;
+                        m.request.m_NormalizedTime = m.transitionOffset;
+                        m.request.m_TimeOffset = 0.0f;
+                        m.nextOut.fullPathID = plainStates[m.next].fullPathID;
+                        m.nextOut.messageMask = kStateMaskEnter;
+                    }
+                }
+                m.interrupted = 0;
+            }
+            if (m.inTransition == 0)
+            {
+                continue;
+            }
+            m.transitionTime += (fired ? 0.0f : step) / m.transitionDuration;
+            m.blend = std::clamp(m.transitionTime, 0.0f, 1.0f);
+            const PlainState& next = plainStates[m.next];
+            Duration(m.nextCache, m.next, motionWeight, dt);
+            const float nextDuration = m.nextCache.duration;
+            const float nextStep = m.nextCache.step;
+            float nextPrevious = m.nextTime;
+            if (m.activeGoto != 0)
+            {
+                m.nextTime = m.request.m_NormalizedTime + m.request.m_TimeOffset / nextDuration;
+                nextPrevious = m.nextTime - nextStep;
+                m.activeGoto = 0;
+                m.request.m_TimeOffset = 0.0f;
+            }
+            else
+            {
+                m.nextTime += nextStep;
+            }
+            m.nextDuration = nextDuration;
+            Advance(m.nextOut, next, m.nextTime, nextPrevious, started);
+            if (m.transitionTime >= 1.0f)
+            {
+                m.exitState = m.current;
+                m.exitDuration = m.currentDuration;
+                m.currentOut.messageMask = kStateMaskExit;
+                m.inTransition = 0;
+                m.transitionTime = 0.0f;
+                m.transitionIndex = -1;
+                m.transitionSource = -1;
+                m.transitionOffset = 0.0f;
+                m.current = m.next;
+                m.inInterrupted = 0;
+                m.currentTime = m.nextTime;
+                m.currentDuration = m.nextDuration;
+                m.currentCache = m.nextCache;
+                m.blend = 1.0f;
+            }
+        }
+    }
+
     void Move(int64_t frame)
     {
         for (uint32_t i = 0; i < values->m_FloatCount; ++i)
@@ -301,6 +513,7 @@ struct Setup
     std::vector<StateMachineWorkspace*> workspaces;
     std::vector<Condition> flat;
     std::vector<PlainState> plainStates;
+    uint32_t anyStateCount = 0;
     std::vector<PlayRequest> requests = std::vector<PlayRequest>(kMachines);
     StateMachineInput input;
     float weight = 1.0f;
@@ -351,22 +564,28 @@ void BM_FlatConditionLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMachines);
 }
 
-// The plain step must walk the states StateMachineStep walks, or it measures other work.
+// The plain steps must walk the states StateMachineStep walks, or they measure other work.
 void CheckPlainStepFollows()
 {
     Setup setup;
     std::vector<PlainMachine> plain(kMachines);
+    std::vector<FullPlainMachine> full(kMachines);
     int transitions = 0;
     for (int64_t frame = 0; frame < 600; ++frame)
     {
         setup.Move(frame);
         setup.Step();
         setup.PlainStep(plain);
+        setup.FullPlainStep(full);
         for (int m = 0; m < kMachines; ++m)
         {
             const StateMachineMemory& memory = *setup.memories[size_t(m)];
+            const StateMachineOutput& output = *setup.outputs[size_t(m)];
+            const FullPlainMachine& f = full[size_t(m)];
             if (memory.m_CurrentStateIndex != plain[size_t(m)].current ||
-                memory.m_InTransition != plain[size_t(m)].inTransition)
+                memory.m_InTransition != plain[size_t(m)].inTransition || memory.m_CurrentStateIndex != f.current ||
+                memory.m_InTransition != f.inTransition ||
+                output.m_CurrentState.m_MessageMask != f.currentOut.messageMask || output.m_BlendFactor != f.blend)
             {
                 std::fprintf(stderr, "plain step left the machine at frame %lld\n", static_cast<long long>(frame));
                 std::abort();
@@ -397,7 +616,23 @@ void BM_PlainStateMachineStep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMachines);
 }
 
+void BM_FullPlainStateMachineStep(benchmark::State& state)
+{
+    Setup setup;
+    std::vector<FullPlainMachine> plain(kMachines);
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        setup.Move(frame++);
+        setup.FullPlainStep(plain);
+        benchmark::DoNotOptimize(plain.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kMachines);
+}
+
 BENCHMARK(BM_StateMachineStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullPlainStateMachineStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainStateMachineStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlatConditionLoop)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -17,29 +17,41 @@ namespace kinovo
 {
 namespace
 {
-template <class T>
-T* AllocateRecord(memory::Allocator& allocator)
+// The offsets of the parts of one allocation, each aligned for its type.
+class BlockLayout
 {
-    void* storage = allocator.Allocate(sizeof(T), 8);
-    return storage != nullptr ? new (storage) T() : nullptr;
+public:
+    template <class T>
+    size_t Add(uint32_t count)
+    {
+        m_Size = (m_Size + alignof(T) - 1) & ~(alignof(T) - 1);
+        const size_t offset = m_Size;
+        m_Size += sizeof(T) * count;
+        return offset;
+    }
+
+    size_t GetSize() const { return m_Size; }
+
+private:
+    size_t m_Size = 0;
+};
+
+// Zeroed storage for `layout`; null when the allocator has none.
+void* AllocateBlock(memory::Allocator& allocator, const BlockLayout& layout)
+{
+    void* block = allocator.Allocate(layout.GetSize(), 16);
+    if (block != nullptr)
+    {
+        std::memset(block, 0, layout.GetSize());
+    }
+    return block;
 }
 
-// `count` zeroed elements; null for 0. `failed` is set when the storage cannot be had.
+// The part at `offset` of a block; null for 0 elements.
 template <class T>
-T* AllocateZeroed(memory::Allocator& allocator, uint32_t count, bool& failed, size_t alignment = alignof(T))
+T* PartAt(void* block, size_t offset, uint32_t count)
 {
-    if (count == 0)
-    {
-        return nullptr;
-    }
-    void* storage = allocator.Allocate(sizeof(T) * count, std::max<size_t>(alignment, 4));
-    if (storage == nullptr)
-    {
-        failed = true;
-        return nullptr;
-    }
-    std::memset(storage, 0, sizeof(T) * count);
-    return static_cast<T*>(storage);
+    return count == 0 ? nullptr : reinterpret_cast<T*>(static_cast<uint8_t*>(block) + offset);
 }
 
 void Free(memory::Allocator& allocator, void* pointer)
@@ -73,41 +85,6 @@ void ClearLeafCounts(StateOutput& output, uint32_t motionSets, uint32_t first = 
     for (uint32_t i = first; i < motionSets; ++i)
     {
         output.m_LeafSets[i].m_Count = 0;
-    }
-}
-
-bool AllocateLeafSets(StateOutput& output, uint32_t motionSets, uint32_t capacity, memory::Allocator& allocator)
-{
-    bool failed = false;
-    output.m_LeafSets = AllocateZeroed<LeafSet>(allocator, motionSets, failed, 8);
-    for (uint32_t i = 0; i < motionSets && !failed; ++i)
-    {
-        LeafSet& set = output.m_LeafSets[i];
-        new (&set) LeafSet();
-        set.m_ClipIndices = AllocateZeroed<int32_t>(allocator, capacity, failed);
-        set.m_Weights = AllocateZeroed<float>(allocator, capacity, failed);
-        set.m_TimeScales = AllocateZeroed<float>(allocator, capacity, failed);
-        set.m_Mirrors = AllocateZeroed<uint8_t>(allocator, capacity, failed);
-        set.m_CycleOffsets = AllocateZeroed<float>(allocator, capacity, failed);
-        set.m_Capacity = failed ? 0 : capacity;
-    }
-    return !failed;
-}
-
-void FreeLeafSets(StateOutput& output, uint32_t motionSets, memory::Allocator& allocator)
-{
-    if (output.m_LeafSets == nullptr)
-    {
-        return;
-    }
-    for (uint32_t i = 0; i < motionSets; ++i)
-    {
-        LeafSet& set = output.m_LeafSets[i];
-        Free(allocator, set.m_ClipIndices);
-        Free(allocator, set.m_Weights);
-        Free(allocator, set.m_TimeScales);
-        Free(allocator, set.m_Mirrors);
-        Free(allocator, set.m_CycleOffsets);
     }
 }
 
@@ -249,80 +226,110 @@ const OneClipLeaf* OneClipRow(const StateMachineConstant& constant, const StateM
 
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator)
 {
-    StateMachineMemory* memory = AllocateRecord<StateMachineMemory>(allocator);
-    if (memory == nullptr)
+    const uint32_t sets = constant.m_MotionSetCount;
+    BlockLayout layout;
+    layout.Add<StateMachineMemory>(1);
+    const size_t weights = layout.Add<float>(sets);
+    void* block = AllocateBlock(allocator, layout);
+    if (block == nullptr)
     {
         return nullptr;
     }
-    bool failed = false;
-    memory->m_MotionSetAutoWeightArray = AllocateZeroed<float>(allocator, constant.m_MotionSetCount, failed);
-    if (failed)
-    {
-        allocator.Deallocate(memory);
-        return nullptr;
-    }
-    memory->m_MotionSetCount = constant.m_MotionSetCount;
+    StateMachineMemory* memory = new (block) StateMachineMemory();
+    memory->m_MotionSetAutoWeightArray = PartAt<float>(block, weights, sets);
+    memory->m_MotionSetCount = sets;
     memory->m_CurrentStateIndex = constant.m_DefaultState;
     return memory;
 }
 
 void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator)
 {
-    if (memory == nullptr)
-    {
-        return;
-    }
-    Free(allocator, memory->m_MotionSetAutoWeightArray);
-    allocator.Deallocate(memory);
+    Free(allocator, memory);
 }
 
 StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& constant, uint32_t leafCapacity,
                                              memory::Allocator& allocator)
 {
-    StateMachineOutput* output = AllocateRecord<StateMachineOutput>(allocator);
-    if (output == nullptr)
+    // The record, both states' leaf sets and then each set's arrays, so that a frame's writes stay
+    // within a few neighbouring lines.
+    const uint32_t sets = constant.m_MotionSetCount;
+    // Each state's leaf sets with their arrays right behind them, so that a frame's writes to a
+    // set's first entry stay within a few neighbouring lines.
+    const auto layOut = [&](BlockLayout& layout, StateOutput* state, void* block)
+    {
+        const size_t records = layout.Add<LeafSet>(sets);
+        LeafSet* leafSets = state != nullptr ? PartAt<LeafSet>(block, records, sets) : nullptr;
+        if (state != nullptr)
+        {
+            state->m_LeafSets = leafSets;
+        }
+        for (uint32_t i = 0; i < sets; ++i)
+        {
+            const size_t clips = layout.Add<int32_t>(leafCapacity);
+            const size_t weights = layout.Add<float>(leafCapacity);
+            const size_t timeScales = layout.Add<float>(leafCapacity);
+            const size_t cycleOffsets = layout.Add<float>(leafCapacity);
+            const size_t mirrors = layout.Add<uint8_t>(leafCapacity);
+            if (leafSets == nullptr)
+            {
+                continue;
+            }
+            LeafSet& set = *new (&leafSets[i]) LeafSet();
+            set.m_ClipIndices = PartAt<int32_t>(block, clips, leafCapacity);
+            set.m_Weights = PartAt<float>(block, weights, leafCapacity);
+            set.m_TimeScales = PartAt<float>(block, timeScales, leafCapacity);
+            set.m_CycleOffsets = PartAt<float>(block, cycleOffsets, leafCapacity);
+            set.m_Mirrors = PartAt<uint8_t>(block, mirrors, leafCapacity);
+            set.m_Capacity = leafCapacity;
+        }
+    };
+    BlockLayout layout;
+    layout.Add<StateMachineOutput>(1);
+    BlockLayout parts = layout;
+    layOut(layout, nullptr, nullptr);
+    layOut(layout, nullptr, nullptr);
+    void* block = AllocateBlock(allocator, layout);
+    if (block == nullptr)
     {
         return nullptr;
     }
-    output->m_MotionSetCount = constant.m_MotionSetCount;
-    if (!AllocateLeafSets(output->m_CurrentState, constant.m_MotionSetCount, leafCapacity, allocator) ||
-        !AllocateLeafSets(output->m_NextState, constant.m_MotionSetCount, leafCapacity, allocator))
-    {
-        DestroyStateMachineOutput(output, allocator);
-        return nullptr;
-    }
+    StateMachineOutput* output = new (block) StateMachineOutput();
+    output->m_MotionSetCount = sets;
+    layOut(parts, &output->m_CurrentState, block);
+    layOut(parts, &output->m_NextState, block);
     return output;
 }
 
 void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator)
 {
-    if (output == nullptr)
-    {
-        return;
-    }
-    FreeLeafSets(output->m_NextState, output->m_MotionSetCount, allocator);
-    FreeLeafSets(output->m_CurrentState, output->m_MotionSetCount, allocator);
-    Free(allocator, output->m_CurrentState.m_LeafSets);
-    Free(allocator, output->m_NextState.m_LeafSets);
-    allocator.Deallocate(output);
+    Free(allocator, output);
 }
 
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity,
                                                    memory::Allocator& allocator, const StateMachineTables* shared)
 {
-    StateMachineWorkspace* workspace = AllocateRecord<StateMachineWorkspace>(allocator);
-    if (workspace == nullptr)
+    // The record, its step cache and the blend-tree record pointers in one block.
+    const uint32_t sets = constant.m_MotionSetCount;
+    const uint32_t states = constant.m_StateConstantArray.size;
+    BlockLayout layout;
+    layout.Add<StateMachineWorkspace>(1);
+    const size_t cache = layout.Add<StateStepCache>(states);
+    const size_t inputs = layout.Add<BlendTreeInput*>(sets);
+    const size_t outputs = layout.Add<BlendTreeOutput*>(sets);
+    const size_t workspaces = layout.Add<BlendTreeWorkspace*>(sets);
+    void* block = AllocateBlock(allocator, layout);
+    if (block == nullptr)
     {
         return nullptr;
     }
-    const uint32_t sets = constant.m_MotionSetCount;
+    StateMachineWorkspace* workspace = new (block) StateMachineWorkspace();
     const uint32_t nodes = LargestNodeCount(constant);
     BlendTreeSet& set = workspace->m_BlendTreeSet;
     bool failed = false;
-    set.m_Inputs = AllocateZeroed<BlendTreeInput*>(allocator, sets, failed, 8);
-    set.m_Outputs = AllocateZeroed<BlendTreeOutput*>(allocator, sets, failed, 8);
-    set.m_Workspaces = AllocateZeroed<BlendTreeWorkspace*>(allocator, sets, failed, 8);
-    set.m_MotionSetCount = failed ? 0 : sets;
+    set.m_Inputs = PartAt<BlendTreeInput*>(block, inputs, sets);
+    set.m_Outputs = PartAt<BlendTreeOutput*>(block, outputs, sets);
+    set.m_Workspaces = PartAt<BlendTreeWorkspace*>(block, workspaces, sets);
+    set.m_MotionSetCount = sets;
     for (uint32_t i = 0; i < set.m_MotionSetCount && !failed; ++i)
     {
         set.m_Inputs[i] = CreateBlendTreeInput(allocator);
@@ -336,11 +343,8 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
         set.m_HoldsOneClip =
             set.m_HoldsOneClip && set.m_Workspaces[i]->m_Count >= 1 && set.m_Outputs[i]->m_Capacity >= 1;
     }
-    if (!failed)
-    {
-        workspace->m_StepCache = AllocateZeroed<StateStepCache>(allocator, constant.m_StateConstantArray.size, failed);
-        workspace->m_StepCacheCount = failed ? 0 : constant.m_StateConstantArray.size;
-    }
+    workspace->m_StepCache = PartAt<StateStepCache>(block, cache, states);
+    workspace->m_StepCacheCount = states;
     if (!failed && shared != nullptr && shared->m_Constant == &constant)
     {
         workspace->m_SharedTables = shared;
@@ -353,8 +357,6 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
     workspace->m_Constant = &constant;
     if (failed)
     {
-        set.m_MotionSetCount =
-            set.m_Inputs != nullptr && set.m_Outputs != nullptr && set.m_Workspaces != nullptr ? sets : 0;
         DestroyStateMachineWorkspace(workspace, allocator);
         return nullptr;
     }
@@ -374,11 +376,7 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
         DestroyBlendTreeOutput(set.m_Outputs[i], allocator);
         DestroyBlendTreeWorkspace(set.m_Workspaces[i], allocator);
     }
-    Free(allocator, set.m_Inputs);
-    Free(allocator, set.m_Outputs);
-    Free(allocator, set.m_Workspaces);
     DestroyStateMachineTables(workspace->m_OwnTables, allocator);
-    Free(allocator, workspace->m_StepCache);
     allocator.Deallocate(workspace);
 }
 
@@ -991,14 +989,10 @@ void CompleteTransition(StateMachineMemory& memory, StateMachineOutput& output)
     output.m_BlendFactor = 1.0f;
 }
 
-void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
-                      StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+void StepThroughRecords(const StateMachineConstant& constant, const StateMachineInput& input,
+                        StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
+                        const BlendTreeClipTable& clips)
 {
-    const StateMachineTables* tables = TablesOf(workspace);
-    if (tables != nullptr && StepOneClipStates(*tables, constant, input, output, memory, workspace, clips))
-    {
-        return;
-    }
     const uint32_t motionSets = std::min(memory.m_MotionSetCount, output.m_MotionSetCount);
     output.m_BlendFactor = 0.0f;
     output.m_Interrupted = 0;

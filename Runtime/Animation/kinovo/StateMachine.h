@@ -97,12 +97,12 @@ struct StateMachineOutput
 // Per motion set the blend-tree records of the state playing it.
 struct BlendTreeSet
 {
+    // Every set's records have room for a tree of one clip node, which then needs none of them.
+    bool m_HoldsOneClip = false;
+    uint32_t m_MotionSetCount = 0;
     BlendTreeInput** m_Inputs = nullptr;
     BlendTreeOutput** m_Outputs = nullptr;
     BlendTreeWorkspace** m_Workspaces = nullptr;
-    uint32_t m_MotionSetCount = 0;
-    // Every set's records have room for a tree of one clip node, which then needs none of them.
-    bool m_HoldsOneClip = false;
 };
 
 // A transition condition with its parameter's type and slot; a missing parameter has the type
@@ -144,24 +144,25 @@ struct StateStepCache
     float m_Step = 0.0f;
 };
 
+// The fields every step reads come first, so that they share one line.
 struct StateMachineWorkspace
 {
-    BlendTreeSet m_BlendTreeSet;
-    // Set by the owner before each step.
-    const ValueArrayConstant* m_Values = nullptr;
-    // Set by the owner: a byte per parameter, set to 1 for each trigger a fired transition used.
-    uint8_t* m_TriggerFlags = nullptr;
-    // The machine this workspace was made for; a step of another machine uses none of its tables.
-    const StateMachineConstant* m_Constant = nullptr;
     // The machine's constant tables (resolved conditions, one-clip leaves, the one-clip step's
     // rows): shared ones given at creation, else the workspace's own, filled when its conditions
     // are resolved. Valid while the constant lives: a values constant sits in the same blob.
     const StateMachineTables* m_SharedTables = nullptr;
     StateMachineTables* m_OwnTables = nullptr;
+    // Set by the owner before each step.
+    const ValueArrayConstant* m_Values = nullptr;
     // Per state, for the one-clip step: a state that keeps its clip length, weight and frame time
     // keeps its duration and step, and the step skips their divisions.
     StateStepCache* m_StepCache = nullptr;
     uint32_t m_StepCacheCount = 0;
+    // Set by the owner: a byte per parameter, set to 1 for each trigger a fired transition used.
+    uint8_t* m_TriggerFlags = nullptr;
+    // The machine this workspace was made for; a step of another machine uses none of its tables.
+    const StateMachineConstant* m_Constant = nullptr;
+    BlendTreeSet m_BlendTreeSet;
 };
 
 // A request to go to a state, written by the animator's state control and by the step.

@@ -1,16 +1,11 @@
 #include "Runtime/Animation/kinovo/StateMachineTables.h"
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
-#include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/Animation/StateMachineConstant.h"
-#include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Animation/ValueArrayConstant.h"
 #include "Runtime/Animation/kinovo/ValueArrayUtility.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <new>
 
 namespace kinovo
@@ -44,13 +39,6 @@ void Free(memory::Allocator& allocator, void* pointer)
     {
         allocator.Deallocate(pointer);
     }
-}
-
-// IsStepAborted inverted, without the call: the step asks it after every list.
-bool IsBound(const StateMachineInput& input)
-{
-    const BehaviourMessageContext* context = input.m_BehaviourContext;
-    return context == nullptr || context->m_Sender == nullptr || context->m_Sender->IsBound();
 }
 
 // List 0 is the any-state list, list s + 1 state s's.
@@ -90,198 +78,6 @@ TableConditionTest DecideTest(uint32_t mode, uint32_t type)
         default:
             return kTableTestNever;
     }
-}
-
-// Tests by kind in ordered branches rather than one jump table: conditions of alternating kinds
-// then cost no mispredicted indirect jumps.
-bool PassesTest(const TableCondition& condition, const ValueArray& values)
-{
-    const uint32_t index = condition.m_Index;
-    const uint32_t test = condition.m_Test;
-    if (test >= kTableTestFloatGreater)
-    {
-        if (index >= values.m_FloatCount)
-        {
-            return false;
-        }
-        const float value = values.m_FloatValues[index];
-        return test == kTableTestFloatGreater ? value > condition.m_Threshold : value < condition.m_Threshold;
-    }
-    if (test <= kTableTestBoolIfNot)
-    {
-        return test != kTableTestNever && index < values.m_BoolCount &&
-               values.m_BoolValues[index] == (test == kTableTestBoolIf);
-    }
-    if (index >= values.m_IntCount)
-    {
-        return false;
-    }
-    const float value = float(values.m_IntValues[index]);
-    switch (test)
-    {
-        case kTableTestIntEquals:
-            return value == condition.m_Threshold;
-        case kTableTestIntNotEqual:
-            return value != condition.m_Threshold;
-        case kTableTestIntGreater:
-            return value > condition.m_Threshold;
-        default:
-            return value < condition.m_Threshold;
-    }
-}
-
-// The exit-time test and then the conditions, as the general step tests a transition.
-void TestTableTransition(const TableTransition& transition, const TableCondition* conditions, float current,
-                         float previous, const ValueArray& values, TransitionResult& result)
-{
-    result.m_Passed = transition.m_ConditionCount != 0;
-    result.m_Overshoot = 0.0f;
-    if (transition.m_HasExitTime != 0)
-    {
-        result.m_Passed = CrossesExitTime(transition.m_ExitTime, current, previous, result.m_Overshoot);
-        if (!result.m_Passed)
-        {
-            return;
-        }
-    }
-    const TableCondition* condition = conditions + transition.m_ConditionStart;
-    for (uint32_t i = 0; i < transition.m_ConditionCount; ++i)
-    {
-        if (!PassesTest(condition[i], values))
-        {
-            result.m_Passed = false;
-            return;
-        }
-    }
-}
-
-// The state's one clip as its leaf, and its time advanced; answers its duration in seconds.
-uint32_t Bits(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-// `step` is the frame time over the duration (1 for a duration of 0).
-float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const StateMachineInput& input,
-                          StateMachineMemory& memory, StateOutput& output, bool current,
-                          const BlendTreeClipTable& clips, float& step)
-{
-    output.m_IKOnFeet = state.m_IKOnFeet;
-    output.m_WriteDefaultValues = state.m_WriteDefaultValues;
-    const OneClipLeaf& one = state.m_Leaf;
-    const ClipMuscleConstant* clip = state.m_NoMotion == 0 ? clips.Get(one.m_IndexOffset) : nullptr;
-    const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
-    LeafSet& leafSet = output.m_LeafSets[0];
-    if (state.m_NoMotion == 0 && one.m_Found != 0 && leafSet.m_Count < leafSet.m_Capacity)
-    {
-        const uint32_t slot = leafSet.m_Count++;
-        leafSet.m_ClipIndices[slot] = int32_t(one.m_IndexOffset + one.m_Position);
-        leafSet.m_Weights[slot] = 1.0f;
-        leafSet.m_TimeScales[slot] = one.m_TimeScale;
-        leafSet.m_Mirrors[slot] = one.m_Mirror;
-        leafSet.m_CycleOffsets[slot] = one.m_CycleOffset;
-    }
-    const float weight = input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f;
-    const uint32_t lengthBits = Bits(length);
-    const uint32_t weightBits = Bits(weight);
-    const uint32_t deltaBits = Bits(input.m_DeltaTime);
-    float duration = 0.0f;
-    // Mostly taken: the divisions then leave the chain each frame waits on.
-    if (cache.m_Valid != 0 && cache.m_Length == lengthBits && cache.m_Weight == weightBits &&
-        cache.m_DeltaTime == deltaBits)
-    {
-        duration = cache.m_Duration;
-        step = cache.m_Step;
-    }
-    else
-    {
-        // The sum over motion sets the general step forms, for its one set and no later ones.
-        float motion = 0.0f;
-        if (state.m_NoMotion == 0)
-        {
-            motion += std::fabs(length * one.m_NodeDuration) * weight * 1.0f;
-        }
-        const float speed = state.m_Speed;
-        duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
-        step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
-        cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
-    }
-    AdvanceStateTime(input, memory, output, current, false, duration, step, state.m_FullPathID);
-    return duration;
-}
-
-struct ListRun
-{
-    const StateMachineTables& tables;
-    const StateMachineConstant& constant;
-    const StateMachineInput& input;
-    StateMachineOutput& output;
-    StateMachineMemory& memory;
-    StateMachineWorkspace& workspace;
-    float current;
-    float previous;
-};
-
-// The first passing transition of list `list`'s first `count` fires; false when none does or the
-// animator was unbound while resolving its destination.
-bool FireFirstPassing(const ListRun& run, uint32_t list, uint32_t count, int32_t sourceState, TransitionResult& result)
-{
-    const StateMachineTables& tables = run.tables;
-    StateMachineMemory& memory = run.memory;
-    const TableTransition* transitions = tables.m_Transitions + tables.m_ListStart[list];
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const TableTransition& transition = transitions[i];
-        TestTableTransition(transition, tables.m_Conditions, run.current, run.previous, *run.input.m_Values, result);
-        if (!result.m_Passed)
-        {
-            continue;
-        }
-        if (transition.m_CanTransitionToSelf == 0 && memory.m_InTransition == 0 &&
-            transition.m_Destination == memory.m_CurrentStateIndex)
-        {
-            result.m_Passed = false;
-            continue;
-        }
-        if (uint8_t* flags = run.workspace.m_TriggerFlags)
-        {
-            for (uint32_t t = 0; t < transition.m_TriggerCount; ++t)
-            {
-                flags[tables.m_TriggerSlots[transition.m_TriggerStart + t]] = 1;
-            }
-        }
-        memory.m_InInterruptedTransition = memory.m_InTransition;
-        memory.m_InTransition = 1;
-        memory.m_TransitionType = kTransitionTypeNormal;
-        memory.m_NextStateIndex = IsStateDestination(transition.m_Destination) && IsBound(run.input)
-                                      ? transition.m_Destination
-                                      : ResolveDestination(run.constant, tables.m_Values, run.input.m_Values,
-                                                           transition.m_Destination, run.input, memory, run.workspace);
-        if (!IsBound(run.input))
-        {
-            return false;
-        }
-        memory.m_TransitionIndex = int32_t(i);
-        memory.m_TransitionSourceStateIndex = sourceState;
-        memory.m_TransitionDuration = transition.m_Duration;
-        memory.m_TransitionOffset = transition.m_Offset;
-        memory.m_TransitionTime = 0.0f;
-        memory.m_TransitionStartTime = transition.m_HasExitTime != 0 ? transition.m_ExitTime : run.current;
-        memory.m_ActiveGotoState = 1;
-        if (PlayRequest* request = run.input.m_PlayRequest)
-        {
-            request->m_StateID = 0;
-            request->m_NormalizedTime = memory.m_TransitionOffset;
-            request->m_TimeOffset =
-                std::isinf(memory.m_CurrentStateDuration) ? 0.0f : result.m_Overshoot * memory.m_CurrentStateDuration;
-        }
-        run.output.m_NextState.m_FullPathID = tables.m_States[memory.m_NextStateIndex].m_FullPathID;
-        run.output.m_NextState.m_MessageMask = kStateMaskEnter;
-        return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -361,6 +157,7 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
                             const ValueArrayConstant* values)
 {
     tables.m_Filled = false;
+    tables.m_OneClipStep = false;
     if (tables.m_Constant != &constant || tables.m_StateCount != constant.m_StateConstantArray.size)
     {
         return;
@@ -382,12 +179,15 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
         FillOneClipLeaf(state, 0, row.m_Leaf);
         const int32_t tree = state.m_MotionSetCount != 0 ? state.m_BlendTreeConstantIndexArray[0] : -1;
         row.m_NoMotion = tree < 0 || state.m_BlendTreeConstantArray[uint32_t(tree)].IsNull() ? 1 : 0;
+        row.m_FillsLeaf = row.m_NoMotion == 0 && row.m_Leaf.m_Found != 0 ? 1 : 0;
+        row.m_LeafClip = int32_t(row.m_Leaf.m_IndexOffset + row.m_Leaf.m_Position);
         oneClip = oneClip && state.m_MotionSetCount == 1 &&
                   (row.m_NoMotion != 0 || row.m_Leaf.m_Position != OneClipLeaf::kNotOneClip);
     }
     uint32_t transition = 0;
     uint32_t condition = 0;
     uint32_t trigger = 0;
+    uint32_t slots[3] = {0, 0, 0};
     for (uint32_t list = 0; list < tables.m_ListCount; ++list)
     {
         tables.m_ListStart[list] = transition;
@@ -426,6 +226,14 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
                     parameter != nullptr ? DecideTest(c->m_ConditionMode, parameter->m_Type) : kTableTestNever;
                 entry.m_Index = parameter != nullptr ? parameter->m_Index : 0u;
                 entry.m_Threshold = c->m_EventThreshold;
+                // The slots of each kind the tests read, which the one-clip step checks once a step.
+                const uint32_t kind = entry.m_Test >= kTableTestFloatGreater ? 0
+                                      : entry.m_Test >= kTableTestIntEquals  ? 2
+                                                                             : 1;
+                if (entry.m_Test != kTableTestNever)
+                {
+                    slots[kind] = std::max(slots[kind], entry.m_Index + 1);
+                }
                 // A trigger's index is its place among the bool values, which the flags cover.
                 if (c->m_ConditionMode == kConditionModeIf && parameter != nullptr &&
                     parameter->m_Type == kValueTypeTrigger && parameter->m_Index < values->GetCount())
@@ -439,112 +247,11 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
     tables.m_ListStart[tables.m_ListCount] = transition;
     tables.m_Values = values;
     tables.m_OneClipStates = oneClip;
+    tables.m_FloatSlots = slots[0];
+    tables.m_BoolSlots = slots[1];
+    tables.m_IntSlots = slots[2];
     tables.m_Filled = true;
+    tables.m_OneClipStep = oneClip;
 }
 
-bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
-                       const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
-                       StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
-{
-    const uint32_t states = tables.m_StateCount;
-    if (!tables.m_Filled || !tables.m_OneClipStates || tables.m_Constant != &constant ||
-        tables.m_Values != workspace.m_Values || memory.m_MotionSetCount != 1 || output.m_MotionSetCount != 1 ||
-        !workspace.m_BlendTreeSet.m_HoldsOneClip || output.m_CurrentState.m_LeafSets == nullptr ||
-        output.m_NextState.m_LeafSets == nullptr || (memory.m_ActiveGotoState != 0 && input.m_PlayRequest != nullptr) ||
-        memory.m_CurrentStateIndex >= states || memory.m_NextStateIndex >= states ||
-        memory.m_TransitionSourceStateIndex < -1 || memory.m_TransitionSourceStateIndex >= int32_t(states) ||
-        workspace.m_StepCacheCount != states || input.m_Values == nullptr || !IsBound(input))
-    {
-        return false;
-    }
-    output.m_BlendFactor = 0.0f;
-    output.m_Interrupted = 0;
-    output.m_CurrentState.m_LeafSets[0].m_Count = 0;
-    output.m_NextState.m_LeafSets[0].m_Count = 0;
-    output.m_CurrentState.m_MessageMask = kStateMaskUndecided;
-    output.m_NextState.m_MessageMask = kStateMaskUndecided;
-    float currentStep = 0.0f;
-    AdvanceOneClipState(tables.m_States[memory.m_CurrentStateIndex], workspace.m_StepCache[memory.m_CurrentStateIndex],
-                        input, memory, output.m_CurrentState, true, clips, currentStep);
-    const float c = output.m_CurrentState.m_NormalizedTime;
-    const float p = output.m_CurrentState.m_PreviousNormalizedTime;
-    const uint8_t wasInTransition = memory.m_InTransition;
-    const bool currentEmpty = output.m_CurrentState.m_LeafSets[0].m_Count == 0;
-    memory.m_MotionSetAutoWeightArray[0] = currentEmpty ? 0.0f : 1.0f;
-
-    bool transitionFired = false;
-    TransitionResult result;
-    if (memory.m_InDynamicTransition == 0)
-    {
-        const TableTransition* active = nullptr;
-        if (memory.m_TransitionIndex >= 0)
-        {
-            const uint32_t list = uint32_t(memory.m_TransitionSourceStateIndex + 1);
-            const uint32_t index = tables.m_ListStart[list] + uint32_t(memory.m_TransitionIndex);
-            active = index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
-        }
-        uint32_t lists[3];
-        const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
-        const uint32_t listCount =
-            TransitionListOrder(source, memory.m_CurrentStateIndex, memory.m_NextStateIndex, lists);
-        const bool ordered = wasInTransition != 0 && active != nullptr && active->m_OrderedInterruption != 0;
-        const uint32_t r = memory.m_TransitionSourceStateIndex < 0                                       ? 0
-                           : uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex ? 1
-                                                                                                         : 2;
-        const uint32_t own = !ordered ? uint32_t(-1) : r == 0 ? 0u : OwnListPosition(source, r);
-        const uint32_t activeIndex = uint32_t(std::max(memory.m_TransitionIndex, 0));
-        const ListRun run{tables, constant, input, output, memory, workspace, c, p};
-        for (uint32_t k = 0; k < listCount; ++k)
-        {
-            if (k > own)
-            {
-                break;
-            }
-            uint32_t count = tables.m_ListStart[lists[k] + 1] - tables.m_ListStart[lists[k]];
-            if (k == own && r != 2)
-            {
-                count = std::min(count, activeIndex);
-            }
-            // An empty list fires nothing and touches nothing.
-            transitionFired = count != 0 && FireFirstPassing(run, lists[k], count, int32_t(lists[k]) - 1, result);
-            if (!IsBound(input))
-            {
-                return true;
-            }
-            output.m_Interrupted = transitionFired ? wasInTransition : 0;
-            if (transitionFired)
-            {
-                break;
-            }
-        }
-    }
-
-    if (memory.m_InTransition == 0)
-    {
-        return true;
-    }
-    // The current state's step: the frame time over its duration, as the general step divides it.
-    const float s = transitionFired ? 0.0f : currentStep;
-    const float delta =
-        memory.m_TransitionDuration == 0.0f ? 1.0f : (s + result.m_Overshoot) / memory.m_TransitionDuration;
-    memory.m_TransitionTime += delta;
-    output.m_BlendFactor = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
-    float nextStep = 0.0f;
-    AdvanceOneClipState(tables.m_States[memory.m_NextStateIndex], workspace.m_StepCache[memory.m_NextStateIndex], input,
-                        memory, output.m_NextState, false, clips, nextStep);
-    const bool nextEmpty = output.m_NextState.m_LeafSets[0].m_Count == 0;
-    if (!currentEmpty && nextEmpty)
-    {
-        memory.m_MotionSetAutoWeightArray[0] = 1.0f - output.m_BlendFactor;
-    }
-    else if (currentEmpty && !nextEmpty)
-    {
-        memory.m_MotionSetAutoWeightArray[0] = output.m_BlendFactor;
-    }
-    if (memory.m_TransitionTime >= 1.0f)
-    {
-        CompleteTransition(memory, output);
-    }
-    return true;
-}
 } // namespace kinovo

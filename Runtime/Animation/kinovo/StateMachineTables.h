@@ -55,6 +55,9 @@ struct TableTransition
 struct TableState
 {
     OneClipLeaf m_Leaf;
+    // The leaf's clip index, and whether the state fills a leaf at all.
+    int32_t m_LeafClip = 0;
+    uint8_t m_FillsLeaf = 0;
     // The state plays nothing in its motion set: no leaf, a motion of length 0.
     uint8_t m_NoMotion = 0;
     // |speed| of the state.
@@ -71,6 +74,13 @@ struct StateMachineTables
     bool m_Filled = false;
     // One motion set, and every state plays one clip or nothing in it.
     bool m_OneClipStates = false;
+    // Filled, and of one-clip states.
+    bool m_OneClipStep = false;
+    // Per kind (float, bool, int) the parameter slots the conditions read: an array with fewer
+    // takes the general step, whose tests check each index.
+    uint32_t m_FloatSlots = 0;
+    uint32_t m_BoolSlots = 0;
+    uint32_t m_IntSlots = 0;
     TableState* m_States = nullptr;
     uint32_t m_StateCount = 0;
     // The any-state list, then each state's; list l runs from m_ListStart[l] to m_ListStart[l + 1].
@@ -107,4 +117,9 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
 bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
                        const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
                        StateMachineWorkspace& workspace, const BlendTreeClipTable& clips);
+// The step through the constant's records, which serves every machine and frame; StateMachineStep
+// takes it when the one-clip step does not apply.
+void StepThroughRecords(const StateMachineConstant& constant, const StateMachineInput& input,
+                        StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
+                        const BlendTreeClipTable& clips);
 } // namespace kinovo

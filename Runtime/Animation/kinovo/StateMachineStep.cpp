@@ -1,0 +1,455 @@
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/StateMachineBehaviourSender.h"
+#include "Runtime/Animation/StateMachineConstant.h"
+#include "Runtime/Animation/ValueArray.h"
+#include "Runtime/Animation/kinovo/StateMachine.h"
+#include "Runtime/Animation/kinovo/StateMachineTables.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+// The state machine step: the one-clip step from the constant tables, and the choice between it
+// and the step through the constant's records.
+namespace kinovo
+{
+namespace
+{
+// IsStepAborted inverted, without the call: the step asks it after each firing.
+bool BehavioursBound(const StateMachineInput& input)
+{
+    const BehaviourMessageContext* context = input.m_BehaviourContext;
+    return context == nullptr || context->m_Sender == nullptr || context->m_Sender->IsBound();
+}
+
+// The values a step's conditions read, their base pointers resolved once. The tables' slot counts
+// were checked against the array's, so no test checks its index.
+struct ConditionValues
+{
+    const float* floats;
+    const bool* bools;
+    // Ints are rare: resolved by the tests that read them.
+    const ValueArray* array;
+};
+
+// Tests by kind in ordered branches rather than one jump table: conditions of alternating kinds
+// then cost no mispredicted indirect jumps.
+bool PassesTest(const TableCondition& condition, const ConditionValues& values)
+{
+    const uint32_t index = condition.m_Index;
+    const uint32_t test = condition.m_Test;
+    if (test >= kTableTestFloatGreater)
+    {
+        const float value = values.floats[index];
+        return test == kTableTestFloatGreater ? value > condition.m_Threshold : value < condition.m_Threshold;
+    }
+    if (test <= kTableTestBoolIfNot)
+    {
+        return test != kTableTestNever && values.bools[index] == (test == kTableTestBoolIf);
+    }
+    const float value = float(values.array->m_IntValues[index]);
+    switch (test)
+    {
+        case kTableTestIntEquals:
+            return value == condition.m_Threshold;
+        case kTableTestIntNotEqual:
+            return value != condition.m_Threshold;
+        case kTableTestIntGreater:
+            return value > condition.m_Threshold;
+        default:
+            return value < condition.m_Threshold;
+    }
+}
+
+// The position of the first of `count` transitions that passes its exit time and conditions, as
+// the general step tests them, and may fire (outside a transition, only one that allows it goes
+// back to the current state); `count` when none does. `overshoot` is the last tested one's: one
+// whose exit time passed keeps it even when a condition then fails.
+// Whether all `count` conditions from `condition` pass; true for none.
+bool PassesConditions(const TableCondition* condition, uint32_t count, const ConditionValues& values)
+{
+    for (const TableCondition* const end = condition + count; condition != end; ++condition)
+    {
+        if (!PassesTest(*condition, values))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A transition with an exit time: whether it passes, and how far past the exit time the state ran.
+// Out of line: most transitions have none.
+[[gnu::noinline]] bool PassesTimedTransition(const TableTransition& transition, const TableCondition* conditions,
+                                             const ConditionValues& values, float current, float previous,
+                                             float& overshoot)
+{
+    float past = 0.0f;
+    const bool crossed = CrossesExitTime(transition.m_ExitTime, current, previous, past);
+    overshoot = past;
+    return crossed && PassesConditions(conditions + transition.m_ConditionStart, transition.m_ConditionCount, values);
+}
+
+uint32_t FirstPassing(const TableTransition* transitions, uint32_t count, const TableCondition* conditions,
+                      const ConditionValues& values, float current, float previous, bool inTransition,
+                      uint32_t currentState, float& overshoot)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TableTransition& transition = transitions[i];
+        bool passed = false;
+        if (transition.m_HasExitTime != 0)
+        {
+            passed = PassesTimedTransition(transition, conditions, values, current, previous, overshoot);
+        }
+        else
+        {
+            // Without an exit time a transition needs a condition.
+            overshoot = 0.0f;
+            passed = transition.m_ConditionCount != 0 &&
+                     PassesConditions(conditions + transition.m_ConditionStart, transition.m_ConditionCount, values);
+        }
+        if (passed &&
+            (transition.m_CanTransitionToSelf != 0 || inTransition || transition.m_Destination != currentState))
+        {
+            return i;
+        }
+    }
+    return count;
+}
+
+// The one-clip step reads a state's cache key as two 64-bit words.
+static_assert(offsetof(StateStepCache, m_Length) == 0 && offsetof(StateStepCache, m_Weight) == 4 &&
+              offsetof(StateStepCache, m_DeltaTime) == 8 && offsetof(StateStepCache, m_Valid) == 12 &&
+              std::endian::native == std::endian::little);
+
+uint32_t Bits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// The state's one clip as its leaf (its leaf set's count already 0) and its time advanced, as the
+// general step advances a state; `step` is the frame time over the duration (1 for a duration of
+// 0). Answers its duration in seconds.
+template <bool kCurrent>
+float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const StateMachineInput& input, float weight,
+                          StateMachineMemory& memory, StateOutput& output, const BlendTreeClipTable& clips, float& step)
+{
+    output.m_IKOnFeet = state.m_IKOnFeet;
+    output.m_WriteDefaultValues = state.m_WriteDefaultValues;
+    const OneClipLeaf& one = state.m_Leaf;
+    const ClipMuscleConstant* clip = state.m_NoMotion == 0 ? clips.Get(one.m_IndexOffset) : nullptr;
+    const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+    LeafSet& leafSet = output.m_LeafSets[0];
+    if (state.m_FillsLeaf != 0 && leafSet.m_Capacity != 0)
+    {
+        leafSet.m_Count = 1;
+        leafSet.m_ClipIndices[0] = state.m_LeafClip;
+        leafSet.m_Weights[0] = 1.0f;
+        leafSet.m_TimeScales[0] = one.m_TimeScale;
+        leafSet.m_Mirrors[0] = one.m_Mirror;
+        leafSet.m_CycleOffsets[0] = one.m_CycleOffset;
+    }
+    const uint32_t lengthBits = Bits(length);
+    const uint32_t weightBits = Bits(weight);
+    const uint32_t deltaBits = Bits(input.m_DeltaTime);
+    // The cache's fields pairwise, as two 64-bit words: the cache is valid when it holds 1.
+    uint64_t cached[2];
+    std::memcpy(cached, &cache, sizeof(cached));
+    const uint64_t key[2] = {lengthBits | uint64_t(weightBits) << 32, deltaBits | uint64_t(1) << 32};
+    float duration = 0.0f;
+    // Mostly taken: the divisions then leave the chain each frame waits on.
+    if (((cached[0] ^ key[0]) | (cached[1] ^ key[1])) == 0)
+    {
+        duration = cache.m_Duration;
+        step = cache.m_Step;
+    }
+    else
+    {
+        // The sum over motion sets the general step forms, for its one set and no later ones.
+        float motion = 0.0f;
+        if (state.m_NoMotion == 0)
+        {
+            motion += std::fabs(length * one.m_NodeDuration) * weight * 1.0f;
+        }
+        const float speed = state.m_Speed;
+        duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
+        step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
+        cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
+    }
+    float time = 0.0f;
+    float previous = 0.0f;
+    if constexpr (kCurrent)
+    {
+        // A pending play request sends the step to the general path, so the current state's time
+        // simply moves on.
+        previous = memory.m_CurrentStatePreviousTime;
+        time = previous + step;
+        memory.m_CurrentStatePreviousTime = time;
+        memory.m_CurrentStateDuration = duration;
+    }
+    else
+    {
+        // A transition fired this step asks, through the request, for the next state's start time.
+        PlayRequest* request = input.m_PlayRequest;
+        if (memory.m_ActiveGotoState != 0 && request != nullptr && request->m_StateID == 0)
+        {
+            const float d = duration == 0.0f ? 1.0f : duration;
+            time = request->m_NormalizedTime + (std::isinf(d) ? 0.0f : request->m_TimeOffset / d);
+            previous = time - step;
+            memory.m_ActiveGotoState = 0;
+            request->m_TimeOffset = 0.0f;
+        }
+        else
+        {
+            previous = memory.m_NextStatePreviousTime;
+            time = previous + step;
+        }
+        memory.m_NextStatePreviousTime = time;
+        memory.m_NextStateDuration = duration;
+    }
+    output.m_NormalizedTime = time;
+    output.m_PreviousNormalizedTime = previous;
+    output.m_FullPathID = state.m_FullPathID;
+    // The current state's mask was just cleared; a transition fired this step has set the next's.
+    if (kCurrent || output.m_MessageMask == kStateMaskUndecided)
+    {
+        output.m_MessageMask = input.m_Started == 1 ? kStateMaskEnter : kStateMaskUpdate;
+    }
+    return duration;
+}
+
+// The transition of the lists that runs, or null; the memory's indices were checked.
+const TableTransition* RunningTransition(const StateMachineTables& tables, const StateMachineMemory& memory)
+{
+    const uint32_t list = uint32_t(memory.m_TransitionSourceStateIndex + 1);
+    const uint32_t index = tables.m_ListStart[list] + uint32_t(memory.m_TransitionIndex);
+    return index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
+}
+
+struct StepRecords
+{
+    const StateMachineTables& tables;
+    const StateMachineConstant& constant;
+    const StateMachineInput& input;
+    StateMachineOutput& output;
+    StateMachineMemory& memory;
+    StateMachineWorkspace& workspace;
+};
+
+// Starts `transition`, list `list`'s `index`th, whose test passed with `overshoot`; false when the
+// animator was unbound while resolving its destination.
+bool FireTransition(const StepRecords& records, uint32_t list, uint32_t index, float current, float overshoot)
+{
+    const StateMachineTables& tables = records.tables;
+    const StateMachineInput& input = records.input;
+    StateMachineMemory& memory = records.memory;
+    const TableTransition& transition = tables.m_Transitions[tables.m_ListStart[list] + index];
+    if (uint8_t* flags = records.workspace.m_TriggerFlags)
+    {
+        for (uint32_t t = 0; t < transition.m_TriggerCount; ++t)
+        {
+            flags[tables.m_TriggerSlots[transition.m_TriggerStart + t]] = 1;
+        }
+    }
+    memory.m_InInterruptedTransition = memory.m_InTransition;
+    memory.m_InTransition = 1;
+    memory.m_TransitionType = kTransitionTypeNormal;
+    memory.m_NextStateIndex = IsStateDestination(transition.m_Destination) && BehavioursBound(input)
+                                  ? transition.m_Destination
+                                  : ResolveDestination(records.constant, tables.m_Values, input.m_Values,
+                                                       transition.m_Destination, input, memory, records.workspace);
+    if (!BehavioursBound(input))
+    {
+        return false;
+    }
+    memory.m_TransitionIndex = int32_t(index);
+    memory.m_TransitionSourceStateIndex = int32_t(list) - 1;
+    memory.m_TransitionDuration = transition.m_Duration;
+    memory.m_TransitionOffset = transition.m_Offset;
+    memory.m_TransitionTime = 0.0f;
+    memory.m_TransitionStartTime = transition.m_HasExitTime != 0 ? transition.m_ExitTime : current;
+    memory.m_ActiveGotoState = 1;
+    if (PlayRequest* request = input.m_PlayRequest)
+    {
+        request->m_StateID = 0;
+        request->m_NormalizedTime = memory.m_TransitionOffset;
+        request->m_TimeOffset =
+            std::isinf(memory.m_CurrentStateDuration) ? 0.0f : overshoot * memory.m_CurrentStateDuration;
+    }
+    records.output.m_NextState.m_FullPathID = tables.m_States[memory.m_NextStateIndex].m_FullPathID;
+    records.output.m_NextState.m_MessageMask = kStateMaskEnter;
+    return true;
+}
+
+// Whether the one-clip step serves these records this frame. The transition's source is -1 for
+// the any-state list or a state.
+bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineConstant& constant,
+                        const StateMachineInput& input, const StateMachineOutput& output,
+                        const StateMachineMemory& memory, const StateMachineWorkspace& workspace)
+{
+    const uint32_t states = tables.m_StateCount;
+    const ValueArray* parameters = input.m_Values;
+    return tables.m_OneClipStep && tables.m_Constant == &constant && tables.m_Values == workspace.m_Values &&
+           parameters != nullptr && memory.m_MotionSetCount == 1 && output.m_MotionSetCount == 1 &&
+           workspace.m_BlendTreeSet.m_HoldsOneClip && output.m_CurrentState.m_LeafSets != nullptr &&
+           output.m_NextState.m_LeafSets != nullptr &&
+           (memory.m_ActiveGotoState == 0 || input.m_PlayRequest == nullptr) && memory.m_CurrentStateIndex < states &&
+           memory.m_NextStateIndex < states && uint32_t(memory.m_TransitionSourceStateIndex) + 1u <= states &&
+           workspace.m_StepCacheCount == states && parameters->m_FloatCount >= tables.m_FloatSlots &&
+           parameters->m_BoolCount >= tables.m_BoolSlots && parameters->m_IntCount >= tables.m_IntSlots &&
+           BehavioursBound(input);
+}
+
+// The one-clip step of records it applies to. Out of line, so that its callers keep no frame.
+[[gnu::noinline]] void StepAppliedOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
+                                                const StateMachineInput& input, StateMachineOutput& output,
+                                                StateMachineMemory& memory, StateMachineWorkspace& workspace,
+                                                const BlendTreeClipTable& clips)
+{
+    const ValueArray* parameters = input.m_Values;
+    LeafSet& currentLeaves = output.m_CurrentState.m_LeafSets[0];
+    LeafSet& nextLeaves = output.m_NextState.m_LeafSets[0];
+    output.m_BlendFactor = 0.0f;
+    output.m_Interrupted = 0;
+    currentLeaves.m_Count = 0;
+    nextLeaves.m_Count = 0;
+    // The current state's mask is set as it advances.
+    output.m_NextState.m_MessageMask = kStateMaskUndecided;
+    const float weight = input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f;
+    float currentStep = 0.0f;
+    const uint32_t currentState = memory.m_CurrentStateIndex;
+    AdvanceOneClipState<true>(tables.m_States[currentState], workspace.m_StepCache[currentState], input, weight, memory,
+                              output.m_CurrentState, clips, currentStep);
+    const float c = output.m_CurrentState.m_NormalizedTime;
+    const float p = output.m_CurrentState.m_PreviousNormalizedTime;
+    const uint8_t wasInTransition = memory.m_InTransition;
+    const bool currentEmpty = currentLeaves.m_Count == 0;
+    memory.m_MotionSetAutoWeightArray[0] = currentEmpty ? 0.0f : 1.0f;
+
+    bool transitionFired = false;
+    float overshoot = 0.0f;
+    const ConditionValues values{parameters->m_FloatValues.Get(), parameters->m_BoolValues.Get(), parameters};
+    const bool inTransition = wasInTransition != 0;
+    // Scans a list's first `count` transitions and fires the first that passes; true when the scan
+    // is over: a transition fired, or the animator was unbound while one fired.
+    const auto scan = [&](uint32_t list, uint32_t count)
+    {
+        const uint32_t start = tables.m_ListStart[list];
+        const uint32_t index = FirstPassing(tables.m_Transitions + start, count, tables.m_Conditions, values, c, p,
+                                            inTransition, currentState, overshoot);
+        if (index == count)
+        {
+            return false;
+        }
+        const StepRecords records{tables, constant, input, output, memory, workspace};
+        transitionFired = FireTransition(records, list, index, c, overshoot);
+        output.m_Interrupted = transitionFired ? wasInTransition : 0;
+        return true;
+    };
+    if (memory.m_InDynamicTransition == 0 && memory.m_TransitionIndex < 0)
+    {
+        // No transition of the lists runs: the any-state list, then the current state's, in full.
+        const uint32_t anyCount = tables.m_ListStart[1];
+        const uint32_t list = currentState + 1;
+        const uint32_t count = tables.m_ListStart[list + 1] - tables.m_ListStart[list];
+        if ((anyCount != 0 && scan(0, anyCount)) || (count != 0 && scan(list, count)))
+        {
+            if (!BehavioursBound(input))
+            {
+                return;
+            }
+        }
+    }
+    else if (const TableTransition* active =
+                 memory.m_InDynamicTransition == 0 ? RunningTransition(tables, memory) : nullptr;
+             memory.m_InDynamicTransition == 0 &&
+             (active == nullptr || active->m_InterruptionSource != kInterruptionSourceNone))
+    {
+        // The lists the running transition's interruption source names; a source of none names none.
+        uint32_t lists[3];
+        const int32_t source = active != nullptr ? active->m_InterruptionSource : kInterruptionSourceSource;
+        const uint32_t listCount = TransitionListOrder(source, currentState, memory.m_NextStateIndex, lists);
+        const bool ordered = inTransition && active != nullptr && active->m_OrderedInterruption != 0;
+        const uint32_t r = memory.m_TransitionSourceStateIndex < 0                         ? 0
+                           : uint32_t(memory.m_TransitionSourceStateIndex) == currentState ? 1
+                                                                                           : 2;
+        const uint32_t own = !ordered ? uint32_t(-1) : r == 0 ? 0u : OwnListPosition(source, r);
+        for (uint32_t k = 0; k < listCount && k <= own; ++k)
+        {
+            uint32_t count = tables.m_ListStart[lists[k] + 1] - tables.m_ListStart[lists[k]];
+            if (k == own && r != 2)
+            {
+                count = std::min(count, uint32_t(memory.m_TransitionIndex));
+            }
+            // An empty list fires nothing and touches nothing.
+            if (count != 0 && scan(lists[k], count))
+            {
+                if (!BehavioursBound(input))
+                {
+                    return;
+                }
+                break;
+            }
+        }
+    }
+
+    if (memory.m_InTransition == 0)
+    {
+        return;
+    }
+    // The current state's step: the frame time over its duration, as the general step divides it.
+    const float s = transitionFired ? 0.0f : currentStep;
+    const float delta = memory.m_TransitionDuration == 0.0f ? 1.0f : (s + overshoot) / memory.m_TransitionDuration;
+    memory.m_TransitionTime += delta;
+    output.m_BlendFactor = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
+    float nextStep = 0.0f;
+    const uint32_t nextState = memory.m_NextStateIndex;
+    AdvanceOneClipState<false>(tables.m_States[nextState], workspace.m_StepCache[nextState], input, weight, memory,
+                               output.m_NextState, clips, nextStep);
+    const bool nextEmpty = nextLeaves.m_Count == 0;
+    if (!currentEmpty && nextEmpty)
+    {
+        memory.m_MotionSetAutoWeightArray[0] = 1.0f - output.m_BlendFactor;
+    }
+    else if (currentEmpty && !nextEmpty)
+    {
+        memory.m_MotionSetAutoWeightArray[0] = output.m_BlendFactor;
+    }
+    if (memory.m_TransitionTime >= 1.0f)
+    {
+        CompleteTransition(memory, output);
+    }
+}
+} // namespace
+
+bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
+                       const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
+                       StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    if (!OneClipStepApplies(tables, constant, input, output, memory, workspace))
+    {
+        return false;
+    }
+    StepAppliedOneClipStates(tables, constant, input, output, memory, workspace, clips);
+    return true;
+}
+
+void StateMachineStep(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
+                      StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    const StateMachineTables* tables =
+        workspace.m_SharedTables != nullptr ? workspace.m_SharedTables : workspace.m_OwnTables;
+    if (tables != nullptr && OneClipStepApplies(*tables, constant, input, output, memory, workspace))
+    {
+        StepAppliedOneClipStates(*tables, constant, input, output, memory, workspace, clips);
+        return;
+    }
+    StepThroughRecords(constant, input, output, memory, workspace, clips);
+}
+} // namespace kinovo
