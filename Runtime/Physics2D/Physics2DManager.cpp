@@ -73,23 +73,78 @@ Quaternionf RotationAboutZ(float angle)
     return Quaternionf(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
 }
 
-// The body's own handler ignores the change while `writingTransform` is set and the manager has the
-// collider messages off (or the body's class is kept from the message): `bodyIgnores` says so, and
-// the message then passes over the body.
+// How the write-back reaches the Transform's listeners. The body's own handler ignores the change
+// while `writingTransform` is set and the manager has the collider messages off (or the body's class
+// is kept from the message): the message may then pass over the body, and where no other component
+// of the game object supports it, the components are not visited at all.
+enum class PoseListeners
+{
+    kAll,
+    kAllButBody,
+    kNoComponent,
+};
+
 void WritePose(Rigidbody2DInterpolation& record, Transform& transform, const Vector3f& position,
-               const Quaternionf& rotation, bool bodyIgnores)
+               const Quaternionf& rotation, PoseListeners listeners)
 {
     record.writingTransform = true;
-    if (bodyIgnores)
+    switch (listeners)
     {
-        transform.SetPositionAndRotationFrom(position, rotation, *record.body);
-    }
-    else
-    {
-        transform.SetPositionAndRotation(position, rotation);
+        case PoseListeners::kAll:
+            transform.SetPositionAndRotation(position, rotation);
+            break;
+        case PoseListeners::kAllButBody:
+            transform.SetPositionAndRotationFrom(position, rotation, *record.body);
+            break;
+        case PoseListeners::kNoComponent:
+            transform.SetPositionAndRotationUnheard(position, rotation);
+            break;
     }
     record.writingTransform = false;
     record.lastWritten = Rigidbody2DPose{position, rotation};
+}
+
+// The body's Transform, the game object's looked up again only when its component list changed;
+// `othersHear` says whether a component besides the body supports the change message now.
+Transform* FindWriteTarget(Rigidbody2D& body, bool& othersHear)
+{
+    othersHear = true;
+    Vorla::GameObject* gameObject = body.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        return nullptr;
+    }
+    Rigidbody2DWriteTarget& target = body.GetWriteTarget();
+    if (target.gameObject != gameObject || target.componentListVersion != gameObject->GetComponentListVersion())
+    {
+        target.gameObject = gameObject;
+        target.componentListVersion = gameObject->GetComponentListVersion();
+        target.transform = static_cast<Transform*>(gameObject->GetTransform());
+        target.classCount = 0;
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            const Vorla::Component* component = gameObject->GetComponentAtIndex(i);
+            if (component == nullptr || component == &body)
+            {
+                continue;
+            }
+            if (target.classCount < Rigidbody2DWriteTarget::kClassCapacity)
+            {
+                target.classes[target.classCount] = gameObject->GetComponentClassIDAtIndex(i);
+            }
+            target.classCount = uint8_t(std::min<size_t>(target.classCount + 1u, 255u));
+        }
+    }
+    if (target.classCount <= Rigidbody2DWriteTarget::kClassCapacity)
+    {
+        const MessageHandlerTable& table = GetMessageHandlerTable();
+        othersHear = false;
+        for (uint8_t i = 0; i < target.classCount && !othersHear; ++i)
+        {
+            othersHear = table.HasSupport(target.classes[i], kTransformChanged.messageID);
+        }
+    }
+    return target.transform;
 }
 } // namespace
 
@@ -468,18 +523,24 @@ void Physics2DManager::FixedStep()
 
 void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite)
 {
-    if (!body.IsBodyActive())
+    b2Body* b2 = body.GetBody();
+    if (b2 == nullptr || !b2->IsEnabled())
     {
         return;
     }
-    body.EndPendingMovePosition();
-    body.EndPendingMoveAngle();
     Rigidbody2DInterpolation& record = body.GetInterpolation();
+    if (record.pendingLinearDrag)
+    {
+        body.EndPendingMovePosition();
+    }
+    if (record.pendingAngular)
+    {
+        body.EndPendingMoveAngle();
+    }
     if (m_ListsChanged && body.GetSettings().interpolate != kRigidbody2DNoInterpolation)
     {
         m_Interpolation.Add(record.link);
     }
-    b2Body* b2 = body.GetBody();
     if (!b2->IsAwake())
     {
         body.GetSleepTimer() = 0.0f;
@@ -489,7 +550,8 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool o
     {
         body.ResetNonFinitePose();
     }
-    if (Transform* transform = body.GetTransform())
+    bool othersHear = true;
+    if (Transform* transform = FindWriteTarget(body, othersHear))
     {
         Vector3f position;
         Quaternionf rotation;
@@ -502,7 +564,10 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool o
             rotation.x == 0.0f && rotation.y == 0.0f
                 ? RotationAboutZ(b2->GetAngle())
                 : NormalizeSafe(RotationAboutZ(b2->GetAngle() - TwistAboutZ(rotation)) * rotation);
-        WritePose(record, *transform, written, turned, bodyIgnoresWrite);
+        const PoseListeners listeners = !bodyIgnoresWrite ? PoseListeners::kAll
+                                        : othersHear      ? PoseListeners::kAllButBody
+                                                          : PoseListeners::kNoComponent;
+        WritePose(record, *transform, written, turned, listeners);
         record.current = record.lastWritten;
     }
     CountSpeedLimit(body, fixedDelta);
@@ -592,13 +657,14 @@ void Physics2DManager::InterpolateBodiesAt(double currentTime, double lastFixedS
             {
                 const Vector3f position = record.current.position * weight + record.previous.position * (1.0f - weight);
                 WritePose(record, *transform, position,
-                          QuaternionSlerp(record.previous.rotation, record.current.rotation, weight), true);
+                          QuaternionSlerp(record.previous.rotation, record.current.rotation, weight),
+                          PoseListeners::kAllButBody);
             }
             else
             {
                 const Vector2f velocity = body.GetVelocity();
                 const Vector3f position = record.current.position + Vector3f(velocity.x, velocity.y, 0.0f) * elapsed;
-                WritePose(record, *transform, position, record.current.rotation, true);
+                WritePose(record, *transform, position, record.current.rotation, PoseListeners::kAllButBody);
             }
         });
 

@@ -15,7 +15,13 @@ class b2World;
 class Collider2D;
 class Object;
 class Rigidbody2D;
+class Transform;
 struct EngineLifecycleHooks;
+
+namespace Vorla
+{
+class GameObject;
+}
 
 // A pose as the write-back and the interpolation keep it: the Transform's world position and rotation.
 struct Rigidbody2DPose
@@ -46,6 +52,20 @@ struct Rigidbody2DInterpolation
     bool hasPreviousPose = false;
     bool pendingLinearDrag = false;
     bool pendingAngular = false;
+};
+
+// What the write-back keeps of a body's game object, good while the game object and its component
+// list version are the recorded ones: its Transform and the classes of its other components, whose
+// message support says whether any of them hears the body's write.
+struct Rigidbody2DWriteTarget
+{
+    static constexpr uint8_t kClassCapacity = 6;
+
+    const Vorla::GameObject* gameObject = nullptr;
+    uint64_t componentListVersion = 0;
+    Transform* transform = nullptr;
+    uint8_t classCount = 0; // past the capacity the message is always sent
+    int32_t classes[kClassCapacity] = {};
 };
 
 // What the per-step effector pass asks of an effector; the effector classes implement it and join

@@ -253,6 +253,16 @@ void Transform::SetPositionAndRotationFrom(const Vector3f& position, const Quate
     NotifyTransformChanged(kPositionChanged | kRotationChanged, &writer);
 }
 
+void Transform::SetPositionAndRotationUnheard(const Vector3f& position, const Quaternionf& rotation)
+{
+    if (RefuseNonFinite("position", &position.x, 3) || RefuseNonFinite("rotation", &rotation.x, 4))
+    {
+        return;
+    }
+    SetPositionAndRotationSilently(position, rotation);
+    NotifyTransformChanged(kPositionChanged | kRotationChanged, nullptr, false);
+}
+
 void Transform::SetPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation)
 {
     if (m_Father != nullptr)
