@@ -35,6 +35,8 @@ constexpr int32_t kCollider2DClassID = 53;
 constexpr float kDefaultFixedDelta = 0.02f;
 // The library scales a body moving faster than its per-step limit down to exactly the limit.
 constexpr float kLimitTolerance = 1e-4f;
+// How many bodies ahead the write-back asks for the lines it will read.
+constexpr size_t kWriteBackPrefetchDistance = 4;
 
 // The module's one static record: the installed manager while a world exists, the world and its
 // ground body.
@@ -359,6 +361,7 @@ void RegisterPhysics2DModule(EngineLifecycleHooks& hooks)
 Physics2DManager::Physics2DManager()
     : m_IgnoredPairs(std::make_unique<IgnoredPairs>())
     , m_ColliderClasses(kMemPhysics2D)
+    , m_WriteBackHints(kMemPhysics2D)
 {
     CollectDerivedClassIDs(kCollider2DClassID, m_ColliderClasses, false);
 }
@@ -504,13 +507,28 @@ void Physics2DManager::FixedStep()
     {
         m_Interpolation.Clear();
     }
+    if (m_ListsChanged || m_WriteBackHintsStale)
+    {
+        RebuildWriteBackHints();
+    }
     const bool ownSleeping = !GetPhysics2DTuning().useLibrarySleeping;
     // A body's handler reads the switch through the recorded manager.
     const bool bodyIgnoresWrite = GetPhysics2DManager() == this;
+    size_t visited = 0;
     for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
     {
-        list.ForEach([&](Rigidbody2D& body) { WriteBackBody(body, fixedDelta, ownSleeping, bodyIgnoresWrite); });
+        list.ForEach(
+            [&](Rigidbody2D& body)
+            {
+                PrefetchWriteBack(visited + kWriteBackPrefetchDistance);
+                WriteBackBody(body, fixedDelta, ownSleeping, bodyIgnoresWrite);
+                const bool hinted = visited < m_WriteBackHints.size() && m_WriteBackHints[visited].rigidbody == &body &&
+                                    m_WriteBackHints[visited].body == body.GetBody();
+                m_WriteBackHintsStale = m_WriteBackHintsStale || !hinted;
+                ++visited;
+            });
     }
+    m_WriteBackHintsStale = m_WriteBackHintsStale || visited != m_WriteBackHints.size();
     m_ListsChanged = false;
     SetColliderTransformMessages(true);
 
@@ -519,6 +537,52 @@ void Physics2DManager::FixedStep()
     SetDisallowImmediateDestroy(true);
     GetPhysics2DCollisionListener().DispatchReports();
     SetDisallowImmediateDestroy(wasDisallowed);
+}
+
+void Physics2DManager::RebuildWriteBackHints()
+{
+    m_WriteBackHints.clear();
+    for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
+    {
+        list.ForEach(
+            [&](Rigidbody2D& body) {
+                m_WriteBackHints.push_back(
+                    WriteBackHint{&body, body.GetBody(), body.GetTransform(), body.GetGameObjectPtr()});
+            });
+    }
+    m_WriteBackHintsStale = false;
+}
+
+namespace
+{
+template <size_t Size>
+void PrefetchObject(const void* object)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    const char* bytes = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < Size; offset += 64)
+    {
+        __builtin_prefetch(bytes + offset);
+    }
+}
+} // namespace
+
+// The write-back's data of a pile of bodies outgrows the cache while the world steps, so each
+// body's lines are asked for a few bodies before they are read.
+void Physics2DManager::PrefetchWriteBack(size_t index) const
+{
+    if (index >= m_WriteBackHints.size())
+    {
+        return;
+    }
+    const WriteBackHint& hint = m_WriteBackHints[index];
+    PrefetchObject<sizeof(Rigidbody2D)>(hint.rigidbody);
+    PrefetchObject<sizeof(b2Body)>(hint.body);
+    PrefetchObject<sizeof(Transform)>(hint.transform);
+    PrefetchObject<sizeof(Vorla::GameObject)>(hint.gameObject);
 }
 
 void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite)

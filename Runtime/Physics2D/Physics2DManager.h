@@ -201,7 +201,20 @@ public:
 private:
     struct IgnoredPairs;
 
+    // Addresses the write-back reads for one body, in the order of the depth lists, so that the walk
+    // can ask for the lines of the bodies a few places ahead. Only hints: the walk follows the lists,
+    // and a stale hint costs a wasted prefetch, never a read.
+    struct WriteBackHint
+    {
+        const void* rigidbody;
+        const void* body;
+        const void* transform;
+        const void* gameObject;
+    };
+
     void RecordPreviousPoses();
+    void RebuildWriteBackHints();
+    void PrefetchWriteBack(size_t index) const;
     void WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite);
     void CountSpeedLimit(Rigidbody2D& body, float fixedDelta);
 
@@ -210,6 +223,8 @@ private:
     Physics2DList<Rigidbody2DInterpolation> m_Interpolation;
     Physics2DList<Physics2DStepEffector> m_Effectors;
     dynamic_array<int32_t> m_ColliderClasses;
+    dynamic_array<WriteBackHint> m_WriteBackHints;
+    bool m_WriteBackHintsStale = true;
     bool m_ColliderTransformMessages = true;
     bool m_ListsChanged = true;
     bool m_SpeedLimitReported = false;
