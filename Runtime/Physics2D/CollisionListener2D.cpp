@@ -78,7 +78,7 @@ public:
 
     void PreSolve(b2Contact* contact, const b2Manifold*) override
     {
-        if (Owned(*contact))
+        if (m_Owner.PreSolveMayAct() && Owned(*contact))
         {
             m_Owner.PreSolve(*contact);
         }
@@ -381,6 +381,11 @@ void CollisionListener2D::EndContact(b2Contact& contact)
     }
 }
 
+bool CollisionListener2D::PreSolveMayAct()
+{
+    return !m_KeptDisabled.empty() || Effector2D::AnyExist() || ReportDetailsNeeded();
+}
+
 void CollisionListener2D::PreSolve(b2Contact& contact)
 {
     if (!m_KeptDisabled.empty() && IsContactKeptDisabled(contact))
@@ -484,14 +489,7 @@ namespace
 {
 bool AnyClassSupports(const MessageHandlerTable& table, const MessageIdentifier& message)
 {
-    for (int32_t classID = 0; classID < table.GetClassCount(); ++classID)
-    {
-        if (table.HasSupport(classID, message.messageID))
-        {
-            return true;
-        }
-    }
-    return false;
+    return table.AnyClassSupports(message.messageID);
 }
 
 bool BothAsleep(const Collision2DReport& report)
@@ -607,6 +605,15 @@ void CollisionListener2D::DispatchReports()
     m_Changed.clear();
     m_ChangedOverflow = false;
 
+    // With the default delivery an Enter or Exit no class receives would find no component to call.
+    bool delivered[2][3] = {};
+    for (int trigger = 0; trigger < 2; ++trigger)
+    {
+        for (int kind : {kEnter, kStay, kExit})
+        {
+            delivered[trigger][kind] = !defaultSink || AnyClassSupports(table, MessageOf(trigger != 0, kind));
+        }
+    }
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const bool changeStops = settings != nullptr && settings->GetSettings().changeStopsCallbacks;
     // Scripts may mark or forget reports while they run, but nothing appends to the array.
@@ -616,6 +623,10 @@ void CollisionListener2D::DispatchReports()
         const int32_t kind = report.state == Collision2DReport::kEnterPending  ? kEnter
                              : report.state == Collision2DReport::kExitPending ? kExit
                                                                                : kStay;
+        if (!delivered[report.trigger != 0 ? 1 : 0][kind])
+        {
+            continue;
+        }
         for (int receiverSlot = 0; receiverSlot < 4; ++receiverSlot)
         {
             if (receiverSlot > 0 && changeStops &&

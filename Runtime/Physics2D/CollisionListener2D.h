@@ -95,6 +95,9 @@ public:
     void BeginContact(b2Contact& contact);
     void EndContact(b2Contact& contact);
     void PreSolve(b2Contact& contact);
+    // False while a pre-solve would do nothing: no contact kept disabled, no effector, no reader of
+    // the report details.
+    bool PreSolveMayAct();
 
 private:
     // A slot's key; its report sits at the same index of the report array, so that probes and the
