@@ -2,7 +2,9 @@
 // the Transforms) over Rigidbody2D game objects with a 0.5 x 0.5 BoxCollider2D each, dropped from a
 // grid onto a ground box (100 as 10 x 10, 1,000 as 25 x 40, 10,000 as 80 x 125), against a world of
 // raw library bodies built the same way and stepped directly, each awake body's pose then copied into
-// an array. Both run the same 300 steps of 0.02 s from rest, alternately in one process, timed in
+// an array of Transform-like records (position and a quaternion about z, as the module writes its
+// Transforms; the peer used to keep the bare angle and so skipped the rotation's sine and cosine).
+// Both run the same 300 steps of 0.02 s from rest, alternately in one process, timed in
 // thread processor time. Counters: the two times, their ratio over all 300 steps and over the first
 // 100 (nothing asleep yet), and the module's extra cost per written body. Aim: the module within
 // 1.05x of the raw world at 1,000 and 10,000 bodies. The 10,000 case runs once and only with

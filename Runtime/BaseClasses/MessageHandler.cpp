@@ -255,6 +255,29 @@ void MessageHandlerTable::BuildMessageDispatch()
     }
 }
 
+bool MessageHandlerTable::AnyClassSupports(int32_t messageID) const
+{
+    if (m_ClassCount <= 0 || static_cast<uint32_t>(messageID) >= static_cast<uint32_t>(m_MessageCount))
+    {
+        return false;
+    }
+    const size_t first = size_t(m_ClassCount) * size_t(messageID);
+    const size_t end = first + size_t(m_ClassCount);
+    for (size_t bit = first; bit < end;)
+    {
+        const size_t word = bit >> 5;
+        const size_t offset = bit & 31;
+        const size_t count = std::min<size_t>(32 - offset, end - bit);
+        const uint32_t mask = count == 32 ? ~0u : ((1u << count) - 1u) << offset;
+        if ((m_SupportBits[word] & mask) != 0)
+        {
+            return true;
+        }
+        bit += count;
+    }
+    return false;
+}
+
 void MessageHandlerTable::SetMessageSupported(int32_t classID, int32_t messageID, bool on)
 {
     if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(m_ClassCount) ||

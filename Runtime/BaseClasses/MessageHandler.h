@@ -64,6 +64,10 @@ public:
         return (m_SupportBits[bit >> 5] >> (bit & 31)) & 1u;
     }
 
+    // Whether any class supports the message: one message's bits lie side by side, so whole words
+    // are tested. False for a message id the table has no bits for.
+    bool AnyClassSupports(int32_t messageID) const;
+
     // Sets or clears one support bit; ids the table has no bit for are ignored. Rebuilding the
     // dispatch sets every bit from the handlers again.
     void SetMessageSupported(int32_t classID, int32_t messageID, bool on);

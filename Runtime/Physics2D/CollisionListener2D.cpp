@@ -12,6 +12,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -77,7 +78,7 @@ public:
 
     void PreSolve(b2Contact* contact, const b2Manifold*) override
     {
-        if (Owned(*contact))
+        if (m_Owner.PreSolveMayAct() && Owned(*contact))
         {
             m_Owner.PreSolve(*contact);
         }
@@ -190,7 +191,20 @@ Collision2DReport& CollisionListener2D::Insert(const Collider2D* a, const Collid
     m_Reports[slot] = Collision2DReport();
     ++m_Count;
     ++m_Used;
+    NoteChanged(slot);
     return m_Reports[slot];
+}
+
+void CollisionListener2D::NoteChanged(size_t slot)
+{
+    if (m_Changed.size() < m_Keys.size())
+    {
+        m_Changed.push_back(uint32_t(slot));
+    }
+    else
+    {
+        m_ChangedOverflow = true;
+    }
 }
 
 void CollisionListener2D::Erase(size_t slot)
@@ -224,6 +238,18 @@ void CollisionListener2D::Grow()
             m_Reports[slot] = m_SpareReports[old];
         }
     }
+    // The slots moved: the reports a dispatch has to visit are found again.
+    m_Changed.clear();
+    m_ChangedOverflow = false;
+    for (size_t slot = 0; slot < m_Keys.size(); ++slot)
+    {
+        const Collision2DReport& report = m_Reports[slot];
+        if (!IsEmpty(m_Keys[slot]) && !IsDeleted(m_Keys[slot]) &&
+            (report.state != Collision2DReport::kTouching || report.reported == 0))
+        {
+            NoteChanged(slot);
+        }
+    }
 }
 
 void CollisionListener2D::Clear()
@@ -235,6 +261,8 @@ void CollisionListener2D::Clear()
     m_Count = 0;
     m_Used = 0;
     m_Pending.clear();
+    m_Changed.clear();
+    m_ChangedOverflow = false;
     m_KeptDisabled.clear();
     m_DetailsNeed = kDetailsNeedUnknown;
 }
@@ -285,6 +313,7 @@ void CollisionListener2D::BeginContact(b2Contact& contact)
         return;
     }
     report->enabled = contact.IsEnabled();
+    NoteChanged(size_t(report - m_Reports.data()));
     switch (report->state)
     {
         case Collision2DReport::kEnterPending:
@@ -332,6 +361,7 @@ void CollisionListener2D::EndContact(b2Contact& contact)
     {
         return;
     }
+    NoteChanged(slot);
     if (!IsUsable(a) || !IsUsable(b))
     {
         report.state = Collision2DReport::kForgotten;
@@ -349,6 +379,11 @@ void CollisionListener2D::EndContact(b2Contact& contact)
     {
         Erase(slot);
     }
+}
+
+bool CollisionListener2D::PreSolveMayAct()
+{
+    return !m_KeptDisabled.empty() || Effector2D::AnyExist() || ReportDetailsNeeded();
 }
 
 void CollisionListener2D::PreSolve(b2Contact& contact)
@@ -399,6 +434,7 @@ void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, int32
         if ((key.first == collider || key.second == collider) && m_Reports[slot].state != Collision2DReport::kForgotten)
         {
             m_Reports[slot].state = state;
+            NoteChanged(slot);
         }
     }
     for (Collision2DReport& report : m_Pending)
@@ -453,14 +489,7 @@ namespace
 {
 bool AnyClassSupports(const MessageHandlerTable& table, const MessageIdentifier& message)
 {
-    for (int32_t classID = 0; classID < table.GetClassCount(); ++classID)
-    {
-        if (table.HasSupport(classID, message.messageID))
-        {
-            return true;
-        }
-    }
-    return false;
+    return table.AnyClassSupports(message.messageID);
 }
 
 bool BothAsleep(const Collision2DReport& report)
@@ -512,6 +541,39 @@ void CollisionListener2D::Send(Collision2DReport& report, bool sideA, int32_t ki
     m_Sink(receiver, MessageOf(report.trigger != 0, kind), data);
 }
 
+void CollisionListener2D::VisitForDispatch(size_t slot, bool sendCollisionStay, bool sendTriggerStay)
+{
+    if (IsEmpty(m_Keys[slot]) || IsDeleted(m_Keys[slot]))
+    {
+        return;
+    }
+    Collision2DReport& report = m_Reports[slot];
+    switch (report.state)
+    {
+        case Collision2DReport::kForgotten:
+            Erase(slot);
+            break;
+        case Collision2DReport::kRebuilding:
+            report.state = Collision2DReport::kExitPending;
+            m_Pending.push_back(report);
+            Erase(slot);
+            break;
+        case Collision2DReport::kExitPending:
+            m_Pending.push_back(report);
+            Erase(slot);
+            break;
+        default:
+            report.reported = 1;
+            if (report.state != Collision2DReport::kTouching ||
+                ((report.trigger ? sendTriggerStay : sendCollisionStay) && !BothAsleep(report)))
+            {
+                m_Pending.push_back(report);
+            }
+            report.state = Collision2DReport::kTouching;
+            break;
+    }
+}
+
 void CollisionListener2D::DispatchReports()
 {
     m_Pending.clear();
@@ -521,39 +583,37 @@ void CollisionListener2D::DispatchReports()
     const bool defaultSink = m_Sink == &SendToEveryComponent;
     const bool sendCollisionStay = !defaultSink || AnyClassSupports(table, kCollisionStay2D);
     const bool sendTriggerStay = !defaultSink || AnyClassSupports(table, kTriggerStay2D);
-    for (size_t slot = 0; slot < m_Keys.size(); ++slot)
+    // Without stay reports a report that was touching and reported at the last dispatch and has not
+    // changed since adds nothing, so only the noted slots are visited, in slot order as a full walk
+    // would meet them.
+    if (sendCollisionStay || sendTriggerStay || m_ChangedOverflow)
     {
-        if (IsEmpty(m_Keys[slot]) || IsDeleted(m_Keys[slot]))
+        for (size_t slot = 0; slot < m_Keys.size(); ++slot)
         {
-            continue;
-        }
-        Collision2DReport& report = m_Reports[slot];
-        switch (report.state)
-        {
-            case Collision2DReport::kForgotten:
-                Erase(slot);
-                break;
-            case Collision2DReport::kRebuilding:
-                report.state = Collision2DReport::kExitPending;
-                m_Pending.push_back(report);
-                Erase(slot);
-                break;
-            case Collision2DReport::kExitPending:
-                m_Pending.push_back(report);
-                Erase(slot);
-                break;
-            default:
-                report.reported = 1;
-                if (report.state != Collision2DReport::kTouching ||
-                    ((report.trigger ? sendTriggerStay : sendCollisionStay) && !BothAsleep(report)))
-                {
-                    m_Pending.push_back(report);
-                }
-                report.state = Collision2DReport::kTouching;
-                break;
+            VisitForDispatch(slot, sendCollisionStay, sendTriggerStay);
         }
     }
+    else
+    {
+        std::sort(m_Changed.begin(), m_Changed.end());
+        m_Changed.erase(std::unique(m_Changed.begin(), m_Changed.end()), m_Changed.end());
+        for (const uint32_t slot : m_Changed)
+        {
+            VisitForDispatch(slot, false, false);
+        }
+    }
+    m_Changed.clear();
+    m_ChangedOverflow = false;
 
+    // With the default delivery an Enter or Exit no class receives would find no component to call.
+    bool delivered[2][3] = {};
+    for (int trigger = 0; trigger < 2; ++trigger)
+    {
+        for (int kind : {kEnter, kStay, kExit})
+        {
+            delivered[trigger][kind] = !defaultSink || AnyClassSupports(table, MessageOf(trigger != 0, kind));
+        }
+    }
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const bool changeStops = settings != nullptr && settings->GetSettings().changeStopsCallbacks;
     // Scripts may mark or forget reports while they run, but nothing appends to the array.
@@ -563,6 +623,10 @@ void CollisionListener2D::DispatchReports()
         const int32_t kind = report.state == Collision2DReport::kEnterPending  ? kEnter
                              : report.state == Collision2DReport::kExitPending ? kExit
                                                                                : kStay;
+        if (!delivered[report.trigger != 0 ? 1 : 0][kind])
+        {
+            continue;
+        }
         for (int receiverSlot = 0; receiverSlot < 4; ++receiverSlot)
         {
             if (receiverSlot > 0 && changeStops &&

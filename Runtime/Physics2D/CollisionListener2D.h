@@ -95,6 +95,9 @@ public:
     void BeginContact(b2Contact& contact);
     void EndContact(b2Contact& contact);
     void PreSolve(b2Contact& contact);
+    // False while a pre-solve would do nothing: no contact kept disabled, no effector, no reader of
+    // the report details.
+    bool PreSolveMayAct();
 
 private:
     // A slot's key; its report sits at the same index of the report array, so that probes and the
@@ -112,6 +115,9 @@ private:
     Collision2DReport& Insert(const Collider2D* a, const Collider2D* b);
     void Erase(size_t slot);
     void Grow();
+    // The slot's report changed in a way the next dispatch acts on even where no stay report is sent.
+    void NoteChanged(size_t slot);
+    void VisitForDispatch(size_t slot, bool sendCollisionStay, bool sendTriggerStay);
     void Send(Collision2DReport& report, bool sideA, int32_t kind, Vorla::Component& receiver);
     // Whether the step's reports may be read for what the pre-solve keeps (points, normal, relative
     // velocity, enabled): a custom sink, or a class that receives a collision message (a trigger
@@ -125,6 +131,10 @@ private:
     size_t m_Count = 0;
     size_t m_Used = 0; // live and deleted slots
     std::vector<Collision2DReport> m_Pending;
+    // The slots noted since the last dispatch (repeats allowed), so that a dispatch sending no stay
+    // report visits only these; past the table's size every slot is visited instead.
+    std::vector<uint32_t> m_Changed;
+    bool m_ChangedOverflow = false;
     std::unordered_set<const b2Contact*> m_KeptDisabled;
     Collision2DMessageSink m_Sink;
 

@@ -35,6 +35,8 @@ constexpr int32_t kCollider2DClassID = 53;
 constexpr float kDefaultFixedDelta = 0.02f;
 // The library scales a body moving faster than its per-step limit down to exactly the limit.
 constexpr float kLimitTolerance = 1e-4f;
+// How many bodies ahead the write-back asks for the lines it will read.
+constexpr size_t kWriteBackPrefetchDistance = 4;
 
 // The module's one static record: the installed manager while a world exists, the world and its
 // ground body.
@@ -73,23 +75,78 @@ Quaternionf RotationAboutZ(float angle)
     return Quaternionf(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
 }
 
-// The body's own handler ignores the change while `writingTransform` is set and the manager has the
-// collider messages off (or the body's class is kept from the message): `bodyIgnores` says so, and
-// the message then passes over the body.
+// How the write-back reaches the Transform's listeners. The body's own handler ignores the change
+// while `writingTransform` is set and the manager has the collider messages off (or the body's class
+// is kept from the message): the message may then pass over the body, and where no other component
+// of the game object supports it, the components are not visited at all.
+enum class PoseListeners
+{
+    kAll,
+    kAllButBody,
+    kNoComponent,
+};
+
 void WritePose(Rigidbody2DInterpolation& record, Transform& transform, const Vector3f& position,
-               const Quaternionf& rotation, bool bodyIgnores)
+               const Quaternionf& rotation, PoseListeners listeners)
 {
     record.writingTransform = true;
-    if (bodyIgnores)
+    switch (listeners)
     {
-        transform.SetPositionAndRotationFrom(position, rotation, *record.body);
-    }
-    else
-    {
-        transform.SetPositionAndRotation(position, rotation);
+        case PoseListeners::kAll:
+            transform.SetPositionAndRotation(position, rotation);
+            break;
+        case PoseListeners::kAllButBody:
+            transform.SetPositionAndRotationFrom(position, rotation, *record.body);
+            break;
+        case PoseListeners::kNoComponent:
+            transform.SetPositionAndRotationUnheard(position, rotation);
+            break;
     }
     record.writingTransform = false;
     record.lastWritten = Rigidbody2DPose{position, rotation};
+}
+
+// The body's Transform, the game object's looked up again only when its component list changed;
+// `othersHear` says whether a component besides the body supports the change message now.
+Transform* FindWriteTarget(Rigidbody2D& body, bool& othersHear)
+{
+    othersHear = true;
+    Vorla::GameObject* gameObject = body.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        return nullptr;
+    }
+    Rigidbody2DWriteTarget& target = body.GetWriteTarget();
+    if (target.gameObject != gameObject || target.componentListVersion != gameObject->GetComponentListVersion())
+    {
+        target.gameObject = gameObject;
+        target.componentListVersion = gameObject->GetComponentListVersion();
+        target.transform = static_cast<Transform*>(gameObject->GetTransform());
+        target.classCount = 0;
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            const Vorla::Component* component = gameObject->GetComponentAtIndex(i);
+            if (component == nullptr || component == &body)
+            {
+                continue;
+            }
+            if (target.classCount < Rigidbody2DWriteTarget::kClassCapacity)
+            {
+                target.classes[target.classCount] = gameObject->GetComponentClassIDAtIndex(i);
+            }
+            target.classCount = uint8_t(std::min<size_t>(target.classCount + 1u, 255u));
+        }
+    }
+    if (target.classCount <= Rigidbody2DWriteTarget::kClassCapacity)
+    {
+        const MessageHandlerTable& table = GetMessageHandlerTable();
+        othersHear = false;
+        for (uint8_t i = 0; i < target.classCount && !othersHear; ++i)
+        {
+            othersHear = table.HasSupport(target.classes[i], kTransformChanged.messageID);
+        }
+    }
+    return target.transform;
 }
 } // namespace
 
@@ -304,6 +361,7 @@ void RegisterPhysics2DModule(EngineLifecycleHooks& hooks)
 Physics2DManager::Physics2DManager()
     : m_IgnoredPairs(std::make_unique<IgnoredPairs>())
     , m_ColliderClasses(kMemPhysics2D)
+    , m_WriteBackHints(kMemPhysics2D)
 {
     CollectDerivedClassIDs(kCollider2DClassID, m_ColliderClasses, false);
 }
@@ -449,13 +507,28 @@ void Physics2DManager::FixedStep()
     {
         m_Interpolation.Clear();
     }
+    if (m_ListsChanged || m_WriteBackHintsStale)
+    {
+        RebuildWriteBackHints();
+    }
     const bool ownSleeping = !GetPhysics2DTuning().useLibrarySleeping;
     // A body's handler reads the switch through the recorded manager.
     const bool bodyIgnoresWrite = GetPhysics2DManager() == this;
+    size_t visited = 0;
     for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
     {
-        list.ForEach([&](Rigidbody2D& body) { WriteBackBody(body, fixedDelta, ownSleeping, bodyIgnoresWrite); });
+        list.ForEach(
+            [&](Rigidbody2D& body)
+            {
+                PrefetchWriteBack(visited + kWriteBackPrefetchDistance);
+                WriteBackBody(body, fixedDelta, ownSleeping, bodyIgnoresWrite);
+                const bool hinted = visited < m_WriteBackHints.size() && m_WriteBackHints[visited].rigidbody == &body &&
+                                    m_WriteBackHints[visited].body == body.GetBody();
+                m_WriteBackHintsStale = m_WriteBackHintsStale || !hinted;
+                ++visited;
+            });
     }
+    m_WriteBackHintsStale = m_WriteBackHintsStale || visited != m_WriteBackHints.size();
     m_ListsChanged = false;
     SetColliderTransformMessages(true);
 
@@ -466,20 +539,72 @@ void Physics2DManager::FixedStep()
     SetDisallowImmediateDestroy(wasDisallowed);
 }
 
-void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite)
+void Physics2DManager::RebuildWriteBackHints()
 {
-    if (!body.IsBodyActive())
+    m_WriteBackHints.clear();
+    for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
+    {
+        list.ForEach(
+            [&](Rigidbody2D& body) {
+                m_WriteBackHints.push_back(
+                    WriteBackHint{&body, body.GetBody(), body.GetTransform(), body.GetGameObjectPtr()});
+            });
+    }
+    m_WriteBackHintsStale = false;
+}
+
+namespace
+{
+template <size_t Size>
+void PrefetchObject(const void* object)
+{
+    if (object == nullptr)
     {
         return;
     }
-    body.EndPendingMovePosition();
-    body.EndPendingMoveAngle();
+    const char* bytes = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < Size; offset += 64)
+    {
+        __builtin_prefetch(bytes + offset);
+    }
+}
+} // namespace
+
+// The write-back's data of a pile of bodies outgrows the cache while the world steps, so each
+// body's lines are asked for a few bodies before they are read.
+void Physics2DManager::PrefetchWriteBack(size_t index) const
+{
+    if (index >= m_WriteBackHints.size())
+    {
+        return;
+    }
+    const WriteBackHint& hint = m_WriteBackHints[index];
+    PrefetchObject<sizeof(Rigidbody2D)>(hint.rigidbody);
+    PrefetchObject<sizeof(b2Body)>(hint.body);
+    PrefetchObject<sizeof(Transform)>(hint.transform);
+    PrefetchObject<sizeof(Vorla::GameObject)>(hint.gameObject);
+}
+
+void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite)
+{
+    b2Body* b2 = body.GetBody();
+    if (b2 == nullptr || !b2->IsEnabled())
+    {
+        return;
+    }
     Rigidbody2DInterpolation& record = body.GetInterpolation();
+    if (record.pendingLinearDrag)
+    {
+        body.EndPendingMovePosition();
+    }
+    if (record.pendingAngular)
+    {
+        body.EndPendingMoveAngle();
+    }
     if (m_ListsChanged && body.GetSettings().interpolate != kRigidbody2DNoInterpolation)
     {
         m_Interpolation.Add(record.link);
     }
-    b2Body* b2 = body.GetBody();
     if (!b2->IsAwake())
     {
         body.GetSleepTimer() = 0.0f;
@@ -489,7 +614,8 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool o
     {
         body.ResetNonFinitePose();
     }
-    if (Transform* transform = body.GetTransform())
+    bool othersHear = true;
+    if (Transform* transform = FindWriteTarget(body, othersHear))
     {
         Vector3f position;
         Quaternionf rotation;
@@ -502,7 +628,10 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool o
             rotation.x == 0.0f && rotation.y == 0.0f
                 ? RotationAboutZ(b2->GetAngle())
                 : NormalizeSafe(RotationAboutZ(b2->GetAngle() - TwistAboutZ(rotation)) * rotation);
-        WritePose(record, *transform, written, turned, bodyIgnoresWrite);
+        const PoseListeners listeners = !bodyIgnoresWrite ? PoseListeners::kAll
+                                        : othersHear      ? PoseListeners::kAllButBody
+                                                          : PoseListeners::kNoComponent;
+        WritePose(record, *transform, written, turned, listeners);
         record.current = record.lastWritten;
     }
     CountSpeedLimit(body, fixedDelta);
@@ -592,13 +721,14 @@ void Physics2DManager::InterpolateBodiesAt(double currentTime, double lastFixedS
             {
                 const Vector3f position = record.current.position * weight + record.previous.position * (1.0f - weight);
                 WritePose(record, *transform, position,
-                          QuaternionSlerp(record.previous.rotation, record.current.rotation, weight), true);
+                          QuaternionSlerp(record.previous.rotation, record.current.rotation, weight),
+                          PoseListeners::kAllButBody);
             }
             else
             {
                 const Vector2f velocity = body.GetVelocity();
                 const Vector3f position = record.current.position + Vector3f(velocity.x, velocity.y, 0.0f) * elapsed;
-                WritePose(record, *transform, position, record.current.rotation, true);
+                WritePose(record, *transform, position, record.current.rotation, PoseListeners::kAllButBody);
             }
         });
 

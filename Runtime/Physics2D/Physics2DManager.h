@@ -15,7 +15,13 @@ class b2World;
 class Collider2D;
 class Object;
 class Rigidbody2D;
+class Transform;
 struct EngineLifecycleHooks;
+
+namespace Vorla
+{
+class GameObject;
+}
 
 // A pose as the write-back and the interpolation keep it: the Transform's world position and rotation.
 struct Rigidbody2DPose
@@ -46,6 +52,20 @@ struct Rigidbody2DInterpolation
     bool hasPreviousPose = false;
     bool pendingLinearDrag = false;
     bool pendingAngular = false;
+};
+
+// What the write-back keeps of a body's game object, good while the game object and its component
+// list version are the recorded ones: its Transform and the classes of its other components, whose
+// message support says whether any of them hears the body's write.
+struct Rigidbody2DWriteTarget
+{
+    static constexpr uint8_t kClassCapacity = 6;
+
+    const Vorla::GameObject* gameObject = nullptr;
+    uint64_t componentListVersion = 0;
+    Transform* transform = nullptr;
+    uint8_t classCount = 0; // past the capacity the message is always sent
+    int32_t classes[kClassCapacity] = {};
 };
 
 // What the per-step effector pass asks of an effector; the effector classes implement it and join
@@ -181,7 +201,20 @@ public:
 private:
     struct IgnoredPairs;
 
+    // Addresses the write-back reads for one body, in the order of the depth lists, so that the walk
+    // can ask for the lines of the bodies a few places ahead. Only hints: the walk follows the lists,
+    // and a stale hint costs a wasted prefetch, never a read.
+    struct WriteBackHint
+    {
+        const void* rigidbody;
+        const void* body;
+        const void* transform;
+        const void* gameObject;
+    };
+
     void RecordPreviousPoses();
+    void RebuildWriteBackHints();
+    void PrefetchWriteBack(size_t index) const;
     void WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite);
     void CountSpeedLimit(Rigidbody2D& body, float fixedDelta);
 
@@ -190,6 +223,8 @@ private:
     Physics2DList<Rigidbody2DInterpolation> m_Interpolation;
     Physics2DList<Physics2DStepEffector> m_Effectors;
     dynamic_array<int32_t> m_ColliderClasses;
+    dynamic_array<WriteBackHint> m_WriteBackHints;
+    bool m_WriteBackHintsStale = true;
     bool m_ColliderTransformMessages = true;
     bool m_ListsChanged = true;
     bool m_SpeedLimitReported = false;

@@ -125,6 +125,8 @@ public:
 
     Physics2DListNode<Rigidbody2D>& GetDepthNode() { return m_DepthNode; }
 
+    Rigidbody2DWriteTarget& GetWriteTarget() { return m_WriteTarget; }
+
     // Seconds the body has stayed below both sleep tolerances, kept while the manager does the
     // sleeping itself.
     float& GetSleepTimer() { return m_SleepTimer; }
@@ -143,6 +145,7 @@ private:
     b2Body* m_Body = nullptr;
     Physics2DListNode<Rigidbody2D> m_DepthNode;
     Rigidbody2DInterpolation m_Interpolation;
+    Rigidbody2DWriteTarget m_WriteTarget;
     float m_SleepTimer = 0.0f;
 };
 

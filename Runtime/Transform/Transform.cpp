@@ -474,7 +474,7 @@ void Transform::NotifyTransformChanged(uint32_t mask)
     NotifyTransformChanged(mask, nullptr);
 }
 
-void Transform::NotifyTransformChanged(uint32_t mask, const Vorla::Component* unnotified)
+void Transform::NotifyTransformChanged(uint32_t mask, const Vorla::Component* unnotified, bool componentsHear)
 {
     uint32_t combined = mask | m_PendingChangeMask;
     m_PendingChangeMask = 0;
@@ -482,7 +482,7 @@ void Transform::NotifyTransformChanged(uint32_t mask, const Vorla::Component* un
     CountChange();
 
     Vorla::GameObject* gameObject = GetGameObjectPtr();
-    if (m_SendChanged != 0 && gameObject != nullptr)
+    if (m_SendChanged != 0 && gameObject != nullptr && componentsHear)
     {
         MessageData data;
         data.SetInt(int32_t(combined), kMessageParamInt);

@@ -180,6 +180,9 @@ public:
     // component that made the change and has no use for hearing it; children hear it as usual.
     void SetPositionAndRotationFrom(const Vector3f& position, const Quaternionf& rotation,
                                     const Vorla::Component& writer);
+    // As SetPositionAndRotation for a writer that has found that no component of this game object
+    // would receive the change message: the components are not visited; children hear it as usual.
+    void SetPositionAndRotationUnheard(const Vector3f& position, const Quaternionf& rotation);
     void SetPositionSilently(const Vector3f& position);
     void SetRotationSilently(const Quaternionf& rotation);
     void SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale);
@@ -225,7 +228,7 @@ private:
 
     Transform* FindRecursive(const char* path, size_t length, bool activeOnly);
     bool IsSubtreeHeard() const;
-    void NotifyTransformChanged(uint32_t mask, const Vorla::Component* unnotified);
+    void NotifyTransformChanged(uint32_t mask, const Vorla::Component* unnotified, bool componentsHear = true);
     void ClearUnheardChanges();
     bool RefuseNonFinite(const char* what, const float* values, int count) const;
     void RepairParentCycle();

@@ -253,6 +253,35 @@ void Transform::SetPositionAndRotationFrom(const Vector3f& position, const Quate
     NotifyTransformChanged(kPositionChanged | kRotationChanged, &writer);
 }
 
+void Transform::SetPositionAndRotationUnheard(const Vector3f& position, const Quaternionf& rotation)
+{
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+                        std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
+                        std::isfinite(rotation.w);
+    if (!finite)
+    {
+        if (!RefuseNonFinite("position", &position.x, 3))
+        {
+            RefuseNonFinite("rotation", &rotation.x, 4);
+        }
+        return;
+    }
+    // A root without children and without a pending hierarchy change has nobody left to tell: what
+    // the notification would do comes down to clearing the pending bits and the matrix cache.
+    if (m_Father == nullptr && m_Children.empty() &&
+        (m_PendingChangeMask & (kParentChanged | kSiblingOrderChanged)) == 0)
+    {
+        m_LocalPosition = position;
+        m_LocalRotation = NormalizeSafe(rotation);
+        m_PendingChangeMask = 0;
+        m_CacheValid = 0;
+        CountChange();
+        return;
+    }
+    SetPositionAndRotationSilently(position, rotation);
+    NotifyTransformChanged(kPositionChanged | kRotationChanged, nullptr, false);
+}
+
 void Transform::SetPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation)
 {
     if (m_Father != nullptr)

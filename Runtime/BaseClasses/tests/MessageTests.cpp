@@ -81,6 +81,55 @@ TEST_F(MessageTest, SetMessageSupportedTogglesOneBit)
     EXPECT_FALSE(table.HasSupport(5000, message));
 }
 
+// The word-at-a-time answer matches a class-by-class search for every message, also when the only
+// supporting class is the first or the last one of the message's run of bits.
+TEST_F(MessageTest, AnyClassSupportsMatchesTheClassByClassAnswer)
+{
+    MessageHandlerTable& table = GetMessageHandlerTable();
+    const auto anyByClass = [&table](int32_t message)
+    {
+        for (int32_t classID = 0; classID < table.GetClassCount(); ++classID)
+        {
+            if (table.HasSupport(classID, message))
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int32_t message = 0; message < table.GetMessageCount(); ++message)
+    {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(table.AnyClassSupports(message), anyByClass(message));
+    }
+    EXPECT_FALSE(table.AnyClassSupports(-1));
+    EXPECT_FALSE(table.AnyClassSupports(table.GetMessageCount()));
+
+    for (int32_t message = 0; message < table.GetMessageCount(); ++message)
+    {
+        if (anyByClass(message))
+        {
+            continue;
+        }
+        for (int32_t classID : {0, table.GetClassCount() - 1})
+        {
+            SCOPED_TRACE(testing::Message() << message << " class " << classID);
+            SetMessageSupported(table, classID, message, true);
+            EXPECT_TRUE(table.AnyClassSupports(message));
+            if (message > 0)
+            {
+                EXPECT_EQ(table.AnyClassSupports(message - 1), anyByClass(message - 1));
+            }
+            if (message + 1 < table.GetMessageCount())
+            {
+                EXPECT_EQ(table.AnyClassSupports(message + 1), anyByClass(message + 1));
+            }
+            SetMessageSupported(table, classID, message, false);
+            EXPECT_FALSE(table.AnyClassSupports(message));
+        }
+    }
+}
+
 TEST_F(MessageTest, SupportFollowsOwnInheritedAndGeneralHandlers)
 {
     const MessageHandlerTable& table = GetMessageHandlerTable();

@@ -9,6 +9,8 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
+
 namespace
 {
 constexpr float kGroundHalfWidth = 40.0f;
@@ -117,7 +119,10 @@ void RawPhysics2DStepScene::Step()
         const b2Body* body = m_Bodies[i];
         if (body->IsAwake())
         {
-            m_Poses[i] = Pose{body->GetPosition().x, body->GetPosition().y, body->GetAngle()};
+            // Like the module, which writes a Transform: the angle becomes a rotation about z.
+            const float half = body->GetAngle() * 0.5f;
+            m_Poses[i] =
+                Pose{body->GetPosition().x, body->GetPosition().y, 0.0f, {0.0f, 0.0f, std::sin(half), std::cos(half)}};
         }
     }
 }

@@ -4,7 +4,7 @@
 // folder includes the physics library: the same grid of small boxes dropped onto a ground box, once
 // as Rigidbody2D game objects with a BoxCollider2D each, stepped by the module's fixed step
 // (write-back into the Transforms included), and once as raw library bodies stepped directly, each awake body's pose
-// then copied into an array as a program drawing its bodies does.
+// then copied into an array of Transform-like records (position and quaternion) as a program drawing its bodies does.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -37,7 +37,8 @@ public:
     RawPhysics2DStepScene(const RawPhysics2DStepScene&) = delete;
     RawPhysics2DStepScene& operator=(const RawPhysics2DStepScene&) = delete;
 
-    // One step with 8 velocity and 3 position iterations, then the poses of the awake bodies.
+    // One step with 8 velocity and 3 position iterations, then the poses of the awake bodies, each
+    // written as a position and a rotation quaternion.
     void Step();
     size_t CountAwake() const;
 
@@ -48,11 +49,14 @@ public:
     double SumOfHeights() const;
 
 private:
+    // Position and rotation as a Transform keeps them: a program drawing its bodies with 3D
+    // transforms turns each body angle into a quaternion about z, as the module's write-back does.
     struct Pose
     {
         float x;
         float y;
-        float angle;
+        float z;
+        float rotation[4];
     };
 
     struct ContactRecorder;

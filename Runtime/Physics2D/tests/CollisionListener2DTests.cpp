@@ -3,6 +3,7 @@
 // rebuilding a collider does to a touching pair.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -19,7 +20,9 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -421,4 +424,70 @@ TEST_F(CollisionListener2DTest, AColliderDestroyedFromAHandlerEndsItsPairWithout
     EXPECT_EQ(GetPhysics2DCollisionListener().GetRecordCount(), 0u);
     Step(3);
     EXPECT_TRUE(Take().empty());
+}
+
+// With the default delivery and no class that receives a stay message, the dispatch visits only the
+// records that changed since the last one. The records must still match the touching pairs after
+// every step, through a table that grows while a pile settles and empties when it is thrown apart.
+TEST_F(CollisionListener2DTest, WithoutStayReceiversTheRecordsStillFollowEveryTouchingPair)
+{
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    for (int32_t classID = 0; classID < table.GetClassCount(); ++classID)
+    {
+        ASSERT_FALSE(table.HasSupport(classID, kCollisionStay2D.messageID)) << classID;
+        ASSERT_FALSE(table.HasSupport(classID, kTriggerStay2D.messageID)) << classID;
+    }
+    GetPhysics2DCollisionListener().SetMessageSink(nullptr);
+    Settings().SetGravity(Vector2f(0.0f, -9.81f));
+    Ground(Vector2f(8, 1));
+    std::vector<Rigidbody2D*> bodies;
+    for (int i = 0; i < 48; ++i)
+    {
+        Rigidbody2D& body = MakeBody("box", Vector3f(float(i % 8) * 0.8f - 2.8f, 1.0f + float(i / 8) * 0.9f, 0));
+        Add<BoxCollider2D>(*body.GetGameObjectPtr()).SetSize(Vector2f(0.8f, 0.8f));
+        bodies.push_back(&body);
+    }
+    const auto checkRecords = [](int step)
+    {
+        SCOPED_TRACE(step);
+        std::set<std::pair<const Collider2D*, const Collider2D*>> touching;
+        for (b2Contact* contact = GetPhysics2DWorld()->GetContactList(); contact != nullptr;
+             contact = contact->GetNext())
+        {
+            if (contact->IsTouching())
+            {
+                auto* a = reinterpret_cast<const Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
+                auto* b = reinterpret_cast<const Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
+                touching.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+            }
+        }
+        const CollisionListener2D& listener = GetPhysics2DCollisionListener();
+        EXPECT_EQ(listener.GetRecordCount(), touching.size());
+        for (const auto& [a, b] : touching)
+        {
+            const Collision2DReport* report = listener.FindReport(a, b);
+            ASSERT_NE(report, nullptr);
+            EXPECT_EQ(report->state, Collision2DReport::kTouching);
+            EXPECT_EQ(report->reported, 1);
+        }
+    };
+    size_t most = 0;
+    for (int step = 0; step < 90; ++step)
+    {
+        Step();
+        checkRecords(step);
+        most = std::max(most, GetPhysics2DCollisionListener().GetRecordCount());
+    }
+    // The table starts with 64 slots and grows once half of them are in use.
+    EXPECT_GT(most, 32u);
+    for (size_t i = 0; i < bodies.size(); ++i)
+    {
+        bodies[i]->SetVelocity(Vector2f(float(i % 8) - 3.5f, 20.0f + float(i)));
+    }
+    for (int step = 0; step < 30; ++step)
+    {
+        Step();
+        checkRecords(90 + step);
+    }
+    EXPECT_EQ(GetPhysics2DCollisionListener().GetRecordCount(), 0u);
 }

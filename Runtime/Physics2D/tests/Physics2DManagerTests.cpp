@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/box2d.h>
@@ -118,6 +119,27 @@ TEST_F(Physics2DManagerTest, BodiesBelowAWrittenBodyHearItsMove)
     EXPECT_NEAR(TransformOf(carriedObject).GetPosition().x, 1.3f, 1e-5f);
     // The free body did not move itself, so its Transform, dragged by the parent, is not followed.
     EXPECT_NEAR(free.GetBody()->GetPosition().x, -1.0f, 1e-5f);
+}
+
+// The write-back keeps the body's Transform and the classes that could hear it from one step to the
+// next; a component change on the game object must be seen. Here a RectTransform, which hears
+// moves (its anchored position follows), takes the place of the plain Transform the body was
+// written into before.
+TEST_F(Physics2DManagerTest, WriteBackFollowsTheGameObjectsComponentChanges)
+{
+    Vorla::GameObject& object = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D& body = AddBody(object);
+    body.SetVelocity(Vector2f(5.0f, 0.0f));
+    Step();
+    EXPECT_NEAR(TransformOf(object).GetPosition().x, 0.1f, 1e-5f);
+
+    UI::RectTransform& rect = AddComponentOf<UI::RectTransform>(object);
+    ASSERT_EQ(&TransformOf(object), &rect);
+    const float anchoredBefore = rect.GetAnchoredPosition().x;
+    Step();
+
+    EXPECT_NEAR(rect.GetPosition().x, 0.2f, 1e-5f);
+    EXPECT_NEAR(rect.GetAnchoredPosition().x - anchoredBefore, 0.1f, 1e-5f);
 }
 
 // The body angle replaces only the twist about z; a tilt about x stays.
