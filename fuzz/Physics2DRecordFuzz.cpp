@@ -36,7 +36,7 @@ void Require(bool holds)
 }
 
 template <class T>
-bool CheckedReadRefused(T& object, uint8_t mode, const char* className, FuzzRecordStream& stream)
+bool CheckedReadRefused(T& object, uint8_t mode, FuzzRecordStream& stream)
 {
     FuzzCheckedRead read(FuzzRecordTree<T>(), FuzzCheckedReadFlags(mode), stream);
     object.Transfer_SafeRead(read.Transfer());
@@ -49,7 +49,7 @@ void FuzzSettings(uint8_t mode, FuzzRecordStream& stream)
     settings->Reset();
     if ((mode & 3) >= 2)
     {
-        Require(!CheckedReadRefused(*settings, mode, "Physics2DSettings", stream) ||
+        Require(!CheckedReadRefused(*settings, mode, stream) ||
                 settings->GetSettings() == Physics2DSettings::Settings());
     }
     else
@@ -89,7 +89,7 @@ void FuzzMaterial(uint8_t mode, FuzzRecordStream& stream)
     material->Reset();
     if ((mode & 3) >= 2)
     {
-        Require(!CheckedReadRefused(*material, mode, "PhysicsMaterial2D", stream) ||
+        Require(!CheckedReadRefused(*material, mode, stream) ||
                 (material->GetFriction() == PhysicsMaterial2D::kDefaultFriction && material->GetBounciness() == 0.0f));
     }
     else
@@ -108,8 +108,7 @@ void FuzzRigidbody(uint8_t mode, FuzzRecordStream& stream)
     body->Reset();
     if ((mode & 3) >= 2)
     {
-        Require(!CheckedReadRefused(*body, mode, "Rigidbody2D", stream) ||
-                body->GetSettings() == Rigidbody2D::Settings());
+        Require(!CheckedReadRefused(*body, mode, stream) || body->GetSettings() == Rigidbody2D::Settings());
     }
     else
     {

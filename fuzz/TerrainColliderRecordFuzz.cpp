@@ -107,7 +107,12 @@ void ReadCollider(TerrainCollider& collider, uint8_t mode, const uint8_t* data, 
     {
         ApplyFuzzTreePatches(tree, data, size, at);
     }
-    const size_t length = at < size ? std::min<size_t>(data[at++], size - at) : 0;
+    size_t length = 0;
+    if (at < size)
+    {
+        const size_t wanted = data[at++];
+        length = std::min(wanted, size - at);
+    }
     FuzzRecordStream stream(data + at, length);
     at += length;
     if ((mode & 3) >= 2)
