@@ -419,7 +419,20 @@ void Transform::NotifyPendingChanges()
     }
 }
 
+// Jobs on many threads clear their hierarchies at once: one count for the whole walk keeps them
+// from taking the shared counter's cache line from each other at every transform.
 bool Transform::NotifyUnheardPendingChanges()
+{
+    bool cleared = false;
+    const bool all = ClearUnheardPendingSubtrees(cleared);
+    if (cleared)
+    {
+        g_ChangeCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    return all;
+}
+
+bool Transform::ClearUnheardPendingSubtrees(bool& cleared)
 {
     if (m_PendingChangeMask != 0)
     {
@@ -428,13 +441,13 @@ bool Transform::NotifyUnheardPendingChanges()
             return false;
         }
         ClearUnheardChanges();
-        g_ChangeCount.fetch_add(1, std::memory_order_relaxed);
+        cleared = true;
         return true;
     }
     bool all = true;
     for (Transform* child : m_Children)
     {
-        all = child->NotifyUnheardPendingChanges() && all;
+        all = child->ClearUnheardPendingSubtrees(cleared) && all;
     }
     return all;
 }

@@ -230,6 +230,8 @@ private:
     bool IsSubtreeHeard() const;
     void NotifyTransformChanged(uint32_t mask, const Vorla::Component* unnotified, bool componentsHear = true);
     void ClearUnheardChanges();
+    // The walk below NotifyUnheardPendingChanges; `cleared` becomes true when any subtree was cleared.
+    bool ClearUnheardPendingSubtrees(bool& cleared);
     bool RefuseNonFinite(const char* what, const float* values, int count) const;
     void RepairParentCycle();
     uint8_t CombineTransformKind(uint8_t bits) const;
