@@ -538,6 +538,14 @@ void Animator::FireAnimationEvents()
     {
         CacheAnimationClips();
     }
+    // The controller's few clips are shared by its animators and stay in this thread's cache, while
+    // the playback records were just written by the jobs: most animators' clips have no events, and
+    // asking the clips first spares reading every playback record.
+    if (std::none_of(m_AnimationClipCache.begin(), m_AnimationClipCache.end(),
+                     [](const AnimationClip* clip) { return clip != nullptr && clip->HasAnimationEvents(); }))
+    {
+        return;
+    }
     // A receiver may unbind the animator, which frees the workspace: it is read again only while
     // the animator is bound.
     for (uint32_t i = 0; IsBound() && i < m_Records.m_AvatarWorkspace->m_ControllerWorkspace->m_ClipPlaybackCount; ++i)
