@@ -97,6 +97,7 @@ private:
     JobInfo* PopJobOfGroup(JobGroup* group, uint32_t version);
     void DrainOneQueuedGroup();
     void WakeWorkers(uint32_t jobCount);
+    void PassWakeOn();
     void ReleaseQueueReference(JobGroup* group);
 
     AtomicStack* m_JobStack;
@@ -124,6 +125,11 @@ constexpr int kIdleSpins = 500;
 // How many idle workers spin at once; the others sleep at once. A spinner takes the next group as
 // quickly as many would, and the kick wakes the workers it still needs.
 constexpr uint32_t kMaxSpinningWorkers = 2;
+// How many sleeping workers a kick wakes itself. Each wake is a system call that also interrupts
+// the sleeper's processor, costly on a virtual machine: a kicker that woke fourteen workers spent a
+// sixth of its frame there. Each thread that takes work while more is left passes a wake on, so
+// the wakes spread over the workers and a large group still reaches all of them.
+constexpr uint32_t kKickWakes = 2;
 
 bool TagIs(uint64_t tag, uint32_t value)
 {
@@ -251,6 +257,7 @@ bool JobQueue::RunJobsFromStack()
     bool ran = false;
     while (JobInfo* job = static_cast<JobInfo*>(m_JobStack->Pop()))
     {
+        PassWakeOn();
         JobGroup* group = job->group;
         if (group != held)
         {
@@ -312,8 +319,18 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     const uint32_t spinning = m_SpinningWorkers.load(std::memory_order_relaxed);
     const uint32_t wanted = std::min(jobCount, m_WorkerCount);
-    const uint32_t count = wanted > spinning ? wanted - spinning : 0;
+    const uint32_t count = std::min(wanted > spinning ? wanted - spinning : 0, kKickWakes);
     for (uint32_t i = 0; i < count; ++i)
+    {
+        m_WakeSemaphore.Signal();
+    }
+}
+
+// Wakes one more sleeping worker while work is left. A worker that misses this by falling asleep
+// just after costs only speed: whoever takes the next job or group looks again.
+void JobQueue::PassWakeOn()
+{
+    if ((m_JobStack->PeekTop() != nullptr || m_GroupQueue->MayHaveItems()) && m_WakeSemaphore.GetCount() < 0)
     {
         m_WakeSemaphore.Signal();
     }
@@ -467,6 +484,7 @@ bool JobQueue::ExecuteGroupFromQueue()
     {
         return false;
     }
+    PassWakeOn();
     JobGroup* group = static_cast<JobGroup*>(node->Data(0));
     group->queueNode = node;
     AtomicNode* first = nullptr;
@@ -491,6 +509,7 @@ int JobQueue::ClaimGroupJobs(JobGroup* group, JobInfo* first, uint64_t tag, uint
         if (first != group->last)
         {
             m_JobStack->PushAll(first->Next(), group->last);
+            PassWakeOn();
             result = -1;
         }
         ExecuteJob(first, decrement);

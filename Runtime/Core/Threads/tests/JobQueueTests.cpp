@@ -446,3 +446,80 @@ TEST_F(JobQueueTest, QueuesEndedOrKickedRightAfterStartingRunEveryJob)
         DestroyJobQueue();
     }
 }
+
+// Each job holds its worker until every job of the kick runs at once, so the kick must reach every
+// sleeping worker, though the kicker itself wakes only a few and the workers pass the wake on; for
+// one group of many jobs and for a batch of one-job groups alike.
+namespace
+{
+struct Rendezvous
+{
+    std::atomic<int> arrived{0};
+    std::atomic<int> metAll{0};
+    int expected = 0;
+};
+
+void MeetEveryJob(void* data)
+{
+    Rendezvous& meeting = *static_cast<Rendezvous*>(data);
+    meeting.arrived.fetch_add(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (meeting.arrived.load() < meeting.expected && std::chrono::steady_clock::now() < deadline)
+    {
+        CpuPause();
+    }
+    if (meeting.arrived.load() >= meeting.expected)
+    {
+        meeting.metAll.fetch_add(1);
+    }
+}
+} // namespace
+
+TEST_F(JobQueueTest, AKickReachesEverySleepingWorker)
+{
+    constexpr int kWorkers = 6;
+    CreateJobQueue(uint32_t(kWorkers));
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE(round);
+        // Idle far past the spin, so the workers are asleep when the kick comes.
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+             std::chrono::steady_clock::now() < end;)
+        {
+            CpuPause();
+        }
+        Rendezvous meeting;
+        meeting.expected = kWorkers;
+        std::vector<JobBatchHandle> handles;
+        if (round % 2 == 0)
+        {
+            std::vector<JobFuncPair> pairs(kWorkers, JobFuncPair{&MeetEveryJob, &meeting});
+            handles.emplace_back();
+            ScheduleJobs(handles.back(), pairs.data(), kWorkers, {},
+                         round % 4 == 0 ? kScheduleQueued : kScheduleImmediate);
+        }
+        else
+        {
+            handles.resize(kWorkers);
+            JobBatchDispatcher dispatcher(-1);
+            for (JobBatchHandle& handle : handles)
+            {
+                dispatcher.ScheduleJob(handle, &MeetEveryJob, &meeting);
+            }
+            dispatcher.KickJobs();
+        }
+        // The scheduler only watches: a job it ran itself would stand in for a worker never woken.
+        for (const JobBatchHandle& handle : handles)
+        {
+            while (!IsJobBatchComplete(handle))
+            {
+                CpuPause();
+            }
+        }
+        for (JobBatchHandle& handle : handles)
+        {
+            AwaitJobBatch(handle);
+        }
+        EXPECT_EQ(meeting.metAll.load(), kWorkers);
+    }
+}
