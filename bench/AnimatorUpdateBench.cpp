@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Transform/Transform.h"
@@ -22,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -154,10 +154,12 @@ void BM_DirectEvaluationLoop(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DirectEvaluationLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+// "Every worker" is the queue the engine makes for the processors this run may use: counting the
+// machine's processors instead put more threads than cores under a narrower affinity mask.
 BENCHMARK(BM_UpdateAnimators)
     ->Arg(1)
     ->Arg(4)
-    ->Arg(int(JobQueueWorkerCountFor(int(std::thread::hardware_concurrency()))))
+    ->Arg(int(JobQueueWorkerCountFor(GetProcessorCount())))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
