@@ -307,6 +307,10 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
     {
         crowd.GatherGridBody(i, pass.gridBodies[i]);
     }
+    for (int i = run.start; pass.neighbourBodies != nullptr && i < run.start + run.count; ++i)
+    {
+        crowd.GatherNeighbourBody(i, pass.neighbourBodies[i]);
+    }
     if (pass.pathTargets == nullptr)
     {
         return;
@@ -325,7 +329,25 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
     }
 }
 
+void CrowdManager::GatherNeighbourBody(int activeIndex, NeighbourBody& body) const
+{
+    const CrowdAgent& agent = *m_Agents[m_ActiveAgents[activeIndex]];
+    body.x = agent.position.x;
+    body.y = agent.position.y;
+    body.z = agent.position.z;
+    body.top = agent.position.y + agent.params.height;
+    body.radius = agent.params.radius;
+    body.speed = Magnitude(agent.velocity);
+    body.priority = agent.params.priority;
+    body.unused = 0;
+}
+
 void CrowdManager::FindNeighbours(CrowdAgent& agent) const
+{
+    FindNeighboursWith(agent, -1, nullptr);
+}
+
+void CrowdManager::FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies) const
 {
     const float t = m_PredictionTime;
     const float reach = agent.params.radius + agent.params.maxSpeed * t;
@@ -344,11 +366,24 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
     {
         const int id = ids[k];
         Vector3f position;
-        Vector3f velocity;
+        float speed = 0.0f;
         float bottom = 0.0f;
         float top = 0.0f;
         float radius = 0.0f;
-        if (id < m_ActiveAgentCount)
+        if (id < m_ActiveAgentCount && bodies != nullptr)
+        {
+            const NeighbourBody& other = bodies[id];
+            if (id == activeIndex || other.priority < agent.params.priority)
+            {
+                continue;
+            }
+            position = Vector3f(other.x, other.y, other.z);
+            speed = other.speed;
+            bottom = other.y;
+            top = other.top;
+            radius = other.radius;
+        }
+        else if (id < m_ActiveAgentCount)
         {
             const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
             if (&other == &agent || other.params.priority < agent.params.priority)
@@ -356,7 +391,7 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
                 continue;
             }
             position = other.position;
-            velocity = other.velocity;
+            speed = Magnitude(other.velocity);
             bottom = other.position.y;
             top = other.position.y + other.params.height;
             radius = other.params.radius;
@@ -365,7 +400,7 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
         {
             const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - m_ActiveAgentCount]];
             position = obstacle.position;
-            velocity = obstacle.velocity;
+            speed = Magnitude(obstacle.velocity);
             bottom = obstacle.position.y - obstacle.halfSize.y;
             top = obstacle.position.y + obstacle.halfSize.y;
             radius = std::sqrt(obstacle.halfSize.x * obstacle.halfSize.x + obstacle.halfSize.z * obstacle.halfSize.z);
@@ -388,7 +423,7 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
             continue;
         }
         const float time = (DistanceXZ(agent.position, position) - radius - agent.params.radius) /
-                           (agent.params.maxSpeed + Magnitude(velocity));
+                           (agent.params.maxSpeed + speed);
         if (!(time <= t))
         {
             continue;
@@ -414,7 +449,7 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
     agent.neighbourCount = neighbourCount;
 }
 
-void CrowdManager::FindNeighboursOf(int begin, int end)
+void CrowdManager::FindNeighboursOf(int begin, int end, const NeighbourBody* bodies)
 {
     for (int i = begin; i < end; ++i)
     {
@@ -424,7 +459,7 @@ void CrowdManager::FindNeighboursOf(int begin, int end)
             agent.neighbourCount = 0;
             continue;
         }
-        FindNeighbours(agent);
+        FindNeighboursWith(agent, i, bodies);
     }
 }
 
@@ -433,7 +468,7 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
     const CrowdSlice& run = crowd.m_Slices[slice];
-    crowd.FindNeighboursOf(run.start, run.start + run.count);
+    crowd.FindNeighboursOf(run.start, run.start + run.count, pass.neighbourBodies);
     if (pass.wallsWithSteering)
     {
         return;
@@ -452,9 +487,10 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
 
 void CrowdManager::FindNeighboursPart(void* data, unsigned part)
 {
-    CrowdManager& crowd = *static_cast<const PassData*>(data)->crowd;
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
     const int begin = int(part) * kAgentsPerPart;
-    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
+    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.neighbourBodies);
 }
 
 void CrowdManager::UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const

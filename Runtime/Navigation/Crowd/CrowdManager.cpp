@@ -1002,7 +1002,7 @@ void CrowdManager::Update(float dt)
     }
 
     const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
-    PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr};
+    PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr, nullptr};
     SliceCrew& crew = *m_Crew;
     if (m_SliceCount > 1)
     {
@@ -1011,6 +1011,8 @@ void CrowdManager::Update(float dt)
         data.crew = &crew;
         data.gridBodies =
             static_cast<GridBody*>(navAllocTemp(sizeof(GridBody) * size_t(std::max(m_ActiveAgentCount, 1))));
+        data.neighbourBodies = static_cast<NeighbourBody*>(
+            navAllocTemp(sizeof(NeighbourBody) * size_t(std::max(m_ActiveAgentCount, 1))));
     }
     data.pathTargets =
         static_cast<PathTarget*>(navAllocTemp(sizeof(PathTarget) * size_t(std::max(m_ActiveAgentCount, 1))));
@@ -1048,6 +1050,8 @@ void CrowdManager::Update(float dt)
         ProcessPathRequests();
         OptimizePathTopology(dt);
         crew.Join();
+        navFreeTemp(data.neighbourBodies);
+        data.neighbourBodies = nullptr;
     }
     else
     {

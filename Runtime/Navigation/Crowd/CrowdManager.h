@@ -184,6 +184,21 @@ struct GridBody
     float sizeZ;
 };
 
+// What the neighbour search reads of another agent, taken once the repair has moved it: reading
+// the agents themselves crossed several cache lines each, among them the lines other threads were
+// writing neighbour lists into.
+struct NeighbourBody
+{
+    float x;
+    float y;
+    float z;
+    float top;
+    float radius;
+    float speed;
+    uint32_t priority;
+    uint32_t unused;
+};
+
 // The polygon and point of an agent's requested target, found in a parallel pass.
 struct PathTarget
 {
@@ -334,6 +349,8 @@ private:
         // By active index, filled by the repair pass once it has moved its agents: the grid is then
         // built from compact records another thread has just written instead of from the agents.
         GridBody* gridBodies;
+        // By active index, filled beside the grid bodies, for the neighbour search of this update.
+        NeighbourBody* neighbourBodies;
         // The workers of this update; none with one slice.
         SliceCrew* crew;
     };
@@ -358,7 +375,10 @@ private:
     void ResolveOverlapsStep(OverlapBody* bodies, const OverlapFootprint* from, OverlapFootprint* to, int begin,
                              int end) const;
     void UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const;
-    void FindNeighboursOf(int begin, int end);
+    // With bodies, the other agents are read from them instead of from the agents.
+    void FindNeighboursOf(int begin, int end, const NeighbourBody* bodies);
+    void FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies) const;
+    void GatherNeighbourBody(int activeIndex, NeighbourBody& body) const;
     void AvoidAll(int begin, int end);
     void GatherGridBody(int activeIndex, GridBody& body) const;
     void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
