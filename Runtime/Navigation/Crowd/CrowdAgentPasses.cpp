@@ -309,7 +309,7 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
     }
     for (int i = run.start; pass.neighbourBodies != nullptr && i < run.start + run.count; ++i)
     {
-        crowd.GatherNeighbourBody(i, pass.neighbourBodies[i]);
+        crowd.GatherNeighbourBody(i, pass.neighbourBodies[i], pass.searchBodies[i]);
     }
     if (pass.pathTargets == nullptr)
     {
@@ -329,7 +329,7 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
     }
 }
 
-void CrowdManager::GatherNeighbourBody(int activeIndex, NeighbourBody& body) const
+void CrowdManager::GatherNeighbourBody(int activeIndex, NeighbourBody& body, SearchBody& search) const
 {
     const CrowdAgent& agent = *m_Agents[m_ActiveAgents[activeIndex]];
     body.x = agent.position.x;
@@ -339,25 +339,48 @@ void CrowdManager::GatherNeighbourBody(int activeIndex, NeighbourBody& body) con
     body.radius = agent.params.radius;
     body.speed = Magnitude(agent.velocity);
     body.priority = agent.params.priority;
-    body.unused = 0;
+    body.searches = agent.state != kAgentOnLink && (agent.params.flags & kAgentAvoidance) != 0;
+    const float desiredLength = Magnitude(agent.desiredVelocity);
+    const Vector3f direction = desiredLength > 0.01f ? agent.desiredVelocity / desiredLength : Vector3f();
+    search.maxSpeed = agent.params.maxSpeed;
+    search.desiredLength = desiredLength;
+    search.directionX = direction.x;
+    search.directionZ = direction.z;
 }
 
 void CrowdManager::FindNeighbours(CrowdAgent& agent) const
 {
-    FindNeighboursWith(agent, -1, nullptr);
+    FindNeighboursWith(agent, -1, nullptr, nullptr);
 }
 
-void CrowdManager::FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies) const
+void CrowdManager::FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies,
+                                      const SearchBody* searchBodies) const
 {
+    // The searching agent as the gathered records have it, else as it is.
+    Vector3f ownPosition = agent.position;
+    float ownRadius = agent.params.radius;
+    float ownTop = agent.position.y + agent.params.height;
+    uint32_t ownPriority = agent.params.priority;
+    float ownMaxSpeed = agent.params.maxSpeed;
+    float desiredLength = Magnitude(agent.desiredVelocity);
+    Vector3f direction = desiredLength > 0.01f ? agent.desiredVelocity / desiredLength : Vector3f();
+    if (bodies != nullptr)
+    {
+        const NeighbourBody& own = bodies[activeIndex];
+        const SearchBody& search = searchBodies[activeIndex];
+        ownPosition = Vector3f(own.x, own.y, own.z);
+        ownRadius = own.radius;
+        ownTop = own.top;
+        ownPriority = own.priority;
+        ownMaxSpeed = search.maxSpeed;
+        desiredLength = search.desiredLength;
+        direction = Vector3f(search.directionX, 0.0f, search.directionZ);
+    }
     const float t = m_PredictionTime;
-    const float reach = agent.params.radius + agent.params.maxSpeed * t;
+    const float reach = ownRadius + ownMaxSpeed * t;
     uint16_t ids[kMaxGridQueryIds];
-    const int found = m_Grid->Query(agent.position.x - reach, agent.position.z - reach, agent.position.x + reach,
-                                    agent.position.z + reach, ids, kMaxGridQueryIds);
-    const Vector3f& desired = agent.desiredVelocity;
-    const float desiredLength = Magnitude(desired);
-    const Vector3f direction = desiredLength > 0.01f ? desired / desiredLength : Vector3f();
-    const float ownTop = agent.position.y + agent.params.height;
+    const int found = m_Grid->Query(ownPosition.x - reach, ownPosition.z - reach, ownPosition.x + reach,
+                                    ownPosition.z + reach, ids, kMaxGridQueryIds);
     // Kept here and stored once: other threads read this agent's position and sizes meanwhile, and
     // sorting in place would keep taking their cache line away.
     CrowdNeighbour neighbours[kMaxNeighbours];
@@ -373,7 +396,7 @@ void CrowdManager::FindNeighboursWith(CrowdAgent& agent, int activeIndex, const 
         if (id < m_ActiveAgentCount && bodies != nullptr)
         {
             const NeighbourBody& other = bodies[id];
-            if (id == activeIndex || other.priority < agent.params.priority)
+            if (id == activeIndex || other.priority < ownPriority)
             {
                 continue;
             }
@@ -386,7 +409,7 @@ void CrowdManager::FindNeighboursWith(CrowdAgent& agent, int activeIndex, const 
         else if (id < m_ActiveAgentCount)
         {
             const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
-            if (&other == &agent || other.params.priority < agent.params.priority)
+            if (&other == &agent || other.params.priority < ownPriority)
             {
                 continue;
             }
@@ -411,19 +434,17 @@ void CrowdManager::FindNeighboursWith(CrowdAgent& agent, int activeIndex, const 
         }
         if (desiredLength > 0.01f)
         {
-            const float ahead =
-                direction.x * (position.x - agent.position.x) + direction.z * (position.z - agent.position.z);
-            if (ahead < -(agent.params.radius + radius))
+            const float ahead = direction.x * (position.x - ownPosition.x) + direction.z * (position.z - ownPosition.z);
+            if (ahead < -(ownRadius + radius))
             {
                 continue;
             }
         }
-        if (ownTop < bottom || top < agent.position.y)
+        if (ownTop < bottom || top < ownPosition.y)
         {
             continue;
         }
-        const float time = (DistanceXZ(agent.position, position) - radius - agent.params.radius) /
-                           (agent.params.maxSpeed + speed);
+        const float time = (DistanceXZ(ownPosition, position) - radius - ownRadius) / (ownMaxSpeed + speed);
         if (!(time <= t))
         {
             continue;
@@ -449,17 +470,20 @@ void CrowdManager::FindNeighboursWith(CrowdAgent& agent, int activeIndex, const 
     agent.neighbourCount = neighbourCount;
 }
 
-void CrowdManager::FindNeighboursOf(int begin, int end, const NeighbourBody* bodies)
+void CrowdManager::FindNeighboursOf(int begin, int end, const NeighbourBody* bodies, const SearchBody* searchBodies)
 {
     for (int i = begin; i < end; ++i)
     {
         CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
-        if (agent.state == kAgentOnLink || (agent.params.flags & kAgentAvoidance) == 0)
+        const bool searches = bodies != nullptr
+                                  ? bodies[i].searches != 0
+                                  : agent.state != kAgentOnLink && (agent.params.flags & kAgentAvoidance) != 0;
+        if (!searches)
         {
             agent.neighbourCount = 0;
             continue;
         }
-        FindNeighboursWith(agent, i, bodies);
+        FindNeighboursWith(agent, i, bodies, searchBodies);
     }
 }
 
@@ -468,7 +492,7 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
     const CrowdSlice& run = crowd.m_Slices[slice];
-    crowd.FindNeighboursOf(run.start, run.start + run.count, pass.neighbourBodies);
+    crowd.FindNeighboursOf(run.start, run.start + run.count, pass.neighbourBodies, pass.searchBodies);
     if (pass.wallsWithSteering)
     {
         return;
@@ -490,7 +514,8 @@ void CrowdManager::FindNeighboursPart(void* data, unsigned part)
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
     const int begin = int(part) * kAgentsPerPart;
-    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.neighbourBodies);
+    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.neighbourBodies,
+                           pass.searchBodies);
 }
 
 void CrowdManager::UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const

@@ -1002,7 +1002,7 @@ void CrowdManager::Update(float dt)
     }
 
     const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
-    PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr, nullptr};
+    PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr, nullptr, nullptr};
     SliceCrew& crew = *m_Crew;
     if (m_SliceCount > 1)
     {
@@ -1011,8 +1011,17 @@ void CrowdManager::Update(float dt)
         data.crew = &crew;
         data.gridBodies =
             static_cast<GridBody*>(navAllocTemp(sizeof(GridBody) * size_t(std::max(m_ActiveAgentCount, 1))));
-        data.neighbourBodies = static_cast<NeighbourBody*>(
-            navAllocTemp(sizeof(NeighbourBody) * size_t(std::max(m_ActiveAgentCount, 1))));
+        data.neighbourBodies =
+            static_cast<NeighbourBody*>(navAllocTemp(sizeof(NeighbourBody) * size_t(std::max(m_ActiveAgentCount, 1))));
+        data.searchBodies =
+            static_cast<SearchBody*>(navAllocTemp(sizeof(SearchBody) * size_t(std::max(m_ActiveAgentCount, 1))));
+        if (data.neighbourBodies == nullptr || data.searchBodies == nullptr)
+        {
+            navFreeTemp(data.searchBodies);
+            navFreeTemp(data.neighbourBodies);
+            data.searchBodies = nullptr;
+            data.neighbourBodies = nullptr;
+        }
     }
     data.pathTargets =
         static_cast<PathTarget*>(navAllocTemp(sizeof(PathTarget) * size_t(std::max(m_ActiveAgentCount, 1))));
@@ -1050,7 +1059,9 @@ void CrowdManager::Update(float dt)
         ProcessPathRequests();
         OptimizePathTopology(dt);
         crew.Join();
+        navFreeTemp(data.searchBodies);
         navFreeTemp(data.neighbourBodies);
+        data.searchBodies = nullptr;
         data.neighbourBodies = nullptr;
     }
     else

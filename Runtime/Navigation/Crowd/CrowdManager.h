@@ -196,7 +196,16 @@ struct NeighbourBody
     float radius;
     float speed;
     uint32_t priority;
-    uint32_t unused;
+    uint32_t searches; // 1 when the agent looks for neighbours at all
+};
+
+// What the neighbour search reads of the agent it searches for, besides its own NeighbourBody.
+struct SearchBody
+{
+    float maxSpeed;
+    float desiredLength;
+    float directionX;
+    float directionZ;
 };
 
 // The polygon and point of an agent's requested target, found in a parallel pass.
@@ -351,6 +360,7 @@ private:
         GridBody* gridBodies;
         // By active index, filled beside the grid bodies, for the neighbour search of this update.
         NeighbourBody* neighbourBodies;
+        SearchBody* searchBodies;
         // The workers of this update; none with one slice.
         SliceCrew* crew;
     };
@@ -375,10 +385,12 @@ private:
     void ResolveOverlapsStep(OverlapBody* bodies, const OverlapFootprint* from, OverlapFootprint* to, int begin,
                              int end) const;
     void UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const;
-    // With bodies, the other agents are read from them instead of from the agents.
-    void FindNeighboursOf(int begin, int end, const NeighbourBody* bodies);
-    void FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies) const;
-    void GatherNeighbourBody(int activeIndex, NeighbourBody& body) const;
+    void FindNeighboursOf(int begin, int end, const NeighbourBody* bodies, const SearchBody* searchBodies);
+    // With bodies, the other agents are read from them and the searching agent from its own
+    // entries there instead of from the agents.
+    void FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies,
+                            const SearchBody* searchBodies) const;
+    void GatherNeighbourBody(int activeIndex, NeighbourBody& body, SearchBody& search) const;
     void AvoidAll(int begin, int end);
     void GatherGridBody(int activeIndex, GridBody& body) const;
     void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
