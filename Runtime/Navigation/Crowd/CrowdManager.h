@@ -314,8 +314,9 @@ public:
     void ProcessPathRequests();
     void OptimizePathTopology(float dt);
     void UpdateNeighbourGrid();
-    // The same from what GatherGridBody took of each active agent, by active index.
-    void UpdateNeighbourGrid(const GridBody* gathered);
+    // The same from what GatherGridBody took of each active agent, by active index; with a crew,
+    // the agents' entries are worked out and written by its members, giving the same grid.
+    void UpdateNeighbourGrid(const GridBody* gathered, SliceCrew* crew = nullptr);
     void ResolveOverlaps();
     void TriggerOffMeshLinks(float dt);
     void TraverseOffMeshLinks(float dt);
@@ -393,6 +394,9 @@ private:
     void GatherNeighbourBody(int activeIndex, NeighbourBody& body, SearchBody& search) const;
     void AvoidAll(int begin, int end);
     void GatherGridBody(int activeIndex, GridBody& body) const;
+    // The grid's entries for the gathered agents and then the obstacles, the agents' by the crew
+    // in slices; false, with nothing written, when the entries would not all fit.
+    bool BuildGridWith(SliceCrew& crew, const GridBody* gathered, int obstacles);
     void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
     bool IsValidAgent(int handle) const;
 
