@@ -307,6 +307,10 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
     {
         crowd.GatherGridBody(i, pass.gridBodies[i]);
     }
+    for (int i = run.start; pass.neighbourBodies != nullptr && i < run.start + run.count; ++i)
+    {
+        crowd.GatherNeighbourBody(i, pass.neighbourBodies[i], pass.searchBodies[i]);
+    }
     if (pass.pathTargets == nullptr)
     {
         return;
@@ -325,17 +329,58 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
     }
 }
 
+void CrowdManager::GatherNeighbourBody(int activeIndex, NeighbourBody& body, SearchBody& search) const
+{
+    const CrowdAgent& agent = *m_Agents[m_ActiveAgents[activeIndex]];
+    body.x = agent.position.x;
+    body.y = agent.position.y;
+    body.z = agent.position.z;
+    body.top = agent.position.y + agent.params.height;
+    body.radius = agent.params.radius;
+    body.speed = Magnitude(agent.velocity);
+    body.priority = agent.params.priority;
+    body.searches = agent.state != kAgentOnLink && (agent.params.flags & kAgentAvoidance) != 0;
+    const float desiredLength = Magnitude(agent.desiredVelocity);
+    const Vector3f direction = desiredLength > 0.01f ? agent.desiredVelocity / desiredLength : Vector3f();
+    search.maxSpeed = agent.params.maxSpeed;
+    search.desiredLength = desiredLength;
+    search.directionX = direction.x;
+    search.directionZ = direction.z;
+}
+
 void CrowdManager::FindNeighbours(CrowdAgent& agent) const
 {
+    FindNeighboursWith(agent, -1, nullptr, nullptr);
+}
+
+void CrowdManager::FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies,
+                                      const SearchBody* searchBodies) const
+{
+    // The searching agent as the gathered records have it, else as it is.
+    Vector3f ownPosition = agent.position;
+    float ownRadius = agent.params.radius;
+    float ownTop = agent.position.y + agent.params.height;
+    uint32_t ownPriority = agent.params.priority;
+    float ownMaxSpeed = agent.params.maxSpeed;
+    float desiredLength = Magnitude(agent.desiredVelocity);
+    Vector3f direction = desiredLength > 0.01f ? agent.desiredVelocity / desiredLength : Vector3f();
+    if (bodies != nullptr)
+    {
+        const NeighbourBody& own = bodies[activeIndex];
+        const SearchBody& search = searchBodies[activeIndex];
+        ownPosition = Vector3f(own.x, own.y, own.z);
+        ownRadius = own.radius;
+        ownTop = own.top;
+        ownPriority = own.priority;
+        ownMaxSpeed = search.maxSpeed;
+        desiredLength = search.desiredLength;
+        direction = Vector3f(search.directionX, 0.0f, search.directionZ);
+    }
     const float t = m_PredictionTime;
-    const float reach = agent.params.radius + agent.params.maxSpeed * t;
+    const float reach = ownRadius + ownMaxSpeed * t;
     uint16_t ids[kMaxGridQueryIds];
-    const int found = m_Grid->Query(agent.position.x - reach, agent.position.z - reach, agent.position.x + reach,
-                                    agent.position.z + reach, ids, kMaxGridQueryIds);
-    const Vector3f& desired = agent.desiredVelocity;
-    const float desiredLength = Magnitude(desired);
-    const Vector3f direction = desiredLength > 0.01f ? desired / desiredLength : Vector3f();
-    const float ownTop = agent.position.y + agent.params.height;
+    const int found = m_Grid->Query(ownPosition.x - reach, ownPosition.z - reach, ownPosition.x + reach,
+                                    ownPosition.z + reach, ids, kMaxGridQueryIds);
     // Kept here and stored once: other threads read this agent's position and sizes meanwhile, and
     // sorting in place would keep taking their cache line away.
     CrowdNeighbour neighbours[kMaxNeighbours];
@@ -344,19 +389,32 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
     {
         const int id = ids[k];
         Vector3f position;
-        Vector3f velocity;
+        float speed = 0.0f;
         float bottom = 0.0f;
         float top = 0.0f;
         float radius = 0.0f;
-        if (id < m_ActiveAgentCount)
+        if (id < m_ActiveAgentCount && bodies != nullptr)
+        {
+            const NeighbourBody& other = bodies[id];
+            if (id == activeIndex || other.priority < ownPriority)
+            {
+                continue;
+            }
+            position = Vector3f(other.x, other.y, other.z);
+            speed = other.speed;
+            bottom = other.y;
+            top = other.top;
+            radius = other.radius;
+        }
+        else if (id < m_ActiveAgentCount)
         {
             const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
-            if (&other == &agent || other.params.priority < agent.params.priority)
+            if (&other == &agent || other.params.priority < ownPriority)
             {
                 continue;
             }
             position = other.position;
-            velocity = other.velocity;
+            speed = Magnitude(other.velocity);
             bottom = other.position.y;
             top = other.position.y + other.params.height;
             radius = other.params.radius;
@@ -365,7 +423,7 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
         {
             const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[id - m_ActiveAgentCount]];
             position = obstacle.position;
-            velocity = obstacle.velocity;
+            speed = Magnitude(obstacle.velocity);
             bottom = obstacle.position.y - obstacle.halfSize.y;
             top = obstacle.position.y + obstacle.halfSize.y;
             radius = std::sqrt(obstacle.halfSize.x * obstacle.halfSize.x + obstacle.halfSize.z * obstacle.halfSize.z);
@@ -376,19 +434,17 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
         }
         if (desiredLength > 0.01f)
         {
-            const float ahead =
-                direction.x * (position.x - agent.position.x) + direction.z * (position.z - agent.position.z);
-            if (ahead < -(agent.params.radius + radius))
+            const float ahead = direction.x * (position.x - ownPosition.x) + direction.z * (position.z - ownPosition.z);
+            if (ahead < -(ownRadius + radius))
             {
                 continue;
             }
         }
-        if (ownTop < bottom || top < agent.position.y)
+        if (ownTop < bottom || top < ownPosition.y)
         {
             continue;
         }
-        const float time = (DistanceXZ(agent.position, position) - radius - agent.params.radius) /
-                           (agent.params.maxSpeed + Magnitude(velocity));
+        const float time = (DistanceXZ(ownPosition, position) - radius - ownRadius) / (ownMaxSpeed + speed);
         if (!(time <= t))
         {
             continue;
@@ -414,17 +470,20 @@ void CrowdManager::FindNeighbours(CrowdAgent& agent) const
     agent.neighbourCount = neighbourCount;
 }
 
-void CrowdManager::FindNeighboursOf(int begin, int end)
+void CrowdManager::FindNeighboursOf(int begin, int end, const NeighbourBody* bodies, const SearchBody* searchBodies)
 {
     for (int i = begin; i < end; ++i)
     {
         CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
-        if (agent.state == kAgentOnLink || (agent.params.flags & kAgentAvoidance) == 0)
+        const bool searches = bodies != nullptr
+                                  ? bodies[i].searches != 0
+                                  : agent.state != kAgentOnLink && (agent.params.flags & kAgentAvoidance) != 0;
+        if (!searches)
         {
             agent.neighbourCount = 0;
             continue;
         }
-        FindNeighbours(agent);
+        FindNeighboursWith(agent, i, bodies, searchBodies);
     }
 }
 
@@ -433,7 +492,7 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
     const CrowdSlice& run = crowd.m_Slices[slice];
-    crowd.FindNeighboursOf(run.start, run.start + run.count);
+    crowd.FindNeighboursOf(run.start, run.start + run.count, pass.neighbourBodies, pass.searchBodies);
     if (pass.wallsWithSteering)
     {
         return;
@@ -452,9 +511,11 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
 
 void CrowdManager::FindNeighboursPart(void* data, unsigned part)
 {
-    CrowdManager& crowd = *static_cast<const PassData*>(data)->crowd;
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
     const int begin = int(part) * kAgentsPerPart;
-    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
+    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.neighbourBodies,
+                           pass.searchBodies);
 }
 
 void CrowdManager::UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const

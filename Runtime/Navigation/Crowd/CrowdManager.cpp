@@ -43,6 +43,46 @@ T* AllocArray(int count)
 {
     return static_cast<T*>(navAlloc(sizeof(T) * size_t(std::max(count, 1))));
 }
+
+// The agents' part of the grid build shared by a crew: slice k counts its agents' entries, then
+// writes them from where the slices before it end.
+struct GridBuild
+{
+    NeighbourGrid* grid;
+    const GridBody* bodies;
+    const CrowdSlice* slices;
+    int32_t entries[kMaxCrowdSlices];
+    int32_t firsts[kMaxCrowdSlices];
+    NeighbourGrid::CellBounds bounds[kMaxCrowdSlices];
+};
+
+void CountGridEntries(void* data, unsigned slice)
+{
+    GridBuild& build = *static_cast<GridBuild*>(data);
+    const CrowdSlice& run = build.slices[slice];
+    int64_t total = 0;
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        const GridBody& body = build.bodies[i];
+        total += build.grid->EntriesOf(body.minX, body.minZ, body.maxX, body.maxZ);
+    }
+    build.entries[slice] = int32_t(std::min<int64_t>(total, kMaxGridEntries + 1));
+}
+
+void WriteGridEntries(void* data, unsigned slice)
+{
+    GridBuild& build = *static_cast<GridBuild*>(data);
+    const CrowdSlice& run = build.slices[slice];
+    NeighbourGrid::CellBounds bounds;
+    int first = build.firsts[slice];
+    for (int i = run.start; i < run.start + run.count; ++i)
+    {
+        const GridBody& body = build.bodies[i];
+        build.grid->WriteEntries(first, uint16_t(i), body.minX, body.minZ, body.maxX, body.maxZ, bounds);
+        first += build.grid->EntriesOf(body.minX, body.minZ, body.maxX, body.maxZ);
+    }
+    build.bounds[slice] = bounds;
+}
 } // namespace
 
 float OverlapPushFactor(uint8_t own, uint8_t other)
@@ -883,7 +923,7 @@ void CrowdManager::UpdateNeighbourGrid()
     UpdateNeighbourGrid(nullptr);
 }
 
-void CrowdManager::UpdateNeighbourGrid(const GridBody* gathered)
+void CrowdManager::UpdateNeighbourGrid(const GridBody* gathered, SliceCrew* crew)
 {
     const int a = std::min(m_ActiveAgentCount, kMaxGridEntries);
     const int b = std::min(m_ActiveObstacleCount, kMaxGridEntries - a);
@@ -914,6 +954,10 @@ void CrowdManager::UpdateNeighbourGrid(const GridBody* gathered)
     }
     const int n = a + b;
     m_Grid->Clear(n > 0 ? sumX / float(n) : 1.0f, n > 0 ? sumZ / float(n) : 1.0f);
+    if (gathered != nullptr && crew != nullptr && a == m_ActiveAgentCount && BuildGridWith(*crew, gathered, b))
+    {
+        return;
+    }
     for (int i = 0; i < a; ++i)
     {
         GridBody own;
@@ -931,6 +975,64 @@ void CrowdManager::UpdateNeighbourGrid(const GridBody* gathered)
                        std::max(obstacle.position.z, swept.z) + rz);
     }
     m_Grid->IndexCells();
+}
+
+bool CrowdManager::BuildGridWith(SliceCrew& crew, const GridBody* gathered, int obstacles)
+{
+    // Obstacles are few; a crowd with more than this builds the grid in order on this thread.
+    constexpr int kMaxObstacles = 64;
+    if (obstacles > kMaxObstacles)
+    {
+        return false;
+    }
+    GridBuild build{m_Grid.get(), gathered, m_Slices, {}, {}, {}};
+    crew.Run(&CountGridEntries, &build, unsigned(m_SliceCount));
+    int64_t total = 0;
+    for (int k = 0; k < m_SliceCount; ++k)
+    {
+        build.firsts[k] = int32_t(std::min<int64_t>(total, kMaxGridEntries));
+        total += build.entries[k];
+    }
+    const float t = m_PredictionTime;
+    float obstacleBounds[4 * kMaxObstacles];
+    for (int j = 0; j < obstacles; ++j)
+    {
+        const CrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[j]];
+        const Vector3f swept = obstacle.position + obstacle.velocity * t;
+        const float rx = obstacle.halfSize.x;
+        const float rz = obstacle.halfSize.z;
+        float* bounds = obstacleBounds + 4 * j;
+        bounds[0] = std::min(obstacle.position.x, swept.x) - rx;
+        bounds[1] = std::min(obstacle.position.z, swept.z) - rz;
+        bounds[2] = std::max(obstacle.position.x, swept.x) + rx;
+        bounds[3] = std::max(obstacle.position.z, swept.z) + rz;
+        total += m_Grid->EntriesOf(bounds[0], bounds[1], bounds[2], bounds[3]);
+    }
+    if (total > m_Grid->EntryCapacity())
+    {
+        return false;
+    }
+    crew.Run(&WriteGridEntries, &build, unsigned(m_SliceCount));
+    NeighbourGrid::CellBounds cells;
+    int first = 0;
+    for (int k = 0; k < m_SliceCount; ++k)
+    {
+        cells.minX = std::min(cells.minX, build.bounds[k].minX);
+        cells.minY = std::min(cells.minY, build.bounds[k].minY);
+        cells.maxX = std::max(cells.maxX, build.bounds[k].maxX);
+        cells.maxY = std::max(cells.maxY, build.bounds[k].maxY);
+        first = build.firsts[k] + build.entries[k];
+    }
+    for (int j = 0; j < obstacles; ++j)
+    {
+        const float* bounds = obstacleBounds + 4 * j;
+        m_Grid->WriteEntries(first, uint16_t(m_ActiveAgentCount + j), bounds[0], bounds[1], bounds[2], bounds[3],
+                             cells);
+        first += m_Grid->EntriesOf(bounds[0], bounds[1], bounds[2], bounds[3]);
+    }
+    m_Grid->FinishEntries(int(total), cells);
+    m_Grid->IndexCells();
+    return true;
 }
 
 int CrowdManager::SliceCountFor(int activeAgents, int workers, int maxSlices)
@@ -1002,7 +1104,7 @@ void CrowdManager::Update(float dt)
     }
 
     const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
-    PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr};
+    PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr, nullptr, nullptr};
     SliceCrew& crew = *m_Crew;
     if (m_SliceCount > 1)
     {
@@ -1011,6 +1113,17 @@ void CrowdManager::Update(float dt)
         data.crew = &crew;
         data.gridBodies =
             static_cast<GridBody*>(navAllocTemp(sizeof(GridBody) * size_t(std::max(m_ActiveAgentCount, 1))));
+        data.neighbourBodies =
+            static_cast<NeighbourBody*>(navAllocTemp(sizeof(NeighbourBody) * size_t(std::max(m_ActiveAgentCount, 1))));
+        data.searchBodies =
+            static_cast<SearchBody*>(navAllocTemp(sizeof(SearchBody) * size_t(std::max(m_ActiveAgentCount, 1))));
+        if (data.neighbourBodies == nullptr || data.searchBodies == nullptr)
+        {
+            navFreeTemp(data.searchBodies);
+            navFreeTemp(data.neighbourBodies);
+            data.searchBodies = nullptr;
+            data.neighbourBodies = nullptr;
+        }
     }
     data.pathTargets =
         static_cast<PathTarget*>(navAllocTemp(sizeof(PathTarget) * size_t(std::max(m_ActiveAgentCount, 1))));
@@ -1040,7 +1153,7 @@ void CrowdManager::Update(float dt)
         // The neighbour search reads positions, velocities, sizes and states, which the path
         // requests and the topology leave alone, so the workers search while this thread serves
         // the requests. The walls read the corridors the requests change: steering updates them.
-        UpdateNeighbourGrid(data.gridBodies);
+        UpdateNeighbourGrid(data.gridBodies, &crew);
         navFreeTemp(data.gridBodies);
         data.gridBodies = nullptr;
         data.wallsWithSteering = true;
@@ -1048,6 +1161,10 @@ void CrowdManager::Update(float dt)
         ProcessPathRequests();
         OptimizePathTopology(dt);
         crew.Join();
+        navFreeTemp(data.searchBodies);
+        navFreeTemp(data.neighbourBodies);
+        data.searchBodies = nullptr;
+        data.neighbourBodies = nullptr;
     }
     else
     {

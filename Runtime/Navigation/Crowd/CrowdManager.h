@@ -184,6 +184,30 @@ struct GridBody
     float sizeZ;
 };
 
+// What the neighbour search reads of another agent, taken once the repair has moved it: reading
+// the agents themselves crossed several cache lines each, among them the lines other threads were
+// writing neighbour lists into.
+struct NeighbourBody
+{
+    float x;
+    float y;
+    float z;
+    float top;
+    float radius;
+    float speed;
+    uint32_t priority;
+    uint32_t searches; // 1 when the agent looks for neighbours at all
+};
+
+// What the neighbour search reads of the agent it searches for, besides its own NeighbourBody.
+struct SearchBody
+{
+    float maxSpeed;
+    float desiredLength;
+    float directionX;
+    float directionZ;
+};
+
 // The polygon and point of an agent's requested target, found in a parallel pass.
 struct PathTarget
 {
@@ -290,8 +314,9 @@ public:
     void ProcessPathRequests();
     void OptimizePathTopology(float dt);
     void UpdateNeighbourGrid();
-    // The same from what GatherGridBody took of each active agent, by active index.
-    void UpdateNeighbourGrid(const GridBody* gathered);
+    // The same from what GatherGridBody took of each active agent, by active index; with a crew,
+    // the agents' entries are worked out and written by its members, giving the same grid.
+    void UpdateNeighbourGrid(const GridBody* gathered, SliceCrew* crew = nullptr);
     void ResolveOverlaps();
     void TriggerOffMeshLinks(float dt);
     void TraverseOffMeshLinks(float dt);
@@ -334,6 +359,9 @@ private:
         // By active index, filled by the repair pass once it has moved its agents: the grid is then
         // built from compact records another thread has just written instead of from the agents.
         GridBody* gridBodies;
+        // By active index, filled beside the grid bodies, for the neighbour search of this update.
+        NeighbourBody* neighbourBodies;
+        SearchBody* searchBodies;
         // The workers of this update; none with one slice.
         SliceCrew* crew;
     };
@@ -358,9 +386,17 @@ private:
     void ResolveOverlapsStep(OverlapBody* bodies, const OverlapFootprint* from, OverlapFootprint* to, int begin,
                              int end) const;
     void UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const;
-    void FindNeighboursOf(int begin, int end);
+    void FindNeighboursOf(int begin, int end, const NeighbourBody* bodies, const SearchBody* searchBodies);
+    // With bodies, the other agents are read from them and the searching agent from its own
+    // entries there instead of from the agents.
+    void FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies,
+                            const SearchBody* searchBodies) const;
+    void GatherNeighbourBody(int activeIndex, NeighbourBody& body, SearchBody& search) const;
     void AvoidAll(int begin, int end);
     void GatherGridBody(int activeIndex, GridBody& body) const;
+    // The grid's entries for the gathered agents and then the obstacles, the agents' by the crew
+    // in slices; false, with nothing written, when the entries would not all fit.
+    bool BuildGridWith(SliceCrew& crew, const GridBody* gathered, int obstacles);
     void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
     bool IsValidAgent(int handle) const;
 

@@ -210,6 +210,59 @@ void NeighbourGrid::Insert(uint16_t id, float minX, float minY, float maxX, floa
     }
 }
 
+int NeighbourGrid::EntriesOf(float minX, float minY, float maxX, float maxY) const
+{
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!CellRange(minX, minY, maxX, maxY, x0, y0, x1, y1) || x1 < x0 || y1 < y0)
+    {
+        return 0;
+    }
+    const int64_t count = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+    return int(std::min<int64_t>(count, kMaxGridEntries + 1));
+}
+
+void NeighbourGrid::WriteEntries(int first, uint16_t id, float minX, float minY, float maxX, float maxY,
+                                 CellBounds& bounds)
+{
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!CellRange(minX, minY, maxX, maxY, x0, y0, x1, y1))
+    {
+        return;
+    }
+    bounds.minX = std::min(bounds.minX, x0);
+    bounds.minY = std::min(bounds.minY, y0);
+    bounds.maxX = std::max(bounds.maxX, x1);
+    bounds.maxY = std::max(bounds.maxY, y1);
+    NeighbourGridEntry* entry = m_Entries + first;
+    for (int32_t y = y0; y <= y1; ++y)
+    {
+        for (int32_t x = x0; x <= x1; ++x)
+        {
+            entry->id = id;
+            entry->cellX = int16_t(x);
+            entry->cellY = int16_t(y);
+            ++entry;
+        }
+    }
+}
+
+void NeighbourGrid::FinishEntries(int count, const CellBounds& bounds)
+{
+    m_IndexedWidth = 0;
+    m_EntryCount = std::clamp(count, 0, m_EntryCapacity);
+    m_MinX = std::min(m_MinX, bounds.minX);
+    m_MinY = std::min(m_MinY, bounds.minY);
+    m_MaxX = std::max(m_MaxX, bounds.maxX);
+    m_MaxY = std::max(m_MaxY, bounds.maxY);
+    for (int i = 0; i < m_EntryCount; ++i)
+    {
+        NeighbourGridEntry& entry = m_Entries[i];
+        const uint32_t bucket = BucketOf(entry.cellX, entry.cellY);
+        entry.next = uint16_t(m_BucketHeads[bucket]);
+        m_BucketHeads[bucket] = int16_t(uint16_t(i));
+    }
+}
+
 void NeighbourGrid::IndexCells()
 {
     m_IndexedWidth = 0;

@@ -41,6 +41,23 @@ public:
     void Insert(uint16_t id, float minX, float minY, float maxX, float maxY);
     // Each id once (a single-cell query lists the cell's bucket as it is), nearest cells first.
     int Query(float minX, float minY, float maxX, float maxY, uint16_t* outIds, int maxIds) const;
+    // The same inserts in three steps, for threads sharing them: count the entries of each body,
+    // write each body's entries from where the counts before it end (bodies in any order and from
+    // any thread, writing only their own entries and their own cell bounds), then finish with the
+    // total; the grid is then the one inserting the bodies in order makes. Only when the total
+    // fits the capacity: else insert instead.
+    int EntriesOf(float minX, float minY, float maxX, float maxY) const;
+
+    struct CellBounds
+    {
+        int32_t minX = 65535;
+        int32_t minY = 65535;
+        int32_t maxX = -65535;
+        int32_t maxY = -65535;
+    };
+
+    void WriteEntries(int first, uint16_t id, float minX, float minY, float maxX, float maxY, CellBounds& bounds);
+    void FinishEntries(int count, const CellBounds& bounds);
     // After the inserts: lists each cell's entries in a dense array over the cells the entries
     // span, so queries read a cell directly instead of through its hash bucket. The answers are
     // the same; a grid whose cells do not fit the array keeps its buckets. Any insert or clear

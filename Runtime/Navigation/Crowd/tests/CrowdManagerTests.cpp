@@ -440,6 +440,21 @@ std::vector<Vector3f> SimulateCrowd(const dtNavMesh& mesh, unsigned workers, int
                 crowd.RequestMoveTarget(handle, {coordinate(random), 0, coordinate(random)});
             }
         }
+        // Moving obstacles among them, so the neighbour grid and search mix both kinds of body.
+        for (int k = 0; k < 3; ++k)
+        {
+            int obstacle = -1;
+            EXPECT_TRUE(crowd.AddObstacle(&obstacle));
+            if (k == 1)
+            {
+                crowd.SetObstacleCapsule(obstacle, {0.6f, 1.0f, 0.6f}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+            }
+            else
+            {
+                crowd.SetObstacleBox(obstacle, {1.5f, 1.0f, 0.8f}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+            }
+            crowd.SetObstacleMotion(obstacle, {10.0f + 20.0f * float(k), 0.5f, 30.0f}, {0.5f, 0.0f, -0.3f});
+        }
         crowd.SetPathIterationsPerUpdate(4000);
         for (int i = 0; i < 300 && (i < 2 || crowd.QueueLength() > 0); ++i)
         {

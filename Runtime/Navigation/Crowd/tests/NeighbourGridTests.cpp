@@ -247,3 +247,70 @@ TEST(NeighbourGrid, ListedCellsAnswerAsTheBuckets)
         EXPECT_EQ(answers(grid), afterInsert) << "an insert after the listing";
     }
 }
+
+// Bodies counted, then written in reverse order in two groups with bounds of their own, as threads
+// would: the grid must be the one the inserts in order make, down to each entry's bucket link.
+TEST(NeighbourGrid, EntriesWrittenInAnyOrderMatchTheInserts)
+{
+    struct Body
+    {
+        float x0, y0, x1, y1;
+    };
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Body> bodies = {
+        {0.2f, 0.3f, 2.9f, 1.1f},    {nan, 0.0f, 1.0f, 1.0f},      {3.0f, 3.0f, 1.0f, 1.0f},
+        {-4.5f, -2.0f, -4.4f, 5.0f}, {1e30f, 1e30f, 1e30f, 1e30f}, {0.5f, 0.5f, 0.5f, 0.5f},
+    };
+    std::mt19937 random(11u);
+    std::uniform_real_distribution<float> across(-10.0f, 10.0f);
+    std::uniform_real_distribution<float> size(0.0f, 2.5f);
+    for (int i = 0; i < 60; ++i)
+    {
+        const float x = across(random), y = across(random);
+        bodies.push_back({x, y, x + size(random), y + size(random)});
+    }
+    NeighbourGrid inserted;
+    NeighbourGrid written;
+    ASSERT_TRUE(inserted.Init(2048));
+    ASSERT_TRUE(written.Init(2048));
+    inserted.Clear(1.1f, 0.7f);
+    written.Clear(1.1f, 0.7f);
+    std::vector<int> firsts;
+    int total = 0;
+    for (size_t i = 0; i < bodies.size(); ++i)
+    {
+        const Body& b = bodies[i];
+        inserted.Insert(uint16_t(i), b.x0, b.y0, b.x1, b.y1);
+        firsts.push_back(total);
+        total += written.EntriesOf(b.x0, b.y0, b.x1, b.y1);
+    }
+    ASSERT_EQ(total, inserted.EntryCount());
+    NeighbourGrid::CellBounds halves[2];
+    for (size_t i = bodies.size(); i-- > 0;)
+    {
+        const Body& b = bodies[i];
+        written.WriteEntries(firsts[i], uint16_t(i), b.x0, b.y0, b.x1, b.y1, halves[i % 2]);
+    }
+    NeighbourGrid::CellBounds all;
+    for (const NeighbourGrid::CellBounds& half : halves)
+    {
+        all.minX = std::min(all.minX, half.minX);
+        all.minY = std::min(all.minY, half.minY);
+        all.maxX = std::max(all.maxX, half.maxX);
+        all.maxY = std::max(all.maxY, half.maxY);
+    }
+    written.FinishEntries(total, all);
+    for (int i = 0; i < total; ++i)
+    {
+        const NeighbourGridEntry& a = inserted.Entries()[i];
+        const NeighbourGridEntry& b = written.Entries()[i];
+        EXPECT_TRUE(a.id == b.id && a.next == b.next && a.cellX == b.cellX && a.cellY == b.cellY) << "entry " << i;
+    }
+    // The far body leaves the span too wide to list: both answer through their buckets.
+    const Body queries[] = {{-3.0f, -3.0f, 3.0f, 3.0f}, {0.6f, 0.6f, 0.6f, 0.6f}, {-12.0f, -12.0f, 12.0f, 12.0f}};
+    for (const Body& q : queries)
+    {
+        EXPECT_EQ(Query(inserted, q.x0, q.y0, q.x1, q.y1), Query(written, q.x0, q.y0, q.x1, q.y1));
+    }
+}
