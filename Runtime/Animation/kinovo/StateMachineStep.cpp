@@ -457,20 +457,31 @@ bool RecordsFit(const StateMachineTables& tables, const StateMachineConstant& co
 }
 
 // Whether one of the transitions from `transition` to `end`, none with an exit time, passes its
-// conditions and may fire outside a transition: only one that allows it goes back to the current
-// state.
+// conditions and may fire outside a transition, as `mayFire` tells.
+template <class MayFire>
 [[gnu::always_inline]] inline bool UntimedFires(const TableTransition* transition, const TableTransition* end,
                                                 const TableCondition* conditions, const ConditionValues& values,
-                                                uint32_t currentState)
+                                                MayFire mayFire)
 {
     for (; transition != end; ++transition)
     {
         // Without an exit time a transition needs a condition.
-        const uint32_t count = transition->m_ConditionCount;
-        if (count != 0 && PassesConditions(conditions + transition->m_ConditionStart, count, values) &&
-            (transition->m_CanTransitionToSelf != 0 || transition->m_Destination != currentState))
+        const TableCondition* condition = conditions + transition->m_ConditionStart;
+        const TableCondition* const last = condition + transition->m_ConditionCount;
+        if (condition == last)
         {
-            return true;
+            continue;
+        }
+        while (PassesTest(*condition, values))
+        {
+            if (++condition == last)
+            {
+                if (mayFire(*transition))
+                {
+                    return true;
+                }
+                break;
+            }
         }
     }
     return false;
@@ -506,9 +517,18 @@ bool RecordsFit(const StateMachineTables& tables, const StateMachineConstant& co
         const ConditionValues values{parameters.m_FloatValues.Get(), parameters.m_BoolValues.Get(), &parameters};
         const uint32_t* listStart = tables.m_ListStart;
         const TableTransition* transitions = tables.m_Transitions;
-        if (!UntimedFires(transitions, transitions + listStart[1], tables.m_Conditions, values, currentState) &&
+        // Only one that allows it goes back to the current state.
+        const auto fromAnyState = [currentState](const TableTransition& t)
+        {
+            return t.m_CanTransitionToSelf != 0 || t.m_Destination != currentState;
+        };
+        const auto fromOwnState = [](const TableTransition& t)
+        {
+            return t.m_LeavesOwnState != 0;
+        };
+        if (!UntimedFires(transitions, transitions + listStart[1], tables.m_Conditions, values, fromAnyState) &&
             !UntimedFires(transitions + listStart[currentState + 1], transitions + listStart[currentState + 2],
-                          tables.m_Conditions, values, currentState)) [[likely]]
+                          tables.m_Conditions, values, fromOwnState)) [[likely]]
         {
             return;
         }

@@ -216,6 +216,8 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
             row.m_HasExitTime = source->m_HasExitTime ? 1 : 0;
             row.m_OrderedInterruption = source->m_OrderedInterruption ? 1 : 0;
             row.m_CanTransitionToSelf = source->m_CanTransitionToSelf ? 1 : 0;
+            row.m_LeavesOwnState =
+                list != 0 && (row.m_CanTransitionToSelf != 0 || row.m_Destination != list - 1) ? 1 : 0;
             for (const OffsetPtr<ConditionConstant>& c : source->m_ConditionConstantArray)
             {
                 if (condition >= tables.m_ConditionCount)

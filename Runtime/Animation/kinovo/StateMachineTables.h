@@ -50,6 +50,9 @@ struct TableTransition
     uint8_t m_HasExitTime = 0;
     uint8_t m_OrderedInterruption = 0;
     uint8_t m_CanTransitionToSelf = 0;
+    // In a state's list: the transition may fire outside a transition, as it allows going back to
+    // the state or leads elsewhere.
+    uint8_t m_LeavesOwnState = 0;
 };
 
 // What the one-clip step reads of a state, in one 32-byte row.
