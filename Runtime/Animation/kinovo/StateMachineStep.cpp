@@ -64,10 +64,6 @@ bool PassesTest(const TableCondition& condition, const ConditionValues& values)
     }
 }
 
-// The position of the first of `count` transitions that passes its exit time and conditions, as
-// the general step tests them, and may fire (outside a transition, only one that allows it goes
-// back to the current state); `count` when none does. `overshoot` is the last tested one's: one
-// whose exit time passed keeps it even when a condition then fails.
 // Whether all `count` conditions from `condition` pass; true for none.
 bool PassesConditions(const TableCondition* condition, uint32_t count, const ConditionValues& values)
 {
@@ -93,6 +89,10 @@ bool PassesConditions(const TableCondition* condition, uint32_t count, const Con
     return crossed && PassesConditions(conditions + transition.m_ConditionStart, transition.m_ConditionCount, values);
 }
 
+// The position of the first of `count` transitions that passes its exit time and conditions, as
+// the general step tests them, and may fire (outside a transition, only one that allows it goes
+// back to the current state); `count` when none does. `overshoot` is the last tested one's: one
+// whose exit time passed keeps it even when a condition then fails.
 uint32_t FirstPassing(const TableTransition* transitions, uint32_t count, const TableCondition* conditions,
                       const ConditionValues& values, float current, float previous, bool inTransition,
                       uint32_t currentState, float& overshoot)
@@ -125,6 +125,8 @@ uint32_t FirstPassing(const TableTransition* transitions, uint32_t count, const 
 static_assert(offsetof(StateStepCache, m_Length) == 0 && offsetof(StateStepCache, m_Weight) == 4 &&
               offsetof(StateStepCache, m_DeltaTime) == 8 && offsetof(StateStepCache, m_Valid) == 12 &&
               std::endian::native == std::endian::little);
+// A state's row is found by a shift.
+static_assert(sizeof(TableState) == 32);
 
 uint32_t Bits(float value)
 {
@@ -142,18 +144,18 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
 {
     output.m_IKOnFeet = state.m_IKOnFeet;
     output.m_WriteDefaultValues = state.m_WriteDefaultValues;
-    const OneClipLeaf& one = state.m_Leaf;
-    const ClipMuscleConstant* clip = state.m_NoMotion == 0 ? clips.Get(one.m_IndexOffset) : nullptr;
+    // A state without motion names no entry, so it finds no clip.
+    const ClipMuscleConstant* clip = clips.Get(state.m_ClipEntry);
     const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
     LeafSet& leafSet = output.m_LeafSets[0];
-    if (state.m_FillsLeaf != 0 && leafSet.m_Capacity != 0)
+    if ((state.m_Flags & TableState::kFillsLeaf) != 0 && leafSet.m_Capacity != 0)
     {
         leafSet.m_Count = 1;
         leafSet.m_ClipIndices[0] = state.m_LeafClip;
         leafSet.m_Weights[0] = 1.0f;
-        leafSet.m_TimeScales[0] = one.m_TimeScale;
-        leafSet.m_Mirrors[0] = one.m_Mirror;
-        leafSet.m_CycleOffsets[0] = one.m_CycleOffset;
+        leafSet.m_TimeScales[0] = state.m_TimeScale;
+        leafSet.m_Mirrors[0] = state.m_Mirror;
+        leafSet.m_CycleOffsets[0] = state.m_CycleOffset;
     }
     const uint32_t lengthBits = Bits(length);
     const uint32_t weightBits = Bits(weight);
@@ -164,7 +166,7 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     const uint64_t key[2] = {lengthBits | uint64_t(weightBits) << 32, deltaBits | uint64_t(1) << 32};
     float duration = 0.0f;
     // Mostly taken: the divisions then leave the chain each frame waits on.
-    if (((cached[0] ^ key[0]) | (cached[1] ^ key[1])) == 0)
+    if (((cached[0] ^ key[0]) | (cached[1] ^ key[1])) == 0) [[likely]]
     {
         duration = cache.m_Duration;
         step = cache.m_Step;
@@ -173,9 +175,9 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     {
         // The sum over motion sets the general step forms, for its one set and no later ones.
         float motion = 0.0f;
-        if (state.m_NoMotion == 0)
+        if ((state.m_Flags & TableState::kNoMotion) == 0)
         {
-            motion += std::fabs(length * one.m_NodeDuration) * weight * 1.0f;
+            motion += std::fabs(length * state.m_NodeDuration) * weight * 1.0f;
         }
         const float speed = state.m_Speed;
         duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
@@ -232,14 +234,15 @@ const TableTransition* RunningTransition(const StateMachineTables& tables, const
     return index < tables.m_ListStart[list + 1] ? &tables.m_Transitions[index] : nullptr;
 }
 
+// The records of one step of a machine the one-clip step applies to.
 struct StepRecords
 {
     const StateMachineTables& tables;
-    const StateMachineConstant& constant;
     const StateMachineInput& input;
     StateMachineOutput& output;
     StateMachineMemory& memory;
     StateMachineWorkspace& workspace;
+    const BlendTreeClipTable& clips;
 };
 
 // Starts `transition`, list `list`'s `index`th, whose test passed with `overshoot`; false when the
@@ -262,7 +265,7 @@ bool FireTransition(const StepRecords& records, uint32_t list, uint32_t index, f
     memory.m_TransitionType = kTransitionTypeNormal;
     memory.m_NextStateIndex = IsStateDestination(transition.m_Destination) && BehavioursBound(input)
                                   ? transition.m_Destination
-                                  : ResolveDestination(records.constant, tables.m_Values, input.m_Values,
+                                  : ResolveDestination(*tables.m_Constant, tables.m_Values, input.m_Values,
                                                        transition.m_Destination, input, memory, records.workspace);
     if (!BehavioursBound(input))
     {
@@ -287,51 +290,59 @@ bool FireTransition(const StepRecords& records, uint32_t list, uint32_t index, f
     return true;
 }
 
-// Whether the one-clip step serves these records this frame. The transition's source is -1 for
-// the any-state list or a state.
-bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineConstant& constant,
-                        const StateMachineInput& input, const StateMachineOutput& output,
-                        const StateMachineMemory& memory, const StateMachineWorkspace& workspace)
+// The running transition's blend and the next state, once the lists were scanned: `fired` when a
+// transition started this step, `overshoot` the last tested transition's. The current state's
+// frame time over its duration is its cache's step.
+void BlendTransition(const StepRecords& records, bool fired, float overshoot)
 {
-    const uint32_t states = tables.m_StateCount;
-    const ValueArray* parameters = input.m_Values;
-    return tables.m_OneClipStep && tables.m_Constant == &constant && tables.m_Values == workspace.m_Values &&
-           parameters != nullptr && memory.m_MotionSetCount == 1 && output.m_MotionSetCount == 1 &&
-           workspace.m_BlendTreeSet.m_HoldsOneClip && output.m_CurrentState.m_LeafSets != nullptr &&
-           output.m_NextState.m_LeafSets != nullptr &&
-           (memory.m_ActiveGotoState == 0 || input.m_PlayRequest == nullptr) && memory.m_CurrentStateIndex < states &&
-           memory.m_NextStateIndex < states && uint32_t(memory.m_TransitionSourceStateIndex) + 1u <= states &&
-           workspace.m_StepCacheCount == states && parameters->m_FloatCount >= tables.m_FloatSlots &&
-           parameters->m_BoolCount >= tables.m_BoolSlots && parameters->m_IntCount >= tables.m_IntSlots &&
-           BehavioursBound(input);
+    const StateMachineTables& tables = records.tables;
+    StateMachineOutput& output = records.output;
+    StateMachineMemory& memory = records.memory;
+    if (memory.m_InTransition == 0)
+    {
+        return;
+    }
+    const bool currentEmpty = output.m_CurrentState.m_LeafSets[0].m_Count == 0;
+    // The current state's cache holds this frame's step and weight: a message sent while a
+    // transition fired may have changed the weights since.
+    const StateStepCache& current = records.workspace.m_StepCache[memory.m_CurrentStateIndex];
+    const float s = fired ? 0.0f : current.m_Step;
+    const float delta = memory.m_TransitionDuration == 0.0f ? 1.0f : (s + overshoot) / memory.m_TransitionDuration;
+    memory.m_TransitionTime += delta;
+    output.m_BlendFactor = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
+    const StateMachineInput& input = records.input;
+    const float weight = std::bit_cast<float>(current.m_Weight);
+    float nextStep = 0.0f;
+    const uint32_t nextState = memory.m_NextStateIndex;
+    AdvanceOneClipState<false>(tables.m_States[nextState], records.workspace.m_StepCache[nextState], input, weight,
+                               memory, output.m_NextState, records.clips, nextStep);
+    const bool nextEmpty = output.m_NextState.m_LeafSets[0].m_Count == 0;
+    if (!currentEmpty && nextEmpty)
+    {
+        memory.m_MotionSetAutoWeightArray[0] = 1.0f - output.m_BlendFactor;
+    }
+    else if (currentEmpty && !nextEmpty)
+    {
+        memory.m_MotionSetAutoWeightArray[0] = output.m_BlendFactor;
+    }
+    if (memory.m_TransitionTime >= 1.0f)
+    {
+        CompleteTransition(memory, output);
+    }
 }
 
-// The one-clip step of records it applies to. Out of line, so that its callers keep no frame.
-[[gnu::noinline]] void StepAppliedOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,
-                                                const StateMachineInput& input, StateMachineOutput& output,
-                                                StateMachineMemory& memory, StateMachineWorkspace& workspace,
-                                                const BlendTreeClipTable& clips)
+// The step's transitions when lists are to be scanned in or after a transition, or when one may
+// fire: the lists the interruption source names, then the blend.
+[[gnu::noinline]] void ScanAndBlend(const StateMachineTables& tables, const StateMachineInput& input,
+                                    StateMachineOutput& output, StateMachineMemory& memory,
+                                    StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
 {
+    const StepRecords records{tables, input, output, memory, workspace, clips};
     const ValueArray* parameters = input.m_Values;
-    LeafSet& currentLeaves = output.m_CurrentState.m_LeafSets[0];
-    LeafSet& nextLeaves = output.m_NextState.m_LeafSets[0];
-    output.m_BlendFactor = 0.0f;
-    output.m_Interrupted = 0;
-    currentLeaves.m_Count = 0;
-    nextLeaves.m_Count = 0;
-    // The current state's mask is set as it advances.
-    output.m_NextState.m_MessageMask = kStateMaskUndecided;
-    const float weight = input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f;
-    float currentStep = 0.0f;
-    const uint32_t currentState = memory.m_CurrentStateIndex;
-    AdvanceOneClipState<true>(tables.m_States[currentState], workspace.m_StepCache[currentState], input, weight, memory,
-                              output.m_CurrentState, clips, currentStep);
     const float c = output.m_CurrentState.m_NormalizedTime;
     const float p = output.m_CurrentState.m_PreviousNormalizedTime;
+    const uint32_t currentState = memory.m_CurrentStateIndex;
     const uint8_t wasInTransition = memory.m_InTransition;
-    const bool currentEmpty = currentLeaves.m_Count == 0;
-    memory.m_MotionSetAutoWeightArray[0] = currentEmpty ? 0.0f : 1.0f;
-
     bool transitionFired = false;
     float overshoot = 0.0f;
     const ConditionValues values{parameters->m_FloatValues.Get(), parameters->m_BoolValues.Get(), parameters};
@@ -347,7 +358,6 @@ bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineCons
         {
             return false;
         }
-        const StepRecords records{tables, constant, input, output, memory, workspace};
         transitionFired = FireTransition(records, list, index, c, overshoot);
         output.m_Interrupted = transitionFired ? wasInTransition : 0;
         return true;
@@ -398,33 +408,146 @@ bool OneClipStepApplies(const StateMachineTables& tables, const StateMachineCons
             }
         }
     }
+    BlendTransition(records, transitionFired, overshoot);
+}
 
-    if (memory.m_InTransition == 0)
+// The blend of a running transition that no list may interrupt.
+[[gnu::noinline]] void BlendOnly(const StateMachineTables& tables, const StateMachineInput& input,
+                                 StateMachineOutput& output, StateMachineMemory& memory,
+                                 StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    BlendTransition(StepRecords{tables, input, output, memory, workspace, clips}, false, 0.0f);
+}
+
+// The step's transitions after the current state advanced, unless the step knows none fires
+// outside a transition.
+[[gnu::noinline]] void StepTransitions(const StateMachineTables& tables, const StateMachineInput& input,
+                                       StateMachineOutput& output, StateMachineMemory& memory,
+                                       StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    // A running transition of the lists whose source is none, or a dynamic one, is interrupted by
+    // none of them.
+    const bool listsRun = memory.m_InDynamicTransition == 0 && memory.m_TransitionIndex >= 0;
+    const TableTransition* active = listsRun ? RunningTransition(tables, memory) : nullptr;
+    if (memory.m_InDynamicTransition != 0 ||
+        (listsRun && active != nullptr && active->m_InterruptionSource == kInterruptionSourceNone))
     {
+        BlendOnly(tables, input, output, memory, workspace, clips);
         return;
     }
-    // The current state's step: the frame time over its duration, as the general step divides it.
-    const float s = transitionFired ? 0.0f : currentStep;
-    const float delta = memory.m_TransitionDuration == 0.0f ? 1.0f : (s + overshoot) / memory.m_TransitionDuration;
-    memory.m_TransitionTime += delta;
-    output.m_BlendFactor = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
-    float nextStep = 0.0f;
-    const uint32_t nextState = memory.m_NextStateIndex;
-    AdvanceOneClipState<false>(tables.m_States[nextState], workspace.m_StepCache[nextState], input, weight, memory,
-                               output.m_NextState, clips, nextStep);
-    const bool nextEmpty = nextLeaves.m_Count == 0;
-    if (!currentEmpty && nextEmpty)
+    ScanAndBlend(tables, input, output, memory, workspace, clips);
+}
+
+// Whether the one-clip step serves these records this frame, but for the behaviours' binding,
+// which the step asks itself. The transition's source is -1 for the any-state list or a state.
+bool RecordsFit(const StateMachineTables& tables, const StateMachineConstant& constant, const StateMachineInput& input,
+                const StateMachineOutput& output, const StateMachineMemory& memory,
+                const StateMachineWorkspace& workspace)
+{
+    const uint32_t states = tables.m_StateCount;
+    const ValueArray* parameters = input.m_Values;
+    return tables.m_OneClipStep && tables.m_Constant == &constant && tables.m_Values == workspace.m_Values &&
+           parameters != nullptr && memory.m_MotionSetCount == 1 && output.m_MotionSetCount == 1 &&
+           workspace.m_BlendTreeSet.m_HoldsOneClip && output.m_CurrentState.m_LeafSets != nullptr &&
+           output.m_NextState.m_LeafSets != nullptr &&
+           (memory.m_ActiveGotoState == 0 || input.m_PlayRequest == nullptr) && memory.m_CurrentStateIndex < states &&
+           memory.m_NextStateIndex < states && uint32_t(memory.m_TransitionSourceStateIndex) + 1u <= states &&
+           workspace.m_StepCacheCount == states && parameters->m_FloatCount >= tables.m_FloatSlots &&
+           parameters->m_BoolCount >= tables.m_BoolSlots && parameters->m_IntCount >= tables.m_IntSlots;
+}
+
+// Whether one of the transitions from `transition` to `end`, none with an exit time, passes its
+// conditions and may fire outside a transition, as `mayFire` tells.
+template <class MayFire>
+[[gnu::always_inline]] inline bool UntimedFires(const TableTransition* transition, const TableTransition* end,
+                                                const TableCondition* conditions, const ConditionValues& values,
+                                                MayFire mayFire)
+{
+    for (; transition != end; ++transition)
     {
-        memory.m_MotionSetAutoWeightArray[0] = 1.0f - output.m_BlendFactor;
+        // Without an exit time a transition needs a condition.
+        const TableCondition* condition = conditions + transition->m_ConditionStart;
+        const TableCondition* const last = condition + transition->m_ConditionCount;
+        if (condition == last)
+        {
+            continue;
+        }
+        while (PassesTest(*condition, values))
+        {
+            if (++condition == last)
+            {
+                if (mayFire(*transition))
+                {
+                    return true;
+                }
+                break;
+            }
+        }
     }
-    else if (currentEmpty && !nextEmpty)
+    return false;
+}
+
+// The one-clip step of records that fit it, their behaviours bound. Out of line, so that its
+// callers keep no frame; the frames outside a transition that fire nothing, most of them, end
+// here, and the others hand over to StepTransitions, which scans the lists again from the start.
+[[gnu::noinline]] void StepFitting(const StateMachineTables& tables, const StateMachineInput& input,
+                                   StateMachineOutput& output, StateMachineMemory& memory,
+                                   StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    LeafSet& currentLeaves = output.m_CurrentState.m_LeafSets[0];
+    output.m_BlendFactor = 0.0f;
+    output.m_Interrupted = 0;
+    currentLeaves.m_Count = 0;
+    output.m_NextState.m_LeafSets[0].m_Count = 0;
+    // The current state's mask is set as it advances.
+    output.m_NextState.m_MessageMask = kStateMaskUndecided;
+    const float weight = input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f;
+    float currentStep = 0.0f;
+    const uint32_t currentState = memory.m_CurrentStateIndex;
+    const TableState& state = tables.m_States[currentState];
+    AdvanceOneClipState<true>(state, workspace.m_StepCache[currentState], input, weight, memory, output.m_CurrentState,
+                              clips, currentStep);
+    memory.m_MotionSetAutoWeightArray[0] = currentLeaves.m_Count == 0 ? 0.0f : 1.0f;
+    if ((state.m_Flags & TableState::kUntimedLists) != 0 && memory.m_InTransition == 0 &&
+        memory.m_InDynamicTransition == 0 && memory.m_TransitionIndex < 0) [[likely]]
     {
-        memory.m_MotionSetAutoWeightArray[0] = output.m_BlendFactor;
+        // Outside a transition, the any-state list and then the current state's, in full: nothing
+        // more happens unless one fires.
+        const ValueArray& parameters = *input.m_Values;
+        const ConditionValues values{parameters.m_FloatValues.Get(), parameters.m_BoolValues.Get(), &parameters};
+        const uint32_t* listStart = tables.m_ListStart;
+        const TableTransition* transitions = tables.m_Transitions;
+        // Only one that allows it goes back to the current state.
+        const auto fromAnyState = [currentState](const TableTransition& t)
+        {
+            return t.m_CanTransitionToSelf != 0 || t.m_Destination != currentState;
+        };
+        const auto fromOwnState = [](const TableTransition& t)
+        {
+            return t.m_LeavesOwnState != 0;
+        };
+        if (!UntimedFires(transitions, transitions + listStart[1], tables.m_Conditions, values, fromAnyState) &&
+            !UntimedFires(transitions + listStart[currentState + 1], transitions + listStart[currentState + 2],
+                          tables.m_Conditions, values, fromOwnState)) [[likely]]
+        {
+            return;
+        }
     }
-    if (memory.m_TransitionTime >= 1.0f)
+    StepTransitions(tables, input, output, memory, workspace, clips);
+}
+
+// StepFitting for records whose behaviours may have unbound the animator: the step through the
+// records then serves them.
+[[gnu::noinline]] void StepFittingAskingBehaviours(const StateMachineTables& tables, const StateMachineInput& input,
+                                                   StateMachineOutput& output, StateMachineMemory& memory,
+                                                   StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    if (!BehavioursBound(input))
     {
-        CompleteTransition(memory, output);
+        StepThroughRecords(*tables.m_Constant, input, output, memory, workspace, clips);
+        return;
     }
+    StepFitting(tables, input, output, memory, workspace, clips);
 }
 } // namespace
 
@@ -432,11 +555,11 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
                        const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
                        StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
 {
-    if (!OneClipStepApplies(tables, constant, input, output, memory, workspace))
+    if (!RecordsFit(tables, constant, input, output, memory, workspace) || !BehavioursBound(input))
     {
         return false;
     }
-    StepAppliedOneClipStates(tables, constant, input, output, memory, workspace, clips);
+    StepFitting(tables, input, output, memory, workspace, clips);
     return true;
 }
 
@@ -445,9 +568,14 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
 {
     const StateMachineTables* tables =
         workspace.m_SharedTables != nullptr ? workspace.m_SharedTables : workspace.m_OwnTables;
-    if (tables != nullptr && OneClipStepApplies(*tables, constant, input, output, memory, workspace))
+    if (tables != nullptr && RecordsFit(*tables, constant, input, output, memory, workspace))
     {
-        StepAppliedOneClipStates(*tables, constant, input, output, memory, workspace, clips);
+        if (input.m_BehaviourContext == nullptr)
+        {
+            StepFitting(*tables, input, output, memory, workspace, clips);
+            return;
+        }
+        StepFittingAskingBehaviours(*tables, input, output, memory, workspace, clips);
         return;
     }
     StepThroughRecords(constant, input, output, memory, workspace, clips);

@@ -176,13 +176,19 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
         {
             FillOneClipLeaf(state, set, tables.m_OneClipLeaves[size_t(s) * constant.m_MotionSetCount + set]);
         }
-        FillOneClipLeaf(state, 0, row.m_Leaf);
+        OneClipLeaf leaf;
+        FillOneClipLeaf(state, 0, leaf);
         const int32_t tree = state.m_MotionSetCount != 0 ? state.m_BlendTreeConstantIndexArray[0] : -1;
-        row.m_NoMotion = tree < 0 || state.m_BlendTreeConstantArray[uint32_t(tree)].IsNull() ? 1 : 0;
-        row.m_FillsLeaf = row.m_NoMotion == 0 && row.m_Leaf.m_Found != 0 ? 1 : 0;
-        row.m_LeafClip = int32_t(row.m_Leaf.m_IndexOffset + row.m_Leaf.m_Position);
-        oneClip = oneClip && state.m_MotionSetCount == 1 &&
-                  (row.m_NoMotion != 0 || row.m_Leaf.m_Position != OneClipLeaf::kNotOneClip);
+        const bool noMotion = tree < 0 || state.m_BlendTreeConstantArray[uint32_t(tree)].IsNull();
+        row.m_ClipEntry = noMotion ? TableState::kNoClip : leaf.m_IndexOffset;
+        row.m_LeafClip = int32_t(leaf.m_IndexOffset + leaf.m_Position);
+        row.m_NodeDuration = leaf.m_NodeDuration;
+        row.m_TimeScale = leaf.m_TimeScale;
+        row.m_CycleOffset = leaf.m_CycleOffset;
+        row.m_Mirror = leaf.m_Mirror;
+        row.m_Flags = uint8_t((noMotion ? TableState::kNoMotion : 0) |
+                              (!noMotion && leaf.m_Found != 0 ? TableState::kFillsLeaf : 0));
+        oneClip = oneClip && state.m_MotionSetCount == 1 && (noMotion || leaf.m_Position != OneClipLeaf::kNotOneClip);
     }
     uint32_t transition = 0;
     uint32_t condition = 0;
@@ -210,6 +216,8 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
             row.m_HasExitTime = source->m_HasExitTime ? 1 : 0;
             row.m_OrderedInterruption = source->m_OrderedInterruption ? 1 : 0;
             row.m_CanTransitionToSelf = source->m_CanTransitionToSelf ? 1 : 0;
+            row.m_LeavesOwnState =
+                list != 0 && (row.m_CanTransitionToSelf != 0 || row.m_Destination != list - 1) ? 1 : 0;
             for (const OffsetPtr<ConditionConstant>& c : source->m_ConditionConstantArray)
             {
                 if (condition >= tables.m_ConditionCount)
@@ -245,6 +253,20 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
         }
     }
     tables.m_ListStart[tables.m_ListCount] = transition;
+    const auto untimed = [&](uint32_t list)
+    {
+        const TableTransition* transitions = tables.m_Transitions;
+        return std::none_of(transitions + tables.m_ListStart[list], transitions + tables.m_ListStart[list + 1],
+                            [](const TableTransition& t) { return t.m_HasExitTime != 0; });
+    };
+    const bool anyStateUntimed = untimed(0);
+    for (uint32_t s = 0; s < tables.m_StateCount; ++s)
+    {
+        if (anyStateUntimed && untimed(s + 1))
+        {
+            tables.m_States[s].m_Flags |= TableState::kUntimedLists;
+        }
+    }
     tables.m_Values = values;
     tables.m_OneClipStates = oneClip;
     tables.m_FloatSlots = slots[0];

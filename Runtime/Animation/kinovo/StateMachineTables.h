@@ -50,21 +50,38 @@ struct TableTransition
     uint8_t m_HasExitTime = 0;
     uint8_t m_OrderedInterruption = 0;
     uint8_t m_CanTransitionToSelf = 0;
+    // In a state's list: the transition may fire outside a transition, as it allows going back to
+    // the state or leads elsewhere.
+    uint8_t m_LeavesOwnState = 0;
 };
 
+// What the one-clip step reads of a state, in one 32-byte row.
 struct TableState
 {
-    OneClipLeaf m_Leaf;
-    // The leaf's clip index, and whether the state fills a leaf at all.
+    // The state's clip in the clip table; kNoClip for a state without motion.
+    uint32_t m_ClipEntry = kNoClip;
+    // The clip the leaf names.
     int32_t m_LeafClip = 0;
-    uint8_t m_FillsLeaf = 0;
-    // The state plays nothing in its motion set: no leaf, a motion of length 0.
-    uint8_t m_NoMotion = 0;
+    float m_NodeDuration = 0.0f;
+    float m_TimeScale = 0.0f;
+    float m_CycleOffset = 0.0f;
     // |speed| of the state.
     float m_Speed = 0.0f;
     uint32_t m_FullPathID = 0;
+    // Side by side, as in StateOutput, so that one move copies both.
     uint8_t m_IKOnFeet = 0;
     uint8_t m_WriteDefaultValues = 0;
+    uint8_t m_Mirror = 0;
+    uint8_t m_Flags = 0;
+
+    // No clip table holds an entry this far.
+    static constexpr uint32_t kNoClip = 0xFFFFFFFF;
+    // The state fills a leaf.
+    static constexpr uint8_t kFillsLeaf = 1;
+    // The state plays nothing in its motion set: no leaf, a motion of length 0.
+    static constexpr uint8_t kNoMotion = 2;
+    // Neither the state's transitions nor the any-state ones have an exit time.
+    static constexpr uint8_t kUntimedLists = 4;
 };
 
 struct StateMachineTables
