@@ -410,17 +410,26 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
     {
         SetValueArrayMask(*cw.m_LayerMask, false);
     }
+    // A state without leaves adds a source only when it holds the layer's last values with some
+    // weight; otherwise its call would find nothing to do.
+    const auto addsSources = [](const StateOutput& s, uint32_t leaves, float weight)
+    {
+        return leaves != 0 || (s.m_WriteDefaultValues == 0 && weight > 0.0f);
+    };
     if (frozen)
     {
         AddBlendingStateSource(interrupted, binding, layerIndex, n, workspace, outputValues, 1.0f - w);
     }
-    else
+    else if (addsSources(machineOutput.m_CurrentState, currentLeaves, currentWeight))
     {
         EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace,
                              currentWeight, outputValues, clips, sources.m_Weights, layerSum);
     }
-    EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kNext, n, memory, workspace, nextWeight,
-                         outputValues, clips, sources.m_Weights, layerSum);
+    if (addsSources(machineOutput.m_NextState, nextLeaves, nextWeight))
+    {
+        EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kNext, n, memory, workspace, nextWeight,
+                             outputValues, clips, sources.m_Weights, layerSum);
+    }
 
     // With the output offered, it is source 0 itself.
     ValueArray* const firstSource = sources.m_Values[0];
