@@ -361,9 +361,9 @@ void BlendLayerHumanPose(const HumanPose* const* sources, const float* weights, 
     HumanPoseCopy(statePose, layerPose);
 }
 
-uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput& input, uint32_t layerIndex,
-                       BlendingState& layerOutput, ControllerMemory& memory, AvatarWorkspace& workspace,
-                       ValueArray* outputValues, ClipMemories& clips, bool& writtenInPlace)
+uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationKinds& kinds, const AvatarInput& input,
+                       uint32_t layerIndex, BlendingState& layerOutput, ControllerMemory& memory,
+                       AvatarWorkspace& workspace, ValueArray* outputValues, ClipMemories& clips, bool& writtenInPlace)
 {
     writtenInPlace = false;
     ControllerWorkspace& cw = *workspace.m_ControllerWorkspace;
@@ -379,7 +379,6 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
     const StateMachineMemory& machineMemory = *memory.m_StateMachineMemory.Get()[machine].Get();
     const float w = machineOutput.m_BlendFactor;
     const bool additive = layer->m_LayerBlendingMode == kLayerBlendingModeAdditive;
-    const EvaluationKinds kinds = GetEvaluationKinds(binding);
     BlendingState& state = memory.m_BlendingStateArray.Get()[layerIndex];
     BlendingState& interrupted = memory.m_InteruptedTransitionsBlendingStateArray.Get()[layerIndex];
     BlendSources& sources = *cw.m_BlendSources;
@@ -410,17 +409,26 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput
     {
         SetValueArrayMask(*cw.m_LayerMask, false);
     }
+    // A state without leaves adds a source only when it holds the layer's last values with some
+    // weight; otherwise its call would find nothing to do.
+    const auto addsSources = [](const StateOutput& s, uint32_t leaves, float weight)
+    {
+        return leaves != 0 || (s.m_WriteDefaultValues == 0 && weight > 0.0f);
+    };
     if (frozen)
     {
         AddBlendingStateSource(interrupted, binding, layerIndex, n, workspace, outputValues, 1.0f - w);
     }
-    else
+    else if (addsSources(machineOutput.m_CurrentState, currentLeaves, currentWeight))
     {
-        EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace,
+        EvaluateStateMotions(binding, kinds, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace,
                              currentWeight, outputValues, clips, sources.m_Weights, layerSum);
     }
-    EvaluateStateMotions(binding, input, layerIndex, additive, LayerState::kNext, n, memory, workspace, nextWeight,
-                         outputValues, clips, sources.m_Weights, layerSum);
+    if (addsSources(machineOutput.m_NextState, nextLeaves, nextWeight))
+    {
+        EvaluateStateMotions(binding, kinds, input, layerIndex, additive, LayerState::kNext, n, memory, workspace,
+                             nextWeight, outputValues, clips, sources.m_Weights, layerSum);
+    }
 
     // With the output offered, it is source 0 itself.
     ValueArray* const firstSource = sources.m_Values[0];
@@ -529,7 +537,7 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
                 weight = cm.m_LayerWeights.Get()[i] * autoWeight;
             }
             bool inPlace = false;
-            const uint32_t n = EvaluateLayer(binding, input, i, cw.m_LayerOutput, cm, workspace,
+            const uint32_t n = EvaluateLayer(binding, kinds, input, i, cw.m_LayerOutput, cm, workspace,
                                              i == 0 ? output.m_Values : nullptr, clips, inPlace);
             // A layer evaluated without sources has an empty mask, which neither the set's mask nor
             // the layer blend changes or reads through.

@@ -22,6 +22,7 @@ struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
+struct EvaluationKinds;
 struct BlendingState;
 struct ClipMemories;
 struct ControllerMemory;
@@ -39,10 +40,10 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
 
 // One layer's sources gathered and blended into `layerOutput`; answers the source count.
 // `outputValues` (layer 0 only) takes the first source in place; `writtenInPlace` tells whether it
-// is then the layer's whole result.
-uint32_t EvaluateLayer(const ControllerInputBindings& binding, const AvatarInput& input, uint32_t layerIndex,
-                       BlendingState& layerOutput, ControllerMemory& memory, AvatarWorkspace& workspace,
-                       ValueArray* outputValues, ClipMemories& clips, bool& writtenInPlace);
+// is then the layer's whole result. `kinds` are the binding's (GetEvaluationKinds).
+uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationKinds& kinds, const AvatarInput& input,
+                       uint32_t layerIndex, BlendingState& layerOutput, ControllerMemory& memory,
+                       AvatarWorkspace& workspace, ValueArray* outputValues, ClipMemories& clips, bool& writtenInPlace);
 // Appends a layer's stored blending state as one source of `weight`.
 void AddBlendingStateSource(const BlendingState& state, const ControllerInputBindings& binding, uint32_t layerIndex,
                             uint32_t& sourceCount, AvatarWorkspace& workspace, ValueArray* outputValues, float weight);

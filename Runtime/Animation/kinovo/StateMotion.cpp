@@ -500,10 +500,11 @@ void ReferenceValuesFromClip(const ClipMuscleConstant& clip, const AnimationSetC
     }
 }
 
-void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarInput& input, uint32_t layerIndex,
-                          bool additive, LayerState state, uint32_t& sourceCount, ControllerMemory& memory,
-                          AvatarWorkspace& workspace, float stateWeight, ValueArray* outputValues, ClipMemories& clips,
-                          float* sourceWeights, const LayerSum* layerSum)
+void EvaluateStateMotions(const ControllerInputBindings& binding, const EvaluationKinds& kinds,
+                          const AvatarInput& input, uint32_t layerIndex, bool additive, LayerState state,
+                          uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
+                          float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
+                          const LayerSum* layerSum)
 {
     const ControllerConstant* controller = binding.controller;
     const AnimationSet* set = binding.animationSet;
@@ -542,7 +543,6 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarIn
         }
         return;
     }
-    const EvaluationKinds kinds = GetEvaluationKinds(binding);
     const bool rootMotionBone = binding.avatar->m_RootMotionBoneIndex != -1;
     BlendSources& sources = *cw.m_BlendSources;
     const BlendingState& last = memory.m_BlendingStateArray.Get()[layerIndex];

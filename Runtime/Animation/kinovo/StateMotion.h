@@ -48,10 +48,12 @@ struct LayerSum
 // first source in place. With `layerSum`, each clip's weighted values add straight into its sum and
 // its flags into the layer mask (the first source starts both) rather than into a blend source: only
 // for an override layer without root motion whose leaves all are clips without loop blending.
-void EvaluateStateMotions(const ControllerInputBindings& binding, const AvatarInput& input, uint32_t layerIndex,
-                          bool additive, LayerState state, uint32_t& sourceCount, ControllerMemory& memory,
-                          AvatarWorkspace& workspace, float stateWeight, ValueArray* outputValues, ClipMemories& clips,
-                          float* sourceWeights, const LayerSum* layerSum = nullptr);
+// `kinds` are the binding's (GetEvaluationKinds), which the caller has at hand.
+void EvaluateStateMotions(const ControllerInputBindings& binding, const EvaluationKinds& kinds,
+                          const AvatarInput& input, uint32_t layerIndex, bool additive, LayerState state,
+                          uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
+                          float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
+                          const LayerSum* layerSum = nullptr);
 // The target values from the clip's curves through its value bindings: streamed and dense curves
 // from the clip output, constant ones from the clip, so that the output need not hold the constants
 // a memory sized by the set's curve count leaves unsampled. A value the clip

@@ -51,6 +51,46 @@ void SelectVectors(uint32_t count, const float4* a, const float4* b, const bool*
     }
 }
 
+// Whether all `count` flags are set, eight a word (the last word overlapping the one before).
+bool AllFlagsSet(const bool* mask, uint32_t count)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    if (count < 8)
+    {
+        bool all = true;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            all = all && mask[i];
+        }
+        return all;
+    }
+    uint64_t all = kOnes;
+    uint64_t word;
+    for (uint32_t i = 0; i + 8 <= count; i += 8)
+    {
+        std::memcpy(&word, mask + i, 8);
+        all &= word;
+    }
+    std::memcpy(&word, mask + count - 8, 8);
+    return (all & word) == kOnes;
+}
+
+// Under a mask set throughout the select is a copy of `a`, which a library copy does faster than
+// the lane-by-lane select; false leaves `to` for the select.
+template <class T>
+bool CopyWhenAllSet(uint32_t count, const T* a, const bool* mask, T* to)
+{
+    if (!AllFlagsSet(mask, count))
+    {
+        return false;
+    }
+    if (to != a && count != 0)
+    {
+        std::memcpy(to, a, size_t(count) * sizeof(T));
+    }
+    return true;
+}
+
 template <class T>
 void SelectElements(uint32_t count, const T* a, const T* b, const bool* mask, T* to)
 {
@@ -582,16 +622,30 @@ void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const Value
 
 void ValueArraySelect(const ValueArray& a, const ValueArray& b, const ValueArrayMask& mask, ValueArray& destination)
 {
-    SelectElements(destination.m_IntCount, a.m_IntValues.Get(), b.m_IntValues.Get(), mask.m_IntValues.Get(),
-                   destination.m_IntValues.Get());
-    SelectFloats(destination.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatValues.Get(), mask.m_FloatValues.Get(),
-                 destination.m_FloatValues.Get());
-    SelectVectors(destination.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionValues.Get(),
-                  mask.m_PositionValues.Get(), destination.m_PositionValues.Get());
-    SelectVectors(destination.m_QuaternionCount, a.m_QuaternionValues.Get(), b.m_QuaternionValues.Get(),
-                  mask.m_QuaternionValues.Get(), destination.m_QuaternionValues.Get());
-    SelectVectors(destination.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
-                  destination.m_ScaleValues.Get());
+    if (destination.m_IntCount != 0)
+    {
+        SelectElements(destination.m_IntCount, a.m_IntValues.Get(), b.m_IntValues.Get(), mask.m_IntValues.Get(),
+                       destination.m_IntValues.Get());
+    }
+    if (destination.m_FloatCount != 0 && !CopyWhenAllSet(destination.m_FloatCount, a.m_FloatValues.Get(),
+                                                         mask.m_FloatValues.Get(), destination.m_FloatValues.Get()))
+    {
+        SelectFloats(destination.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatValues.Get(), mask.m_FloatValues.Get(),
+                     destination.m_FloatValues.Get());
+    }
+    const auto vectors = [](uint32_t count, const OffsetPtr<float4>& from, const OffsetPtr<float4>& other,
+                            const OffsetPtr<bool>& flags, OffsetPtr<float4>& to)
+    {
+        if (count != 0 && !CopyWhenAllSet(count, from.Get(), flags.Get(), to.Get()))
+        {
+            SelectVectors(count, from.Get(), other.Get(), flags.Get(), to.Get());
+        }
+    };
+    vectors(destination.m_PositionCount, a.m_PositionValues, b.m_PositionValues, mask.m_PositionValues,
+            destination.m_PositionValues);
+    vectors(destination.m_QuaternionCount, a.m_QuaternionValues, b.m_QuaternionValues, mask.m_QuaternionValues,
+            destination.m_QuaternionValues);
+    vectors(destination.m_ScaleCount, a.m_ScaleValues, b.m_ScaleValues, mask.m_ScaleValues, destination.m_ScaleValues);
 }
 
 void ValueArrayCompleteSum(const ValueArray* defaults, const float* weights, uint32_t count, ValueArray& sum)

@@ -83,6 +83,10 @@ void Fill(uint32_t count, OffsetPtr<bool>& flags, bool flag)
 template <bool Repeatable, class Op>
 void Combine(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source, Op op)
 {
+    if (count == 0)
+    {
+        return;
+    }
     bool* d = destination.Get();
     const bool* s = source.Get();
     const auto word = [&](uint32_t at)
@@ -114,6 +118,10 @@ void Combine(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>
 bool AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source,
                     OffsetPtr<bool>& inverse)
 {
+    if (count == 0)
+    {
+        return false;
+    }
     bool* d = destination.Get();
     const bool* s = source.Get();
     bool* n = inverse.Get();
@@ -340,16 +348,18 @@ void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMas
 
 bool ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse)
 {
-    bool cleared =
-        AndWithInverse(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, inverse.m_IntValues);
-    cleared |= AndWithInverse(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues,
-                              inverse.m_FloatValues);
-    cleared |= AndWithInverse(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues,
-                              inverse.m_PositionValues);
-    cleared |= AndWithInverse(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues,
-                              inverse.m_QuaternionValues);
-    cleared |= AndWithInverse(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues,
-                              inverse.m_ScaleValues);
+    // Most masks hold two or three of the five kinds; an empty one costs no call.
+    const auto kind = [](uint32_t count, OffsetPtr<bool>& to, const OffsetPtr<bool>& from, OffsetPtr<bool>& inverted)
+    {
+        return count != 0 && AndWithInverse(count, to, from, inverted);
+    };
+    bool cleared = kind(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, inverse.m_IntValues);
+    cleared |= kind(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues, inverse.m_FloatValues);
+    cleared |= kind(destination.m_PositionCount, destination.m_PositionValues, source.m_PositionValues,
+                    inverse.m_PositionValues);
+    cleared |= kind(destination.m_QuaternionCount, destination.m_QuaternionValues, source.m_QuaternionValues,
+                    inverse.m_QuaternionValues);
+    cleared |= kind(destination.m_ScaleCount, destination.m_ScaleValues, source.m_ScaleValues, inverse.m_ScaleValues);
     return cleared;
 }
 

@@ -592,3 +592,54 @@ TEST(ValueArrayMaskedKernels, LongArraysFollowEachFlag)
         }
     }
 }
+
+// A mask set throughout makes the select a copy; one cleared flag anywhere, in a word of its own,
+// in the overlapping last word or in a short kind, must still take the other side there.
+TEST(ValueArrayMaskedKernels, SelectUnderFullAndNearlyFullMasks)
+{
+    ManyValues many;
+    const ValueArray& a = many.Values(100.0f);
+    const ValueArray& b = many.Values(-50.0f);
+
+    struct Case
+    {
+        const char* what;
+        // The flag cleared in every kind that has it; -1 for none.
+        int32_t cleared;
+    };
+
+    const Case cases[] = {
+        {"all set", -1},
+        {"all but the first", 0},
+        {"all but one only the last word holds", 10},
+        {"all but the last float", 12},
+        {"all but the last position", 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ValueArrayMask& mask = many.Mask([](uint32_t) { return true; });
+        const std::pair<uint32_t, OffsetPtr<bool>*> kinds[] = {{mask.m_IntCount, &mask.m_IntValues},
+                                                               {mask.m_FloatCount, &mask.m_FloatValues},
+                                                               {mask.m_PositionCount, &mask.m_PositionValues},
+                                                               {mask.m_QuaternionCount, &mask.m_QuaternionValues},
+                                                               {mask.m_ScaleCount, &mask.m_ScaleValues}};
+        for (const auto& [count, flags] : kinds)
+        {
+            if (c.cleared >= 0 && uint32_t(c.cleared) < count)
+            {
+                flags->Get()[c.cleared] = false;
+            }
+        }
+        ValueArray& out = many.Values(7.0f);
+        ValueArraySelect(a, b, mask, out);
+        ExpectEachValueFrom(out, a, b, mask);
+        // The destination may be either input.
+        ValueArray& intoA = many.Values(100.0f);
+        ValueArraySelect(intoA, b, mask, intoA);
+        ExpectEachValueFrom(intoA, a, b, mask);
+        ValueArray& intoB = many.Values(-50.0f);
+        ValueArraySelect(a, intoB, mask, intoB);
+        ExpectEachValueFrom(intoB, a, b, mask);
+    }
+}
