@@ -13,6 +13,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 
@@ -426,17 +427,123 @@ void CollisionListener2D::PreSolve(b2Contact& contact)
     report->relativeVelocity = FromLibrary(velocityB - velocityA);
 }
 
-void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, int32_t state)
+// Every record naming a collider is found without walking the table: a record whose pair touches
+// is reached through a contact of one of the collider's fixtures, and every other one (its contacts
+// ended, or it was marked) has been noted since the last dispatch. A noted list that overflowed
+// falls back to the walk.
+template <typename Visit>
+void CollisionListener2D::VisitRecordsNaming(const Collider2D* collider, const Rigidbody2D* body, Visit&& visit)
+{
+    const auto names = [&](size_t slot)
+    {
+        const Key& key = m_Keys[slot];
+        if (IsEmpty(key) || IsDeleted(key))
+        {
+            return false;
+        }
+        if (body != nullptr)
+        {
+            return m_Reports[slot].rigidbodyA == body || m_Reports[slot].rigidbodyB == body;
+        }
+        return key.first == collider || key.second == collider;
+    };
+    if (m_Count == 0)
+    {
+        return;
+    }
+    if (m_ChangedOverflow)
+    {
+        for (size_t slot = 0; slot < m_Keys.size(); ++slot)
+        {
+            if (names(slot))
+            {
+                visit(slot);
+            }
+        }
+        return;
+    }
+    // Visiting may note slots again (never past the entries read here) or erase them; erased slots
+    // leave the list, which a dispatch would skip anyway, so a teardown keeps it short.
+    const size_t noted = m_Changed.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < noted; ++i)
+    {
+        const uint32_t slot = m_Changed[i];
+        if (names(slot))
+        {
+            visit(slot);
+        }
+        if (!IsDeleted(m_Keys[slot]))
+        {
+            m_Changed[kept++] = slot;
+        }
+    }
+    m_Changed.erase(m_Changed.begin() + ptrdiff_t(kept), m_Changed.begin() + ptrdiff_t(noted));
+    const auto visitContactsOf = [&](const Collider2D& owner)
+    {
+        for (b2Fixture* fixture : owner.GetFixtures())
+        {
+            for (b2ContactEdge* edge = fixture->GetBody()->GetContactList(); edge != nullptr; edge = edge->next)
+            {
+                b2Contact& contact = *edge->contact;
+                if (contact.GetFixtureA() != fixture && contact.GetFixtureB() != fixture)
+                {
+                    continue;
+                }
+                Collider2D* a = ColliderOf(contact.GetFixtureA());
+                Collider2D* b = ColliderOf(contact.GetFixtureB());
+                if (a == nullptr || b == nullptr || m_Count == 0)
+                {
+                    continue;
+                }
+                const auto [first, second] = KeyOf(a, b);
+                const size_t slot = Probe(first, second);
+                if (names(slot))
+                {
+                    visit(slot);
+                }
+            }
+        }
+    };
+    if (collider != nullptr)
+    {
+        visitContactsOf(*collider);
+    }
+}
+
+#ifndef NDEBUG
+// The walk the targeted visits replace: no live record may name the collider or body in a way
+// `missed` calls a miss.
+template <typename Missed>
+void CollisionListener2D::CheckNoRecordMissed(Missed&& missed) const
 {
     for (size_t slot = 0; slot < m_Keys.size(); ++slot)
     {
         const Key& key = m_Keys[slot];
-        if ((key.first == collider || key.second == collider) && m_Reports[slot].state != Collision2DReport::kForgotten)
-        {
-            m_Reports[slot].state = state;
-            NoteChanged(slot);
-        }
+        assert(IsEmpty(key) || IsDeleted(key) || !missed(key, m_Reports[slot]));
     }
+}
+#endif
+
+void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, int32_t state)
+{
+    VisitRecordsNaming(collider, nullptr,
+                       [&](size_t slot)
+                       {
+                           if (m_Reports[slot].state != Collision2DReport::kForgotten)
+                           {
+                               m_Reports[slot].state = state;
+                               NoteChanged(slot);
+                           }
+                       });
+#ifndef NDEBUG
+    CheckNoRecordMissed(
+        [&](const Key& key, const Collision2DReport& report)
+        {
+            return (key.first == collider || key.second == collider) && report.state != Collision2DReport::kForgotten &&
+                   report.state != state;
+        });
+#endif
     for (Collision2DReport& report : m_Pending)
     {
         if (report.colliderA == collider || report.colliderB == collider)
@@ -448,14 +555,11 @@ void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, int32
 
 void CollisionListener2D::ForgetCollider(const Collider2D* collider)
 {
-    for (size_t slot = 0; slot < m_Keys.size(); ++slot)
-    {
-        const Key& key = m_Keys[slot];
-        if (!IsDeleted(key) && !IsEmpty(key) && (key.first == collider || key.second == collider))
-        {
-            Erase(slot);
-        }
-    }
+    VisitRecordsNaming(collider, nullptr, [&](size_t slot) { Erase(slot); });
+#ifndef NDEBUG
+    CheckNoRecordMissed([&](const Key& key, const Collision2DReport&)
+                        { return key.first == collider || key.second == collider; });
+#endif
     for (Collision2DReport& report : m_Pending)
     {
         if (report.colliderA == collider || report.colliderB == collider)
@@ -465,17 +569,15 @@ void CollisionListener2D::ForgetCollider(const Collider2D* collider)
     }
 }
 
+// Called once the body is gone from the world: its fixtures' contacts have ended, so every record
+// naming it has been noted.
 void CollisionListener2D::ForgetRigidbody(const Rigidbody2D* body)
 {
-    for (size_t slot = 0; slot < m_Keys.size(); ++slot)
-    {
-        const Key& key = m_Keys[slot];
-        if (!IsDeleted(key) && !IsEmpty(key) &&
-            (m_Reports[slot].rigidbodyA == body || m_Reports[slot].rigidbodyB == body))
-        {
-            Erase(slot);
-        }
-    }
+    VisitRecordsNaming(nullptr, body, [&](size_t slot) { Erase(slot); });
+#ifndef NDEBUG
+    CheckNoRecordMissed([&](const Key&, const Collision2DReport& report)
+                        { return report.rigidbodyA == body || report.rigidbodyB == body; });
+#endif
     for (Collision2DReport& report : m_Pending)
     {
         if (report.rigidbodyA == body || report.rigidbodyB == body)

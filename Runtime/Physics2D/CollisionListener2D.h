@@ -117,6 +117,14 @@ private:
     void Grow();
     // The slot's report changed in a way the next dispatch acts on even where no stay report is sent.
     void NoteChanged(size_t slot);
+    // Calls `visit` with each live slot whose record names the collider (or, given a body, whose
+    // record names the body, which must have left the world).
+    template <typename Visit>
+    void VisitRecordsNaming(const Collider2D* collider, const Rigidbody2D* body, Visit&& visit);
+#ifndef NDEBUG
+    template <typename Missed>
+    void CheckNoRecordMissed(Missed&& missed) const;
+#endif
     void VisitForDispatch(size_t slot, bool sendCollisionStay, bool sendTriggerStay);
     void Send(Collision2DReport& report, bool sideA, int32_t kind, Vorla::Component& receiver);
     // Whether the step's reports may be read for what the pre-solve keeps (points, normal, relative

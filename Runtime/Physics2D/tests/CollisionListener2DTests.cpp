@@ -426,6 +426,35 @@ TEST_F(CollisionListener2DTest, AColliderDestroyedFromAHandlerEndsItsPairWithout
     EXPECT_TRUE(Take().empty());
 }
 
+namespace
+{
+// The listener holds one record for each touching collider pair and none other, each touching and
+// reported (called after a step).
+void ExpectRecordsOfTheTouchingPairs(int step)
+{
+    SCOPED_TRACE(step);
+    std::set<std::pair<const Collider2D*, const Collider2D*>> touching;
+    for (b2Contact* contact = GetPhysics2DWorld()->GetContactList(); contact != nullptr; contact = contact->GetNext())
+    {
+        if (contact->IsTouching())
+        {
+            auto* a = reinterpret_cast<const Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
+            auto* b = reinterpret_cast<const Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
+            touching.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+        }
+    }
+    const CollisionListener2D& listener = GetPhysics2DCollisionListener();
+    EXPECT_EQ(listener.GetRecordCount(), touching.size());
+    for (const auto& [a, b] : touching)
+    {
+        const Collision2DReport* report = listener.FindReport(a, b);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->state, Collision2DReport::kTouching);
+        EXPECT_EQ(report->reported, 1);
+    }
+}
+} // namespace
+
 // With the default delivery and no class that receives a stay message, the dispatch visits only the
 // records that changed since the last one. The records must still match the touching pairs after
 // every step, through a table that grows while a pile settles and empties when it is thrown apart.
@@ -449,27 +478,7 @@ TEST_F(CollisionListener2DTest, WithoutStayReceiversTheRecordsStillFollowEveryTo
     }
     const auto checkRecords = [](int step)
     {
-        SCOPED_TRACE(step);
-        std::set<std::pair<const Collider2D*, const Collider2D*>> touching;
-        for (b2Contact* contact = GetPhysics2DWorld()->GetContactList(); contact != nullptr;
-             contact = contact->GetNext())
-        {
-            if (contact->IsTouching())
-            {
-                auto* a = reinterpret_cast<const Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
-                auto* b = reinterpret_cast<const Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
-                touching.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
-            }
-        }
-        const CollisionListener2D& listener = GetPhysics2DCollisionListener();
-        EXPECT_EQ(listener.GetRecordCount(), touching.size());
-        for (const auto& [a, b] : touching)
-        {
-            const Collision2DReport* report = listener.FindReport(a, b);
-            ASSERT_NE(report, nullptr);
-            EXPECT_EQ(report->state, Collision2DReport::kTouching);
-            EXPECT_EQ(report->reported, 1);
-        }
+        ExpectRecordsOfTheTouchingPairs(step);
     };
     size_t most = 0;
     for (int step = 0; step < 90; ++step)
@@ -490,4 +499,71 @@ TEST_F(CollisionListener2DTest, WithoutStayReceiversTheRecordsStillFollowEveryTo
         checkRecords(90 + step);
     }
     EXPECT_EQ(GetPhysics2DCollisionListener().GetRecordCount(), 0u);
+}
+
+// Boxes taken out of a settled pile the ways a game takes them (destroyed, collider disabled, object
+// deactivated, collider resized and so rebuilt), with and without stay receivers, leave exactly the
+// records of the pairs still touching; so does tearing the rest down one object at a time.
+TEST_F(CollisionListener2DTest, BoxesTakenOutOfAPileLeaveTheRecordsOfTheTouchingPairs)
+{
+    for (const bool stays : {false, true})
+    {
+        SCOPED_TRACE(stays);
+        GetPhysics2DCollisionListener().SetMessageSink(stays ? &RecordMessage : nullptr);
+        Settings().SetGravity(Vector2f(0.0f, -9.81f));
+        BoxCollider2D& ground = Ground(Vector2f(8, 1));
+        std::vector<Rigidbody2D*> bodies;
+        std::vector<BoxCollider2D*> boxes;
+        for (int i = 0; i < 48; ++i)
+        {
+            Rigidbody2D& body = MakeBody("box", Vector3f(float(i % 8) * 0.8f - 2.8f, 1.0f + float(i / 8) * 0.9f, 0));
+            boxes.push_back(&Add<BoxCollider2D>(*body.GetGameObjectPtr()));
+            boxes.back()->SetSize(Vector2f(0.8f, 0.8f));
+            bodies.push_back(&body);
+        }
+        Step(60);
+        ExpectRecordsOfTheTouchingPairs(0);
+        for (size_t i = 1; i < bodies.size(); i += 3)
+        {
+            switch ((i / 3) % 4)
+            {
+                case 0:
+                    DestroyObjectChecked(bodies[i]->GetGameObjectPtr(), false);
+                    bodies[i] = nullptr;
+                    break;
+                case 1:
+                    boxes[i]->SetEnabled(false);
+                    break;
+                case 2:
+                    bodies[i]->GetGameObjectPtr()->SetActive(false);
+                    break;
+                default:
+                    // Rebuilt a hair larger: its pairs go on touching.
+                    boxes[i]->SetSize(Vector2f(0.8001f, 0.8001f));
+                    break;
+            }
+            Take();
+            Step();
+            ExpectRecordsOfTheTouchingPairs(int(i));
+            // A box taken out ends its pairs without an Exit, and a rebuilt one's pairs go on as Stay.
+            for (const SentMessage& sent : g_Sent)
+            {
+                if (sent.message == &kCollisionExit2D || sent.message == &kCollisionEnter2D)
+                {
+                    EXPECT_NE(sent.report.colliderA, boxes[i]) << i;
+                    EXPECT_NE(sent.report.colliderB, boxes[i]) << i;
+                }
+            }
+        }
+        for (Rigidbody2D* body : bodies)
+        {
+            if (body != nullptr)
+            {
+                DestroyObjectChecked(body->GetGameObjectPtr(), false);
+            }
+        }
+        EXPECT_EQ(GetPhysics2DCollisionListener().GetRecordCount(), 0u);
+        DestroyObjectChecked(ground.GetGameObjectPtr(), false);
+        Take();
+    }
 }
