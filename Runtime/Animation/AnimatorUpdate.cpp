@@ -27,30 +27,55 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
 {
-// Animators a job runs in turn: every job is taken from one stack that all workers share, so with
-// a job an animator that stack became the bottleneck of a frame on many workers; four keep the
-// group's last job short.
-constexpr size_t kAnimatorsPerJob = 4;
+// The animators of a group are split into one lane per thread of the job queue, the calling
+// thread's and each worker's, and every lane goes to the thread of its seat each frame, so an
+// animator's records and transforms stay in one processor's cache from frame to frame (taken in
+// turn from one stack, jobs moved every animator to another processor each frame, and the writes
+// of the pass waited for the previous owner's cache). A thread takes the animators of its own lane
+// one at a time, then those left in the other lanes, so a worker that starts late or not at all
+// only slows the group; which thread runs an animator changes no result.
+constexpr unsigned kMaxLanes = 129;
 
-struct AnimatorJobRun
+struct alignas(64) AnimatorLane
+{
+    std::atomic<uint32_t> next{0};
+    uint32_t end = 0;
+};
+
+struct AnimatorLaneRun
 {
     JobFunc* function;
     Animator* const* animators;
-    size_t count;
+    unsigned laneCount;
+    AnimatorLane* lanes;
 };
 
-void RunAnimatorJobs(void* userData, unsigned index)
+void RunAnimatorLanes(const AnimatorLaneRun& run, unsigned seat)
 {
-    const AnimatorJobRun& run = *static_cast<const AnimatorJobRun*>(userData);
-    const size_t end = std::min(run.count, (size_t(index) + 1) * kAnimatorsPerJob);
-    for (size_t i = size_t(index) * kAnimatorsPerJob; i < end; ++i)
+    const unsigned home = seat % run.laneCount;
+    for (unsigned k = 0; k < run.laneCount; ++k)
     {
-        run.function(run.animators[i]);
+        AnimatorLane& lane = run.lanes[(home + k) % run.laneCount];
+        while (lane.next.load(std::memory_order_relaxed) < lane.end)
+        {
+            const uint32_t index = lane.next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= lane.end)
+            {
+                break;
+            }
+            run.function(run.animators[index]);
+        }
     }
+}
+
+void RunAnimatorLaneJob(void* userData, unsigned)
+{
+    RunAnimatorLanes(*static_cast<const AnimatorLaneRun*>(userData), GetJobQueueThreadSeat());
 }
 
 // One group of jobs over the animators, waited for before it returns.
@@ -60,9 +85,22 @@ void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count)
     {
         return;
     }
-    AnimatorJobRun run{function, animators, count};
+    const unsigned workers = GetJobQueue() != nullptr ? GetJobQueueThreadCount() : 0;
+    const unsigned laneCount = unsigned(std::min<size_t>({size_t(workers) + 1, count, kMaxLanes}));
+    AnimatorLane lanes[kMaxLanes];
+    for (unsigned k = 0; k < laneCount; ++k)
+    {
+        lanes[k].next.store(uint32_t(count * k / laneCount), std::memory_order_relaxed);
+        lanes[k].end = uint32_t(count * (k + 1) / laneCount);
+    }
+    const AnimatorLaneRun run{function, animators, laneCount, lanes};
     JobBatchHandle handle;
-    ScheduleJobForEach(handle, &RunAnimatorJobs, &run, unsigned((count + kAnimatorsPerJob - 1) / kAnimatorsPerJob));
+    if (laneCount > 1)
+    {
+        // Scheduling publishes the lanes to the workers; awaiting publishes their work back.
+        ScheduleJobForEach(handle, &RunAnimatorLaneJob, const_cast<AnimatorLaneRun*>(&run), laneCount - 1);
+    }
+    RunAnimatorLanes(run, GetJobQueueThreadSeat());
     AwaitJobBatch(handle);
 }
 
