@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -53,7 +54,19 @@ struct AnimatorLaneRun
     Animator* const* animators;
     unsigned laneCount;
     AnimatorLane* lanes;
+    // When set, one byte per animator: whether it has work for the main thread after the group.
+    uint8_t* mainThreadWork;
 };
+
+// Whether the events and behaviour messages after the state-machine group may do anything for the
+// animator: its clips were never looked at, one of them has events, or its states have behaviours.
+bool MayFireEventsOrMessages(const Animator& animator)
+{
+    const dynamic_array<AnimationClip*>& clips = animator.GetAnimationClipCache();
+    return clips.empty() || !animator.GetBehaviourInstances().empty() ||
+           std::any_of(clips.begin(), clips.end(),
+                       [](const AnimationClip* clip) { return clip != nullptr && clip->HasAnimationEvents(); });
+}
 
 void RunAnimatorLanes(const AnimatorLaneRun& run, unsigned seat)
 {
@@ -69,6 +82,10 @@ void RunAnimatorLanes(const AnimatorLaneRun& run, unsigned seat)
                 break;
             }
             run.function(run.animators[index]);
+            if (run.mainThreadWork != nullptr)
+            {
+                run.mainThreadWork[index] = MayFireEventsOrMessages(*run.animators[index]) ? 1 : 0;
+            }
         }
     }
 }
@@ -78,8 +95,9 @@ void RunAnimatorLaneJob(void* userData, unsigned)
     RunAnimatorLanes(*static_cast<const AnimatorLaneRun*>(userData), GetJobQueueThreadSeat());
 }
 
-// One group of jobs over the animators, waited for before it returns.
-void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count)
+// One group of jobs over the animators, waited for before it returns; `mainThreadWork`, when given,
+// gets a byte per animator from MayFireEventsOrMessages.
+void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count, uint8_t* mainThreadWork = nullptr)
 {
     if (count == 0)
     {
@@ -93,7 +111,7 @@ void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count)
         lanes[k].next.store(uint32_t(count * k / laneCount), std::memory_order_relaxed);
         lanes[k].end = uint32_t(count * (k + 1) / laneCount);
     }
-    const AnimatorLaneRun run{function, animators, laneCount, lanes};
+    const AnimatorLaneRun run{function, animators, laneCount, lanes, mainThreadWork};
     JobBatchHandle handle;
     if (laneCount > 1)
     {
@@ -242,7 +260,13 @@ void Animator::StateMachineJob(void* userData)
 {
     Animator& animator = *static_cast<Animator*>(userData);
     kinovo::EvaluationRecords& records = animator.m_Records;
-    animator.m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    // Written only when it changes: the main thread reads the animator right after the group, and
+    // a line this thread dirtied would have to come back from this processor's cache.
+    const Vector3f& delta = animator.m_DeltaPosition;
+    if ((std::bit_cast<uint32_t>(delta.x) | std::bit_cast<uint32_t>(delta.y) | std::bit_cast<uint32_t>(delta.z)) != 0)
+    {
+        animator.m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    }
     const AvatarConstant& avatar = *records.m_AvatarConstant;
     const kinovo::AnimationSet& set = *animator.m_BindingSet->animationSet;
     if (animator.m_MultiThreadedStateMachine)
@@ -329,11 +353,11 @@ void Animator::WriteJob(void* userData)
     }
     // Done here, the walk finds the transforms still in this thread's cache. The flag stays set only
     // when nothing is left for the main thread to send.
-    if (animator.m_NotifiesInWriteJob)
+    if (animator.m_NotifiesInWriteJob &&
+        !(root != nullptr && animator.GetGameObjectPtr()->IsActiveInHierarchy() && root->NotifyUnheardPendingChanges() &&
+          !MainThreadWritesReachTransforms(*animator.m_ControllerBindings)))
     {
-        animator.m_NotifiesInWriteJob = root != nullptr && animator.GetGameObjectPtr()->IsActiveInHierarchy() &&
-                                        root->NotifyUnheardPendingChanges() &&
-                                        !MainThreadWritesReachTransforms(*animator.m_ControllerBindings);
+        animator.m_NotifiesInWriteJob = false;
     }
 }
 
@@ -435,15 +459,22 @@ void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float del
         }
     }
     DropUnbound(selected);
-    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size());
+    // The jobs tell which animators have events or behaviours, so that this thread need not read
+    // every animator the jobs just wrote. That holds until the first event or message has run: its
+    // script may change any animator, so every one after it is looked at here.
+    dynamic_array<uint8_t> mainThreadWork(selected.size(), kMemTempAlloc);
+    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size(), mainThreadWork.data());
     {
         ForbidImmediateDestroy forbid;
-        for (Animator* animator : selected)
+        bool scriptsMayHaveRun = false;
+        for (size_t i = 0; i < selected.size(); ++i)
         {
-            if (!animator->IsBound())
+            Animator* animator = selected[i];
+            if ((!scriptsMayHaveRun && mainThreadWork[i] == 0) || !animator->IsBound())
             {
                 continue;
             }
+            scriptsMayHaveRun = true;
             animator->FireAnimationEvents();
             if (animator->IsBound())
             {
