@@ -1,5 +1,5 @@
 // The animators' frame update and root motion: the state-machine pass and the evaluation pass, each
-// fanned out to the job queue one job per animator and group, with everything that reaches script
+// fanned out to the job queue in groups over the animators, with everything that reaches script
 // code (events, behaviour messages, the move and IK messages) on the main thread between the groups.
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -354,8 +354,8 @@ void Animator::WriteJob(void* userData)
     // Done here, the walk finds the transforms still in this thread's cache. The flag stays set only
     // when nothing is left for the main thread to send.
     if (animator.m_NotifiesInWriteJob &&
-        !(root != nullptr && animator.GetGameObjectPtr()->IsActiveInHierarchy() && root->NotifyUnheardPendingChanges() &&
-          !MainThreadWritesReachTransforms(*animator.m_ControllerBindings)))
+        !(root != nullptr && animator.GetGameObjectPtr()->IsActiveInHierarchy() &&
+          root->NotifyUnheardPendingChanges() && !MainThreadWritesReachTransforms(*animator.m_ControllerBindings)))
     {
         animator.m_NotifiesInWriteJob = false;
     }
