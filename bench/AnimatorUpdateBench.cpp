@@ -1,8 +1,8 @@
 // Animator::UpdateAnimators over 1,000 generic animators, both passes, each with 2 layers playing a
 // 1D blend tree of 4 clips (30 float curves driving parameters and 30 position curves on bound child
-// transforms per clip), on a job queue of one worker, of four and of every worker; against the same 1,000
-// evaluations (state machines, controller, transform and float write-back) called directly in a
-// loop on one thread.
+// transforms per clip), on a job queue of no workers, of one, of four and of every worker; against the
+// same 1,000 evaluations (state machines, controller, transform and float write-back) called directly
+// in a loop on one thread.
 //
 // The thread that calls the pass runs jobs too while it waits for a group, so a queue of N workers
 // runs the pass on N + 1 threads: the case of 0 workers is the pass on the calling thread alone,
