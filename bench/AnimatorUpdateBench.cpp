@@ -1,8 +1,13 @@
 // Animator::UpdateAnimators over 1,000 generic animators, both passes, each with 2 layers playing a
 // 1D blend tree of 4 clips (30 float curves driving parameters and 30 position curves on bound child
-// transforms per clip), on a job queue of one worker, of four and of every worker; against the same 1,000
-// evaluations (state machines, controller, transform and float write-back) called directly in a
-// loop on one thread.
+// transforms per clip), on a job queue of no workers, of one, of four and of every worker; against the
+// same 1,000 evaluations (state machines, controller, transform and float write-back) called directly
+// in a loop on one thread.
+//
+// The thread that calls the pass runs jobs too while it waits for a group, so a queue of N workers
+// runs the pass on N + 1 threads: the case of 0 workers is the pass on the calling thread alone,
+// the one-thread time that the scaling ratios divide. Speed-ups are read as t(0 workers) / t(N
+// workers) against N + 1 threads; t(1 worker) / t(N workers) compares two threads with N + 1.
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -157,6 +162,7 @@ BENCHMARK(BM_DirectEvaluationLoop)->Unit(benchmark::kMillisecond)->UseRealTime()
 // "Every worker" is the queue the engine makes for the processors this run may use: counting the
 // machine's processors instead put more threads than cores under a narrower affinity mask.
 BENCHMARK(BM_UpdateAnimators)
+    ->Arg(0)
     ->Arg(1)
     ->Arg(4)
     ->Arg(int(JobQueueWorkerCountFor(GetProcessorCount())))

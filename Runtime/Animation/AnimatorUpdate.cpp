@@ -1,5 +1,5 @@
 // The animators' frame update and root motion: the state-machine pass and the evaluation pass, each
-// fanned out to the job queue one job per animator and group, with everything that reaches script
+// fanned out to the job queue in groups over the animators, with everything that reaches script
 // code (events, behaviour messages, the move and IK messages) on the main thread between the groups.
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -27,42 +27,98 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 
 namespace
 {
-// Animators a job runs in turn: every job is taken from one stack that all workers share, so with
-// a job an animator that stack became the bottleneck of a frame on many workers; four keep the
-// group's last job short.
-constexpr size_t kAnimatorsPerJob = 4;
+// The animators of a group are split into one lane per thread of the job queue, the calling
+// thread's and each worker's, and every lane goes to the thread of its seat each frame, so an
+// animator's records and transforms stay in one processor's cache from frame to frame (taken in
+// turn from one stack, jobs moved every animator to another processor each frame, and the writes
+// of the pass waited for the previous owner's cache). A thread takes the animators of its own lane
+// one at a time, then those left in the other lanes, so a worker that starts late or not at all
+// only slows the group; which thread runs an animator changes no result.
+constexpr unsigned kMaxLanes = 129;
 
-struct AnimatorJobRun
+struct alignas(64) AnimatorLane
+{
+    std::atomic<uint32_t> next{0};
+    uint32_t end = 0;
+};
+
+struct AnimatorLaneRun
 {
     JobFunc* function;
     Animator* const* animators;
-    size_t count;
+    unsigned laneCount;
+    AnimatorLane* lanes;
+    // When set, one byte per animator: whether it has work for the main thread after the group.
+    uint8_t* mainThreadWork;
 };
 
-void RunAnimatorJobs(void* userData, unsigned index)
+// Whether the events and behaviour messages after the state-machine group may do anything for the
+// animator: its clips were never looked at, one of them has events, or its states have behaviours.
+bool MayFireEventsOrMessages(const Animator& animator)
 {
-    const AnimatorJobRun& run = *static_cast<const AnimatorJobRun*>(userData);
-    const size_t end = std::min(run.count, (size_t(index) + 1) * kAnimatorsPerJob);
-    for (size_t i = size_t(index) * kAnimatorsPerJob; i < end; ++i)
+    const dynamic_array<AnimationClip*>& clips = animator.GetAnimationClipCache();
+    return clips.empty() || !animator.GetBehaviourInstances().empty() ||
+           std::any_of(clips.begin(), clips.end(),
+                       [](const AnimationClip* clip) { return clip != nullptr && clip->HasAnimationEvents(); });
+}
+
+void RunAnimatorLanes(const AnimatorLaneRun& run, unsigned seat)
+{
+    const unsigned home = seat % run.laneCount;
+    for (unsigned k = 0; k < run.laneCount; ++k)
     {
-        run.function(run.animators[i]);
+        AnimatorLane& lane = run.lanes[(home + k) % run.laneCount];
+        while (lane.next.load(std::memory_order_relaxed) < lane.end)
+        {
+            const uint32_t index = lane.next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= lane.end)
+            {
+                break;
+            }
+            run.function(run.animators[index]);
+            if (run.mainThreadWork != nullptr)
+            {
+                run.mainThreadWork[index] = MayFireEventsOrMessages(*run.animators[index]) ? 1 : 0;
+            }
+        }
     }
 }
 
-// One group of jobs over the animators, waited for before it returns.
-void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count)
+void RunAnimatorLaneJob(void* userData, unsigned)
+{
+    RunAnimatorLanes(*static_cast<const AnimatorLaneRun*>(userData), GetJobQueueThreadSeat());
+}
+
+// One group of jobs over the animators, waited for before it returns; `mainThreadWork`, when given,
+// gets a byte per animator from MayFireEventsOrMessages.
+void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count, uint8_t* mainThreadWork = nullptr)
 {
     if (count == 0)
     {
         return;
     }
-    AnimatorJobRun run{function, animators, count};
+    const unsigned workers = GetJobQueue() != nullptr ? GetJobQueueThreadCount() : 0;
+    const unsigned laneCount = unsigned(std::min<size_t>({size_t(workers) + 1, count, kMaxLanes}));
+    AnimatorLane lanes[kMaxLanes];
+    for (unsigned k = 0; k < laneCount; ++k)
+    {
+        lanes[k].next.store(uint32_t(count * k / laneCount), std::memory_order_relaxed);
+        lanes[k].end = uint32_t(count * (k + 1) / laneCount);
+    }
+    const AnimatorLaneRun run{function, animators, laneCount, lanes, mainThreadWork};
     JobBatchHandle handle;
-    ScheduleJobForEach(handle, &RunAnimatorJobs, &run, unsigned((count + kAnimatorsPerJob - 1) / kAnimatorsPerJob));
+    if (laneCount > 1)
+    {
+        // Scheduling publishes the lanes to the workers; awaiting publishes their work back.
+        ScheduleJobForEach(handle, &RunAnimatorLaneJob, const_cast<AnimatorLaneRun*>(&run), laneCount - 1);
+    }
+    RunAnimatorLanes(run, GetJobQueueThreadSeat());
     AwaitJobBatch(handle);
 }
 
@@ -204,7 +260,13 @@ void Animator::StateMachineJob(void* userData)
 {
     Animator& animator = *static_cast<Animator*>(userData);
     kinovo::EvaluationRecords& records = animator.m_Records;
-    animator.m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    // Written only when it changes: the main thread reads the animator right after the group, and
+    // a line this thread dirtied would have to come back from this processor's cache.
+    const Vector3f& delta = animator.m_DeltaPosition;
+    if ((std::bit_cast<uint32_t>(delta.x) | std::bit_cast<uint32_t>(delta.y) | std::bit_cast<uint32_t>(delta.z)) != 0)
+    {
+        animator.m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    }
     const AvatarConstant& avatar = *records.m_AvatarConstant;
     const kinovo::AnimationSet& set = *animator.m_BindingSet->animationSet;
     if (animator.m_MultiThreadedStateMachine)
@@ -291,11 +353,11 @@ void Animator::WriteJob(void* userData)
     }
     // Done here, the walk finds the transforms still in this thread's cache. The flag stays set only
     // when nothing is left for the main thread to send.
-    if (animator.m_NotifiesInWriteJob)
+    if (animator.m_NotifiesInWriteJob &&
+        !(root != nullptr && animator.GetGameObjectPtr()->IsActiveInHierarchy() &&
+          root->NotifyUnheardPendingChanges() && !MainThreadWritesReachTransforms(*animator.m_ControllerBindings)))
     {
-        animator.m_NotifiesInWriteJob = root != nullptr && animator.GetGameObjectPtr()->IsActiveInHierarchy() &&
-                                        root->NotifyUnheardPendingChanges() &&
-                                        !MainThreadWritesReachTransforms(*animator.m_ControllerBindings);
+        animator.m_NotifiesInWriteJob = false;
     }
 }
 
@@ -397,15 +459,22 @@ void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float del
         }
     }
     DropUnbound(selected);
-    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size());
+    // The jobs tell which animators have events or behaviours, so that this thread need not read
+    // every animator the jobs just wrote. That holds until the first event or message has run: its
+    // script may change any animator, so every one after it is looked at here.
+    dynamic_array<uint8_t> mainThreadWork(selected.size(), kMemTempAlloc);
+    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size(), mainThreadWork.data());
     {
         ForbidImmediateDestroy forbid;
-        for (Animator* animator : selected)
+        bool scriptsMayHaveRun = false;
+        for (size_t i = 0; i < selected.size(); ++i)
         {
-            if (!animator->IsBound())
+            Animator* animator = selected[i];
+            if ((!scriptsMayHaveRun && mainThreadWork[i] == 0) || !animator->IsBound())
             {
                 continue;
             }
+            scriptsMayHaveRun = true;
             animator->FireAnimationEvents();
             if (animator->IsBound())
             {

@@ -107,11 +107,15 @@ private:
     CappedSemaphore m_WakeSemaphore;
     std::atomic<uint32_t> m_Quit{0};
     std::atomic<uint32_t> m_SpinningWorkers{0};
+    std::atomic<uint32_t> m_NextSeat{0};
 };
 
 namespace
 {
 std::atomic<JobQueue*> g_JobQueue{nullptr};
+// A worker's seat, set when its loop starts; other threads keep 0.
+thread_local const JobQueue* t_SeatQueue = nullptr;
+thread_local uint32_t t_Seat = 0;
 // Recycled group-queue nodes (each carrying its group in payload word 0) and outgrown job arrays.
 // Both are only freed by DestroyJobQueue, so a thread that lost a race may still read them safely.
 AtomicStack* g_GroupFreeList = nullptr;
@@ -237,6 +241,8 @@ void* JobQueue::FirstWorkerLoop(void* queue)
 void* JobQueue::WorkerLoop(void* queue)
 {
     JobQueue* self = static_cast<JobQueue*>(queue);
+    t_SeatQueue = self;
+    t_Seat = self->m_NextSeat.fetch_add(1, std::memory_order_relaxed) + 1;
     while (self->m_Quit.load(std::memory_order_acquire) == 0)
     {
         if (!self->RunJobsFromStack() && !self->ExecuteGroupFromQueue() && !self->SpinForWork())
@@ -714,6 +720,11 @@ uint32_t GetJobQueueThreadCount()
 {
     JobQueue* queue = GetJobQueue();
     return queue != nullptr ? queue->GetWorkerCount() : 0;
+}
+
+uint32_t GetJobQueueThreadSeat()
+{
+    return t_SeatQueue != nullptr && t_SeatQueue == GetJobQueue() ? t_Seat : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,6 +54,10 @@ void CreateJobQueue(uint32_t workerCount);
 void DestroyJobQueue();
 JobQueue* GetJobQueue();
 uint32_t GetJobQueueThreadCount();
+// The calling thread's seat: 1 to the worker count on the current queue's workers, each its own
+// for the queue's life, and 0 on every other thread. Work split by seat stays on one thread from
+// one frame to the next, and so in that processor's cache.
+uint32_t GetJobQueueThreadSeat();
 // The worker count CreateJobQueue() picks for a number of processors.
 uint32_t JobQueueWorkerCountFor(int processorCount);
 

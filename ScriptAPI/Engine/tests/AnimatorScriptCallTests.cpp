@@ -779,6 +779,59 @@ TEST_F(AnimatorScriptCalls, EventsMessagesAndValuesAreTheSameWithAndWithoutWorke
     EXPECT_GT(std::count(inline_.second.begin(), inline_.second.end(), "update Idle 0"), 20);
 }
 
+// Among animators whose clips have no events, one fires an event, and its receiver gives the
+// other clip an event in the frame's interval: the animators after it in the list fire that event
+// in the same frame, those before it not, with and without workers.
+TEST_F(AnimatorScriptCalls, AnEventThatGivesAnotherClipEventsReachesTheAnimatorsAfterItInTheSameFrame)
+{
+    AnimationClip& firing = Clip("float . Speed 95\nkey 0 0 0 0\nkey 1 1 0 0\nevent 0.3 First\n");
+    AnimationClip& plain = Clip("float . Speed 95\nkey 0 0 0 0\nkey 1 1 0 0\n");
+    AnimatorController& firingController = OneStateController(firing);
+    AnimatorController& plainController = OneStateController(plain);
+    for (uint32_t workers : {0u, 4u})
+    {
+        SCOPED_TRACE(workers);
+        plain.GetEvents().clear();
+        if (workers != 0)
+        {
+            CreateJobQueue(workers);
+        }
+        std::vector<Animator*> animators;
+        for (int i = 0; i < 9; ++i)
+        {
+            Animator& animator = NewAnimator(i == 4 ? &firingController : &plainController);
+            AddScript(animator, s_EventReceiver);
+            animators.push_back(&animator);
+        }
+        // The first frame, 0 to 0.2, fires nothing; in the second the event at 0.3 gives the other
+        // clip its event at 0.35.
+        EventAction() = [&]
+        {
+            if (plain.GetEvents().empty())
+            {
+                AnimationEvent added;
+                added.time = 0.35f;
+                added.functionName = "Second";
+                plain.GetEvents().push_back(added);
+            }
+        };
+        std::vector<std::vector<std::string>> heard;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Messages().clear();
+            Animator::UpdateAnimators(animators.data(), animators.size(), true, true, 0.2f, 0.2f);
+            heard.push_back(Messages());
+        }
+        EventAction() = nullptr;
+        if (workers != 0)
+        {
+            DestroyJobQueue();
+        }
+        EXPECT_EQ(heard[0], std::vector<std::string>{});
+        EXPECT_EQ(heard[1], (std::vector<std::string>{"First", "Second", "Second", "Second", "Second"}));
+    }
+}
+
 TEST_F(AnimatorScriptCalls, HumanoidPassesGiveTheSamePosesAndMessagesWithAndWithoutWorkers)
 {
     Avatar& avatar = HumanAvatar();

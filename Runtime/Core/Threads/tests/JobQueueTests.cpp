@@ -523,3 +523,50 @@ TEST_F(JobQueueTest, AKickReachesEverySleepingWorker)
         EXPECT_EQ(meeting.metAll.load(), kWorkers);
     }
 }
+
+namespace
+{
+struct SeatGathering
+{
+    std::atomic<unsigned> arrived{0};
+    std::atomic<bool> release{false};
+    std::atomic<uint32_t> seatBits{0};
+};
+
+// Each job holds its worker until every worker has one, so every worker reports its seat.
+void ReportSeatAndHold(void* data, unsigned)
+{
+    SeatGathering& gathering = *static_cast<SeatGathering*>(data);
+    gathering.seatBits.fetch_or(1u << GetJobQueueThreadSeat());
+    gathering.arrived.fetch_add(1);
+    while (!gathering.release.load())
+    {
+        CpuPause();
+    }
+}
+} // namespace
+
+TEST_F(JobQueueTest, EveryWorkerHasItsOwnSeatAndOtherThreadsNone)
+{
+    EXPECT_EQ(GetJobQueueThreadSeat(), 0u);
+    for (unsigned workers : {3u, 2u})
+    {
+        SCOPED_TRACE(workers);
+        CreateJobQueue(workers);
+        SeatGathering gathering;
+        JobBatchHandle handle;
+        ScheduleJobForEach(handle, &ReportSeatAndHold, &gathering, workers);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (gathering.arrived.load() < workers && std::chrono::steady_clock::now() < deadline)
+        {
+            CpuPause();
+        }
+        EXPECT_EQ(gathering.arrived.load(), workers);
+        EXPECT_EQ(GetJobQueueThreadSeat(), 0u);
+        gathering.release.store(true);
+        AwaitJobBatch(handle);
+        // Seats 1 to the worker count, each once, also on a queue made after another.
+        EXPECT_EQ(gathering.seatBits.load(), ((1u << workers) - 1) << 1);
+        DestroyJobQueue();
+    }
+}
