@@ -78,6 +78,8 @@ private:
     bool CellRange(float minX, float minY, float maxX, float maxY, int32_t& x0, int32_t& y0, int32_t& x1,
                    int32_t& y1) const;
     int QuerySpiral(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t* outIds, int maxIds) const;
+    int QueryListed(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t* outIds, int maxIds) const;
+    bool IsOccupied(int64_t cell) const;
     int QueryByEntries(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t* outIds, int maxIds) const;
 
     float m_InvCellWidth = 1.0f;
@@ -91,8 +93,12 @@ private:
     int32_t m_MinY = 65535;
     int32_t m_MaxX = -65535;
     int32_t m_MaxY = -65535;
-    uint16_t* m_CellHeads = nullptr; // kGridEntryEnd for an empty cell
-    uint16_t* m_CellNext = nullptr;  // the next entry of the same cell
+    // The listing: a bit for each cell that has an entry; the newest entry of each such cell (the
+    // others' heads are stale); and for each entry its id in the low half and the next entry of the
+    // same cell (kGridEntryEnd at the last) in the high half.
+    uint64_t* m_CellBits = nullptr;
+    uint16_t* m_CellHeads = nullptr;
+    uint32_t* m_CellLinks = nullptr;
     int32_t m_CellCapacity = 0;
     int32_t m_IndexedWidth = 0; // 0 while the cells are not listed
 };
