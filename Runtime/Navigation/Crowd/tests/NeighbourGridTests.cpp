@@ -248,6 +248,64 @@ TEST(NeighbourGrid, ListedCellsAnswerAsTheBuckets)
     }
 }
 
+// Listings wider than a word of cell bits, and dense ones whose answers are cut at the maximum:
+// the rows of a walk then cross words and the columns span many rows.
+TEST(NeighbourGrid, WideAndDenseListingsAnswerAsTheBuckets)
+{
+    struct Layout
+    {
+        float spreadX, spreadY, cellWidth, cellHeight, bodySize, queryReach;
+        int bodies;
+    };
+
+    const Layout layouts[] = {
+        {70.0f, 70.0f, 1.0f, 0.8f, 2.5f, 20.0f, 900}, // about 140 by 175 cells
+        {3.0f, 3.0f, 0.25f, 0.25f, 0.6f, 1.5f, 400},  // many ids a cell
+        {2.0f, 90.0f, 0.5f, 0.5f, 1.0f, 12.0f, 500},  // a tall strip of a few columns
+    };
+    const int maxima[] = {1, 7, 64, 128, 200};
+    std::mt19937 random(11u);
+    for (const Layout& layout : layouts)
+    {
+        std::uniform_real_distribution<float> acrossX(-layout.spreadX, layout.spreadX);
+        std::uniform_real_distribution<float> acrossY(-layout.spreadY, layout.spreadY);
+        std::uniform_real_distribution<float> size(0.0f, layout.bodySize);
+        std::uniform_real_distribution<float> reach(0.0f, layout.queryReach);
+        NeighbourGrid grid;
+        ASSERT_TRUE(grid.Init(8192));
+        grid.Clear(layout.cellWidth, layout.cellHeight);
+        for (int i = 0; i < layout.bodies; ++i)
+        {
+            const float x = acrossX(random), y = acrossY(random);
+            grid.Insert(uint16_t(i % 700), x, y, x + size(random), y + size(random));
+        }
+        std::vector<std::vector<uint16_t>> fromBuckets;
+        std::vector<float> boxes;
+        for (int q = 0; q < 150; ++q)
+        {
+            const float x = acrossX(random), y = acrossY(random), rx = reach(random), ry = reach(random);
+            boxes.insert(boxes.end(), {x - rx, y - ry, x + rx * 0.7f, y + ry});
+        }
+        for (size_t b = 0; b < boxes.size(); b += 4)
+        {
+            for (int max : maxima)
+            {
+                fromBuckets.push_back(Query(grid, boxes[b], boxes[b + 1], boxes[b + 2], boxes[b + 3], max));
+            }
+        }
+        grid.IndexCells();
+        size_t at = 0;
+        for (size_t b = 0; b < boxes.size(); b += 4)
+        {
+            for (int max : maxima)
+            {
+                EXPECT_EQ(Query(grid, boxes[b], boxes[b + 1], boxes[b + 2], boxes[b + 3], max), fromBuckets[at++])
+                    << "layout " << (&layout - layouts) << " box " << b / 4 << " maximum " << max;
+            }
+        }
+    }
+}
+
 // Bodies counted, then written in reverse order in two groups with bounds of their own, as threads
 // would: the grid must be the one the inserts in order make, down to each entry's bucket link.
 TEST(NeighbourGrid, EntriesWrittenInAnyOrderMatchTheInserts)
