@@ -1030,8 +1030,7 @@ bool CrowdManager::BuildGridWith(SliceCrew& crew, const GridBody* gathered, int 
                              cells);
         first += m_Grid->EntriesOf(bounds[0], bounds[1], bounds[2], bounds[3]);
     }
-    m_Grid->FinishEntries(int(total), cells);
-    m_Grid->IndexCells();
+    m_Grid->FinishEntriesListed(int(total), cells);
     return true;
 }
 

@@ -164,6 +164,7 @@ void NeighbourGrid::Clear(float cellWidth, float cellHeight)
     }
     m_EntryCount = 0;
     m_IndexedWidth = 0;
+    m_BucketsLinked = true;
     m_MinX = 65535;
     m_MinY = 65535;
     m_MaxX = -65535;
@@ -187,6 +188,7 @@ bool NeighbourGrid::CellRange(float minX, float minY, float maxX, float maxY, in
 
 void NeighbourGrid::Insert(uint16_t id, float minX, float minY, float maxX, float maxY)
 {
+    LinkBuckets();
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (!CellRange(minX, minY, maxX, maxY, x0, y0, x1, y1))
     {
@@ -255,12 +257,34 @@ void NeighbourGrid::WriteEntries(int first, uint16_t id, float minX, float minY,
 
 void NeighbourGrid::FinishEntries(int count, const CellBounds& bounds)
 {
+    TakeEntries(count, bounds);
+    LinkBuckets();
+}
+
+void NeighbourGrid::FinishEntriesListed(int count, const CellBounds& bounds)
+{
+    TakeEntries(count, bounds);
+    IndexCells();
+}
+
+void NeighbourGrid::TakeEntries(int count, const CellBounds& bounds)
+{
     m_IndexedWidth = 0;
+    m_BucketsLinked = false;
     m_EntryCount = std::clamp(count, 0, m_EntryCapacity);
     m_MinX = std::min(m_MinX, bounds.minX);
     m_MinY = std::min(m_MinY, bounds.minY);
     m_MaxX = std::max(m_MaxX, bounds.maxX);
     m_MaxY = std::max(m_MaxY, bounds.maxY);
+}
+
+void NeighbourGrid::LinkBuckets()
+{
+    if (m_BucketsLinked)
+    {
+        return;
+    }
+    m_BucketsLinked = true;
     for (int i = 0; i < m_EntryCount; ++i)
     {
         NeighbourGridEntry& entry = m_Entries[i];
@@ -273,14 +297,12 @@ void NeighbourGrid::FinishEntries(int count, const CellBounds& bounds)
 void NeighbourGrid::IndexCells()
 {
     m_IndexedWidth = 0;
-    if (m_EntryCount == 0 || m_CellBits == nullptr)
-    {
-        return;
-    }
     const int64_t width = int64_t(m_MaxX) - m_MinX + 1;
     const int64_t cells = width * (int64_t(m_MaxY) - m_MinY + 1);
-    if (cells > m_CellCapacity)
+    if (m_EntryCount == 0 || m_CellBits == nullptr || cells > m_CellCapacity)
     {
+        // Queries then walk the buckets.
+        LinkBuckets();
         return;
     }
     // Heads are read only where a bit is set, so only those need a value.

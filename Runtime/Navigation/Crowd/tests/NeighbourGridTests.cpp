@@ -372,3 +372,65 @@ TEST(NeighbourGrid, EntriesWrittenInAnyOrderMatchTheInserts)
         EXPECT_EQ(Query(inserted, q.x0, q.y0, q.x1, q.y1), Query(written, q.x0, q.y0, q.x1, q.y1));
     }
 }
+
+// Entries written and finished with the listing answer as inserts do, whether the cells are listed
+// or (with a far body) not, and an insert afterwards first links the entries the listing skipped.
+TEST(NeighbourGrid, ListedFinishAnswersAsTheInsertsBeforeAndAfterAnInsert)
+{
+    std::mt19937 random(5u);
+    std::uniform_real_distribution<float> across(-30.0f, 30.0f);
+    std::uniform_real_distribution<float> size(0.0f, 3.0f);
+    std::vector<float> boxes;
+    for (int q = 0; q < 120; ++q)
+    {
+        const float x = across(random), y = across(random), r = 4.0f * size(random);
+        boxes.insert(boxes.end(), {x - r, y - r, x + r, y + 0.5f * r});
+    }
+    boxes.insert(boxes.end(), {1.0f, 1.0f, 1.0f, 1.0f});
+    for (const bool far : {false, true})
+    {
+        NeighbourGrid inserted;
+        NeighbourGrid written;
+        ASSERT_TRUE(inserted.Init(4096));
+        ASSERT_TRUE(written.Init(4096));
+        inserted.Clear(0.9f, 1.2f);
+        written.Clear(0.9f, 1.2f);
+        std::vector<float> bodies;
+        for (int i = 0; i < 400; ++i)
+        {
+            const float x = across(random), y = across(random);
+            bodies.insert(bodies.end(), {x, y, x + size(random), y + size(random)});
+        }
+        if (far)
+        {
+            bodies.insert(bodies.end(), {1e30f, 1e30f, 1e30f, 1e30f});
+        }
+        int total = 0;
+        NeighbourGrid::CellBounds bounds;
+        for (size_t b = 0; b < bodies.size(); b += 4)
+        {
+            inserted.Insert(uint16_t(b / 4), bodies[b], bodies[b + 1], bodies[b + 2], bodies[b + 3]);
+            written.WriteEntries(total, uint16_t(b / 4), bodies[b], bodies[b + 1], bodies[b + 2], bodies[b + 3],
+                                 bounds);
+            total += written.EntriesOf(bodies[b], bodies[b + 1], bodies[b + 2], bodies[b + 3]);
+        }
+        inserted.IndexCells();
+        written.FinishEntriesListed(total, bounds);
+        auto same = [&](const char* when)
+        {
+            for (size_t b = 0; b < boxes.size(); b += 4)
+            {
+                for (int max : {3, 64})
+                {
+                    EXPECT_EQ(Query(written, boxes[b], boxes[b + 1], boxes[b + 2], boxes[b + 3], max),
+                              Query(inserted, boxes[b], boxes[b + 1], boxes[b + 2], boxes[b + 3], max))
+                        << when << ", far " << far << ", box " << b / 4;
+                }
+            }
+        };
+        same("finished");
+        inserted.Insert(999, 0.5f, 0.5f, 2.0f, 1.5f);
+        written.Insert(999, 0.5f, 0.5f, 2.0f, 1.5f);
+        same("after an insert");
+    }
+}
