@@ -748,22 +748,34 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
     const CrowdSlice& run = crowd.m_Slices[slice];
-    const float dt = pass.dt;
     if (pass.phase == 1)
     {
-        for (int i = run.start; i < run.start + run.count; ++i)
-        {
-            crowd.Integrate(*crowd.m_Agents[crowd.m_ActiveAgents[i]], dt);
-            if (pass.overlapBodies != nullptr)
-            {
-                const OverlapBody& body = pass.overlapBodies[i];
-                crowd.GatherOverlapBody(i, pass.overlapBodies[i]);
-                pass.footprints[0][i] = {body.position.x, body.position.z, body.radius, 0.0f};
-            }
-        }
+        crowd.IntegrateAll(pass, run.start, run.start + run.count);
         return;
     }
     crowd.AvoidAll(run.start, run.start + run.count);
+}
+
+void CrowdManager::IntegrateAll(const PassData& pass, int begin, int end)
+{
+    for (int i = begin; i < end; ++i)
+    {
+        Integrate(*m_Agents[m_ActiveAgents[i]], pass.dt);
+        if (pass.overlapBodies != nullptr)
+        {
+            const OverlapBody& body = pass.overlapBodies[i];
+            GatherOverlapBody(i, pass.overlapBodies[i]);
+            pass.footprints[0][i] = {body.position.x, body.position.z, body.radius, 0.0f};
+        }
+    }
+}
+
+void CrowdManager::IntegratePart(void* data, unsigned part)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    const int begin = int(part) * kAgentsPerPart;
+    crowd.IntegrateAll(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
 }
 
 void CrowdManager::AvoidPart(void* data, unsigned part)
@@ -987,6 +999,16 @@ void CrowdManager::OverlapIterationPass(void* data, unsigned slice)
     {
         MoveOnSurfacePass(data, slice);
     }
+}
+
+void CrowdManager::OverlapIterationPart(void* data, unsigned part)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    const CrowdManager& crowd = *pass.crowd;
+    const int iteration = pass.phase;
+    const int begin = int(part) * kAgentsPerPart;
+    crowd.ResolveOverlapsStep(pass.overlapBodies, pass.footprints[iteration % 2], pass.footprints[(iteration + 1) % 2],
+                              begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
 }
 
 void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)

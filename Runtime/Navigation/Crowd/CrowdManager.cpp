@@ -1030,8 +1030,7 @@ bool CrowdManager::BuildGridWith(SliceCrew& crew, const GridBody* gathered, int 
                              cells);
         first += m_Grid->EntriesOf(bounds[0], bounds[1], bounds[2], bounds[3]);
     }
-    m_Grid->FinishEntries(int(total), cells);
-    m_Grid->IndexCells();
+    m_Grid->FinishEntriesListed(int(total), cells);
     return true;
 }
 
@@ -1197,13 +1196,27 @@ void CrowdManager::Update(float dt)
         data.footprints[1] = footprints + bodies;
     }
     data.phase = 1;
-    RunPass(&AvoidAndIntegratePass, data);
+    if (data.crew != nullptr)
+    {
+        crew.Run(&IntegratePart, &data, unsigned(parts));
+    }
+    else
+    {
+        RunPass(&AvoidAndIntegratePass, data);
+    }
     if (data.overlapBodies != nullptr)
     {
         // Each iteration reads only what the previous one wrote, so its slices run side by side.
         for (data.phase = 0; data.phase < kOverlapIterations; ++data.phase)
         {
-            RunPass(&OverlapIterationPass, data);
+            if (data.crew != nullptr && data.phase < kOverlapIterations - 1)
+            {
+                crew.Run(&OverlapIterationPart, &data, unsigned(parts));
+            }
+            else
+            {
+                RunPass(&OverlapIterationPass, data);
+            }
         }
     }
     else

@@ -332,6 +332,10 @@ public:
     static void OverlapIterationPass(void* data, unsigned slice);
     static void FindNeighboursPart(void* data, unsigned part);
     static void AvoidPart(void* data, unsigned part);
+    // The integration and the overlap iterations but the last, which need no slice query, in parts
+    // of kAgentsPerPart agents.
+    static void IntegratePart(void* data, unsigned part);
+    static void OverlapIterationPart(void* data, unsigned part);
 
     void FindNeighbours(CrowdAgent& agent) const;
     static float RemainingDistance(const CrowdAgent& agent);
@@ -393,6 +397,7 @@ private:
                             const SearchBody* searchBodies) const;
     void GatherNeighbourBody(int activeIndex, NeighbourBody& body, SearchBody& search) const;
     void AvoidAll(int begin, int end);
+    void IntegrateAll(const PassData& pass, int begin, int end);
     void GatherGridBody(int activeIndex, GridBody& body) const;
     // The grid's entries for the gathered agents and then the obstacles, the agents' by the crew
     // in slices; false, with nothing written, when the entries would not all fit.

@@ -94,20 +94,23 @@ NeighbourGrid::~NeighbourGrid()
 {
     navFree(m_Entries);
     navFree(m_BucketHeads);
+    navFree(m_CellBits);
     navFree(m_CellHeads);
-    navFree(m_CellNext);
+    navFree(m_CellLinks);
 }
 
 bool NeighbourGrid::Init(int capacity)
 {
     navFree(m_Entries);
     navFree(m_BucketHeads);
+    navFree(m_CellBits);
     navFree(m_CellHeads);
-    navFree(m_CellNext);
+    navFree(m_CellLinks);
     m_Entries = nullptr;
     m_BucketHeads = nullptr;
+    m_CellBits = nullptr;
     m_CellHeads = nullptr;
-    m_CellNext = nullptr;
+    m_CellLinks = nullptr;
     m_EntryCapacity = 0;
     m_BucketCount = 0;
     m_CellCapacity = 0;
@@ -132,14 +135,18 @@ bool NeighbourGrid::Init(int capacity)
     m_BucketCount = buckets;
     // The cell listing is an optimisation: without its memory the buckets serve every query.
     const int cells = std::min(8 * std::max(entries, 512), 1 << 19);
+    const size_t words = size_t(cells + 63) / 64;
+    m_CellBits = static_cast<uint64_t*>(navAlloc(sizeof(uint64_t) * words));
     m_CellHeads = static_cast<uint16_t*>(navAlloc(sizeof(uint16_t) * size_t(cells)));
-    m_CellNext = static_cast<uint16_t*>(navAlloc(sizeof(uint16_t) * size_t(std::max(entries, 1))));
-    if (m_CellHeads == nullptr || m_CellNext == nullptr)
+    m_CellLinks = static_cast<uint32_t*>(navAlloc(sizeof(uint32_t) * size_t(std::max(entries, 1))));
+    if (m_CellBits == nullptr || m_CellHeads == nullptr || m_CellLinks == nullptr)
     {
+        navFree(m_CellBits);
         navFree(m_CellHeads);
-        navFree(m_CellNext);
+        navFree(m_CellLinks);
+        m_CellBits = nullptr;
         m_CellHeads = nullptr;
-        m_CellNext = nullptr;
+        m_CellLinks = nullptr;
     }
     else
     {
@@ -157,6 +164,7 @@ void NeighbourGrid::Clear(float cellWidth, float cellHeight)
     }
     m_EntryCount = 0;
     m_IndexedWidth = 0;
+    m_BucketsLinked = true;
     m_MinX = 65535;
     m_MinY = 65535;
     m_MaxX = -65535;
@@ -180,6 +188,7 @@ bool NeighbourGrid::CellRange(float minX, float minY, float maxX, float maxY, in
 
 void NeighbourGrid::Insert(uint16_t id, float minX, float minY, float maxX, float maxY)
 {
+    LinkBuckets();
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (!CellRange(minX, minY, maxX, maxY, x0, y0, x1, y1))
     {
@@ -248,12 +257,34 @@ void NeighbourGrid::WriteEntries(int first, uint16_t id, float minX, float minY,
 
 void NeighbourGrid::FinishEntries(int count, const CellBounds& bounds)
 {
+    TakeEntries(count, bounds);
+    LinkBuckets();
+}
+
+void NeighbourGrid::FinishEntriesListed(int count, const CellBounds& bounds)
+{
+    TakeEntries(count, bounds);
+    IndexCells();
+}
+
+void NeighbourGrid::TakeEntries(int count, const CellBounds& bounds)
+{
     m_IndexedWidth = 0;
+    m_BucketsLinked = false;
     m_EntryCount = std::clamp(count, 0, m_EntryCapacity);
     m_MinX = std::min(m_MinX, bounds.minX);
     m_MinY = std::min(m_MinY, bounds.minY);
     m_MaxX = std::max(m_MaxX, bounds.maxX);
     m_MaxY = std::max(m_MaxY, bounds.maxY);
+}
+
+void NeighbourGrid::LinkBuckets()
+{
+    if (m_BucketsLinked)
+    {
+        return;
+    }
+    m_BucketsLinked = true;
     for (int i = 0; i < m_EntryCount; ++i)
     {
         NeighbourGridEntry& entry = m_Entries[i];
@@ -266,27 +297,35 @@ void NeighbourGrid::FinishEntries(int count, const CellBounds& bounds)
 void NeighbourGrid::IndexCells()
 {
     m_IndexedWidth = 0;
-    if (m_EntryCount == 0 || m_CellHeads == nullptr)
-    {
-        return;
-    }
     const int64_t width = int64_t(m_MaxX) - m_MinX + 1;
     const int64_t cells = width * (int64_t(m_MaxY) - m_MinY + 1);
-    if (cells > m_CellCapacity)
+    if (m_EntryCount == 0 || m_CellBits == nullptr || cells > m_CellCapacity)
     {
+        // Queries then walk the buckets.
+        LinkBuckets();
         return;
     }
-    memset(m_CellHeads, 0xFF, sizeof(uint16_t) * size_t(cells));
+    // Heads are read only where a bit is set, so only those need a value.
+    memset(m_CellBits, 0, sizeof(uint64_t) * size_t((cells + 63) / 64));
     // Taking the entries in insertion order and putting each first keeps a cell's entries in the
     // order its bucket lists them.
     for (int i = 0; i < m_EntryCount; ++i)
     {
         const NeighbourGridEntry& entry = m_Entries[i];
-        uint16_t& head = m_CellHeads[(int64_t(entry.cellY) - m_MinY) * width + (int64_t(entry.cellX) - m_MinX)];
-        m_CellNext[i] = head;
-        head = uint16_t(i);
+        const int64_t cell = (int64_t(entry.cellY) - m_MinY) * width + (int64_t(entry.cellX) - m_MinX);
+        uint64_t& word = m_CellBits[cell >> 6];
+        const uint64_t bit = uint64_t(1) << (cell & 63);
+        const uint32_t next = (word & bit) != 0 ? m_CellHeads[cell] : kGridEntryEnd;
+        word |= bit;
+        m_CellLinks[i] = uint32_t(entry.id) | next << 16;
+        m_CellHeads[cell] = uint16_t(i);
     }
     m_IndexedWidth = int32_t(width);
+}
+
+bool NeighbourGrid::IsOccupied(int64_t cell) const
+{
+    return (m_CellBits[cell >> 6] >> (cell & 63) & 1) != 0;
 }
 
 int NeighbourGrid::Query(float minX, float minY, float maxX, float maxY, uint16_t* outIds, int maxIds) const
@@ -309,10 +348,11 @@ int NeighbourGrid::Query(float minX, float minY, float maxX, float maxY, uint16_
         int written = 0;
         if (m_IndexedWidth > 0)
         {
-            for (uint16_t i = m_CellHeads[(int64_t(y0) - m_MinY) * m_IndexedWidth + (int64_t(x0) - m_MinX)];
-                 i != kGridEntryEnd && written < maxIds; i = m_CellNext[i])
+            const int64_t cell = (int64_t(y0) - m_MinY) * m_IndexedWidth + (int64_t(x0) - m_MinX);
+            for (uint16_t i = IsOccupied(cell) ? m_CellHeads[cell] : kGridEntryEnd;
+                 i != kGridEntryEnd && written < maxIds; i = uint16_t(m_CellLinks[i] >> 16))
             {
-                outIds[written++] = m_Entries[i].id;
+                outIds[written++] = uint16_t(m_CellLinks[i]);
             }
             return written;
         }
@@ -327,6 +367,11 @@ int NeighbourGrid::Query(float minX, float minY, float maxX, float maxY, uint16_
         }
         return written;
     }
+    if (m_IndexedWidth > 0)
+    {
+        // The listing's walk reads only occupied cells, and its box lies within the listed cells.
+        return QueryListed(x0, y0, x1, y1, outIds, maxIds);
+    }
     const int64_t side = std::max(int64_t(x1) - x0 + 1, int64_t(y1) - y0 + 1) | 1;
     // A walk over more cells than there are entries costs more than ordering the entries themselves.
     if (side * side > m_EntryCount)
@@ -334,6 +379,115 @@ int NeighbourGrid::Query(float minX, float minY, float maxX, float maxY, uint16_
         return QueryByEntries(x0, y0, x1, y1, outIds, maxIds);
     }
     return QuerySpiral(x0, y0, x1, y1, outIds, maxIds);
+}
+
+int NeighbourGrid::QueryListed(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t* outIds, int maxIds) const
+{
+    // The same square walk as QuerySpiral, but the cells are found through the bits: a side of a
+    // ring along a row takes its occupied cells from a word or two at once, a side along a column
+    // tests one bit a cell, and only occupied cells are read at all.
+    const int32_t cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const int64_t side = std::max(int64_t(x1) - x0 + 1, int64_t(y1) - y0 + 1) | 1;
+    int written = 0;
+    const bool useSet = maxIds <= WrittenSet::kSlots / 2;
+    WrittenSet seen;
+    const int64_t width = m_IndexedWidth;
+    auto bitOf = [&](int64_t x, int64_t y)
+    {
+        return (y - m_MinY) * width + (x - m_MinX);
+    };
+    auto visit = [&](int64_t bit)
+    {
+        for (uint16_t i = m_CellHeads[bit]; i != kGridEntryEnd && written < maxIds; i = uint16_t(m_CellLinks[i] >> 16))
+        {
+            const uint16_t id = uint16_t(m_CellLinks[i]);
+            if (useSet ? seen.Add(id) : !Written(outIds, written, id))
+            {
+                outIds[written++] = id;
+            }
+        }
+    };
+    // The occupied cells from bit a to bit b (a <= b), in increasing or decreasing order.
+    auto visitSpan = [&](int64_t a, int64_t b, bool increasing)
+    {
+        const int64_t first = a >> 6, last = b >> 6;
+        for (int64_t n = 0; n <= last - first && written < maxIds; ++n)
+        {
+            const int64_t w = increasing ? first + n : last - n;
+            uint64_t bits = m_CellBits[w];
+            if (w == first)
+            {
+                bits &= ~uint64_t(0) << (a & 63);
+            }
+            if (w == last)
+            {
+                bits &= ~uint64_t(0) >> (63 - (b & 63));
+            }
+            while (bits != 0 && written < maxIds)
+            {
+                const int at = increasing ? __builtin_ctzll(bits) : 63 - __builtin_clzll(bits);
+                bits &= ~(uint64_t(1) << at);
+                visit(w * 64 + at);
+            }
+        }
+    };
+    auto visitColumn = [&](int64_t x, int64_t yFrom, int64_t yTo)
+    {
+        const int64_t step = yFrom <= yTo ? 1 : -1;
+        for (int64_t y = yFrom, bit = bitOf(x, yFrom); written < maxIds; y += step, bit += step * width)
+        {
+            if (IsOccupied(bit))
+            {
+                visit(bit);
+            }
+            if (y == yTo)
+            {
+                break;
+            }
+        }
+    };
+    const int64_t bx0 = int64_t(x0) - cx, bx1 = int64_t(x1) - cx;
+    const int64_t by0 = int64_t(y0) - cy, by1 = int64_t(y1) - cy;
+    if (bx0 <= 0 && 0 <= bx1 && by0 <= 0 && 0 <= by1 && IsOccupied(bitOf(cx, cy)))
+    {
+        visit(bitOf(cx, cy));
+    }
+    for (int64_t r = 1; r <= side / 2 && written < maxIds; ++r)
+    {
+        if (r <= bx1)
+        {
+            const int64_t from = std::max(1 - r, by0), to = std::min(r, by1);
+            if (from <= to)
+            {
+                visitColumn(cx + r, cy + from, cy + to);
+            }
+        }
+        if (r <= by1)
+        {
+            const int64_t from = std::min(r - 1, bx1), to = std::max(-r, bx0);
+            if (to <= from)
+            {
+                visitSpan(bitOf(cx + to, cy + r), bitOf(cx + from, cy + r), false);
+            }
+        }
+        if (-r >= bx0)
+        {
+            const int64_t from = std::min(r - 1, by1), to = std::max(-r, by0);
+            if (to <= from)
+            {
+                visitColumn(cx - r, cy + from, cy + to);
+            }
+        }
+        if (-r >= by0)
+        {
+            const int64_t from = std::max(1 - r, bx0), to = std::min(r, bx1);
+            if (from <= to)
+            {
+                visitSpan(bitOf(cx + from, cy - r), bitOf(cx + to, cy - r), true);
+            }
+        }
+    }
+    return written;
 }
 
 int NeighbourGrid::QuerySpiral(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t* outIds, int maxIds) const
@@ -352,18 +506,9 @@ int NeighbourGrid::QuerySpiral(int32_t x0, int32_t y0, int32_t x1, int32_t y1, u
             outIds[written++] = id;
         }
     };
-    // A cell of the box: its entries newest first, through the cell listing or the cell's bucket.
+    // A cell of the box: its entries newest first, through the cell's bucket.
     auto visit = [&](int64_t x, int64_t y)
     {
-        if (m_IndexedWidth > 0)
-        {
-            for (uint16_t i = m_CellHeads[(y - m_MinY) * m_IndexedWidth + (x - m_MinX)];
-                 i != kGridEntryEnd && written < maxIds; i = m_CellNext[i])
-            {
-                take(m_Entries[i].id);
-            }
-            return;
-        }
         for (uint16_t i = uint16_t(m_BucketHeads[BucketOf(int32_t(x), int32_t(y))]);
              i != kGridEntryEnd && written < maxIds; i = m_Entries[i].next)
         {

@@ -58,6 +58,10 @@ public:
 
     void WriteEntries(int first, uint16_t id, float minX, float minY, float maxX, float maxY, CellBounds& bounds);
     void FinishEntries(int count, const CellBounds& bounds);
+    // FinishEntries and IndexCells in one, linking the buckets only when the cells are not listed
+    // (or when an insert follows), as the listing's queries never read them; until then the
+    // entries' bucket links are left as they were.
+    void FinishEntriesListed(int count, const CellBounds& bounds);
     // After the inserts: lists each cell's entries in a dense array over the cells the entries
     // span, so queries read a cell directly instead of through its hash bucket. The answers are
     // the same; a grid whose cells do not fit the array keeps its buckets. Any insert or clear
@@ -78,6 +82,11 @@ private:
     bool CellRange(float minX, float minY, float maxX, float maxY, int32_t& x0, int32_t& y0, int32_t& x1,
                    int32_t& y1) const;
     int QuerySpiral(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t* outIds, int maxIds) const;
+    void TakeEntries(int count, const CellBounds& bounds);
+    // Links every entry into its bucket, unless that is done.
+    void LinkBuckets();
+    int QueryListed(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t* outIds, int maxIds) const;
+    bool IsOccupied(int64_t cell) const;
     int QueryByEntries(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t* outIds, int maxIds) const;
 
     float m_InvCellWidth = 1.0f;
@@ -91,10 +100,15 @@ private:
     int32_t m_MinY = 65535;
     int32_t m_MaxX = -65535;
     int32_t m_MaxY = -65535;
-    uint16_t* m_CellHeads = nullptr; // kGridEntryEnd for an empty cell
-    uint16_t* m_CellNext = nullptr;  // the next entry of the same cell
+    // The listing: a bit for each cell that has an entry; the newest entry of each such cell (the
+    // others' heads are stale); and for each entry its id in the low half and the next entry of the
+    // same cell (kGridEntryEnd at the last) in the high half.
+    uint64_t* m_CellBits = nullptr;
+    uint16_t* m_CellHeads = nullptr;
+    uint32_t* m_CellLinks = nullptr;
     int32_t m_CellCapacity = 0;
-    int32_t m_IndexedWidth = 0; // 0 while the cells are not listed
+    int32_t m_IndexedWidth = 0;  // 0 while the cells are not listed
+    bool m_BucketsLinked = true; // false only while listed cells answer the queries
 };
 
 // Where the square walk from a query's centre cell visits the offset: 0 the centre, then ring r

@@ -131,6 +131,19 @@ bool SliceCrew::RunOneItem()
     return false;
 }
 
+bool SliceCrew::AwaitNextUpdate() const
+{
+    for (int spins = 0; spins < kMemberSpins; ++spins)
+    {
+        CpuPause();
+        if (!IsFinished(m_Work.load(std::memory_order_acquire)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SliceCrew::FirstMemberJob(void* crew)
 {
     static_cast<SliceCrew*>(crew)->RunMember(0);
@@ -162,7 +175,12 @@ void SliceCrew::RunMember(unsigned index)
         }
         if (IsFinished(m_Work.load(std::memory_order_acquire)))
         {
-            break;
+            if (!AwaitNextUpdate())
+            {
+                break;
+            }
+            idle = 0;
+            continue;
         }
         if (++idle < kMemberSpins)
         {

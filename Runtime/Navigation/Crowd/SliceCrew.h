@@ -7,8 +7,9 @@
 // member spins for a short while, then sleeps until the next step or the end. The calling thread
 // wakes only the first member, which wakes the others, so their system calls are not on the
 // calling thread's way. The crew outlives the update: the end of an update waits for no member,
-// so a worker that lost its processor holds up nobody, and a member that starts late joins
-// whichever update then runs. Only the destructor waits for the members' jobs.
+// so a worker that lost its processor holds up nobody, and a member that starts late, or is still
+// looking when the next update starts, joins whichever update then runs. Only the destructor waits for the members'
+// jobs.
 #include "Runtime/Core/Threads/JobQueue.h"
 
 #include <atomic>
@@ -52,6 +53,10 @@ private:
     // False when no item of the published step is left to claim.
     bool RunOneItem();
     void WakeSleepers();
+    // After an update's end, a member looks for the next update's start for as long as it would
+    // look for a next step, so back-to-back updates keep their members instead of waiting for new
+    // jobs to start; false when none began.
+    bool AwaitNextUpdate() const;
 
     // The step number in the upper half, then the step's item count and the next unclaimed item in
     // 16 bits each. A claim exchanges the whole word, so an item is never taken for a step other

@@ -248,6 +248,64 @@ TEST(NeighbourGrid, ListedCellsAnswerAsTheBuckets)
     }
 }
 
+// Listings wider than a word of cell bits, and dense ones whose answers are cut at the maximum:
+// the rows of a walk then cross words and the columns span many rows.
+TEST(NeighbourGrid, WideAndDenseListingsAnswerAsTheBuckets)
+{
+    struct Layout
+    {
+        float spreadX, spreadY, cellWidth, cellHeight, bodySize, queryReach;
+        int bodies;
+    };
+
+    const Layout layouts[] = {
+        {70.0f, 70.0f, 1.0f, 0.8f, 2.5f, 20.0f, 900}, // about 140 by 175 cells
+        {3.0f, 3.0f, 0.25f, 0.25f, 0.6f, 1.5f, 400},  // many ids a cell
+        {2.0f, 90.0f, 0.5f, 0.5f, 1.0f, 12.0f, 500},  // a tall strip of a few columns
+    };
+    const int maxima[] = {1, 7, 64, 128, 200};
+    std::mt19937 random(11u);
+    for (const Layout& layout : layouts)
+    {
+        std::uniform_real_distribution<float> acrossX(-layout.spreadX, layout.spreadX);
+        std::uniform_real_distribution<float> acrossY(-layout.spreadY, layout.spreadY);
+        std::uniform_real_distribution<float> size(0.0f, layout.bodySize);
+        std::uniform_real_distribution<float> reach(0.0f, layout.queryReach);
+        NeighbourGrid grid;
+        ASSERT_TRUE(grid.Init(8192));
+        grid.Clear(layout.cellWidth, layout.cellHeight);
+        for (int i = 0; i < layout.bodies; ++i)
+        {
+            const float x = acrossX(random), y = acrossY(random);
+            grid.Insert(uint16_t(i % 700), x, y, x + size(random), y + size(random));
+        }
+        std::vector<std::vector<uint16_t>> fromBuckets;
+        std::vector<float> boxes;
+        for (int q = 0; q < 150; ++q)
+        {
+            const float x = acrossX(random), y = acrossY(random), rx = reach(random), ry = reach(random);
+            boxes.insert(boxes.end(), {x - rx, y - ry, x + rx * 0.7f, y + ry});
+        }
+        for (size_t b = 0; b < boxes.size(); b += 4)
+        {
+            for (int max : maxima)
+            {
+                fromBuckets.push_back(Query(grid, boxes[b], boxes[b + 1], boxes[b + 2], boxes[b + 3], max));
+            }
+        }
+        grid.IndexCells();
+        size_t at = 0;
+        for (size_t b = 0; b < boxes.size(); b += 4)
+        {
+            for (int max : maxima)
+            {
+                EXPECT_EQ(Query(grid, boxes[b], boxes[b + 1], boxes[b + 2], boxes[b + 3], max), fromBuckets[at++])
+                    << "layout " << (&layout - layouts) << " box " << b / 4 << " maximum " << max;
+            }
+        }
+    }
+}
+
 // Bodies counted, then written in reverse order in two groups with bounds of their own, as threads
 // would: the grid must be the one the inserts in order make, down to each entry's bucket link.
 TEST(NeighbourGrid, EntriesWrittenInAnyOrderMatchTheInserts)
@@ -312,5 +370,67 @@ TEST(NeighbourGrid, EntriesWrittenInAnyOrderMatchTheInserts)
     for (const Body& q : queries)
     {
         EXPECT_EQ(Query(inserted, q.x0, q.y0, q.x1, q.y1), Query(written, q.x0, q.y0, q.x1, q.y1));
+    }
+}
+
+// Entries written and finished with the listing answer as inserts do, whether the cells are listed
+// or (with a far body) not, and an insert afterwards first links the entries the listing skipped.
+TEST(NeighbourGrid, ListedFinishAnswersAsTheInsertsBeforeAndAfterAnInsert)
+{
+    std::mt19937 random(5u);
+    std::uniform_real_distribution<float> across(-30.0f, 30.0f);
+    std::uniform_real_distribution<float> size(0.0f, 3.0f);
+    std::vector<float> boxes;
+    for (int q = 0; q < 120; ++q)
+    {
+        const float x = across(random), y = across(random), r = 4.0f * size(random);
+        boxes.insert(boxes.end(), {x - r, y - r, x + r, y + 0.5f * r});
+    }
+    boxes.insert(boxes.end(), {1.0f, 1.0f, 1.0f, 1.0f});
+    for (const bool far : {false, true})
+    {
+        NeighbourGrid inserted;
+        NeighbourGrid written;
+        ASSERT_TRUE(inserted.Init(4096));
+        ASSERT_TRUE(written.Init(4096));
+        inserted.Clear(0.9f, 1.2f);
+        written.Clear(0.9f, 1.2f);
+        std::vector<float> bodies;
+        for (int i = 0; i < 400; ++i)
+        {
+            const float x = across(random), y = across(random);
+            bodies.insert(bodies.end(), {x, y, x + size(random), y + size(random)});
+        }
+        if (far)
+        {
+            bodies.insert(bodies.end(), {1e30f, 1e30f, 1e30f, 1e30f});
+        }
+        int total = 0;
+        NeighbourGrid::CellBounds bounds;
+        for (size_t b = 0; b < bodies.size(); b += 4)
+        {
+            inserted.Insert(uint16_t(b / 4), bodies[b], bodies[b + 1], bodies[b + 2], bodies[b + 3]);
+            written.WriteEntries(total, uint16_t(b / 4), bodies[b], bodies[b + 1], bodies[b + 2], bodies[b + 3],
+                                 bounds);
+            total += written.EntriesOf(bodies[b], bodies[b + 1], bodies[b + 2], bodies[b + 3]);
+        }
+        inserted.IndexCells();
+        written.FinishEntriesListed(total, bounds);
+        auto same = [&](const char* when)
+        {
+            for (size_t b = 0; b < boxes.size(); b += 4)
+            {
+                for (int max : {3, 64})
+                {
+                    EXPECT_EQ(Query(written, boxes[b], boxes[b + 1], boxes[b + 2], boxes[b + 3], max),
+                              Query(inserted, boxes[b], boxes[b + 1], boxes[b + 2], boxes[b + 3], max))
+                        << when << ", far " << far << ", box " << b / 4;
+                }
+            }
+        };
+        same("finished");
+        inserted.Insert(999, 0.5f, 0.5f, 2.0f, 1.5f);
+        written.Insert(999, 0.5f, 0.5f, 2.0f, 1.5f);
+        same("after an insert");
     }
 }
