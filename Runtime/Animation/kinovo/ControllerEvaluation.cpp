@@ -54,24 +54,30 @@ void StoreLayerResult(const ValueArray& result, const ValueArray& defaults, cons
     ValueArraySelect(result, defaults, mask, state);
 }
 
-// The layer's stored values when no source set a bit of its mask: the defaults, as
-// StoreLayerResult leaves them under an empty mask, copied rather than selected.
-void StoreLayerDefaults(const ValueArray& defaults, ValueArray& state)
+// `count` values; an empty kind costs no call.
+template <class T>
+void CopyKind(const OffsetPtr<T>& from, uint32_t count, OffsetPtr<T>& to)
 {
-    std::copy_n(defaults.m_IntValues.Get(), state.m_IntCount, state.m_IntValues.Get());
-    std::copy_n(defaults.m_FloatValues.Get(), state.m_FloatCount, state.m_FloatValues.Get());
-    std::copy_n(defaults.m_PositionValues.Get(), state.m_PositionCount, state.m_PositionValues.Get());
-    std::copy_n(defaults.m_QuaternionValues.Get(), state.m_QuaternionCount, state.m_QuaternionValues.Get());
-    std::copy_n(defaults.m_ScaleValues.Get(), state.m_ScaleCount, state.m_ScaleValues.Get());
+    if (count != 0)
+    {
+        std::copy_n(from.Get(), count, to.Get());
+    }
 }
 
 void CopyValuesButBools(const ValueArray& source, ValueArray& destination)
 {
-    std::copy_n(source.m_IntValues.Get(), destination.m_IntCount, destination.m_IntValues.Get());
-    std::copy_n(source.m_FloatValues.Get(), destination.m_FloatCount, destination.m_FloatValues.Get());
-    std::copy_n(source.m_PositionValues.Get(), destination.m_PositionCount, destination.m_PositionValues.Get());
-    std::copy_n(source.m_QuaternionValues.Get(), destination.m_QuaternionCount, destination.m_QuaternionValues.Get());
-    std::copy_n(source.m_ScaleValues.Get(), destination.m_ScaleCount, destination.m_ScaleValues.Get());
+    CopyKind(source.m_IntValues, destination.m_IntCount, destination.m_IntValues);
+    CopyKind(source.m_FloatValues, destination.m_FloatCount, destination.m_FloatValues);
+    CopyKind(source.m_PositionValues, destination.m_PositionCount, destination.m_PositionValues);
+    CopyKind(source.m_QuaternionValues, destination.m_QuaternionCount, destination.m_QuaternionValues);
+    CopyKind(source.m_ScaleValues, destination.m_ScaleCount, destination.m_ScaleValues);
+}
+
+// The layer's stored values when no source set a bit of its mask: the defaults, as
+// StoreLayerResult leaves them under an empty mask, copied rather than selected.
+void StoreLayerDefaults(const ValueArray& defaults, ValueArray& state)
+{
+    CopyValuesButBools(defaults, state);
 }
 
 bool SameCounts(const ValueArray& a, const ValueArray& b)

@@ -128,6 +128,8 @@ struct OneClipLeaf
     float m_CycleOffset = 0.0f;
     uint8_t m_Mirror = 0;
     uint8_t m_Found = 0;
+    // Of any other motion: 1 for a 1D tree over clip leaves alone (IsClipLeaves1D).
+    uint8_t m_ClipLeaves1D = 0;
 
     static constexpr uint32_t kNotOneClip = 0xFFFFFFFF;
 };

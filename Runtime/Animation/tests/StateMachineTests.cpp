@@ -798,5 +798,76 @@ TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
     general.workspace = nullptr;
     DestroyStateMachineTables(unfilled, general.allocator);
 }
+
+// A state whose 1D tree holds only clip leaves against the same tree under a 1D root of one child
+// (which weighs it 1 whatever the parameter, so the leaves, weights and durations are the same but
+// the step walks the tree), frame by frame over thresholds with equal and one-child cases,
+// parameters below, at, between and past the thresholds, not finite, and a transition between two
+// such states.
+TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> thresholds;
+    };
+
+    const Case cases[] = {
+        {"spread", {0.0f, 1.0f, 2.0f, 3.0f}},
+        {"equal thresholds", {-1.0f, 0.5f, 0.5f, 0.5f, 2.0f}},
+        {"one child", {0.25f}},
+        {"two children", {-2.0f, 4.0f}},
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float parameters[] = {-5.0f, -2.0f, -1.0f, 0.0f,  0.25f, 0.5f, 0.75f, 1.0f, 1.5f,   2.0f,
+                                2.5f,  3.0f,  4.0f,  10.0f, -0.0f, inf,  -inf,  NAN,  1e-30f, 0.4999f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto blend = [&](bool wrapped, float scale)
+        {
+            std::vector<Description::BlendChild> children;
+            for (uint32_t i = 0; i < c.thresholds.size(); ++i)
+            {
+                Motion clip = Motion::Clip(1 + i, 0.5f + 0.25f * float(i));
+                clip.mirror = i % 2 == 1;
+                clip.cycleOffset = 0.1f * float(i);
+                children.push_back({clip, c.thresholds[i] * scale, {}, {}});
+            }
+            Motion tree = Motion::Blend(kBlendTreeSimple1D, "X", "", children);
+            return wrapped ? Motion::Blend(kBlendTreeSimple1D, "X", "", {{tree, 0.0f, {}, {}}}) : tree;
+        };
+        const auto describe = [&](bool wrapped)
+        {
+            Description::State a = NamedState("A", 1, {Timed("B", 0.6f, 0.4f)});
+            a.motions = {blend(wrapped, 1.0f)};
+            a.mirror = true;
+            a.cycleOffset = 0.3f;
+            Description::State b = NamedState("B", 1, {Timed("A", 0.8f, 0.3f)});
+            b.motions = {blend(wrapped, -0.5f)};
+            b.speed = 1.5f;
+            return OneMachine({a, b}, {Param("X", kValueTypeFloat)});
+        };
+        Machine flat(describe(false), 0.9f);
+        Machine walked(describe(true), 0.9f);
+        flat.input.m_Started = walked.input.m_Started = 1;
+        bool transitioned = false;
+        for (int frame = 0; frame < 80; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            const float x = parameters[size_t(frame) % std::size(parameters)];
+            flat.SetFloat("X", x);
+            walked.SetFloat("X", x);
+            flat.Step(0.07f);
+            walked.Step(0.07f);
+            ASSERT_EQ(StepRecord(flat), StepRecord(walked));
+            transitioned = transitioned || flat.memory->m_InTransition != 0;
+        }
+        EXPECT_TRUE(transitioned);
+        // Only the walk fills the tree output.
+        EXPECT_EQ(flat.workspace->m_BlendTreeSet.m_Outputs[0]->m_Entries[0].m_Weight, 0.0f);
+        EXPECT_NE(walked.workspace->m_BlendTreeSet.m_Outputs[0]->m_Entries[0].m_Weight, 0.0f);
+    }
+}
 } // namespace
 } // namespace ControllerTest
