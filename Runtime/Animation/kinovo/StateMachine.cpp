@@ -915,6 +915,13 @@ float EvaluateStateMotion(const StateConstant& state, StateOutput& output, Blend
     return EvaluateMotion(state, output, set, values, input, weight, clips, nullptr);
 }
 
+float EvaluateStateMotionOfRow(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
+                               const ValueArrayConstant* values, const StateMachineInput& input,
+                               const BlendTreeClipTable& clips, const OneClipLeaf* row)
+{
+    return EvaluateMotion(state, output, set, values, input, 1.0f, clips, row);
+}
+
 float EvaluateState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,
                     StateMachineMemory& memory, StateOutput& output, bool current, const BlendTreeClipTable& clips,
                     bool resume, const ValueArrayConstant* values)

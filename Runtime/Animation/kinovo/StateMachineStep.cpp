@@ -135,15 +135,22 @@ uint32_t Bits(float value)
     return bits;
 }
 
-// The state's one clip as its leaf (its leaf set's count already 0) and its time advanced, as the
-// general step advances a state; `step` is the frame time over the duration (1 for a duration of
-// 0). Answers its duration in seconds.
-template <bool kCurrent>
-float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const StateMachineInput& input, float weight,
-                          StateMachineMemory& memory, StateOutput& output, const BlendTreeClipTable& clips, float& step)
+// The duration of state `index`, a 1D tree over clip leaves, its leaves added to its output, as the
+// general step evaluates it: its weights move with the parameter, so no cache holds it.
+[[gnu::noinline]] float ClipTreeDuration(const StateMachineTables& tables, uint32_t index, const TableState& row,
+                                         const StateMachineInput& input, BlendTreeSet& set, StateOutput& output,
+                                         const BlendTreeClipTable& clips)
 {
-    output.m_IKOnFeet = state.m_IKOnFeet;
-    output.m_WriteDefaultValues = state.m_WriteDefaultValues;
+    const float motion = EvaluateStateMotionOfRow(*tables.m_Constant->m_StateConstantArray[index], output, set,
+                                                  tables.m_Values, input, clips, tables.m_OneClipLeaves + index);
+    return row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
+}
+
+// The state's one clip as its leaf (its leaf set's count already 0): answers its duration in
+// seconds, and `step`, the frame time over the duration (1 for a duration of 0).
+float OneClipDuration(const TableState& state, StateStepCache& cache, const StateMachineInput& input, float weight,
+                      StateOutput& output, const BlendTreeClipTable& clips, float& step)
+{
     // A state without motion names no entry, so it finds no clip.
     const ClipMuscleConstant* clip = clips.Get(state.m_ClipEntry);
     const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
@@ -164,25 +171,47 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     uint64_t cached[2];
     std::memcpy(cached, &cache, sizeof(cached));
     const uint64_t key[2] = {lengthBits | uint64_t(weightBits) << 32, deltaBits | uint64_t(1) << 32};
-    float duration = 0.0f;
     // Mostly taken: the divisions then leave the chain each frame waits on.
     if (((cached[0] ^ key[0]) | (cached[1] ^ key[1])) == 0) [[likely]]
     {
-        duration = cache.m_Duration;
         step = cache.m_Step;
+        return cache.m_Duration;
+    }
+    // The sum over motion sets the general step forms, for its one set and no later ones.
+    float motion = 0.0f;
+    if ((state.m_Flags & TableState::kNoMotion) == 0)
+    {
+        motion += std::fabs(length * state.m_NodeDuration) * weight * 1.0f;
+    }
+    const float speed = state.m_Speed;
+    const float duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
+    step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
+    cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
+    return duration;
+}
+
+// State `index`'s leaves and its time advanced, as the general step advances a state; `step` is the
+// frame time over the duration. Answers its duration in seconds.
+template <bool kCurrent>
+float AdvanceOneClipState(const StateMachineTables& tables, uint32_t index, StateMachineWorkspace& workspace,
+                          const StateMachineInput& input, float weight, StateMachineMemory& memory, StateOutput& output,
+                          const BlendTreeClipTable& clips, float& step)
+{
+    const TableState& state = tables.m_States[index];
+    StateStepCache& cache = workspace.m_StepCache[index];
+    output.m_IKOnFeet = state.m_IKOnFeet;
+    output.m_WriteDefaultValues = state.m_WriteDefaultValues;
+    float duration = 0.0f;
+    if ((state.m_Flags & TableState::kClipTree1D) != 0)
+    {
+        duration = ClipTreeDuration(tables, index, state, input, workspace.m_BlendTreeSet, output, clips);
+        step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
+        // Never valid as a key; a transition's blend reads the step and weight.
+        cache = {0, Bits(weight), Bits(input.m_DeltaTime), 0, duration, step};
     }
     else
     {
-        // The sum over motion sets the general step forms, for its one set and no later ones.
-        float motion = 0.0f;
-        if ((state.m_Flags & TableState::kNoMotion) == 0)
-        {
-            motion += std::fabs(length * state.m_NodeDuration) * weight * 1.0f;
-        }
-        const float speed = state.m_Speed;
-        duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
-        step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
-        cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
+        duration = OneClipDuration(state, cache, input, weight, output, clips, step);
     }
     float time = 0.0f;
     float previous = 0.0f;
@@ -314,8 +343,8 @@ void BlendTransition(const StepRecords& records, bool fired, float overshoot)
     const float weight = std::bit_cast<float>(current.m_Weight);
     float nextStep = 0.0f;
     const uint32_t nextState = memory.m_NextStateIndex;
-    AdvanceOneClipState<false>(tables.m_States[nextState], records.workspace.m_StepCache[nextState], input, weight,
-                               memory, output.m_NextState, records.clips, nextStep);
+    AdvanceOneClipState<false>(tables, nextState, records.workspace, input, weight, memory, output.m_NextState,
+                               records.clips, nextStep);
     const bool nextEmpty = output.m_NextState.m_LeafSets[0].m_Count == 0;
     if (!currentEmpty && nextEmpty)
     {
@@ -505,8 +534,8 @@ template <class MayFire>
     float currentStep = 0.0f;
     const uint32_t currentState = memory.m_CurrentStateIndex;
     const TableState& state = tables.m_States[currentState];
-    AdvanceOneClipState<true>(state, workspace.m_StepCache[currentState], input, weight, memory, output.m_CurrentState,
-                              clips, currentStep);
+    AdvanceOneClipState<true>(tables, currentState, workspace, input, weight, memory, output.m_CurrentState, clips,
+                              currentStep);
     memory.m_MotionSetAutoWeightArray[0] = currentLeaves.m_Count == 0 ? 0.0f : 1.0f;
     if ((state.m_Flags & TableState::kUntimedLists) != 0 && memory.m_InTransition == 0 &&
         memory.m_InDynamicTransition == 0 && memory.m_TransitionIndex < 0) [[likely]]

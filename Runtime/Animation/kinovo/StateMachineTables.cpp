@@ -180,15 +180,17 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
         FillOneClipLeaf(state, 0, leaf);
         const int32_t tree = state.m_MotionSetCount != 0 ? state.m_BlendTreeConstantIndexArray[0] : -1;
         const bool noMotion = tree < 0 || state.m_BlendTreeConstantArray[uint32_t(tree)].IsNull();
-        row.m_ClipEntry = noMotion ? TableState::kNoClip : leaf.m_IndexOffset;
+        const bool clipTree = !noMotion && leaf.m_ClipLeaves1D != 0;
+        row.m_ClipEntry = noMotion || clipTree ? TableState::kNoClip : leaf.m_IndexOffset;
         row.m_LeafClip = int32_t(leaf.m_IndexOffset + leaf.m_Position);
         row.m_NodeDuration = leaf.m_NodeDuration;
         row.m_TimeScale = leaf.m_TimeScale;
         row.m_CycleOffset = leaf.m_CycleOffset;
         row.m_Mirror = leaf.m_Mirror;
-        row.m_Flags = uint8_t((noMotion ? TableState::kNoMotion : 0) |
+        row.m_Flags = uint8_t((noMotion ? TableState::kNoMotion : 0) | (clipTree ? TableState::kClipTree1D : 0) |
                               (!noMotion && leaf.m_Found != 0 ? TableState::kFillsLeaf : 0));
-        oneClip = oneClip && state.m_MotionSetCount == 1 && (noMotion || leaf.m_Position != OneClipLeaf::kNotOneClip);
+        oneClip = oneClip && state.m_MotionSetCount == 1 &&
+                  (noMotion || clipTree || leaf.m_Position != OneClipLeaf::kNotOneClip);
     }
     uint32_t transition = 0;
     uint32_t condition = 0;

@@ -82,6 +82,8 @@ struct TableState
     static constexpr uint8_t kNoMotion = 2;
     // Neither the state's transitions nor the any-state ones have an exit time.
     static constexpr uint8_t kUntimedLists = 4;
+    // The state plays a 1D tree over clip leaves, which the step evaluates from the constant.
+    static constexpr uint8_t kClipTree1D = 8;
 };
 
 struct StateMachineTables
@@ -89,9 +91,9 @@ struct StateMachineTables
     const StateMachineConstant* m_Constant = nullptr;
     const ValueArrayConstant* m_Values = nullptr;
     bool m_Filled = false;
-    // One motion set, and every state plays one clip or nothing in it.
+    // One motion set, and every state plays one clip, a 1D tree over clip leaves or nothing in it.
     bool m_OneClipStates = false;
-    // Filled, and of one-clip states.
+    // Filled, and of such states.
     bool m_OneClipStep = false;
     // Per kind (float, bool, int) the parameter slots the conditions read: an array with fewer
     // takes the general step, whose tests check each index.
@@ -127,8 +129,8 @@ void DestroyStateMachineTables(StateMachineTables* tables, memory::Allocator& al
 void FillStateMachineTables(StateMachineTables& tables, const StateMachineConstant& constant,
                             const ValueArrayConstant* values);
 
-// The step of a machine whose states each play one clip or nothing in its one motion set, from the
-// tables.
+// The step of a machine whose states each play one clip, a 1D tree over clip leaves or nothing in
+// its one motion set, from the tables.
 // Answers false, having changed nothing, when the machine or the frame needs the general step
 // (a pending play request, an unbound animator, no parameter values, tables for other constants).
 bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,

@@ -799,10 +799,10 @@ TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
     DestroyStateMachineTables(unfilled, general.allocator);
 }
 
-// A state whose 1D tree holds only clip leaves against the same tree under a 1D root of one child
-// (which weighs it 1 whatever the parameter, so the leaves, weights and durations are the same but
-// the step walks the tree), frame by frame over thresholds with equal and one-child cases,
-// parameters below, at, between and past the thresholds, not finite, and a transition between two
+// A state whose 1D tree holds only clip leaves, stepped from the tables, against the same tree under
+// a 1D root of one child (which weighs it 1 whatever the parameter, so the leaves, weights and
+// durations are the same but the step through the records walks the tree), frame by frame over thresholds with equal
+// and one-child cases, parameters below, at, between and past the thresholds, not finite, and a transition between two
 // such states.
 TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
 {
@@ -864,6 +864,11 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
             transitioned = transitioned || flat.memory->m_InTransition != 0;
         }
         EXPECT_TRUE(transitioned);
+        // The flat machine took the step from its tables, the other the step through the records.
+        ASSERT_NE(flat.workspace->m_OwnTables, nullptr);
+        EXPECT_TRUE(flat.workspace->m_OwnTables->m_OneClipStep);
+        ASSERT_NE(walked.workspace->m_OwnTables, nullptr);
+        EXPECT_FALSE(walked.workspace->m_OwnTables->m_OneClipStep);
         // Only the walk fills the tree output.
         EXPECT_EQ(flat.workspace->m_BlendTreeSet.m_Outputs[0]->m_Entries[0].m_Weight, 0.0f);
         EXPECT_NE(walked.workspace->m_BlendTreeSet.m_Outputs[0]->m_Entries[0].m_Weight, 0.0f);
