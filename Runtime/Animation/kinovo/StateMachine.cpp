@@ -919,6 +919,27 @@ float EvaluateStateMotionOfRow(const StateConstant& state, StateOutput& output, 
                                const ValueArrayConstant* values, const StateMachineInput& input,
                                const BlendTreeClipTable& clips, const OneClipLeaf* row)
 {
+    // A state of one motion set that plays a 1D tree over clip leaves: the tree straight, its
+    // duration summed as EvaluateMotion sums it for one set.
+    if (row != nullptr && row[0].m_ClipLeaves1D != 0 && state.m_MotionSetCount == 1 && set.m_MotionSetCount != 0)
+    {
+        const BlendTreeConstant& tree =
+            *state.m_BlendTreeConstantArray[uint32_t(state.m_BlendTreeConstantIndexArray[0])];
+        BlendTreeWorkspace& workspace = *set.m_Workspaces[0];
+        if (tree.m_NodeArray.size <= workspace.m_Count)
+        {
+            BlendTreeInput& treeInput = *set.m_Inputs[0];
+            treeInput.m_Values = values;
+            treeInput.m_ValueArray = input.m_Values;
+            const float treeDuration =
+                EvaluateClipLeaves1D(tree, treeInput, workspace, set.m_Outputs[0]->m_Capacity, state.m_LeafInfoArray[0],
+                                     state, 1.0f, clips, output.m_LeafSets[0]);
+            float duration = 0.0f;
+            duration +=
+                treeDuration * (input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f) * 1.0f;
+            return duration;
+        }
+    }
     return EvaluateMotion(state, output, set, values, input, 1.0f, clips, row);
 }
 

@@ -234,8 +234,8 @@ float EvaluateState(BlendTreeSet& set, const StateConstant& state, const StateMa
 float EvaluateStateMotion(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
                           const ValueArrayConstant* values, const StateMachineInput& input, float weight,
                           const BlendTreeClipTable& clips);
-// EvaluateStateMotion at weight 1 with the state's row of the tables' one-clip leaves (one per
-// motion set), as the step through the records evaluates a state.
+// EvaluateStateMotion at weight 1 with the state's row of the one-clip leaves (one per motion set)
+// of tables made for its machine, as the step through the records evaluates a state.
 float EvaluateStateMotionOfRow(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
                                const ValueArrayConstant* values, const StateMachineInput& input,
                                const BlendTreeClipTable& clips, const OneClipLeaf* row);

@@ -477,8 +477,8 @@ bool RecordsFit(const StateMachineTables& tables, const StateMachineConstant& co
     const ValueArray* parameters = input.m_Values;
     return tables.m_OneClipStep && tables.m_Constant == &constant && tables.m_Values == workspace.m_Values &&
            parameters != nullptr && memory.m_MotionSetCount == 1 && output.m_MotionSetCount == 1 &&
-           workspace.m_BlendTreeSet.m_HoldsOneClip && output.m_CurrentState.m_LeafSets != nullptr &&
-           output.m_NextState.m_LeafSets != nullptr &&
+           (workspace.m_BlendTreeSet.m_HoldsOneClip || !tables.m_PlaysTrees) &&
+           output.m_CurrentState.m_LeafSets != nullptr && output.m_NextState.m_LeafSets != nullptr &&
            (memory.m_ActiveGotoState == 0 || input.m_PlayRequest == nullptr) && memory.m_CurrentStateIndex < states &&
            memory.m_NextStateIndex < states && uint32_t(memory.m_TransitionSourceStateIndex) + 1u <= states &&
            workspace.m_StepCacheCount == states && parameters->m_FloatCount >= tables.m_FloatSlots &&

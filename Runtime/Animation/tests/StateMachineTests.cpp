@@ -874,5 +874,43 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
         EXPECT_NE(walked.workspace->m_BlendTreeSet.m_Outputs[0]->m_Entries[0].m_Weight, 0.0f);
     }
 }
+
+// A machine whose states play nothing has blend-tree records of no nodes; the step from the tables
+// still serves it, as the step through the records does.
+TEST(StateMachineStep, MotionlessMachineTakesTheTableStep)
+{
+    Description::State idle = NamedState("Idle", 1, {Timed("Wait", 0.5f, 0.2f)});
+    Description::State wait = NamedState("Wait", 1, {Timed("Idle", 0.25f, 0.0f)});
+    idle.motions.clear();
+    wait.motions.clear();
+    wait.speed = 2.0f;
+    const Description d = OneMachine({idle, wait});
+    Machine lean(d);
+    Machine general(d);
+    StateMachineTables* unfilled = CreateStateMachineTables(*general.machine, general.allocator);
+    ASSERT_NE(unfilled, nullptr);
+    DestroyStateMachineWorkspace(general.workspace, general.allocator);
+    general.workspace = CreateStateMachineWorkspace(*general.machine, 1, general.allocator, unfilled);
+    ASSERT_NE(general.workspace, nullptr);
+    general.workspace->m_Values = general.constant->m_Values.Get();
+    general.workspace->m_TriggerFlags = general.triggers.data();
+    EXPECT_FALSE(lean.workspace->m_BlendTreeSet.m_HoldsOneClip) << "no tree, so no nodes";
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        lean.Step(0.1f);
+        general.Step(0.1f);
+        ASSERT_EQ(StepRecord(lean), StepRecord(general));
+    }
+    bool leanCached = false;
+    for (uint32_t i = 0; i < lean.workspace->m_StepCacheCount; ++i)
+    {
+        leanCached = leanCached || lean.workspace->m_StepCache[i].m_Valid != 0;
+    }
+    EXPECT_TRUE(leanCached) << "the table step never ran";
+    DestroyStateMachineWorkspace(general.workspace, general.allocator);
+    general.workspace = nullptr;
+    DestroyStateMachineTables(unfilled, general.allocator);
+}
 } // namespace
 } // namespace ControllerTest
