@@ -148,8 +148,9 @@ uint32_t Bits(float value)
 
 // The state's one clip as its leaf (its leaf set's count already 0): answers its duration in
 // seconds, and `step`, the frame time over the duration (1 for a duration of 0).
-float OneClipDuration(const TableState& state, StateStepCache& cache, const StateMachineInput& input, float weight,
-                      StateOutput& output, const BlendTreeClipTable& clips, float& step)
+[[gnu::always_inline]] inline float OneClipDuration(const TableState& state, StateStepCache& cache,
+                                                    const StateMachineInput& input, float weight, StateOutput& output,
+                                                    const BlendTreeClipTable& clips, float& step)
 {
     // A state without motion names no entry, so it finds no clip.
     const ClipMuscleConstant* clip = clips.Get(state.m_ClipEntry);
@@ -192,17 +193,18 @@ float OneClipDuration(const TableState& state, StateStepCache& cache, const Stat
 
 // State `index`'s leaves and its time advanced, as the general step advances a state; `step` is the
 // frame time over the duration. Answers its duration in seconds.
-template <bool kCurrent>
-float AdvanceOneClipState(const StateMachineTables& tables, uint32_t index, StateMachineWorkspace& workspace,
-                          const StateMachineInput& input, float weight, StateMachineMemory& memory, StateOutput& output,
-                          const BlendTreeClipTable& clips, float& step)
+template <bool kCurrent, bool kTree>
+[[gnu::always_inline]] inline float AdvanceTableState(const StateMachineTables& tables, uint32_t index,
+                                                      StateMachineWorkspace& workspace, const StateMachineInput& input,
+                                                      float weight, StateMachineMemory& memory, StateOutput& output,
+                                                      const BlendTreeClipTable& clips, float& step)
 {
     const TableState& state = tables.m_States[index];
     StateStepCache& cache = workspace.m_StepCache[index];
     output.m_IKOnFeet = state.m_IKOnFeet;
     output.m_WriteDefaultValues = state.m_WriteDefaultValues;
     float duration = 0.0f;
-    if ((state.m_Flags & TableState::kClipTree1D) != 0)
+    if constexpr (kTree)
     {
         duration = ClipTreeDuration(tables, index, state, input, workspace.m_BlendTreeSet, output, clips);
         step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
@@ -253,6 +255,31 @@ float AdvanceOneClipState(const StateMachineTables& tables, uint32_t index, Stat
         output.m_MessageMask = input.m_Started == 1 ? kStateMaskEnter : kStateMaskUpdate;
     }
     return duration;
+}
+
+// The tree states' advance out of line: it calls out, which the one-clip advance does not.
+template <bool kCurrent>
+[[gnu::noinline]] float AdvanceClipTreeState(const StateMachineTables& tables, uint32_t index,
+                                             StateMachineWorkspace& workspace, const StateMachineInput& input,
+                                             float weight, StateMachineMemory& memory, StateOutput& output,
+                                             const BlendTreeClipTable& clips, float& step)
+{
+    return AdvanceTableState<kCurrent, true>(tables, index, workspace, input, weight, memory, output, clips, step);
+}
+
+// `kTrees`: the machine has states of a 1D tree (the tables' m_ClipTrees); without, the step
+// compiles as the one-clip step alone.
+template <bool kCurrent, bool kTrees>
+[[gnu::always_inline]] inline float
+AdvanceOneClipState(const StateMachineTables& tables, uint32_t index, StateMachineWorkspace& workspace,
+                    const StateMachineInput& input, float weight, StateMachineMemory& memory, StateOutput& output,
+                    const BlendTreeClipTable& clips, float& step)
+{
+    if (kTrees && (tables.m_States[index].m_Flags & TableState::kClipTree1D) != 0)
+    {
+        return AdvanceClipTreeState<kCurrent>(tables, index, workspace, input, weight, memory, output, clips, step);
+    }
+    return AdvanceTableState<kCurrent, false>(tables, index, workspace, input, weight, memory, output, clips, step);
 }
 
 // The transition of the lists that runs, or null; the memory's indices were checked.
@@ -322,7 +349,8 @@ bool FireTransition(const StepRecords& records, uint32_t list, uint32_t index, f
 // The running transition's blend and the next state, once the lists were scanned: `fired` when a
 // transition started this step, `overshoot` the last tested transition's. The current state's
 // frame time over its duration is its cache's step.
-void BlendTransition(const StepRecords& records, bool fired, float overshoot)
+template <bool kTrees>
+[[gnu::always_inline]] inline void BlendTransition(const StepRecords& records, bool fired, float overshoot)
 {
     const StateMachineTables& tables = records.tables;
     StateMachineOutput& output = records.output;
@@ -343,8 +371,8 @@ void BlendTransition(const StepRecords& records, bool fired, float overshoot)
     const float weight = std::bit_cast<float>(current.m_Weight);
     float nextStep = 0.0f;
     const uint32_t nextState = memory.m_NextStateIndex;
-    AdvanceOneClipState<false>(tables, nextState, records.workspace, input, weight, memory, output.m_NextState,
-                               records.clips, nextStep);
+    AdvanceOneClipState<false, kTrees>(tables, nextState, records.workspace, input, weight, memory, output.m_NextState,
+                                       records.clips, nextStep);
     const bool nextEmpty = output.m_NextState.m_LeafSets[0].m_Count == 0;
     if (!currentEmpty && nextEmpty)
     {
@@ -362,6 +390,7 @@ void BlendTransition(const StepRecords& records, bool fired, float overshoot)
 
 // The step's transitions when lists are to be scanned in or after a transition, or when one may
 // fire: the lists the interruption source names, then the blend.
+template <bool kTrees>
 [[gnu::noinline]] void ScanAndBlend(const StateMachineTables& tables, const StateMachineInput& input,
                                     StateMachineOutput& output, StateMachineMemory& memory,
                                     StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
@@ -437,19 +466,21 @@ void BlendTransition(const StepRecords& records, bool fired, float overshoot)
             }
         }
     }
-    BlendTransition(records, transitionFired, overshoot);
+    BlendTransition<kTrees>(records, transitionFired, overshoot);
 }
 
 // The blend of a running transition that no list may interrupt.
+template <bool kTrees>
 [[gnu::noinline]] void BlendOnly(const StateMachineTables& tables, const StateMachineInput& input,
                                  StateMachineOutput& output, StateMachineMemory& memory,
                                  StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
 {
-    BlendTransition(StepRecords{tables, input, output, memory, workspace, clips}, false, 0.0f);
+    BlendTransition<kTrees>(StepRecords{tables, input, output, memory, workspace, clips}, false, 0.0f);
 }
 
 // The step's transitions after the current state advanced, unless the step knows none fires
 // outside a transition.
+template <bool kTrees>
 [[gnu::noinline]] void StepTransitions(const StateMachineTables& tables, const StateMachineInput& input,
                                        StateMachineOutput& output, StateMachineMemory& memory,
                                        StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
@@ -461,10 +492,10 @@ void BlendTransition(const StepRecords& records, bool fired, float overshoot)
     if (memory.m_InDynamicTransition != 0 ||
         (listsRun && active != nullptr && active->m_InterruptionSource == kInterruptionSourceNone))
     {
-        BlendOnly(tables, input, output, memory, workspace, clips);
+        BlendOnly<kTrees>(tables, input, output, memory, workspace, clips);
         return;
     }
-    ScanAndBlend(tables, input, output, memory, workspace, clips);
+    ScanAndBlend<kTrees>(tables, input, output, memory, workspace, clips);
 }
 
 // Whether the one-clip step serves these records this frame, but for the behaviours' binding,
@@ -519,6 +550,7 @@ template <class MayFire>
 // The one-clip step of records that fit it, their behaviours bound. Out of line, so that its
 // callers keep no frame; the frames outside a transition that fire nothing, most of them, end
 // here, and the others hand over to StepTransitions, which scans the lists again from the start.
+template <bool kTrees>
 [[gnu::noinline]] void StepFitting(const StateMachineTables& tables, const StateMachineInput& input,
                                    StateMachineOutput& output, StateMachineMemory& memory,
                                    StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
@@ -534,8 +566,8 @@ template <class MayFire>
     float currentStep = 0.0f;
     const uint32_t currentState = memory.m_CurrentStateIndex;
     const TableState& state = tables.m_States[currentState];
-    AdvanceOneClipState<true>(tables, currentState, workspace, input, weight, memory, output.m_CurrentState, clips,
-                              currentStep);
+    AdvanceOneClipState<true, kTrees>(tables, currentState, workspace, input, weight, memory, output.m_CurrentState,
+                                      clips, currentStep);
     memory.m_MotionSetAutoWeightArray[0] = currentLeaves.m_Count == 0 ? 0.0f : 1.0f;
     if ((state.m_Flags & TableState::kUntimedLists) != 0 && memory.m_InTransition == 0 &&
         memory.m_InDynamicTransition == 0 && memory.m_TransitionIndex < 0) [[likely]]
@@ -562,7 +594,19 @@ template <class MayFire>
             return;
         }
     }
-    StepTransitions(tables, input, output, memory, workspace, clips);
+    StepTransitions<kTrees>(tables, input, output, memory, workspace, clips);
+}
+
+// StepFitting for the tables' kind of machine.
+void StepFittingFor(const StateMachineTables& tables, const StateMachineInput& input, StateMachineOutput& output,
+                    StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    if (tables.m_ClipTrees)
+    {
+        StepFitting<true>(tables, input, output, memory, workspace, clips);
+        return;
+    }
+    StepFitting<false>(tables, input, output, memory, workspace, clips);
 }
 
 // StepFitting for records whose behaviours may have unbound the animator: the step through the
@@ -576,7 +620,7 @@ template <class MayFire>
         StepThroughRecords(*tables.m_Constant, input, output, memory, workspace, clips);
         return;
     }
-    StepFitting(tables, input, output, memory, workspace, clips);
+    StepFittingFor(tables, input, output, memory, workspace, clips);
 }
 } // namespace
 
@@ -588,7 +632,7 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
     {
         return false;
     }
-    StepFitting(tables, input, output, memory, workspace, clips);
+    StepFittingFor(tables, input, output, memory, workspace, clips);
     return true;
 }
 
@@ -601,7 +645,7 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     {
         if (input.m_BehaviourContext == nullptr)
         {
-            StepFitting(*tables, input, output, memory, workspace, clips);
+            StepFittingFor(*tables, input, output, memory, workspace, clips);
             return;
         }
         StepFittingAskingBehaviours(*tables, input, output, memory, workspace, clips);

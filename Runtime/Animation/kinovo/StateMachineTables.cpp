@@ -159,6 +159,7 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
     tables.m_Filled = false;
     tables.m_OneClipStep = false;
     tables.m_PlaysTrees = false;
+    tables.m_ClipTrees = false;
     if (tables.m_Constant != &constant || tables.m_StateCount != constant.m_StateConstantArray.size)
     {
         return;
@@ -183,6 +184,7 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
         const bool noMotion = tree < 0 || state.m_BlendTreeConstantArray[uint32_t(tree)].IsNull();
         const bool clipTree = !noMotion && leaf.m_ClipLeaves1D != 0;
         tables.m_PlaysTrees = tables.m_PlaysTrees || !noMotion;
+        tables.m_ClipTrees = tables.m_ClipTrees || clipTree;
         row.m_ClipEntry = noMotion || clipTree ? TableState::kNoClip : leaf.m_IndexOffset;
         row.m_LeafClip = int32_t(leaf.m_IndexOffset + leaf.m_Position);
         row.m_NodeDuration = leaf.m_NodeDuration;

@@ -97,6 +97,8 @@ struct StateMachineTables
     bool m_OneClipStep = false;
     // Some state has a tree in its motion set; without one, no step reads the blend-tree records.
     bool m_PlaysTrees = false;
+    // Some state's row is of a 1D tree over clip leaves (TableState::kClipTree1D).
+    bool m_ClipTrees = false;
     // Per kind (float, bool, int) the parameter slots the conditions read: an array with fewer
     // takes the general step, whose tests check each index.
     uint32_t m_FloatSlots = 0;
