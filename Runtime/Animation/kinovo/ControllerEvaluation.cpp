@@ -411,26 +411,30 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
             ? &sum
             : nullptr;
     sum.values = &layerValues;
-    if (layerSum == nullptr)
-    {
-        SetValueArrayMask(*cw.m_LayerMask, false);
-    }
     // A state without leaves adds a source only when it holds the layer's last values with some
     // weight; otherwise its call would find nothing to do.
     const auto addsSources = [](const StateOutput& s, uint32_t leaves, float weight)
     {
         return leaves != 0 || (s.m_WriteDefaultValues == 0 && weight > 0.0f);
     };
+    const bool currentAdds = !frozen && addsSources(machineOutput.m_CurrentState, currentLeaves, currentWeight);
+    const bool nextAdds = addsSources(machineOutput.m_NextState, nextLeaves, nextWeight);
+    // The sources gather their flags into the cleared mask. A layer that adds none reads no flag
+    // of it, nor does the caller for a layer without sources.
+    if (layerSum == nullptr && (frozen || currentAdds || nextAdds))
+    {
+        SetValueArrayMask(*cw.m_LayerMask, false);
+    }
     if (frozen)
     {
         AddBlendingStateSource(interrupted, binding, layerIndex, n, workspace, outputValues, 1.0f - w);
     }
-    else if (addsSources(machineOutput.m_CurrentState, currentLeaves, currentWeight))
+    else if (currentAdds)
     {
         EvaluateStateMotions(binding, kinds, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace,
                              currentWeight, outputValues, clips, sources.m_Weights, layerSum);
     }
-    if (addsSources(machineOutput.m_NextState, nextLeaves, nextWeight))
+    if (nextAdds)
     {
         EvaluateStateMotions(binding, kinds, input, layerIndex, additive, LayerState::kNext, n, memory, workspace,
                              nextWeight, outputValues, clips, sources.m_Weights, layerSum);
@@ -444,8 +448,8 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
     }
     if (n == 0)
     {
-        // Only an added source sets bits of the layer mask, so it is empty: the layer output keeps
-        // what it held and the stored result is the defaults.
+        // No source set a flag of the layer mask, which is then read no more: the layer output
+        // keeps what it held and the stored result is the defaults.
         StoreLayerDefaults(*binding.defaultValues, *state.m_DynamicValuesBlending);
         SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
     }
@@ -545,8 +549,8 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             bool inPlace = false;
             const uint32_t n = EvaluateLayer(binding, kinds, input, i, cw.m_LayerOutput, cm, workspace,
                                              i == 0 ? output.m_Values : nullptr, clips, inPlace);
-            // A layer evaluated without sources has an empty mask, which neither the set's mask nor
-            // the layer blend changes or reads through.
+            // A layer evaluated without sources set no flag of its mask, which neither the set's mask
+            // nor the layer blend changes or reads through.
             const bool empty = n == 0 && layer->m_StateMachineIndex < cw.m_StateMachineCount;
             const bool additive = layer->m_LayerBlendingMode == kLayerBlendingModeAdditive;
             // The first layer to blend, a full override while every value is untouched: the layer
