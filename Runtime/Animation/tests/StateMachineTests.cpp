@@ -850,19 +850,34 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
         };
         Machine flat(describe(false), 0.9f);
         Machine walked(describe(true), 0.9f);
-        flat.input.m_Started = walked.input.m_Started = 1;
+        // The flat tree through the records alone: tables never filled.
+        Machine general(describe(false), 0.9f);
+        StateMachineTables* unfilled = CreateStateMachineTables(*general.machine, general.allocator);
+        ASSERT_NE(unfilled, nullptr);
+        DestroyStateMachineWorkspace(general.workspace, general.allocator);
+        general.workspace =
+            CreateStateMachineWorkspace(*general.machine, general.builder.GetClipCount(), general.allocator, unfilled);
+        ASSERT_NE(general.workspace, nullptr);
+        general.workspace->m_Values = general.constant->m_Values.Get();
+        general.workspace->m_TriggerFlags = general.triggers.data();
+        flat.input.m_Started = walked.input.m_Started = general.input.m_Started = 1;
         bool transitioned = false;
         for (int frame = 0; frame < 80; ++frame)
         {
             SCOPED_TRACE(frame);
             const float x = parameters[size_t(frame) % std::size(parameters)];
-            flat.SetFloat("X", x);
-            walked.SetFloat("X", x);
-            flat.Step(0.07f);
-            walked.Step(0.07f);
+            for (Machine* m : {&flat, &walked, &general})
+            {
+                m->SetFloat("X", x);
+                m->Step(0.07f);
+            }
             ASSERT_EQ(StepRecord(flat), StepRecord(walked));
+            ASSERT_EQ(StepRecord(general), StepRecord(walked));
             transitioned = transitioned || flat.memory->m_InTransition != 0;
         }
+        DestroyStateMachineWorkspace(general.workspace, general.allocator);
+        general.workspace = nullptr;
+        DestroyStateMachineTables(unfilled, general.allocator);
         EXPECT_TRUE(transitioned);
         // The flat machine took the step from its tables, the other the step through the records.
         ASSERT_NE(flat.workspace->m_OwnTables, nullptr);
