@@ -183,7 +183,7 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
     workspace.m_IKOnFeet = 0;
     if (cw.m_TriggerFlags != nullptr)
     {
-        std::memset(cw.m_TriggerFlags, 0, parameterCount);
+        FillBytes(cw.m_TriggerFlags, 0, parameterCount);
     }
     const BlendTreeClipTable clips{set.m_Clips, sizeof(AnimationSetClip), set.m_Clips != nullptr ? set.m_ClipCount : 0};
     const uint32_t machines =
@@ -198,7 +198,7 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
         {
             continue;
         }
-        std::fill_n(cw.m_MotionSetWeights, cw.m_MotionSetCount, 0.0f);
+        FillBytes(cw.m_MotionSetWeights, 0, cw.m_MotionSetCount * sizeof(float));
         PlayRequest* request = nullptr;
         for (uint32_t i = 0; i < controller->m_LayerArray.size && i < cm.m_LayerCount; ++i)
         {
