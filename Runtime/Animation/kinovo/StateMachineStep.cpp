@@ -137,10 +137,74 @@ uint32_t Bits(float value)
 
 // The duration of state `index`, a 1D tree over clip leaves, its leaves added to its output, as the
 // general step evaluates it: its weights move with the parameter, so no cache holds it.
+// A resolved tree's leaves into `leafSet` and its duration, as EvaluateStateMotionOfRow gives them
+// for a state of one motion set through the tree's constant.
+float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& tree, const StateMachineInput& input,
+                             BlendTreeSet& set, LeafSet& leafSet, const BlendTreeClipTable& clips)
+{
+    BlendTreeInput& treeInput = *set.m_Inputs[0];
+    treeInput.m_Values = tables.m_Values;
+    treeInput.m_ValueArray = input.m_Values;
+    const uint32_t children = tree.m_ChildCount;
+    float* weights = set.m_Workspaces[0]->m_ChildWeights;
+    const ValueArray* parameters = input.m_Values;
+    float x = 0.0f;
+    if (tree.m_HasParameter != 0 && parameters != nullptr && tree.m_ParameterSlot < parameters->m_FloatCount &&
+        std::isfinite(x = parameters->m_FloatValues[tree.m_ParameterSlot]))
+    {
+        Blend1DWeights(*tree.m_Blend, x, weights);
+    }
+    else
+    {
+        std::fill_n(weights, children, 0.0f);
+    }
+    const uint32_t outputCapacity = set.m_Outputs[0]->m_Capacity;
+    const TableTreeChild* rows = tables.m_TreeChildren + tree.m_FirstChild;
+    const float weight = 1.0f;
+    float duration = 0.0f;
+    float weightSum = 0.0f;
+    uint32_t used = 0;
+    bool copying = true;
+    for (uint32_t c = 0; c < children; ++c)
+    {
+        const float w = weights[c];
+        if (!(w > 0.0f))
+        {
+            continue;
+        }
+        const TableTreeChild& child = rows[c];
+        const ClipMuscleConstant* clip = clips.Get(child.m_ClipEntry);
+        const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+        copying = copying && used < outputCapacity && child.m_Found != 0 && leafSet.m_Count < leafSet.m_Capacity;
+        if (copying)
+        {
+            const uint32_t slot = leafSet.m_Count++;
+            leafSet.m_ClipIndices[slot] = child.m_LeafClip;
+            leafSet.m_Weights[slot] = w * weight;
+            leafSet.m_TimeScales[slot] = child.m_TimeScale;
+            leafSet.m_Mirrors[slot] = child.m_Mirror;
+            leafSet.m_CycleOffsets[slot] = child.m_CycleOffset;
+        }
+        duration += std::fabs(length * child.m_NodeDuration) * w;
+        weightSum += w;
+        ++used;
+    }
+    const float treeDuration = weightSum == 0.0f ? 1.0f : weightSum < 1.0f ? duration / weightSum : duration;
+    float motion = 0.0f;
+    motion += treeDuration * (input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f) * 1.0f;
+    return motion;
+}
+
 [[gnu::noinline]] float ClipTreeDuration(const StateMachineTables& tables, uint32_t index, const TableState& row,
                                          const StateMachineInput& input, BlendTreeSet& set, StateOutput& output,
                                          const BlendTreeClipTable& clips)
 {
+    const TableTree& tree = tables.m_Trees[index];
+    if (tree.m_Resolved != 0 && set.m_MotionSetCount != 0 && tree.m_ChildCount + 1 <= set.m_Workspaces[0]->m_Count)
+    {
+        const float motion = ResolvedClipTreeMotion(tables, tree, input, set, output.m_LeafSets[0], clips);
+        return row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
+    }
     const float motion = EvaluateStateMotionOfRow(*tables.m_Constant->m_StateConstantArray[index], output, set,
                                                   tables.m_Values, input, clips, tables.m_OneClipLeaves + index);
     return row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;

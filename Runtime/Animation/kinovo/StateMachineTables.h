@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct Blend1dDataConstant;
 struct StateMachineConstant;
 struct ValueArrayConstant;
 
@@ -86,6 +87,33 @@ struct TableState
     static constexpr uint8_t kClipTree1D = 8;
 };
 
+// A child of a state's 1D tree over clip leaves, with what the step derives from its node.
+struct TableTreeChild
+{
+    // The child's clip in the clip table.
+    uint32_t m_ClipEntry = 0;
+    // The clip its leaf names, when m_Found.
+    int32_t m_LeafClip = 0;
+    float m_NodeDuration = 0.0f;
+    float m_TimeScale = 0.0f;
+    float m_CycleOffset = 0.0f;
+    uint8_t m_Mirror = 0;
+    uint8_t m_Found = 0;
+};
+
+// A state's 1D tree over clip leaves, resolved: its parameter's float slot and its children in
+// m_TreeChildren. m_Resolved is 0 for any other state, and for a tree whose leaf ids the step
+// must search each frame (ids out of the children's order).
+struct TableTree
+{
+    const Blend1dDataConstant* m_Blend = nullptr;
+    uint32_t m_FirstChild = 0;
+    uint32_t m_ChildCount = 0;
+    uint32_t m_ParameterSlot = 0;
+    uint8_t m_HasParameter = 0;
+    uint8_t m_Resolved = 0;
+};
+
 struct StateMachineTables
 {
     const StateMachineConstant* m_Constant = nullptr;
@@ -121,6 +149,10 @@ struct StateMachineTables
     ResolvedCondition* m_Resolved = nullptr;
     uint32_t* m_ResolvedListStart = nullptr;
     OneClipLeaf* m_OneClipLeaves = nullptr;
+    // One per state; the children of the states' trees, in state order.
+    TableTree* m_Trees = nullptr;
+    TableTreeChild* m_TreeChildren = nullptr;
+    uint32_t m_TreeChildCapacity = 0;
 };
 
 // Storage sized for `constant`, unfilled; null when the allocator has no room.

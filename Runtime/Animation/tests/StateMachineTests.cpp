@@ -810,6 +810,8 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
     {
         const char* what;
         std::vector<float> thresholds;
+        // The children's clips, 1, 2, ... when empty.
+        std::vector<uint32_t> clips = {};
     };
 
     const Case cases[] = {
@@ -817,6 +819,7 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
         {"equal thresholds", {-1.0f, 0.5f, 0.5f, 0.5f, 2.0f}},
         {"one child", {0.25f}},
         {"two children", {-2.0f, 4.0f}},
+        {"a clip twice, leaves out of the children's order", {0.0f, 1.0f, 2.0f, 3.0f}, {2, 1, 2, 3}},
     };
     const float inf = std::numeric_limits<float>::infinity();
     const float parameters[] = {-5.0f, -2.0f, -1.0f, 0.0f,  0.25f, 0.5f, 0.75f, 1.0f, 1.5f,   2.0f,
@@ -829,7 +832,7 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
             std::vector<Description::BlendChild> children;
             for (uint32_t i = 0; i < c.thresholds.size(); ++i)
             {
-                Motion clip = Motion::Clip(1 + i, 0.5f + 0.25f * float(i));
+                Motion clip = Motion::Clip(c.clips.empty() ? 1 + i : c.clips[i], 0.5f + 0.25f * float(i));
                 clip.mirror = i % 2 == 1;
                 clip.cycleOffset = 0.1f * float(i);
                 children.push_back({clip, c.thresholds[i] * scale, {}, {}});
@@ -882,6 +885,8 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
         // The flat machine took the step from its tables, the other the step through the records.
         ASSERT_NE(flat.workspace->m_OwnTables, nullptr);
         EXPECT_TRUE(flat.workspace->m_OwnTables->m_OneClipStep);
+        // A clip that comes twice leaves its leaf to be searched each frame.
+        EXPECT_EQ(flat.workspace->m_OwnTables->m_Trees[0].m_Resolved != 0, c.clips.empty());
         ASSERT_NE(walked.workspace->m_OwnTables, nullptr);
         EXPECT_FALSE(walked.workspace->m_OwnTables->m_OneClipStep);
         // Only the walk fills the tree output.
