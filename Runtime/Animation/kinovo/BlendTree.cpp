@@ -281,6 +281,42 @@ void Blend1DWeights(const Blend1dDataConstant& data, float x, float* weights)
     }
 }
 
+bool IsClipLeaves1D(const BlendTreeConstant& tree)
+{
+    const uint32_t nodeCount = tree.m_NodeArray.size;
+    if (nodeCount < 2)
+    {
+        return false;
+    }
+    const BlendTreeNodeConstant& root = *tree.m_NodeArray[0];
+    const uint32_t children = root.m_ChildIndices.size;
+    if (root.IsLeaf() || root.m_BlendType != kBlendTreeSimple1D || children + 1 != nodeCount ||
+        root.m_Blend1dData.IsNull() || root.m_Blend1dData->m_ChildThresholdArray.size != children)
+    {
+        return false;
+    }
+    for (uint32_t c = 0; c < children; ++c)
+    {
+        if (root.m_ChildIndices[c] != c + 1 || !tree.m_NodeArray[c + 1]->IsLeaf())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ClipLeaves1DWeights(const BlendTreeConstant& tree, const BlendTreeInput& input, float* weights)
+{
+    const BlendTreeNodeConstant& root = *tree.m_NodeArray[0];
+    float x = 0.0f;
+    if (FindParameter(input, root.m_BlendEventID, x))
+    {
+        Blend1DWeights(*root.m_Blend1dData, x, weights);
+        return;
+    }
+    std::fill_n(weights, root.m_ChildIndices.size, 0.0f);
+}
+
 void Blend2DSimpleDirectionalWeights(const Blend2dDataConstant& data, float x, float y, float* weights)
 {
     const uint32_t n = data.m_ChildPositionArray.size;

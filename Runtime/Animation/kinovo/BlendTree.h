@@ -93,6 +93,13 @@ uint32_t GetMaxActiveLeafCount(const BlendTreeConstant& tree);
 void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output,
                        BlendTreeWorkspace& workspace, const BlendTreeClipTable& clips, uint32_t leafBase);
 
+// Whether the tree is a 1D root over clip leaves alone: nodes 1 to n the root's n children in order,
+// one threshold each. EvaluateBlendTree then weighs leaf j by the root's child weight j.
+bool IsClipLeaves1D(const BlendTreeConstant& tree);
+// For such a tree, one weight per child as EvaluateBlendTree weighs its leaf: all 0 when the
+// parameter is missing or not finite.
+void ClipLeaves1DWeights(const BlendTreeConstant& tree, const BlendTreeInput& input, float* weights);
+
 // One weight per child of a node of type 0 to 3 into `weights`; other types write nothing.
 void ComputeBlendChildWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* weights, float x,
                               float y);

@@ -54,24 +54,30 @@ void StoreLayerResult(const ValueArray& result, const ValueArray& defaults, cons
     ValueArraySelect(result, defaults, mask, state);
 }
 
-// The layer's stored values when no source set a bit of its mask: the defaults, as
-// StoreLayerResult leaves them under an empty mask, copied rather than selected.
-void StoreLayerDefaults(const ValueArray& defaults, ValueArray& state)
+// `count` values; an empty kind costs no call.
+template <class T>
+void CopyKind(const OffsetPtr<T>& from, uint32_t count, OffsetPtr<T>& to)
 {
-    std::copy_n(defaults.m_IntValues.Get(), state.m_IntCount, state.m_IntValues.Get());
-    std::copy_n(defaults.m_FloatValues.Get(), state.m_FloatCount, state.m_FloatValues.Get());
-    std::copy_n(defaults.m_PositionValues.Get(), state.m_PositionCount, state.m_PositionValues.Get());
-    std::copy_n(defaults.m_QuaternionValues.Get(), state.m_QuaternionCount, state.m_QuaternionValues.Get());
-    std::copy_n(defaults.m_ScaleValues.Get(), state.m_ScaleCount, state.m_ScaleValues.Get());
+    if (count != 0)
+    {
+        std::copy_n(from.Get(), count, to.Get());
+    }
 }
 
 void CopyValuesButBools(const ValueArray& source, ValueArray& destination)
 {
-    std::copy_n(source.m_IntValues.Get(), destination.m_IntCount, destination.m_IntValues.Get());
-    std::copy_n(source.m_FloatValues.Get(), destination.m_FloatCount, destination.m_FloatValues.Get());
-    std::copy_n(source.m_PositionValues.Get(), destination.m_PositionCount, destination.m_PositionValues.Get());
-    std::copy_n(source.m_QuaternionValues.Get(), destination.m_QuaternionCount, destination.m_QuaternionValues.Get());
-    std::copy_n(source.m_ScaleValues.Get(), destination.m_ScaleCount, destination.m_ScaleValues.Get());
+    CopyKind(source.m_IntValues, destination.m_IntCount, destination.m_IntValues);
+    CopyKind(source.m_FloatValues, destination.m_FloatCount, destination.m_FloatValues);
+    CopyKind(source.m_PositionValues, destination.m_PositionCount, destination.m_PositionValues);
+    CopyKind(source.m_QuaternionValues, destination.m_QuaternionCount, destination.m_QuaternionValues);
+    CopyKind(source.m_ScaleValues, destination.m_ScaleCount, destination.m_ScaleValues);
+}
+
+// The layer's stored values when no source set a bit of its mask: the defaults, as
+// StoreLayerResult leaves them under an empty mask, copied rather than selected.
+void StoreLayerDefaults(const ValueArray& defaults, ValueArray& state)
+{
+    CopyValuesButBools(defaults, state);
 }
 
 bool SameCounts(const ValueArray& a, const ValueArray& b)
@@ -177,7 +183,7 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
     workspace.m_IKOnFeet = 0;
     if (cw.m_TriggerFlags != nullptr)
     {
-        std::memset(cw.m_TriggerFlags, 0, parameterCount);
+        FillBytes(cw.m_TriggerFlags, 0, parameterCount);
     }
     const BlendTreeClipTable clips{set.m_Clips, sizeof(AnimationSetClip), set.m_Clips != nullptr ? set.m_ClipCount : 0};
     const uint32_t machines =
@@ -192,7 +198,7 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
         {
             continue;
         }
-        std::fill_n(cw.m_MotionSetWeights, cw.m_MotionSetCount, 0.0f);
+        FillBytes(cw.m_MotionSetWeights, 0, cw.m_MotionSetCount * sizeof(float));
         PlayRequest* request = nullptr;
         for (uint32_t i = 0; i < controller->m_LayerArray.size && i < cm.m_LayerCount; ++i)
         {
@@ -405,26 +411,30 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
             ? &sum
             : nullptr;
     sum.values = &layerValues;
-    if (layerSum == nullptr)
-    {
-        SetValueArrayMask(*cw.m_LayerMask, false);
-    }
     // A state without leaves adds a source only when it holds the layer's last values with some
     // weight; otherwise its call would find nothing to do.
     const auto addsSources = [](const StateOutput& s, uint32_t leaves, float weight)
     {
         return leaves != 0 || (s.m_WriteDefaultValues == 0 && weight > 0.0f);
     };
+    const bool currentAdds = !frozen && addsSources(machineOutput.m_CurrentState, currentLeaves, currentWeight);
+    const bool nextAdds = addsSources(machineOutput.m_NextState, nextLeaves, nextWeight);
+    // The sources gather their flags into the cleared mask. A layer that adds none reads no flag
+    // of it, nor does the caller for a layer without sources.
+    if (layerSum == nullptr && (frozen || currentAdds || nextAdds))
+    {
+        SetValueArrayMask(*cw.m_LayerMask, false);
+    }
     if (frozen)
     {
         AddBlendingStateSource(interrupted, binding, layerIndex, n, workspace, outputValues, 1.0f - w);
     }
-    else if (addsSources(machineOutput.m_CurrentState, currentLeaves, currentWeight))
+    else if (currentAdds)
     {
         EvaluateStateMotions(binding, kinds, input, layerIndex, additive, LayerState::kCurrent, n, memory, workspace,
                              currentWeight, outputValues, clips, sources.m_Weights, layerSum);
     }
-    if (addsSources(machineOutput.m_NextState, nextLeaves, nextWeight))
+    if (nextAdds)
     {
         EvaluateStateMotions(binding, kinds, input, layerIndex, additive, LayerState::kNext, n, memory, workspace,
                              nextWeight, outputValues, clips, sources.m_Weights, layerSum);
@@ -438,8 +448,8 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
     }
     if (n == 0)
     {
-        // Only an added source sets bits of the layer mask, so it is empty: the layer output keeps
-        // what it held and the stored result is the defaults.
+        // No source set a flag of the layer mask, which is then read no more: the layer output
+        // keeps what it held and the stored result is the defaults.
         StoreLayerDefaults(*binding.defaultValues, *state.m_DynamicValuesBlending);
         SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
     }
@@ -539,8 +549,8 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             bool inPlace = false;
             const uint32_t n = EvaluateLayer(binding, kinds, input, i, cw.m_LayerOutput, cm, workspace,
                                              i == 0 ? output.m_Values : nullptr, clips, inPlace);
-            // A layer evaluated without sources has an empty mask, which neither the set's mask nor
-            // the layer blend changes or reads through.
+            // A layer evaluated without sources set no flag of its mask, which neither the set's mask
+            // nor the layer blend changes or reads through.
             const bool empty = n == 0 && layer->m_StateMachineIndex < cw.m_StateMachineCount;
             const bool additive = layer->m_LayerBlendingMode == kLayerBlendingModeAdditive;
             // The first layer to blend, a full override while every value is untouched: the layer

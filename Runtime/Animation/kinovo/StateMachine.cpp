@@ -701,6 +701,7 @@ void FillOneClipLeaf(const StateConstant& state, uint32_t set, OneClipLeaf& one)
     const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
     if (tree.m_NodeArray.size != 1 || !tree.m_NodeArray[0]->IsLeaf())
     {
+        one.m_ClipLeaves1D = IsClipLeaves1D(tree) ? 1 : 0;
         return;
     }
     const BlendTreeNodeConstant& node = *tree.m_NodeArray[0];
@@ -775,6 +776,62 @@ void CopyLeaves(const BlendTreeOutput& treeOutput, const LeafInfoConstant& leave
     }
 }
 
+// A 1D tree over clip leaves (IsClipLeaves1D) straight into the state's leaf set: the leaves and
+// duration EvaluateBlendTree and CopyLeaves give, the entries past the tree output's capacity
+// counted in the duration but not copied, without the tree output or node weights.
+float EvaluateClipLeaves1D(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeWorkspace& workspace,
+                           uint32_t outputCapacity, const LeafInfoConstant& leaves, const StateConstant& state,
+                           float weight, const BlendTreeClipTable& clips, LeafSet& leafSet)
+{
+    const uint32_t children = tree.m_NodeArray.size - 1;
+    float* weights = workspace.m_ChildWeights;
+    ClipLeaves1DWeights(tree, input, weights);
+    const uint32_t idCount = leaves.m_IDArray.size;
+    float duration = 0.0f;
+    float weightSum = 0.0f;
+    uint32_t used = 0;
+    uint32_t search = 0;
+    // CopyLeaves stops at the first leaf it cannot copy.
+    bool copying = true;
+    for (uint32_t c = 0; c < children; ++c)
+    {
+        const float w = weights[c];
+        if (!(w > 0.0f))
+        {
+            continue;
+        }
+        const BlendTreeNodeConstant& node = *tree.m_NodeArray[c + 1];
+        const ClipMuscleConstant* clip = clips.Get(leaves.m_IndexOffset + c);
+        const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+        copying = copying && used < outputCapacity;
+        if (copying)
+        {
+            uint32_t position = search;
+            while (position < idCount && leaves.m_IDArray[position] != node.m_ClipID)
+            {
+                ++position;
+            }
+            copying = position < idCount && leafSet.m_Count < leafSet.m_Capacity;
+            if (copying)
+            {
+                search = position + 1;
+                const float speed = node.m_Duration != 0.0f ? 1.0f / node.m_Duration : 1.0f;
+                WriteLeaf(leafSet, int32_t(leaves.m_IndexOffset + position), w * weight, speed * state.m_Speed,
+                          uint8_t(node.m_Mirror != state.m_Mirror),
+                          node.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f));
+            }
+        }
+        duration += std::fabs(length * node.m_Duration) * w;
+        weightSum += w;
+        ++used;
+    }
+    if (weightSum == 0.0f)
+    {
+        return 1.0f;
+    }
+    return weightSum < 1.0f ? duration / weightSum : duration;
+}
+
 // `oneClip`: the state's row of the workspace's one-clip leaves, or null.
 float EvaluateMotion(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
                      const ValueArrayConstant* values, const StateMachineInput& input, float weight,
@@ -824,6 +881,16 @@ float EvaluateMotion(const StateConstant& state, StateOutput& output, BlendTreeS
                           uint8_t(node.m_Mirror != state.m_Mirror), NodeCycleOffset(node, state));
             }
         }
+        else if (BlendTreeWorkspace& workspace = *set.m_Workspaces[i];
+                 tree.m_NodeArray.size <= workspace.m_Count &&
+                 (oneClip != nullptr ? oneClip[i].m_ClipLeaves1D != 0 : IsClipLeaves1D(tree)))
+        {
+            BlendTreeInput& treeInput = *set.m_Inputs[i];
+            treeInput.m_Values = values;
+            treeInput.m_ValueArray = input.m_Values;
+            treeDuration = EvaluateClipLeaves1D(tree, treeInput, workspace, set.m_Outputs[i]->m_Capacity, leaves, state,
+                                                weight, clips, leafSet);
+        }
         else
         {
             BlendTreeInput& treeInput = *set.m_Inputs[i];
@@ -846,6 +913,34 @@ float EvaluateStateMotion(const StateConstant& state, StateOutput& output, Blend
                           const BlendTreeClipTable& clips)
 {
     return EvaluateMotion(state, output, set, values, input, weight, clips, nullptr);
+}
+
+float EvaluateStateMotionOfRow(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
+                               const ValueArrayConstant* values, const StateMachineInput& input,
+                               const BlendTreeClipTable& clips, const OneClipLeaf* row)
+{
+    // A state of one motion set that plays a 1D tree over clip leaves: the tree straight, its
+    // duration summed as EvaluateMotion sums it for one set.
+    if (row != nullptr && row[0].m_ClipLeaves1D != 0 && state.m_MotionSetCount == 1 && set.m_MotionSetCount != 0)
+    {
+        const BlendTreeConstant& tree =
+            *state.m_BlendTreeConstantArray[uint32_t(state.m_BlendTreeConstantIndexArray[0])];
+        BlendTreeWorkspace& workspace = *set.m_Workspaces[0];
+        if (tree.m_NodeArray.size <= workspace.m_Count)
+        {
+            BlendTreeInput& treeInput = *set.m_Inputs[0];
+            treeInput.m_Values = values;
+            treeInput.m_ValueArray = input.m_Values;
+            const float treeDuration =
+                EvaluateClipLeaves1D(tree, treeInput, workspace, set.m_Outputs[0]->m_Capacity, state.m_LeafInfoArray[0],
+                                     state, 1.0f, clips, output.m_LeafSets[0]);
+            float duration = 0.0f;
+            duration +=
+                treeDuration * (input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f) * 1.0f;
+            return duration;
+        }
+    }
+    return EvaluateMotion(state, output, set, values, input, 1.0f, clips, row);
 }
 
 float EvaluateState(BlendTreeSet& set, const StateConstant& state, const StateMachineInput& input,

@@ -128,6 +128,8 @@ struct OneClipLeaf
     float m_CycleOffset = 0.0f;
     uint8_t m_Mirror = 0;
     uint8_t m_Found = 0;
+    // Of any other motion: 1 for a 1D tree over clip leaves alone (IsClipLeaves1D).
+    uint8_t m_ClipLeaves1D = 0;
 
     static constexpr uint32_t kNotOneClip = 0xFFFFFFFF;
 };
@@ -232,6 +234,11 @@ float EvaluateState(BlendTreeSet& set, const StateConstant& state, const StateMa
 float EvaluateStateMotion(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
                           const ValueArrayConstant* values, const StateMachineInput& input, float weight,
                           const BlendTreeClipTable& clips);
+// EvaluateStateMotion at weight 1 with the state's row of the one-clip leaves (one per motion set)
+// of tables made for its machine, as the step through the records evaluates a state.
+float EvaluateStateMotionOfRow(const StateConstant& state, StateOutput& output, BlendTreeSet& set,
+                               const ValueArrayConstant* values, const StateMachineInput& input,
+                               const BlendTreeClipTable& clips, const OneClipLeaf* row);
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant,
                        const ValueArray* values);
 bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,

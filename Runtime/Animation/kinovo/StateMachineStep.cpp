@@ -135,15 +135,87 @@ uint32_t Bits(float value)
     return bits;
 }
 
-// The state's one clip as its leaf (its leaf set's count already 0) and its time advanced, as the
-// general step advances a state; `step` is the frame time over the duration (1 for a duration of
-// 0). Answers its duration in seconds.
-template <bool kCurrent>
-float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const StateMachineInput& input, float weight,
-                          StateMachineMemory& memory, StateOutput& output, const BlendTreeClipTable& clips, float& step)
+// The duration of state `index`, a 1D tree over clip leaves, its leaves added to its output, as the
+// general step evaluates it: its weights move with the parameter, so no cache holds it.
+// A resolved tree's leaves into `leafSet` and its duration, as EvaluateStateMotionOfRow gives them
+// for a state of one motion set through the tree's constant.
+float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& tree, const StateMachineInput& input,
+                             BlendTreeSet& set, LeafSet& leafSet, const BlendTreeClipTable& clips)
 {
-    output.m_IKOnFeet = state.m_IKOnFeet;
-    output.m_WriteDefaultValues = state.m_WriteDefaultValues;
+    BlendTreeInput& treeInput = *set.m_Inputs[0];
+    treeInput.m_Values = tables.m_Values;
+    treeInput.m_ValueArray = input.m_Values;
+    const uint32_t children = tree.m_ChildCount;
+    float* weights = set.m_Workspaces[0]->m_ChildWeights;
+    const ValueArray* parameters = input.m_Values;
+    float x = 0.0f;
+    if (tree.m_HasParameter != 0 && parameters != nullptr && tree.m_ParameterSlot < parameters->m_FloatCount &&
+        std::isfinite(x = parameters->m_FloatValues[tree.m_ParameterSlot]))
+    {
+        Blend1DWeights(*tree.m_Blend, x, weights);
+    }
+    else
+    {
+        std::fill_n(weights, children, 0.0f);
+    }
+    const uint32_t outputCapacity = set.m_Outputs[0]->m_Capacity;
+    const TableTreeChild* rows = tables.m_TreeChildren + tree.m_FirstChild;
+    const float weight = 1.0f;
+    float duration = 0.0f;
+    float weightSum = 0.0f;
+    uint32_t used = 0;
+    bool copying = true;
+    for (uint32_t c = 0; c < children; ++c)
+    {
+        const float w = weights[c];
+        if (!(w > 0.0f))
+        {
+            continue;
+        }
+        const TableTreeChild& child = rows[c];
+        const ClipMuscleConstant* clip = clips.Get(child.m_ClipEntry);
+        const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+        copying = copying && used < outputCapacity && child.m_Found != 0 && leafSet.m_Count < leafSet.m_Capacity;
+        if (copying)
+        {
+            const uint32_t slot = leafSet.m_Count++;
+            leafSet.m_ClipIndices[slot] = child.m_LeafClip;
+            leafSet.m_Weights[slot] = w * weight;
+            leafSet.m_TimeScales[slot] = child.m_TimeScale;
+            leafSet.m_Mirrors[slot] = child.m_Mirror;
+            leafSet.m_CycleOffsets[slot] = child.m_CycleOffset;
+        }
+        duration += std::fabs(length * child.m_NodeDuration) * w;
+        weightSum += w;
+        ++used;
+    }
+    const float treeDuration = weightSum == 0.0f ? 1.0f : weightSum < 1.0f ? duration / weightSum : duration;
+    float motion = 0.0f;
+    motion += treeDuration * (input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f) * 1.0f;
+    return motion;
+}
+
+[[gnu::noinline]] float ClipTreeDuration(const StateMachineTables& tables, uint32_t index, const TableState& row,
+                                         const StateMachineInput& input, BlendTreeSet& set, StateOutput& output,
+                                         const BlendTreeClipTable& clips)
+{
+    const TableTree& tree = tables.m_Trees[index];
+    if (tree.m_Resolved != 0 && set.m_MotionSetCount != 0 && tree.m_ChildCount + 1 <= set.m_Workspaces[0]->m_Count)
+    {
+        const float motion = ResolvedClipTreeMotion(tables, tree, input, set, output.m_LeafSets[0], clips);
+        return row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
+    }
+    const float motion = EvaluateStateMotionOfRow(*tables.m_Constant->m_StateConstantArray[index], output, set,
+                                                  tables.m_Values, input, clips, tables.m_OneClipLeaves + index);
+    return row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
+}
+
+// The state's one clip as its leaf (its leaf set's count already 0): answers its duration in
+// seconds, and `step`, the frame time over the duration (1 for a duration of 0).
+[[gnu::always_inline]] inline float OneClipDuration(const TableState& state, StateStepCache& cache,
+                                                    const StateMachineInput& input, float weight, StateOutput& output,
+                                                    const BlendTreeClipTable& clips, float& step)
+{
     // A state without motion names no entry, so it finds no clip.
     const ClipMuscleConstant* clip = clips.Get(state.m_ClipEntry);
     const float length = clip != nullptr ? clip->m_StopTime - clip->m_StartTime : 0.0f;
@@ -164,25 +236,48 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
     uint64_t cached[2];
     std::memcpy(cached, &cache, sizeof(cached));
     const uint64_t key[2] = {lengthBits | uint64_t(weightBits) << 32, deltaBits | uint64_t(1) << 32};
-    float duration = 0.0f;
     // Mostly taken: the divisions then leave the chain each frame waits on.
     if (((cached[0] ^ key[0]) | (cached[1] ^ key[1])) == 0) [[likely]]
     {
-        duration = cache.m_Duration;
         step = cache.m_Step;
+        return cache.m_Duration;
+    }
+    // The sum over motion sets the general step forms, for its one set and no later ones.
+    float motion = 0.0f;
+    if ((state.m_Flags & TableState::kNoMotion) == 0)
+    {
+        motion += std::fabs(length * state.m_NodeDuration) * weight * 1.0f;
+    }
+    const float speed = state.m_Speed;
+    const float duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
+    step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
+    cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
+    return duration;
+}
+
+// State `index`'s leaves and its time advanced, as the general step advances a state; `step` is the
+// frame time over the duration. Answers its duration in seconds.
+template <bool kCurrent, bool kTree>
+[[gnu::always_inline]] inline float AdvanceTableState(const StateMachineTables& tables, uint32_t index,
+                                                      StateMachineWorkspace& workspace, const StateMachineInput& input,
+                                                      float weight, StateMachineMemory& memory, StateOutput& output,
+                                                      const BlendTreeClipTable& clips, float& step)
+{
+    const TableState& state = tables.m_States[index];
+    StateStepCache& cache = workspace.m_StepCache[index];
+    output.m_IKOnFeet = state.m_IKOnFeet;
+    output.m_WriteDefaultValues = state.m_WriteDefaultValues;
+    float duration = 0.0f;
+    if constexpr (kTree)
+    {
+        duration = ClipTreeDuration(tables, index, state, input, workspace.m_BlendTreeSet, output, clips);
+        step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
+        // Never valid as a key; a transition's blend reads the step and weight.
+        cache = {0, Bits(weight), Bits(input.m_DeltaTime), 0, duration, step};
     }
     else
     {
-        // The sum over motion sets the general step forms, for its one set and no later ones.
-        float motion = 0.0f;
-        if ((state.m_Flags & TableState::kNoMotion) == 0)
-        {
-            motion += std::fabs(length * state.m_NodeDuration) * weight * 1.0f;
-        }
-        const float speed = state.m_Speed;
-        duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
-        step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
-        cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
+        duration = OneClipDuration(state, cache, input, weight, output, clips, step);
     }
     float time = 0.0f;
     float previous = 0.0f;
@@ -224,6 +319,31 @@ float AdvanceOneClipState(const TableState& state, StateStepCache& cache, const 
         output.m_MessageMask = input.m_Started == 1 ? kStateMaskEnter : kStateMaskUpdate;
     }
     return duration;
+}
+
+// The tree states' advance out of line: it calls out, which the one-clip advance does not.
+template <bool kCurrent>
+[[gnu::noinline]] float AdvanceClipTreeState(const StateMachineTables& tables, uint32_t index,
+                                             StateMachineWorkspace& workspace, const StateMachineInput& input,
+                                             float weight, StateMachineMemory& memory, StateOutput& output,
+                                             const BlendTreeClipTable& clips, float& step)
+{
+    return AdvanceTableState<kCurrent, true>(tables, index, workspace, input, weight, memory, output, clips, step);
+}
+
+// `kTrees`: the machine has states of a 1D tree (the tables' m_ClipTrees); without, the step
+// compiles as the one-clip step alone.
+template <bool kCurrent, bool kTrees>
+[[gnu::always_inline]] inline float
+AdvanceOneClipState(const StateMachineTables& tables, uint32_t index, StateMachineWorkspace& workspace,
+                    const StateMachineInput& input, float weight, StateMachineMemory& memory, StateOutput& output,
+                    const BlendTreeClipTable& clips, float& step)
+{
+    if (kTrees && (tables.m_States[index].m_Flags & TableState::kClipTree1D) != 0)
+    {
+        return AdvanceClipTreeState<kCurrent>(tables, index, workspace, input, weight, memory, output, clips, step);
+    }
+    return AdvanceTableState<kCurrent, false>(tables, index, workspace, input, weight, memory, output, clips, step);
 }
 
 // The transition of the lists that runs, or null; the memory's indices were checked.
@@ -293,7 +413,8 @@ bool FireTransition(const StepRecords& records, uint32_t list, uint32_t index, f
 // The running transition's blend and the next state, once the lists were scanned: `fired` when a
 // transition started this step, `overshoot` the last tested transition's. The current state's
 // frame time over its duration is its cache's step.
-void BlendTransition(const StepRecords& records, bool fired, float overshoot)
+template <bool kTrees>
+[[gnu::always_inline]] inline void BlendTransition(const StepRecords& records, bool fired, float overshoot)
 {
     const StateMachineTables& tables = records.tables;
     StateMachineOutput& output = records.output;
@@ -314,8 +435,8 @@ void BlendTransition(const StepRecords& records, bool fired, float overshoot)
     const float weight = std::bit_cast<float>(current.m_Weight);
     float nextStep = 0.0f;
     const uint32_t nextState = memory.m_NextStateIndex;
-    AdvanceOneClipState<false>(tables.m_States[nextState], records.workspace.m_StepCache[nextState], input, weight,
-                               memory, output.m_NextState, records.clips, nextStep);
+    AdvanceOneClipState<false, kTrees>(tables, nextState, records.workspace, input, weight, memory, output.m_NextState,
+                                       records.clips, nextStep);
     const bool nextEmpty = output.m_NextState.m_LeafSets[0].m_Count == 0;
     if (!currentEmpty && nextEmpty)
     {
@@ -333,6 +454,7 @@ void BlendTransition(const StepRecords& records, bool fired, float overshoot)
 
 // The step's transitions when lists are to be scanned in or after a transition, or when one may
 // fire: the lists the interruption source names, then the blend.
+template <bool kTrees>
 [[gnu::noinline]] void ScanAndBlend(const StateMachineTables& tables, const StateMachineInput& input,
                                     StateMachineOutput& output, StateMachineMemory& memory,
                                     StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
@@ -408,19 +530,21 @@ void BlendTransition(const StepRecords& records, bool fired, float overshoot)
             }
         }
     }
-    BlendTransition(records, transitionFired, overshoot);
+    BlendTransition<kTrees>(records, transitionFired, overshoot);
 }
 
 // The blend of a running transition that no list may interrupt.
+template <bool kTrees>
 [[gnu::noinline]] void BlendOnly(const StateMachineTables& tables, const StateMachineInput& input,
                                  StateMachineOutput& output, StateMachineMemory& memory,
                                  StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
 {
-    BlendTransition(StepRecords{tables, input, output, memory, workspace, clips}, false, 0.0f);
+    BlendTransition<kTrees>(StepRecords{tables, input, output, memory, workspace, clips}, false, 0.0f);
 }
 
 // The step's transitions after the current state advanced, unless the step knows none fires
 // outside a transition.
+template <bool kTrees>
 [[gnu::noinline]] void StepTransitions(const StateMachineTables& tables, const StateMachineInput& input,
                                        StateMachineOutput& output, StateMachineMemory& memory,
                                        StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
@@ -432,10 +556,10 @@ void BlendTransition(const StepRecords& records, bool fired, float overshoot)
     if (memory.m_InDynamicTransition != 0 ||
         (listsRun && active != nullptr && active->m_InterruptionSource == kInterruptionSourceNone))
     {
-        BlendOnly(tables, input, output, memory, workspace, clips);
+        BlendOnly<kTrees>(tables, input, output, memory, workspace, clips);
         return;
     }
-    ScanAndBlend(tables, input, output, memory, workspace, clips);
+    ScanAndBlend<kTrees>(tables, input, output, memory, workspace, clips);
 }
 
 // Whether the one-clip step serves these records this frame, but for the behaviours' binding,
@@ -448,8 +572,8 @@ bool RecordsFit(const StateMachineTables& tables, const StateMachineConstant& co
     const ValueArray* parameters = input.m_Values;
     return tables.m_OneClipStep && tables.m_Constant == &constant && tables.m_Values == workspace.m_Values &&
            parameters != nullptr && memory.m_MotionSetCount == 1 && output.m_MotionSetCount == 1 &&
-           workspace.m_BlendTreeSet.m_HoldsOneClip && output.m_CurrentState.m_LeafSets != nullptr &&
-           output.m_NextState.m_LeafSets != nullptr &&
+           (workspace.m_BlendTreeSet.m_HoldsOneClip || !tables.m_PlaysTrees) &&
+           output.m_CurrentState.m_LeafSets != nullptr && output.m_NextState.m_LeafSets != nullptr &&
            (memory.m_ActiveGotoState == 0 || input.m_PlayRequest == nullptr) && memory.m_CurrentStateIndex < states &&
            memory.m_NextStateIndex < states && uint32_t(memory.m_TransitionSourceStateIndex) + 1u <= states &&
            workspace.m_StepCacheCount == states && parameters->m_FloatCount >= tables.m_FloatSlots &&
@@ -490,6 +614,7 @@ template <class MayFire>
 // The one-clip step of records that fit it, their behaviours bound. Out of line, so that its
 // callers keep no frame; the frames outside a transition that fire nothing, most of them, end
 // here, and the others hand over to StepTransitions, which scans the lists again from the start.
+template <bool kTrees>
 [[gnu::noinline]] void StepFitting(const StateMachineTables& tables, const StateMachineInput& input,
                                    StateMachineOutput& output, StateMachineMemory& memory,
                                    StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
@@ -505,8 +630,8 @@ template <class MayFire>
     float currentStep = 0.0f;
     const uint32_t currentState = memory.m_CurrentStateIndex;
     const TableState& state = tables.m_States[currentState];
-    AdvanceOneClipState<true>(state, workspace.m_StepCache[currentState], input, weight, memory, output.m_CurrentState,
-                              clips, currentStep);
+    AdvanceOneClipState<true, kTrees>(tables, currentState, workspace, input, weight, memory, output.m_CurrentState,
+                                      clips, currentStep);
     memory.m_MotionSetAutoWeightArray[0] = currentLeaves.m_Count == 0 ? 0.0f : 1.0f;
     if ((state.m_Flags & TableState::kUntimedLists) != 0 && memory.m_InTransition == 0 &&
         memory.m_InDynamicTransition == 0 && memory.m_TransitionIndex < 0) [[likely]]
@@ -533,7 +658,19 @@ template <class MayFire>
             return;
         }
     }
-    StepTransitions(tables, input, output, memory, workspace, clips);
+    StepTransitions<kTrees>(tables, input, output, memory, workspace, clips);
+}
+
+// StepFitting for the tables' kind of machine.
+void StepFittingFor(const StateMachineTables& tables, const StateMachineInput& input, StateMachineOutput& output,
+                    StateMachineMemory& memory, StateMachineWorkspace& workspace, const BlendTreeClipTable& clips)
+{
+    if (tables.m_ClipTrees)
+    {
+        StepFitting<true>(tables, input, output, memory, workspace, clips);
+        return;
+    }
+    StepFitting<false>(tables, input, output, memory, workspace, clips);
 }
 
 // StepFitting for records whose behaviours may have unbound the animator: the step through the
@@ -547,7 +684,7 @@ template <class MayFire>
         StepThroughRecords(*tables.m_Constant, input, output, memory, workspace, clips);
         return;
     }
-    StepFitting(tables, input, output, memory, workspace, clips);
+    StepFittingFor(tables, input, output, memory, workspace, clips);
 }
 } // namespace
 
@@ -559,7 +696,7 @@ bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConst
     {
         return false;
     }
-    StepFitting(tables, input, output, memory, workspace, clips);
+    StepFittingFor(tables, input, output, memory, workspace, clips);
     return true;
 }
 
@@ -572,7 +709,7 @@ void StateMachineStep(const StateMachineConstant& constant, const StateMachineIn
     {
         if (input.m_BehaviourContext == nullptr)
         {
-            StepFitting(*tables, input, output, memory, workspace, clips);
+            StepFittingFor(*tables, input, output, memory, workspace, clips);
             return;
         }
         StepFittingAskingBehaviours(*tables, input, output, memory, workspace, clips);

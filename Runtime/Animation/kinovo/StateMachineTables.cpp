@@ -41,6 +41,81 @@ void Free(memory::Allocator& allocator, void* pointer)
     }
 }
 
+// The 1D tree over clip leaves state `state` plays in its one motion set, or null.
+const BlendTreeConstant* ClipTree1D(const StateConstant& state)
+{
+    if (state.m_MotionSetCount != 1)
+    {
+        return nullptr;
+    }
+    const int32_t b = state.m_BlendTreeConstantIndexArray[0];
+    if (b < 0 || state.m_BlendTreeConstantArray[uint32_t(b)].IsNull())
+    {
+        return nullptr;
+    }
+    const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[uint32_t(b)];
+    return IsClipLeaves1D(tree) ? &tree : nullptr;
+}
+
+// The tree of state `state` into `tree` and its children from `next` on, when the children's leaf
+// positions rise with them: a search from the last copied leaf on then finds each child where a
+// search from the first does.
+void FillTableTree(const StateConstant& state, const ValueArrayConstant* values, TableTreeChild* children,
+                   uint32_t capacity, uint32_t& next, TableTree& tree)
+{
+    tree = TableTree();
+    const BlendTreeConstant* constant = ClipTree1D(state);
+    if (constant == nullptr)
+    {
+        return;
+    }
+    const uint32_t count = constant->m_NodeArray.size - 1;
+    if (count > capacity - next)
+    {
+        return;
+    }
+    const LeafInfoConstant& leaves = state.m_LeafInfoArray[0];
+    const uint32_t idCount = leaves.m_IDArray.size;
+    uint32_t lastFound = 0;
+    bool anyFound = false;
+    for (uint32_t c = 0; c < count; ++c)
+    {
+        const BlendTreeNodeConstant& node = *constant->m_NodeArray[c + 1];
+        uint32_t position = 0;
+        while (position < idCount && leaves.m_IDArray[position] != node.m_ClipID)
+        {
+            ++position;
+        }
+        TableTreeChild& child = children[next + c];
+        child = TableTreeChild();
+        child.m_ClipEntry = leaves.m_IndexOffset + c;
+        child.m_Found = position < idCount ? 1 : 0;
+        if (child.m_Found != 0)
+        {
+            if (anyFound && position <= lastFound)
+            {
+                return;
+            }
+            anyFound = true;
+            lastFound = position;
+        }
+        child.m_LeafClip = int32_t(leaves.m_IndexOffset + position);
+        child.m_NodeDuration = node.m_Duration;
+        const float speed = node.m_Duration != 0.0f ? 1.0f / node.m_Duration : 1.0f;
+        child.m_TimeScale = speed * state.m_Speed;
+        child.m_Mirror = uint8_t(node.m_Mirror != state.m_Mirror);
+        child.m_CycleOffset = node.m_CycleOffset + state.m_CycleOffset + (state.m_Mirror ? 0.5f : 0.0f);
+    }
+    const int32_t at = FindValueIndex(values, constant->m_NodeArray[0]->m_BlendEventID);
+    tree.m_HasParameter = at >= 0 ? 1 : 0;
+    tree.m_ParameterSlot = at >= 0 ? values->m_ValueArray[uint32_t(at)].m_Index : 0u;
+    tree.m_Blend = constant->m_NodeArray[0]->m_Blend1dData.Get();
+    tree.m_FirstChild = next;
+    tree.m_ChildCount = count;
+    tree.m_Resolved = 1;
+    next += count;
+}
+
 // List 0 is the any-state list, list s + 1 state s's.
 const BlobArray<OffsetPtr<TransitionConstant>>& ListTransitions(const StateMachineConstant& constant, uint32_t list)
 {
@@ -102,8 +177,18 @@ StateMachineTables* CreateStateMachineTables(const StateMachineConstant& constan
             conditions += transition->m_ConditionConstantArray.size;
         }
     }
+    uint32_t treeChildren = 0;
+    for (uint32_t s = 0; s < states; ++s)
+    {
+        if (const BlendTreeConstant* tree = ClipTree1D(*constant.m_StateConstantArray[s]))
+        {
+            treeChildren += tree->m_NodeArray.size - 1;
+        }
+    }
     bool failed = false;
     tables->m_States = AllocateArray<TableState>(allocator, states, failed);
+    tables->m_Trees = AllocateArray<TableTree>(allocator, states, failed);
+    tables->m_TreeChildren = AllocateArray<TableTreeChild>(allocator, treeChildren, failed);
     tables->m_ListStart = AllocateArray<uint32_t>(allocator, lists + 1, failed);
     tables->m_Transitions = AllocateArray<TableTransition>(allocator, transitions, failed);
     tables->m_Conditions = AllocateArray<TableCondition>(allocator, conditions, failed);
@@ -122,6 +207,7 @@ StateMachineTables* CreateStateMachineTables(const StateMachineConstant& constan
     tables->m_TransitionCount = transitions;
     tables->m_ConditionCount = conditions;
     tables->m_TriggerCapacity = conditions;
+    tables->m_TreeChildCapacity = treeChildren;
     return tables;
 }
 
@@ -150,6 +236,8 @@ void DestroyStateMachineTables(StateMachineTables* tables, memory::Allocator& al
     Free(allocator, tables->m_Resolved);
     Free(allocator, tables->m_ResolvedListStart);
     Free(allocator, tables->m_OneClipLeaves);
+    Free(allocator, tables->m_Trees);
+    Free(allocator, tables->m_TreeChildren);
     allocator.Deallocate(tables);
 }
 
@@ -158,14 +246,18 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
 {
     tables.m_Filled = false;
     tables.m_OneClipStep = false;
+    tables.m_PlaysTrees = false;
+    tables.m_ClipTrees = false;
     if (tables.m_Constant != &constant || tables.m_StateCount != constant.m_StateConstantArray.size)
     {
         return;
     }
     bool oneClip = constant.m_MotionSetCount == 1 && tables.m_StateCount != 0;
+    uint32_t treeChild = 0;
     for (uint32_t s = 0; s < tables.m_StateCount; ++s)
     {
         const StateConstant& state = *constant.m_StateConstantArray[s];
+        FillTableTree(state, values, tables.m_TreeChildren, tables.m_TreeChildCapacity, treeChild, tables.m_Trees[s]);
         TableState& row = tables.m_States[s];
         row = TableState();
         row.m_Speed = std::fabs(state.m_Speed);
@@ -180,15 +272,19 @@ void FillStateMachineTables(StateMachineTables& tables, const StateMachineConsta
         FillOneClipLeaf(state, 0, leaf);
         const int32_t tree = state.m_MotionSetCount != 0 ? state.m_BlendTreeConstantIndexArray[0] : -1;
         const bool noMotion = tree < 0 || state.m_BlendTreeConstantArray[uint32_t(tree)].IsNull();
-        row.m_ClipEntry = noMotion ? TableState::kNoClip : leaf.m_IndexOffset;
+        const bool clipTree = !noMotion && leaf.m_ClipLeaves1D != 0;
+        tables.m_PlaysTrees = tables.m_PlaysTrees || !noMotion;
+        tables.m_ClipTrees = tables.m_ClipTrees || clipTree;
+        row.m_ClipEntry = noMotion || clipTree ? TableState::kNoClip : leaf.m_IndexOffset;
         row.m_LeafClip = int32_t(leaf.m_IndexOffset + leaf.m_Position);
         row.m_NodeDuration = leaf.m_NodeDuration;
         row.m_TimeScale = leaf.m_TimeScale;
         row.m_CycleOffset = leaf.m_CycleOffset;
         row.m_Mirror = leaf.m_Mirror;
-        row.m_Flags = uint8_t((noMotion ? TableState::kNoMotion : 0) |
+        row.m_Flags = uint8_t((noMotion ? TableState::kNoMotion : 0) | (clipTree ? TableState::kClipTree1D : 0) |
                               (!noMotion && leaf.m_Found != 0 ? TableState::kFillsLeaf : 0));
-        oneClip = oneClip && state.m_MotionSetCount == 1 && (noMotion || leaf.m_Position != OneClipLeaf::kNotOneClip);
+        oneClip = oneClip && state.m_MotionSetCount == 1 &&
+                  (noMotion || clipTree || leaf.m_Position != OneClipLeaf::kNotOneClip);
     }
     uint32_t transition = 0;
     uint32_t condition = 0;

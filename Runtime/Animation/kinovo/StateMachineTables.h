@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct Blend1dDataConstant;
 struct StateMachineConstant;
 struct ValueArrayConstant;
 
@@ -82,6 +83,35 @@ struct TableState
     static constexpr uint8_t kNoMotion = 2;
     // Neither the state's transitions nor the any-state ones have an exit time.
     static constexpr uint8_t kUntimedLists = 4;
+    // The state plays a 1D tree over clip leaves, which the step evaluates from the constant.
+    static constexpr uint8_t kClipTree1D = 8;
+};
+
+// A child of a state's 1D tree over clip leaves, with what the step derives from its node.
+struct TableTreeChild
+{
+    // The child's clip in the clip table.
+    uint32_t m_ClipEntry = 0;
+    // The clip its leaf names, when m_Found.
+    int32_t m_LeafClip = 0;
+    float m_NodeDuration = 0.0f;
+    float m_TimeScale = 0.0f;
+    float m_CycleOffset = 0.0f;
+    uint8_t m_Mirror = 0;
+    uint8_t m_Found = 0;
+};
+
+// A state's 1D tree over clip leaves, resolved: its parameter's float slot and its children in
+// m_TreeChildren. m_Resolved is 0 for any other state, and for a tree whose leaf ids the step
+// must search each frame (ids out of the children's order).
+struct TableTree
+{
+    const Blend1dDataConstant* m_Blend = nullptr;
+    uint32_t m_FirstChild = 0;
+    uint32_t m_ChildCount = 0;
+    uint32_t m_ParameterSlot = 0;
+    uint8_t m_HasParameter = 0;
+    uint8_t m_Resolved = 0;
 };
 
 struct StateMachineTables
@@ -89,10 +119,14 @@ struct StateMachineTables
     const StateMachineConstant* m_Constant = nullptr;
     const ValueArrayConstant* m_Values = nullptr;
     bool m_Filled = false;
-    // One motion set, and every state plays one clip or nothing in it.
+    // One motion set, and every state plays one clip, a 1D tree over clip leaves or nothing in it.
     bool m_OneClipStates = false;
-    // Filled, and of one-clip states.
+    // Filled, and of such states.
     bool m_OneClipStep = false;
+    // Some state has a tree in its motion set; without one, no step reads the blend-tree records.
+    bool m_PlaysTrees = false;
+    // Some state's row is of a 1D tree over clip leaves (TableState::kClipTree1D).
+    bool m_ClipTrees = false;
     // Per kind (float, bool, int) the parameter slots the conditions read: an array with fewer
     // takes the general step, whose tests check each index.
     uint32_t m_FloatSlots = 0;
@@ -115,6 +149,10 @@ struct StateMachineTables
     ResolvedCondition* m_Resolved = nullptr;
     uint32_t* m_ResolvedListStart = nullptr;
     OneClipLeaf* m_OneClipLeaves = nullptr;
+    // One per state; the children of the states' trees, in state order.
+    TableTree* m_Trees = nullptr;
+    TableTreeChild* m_TreeChildren = nullptr;
+    uint32_t m_TreeChildCapacity = 0;
 };
 
 // Storage sized for `constant`, unfilled; null when the allocator has no room.
@@ -127,8 +165,8 @@ void DestroyStateMachineTables(StateMachineTables* tables, memory::Allocator& al
 void FillStateMachineTables(StateMachineTables& tables, const StateMachineConstant& constant,
                             const ValueArrayConstant* values);
 
-// The step of a machine whose states each play one clip or nothing in its one motion set, from the
-// tables.
+// The step of a machine whose states each play one clip, a 1D tree over clip leaves or nothing in
+// its one motion set, from the tables.
 // Answers false, having changed nothing, when the machine or the frame needs the general step
 // (a pending play request, an unbound animator, no parameter values, tables for other constants).
 bool StepOneClipStates(const StateMachineTables& tables, const StateMachineConstant& constant,

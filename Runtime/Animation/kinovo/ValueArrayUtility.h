@@ -4,13 +4,49 @@
 #include "Runtime/Animation/ValueArrayConstant.h"
 #include "Runtime/Animation/kinovo/Allocator.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Making, freeing, copying and looking up value arrays and their masks. Records come from the
 // allocator the caller passes and go back to it; destroy accepts null. An element array whose
 // storage cannot be had stays empty (count 0, offset 0); a record that cannot be had is null.
 namespace kinovo
 {
+// `count` bytes set to `byte`, as memset sets them: the few bytes of a mask or of a frame's flags
+// as overlapping words, without the cost of a call.
+inline void FillBytes(void* target, uint8_t byte, size_t count)
+{
+    unsigned char* b = static_cast<unsigned char*>(target);
+    const uint64_t word = uint64_t(byte) * 0x0101010101010101ull;
+    if (count > 64)
+    {
+        std::memset(b, byte, count);
+    }
+    else if (count >= 8)
+    {
+        for (size_t i = 0; i + 8 <= count; i += 8)
+        {
+            std::memcpy(b + i, &word, 8);
+        }
+        std::memcpy(b + count - 8, &word, 8);
+    }
+    else if (count >= 4)
+    {
+        std::memcpy(b, &word, 4);
+        std::memcpy(b + count - 4, &word, 4);
+    }
+    else if (count >= 2)
+    {
+        std::memcpy(b, &word, 2);
+        std::memcpy(b + count - 2, &word, 2);
+    }
+    else if (count == 1)
+    {
+        b[0] = byte;
+    }
+}
+
 // `count` entries, entry i of kind `type` at slot i (ids 0).
 ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator);
 // A byte copy of the first `count` entries of `source` (count at most the source's).

@@ -798,5 +798,139 @@ TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
     general.workspace = nullptr;
     DestroyStateMachineTables(unfilled, general.allocator);
 }
+
+// A state whose 1D tree holds only clip leaves, stepped from the tables, against the same tree under
+// a 1D root of one child (which weighs it 1 whatever the parameter, so the leaves, weights and
+// durations are the same but the step through the records walks the tree), frame by frame over thresholds with equal
+// and one-child cases, parameters below, at, between and past the thresholds, not finite, and a transition between two
+// such states.
+TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> thresholds;
+        // The children's clips, 1, 2, ... when empty.
+        std::vector<uint32_t> clips = {};
+    };
+
+    const Case cases[] = {
+        {"spread", {0.0f, 1.0f, 2.0f, 3.0f}},
+        {"equal thresholds", {-1.0f, 0.5f, 0.5f, 0.5f, 2.0f}},
+        {"one child", {0.25f}},
+        {"two children", {-2.0f, 4.0f}},
+        {"a clip twice, leaves out of the children's order", {0.0f, 1.0f, 2.0f, 3.0f}, {2, 1, 2, 3}},
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float parameters[] = {-5.0f, -2.0f, -1.0f, 0.0f,  0.25f, 0.5f, 0.75f, 1.0f, 1.5f,   2.0f,
+                                2.5f,  3.0f,  4.0f,  10.0f, -0.0f, inf,  -inf,  NAN,  1e-30f, 0.4999f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto blend = [&](bool wrapped, float scale)
+        {
+            std::vector<Description::BlendChild> children;
+            for (uint32_t i = 0; i < c.thresholds.size(); ++i)
+            {
+                Motion clip = Motion::Clip(c.clips.empty() ? 1 + i : c.clips[i], 0.5f + 0.25f * float(i));
+                clip.mirror = i % 2 == 1;
+                clip.cycleOffset = 0.1f * float(i);
+                children.push_back({clip, c.thresholds[i] * scale, {}, {}});
+            }
+            Motion tree = Motion::Blend(kBlendTreeSimple1D, "X", "", children);
+            return wrapped ? Motion::Blend(kBlendTreeSimple1D, "X", "", {{tree, 0.0f, {}, {}}}) : tree;
+        };
+        const auto describe = [&](bool wrapped)
+        {
+            Description::State a = NamedState("A", 1, {Timed("B", 0.6f, 0.4f)});
+            a.motions = {blend(wrapped, 1.0f)};
+            a.mirror = true;
+            a.cycleOffset = 0.3f;
+            Description::State b = NamedState("B", 1, {Timed("A", 0.8f, 0.3f)});
+            b.motions = {blend(wrapped, -0.5f)};
+            b.speed = 1.5f;
+            return OneMachine({a, b}, {Param("X", kValueTypeFloat)});
+        };
+        Machine flat(describe(false), 0.9f);
+        Machine walked(describe(true), 0.9f);
+        // The flat tree through the records alone: tables never filled.
+        Machine general(describe(false), 0.9f);
+        StateMachineTables* unfilled = CreateStateMachineTables(*general.machine, general.allocator);
+        ASSERT_NE(unfilled, nullptr);
+        DestroyStateMachineWorkspace(general.workspace, general.allocator);
+        general.workspace =
+            CreateStateMachineWorkspace(*general.machine, general.builder.GetClipCount(), general.allocator, unfilled);
+        ASSERT_NE(general.workspace, nullptr);
+        general.workspace->m_Values = general.constant->m_Values.Get();
+        general.workspace->m_TriggerFlags = general.triggers.data();
+        flat.input.m_Started = walked.input.m_Started = general.input.m_Started = 1;
+        bool transitioned = false;
+        for (int frame = 0; frame < 80; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            const float x = parameters[size_t(frame) % std::size(parameters)];
+            for (Machine* m : {&flat, &walked, &general})
+            {
+                m->SetFloat("X", x);
+                m->Step(0.07f);
+            }
+            ASSERT_EQ(StepRecord(flat), StepRecord(walked));
+            ASSERT_EQ(StepRecord(general), StepRecord(walked));
+            transitioned = transitioned || flat.memory->m_InTransition != 0;
+        }
+        DestroyStateMachineWorkspace(general.workspace, general.allocator);
+        general.workspace = nullptr;
+        DestroyStateMachineTables(unfilled, general.allocator);
+        EXPECT_TRUE(transitioned);
+        // The flat machine took the step from its tables, the other the step through the records.
+        ASSERT_NE(flat.workspace->m_OwnTables, nullptr);
+        EXPECT_TRUE(flat.workspace->m_OwnTables->m_OneClipStep);
+        // A clip that comes twice leaves its leaf to be searched each frame.
+        EXPECT_EQ(flat.workspace->m_OwnTables->m_Trees[0].m_Resolved != 0, c.clips.empty());
+        ASSERT_NE(walked.workspace->m_OwnTables, nullptr);
+        EXPECT_FALSE(walked.workspace->m_OwnTables->m_OneClipStep);
+        // Only the walk fills the tree output.
+        EXPECT_EQ(flat.workspace->m_BlendTreeSet.m_Outputs[0]->m_Entries[0].m_Weight, 0.0f);
+        EXPECT_NE(walked.workspace->m_BlendTreeSet.m_Outputs[0]->m_Entries[0].m_Weight, 0.0f);
+    }
+}
+
+// A machine whose states play nothing has blend-tree records of no nodes; the step from the tables
+// still serves it, as the step through the records does.
+TEST(StateMachineStep, MotionlessMachineTakesTheTableStep)
+{
+    Description::State idle = NamedState("Idle", 1, {Timed("Wait", 0.5f, 0.2f)});
+    Description::State wait = NamedState("Wait", 1, {Timed("Idle", 0.25f, 0.0f)});
+    idle.motions.clear();
+    wait.motions.clear();
+    wait.speed = 2.0f;
+    const Description d = OneMachine({idle, wait});
+    Machine lean(d);
+    Machine general(d);
+    StateMachineTables* unfilled = CreateStateMachineTables(*general.machine, general.allocator);
+    ASSERT_NE(unfilled, nullptr);
+    DestroyStateMachineWorkspace(general.workspace, general.allocator);
+    general.workspace = CreateStateMachineWorkspace(*general.machine, 1, general.allocator, unfilled);
+    ASSERT_NE(general.workspace, nullptr);
+    general.workspace->m_Values = general.constant->m_Values.Get();
+    general.workspace->m_TriggerFlags = general.triggers.data();
+    EXPECT_FALSE(lean.workspace->m_BlendTreeSet.m_HoldsOneClip) << "no tree, so no nodes";
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        lean.Step(0.1f);
+        general.Step(0.1f);
+        ASSERT_EQ(StepRecord(lean), StepRecord(general));
+    }
+    bool leanCached = false;
+    for (uint32_t i = 0; i < lean.workspace->m_StepCacheCount; ++i)
+    {
+        leanCached = leanCached || lean.workspace->m_StepCache[i].m_Valid != 0;
+    }
+    EXPECT_TRUE(leanCached) << "the table step never ran";
+    DestroyStateMachineWorkspace(general.workspace, general.allocator);
+    general.workspace = nullptr;
+    DestroyStateMachineTables(unfilled, general.allocator);
+}
 } // namespace
 } // namespace ControllerTest
