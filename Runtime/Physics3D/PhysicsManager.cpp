@@ -313,6 +313,8 @@ void PhysicsManager::CleanupBeforeDelete()
     {
         list.UnlinkAll();
     }
+    NoteWriteBackListChange();
+    m_WriteBackTable.clear();
     m_Interpolated.UnlinkAll();
     m_DeferredMessages.UnlinkAll();
     m_PendingMass.UnlinkAll();
@@ -633,6 +635,7 @@ void PhysicsManager::LinkWriteBackEntry(Rigidbody& body, int32_t depth)
     depth = std::max(depth, 0);
     body.SetWriteBackDepth(depth);
     body.GetWriteBackNode().LinkBefore(m_WriteBackLists[depth]);
+    NoteWriteBackListChange();
 }
 
 void PhysicsManager::LinkInterpolation(RigidbodyInterpolationRecord& record)
@@ -640,51 +643,165 @@ void PhysicsManager::LinkInterpolation(RigidbodyInterpolationRecord& record)
     record.node.LinkAfter(m_Interpolated);
 }
 
+namespace
+{
+// How many records ahead the write-back asks for the lines of a body, its game object and Transform.
+constexpr size_t kWriteBackPrefetchDistance = 4;
+} // namespace
+
+void PhysicsManager::RebuildWriteBackTable()
+{
+    m_WriteBackTable.clear();
+    for (int32_t depth = 0; depth < kWriteBackListCount; ++depth)
+    {
+        RigidbodyListNode& head = m_WriteBackLists[depth];
+        for (RigidbodyListNode* node = head.Next(); node != &head; node = node->Next())
+        {
+            WriteBackRecord& record = m_WriteBackTable.emplace_back();
+            record.body = node->GetOwner();
+            record.depth = depth;
+        }
+    }
+    m_WriteBackTableVersion = m_WriteBackListVersion;
+}
+
+Transform* PhysicsManager::FindWriteBackTarget(WriteBackRecord& record, bool& othersHear) const
+{
+    othersHear = true;
+    Vorla::GameObject* gameObject = record.body->GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        record.gameObject = nullptr;
+        return nullptr;
+    }
+    if (record.gameObject != gameObject || record.componentListVersion != gameObject->GetComponentListVersion())
+    {
+        record.gameObject = gameObject;
+        record.componentListVersion = gameObject->GetComponentListVersion();
+        record.transform = static_cast<Transform*>(gameObject->GetTransform());
+        record.classCount = 0;
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            const Vorla::Component* component = gameObject->GetComponentAtIndex(i);
+            if (component == nullptr || component == record.body)
+            {
+                continue;
+            }
+            if (record.classCount < WriteBackRecord::kClassCapacity)
+            {
+                record.classes[record.classCount] = gameObject->GetComponentClassIDAtIndex(i);
+            }
+            record.classCount = uint8_t(std::min<size_t>(record.classCount + 1u, 255u));
+        }
+    }
+    if (record.classCount <= WriteBackRecord::kClassCapacity)
+    {
+        const MessageHandlerTable& table = GetMessageHandlerTable();
+        othersHear = false;
+        for (uint8_t i = 0; i < record.classCount && !othersHear; ++i)
+        {
+            othersHear = table.HasSupport(record.classes[i], kTransformChanged.messageID);
+        }
+    }
+    return record.transform;
+}
+
+void PhysicsManager::WriteBackBody(Rigidbody& body, Transform* transform, bool othersHear) const
+{
+    VorlaPhys::RigidDynamic* actor = body.GetActor();
+    if (actor == nullptr || transform == nullptr)
+    {
+        return;
+    }
+    // A force the solver could not integrate leaves no infinity in the Transforms.
+    VorlaPhys::Transform pose;
+    if (!body.ReadFiniteKitState(pose))
+    {
+        body.RestoreFromTransform();
+        return;
+    }
+    if (actor->isSleeping())
+    {
+        return;
+    }
+    const bool constrained = body.GetConstraints() != 0;
+    if (constrained)
+    {
+        // Frozen axes move the actor back to its Transform on them.
+        body.ApplyConstraints();
+        pose = actor->getGlobalPose();
+    }
+    if (body.IsTransformDriven())
+    {
+        return;
+    }
+    // The body's own handler returns at once for an awake, dynamic body with no mass work waiting
+    // while the collider messages are off: with nobody else listening, the components need no visit.
+    const bool bodyIgnoresWrite = !constrained && !body.GetIsKinematic() && !body.GetPendingMassNode().IsLinked() &&
+                                  !m_TransformMessagesEnabled;
+    if (bodyIgnoresWrite && !othersHear)
+    {
+        transform->SetPositionAndRotationUnheard(pose.p, pose.q);
+    }
+    else if (bodyIgnoresWrite)
+    {
+        transform->SetPositionAndRotationFrom(pose.p, pose.q, body);
+    }
+    else
+    {
+        transform->SetPositionAndRotation(pose.p, pose.q);
+    }
+    Vorla::GameObject* gameObject = body.GetGameObjectPtr();
+    if (gameObject != nullptr && (gameObject->GetChangeInterestMask() & kVelocityChangeInterest) != 0)
+    {
+        Vector3f velocity = actor->getLinearVelocity();
+        MessageData data;
+        data.SetPointer(&velocity, kMessageParamVelocityChange);
+        body.SendMessageToGameObject(kDidVelocityChange, data);
+    }
+}
+
 void PhysicsManager::WriteBackPoses()
 {
-    for (RigidbodyListNode& list : m_WriteBackLists)
+    if (m_WriteBackTableVersion != m_WriteBackListVersion)
     {
-        ForEachInPhysicsList(list,
-                             [](Rigidbody& body)
-                             {
-                                 VorlaPhys::RigidDynamic* actor = body.GetActor();
-                                 Transform* transform = body.GetTransform();
-                                 if (actor == nullptr || transform == nullptr)
-                                 {
-                                     return;
-                                 }
-                                 // A force the solver could not integrate leaves no infinity in the Transforms.
-                                 VorlaPhys::Transform pose;
-                                 if (!body.ReadFiniteKitState(pose))
-                                 {
-                                     body.RestoreFromTransform();
-                                     return;
-                                 }
-                                 if (actor->isSleeping())
-                                 {
-                                     return;
-                                 }
-                                 if (body.GetConstraints() != 0)
-                                 {
-                                     // Frozen axes move the actor back to its Transform on them.
-                                     body.ApplyConstraints();
-                                     pose = actor->getGlobalPose();
-                                 }
-                                 if (body.IsTransformDriven())
-                                 {
-                                     return;
-                                 }
-                                 transform->SetPositionAndRotation(pose.p, pose.q);
-                                 Vorla::GameObject* gameObject = body.GetGameObjectPtr();
-                                 if (gameObject != nullptr &&
-                                     (gameObject->GetChangeInterestMask() & kVelocityChangeInterest) != 0)
-                                 {
-                                     Vector3f velocity = actor->getLinearVelocity();
-                                     MessageData data;
-                                     data.SetPointer(&velocity, kMessageParamVelocityChange);
-                                     body.SendMessageToGameObject(kDidVelocityChange, data);
-                                 }
-                             });
+        RebuildWriteBackTable();
+    }
+    const uint64_t version = m_WriteBackListVersion;
+    const size_t count = m_WriteBackTable.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kWriteBackPrefetchDistance < count)
+        {
+            const WriteBackRecord& ahead = m_WriteBackTable[i + kWriteBackPrefetchDistance];
+            __builtin_prefetch(ahead.body);
+            __builtin_prefetch(ahead.transform);
+            __builtin_prefetch(ahead.gameObject);
+        }
+        WriteBackRecord& record = m_WriteBackTable[i];
+        Rigidbody& body = *record.body;
+        // Where the list walk would go on from, should this body's messages change the lists.
+        RigidbodyListNode* next = body.GetWriteBackNode().Next();
+        bool othersHear = true;
+        Transform* transform = FindWriteBackTarget(record, othersHear);
+        WriteBackBody(body, transform, othersHear);
+        if (m_WriteBackListVersion == version)
+        {
+            continue;
+        }
+        // A message moved bodies between the lists: the rest goes as the lists now run.
+        for (int32_t depth = record.depth; depth < kWriteBackListCount; ++depth)
+        {
+            RigidbodyListNode& head = m_WriteBackLists[depth];
+            for (RigidbodyListNode* node = depth == record.depth ? next : head.Next(); node != &head;)
+            {
+                RigidbodyListNode* following = node->Next();
+                Rigidbody& later = *node->GetOwner();
+                WriteBackBody(later, later.GetTransform(), true);
+                node = following;
+            }
+        }
+        return;
     }
 }
 

@@ -273,6 +273,8 @@ private:
     bool CheckFinite(const Vector3f& value, const char* operation) const;
     bool CanTakeForces() const;
     void SetTransformDriven(bool driven);
+    // Unlinks the write-back entry and tells the manager, whose table of the lists then goes stale.
+    void LeaveWriteBack();
 
     RigidbodyListNode m_WriteBackNode;
     // Linked in the manager's list while mass work waits, with the kinds asked for.
