@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -737,8 +738,8 @@ void PhysicsManager::WriteBackBody(Rigidbody& body, Transform* transform, bool o
     }
     // The body's own handler returns at once for an awake, dynamic body with no mass work waiting
     // while the collider messages are off: with nobody else listening, the components need no visit.
-    const bool bodyIgnoresWrite = !constrained && !body.GetIsKinematic() && !body.GetPendingMassNode().IsLinked() &&
-                                  !m_TransformMessagesEnabled;
+    const bool bodyIgnoresWrite =
+        !constrained && !body.GetIsKinematic() && !body.GetPendingMassNode().IsLinked() && !m_TransformMessagesEnabled;
     if (bodyIgnoresWrite && !othersHear)
     {
         transform->SetPositionAndRotationUnheard(pose.p, pose.q);
@@ -780,8 +781,6 @@ void PhysicsManager::WriteBackPoses()
         }
         WriteBackRecord& record = m_WriteBackTable[i];
         Rigidbody& body = *record.body;
-        // Where the list walk would go on from, should this body's messages change the lists.
-        RigidbodyListNode* next = body.GetWriteBackNode().Next();
         bool othersHear = true;
         Transform* transform = FindWriteBackTarget(record, othersHear);
         WriteBackBody(body, transform, othersHear);
@@ -789,19 +788,40 @@ void PhysicsManager::WriteBackPoses()
         {
             continue;
         }
-        // A message moved bodies between the lists: the rest goes as the lists now run.
-        for (int32_t depth = record.depth; depth < kWriteBackListCount; ++depth)
+        FinishWriteBackAfterListChange(i);
+        return;
+    }
+}
+
+void PhysicsManager::FinishWriteBackAfterListChange(size_t written)
+{
+    // Following the links from where the walk stood would skip bodies or circle for ever once the
+    // message moved or unlinked the body the walk was to visit next. Instead the walk starts over
+    // at the first list after each change, passing over the bodies written already: each body in the
+    // lists is written once, parents' lists before their children's.
+    std::unordered_set<const Rigidbody*> done;
+    for (size_t k = 0; k <= written; ++k)
+    {
+        done.insert(m_WriteBackTable[k].body);
+    }
+    bool changed = true;
+    while (changed)
+    {
+        changed = false;
+        const uint64_t version = m_WriteBackListVersion;
+        for (int32_t depth = 0; depth < kWriteBackListCount && !changed; ++depth)
         {
             RigidbodyListNode& head = m_WriteBackLists[depth];
-            for (RigidbodyListNode* node = depth == record.depth ? next : head.Next(); node != &head;)
+            for (RigidbodyListNode* node = head.Next(); node != &head && !changed; node = node->Next())
             {
-                RigidbodyListNode* following = node->Next();
-                Rigidbody& later = *node->GetOwner();
-                WriteBackBody(later, later.GetTransform(), true);
-                node = following;
+                Rigidbody& body = *node->GetOwner();
+                if (done.insert(&body).second)
+                {
+                    WriteBackBody(body, body.GetTransform(), true);
+                    changed = m_WriteBackListVersion != version;
+                }
             }
         }
-        return;
     }
 }
 

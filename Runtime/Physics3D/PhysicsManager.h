@@ -132,8 +132,10 @@ public:
     // Puts the body in the write-back list of its hierarchy depth; one deeper than the last list
     // goes to the last with a warning.
     void LinkWriteBackEntry(Rigidbody& body, int32_t depth);
+
     // A body left its write-back list: the write-back's table of the lists is made again.
     void NoteWriteBackListChange() { ++m_WriteBackListVersion; }
+
     // At the front of the interpolation list.
     void LinkInterpolation(RigidbodyInterpolationRecord& record);
     // Once; an entry already waiting stays as it is.
@@ -242,6 +244,8 @@ private:
     // `othersHear` says whether a component besides the body takes the Transform's change message.
     Transform* FindWriteBackTarget(WriteBackRecord& record, bool& othersHear) const;
     void WriteBackBody(Rigidbody& body, Transform* transform, bool othersHear) const;
+    // The rest of a write-back whose lists a message changed while record `written` was written.
+    void FinishWriteBackAfterListChange(size_t written);
 
     Settings m_Settings;
     bool m_TransformMessagesEnabled = true;
