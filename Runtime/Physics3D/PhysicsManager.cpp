@@ -646,8 +646,24 @@ void PhysicsManager::LinkInterpolation(RigidbodyInterpolationRecord& record)
 
 namespace
 {
-// How many records ahead the write-back asks for the lines of a body, its game object and Transform.
-constexpr size_t kWriteBackPrefetchDistance = 4;
+// How many records ahead the write-back asks for the lines of a body, its Transform, its game object
+// and its last kit actor, and, half as far ahead, for the kit's state of the body's actor now.
+constexpr size_t kWriteBackPrefetchDistance = 8;
+
+void PrefetchBytes(const void* start, size_t bytes)
+{
+    const auto* first = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+    {
+        __builtin_prefetch(first + offset);
+    }
+    __builtin_prefetch(first + bytes - 1);
+}
+
+// The part of the kit's actor object that holds its Bullet body and mass frame.
+constexpr size_t kKitActorBytes = 128;
+// The game object's component list, its version and its change interest.
+constexpr size_t kGameObjectBytes = 96;
 } // namespace
 
 void PhysicsManager::RebuildWriteBackTable()
@@ -774,13 +790,34 @@ void PhysicsManager::WriteBackPoses()
     {
         if (i + kWriteBackPrefetchDistance < count)
         {
+            // Addresses from the last step: a stale one costs a wasted fetch, never a read.
             const WriteBackRecord& ahead = m_WriteBackTable[i + kWriteBackPrefetchDistance];
-            __builtin_prefetch(ahead.body);
-            __builtin_prefetch(ahead.transform);
-            __builtin_prefetch(ahead.gameObject);
+            PrefetchBytes(ahead.body, sizeof(Rigidbody));
+            if (ahead.transform != nullptr)
+            {
+                PrefetchBytes(ahead.transform, sizeof(Transform));
+            }
+            if (ahead.gameObject != nullptr)
+            {
+                PrefetchBytes(ahead.gameObject, kGameObjectBytes);
+            }
+            if (ahead.actor != nullptr)
+            {
+                PrefetchBytes(ahead.actor, kKitActorBytes);
+            }
+        }
+        if (i + kWriteBackPrefetchDistance / 2 < count)
+        {
+            // The body is alive (nothing is destroyed during the write-back) and its actor read now.
+            const Rigidbody& ahead = *m_WriteBackTable[i + kWriteBackPrefetchDistance / 2].body;
+            if (const VorlaPhys::RigidDynamic* actor = ahead.GetActorKeepingMassPending())
+            {
+                actor->prefetchState();
+            }
         }
         WriteBackRecord& record = m_WriteBackTable[i];
         Rigidbody& body = *record.body;
+        record.actor = body.GetActorKeepingMassPending();
         bool othersHear = true;
         Transform* transform = FindWriteBackTarget(record, othersHear);
         WriteBackBody(body, transform, othersHear);

@@ -227,11 +227,13 @@ private:
     // following the lists, so their lines load side by side.
     struct WriteBackRecord
     {
-        static constexpr uint8_t kClassCapacity = 6;
+        static constexpr uint8_t kClassCapacity = 4;
 
         Rigidbody* body = nullptr;
         Transform* transform = nullptr;
         Vorla::GameObject* gameObject = nullptr;
+        // The body's kit actor when last written, for fetching ahead only.
+        const VorlaPhys::RigidDynamic* actor = nullptr;
         uint64_t componentListVersion = 0;
         int32_t depth = 0;
         int32_t classes[kClassCapacity] = {};
