@@ -662,6 +662,8 @@ void PrefetchBytes(const void* start, size_t bytes)
 
 // The part of the kit's actor object that holds its Bullet body and mass frame.
 constexpr size_t kKitActorBytes = 128;
+// The body's header with its game object, then its actor, constraints, state bits and kinematic flag.
+constexpr size_t kBodyWriteBackBytes = 72;
 // The game object's component list, its version and its change interest.
 constexpr size_t kGameObjectBytes = 96;
 } // namespace
@@ -725,14 +727,17 @@ Transform* PhysicsManager::FindWriteBackTarget(WriteBackRecord& record, bool& ot
 
 void PhysicsManager::WriteBackBody(Rigidbody& body, Transform* transform, bool othersHear) const
 {
-    VorlaPhys::RigidDynamic* actor = body.GetActor();
+    // Every body's waiting mass work is in the manager's list: with none there, the body's own
+    // record of it need not be read.
+    const bool massSettled = !m_PendingMass.IsLinked();
+    VorlaPhys::RigidDynamic* actor = massSettled ? body.GetActorKeepingMassPending() : body.GetActor();
     if (actor == nullptr || transform == nullptr)
     {
         return;
     }
     // A force the solver could not integrate leaves no infinity in the Transforms.
     VorlaPhys::Transform pose;
-    if (!body.ReadFiniteKitState(pose))
+    if (!(massSettled ? body.ReadFiniteKitStateKeepingMassPending(pose) : body.ReadFiniteKitState(pose)))
     {
         body.RestoreFromTransform();
         return;
@@ -755,7 +760,7 @@ void PhysicsManager::WriteBackBody(Rigidbody& body, Transform* transform, bool o
     // The body's own handler returns at once for an awake, dynamic body with no mass work waiting
     // while the collider messages are off: with nobody else listening, the components need no visit.
     const bool bodyIgnoresWrite =
-        !constrained && !body.GetIsKinematic() && !body.GetPendingMassNode().IsLinked() && !m_TransformMessagesEnabled;
+        !constrained && !body.GetIsKinematic() && !m_PendingMass.IsLinked() && !m_TransformMessagesEnabled;
     if (bodyIgnoresWrite && !othersHear)
     {
         transform->SetPositionAndRotationUnheard(pose.p, pose.q);
@@ -792,7 +797,7 @@ void PhysicsManager::WriteBackPoses()
         {
             // Addresses from the last step: a stale one costs a wasted fetch, never a read.
             const WriteBackRecord& ahead = m_WriteBackTable[i + kWriteBackPrefetchDistance];
-            PrefetchBytes(ahead.body, sizeof(Rigidbody));
+            PrefetchBytes(ahead.body, kBodyWriteBackBytes);
             if (ahead.transform != nullptr)
             {
                 PrefetchBytes(ahead.transform, sizeof(Transform));

@@ -907,6 +907,11 @@ bool Rigidbody::HasFiniteKitState() const
 bool Rigidbody::ReadFiniteKitState(VorlaPhys::Transform& pose) const
 {
     ApplyPendingMass();
+    return ReadFiniteKitStateKeepingMassPending(pose);
+}
+
+bool Rigidbody::ReadFiniteKitStateKeepingMassPending(VorlaPhys::Transform& pose) const
+{
     if (m_Actor == nullptr)
     {
         return true;
