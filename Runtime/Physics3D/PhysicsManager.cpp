@@ -676,9 +676,7 @@ void PhysicsManager::RebuildWriteBackTable()
         RigidbodyListNode& head = m_WriteBackLists[depth];
         for (RigidbodyListNode* node = head.Next(); node != &head; node = node->Next())
         {
-            WriteBackRecord& record = m_WriteBackTable.emplace_back();
-            record.body = node->GetOwner();
-            record.depth = depth;
+            m_WriteBackTable.emplace_back().body = node->GetOwner();
         }
     }
     m_WriteBackTableVersion = m_WriteBackListVersion;

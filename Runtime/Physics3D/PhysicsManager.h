@@ -235,7 +235,6 @@ private:
         // The body's kit actor when last written, for fetching ahead only.
         const VorlaPhys::RigidDynamic* actor = nullptr;
         uint64_t componentListVersion = 0;
-        int32_t depth = 0;
         int32_t classes[kClassCapacity] = {};
         // Above the capacity: some component besides the body is taken to hear every change.
         uint8_t classCount = 0;
