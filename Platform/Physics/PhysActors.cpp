@@ -365,6 +365,26 @@ void RigidDynamicImpl::setSleepThreshold(float threshold)
     m_Body->setSleepingThresholds(speed, speed);
 }
 
+namespace
+{
+// The sleep state is Bullet's own field; a member pointer formed through a derived class reaches it.
+struct ActivationStateAccess : btRigidBody
+{
+    static constexpr int btCollisionObject::*kField = &ActivationStateAccess::m_activationState1;
+};
+} // namespace
+
+void RigidDynamicImpl::prefetchState() const
+{
+    const btRigidBody& body = *m_Body;
+    const auto* pose = reinterpret_cast<const char*>(&body.getWorldTransform());
+    __builtin_prefetch(pose);
+    __builtin_prefetch(pose + sizeof(btTransform) - 1);
+    __builtin_prefetch(&(body.*ActivationStateAccess::kField));
+    __builtin_prefetch(&body.getLinearVelocity());
+    __builtin_prefetch(reinterpret_cast<const char*>(&body.getAngularVelocity()) + sizeof(btVector3) - 1);
+}
+
 bool RigidDynamicImpl::isSleeping() const
 {
     return m_Body->getActivationState() == ISLAND_SLEEPING;

@@ -111,6 +111,7 @@ public:
     float getSleepThreshold() const override { return m_SleepThreshold; }
 
     bool isSleeping() const override;
+    void prefetchState() const override;
     void wakeUp() override;
     void putToSleep() override;
     void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations) override;

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -313,6 +314,8 @@ void PhysicsManager::CleanupBeforeDelete()
     {
         list.UnlinkAll();
     }
+    NoteWriteBackListChange();
+    m_WriteBackTable.clear();
     m_Interpolated.UnlinkAll();
     m_DeferredMessages.UnlinkAll();
     m_PendingMass.UnlinkAll();
@@ -633,6 +636,7 @@ void PhysicsManager::LinkWriteBackEntry(Rigidbody& body, int32_t depth)
     depth = std::max(depth, 0);
     body.SetWriteBackDepth(depth);
     body.GetWriteBackNode().LinkBefore(m_WriteBackLists[depth]);
+    NoteWriteBackListChange();
 }
 
 void PhysicsManager::LinkInterpolation(RigidbodyInterpolationRecord& record)
@@ -640,51 +644,224 @@ void PhysicsManager::LinkInterpolation(RigidbodyInterpolationRecord& record)
     record.node.LinkAfter(m_Interpolated);
 }
 
+namespace
+{
+// How many records ahead the write-back asks for the lines of a body, its Transform, its game object
+// and its last kit actor, and, half as far ahead, for the kit's state of the body's actor now.
+constexpr size_t kWriteBackPrefetchDistance = 8;
+
+void PrefetchBytes(const void* start, size_t bytes)
+{
+    const auto* first = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+    {
+        __builtin_prefetch(first + offset);
+    }
+    __builtin_prefetch(first + bytes - 1);
+}
+
+// The part of the kit's actor object that holds its Bullet body and mass frame.
+constexpr size_t kKitActorBytes = 128;
+// The body's header with its game object, then its actor, constraints, state bits and kinematic flag.
+constexpr size_t kBodyWriteBackBytes = 72;
+// The game object's component list, its version and its change interest.
+constexpr size_t kGameObjectBytes = 96;
+} // namespace
+
+void PhysicsManager::RebuildWriteBackTable()
+{
+    m_WriteBackTable.clear();
+    for (int32_t depth = 0; depth < kWriteBackListCount; ++depth)
+    {
+        RigidbodyListNode& head = m_WriteBackLists[depth];
+        for (RigidbodyListNode* node = head.Next(); node != &head; node = node->Next())
+        {
+            m_WriteBackTable.emplace_back().body = node->GetOwner();
+        }
+    }
+    m_WriteBackTableVersion = m_WriteBackListVersion;
+}
+
+Transform* PhysicsManager::FindWriteBackTarget(WriteBackRecord& record, bool& othersHear) const
+{
+    othersHear = true;
+    Vorla::GameObject* gameObject = record.body->GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        record.gameObject = nullptr;
+        return nullptr;
+    }
+    if (record.gameObject != gameObject || record.componentListVersion != gameObject->GetComponentListVersion())
+    {
+        record.gameObject = gameObject;
+        record.componentListVersion = gameObject->GetComponentListVersion();
+        record.transform = static_cast<Transform*>(gameObject->GetTransform());
+        record.classCount = 0;
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            const Vorla::Component* component = gameObject->GetComponentAtIndex(i);
+            if (component == nullptr || component == record.body)
+            {
+                continue;
+            }
+            if (record.classCount < WriteBackRecord::kClassCapacity)
+            {
+                record.classes[record.classCount] = gameObject->GetComponentClassIDAtIndex(i);
+            }
+            record.classCount = uint8_t(std::min<size_t>(record.classCount + 1u, 255u));
+        }
+    }
+    if (record.classCount <= WriteBackRecord::kClassCapacity)
+    {
+        const MessageHandlerTable& table = GetMessageHandlerTable();
+        othersHear = false;
+        for (uint8_t i = 0; i < record.classCount && !othersHear; ++i)
+        {
+            othersHear = table.HasSupport(record.classes[i], kTransformChanged.messageID);
+        }
+    }
+    return record.transform;
+}
+
+void PhysicsManager::WriteBackBody(Rigidbody& body, Transform* transform, bool othersHear) const
+{
+    // Every body's waiting mass work is in the manager's list: with none there, the body's own
+    // record of it need not be read.
+    const bool massSettled = !m_PendingMass.IsLinked();
+    VorlaPhys::RigidDynamic* actor = massSettled ? body.GetActorKeepingMassPending() : body.GetActor();
+    if (actor == nullptr || transform == nullptr)
+    {
+        return;
+    }
+    // A force the solver could not integrate leaves no infinity in the Transforms.
+    VorlaPhys::Transform pose;
+    if (!(massSettled ? body.ReadFiniteKitStateKeepingMassPending(pose) : body.ReadFiniteKitState(pose)))
+    {
+        body.RestoreFromTransform();
+        return;
+    }
+    if (actor->isSleeping())
+    {
+        return;
+    }
+    const bool constrained = body.GetConstraints() != 0;
+    if (constrained)
+    {
+        // Frozen axes move the actor back to its Transform on them.
+        body.ApplyConstraints();
+        pose = actor->getGlobalPose();
+    }
+    if (body.IsTransformDriven())
+    {
+        return;
+    }
+    // The body's own handler returns at once for an awake, dynamic body with no mass work waiting
+    // while the collider messages are off: with nobody else listening, the components need no visit.
+    const bool bodyIgnoresWrite =
+        !constrained && !body.GetIsKinematic() && !m_PendingMass.IsLinked() && !m_TransformMessagesEnabled;
+    if (bodyIgnoresWrite && !othersHear)
+    {
+        transform->SetPositionAndRotationUnheard(pose.p, pose.q);
+    }
+    else if (bodyIgnoresWrite)
+    {
+        transform->SetPositionAndRotationFrom(pose.p, pose.q, body);
+    }
+    else
+    {
+        transform->SetPositionAndRotation(pose.p, pose.q);
+    }
+    Vorla::GameObject* gameObject = body.GetGameObjectPtr();
+    if (gameObject != nullptr && (gameObject->GetChangeInterestMask() & kVelocityChangeInterest) != 0)
+    {
+        Vector3f velocity = actor->getLinearVelocity();
+        MessageData data;
+        data.SetPointer(&velocity, kMessageParamVelocityChange);
+        body.SendMessageToGameObject(kDidVelocityChange, data);
+    }
+}
+
 void PhysicsManager::WriteBackPoses()
 {
-    for (RigidbodyListNode& list : m_WriteBackLists)
+    if (m_WriteBackTableVersion != m_WriteBackListVersion)
     {
-        ForEachInPhysicsList(list,
-                             [](Rigidbody& body)
-                             {
-                                 VorlaPhys::RigidDynamic* actor = body.GetActor();
-                                 Transform* transform = body.GetTransform();
-                                 if (actor == nullptr || transform == nullptr)
-                                 {
-                                     return;
-                                 }
-                                 // A force the solver could not integrate leaves no infinity in the Transforms.
-                                 VorlaPhys::Transform pose;
-                                 if (!body.ReadFiniteKitState(pose))
-                                 {
-                                     body.RestoreFromTransform();
-                                     return;
-                                 }
-                                 if (actor->isSleeping())
-                                 {
-                                     return;
-                                 }
-                                 if (body.GetConstraints() != 0)
-                                 {
-                                     // Frozen axes move the actor back to its Transform on them.
-                                     body.ApplyConstraints();
-                                     pose = actor->getGlobalPose();
-                                 }
-                                 if (body.IsTransformDriven())
-                                 {
-                                     return;
-                                 }
-                                 transform->SetPositionAndRotation(pose.p, pose.q);
-                                 Vorla::GameObject* gameObject = body.GetGameObjectPtr();
-                                 if (gameObject != nullptr &&
-                                     (gameObject->GetChangeInterestMask() & kVelocityChangeInterest) != 0)
-                                 {
-                                     Vector3f velocity = actor->getLinearVelocity();
-                                     MessageData data;
-                                     data.SetPointer(&velocity, kMessageParamVelocityChange);
-                                     body.SendMessageToGameObject(kDidVelocityChange, data);
-                                 }
-                             });
+        RebuildWriteBackTable();
+    }
+    const uint64_t version = m_WriteBackListVersion;
+    const size_t count = m_WriteBackTable.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kWriteBackPrefetchDistance < count)
+        {
+            // Addresses from the last step: a stale one costs a wasted fetch, never a read.
+            const WriteBackRecord& ahead = m_WriteBackTable[i + kWriteBackPrefetchDistance];
+            PrefetchBytes(ahead.body, kBodyWriteBackBytes);
+            if (ahead.transform != nullptr)
+            {
+                PrefetchBytes(ahead.transform, sizeof(Transform));
+            }
+            if (ahead.gameObject != nullptr)
+            {
+                PrefetchBytes(ahead.gameObject, kGameObjectBytes);
+            }
+            if (ahead.actor != nullptr)
+            {
+                PrefetchBytes(ahead.actor, kKitActorBytes);
+            }
+        }
+        if (i + kWriteBackPrefetchDistance / 2 < count)
+        {
+            // The body is alive (nothing is destroyed during the write-back) and its actor read now.
+            const Rigidbody& ahead = *m_WriteBackTable[i + kWriteBackPrefetchDistance / 2].body;
+            if (const VorlaPhys::RigidDynamic* actor = ahead.GetActorKeepingMassPending())
+            {
+                actor->prefetchState();
+            }
+        }
+        WriteBackRecord& record = m_WriteBackTable[i];
+        Rigidbody& body = *record.body;
+        record.actor = body.GetActorKeepingMassPending();
+        bool othersHear = true;
+        Transform* transform = FindWriteBackTarget(record, othersHear);
+        WriteBackBody(body, transform, othersHear);
+        if (m_WriteBackListVersion == version)
+        {
+            continue;
+        }
+        FinishWriteBackAfterListChange(i);
+        return;
+    }
+}
+
+void PhysicsManager::FinishWriteBackAfterListChange(size_t written)
+{
+    // Following the links from where the walk stood would skip bodies or circle for ever once the
+    // message moved or unlinked the body the walk was to visit next. Instead the walk starts over
+    // at the first list after each change, passing over the bodies written already: each body in the
+    // lists is written once, parents' lists before their children's.
+    std::unordered_set<const Rigidbody*> done;
+    for (size_t k = 0; k <= written; ++k)
+    {
+        done.insert(m_WriteBackTable[k].body);
+    }
+    bool changed = true;
+    while (changed)
+    {
+        changed = false;
+        const uint64_t version = m_WriteBackListVersion;
+        for (int32_t depth = 0; depth < kWriteBackListCount && !changed; ++depth)
+        {
+            RigidbodyListNode& head = m_WriteBackLists[depth];
+            for (RigidbodyListNode* node = head.Next(); node != &head && !changed; node = node->Next())
+            {
+                Rigidbody& body = *node->GetOwner();
+                if (done.insert(&body).second)
+                {
+                    WriteBackBody(body, body.GetTransform(), true);
+                    changed = m_WriteBackListVersion != version;
+                }
+            }
+        }
     }
 }
 

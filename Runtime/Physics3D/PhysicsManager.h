@@ -132,6 +132,10 @@ public:
     // Puts the body in the write-back list of its hierarchy depth; one deeper than the last list
     // goes to the last with a warning.
     void LinkWriteBackEntry(Rigidbody& body, int32_t depth);
+
+    // A body left its write-back list: the write-back's table of the lists is made again.
+    void NoteWriteBackListChange() { ++m_WriteBackListVersion; }
+
     // At the front of the interpolation list.
     void LinkInterpolation(RigidbodyInterpolationRecord& record);
     // Once; an entry already waiting stays as it is.
@@ -217,6 +221,33 @@ private:
     void SendCollisionMessages();
     void SendJointBreaks();
 
+    // One body of the write-back lists, in their order, with what the write-back last found of its
+    // game object: its Transform and the classes of its other components while the component list
+    // keeps `componentListVersion`. The walk reads bodies' addresses from this table instead of
+    // following the lists, so their lines load side by side.
+    struct WriteBackRecord
+    {
+        static constexpr uint8_t kClassCapacity = 4;
+
+        Rigidbody* body = nullptr;
+        Transform* transform = nullptr;
+        Vorla::GameObject* gameObject = nullptr;
+        // The body's kit actor when last written, for fetching ahead only.
+        const VorlaPhys::RigidDynamic* actor = nullptr;
+        uint64_t componentListVersion = 0;
+        int32_t classes[kClassCapacity] = {};
+        // Above the capacity: some component besides the body is taken to hear every change.
+        uint8_t classCount = 0;
+    };
+
+    void RebuildWriteBackTable();
+    // The record's Transform, found again when the body's game object or its component list changed;
+    // `othersHear` says whether a component besides the body takes the Transform's change message.
+    Transform* FindWriteBackTarget(WriteBackRecord& record, bool& othersHear) const;
+    void WriteBackBody(Rigidbody& body, Transform* transform, bool othersHear) const;
+    // The rest of a write-back whose lists a message changed while record `written` was written.
+    void FinishWriteBackAfterListChange(size_t written);
+
     Settings m_Settings;
     bool m_TransformMessagesEnabled = true;
     int32_t m_CachedDefaultMaterialID = 0;
@@ -243,6 +274,10 @@ private:
     bool m_RigidbodyRegistered = false;
     // List heads; their owners are null.
     RigidbodyListNode m_WriteBackLists[kWriteBackListCount];
+    // Moves with every link and unlink of a write-back list; the table was made at `m_WriteBackTableVersion`.
+    uint64_t m_WriteBackListVersion = 0;
+    uint64_t m_WriteBackTableVersion = ~uint64_t(0);
+    dynamic_array<WriteBackRecord> m_WriteBackTable;
     RigidbodyListNode m_Interpolated;
     PhysicsListNode<Collider> m_DeferredMessages;
     RigidbodyListNode m_PendingMass;

@@ -366,7 +366,7 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
         m_AppliedCollisionDetection = m_CollisionDetection;
         m_AppliedDetectCollisions = m_DetectCollisions;
     }
-    m_WriteBackNode.Unlink();
+    LeaveWriteBack();
 }
 
 void Rigidbody::ForgetActor()
@@ -374,7 +374,7 @@ void Rigidbody::ForgetActor()
     m_PendingMass = 0;
     m_PendingMassNode.Unlink();
     WheelCollider::ForgetVehicle(*this);
-    m_WriteBackNode.Unlink();
+    LeaveWriteBack();
     m_InterpolationRecord.reset();
     if (m_Actor != nullptr)
     {
@@ -427,7 +427,7 @@ void Rigidbody::HandleDeactivation(int32_t operation)
     {
         Create(false);
     }
-    m_WriteBackNode.Unlink();
+    LeaveWriteBack();
 }
 
 void Rigidbody::SetChangeInterestMask(uint32_t mask)
@@ -451,9 +451,22 @@ void Rigidbody::SetChangeInterestMask(uint32_t mask)
     }
 }
 
+void Rigidbody::LeaveWriteBack()
+{
+    if (!m_WriteBackNode.IsLinked())
+    {
+        return;
+    }
+    m_WriteBackNode.Unlink();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->NoteWriteBackListChange();
+    }
+}
+
 void Rigidbody::UpdateWriteBackOrder()
 {
-    m_WriteBackNode.Unlink();
+    LeaveWriteBack();
     PhysicsManager* manager = GetPhysicsManagerPtr();
     Transform* transform = GetTransform();
     if (m_InScene && m_Actor != nullptr && manager != nullptr && transform != nullptr)
@@ -894,6 +907,11 @@ bool Rigidbody::HasFiniteKitState() const
 bool Rigidbody::ReadFiniteKitState(VorlaPhys::Transform& pose) const
 {
     ApplyPendingMass();
+    return ReadFiniteKitStateKeepingMassPending(pose);
+}
+
+bool Rigidbody::ReadFiniteKitStateKeepingMassPending(VorlaPhys::Transform& pose) const
+{
     if (m_Actor == nullptr)
     {
         return true;

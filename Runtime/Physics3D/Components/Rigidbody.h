@@ -221,6 +221,8 @@ public:
     bool HasFiniteKitState() const;
     // The same, giving the actor's pose it read (left as is without an actor).
     bool ReadFiniteKitState(VorlaPhys::Transform& pose) const;
+    // The same for a caller that knows no mass work waits.
+    bool ReadFiniteKitStateKeepingMassPending(VorlaPhys::Transform& pose) const;
     // After a step that left the actor with a non-finite pose or velocity: reported, and the actor
     // put back at its Transform's pose at rest.
     void RestoreFromTransform();
@@ -273,12 +275,18 @@ private:
     bool CheckFinite(const Vector3f& value, const char* operation) const;
     bool CanTakeForces() const;
     void SetTransformDriven(bool driven);
+    // Unlinks the write-back entry and tells the manager, whose table of the lists then goes stale.
+    void LeaveWriteBack();
 
+    // What every write-back reads, together after the component's header.
+    VorlaPhys::RigidDynamic* m_Actor = nullptr;
+    int32_t m_Constraints = 0;
+    uint32_t m_StateBits = 0;
+    bool m_IsKinematic = false;
     RigidbodyListNode m_WriteBackNode;
     // Linked in the manager's list while mass work waits, with the kinds asked for.
     RigidbodyListNode m_PendingMassNode;
     uint8_t m_PendingMass = 0;
-    VorlaPhys::RigidDynamic* m_Actor = nullptr;
     VorlaPhys::VehicleNoDrive* m_Vehicle = nullptr;
     std::unique_ptr<VorlaPhys::WheelQueryResult[]> m_WheelQueryResults;
     int32_t m_VehicleIndex = -1;
@@ -288,14 +296,11 @@ private:
     bool m_InScene = false;
     bool m_AutomaticMass = true;
     bool m_UseGravity = true;
-    bool m_IsKinematic = false;
-    int32_t m_Constraints = 0;
     int32_t m_CollisionDetection = 0;
     int32_t m_AppliedCollisionDetection = 0;
     bool m_DetectCollisions = true;
     bool m_AppliedDetectCollisions = true;
     uint8_t m_Interpolate = kNoInterpolation;
-    uint32_t m_StateBits = 0;
     int32_t m_WriteBackDepth = 0;
     std::unique_ptr<RigidbodyInterpolationRecord> m_InterpolationRecord;
 };

@@ -433,6 +433,11 @@ public:
     virtual void setSleepThreshold(float threshold) = 0;
     virtual float getSleepThreshold() const = 0;
     virtual bool isSleeping() const = 0;
+
+    // A hint only: the pose, velocities and sleep state are about to be read, and their memory may
+    // be asked for now.
+    virtual void prefetchState() const {}
+
     virtual void wakeUp() = 0;
     virtual void putToSleep() = 0;
     virtual void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1) = 0;

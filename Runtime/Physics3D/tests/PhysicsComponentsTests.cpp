@@ -31,6 +31,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -1199,6 +1200,15 @@ public:
     {
         RegisterMessageHandler(kClassID, kJointBreak, &OnBreak, kMessageParamFloat);
         RegisterMessageHandler(kClassID, kDidVelocityChange, &OnVelocity, kMessageParamVelocityChange);
+        RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformMove, kMessageParamInt);
+    }
+
+    static void OnTransformMove(Object* receiver, int32_t, MessageData&)
+    {
+        if (auto* joint = dynamic_cast<RecordingJoint*>(receiver))
+        {
+            ++joint->transformMoves;
+        }
     }
 
     static void OnBreak(Object* receiver, int32_t, MessageData& data)
@@ -1215,12 +1225,18 @@ public:
         if (auto* joint = dynamic_cast<RecordingJoint*>(receiver))
         {
             joint->velocities.push_back(*data.GetPointer<Vector3f>());
+            if (joint->onVelocity)
+            {
+                joint->onVelocity();
+            }
         }
     }
 
     bool wantsVelocity = false;
     std::vector<float> breaks;
     std::vector<Vector3f> velocities;
+    std::function<void()> onVelocity;
+    int transformMoves = 0;
 
 protected:
     ~RecordingJoint() override = default;
@@ -1264,6 +1280,79 @@ TEST_F(PhysicsComponentsTest, VelocityMessagesGoOnlyToObjectsThatAskForThem)
     // The colliders hear Transform moves again once the write-back is over.
     EXPECT_TRUE(GetMessageHandlerTable().HasSupport(BoxCollider::kClassID, kTransformChanged.messageID));
     EXPECT_TRUE(m_Manager->GetColliderTransformMessages());
+}
+
+TEST_F(PhysicsComponentsTest, TheWriteBackTellsTheComponentsThatHearMovesAndPassesOverThoseThatDoNot)
+{
+    Vorla::GameObject& object = MakeObject(Vector3f(0, 10, 0));
+    AddBox(object);
+    Rigidbody& body = Add<Rigidbody>(object, "Rigidbody");
+    Vorla::GameObject& quiet = MakeObject(Vector3f(3, 10, 0));
+    AddBox(quiet);
+    Rigidbody& quietBody = Add<Rigidbody>(quiet, "Rigidbody");
+    m_Manager->FixedStep(0.02f);
+
+    // A listener that comes after the write-back has seen the object's components hears the next steps.
+    RecordingJoint& joint = AddRecordingJoint(object);
+    const int movesBefore = joint.transformMoves;
+    m_Manager->FixedStep(0.02f);
+    m_Manager->FixedStep(0.02f);
+    EXPECT_EQ(joint.transformMoves, movesBefore + 2);
+    for (Rigidbody* written : {&body, &quietBody})
+    {
+        const VorlaPhys::Transform pose = written->GetActor()->getGlobalPose();
+        EXPECT_EQ(TransformOf(*written).GetPosition(), pose.p);
+        const Quaternionf rotation = TransformOf(*written).GetRotation();
+        EXPECT_EQ(rotation.x, pose.q.x);
+        EXPECT_EQ(rotation.w, pose.q.w);
+    }
+    EXPECT_LT(TransformOf(quietBody).GetPosition().y, 10.0f);
+}
+
+TEST_F(PhysicsComponentsTest, AVelocityHandlerThatTakesBodiesOutOfTheWriteBackLeavesTheRestWritten)
+{
+    // Four bodies in one list, in this order; the first one's velocity handler takes out the next.
+    std::vector<Rigidbody*> bodies;
+    std::vector<Vorla::GameObject*> objects;
+    for (int i = 0; i < 4; ++i)
+    {
+        objects.push_back(&MakeObject(Vector3f(3.0f * float(i), 10, 0)));
+        AddBox(*objects.back());
+        bodies.push_back(&Add<Rigidbody>(*objects.back(), "Rigidbody"));
+    }
+    RecordingJoint& joint = AddRecordingJoint(*objects[0]);
+    joint.wantsVelocity = true;
+    objects[0]->UpdateChangeInterestMask();
+    m_Manager->FixedStep(0.02f);
+    ASSERT_EQ(joint.velocities.size(), 1u);
+
+    const float second = TransformOf(*bodies[1]).GetPosition().y;
+    joint.onVelocity = [&]
+    {
+        objects[1]->SetActive(false);
+    };
+    m_Manager->FixedStep(0.02f);
+    EXPECT_EQ(joint.velocities.size(), 2u);
+    EXPECT_EQ(TransformOf(*bodies[1]).GetPosition().y, second);
+    for (int i : {2, 3})
+    {
+        EXPECT_EQ(TransformOf(*bodies[size_t(i)]).GetPosition(), bodies[size_t(i)]->GetActor()->getGlobalPose().p);
+    }
+
+    // A handler that moves a later body to another list: it is written once, from its new place.
+    objects[1]->SetActive(true);
+    Vorla::GameObject& parent = MakeObject(Vector3f(0, 20, 0));
+    joint.onVelocity = [&]
+    {
+        TransformOf(*bodies[2]).SetParent(static_cast<Transform*>(parent.GetTransform()));
+        bodies[2]->UpdateWriteBackOrder();
+    };
+    m_Manager->FixedStep(0.02f);
+    EXPECT_EQ(bodies[2]->GetWriteBackDepth(), 1);
+    for (int i : {1, 2, 3})
+    {
+        ExpectNear(TransformOf(*bodies[size_t(i)]).GetPosition(), bodies[size_t(i)]->GetActor()->getGlobalPose().p);
+    }
 }
 
 TEST_F(PhysicsComponentsTest, ABrokenJointIsReportedOnActiveObjectsAndDestroyedEitherWay)
