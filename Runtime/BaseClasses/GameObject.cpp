@@ -166,6 +166,8 @@ void Component::MarkGameObjectReachable(MarkInstanceIDReachable mark, void* coll
 
 // GameObject
 
+std::atomic<uint64_t> GameObject::s_AnyComponentListVersion{0};
+
 GameObject::GameObject(MemLabelIdentifier label)
     : EditorExtension(label)
     , m_Components(label)

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -154,6 +155,10 @@ public:
     // computed from the list and its components' script objects is still right while it holds.
     uint64_t GetComponentListVersion() const { return m_ComponentListVersion; }
 
+    // Counts the changes of every game object's component list together: an answer kept for many
+    // game objects is still right while it holds.
+    static uint64_t GetAnyComponentListVersion() { return s_AnyComponentListVersion.load(std::memory_order_relaxed); }
+
     void NoteComponentScriptObjectChange() { NoteComponentListChange(); }
 
     // For code that edits the list itself: counts as a change, so the caller edits it before the
@@ -230,7 +235,14 @@ private:
     void EraseEntry(size_t index);
     void MergeTransforms(size_t sourceIndex, size_t destinationIndex, bool copyLocalValues);
 
-    void NoteComponentListChange() { ++m_ComponentListVersion; }
+    void NoteComponentListChange()
+    {
+        ++m_ComponentListVersion;
+        s_AnyComponentListVersion.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // Loading threads change component lists too.
+    static std::atomic<uint64_t> s_AnyComponentListVersion;
 
     dynamic_array<ComponentEntry> m_Components;
     uint64_t m_ComponentListVersion = 0;

@@ -24,6 +24,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <unordered_set>
@@ -45,6 +46,7 @@ struct Physics2DGlobals
     Physics2DManager* manager;
     b2World* world;
     b2Body* groundBody;
+    uint64_t worldVersion; // counts the worlds made and taken down
 };
 
 Physics2DGlobals g_Physics2D;
@@ -106,11 +108,10 @@ void WritePose(Rigidbody2DInterpolation& record, Transform& transform, const Vec
     record.lastWritten = Rigidbody2DPose{position, rotation};
 }
 
-// The body's Transform, the game object's looked up again only when its component list changed;
-// `othersHear` says whether a component besides the body supports the change message now.
-Transform* FindWriteTarget(Rigidbody2D& body, bool& othersHear)
+// The body's write target, looked up again only when its game object's component list changed;
+// none without a game object.
+const Rigidbody2DWriteTarget* UpdateWriteTarget(Rigidbody2D& body)
 {
-    othersHear = true;
     Vorla::GameObject* gameObject = body.GetGameObjectPtr();
     if (gameObject == nullptr)
     {
@@ -137,16 +138,59 @@ Transform* FindWriteTarget(Rigidbody2D& body, bool& othersHear)
             target.classCount = uint8_t(std::min<size_t>(target.classCount + 1u, 255u));
         }
     }
-    if (target.classCount <= Rigidbody2DWriteTarget::kClassCapacity)
+    return &target;
+}
+
+// Whether a component of these classes supports the change message now.
+bool AnyClassHears(const int32_t* classes, uint8_t count)
+{
+    if (count > Rigidbody2DWriteTarget::kClassCapacity)
     {
-        const MessageHandlerTable& table = GetMessageHandlerTable();
-        othersHear = false;
-        for (uint8_t i = 0; i < target.classCount && !othersHear; ++i)
+        return true;
+    }
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    for (uint8_t i = 0; i < count; ++i)
+    {
+        if (table.HasSupport(classes[i], kTransformChanged.messageID))
         {
-            othersHear = table.HasSupport(target.classes[i], kTransformChanged.messageID);
+            return true;
         }
     }
-    return target.transform;
+    return false;
+}
+
+// The body's Transform; `othersHear` says whether a component besides the body supports the change
+// message now.
+Transform* FindWriteTarget(Rigidbody2D& body, bool& othersHear)
+{
+    const Rigidbody2DWriteTarget* target = UpdateWriteTarget(body);
+    if (target == nullptr)
+    {
+        othersHear = true;
+        return nullptr;
+    }
+    othersHear = AnyClassHears(target->classes, target->classCount);
+    return target->transform;
+}
+
+// The write-back hands the Transform its pose only where the library's values are usable; a root
+// Transform without children or pending hierarchy changes is written in place and tells nobody.
+bool IsQuietRoot(const Transform& transform)
+{
+    return transform.GetParent() == nullptr && transform.GetChildCount() == 0 &&
+           (transform.GetPendingChangeMask() & (kParentChanged | kSiblingOrderChanged)) == 0;
+}
+
+// Both zero as a comparison with 0 would say (either sign), without the comparison's branches.
+bool IsZeroOrMinusZero(float a, float b)
+{
+    return ((std::bit_cast<uint32_t>(a) | std::bit_cast<uint32_t>(b)) << 1) == 0;
+}
+
+// A value less itself is zero only when it is finite, and a NaN carries through the sum.
+bool AreFinite(float a, float b, float c, float d)
+{
+    return (a - a) + (b - b) + (c - c) + (d - d) == 0.0f;
 }
 } // namespace
 
@@ -245,6 +289,7 @@ void CreateBox2DWorld(const Vector2f& gravity)
     g_Physics2D.world->SetContactListener(&GetPhysics2DCollisionListener().GetLibraryListener());
     const b2BodyDef ground;
     g_Physics2D.groundBody = g_Physics2D.world->CreateBody(&ground);
+    ++g_Physics2D.worldVersion;
 }
 
 void DestroyBox2DWorld()
@@ -281,6 +326,7 @@ void DestroyBox2DWorld()
     g_Physics2D.groundBody = nullptr;
     delete world;
     g_Physics2D.world = nullptr;
+    ++g_Physics2D.worldVersion;
     GetPhysics2DCollisionListener().Clear();
 }
 
@@ -361,7 +407,9 @@ void RegisterPhysics2DModule(EngineLifecycleHooks& hooks)
 Physics2DManager::Physics2DManager()
     : m_IgnoredPairs(std::make_unique<IgnoredPairs>())
     , m_ColliderClasses(kMemPhysics2D)
-    , m_WriteBackHints(kMemPhysics2D)
+    , m_WriteBack(kMemPhysics2D)
+    , m_ClassSets(kMemPhysics2D)
+    , m_ClassSetHeard(kMemPhysics2D)
 {
     CollectDerivedClassIDs(kCollider2DClassID, m_ColliderClasses, false);
 }
@@ -380,15 +428,59 @@ void Physics2DManager::AddRigidbody(Rigidbody2D& body)
 {
     const Transform* transform = body.GetTransform();
     const int depth = transform != nullptr ? transform->GetDepth() : 0;
-    m_DepthLists[std::clamp(depth, 0, kDepthListCount - 1)].Add(body.GetDepthNode());
-    m_ListsChanged = true;
+    const int list = std::clamp(depth, 0, kDepthListCount - 1);
+    m_DepthLists[list].Add(body.GetDepthNode());
+    MarkListsChanged();
+    if (m_WriteBackVisiting != kNotWritingBack)
+    {
+        NoteJoinDuringWriteBack(body, list);
+    }
 }
 
 void Physics2DManager::RemoveRigidbody(Rigidbody2D& body)
 {
     body.GetDepthNode().Unlink();
     body.GetInterpolation().link.Unlink();
-    m_ListsChanged = true;
+    MarkListsChanged();
+    if (m_WriteBackVisiting != kNotWritingBack)
+    {
+        NoteLeaveDuringWriteBack(body);
+    }
+}
+
+// The write-back in progress meets the bodies as the walk along the lists would: one that left is
+// passed over, one that joined a list at its end is met there unless the walk is past that list or,
+// in the list being walked, had already taken the end for its next member. A body that moves to
+// another list does both.
+void Physics2DManager::NoteLeaveDuringWriteBack(const Rigidbody2D& body)
+{
+    for (WriteBackEntry& entry : m_WriteBack)
+    {
+        if (entry.rigidbody == &body)
+        {
+            entry = WriteBackEntry{nullptr, nullptr, nullptr, 0, entry.list};
+        }
+    }
+}
+
+void Physics2DManager::NoteJoinDuringWriteBack(Rigidbody2D& body, int list)
+{
+    NoteLeaveDuringWriteBack(body);
+    const size_t visiting = m_WriteBackVisiting;
+    const int walked = m_WriteBack[visiting].list;
+    const bool endTaken = visiting + 1 == m_WriteBack.size() || m_WriteBack[visiting + 1].list != walked;
+    if (list < walked || (list == walked && endTaken))
+    {
+        return;
+    }
+    size_t at = m_WriteBackVisiting + 1;
+    while (at < m_WriteBack.size() && m_WriteBack[at].list <= list)
+    {
+        ++at;
+    }
+    // The always-heard class set sends such a body through the full write-back.
+    m_WriteBack.insert(m_WriteBack.begin() + at,
+                       WriteBackEntry{&body, body.GetBody(), body.GetTransform(), 0, uint8_t(list)});
 }
 
 void Physics2DManager::AddEffector(Physics2DStepEffector& effector)
@@ -507,28 +599,17 @@ void Physics2DManager::FixedStep()
     {
         m_Interpolation.Clear();
     }
-    if (m_ListsChanged || m_WriteBackHintsStale)
-    {
-        RebuildWriteBackHints();
-    }
     const bool ownSleeping = !GetPhysics2DTuning().useLibrarySleeping;
-    // A body's handler reads the switch through the recorded manager.
-    const bool bodyIgnoresWrite = GetPhysics2DManager() == this;
-    size_t visited = 0;
-    for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
+    // A body's handler reads the switch through the recorded manager; so do the bodies joining and
+    // leaving the lists, which the table relies on.
+    if (GetPhysics2DManager() == this)
     {
-        list.ForEach(
-            [&](Rigidbody2D& body)
-            {
-                PrefetchWriteBack(visited + kWriteBackPrefetchDistance);
-                WriteBackBody(body, fixedDelta, ownSleeping, bodyIgnoresWrite);
-                const bool hinted = visited < m_WriteBackHints.size() && m_WriteBackHints[visited].rigidbody == &body &&
-                                    m_WriteBackHints[visited].body == body.GetBody();
-                m_WriteBackHintsStale = m_WriteBackHintsStale || !hinted;
-                ++visited;
-            });
+        WriteBackFromTheTable(fixedDelta, ownSleeping);
     }
-    m_WriteBackHintsStale = m_WriteBackHintsStale || visited != m_WriteBackHints.size();
+    else
+    {
+        WriteBackAlongTheLists(fixedDelta, ownSleeping, false);
+    }
     m_ListsChanged = false;
     SetColliderTransformMessages(true);
 
@@ -539,18 +620,12 @@ void Physics2DManager::FixedStep()
     SetDisallowImmediateDestroy(wasDisallowed);
 }
 
-void Physics2DManager::RebuildWriteBackHints()
+void Physics2DManager::WriteBackAlongTheLists(float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite)
 {
-    m_WriteBackHints.clear();
     for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
     {
-        list.ForEach(
-            [&](Rigidbody2D& body) {
-                m_WriteBackHints.push_back(
-                    WriteBackHint{&body, body.GetBody(), body.GetTransform(), body.GetGameObjectPtr()});
-            });
+        list.ForEach([&](Rigidbody2D& body) { WriteBackBody(body, fixedDelta, ownSleeping, bodyIgnoresWrite); });
     }
-    m_WriteBackHintsStale = false;
 }
 
 namespace
@@ -558,10 +633,6 @@ namespace
 template <size_t Size>
 void PrefetchObject(const void* object)
 {
-    if (object == nullptr)
-    {
-        return;
-    }
     const char* bytes = static_cast<const char*>(object);
     for (size_t offset = 0; offset < Size; offset += 64)
     {
@@ -570,19 +641,204 @@ void PrefetchObject(const void* object)
 }
 } // namespace
 
-// The write-back's data of a pile of bodies outgrows the cache while the world steps, so each
-// body's lines are asked for a few bodies before they are read.
-void Physics2DManager::PrefetchWriteBack(size_t index) const
+// WriteBackBody for a body nobody hears, with a root Transform and no pending move, while the
+// world does the sleeping: the same stores, without the body's other data. False, having changed
+// nothing, for a body that needs the full write-back; `changes` counts the Transforms written.
+// Inlined into the write-back's loop: the call would cost a good part of the body's write.
+[[gnu::always_inline]] inline bool Physics2DManager::WritePlainBody(const WriteBackEntry& entry, float fixedDelta,
+                                                                    uint64_t& changes)
 {
-    if (index >= m_WriteBackHints.size())
+    // The always-heard class set also stands for bodies without a Transform.
+    if (m_ClassSetHeard[entry.classSet] != 0)
     {
-        return;
+        return false;
     }
-    const WriteBackHint& hint = m_WriteBackHints[index];
-    PrefetchObject<sizeof(Rigidbody2D)>(hint.rigidbody);
-    PrefetchObject<sizeof(b2Body)>(hint.body);
-    PrefetchObject<sizeof(Transform)>(hint.transform);
-    PrefetchObject<sizeof(Vorla::GameObject)>(hint.gameObject);
+    Transform* transform = entry.transform;
+    const b2Body* b2 = entry.body;
+    Rigidbody2DInterpolation& record = entry.rigidbody->GetInterpolation();
+    if (record.pendingLinearDrag | record.pendingAngular)
+    {
+        return false;
+    }
+    if (!b2->IsEnabled())
+    {
+        return true;
+    }
+    if (!b2->IsAwake())
+    {
+        if (record.sleepTimer != 0.0f)
+        {
+            record.sleepTimer = 0.0f;
+        }
+        return true;
+    }
+    // The sine and cosine first, so that little else is kept across the call.
+    const float angle = b2->GetAngle();
+    Quaternionf turned = RotationAboutZ(angle);
+    if (!IsQuietRoot(*transform))
+    {
+        return false;
+    }
+    const Quaternionf& rotation = transform->GetLocalRotation();
+    const Vector2f placed = FromLibrary(b2->GetPosition());
+    const Vector3f written(placed.x, placed.y, transform->GetLocalPosition().z);
+    // A non-finite library pose is reset and a non-finite Transform value refused with an error, by
+    // the full write-back. A finite angle makes a finite rotation about z.
+    if (!AreFinite(written.x, written.y, written.z, angle))
+    {
+        return false;
+    }
+    if (!IsZeroOrMinusZero(rotation.x, rotation.y))
+    {
+        turned = NormalizeSafe(RotationAboutZ(angle - TwistAboutZ(rotation)) * rotation);
+        if (!IsFiniteQuaternion(turned))
+        {
+            return false;
+        }
+    }
+    const bool atLimit = !(b2->GetLinearVelocity().Length() * fixedDelta < b2_maxTranslation - kLimitTolerance &&
+                           std::fabs(b2->GetAngularVelocity()) * fixedDelta < b2_maxRotation - kLimitTolerance);
+    // The first body at the limit is reported, which may reach code outside the module.
+    if (atLimit && !m_SpeedLimitReported)
+    {
+        return false;
+    }
+    transform->StoreUnheardRootPose(written, turned);
+    ++changes;
+    record.lastWritten = Rigidbody2DPose{written, turned};
+    record.current = record.lastWritten;
+    if (atLimit)
+    {
+        ++m_SpeedLimitCount;
+    }
+    return true;
+}
+
+// The table follows the lists as the step starts. A body whose write can reach code outside the
+// module (messages, reports) takes the full write-back, after which the table is trusted only as
+// far as the lists and component lists are unchanged; every other awake body is written from it
+// directly, with the same values in the same order.
+void Physics2DManager::WriteBackFromTheTable(float fixedDelta, bool ownSleeping)
+{
+    if (m_ListsChanged || m_WriteBackListVersion != m_ListVersion ||
+        m_WriteBackWorldVersion != g_Physics2D.worldVersion)
+    {
+        RebuildWriteBackTable();
+    }
+    else if (m_WriteBackComponentVersion != Vorla::GameObject::GetAnyComponentListVersion())
+    {
+        RefreshWriteTargets();
+    }
+    FindWhichClassSetsHear();
+    bool plain = !ownSleeping && !m_ListsChanged;
+    uint64_t changes = 0;
+    // The table may grow or lose bodies while a body's write reaches code outside the module.
+    for (size_t i = 0; i < m_WriteBack.size(); ++i)
+    {
+        if (i + kWriteBackPrefetchDistance < m_WriteBack.size())
+        {
+            const WriteBackEntry& ahead = m_WriteBack[i + kWriteBackPrefetchDistance];
+            if (ahead.rigidbody != nullptr)
+            {
+                PrefetchObject<128>(ahead.body);
+                PrefetchObject<64 * 2>(&ahead.rigidbody->GetInterpolation());
+            }
+            if (ahead.transform != nullptr)
+            {
+                PrefetchObject<sizeof(Transform)>(ahead.transform);
+            }
+        }
+        const WriteBackEntry& entry = m_WriteBack[i];
+        if (entry.rigidbody == nullptr || (plain && WritePlainBody(entry, fixedDelta, changes)))
+        {
+            continue;
+        }
+        Transform::CountChanges(changes);
+        changes = 0;
+        m_WriteBackVisiting = i;
+        WriteBackBody(*entry.rigidbody, fixedDelta, ownSleeping, true);
+        m_WriteBackVisiting = kNotWritingBack;
+        // What ran may have changed a component list, a class's message support or a body's
+        // interpolation mode.
+        if (m_ListsChanged || m_WriteBackComponentVersion != Vorla::GameObject::GetAnyComponentListVersion())
+        {
+            plain = false;
+        }
+        else if (plain)
+        {
+            FindWhichClassSetsHear();
+        }
+    }
+    Transform::CountChanges(changes);
+}
+
+void Physics2DManager::RebuildWriteBackTable()
+{
+    m_WriteBack.clear();
+    m_ClassSets.clear();
+    // The first class set stands for bodies whose write is always heard, or that have no Transform.
+    m_ClassSets.push_back(WriteBackClassSet{uint8_t(Rigidbody2DWriteTarget::kClassCapacity + 1), {}});
+    m_WriteBackComponentVersion = Vorla::GameObject::GetAnyComponentListVersion();
+    for (int list = 0; list < kDepthListCount; ++list)
+    {
+        m_DepthLists[list].ForEach(
+            [&](Rigidbody2D& body)
+            {
+                const Rigidbody2DWriteTarget* target = UpdateWriteTarget(body);
+                Transform* transform = target != nullptr ? target->transform : nullptr;
+                m_WriteBack.push_back(WriteBackEntry{&body, body.GetBody(), transform,
+                                                     target != nullptr ? FindClassSet(*target) : uint16_t(0),
+                                                     uint8_t(list)});
+            });
+    }
+    m_WriteBackListVersion = m_ListVersion;
+    m_WriteBackWorldVersion = g_Physics2D.worldVersion;
+}
+
+void Physics2DManager::RefreshWriteTargets()
+{
+    m_WriteBackComponentVersion = Vorla::GameObject::GetAnyComponentListVersion();
+    for (WriteBackEntry& entry : m_WriteBack)
+    {
+        const Rigidbody2DWriteTarget* target = UpdateWriteTarget(*entry.rigidbody);
+        entry.transform = target != nullptr ? target->transform : nullptr;
+        entry.classSet = target != nullptr ? FindClassSet(*target) : uint16_t(0);
+    }
+}
+
+uint16_t Physics2DManager::FindClassSet(const Rigidbody2DWriteTarget& target)
+{
+    // Bodies beyond the capacity, or past the number of sets worth a search, take the always-heard set.
+    constexpr size_t kMostClassSets = 64;
+    if (target.transform == nullptr || target.classCount > Rigidbody2DWriteTarget::kClassCapacity)
+    {
+        return 0;
+    }
+    for (size_t i = 1; i < m_ClassSets.size(); ++i)
+    {
+        const WriteBackClassSet& set = m_ClassSets[i];
+        if (set.count == target.classCount && std::equal(set.classes, set.classes + set.count, target.classes))
+        {
+            return uint16_t(i);
+        }
+    }
+    if (m_ClassSets.size() >= kMostClassSets)
+    {
+        return 0;
+    }
+    WriteBackClassSet set{target.classCount, {}};
+    std::copy(target.classes, target.classes + target.classCount, set.classes);
+    m_ClassSets.push_back(set);
+    return uint16_t(m_ClassSets.size() - 1);
+}
+
+void Physics2DManager::FindWhichClassSetsHear()
+{
+    m_ClassSetHeard.resize_uninitialized(m_ClassSets.size());
+    for (size_t i = 0; i < m_ClassSets.size(); ++i)
+    {
+        m_ClassSetHeard[i] = AnyClassHears(m_ClassSets[i].classes, m_ClassSets[i].count) ? 1 : 0;
+    }
 }
 
 void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite)

@@ -40,18 +40,23 @@ struct Rigidbody2DInterpolation
     {
     }
 
+    // What the write-back reads and writes of an awake body each step comes first, side by side, so
+    // that the step touches as few of the body's cache lines as it can.
+    bool pendingLinearDrag = false;
+    bool pendingAngular = false;
+    bool writingTransform = false;
+    bool hasPreviousPose = false;
+    // Seconds the body has stayed below both sleep tolerances, kept while the manager does the
+    // sleeping itself.
+    float sleepTimer = 0.0f;
+    Rigidbody2DPose lastWritten;
+    Rigidbody2DPose current; // written by the last fixed step
     Physics2DListNode<Rigidbody2DInterpolation> link;
     Rigidbody2D* body;
     Rigidbody2DPose previous;
-    Rigidbody2DPose lastWritten;
-    Rigidbody2DPose current;             // written by the last fixed step
     Vector2f savedLinearVelocity;        // the velocity from before a pending MovePosition
     Vector2f moveVelocity;               // library units: the velocity that MovePosition gave the body
     float pendingAngularVelocity = 0.0f; // radians per second, restored after a pending MoveAngle
-    bool writingTransform = false;
-    bool hasPreviousPose = false;
-    bool pendingLinearDrag = false;
-    bool pendingAngular = false;
 };
 
 // What the write-back keeps of a body's game object, good while the game object and its component
@@ -177,7 +182,11 @@ public:
     void RemoveEffector(Physics2DStepEffector& effector);
 
     // The interpolation list is rebuilt in the next fixed step (a body's interpolation mode changed).
-    void MarkListsChanged() { m_ListsChanged = true; }
+    void MarkListsChanged()
+    {
+        m_ListsChanged = true;
+        ++m_ListVersion;
+    }
 
     // Colliders are named as objects, so the set needs nothing of the collider class.
     bool IsCollisionIgnored(const Object* a, const Object* b) const;
@@ -201,20 +210,36 @@ public:
 private:
     struct IgnoredPairs;
 
-    // Addresses the write-back reads for one body, in the order of the depth lists, so that the walk
-    // can ask for the lines of the bodies a few places ahead. Only hints: the walk follows the lists,
-    // and a stale hint costs a wasted prefetch, never a read.
-    struct WriteBackHint
+    // One body of the write-back, in the order of the depth lists: what the step needs to write an
+    // awake body without visiting the Rigidbody2D's other data or its game object. Good while the
+    // lists and every component list are the ones the table was made or checked with; a body that
+    // leaves the lists during the write-back leaves an entry without a body.
+    struct WriteBackEntry
     {
-        const void* rigidbody;
-        const void* body;
-        const void* transform;
-        const void* gameObject;
+        Rigidbody2D* rigidbody;
+        b2Body* body;
+        Transform* transform; // none: the body has no game object
+        uint16_t classSet;    // the entry of m_ClassSets naming the other components' classes
+        uint8_t list;         // the depth list the body is in
+    };
+
+    // The classes of the components beside a body; several bodies share one entry.
+    struct WriteBackClassSet
+    {
+        uint8_t count; // past the capacity the message is always sent
+        int32_t classes[Rigidbody2DWriteTarget::kClassCapacity];
     };
 
     void RecordPreviousPoses();
-    void RebuildWriteBackHints();
-    void PrefetchWriteBack(size_t index) const;
+    void WriteBackFromTheTable(float fixedDelta, bool ownSleeping);
+    void WriteBackAlongTheLists(float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite);
+    void NoteLeaveDuringWriteBack(const Rigidbody2D& body);
+    void NoteJoinDuringWriteBack(Rigidbody2D& body, int list);
+    void RebuildWriteBackTable();
+    void RefreshWriteTargets();
+    uint16_t FindClassSet(const Rigidbody2DWriteTarget& target);
+    void FindWhichClassSetsHear();
+    bool WritePlainBody(const WriteBackEntry& entry, float fixedDelta, uint64_t& changes);
     void WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping, bool bodyIgnoresWrite);
     void CountSpeedLimit(Rigidbody2D& body, float fixedDelta);
 
@@ -223,8 +248,15 @@ private:
     Physics2DList<Rigidbody2DInterpolation> m_Interpolation;
     Physics2DList<Physics2DStepEffector> m_Effectors;
     dynamic_array<int32_t> m_ColliderClasses;
-    dynamic_array<WriteBackHint> m_WriteBackHints;
-    bool m_WriteBackHintsStale = true;
+    dynamic_array<WriteBackEntry> m_WriteBack;
+    dynamic_array<WriteBackClassSet> m_ClassSets;
+    dynamic_array<uint8_t> m_ClassSetHeard; // by class set: a component may hear the body's write
+    uint64_t m_ListVersion = 0;             // counts the joins and leaves of the depth lists
+    uint64_t m_WriteBackListVersion = ~uint64_t(0);
+    uint64_t m_WriteBackComponentVersion = 0;
+    uint64_t m_WriteBackWorldVersion = 0;
+    static constexpr size_t kNotWritingBack = ~size_t(0);
+    size_t m_WriteBackVisiting = kNotWritingBack; // the entry whose full write-back runs
     bool m_ColliderTransformMessages = true;
     bool m_ListsChanged = true;
     bool m_SpeedLimitReported = false;

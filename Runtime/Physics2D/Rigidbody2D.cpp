@@ -257,7 +257,7 @@ void Rigidbody2D::CreateBody()
     m_Body->ResetMassData();
     ApplyRigidbody2DMassRule(*m_Body);
     m_Interpolation.hasPreviousPose = false;
-    m_SleepTimer = 0.0f;
+    m_Interpolation.sleepTimer = 0.0f;
     if (Physics2DManager* manager = GetPhysics2DManager())
     {
         manager->AddRigidbody(*this);

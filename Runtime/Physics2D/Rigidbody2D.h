@@ -129,7 +129,7 @@ public:
 
     // Seconds the body has stayed below both sleep tolerances, kept while the manager does the
     // sleeping itself.
-    float& GetSleepTimer() { return m_SleepTimer; }
+    float& GetSleepTimer() { return m_Interpolation.sleepTimer; }
 
     Transform* GetTransform() const;
 
@@ -146,7 +146,6 @@ private:
     Physics2DListNode<Rigidbody2D> m_DepthNode;
     Rigidbody2DInterpolation m_Interpolation;
     Rigidbody2DWriteTarget m_WriteTarget;
-    float m_SleepTimer = 0.0f;
 };
 
 // The active Rigidbody2D (exactly class 50) on the game object or the nearest ancestor, passing

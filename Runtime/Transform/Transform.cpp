@@ -99,6 +99,11 @@ void Transform::CountChange()
     g_ChangeCount.store(g_ChangeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
+void Transform::CountChanges(uint64_t count)
+{
+    g_ChangeCount.store(g_ChangeCount.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
+}
+
 // Life cycle
 
 void Transform::Reset()

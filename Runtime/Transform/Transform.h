@@ -183,6 +183,20 @@ public:
     // As SetPositionAndRotation for a writer that has found that no component of this game object
     // would receive the change message: the components are not visited; children hear it as usual.
     void SetPositionAndRotationUnheard(const Vector3f& position, const Quaternionf& rotation);
+
+    // SetPositionAndRotationUnheard's in-place store, for a writer that has checked that the values
+    // are finite and that this is a root without children or pending hierarchy changes. The writer
+    // counts the change (CountChanges) before anything reads the count again.
+    void StoreUnheardRootPose(const Vector3f& position, const Quaternionf& rotation)
+    {
+        m_LocalPosition = position;
+        m_LocalRotation = NormalizeSafe(rotation);
+        m_PendingChangeMask = 0;
+        m_CacheValid = 0;
+    }
+
+    // Main thread only: as many changes counted as a writer made.
+    static void CountChanges(uint64_t count);
     void SetPositionSilently(const Vector3f& position);
     void SetRotationSilently(const Quaternionf& rotation);
     void SetWorldRotationAndScale(const Matrix3x3f& worldRotationAndScale);

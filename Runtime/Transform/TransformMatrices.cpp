@@ -271,10 +271,7 @@ void Transform::SetPositionAndRotationUnheard(const Vector3f& position, const Qu
     if (m_Father == nullptr && m_Children.empty() &&
         (m_PendingChangeMask & (kParentChanged | kSiblingOrderChanged)) == 0)
     {
-        m_LocalPosition = position;
-        m_LocalRotation = NormalizeSafe(rotation);
-        m_PendingChangeMask = 0;
-        m_CacheValid = 0;
+        StoreUnheardRootPose(position, rotation);
         CountChange();
         return;
     }

@@ -1,8 +1,10 @@
 // The manager's fixed step and write-back, the per-frame interpolation, world re-creation, the
 // ignored pairs, the limit count and the module's start-up pieces.
+#include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
@@ -19,6 +21,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -38,6 +41,61 @@ class Physics2DManagerTest : public Physics2DTest
 protected:
     void SetUp() override { Settings().SetGravity(Vector2f(0.0f, 0.0f)); }
 };
+
+// Counts the "OnTransformChanged" its game object gets and runs the one action given for the next
+// it hears. It takes the class id of the halo, which this binary does not link.
+class WriteListener final : public Vorla::Component
+{
+public:
+    static constexpr int32_t kClassID = 122;
+
+    explicit WriteListener(MemLabelIdentifier label)
+        : Vorla::Component(label)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    static std::function<void()>& NextAction()
+    {
+        static std::function<void()> action;
+        return action;
+    }
+
+    int heard = 0;
+};
+
+const bool g_WriteListenerRegistered = []
+{
+    RegisterClassImplementation(WriteListener::kClassID,
+                                ClassImplementation{&ProduceObject<WriteListener>, int32_t(sizeof(WriteListener)),
+                                                    []
+                                                    {
+                                                        RegisterMessageHandler(
+                                                            WriteListener::kClassID, kTransformChanged,
+                                                            [](Object* receiver, int32_t, MessageData&)
+                                                            {
+                                                                ++static_cast<WriteListener*>(receiver)->heard;
+                                                                std::function<void()> action =
+                                                                    std::move(WriteListener::NextAction());
+                                                                WriteListener::NextAction() = nullptr;
+                                                                if (action)
+                                                                {
+                                                                    action();
+                                                                }
+                                                            },
+                                                            kMessageParamInt);
+                                                    },
+                                                    nullptr, nullptr});
+    return true;
+}();
+
+bool WrittenFromItsBody(Rigidbody2D& body, Transform& transform)
+{
+    const b2Vec2 own = body.GetBody()->GetPosition();
+    const Vector3f written = transform.GetPosition();
+    return std::fabs(written.x - own.x) < 1e-5f && std::fabs(written.y - own.y) < 1e-5f;
+}
 } // namespace
 
 // Depth lists order the write-back by hierarchy depth; inside the shared last list, by joining order.
@@ -162,6 +220,158 @@ TEST_F(Physics2DManagerTest, WriteBackKeepsTheTiltAndTurnsTheTwist)
     const Quaternionf tiltAfter = AboutAxis(Vector3f(0, 0, 1), -Twist(written)) * written;
     EXPECT_NEAR(std::fabs(Dot(tiltBefore, tiltAfter)), 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(TransformOf(object).GetPosition().z, 4.0f);
+}
+
+// A body nobody hears is written the short way, one with a listener beside it the full way; the
+// two must leave the same Transform and pose records behind. The bodies have no fixtures, so the
+// two move alike without touching.
+TEST_F(Physics2DManagerTest, BodiesNobodyHearsAreWrittenAsHeardOnesAre)
+{
+    struct Case
+    {
+        const char* what;
+        Quaternionf rotation;
+        uint8_t interpolation;
+    };
+
+    const Case cases[] = {
+        {"flat", AboutAxis(Vector3f(0, 0, 1), 0.4f), kRigidbody2DNoInterpolation},
+        {"tilted", AboutAxis(Vector3f(0, 0, 1), 0.3f) * AboutAxis(Vector3f(1, 0, 0), 0.5f),
+         kRigidbody2DNoInterpolation},
+        {"interpolated", Quaternionf::identity(), kRigidbody2DInterpolate},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vorla::GameObject& heardObject = MakeObject("heard", Vector3f(1.5f, -2.25f, 3.0f), c.rotation);
+        Vorla::GameObject& quietObject = MakeObject("quiet", Vector3f(1.5f, -2.25f, 3.0f), c.rotation);
+        WriteListener& listener = AddComponentOf<WriteListener>(heardObject);
+        Rigidbody2D* bodies[] = {&AddBody(heardObject), &AddBody(quietObject)};
+        for (Rigidbody2D* body : bodies)
+        {
+            body->SetInterpolation(c.interpolation);
+            body->SetVelocity(Vector2f(3.7f, -1.3f));
+            body->SetAngularVelocity(123.0f);
+        }
+        listener.heard = 0;
+        const uint64_t changesBefore = Transform::GetChangeCount();
+
+        Step(5);
+
+        EXPECT_EQ(listener.heard, 5);
+        EXPECT_GE(Transform::GetChangeCount() - changesBefore, 10u);
+        Transform& heard = TransformOf(heardObject);
+        Transform& quiet = TransformOf(quietObject);
+        EXPECT_EQ(heard.GetLocalPosition(), quiet.GetLocalPosition());
+        EXPECT_EQ(heard.GetLocalRotation(), quiet.GetLocalRotation());
+        EXPECT_FALSE(quiet.IsMatrixCacheValid());
+        EXPECT_EQ(quiet.GetPendingChangeMask(), 0);
+        const Rigidbody2DInterpolation& heardRecord = bodies[0]->GetInterpolation();
+        const Rigidbody2DInterpolation& quietRecord = bodies[1]->GetInterpolation();
+        EXPECT_EQ(heardRecord.lastWritten.position, quietRecord.lastWritten.position);
+        EXPECT_EQ(heardRecord.lastWritten.rotation, quietRecord.lastWritten.rotation);
+        EXPECT_EQ(heardRecord.current.position, quietRecord.current.position);
+        EXPECT_EQ(heardRecord.current.rotation, quietRecord.current.rotation);
+        EXPECT_EQ(heardRecord.previous.position, quietRecord.previous.position);
+        EXPECT_TRUE(WrittenFromItsBody(*bodies[1], quiet));
+        TearDown();
+        Settings().SetGravity(Vector2f(0.0f, 0.0f));
+    }
+}
+
+// The first body's listener changes the bodies while the write-back runs. Whatever it did, the
+// rest of the step meets the bodies as they are then: a body gone is passed over, a new listener is
+// heard and a new pending move ended in the same step, a body that joined a later list is written
+// there, and the bodies after them are still written.
+TEST_F(Physics2DManagerTest, ChangesMadeDuringTheWriteBackAreFollowedInTheSameStep)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Vorla::GameObject& later)> action;
+        std::function<void(int32_t laterID)> check;
+    };
+
+    const Case cases[] = {
+        {"a later body is destroyed", [](Vorla::GameObject& later) { DestroyGameObject(later); },
+         [](int32_t laterID)
+         {
+             EXPECT_EQ(FindLoadedObject(laterID), nullptr);
+         }},
+        {"a later body gets a listener",
+         [](Vorla::GameObject& later) { AddComponentOf<WriteListener>(later).heard = 0; },
+         [](int32_t laterID)
+         {
+             auto& later = *dynamic_cast<Vorla::GameObject*>(FindLoadedObject(laterID));
+             EXPECT_EQ(static_cast<WriteListener*>(later.FindComponentOfExactClass(WriteListener::kClassID))->heard, 1);
+         }},
+        {"a later body is moved",
+         [](Vorla::GameObject& later)
+         {
+             static_cast<Rigidbody2D*>(later.FindComponentOfExactClass(Rigidbody2D::kClassID))
+                 ->MovePosition(Vector2f(4.0f, 4.0f));
+         },
+         [](int32_t laterID)
+         {
+             auto& later = *dynamic_cast<Vorla::GameObject*>(FindLoadedObject(laterID));
+             EXPECT_FALSE(static_cast<Rigidbody2D*>(later.FindComponentOfExactClass(Rigidbody2D::kClassID))
+                              ->GetInterpolation()
+                              .pendingLinearDrag);
+         }},
+        {"a body joins", [this](Vorla::GameObject&) { MakeBody("joined", Vector3f(7, 7, 0)); },
+         [](int32_t) {
+         }},
+        {"a later body becomes a child",
+         [this](Vorla::GameObject& later)
+         {
+             // An awake dynamic body does not follow a parent change while the poses are written.
+             static_cast<Rigidbody2D*>(later.FindComponentOfExactClass(Rigidbody2D::kClassID))->SetIsKinematic(true);
+             Vorla::GameObject& parent = MakeObject("parent");
+             TransformOf(later).SetParent(&TransformOf(parent), true);
+         },
+         [](int32_t laterID)
+         {
+             auto& later = *dynamic_cast<Vorla::GameObject*>(FindLoadedObject(laterID));
+             auto* body = static_cast<Rigidbody2D*>(later.FindComponentOfExactClass(Rigidbody2D::kClassID));
+             EXPECT_EQ(Manager().GetDepthListOf(*body), 1);
+             EXPECT_TRUE(WrittenFromItsBody(*body, TransformOf(later)));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vorla::GameObject& first = MakeObject("first", Vector3f(0, 0, 0));
+        WriteListener& listener = AddComponentOf<WriteListener>(first);
+        Rigidbody2D& firstBody = AddBody(first);
+        Rigidbody2D& laterBody = MakeBody("later", Vector3f(2, 0, 0));
+        Rigidbody2D& lastBody = MakeBody("last", Vector3f(4, 0, 0));
+        for (Rigidbody2D* body : {&firstBody, &laterBody, &lastBody})
+        {
+            body->SetVelocity(Vector2f(1.0f, 2.0f));
+        }
+        Step();
+        Vorla::GameObject& later = *laterBody.GetGameObjectPtr();
+        const int32_t laterID = later.GetInstanceID();
+        listener.heard = 0;
+        WriteListener::NextAction() = [&]
+        {
+            c.action(later);
+        };
+
+        Step();
+
+        EXPECT_EQ(listener.heard, 1);
+        EXPECT_EQ(WriteListener::NextAction(), nullptr);
+        c.check(laterID);
+        EXPECT_NEAR(lastBody.GetBody()->GetPosition().x, 4.04f, 1e-5f);
+        EXPECT_TRUE(WrittenFromItsBody(lastBody, TransformOf(lastBody)));
+        // The next step starts from a table made anew.
+        Step();
+        EXPECT_TRUE(WrittenFromItsBody(lastBody, TransformOf(lastBody)));
+        TearDown();
+        Settings().SetGravity(Vector2f(0.0f, 0.0f));
+        WriteListener::NextAction() = nullptr;
+    }
 }
 
 TEST_F(Physics2DManagerTest, NonFinitePoseIsResetAndWrittenInTheSameStep)
