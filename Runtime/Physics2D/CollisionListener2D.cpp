@@ -492,7 +492,7 @@ void CollisionListener2D::VisitRecordsNaming(const Collider2D* collider, const R
                 }
                 Collider2D* a = ColliderOf(contact.GetFixtureA());
                 Collider2D* b = ColliderOf(contact.GetFixtureB());
-                if (a == nullptr || b == nullptr || m_Count == 0)
+                if (a == nullptr || b == nullptr)
                 {
                     continue;
                 }

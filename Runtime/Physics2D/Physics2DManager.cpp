@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
@@ -628,19 +629,6 @@ void Physics2DManager::WriteBackAlongTheLists(float fixedDelta, bool ownSleeping
     }
 }
 
-namespace
-{
-template <size_t Size>
-void PrefetchObject(const void* object)
-{
-    const char* bytes = static_cast<const char*>(object);
-    for (size_t offset = 0; offset < Size; offset += 64)
-    {
-        __builtin_prefetch(bytes + offset);
-    }
-}
-} // namespace
-
 // WriteBackBody for a body nobody hears, with a root Transform and no pending move, while the
 // world does the sleeping: the same stores, without the body's other data. False, having changed
 // nothing, for a body that needs the full write-back; `changes` counts the Transforms written.
@@ -740,12 +728,12 @@ void Physics2DManager::WriteBackFromTheTable(float fixedDelta, bool ownSleeping)
             const WriteBackEntry& ahead = m_WriteBack[i + kWriteBackPrefetchDistance];
             if (ahead.rigidbody != nullptr)
             {
-                PrefetchObject<128>(ahead.body);
-                PrefetchObject<64 * 2>(&ahead.rigidbody->GetInterpolation());
+                PrefetchBytes(ahead.body, 128);
+                PrefetchBytes(&ahead.rigidbody->GetInterpolation(), 64 * 2);
             }
             if (ahead.transform != nullptr)
             {
-                PrefetchObject<sizeof(Transform)>(ahead.transform);
+                PrefetchBytes(ahead.transform, sizeof(Transform));
             }
         }
         const WriteBackEntry& entry = m_WriteBack[i];

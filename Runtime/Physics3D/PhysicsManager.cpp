@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
@@ -649,16 +650,6 @@ namespace
 // How many records ahead the write-back asks for the lines of a body, its Transform, its game object
 // and its last kit actor, and, half as far ahead, for the kit's state of the body's actor now.
 constexpr size_t kWriteBackPrefetchDistance = 8;
-
-void PrefetchBytes(const void* start, size_t bytes)
-{
-    const auto* first = static_cast<const char*>(start);
-    for (size_t offset = 0; offset < bytes; offset += 64)
-    {
-        __builtin_prefetch(first + offset);
-    }
-    __builtin_prefetch(first + bytes - 1);
-}
 
 // The part of the kit's actor object that holds its Bullet body and mass frame.
 constexpr size_t kKitActorBytes = 128;

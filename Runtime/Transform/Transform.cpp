@@ -96,7 +96,7 @@ uint64_t Transform::GetChangeCount()
 // value after a change is greater than any the main thread read before it.
 void Transform::CountChange()
 {
-    g_ChangeCount.store(g_ChangeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    CountChanges(1);
 }
 
 void Transform::CountChanges(uint64_t count)

@@ -99,6 +99,19 @@ public:
         input.m_Started = 0;
     }
 
+    // Gives the machine a workspace over tables that are created but never filled, so that every
+    // step takes the general path through the records.
+    void UseUnfilledTables(uint32_t clipCount)
+    {
+        unfilledTables = CreateStateMachineTables(*machine, allocator);
+        ASSERT_NE(unfilledTables, nullptr);
+        DestroyStateMachineWorkspace(workspace, allocator);
+        workspace = CreateStateMachineWorkspace(*machine, clipCount, allocator, unfilledTables);
+        ASSERT_NE(workspace, nullptr);
+        workspace->m_Values = constant->m_Values.Get();
+        workspace->m_TriggerFlags = triggers.data();
+    }
+
     uint32_t Index(const char* name) const
     {
         return uint32_t(FindStateIndex(*machine, ControllerConstantBuilder::HashName(name)));
@@ -128,6 +141,7 @@ public:
     StateMachineMemory* memory = nullptr;
     StateMachineOutput* output = nullptr;
     StateMachineWorkspace* workspace = nullptr;
+    StateMachineTables* unfilledTables = nullptr; // UseUnfilledTables's, destroyed by the test
     ValueArray* values = nullptr;
     std::vector<uint8_t> triggers;
     std::vector<float> weights;
@@ -744,14 +758,8 @@ TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
 
     Machine lean(d, 0.8f);
     Machine general(d, 0.8f);
-    StateMachineTables* unfilled = CreateStateMachineTables(*general.machine, general.allocator);
-    ASSERT_NE(unfilled, nullptr);
-    DestroyStateMachineWorkspace(general.workspace, general.allocator);
-    general.workspace =
-        CreateStateMachineWorkspace(*general.machine, general.builder.GetClipCount(), general.allocator, unfilled);
-    ASSERT_NE(general.workspace, nullptr);
-    general.workspace->m_Values = general.constant->m_Values.Get();
-    general.workspace->m_TriggerFlags = general.triggers.data();
+    general.UseUnfilledTables(general.builder.GetClipCount());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     const float frameTimes[] = {1.0f / 60.0f, 1.0f / 30.0f, 0.1f, 0.0f, 0.35f};
     uint32_t seed = 12345;
@@ -796,7 +804,7 @@ TEST(StateMachineStep, OneClipStepMatchesTheGeneralStep)
     EXPECT_TRUE(leanCached) << "the one-clip step never ran";
     DestroyStateMachineWorkspace(general.workspace, general.allocator);
     general.workspace = nullptr;
-    DestroyStateMachineTables(unfilled, general.allocator);
+    DestroyStateMachineTables(general.unfilledTables, general.allocator);
 }
 
 // A state whose 1D tree holds only clip leaves, stepped from the tables, against the same tree under
@@ -855,14 +863,8 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
         Machine walked(describe(true), 0.9f);
         // The flat tree through the records alone: tables never filled.
         Machine general(describe(false), 0.9f);
-        StateMachineTables* unfilled = CreateStateMachineTables(*general.machine, general.allocator);
-        ASSERT_NE(unfilled, nullptr);
-        DestroyStateMachineWorkspace(general.workspace, general.allocator);
-        general.workspace =
-            CreateStateMachineWorkspace(*general.machine, general.builder.GetClipCount(), general.allocator, unfilled);
-        ASSERT_NE(general.workspace, nullptr);
-        general.workspace->m_Values = general.constant->m_Values.Get();
-        general.workspace->m_TriggerFlags = general.triggers.data();
+        general.UseUnfilledTables(general.builder.GetClipCount());
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         flat.input.m_Started = walked.input.m_Started = general.input.m_Started = 1;
         bool transitioned = false;
         for (int frame = 0; frame < 80; ++frame)
@@ -880,7 +882,7 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
         }
         DestroyStateMachineWorkspace(general.workspace, general.allocator);
         general.workspace = nullptr;
-        DestroyStateMachineTables(unfilled, general.allocator);
+        DestroyStateMachineTables(general.unfilledTables, general.allocator);
         EXPECT_TRUE(transitioned);
         // The flat machine took the step from its tables, the other the step through the records.
         ASSERT_NE(flat.workspace->m_OwnTables, nullptr);
@@ -907,13 +909,8 @@ TEST(StateMachineStep, MotionlessMachineTakesTheTableStep)
     const Description d = OneMachine({idle, wait});
     Machine lean(d);
     Machine general(d);
-    StateMachineTables* unfilled = CreateStateMachineTables(*general.machine, general.allocator);
-    ASSERT_NE(unfilled, nullptr);
-    DestroyStateMachineWorkspace(general.workspace, general.allocator);
-    general.workspace = CreateStateMachineWorkspace(*general.machine, 1, general.allocator, unfilled);
-    ASSERT_NE(general.workspace, nullptr);
-    general.workspace->m_Values = general.constant->m_Values.Get();
-    general.workspace->m_TriggerFlags = general.triggers.data();
+    general.UseUnfilledTables(1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_FALSE(lean.workspace->m_BlendTreeSet.m_HoldsOneClip) << "no tree, so no nodes";
     for (int frame = 0; frame < 40; ++frame)
     {
@@ -930,7 +927,7 @@ TEST(StateMachineStep, MotionlessMachineTakesTheTableStep)
     EXPECT_TRUE(leanCached) << "the table step never ran";
     DestroyStateMachineWorkspace(general.workspace, general.allocator);
     general.workspace = nullptr;
-    DestroyStateMachineTables(unfilled, general.allocator);
+    DestroyStateMachineTables(general.unfilledTables, general.allocator);
 }
 } // namespace
 } // namespace ControllerTest
