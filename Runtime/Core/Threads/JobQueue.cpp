@@ -283,13 +283,16 @@ bool JobQueue::RunJobsFromStack()
     return ran;
 }
 
-// False at once when enough workers spin already: the semaphore wakes this one for new work.
+// Gives up at once when enough workers spin already: the semaphore wakes this one for new work.
+// While it was counted, a kicker may have taken it for a spinner and woken no one, so it looks
+// for work once more after it stops counting itself, as a spinner does.
 bool JobQueue::SpinForWork()
 {
     if (m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst) >= kMaxSpinningWorkers)
     {
         m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
-        return false;
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        return HasWork();
     }
     bool found = false;
     for (int i = 0; i < kIdleSpins && !found; ++i)
