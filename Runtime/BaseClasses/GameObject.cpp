@@ -177,6 +177,10 @@ GameObject::GameObject(MemLabelIdentifier label)
 
 GameObject::~GameObject()
 {
+    for (MessageDelivery* delivery = m_Deliveries; delivery != nullptr; delivery = delivery->outer)
+    {
+        delivery->destroyed = true;
+    }
     NoteComponentListChange();
     // A game object freed while still listed would leave a dangling link behind.
     m_ActiveNode.Unlink();
@@ -339,15 +343,38 @@ size_t GameObject::CountComponentsDerivedFrom(int32_t classID) const
     return count;
 }
 
-void GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
+bool GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
 {
-    SendMessageToComponentsExcept(message, data, nullptr);
+    return SendMessageToComponentsExcept(message, data, nullptr);
 }
 
-void GameObject::SendMessageToComponentsExcept(const MessageIdentifier& message, MessageData& data,
+bool GameObject::SendMessageToComponentsExcept(const MessageIdentifier& message, MessageData& data,
                                                const Component* skipped)
 {
     const MessageHandlerTable& table = GetMessageHandlerTable();
+
+    // Taken off the list when the delivery ends, also by a handler's exception, unless the game
+    // object went with it.
+    struct ListedDelivery : MessageDelivery
+    {
+        GameObject& owner;
+
+        explicit ListedDelivery(GameObject& gameObject)
+            : MessageDelivery{gameObject.m_Deliveries}
+            , owner(gameObject)
+        {
+            owner.m_Deliveries = this;
+        }
+
+        ~ListedDelivery()
+        {
+            if (!destroyed)
+            {
+                owner.m_Deliveries = outer;
+            }
+        }
+    } delivery(*this);
+
     // The count is read again each time: a component a handler appends receives the message too.
     for (size_t i = 0; i < m_Components.size(); ++i)
     {
@@ -356,8 +383,13 @@ void GameObject::SendMessageToComponentsExcept(const MessageIdentifier& message,
             table.HasSupport(entry.classID, message.messageID))
         {
             table.Dispatch(entry.component, entry.classID, message.messageID, data);
+            if (delivery.destroyed)
+            {
+                return false;
+            }
         }
     }
+    return true;
 }
 
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)

@@ -170,10 +170,11 @@ public:
     }
 
     // Delivers to every component whose class supports the message; a component that a handler
-    // appends receives it too.
-    void SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
+    // appends receives it too. A handler that destroys the game object ends the delivery, and the
+    // answer is then false: the caller must not touch the game object or its components again.
+    bool SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
     // The same, passing over `skipped`.
-    void SendMessageToComponentsExcept(const MessageIdentifier& message, MessageData& data, const Component* skipped);
+    bool SendMessageToComponentsExcept(const MessageIdentifier& message, MessageData& data, const Component* skipped);
     bool WillHandleMessage(const MessageIdentifier& message);
 
     bool IsActive() const { return m_IsActive != 0; }
@@ -244,6 +245,14 @@ private:
     // Loading threads change component lists too.
     static std::atomic<uint64_t> s_AnyComponentListVersion;
 
+    // One for each delivery running on this game object, innermost first: the destructor tells
+    // each that the game object is gone.
+    struct MessageDelivery
+    {
+        MessageDelivery* outer = nullptr;
+        bool destroyed = false;
+    };
+
     dynamic_array<ComponentEntry> m_Components;
     uint64_t m_ComponentListVersion = 0;
     uint32_t m_Layer = 0;
@@ -255,6 +264,7 @@ private:
     uint32_t m_ChangeInterestMask = 0;
     EngineString m_Name;
     ActiveListNode m_ActiveNode;
+    MessageDelivery* m_Deliveries = nullptr;
 };
 
 // What game objects ask of the transform hierarchy and of component creation, which live in

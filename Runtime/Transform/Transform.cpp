@@ -504,7 +504,10 @@ void Transform::NotifyTransformChanged(uint32_t mask, const Vorla::Component* un
     {
         MessageData data;
         data.SetInt(int32_t(combined), kMessageParamInt);
-        gameObject->SendMessageToComponentsExcept(kTransformChanged, data, unnotified);
+        if (!gameObject->SendMessageToComponentsExcept(kTransformChanged, data, unnotified))
+        {
+            return; // a handler destroyed the game object, this transform with it
+        }
     }
     if ((combined & kParentChanged) != 0 || ((combined & kSiblingOrderChanged) != 0 && m_SendChanged != 0))
     {

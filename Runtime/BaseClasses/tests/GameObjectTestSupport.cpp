@@ -67,6 +67,13 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData&)
         component.deactivateOnMessage = nullptr;
         target->Deactivate(Vorla::kPlainDeactivation);
     }
+    if (component.onMessage)
+    {
+        // Taken out first: running it may free the component.
+        const std::function<void()> run = std::move(component.onMessage);
+        component.onMessage = nullptr;
+        run();
+    }
 }
 
 void RecordAsRenderer(Object* receiver, int32_t messageID, MessageData&)
@@ -86,8 +93,9 @@ bool GeneralCheck(Object* receiver, int32_t, MessageData& data)
 
 void LayersChangedAddsComponent(Object* receiver, int32_t messageID, MessageData& data)
 {
-    RecordMessage(receiver, messageID, data);
+    // Read first: recording the message may free the receiver.
     Vorla::GameObject* owner = AsRecording(receiver).GetGameObjectPtr();
+    RecordMessage(receiver, messageID, data);
     if (g_AddComponentOnLayersChanged && owner != nullptr)
     {
         g_AddComponentOnLayersChanged = false;

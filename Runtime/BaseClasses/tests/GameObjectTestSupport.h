@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     bool activateOwnerOnDeactivation = false;
     // Deactivated by the next message this component's handler records.
     Vorla::GameObject* deactivateOnMessage = nullptr;
+    // Run, once, by the next message this component's handler records.
+    std::function<void()> onMessage;
 };
 
 // Class ids served by RecordingComponent: 33 has handlers of its own, 23 overrides one handler of

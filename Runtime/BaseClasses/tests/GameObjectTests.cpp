@@ -260,6 +260,39 @@ TEST_F(GameObjectTest, EveryChangeOfTheComponentListMovesItsVersion)
     EXPECT_EQ(gameObject->GetComponentCount(), 3u);
 }
 
+// A handler that frees its own game object ends the delivery there, also when it runs in a
+// delivery nested in another: the components after it, freed with it, receive nothing.
+TEST_F(GameObjectTest, AHandlerThatDestroysItsGameObjectEndsTheDelivery)
+{
+    for (const bool nested : {false, true})
+    {
+        SCOPED_TRACE(nested ? "nested" : "direct");
+        RecordedEvents().clear();
+        GameObject* gameObject = MakeGameObject("Doomed", true);
+        RecordingComponent* first = Add(*gameObject, "first", kRecordingWithHandlers);
+        RecordingComponent* second = Add(*gameObject, "second", kRecordingWithHandlers);
+        Add(*gameObject, "third", kRecordingWithHandlers);
+        RecordingComponent* destroyer = nested ? second : first;
+        destroyer->onMessage = [gameObject]
+        {
+            DeleteGameObject(gameObject);
+        };
+        if (nested)
+        {
+            first->onMessage = [gameObject]
+            {
+                gameObject->SetLayer(2);
+            };
+        }
+        gameObject->SetLayer(1);
+        const std::vector<std::string> expected =
+            nested
+                ? std::vector<std::string>{"first:OnLayersChanged", "first:OnLayersChanged", "second:OnLayersChanged"}
+                : std::vector<std::string>{"first:OnLayersChanged"};
+        EXPECT_EQ(RecordedEvents(), expected);
+    }
+}
+
 TEST_F(GameObjectTest, ClassIdsFromFilesNeverIndexPastTheTables)
 {
     GameObject* gameObject = Make("Odd");

@@ -315,6 +315,23 @@ TEST(TransformHierarchy, ChangeWithoutListenerStillInvalidatesSubtree)
     EXPECT_EQ(grandchild.GetLocalToWorldMatrix().GetPosition(), Vector3f(1, 0, 0));
 }
 
+// A listener may free its own game object, the transform with it: the notification ends there,
+// before the next listener or the children are reached through freed memory.
+TEST(TransformHierarchy, AListenerThatDestroysItsGameObjectEndsTheNotification)
+{
+    TestScene scene;
+    Transform& transform = scene.Make("Lone");
+    ListenerComponent& first = scene.Listen(transform);
+    scene.Listen(transform);
+    Vorla::GameObject& gameObject = TestScene::GameObjectOf(transform);
+    first.onHeard = [&]
+    {
+        scene.Destroy(gameObject);
+    };
+    transform.SetLocalPosition(Vector3f(1, 0, 0));
+    EXPECT_EQ(HeardMessages(), std::vector<std::string>{"Lone:OnTransformChanged 1"});
+}
+
 TEST(TransformHierarchy, InterestFollowsListeners)
 {
     TestScene scene;

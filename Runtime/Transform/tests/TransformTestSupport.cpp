@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Testing/TestSetup.h"
 
+#include <algorithm>
+
 namespace
 {
 void Hear(Object* receiver, int32_t messageID, MessageData& data)
@@ -18,6 +20,14 @@ void Hear(Object* receiver, int32_t messageID, MessageData& data)
         text += " " + std::to_string(data.GetInt());
     }
     HeardMessages().push_back(text);
+    auto* listener = static_cast<ListenerComponent*>(receiver);
+    if (listener->onHeard)
+    {
+        // Taken out first: running it may free the listener.
+        const std::function<void()> run = std::move(listener->onHeard);
+        listener->onHeard = nullptr;
+        run();
+    }
 }
 
 void RegisterListenerHandlers()
@@ -49,19 +59,33 @@ std::vector<std::string>& HeardMessages()
     return messages;
 }
 
+namespace
+{
+void DeleteWithComponents(Vorla::GameObject* gameObject)
+{
+    while (gameObject->GetComponentCount() != 0)
+    {
+        Vorla::Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+        gameObject->GetComponentEntriesInternal().pop_back();
+        DeleteObjectNow(component);
+    }
+    DeleteObjectNow(gameObject);
+}
+} // namespace
+
 TestScene::~TestScene()
 {
     for (Vorla::GameObject* gameObject : m_GameObjects)
     {
-        while (gameObject->GetComponentCount() != 0)
-        {
-            Vorla::Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
-            gameObject->GetComponentEntriesInternal().pop_back();
-            DeleteObjectNow(component);
-        }
-        DeleteObjectNow(gameObject);
+        DeleteWithComponents(gameObject);
     }
     HeardMessages().clear();
+}
+
+void TestScene::Destroy(Vorla::GameObject& gameObject)
+{
+    m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), &gameObject));
+    DeleteWithComponents(&gameObject);
 }
 
 Vorla::GameObject& TestScene::MakeBare(const char* name)

@@ -22,6 +22,9 @@ public:
     }
 
     int32_t ClassIDOfInstance() const override { return kListenerClassID; }
+
+    // Run, once, after the next message this component hears is recorded.
+    std::function<void()> onHeard;
 };
 
 std::vector<std::string>& HeardMessages();
@@ -43,6 +46,8 @@ public:
     Vorla::GameObject& MakeBare(const char* name);
     Vorla::Component& AddComponent(Transform& transform, int32_t classID);
     ListenerComponent& Listen(Transform& transform);
+    // Deletes a game object it built, with its components, at once.
+    void Destroy(Vorla::GameObject& gameObject);
 
     static Vorla::GameObject& GameObjectOf(Transform& transform) { return *transform.GetGameObjectPtr(); }
 
