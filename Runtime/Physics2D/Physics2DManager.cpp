@@ -601,6 +601,7 @@ void Physics2DManager::FixedStep()
         m_Interpolation.Clear();
     }
     const bool ownSleeping = !GetPhysics2DTuning().useLibrarySleeping;
+    const uint64_t listVersion = m_ListVersion;
     // A body's handler reads the switch through the recorded manager; so do the bodies joining and
     // leaving the lists, which the table relies on.
     if (GetPhysics2DManager() == this)
@@ -611,7 +612,9 @@ void Physics2DManager::FixedStep()
     {
         WriteBackAlongTheLists(fixedDelta, ownSleeping, false);
     }
-    m_ListsChanged = false;
+    // Lists changed by what the write-back ran stay marked: a body that joined where the walk had
+    // passed still has to reach the interpolation list.
+    m_ListsChanged = m_ListVersion != listVersion;
     SetColliderTransformMessages(true);
 
     // Scripts answering the reports may only schedule destruction.

@@ -667,16 +667,17 @@ void Rigidbody2D::TransformChanged(int32_t mask)
         return;
     }
     Physics2DManager* manager = GetPhysics2DManager();
+    // A new parent moves the body to the list of its new depth, also while the poses are written.
+    if ((mask & kParentChanged) != 0 && manager != nullptr)
+    {
+        manager->AddRigidbody(*this);
+    }
     const bool messagesOn = manager == nullptr || manager->GetColliderTransformMessages();
     // While the manager writes poses, the change is this body's own write-back, or a parent's that
     // an awake dynamic body does not follow.
     if (!messagesOn && (m_Interpolation.writingTransform || (m_Body->GetType() == b2_dynamicBody && m_Body->IsAwake())))
     {
         return;
-    }
-    if ((mask & kParentChanged) != 0 && manager != nullptr)
-    {
-        manager->AddRigidbody(*this);
     }
     Transform* transform = GetTransform();
     if (messagesOn && (mask & kScaleChanged) != 0)

@@ -324,8 +324,22 @@ TEST_F(Physics2DManagerTest, ChangesMadeDuringTheWriteBackAreFollowedInTheSameSt
         {"a later body becomes a child",
          [this](Vorla::GameObject& later)
          {
-             // An awake dynamic body does not follow a parent change while the poses are written.
              static_cast<Rigidbody2D*>(later.FindComponentOfExactClass(Rigidbody2D::kClassID))->SetIsKinematic(true);
+             Vorla::GameObject& parent = MakeObject("parent");
+             TransformOf(later).SetParent(&TransformOf(parent), true);
+         },
+         [](int32_t laterID)
+         {
+             auto& later = *dynamic_cast<Vorla::GameObject*>(FindLoadedObject(laterID));
+             auto* body = static_cast<Rigidbody2D*>(later.FindComponentOfExactClass(Rigidbody2D::kClassID));
+             EXPECT_EQ(Manager().GetDepthListOf(*body), 1);
+             EXPECT_TRUE(WrittenFromItsBody(*body, TransformOf(later)));
+         }},
+        {"an awake later body becomes a child",
+         [this](Vorla::GameObject& later)
+         {
+             // It does not follow its new parent's pose while the poses are written, but it does
+             // move to the list of its new depth.
              Vorla::GameObject& parent = MakeObject("parent");
              TransformOf(later).SetParent(&TransformOf(parent), true);
          },
@@ -372,6 +386,30 @@ TEST_F(Physics2DManagerTest, ChangesMadeDuringTheWriteBackAreFollowedInTheSameSt
         Settings().SetGravity(Vector2f(0.0f, 0.0f));
         WriteListener::NextAction() = nullptr;
     }
+}
+
+// A body that joins a list the write-back has already walked is not met in that step; it is
+// interpolated from the next step on, as one that joins between steps.
+TEST_F(Physics2DManagerTest, AnInterpolatedBodyJoiningBehindTheWriteBackIsInterpolatedFromTheNextStep)
+{
+    Vorla::GameObject& parent = MakeObject("parent");
+    Vorla::GameObject& child = MakeObject("child", Vector3f(0, 0, 0));
+    TransformOf(child).SetParent(&TransformOf(parent), true);
+    AddComponentOf<WriteListener>(child);
+    AddBody(child).SetVelocity(Vector2f(1.0f, 0.0f));
+    Step();
+    Rigidbody2D* joined = nullptr;
+    WriteListener::NextAction() = [&]
+    {
+        joined = &MakeBody("joined", Vector3f(5, 5, 0));
+        joined->SetInterpolation(kRigidbody2DInterpolate);
+    };
+    Step();
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(Manager().GetDepthListOf(*joined), 0);
+    Step();
+    EXPECT_EQ(Manager().GetInterpolationCount(), 1u);
+    WriteListener::NextAction() = nullptr;
 }
 
 TEST_F(Physics2DManagerTest, NonFinitePoseIsResetAndWrittenInTheSameStep)
