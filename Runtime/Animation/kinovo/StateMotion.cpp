@@ -500,12 +500,20 @@ void ReferenceValuesFromClip(const ClipMuscleConstant& clip, const AnimationSetC
     }
 }
 
-void EvaluateStateMotions(const ControllerInputBindings& binding, const EvaluationKinds& kinds,
-                          const AvatarInput& input, uint32_t layerIndex, bool additive, LayerState state,
-                          uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
-                          float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
-                          const LayerSum* layerSum)
+namespace
 {
+// `kSum`: the clips add into `layerSum`, offered only for a layer that reads no source's own values
+// (no root motion, not additive, no loop blending), so that the code for those compiles out.
+template <bool kSum>
+void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const EvaluationKinds& givenKinds,
+                            const AvatarInput& input, uint32_t layerIndex, bool givenAdditive, LayerState state,
+                            uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
+                            float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
+                            const LayerSum* layerSum)
+{
+    assert(!kSum || (!givenAdditive && !givenKinds.rootMotion));
+    const EvaluationKinds kinds = kSum ? EvaluationKinds() : givenKinds;
+    const bool additive = !kSum && givenAdditive;
     const ControllerConstant* controller = binding.controller;
     const AnimationSet* set = binding.animationSet;
     ControllerWorkspace* workspaceOfController = workspace.m_ControllerWorkspace;
@@ -598,11 +606,11 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const Evaluati
             ComputeClipTime(clip.m_LoopTime, reverse, stateTime, clip.m_StartTime, clip.m_StopTime, cycle);
         SampleAllClipCurves(*clip.m_Clip, clipTime.m_Time, *clipMemory, *clips.m_Output);
         sourceWeights[k] = leaves->m_Weights[i] * stateWeight;
-        const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
-        if (layerSum != nullptr)
+        // The caller ruled out everything below that reads the source's values.
+        assert(!kSum || !(clip.m_LoopTime && clip.m_LoopBlend));
+        const bool loopBlend = !kSum && clip.m_LoopTime && clip.m_LoopBlend;
+        if constexpr (kSum)
         {
-            // The caller ruled out everything below that reads the source's values.
-            assert(!additive && !loopBlend && !kinds.rootMotion);
             const ClipCurveValues c(clips.m_Output->m_Values, entry.m_Clip);
             const int32_t stride = set->m_ObjectReferenceStride;
             const bool takeInts = k == layerSum->intSource;
@@ -718,5 +726,22 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const Evaluati
         ++cw.m_ClipPlaybackCount;
         ++sourceCount;
     }
+}
+} // namespace
+
+void EvaluateStateMotions(const ControllerInputBindings& binding, const EvaluationKinds& kinds,
+                          const AvatarInput& input, uint32_t layerIndex, bool additive, LayerState state,
+                          uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
+                          float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
+                          const LayerSum* layerSum)
+{
+    if (layerSum != nullptr)
+    {
+        EvaluateStateMotionsOf<true>(binding, kinds, input, layerIndex, additive, state, sourceCount, memory,
+                                     workspace, stateWeight, outputValues, clips, sourceWeights, layerSum);
+        return;
+    }
+    EvaluateStateMotionsOf<false>(binding, kinds, input, layerIndex, additive, state, sourceCount, memory, workspace,
+                                  stateWeight, outputValues, clips, sourceWeights, layerSum);
 }
 } // namespace kinovo
