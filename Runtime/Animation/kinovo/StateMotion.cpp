@@ -23,6 +23,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace kinovo
 {
@@ -344,6 +345,22 @@ void SumVectors(const CurveValues c, const uint16_t* curves, uint32_t count, uin
     }
 }
 
+// The values of four animated curves, whose indices `four` holds as 16-bit lanes. Four sampled
+// curves in a row, as a set bound in the clip's curve order has them, are one load.
+template <class CurveValues>
+math::v4 FourCurves(const CurveValues& c, const uint16_t* curves, uint64_t four)
+{
+    if constexpr (std::is_same_v<CurveValues, SampledCurveValues>)
+    {
+        // Each lane is the one below plus one; no lane holds 0xFFFF, so adding one carries nowhere.
+        if ((four >> 16) == ((four + 0x0000000100010001ull) & 0x0000FFFFFFFFFFFFull))
+        {
+            return _mm_loadu_ps(c.m_Sampled + curves[0]);
+        }
+    }
+    return math::Set(c[curves[0]], c[curves[1]], c[curves[2]], c[curves[3]]);
+}
+
 // The ints come from one source alone; every source sets its mask flags, which for an object
 // reference depend on the sampled value naming an entry of the table.
 template <class CurveValues>
@@ -421,7 +438,7 @@ void SumClipValues(const CurveValues c, const ValueArray& fallback, const Animat
             }
             continue;
         }
-        const math::v4 v = math::Set(c[curves[i]], c[curves[i + 1]], c[curves[i + 2]], c[curves[i + 3]]);
+        const math::v4 v = FourCurves(c, curves + i, four);
         const math::v4 base = First ? _mm_setzero_ps() : _mm_loadu_ps(floats + i);
         _mm_storeu_ps(floats + i, SumVector::Add(base, k, v));
         std::memcpy(floatMask + i, &animatedFlags, 4);
@@ -737,8 +754,8 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const Evaluati
 {
     if (layerSum != nullptr)
     {
-        EvaluateStateMotionsOf<true>(binding, kinds, input, layerIndex, additive, state, sourceCount, memory,
-                                     workspace, stateWeight, outputValues, clips, sourceWeights, layerSum);
+        EvaluateStateMotionsOf<true>(binding, kinds, input, layerIndex, additive, state, sourceCount, memory, workspace,
+                                     stateWeight, outputValues, clips, sourceWeights, layerSum);
         return;
     }
     EvaluateStateMotionsOf<false>(binding, kinds, input, layerIndex, additive, state, sourceCount, memory, workspace,

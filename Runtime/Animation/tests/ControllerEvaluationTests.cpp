@@ -397,6 +397,8 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
         bool writeDefaults;
         // The layer's mask leaves out floats 1 and 6 and position 0, which then take their defaults.
         bool masked;
+        // Clip 101 reads floats 0 to 3 from its curves out of order, and clip 102 floats 4 to 7.
+        bool shuffled = false;
     };
 
     const Case cases[] = {
@@ -404,6 +406,7 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
         {"a 1D blend, last values for unanimated values", kBlendTreeSimple1D, false, false},
         {"a direct blend of weights below 1, the defaults taking the rest", kBlendTreeDirect, true, false},
         {"a 1D blend under a layer mask", kBlendTreeSimple1D, false, true},
+        {"a 1D blend of curves out of order", kBlendTreeSimple1D, true, false, true},
     };
     for (const Case& c : cases)
     {
@@ -436,6 +439,16 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
                     entry.m_ObjectReferences = table;
                     entry.m_ObjectReferenceCount = 3;
                 }
+            }
+        }
+        for (uint32_t i = 0; c.shuffled && i < set->m_ClipCount; ++i)
+        {
+            AnimationSetClip& entry = set->m_Clips[i];
+            const uint32_t first = entry.m_Clip == &clips[101]->Constant() ? 0 : 4;
+            if (entry.m_Clip == &clips[101]->Constant() || entry.m_Clip == &clips[102]->Constant())
+            {
+                std::swap(entry.m_FloatCurves[first], entry.m_FloatCurves[first + 3]);
+                std::swap(entry.m_FloatCurves[first + 1], entry.m_FloatCurves[first + 2]);
             }
         }
         if (c.masked)
