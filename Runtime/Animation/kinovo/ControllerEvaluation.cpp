@@ -410,7 +410,11 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
                                   *state.m_DynamicValuesBlending, sum.intSource)
             ? &sum
             : nullptr;
-    sum.values = &layerValues;
+    // The base layer sums straight into the output, which then is its whole result, when the
+    // untouched flags hold no bools: the caller then needs no copy of the layer into it.
+    const bool sumsIntoOutput = layerSum != nullptr && outputValues != nullptr &&
+                                cw.m_UntouchedMask->m_BoolCount == 0 && SameCounts(*outputValues, layerValues);
+    sum.values = sumsIntoOutput ? outputValues : &layerValues;
     // A state without leaves adds a source only when it holds the layer's last values with some
     // weight; otherwise its call would find nothing to do.
     const auto addsSources = [](const StateOutput& s, uint32_t leaves, float weight)
@@ -455,9 +459,10 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
     }
     else if (layerSum != nullptr)
     {
-        ValueArrayCompleteSum(binding.defaultValues, sources.m_Weights, n, layerValues);
-        StoreLayerResult(layerValues, *binding.defaultValues, *cw.m_LayerMask, *state.m_DynamicValuesBlending);
+        ValueArrayCompleteSum(binding.defaultValues, sources.m_Weights, n, *sum.values);
+        StoreLayerResult(*sum.values, *binding.defaultValues, *cw.m_LayerMask, *state.m_DynamicValuesBlending);
         SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
+        writtenInPlace = sumsIntoOutput;
     }
     else
     {
@@ -565,7 +570,11 @@ void EvaluateController(const ControllerInputBindings& binding, const AvatarInpu
             bool narrowed = false;
             if (!empty && setMask != nullptr && untouchedOutsideMask)
             {
-                narrowed = ValueArrayMaskAndWithInverse(*cw.m_LayerMask, *setMask, *cw.m_UntouchedMask);
+                bool allSet = false;
+                narrowed = ValueArrayMaskAndWithInverse(*cw.m_LayerMask, *setMask, *cw.m_UntouchedMask, allSet);
+                // A layer written in place under a full mask leaves nothing untouched, and the layers
+                // after it only clear untouched flags: no default is left to write.
+                defaultsWritten = defaultsWritten || (inPlace && allSet && untouchedHasNoBools);
             }
             else
             {

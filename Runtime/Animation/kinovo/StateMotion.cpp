@@ -23,6 +23,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace kinovo
 {
@@ -344,6 +345,22 @@ void SumVectors(const CurveValues c, const uint16_t* curves, uint32_t count, uin
     }
 }
 
+// The values of four animated curves, whose indices `four` holds as 16-bit lanes. Four sampled
+// curves in a row, as a set bound in the clip's curve order has them, are one load.
+template <class CurveValues>
+math::v4 FourCurves(const CurveValues& c, const uint16_t* curves, uint64_t four)
+{
+    if constexpr (std::is_same_v<CurveValues, SampledCurveValues>)
+    {
+        // Each lane is the one below plus one; no lane holds 0xFFFF, so adding one carries nowhere.
+        if ((four >> 16) == ((four + 0x0000000100010001ull) & 0x0000FFFFFFFFFFFFull))
+        {
+            return _mm_loadu_ps(c.m_Sampled + curves[0]);
+        }
+    }
+    return math::Set(c[curves[0]], c[curves[1]], c[curves[2]], c[curves[3]]);
+}
+
 // The ints come from one source alone; every source sets its mask flags, which for an object
 // reference depend on the sampled value naming an entry of the table.
 template <class CurveValues>
@@ -421,7 +438,7 @@ void SumClipValues(const CurveValues c, const ValueArray& fallback, const Animat
             }
             continue;
         }
-        const math::v4 v = math::Set(c[curves[i]], c[curves[i + 1]], c[curves[i + 2]], c[curves[i + 3]]);
+        const math::v4 v = FourCurves(c, curves + i, four);
         const math::v4 base = First ? _mm_setzero_ps() : _mm_loadu_ps(floats + i);
         _mm_storeu_ps(floats + i, SumVector::Add(base, k, v));
         std::memcpy(floatMask + i, &animatedFlags, 4);
@@ -500,12 +517,20 @@ void ReferenceValuesFromClip(const ClipMuscleConstant& clip, const AnimationSetC
     }
 }
 
-void EvaluateStateMotions(const ControllerInputBindings& binding, const EvaluationKinds& kinds,
-                          const AvatarInput& input, uint32_t layerIndex, bool additive, LayerState state,
-                          uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
-                          float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
-                          const LayerSum* layerSum)
+namespace
 {
+// `kSum`: the clips add into `layerSum`, offered only for a layer that reads no source's own values
+// (no root motion, not additive, no loop blending), so that the code for those compiles out.
+template <bool kSum>
+void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const EvaluationKinds& givenKinds,
+                            const AvatarInput& input, uint32_t layerIndex, bool givenAdditive, LayerState state,
+                            uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
+                            float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
+                            const LayerSum* layerSum)
+{
+    assert(!kSum || (!givenAdditive && !givenKinds.rootMotion));
+    const EvaluationKinds kinds = kSum ? EvaluationKinds() : givenKinds;
+    const bool additive = !kSum && givenAdditive;
     const ControllerConstant* controller = binding.controller;
     const AnimationSet* set = binding.animationSet;
     ControllerWorkspace* workspaceOfController = workspace.m_ControllerWorkspace;
@@ -598,11 +623,11 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const Evaluati
             ComputeClipTime(clip.m_LoopTime, reverse, stateTime, clip.m_StartTime, clip.m_StopTime, cycle);
         SampleAllClipCurves(*clip.m_Clip, clipTime.m_Time, *clipMemory, *clips.m_Output);
         sourceWeights[k] = leaves->m_Weights[i] * stateWeight;
-        const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
-        if (layerSum != nullptr)
+        // The caller ruled out everything below that reads the source's values.
+        assert(!kSum || !(clip.m_LoopTime && clip.m_LoopBlend));
+        const bool loopBlend = !kSum && clip.m_LoopTime && clip.m_LoopBlend;
+        if constexpr (kSum)
         {
-            // The caller ruled out everything below that reads the source's values.
-            assert(!additive && !loopBlend && !kinds.rootMotion);
             const ClipCurveValues c(clips.m_Output->m_Values, entry.m_Clip);
             const int32_t stride = set->m_ObjectReferenceStride;
             const bool takeInts = k == layerSum->intSource;
@@ -718,5 +743,22 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const Evaluati
         ++cw.m_ClipPlaybackCount;
         ++sourceCount;
     }
+}
+} // namespace
+
+void EvaluateStateMotions(const ControllerInputBindings& binding, const EvaluationKinds& kinds,
+                          const AvatarInput& input, uint32_t layerIndex, bool additive, LayerState state,
+                          uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
+                          float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
+                          const LayerSum* layerSum)
+{
+    if (layerSum != nullptr)
+    {
+        EvaluateStateMotionsOf<true>(binding, kinds, input, layerIndex, additive, state, sourceCount, memory, workspace,
+                                     stateWeight, outputValues, clips, sourceWeights, layerSum);
+        return;
+    }
+    EvaluateStateMotionsOf<false>(binding, kinds, input, layerIndex, additive, state, sourceCount, memory, workspace,
+                                  stateWeight, outputValues, clips, sourceWeights, layerSum);
 }
 } // namespace kinovo

@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/OffsetPtrField.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -114,9 +116,10 @@ void Combine(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>
     }
 }
 
-// destination &= source and inverse = !destination, a word at a time; true when a flag was cleared.
+// destination &= source and inverse = !destination, sixteen flags at a time (eight for fewer than
+// sixteen); true when a flag was cleared. `allSet` is cleared when a destination flag ends clear.
 bool AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPtr<bool>& source,
-                    OffsetPtr<bool>& inverse)
+                    OffsetPtr<bool>& inverse, bool& allSet)
 {
     if (count == 0)
     {
@@ -125,8 +128,37 @@ bool AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPt
     bool* d = destination.Get();
     const bool* s = source.Get();
     bool* n = inverse.Get();
+    if (count >= 16)
+    {
+        const __m128i ones = _mm_set1_epi8(1);
+        __m128i cleared = _mm_setzero_si128();
+        __m128i kept = ones;
+        // Repeating the last, overlapping block changes nothing.
+        const auto block = [&](uint32_t at)
+        {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+            cleared = _mm_or_si128(cleared, _mm_andnot_si128(b, a));
+            const __m128i both = _mm_and_si128(a, b);
+            kept = _mm_and_si128(kept, both);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), both);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(n + at), _mm_xor_si128(both, ones));
+        };
+        uint32_t i = 0;
+        for (; i + 16 <= count; i += 16)
+        {
+            block(i);
+        }
+        if (i < count)
+        {
+            block(count - 16);
+        }
+        allSet = allSet && _mm_movemask_epi8(_mm_cmpeq_epi8(kept, ones)) == 0xFFFF;
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(cleared, _mm_setzero_si128())) != 0xFFFF;
+    }
     uint64_t cleared = 0;
-    // Repeating the last, overlapping word changes nothing.
+    uint64_t kept = 0x0101010101010101ull;
+    // Between eight and sixteen flags the two words overlap, which changes nothing.
     const auto word = [&](uint32_t at)
     {
         uint64_t a;
@@ -135,26 +167,27 @@ bool AndWithInverse(uint32_t count, OffsetPtr<bool>& destination, const OffsetPt
         std::memcpy(&b, s + at, 8);
         cleared |= a & ~b;
         a &= b;
+        kept &= a;
         std::memcpy(d + at, &a, 8);
         a ^= 0x0101010101010101ull;
         std::memcpy(n + at, &a, 8);
     };
-    uint32_t i = 0;
-    for (; i + 8 <= count; i += 8)
+    if (count >= 8)
     {
-        word(i);
-    }
-    if (i < count && count >= 8)
-    {
+        word(0);
         word(count - 8);
+        allSet = allSet && kept == 0x0101010101010101ull;
         return cleared != 0;
     }
-    for (; i < count; ++i)
+    bool all = true;
+    for (uint32_t i = 0; i < count; ++i)
     {
         cleared |= d[i] && !s[i];
         d[i] = d[i] && s[i];
         n[i] = !d[i];
+        all = all && d[i];
     }
+    allSet = allSet && all;
     return cleared != 0;
 }
 
@@ -348,10 +381,19 @@ void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMas
 
 bool ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse)
 {
+    bool allSet = true;
+    return ValueArrayMaskAndWithInverse(destination, source, inverse, allSet);
+}
+
+bool ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse,
+                                  bool& allSet)
+{
+    allSet = true;
     // Most masks hold two or three of the five kinds; an empty one costs no call.
-    const auto kind = [](uint32_t count, OffsetPtr<bool>& to, const OffsetPtr<bool>& from, OffsetPtr<bool>& inverted)
+    const auto kind =
+        [&allSet](uint32_t count, OffsetPtr<bool>& to, const OffsetPtr<bool>& from, OffsetPtr<bool>& inverted)
     {
-        return count != 0 && AndWithInverse(count, to, from, inverted);
+        return count != 0 && AndWithInverse(count, to, from, inverted, allSet);
     };
     bool cleared = kind(destination.m_IntCount, destination.m_IntValues, source.m_IntValues, inverse.m_IntValues);
     cleared |= kind(destination.m_FloatCount, destination.m_FloatValues, source.m_FloatValues, inverse.m_FloatValues);

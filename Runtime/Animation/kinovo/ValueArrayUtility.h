@@ -81,4 +81,7 @@ void ValueArrayMaskCopyInverted(ValueArrayMask& destination, const ValueArrayMas
 // destination &= source, then inverse = !destination, in one pass (over the destination's counts);
 // true when the source cleared a flag of the destination.
 bool ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse);
+// The same; `allSet` tells whether every flag of the destination is set after it (the inverse clear).
+bool ValueArrayMaskAndWithInverse(ValueArrayMask& destination, const ValueArrayMask& source, ValueArrayMask& inverse,
+                                  bool& allSet);
 } // namespace kinovo

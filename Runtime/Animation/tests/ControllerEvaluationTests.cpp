@@ -336,8 +336,9 @@ TEST_F(ControllerEvaluationTest, SyncedLayersTimeByTheirFlagAndWeighByTheirWeigh
 // and with the layer's last values as the fallback for values a clip does not animate.
 TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBit)
 {
-    // Enough floats and positions for the four-at-a-time paths, and the int.
-    constexpr uint32_t kFloats = 13;
+    // Enough floats and positions for the four-at-a-time paths, and the int; the last float no clip
+    // animates.
+    constexpr uint32_t kFloats = 14;
     constexpr uint32_t kPositions = 3;
     values = CreateValueArrayConstant(kValueTypeFloat, kFloats + 1 + kPositions, blob);
     for (uint32_t i = 0; i < values->m_ValueArray.size; ++i)
@@ -362,7 +363,7 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
         return std::vector<float>{std::sin(0.7f * float(seed)), std::cos(1.3f * float(seed)), 0.25f * float(seed)};
     };
     // Clip 101 leaves float 5 to the fallback, clip 102 floats 9 and 10, clip 103 all but 0 to 3.
-    for (uint32_t f = 0; f < kFloats; ++f)
+    for (uint32_t f = 0; f + 1 < kFloats; ++f)
     {
         if (f != 5)
         {
@@ -397,6 +398,8 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
         bool writeDefaults;
         // The layer's mask leaves out floats 1 and 6 and position 0, which then take their defaults.
         bool masked;
+        // Clip 101 reads floats 0 to 3 from its curves out of order, and clip 102 floats 4 to 7.
+        bool shuffled = false;
     };
 
     const Case cases[] = {
@@ -404,6 +407,7 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
         {"a 1D blend, last values for unanimated values", kBlendTreeSimple1D, false, false},
         {"a direct blend of weights below 1, the defaults taking the rest", kBlendTreeDirect, true, false},
         {"a 1D blend under a layer mask", kBlendTreeSimple1D, false, true},
+        {"a 1D blend of curves out of order", kBlendTreeSimple1D, true, false, true},
     };
     for (const Case& c : cases)
     {
@@ -436,6 +440,16 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
                     entry.m_ObjectReferences = table;
                     entry.m_ObjectReferenceCount = 3;
                 }
+            }
+        }
+        for (uint32_t i = 0; c.shuffled && i < set->m_ClipCount; ++i)
+        {
+            AnimationSetClip& entry = set->m_Clips[i];
+            const uint32_t first = entry.m_Clip == &clips[101]->Constant() ? 0 : 4;
+            if (entry.m_Clip == &clips[101]->Constant() || entry.m_Clip == &clips[102]->Constant())
+            {
+                std::swap(entry.m_FloatCurves[first], entry.m_FloatCurves[first + 3]);
+                std::swap(entry.m_FloatCurves[first + 1], entry.m_FloatCurves[first + 2]);
             }
         }
         if (c.masked)
@@ -488,8 +502,8 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
             }
             ValueArrayCopy(*defaults, *expected);
             ValueArrayBlend(defaults, *expected, sources.data(), weights.data(), count, *layerMask);
-            // The layer's last values keep what its mask leaves out of the output; every value
-            // here is animated by one clip or another.
+            // The layer's last values keep what its mask leaves out of the output; the float no
+            // clip animates has its default, or with last values the blend of them.
             ValueArrayCopy(*expected, *blended);
             if (c.masked)
             {
@@ -500,6 +514,7 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
 
             const ValueArray& output = Output();
             const ValueArray& stored = *Memory().m_BlendingStateArray.Get()[0].m_DynamicValuesBlending;
+            EXPECT_EQ(workspace.m_UntouchedMask->m_FloatValues[kFloats - 1], writeDefaults);
             EXPECT_EQ(output.m_IntValues[0], expected->m_IntValues[0]);
             EXPECT_EQ(stored.m_IntValues[0], blended->m_IntValues[0]);
             for (uint32_t f = 0; f < kFloats; ++f)

@@ -399,7 +399,7 @@ TEST(ValueArrayMask, OperationsHoldForEveryLengthAroundAWord)
          { ValueArrayMaskAndWithInverse(d, s, inverse); },
          true},
     };
-    for (const uint32_t count : {3u, 8u, 11u, 16u, 30u})
+    for (const uint32_t count : {3u, 8u, 11u, 16u, 30u, 40u})
     {
         ValueArrayConstant* constant = CreateValueArrayConstant(kValueTypeFloat, count, allocator);
         for (const Op& op : ops)
@@ -435,17 +435,20 @@ TEST(ValueArrayMask, OperationsHoldForEveryLengthAroundAWord)
             SetValueArrayMask(*mask, flag);
             EXPECT_EQ(Elements(count, mask->m_FloatValues), std::vector<bool>(count, flag));
         }
-        // The and with inverse tells whether it cleared a flag, the last one included.
-        for (const bool clearLast : {false, true})
+        // The and with inverse tells whether it cleared a flag, the first and the last included.
+        for (const int64_t cleared : {int64_t(-1), int64_t(0), int64_t(count) - 1})
         {
-            SCOPED_TRACE(testing::Message() << count << " flags, the last cleared: " << clearLast);
+            SCOPED_TRACE(testing::Message() << count << " flags, flag " << cleared << " cleared");
             ValueArrayMask* destination = CreateValueArrayMask(*constant, allocator);
             ValueArrayMask* source = CreateValueArrayMask(*constant, allocator);
             ValueArrayMask* inverse = CreateValueArrayMask(*constant, allocator);
             SetValueArrayMask(*destination, true);
             SetValueArrayMask(*source, true);
-            source->m_FloatValues[count - 1] = !clearLast;
-            EXPECT_EQ(ValueArrayMaskAndWithInverse(*destination, *source, *inverse), clearLast);
+            if (cleared >= 0)
+            {
+                source->m_FloatValues[cleared] = false;
+            }
+            EXPECT_EQ(ValueArrayMaskAndWithInverse(*destination, *source, *inverse), cleared >= 0);
         }
     }
 }
