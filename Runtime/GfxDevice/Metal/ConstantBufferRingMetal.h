@@ -66,6 +66,8 @@ void MetalCommitConstantBlock();
 // MetalBindStageConstants for each stage whose bit is set in `activeStages`, in stage order, then the
 // commit.
 void MetalBindStagesAndCommit(uint32_t activeStages, MetalApi::RenderCommandEncoder* encoder);
+// The same for the vertex and the fragment stage alone.
+void MetalBindVertexFragmentAndCommit(MetalApi::RenderCommandEncoder* encoder);
 // Releases the four buffers (at device destruction).
 void MetalReleaseConstantRing();
 // The bytes of the given stage's region in the current block; none without a buffer.

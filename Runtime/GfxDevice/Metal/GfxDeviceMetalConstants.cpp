@@ -19,11 +19,22 @@ using namespace MetalApi;
 namespace
 {
 constexpr int32_t kFirstProgramStage = kShaderVertex;
+constexpr uint32_t kVertexAndFragmentStages = (1u << kShaderVertex) | (1u << kShaderFragment);
 
 int32_t RegionSize(const ProgramParamLayout& layout)
 {
     const auto& buffers = layout.GetConstantBuffers();
     return buffers.empty() ? 0 : std::max(buffers.front().size, 0);
+}
+
+// Out of line, so the common call keeps its frame small.
+[[gnu::noinline, gnu::cold]] void ReportRefusedConstantBlock(int64_t total)
+{
+    char message[160];
+    std::snprintf(message, sizeof(message),
+                  "Metal: a constant block of %lld bytes does not fit a %d-byte constant buffer; the draw is refused",
+                  static_cast<long long>(total), int(kMetalConstantBufferSize));
+    ErrorString(message);
 }
 
 Matrix4x4f AffineInverse(const Matrix4x4f& matrix)
@@ -65,12 +76,7 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
     // A block larger than one ring buffer cannot be placed: refuse the draws, leave the ring alone.
     if (total > kMetalConstantBufferSize)
     {
-        char message[160];
-        std::snprintf(
-            message, sizeof(message),
-            "Metal: a constant block of %lld bytes does not fit a %d-byte constant buffer; the draw is refused",
-            static_cast<long long>(total), int(kMetalConstantBufferSize));
-        ErrorString(message);
+        ReportRefusedConstantBlock(total);
         m_ConstantBlockRefused = true;
         return;
     }
@@ -88,6 +94,13 @@ void GfxDeviceMetal::BeforeDrawCall()
     if (m_StageMasksCurrent && m_BoundMatrixMask == 0)
     {
         const uint32_t active = m_BoundStageMask;
+        if (active == kVertexAndFragmentStages)
+        {
+            m_BuiltinMatrixParams[kShaderVertex] = &m_Stages[kShaderVertex].parameters->GetBuiltinMatrixParams();
+            m_BuiltinMatrixParams[kShaderFragment] = &m_Stages[kShaderFragment].parameters->GetBuiltinMatrixParams();
+            MetalBindVertexFragmentAndCommit(MetalCurrentEncoder());
+            return;
+        }
         for (uint32_t rest = active; rest != 0; rest &= rest - 1)
         {
             const int type = std::countr_zero(rest);
