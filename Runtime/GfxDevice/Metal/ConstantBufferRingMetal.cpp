@@ -457,15 +457,17 @@ void MetalBindVertexFragmentAndCommit(RenderCommandEncoder* encoder)
 {
     ConstantBufferRingMetal& ring = gRing;
     Buffer* buffer = ring.buffers[ring.current];
-    if (encoder != nullptr && buffer != nullptr)
+    // A copy still owed, no encoder or no buffer: the general binding handles them.
+    if (encoder == nullptr || buffer == nullptr || ring.forwardPending)
     {
-        CopyPendingBlockForward(ring);
-        // Read before the first call, which could reach the ring.
-        const size_t block = size_t(ring.writeOffset);
-        const size_t fragment = block + size_t(ring.stageOffsets[kShaderFragment]);
-        encoder->SetVertexBuffer(buffer, block + size_t(ring.stageOffsets[kShaderVertex]), 0);
-        encoder->SetFragmentBuffer(buffer, fragment, 0);
+        MetalBindStagesAndCommit((1u << kShaderVertex) | (1u << kShaderFragment), encoder);
+        return;
     }
+    // Read before the first call, which could reach the ring.
+    const size_t block = size_t(ring.writeOffset);
+    const size_t fragment = block + size_t(ring.stageOffsets[kShaderFragment]);
+    encoder->SetVertexBuffer(buffer, block + size_t(ring.stageOffsets[kShaderVertex]), 0);
+    encoder->SetFragmentBuffer(buffer, fragment, 0);
     MetalCommitConstantBlock();
 }
 

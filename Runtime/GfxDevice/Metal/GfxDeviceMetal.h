@@ -430,6 +430,9 @@ private:
     uint32_t m_BoundStageMask = 0;
     uint32_t m_BoundMatrixMask = 0;
     bool m_StageMasksCurrent = false;
+    // Set by SetShadersThreadable when it placed the block of a vertex and fragment pair alone that
+    // reads no built-in matrix; cleared wherever m_StageMasksCurrent is.
+    bool m_PlainPairPlaced = false;
 
     int32_t m_Viewport[4] = {};
     int32_t m_Scissor[4] = {};

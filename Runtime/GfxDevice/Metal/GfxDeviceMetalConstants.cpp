@@ -78,29 +78,33 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
     {
         ReportRefusedConstantBlock(total);
         m_ConstantBlockRefused = true;
+        m_PlainPairPlaced = false;
         return;
     }
     m_ConstantBlockRefused = false;
+    m_PlainPairPlaced = (m_BoundStageMask == kVertexAndFragmentStages) & (m_BoundMatrixMask == 0);
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
 {
+    // The common draw: a placed vertex and fragment block, bound and committed as it stands.
+    if (m_PlainPairPlaced)
+    {
+        MetalEnsureRenderPass();
+        m_BuiltinMatrixParams[kShaderVertex] = &m_Stages[kShaderVertex].parameters->GetBuiltinMatrixParams();
+        m_BuiltinMatrixParams[kShaderFragment] = &m_Stages[kShaderFragment].parameters->GetBuiltinMatrixParams();
+        MetalBindVertexFragmentAndCommit(MetalCurrentEncoder());
+        return;
+    }
     if (m_ConstantBlockRefused)
     {
         return;
     }
     MetalEnsureRenderPass();
-    // The common draw reads no built-in matrix: its block is bound and committed as it stands.
+    // A draw that reads no built-in matrix: its block is bound and committed as it stands.
     if (m_StageMasksCurrent && m_BoundMatrixMask == 0)
     {
         const uint32_t active = m_BoundStageMask;
-        if (active == kVertexAndFragmentStages)
-        {
-            m_BuiltinMatrixParams[kShaderVertex] = &m_Stages[kShaderVertex].parameters->GetBuiltinMatrixParams();
-            m_BuiltinMatrixParams[kShaderFragment] = &m_Stages[kShaderFragment].parameters->GetBuiltinMatrixParams();
-            MetalBindVertexFragmentAndCommit(MetalCurrentEncoder());
-            return;
-        }
         for (uint32_t rest = active; rest != 0; rest &= rest - 1)
         {
             const int type = std::countr_zero(rest);
