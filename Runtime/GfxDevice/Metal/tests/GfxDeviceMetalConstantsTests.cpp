@@ -491,6 +491,36 @@ TEST_F(MetalConstantsFixture, TheVertexFragmentPairWritesAndBindsWhatAnyStageSet
     }
 }
 
+// The pair's draw path trusts the stages it was placed for: destroying one of their programs must
+// send the next draws back to the general path, which finds what remains.
+TEST_F(MetalConstantsFixture, DestroyingAProgramOfAPlacedPairLeavesThePairPath)
+{
+    vertexLayout.AddConstantBuffer("Destroyed", 64, 0);
+    vertexLayout.AddVectorParam("_DestroyedTint", 0, 4, ProgramParamLayout::kFloat, 0, nullptr);
+    fragmentLayout.AddConstantBuffer("Kept", 64, 0);
+    fragmentLayout.AddVectorParam("_KeptTint", 0, 4, ProgramParamLayout::kFloat, 0, nullptr);
+    vertexLayout.MakeReady();
+    fragmentLayout.MakeReady();
+    PackedValues values;
+    values.Vector(1, 2, 3, 4);
+    GpuProgramMetal* doomed = CreateMetalProgramFromSource(kShaderVertex, kVertexSource, "vs_main");
+    ASSERT_NE(doomed, nullptr);
+    ShaderStageBinding stages[kShaderTypeCount];
+    stages[kShaderVertex] = ShaderStageBinding{doomed, &vertexLayout, values.bytes.data()};
+    stages[kShaderFragment] = ShaderStageBinding{fragmentProgram, &fragmentLayout, values.bytes.data()};
+    device->SetShadersThreadable(stages);
+    device->BeforeDrawCall();
+    device->SetShadersThreadable(stages);
+    const size_t vertexBinds = ConstantOffsets(true).size();
+    const size_t fragmentBinds = ConstantOffsets(false).size();
+
+    device->DestroyGpuProgram(doomed);
+    device->BeforeDrawCall();
+    EXPECT_EQ(ConstantOffsets(true).size(), vertexBinds);
+    EXPECT_EQ(ConstantOffsets(false).size(), fragmentBinds + 1);
+    EXPECT_EQ(device->GetBuiltinMatrixParams(kShaderFragment), &fragmentLayout.GetBuiltinMatrixParams());
+}
+
 TEST_F(MetalConstantsFixture, ProgramValuesAreWrittenInTheirConstantTypes)
 {
     // Names made in order so the layout's name-id order is this order.
