@@ -238,8 +238,7 @@ namespace
 // The common pair: a vertex and a fragment program, nothing in the other stages, and each layout's
 // constants one copy (see FirstBufferRun::wholeStage). Lays out and writes their block as the
 // general path below would; false, with nothing touched, for any other set of stages.
-bool PlaceWholeVertexFragmentPair(const ShaderStageBinding stages[6], uint32_t& activeStages, uint32_t& matrixMask,
-                                  int64_t& total)
+bool PlaceWholeVertexFragmentPair(const ShaderStageBinding stages[6], MetalStagePlacement& placement)
 {
     const ShaderStageBinding& vertex = stages[kShaderVertex];
     const ShaderStageBinding& fragment = stages[kShaderFragment];
@@ -262,9 +261,10 @@ bool PlaceWholeVertexFragmentPair(const ShaderStageBinding stages[6], uint32_t& 
         return false;
     }
     ConstantBufferRingMetal& ring = gRing;
-    activeStages = (1u << kShaderVertex) | (1u << kShaderFragment);
-    matrixMask = vertexLayout->GetBuiltinMatrixMask() | fragmentLayout->GetBuiltinMatrixMask();
-    total = int64_t(vertexRun.regionSize) + fragmentRun.regionSize;
+    placement.activeStages = (1u << kShaderVertex) | (1u << kShaderFragment);
+    placement.matrixMask = vertexLayout->GetBuiltinMatrixMask() | fragmentLayout->GetBuiltinMatrixMask();
+    const int64_t total = int64_t(vertexRun.regionSize) + fragmentRun.regionSize;
+    placement.total = total;
     if (total > kMetalConstantBufferSize)
     {
         return true;
@@ -301,8 +301,7 @@ bool PlaceWholeVertexFragmentPair(const ShaderStageBinding stages[6], uint32_t& 
 }
 
 // Any set of stages; kept out of line so that the common pair's path needs none of its registers.
-[[gnu::noinline]] int64_t PlaceAnyStagePrograms(const ShaderStageBinding stages[6], uint32_t& activeStages,
-                                                uint32_t& matrixMask)
+[[gnu::noinline]] MetalStagePlacement PlaceAnyStagePrograms(const ShaderStageBinding stages[6])
 {
     ConstantBufferRingMetal& ring = gRing;
     int64_t total = 0;
@@ -337,12 +336,11 @@ bool PlaceWholeVertexFragmentPair(const ShaderStageBinding stages[6], uint32_t& 
     const int32_t offset3 = reserve(3);
     const int32_t offset4 = reserve(4);
     const int32_t offset5 = reserve(5);
-    activeStages = active;
-    matrixMask = matrices;
+    const MetalStagePlacement placement{total, active, matrices};
     // A block larger than one ring buffer cannot be placed: the ring is left alone.
     if (total > kMetalConstantBufferSize)
     {
-        return total;
+        return placement;
     }
     BeginFreshBlock(ring);
     ring.stageOffsets[0] = 0;
@@ -375,18 +373,18 @@ bool PlaceWholeVertexFragmentPair(const ShaderStageBinding stages[6], uint32_t& 
         }
         stage.program->ApplyGpuProgram(layout, stage.values);
     }
-    return total;
+    return placement;
 }
 } // namespace
 
-int64_t MetalPlaceStagePrograms(const ShaderStageBinding stages[6], uint32_t& activeStages, uint32_t& matrixMask)
+MetalStagePlacement MetalPlaceStagePrograms(const ShaderStageBinding stages[6])
 {
-    int64_t total = 0;
-    if (PlaceWholeVertexFragmentPair(stages, activeStages, matrixMask, total))
+    MetalStagePlacement placement;
+    if (PlaceWholeVertexFragmentPair(stages, placement))
     {
-        return total;
+        return placement;
     }
-    return PlaceAnyStagePrograms(stages, activeStages, matrixMask);
+    return PlaceAnyStagePrograms(stages);
 }
 
 void MetalBindStageConstants(int32_t stage, RenderCommandEncoder* encoder)

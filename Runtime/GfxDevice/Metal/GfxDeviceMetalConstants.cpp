@@ -71,7 +71,12 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
     // A copy of a known size, made inline (std::copy of the array calls memmove).
     static_assert(std::is_trivially_copyable_v<ShaderStageBinding>);
     std::memcpy(m_Stages.data(), stages, sizeof(ShaderStageBinding) * kShaderTypeCount);
-    const int64_t total = MetalPlaceStagePrograms(m_Stages.data(), m_BoundStageMask, m_BoundMatrixMask);
+    // Placed from the caller's copy, whose fields are not waiting on the stores just made; the masks
+    // are tested in registers, as a wide load of the two members just stored would wait for them too.
+    const MetalStagePlacement placement = MetalPlaceStagePrograms(stages);
+    const int64_t total = placement.total;
+    m_BoundStageMask = placement.activeStages;
+    m_BoundMatrixMask = placement.matrixMask;
     m_StageMasksCurrent = true;
     // A block larger than one ring buffer cannot be placed: refuse the draws, leave the ring alone.
     if (total > kMetalConstantBufferSize)
@@ -82,7 +87,7 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
         return;
     }
     m_ConstantBlockRefused = false;
-    m_PlainPairPlaced = (m_BoundStageMask == kVertexAndFragmentStages) & (m_BoundMatrixMask == 0);
+    m_PlainPairPlaced = (placement.activeStages == kVertexAndFragmentStages) & (placement.matrixMask == 0);
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
