@@ -460,6 +460,8 @@ private:
     void BuildPipelineKey(PipelineStateKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount,
                           const VertexDeclarationMetal& declaration, const ShaderChannelBindings& bindings) const;
     void ApplyRasterState(MetalApi::RenderCommandEncoder& encoder);
+    // BeforeDrawCall for any draw but a placed plain pair's; out of line, so that one needs no frame.
+    [[gnu::noinline]] void BindStagesForDraw();
     // BeforeDrawCall for programs that read built-in matrices, or stages found anew.
     void WriteBuiltinMatricesAndCommit();
 

@@ -95,12 +95,18 @@ void GfxDeviceMetal::BeforeDrawCall()
     // The common draw: a placed vertex and fragment block, bound and committed as it stands.
     if (m_PlainPairPlaced)
     {
-        MetalEnsureRenderPass();
+        // The device's own state first: past the pass check nothing of it is needed.
         m_BuiltinMatrixParams[kShaderVertex] = &m_Stages[kShaderVertex].parameters->GetBuiltinMatrixParams();
         m_BuiltinMatrixParams[kShaderFragment] = &m_Stages[kShaderFragment].parameters->GetBuiltinMatrixParams();
+        MetalEnsureRenderPass();
         MetalBindVertexFragmentAndCommit(MetalCurrentEncoder());
         return;
     }
+    BindStagesForDraw();
+}
+
+void GfxDeviceMetal::BindStagesForDraw()
+{
     if (m_ConstantBlockRefused)
     {
         return;
