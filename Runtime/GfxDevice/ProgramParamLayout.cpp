@@ -95,6 +95,7 @@ void ProgramParamLayout::AddVectorParam(const char* name, int32_t location, int3
     ValueList(constantBuffer).push_back(parameter);
     m_ValueByteCount += kVectorBytes;
     m_State = kChanged;
+    m_FirstBufferRun.wholeStage = false;
     NoteUsed(used, parameter.nameID, kVectorBytes);
 }
 
@@ -126,6 +127,7 @@ void ProgramParamLayout::AddMatrixParam(int32_t location, int32_t rowCount, cons
     ValueList(constantBuffer).push_back(parameter);
     m_ValueByteCount += kMatrixBytes;
     m_State = kChanged;
+    m_FirstBufferRun.wholeStage = false;
     NoteUsed(used, parameter.nameID, kMatrixBytes);
 }
 
@@ -140,6 +142,7 @@ void ProgramParamLayout::AddTextureParam(const char* name, int32_t unit, int32_t
     m_Textures.push_back(parameter);
     m_ValueByteCount += kTextureBytes;
     m_State = kChanged;
+    m_FirstBufferRun.wholeStage = false;
     NoteUsed(used, parameter.nameID, kTextureBytes);
 }
 
@@ -235,6 +238,8 @@ ProgramParamLayout::FirstBufferRun ProgramParamLayout::FindFirstBufferRun() cons
     run.valid = true;
     const int32_t size = std::max(m_ConstantBuffers.front().size, 0);
     run.fitsFirstBuffer = run.location >= 0 && run.location <= size && run.bytes <= size - run.location;
+    run.wholeStage = run.fitsFirstBuffer && m_Textures.empty();
+    run.regionSize = size;
     return run;
 }
 

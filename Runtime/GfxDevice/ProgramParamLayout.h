@@ -141,6 +141,11 @@ public:
         int32_t location = 0;
         int32_t bytes = 0;
         int32_t valueBytes = 0;
+        // Fits the first buffer and the layout reads no textures: a stage's constants are then this
+        // one copy into a region of `regionSize` bytes (the first buffer's size). Cleared by any
+        // later parameter, as the layout is then no longer ready.
+        bool wholeStage = false;
+        int32_t regionSize = 0;
     };
 
     // Meaningful only while the layout is ready.

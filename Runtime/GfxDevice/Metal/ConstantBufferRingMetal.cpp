@@ -210,7 +210,7 @@ namespace
 {
 // The run of a stage's values: a run of one to four 64-byte pieces (the common block of vectors)
 // as one copy of a known size, which the compiler makes inline; any other through memcpy.
-void CopyStageRun(uint8_t* destination, const uint8_t* source, int32_t bytes)
+[[gnu::always_inline]] inline void CopyStageRun(uint8_t* destination, const uint8_t* source, int32_t bytes)
 {
     switch (bytes)
     {
@@ -233,7 +233,75 @@ void CopyStageRun(uint8_t* destination, const uint8_t* source, int32_t bytes)
 }
 } // namespace
 
-int64_t MetalPlaceStagePrograms(const ShaderStageBinding stages[6], uint32_t& activeStages, uint32_t& matrixMask)
+namespace
+{
+// The common pair: a vertex and a fragment program, nothing in the other stages, and each layout's
+// constants one copy (see FirstBufferRun::wholeStage). Lays out and writes their block as the
+// general path below would; false, with nothing touched, for any other set of stages.
+bool PlaceWholeVertexFragmentPair(const ShaderStageBinding stages[6], MetalStagePlacement& placement)
+{
+    const ShaderStageBinding& vertex = stages[kShaderVertex];
+    const ShaderStageBinding& fragment = stages[kShaderFragment];
+    const ProgramParamLayout* vertexLayout = vertex.parameters;
+    const ProgramParamLayout* fragmentLayout = fragment.parameters;
+    // A stage with a program but no layout is not active; such a set simply takes the general path.
+    if (vertex.program == nullptr || fragment.program == nullptr || vertexLayout == nullptr ||
+        fragmentLayout == nullptr ||
+        (stages[3].program != nullptr) | (stages[4].program != nullptr) | (stages[5].program != nullptr))
+    {
+        return false;
+    }
+    const ProgramParamLayout::FirstBufferRun& vertexRun = vertexLayout->GetFirstBufferRun();
+    const ProgramParamLayout::FirstBufferRun& fragmentRun = fragmentLayout->GetFirstBufferRun();
+    // Each program writes the region of its own type: the pair's must be the stages they sit in.
+    if (!vertexRun.wholeStage || !fragmentRun.wholeStage ||
+        static_cast<const GpuProgramMetal*>(vertex.program)->GetShaderType() != kShaderVertex ||
+        static_cast<const GpuProgramMetal*>(fragment.program)->GetShaderType() != kShaderFragment)
+    {
+        return false;
+    }
+    ConstantBufferRingMetal& ring = gRing;
+    placement.activeStages = (1u << kShaderVertex) | (1u << kShaderFragment);
+    placement.matrixMask = vertexLayout->GetBuiltinMatrixMask() | fragmentLayout->GetBuiltinMatrixMask();
+    const int64_t total = int64_t(vertexRun.regionSize) + fragmentRun.regionSize;
+    placement.total = total;
+    if (total > kMetalConstantBufferSize)
+    {
+        return true;
+    }
+    BeginFreshBlock(ring);
+    ring.stageOffsets[0] = 0;
+    ring.stageOffsets[kShaderVertex] = 0;
+    ring.stageOffsets[kShaderFragment] = vertexRun.regionSize;
+    ring.stageOffsets[3] = 0;
+    ring.stageOffsets[4] = 0;
+    ring.stageOffsets[5] = 0;
+    // Not negative: a mask rounds it up.
+    ring.blockSize = (int32_t(total) + kBlockAlignment - 1) & -kBlockAlignment;
+    if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)
+    {
+        MetalAdvanceConstantRing();
+    }
+    // Without values a program writes nothing, and without a buffer there is nowhere to write.
+    if (ring.contents == nullptr)
+    {
+        return true;
+    }
+    uint8_t* block = ring.contents + ring.writeOffset;
+    if (vertex.values != nullptr)
+    {
+        CopyStageRun(block + vertexRun.location, vertex.values + vertexRun.source, vertexRun.bytes);
+    }
+    if (fragment.values != nullptr)
+    {
+        CopyStageRun(block + vertexRun.regionSize + fragmentRun.location, fragment.values + fragmentRun.source,
+                     fragmentRun.bytes);
+    }
+    return true;
+}
+
+// Any set of stages; kept out of line so that the common pair's path needs none of its registers.
+[[gnu::noinline]] MetalStagePlacement PlaceAnyStagePrograms(const ShaderStageBinding stages[6])
 {
     ConstantBufferRingMetal& ring = gRing;
     int64_t total = 0;
@@ -268,12 +336,11 @@ int64_t MetalPlaceStagePrograms(const ShaderStageBinding stages[6], uint32_t& ac
     const int32_t offset3 = reserve(3);
     const int32_t offset4 = reserve(4);
     const int32_t offset5 = reserve(5);
-    activeStages = active;
-    matrixMask = matrices;
+    const MetalStagePlacement placement{total, active, matrices};
     // A block larger than one ring buffer cannot be placed: the ring is left alone.
     if (total > kMetalConstantBufferSize)
     {
-        return total;
+        return placement;
     }
     BeginFreshBlock(ring);
     ring.stageOffsets[0] = 0;
@@ -306,7 +373,18 @@ int64_t MetalPlaceStagePrograms(const ShaderStageBinding stages[6], uint32_t& ac
         }
         stage.program->ApplyGpuProgram(layout, stage.values);
     }
-    return total;
+    return placement;
+}
+} // namespace
+
+MetalStagePlacement MetalPlaceStagePrograms(const ShaderStageBinding stages[6])
+{
+    MetalStagePlacement placement;
+    if (PlaceWholeVertexFragmentPair(stages, placement))
+    {
+        return placement;
+    }
+    return PlaceAnyStagePrograms(stages);
 }
 
 void MetalBindStageConstants(int32_t stage, RenderCommandEncoder* encoder)
@@ -370,6 +448,24 @@ void MetalBindStagesAndCommit(uint32_t activeStages, RenderCommandEncoder* encod
             encoder->SetFragmentBuffer(buffer, block + size_t(ring.stageOffsets[kShaderFragment]), 0);
         }
     }
+    MetalCommitConstantBlock();
+}
+
+void MetalBindVertexFragmentAndCommit(RenderCommandEncoder* encoder)
+{
+    ConstantBufferRingMetal& ring = gRing;
+    Buffer* buffer = ring.buffers[ring.current];
+    // A copy still owed, no encoder or no buffer: the general binding handles them.
+    if (encoder == nullptr || buffer == nullptr || ring.forwardPending)
+    {
+        MetalBindStagesAndCommit((1u << kShaderVertex) | (1u << kShaderFragment), encoder);
+        return;
+    }
+    // Read before the first call, which could reach the ring.
+    const size_t block = size_t(ring.writeOffset);
+    const size_t fragment = block + size_t(ring.stageOffsets[kShaderFragment]);
+    encoder->SetVertexBuffer(buffer, block + size_t(ring.stageOffsets[kShaderVertex]), 0);
+    encoder->SetFragmentBuffer(buffer, fragment, 0);
     MetalCommitConstantBlock();
 }
 

@@ -56,16 +56,26 @@ void MetalAlignConstantBlock();
 // The reset, the reservations and the alignment at once: a region of sizes[s] bytes for each
 // stage with sizes[s] >= 0, in stage order.
 void MetalLayOutConstantBlock(const int32_t sizes[6]);
+
+// What MetalPlaceStagePrograms found: the block's bytes, bit s of `activeStages` set for each stage s
+// with a program and a layout (the stages written), and the built-in matrices their layouts read.
+struct MetalStagePlacement
+{
+    int64_t total = 0;
+    uint32_t activeStages = 0;
+    uint32_t matrixMask = 0;
+};
+
 // Lays out the block of the given stages and writes each stage's values as its program's
-// ApplyGpuProgram writes them. Bit s of `activeStages` is set for each stage s with a program and a
-// layout, the stages written; `matrixMask` receives the built-in matrices their layouts read.
-// Answers the block's bytes; above kMetalConstantBufferSize nothing is placed or written.
-int64_t MetalPlaceStagePrograms(const ShaderStageBinding stages[6], uint32_t& activeStages, uint32_t& matrixMask);
+// ApplyGpuProgram writes them. Above kMetalConstantBufferSize bytes nothing is placed or written.
+MetalStagePlacement MetalPlaceStagePrograms(const ShaderStageBinding stages[6]);
 void MetalBindStageConstants(int32_t stage, MetalApi::RenderCommandEncoder* encoder);
 void MetalCommitConstantBlock();
 // MetalBindStageConstants for each stage whose bit is set in `activeStages`, in stage order, then the
 // commit.
 void MetalBindStagesAndCommit(uint32_t activeStages, MetalApi::RenderCommandEncoder* encoder);
+// The same for the vertex and the fragment stage alone.
+void MetalBindVertexFragmentAndCommit(MetalApi::RenderCommandEncoder* encoder);
 // Releases the four buffers (at device destruction).
 void MetalReleaseConstantRing();
 // The bytes of the given stage's region in the current block; none without a buffer.

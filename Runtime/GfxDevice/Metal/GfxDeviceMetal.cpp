@@ -489,12 +489,24 @@ void MetalBeginRenderPass(uint32_t clearFlags, const float color[4], int32_t ste
     MetalSetScissor(scissor);
 }
 
-void MetalEnsureRenderPass()
+namespace
 {
-    if (gState.passState != MetalPassState::Encoding && HasActiveTarget())
+// Out of line: callers on every draw then need no frame for the clear colour.
+[[gnu::noinline]] void BeginPassOnActiveTarget()
+{
+    if (HasActiveTarget())
     {
         const float black[4] = {0, 0, 0, 0};
         MetalBeginRenderPass(0, black, 0, 1.0f);
+    }
+}
+} // namespace
+
+void MetalEnsureRenderPass()
+{
+    if (gState.passState != MetalPassState::Encoding)
+    {
+        BeginPassOnActiveTarget();
     }
 }
 

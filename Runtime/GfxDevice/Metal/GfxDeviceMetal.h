@@ -430,6 +430,9 @@ private:
     uint32_t m_BoundStageMask = 0;
     uint32_t m_BoundMatrixMask = 0;
     bool m_StageMasksCurrent = false;
+    // Set by SetShadersThreadable when it placed the block of a vertex and fragment pair alone that
+    // reads no built-in matrix; cleared wherever m_StageMasksCurrent is.
+    bool m_PlainPairPlaced = false;
 
     int32_t m_Viewport[4] = {};
     int32_t m_Scissor[4] = {};
@@ -457,6 +460,8 @@ private:
     void BuildPipelineKey(PipelineStateKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount,
                           const VertexDeclarationMetal& declaration, const ShaderChannelBindings& bindings) const;
     void ApplyRasterState(MetalApi::RenderCommandEncoder& encoder);
+    // BeforeDrawCall for any draw but a placed plain pair's; out of line, so that one needs no frame.
+    [[gnu::noinline]] void BindStagesForDraw();
     // BeforeDrawCall for programs that read built-in matrices, or stages found anew.
     void WriteBuiltinMatricesAndCommit();
 

@@ -19,11 +19,22 @@ using namespace MetalApi;
 namespace
 {
 constexpr int32_t kFirstProgramStage = kShaderVertex;
+constexpr uint32_t kVertexAndFragmentStages = (1u << kShaderVertex) | (1u << kShaderFragment);
 
 int32_t RegionSize(const ProgramParamLayout& layout)
 {
     const auto& buffers = layout.GetConstantBuffers();
     return buffers.empty() ? 0 : std::max(buffers.front().size, 0);
+}
+
+// Out of line, so the common call keeps its frame small.
+[[gnu::noinline, gnu::cold]] void ReportRefusedConstantBlock(int64_t total)
+{
+    char message[160];
+    std::snprintf(message, sizeof(message),
+                  "Metal: a constant block of %lld bytes does not fit a %d-byte constant buffer; the draw is refused",
+                  static_cast<long long>(total), int(kMetalConstantBufferSize));
+    ErrorString(message);
 }
 
 Matrix4x4f AffineInverse(const Matrix4x4f& matrix)
@@ -60,31 +71,48 @@ void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShade
     // A copy of a known size, made inline (std::copy of the array calls memmove).
     static_assert(std::is_trivially_copyable_v<ShaderStageBinding>);
     std::memcpy(m_Stages.data(), stages, sizeof(ShaderStageBinding) * kShaderTypeCount);
-    const int64_t total = MetalPlaceStagePrograms(m_Stages.data(), m_BoundStageMask, m_BoundMatrixMask);
+    // Placed from the caller's copy, whose fields are not waiting on the stores just made; the masks
+    // are tested in registers, as a wide load of the two members just stored would wait for them too.
+    const MetalStagePlacement placement = MetalPlaceStagePrograms(stages);
+    const int64_t total = placement.total;
+    m_BoundStageMask = placement.activeStages;
+    m_BoundMatrixMask = placement.matrixMask;
     m_StageMasksCurrent = true;
     // A block larger than one ring buffer cannot be placed: refuse the draws, leave the ring alone.
     if (total > kMetalConstantBufferSize)
     {
-        char message[160];
-        std::snprintf(
-            message, sizeof(message),
-            "Metal: a constant block of %lld bytes does not fit a %d-byte constant buffer; the draw is refused",
-            static_cast<long long>(total), int(kMetalConstantBufferSize));
-        ErrorString(message);
+        ReportRefusedConstantBlock(total);
         m_ConstantBlockRefused = true;
+        m_PlainPairPlaced = false;
         return;
     }
     m_ConstantBlockRefused = false;
+    m_PlainPairPlaced = (placement.activeStages == kVertexAndFragmentStages) & (placement.matrixMask == 0);
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
+{
+    // The common draw: a placed vertex and fragment block, bound and committed as it stands.
+    if (m_PlainPairPlaced)
+    {
+        // The device's own state first: past the pass check nothing of it is needed.
+        m_BuiltinMatrixParams[kShaderVertex] = &m_Stages[kShaderVertex].parameters->GetBuiltinMatrixParams();
+        m_BuiltinMatrixParams[kShaderFragment] = &m_Stages[kShaderFragment].parameters->GetBuiltinMatrixParams();
+        MetalEnsureRenderPass();
+        MetalBindVertexFragmentAndCommit(MetalCurrentEncoder());
+        return;
+    }
+    BindStagesForDraw();
+}
+
+void GfxDeviceMetal::BindStagesForDraw()
 {
     if (m_ConstantBlockRefused)
     {
         return;
     }
     MetalEnsureRenderPass();
-    // The common draw reads no built-in matrix: its block is bound and committed as it stands.
+    // A draw that reads no built-in matrix: its block is bound and committed as it stands.
     if (m_StageMasksCurrent && m_BoundMatrixMask == 0)
     {
         const uint32_t active = m_BoundStageMask;

@@ -202,6 +202,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
         {
             stage = ShaderStageBinding{};
             m_StageMasksCurrent = false;
+            m_PlainPairPlaced = false;
         }
     }
     GfxThreadableDevice::DestroyGpuProgram(program);

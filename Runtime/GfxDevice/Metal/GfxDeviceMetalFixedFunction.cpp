@@ -192,6 +192,7 @@ bool GfxDeviceMetal::ApplyFixedFunctionPrograms(const ShaderChannelBindings& bin
     m_Stages[kShaderVertex] = ShaderStageBinding{vertex, const_cast<ProgramParamLayout*>(&vertexLayout), nullptr};
     m_Stages[kShaderFragment] = ShaderStageBinding{fragment, const_cast<ProgramParamLayout*>(&fragmentLayout), nullptr};
     m_StageMasksCurrent = false;
+    m_PlainPairPlaced = false;
     if (vertex == nullptr || fragment == nullptr)
     {
         return false;

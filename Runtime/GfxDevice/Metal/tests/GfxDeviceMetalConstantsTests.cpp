@@ -380,6 +380,147 @@ TEST_F(MetalConstantsFixture, RunsOfEveryLengthLandWhole)
     }
 }
 
+// A vertex and fragment pair alone takes a short path of its own; a set with a program in any other
+// stage takes the general one, even when that stage has no layout and so stays idle. Both must lay
+// out, write and bind the same block.
+TEST_F(MetalConstantsFixture, TheVertexFragmentPairWritesAndBindsWhatAnyStageSetDoes)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t vertexStart;
+        bool fragmentValues;
+        bool vectorAfterReady;
+        bool texture;
+        bool pairPath;
+    };
+
+    const Case cases[] = {
+        {"one run from the start", 0, true, false, false, true},
+        {"a run behind a gap", 32, true, false, false, true},
+        {"a fragment stage without values", 0, false, false, false, true},
+        {"a vertex vector added after the layout was made ready", 0, true, true, false, false},
+        {"a fragment layout that reads a texture", 0, true, false, true, false},
+    };
+
+    struct Outcome
+    {
+        int32_t blockSize = 0;
+        std::vector<int32_t> stageOffsets;
+        std::vector<uint8_t> block;
+        size_t vertexBinding = 0;
+        size_t fragmentBinding = 0;
+
+        bool operator==(const Outcome&) const = default;
+    };
+
+    const ConstantBufferRingMetal& ring = MetalConstantRing();
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        SCOPED_TRACE(cases[c].what);
+        ProgramParamLayout vertex;
+        ProgramParamLayout fragment;
+        vertex.AddConstantBuffer("PairVertex", 240, 0);
+        fragment.AddConstantBuffer("PairFragment", 80, 0);
+        PackedValues vertexValues;
+        PackedValues fragmentValues;
+        for (int k = 0; k < 12; ++k)
+        {
+            const std::string name = "_PairV" + std::to_string(c) + "_" + std::to_string(k);
+            vertex.AddVectorParam(name.c_str(), cases[c].vertexStart + k * 16, 4, ProgramParamLayout::kFloat, 0,
+                                  nullptr);
+            vertexValues.Vector(float(k), float(c), 0.5f, -1.0f);
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            const std::string name = "_PairF" + std::to_string(c) + "_" + std::to_string(k);
+            fragment.AddVectorParam(name.c_str(), k * 16, 4, ProgramParamLayout::kFloat, 0, nullptr);
+            fragmentValues.Vector(-float(k), 2.0f, float(c), 0.25f);
+        }
+        if (cases[c].texture)
+        {
+            fragment.AddTextureParam(("_PairTexture" + std::to_string(c)).c_str(), 0, 0, 2, nullptr);
+            fragmentValues.Texture(0, 0.0f, 2);
+        }
+        vertex.MakeReady();
+        fragment.MakeReady();
+        if (cases[c].vectorAfterReady)
+        {
+            vertex.AddVectorParam(("_PairLate" + std::to_string(c)).c_str(), cases[c].vertexStart + 12 * 16, 4,
+                                  ProgramParamLayout::kFloat, 0, nullptr);
+            vertexValues.Vector(9.0f, 9.0f, 9.0f, 9.0f);
+        }
+        EXPECT_EQ(vertex.GetFirstBufferRun().wholeStage && fragment.GetFirstBufferRun().wholeStage, cases[c].pairPath);
+
+        Outcome outcomes[2];
+        for (int path = 0; path < 2; ++path)
+        {
+            ShaderStageBinding stages[kShaderTypeCount];
+            stages[kShaderVertex] = ShaderStageBinding{vertexProgram, &vertex, vertexValues.bytes.data()};
+            stages[kShaderFragment] = ShaderStageBinding{
+                fragmentProgram, &fragment, cases[c].fragmentValues ? fragmentValues.bytes.data() : nullptr};
+            if (path == 1)
+            {
+                stages[3] = ShaderStageBinding{vertexProgram, nullptr, nullptr};
+            }
+            // Marks the block, then lays it out again over the marks (an unbound block stays put).
+            device->SetShadersThreadable(stages);
+            ASSERT_NE(ring.contents, nullptr);
+            std::memset(ring.contents + ring.writeOffset, 0xAB, size_t(ring.blockSize));
+            device->SetShadersThreadable(stages);
+            Outcome& outcome = outcomes[path];
+            const int32_t start = ring.writeOffset;
+            outcome.blockSize = ring.blockSize;
+            outcome.stageOffsets.assign(std::begin(ring.stageOffsets), std::end(ring.stageOffsets));
+            outcome.block.assign(ring.contents + start, ring.contents + start + ring.blockSize);
+            Draw();
+            ASSERT_FALSE(ConstantOffsets(true).empty());
+            ASSERT_FALSE(ConstantOffsets(false).empty());
+            outcome.vertexBinding = ConstantOffsets(true).back() - size_t(start);
+            outcome.fragmentBinding = ConstantOffsets(false).back() - size_t(start);
+        }
+        EXPECT_EQ(outcomes[0].blockSize, 320);
+        EXPECT_EQ(outcomes[0].fragmentBinding, 240u);
+        EXPECT_TRUE(outcomes[0] == outcomes[1]);
+        const size_t vertexStart = size_t(cases[c].vertexStart);
+        EXPECT_EQ(
+            std::memcmp(outcomes[0].block.data() + vertexStart, vertexValues.bytes.data(), vertexValues.bytes.size()),
+            0);
+        EXPECT_EQ(std::memcmp(outcomes[0].block.data() + 240, fragmentValues.bytes.data(), 64) == 0,
+                  cases[c].fragmentValues);
+    }
+}
+
+// The pair's draw path trusts the stages it was placed for: destroying one of their programs must
+// send the next draws back to the general path, which finds what remains.
+TEST_F(MetalConstantsFixture, DestroyingAProgramOfAPlacedPairLeavesThePairPath)
+{
+    vertexLayout.AddConstantBuffer("Destroyed", 64, 0);
+    vertexLayout.AddVectorParam("_DestroyedTint", 0, 4, ProgramParamLayout::kFloat, 0, nullptr);
+    fragmentLayout.AddConstantBuffer("Kept", 64, 0);
+    fragmentLayout.AddVectorParam("_KeptTint", 0, 4, ProgramParamLayout::kFloat, 0, nullptr);
+    vertexLayout.MakeReady();
+    fragmentLayout.MakeReady();
+    PackedValues values;
+    values.Vector(1, 2, 3, 4);
+    GpuProgramMetal* doomed = CreateMetalProgramFromSource(kShaderVertex, kVertexSource, "vs_main");
+    ASSERT_NE(doomed, nullptr);
+    ShaderStageBinding stages[kShaderTypeCount];
+    stages[kShaderVertex] = ShaderStageBinding{doomed, &vertexLayout, values.bytes.data()};
+    stages[kShaderFragment] = ShaderStageBinding{fragmentProgram, &fragmentLayout, values.bytes.data()};
+    device->SetShadersThreadable(stages);
+    device->BeforeDrawCall();
+    device->SetShadersThreadable(stages);
+    const size_t vertexBinds = ConstantOffsets(true).size();
+    const size_t fragmentBinds = ConstantOffsets(false).size();
+
+    device->DestroyGpuProgram(doomed);
+    device->BeforeDrawCall();
+    EXPECT_EQ(ConstantOffsets(true).size(), vertexBinds);
+    EXPECT_EQ(ConstantOffsets(false).size(), fragmentBinds + 1);
+    EXPECT_EQ(device->GetBuiltinMatrixParams(kShaderFragment), &fragmentLayout.GetBuiltinMatrixParams());
+}
+
 TEST_F(MetalConstantsFixture, ProgramValuesAreWrittenInTheirConstantTypes)
 {
     // Names made in order so the layout's name-id order is this order.
