@@ -356,11 +356,19 @@ bool PlaceWholeVertexFragmentPair(const ShaderStageBinding stages[6], MetalStage
     }
     for (uint32_t rest = active; rest != 0; rest &= rest - 1)
     {
-        const ShaderStageBinding& stage = stages[std::countr_zero(rest)];
+        const int32_t slot = std::countr_zero(rest);
+        const ShaderStageBinding& stage = stages[slot];
         // The device makes only Metal programs.
         const GpuProgramMetal& program = static_cast<const GpuProgramMetal&>(*stage.program);
         const ProgramParamLayout& layout = *stage.parameters;
         const int32_t shaderType = program.GetShaderType();
+        // A program bound to another stage's slot would write its values, sized by its own layout,
+        // into the region reserved for its own stage by another layout, past the block when its
+        // layout is larger: it writes nothing.
+        if (shaderType != slot)
+        {
+            continue;
+        }
         const ProgramParamLayout::FirstBufferRun& run = layout.GetFirstBufferRun();
         // A stage whose values are one run of floats is copied here without the program's general walk.
         if (stage.values != nullptr && ring.contents != nullptr && IsStage(shaderType) &&

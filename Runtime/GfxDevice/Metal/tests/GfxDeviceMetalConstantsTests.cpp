@@ -521,6 +521,46 @@ TEST_F(MetalConstantsFixture, DestroyingAProgramOfAPlacedPairLeavesThePairPath)
     EXPECT_EQ(device->GetBuiltinMatrixParams(kShaderFragment), &fragmentLayout.GetBuiltinMatrixParams());
 }
 
+// A fragment program with a large layout bound in the vertex slot, beside a small fragment layout:
+// its values would land in the small fragment region and run past the block.
+TEST_F(MetalConstantsFixture, AProgramInAnotherStagesSlotWritesNothingPastTheBlock)
+{
+    vertexLayout.AddConstantBuffer("Misbound", 256, 0);
+    for (int k = 0; k < 16; ++k)
+    {
+        vertexLayout.AddVectorParam(("_Misbound" + std::to_string(k)).c_str(), k * 16, 4, ProgramParamLayout::kFloat, 0,
+                                    nullptr);
+    }
+    fragmentLayout.AddConstantBuffer("Small", 16, 0);
+    fragmentLayout.AddVectorParam("_SmallTint", 0, 4, ProgramParamLayout::kFloat, 0, nullptr);
+    vertexLayout.MakeReady();
+    fragmentLayout.MakeReady();
+    PackedValues large;
+    for (int k = 0; k < 16; ++k)
+    {
+        large.Vector(1, 2, 3, 4);
+    }
+    PackedValues small;
+    small.Vector(5, 6, 7, 8);
+    ShaderStageBinding stages[kShaderTypeCount];
+    stages[kShaderVertex] = ShaderStageBinding{fragmentProgram, &vertexLayout, large.bytes.data()};
+    stages[kShaderFragment] = ShaderStageBinding{fragmentProgram, &fragmentLayout, small.bytes.data()};
+    const ConstantBufferRingMetal& ring = MetalConstantRing();
+    device->SetShadersThreadable(stages);
+    ASSERT_NE(ring.contents, nullptr);
+    const int32_t start = ring.writeOffset;
+    ASSERT_EQ(ring.blockSize, 320);
+    // Marks the block and what follows it, then lays the block out again over the marks.
+    std::memset(ring.contents + start, 0xAB, 1024);
+    device->SetShadersThreadable(stages);
+    ASSERT_EQ(ring.writeOffset, start);
+    EXPECT_EQ(std::count(ring.contents + start + ring.blockSize, ring.contents + start + 1024, uint8_t(0xAB)),
+              1024 - ring.blockSize);
+    float tint[4] = {};
+    std::memcpy(tint, ring.contents + start + ring.stageOffsets[kShaderFragment], sizeof(tint));
+    EXPECT_EQ(tint[0], 5.0f);
+}
+
 TEST_F(MetalConstantsFixture, ProgramValuesAreWrittenInTheirConstantTypes)
 {
     // Names made in order so the layout's name-id order is this order.
