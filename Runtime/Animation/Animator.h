@@ -226,7 +226,8 @@ private:
     static void HumanPrePassJob(void* userData);
     static void HumanIKPassJob(void* userData);
     static void WriteJob(void* userData);
-    static void RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime);
+    static void RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime,
+                                    bool evaluationFollows);
     static void RunEvaluationPass(dynamic_array<Animator*>& selected, float deltaTime);
     float AnimatorDeltaTime(float deltaTime, float unscaledDeltaTime) const;
     void ComputeRootMotionResults();

@@ -56,6 +56,11 @@ struct AnimatorLaneRun
     AnimatorLane* lanes;
     // When set, one byte per animator: whether it has work for the main thread after the group.
     uint8_t* mainThreadWork;
+    // Workers wanted by the group that follows this one, announced by the first thread to find
+    // the lanes empty, so that the workers wait for it through the serial work between the groups
+    // rather than fall asleep and wake late.
+    unsigned nextGroupWorkers;
+    std::atomic<bool>* nextGroupAnnounced;
 };
 
 // Whether the events and behaviour messages after the state-machine group may do anything for the
@@ -88,6 +93,10 @@ void RunAnimatorLanes(const AnimatorLaneRun& run, unsigned seat)
             }
         }
     }
+    if (run.nextGroupWorkers != 0 && !run.nextGroupAnnounced->exchange(true, std::memory_order_relaxed))
+    {
+        ExpectJobWork(run.nextGroupWorkers);
+    }
 }
 
 void RunAnimatorLaneJob(void* userData, unsigned)
@@ -95,23 +104,33 @@ void RunAnimatorLaneJob(void* userData, unsigned)
     RunAnimatorLanes(*static_cast<const AnimatorLaneRun*>(userData), GetJobQueueThreadSeat());
 }
 
+// The workers a group over `count` animators runs on.
+unsigned GroupWorkers(size_t count)
+{
+    const unsigned workers = GetJobQueue() != nullptr ? GetJobQueueThreadCount() : 0;
+    return unsigned(std::min<size_t>({size_t(workers) + 1, count, kMaxLanes})) - (count != 0 ? 1 : 0);
+}
+
 // One group of jobs over the animators, waited for before it returns; `mainThreadWork`, when given,
-// gets a byte per animator from MayFireEventsOrMessages.
-void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count, uint8_t* mainThreadWork = nullptr)
+// gets a byte per animator from MayFireEventsOrMessages. `nextGroupCount` is the number of animators
+// of the group that follows soon, if one does.
+void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count, uint8_t* mainThreadWork = nullptr,
+                 size_t nextGroupCount = 0)
 {
     if (count == 0)
     {
         return;
     }
-    const unsigned workers = GetJobQueue() != nullptr ? GetJobQueueThreadCount() : 0;
-    const unsigned laneCount = unsigned(std::min<size_t>({size_t(workers) + 1, count, kMaxLanes}));
+    const unsigned laneCount = GroupWorkers(count) + 1;
     AnimatorLane lanes[kMaxLanes];
     for (unsigned k = 0; k < laneCount; ++k)
     {
         lanes[k].next.store(uint32_t(count * k / laneCount), std::memory_order_relaxed);
         lanes[k].end = uint32_t(count * (k + 1) / laneCount);
     }
-    const AnimatorLaneRun run{function, animators, laneCount, lanes, mainThreadWork};
+    std::atomic<bool> nextGroupAnnounced{false};
+    const AnimatorLaneRun run{
+        function, animators, laneCount, lanes, mainThreadWork, GroupWorkers(nextGroupCount), &nextGroupAnnounced};
     JobBatchHandle handle;
     if (laneCount > 1)
     {
@@ -394,6 +413,12 @@ void Animator::PoseOptimizedSkeleton()
 void Animator::UpdateAnimators(Animator* const* animators, size_t count, bool doStateMachines, bool doEvaluation,
                                float deltaTime, float unscaledDeltaTime)
 {
+    // The workers are woken now so that they are up when the first group comes after the serial
+    // preparation: a sleeping worker takes longer to wake than that preparation lasts.
+    if (doStateMachines || doEvaluation)
+    {
+        ExpectJobWork(GroupWorkers(count));
+    }
     dynamic_array<Animator*> selected(kMemTempAlloc);
     if (doStateMachines)
     {
@@ -406,7 +431,7 @@ void Animator::UpdateAnimators(Animator* const* animators, size_t count, bool do
                 selected.push_back(&animator);
             }
         }
-        RunStateMachinePass(selected, deltaTime, unscaledDeltaTime);
+        RunStateMachinePass(selected, deltaTime, unscaledDeltaTime, doEvaluation);
     }
     if (doEvaluation)
     {
@@ -423,7 +448,8 @@ void Animator::UpdateAnimators(Animator* const* animators, size_t count, bool do
     }
 }
 
-void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime)
+void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime,
+                                   bool evaluationFollows)
 {
     for (Animator* animator : selected)
     {
@@ -463,7 +489,8 @@ void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float del
     // every animator the jobs just wrote. That holds until the first event or message has run: its
     // script may change any animator, so every one after it is looked at here.
     dynamic_array<uint8_t> mainThreadWork(selected.size(), kMemTempAlloc);
-    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size(), mainThreadWork.data());
+    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size(), mainThreadWork.data(),
+                evaluationFollows ? selected.size() : 0);
     {
         ForbidImmediateDestroy forbid;
         bool scriptsMayHaveRun = false;
@@ -521,9 +548,9 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
     }
     if (!humans.empty())
     {
-        RunJobGroup(&Animator::HumanPrePassJob, humans.data(), humans.size());
-        RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size());
-        RunJobGroup(&Animator::WriteJob, humans.data(), humans.size());
+        RunJobGroup(&Animator::HumanPrePassJob, humans.data(), humans.size(), nullptr, humans.size());
+        RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size(), nullptr, humans.size());
+        RunJobGroup(&Animator::WriteJob, humans.data(), humans.size(), nullptr, humans.size());
         for (uint32_t layer = 0; layer < largestLayerCount; ++layer)
         {
             for (Animator* animator : humans)
@@ -548,8 +575,8 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
                 workspace.m_FirstIKPass = 0;
             }
             DropUnbound(humans);
-            RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size());
-            RunJobGroup(&Animator::WriteJob, humans.data(), humans.size());
+            RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size(), nullptr, humans.size());
+            RunJobGroup(&Animator::WriteJob, humans.data(), humans.size(), nullptr, selected.size());
         }
     }
     DropUnbound(selected);
