@@ -51,6 +51,10 @@ struct alignas(64) AnimatorLane
 struct AnimatorLaneRun
 {
     JobFunc* function;
+    // When set, called for each animator before `function`, with the frame's two time steps.
+    void (*prepare)(Animator*, float, float);
+    float deltaTime;
+    float unscaledDeltaTime;
     Animator* const* animators;
     unsigned laneCount;
     AnimatorLane* lanes;
@@ -86,6 +90,10 @@ void RunAnimatorLanes(const AnimatorLaneRun& run, unsigned seat)
             {
                 break;
             }
+            if (run.prepare != nullptr)
+            {
+                run.prepare(run.animators[index], run.deltaTime, run.unscaledDeltaTime);
+            }
             run.function(run.animators[index]);
             if (run.mainThreadWork != nullptr)
             {
@@ -111,11 +119,19 @@ unsigned GroupWorkers(size_t count)
     return unsigned(std::min<size_t>({size_t(workers) + 1, count, kMaxLanes})) - (count != 0 ? 1 : 0);
 }
 
-// One group of jobs over the animators, waited for before it returns; `mainThreadWork`, when given,
-// gets a byte per animator from MayFireEventsOrMessages. `nextGroupCount` is the number of animators
-// of the group that follows soon, if one does.
-void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count, uint8_t* mainThreadWork = nullptr,
-                 size_t nextGroupCount = 0)
+struct GroupOptions
+{
+    // One byte per animator, filled from MayFireEventsOrMessages.
+    uint8_t* mainThreadWork = nullptr;
+    // The number of animators of the group that follows soon, if one does.
+    size_t nextGroupCount = 0;
+    void (*prepare)(Animator*, float, float) = nullptr;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+};
+
+// One group of jobs over the animators, waited for before it returns.
+void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count, const GroupOptions& options = {})
 {
     if (count == 0)
     {
@@ -129,8 +145,16 @@ void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count, ui
         lanes[k].end = uint32_t(count * (k + 1) / laneCount);
     }
     std::atomic<bool> nextGroupAnnounced{false};
-    const AnimatorLaneRun run{
-        function, animators, laneCount, lanes, mainThreadWork, GroupWorkers(nextGroupCount), &nextGroupAnnounced};
+    const AnimatorLaneRun run{function,
+                              options.prepare,
+                              options.deltaTime,
+                              options.unscaledDeltaTime,
+                              animators,
+                              laneCount,
+                              lanes,
+                              options.mainThreadWork,
+                              GroupWorkers(options.nextGroupCount),
+                              &nextGroupAnnounced};
     JobBatchHandle handle;
     if (laneCount > 1)
     {
@@ -448,25 +472,52 @@ void Animator::UpdateAnimators(Animator* const* animators, size_t count, bool do
     }
 }
 
+void Animator::PrepareStateMachineStep(Animator* animator, float deltaTime, float unscaledDeltaTime)
+{
+    kinovo::AvatarInput& input = *animator->m_Records.m_AvatarInput;
+    input.m_DeltaTime = animator->m_Speed * animator->AnimatorDeltaTime(deltaTime, unscaledDeltaTime);
+    kinovo::ControllerMemory& controllerMemory = *animator->m_Records.m_AvatarMemory->m_ControllerMemory;
+    if (controllerMemory.m_FirstEval == 0 && input.m_DeltaTime != 0.0f)
+    {
+        controllerMemory.m_FirstEval = 1;
+    }
+    input.m_LinearVelocityBlending = animator->m_LinearVelocityBlending ? 1 : 0;
+    input.m_BehaviourContext = nullptr;
+    animator->WaitForJobFence();
+    animator->m_Records.m_AvatarMemory->m_SkeletonPoseOutputReady = 0;
+}
+
+void Animator::PrepareWriteStep(Animator* animator, float, float)
+{
+    animator->WaitForJobFence();
+    animator->m_Records.m_AvatarWorkspace->m_ControllerWorkspace->m_WriteNeeded = 1;
+}
+
 void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime,
                                    bool evaluationFollows)
 {
-    for (Animator* animator : selected)
+    // Without state machines on this thread no script runs between the preparation and the jobs,
+    // so each job prepares its own animator, and this thread need not touch records a worker wrote.
+    const bool mainThreadMachines =
+        std::any_of(selected.begin(), selected.end(),
+                    [](const Animator* animator) { return !animator->m_MultiThreadedStateMachine; });
+    GroupOptions options;
+    if (mainThreadMachines)
     {
-        kinovo::AvatarInput& input = *animator->m_Records.m_AvatarInput;
-        input.m_DeltaTime = animator->m_Speed * animator->AnimatorDeltaTime(deltaTime, unscaledDeltaTime);
-        kinovo::ControllerMemory& controllerMemory = *animator->m_Records.m_AvatarMemory->m_ControllerMemory;
-        if (controllerMemory.m_FirstEval == 0 && input.m_DeltaTime != 0.0f)
+        for (Animator* animator : selected)
         {
-            controllerMemory.m_FirstEval = 1;
+            PrepareStateMachineStep(animator, deltaTime, unscaledDeltaTime);
         }
-        input.m_LinearVelocityBlending = animator->m_LinearVelocityBlending ? 1 : 0;
-        input.m_BehaviourContext = nullptr;
-        animator->WaitForJobFence();
-        animator->m_Records.m_AvatarMemory->m_SkeletonPoseOutputReady = 0;
     }
-    for (Animator* animator : selected)
+    else
     {
+        options.prepare = &Animator::PrepareStateMachineStep;
+        options.deltaTime = deltaTime;
+        options.unscaledDeltaTime = unscaledDeltaTime;
+    }
+    for (size_t i = 0; mainThreadMachines && i < selected.size(); ++i)
+    {
+        Animator* animator = selected[i];
         if (animator->m_MultiThreadedStateMachine || !animator->IsBound())
         {
             continue;
@@ -489,8 +540,9 @@ void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float del
     // every animator the jobs just wrote. That holds until the first event or message has run: its
     // script may change any animator, so every one after it is looked at here.
     dynamic_array<uint8_t> mainThreadWork(selected.size(), kMemTempAlloc);
-    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size(), mainThreadWork.data(),
-                evaluationFollows ? selected.size() : 0);
+    options.mainThreadWork = mainThreadWork.data();
+    options.nextGroupCount = evaluationFollows ? selected.size() : 0;
+    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size(), options);
     {
         ForbidImmediateDestroy forbid;
         bool scriptsMayHaveRun = false;
@@ -531,8 +583,19 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
 {
     uint32_t largestLayerCount = 0;
     dynamic_array<Animator*> humans(kMemTempAlloc);
-    for (Animator* animator : selected)
+    // Without humanoids nothing runs between the preparation and the write group (no IK messages),
+    // so each write job prepares its own animator.
+    const bool anyHumans =
+        std::any_of(selected.begin(), selected.end(),
+                    [](const Animator* animator) { return kinovo::IsHumanoid(*animator->m_Records.m_AvatarConstant); });
+    GroupOptions writeOptions;
+    if (!anyHumans)
     {
+        writeOptions.prepare = &Animator::PrepareWriteStep;
+    }
+    for (size_t i = 0; anyHumans && i < selected.size(); ++i)
+    {
+        Animator* animator = selected[i];
         // The write jobs change the pose that another subsystem's jobs may still be reading when
         // this pass runs without the state-machine pass before it.
         animator->WaitForJobFence();
@@ -548,9 +611,9 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
     }
     if (!humans.empty())
     {
-        RunJobGroup(&Animator::HumanPrePassJob, humans.data(), humans.size(), nullptr, humans.size());
-        RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size(), nullptr, humans.size());
-        RunJobGroup(&Animator::WriteJob, humans.data(), humans.size(), nullptr, humans.size());
+        RunJobGroup(&Animator::HumanPrePassJob, humans.data(), humans.size(), {nullptr, humans.size()});
+        RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size(), {nullptr, humans.size()});
+        RunJobGroup(&Animator::WriteJob, humans.data(), humans.size(), {nullptr, humans.size()});
         for (uint32_t layer = 0; layer < largestLayerCount; ++layer)
         {
             for (Animator* animator : humans)
@@ -575,8 +638,8 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
                 workspace.m_FirstIKPass = 0;
             }
             DropUnbound(humans);
-            RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size(), nullptr, humans.size());
-            RunJobGroup(&Animator::WriteJob, humans.data(), humans.size(), nullptr, selected.size());
+            RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size(), {nullptr, humans.size()});
+            RunJobGroup(&Animator::WriteJob, humans.data(), humans.size(), {nullptr, selected.size()});
         }
     }
     DropUnbound(selected);
@@ -586,7 +649,7 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
     {
         selected[i]->m_NotifiesInWriteJob = alone[i] != 0;
     }
-    RunJobGroup(&Animator::WriteJob, selected.data(), selected.size());
+    RunJobGroup(&Animator::WriteJob, selected.data(), selected.size(), writeOptions);
     ForbidImmediateDestroy forbid;
     for (Animator* animator : selected)
     {
