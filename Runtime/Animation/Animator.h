@@ -226,8 +226,13 @@ private:
     static void HumanPrePassJob(void* userData);
     static void HumanIKPassJob(void* userData);
     static void WriteJob(void* userData);
-    static void RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime);
+    static void RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime,
+                                    bool evaluationFollows);
     static void RunEvaluationPass(dynamic_array<Animator*>& selected, float deltaTime);
+    // The state-machine pass's time step and first-evaluation mark for one animator.
+    static void PrepareStateMachineStep(Animator* animator, float deltaTime, float unscaledDeltaTime);
+    // The write group's fence wait and write mark for an animator that is not humanoid.
+    static void PrepareWriteStep(Animator* animator, float, float);
     float AnimatorDeltaTime(float deltaTime, float unscaledDeltaTime) const;
     void ComputeRootMotionResults();
     void PoseOptimizedSkeleton();

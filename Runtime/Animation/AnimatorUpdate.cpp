@@ -51,11 +51,20 @@ struct alignas(64) AnimatorLane
 struct AnimatorLaneRun
 {
     JobFunc* function;
+    // When set, called for each animator before `function`, with the frame's two time steps.
+    void (*prepare)(Animator*, float, float);
+    float deltaTime;
+    float unscaledDeltaTime;
     Animator* const* animators;
     unsigned laneCount;
     AnimatorLane* lanes;
     // When set, one byte per animator: whether it has work for the main thread after the group.
     uint8_t* mainThreadWork;
+    // Workers wanted by the group that follows this one, announced by the first thread to find
+    // the lanes empty, so that the workers wait for it through the serial work between the groups
+    // rather than fall asleep and wake late.
+    unsigned nextGroupWorkers;
+    std::atomic<bool>* nextGroupAnnounced;
 };
 
 // Whether the events and behaviour messages after the state-machine group may do anything for the
@@ -81,12 +90,20 @@ void RunAnimatorLanes(const AnimatorLaneRun& run, unsigned seat)
             {
                 break;
             }
+            if (run.prepare != nullptr)
+            {
+                run.prepare(run.animators[index], run.deltaTime, run.unscaledDeltaTime);
+            }
             run.function(run.animators[index]);
             if (run.mainThreadWork != nullptr)
             {
                 run.mainThreadWork[index] = MayFireEventsOrMessages(*run.animators[index]) ? 1 : 0;
             }
         }
+    }
+    if (run.nextGroupWorkers != 0 && !run.nextGroupAnnounced->exchange(true, std::memory_order_relaxed))
+    {
+        ExpectJobWork(run.nextGroupWorkers);
     }
 }
 
@@ -95,23 +112,49 @@ void RunAnimatorLaneJob(void* userData, unsigned)
     RunAnimatorLanes(*static_cast<const AnimatorLaneRun*>(userData), GetJobQueueThreadSeat());
 }
 
-// One group of jobs over the animators, waited for before it returns; `mainThreadWork`, when given,
-// gets a byte per animator from MayFireEventsOrMessages.
-void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count, uint8_t* mainThreadWork = nullptr)
+// The workers a group over `count` animators runs on.
+unsigned GroupWorkers(size_t count)
+{
+    const unsigned workers = GetJobQueue() != nullptr ? GetJobQueueThreadCount() : 0;
+    return unsigned(std::min<size_t>({size_t(workers) + 1, count, kMaxLanes})) - (count != 0 ? 1 : 0);
+}
+
+struct GroupOptions
+{
+    // One byte per animator, filled from MayFireEventsOrMessages.
+    uint8_t* mainThreadWork = nullptr;
+    // The number of animators of the group that follows soon, if one does.
+    size_t nextGroupCount = 0;
+    void (*prepare)(Animator*, float, float) = nullptr;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+};
+
+// One group of jobs over the animators, waited for before it returns.
+void RunJobGroup(JobFunc* function, Animator* const* animators, size_t count, const GroupOptions& options = {})
 {
     if (count == 0)
     {
         return;
     }
-    const unsigned workers = GetJobQueue() != nullptr ? GetJobQueueThreadCount() : 0;
-    const unsigned laneCount = unsigned(std::min<size_t>({size_t(workers) + 1, count, kMaxLanes}));
+    const unsigned laneCount = GroupWorkers(count) + 1;
     AnimatorLane lanes[kMaxLanes];
     for (unsigned k = 0; k < laneCount; ++k)
     {
         lanes[k].next.store(uint32_t(count * k / laneCount), std::memory_order_relaxed);
         lanes[k].end = uint32_t(count * (k + 1) / laneCount);
     }
-    const AnimatorLaneRun run{function, animators, laneCount, lanes, mainThreadWork};
+    std::atomic<bool> nextGroupAnnounced{false};
+    const AnimatorLaneRun run{function,
+                              options.prepare,
+                              options.deltaTime,
+                              options.unscaledDeltaTime,
+                              animators,
+                              laneCount,
+                              lanes,
+                              options.mainThreadWork,
+                              GroupWorkers(options.nextGroupCount),
+                              &nextGroupAnnounced};
     JobBatchHandle handle;
     if (laneCount > 1)
     {
@@ -394,6 +437,12 @@ void Animator::PoseOptimizedSkeleton()
 void Animator::UpdateAnimators(Animator* const* animators, size_t count, bool doStateMachines, bool doEvaluation,
                                float deltaTime, float unscaledDeltaTime)
 {
+    // The workers are woken now so that they are up when the first group comes after the serial
+    // preparation: a sleeping worker takes longer to wake than that preparation lasts.
+    if (doStateMachines || doEvaluation)
+    {
+        ExpectJobWork(GroupWorkers(count));
+    }
     dynamic_array<Animator*> selected(kMemTempAlloc);
     if (doStateMachines)
     {
@@ -406,7 +455,7 @@ void Animator::UpdateAnimators(Animator* const* animators, size_t count, bool do
                 selected.push_back(&animator);
             }
         }
-        RunStateMachinePass(selected, deltaTime, unscaledDeltaTime);
+        RunStateMachinePass(selected, deltaTime, unscaledDeltaTime, doEvaluation);
     }
     if (doEvaluation)
     {
@@ -423,24 +472,52 @@ void Animator::UpdateAnimators(Animator* const* animators, size_t count, bool do
     }
 }
 
-void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime)
+void Animator::PrepareStateMachineStep(Animator* animator, float deltaTime, float unscaledDeltaTime)
 {
-    for (Animator* animator : selected)
+    kinovo::AvatarInput& input = *animator->m_Records.m_AvatarInput;
+    input.m_DeltaTime = animator->m_Speed * animator->AnimatorDeltaTime(deltaTime, unscaledDeltaTime);
+    kinovo::ControllerMemory& controllerMemory = *animator->m_Records.m_AvatarMemory->m_ControllerMemory;
+    if (controllerMemory.m_FirstEval == 0 && input.m_DeltaTime != 0.0f)
     {
-        kinovo::AvatarInput& input = *animator->m_Records.m_AvatarInput;
-        input.m_DeltaTime = animator->m_Speed * animator->AnimatorDeltaTime(deltaTime, unscaledDeltaTime);
-        kinovo::ControllerMemory& controllerMemory = *animator->m_Records.m_AvatarMemory->m_ControllerMemory;
-        if (controllerMemory.m_FirstEval == 0 && input.m_DeltaTime != 0.0f)
-        {
-            controllerMemory.m_FirstEval = 1;
-        }
-        input.m_LinearVelocityBlending = animator->m_LinearVelocityBlending ? 1 : 0;
-        input.m_BehaviourContext = nullptr;
-        animator->WaitForJobFence();
-        animator->m_Records.m_AvatarMemory->m_SkeletonPoseOutputReady = 0;
+        controllerMemory.m_FirstEval = 1;
     }
-    for (Animator* animator : selected)
+    input.m_LinearVelocityBlending = animator->m_LinearVelocityBlending ? 1 : 0;
+    input.m_BehaviourContext = nullptr;
+    animator->WaitForJobFence();
+    animator->m_Records.m_AvatarMemory->m_SkeletonPoseOutputReady = 0;
+}
+
+void Animator::PrepareWriteStep(Animator* animator, float, float)
+{
+    animator->WaitForJobFence();
+    animator->m_Records.m_AvatarWorkspace->m_ControllerWorkspace->m_WriteNeeded = 1;
+}
+
+void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float deltaTime, float unscaledDeltaTime,
+                                   bool evaluationFollows)
+{
+    // Without state machines on this thread no script runs between the preparation and the jobs,
+    // so each job prepares its own animator, and this thread need not touch records a worker wrote.
+    const bool mainThreadMachines =
+        std::any_of(selected.begin(), selected.end(),
+                    [](const Animator* animator) { return !animator->m_MultiThreadedStateMachine; });
+    GroupOptions options;
+    if (mainThreadMachines)
     {
+        for (Animator* animator : selected)
+        {
+            PrepareStateMachineStep(animator, deltaTime, unscaledDeltaTime);
+        }
+    }
+    else
+    {
+        options.prepare = &Animator::PrepareStateMachineStep;
+        options.deltaTime = deltaTime;
+        options.unscaledDeltaTime = unscaledDeltaTime;
+    }
+    for (size_t i = 0; mainThreadMachines && i < selected.size(); ++i)
+    {
+        Animator* animator = selected[i];
         if (animator->m_MultiThreadedStateMachine || !animator->IsBound())
         {
             continue;
@@ -463,7 +540,9 @@ void Animator::RunStateMachinePass(dynamic_array<Animator*>& selected, float del
     // every animator the jobs just wrote. That holds until the first event or message has run: its
     // script may change any animator, so every one after it is looked at here.
     dynamic_array<uint8_t> mainThreadWork(selected.size(), kMemTempAlloc);
-    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size(), mainThreadWork.data());
+    options.mainThreadWork = mainThreadWork.data();
+    options.nextGroupCount = evaluationFollows ? selected.size() : 0;
+    RunJobGroup(&Animator::StateMachineJob, selected.data(), selected.size(), options);
     {
         ForbidImmediateDestroy forbid;
         bool scriptsMayHaveRun = false;
@@ -504,8 +583,19 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
 {
     uint32_t largestLayerCount = 0;
     dynamic_array<Animator*> humans(kMemTempAlloc);
-    for (Animator* animator : selected)
+    // Without humanoids nothing runs between the preparation and the write group (no IK messages),
+    // so each write job prepares its own animator.
+    const bool anyHumans =
+        std::any_of(selected.begin(), selected.end(),
+                    [](const Animator* animator) { return kinovo::IsHumanoid(*animator->m_Records.m_AvatarConstant); });
+    GroupOptions writeOptions;
+    if (!anyHumans)
     {
+        writeOptions.prepare = &Animator::PrepareWriteStep;
+    }
+    for (size_t i = 0; anyHumans && i < selected.size(); ++i)
+    {
+        Animator* animator = selected[i];
         // The write jobs change the pose that another subsystem's jobs may still be reading when
         // this pass runs without the state-machine pass before it.
         animator->WaitForJobFence();
@@ -521,9 +611,9 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
     }
     if (!humans.empty())
     {
-        RunJobGroup(&Animator::HumanPrePassJob, humans.data(), humans.size());
-        RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size());
-        RunJobGroup(&Animator::WriteJob, humans.data(), humans.size());
+        RunJobGroup(&Animator::HumanPrePassJob, humans.data(), humans.size(), {nullptr, humans.size()});
+        RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size(), {nullptr, humans.size()});
+        RunJobGroup(&Animator::WriteJob, humans.data(), humans.size(), {nullptr, humans.size()});
         for (uint32_t layer = 0; layer < largestLayerCount; ++layer)
         {
             for (Animator* animator : humans)
@@ -548,8 +638,8 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
                 workspace.m_FirstIKPass = 0;
             }
             DropUnbound(humans);
-            RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size());
-            RunJobGroup(&Animator::WriteJob, humans.data(), humans.size());
+            RunJobGroup(&Animator::HumanIKPassJob, humans.data(), humans.size(), {nullptr, humans.size()});
+            RunJobGroup(&Animator::WriteJob, humans.data(), humans.size(), {nullptr, selected.size()});
         }
     }
     DropUnbound(selected);
@@ -559,7 +649,7 @@ void Animator::RunEvaluationPass(dynamic_array<Animator*>& selected, float delta
     {
         selected[i]->m_NotifiesInWriteJob = alone[i] != 0;
     }
-    RunJobGroup(&Animator::WriteJob, selected.data(), selected.size());
+    RunJobGroup(&Animator::WriteJob, selected.data(), selected.size(), writeOptions);
     ForbidImmediateDestroy forbid;
     for (Animator* animator : selected)
     {

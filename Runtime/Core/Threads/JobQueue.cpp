@@ -75,6 +75,7 @@ public:
     JobBatchHandle Kick(JobGroup* group, bool immediate);
     void KickBatch(JobGroup* first, JobGroup* last);
     void WaitForGroup(JobGroup* group, uint32_t version, bool drain);
+    void ExpectWork(uint32_t workerCount);
 
     // Waiting for (and helping with) a group's dependency; never drains the group queue.
     void WaitForDependency(const JobGroup* group) { WaitForGroup(group->dependency, group->dependencyVersion, false); }
@@ -98,6 +99,9 @@ private:
     void DrainOneQueuedGroup();
     void WakeWorkers(uint32_t jobCount);
     void PassWakeOn();
+    void PassExpectedWakesOn();
+    bool TakeExpectedSpin();
+    void EndExpectedWork();
     void ReleaseQueueReference(JobGroup* group);
 
     AtomicStack* m_JobStack;
@@ -107,6 +111,10 @@ private:
     CappedSemaphore m_WakeSemaphore;
     std::atomic<uint32_t> m_Quit{0};
     std::atomic<uint32_t> m_SpinningWorkers{0};
+    // Idle workers that may still wait the long spin for announced work, and sleeping workers
+    // still to be woken for it.
+    std::atomic<uint32_t> m_ExpectedSpinners{0};
+    std::atomic<uint32_t> m_ExpectedWakes{0};
     std::atomic<uint32_t> m_NextSeat{0};
 };
 
@@ -134,6 +142,10 @@ constexpr uint32_t kMaxSpinningWorkers = 2;
 // sixth of its frame there. Each thread that takes work while more is left passes a wake on, so
 // the wakes spread over the workers and a large group still reaches all of them.
 constexpr uint32_t kKickWakes = 2;
+// How long a worker woken for announced work waits for it (about half a millisecond here): long
+// enough for the serial part of a frame between two groups, and bounded so that an announcement
+// nobody follows costs once.
+constexpr int kExpectedSpins = 20000;
 
 bool TagIs(uint64_t tag, uint32_t value)
 {
@@ -248,6 +260,7 @@ void* JobQueue::WorkerLoop(void* queue)
         if (!self->RunJobsFromStack() && !self->ExecuteGroupFromQueue() && !self->SpinForWork())
         {
             self->m_WakeSemaphore.WaitForSignal();
+            self->PassExpectedWakesOn();
         }
     }
     return nullptr;
@@ -288,19 +301,25 @@ bool JobQueue::RunJobsFromStack()
 // for work once more after it stops counting itself, as a spinner does.
 bool JobQueue::SpinForWork()
 {
-    if (m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst) >= kMaxSpinningWorkers)
+    int spins = TakeExpectedSpin() ? kExpectedSpins : kIdleSpins;
+    if (m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst) >= kMaxSpinningWorkers && spins == kIdleSpins)
     {
         m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         return HasWork();
     }
     bool found = false;
-    for (int i = 0; i < kIdleSpins && !found; ++i)
+    for (int i = 0; i < spins && !found; ++i)
     {
         found = HasWork();
         if (!found)
         {
             CpuPause();
+            // Work announced while this worker spun: it waits for it too.
+            if (i + 1 == spins && spins == kIdleSpins && TakeExpectedSpin())
+            {
+                spins = kExpectedSpins;
+            }
         }
     }
     m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
@@ -342,6 +361,67 @@ void JobQueue::PassWakeOn()
     if ((m_JobStack->PeekTop() != nullptr || m_GroupQueue->MayHaveItems()) && m_WakeSemaphore.GetCount() < 0)
     {
         m_WakeSemaphore.Signal();
+    }
+}
+
+// The announcing thread wakes only a few sleepers itself, as a kick does; each woken worker wakes
+// up to two more, so the wakes spread as a tree while the announcer goes on with its own work.
+void JobQueue::ExpectWork(uint32_t workerCount)
+{
+    const uint32_t wanted = std::min(workerCount, m_WorkerCount);
+    if (wanted == 0)
+    {
+        return;
+    }
+    m_ExpectedSpinners.store(wanted, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const uint32_t spinning = m_SpinningWorkers.load(std::memory_order_relaxed);
+    const uint32_t sleeping = uint32_t(std::max<int32_t>(0, -m_WakeSemaphore.GetCount()));
+    const uint32_t toWake = std::min(wanted > spinning ? wanted - spinning : 0, sleeping);
+    const uint32_t now = std::min(toWake, kKickWakes);
+    m_ExpectedWakes.store(toWake - now, std::memory_order_relaxed);
+    for (uint32_t i = 0; i < now; ++i)
+    {
+        m_WakeSemaphore.Signal();
+    }
+}
+
+void JobQueue::PassExpectedWakesOn()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        uint32_t left = m_ExpectedWakes.load(std::memory_order_relaxed);
+        do
+        {
+            if (left == 0)
+            {
+                return;
+            }
+        } while (!m_ExpectedWakes.compare_exchange_weak(left, left - 1, std::memory_order_relaxed));
+        if (m_WakeSemaphore.GetCount() >= 0)
+        {
+            m_ExpectedWakes.store(0, std::memory_order_relaxed);
+            return;
+        }
+        m_WakeSemaphore.Signal();
+    }
+}
+
+bool JobQueue::TakeExpectedSpin()
+{
+    uint32_t left = m_ExpectedSpinners.load(std::memory_order_relaxed);
+    while (left != 0 && !m_ExpectedSpinners.compare_exchange_weak(left, left - 1, std::memory_order_relaxed))
+    {
+    }
+    return left != 0;
+}
+
+// The kick brings the announced work: workers that did not start waiting for it yet need not.
+void JobQueue::EndExpectedWork()
+{
+    if (m_ExpectedSpinners.load(std::memory_order_relaxed) != 0)
+    {
+        m_ExpectedSpinners.store(0, std::memory_order_relaxed);
     }
 }
 
@@ -439,6 +519,7 @@ JobBatchHandle JobQueue::Kick(JobGroup* group, bool immediate)
         group->pending.store(jobCount | kQueuedBit, std::memory_order_relaxed);
         m_GroupQueue->Enqueue(group->queueNode);
     }
+    EndExpectedWork();
     WakeWorkers(jobCount);
     return handle;
 }
@@ -458,6 +539,7 @@ void JobQueue::KickBatch(JobGroup* first, JobGroup* last)
         node = static_cast<AtomicQueueNode*>(node->Next());
     }
     m_GroupQueue->EnqueueAll(first->queueNode, last->queueNode);
+    EndExpectedWork();
     WakeWorkers(jobCount);
 }
 
@@ -859,6 +941,14 @@ bool IsJobBatchComplete(const JobBatchHandle& handle)
     }
     const uint64_t tag = handle.group->head.LoadTag();
     return !TagIs(tag, handle.version - 2) && !TagIs(tag, handle.version - 1);
+}
+
+void ExpectJobWork(unsigned workerCount)
+{
+    if (JobQueue* queue = GetJobQueue())
+    {
+        queue->ExpectWork(workerCount);
+    }
 }
 
 bool ExecuteOneQueuedJob()

@@ -71,6 +71,11 @@ void ScheduleJobs(JobBatchHandle& handle, const JobFuncPair* jobs, unsigned coun
 void AwaitJobBatch(JobBatchHandle& handle);
 // True when the handle is empty or its group has completed.
 bool IsJobBatchComplete(const JobBatchHandle& handle);
+// Work for about `workerCount` workers will be kicked soon (well within a millisecond): sleeping
+// workers are woken now, and that many idle workers wait for it longer than they would otherwise.
+// The next kick ends the announcement; a thread that announces and kicks nothing costs the workers
+// one bounded wait.
+void ExpectJobWork(unsigned workerCount);
 // Runs at most one unit of pending work on the calling thread; true when it ran one.
 bool ExecuteOneQueuedJob();
 

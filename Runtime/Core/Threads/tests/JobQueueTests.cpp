@@ -142,6 +142,8 @@ TEST_F(JobQueueTest, WithoutWorkersJobsRunOnlyInAwait)
     {
         SCOPED_TRACE(flags);
         std::atomic<int> counter{0};
+        // Announced work changes nothing without workers.
+        ExpectJobWork(4);
         JobBatchHandle handle;
         ScheduleJob(handle, &Increment, &counter, {}, flags);
         EXPECT_FALSE(handle.IsEmpty());
@@ -382,8 +384,9 @@ TEST_F(JobQueueTest, RecycledGroupsGrowToLargerJobCounts)
 }
 
 // Workers run what is kicked without the scheduling thread's help, whether they are spinning,
-// going to sleep or asleep when it comes: a wake-up lost between a spinner and the kick would leave
-// a job unrun here (the deadline only keeps such a fault from hanging the test).
+// going to sleep or asleep when it comes, and whether the work was announced or not: a wake-up lost
+// between a spinner and the kick would leave a job unrun here (the deadline only keeps such a fault
+// from hanging the test).
 TEST_F(JobQueueTest, WorkersRunKickedJobsWhileTheSchedulerOnlyWatches)
 {
     CreateJobQueue(3u);
@@ -394,6 +397,11 @@ TEST_F(JobQueueTest, WorkersRunKickedJobsWhileTheSchedulerOnlyWatches)
         // From 1 to 6 jobs: fewer, as many as and more than the workers.
         const unsigned jobs = 1 + unsigned(round % 6);
         std::vector<JobFuncPair> pairs(jobs, JobFuncPair{&Increment, &counter});
+        if (round % 5 < 2)
+        {
+            // Announced for fewer, as many or more workers than the kick then wants.
+            ExpectJobWork(unsigned(round % 5) * 3 + 1);
+        }
         JobBatchHandle handle;
         ScheduleJobs(handle, pairs.data(), jobs, {}, round % 2 == 0 ? kScheduleQueued : kScheduleImmediate);
         expected += int(jobs);
@@ -479,14 +487,25 @@ TEST_F(JobQueueTest, AKickReachesEverySleepingWorker)
 {
     constexpr int kWorkers = 6;
     CreateJobQueue(uint32_t(kWorkers));
-    for (int round = 0; round < 6; ++round)
+    for (int round = 0; round < 12; ++round)
     {
         SCOPED_TRACE(round);
-        // Idle far past the spin, so the workers are asleep when the kick comes.
+        // Idle far past the spin, so the workers are asleep when the kick (or the announcement) comes.
         for (const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
              std::chrono::steady_clock::now() < end;)
         {
             CpuPause();
+        }
+        if (round >= 6)
+        {
+            // Work announced for some of the workers, the kick coming at once or after they woke.
+            ExpectJobWork(unsigned(round - 4));
+            for (const auto end =
+                     std::chrono::steady_clock::now() + std::chrono::microseconds(round % 2 == 0 ? 0 : 100);
+                 std::chrono::steady_clock::now() < end;)
+            {
+                CpuPause();
+            }
         }
         Rendezvous meeting;
         meeting.expected = kWorkers;
