@@ -188,6 +188,9 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
     const BlendTreeClipTable clips{set.m_Clips, sizeof(AnimationSetClip), set.m_Clips != nullptr ? set.m_ClipCount : 0};
     const uint32_t machines =
         std::min({cm.m_StateMachineCount, cw.m_StateMachineCount, controller->m_StateMachineArray.size});
+    const uint32_t layers = std::min(controller->m_LayerArray.size, cm.m_LayerCount);
+    const OffsetPtr<LayerConstant>* layerArray = controller->m_LayerArray.begin();
+    const uint32_t motionSets = cw.m_MotionSetCount;
     for (uint32_t s = 0; s < machines; ++s)
     {
         const StateMachineConstant* machine = controller->m_StateMachineArray[s].Get();
@@ -200,11 +203,11 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
         }
         FillBytes(cw.m_MotionSetWeights, 0, cw.m_MotionSetCount * sizeof(float));
         PlayRequest* request = nullptr;
-        for (uint32_t i = 0; i < controller->m_LayerArray.size && i < cm.m_LayerCount; ++i)
+        for (uint32_t i = 0; i < layers; ++i)
         {
-            const LayerConstant* layer = LayerAt(*controller, i);
+            const LayerConstant* layer = layerArray[i].Get();
             if (layer == nullptr || layer->m_StateMachineIndex != s ||
-                layer->m_StateMachineMotionSetIndex >= cw.m_MotionSetCount)
+                layer->m_StateMachineMotionSetIndex >= motionSets)
             {
                 continue;
             }

@@ -135,6 +135,35 @@ uint32_t Bits(float value)
     return bits;
 }
 
+// Blend1DWeights over `n` (at least 1) strictly ascending thresholds, value for value: the children
+// below and above x's interval weigh nothing (the one whose upper threshold x meets exactly gets
+// -0, as the general formula gives it). Answers the lower child of the interval.
+uint32_t AscendingBlend1DWeights(const float* t, uint32_t n, float x, float* weights)
+{
+    x = std::max(x, t[0]);
+    x = std::min(x, t[n - 1]);
+    uint32_t j = 0;
+    while (j + 1 < n && x >= t[j + 1])
+    {
+        ++j;
+    }
+    std::fill_n(weights, n, 0.0f);
+    if (j + 1 == n)
+    {
+        weights[j] = 1.0f;
+    }
+    else
+    {
+        weights[j] = (x - t[j + 1]) / (t[j] - t[j + 1]);
+        weights[j + 1] = (x - t[j]) / (t[j + 1] - t[j]);
+    }
+    if (j > 0 && x == t[j])
+    {
+        weights[j - 1] = (x - t[j]) / (t[j - 1] - t[j]);
+    }
+    return j;
+}
+
 // The duration of state `index`, a 1D tree over clip leaves, its leaves added to its output, as the
 // general step evaluates it: its weights move with the parameter, so no cache holds it.
 // A resolved tree's leaves into `leafSet` and its duration, as EvaluateStateMotionOfRow gives them
@@ -149,10 +178,21 @@ float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& 
     float* weights = set.m_Workspaces[0]->m_ChildWeights;
     const ValueArray* parameters = input.m_Values;
     float x = 0.0f;
+    // The children that may weigh.
+    uint32_t first = 0;
+    uint32_t end = children;
     if (tree.m_HasParameter != 0 && parameters != nullptr && tree.m_ParameterSlot < parameters->m_FloatCount &&
         std::isfinite(x = parameters->m_FloatValues[tree.m_ParameterSlot]))
     {
-        Blend1DWeights(*tree.m_Blend, x, weights);
+        if (tree.m_Ascending != 0)
+        {
+            first = AscendingBlend1DWeights(tree.m_Blend->m_ChildThresholdArray.begin(), children, x, weights);
+            end = std::min(first + 2, children);
+        }
+        else
+        {
+            Blend1DWeights(*tree.m_Blend, x, weights);
+        }
     }
     else
     {
@@ -165,7 +205,7 @@ float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& 
     float weightSum = 0.0f;
     uint32_t used = 0;
     bool copying = true;
-    for (uint32_t c = 0; c < children; ++c)
+    for (uint32_t c = first; c < end; ++c)
     {
         const float w = weights[c];
         if (!(w > 0.0f))

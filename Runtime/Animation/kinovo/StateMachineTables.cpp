@@ -110,6 +110,12 @@ void FillTableTree(const StateConstant& state, const ValueArrayConstant* values,
     tree.m_HasParameter = at >= 0 ? 1 : 0;
     tree.m_ParameterSlot = at >= 0 ? values->m_ValueArray[uint32_t(at)].m_Index : 0u;
     tree.m_Blend = constant->m_NodeArray[0]->m_Blend1dData.Get();
+    bool ascending = count != 0 && tree.m_Blend != nullptr && tree.m_Blend->m_ChildThresholdArray.size == count;
+    for (uint32_t c = 0; ascending && c + 1 < count; ++c)
+    {
+        ascending = tree.m_Blend->m_ChildThresholdArray[c] < tree.m_Blend->m_ChildThresholdArray[c + 1];
+    }
+    tree.m_Ascending = ascending ? 1 : 0;
     tree.m_FirstChild = next;
     tree.m_ChildCount = count;
     tree.m_Resolved = 1;

@@ -112,6 +112,9 @@ struct TableTree
     uint32_t m_ParameterSlot = 0;
     uint8_t m_HasParameter = 0;
     uint8_t m_Resolved = 0;
+    // One threshold a child, each above the one before: only the two children around the
+    // parameter can weigh.
+    uint8_t m_Ascending = 0;
 };
 
 struct StateMachineTables

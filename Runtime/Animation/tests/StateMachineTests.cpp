@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -827,6 +829,7 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
         {"equal thresholds", {-1.0f, 0.5f, 0.5f, 0.5f, 2.0f}},
         {"one child", {0.25f}},
         {"two children", {-2.0f, 4.0f}},
+        {"uneven rising", {-3.0f, -0.5f, 0.5f, 0.75f, 2.0f, 2.5f}},
         {"a clip twice, leaves out of the children's order", {0.0f, 1.0f, 2.0f, 3.0f}, {2, 1, 2, 3}},
     };
     const float inf = std::numeric_limits<float>::infinity();
@@ -889,6 +892,10 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
         EXPECT_TRUE(flat.workspace->m_OwnTables->m_OneClipStep);
         // A clip that comes twice leaves its leaf to be searched each frame.
         EXPECT_EQ(flat.workspace->m_OwnTables->m_Trees[0].m_Resolved != 0, c.clips.empty());
+        // Rising thresholds let the step weigh only the two children around the parameter.
+        const bool rising = std::adjacent_find(c.thresholds.begin(), c.thresholds.end(), std::greater_equal<float>()) ==
+                            c.thresholds.end();
+        EXPECT_EQ(flat.workspace->m_OwnTables->m_Trees[0].m_Ascending != 0, c.clips.empty() && rising);
         ASSERT_NE(walked.workspace->m_OwnTables, nullptr);
         EXPECT_FALSE(walked.workspace->m_OwnTables->m_OneClipStep);
         // Only the walk fills the tree output.
