@@ -276,20 +276,33 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
-    for (int i = run.start; i < run.start + run.count; ++i)
+    crowd.RepairCorridorsOf(pass, run.start, run.start + run.count, *CrowdSliceQuery(int(slice)));
+}
+
+void CrowdManager::RepairCorridorsPart(void* data, unsigned part, unsigned member)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    const int begin = int(part) * kAgentsPerPart;
+    crowd.RepairCorridorsOf(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount),
+                            *CrowdSliceQuery(int(member)));
+}
+
+void CrowdManager::RepairCorridorsOf(const PassData& pass, int begin, int end, dtNavMeshQuery& query)
+{
+    for (int i = begin; i < end; ++i)
     {
-        const int slot = crowd.m_ActiveAgents[i];
-        CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
         if (agent.state != kAgentOnLink)
         {
-            crowd.RepairCorridor(agent, crowd.m_Filters[slot], query);
+            RepairCorridor(agent, m_Filters[slot], query);
         }
     }
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
         if (agent.state == kAgentOnLink || (agent.flags & kAgentHasTarget) == 0 ||
             (agent.params.flags & kAgentAutoRepath) == 0)
         {
@@ -303,28 +316,28 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
             agent.flags |= kAgentNeedsPath;
         }
     }
-    for (int i = run.start; pass.gridBodies != nullptr && i < run.start + run.count; ++i)
+    for (int i = begin; pass.gridBodies != nullptr && i < end; ++i)
     {
-        crowd.GatherGridBody(i, pass.gridBodies[i]);
+        GatherGridBody(i, pass.gridBodies[i]);
     }
-    for (int i = run.start; pass.neighbourBodies != nullptr && i < run.start + run.count; ++i)
+    for (int i = begin; pass.neighbourBodies != nullptr && i < end; ++i)
     {
-        crowd.GatherNeighbourBody(i, pass.neighbourBodies[i], pass.searchBodies[i]);
+        GatherNeighbourBody(i, pass.neighbourBodies[i], pass.searchBodies[i]);
     }
     if (pass.pathTargets == nullptr)
     {
         return;
     }
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        const int slot = crowd.m_ActiveAgents[i];
-        const CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        const CrowdAgent& agent = *m_Agents[slot];
         if ((agent.flags & kAgentNeedsPath) != 0)
         {
             PathTarget& target = pass.pathTargets[i];
             target.ref = 0;
-            findNearestPoly(query, &agent.requestedTarget.x, &crowd.m_SearchExtents.x, crowd.m_Filters[slot],
-                            &target.ref, &target.point.x);
+            findNearestPoly(query, &agent.requestedTarget.x, &m_SearchExtents.x, m_Filters[slot], &target.ref,
+                            &target.point.x);
         }
     }
 }
@@ -509,7 +522,7 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
     }
 }
 
-void CrowdManager::FindNeighboursPart(void* data, unsigned part)
+void CrowdManager::FindNeighboursPart(void* data, unsigned part, unsigned)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
@@ -640,29 +653,42 @@ void CrowdManager::SteerPass(void* data, unsigned slice)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
-    for (int i = run.start; pass.wallsWithSteering && i < run.start + run.count; ++i)
+    crowd.SteerAll(pass, run.start, run.start + run.count, *CrowdSliceQuery(int(slice)));
+}
+
+void CrowdManager::SteerPart(void* data, unsigned part, unsigned member)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    const int begin = int(part) * kAgentsPerPart;
+    crowd.SteerAll(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount),
+                   *CrowdSliceQuery(int(member)));
+}
+
+void CrowdManager::SteerAll(const PassData& pass, int begin, int end, dtNavMeshQuery& query)
+{
+    for (int i = begin; pass.wallsWithSteering && i < end; ++i)
     {
         // The agents whose neighbours were searched, as the neighbour pass chooses them.
-        const int slot = crowd.m_ActiveAgents[i];
-        CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
         if (agent.state != kAgentOnLink && (agent.params.flags & kAgentAvoidance) != 0)
         {
-            crowd.UpdateWalls(agent, slot, query);
+            UpdateWalls(agent, slot, query);
         }
     }
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        const int slot = crowd.m_ActiveAgents[i];
-        CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
         if (agent.state != kAgentWalking)
         {
             continue;
         }
-        const dtQueryFilter& filter = crowd.m_Filters[slot];
+        const dtQueryFilter& filter = m_Filters[slot];
         NavStatus status = 0;
-        crowd.FindCorners(agent, query, &status);
+        FindCorners(agent, query, &status);
         AgentCorridor& corridor = agent.corridor;
         if (agent.cornerCount == 1)
         {
@@ -697,9 +723,9 @@ void CrowdManager::SteerPass(void* data, unsigned slice)
             }
         }
     }
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        crowd.Steer(*crowd.m_Agents[crowd.m_ActiveAgents[i]], pass.dt);
+        Steer(*m_Agents[m_ActiveAgents[i]], pass.dt);
     }
 }
 
@@ -770,7 +796,7 @@ void CrowdManager::IntegrateAll(const PassData& pass, int begin, int end)
     }
 }
 
-void CrowdManager::IntegratePart(void* data, unsigned part)
+void CrowdManager::IntegratePart(void* data, unsigned part, unsigned)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
@@ -778,7 +804,7 @@ void CrowdManager::IntegratePart(void* data, unsigned part)
     crowd.IntegrateAll(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
 }
 
-void CrowdManager::AvoidPart(void* data, unsigned part)
+void CrowdManager::AvoidPart(void* data, unsigned part, unsigned)
 {
     CrowdManager& crowd = *static_cast<const PassData*>(data)->crowd;
     const int begin = int(part) * kAgentsPerPart;
@@ -1001,26 +1027,35 @@ void CrowdManager::OverlapIterationPass(void* data, unsigned slice)
     }
 }
 
-void CrowdManager::OverlapIterationPart(void* data, unsigned part)
+void CrowdManager::OverlapIterationPart(void* data, unsigned part, unsigned member)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
-    const CrowdManager& crowd = *pass.crowd;
+    CrowdManager& crowd = *pass.crowd;
     const int iteration = pass.phase;
     const int begin = int(part) * kAgentsPerPart;
+    const int end = std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount);
     crowd.ResolveOverlapsStep(pass.overlapBodies, pass.footprints[iteration % 2], pass.footprints[(iteration + 1) % 2],
-                              begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
+                              begin, end);
+    if (iteration == kOverlapIterations - 1)
+    {
+        crowd.MoveOnSurfaceOf(pass, begin, end, *CrowdSliceQuery(int(member)));
+    }
 }
 
 void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
-    for (int i = run.start; i < run.start + run.count; ++i)
+    crowd.MoveOnSurfaceOf(pass, run.start, run.start + run.count, *CrowdSliceQuery(int(slice)));
+}
+
+void CrowdManager::MoveOnSurfaceOf(const PassData& pass, int begin, int end, dtNavMeshQuery& query)
+{
+    for (int i = begin; i < end; ++i)
     {
-        const int slot = crowd.m_ActiveAgents[i];
-        CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
         if (pass.overlapBodies != nullptr)
         {
             agent.position = pass.overlapBodies[i].position;
@@ -1031,22 +1066,22 @@ void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
             agent.remainingDistance = kInfinity;
             continue;
         }
-        agent.corridor.MovePosition(agent.position, query, crowd.m_Filters[slot]);
+        agent.corridor.MovePosition(agent.position, query, m_Filters[slot]);
         agent.position = agent.corridor.Position();
         if (agent.state == kAgentIdle)
         {
             agent.corridor.Reset(agent.corridor.FirstPolygon(), agent.position);
         }
-        crowd.FindCorners(agent, query, nullptr);
+        FindCorners(agent, query, nullptr);
     }
-    const HeightMeshQuery* heights = crowd.m_Heights;
+    const HeightMeshQuery* heights = m_Heights;
     if (heights == nullptr || heights->GetDataSetCount() == 0)
     {
         return;
     }
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
         if (agent.state != kAgentOnLink)
         {
             heights->sampleHeight(agent.position);

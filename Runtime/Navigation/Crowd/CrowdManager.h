@@ -3,11 +3,12 @@
 // All agents of the loaded mesh, simulated together: paths are requested and searched one at a
 // time under an iteration budget, and each update repairs corridors, finds neighbours and walls,
 // steers, avoids, integrates, pushes overlaps apart, follows the surface and crosses off-mesh
-// links. The per-agent steps run as slices of the active list on job-queue workers that stay for
-// the whole update (see SliceCrew); a slice writes only its own agents and its own query, so results
-// do not depend on the number of workers. The path requests run on the calling thread while the workers search
-// neighbours, and the overlap iterations run in slices too, each reading only the previous
-// iteration's positions; the rest between the passes runs on the calling thread. After warm-up an
+// links. The per-agent steps run as parts of the active list on job-queue workers that stay for
+// the whole update (see SliceCrew); a part writes only its own agents and the query of the member
+// running it, so results do not depend on the number of workers. The path requests run on the
+// calling thread while the workers search neighbours, and the overlap iterations run in parts too,
+// each reading only the previous iteration's positions; the rest between the passes runs on the
+// calling thread. After warm-up an
 // update does not allocate.
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Navigation/Crowd/AgentBoundary.h"
@@ -35,8 +36,8 @@ constexpr int kSliceQueryNodes = 500;
 constexpr int kCrowdQueryNodes = 512;
 constexpr int kMinAgentsPerSlice = 50;
 constexpr int kOverlapIterations = 4;
-// The neighbour search and the avoidance use no query, so with workers the update cuts them into
-// parts this size, finer than the slices, for the workers to share evenly.
+// With workers the update cuts its per-agent steps into parts this size, finer than the slices,
+// for the workers to share evenly.
 constexpr int kAgentsPerPart = 16;
 
 // Params flags.
@@ -330,12 +331,15 @@ public:
     // One overlap iteration over a slice; after the last, the slice moves on the surface at once,
     // since that reads only the slice's own bodies.
     static void OverlapIterationPass(void* data, unsigned slice);
-    static void FindNeighboursPart(void* data, unsigned part);
-    static void AvoidPart(void* data, unsigned part);
-    // The integration and the overlap iterations but the last, which need no slice query, in parts
-    // of kAgentsPerPart agents.
-    static void IntegratePart(void* data, unsigned part);
-    static void OverlapIterationPart(void* data, unsigned part);
+    // The same steps in parts of kAgentsPerPart agents for a crew: a part that needs a query takes
+    // the one of the crew member running it, so the parts are shared evenly whatever the slices.
+    static void RepairCorridorsPart(void* data, unsigned part, unsigned member);
+    static void FindNeighboursPart(void* data, unsigned part, unsigned member);
+    static void SteerPart(void* data, unsigned part, unsigned member);
+    static void AvoidPart(void* data, unsigned part, unsigned member);
+    static void IntegratePart(void* data, unsigned part, unsigned member);
+    // After the last iteration, the part moves on the surface at once, as the slice pass does.
+    static void OverlapIterationPart(void* data, unsigned part, unsigned member);
 
     void FindNeighbours(CrowdAgent& agent) const;
     static float RemainingDistance(const CrowdAgent& agent);
@@ -378,6 +382,11 @@ private:
     void QueueRequest(int slot, NavRef polygon, const Vector3f& point);
     void RemoveQueueEntry(int index);
     void RunPass(void (*pass)(void*, unsigned), PassData& data);
+    // A step's work on the active agents [begin, end) with the given query. No query keeps state
+    // from one agent to the next that changes a result, so any query may serve any range.
+    void RepairCorridorsOf(const PassData& pass, int begin, int end, dtNavMeshQuery& query);
+    void SteerAll(const PassData& pass, int begin, int end, dtNavMeshQuery& query);
+    void MoveOnSurfaceOf(const PassData& pass, int begin, int end, dtNavMeshQuery& query);
     void RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query);
     void FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const;
     void Steer(CrowdAgent& agent, float dt) const;

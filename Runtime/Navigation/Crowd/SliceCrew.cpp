@@ -79,7 +79,7 @@ void SliceCrew::Publish(StepFunc step, void* data, unsigned count)
 
 void SliceCrew::Join()
 {
-    while (RunOneItem())
+    while (RunOneItem(0))
     {
     }
     int spins = 0;
@@ -116,14 +116,14 @@ void SliceCrew::WakeSleepers()
     }
 }
 
-bool SliceCrew::RunOneItem()
+bool SliceCrew::RunOneItem(unsigned member)
 {
     uint64_t work = m_Work.load(std::memory_order_acquire);
     while (HasItem(work))
     {
         if (m_Work.compare_exchange_weak(work, work + 1, std::memory_order_acq_rel, std::memory_order_acquire))
         {
-            m_Step(m_Data, unsigned(work & 0xFFFFu));
+            m_Step(m_Data, unsigned(work & 0xFFFFu), member);
             m_Done.fetch_add(1, std::memory_order_acq_rel);
             return true;
         }
@@ -168,7 +168,7 @@ void SliceCrew::RunMember(unsigned index)
     int idle = 0;
     for (;;)
     {
-        if (RunOneItem())
+        if (RunOneItem(index + 1))
         {
             idle = 0;
             continue;

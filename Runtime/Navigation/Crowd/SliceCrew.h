@@ -10,6 +10,10 @@
 // so a worker that lost its processor holds up nobody, and a member that starts late, or is still
 // looking when the next update starts, joins whichever update then runs. Only the destructor waits for the members'
 // jobs.
+//
+// A step's item also gets the member that runs it: 0 on the calling thread, 1 and up on the
+// workers. No two threads hold one member number at a time, and no number exceeds the largest
+// member count a Start was given, so a member may use a resource of its own by its number.
 #include "Runtime/Core/Threads/JobQueue.h"
 
 #include <atomic>
@@ -20,7 +24,7 @@ namespace VorlaNav
 class SliceCrew
 {
 public:
-    using StepFunc = void (*)(void* data, unsigned item);
+    using StepFunc = void (*)(void* data, unsigned item, unsigned member);
 
     SliceCrew() = default;
     // Waits for the members' jobs while the job queue they were scheduled on exists.
@@ -51,7 +55,7 @@ private:
     static void OtherMemberJob(void* crew, unsigned index);
     void RunMember(unsigned index);
     // False when no item of the published step is left to claim.
-    bool RunOneItem();
+    bool RunOneItem(unsigned member);
     void WakeSleepers();
     // After an update's end, a member looks for the next update's start for as long as it would
     // look for a next step, so back-to-back updates keep their members instead of waiting for new
