@@ -47,6 +47,10 @@ public:
         Join();
     }
 
+    // The threads this update expects, the calling one among them: a step of this many items
+    // gives each one.
+    unsigned Lanes() const { return m_LaneCount; }
+
     // Ends the update after its last step; the members leave when they next look.
     void Finish();
 
@@ -54,19 +58,30 @@ private:
     static void FirstMemberJob(void* crew);
     static void OtherMemberJob(void* crew, unsigned index);
     void RunMember(unsigned index);
-    // False when no item of the published step is left to claim.
-    bool RunOneItem(unsigned member);
+    // Claims an item from the member's own lane, else from the back of another's, and runs it;
+    // false when no item of the published step is left to claim. `seen` takes the step word read.
+    bool RunOneItem(unsigned member, uint64_t& seen);
     void WakeSleepers();
     // After an update's end, a member looks for the next update's start for as long as it would
     // look for a next step, so back-to-back updates keep their members instead of waiting for new
     // jobs to start; false when none began.
     bool AwaitNextUpdate() const;
 
-    // The step number in the upper half, then the step's item count and the next unclaimed item in
-    // 16 bits each. A claim exchanges the whole word, so an item is never taken for a step other
-    // than the one it was published with.
+    static constexpr unsigned kMaxLanes = 16;
+    // The step number in the upper half, then the step's lane count in 16 bits; the finished word
+    // ends the update.
     static constexpr uint64_t kFinishedWork = 0xFFFFFFFFull << 32;
     alignas(64) std::atomic<uint64_t> m_Work{kFinishedWork};
+
+    // A step's items in one run a lane, each on a line of its own (see RunOneItem).
+    struct Lane
+    {
+        alignas(64) std::atomic<uint64_t> word{0};
+    };
+
+    Lane m_Lanes[kMaxLanes];
+    unsigned m_LaneCount = 1;
+    unsigned m_LanesUsed = 0;
     alignas(64) std::atomic<uint32_t> m_Done{0};
     // Counts publications, for sleeping members to wait on.
     alignas(64) std::atomic<uint32_t> m_Wakes{0};
