@@ -61,6 +61,22 @@ bool PolygonPasses(const dtNavMesh& mesh, const dtQueryFilter& filter, NavRef re
 {
     return ref != 0 && filter.passes(flagsOf(mesh, ref));
 }
+
+// Whether an agent not on a link has come near enough to the off-mesh link at its last corner to
+// wait for it or enter it.
+bool NearOffMeshLink(const CrowdAgent& agent, float dt)
+{
+    const int last = agent.cornerCount - 1;
+    if (last < 0 || (agent.cornerFlags[last] & kCornerOffMesh) == 0)
+    {
+        return false;
+    }
+    const float reach = 2.25f * agent.params.radius;
+    const float distanceSq = DistanceXZSq(agent.position, agent.cornerPositions[last]);
+    const float speedSq =
+        agent.velocity.x * agent.velocity.x + agent.velocity.y * agent.velocity.y + agent.velocity.z * agent.velocity.z;
+    return distanceSq < reach * reach || distanceSq < dt * dt * speedSq;
+}
 } // namespace
 
 float CrowdManager::RemainingDistance(const CrowdAgent& agent)
@@ -1075,11 +1091,7 @@ void CrowdManager::MoveOnSurfaceOf(const PassData& pass, int begin, int end, dtN
         FindCorners(agent, query, nullptr);
     }
     const HeightMeshQuery* heights = m_Heights;
-    if (heights == nullptr || heights->GetDataSetCount() == 0)
-    {
-        return;
-    }
-    for (int i = begin; i < end; ++i)
+    for (int i = begin; heights != nullptr && heights->GetDataSetCount() != 0 && i < end; ++i)
     {
         CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
         if (agent.state != kAgentOnLink)
@@ -1087,29 +1099,37 @@ void CrowdManager::MoveOnSurfaceOf(const PassData& pass, int begin, int end, dtN
             heights->sampleHeight(agent.position);
         }
     }
+    // The link steps run on one thread over all agents; most agents are nowhere near a link, and
+    // their place is final here.
+    for (int i = begin; pass.linkCandidates != nullptr && i < end; ++i)
+    {
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
+        const bool candidate = agent.state == kAgentOnLink || agent.state == kAgentWaitingAtLink ||
+                               m_LinkStates[slot].linkRef != 0 || NearOffMeshLink(agent, pass.dt);
+        pass.linkCandidates[i] = uint8_t(candidate);
+        if (!candidate)
+        {
+            agent.measuredVelocity = (agent.position - agent.measuredVelocity) / pass.dt;
+        }
+    }
 }
 
-void CrowdManager::TriggerOffMeshLinks(float dt)
+void CrowdManager::TriggerOffMeshLinks(float dt, const uint8_t* candidates)
 {
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
+        if (candidates != nullptr && candidates[i] == 0)
+        {
+            continue;
+        }
         const int slot = m_ActiveAgents[i];
         CrowdAgent& agent = *m_Agents[slot];
         if (agent.state == kAgentOnLink)
         {
             continue;
         }
-        const int last = agent.cornerCount - 1;
-        bool near = false;
-        if (last >= 0 && (agent.cornerFlags[last] & kCornerOffMesh) != 0)
-        {
-            const float reach = 2.25f * agent.params.radius;
-            const float distanceSq = DistanceXZSq(agent.position, agent.cornerPositions[last]);
-            const float speedSq = agent.velocity.x * agent.velocity.x + agent.velocity.y * agent.velocity.y +
-                                  agent.velocity.z * agent.velocity.z;
-            near = distanceSq < reach * reach || distanceSq < dt * dt * speedSq;
-        }
-        if (!near)
+        if (!NearOffMeshLink(agent, dt))
         {
             if (agent.state == kAgentWaitingAtLink)
             {
@@ -1118,7 +1138,7 @@ void CrowdManager::TriggerOffMeshLinks(float dt)
             continue;
         }
         agent.state = kAgentWaitingAtLink;
-        const NavRef link = agent.cornerRefs[last];
+        const NavRef link = agent.cornerRefs[agent.cornerCount - 1];
         if (IsLinkOccupied(link))
         {
             continue;
@@ -1144,10 +1164,14 @@ void CrowdManager::TriggerOffMeshLinks(float dt)
     }
 }
 
-void CrowdManager::TraverseOffMeshLinks(float dt)
+void CrowdManager::TraverseOffMeshLinks(float dt, const uint8_t* candidates)
 {
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
+        if (candidates != nullptr && candidates[i] == 0)
+        {
+            continue;
+        }
         const int slot = m_ActiveAgents[i];
         CrowdAgent& agent = *m_Agents[slot];
         CrowdAgentLinkState& link = m_LinkStates[slot];
@@ -1192,6 +1216,10 @@ void CrowdManager::MeasureVelocityPass(void* data, unsigned slice)
     const CrowdSlice& run = crowd.m_Slices[slice];
     for (int i = run.start; i < run.start + run.count; ++i)
     {
+        if (pass.linkCandidates != nullptr && pass.linkCandidates[i] == 0)
+        {
+            continue;
+        }
         CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
         agent.measuredVelocity = (agent.position - agent.measuredVelocity) / pass.dt;
     }

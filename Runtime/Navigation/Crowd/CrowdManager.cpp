@@ -1114,7 +1114,8 @@ void CrowdManager::Update(float dt)
     }
 
     const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
-    PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr, nullptr, nullptr};
+    PassData data{this,  dt,      0,       nullptr, nullptr, {nullptr, nullptr},
+                  false, nullptr, nullptr, nullptr, nullptr, nullptr};
     SliceCrew& crew = *m_Crew;
     if (m_SliceCount > 1)
     {
@@ -1221,6 +1222,7 @@ void CrowdManager::Update(float dt)
         data.footprints[0] = footprints;
         data.footprints[1] = footprints + bodies;
     }
+    data.linkCandidates = static_cast<uint8_t*>(navAllocTemp(size_t(std::max(m_ActiveAgentCount, 1))));
     data.phase = 1;
     if (data.crew != nullptr)
     {
@@ -1258,12 +1260,13 @@ void CrowdManager::Update(float dt)
     navFreeTemp(footprints);
     navFreeTemp(data.overlapBodies);
     data.overlapBodies = nullptr;
-    TriggerOffMeshLinks(dt);
-    TraverseOffMeshLinks(dt);
-    // A subtraction and a division an agent: handing it to the workers would cost more.
+    TriggerOffMeshLinks(dt, data.linkCandidates);
+    TraverseOffMeshLinks(dt, data.linkCandidates);
+    // The agents the link steps may have moved; the surface pass measured the others.
     for (int k = 0; k < m_SliceCount; ++k)
     {
         MeasureVelocityPass(&data, unsigned(k));
     }
+    navFreeTemp(data.linkCandidates);
 }
 } // namespace VorlaNav

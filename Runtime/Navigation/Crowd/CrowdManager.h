@@ -319,8 +319,9 @@ public:
     // the agents' entries are worked out and written by its members, giving the same grid.
     void UpdateNeighbourGrid(const GridBody* gathered, SliceCrew* crew = nullptr);
     void ResolveOverlaps();
-    void TriggerOffMeshLinks(float dt);
-    void TraverseOffMeshLinks(float dt);
+    // With `candidates` (by active index), only the agents marked there.
+    void TriggerOffMeshLinks(float dt, const uint8_t* candidates = nullptr);
+    void TraverseOffMeshLinks(float dt, const uint8_t* candidates = nullptr);
 
     static void RepairCorridorsPass(void* data, unsigned slice);
     static void FindNeighboursPass(void* data, unsigned slice);
@@ -370,6 +371,10 @@ private:
         // By active index, filled beside the grid bodies, for the neighbour search of this update.
         NeighbourBody* neighbourBodies;
         SearchBody* searchBodies;
+        // By active index, set by the surface pass: 1 for an agent the off-mesh link steps may
+        // still move or change, whose velocity is measured after them; the others' is measured at
+        // once. None when the scratch could not be had: then all wait.
+        uint8_t* linkCandidates;
         // The workers of this update; none with one slice.
         SliceCrew* crew;
     };
