@@ -621,7 +621,7 @@ void CrowdManager::Steer(CrowdAgent& agent, float dt) const
     agent.desiredVelocity = direction * speed;
 }
 
-void CrowdManager::Separate(CrowdAgent& agent) const
+void CrowdManager::Separate(CrowdAgent& agent, const AvoidBody* bodies) const
 {
     if (agent.state == kAgentIdle || agent.state == kAgentOnLink)
     {
@@ -638,17 +638,29 @@ void CrowdManager::Separate(CrowdAgent& agent) const
         {
             continue;
         }
-        const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
-        const float q = DistanceXZSq(other.position, agent.position);
+        Vector3f otherPosition;
+        uint8_t otherPriority = 0;
+        if (bodies != nullptr)
+        {
+            otherPosition = bodies[id].position;
+            otherPriority = bodies[id].priority;
+        }
+        else
+        {
+            const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
+            otherPosition = other.position;
+            otherPriority = other.params.priority;
+        }
+        const float q = DistanceXZSq(otherPosition, agent.position);
         if (q < 1e-5f || q > separation * separation)
         {
             continue;
         }
         const float d = std::sqrt(q);
         const float ratio = d / separation;
-        const float w = (1.0f - ratio * ratio) * 0.7f * SeparationFactor(params.priority, other.params.priority) / d;
-        sum.x += (agent.position.x - other.position.x) * w;
-        sum.z += (agent.position.z - other.position.z) * w;
+        const float w = (1.0f - ratio * ratio) * 0.7f * SeparationFactor(params.priority, otherPriority) / d;
+        sum.x += (agent.position.x - otherPosition.x) * w;
+        sum.z += (agent.position.z - otherPosition.z) * w;
         count += 1.0f;
     }
     if (count > 0.0001f)
@@ -743,15 +755,41 @@ void CrowdManager::SteerAll(const PassData& pass, int begin, int end, dtNavMeshQ
     {
         Steer(*m_Agents[m_ActiveAgents[i]], pass.dt);
     }
+    for (int i = begin; pass.avoidBodies != nullptr && i < end; ++i)
+    {
+        const CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
+        AvoidBody& body = pass.avoidBodies[i];
+        body.position = agent.position;
+        body.velocity = agent.velocity;
+        body.radius = agent.params.radius;
+        body.priority = agent.params.priority;
+        body.neighbourCount = agent.neighbourCount;
+        for (int k = 0; k < agent.neighbourCount; ++k)
+        {
+            body.neighbours[k] = agent.neighbours[k].index;
+        }
+    }
 }
 
-void CrowdManager::Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const
+void CrowdManager::Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler, const AvoidBody* bodies) const
 {
     const CrowdAgentParams& params = agent.params;
     sampler.Reset(agent.position, params.radius, params.height);
     for (int k = 0; k < agent.neighbourCount; ++k)
     {
         const int id = agent.neighbours[k].index;
+        if (id < m_ActiveAgentCount && bodies != nullptr)
+        {
+            const AvoidBody& other = bodies[id];
+            bool listed = false;
+            for (int m = 0; m < other.neighbourCount && !listed; ++m)
+            {
+                listed = other.neighbours[m] == activeIndex;
+            }
+            const float weight = listed ? OverlapPushFactor(params.priority, other.priority) : 1.0f;
+            sampler.AddCircle(other.position, other.velocity, other.radius, weight);
+            continue;
+        }
         if (id < m_ActiveAgentCount)
         {
             const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
@@ -795,7 +833,7 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
         crowd.IntegrateAll(pass, run.start, run.start + run.count);
         return;
     }
-    crowd.AvoidAll(run.start, run.start + run.count);
+    crowd.AvoidAll(run.start, run.start + run.count, pass.avoidBodies);
 }
 
 void CrowdManager::IntegrateAll(const PassData& pass, int begin, int end)
@@ -822,12 +860,13 @@ void CrowdManager::IntegratePart(void* data, unsigned part, unsigned)
 
 void CrowdManager::AvoidPart(void* data, unsigned part, unsigned)
 {
-    CrowdManager& crowd = *static_cast<const PassData*>(data)->crowd;
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
     const int begin = int(part) * kAgentsPerPart;
-    crowd.AvoidAll(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
+    crowd.AvoidAll(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.avoidBodies);
 }
 
-void CrowdManager::AvoidAll(int begin, int end)
+void CrowdManager::AvoidAll(int begin, int end, const AvoidBody* bodies)
 {
     // Too large for a worker's stack several times over, so it is taken once a call.
     AvoidanceSampler* sampler = static_cast<AvoidanceSampler*>(navAllocTemp(sizeof(AvoidanceSampler)));
@@ -837,7 +876,7 @@ void CrowdManager::AvoidAll(int begin, int end)
         // Separation ends the steering: it reads other agents' positions, which steering may have
         // moved onto their targets, and changes only the own desired velocity, which no other
         // agent's avoidance reads.
-        Separate(agent);
+        Separate(agent, bodies);
         if (agent.state == kAgentOnLink)
         {
             continue;
@@ -848,7 +887,7 @@ void CrowdManager::AvoidAll(int begin, int end)
         }
         else
         {
-            Avoid(agent, i, *new (sampler) AvoidanceSampler);
+            Avoid(agent, i, *new (sampler) AvoidanceSampler, bodies);
         }
     }
     navFreeTemp(sampler);

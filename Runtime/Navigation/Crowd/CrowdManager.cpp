@@ -1114,8 +1114,8 @@ void CrowdManager::Update(float dt)
     }
 
     const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
-    PassData data{this,  dt,      0,       nullptr, nullptr, {nullptr, nullptr},
-                  false, nullptr, nullptr, nullptr, nullptr, nullptr};
+    PassData data{this,    dt,      0,       nullptr, nullptr, {nullptr, nullptr}, false, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr};
     SliceCrew& crew = *m_Crew;
     if (m_SliceCount > 1)
     {
@@ -1194,6 +1194,8 @@ void CrowdManager::Update(float dt)
     }
     if (data.crew != nullptr)
     {
+        data.avoidBodies =
+            static_cast<AvoidBody*>(navAllocTemp(sizeof(AvoidBody) * size_t(std::max(m_ActiveAgentCount, 1))));
         crew.Run(&SteerPart, &data, unsigned(parts));
     }
     else
@@ -1204,6 +1206,8 @@ void CrowdManager::Update(float dt)
     if (data.crew != nullptr)
     {
         crew.Run(&AvoidPart, &data, unsigned(parts));
+        navFreeTemp(data.avoidBodies);
+        data.avoidBodies = nullptr;
     }
     else
     {

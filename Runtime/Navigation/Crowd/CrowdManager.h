@@ -209,6 +209,18 @@ struct SearchBody
     float directionZ;
 };
 
+// What the separation and the avoidance read of another agent, taken once it has steered: reading
+// the agent itself crossed several cache lines, most of them last written by another thread.
+struct alignas(64) AvoidBody
+{
+    Vector3f position;
+    Vector3f velocity;
+    float radius;
+    uint8_t priority;
+    int32_t neighbourCount;
+    int32_t neighbours[kMaxNeighbours];
+};
+
 // The polygon and point of an agent's requested target, found in a parallel pass.
 struct PathTarget
 {
@@ -375,6 +387,8 @@ private:
         // still move or change, whose velocity is measured after them; the others' is measured at
         // once. None when the scratch could not be had: then all wait.
         uint8_t* linkCandidates;
+        // By active index, filled by the steering pass for the avoidance of this update.
+        AvoidBody* avoidBodies;
         // The workers of this update; none with one slice.
         SliceCrew* crew;
     };
@@ -395,7 +409,8 @@ private:
     void RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query);
     void FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const;
     void Steer(CrowdAgent& agent, float dt) const;
-    void Separate(CrowdAgent& agent) const;
+    // With bodies, the other agents are read from them instead of from the agents.
+    void Separate(CrowdAgent& agent, const AvoidBody* bodies) const;
     static void Integrate(CrowdAgent& agent, float dt);
     void GatherOverlapBody(int activeIndex, OverlapBody& body) const;
     void ResolveOverlapsOf(OverlapBody* bodies) const;
@@ -410,13 +425,13 @@ private:
     void FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies,
                             const SearchBody* searchBodies) const;
     void GatherNeighbourBody(int activeIndex, NeighbourBody& body, SearchBody& search) const;
-    void AvoidAll(int begin, int end);
+    void AvoidAll(int begin, int end, const AvoidBody* bodies);
     void IntegrateAll(const PassData& pass, int begin, int end);
     void GatherGridBody(int activeIndex, GridBody& body) const;
     // The grid's entries for the gathered agents and then the obstacles, the agents' by the crew
     // in slices; false, with nothing written, when the entries would not all fit.
     bool BuildGridWith(SliceCrew& crew, const GridBody* gathered, int obstacles);
-    void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
+    void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler, const AvoidBody* bodies) const;
     bool IsValidAgent(int handle) const;
 
     int32_t m_AgentCapacity = 0;
