@@ -8,8 +8,7 @@
 // running it, so results do not depend on the number of workers. The path requests run on the
 // calling thread while the workers search neighbours, and the overlap iterations run in parts too,
 // each reading only the previous iteration's positions; the rest between the passes runs on the
-// calling thread. After warm-up an
-// update does not allocate.
+// calling thread. After warm-up an update does not allocate.
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Navigation/Crowd/AgentBoundary.h"
 #include "Runtime/Navigation/Crowd/AgentCorridor.h"

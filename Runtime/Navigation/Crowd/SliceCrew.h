@@ -77,8 +77,8 @@ private:
     };
 
     Lane m_Lanes[kMaxLanes];
-    unsigned m_LaneCount = 1;
-    unsigned m_LanesUsed = 0;
+    unsigned m_LaneCount = 1; // one a thread the update expects, the calling one among them
+    unsigned m_LanesUsed = 0; // by the last step: lanes past them are empty
     alignas(64) std::atomic<uint32_t> m_Done{0};
     // Counts publications, for sleeping members to wait on.
     alignas(64) std::atomic<uint32_t> m_Wakes{0};
