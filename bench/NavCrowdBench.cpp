@@ -195,6 +195,9 @@ Setup& Shared()
 {
     static Setup* setup = []
     {
+        // The player gives its main thread a temporary stack before anything else, and so its
+        // workers theirs; so does this: without it every scratch block of an update is a heap block.
+        GetMemoryManager().InitializeCurrentThread(0);
         CreateJobQueue();
         Setup* made = new Setup();
         std::vector<Vector3f> positions[2];

@@ -61,6 +61,22 @@ bool PolygonPasses(const dtNavMesh& mesh, const dtQueryFilter& filter, NavRef re
 {
     return ref != 0 && filter.passes(flagsOf(mesh, ref));
 }
+
+// Whether an agent not on a link has come near enough to the off-mesh link at its last corner to
+// wait for it or enter it.
+bool NearOffMeshLink(const CrowdAgent& agent, float dt)
+{
+    const int last = agent.cornerCount - 1;
+    if (last < 0 || (agent.cornerFlags[last] & kCornerOffMesh) == 0)
+    {
+        return false;
+    }
+    const float reach = 2.25f * agent.params.radius;
+    const float distanceSq = DistanceXZSq(agent.position, agent.cornerPositions[last]);
+    const float speedSq =
+        agent.velocity.x * agent.velocity.x + agent.velocity.y * agent.velocity.y + agent.velocity.z * agent.velocity.z;
+    return distanceSq < reach * reach || distanceSq < dt * dt * speedSq;
+}
 } // namespace
 
 float CrowdManager::RemainingDistance(const CrowdAgent& agent)
@@ -276,20 +292,33 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
-    for (int i = run.start; i < run.start + run.count; ++i)
+    crowd.RepairCorridorsOf(pass, run.start, run.start + run.count, *CrowdSliceQuery(int(slice)));
+}
+
+void CrowdManager::RepairCorridorsPart(void* data, unsigned part, unsigned member)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    const int begin = int(part) * kAgentsPerPart;
+    crowd.RepairCorridorsOf(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount),
+                            *CrowdSliceQuery(int(member)));
+}
+
+void CrowdManager::RepairCorridorsOf(const PassData& pass, int begin, int end, dtNavMeshQuery& query)
+{
+    for (int i = begin; i < end; ++i)
     {
-        const int slot = crowd.m_ActiveAgents[i];
-        CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
         if (agent.state != kAgentOnLink)
         {
-            crowd.RepairCorridor(agent, crowd.m_Filters[slot], query);
+            RepairCorridor(agent, m_Filters[slot], query);
         }
     }
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
         if (agent.state == kAgentOnLink || (agent.flags & kAgentHasTarget) == 0 ||
             (agent.params.flags & kAgentAutoRepath) == 0)
         {
@@ -303,28 +332,28 @@ void CrowdManager::RepairCorridorsPass(void* data, unsigned slice)
             agent.flags |= kAgentNeedsPath;
         }
     }
-    for (int i = run.start; pass.gridBodies != nullptr && i < run.start + run.count; ++i)
+    for (int i = begin; pass.gridBodies != nullptr && i < end; ++i)
     {
-        crowd.GatherGridBody(i, pass.gridBodies[i]);
+        GatherGridBody(i, pass.gridBodies[i]);
     }
-    for (int i = run.start; pass.neighbourBodies != nullptr && i < run.start + run.count; ++i)
+    for (int i = begin; pass.neighbourBodies != nullptr && i < end; ++i)
     {
-        crowd.GatherNeighbourBody(i, pass.neighbourBodies[i], pass.searchBodies[i]);
+        GatherNeighbourBody(i, pass.neighbourBodies[i], pass.searchBodies[i]);
     }
     if (pass.pathTargets == nullptr)
     {
         return;
     }
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        const int slot = crowd.m_ActiveAgents[i];
-        const CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        const CrowdAgent& agent = *m_Agents[slot];
         if ((agent.flags & kAgentNeedsPath) != 0)
         {
             PathTarget& target = pass.pathTargets[i];
             target.ref = 0;
-            findNearestPoly(query, &agent.requestedTarget.x, &crowd.m_SearchExtents.x, crowd.m_Filters[slot],
-                            &target.ref, &target.point.x);
+            findNearestPoly(query, &agent.requestedTarget.x, &m_SearchExtents.x, m_Filters[slot], &target.ref,
+                            &target.point.x);
         }
     }
 }
@@ -509,7 +538,7 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
     }
 }
 
-void CrowdManager::FindNeighboursPart(void* data, unsigned part)
+void CrowdManager::FindNeighboursPart(void* data, unsigned part, unsigned)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
@@ -592,7 +621,7 @@ void CrowdManager::Steer(CrowdAgent& agent, float dt) const
     agent.desiredVelocity = direction * speed;
 }
 
-void CrowdManager::Separate(CrowdAgent& agent) const
+void CrowdManager::Separate(CrowdAgent& agent, const AvoidBody* bodies) const
 {
     if (agent.state == kAgentIdle || agent.state == kAgentOnLink)
     {
@@ -609,17 +638,29 @@ void CrowdManager::Separate(CrowdAgent& agent) const
         {
             continue;
         }
-        const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
-        const float q = DistanceXZSq(other.position, agent.position);
+        Vector3f otherPosition;
+        uint8_t otherPriority = 0;
+        if (bodies != nullptr)
+        {
+            otherPosition = bodies[id].position;
+            otherPriority = bodies[id].priority;
+        }
+        else
+        {
+            const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
+            otherPosition = other.position;
+            otherPriority = other.params.priority;
+        }
+        const float q = DistanceXZSq(otherPosition, agent.position);
         if (q < 1e-5f || q > separation * separation)
         {
             continue;
         }
         const float d = std::sqrt(q);
         const float ratio = d / separation;
-        const float w = (1.0f - ratio * ratio) * 0.7f * SeparationFactor(params.priority, other.params.priority) / d;
-        sum.x += (agent.position.x - other.position.x) * w;
-        sum.z += (agent.position.z - other.position.z) * w;
+        const float w = (1.0f - ratio * ratio) * 0.7f * SeparationFactor(params.priority, otherPriority) / d;
+        sum.x += (agent.position.x - otherPosition.x) * w;
+        sum.z += (agent.position.z - otherPosition.z) * w;
         count += 1.0f;
     }
     if (count > 0.0001f)
@@ -640,29 +681,42 @@ void CrowdManager::SteerPass(void* data, unsigned slice)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
-    for (int i = run.start; pass.wallsWithSteering && i < run.start + run.count; ++i)
+    crowd.SteerAll(pass, run.start, run.start + run.count, *CrowdSliceQuery(int(slice)));
+}
+
+void CrowdManager::SteerPart(void* data, unsigned part, unsigned member)
+{
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
+    const int begin = int(part) * kAgentsPerPart;
+    crowd.SteerAll(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount),
+                   *CrowdSliceQuery(int(member)));
+}
+
+void CrowdManager::SteerAll(const PassData& pass, int begin, int end, dtNavMeshQuery& query)
+{
+    for (int i = begin; pass.wallsWithSteering && i < end; ++i)
     {
         // The agents whose neighbours were searched, as the neighbour pass chooses them.
-        const int slot = crowd.m_ActiveAgents[i];
-        CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
         if (agent.state != kAgentOnLink && (agent.params.flags & kAgentAvoidance) != 0)
         {
-            crowd.UpdateWalls(agent, slot, query);
+            UpdateWalls(agent, slot, query);
         }
     }
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        const int slot = crowd.m_ActiveAgents[i];
-        CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
         if (agent.state != kAgentWalking)
         {
             continue;
         }
-        const dtQueryFilter& filter = crowd.m_Filters[slot];
+        const dtQueryFilter& filter = m_Filters[slot];
         NavStatus status = 0;
-        crowd.FindCorners(agent, query, &status);
+        FindCorners(agent, query, &status);
         AgentCorridor& corridor = agent.corridor;
         if (agent.cornerCount == 1)
         {
@@ -697,19 +751,45 @@ void CrowdManager::SteerPass(void* data, unsigned slice)
             }
         }
     }
-    for (int i = run.start; i < run.start + run.count; ++i)
+    for (int i = begin; i < end; ++i)
     {
-        crowd.Steer(*crowd.m_Agents[crowd.m_ActiveAgents[i]], pass.dt);
+        Steer(*m_Agents[m_ActiveAgents[i]], pass.dt);
+    }
+    for (int i = begin; pass.avoidBodies != nullptr && i < end; ++i)
+    {
+        const CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
+        AvoidBody& body = pass.avoidBodies[i];
+        body.position = agent.position;
+        body.velocity = agent.velocity;
+        body.radius = agent.params.radius;
+        body.priority = agent.params.priority;
+        body.neighbourCount = agent.neighbourCount;
+        for (int k = 0; k < agent.neighbourCount; ++k)
+        {
+            body.neighbours[k] = agent.neighbours[k].index;
+        }
     }
 }
 
-void CrowdManager::Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const
+void CrowdManager::Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler, const AvoidBody* bodies) const
 {
     const CrowdAgentParams& params = agent.params;
     sampler.Reset(agent.position, params.radius, params.height);
     for (int k = 0; k < agent.neighbourCount; ++k)
     {
         const int id = agent.neighbours[k].index;
+        if (id < m_ActiveAgentCount && bodies != nullptr)
+        {
+            const AvoidBody& other = bodies[id];
+            bool listed = false;
+            for (int m = 0; m < other.neighbourCount && !listed; ++m)
+            {
+                listed = other.neighbours[m] == activeIndex;
+            }
+            const float weight = listed ? OverlapPushFactor(params.priority, other.priority) : 1.0f;
+            sampler.AddCircle(other.position, other.velocity, other.radius, weight);
+            continue;
+        }
         if (id < m_ActiveAgentCount)
         {
             const CrowdAgent& other = *m_Agents[m_ActiveAgents[id]];
@@ -753,7 +833,7 @@ void CrowdManager::AvoidAndIntegratePass(void* data, unsigned slice)
         crowd.IntegrateAll(pass, run.start, run.start + run.count);
         return;
     }
-    crowd.AvoidAll(run.start, run.start + run.count);
+    crowd.AvoidAll(run.start, run.start + run.count, pass.avoidBodies);
 }
 
 void CrowdManager::IntegrateAll(const PassData& pass, int begin, int end)
@@ -770,7 +850,7 @@ void CrowdManager::IntegrateAll(const PassData& pass, int begin, int end)
     }
 }
 
-void CrowdManager::IntegratePart(void* data, unsigned part)
+void CrowdManager::IntegratePart(void* data, unsigned part, unsigned)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
@@ -778,14 +858,15 @@ void CrowdManager::IntegratePart(void* data, unsigned part)
     crowd.IntegrateAll(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
 }
 
-void CrowdManager::AvoidPart(void* data, unsigned part)
+void CrowdManager::AvoidPart(void* data, unsigned part, unsigned)
 {
-    CrowdManager& crowd = *static_cast<const PassData*>(data)->crowd;
+    const PassData& pass = *static_cast<const PassData*>(data);
+    CrowdManager& crowd = *pass.crowd;
     const int begin = int(part) * kAgentsPerPart;
-    crowd.AvoidAll(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
+    crowd.AvoidAll(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.avoidBodies);
 }
 
-void CrowdManager::AvoidAll(int begin, int end)
+void CrowdManager::AvoidAll(int begin, int end, const AvoidBody* bodies)
 {
     // Too large for a worker's stack several times over, so it is taken once a call.
     AvoidanceSampler* sampler = static_cast<AvoidanceSampler*>(navAllocTemp(sizeof(AvoidanceSampler)));
@@ -795,7 +876,7 @@ void CrowdManager::AvoidAll(int begin, int end)
         // Separation ends the steering: it reads other agents' positions, which steering may have
         // moved onto their targets, and changes only the own desired velocity, which no other
         // agent's avoidance reads.
-        Separate(agent);
+        Separate(agent, bodies);
         if (agent.state == kAgentOnLink)
         {
             continue;
@@ -806,7 +887,7 @@ void CrowdManager::AvoidAll(int begin, int end)
         }
         else
         {
-            Avoid(agent, i, *new (sampler) AvoidanceSampler);
+            Avoid(agent, i, *new (sampler) AvoidanceSampler, bodies);
         }
     }
     navFreeTemp(sampler);
@@ -1001,26 +1082,35 @@ void CrowdManager::OverlapIterationPass(void* data, unsigned slice)
     }
 }
 
-void CrowdManager::OverlapIterationPart(void* data, unsigned part)
+void CrowdManager::OverlapIterationPart(void* data, unsigned part, unsigned member)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
-    const CrowdManager& crowd = *pass.crowd;
+    CrowdManager& crowd = *pass.crowd;
     const int iteration = pass.phase;
     const int begin = int(part) * kAgentsPerPart;
+    const int end = std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount);
     crowd.ResolveOverlapsStep(pass.overlapBodies, pass.footprints[iteration % 2], pass.footprints[(iteration + 1) % 2],
-                              begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
+                              begin, end);
+    if (iteration == kOverlapIterations - 1)
+    {
+        crowd.MoveOnSurfaceOf(pass, begin, end, *CrowdSliceQuery(int(member)));
+    }
 }
 
 void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    dtNavMeshQuery& query = *CrowdSliceQuery(int(slice));
     const CrowdSlice& run = crowd.m_Slices[slice];
-    for (int i = run.start; i < run.start + run.count; ++i)
+    crowd.MoveOnSurfaceOf(pass, run.start, run.start + run.count, *CrowdSliceQuery(int(slice)));
+}
+
+void CrowdManager::MoveOnSurfaceOf(const PassData& pass, int begin, int end, dtNavMeshQuery& query)
+{
+    for (int i = begin; i < end; ++i)
     {
-        const int slot = crowd.m_ActiveAgents[i];
-        CrowdAgent& agent = *crowd.m_Agents[slot];
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
         if (pass.overlapBodies != nullptr)
         {
             agent.position = pass.overlapBodies[i].position;
@@ -1031,50 +1121,54 @@ void CrowdManager::MoveOnSurfacePass(void* data, unsigned slice)
             agent.remainingDistance = kInfinity;
             continue;
         }
-        agent.corridor.MovePosition(agent.position, query, crowd.m_Filters[slot]);
+        agent.corridor.MovePosition(agent.position, query, m_Filters[slot]);
         agent.position = agent.corridor.Position();
         if (agent.state == kAgentIdle)
         {
             agent.corridor.Reset(agent.corridor.FirstPolygon(), agent.position);
         }
-        crowd.FindCorners(agent, query, nullptr);
+        FindCorners(agent, query, nullptr);
     }
-    const HeightMeshQuery* heights = crowd.m_Heights;
-    if (heights == nullptr || heights->GetDataSetCount() == 0)
+    const HeightMeshQuery* heights = m_Heights;
+    for (int i = begin; heights != nullptr && heights->GetDataSetCount() != 0 && i < end; ++i)
     {
-        return;
-    }
-    for (int i = run.start; i < run.start + run.count; ++i)
-    {
-        CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
+        CrowdAgent& agent = *m_Agents[m_ActiveAgents[i]];
         if (agent.state != kAgentOnLink)
         {
             heights->sampleHeight(agent.position);
         }
     }
+    // The link steps run on one thread over all agents; most agents are nowhere near a link, and
+    // their place is final here.
+    for (int i = begin; pass.linkCandidates != nullptr && i < end; ++i)
+    {
+        const int slot = m_ActiveAgents[i];
+        CrowdAgent& agent = *m_Agents[slot];
+        const bool candidate = agent.state == kAgentOnLink || agent.state == kAgentWaitingAtLink ||
+                               m_LinkStates[slot].linkRef != 0 || NearOffMeshLink(agent, pass.dt);
+        pass.linkCandidates[i] = uint8_t(candidate);
+        if (!candidate)
+        {
+            agent.measuredVelocity = (agent.position - agent.measuredVelocity) / pass.dt;
+        }
+    }
 }
 
-void CrowdManager::TriggerOffMeshLinks(float dt)
+void CrowdManager::TriggerOffMeshLinks(float dt, const uint8_t* candidates)
 {
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
+        if (candidates != nullptr && candidates[i] == 0)
+        {
+            continue;
+        }
         const int slot = m_ActiveAgents[i];
         CrowdAgent& agent = *m_Agents[slot];
         if (agent.state == kAgentOnLink)
         {
             continue;
         }
-        const int last = agent.cornerCount - 1;
-        bool near = false;
-        if (last >= 0 && (agent.cornerFlags[last] & kCornerOffMesh) != 0)
-        {
-            const float reach = 2.25f * agent.params.radius;
-            const float distanceSq = DistanceXZSq(agent.position, agent.cornerPositions[last]);
-            const float speedSq = agent.velocity.x * agent.velocity.x + agent.velocity.y * agent.velocity.y +
-                                  agent.velocity.z * agent.velocity.z;
-            near = distanceSq < reach * reach || distanceSq < dt * dt * speedSq;
-        }
-        if (!near)
+        if (!NearOffMeshLink(agent, dt))
         {
             if (agent.state == kAgentWaitingAtLink)
             {
@@ -1083,7 +1177,7 @@ void CrowdManager::TriggerOffMeshLinks(float dt)
             continue;
         }
         agent.state = kAgentWaitingAtLink;
-        const NavRef link = agent.cornerRefs[last];
+        const NavRef link = agent.cornerRefs[agent.cornerCount - 1];
         if (IsLinkOccupied(link))
         {
             continue;
@@ -1109,10 +1203,14 @@ void CrowdManager::TriggerOffMeshLinks(float dt)
     }
 }
 
-void CrowdManager::TraverseOffMeshLinks(float dt)
+void CrowdManager::TraverseOffMeshLinks(float dt, const uint8_t* candidates)
 {
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
+        if (candidates != nullptr && candidates[i] == 0)
+        {
+            continue;
+        }
         const int slot = m_ActiveAgents[i];
         CrowdAgent& agent = *m_Agents[slot];
         CrowdAgentLinkState& link = m_LinkStates[slot];
@@ -1157,6 +1255,10 @@ void CrowdManager::MeasureVelocityPass(void* data, unsigned slice)
     const CrowdSlice& run = crowd.m_Slices[slice];
     for (int i = run.start; i < run.start + run.count; ++i)
     {
+        if (pass.linkCandidates != nullptr && pass.linkCandidates[i] == 0)
+        {
+            continue;
+        }
         CrowdAgent& agent = *crowd.m_Agents[crowd.m_ActiveAgents[i]];
         agent.measuredVelocity = (agent.position - agent.measuredVelocity) / pass.dt;
     }

@@ -56,7 +56,7 @@ struct GridBuild
     NeighbourGrid::CellBounds bounds[kMaxCrowdSlices];
 };
 
-void CountGridEntries(void* data, unsigned slice)
+void CountGridEntries(void* data, unsigned slice, unsigned)
 {
     GridBuild& build = *static_cast<GridBuild*>(data);
     const CrowdSlice& run = build.slices[slice];
@@ -69,7 +69,7 @@ void CountGridEntries(void* data, unsigned slice)
     build.entries[slice] = int32_t(std::min<int64_t>(total, kMaxGridEntries + 1));
 }
 
-void WriteGridEntries(void* data, unsigned slice)
+void WriteGridEntries(void* data, unsigned slice, unsigned)
 {
     GridBuild& build = *static_cast<GridBuild*>(data);
     const CrowdSlice& run = build.slices[slice];
@@ -1054,7 +1054,18 @@ void CrowdManager::RunPass(void (*pass)(void*, unsigned), PassData& data)
         }
         return;
     }
-    data.crew->Run(pass, &data, unsigned(m_SliceCount));
+
+    // Slice k takes slice query k whichever member runs it.
+    struct SlicePass
+    {
+        void (*pass)(void*, unsigned);
+        PassData* data;
+    };
+
+    SlicePass slices{pass, &data};
+    data.crew->Run([](void* run, unsigned slice, unsigned)
+                   { static_cast<SlicePass*>(run)->pass(static_cast<SlicePass*>(run)->data, slice); },
+                   &slices, unsigned(m_SliceCount));
 }
 
 void CrowdManager::Update(float dt)
@@ -1103,11 +1114,13 @@ void CrowdManager::Update(float dt)
     }
 
     const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
-    PassData data{this, dt, 0, nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr, nullptr, nullptr};
+    PassData data{this,    dt,      0,       nullptr, nullptr, {nullptr, nullptr}, false, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr};
     SliceCrew& crew = *m_Crew;
     if (m_SliceCount > 1)
     {
-        // The calling thread takes slices too, so one worker fewer than slices keeps all busy.
+        // The calling thread takes slices too, so one worker fewer than slices keeps all busy. With
+        // at most kMaxCrowdSlices - 1 members, every member number has a slice query of its own.
         crew.Start(unsigned(std::min(workers, m_SliceCount - 1)));
         data.crew = &crew;
         data.gridBodies =
@@ -1126,7 +1139,14 @@ void CrowdManager::Update(float dt)
     }
     data.pathTargets =
         static_cast<PathTarget*>(navAllocTemp(sizeof(PathTarget) * size_t(std::max(m_ActiveAgentCount, 1))));
-    RunPass(&RepairCorridorsPass, data);
+    if (data.crew != nullptr)
+    {
+        crew.Run(&RepairCorridorsPart, &data, unsigned(parts));
+    }
+    else
+    {
+        RunPass(&RepairCorridorsPass, data);
+    }
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
         const int slot = m_ActiveAgents[i];
@@ -1172,11 +1192,22 @@ void CrowdManager::Update(float dt)
         UpdateNeighbourGrid();
         RunPass(&FindNeighboursPass, data);
     }
-    RunPass(&SteerPass, data);
+    if (data.crew != nullptr)
+    {
+        data.avoidBodies =
+            static_cast<AvoidBody*>(navAllocTemp(sizeof(AvoidBody) * size_t(std::max(m_ActiveAgentCount, 1))));
+        crew.Run(&SteerPart, &data, unsigned(parts));
+    }
+    else
+    {
+        RunPass(&SteerPass, data);
+    }
     data.wallsWithSteering = false;
     if (data.crew != nullptr)
     {
         crew.Run(&AvoidPart, &data, unsigned(parts));
+        navFreeTemp(data.avoidBodies);
+        data.avoidBodies = nullptr;
     }
     else
     {
@@ -1195,6 +1226,7 @@ void CrowdManager::Update(float dt)
         data.footprints[0] = footprints;
         data.footprints[1] = footprints + bodies;
     }
+    data.linkCandidates = static_cast<uint8_t*>(navAllocTemp(size_t(std::max(m_ActiveAgentCount, 1))));
     data.phase = 1;
     if (data.crew != nullptr)
     {
@@ -1209,7 +1241,7 @@ void CrowdManager::Update(float dt)
         // Each iteration reads only what the previous one wrote, so its slices run side by side.
         for (data.phase = 0; data.phase < kOverlapIterations; ++data.phase)
         {
-            if (data.crew != nullptr && data.phase < kOverlapIterations - 1)
+            if (data.crew != nullptr)
             {
                 crew.Run(&OverlapIterationPart, &data, unsigned(parts));
             }
@@ -1232,12 +1264,13 @@ void CrowdManager::Update(float dt)
     navFreeTemp(footprints);
     navFreeTemp(data.overlapBodies);
     data.overlapBodies = nullptr;
-    TriggerOffMeshLinks(dt);
-    TraverseOffMeshLinks(dt);
-    // A subtraction and a division an agent: handing it to the workers would cost more.
+    TriggerOffMeshLinks(dt, data.linkCandidates);
+    TraverseOffMeshLinks(dt, data.linkCandidates);
+    // The agents the link steps may have moved; the surface pass measured the others.
     for (int k = 0; k < m_SliceCount; ++k)
     {
         MeasureVelocityPass(&data, unsigned(k));
     }
+    navFreeTemp(data.linkCandidates);
 }
 } // namespace VorlaNav

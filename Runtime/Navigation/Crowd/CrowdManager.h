@@ -3,12 +3,12 @@
 // All agents of the loaded mesh, simulated together: paths are requested and searched one at a
 // time under an iteration budget, and each update repairs corridors, finds neighbours and walls,
 // steers, avoids, integrates, pushes overlaps apart, follows the surface and crosses off-mesh
-// links. The per-agent steps run as slices of the active list on job-queue workers that stay for
-// the whole update (see SliceCrew); a slice writes only its own agents and its own query, so results
-// do not depend on the number of workers. The path requests run on the calling thread while the workers search
-// neighbours, and the overlap iterations run in slices too, each reading only the previous
-// iteration's positions; the rest between the passes runs on the calling thread. After warm-up an
-// update does not allocate.
+// links. The per-agent steps run as parts of the active list on job-queue workers that stay for
+// the whole update (see SliceCrew); a part writes only its own agents and the query of the member
+// running it, so results do not depend on the number of workers. The path requests run on the
+// calling thread while the workers search neighbours, and the overlap iterations run in parts too,
+// each reading only the previous iteration's positions; the rest between the passes runs on the
+// calling thread. After warm-up an update does not allocate.
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Navigation/Crowd/AgentBoundary.h"
 #include "Runtime/Navigation/Crowd/AgentCorridor.h"
@@ -35,8 +35,8 @@ constexpr int kSliceQueryNodes = 500;
 constexpr int kCrowdQueryNodes = 512;
 constexpr int kMinAgentsPerSlice = 50;
 constexpr int kOverlapIterations = 4;
-// The neighbour search and the avoidance use no query, so with workers the update cuts them into
-// parts this size, finer than the slices, for the workers to share evenly.
+// With workers the update cuts its per-agent steps into parts this size, finer than the slices,
+// for the workers to share evenly.
 constexpr int kAgentsPerPart = 16;
 
 // Params flags.
@@ -208,6 +208,18 @@ struct SearchBody
     float directionZ;
 };
 
+// What the separation and the avoidance read of another agent, taken once it has steered: reading
+// the agent itself crossed several cache lines, most of them last written by another thread.
+struct alignas(64) AvoidBody
+{
+    Vector3f position;
+    Vector3f velocity;
+    float radius;
+    uint8_t priority;
+    int32_t neighbourCount;
+    int32_t neighbours[kMaxNeighbours];
+};
+
 // The polygon and point of an agent's requested target, found in a parallel pass.
 struct PathTarget
 {
@@ -318,8 +330,9 @@ public:
     // the agents' entries are worked out and written by its members, giving the same grid.
     void UpdateNeighbourGrid(const GridBody* gathered, SliceCrew* crew = nullptr);
     void ResolveOverlaps();
-    void TriggerOffMeshLinks(float dt);
-    void TraverseOffMeshLinks(float dt);
+    // With `candidates` (by active index), only the agents marked there.
+    void TriggerOffMeshLinks(float dt, const uint8_t* candidates = nullptr);
+    void TraverseOffMeshLinks(float dt, const uint8_t* candidates = nullptr);
 
     static void RepairCorridorsPass(void* data, unsigned slice);
     static void FindNeighboursPass(void* data, unsigned slice);
@@ -330,12 +343,15 @@ public:
     // One overlap iteration over a slice; after the last, the slice moves on the surface at once,
     // since that reads only the slice's own bodies.
     static void OverlapIterationPass(void* data, unsigned slice);
-    static void FindNeighboursPart(void* data, unsigned part);
-    static void AvoidPart(void* data, unsigned part);
-    // The integration and the overlap iterations but the last, which need no slice query, in parts
-    // of kAgentsPerPart agents.
-    static void IntegratePart(void* data, unsigned part);
-    static void OverlapIterationPart(void* data, unsigned part);
+    // The same steps in parts of kAgentsPerPart agents for a crew: a part that needs a query takes
+    // the one of the crew member running it, so the parts are shared evenly whatever the slices.
+    static void RepairCorridorsPart(void* data, unsigned part, unsigned member);
+    static void FindNeighboursPart(void* data, unsigned part, unsigned member);
+    static void SteerPart(void* data, unsigned part, unsigned member);
+    static void AvoidPart(void* data, unsigned part, unsigned member);
+    static void IntegratePart(void* data, unsigned part, unsigned member);
+    // After the last iteration, the part moves on the surface at once, as the slice pass does.
+    static void OverlapIterationPart(void* data, unsigned part, unsigned member);
 
     void FindNeighbours(CrowdAgent& agent) const;
     static float RemainingDistance(const CrowdAgent& agent);
@@ -366,6 +382,12 @@ private:
         // By active index, filled beside the grid bodies, for the neighbour search of this update.
         NeighbourBody* neighbourBodies;
         SearchBody* searchBodies;
+        // By active index, set by the surface pass: 1 for an agent the off-mesh link steps may
+        // still move or change, whose velocity is measured after them; the others' is measured at
+        // once. None when the scratch could not be had: then all wait.
+        uint8_t* linkCandidates;
+        // By active index, filled by the steering pass for the avoidance of this update.
+        AvoidBody* avoidBodies;
         // The workers of this update; none with one slice.
         SliceCrew* crew;
     };
@@ -378,10 +400,16 @@ private:
     void QueueRequest(int slot, NavRef polygon, const Vector3f& point);
     void RemoveQueueEntry(int index);
     void RunPass(void (*pass)(void*, unsigned), PassData& data);
+    // A step's work on the active agents [begin, end) with the given query. No query keeps state
+    // from one agent to the next that changes a result, so any query may serve any range.
+    void RepairCorridorsOf(const PassData& pass, int begin, int end, dtNavMeshQuery& query);
+    void SteerAll(const PassData& pass, int begin, int end, dtNavMeshQuery& query);
+    void MoveOnSurfaceOf(const PassData& pass, int begin, int end, dtNavMeshQuery& query);
     void RepairCorridor(CrowdAgent& agent, const dtQueryFilter& filter, dtNavMeshQuery& query);
     void FindCorners(CrowdAgent& agent, dtNavMeshQuery& query, NavStatus* outStatus) const;
     void Steer(CrowdAgent& agent, float dt) const;
-    void Separate(CrowdAgent& agent) const;
+    // With bodies, the other agents are read from them instead of from the agents.
+    void Separate(CrowdAgent& agent, const AvoidBody* bodies) const;
     static void Integrate(CrowdAgent& agent, float dt);
     void GatherOverlapBody(int activeIndex, OverlapBody& body) const;
     void ResolveOverlapsOf(OverlapBody* bodies) const;
@@ -396,13 +424,13 @@ private:
     void FindNeighboursWith(CrowdAgent& agent, int activeIndex, const NeighbourBody* bodies,
                             const SearchBody* searchBodies) const;
     void GatherNeighbourBody(int activeIndex, NeighbourBody& body, SearchBody& search) const;
-    void AvoidAll(int begin, int end);
+    void AvoidAll(int begin, int end, const AvoidBody* bodies);
     void IntegrateAll(const PassData& pass, int begin, int end);
     void GatherGridBody(int activeIndex, GridBody& body) const;
     // The grid's entries for the gathered agents and then the obstacles, the agents' by the crew
     // in slices; false, with nothing written, when the entries would not all fit.
     bool BuildGridWith(SliceCrew& crew, const GridBody* gathered, int obstacles);
-    void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler) const;
+    void Avoid(CrowdAgent& agent, int activeIndex, AvoidanceSampler& sampler, const AvoidBody* bodies) const;
     bool IsValidAgent(int handle) const;
 
     int32_t m_AgentCapacity = 0;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Threads/AtomicContainers.h"
 
+#include <algorithm>
 #include <cassert>
 #include <thread>
 
@@ -19,9 +20,16 @@ constexpr int kMemberSpins = 4000;
 // probably lost its processor, and yielding may hand it back.
 constexpr int kJoinSpinsBeforeYield = 2000;
 
-bool HasItem(uint64_t work)
+// A lane's word: the step number in the upper half, then the end and the next unclaimed item of
+// the lane's run of items, 16 bits each. Its owner claims from the front, others from the back.
+bool HasItem(uint64_t lane)
 {
-    return (work & 0xFFFFu) < ((work >> 16) & 0xFFFFu);
+    return (lane & 0xFFFFu) < ((lane >> 16) & 0xFFFFu);
+}
+
+unsigned LanesOf(uint64_t work)
+{
+    return unsigned(work >> 16) & 0xFFFFu;
 }
 
 bool IsFinished(uint64_t work)
@@ -43,6 +51,7 @@ SliceCrew::~SliceCrew()
 void SliceCrew::Start(unsigned members)
 {
     m_MemberCount.store(members, std::memory_order_relaxed);
+    m_LaneCount = std::min(members + 1, kMaxLanes);
     m_Work.store(0, std::memory_order_seq_cst);
     if (!m_First.IsEmpty() && GetJobQueue() != m_FirstQueue)
     {
@@ -72,14 +81,27 @@ void SliceCrew::Publish(StepFunc step, void* data, unsigned count)
     {
         m_StepNumber = 1;
     }
-    // The release publishes the step's function and data with the word that lets members claim.
-    m_Work.store(uint64_t(m_StepNumber) << 32 | uint64_t(count) << 16, std::memory_order_seq_cst);
+    // Lane k holds the k-th run of items, so member k takes the same agents step after step while
+    // it keeps up, and finds them in its cache. Lanes past those of this step and the last are
+    // empty already. The release publishes the step's function, data and lanes with the word that
+    // names the step.
+    const unsigned lanes = std::max(1u, std::min(m_LaneCount, count));
+    const uint64_t tag = uint64_t(m_StepNumber) << 32;
+    for (unsigned k = 0; k < std::max(lanes, m_LanesUsed); ++k)
+    {
+        const uint64_t begin = k < lanes ? uint64_t(count) * k / lanes : 0;
+        const uint64_t end = k < lanes ? uint64_t(count) * (k + 1) / lanes : 0;
+        m_Lanes[k].word.store(tag | end << 16 | begin, std::memory_order_release);
+    }
+    m_LanesUsed = lanes;
+    m_Work.store(tag | uint64_t(lanes) << 16, std::memory_order_seq_cst);
     WakeSleepers();
 }
 
 void SliceCrew::Join()
 {
-    while (RunOneItem())
+    uint64_t seen = 0;
+    while (RunOneItem(0, seen))
     {
     }
     int spins = 0;
@@ -116,16 +138,28 @@ void SliceCrew::WakeSleepers()
     }
 }
 
-bool SliceCrew::RunOneItem()
+bool SliceCrew::RunOneItem(unsigned member, uint64_t& seen)
 {
-    uint64_t work = m_Work.load(std::memory_order_acquire);
-    while (HasItem(work))
+    seen = m_Work.load(std::memory_order_acquire);
+    const unsigned lanes = std::clamp(LanesOf(seen), 1u, kMaxLanes);
+    const unsigned own = member % lanes;
+    for (unsigned k = 0; k < lanes; ++k)
     {
-        if (m_Work.compare_exchange_weak(work, work + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+        const bool front = k == 0;
+        std::atomic<uint64_t>& lane = m_Lanes[(own + k) % lanes].word;
+        uint64_t word = lane.load(std::memory_order_acquire);
+        while (HasItem(word))
         {
-            m_Step(m_Data, unsigned(work & 0xFFFFu));
-            m_Done.fetch_add(1, std::memory_order_acq_rel);
-            return true;
+            // A word is only changed by a claim or a new step, so a claim never takes an item of
+            // a step other than the one the word was published with.
+            const uint64_t claimed = front ? word + 1 : word - (uint64_t(1) << 16);
+            if (lane.compare_exchange_weak(word, claimed, std::memory_order_acq_rel, std::memory_order_acquire))
+            {
+                const unsigned item = front ? unsigned(word & 0xFFFFu) : unsigned((word >> 16) & 0xFFFFu) - 1;
+                m_Step(m_Data, item, member);
+                m_Done.fetch_add(1, std::memory_order_acq_rel);
+                return true;
+            }
         }
     }
     return false;
@@ -166,9 +200,10 @@ void SliceCrew::RunMember(unsigned index)
         ScheduleJobForEach(m_Others, &OtherMemberJob, this, members - 1, nullptr, {}, kScheduleImmediate);
     }
     int idle = 0;
+    uint64_t seen = 0;
     for (;;)
     {
-        if (RunOneItem())
+        if (RunOneItem(index + 1, seen))
         {
             idle = 0;
             continue;
@@ -189,8 +224,10 @@ void SliceCrew::RunMember(unsigned index)
         }
         const uint32_t wakes = m_Wakes.load(std::memory_order_seq_cst);
         m_Sleepers.fetch_add(1, std::memory_order_seq_cst);
+        // Lanes only empty within a step, so while the word still names the step in which this
+        // member last found nothing, there is nothing to claim.
         const uint64_t work = m_Work.load(std::memory_order_seq_cst);
-        if (!HasItem(work) && !IsFinished(work))
+        if (work == seen && !IsFinished(work))
         {
             m_Wakes.wait(wakes, std::memory_order_seq_cst);
         }

@@ -315,9 +315,18 @@ TEST_F(CrowdFixture, AgentsCrossLinksOneAtATime)
     bool onLinkAtOnce = false;
     for (int i = 0; i < 400 && !bothCrossed; ++i)
     {
+        const Vector3f before[2] = {crowd.GetAgent(first)->position, crowd.GetAgent(second)->position};
         crowd.Update(kDt);
         const CrowdAgent* one = crowd.GetAgent(first);
         const CrowdAgent* two = crowd.GetAgent(second);
+        // Measured over the whole update, the moves on and off the link included.
+        for (int k = 0; k < 2; ++k)
+        {
+            const CrowdAgent* agent = k == 0 ? one : two;
+            const Vector3f moved = (agent->position - before[k]) / kDt;
+            ASSERT_NEAR(agent->measuredVelocity.x, moved.x, 1e-3f) << "update " << i << " agent " << k;
+            ASSERT_NEAR(agent->measuredVelocity.z, moved.z, 1e-3f) << "update " << i << " agent " << k;
+        }
         onLinkAtOnce |= one->state == kAgentOnLink && two->state == kAgentOnLink;
         secondWaited |= two->state == kAgentWaitingAtLink && one->state == kAgentOnLink;
         bothCrossed = one->position.x > 10.0f && two->position.x > 10.0f;
@@ -473,6 +482,7 @@ std::vector<Vector3f> SimulateCrowd(const dtNavMesh& mesh, unsigned workers, int
             if (const CrowdAgent* agent = crowd.GetAgent(i))
             {
                 positions.push_back(agent->position);
+                positions.push_back(agent->measuredVelocity);
             }
         }
     }

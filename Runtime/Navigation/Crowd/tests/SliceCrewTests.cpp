@@ -11,23 +11,40 @@ using namespace VorlaNav;
 namespace
 {
 constexpr unsigned kMaxItems = 70;
+constexpr unsigned kMaxMembers = 8;
 
 struct StepRecord
 {
     int step = 0;
+    unsigned members = 0;
     std::atomic<int> runs[kMaxItems] = {};
     std::atomic<int> wrongStep{0};
     std::atomic<int> expectedStep{0};
+    // Items running under each member number now; a number held twice at once, or one past the
+    // member count, would let two threads share what a member owns.
+    std::atomic<int> holders[kMaxMembers + 1] = {};
+    std::atomic<int> sharedMember{0};
+    std::atomic<int> memberOutOfRange{0};
 };
 
-void CountItem(void* data, unsigned item)
+void CountItem(void* data, unsigned item, unsigned member)
 {
     StepRecord& record = *static_cast<StepRecord*>(data);
     if (record.step != record.expectedStep.load(std::memory_order_relaxed))
     {
         record.wrongStep.fetch_add(1);
     }
+    if (member > record.members)
+    {
+        record.memberOutOfRange.fetch_add(1);
+        return;
+    }
+    if (record.holders[member].fetch_add(1) != 0)
+    {
+        record.sharedMember.fetch_add(1);
+    }
     record.runs[item].fetch_add(1);
+    record.holders[member].fetch_sub(1);
 }
 
 // Long enough for idle members to give up spinning and sleep until the next step.
@@ -40,7 +57,8 @@ void BusyFor(std::chrono::microseconds span)
 }
 } // namespace
 
-// Every item of every step runs once, with the data it was published with, whether members join
+// Every item of every step runs once, with the data it was published with and under a member
+// number no other thread holds meanwhile, whether members join
 // from workers, cannot start because the queue has none, or sleep between steps.
 TEST(SliceCrew, RunsEachItemOfEachStepOnce)
 {
@@ -64,6 +82,7 @@ TEST(SliceCrew, RunsEachItemOfEachStepOnce)
         CreateJobQueue(c.workers);
         {
             StepRecord record;
+            record.members = c.members;
             SliceCrew crew;
             crew.Start(c.members);
             for (int step = 0; step < 40; ++step)
@@ -86,6 +105,8 @@ TEST(SliceCrew, RunsEachItemOfEachStepOnce)
                 }
             }
             EXPECT_EQ(record.wrongStep.load(), 0);
+            EXPECT_EQ(record.sharedMember.load(), 0);
+            EXPECT_EQ(record.memberOutOfRange.load(), 0);
             // Members asleep at the end are let go too; the next update may begin before they
             // have left, and they join it.
             BusyFor(std::chrono::microseconds(1000));
@@ -98,6 +119,8 @@ TEST(SliceCrew, RunsEachItemOfEachStepOnce)
                 crew.Finish();
             }
             EXPECT_EQ(record.runs[0].load(), 21);
+            EXPECT_EQ(record.sharedMember.load(), 0);
+            EXPECT_EQ(record.memberOutOfRange.load(), 0);
         }
         DestroyJobQueue();
     }
