@@ -276,23 +276,6 @@ int32_t WholeLoopsBetween(float from, float to)
 }
 } // namespace
 
-ClipTime ComputeClipTime(bool loop, bool reverse, float time, float startTime, float stopTime, float cycleOffset)
-{
-    ClipTime result;
-    float whole = 0.0f;
-    const float fraction = SplitWhole(time + cycleOffset, whole);
-    result.m_WholeLoops = whole;
-    float t = loop ? fraction : std::clamp(time, 0.0f, 1.0f);
-    if (reverse)
-    {
-        t = 1.0f - t;
-    }
-    result.m_Normalized = t;
-    result.m_Length = stopTime - startTime;
-    result.m_Time = startTime + result.m_Length * t;
-    return result;
-}
-
 xform EvaluateMotionX(const ClipMuscleConstant& clip, ClipMemory& memory, float clipTime)
 {
     return SampledXform(clip, memory, kMotionFirstCurve, clipTime);

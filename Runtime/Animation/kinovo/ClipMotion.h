@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Runtime/Animation/kinovo/ClipSampling.h"
 #include "Runtime/Animation/xform.h"
 
+#include <algorithm>
 #include <cstdint>
 
 struct ClipMuscleConstant;
@@ -39,7 +41,23 @@ struct ClipTime
     float m_WholeLoops = 0.0f;
 };
 
-ClipTime ComputeClipTime(bool loop, bool reverse, float time, float startTime, float stopTime, float cycleOffset);
+// Inline: the frame waits on its answer before it samples the clip.
+inline ClipTime ComputeClipTime(bool loop, bool reverse, float time, float startTime, float stopTime, float cycleOffset)
+{
+    ClipTime result;
+    float whole = 0.0f;
+    const float fraction = SplitWhole(time + cycleOffset, whole);
+    result.m_WholeLoops = whole;
+    float t = loop ? fraction : std::clamp(time, 0.0f, 1.0f);
+    if (reverse)
+    {
+        t = 1.0f - t;
+    }
+    result.m_Normalized = t;
+    result.m_Length = stopTime - startTime;
+    result.m_Time = startTime + result.m_Length * t;
+    return result;
+}
 
 // Transforms sampled from the motion (0-6), root (7-13) or goal curves of the clip: a missing
 // translation is 0, a missing rotation w 1, the rotation normalized, the scale 1.
