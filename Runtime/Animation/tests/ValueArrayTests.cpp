@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -399,7 +400,7 @@ TEST(ValueArrayMask, OperationsHoldForEveryLengthAroundAWord)
          { ValueArrayMaskAndWithInverse(d, s, inverse); },
          true},
     };
-    for (const uint32_t count : {3u, 8u, 11u, 16u, 30u, 40u})
+    for (const uint32_t count : {3u, 8u, 11u, 16u, 30u, 32u, 40u})
     {
         ValueArrayConstant* constant = CreateValueArrayConstant(kValueTypeFloat, count, allocator);
         for (const Op& op : ops)
@@ -431,7 +432,9 @@ TEST(ValueArrayMask, OperationsHoldForEveryLengthAroundAWord)
         }
         for (const bool flag : {true, false})
         {
+            // From the other flag everywhere, so that a flag the fill skips shows.
             ValueArrayMask* mask = CreateValueArrayMask(*constant, allocator);
+            std::fill_n(mask->m_FloatValues.Get(), count, !flag);
             SetValueArrayMask(*mask, flag);
             EXPECT_EQ(Elements(count, mask->m_FloatValues), std::vector<bool>(count, flag));
         }
