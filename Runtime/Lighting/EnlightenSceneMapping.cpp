@@ -3,6 +3,7 @@
 #include "Runtime/Renderers/BaseRenderer.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -13,10 +14,11 @@ const T* At(const std::vector<T>& records, int64_t index)
 }
 
 // The slot of m_RendererSlots where the probe for a renderer id starts: the id's Fibonacci hash, its
-// top bits spread over the table.
+// top bits spread over the table (the product's top bits: ids handed out at a fixed step land evenly
+// spread, where lower bits collide as random ones would).
 size_t RendererSlotOf(int32_t instanceID, size_t mask)
 {
-    return size_t((uint64_t(uint32_t(instanceID)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    return size_t((uint64_t(uint32_t(instanceID)) * 0x9E3779B97F4A7C15ull) >> std::countl_zero(uint64_t(mask)));
 }
 
 // The renderer a terrain entry names: the one at its first system's renderer index.
