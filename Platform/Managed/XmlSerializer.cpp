@@ -8,6 +8,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/Streams.h"
+#include "Platform/Managed/XmlElementTree.h"
 
 #include <pugixml.hpp>
 
@@ -75,8 +76,8 @@ Class* EntryClass(const Class* collection)
     return IsList(collection) ? collection->genericArguments[0] : collection->elementClass;
 }
 
-// The element name of one entry of a collection of `klass`.
-std::string EntryName(const Class* klass)
+// The element name of one entry of a collection of `klass`; it lives as long as the class.
+const char* EntryName(const Class* klass)
 {
     const CorlibClasses& corlib = GetCorlib();
     if (klass == corlib.int32)
@@ -107,14 +108,14 @@ std::string EntryName(const Class* klass)
     {
         return "long";
     }
-    return klass->name;
+    return klass->name.c_str();
 }
 
 std::string RootName(const Class* type)
 {
     if (IsArray(type) || IsList(type))
     {
-        std::string entry = EntryName(EntryClass(type));
+        std::string entry(EntryName(EntryClass(type)));
         if (!entry.empty())
         {
             entry[0] = char(std::toupper(static_cast<unsigned char>(entry[0])));
@@ -261,7 +262,7 @@ struct MemberSet
     // the member after the last one found is tried first. `next` starts at 0.
     const Member* FindNext(const char* name, size_t& next) const
     {
-        if (next < members.size() && firstOfName[next] && std::strcmp(members[next].name.c_str(), name) == 0)
+        if (next < members.size() && firstOfName[next] && XmlTreeNode::SameName(members[next].name.c_str(), name))
         {
             return &members[next++];
         }
@@ -282,10 +283,26 @@ struct MemberSet
 // The members of each record class, worked out once: classes do not change after start-up.
 const MemberSet& MembersOf(const Class* klass)
 {
-    // Each thread keeps the sets it has asked for, so a record's members cost no lock after the first.
+    // Each thread keeps the sets it has asked for, so a record's members cost no lock after the first;
+    // the few classes of one document's records sit in slots picked by their address, as a record and
+    // its value members ask for their sets thousands of times over.
+    struct Slot
+    {
+        const Class* klass;
+        const MemberSet* members;
+    };
+
+    constexpr size_t kSlots = 64;
+    thread_local Slot recent[kSlots] = {};
+    Slot& slot = recent[(reinterpret_cast<uintptr_t>(klass) >> 4) % kSlots];
+    if (slot.klass == klass)
+    {
+        return *slot.members;
+    }
     thread_local std::unordered_map<const Class*, const MemberSet*> known;
     if (auto found = known.find(klass); found != known.end())
     {
+        slot = Slot{klass, found->second};
         return *found->second;
     }
     static std::mutex mutex;
@@ -297,6 +314,7 @@ const MemberSet& MembersOf(const Class* klass)
         members = std::make_unique<const MemberSet>(StoredMembers(klass));
     }
     known.emplace(klass, members.get());
+    slot = Slot{klass, members.get()};
     return *members;
 }
 
@@ -492,10 +510,41 @@ bool ParseDateTime(std::string_view text, int64_t& ticks)
 
 // ---------------------------------------------------------------- writing
 
+// A text up to its first NUL, which is where a document keeps a C string's text.
+std::string_view UpToNul(std::string_view text)
+{
+    const void* nul = std::memchr(text.data(), 0, text.size());
+    return nul != nullptr ? text.substr(0, size_t(static_cast<const char*>(nul) - text.data())) : text;
+}
+
+void SetText(pugi::xml_node element, std::string_view text)
+{
+    const std::string_view kept = UpToNul(text);
+    element.text().set(kept.data(), kept.size());
+}
+
+void SetText(XmlTreeNode element, std::string_view text)
+{
+    const std::string_view kept = UpToNul(text);
+    element.text().set(kept.data(), kept.size());
+}
+
+std::string_view TextOf(pugi::xml_node element)
+{
+    return element.text().get();
+}
+
+std::string_view TextOf(XmlTreeNode element)
+{
+    return element.text().view();
+}
+
+// Writes into a pugixml document, or an element tree (XmlTreeNode) for a copy.
+template <class Node>
 class Writer
 {
 public:
-    void WriteValue(pugi::xml_node element, Class* klass, const void* slot)
+    void WriteValue(Node element, Class* klass, const void* slot)
     {
         const CorlibClasses& corlib = GetCorlib();
         if (klass->isEnum)
@@ -509,47 +558,47 @@ public:
                       ("Instance validation error: the value is not a valid member of " + GetClassFullName(klass) + ".")
                           .c_str());
             }
-            element.text().set(name.c_str());
+            SetText(element, name);
         }
         else if (klass == corlib.boolean)
         {
-            element.text().set(*static_cast<const bool*>(slot) ? "true" : "false");
+            SetText(element, *static_cast<const bool*>(slot) ? "true" : "false");
         }
         else if (klass == corlib.int32)
         {
-            element.text().set(IntegerText(*static_cast<const int32_t*>(slot)).c_str());
+            SetText(element, IntegerText(*static_cast<const int32_t*>(slot)));
         }
         else if (klass == corlib.uint32)
         {
-            element.text().set(IntegerText(*static_cast<const uint32_t*>(slot)).c_str());
+            SetText(element, IntegerText(*static_cast<const uint32_t*>(slot)));
         }
         else if (klass == corlib.int64)
         {
-            element.text().set(IntegerText(*static_cast<const int64_t*>(slot)).c_str());
+            SetText(element, IntegerText(*static_cast<const int64_t*>(slot)));
         }
         else if (klass == corlib.int16)
         {
-            element.text().set(IntegerText(*static_cast<const int16_t*>(slot)).c_str());
+            SetText(element, IntegerText(*static_cast<const int16_t*>(slot)));
         }
         else if (klass == corlib.byte)
         {
-            element.text().set(IntegerText(int32_t(*static_cast<const uint8_t*>(slot))).c_str());
+            SetText(element, IntegerText(int32_t(*static_cast<const uint8_t*>(slot))));
         }
         else if (klass == corlib.charClass)
         {
-            element.text().set(IntegerText(int32_t(*static_cast<const char16_t*>(slot))).c_str());
+            SetText(element, IntegerText(int32_t(*static_cast<const char16_t*>(slot))));
         }
         else if (klass == corlib.single)
         {
-            element.text().set(XmlFloatText(*static_cast<const float*>(slot)).c_str());
+            SetText(element, XmlFloatText(*static_cast<const float*>(slot)));
         }
         else if (klass == corlib.doubleClass)
         {
-            element.text().set(XmlDoubleText(*static_cast<const double*>(slot)).c_str());
+            SetText(element, XmlDoubleText(*static_cast<const double*>(slot)));
         }
         else if (klass == ClassOf<DateTime>())
         {
-            element.text().set(DateTimeText(static_cast<const DateTime*>(slot)->ticks).c_str());
+            SetText(element, DateTimeText(static_cast<const DateTime*>(slot)->ticks));
         }
         else if (klass->valueType)
         {
@@ -562,13 +611,13 @@ public:
     }
 
     // `object` is not null; `declared` is the member's type.
-    void WriteObject(pugi::xml_node element, Class* declared, Object* object)
+    void WriteObject(Node element, Class* declared, Object* object)
     {
         const CorlibClasses& corlib = GetCorlib();
         Class* actual = GetObjectClass(object);
         if (declared == corlib.string)
         {
-            element.text().set(ToUtf8(reinterpret_cast<String*>(object)).c_str());
+            SetText(element, ToUtf8(reinterpret_cast<String*>(object)));
             return;
         }
         if (IsArray(declared) || IsList(declared))
@@ -598,7 +647,7 @@ public:
 
     // `base` points at the object (fields at their offsets) or at a value type's data, whose field
     // offsets count from the boxed form's start.
-    void WriteMembers(pugi::xml_node element, Class* klass, const char* base)
+    void WriteMembers(Node element, Class* klass, const char* base)
     {
         const char* origin = klass->valueType ? base - kValueFieldBase : base;
         for (const Member& member : MembersOf(klass).members)
@@ -632,10 +681,10 @@ public:
         return std::find(m_Writing.begin(), m_Writing.end(), object) != m_Writing.end();
     }
 
-    void WriteCollection(pugi::xml_node element, Class* collection, Object* object)
+    void WriteCollection(Node element, Class* collection, Object* object)
     {
         Class* entry = EntryClass(collection);
-        const std::string name = EntryName(entry);
+        const char* name = EntryName(entry);
         Array* items = nullptr;
         int32_t count = 0;
         if (IsList(collection))
@@ -655,10 +704,10 @@ public:
             const void* slot = GetArrayElementAddress(items, i, size);
             if (!entry->valueType && *static_cast<Object* const*>(slot) == nullptr)
             {
-                element.append_child(name.c_str()).append_attribute("xsi:nil").set_value("true");
+                element.append_child(name).append_attribute("xsi:nil").set_value("true");
                 continue;
             }
-            WriteValue(element.append_child(name.c_str()), entry, slot);
+            WriteValue(element.append_child(name), entry, slot);
         }
     }
 
@@ -704,6 +753,32 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+// A boxed value of `type` with every byte zero; a record's small values need no heap for the zeros.
+Object* BoxZero(Class* type)
+{
+    constexpr size_t kSmall = 64;
+    alignas(16) char small[kSmall] = {};
+    const size_t size = size_t(type->valueSize);
+    if (size <= kSmall)
+    {
+        return Box(type, small);
+    }
+    const std::vector<char> zero(size, 0);
+    return Box(type, zero.data());
+}
+
+bool IsElement(pugi::xml_node node)
+{
+    return node.type() == pugi::node_element;
+}
+
+bool IsElement(XmlTreeNode node)
+{
+    return node.IsElement();
+}
+
+// Reads a pugixml document, or an element tree (XmlTreeNode) made for a copy.
+template <class Node>
 class Reader
 {
 public:
@@ -721,15 +796,15 @@ public:
         return reader;
     }
 
-    [[noreturn]] void Fail(pugi::xml_node node, std::string_view reason) const
+    [[noreturn]] void Fail(Node node, std::string_view reason) const
     {
         Refuse(m_Text, node.offset_debug(), node.name(), reason);
     }
 
     template <class T>
-    T ReadInteger(pugi::xml_node element) const
+    T ReadInteger(Node element) const
     {
-        const std::string_view text = Trimmed(element.text().get());
+        const std::string_view text = Trimmed(TextOf(element));
         T value{};
         const char* begin = text.data();
         const char* end = text.data() + text.size();
@@ -750,9 +825,9 @@ public:
     }
 
     template <class T>
-    T ReadFloating(pugi::xml_node element) const
+    T ReadFloating(Node element) const
     {
-        const std::string_view text = Trimmed(element.text().get());
+        const std::string_view text = Trimmed(TextOf(element));
         if (text == "INF" || text == "Infinity")
         {
             return std::numeric_limits<T>::infinity();
@@ -794,7 +869,7 @@ public:
         return value;
     }
 
-    void ReadValue(pugi::xml_node element, Class* klass, void* slot, int32_t depth)
+    void ReadValue(Node element, Class* klass, void* slot, int32_t depth)
     {
         const CorlibClasses& corlib = GetCorlib();
         if (depth > m_Limits.maxDepth)
@@ -803,7 +878,7 @@ public:
         }
         if (klass->isEnum)
         {
-            const std::string_view name = Trimmed(element.text().get());
+            const std::string_view name = Trimmed(TextOf(element));
             const Field* member = EnumMemberNamed(klass, name);
             if (member == nullptr)
             {
@@ -813,7 +888,7 @@ public:
         }
         else if (klass == corlib.boolean)
         {
-            const std::string_view text = Trimmed(element.text().get());
+            const std::string_view text = Trimmed(TextOf(element));
             if (text == "true" || text == "1")
             {
                 *static_cast<bool*>(slot) = true;
@@ -861,7 +936,7 @@ public:
         }
         else if (klass == ClassOf<DateTime>())
         {
-            const std::string_view text = Trimmed(element.text().get());
+            const std::string_view text = Trimmed(TextOf(element));
             if (!ParseDateTime(text, static_cast<DateTime*>(slot)->ticks))
             {
                 Fail(element, "\"" + std::string(text) + "\" is not a date and time");
@@ -877,7 +952,7 @@ public:
         }
     }
 
-    Object* ReadObject(pugi::xml_node element, Class* declared, int32_t depth)
+    Object* ReadObject(Node element, Class* declared, int32_t depth)
     {
         const CorlibClasses& corlib = GetCorlib();
         if (std::strcmp(element.attribute("xsi:nil").value(), "true") == 0)
@@ -886,14 +961,14 @@ public:
         }
         if (declared == corlib.string)
         {
-            return m_Built ? NewString(AsReadBack(element.text().get())) : NewString(element.text().get());
+            return m_Built ? NewString(AsReadBack(TextOf(element))) : NewString(TextOf(element));
         }
         if (IsArray(declared) || IsList(declared))
         {
             return ReadCollection(element, declared, depth);
         }
         Class* actual = declared;
-        if (pugi::xml_attribute type = element.attribute("xsi:type"))
+        if (auto type = element.attribute("xsi:type"))
         {
             actual = FindRegisteredKind(declared, type.value());
             if (actual == nullptr && type.value() != declared->name)
@@ -922,13 +997,13 @@ public:
         return object;
     }
 
-    void ReadMembers(pugi::xml_node element, Class* klass, char* origin, int32_t depth)
+    void ReadMembers(Node element, Class* klass, char* origin, int32_t depth)
     {
         const MemberSet& members = MembersOf(klass);
         size_t next = 0;
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        for (Node child = element.first_child(); child; child = child.next_sibling())
         {
-            if (child.type() != pugi::node_element)
+            if (!IsElement(child))
             {
                 continue;
             }
@@ -947,8 +1022,7 @@ public:
             Object* value = nullptr;
             if (match->type->valueType)
             {
-                const std::vector<char> zero(size_t(match->type->valueSize), 0);
-                value = Box(match->type, zero.data());
+                value = BoxZero(match->type);
                 ReadValue(child, match->type, Unbox(value), depth + 1);
             }
             else
@@ -959,12 +1033,12 @@ public:
         }
     }
 
-    Object* ReadCollection(pugi::xml_node element, Class* collection, int32_t depth)
+    Object* ReadCollection(Node element, Class* collection, int32_t depth)
     {
         Class* entry = EntryClass(collection);
-        const std::string name = EntryName(entry);
+        const char* name = EntryName(entry);
         int32_t count = 0;
-        for (pugi::xml_node child = element.child(name.c_str()); child; child = child.next_sibling(name.c_str()))
+        for (Node child = element.child(name); child; child = child.next_sibling(name))
         {
             ++count;
         }
@@ -975,13 +1049,13 @@ public:
             Fail(element, "the collection could not be made");
         }
         int32_t index = 0;
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        for (Node child = element.first_child(); child; child = child.next_sibling())
         {
-            if (child.type() != pugi::node_element)
+            if (!IsElement(child))
             {
                 continue;
             }
-            if (name != child.name())
+            if (!XmlTreeNode::SameName(name, child.name()))
             {
                 CheckDepth(child, depth + 1);
                 continue;
@@ -1010,15 +1084,15 @@ public:
     }
 
     // Skipped elements still count towards the nesting limit.
-    void CheckDepth(pugi::xml_node element, int32_t depth) const
+    void CheckDepth(Node element, int32_t depth) const
     {
         if (depth > m_Limits.maxDepth)
         {
             Fail(element, "the document is nested deeper than " + std::to_string(m_Limits.maxDepth) + " elements");
         }
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        for (Node child = element.first_child(); child; child = child.next_sibling())
         {
-            if (child.type() == pugi::node_element)
+            if (IsElement(child))
             {
                 CheckDepth(child, depth + 1);
             }
@@ -1028,7 +1102,7 @@ public:
 private:
     // A printed text loses what the parser drops: a text of white space alone, and carriage returns,
     // which it reads as line feeds (printed text keeps them raw, escaping only markup and controls).
-    static std::string AsReadBack(const char* text)
+    static std::string AsReadBack(std::string_view text)
     {
         std::string value(text);
         if (value.find_first_not_of(" \t\n\r") == std::string::npos)
@@ -1187,38 +1261,42 @@ void RegisterXmlIncludedType(Class* base, Class* derived)
 
 namespace
 {
-void BuildDocument(Class* type, Object* record, pugi::xml_document& document)
+// The root's namespace declarations and the record's members, or its nil mark.
+template <class Node>
+void WriteRoot(Node root, Class* type, Object* record)
 {
-    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value("utf-8");
-    pugi::xml_node root = document.append_child(RootName(type).c_str());
     root.append_attribute("xmlns:xsi").set_value(kSchemaInstance);
     root.append_attribute("xmlns:xsd").set_value(kSchema);
     if (record == nullptr)
     {
         root.append_attribute("xsi:nil").set_value("true");
+        return;
+    }
+    Writer<Node> writer;
+    if (type->valueType)
+    {
+        writer.WriteValue(root, type, Unbox(record));
     }
     else
     {
-        Writer writer;
-        if (type->valueType)
-        {
-            writer.WriteValue(root, type, Unbox(record));
-        }
-        else
-        {
-            writer.WriteObject(root, type, record);
-        }
+        writer.WriteObject(root, type, record);
     }
 }
 
-Object* ReadRoot(Reader& reader, pugi::xml_node root, Class* type)
+void BuildDocument(Class* type, Object* record, pugi::xml_document& document)
+{
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("utf-8");
+    WriteRoot(document.append_child(RootName(type).c_str()), type, record);
+}
+
+template <class Node>
+Object* ReadRoot(Reader<Node>& reader, Node root, Class* type)
 {
     if (type->valueType)
     {
-        const std::vector<char> zero(size_t(type->valueSize), 0);
-        Object* boxed = Box(type, zero.data());
+        Object* boxed = BoxZero(type);
         reader.ReadValue(root, type, Unbox(boxed), 1);
         return boxed;
     }
@@ -1275,7 +1353,7 @@ Object* XmlDeserialize(Class* type, std::string_view text, const XmlLimits& limi
     {
         Refuse(text, root ? root.offset_debug() : 0, root.name(), "the root element is not <" + rootName + ">");
     }
-    Reader reader(text, limits);
+    Reader<pugi::xml_node> reader(text, limits);
     return ReadRoot(reader, root, type);
 }
 
@@ -1285,10 +1363,14 @@ Object* XmlCopy(Class* type, Object* record, const XmlLimits& limits)
     {
         RaiseArgumentNull("type");
     }
-    pugi::xml_document document;
-    BuildDocument(type, record, document);
-    Reader reader = Reader::ForBuiltDocument(limits);
-    return ReadRoot(reader, document.document_element(), type);
+    // The same document as the text's, held as an element tree: no pugixml nodes for the texts and
+    // no copies of the names. The root's name outlives the tree.
+    const std::string rootName = RootName(type);
+    XmlElementTree tree;
+    XmlTreeNode root = tree.AppendRoot(rootName.c_str());
+    WriteRoot(root, type, record);
+    Reader<XmlTreeNode> reader = Reader<XmlTreeNode>::ForBuiltDocument(limits);
+    return ReadRoot(reader, root, type);
 }
 
 std::string XmlFloatText(float value)

@@ -153,6 +153,9 @@ protected:
         return record;
     }
 
+    // A record with every kind of member set away from its defaults.
+    static Record* RecordOfEveryKind();
+
     static Record* Read(const std::string& text, const XmlLimits& limits = {})
     {
         return reinterpret_cast<Record*>(XmlDeserialize(ClassOf<Record>(), text, limits));
@@ -216,7 +219,7 @@ TEST_F(XmlSerializerTest, ANewRecordIsWrittenInMemberOrderWithTheSchemaDeclarati
     EXPECT_LT(PositionOf(text, "<Numbers>"), PositionOf(text, "<Flags>"));
 }
 
-TEST_F(XmlSerializerTest, EveryKindOfMemberReadsBackEqual)
+Record* XmlSerializerTest::RecordOfEveryKind()
 {
     Record* record = NewRecord();
     record->Count = -2147483647 - 1;
@@ -251,6 +254,12 @@ TEST_F(XmlSerializerTest, EveryKindOfMemberReadsBackEqual)
     record->Saved.ticks += 1234500;
     record->size = 77;
 
+    return record;
+}
+
+TEST_F(XmlSerializerTest, EveryKindOfMemberReadsBackEqual)
+{
+    Record* record = RecordOfEveryKind();
     const std::string text = XmlSerialize(ClassOf<Record>(), record);
     EXPECT_NE(text.find("<Main xsi:type=\"Wheel\">"), std::string::npos) << text;
     EXPECT_NE(text.find("<Letter>233</Letter>"), std::string::npos);
@@ -349,6 +358,41 @@ TEST_F(XmlSerializerTest, ACopyThroughTheDocumentIsTheRecordItsTextReadsBackAs)
     EXPECT_EQ(XmlSerialize(ClassOf<Record>(), copy), XmlSerialize(ClassOf<Record>(), back));
     EXPECT_NE(copy, record);
     EXPECT_NE(copy->Main, record->Main);
+}
+
+// The copy takes the text's way through every kind of member, a null entry and a nil record
+// included, and refuses a record nested deeper than the limit as reading its text does.
+TEST_F(XmlSerializerTest, EveryKindOfMemberCopiesAsItsTextReadsBack)
+{
+    Record* record = RecordOfEveryKind();
+    record->Parts->Add(nullptr);
+    const std::string text = XmlSerialize(ClassOf<Record>(), record);
+    auto* copy = reinterpret_cast<Record*>(XmlCopy(ClassOf<Record>(), record));
+    Record* back = Read(text);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(XmlSerialize(ClassOf<Record>(), copy), XmlSerialize(ClassOf<Record>(), back));
+    EXPECT_EQ(XmlSerialize(ClassOf<Record>(), copy), text);
+    ASSERT_EQ(copy->Parts->Count(), 3);
+    EXPECT_EQ((*copy->Parts)[2], nullptr);
+    EXPECT_EQ(copy->sizeSets, 1);
+    EXPECT_NE(copy->Main, record->Main);
+    EXPECT_EQ(XmlCopy(ClassOf<Record>(), nullptr), nullptr);
+
+    XmlLimits shallow;
+    shallow.maxDepth = 2;
+    std::string refusal;
+    try
+    {
+        XmlCopy(ClassOf<Record>(), record, shallow);
+    }
+    catch (const ManagedException& exception)
+    {
+        EXPECT_EQ(GetObjectClass(exception.GetObject()), GetCorlib().invalidOperation);
+        refusal = GetExceptionMessage(exception.GetObject());
+    }
+    EXPECT_NE(refusal.find("nested deeper than 2 elements"), std::string::npos) << refusal;
+    EXPECT_NE(Refusal(ClassOf<Record>(), text, shallow).find("nested deeper than 2 elements"), std::string::npos);
 }
 
 // Elements whose names only resemble a member's (another case, a prefix, a longer name) are skipped.
