@@ -1,7 +1,13 @@
 // Level::Clone of a level of 500 objects of mixed kinds (a write through the level file, a read with
 // the level's checks and the sweep of auxiliary objects), against pugixml parsing and printing the
 // same document text alone, in the same run. Each copy is dropped as the game drops a level, its
-// objects' event handlers removed outside the time. Both run on the player's heap settings.
+// objects' event handlers removed outside the time. Both run on the player's heap settings, set up in
+// the player's order, and every repetition of either starts from the same managed heap: the levels
+// it made are dropped when it ends and the heap is collected before it starts, so neither side's
+// figures depend on which repetitions ran before (kept, each level's critters stayed on the
+// session's flick event, which then grew by a level's handlers a repetition and kept every earlier
+// level alive for the collector to mark). The collector's marking threads belong to the clone's
+// time: on one pinned core they share it with the clone, so compare real times.
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
@@ -69,29 +75,40 @@ Level* MixedLevel()
     return level;
 }
 
+// A dropped level leaves the session's events as the game drops a level; kept, its critters' flick
+// handlers would pile up and each later level would pay for every earlier one's.
+void Drop(Level* level)
+{
+    for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
+    {
+        UnsubscribeByKind((*level->ListAllObjects)[i]);
+    }
+}
+
+// The level being copied stays on the session's events while it is copied, as the level in play does.
 void BM_LevelClone(benchmark::State& state)
 {
+    Managed::CollectGarbage();
     Level* level = MixedLevel();
     for (auto _ : state)
     {
         Level* copy = level->Clone();
         benchmark::DoNotOptimize(copy);
-        // A dropped copy leaves the session's events as the game drops a level; kept, its critters'
-        // flick handlers would pile up and each new copy would pay for every earlier one's.
         state.PauseTiming();
-        for (int32_t i = 0; i < copy->ListAllObjects->Count(); ++i)
-        {
-            UnsubscribeByKind((*copy->ListAllObjects)[i]);
-        }
+        Drop(copy);
         state.ResumeTiming();
     }
+    Drop(level);
 }
 
 BENCHMARK(BM_LevelClone)->Unit(benchmark::kMicrosecond);
 
 void BM_PugixmlParsesAndPrintsTheLevel(benchmark::State& state)
 {
-    const std::string text = MixedLevel()->WriteText();
+    Managed::CollectGarbage();
+    Level* level = MixedLevel();
+    const std::string text = level->WriteText();
+    Drop(level);
     for (auto _ : state)
     {
         pugi::xml_document document;
@@ -107,15 +124,17 @@ BENCHMARK(BM_PugixmlParsesAndPrintsTheLevel)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // The player's heap: freed document pages stay for the next document instead of going back to
-    // the system and faulting in again.
-    ReserveHugePageHeap();
     Managed::InitializeRuntime();
     // The objects draw their tie-breaks and ids from the engine's generator.
     RegisterAllInternalCalls();
+    // The player's heap, reserved as the player does once its engine has started: freed document
+    // pages stay for the next document instead of going back to the system and faulting in again.
+    ReserveHugePageHeap();
     try
     {
-        MixedLevel()->Clone();
+        Level* level = MixedLevel();
+        Drop(level->Clone());
+        Drop(level);
     }
     catch (const Managed::ManagedException& e)
     {
