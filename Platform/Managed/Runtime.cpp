@@ -13,9 +13,12 @@
 #define GC_NO_THREAD_REDIRECTS
 #include <gc/gc.h>
 #include <gc/javaxfc.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -251,12 +254,40 @@ void RegisterFinalizer(Object* object)
 }
 } // namespace Internal
 
+namespace
+{
+// The collector starts a marking thread for every online processor; a process confined to fewer
+// (pinned, or in a limited container) would have them take turns on its own cores, each collection
+// paying for their wake-ups and hand-offs instead of marking in parallel. The collector's own
+// settings in the environment win.
+void SizeMarkingToAllowedProcessors()
+{
+    if (std::getenv("GC_MARKERS") != nullptr || std::getenv("GC_NPROCS") != nullptr)
+    {
+        return;
+    }
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+    {
+        return;
+    }
+    const int count = CPU_COUNT(&allowed);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (count > 0 && count < online)
+    {
+        GC_set_markers_count(unsigned(count));
+    }
+}
+} // namespace
+
 void InitializeRuntime()
 {
     if (g_Initialized.load())
     {
         return;
     }
+    SizeMarkingToAllowedProcessors();
     GC_set_finalize_on_demand(1);
     GC_set_finalizer_notifier(&NotifyFinalizers);
     GC_INIT();
