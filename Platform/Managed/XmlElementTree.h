@@ -127,6 +127,7 @@ public:
 
     // `name` must outlive the tree.
     XmlTreeNode append_child(const char* name);
+
     // `name` must outlive the tree.
     XmlTreeAttribute append_attribute(const char* name);
 
@@ -159,17 +160,79 @@ public:
 
     XmlTreeNode Root() { return {m_Root, this}; }
 
-    XmlTreeData::Node* NewNode(const char* name);
+    XmlTreeData::Node* NewNode(const char* name)
+    {
+        auto* node = static_cast<XmlTreeData::Node*>(Allocate(sizeof(XmlTreeData::Node)));
+        *node = XmlTreeData::Node{name, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+        return node;
+    }
+
     XmlTreeData::Attribute* NewAttribute(const char* name);
+
     // A NUL-terminated copy of `size` characters.
-    const char* CopyText(const char* text, size_t size);
+    const char* CopyText(const char* text, size_t size)
+    {
+        if (size == 0)
+        {
+            return "";
+        }
+        char* copy = static_cast<char*>(Allocate(size + 1));
+        std::memcpy(copy, text, size);
+        copy[size] = '\0';
+        return copy;
+    }
 
 private:
-    void* Allocate(size_t size);
+    static constexpr size_t kAlignment = alignof(void*);
+
+    void* Allocate(size_t size)
+    {
+        const size_t rounded = (size + kAlignment - 1) & ~(kAlignment - 1);
+        if (rounded > m_Left)
+        {
+            return AllocateInNewBlock(rounded);
+        }
+        void* at = m_Next;
+        m_Next += rounded;
+        m_Left -= rounded;
+        return at;
+    }
+
+    void* AllocateInNewBlock(size_t rounded);
 
     std::vector<std::unique_ptr<char[]>> m_Blocks;
     char* m_Next = nullptr;
     size_t m_Left = 0;
     XmlTreeData::Node* m_Root = nullptr;
 };
+
+inline bool XmlTreeText::set(const char* text, size_t size)
+{
+    if (m_Data == nullptr)
+    {
+        return false;
+    }
+    m_Data->text = m_Tree->CopyText(text, size);
+    m_Data->textSize = size;
+    return true;
+}
+
+inline XmlTreeNode XmlTreeNode::append_child(const char* name)
+{
+    if (m_Data == nullptr)
+    {
+        return {};
+    }
+    XmlTreeData::Node* node = m_Tree->NewNode(name);
+    if (m_Data->lastChild != nullptr)
+    {
+        m_Data->lastChild->nextSibling = node;
+    }
+    else
+    {
+        m_Data->firstChild = node;
+    }
+    m_Data->lastChild = node;
+    return {node, m_Tree};
+}
 } // namespace Managed

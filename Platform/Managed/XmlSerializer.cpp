@@ -292,9 +292,10 @@ const MemberSet& MembersOf(const Class* klass)
         const MemberSet* members;
     };
 
-    constexpr size_t kSlots = 64;
+    constexpr size_t kSlots = 64; // the top six bits of the mixed address
     thread_local Slot recent[kSlots] = {};
-    Slot& slot = recent[(reinterpret_cast<uintptr_t>(klass) >> 4) % kSlots];
+    // Class records are a few hundred bytes apart, so their addresses are mixed before picking a slot.
+    Slot& slot = recent[(uint64_t(reinterpret_cast<uintptr_t>(klass)) * 0x9E3779B97F4A7C15ull) >> 58];
     if (slot.klass == klass)
     {
         return *slot.members;
@@ -517,16 +518,22 @@ std::string_view UpToNul(std::string_view text)
     return nul != nullptr ? text.substr(0, size_t(static_cast<const char*>(nul) - text.data())) : text;
 }
 
+// A text the writer made itself (a number, a name), which holds no NUL.
 void SetText(pugi::xml_node element, std::string_view text)
 {
-    const std::string_view kept = UpToNul(text);
-    element.text().set(kept.data(), kept.size());
+    element.text().set(text.data(), text.size());
 }
 
 void SetText(XmlTreeNode element, std::string_view text)
 {
-    const std::string_view kept = UpToNul(text);
-    element.text().set(kept.data(), kept.size());
+    element.text().set(text.data(), text.size());
+}
+
+// A string member's text, which may hold a NUL.
+template <class Node>
+void SetStringText(Node element, std::string_view text)
+{
+    SetText(element, UpToNul(text));
 }
 
 std::string_view TextOf(pugi::xml_node element)
@@ -558,7 +565,7 @@ public:
                       ("Instance validation error: the value is not a valid member of " + GetClassFullName(klass) + ".")
                           .c_str());
             }
-            SetText(element, name);
+            SetStringText(element, name);
         }
         else if (klass == corlib.boolean)
         {
@@ -617,7 +624,7 @@ public:
         Class* actual = GetObjectClass(object);
         if (declared == corlib.string)
         {
-            SetText(element, ToUtf8(reinterpret_cast<String*>(object)));
+            SetStringText(element, ToUtf8(reinterpret_cast<String*>(object)));
             return;
         }
         if (IsArray(declared) || IsList(declared))
@@ -828,17 +835,22 @@ public:
     T ReadFloating(Node element) const
     {
         const std::string_view text = Trimmed(TextOf(element));
-        if (text == "INF" || text == "Infinity")
+        // Only a text starting with one of these letters can name a value that is not a number.
+        const char first = text.empty() ? '\0' : text.front();
+        if (first == 'I' || first == '-' || first == 'N')
         {
-            return std::numeric_limits<T>::infinity();
-        }
-        if (text == "-INF" || text == "-Infinity")
-        {
-            return -std::numeric_limits<T>::infinity();
-        }
-        if (text == "NaN")
-        {
-            return std::numeric_limits<T>::quiet_NaN();
+            if (text == "INF" || text == "Infinity")
+            {
+                return std::numeric_limits<T>::infinity();
+            }
+            if (text == "-INF" || text == "-Infinity")
+            {
+                return -std::numeric_limits<T>::infinity();
+            }
+            if (text == "NaN")
+            {
+                return std::numeric_limits<T>::quiet_NaN();
+            }
         }
         T value{};
         const char* begin = text.data();
