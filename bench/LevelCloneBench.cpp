@@ -6,8 +6,8 @@
 // it made are dropped when it ends and the heap is collected before it starts, so neither side's
 // figures depend on which repetitions ran before (kept, each level's critters stayed on the
 // session's flick event, which then grew by a level's handlers a repetition and kept every earlier
-// level alive for the collector to mark). The collector's marking threads belong to the clone's
-// time: on one pinned core they share it with the clone, so compare real times.
+// level alive for the collector to mark). The collector's marking belongs to the clone's time: it
+// marks on as many threads as the process has cores, so pinned to one it marks on the clone's own.
 #include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/Simulation/LevelDevices.h"
