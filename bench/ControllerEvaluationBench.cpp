@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -252,8 +253,14 @@ void BM_PlainSampleAndBlend(benchmark::State& state)
 // state's time by the blend's duration, weigh the four children from the parameter each frame (it
 // may change) and sample the ones weighted, store the base layer's result as its last values (what a
 // later state without motion or an interrupted transition reads), store the second layer's
-// defaults, and write one playback record per sampled clip for its events. Transition checks and
-// masks stay out: this is the least a frame of this controller reads and writes.
+// defaults, and write one playback record per sampled clip for its events. The base layer's result
+// also depends on the set's mask of that layer, which may change between frames: the flags of the
+// values the played clips animate are ANDed with it word by word, the untouched flags (what the
+// caller writes back) are their inverse, and a value outside the mask takes its default in the
+// output and in the stored values. The second layer plays a state without motion that writes
+// defaults: it adds no source, so its mask decides nothing, and its state's time advances by the
+// frame (a state without motion lasts one second). The controller has no transitions, so none is
+// checked. This is the least a frame of this controller reads and writes.
 void BM_PlainFrameOfTheSameController(benchmark::State& state)
 {
     Animator animator;
@@ -284,6 +291,29 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
     };
 
     std::vector<Record> records(kClips);
+    // Which values each clip animates, as its bindings say; padded to whole words.
+    const uint32_t maskBytes = kFloats + kPositions;
+    const uint32_t maskWords = (maskBytes + 7) / 8;
+    std::vector<uint64_t> animated(kClips * maskWords, 0);
+    for (uint32_t c = 0; c < kClips; ++c)
+    {
+        const AnimationSetClip& entry = animator.set->m_Clips[c];
+        auto* flags = reinterpret_cast<uint8_t*>(animated.data() + c * maskWords);
+        for (uint32_t f = 0; f < kFloats; ++f)
+        {
+            flags[f] = entry.m_FloatCurves[f] != kNoClipCurve;
+        }
+        for (uint32_t p = 0; p < kPositions; ++p)
+        {
+            flags[kFloats + p] = entry.m_PositionCurves[p] != kNoClipCurve;
+        }
+    }
+    const ValueArrayMask& setMask = *animator.set->m_LayerMasks[0];
+    std::vector<uint64_t> setWords(maskWords);
+    std::vector<uint64_t> layerWords(maskWords);
+    std::vector<uint64_t> untouchedWords(maskWords);
+    const uint64_t ones = 0x0101010101010101ull;
+    float secondNormalized = 0.0f;
     std::vector<uint32_t> played;
     std::vector<float> weights;
     const float parameter = animator.records.m_AvatarMemory->m_ControllerMemory->m_Values->m_FloatValues[0];
@@ -310,6 +340,24 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
                 weights.push_back(w);
             }
         }
+        // The played clips' flags ANDed with the set's mask (read each frame: it may change).
+        std::memcpy(setWords.data(), setMask.m_FloatValues.Get(), kFloats);
+        std::memcpy(reinterpret_cast<uint8_t*>(setWords.data()) + kFloats, setMask.m_PositionValues.Get(), kPositions);
+        uint64_t allSet = ones;
+        for (uint32_t w = 0; w < maskWords; ++w)
+        {
+            uint64_t flags = 0;
+            for (uint32_t c : played)
+            {
+                flags |= animated[c * maskWords + w];
+            }
+            const uint64_t tail =
+                w + 1 == maskWords && maskBytes % 8 != 0 ? ~0ull >> (64 - 8 * (maskBytes % 8)) : ~0ull;
+            layerWords[w] = flags & setWords[w];
+            untouchedWords[w] = (layerWords[w] ^ ones) & tail;
+            allSet &= layerWords[w] | ~tail;
+        }
+        const auto* layerMask = reinterpret_cast<const uint8_t*>(layerWords.data());
         const float previous = normalized;
         normalized += (1.0f / 60.0f) / length;
         const float time = length * (normalized - std::floor(normalized));
@@ -338,8 +386,21 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
             }
             positions[p] = sum;
         }
-        std::copy(floats.begin(), floats.end(), baseFloats.begin());
-        std::copy(positions.begin(), positions.end(), basePositions.begin());
+        // Outside the mask: the defaults, in the stored values and then in the output.
+        for (uint32_t f = 0; f < kFloats; ++f)
+        {
+            baseFloats[f] = layerMask[f] != 0 ? floats[f] : defaults.m_FloatValues[f];
+        }
+        for (uint32_t p = 0; p < kPositions; ++p)
+        {
+            basePositions[p] = layerMask[kFloats + p] != 0 ? positions[p] : defaults.m_PositionValues[p];
+        }
+        if (allSet != ones)
+        {
+            std::copy(baseFloats.begin(), baseFloats.end(), floats.begin());
+            std::copy(basePositions.begin(), basePositions.end(), positions.begin());
+        }
+        secondNormalized += 1.0f / 60.0f;
         std::copy_n(defaults.m_FloatValues.Get(), kFloats, secondFloats.begin());
         std::copy_n(defaults.m_PositionValues.Get(), kPositions, secondPositions.begin());
         benchmark::DoNotOptimize(floats.data());
@@ -349,6 +410,8 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
         benchmark::DoNotOptimize(secondFloats.data());
         benchmark::DoNotOptimize(secondPositions.data());
         benchmark::DoNotOptimize(records.data());
+        benchmark::DoNotOptimize(untouchedWords.data());
+        benchmark::DoNotOptimize(secondNormalized);
         benchmark::ClobberMemory();
     }
     state.counters["sources"] = double(played.size());
