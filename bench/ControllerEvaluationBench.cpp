@@ -259,7 +259,9 @@ void BM_PlainSampleAndBlend(benchmark::State& state)
 // caller writes back) are their inverse, and a value outside the mask takes its default in the
 // output and in the stored values. The second layer plays a state without motion that writes
 // defaults: it adds no source, so its mask decides nothing, and its state's time advances by the
-// frame (a state without motion lasts one second). The controller has no transitions, so none is
+// frame (a state without motion lasts one second). The blend's duration is the weighted clips'
+// lengths, and each played clip's time and playback record come from its own range, as the frame
+// cannot know that the four clips are equally long. The controller has no transitions, so none is
 // checked. This is the least a frame of this controller reads and writes.
 void BM_PlainFrameOfTheSameController(benchmark::State& state)
 {
@@ -285,9 +287,13 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
     struct Record
     {
         uint32_t clip;
+        int32_t layer;
         float weight;
         float from;
         float to;
+        float speed;
+        int32_t state;
+        int32_t firstEvaluation;
     };
 
     std::vector<Record> records(kClips);
@@ -317,7 +323,16 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
     std::vector<uint32_t> played;
     std::vector<float> weights;
     const float parameter = animator.records.m_AvatarMemory->m_ControllerMemory->m_Values->m_FloatValues[0];
-    const float length = animator.clips[0]->m_StopTime;
+    // Each clip's own range: the clips' lengths decide the blend's duration and their times.
+    float starts[kClips];
+    float lengths[kClips];
+    for (uint32_t c = 0; c < kClips; ++c)
+    {
+        starts[c] = animator.clips[c]->m_StartTime;
+        lengths[c] = animator.clips[c]->m_StopTime - animator.clips[c]->m_StartTime;
+    }
+    const int32_t stateId = int32_t(animator.records.m_AvatarWorkspace->m_ControllerWorkspace->m_StateMachineOutputs[0]
+                                        ->m_CurrentState.m_FullPathID);
     float normalized = 0.0f;
     for (auto _ : state)
     {
@@ -358,14 +373,21 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
             allSet &= layerWords[w] | ~tail;
         }
         const auto* layerMask = reinterpret_cast<const uint8_t*>(layerWords.data());
-        const float previous = normalized;
-        normalized += (1.0f / 60.0f) / length;
-        const float time = length * (normalized - std::floor(normalized));
-        const float previousTime = length * (previous - std::floor(previous));
+        float duration = 0.0f;
         for (size_t k = 0; k < played.size(); ++k)
         {
-            SampleAllClipCurves(*animator.clips[played[k]]->m_Clip, time, *memories[k], *outputs[k]);
-            records[k] = Record{played[k], weights[k], previousTime, time};
+            duration += weights[k] * lengths[played[k]];
+        }
+        const float previous = normalized;
+        normalized += (1.0f / 60.0f) / duration;
+        const float phase = normalized - std::floor(normalized);
+        const float previousPhase = previous - std::floor(previous);
+        for (size_t k = 0; k < played.size(); ++k)
+        {
+            const uint32_t c = played[k];
+            const float time = starts[c] + lengths[c] * phase;
+            SampleAllClipCurves(*animator.clips[c]->m_Clip, time, *memories[c], *outputs[k]);
+            records[k] = Record{c, 0, weights[k], starts[c] + lengths[c] * previousPhase, time, 1.0f, stateId, 0};
         }
         for (uint32_t f = 0; f < kFloats; ++f)
         {
