@@ -561,6 +561,8 @@ ClipMemories* CreateClipMemories(const AnimationSet& set, bool curveCountFromSet
     memories->m_Memories = NewArray<ClipMemory*>(allocator, clips);
     bool made = !Missing(memories->m_Memories, clips);
     memories->m_Count = made ? clips : 0;
+    memories->m_CurveRuns = made ? NewArray<ClipCurveRuns>(allocator, clips) : nullptr;
+    made = made && !Missing(memories->m_CurveRuns, clips);
     uint32_t largest = 0;
     for (uint32_t i = 0; made && i < clips; ++i)
     {
@@ -604,8 +606,14 @@ void DestroyClipMemories(ClipMemories* memories, memory::Allocator& allocator)
         DestroyClipMemory(memories->m_Memories[i], allocator);
     }
     allocator.Deallocate(memories->m_Memories);
+    allocator.Deallocate(memories->m_CurveRuns);
     DestroyClipOutput(memories->m_Output, allocator);
     allocator.Deallocate(memories);
+}
+
+void NoteClipCurvesChanged(ClipMemories& clips)
+{
+    clips.m_RunsSet = nullptr;
 }
 
 bool BindEvaluationRecords(const EvaluationBindingInput& given, EvaluationRecords& records,

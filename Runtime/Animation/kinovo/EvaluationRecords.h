@@ -190,13 +190,35 @@ struct AvatarOutput
     HumanPose* m_HumanPose = nullptr;
 };
 
+// Where one clip's values of each kind read its sampled curves, when every kind reads a run: value i
+// of a kind from the curves `first + width * i` on. Made from the set's curve maps for the value
+// counts it names.
+struct ClipCurveRuns
+{
+    bool m_Runs = false;
+    uint16_t m_FirstPosition = 0;
+    uint16_t m_FirstRotation = 0;
+    uint16_t m_FirstScale = 0;
+    uint16_t m_FirstFloat = 0;
+};
+
 // The sampling memories of a set's clips and one output sized for the largest of them.
 struct ClipMemories
 {
     uint32_t m_Count = 0;
     ClipMemory** m_Memories = nullptr;
     ClipOutput* m_Output = nullptr;
+    // Per clip its curve runs, made on the first frame that sums the clips of `m_RunsSet` for the
+    // counts below, and made again for another set or other counts, or after
+    // NoteClipCurvesChanged. A change to a clip's curve maps after that frame is followed once
+    // noted.
+    ClipCurveRuns* m_CurveRuns = nullptr;
+    const AnimationSet* m_RunsSet = nullptr;
+    uint32_t m_RunsCounts[4] = {};
 };
+
+// The set's curve maps changed since the clips were last evaluated: the next frame reads them anew.
+void NoteClipCurvesChanged(ClipMemories& clips);
 
 // What binding an animator's evaluation records starts from. The avatar constant and the
 // controller parts belong to the caller; a null avatar gets a run-time constant of its own.
