@@ -240,17 +240,13 @@ float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& 
                                          const BlendTreeClipTable& clips)
 {
     const TableTree& tree = tables.m_Trees[index];
-    const float motion =
-        tree.m_Resolved != 0 && set.m_MotionSetCount != 0 && tree.m_ChildCount + 1 <= set.m_Workspaces[0]->m_Count
-            ? ResolvedClipTreeMotion(tables, tree, input, set, output.m_LeafSets[0], clips)
-            : EvaluateStateMotionOfRow(*tables.m_Constant->m_StateConstantArray[index], output, set, tables.m_Values,
-                                       input, clips, tables.m_OneClipLeaves + index);
-    // Most states play at speed 1, where the quotient is the motion itself: the frame's chain of
-    // divisions is one shorter.
-    if (row.m_Speed == 1.0f)
+    if (tree.m_Resolved != 0 && set.m_MotionSetCount != 0 && tree.m_ChildCount + 1 <= set.m_Workspaces[0]->m_Count)
     {
-        return motion;
+        const float motion = ResolvedClipTreeMotion(tables, tree, input, set, output.m_LeafSets[0], clips);
+        return row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
     }
+    const float motion = EvaluateStateMotionOfRow(*tables.m_Constant->m_StateConstantArray[index], output, set,
+                                                  tables.m_Values, input, clips, tables.m_OneClipLeaves + index);
     return row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
 }
 
