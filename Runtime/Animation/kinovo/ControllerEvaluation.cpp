@@ -164,6 +164,43 @@ bool SumsClipsDirectly(const ControllerInputBindings& binding, const StateMachin
     }
     return n > 1 || (n == 1 && !IsFullWeight(firstWeight));
 }
+
+// Each machine's layer of motion set 0, found again for another controller or layer count.
+const int32_t* MachineLayersFor(ControllerWorkspace& cw, const ControllerConstant& controller, uint32_t layers)
+{
+    if (cw.m_MachineLayers == nullptr)
+    {
+        return nullptr;
+    }
+    if (cw.m_MachineLayersOf == &controller && cw.m_MachineLayerCount == layers) [[likely]]
+    {
+        return cw.m_MachineLayers;
+    }
+    const OffsetPtr<LayerConstant>* layerArray = controller.m_LayerArray.begin();
+    for (uint32_t s = 0; s < cw.m_StateMachineCount; ++s)
+    {
+        int32_t found = kNoMachineLayer;
+        for (uint32_t i = 0; i < layers; ++i)
+        {
+            const LayerConstant* layer = layerArray[i].Get();
+            if (layer == nullptr || layer->m_StateMachineIndex != s ||
+                layer->m_StateMachineMotionSetIndex >= cw.m_MotionSetCount)
+            {
+                continue;
+            }
+            if (layer->m_StateMachineMotionSetIndex != 0)
+            {
+                found = kMachineLayersSynced;
+                break;
+            }
+            found = int32_t(i);
+        }
+        cw.m_MachineLayers[s] = found;
+    }
+    cw.m_MachineLayersOf = &controller;
+    cw.m_MachineLayerCount = layers;
+    return cw.m_MachineLayers;
+}
 } // namespace
 
 bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& input, AvatarOutput& /*output*/,
@@ -191,6 +228,7 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
     const uint32_t layers = std::min(controller->m_LayerArray.size, cm.m_LayerCount);
     const OffsetPtr<LayerConstant>* layerArray = controller->m_LayerArray.begin();
     const uint32_t motionSets = cw.m_MotionSetCount;
+    const int32_t* machineLayers = MachineLayersFor(cw, *controller, layers);
     for (uint32_t s = 0; s < machines; ++s)
     {
         const StateMachineConstant* machine = controller->m_StateMachineArray[s].Get();
@@ -203,7 +241,13 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
         }
         FillBytes(cw.m_MotionSetWeights, 0, cw.m_MotionSetCount * sizeof(float));
         PlayRequest* request = nullptr;
-        for (uint32_t i = 0; i < layers; ++i)
+        const int32_t machineLayer = machineLayers != nullptr ? machineLayers[s] : kMachineLayersSynced;
+        if (machineLayer >= 0)
+        {
+            cw.m_MotionSetWeights[0] = 1.0f;
+            request = input.m_PlayRequests != nullptr ? &input.m_PlayRequests[machineLayer] : nullptr;
+        }
+        for (uint32_t i = 0; machineLayer == kMachineLayersSynced && i < layers; ++i)
         {
             const LayerConstant* layer = layerArray[i].Get();
             if (layer == nullptr || layer->m_StateMachineIndex != s ||

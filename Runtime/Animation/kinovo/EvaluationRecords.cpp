@@ -466,6 +466,8 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
     bool made =
         !Missing(workspace->m_StateMachineWorkspaces, machines) && !Missing(workspace->m_StateMachineOutputs, machines);
     workspace->m_StateMachineCount = made ? machines : 0;
+    workspace->m_MachineLayers = made ? NewArray<int32_t>(allocator, machines) : nullptr;
+    made = made && !Missing(workspace->m_MachineLayers, machines);
     uint32_t motionSets = 0;
     for (uint32_t i = 0; made && i < machines; ++i)
     {
@@ -538,6 +540,7 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
     allocator.Deallocate(workspace->m_StateMachineWorkspaces);
     allocator.Deallocate(workspace->m_StateMachineOutputs);
     allocator.Deallocate(workspace->m_MotionSetWeights);
+    allocator.Deallocate(workspace->m_MachineLayers);
     DestroyBlendSources(workspace->m_BlendSources, allocator);
     ReleaseBlendingState(workspace->m_LayerOutput, allocator);
     allocator.Deallocate(workspace->m_ClipPlaybacks);

@@ -135,6 +135,9 @@ struct ControllerMemory
     int32_t m_FirstEval = 0;
 };
 
+constexpr int32_t kNoMachineLayer = -1;
+constexpr int32_t kMachineLayersSynced = -2;
+
 struct ControllerWorkspace
 {
     StateMachineWorkspace** m_StateMachineWorkspaces = nullptr;
@@ -155,6 +158,13 @@ struct ControllerWorkspace
     ValueArrayMask* m_UntouchedMask = nullptr;
     // One byte per controller parameter.
     uint8_t* m_TriggerFlags = nullptr;
+    // Per state machine, found from the layers of `m_MachineLayersOf` (its first `m_MachineLayerCount`
+    // layers) when a frame first steps them: the last layer of motion set 0 that plays the machine
+    // (whose play request it takes), kNoMachineLayer for none, or kMachineLayersSynced when a layer
+    // plays another of its motion sets, whose weights are then found every frame.
+    int32_t* m_MachineLayers = nullptr;
+    const ControllerConstant* m_MachineLayersOf = nullptr;
+    uint32_t m_MachineLayerCount = 0;
     uint8_t m_FirstIKPass = 0;
     uint8_t m_IKNeeded = 0;
     uint8_t m_WriteNeeded = 0;
