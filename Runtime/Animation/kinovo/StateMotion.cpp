@@ -490,9 +490,22 @@ void SumClipRuns(const float* sampled, const ClipCurveRuns& runs, float weight, 
             const math::v4 base = First ? _mm_setzero_ps() : _mm_loadu_ps(out + i);
             _mm_storeu_ps(out + i, SumVector::Add(base, k, _mm_loadu_ps(run + i)));
         }
-        for (; i < floats; ++i)
+        // At most three floats are left: written out, so that no loop is made of them.
+        const auto one = [&](uint32_t j)
         {
-            out[i] = SumFloat::Add(First ? 0.0f : out[i], weight, run[i]);
+            out[j] = SumFloat::Add(First ? 0.0f : out[j], weight, run[j]);
+        };
+        if (i < floats)
+        {
+            one(i);
+            if (i + 1 < floats)
+            {
+                one(i + 1);
+                if (i + 2 < floats)
+                {
+                    one(i + 2);
+                }
+            }
         }
         FillBytes(layerMask.m_FloatValues.Get(), 1, floats);
     }
