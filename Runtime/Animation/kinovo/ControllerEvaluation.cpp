@@ -444,6 +444,15 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
     const uint32_t currentLeaves = LeafCount(machineOutput.m_CurrentState, motionSet, machineOutput.m_MotionSetCount);
     const uint32_t nextLeaves = LeafCount(machineOutput.m_NextState, motionSet, machineOutput.m_MotionSetCount);
     const bool frozen = machineMemory.m_InInterruptedTransition != 0;
+    if (!frozen && currentLeaves == 0 && nextLeaves == 0 && machineOutput.m_CurrentState.m_WriteDefaultValues != 0 &&
+        machineOutput.m_NextState.m_WriteDefaultValues != 0)
+    {
+        // Neither state plays a clip or holds the layer's last values: no source, so the layer
+        // stores its defaults, and its motion and pose blends find nothing to do.
+        StoreLayerDefaults(*binding.defaultValues, *state.m_DynamicValuesBlending);
+        SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
+        return 0;
+    }
     uint32_t n = 0;
     const float currentWeight =
         machineOutput.m_NextState.m_WriteDefaultValues != 0 && nextLeaves == 0 ? 1.0f : 1.0f - w;
@@ -451,7 +460,7 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
         machineOutput.m_CurrentState.m_WriteDefaultValues != 0 && currentLeaves == 0 && !frozen ? 1.0f : w;
     ValueArray& layerValues = *layerOutput.m_DynamicValuesBlending;
     LayerSum sum;
-    const LayerSum* const layerSum =
+    LayerSum* const layerSum =
         !frozen && !additive && !kinds.rootMotion && (currentLeaves != 0 || nextLeaves != 0) &&
                 SumsClipsDirectly(binding, machineOutput, motionSet, currentWeight, nextWeight, cw, clips, layerValues,
                                   *state.m_DynamicValuesBlending, sum.intSource)
@@ -507,7 +516,15 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
     else if (layerSum != nullptr)
     {
         ValueArrayCompleteSum(binding.defaultValues, sources.m_Weights, n, *sum.values);
-        StoreLayerResult(*sum.values, *binding.defaultValues, *cw.m_LayerMask, *state.m_DynamicValuesBlending);
+        if (sum.flagsAllSet)
+        {
+            // Under a mask set throughout the stored values are the sum.
+            CopyValuesButBools(*sum.values, *state.m_DynamicValuesBlending);
+        }
+        else
+        {
+            StoreLayerResult(*sum.values, *binding.defaultValues, *cw.m_LayerMask, *state.m_DynamicValuesBlending);
+        }
         SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
         writtenInPlace = sumsIntoOutput;
     }

@@ -710,7 +710,7 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
                             const AvatarInput& input, uint32_t layerIndex, bool givenAdditive, LayerState state,
                             uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
                             float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
-                            const LayerSum* layerSum)
+                            LayerSum* layerSum)
 {
     assert(!kSum || (!givenAdditive && !givenKinds.rootMotion));
     const EvaluationKinds kinds = kSum ? EvaluationKinds() : givenKinds;
@@ -819,6 +819,7 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
             if (c.SampledOnly() && runs != nullptr && runs[clipIndex].m_Runs)
             {
                 ValueArray& sum = *layerSum->values;
+                layerSum->flagsAllSet = layerSum->flagsAllSet && sum.m_IntCount == 0;
                 if (sum.m_IntCount != 0)
                 {
                     SumClipInts(SampledCurveValues{c.Sampled()}, fallback, entry, stride, k == 0, takeInts, sum,
@@ -835,11 +836,13 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
             }
             else if (c.SampledOnly())
             {
+                layerSum->flagsAllSet = false;
                 SumClipValues(SampledCurveValues{c.Sampled()}, fallback, entry, stride, sourceWeights[k], k == 0,
                               takeInts, *layerSum->values, *cw.m_LayerMask, !writeDefaults);
             }
             else
             {
+                layerSum->flagsAllSet = false;
                 SumClipValues(c, fallback, entry, stride, sourceWeights[k], k == 0, takeInts, *layerSum->values,
                               *cw.m_LayerMask, !writeDefaults);
             }
@@ -952,7 +955,7 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const Evaluati
                           const AvatarInput& input, uint32_t layerIndex, bool additive, LayerState state,
                           uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
                           float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
-                          const LayerSum* layerSum)
+                          LayerSum* layerSum)
 {
     if (layerSum != nullptr)
     {
