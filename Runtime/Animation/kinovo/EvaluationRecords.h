@@ -8,6 +8,7 @@
 
 struct AvatarConstant;
 struct BehaviourMessageContext;
+struct ClipMuscleConstant;
 struct ControllerInputBindings;
 struct ControllerConstant;
 struct HumanPose;
@@ -200,11 +201,12 @@ struct AvatarOutput
     HumanPose* m_HumanPose = nullptr;
 };
 
-// Where one clip's values of each kind read its sampled curves, when every kind reads a run: value i
-// of a kind from the curves `first + width * i` on. Made from the set's curve maps for the value
-// counts it names.
+// Where one clip's values of each kind read its sampled curves, when every kind reads a run and the
+// clip `m_Clip` has no constant curves: value i of a kind from the curves `first + width * i` on.
+// Made from the set's curve maps for the value counts it names.
 struct ClipCurveRuns
 {
+    const ClipMuscleConstant* m_Clip = nullptr;
     bool m_Runs = false;
     uint16_t m_FirstPosition = 0;
     uint16_t m_FirstRotation = 0;
@@ -218,13 +220,15 @@ struct ClipMemories
     uint32_t m_Count = 0;
     ClipMemory** m_Memories = nullptr;
     ClipOutput* m_Output = nullptr;
-    // Per clip its curve runs, made on the first frame that sums the clips of `m_RunsSet` for the
-    // counts below, and made again for another set or other counts, or after
-    // NoteClipCurvesChanged. A change to a clip's curve maps after that frame is followed once
-    // noted.
+    // Per clip its curve runs, made on the first frame that sums the clips of `m_RunsSet` into
+    // values of the counts of `m_RunsValues` (the binding's defaults), and made again for another
+    // set or defaults, or after NoteClipCurvesChanged. A change to a clip's curve maps after that
+    // frame is followed once noted.
     ClipCurveRuns* m_CurveRuns = nullptr;
     const AnimationSet* m_RunsSet = nullptr;
-    uint32_t m_RunsCounts[4] = {};
+    const ValueArray* m_RunsValues = nullptr;
+    // Whether any clip reads runs.
+    bool m_AnyRuns = false;
 };
 
 // The set's curve maps changed since the clips were last evaluated: the next frame reads them anew.

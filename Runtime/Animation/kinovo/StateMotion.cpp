@@ -511,21 +511,15 @@ void SumClipRuns(const float* sampled, const ClipCurveRuns& runs, float weight, 
     }
 }
 
-// The clip's curve runs for values of `values`' counts: made again when the set or the counts are not
-// those they were made for. A clip without maps, or a map that is no run, reads its curves one by one.
-const ClipCurveRuns* CurveRunsFor(ClipMemories& clips, const AnimationSet& set, const ValueArray& values)
+// The clips' curve runs made anew for values of the counts of `values`. A clip without maps, or a map
+// that is no run, reads its curves one by one.
+[[gnu::noinline]] const ClipCurveRuns* MakeCurveRuns(ClipMemories& clips, const AnimationSet& set,
+                                                     const ValueArray& values)
 {
-    if (clips.m_CurveRuns == nullptr)
-    {
-        return nullptr;
-    }
     const uint32_t counts[4] = {values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount,
                                 values.m_FloatCount};
-    if (clips.m_RunsSet == &set && std::equal(counts, counts + 4, clips.m_RunsCounts)) [[likely]]
-    {
-        return clips.m_CurveRuns;
-    }
     const uint32_t count = std::min(clips.m_Count, set.m_Clips != nullptr ? set.m_ClipCount : 0);
+    clips.m_AnyRuns = false;
     for (uint32_t i = 0; i < clips.m_Count; ++i)
     {
         ClipCurveRuns& runs = clips.m_CurveRuns[i];
@@ -539,9 +533,12 @@ const ClipCurveRuns* CurveRunsFor(ClipMemories& clips, const AnimationSet& set, 
         {
             return n != 0 ? curves[0] : uint16_t(0);
         };
-        runs.m_Runs = IsCurveRun(entry.m_PositionCurves, counts[0], 3) &&
+        runs.m_Clip = entry.m_Clip;
+        runs.m_Runs = ClipCurveValues(nullptr, entry.m_Clip).SampledOnly() &&
+                      IsCurveRun(entry.m_PositionCurves, counts[0], 3) &&
                       IsCurveRun(entry.m_RotationCurves, counts[1], 4) &&
                       IsCurveRun(entry.m_ScaleCurves, counts[2], 3) && IsCurveRun(entry.m_FloatCurves, counts[3], 1);
+        clips.m_AnyRuns = clips.m_AnyRuns || runs.m_Runs;
         if (runs.m_Runs)
         {
             runs.m_FirstPosition = first(entry.m_PositionCurves, counts[0]);
@@ -551,13 +548,25 @@ const ClipCurveRuns* CurveRunsFor(ClipMemories& clips, const AnimationSet& set, 
         }
     }
     clips.m_RunsSet = &set;
-    std::copy(counts, counts + 4, clips.m_RunsCounts);
-    return clips.m_CurveRuns;
+    clips.m_RunsValues = &values;
+    return clips.m_AnyRuns ? clips.m_CurveRuns : nullptr;
+}
+
+// The clips' curve runs for the binding's set and defaults, whose counts the summed values share;
+// null when no clip reads runs.
+const ClipCurveRuns* CurveRunsFor(ClipMemories& clips, const AnimationSet& set, const ValueArray& defaults)
+{
+    if (clips.m_RunsSet == &set && clips.m_RunsValues == &defaults) [[likely]]
+    {
+        return clips.m_AnyRuns ? clips.m_CurveRuns : nullptr;
+    }
+    return clips.m_CurveRuns != nullptr ? MakeCurveRuns(clips, set, defaults) : nullptr;
 }
 
 template <bool First, class CurveValues>
-void SumClipValues(const CurveValues c, const ValueArray& fallback, const AnimationSetClip& bindings, float weight,
-                   ValueArray& sum, ValueArrayMask& layerMask, bool fallbackIsSet)
+[[gnu::always_inline]] inline void SumClipValues(const CurveValues c, const ValueArray& fallback,
+                                                 const AnimationSetClip& bindings, float weight, ValueArray& sum,
+                                                 ValueArrayMask& layerMask, bool fallbackIsSet)
 {
     // A kind without values costs no look-up of its arrays.
     if (sum.m_PositionCount != 0)
@@ -633,10 +642,12 @@ void SumClipValues(const CurveValues c, const ValueArray& fallback, const Animat
     }
 }
 
+// Both inlined into their one caller, which keeps the sums' registers across the clips.
 template <class CurveValues>
-void SumClipValues(const CurveValues& c, const ValueArray& fallback, const AnimationSetClip& bindings,
-                   int32_t objectReferenceStride, float weight, bool first, bool takeInts, ValueArray& sum,
-                   ValueArrayMask& layerMask, bool fallbackIsSet)
+[[gnu::always_inline]] inline void SumClipValues(const CurveValues& c, const ValueArray& fallback,
+                                                 const AnimationSetClip& bindings, int32_t objectReferenceStride,
+                                                 float weight, bool first, bool takeInts, ValueArray& sum,
+                                                 ValueArrayMask& layerMask, bool fallbackIsSet)
 {
     if (sum.m_IntCount != 0)
     {
@@ -760,7 +771,9 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
     const float stateTime = std::isfinite(stateOutput.m_NormalizedTime) ? stateOutput.m_NormalizedTime : 0.0f;
     const float statePreviousTime =
         std::isfinite(stateOutput.m_PreviousNormalizedTime) ? stateOutput.m_PreviousNormalizedTime : stateTime;
-    const ClipCurveRuns* runs = kSum ? CurveRunsFor(clips, *set, *layerSum->values) : nullptr;
+    const ClipCurveRuns* runs = kSum ? CurveRunsFor(clips, *set, *binding.defaultValues) : nullptr;
+    // Whether every clip summed so far read runs into values without ints.
+    bool allRuns = runs != nullptr;
 
     for (uint32_t i = 0; i < leafCount; ++i)
     {
@@ -813,36 +826,36 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
         const bool loopBlend = !kSum && clip.m_LoopTime && clip.m_LoopBlend;
         if constexpr (kSum)
         {
-            const ClipCurveValues c(clips.m_Output->m_Values, entry.m_Clip);
             const int32_t stride = set->m_ObjectReferenceStride;
             const bool takeInts = k == layerSum->intSource;
-            if (c.SampledOnly() && runs != nullptr && runs[clipIndex].m_Runs)
+            // The runs were found for this clip, which reads no constant curve.
+            if (runs != nullptr && runs[clipIndex].m_Runs && runs[clipIndex].m_Clip == entry.m_Clip)
             {
+                const SampledCurveValues c{clips.m_Output->m_Values};
                 ValueArray& sum = *layerSum->values;
-                layerSum->flagsAllSet = layerSum->flagsAllSet && sum.m_IntCount == 0;
+                allRuns = allRuns && sum.m_IntCount == 0;
                 if (sum.m_IntCount != 0)
                 {
-                    SumClipInts(SampledCurveValues{c.Sampled()}, fallback, entry, stride, k == 0, takeInts, sum,
-                                *cw.m_LayerMask, !writeDefaults);
+                    SumClipInts(c, fallback, entry, stride, k == 0, takeInts, sum, *cw.m_LayerMask, !writeDefaults);
                 }
                 if (k == 0)
                 {
-                    SumClipRuns<true>(c.Sampled(), runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
+                    SumClipRuns<true>(c.m_Sampled, runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
                 }
                 else
                 {
-                    SumClipRuns<false>(c.Sampled(), runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
+                    SumClipRuns<false>(c.m_Sampled, runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
                 }
             }
-            else if (c.SampledOnly())
+            else if (const ClipCurveValues c(clips.m_Output->m_Values, entry.m_Clip); c.SampledOnly())
             {
-                layerSum->flagsAllSet = false;
+                allRuns = false;
                 SumClipValues(SampledCurveValues{c.Sampled()}, fallback, entry, stride, sourceWeights[k], k == 0,
                               takeInts, *layerSum->values, *cw.m_LayerMask, !writeDefaults);
             }
             else
             {
-                layerSum->flagsAllSet = false;
+                allRuns = false;
                 SumClipValues(c, fallback, entry, stride, sourceWeights[k], k == 0, takeInts, *layerSum->values,
                               *cw.m_LayerMask, !writeDefaults);
             }
@@ -947,6 +960,10 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
         }
         ++cw.m_ClipPlaybackCount;
         ++sourceCount;
+    }
+    if constexpr (kSum)
+    {
+        layerSum->flagsAllSet = layerSum->flagsAllSet && allRuns;
     }
 }
 } // namespace
