@@ -254,15 +254,16 @@ void BM_PlainSampleAndBlend(benchmark::State& state)
 // may change) and sample the ones weighted, store the base layer's result as its last values (what a
 // later state without motion or an interrupted transition reads), store the second layer's
 // defaults, and write one playback record per sampled clip for its events. The base layer's result
-// also depends on the set's mask of that layer, which may change between frames: the flags of the
-// values the played clips animate are ANDed with it word by word, the untouched flags (what the
+// also depends on the flags of the values the played clips animate (a value no clip animates takes
+// its default in the stored values and the output) and on the set's mask of that layer, which may
+// change between frames: the flags are ANDed with it word by word, the untouched flags (what the
 // caller writes back) are their inverse, and a value outside the mask takes its default in the
-// output and in the stored values. The second layer plays a state without motion that writes
-// defaults: it adds no source, so its mask decides nothing, and its state's time advances by the
-// frame (a state without motion lasts one second). The blend's duration is the weighted clips'
-// lengths, and each played clip's time and playback record come from its own range, as the frame
-// cannot know that the four clips are equally long. The controller has no transitions, so none is
-// checked. This is the least a frame of this controller reads and writes.
+// output. Where the flags or the mask are set throughout, the selects are copies. The second layer plays a state
+// without motion that writes defaults: it adds no source, so its mask decides nothing, and its state's time advances by
+// the frame (a state without motion lasts one second). The blend's duration is the weighted clips' lengths, and each
+// played clip's time and playback record come from its own range, as the frame cannot know that the four clips are
+// equally long. The controller has no transitions, so none is checked. This is the least a frame of this controller
+// reads and writes.
 void BM_PlainFrameOfTheSameController(benchmark::State& state)
 {
     Animator animator;
@@ -316,6 +317,7 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
     }
     const ValueArrayMask& setMask = *animator.set->m_LayerMasks[0];
     std::vector<uint64_t> setWords(maskWords);
+    std::vector<uint64_t> flagWords(maskWords);
     std::vector<uint64_t> layerWords(maskWords);
     std::vector<uint64_t> untouchedWords(maskWords);
     const uint64_t ones = 0x0101010101010101ull;
@@ -358,6 +360,7 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
         // The played clips' flags ANDed with the set's mask (read each frame: it may change).
         std::memcpy(setWords.data(), setMask.m_FloatValues.Get(), kFloats);
         std::memcpy(reinterpret_cast<uint8_t*>(setWords.data()) + kFloats, setMask.m_PositionValues.Get(), kPositions);
+        uint64_t allAnimated = ones;
         uint64_t allSet = ones;
         for (uint32_t w = 0; w < maskWords; ++w)
         {
@@ -368,10 +371,13 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
             }
             const uint64_t tail =
                 w + 1 == maskWords && maskBytes % 8 != 0 ? ~0ull >> (64 - 8 * (maskBytes % 8)) : ~0ull;
+            flagWords[w] = flags;
             layerWords[w] = flags & setWords[w];
             untouchedWords[w] = (layerWords[w] ^ ones) & tail;
+            allAnimated &= flags | ~tail;
             allSet &= layerWords[w] | ~tail;
         }
+        const auto* clipFlags = reinterpret_cast<const uint8_t*>(flagWords.data());
         const auto* layerMask = reinterpret_cast<const uint8_t*>(layerWords.data());
         float duration = 0.0f;
         for (size_t k = 0; k < played.size(); ++k)
@@ -408,19 +414,34 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
             }
             positions[p] = sum;
         }
-        // Outside the mask: the defaults, in the stored values and then in the output.
-        for (uint32_t f = 0; f < kFloats; ++f)
+        // The stored values: the sum where a played clip animates the value, the defaults elsewhere;
+        // the output: the sum where the set's mask also holds it. A mask set throughout is a copy.
+        if (allAnimated == ones)
         {
-            baseFloats[f] = layerMask[f] != 0 ? floats[f] : defaults.m_FloatValues[f];
+            std::copy(floats.begin(), floats.end(), baseFloats.begin());
+            std::copy(positions.begin(), positions.end(), basePositions.begin());
         }
-        for (uint32_t p = 0; p < kPositions; ++p)
+        else
         {
-            basePositions[p] = layerMask[kFloats + p] != 0 ? positions[p] : defaults.m_PositionValues[p];
+            for (uint32_t f = 0; f < kFloats; ++f)
+            {
+                baseFloats[f] = clipFlags[f] != 0 ? floats[f] : defaults.m_FloatValues[f];
+            }
+            for (uint32_t p = 0; p < kPositions; ++p)
+            {
+                basePositions[p] = clipFlags[kFloats + p] != 0 ? positions[p] : defaults.m_PositionValues[p];
+            }
         }
         if (allSet != ones)
         {
-            std::copy(baseFloats.begin(), baseFloats.end(), floats.begin());
-            std::copy(basePositions.begin(), basePositions.end(), positions.begin());
+            for (uint32_t f = 0; f < kFloats; ++f)
+            {
+                floats[f] = layerMask[f] != 0 ? floats[f] : defaults.m_FloatValues[f];
+            }
+            for (uint32_t p = 0; p < kPositions; ++p)
+            {
+                positions[p] = layerMask[kFloats + p] != 0 ? positions[p] : defaults.m_PositionValues[p];
+            }
         }
         secondNormalized += 1.0f / 60.0f;
         std::copy_n(defaults.m_FloatValues.Get(), kFloats, secondFloats.begin());
