@@ -8,7 +8,6 @@
 
 struct AvatarConstant;
 struct BehaviourMessageContext;
-struct ClipMuscleConstant;
 struct ControllerInputBindings;
 struct ControllerConstant;
 struct HumanPose;
@@ -201,12 +200,11 @@ struct AvatarOutput
     HumanPose* m_HumanPose = nullptr;
 };
 
-// Where one clip's values of each kind read its sampled curves, when every kind reads a run and the
-// clip `m_Clip` has no constant curves: value i of a kind from the curves `first + width * i` on.
-// Made from the set's curve maps for the value counts it names.
+// Where one clip's values of each kind read its sampled curves, when every kind reads a run: value i
+// of a kind from the curves `first + width * i` on. Made from the set's curve maps for the value
+// counts it names.
 struct ClipCurveRuns
 {
-    const ClipMuscleConstant* m_Clip = nullptr;
     bool m_Runs = false;
     uint16_t m_FirstPosition = 0;
     uint16_t m_FirstRotation = 0;

@@ -533,9 +533,7 @@ void SumClipRuns(const float* sampled, const ClipCurveRuns& runs, float weight, 
         {
             return n != 0 ? curves[0] : uint16_t(0);
         };
-        runs.m_Clip = entry.m_Clip;
-        runs.m_Runs = ClipCurveValues(nullptr, entry.m_Clip).SampledOnly() &&
-                      IsCurveRun(entry.m_PositionCurves, counts[0], 3) &&
+        runs.m_Runs = IsCurveRun(entry.m_PositionCurves, counts[0], 3) &&
                       IsCurveRun(entry.m_RotationCurves, counts[1], 4) &&
                       IsCurveRun(entry.m_ScaleCurves, counts[2], 3) && IsCurveRun(entry.m_FloatCurves, counts[3], 1);
         clips.m_AnyRuns = clips.m_AnyRuns || runs.m_Runs;
@@ -826,28 +824,28 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
         const bool loopBlend = !kSum && clip.m_LoopTime && clip.m_LoopBlend;
         if constexpr (kSum)
         {
+            const ClipCurveValues c(clips.m_Output->m_Values, entry.m_Clip);
             const int32_t stride = set->m_ObjectReferenceStride;
             const bool takeInts = k == layerSum->intSource;
-            // The runs were found for this clip, which reads no constant curve.
-            if (runs != nullptr && runs[clipIndex].m_Runs && runs[clipIndex].m_Clip == entry.m_Clip)
+            if (runs != nullptr && runs[clipIndex].m_Runs && c.SampledOnly())
             {
-                const SampledCurveValues c{clips.m_Output->m_Values};
                 ValueArray& sum = *layerSum->values;
                 allRuns = allRuns && sum.m_IntCount == 0;
                 if (sum.m_IntCount != 0)
                 {
-                    SumClipInts(c, fallback, entry, stride, k == 0, takeInts, sum, *cw.m_LayerMask, !writeDefaults);
+                    SumClipInts(SampledCurveValues{c.Sampled()}, fallback, entry, stride, k == 0, takeInts, sum,
+                                *cw.m_LayerMask, !writeDefaults);
                 }
                 if (k == 0)
                 {
-                    SumClipRuns<true>(c.m_Sampled, runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
+                    SumClipRuns<true>(c.Sampled(), runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
                 }
                 else
                 {
-                    SumClipRuns<false>(c.m_Sampled, runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
+                    SumClipRuns<false>(c.Sampled(), runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
                 }
             }
-            else if (const ClipCurveValues c(clips.m_Output->m_Values, entry.m_Clip); c.SampledOnly())
+            else if (c.SampledOnly())
             {
                 allRuns = false;
                 SumClipValues(SampledCurveValues{c.Sampled()}, fallback, entry, stride, sourceWeights[k], k == 0,
