@@ -251,19 +251,20 @@ void BM_PlainSampleAndBlend(benchmark::State& state)
 
 // The plain loop above, with what the frame must also do for the same controller: advance the
 // state's time by the blend's duration, weigh the four children from the parameter each frame (it
-// may change) and sample the ones weighted, store the base layer's result as its last values (what a
-// later state without motion or an interrupted transition reads), store the second layer's
+// may change) and sample the ones weighted, store the base layer's result as its last values (what
+// a later state without motion or an interrupted transition reads), store the second layer's
 // defaults, and write one playback record per sampled clip for its events. The base layer's result
 // also depends on the flags of the values the played clips animate (a value no clip animates takes
 // its default in the stored values and the output) and on the set's mask of that layer, which may
 // change between frames: the flags are ANDed with it word by word, the untouched flags (what the
 // caller writes back) are their inverse, and a value outside the mask takes its default in the
-// output. Where the flags or the mask are set throughout, the selects are copies. The second layer plays a state
-// without motion that writes defaults: it adds no source, so its mask decides nothing, and its state's time advances by
-// the frame (a state without motion lasts one second). The blend's duration is the weighted clips' lengths, and each
-// played clip's time and playback record come from its own range, as the frame cannot know that the four clips are
-// equally long. The controller has no transitions, so none is checked. This is the least a frame of this controller
-// reads and writes.
+// output. Where the flags or the mask are set throughout, the selects are copies. The second layer
+// plays a state without motion that writes defaults: it adds no source, so its mask decides
+// nothing, and its state's time advances by the frame (a state without motion lasts one second).
+// The blend's duration is the weighted clips' lengths, and each played clip's time and playback
+// record come from its own range, as the frame cannot know that the four clips are equally long.
+// The controller has no transitions, so none is checked. This is the least a frame of this
+// controller reads and writes.
 void BM_PlainFrameOfTheSameController(benchmark::State& state)
 {
     Animator animator;

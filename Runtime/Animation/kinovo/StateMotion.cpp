@@ -658,7 +658,7 @@ template <bool First, class CurveValues>
     }
 }
 
-// Both inlined into their one caller, which keeps the sums' registers across the clips.
+// Inlined, with the one above, into their one caller: out of line they cost the summed frame a call per clip.
 template <class CurveValues>
 [[gnu::always_inline]] inline void SumClipValues(const CurveValues& c, const ValueArray& fallback,
                                                  const AnimationSetClip& bindings, int32_t objectReferenceStride,
