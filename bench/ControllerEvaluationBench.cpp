@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -250,10 +251,20 @@ void BM_PlainSampleAndBlend(benchmark::State& state)
 
 // The plain loop above, with what the frame must also do for the same controller: advance the
 // state's time by the blend's duration, weigh the four children from the parameter each frame (it
-// may change) and sample the ones weighted, store the base layer's result as its last values (what a
-// later state without motion or an interrupted transition reads), store the second layer's
-// defaults, and write one playback record per sampled clip for its events. Transition checks and
-// masks stay out: this is the least a frame of this controller reads and writes.
+// may change) and sample the ones weighted, store the base layer's result as its last values (what
+// a later state without motion or an interrupted transition reads), store the second layer's
+// defaults, and write one playback record per sampled clip for its events. The base layer's result
+// also depends on the flags of the values the played clips animate (a value no clip animates takes
+// its default in the stored values and the output) and on the set's mask of that layer, which may
+// change between frames: the flags are ANDed with it word by word, the untouched flags (what the
+// caller writes back) are their inverse, and a value outside the mask takes its default in the
+// output. Where the flags or the mask are set throughout, the selects are copies. The second layer
+// plays a state without motion that writes defaults: it adds no source, so its mask decides
+// nothing, and its state's time advances by the frame (a state without motion lasts one second).
+// The blend's duration is the weighted clips' lengths, and each played clip's time and playback
+// record come from its own range, as the frame cannot know that the four clips are equally long.
+// The controller has no transitions, so none is checked. This is the least a frame of this
+// controller reads and writes.
 void BM_PlainFrameOfTheSameController(benchmark::State& state)
 {
     Animator animator;
@@ -278,16 +289,53 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
     struct Record
     {
         uint32_t clip;
+        int32_t layer;
         float weight;
         float from;
         float to;
+        float speed;
+        int32_t state;
+        int32_t firstEvaluation;
     };
 
     std::vector<Record> records(kClips);
+    // Which values each clip animates, as its bindings say; padded to whole words.
+    const uint32_t maskBytes = kFloats + kPositions;
+    const uint32_t maskWords = (maskBytes + 7) / 8;
+    std::vector<uint64_t> animated(kClips * maskWords, 0);
+    for (uint32_t c = 0; c < kClips; ++c)
+    {
+        const AnimationSetClip& entry = animator.set->m_Clips[c];
+        auto* flags = reinterpret_cast<uint8_t*>(animated.data() + c * maskWords);
+        for (uint32_t f = 0; f < kFloats; ++f)
+        {
+            flags[f] = entry.m_FloatCurves[f] != kNoClipCurve;
+        }
+        for (uint32_t p = 0; p < kPositions; ++p)
+        {
+            flags[kFloats + p] = entry.m_PositionCurves[p] != kNoClipCurve;
+        }
+    }
+    const ValueArrayMask& setMask = *animator.set->m_LayerMasks[0];
+    std::vector<uint64_t> setWords(maskWords);
+    std::vector<uint64_t> flagWords(maskWords);
+    std::vector<uint64_t> layerWords(maskWords);
+    std::vector<uint64_t> untouchedWords(maskWords);
+    const uint64_t ones = 0x0101010101010101ull;
+    float secondNormalized = 0.0f;
     std::vector<uint32_t> played;
     std::vector<float> weights;
     const float parameter = animator.records.m_AvatarMemory->m_ControllerMemory->m_Values->m_FloatValues[0];
-    const float length = animator.clips[0]->m_StopTime;
+    // Each clip's own range: the clips' lengths decide the blend's duration and their times.
+    float starts[kClips];
+    float lengths[kClips];
+    for (uint32_t c = 0; c < kClips; ++c)
+    {
+        starts[c] = animator.clips[c]->m_StartTime;
+        lengths[c] = animator.clips[c]->m_StopTime - animator.clips[c]->m_StartTime;
+    }
+    const int32_t stateId = int32_t(animator.records.m_AvatarWorkspace->m_ControllerWorkspace->m_StateMachineOutputs[0]
+                                        ->m_CurrentState.m_FullPathID);
     float normalized = 0.0f;
     for (auto _ : state)
     {
@@ -310,14 +358,43 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
                 weights.push_back(w);
             }
         }
-        const float previous = normalized;
-        normalized += (1.0f / 60.0f) / length;
-        const float time = length * (normalized - std::floor(normalized));
-        const float previousTime = length * (previous - std::floor(previous));
+        // The played clips' flags ANDed with the set's mask (read each frame: it may change).
+        std::memcpy(setWords.data(), setMask.m_FloatValues.Get(), kFloats);
+        std::memcpy(reinterpret_cast<uint8_t*>(setWords.data()) + kFloats, setMask.m_PositionValues.Get(), kPositions);
+        uint64_t allAnimated = ones;
+        uint64_t allSet = ones;
+        for (uint32_t w = 0; w < maskWords; ++w)
+        {
+            uint64_t flags = 0;
+            for (uint32_t c : played)
+            {
+                flags |= animated[c * maskWords + w];
+            }
+            const uint64_t tail =
+                w + 1 == maskWords && maskBytes % 8 != 0 ? ~0ull >> (64 - 8 * (maskBytes % 8)) : ~0ull;
+            flagWords[w] = flags;
+            layerWords[w] = flags & setWords[w];
+            untouchedWords[w] = (layerWords[w] ^ ones) & tail;
+            allAnimated &= flags | ~tail;
+            allSet &= layerWords[w] | ~tail;
+        }
+        const auto* clipFlags = reinterpret_cast<const uint8_t*>(flagWords.data());
+        const auto* layerMask = reinterpret_cast<const uint8_t*>(layerWords.data());
+        float duration = 0.0f;
         for (size_t k = 0; k < played.size(); ++k)
         {
-            SampleAllClipCurves(*animator.clips[played[k]]->m_Clip, time, *memories[k], *outputs[k]);
-            records[k] = Record{played[k], weights[k], previousTime, time};
+            duration += weights[k] * lengths[played[k]];
+        }
+        const float previous = normalized;
+        normalized += (1.0f / 60.0f) / duration;
+        const float phase = normalized - std::floor(normalized);
+        const float previousPhase = previous - std::floor(previous);
+        for (size_t k = 0; k < played.size(); ++k)
+        {
+            const uint32_t c = played[k];
+            const float time = starts[c] + lengths[c] * phase;
+            SampleAllClipCurves(*animator.clips[c]->m_Clip, time, *memories[c], *outputs[k]);
+            records[k] = Record{c, 0, weights[k], starts[c] + lengths[c] * previousPhase, time, 1.0f, stateId, 0};
         }
         for (uint32_t f = 0; f < kFloats; ++f)
         {
@@ -338,8 +415,36 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
             }
             positions[p] = sum;
         }
-        std::copy(floats.begin(), floats.end(), baseFloats.begin());
-        std::copy(positions.begin(), positions.end(), basePositions.begin());
+        // The stored values: the sum where a played clip animates the value, the defaults elsewhere;
+        // the output: the sum where the set's mask also holds it. A mask set throughout is a copy.
+        if (allAnimated == ones)
+        {
+            std::copy(floats.begin(), floats.end(), baseFloats.begin());
+            std::copy(positions.begin(), positions.end(), basePositions.begin());
+        }
+        else
+        {
+            for (uint32_t f = 0; f < kFloats; ++f)
+            {
+                baseFloats[f] = clipFlags[f] != 0 ? floats[f] : defaults.m_FloatValues[f];
+            }
+            for (uint32_t p = 0; p < kPositions; ++p)
+            {
+                basePositions[p] = clipFlags[kFloats + p] != 0 ? positions[p] : defaults.m_PositionValues[p];
+            }
+        }
+        if (allSet != ones)
+        {
+            for (uint32_t f = 0; f < kFloats; ++f)
+            {
+                floats[f] = layerMask[f] != 0 ? floats[f] : defaults.m_FloatValues[f];
+            }
+            for (uint32_t p = 0; p < kPositions; ++p)
+            {
+                positions[p] = layerMask[kFloats + p] != 0 ? positions[p] : defaults.m_PositionValues[p];
+            }
+        }
+        secondNormalized += 1.0f / 60.0f;
         std::copy_n(defaults.m_FloatValues.Get(), kFloats, secondFloats.begin());
         std::copy_n(defaults.m_PositionValues.Get(), kPositions, secondPositions.begin());
         benchmark::DoNotOptimize(floats.data());
@@ -349,6 +454,8 @@ void BM_PlainFrameOfTheSameController(benchmark::State& state)
         benchmark::DoNotOptimize(secondFloats.data());
         benchmark::DoNotOptimize(secondPositions.data());
         benchmark::DoNotOptimize(records.data());
+        benchmark::DoNotOptimize(untouchedWords.data());
+        benchmark::DoNotOptimize(secondNormalized);
         benchmark::ClobberMemory();
     }
     state.counters["sources"] = double(played.size());

@@ -164,6 +164,43 @@ bool SumsClipsDirectly(const ControllerInputBindings& binding, const StateMachin
     }
     return n > 1 || (n == 1 && !IsFullWeight(firstWeight));
 }
+
+// Each machine's layer of motion set 0, found again for another controller or layer count.
+const int32_t* MachineLayersFor(ControllerWorkspace& cw, const ControllerConstant& controller, uint32_t layers)
+{
+    if (cw.m_MachineLayers == nullptr)
+    {
+        return nullptr;
+    }
+    if (cw.m_MachineLayersOf == &controller && cw.m_MachineLayerCount == layers) [[likely]]
+    {
+        return cw.m_MachineLayers;
+    }
+    const OffsetPtr<LayerConstant>* layerArray = controller.m_LayerArray.begin();
+    for (uint32_t s = 0; s < cw.m_StateMachineCount; ++s)
+    {
+        int32_t found = kNoMachineLayer;
+        for (uint32_t i = 0; i < layers; ++i)
+        {
+            const LayerConstant* layer = layerArray[i].Get();
+            if (layer == nullptr || layer->m_StateMachineIndex != s ||
+                layer->m_StateMachineMotionSetIndex >= cw.m_MotionSetCount)
+            {
+                continue;
+            }
+            if (layer->m_StateMachineMotionSetIndex != 0)
+            {
+                found = kMachineLayersSynced;
+                break;
+            }
+            found = int32_t(i);
+        }
+        cw.m_MachineLayers[s] = found;
+    }
+    cw.m_MachineLayersOf = &controller;
+    cw.m_MachineLayerCount = layers;
+    return cw.m_MachineLayers;
+}
 } // namespace
 
 bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& input, AvatarOutput& /*output*/,
@@ -191,6 +228,7 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
     const uint32_t layers = std::min(controller->m_LayerArray.size, cm.m_LayerCount);
     const OffsetPtr<LayerConstant>* layerArray = controller->m_LayerArray.begin();
     const uint32_t motionSets = cw.m_MotionSetCount;
+    const int32_t* machineLayers = MachineLayersFor(cw, *controller, layers);
     for (uint32_t s = 0; s < machines; ++s)
     {
         const StateMachineConstant* machine = controller->m_StateMachineArray[s].Get();
@@ -203,7 +241,13 @@ bool EvaluateStateMachines(const AvatarConstant& /*avatar*/, const AvatarInput& 
         }
         FillBytes(cw.m_MotionSetWeights, 0, cw.m_MotionSetCount * sizeof(float));
         PlayRequest* request = nullptr;
-        for (uint32_t i = 0; i < layers; ++i)
+        const int32_t machineLayer = machineLayers != nullptr ? machineLayers[s] : kMachineLayersSynced;
+        if (machineLayer >= 0)
+        {
+            cw.m_MotionSetWeights[0] = 1.0f;
+            request = input.m_PlayRequests != nullptr ? &input.m_PlayRequests[machineLayer] : nullptr;
+        }
+        for (uint32_t i = 0; machineLayer == kMachineLayersSynced && i < layers; ++i)
         {
             const LayerConstant* layer = layerArray[i].Get();
             if (layer == nullptr || layer->m_StateMachineIndex != s ||
@@ -400,6 +444,15 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
     const uint32_t currentLeaves = LeafCount(machineOutput.m_CurrentState, motionSet, machineOutput.m_MotionSetCount);
     const uint32_t nextLeaves = LeafCount(machineOutput.m_NextState, motionSet, machineOutput.m_MotionSetCount);
     const bool frozen = machineMemory.m_InInterruptedTransition != 0;
+    if (!frozen && currentLeaves == 0 && nextLeaves == 0 && machineOutput.m_CurrentState.m_WriteDefaultValues != 0 &&
+        machineOutput.m_NextState.m_WriteDefaultValues != 0)
+    {
+        // Neither state plays a clip or holds the layer's last values: no source, so the layer
+        // stores its defaults, and its motion and pose blends find nothing to do.
+        StoreLayerDefaults(*binding.defaultValues, *state.m_DynamicValuesBlending);
+        SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
+        return 0;
+    }
     uint32_t n = 0;
     const float currentWeight =
         machineOutput.m_NextState.m_WriteDefaultValues != 0 && nextLeaves == 0 ? 1.0f : 1.0f - w;
@@ -407,7 +460,7 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
         machineOutput.m_CurrentState.m_WriteDefaultValues != 0 && currentLeaves == 0 && !frozen ? 1.0f : w;
     ValueArray& layerValues = *layerOutput.m_DynamicValuesBlending;
     LayerSum sum;
-    const LayerSum* const layerSum =
+    LayerSum* const layerSum =
         !frozen && !additive && !kinds.rootMotion && (currentLeaves != 0 || nextLeaves != 0) &&
                 SumsClipsDirectly(binding, machineOutput, motionSet, currentWeight, nextWeight, cw, clips, layerValues,
                                   *state.m_DynamicValuesBlending, sum.intSource)
@@ -463,7 +516,15 @@ uint32_t EvaluateLayer(const ControllerInputBindings& binding, const EvaluationK
     else if (layerSum != nullptr)
     {
         ValueArrayCompleteSum(binding.defaultValues, sources.m_Weights, n, *sum.values);
-        StoreLayerResult(*sum.values, *binding.defaultValues, *cw.m_LayerMask, *state.m_DynamicValuesBlending);
+        if (sum.flagsAllSet)
+        {
+            // Under a mask set throughout the stored values are the sum.
+            CopyValuesButBools(*sum.values, *state.m_DynamicValuesBlending);
+        }
+        else
+        {
+            StoreLayerResult(*sum.values, *binding.defaultValues, *cw.m_LayerMask, *state.m_DynamicValuesBlending);
+        }
         SetValueArrayMask(*state.m_DynamicValuesBlendingMask, true);
         writtenInPlace = sumsIntoOutput;
     }

@@ -466,6 +466,8 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
     bool made =
         !Missing(workspace->m_StateMachineWorkspaces, machines) && !Missing(workspace->m_StateMachineOutputs, machines);
     workspace->m_StateMachineCount = made ? machines : 0;
+    workspace->m_MachineLayers = made ? NewArray<int32_t>(allocator, machines) : nullptr;
+    made = made && !Missing(workspace->m_MachineLayers, machines);
     uint32_t motionSets = 0;
     for (uint32_t i = 0; made && i < machines; ++i)
     {
@@ -538,6 +540,7 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
     allocator.Deallocate(workspace->m_StateMachineWorkspaces);
     allocator.Deallocate(workspace->m_StateMachineOutputs);
     allocator.Deallocate(workspace->m_MotionSetWeights);
+    allocator.Deallocate(workspace->m_MachineLayers);
     DestroyBlendSources(workspace->m_BlendSources, allocator);
     ReleaseBlendingState(workspace->m_LayerOutput, allocator);
     allocator.Deallocate(workspace->m_ClipPlaybacks);
@@ -561,6 +564,8 @@ ClipMemories* CreateClipMemories(const AnimationSet& set, bool curveCountFromSet
     memories->m_Memories = NewArray<ClipMemory*>(allocator, clips);
     bool made = !Missing(memories->m_Memories, clips);
     memories->m_Count = made ? clips : 0;
+    memories->m_CurveRuns = made ? NewArray<ClipCurveRuns>(allocator, clips) : nullptr;
+    made = made && !Missing(memories->m_CurveRuns, clips);
     uint32_t largest = 0;
     for (uint32_t i = 0; made && i < clips; ++i)
     {
@@ -604,8 +609,14 @@ void DestroyClipMemories(ClipMemories* memories, memory::Allocator& allocator)
         DestroyClipMemory(memories->m_Memories[i], allocator);
     }
     allocator.Deallocate(memories->m_Memories);
+    allocator.Deallocate(memories->m_CurveRuns);
     DestroyClipOutput(memories->m_Output, allocator);
     allocator.Deallocate(memories);
+}
+
+void NoteClipCurvesChanged(ClipMemories& clips)
+{
+    clips.m_RunsSet = nullptr;
 }
 
 bool BindEvaluationRecords(const EvaluationBindingInput& given, EvaluationRecords& records,

@@ -135,6 +135,9 @@ struct ControllerMemory
     int32_t m_FirstEval = 0;
 };
 
+constexpr int32_t kNoMachineLayer = -1;
+constexpr int32_t kMachineLayersSynced = -2;
+
 struct ControllerWorkspace
 {
     StateMachineWorkspace** m_StateMachineWorkspaces = nullptr;
@@ -155,6 +158,13 @@ struct ControllerWorkspace
     ValueArrayMask* m_UntouchedMask = nullptr;
     // One byte per controller parameter.
     uint8_t* m_TriggerFlags = nullptr;
+    // Per state machine, found from the layers of `m_MachineLayersOf` (its first `m_MachineLayerCount`
+    // layers) when a frame first steps them: the last layer of motion set 0 that plays the machine
+    // (whose play request it takes), kNoMachineLayer for none, or kMachineLayersSynced when a layer
+    // plays another of its motion sets, whose weights are then found every frame.
+    int32_t* m_MachineLayers = nullptr;
+    const ControllerConstant* m_MachineLayersOf = nullptr;
+    uint32_t m_MachineLayerCount = 0;
     uint8_t m_FirstIKPass = 0;
     uint8_t m_IKNeeded = 0;
     uint8_t m_WriteNeeded = 0;
@@ -190,13 +200,37 @@ struct AvatarOutput
     HumanPose* m_HumanPose = nullptr;
 };
 
+// Where one clip's values of each kind read its sampled curves, when every kind reads a run: value i
+// of a kind from the curves `first + width * i` on. Made from the set's curve maps for the value
+// counts it names.
+struct ClipCurveRuns
+{
+    bool m_Runs = false;
+    uint16_t m_FirstPosition = 0;
+    uint16_t m_FirstRotation = 0;
+    uint16_t m_FirstScale = 0;
+    uint16_t m_FirstFloat = 0;
+};
+
 // The sampling memories of a set's clips and one output sized for the largest of them.
 struct ClipMemories
 {
     uint32_t m_Count = 0;
     ClipMemory** m_Memories = nullptr;
     ClipOutput* m_Output = nullptr;
+    // Per clip its curve runs, made on the first frame that sums the clips of `m_RunsSet` into
+    // values of the counts of `m_RunsValues` (the binding's defaults), and made again for another
+    // set or defaults, or after NoteClipCurvesChanged. A change to a clip's curve maps after that
+    // frame is followed once noted.
+    ClipCurveRuns* m_CurveRuns = nullptr;
+    const AnimationSet* m_RunsSet = nullptr;
+    const ValueArray* m_RunsValues = nullptr;
+    // Whether any clip reads runs.
+    bool m_AnyRuns = false;
 };
+
+// The set's curve maps changed since the clips were last evaluated: the next frame reads them anew.
+void NoteClipCurvesChanged(ClipMemories& clips);
 
 // What binding an animator's evaluation records starts from. The avatar constant and the
 // controller parts belong to the caller; a null avatar gets a run-time constant of its own.

@@ -385,19 +385,228 @@ void SumClipInts(const CurveValues& c, const ValueArray& fallback, const Animati
     }
 }
 
-template <bool First, class CurveValues>
-void SumClipValues(const CurveValues c, const ValueArray& fallback, const AnimationSetClip& bindings, float weight,
-                   ValueArray& sum, ValueArrayMask& layerMask, bool fallbackIsSet)
+// Whether the `count` curves of a kind are `curves[0]` and every `stride` curves on, as a set bound
+// in the clip's curve order maps a kind; an empty kind is a run. A run names no kNoClipCurve, and its
+// values lie side by side in the sampled output. Four curves are compared as one word.
+bool IsCurveRun(const uint16_t* curves, uint32_t count, uint32_t stride)
 {
-    SumVectors<First, SumVector>(c, bindings.m_PositionCurves, sum.m_PositionCount, 3, 0.0f, weight,
-                                 fallback.m_PositionValues.Get(), sum.m_PositionValues.Get(),
-                                 layerMask.m_PositionValues.Get(), fallbackIsSet);
-    SumVectors<First, SumQuaternion>(c, bindings.m_RotationCurves, sum.m_QuaternionCount, 4, 0.0f, weight,
-                                     fallback.m_QuaternionValues.Get(), sum.m_QuaternionValues.Get(),
-                                     layerMask.m_QuaternionValues.Get(), fallbackIsSet);
-    SumVectors<First, SumVector>(c, bindings.m_ScaleCurves, sum.m_ScaleCount, 3, 1.0f, weight,
-                                 fallback.m_ScaleValues.Get(), sum.m_ScaleValues.Get(), layerMask.m_ScaleValues.Get(),
-                                 fallbackIsSet);
+    if (count == 0)
+    {
+        return true;
+    }
+    if (curves == nullptr)
+    {
+        return false;
+    }
+    const uint64_t first = curves[0];
+    if (first + uint64_t(stride) * count >= kNoClipCurve)
+    {
+        return false;
+    }
+    const uint64_t lanes = 0x0001000100010001ull;
+    uint64_t expected = first * lanes + uint64_t(stride) * 0x0003000200010000ull;
+    const uint64_t step = uint64_t(4 * stride) * lanes;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        uint64_t four;
+        std::memcpy(&four, curves + i, 8);
+        if (four != expected)
+        {
+            return false;
+        }
+        expected += step;
+    }
+    for (; i < count; ++i)
+    {
+        if (curves[i] != first + stride * i)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `count` flags set, in the blocks the mask operations read them in (sixteen at a time with a last
+// block that may overlap, or two words for eight to sixteen flags), so that each of their loads
+// finds one store to take its bytes from rather than waiting for several to land.
+void SetFlagBlocks(bool* flags, uint32_t count)
+{
+    if (count < 16)
+    {
+        FillBytes(flags, 1, count);
+        return;
+    }
+    const __m128i ones = _mm_set1_epi8(1);
+    for (uint32_t i = 0; i + 16 <= count; i += 16)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + i), ones);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + count - 16), ones);
+}
+
+// `count` values `width` curves wide from the run at `run`, added as SumVectors adds them (lane 3 of
+// a 3-wide value is `w`). A 3-wide value before the last is one load of four curves with its fourth
+// lane replaced; the last reads no curve past the run.
+template <bool First, class Sum>
+void SumVectorRun(const float* run, uint32_t count, uint32_t width, float w, float weight, float4* sum, bool* mask)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    const math::v4 k = math::Splat(weight);
+    const math::v4 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const math::v4 lane3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, w);
+    const uint32_t loads = width == 4 ? count : count - 1;
+    for (uint32_t i = 0; i < loads; ++i)
+    {
+        const math::v4 four = _mm_loadu_ps(run + size_t(i) * width);
+        const math::v4 v = width == 4 ? four : _mm_or_ps(_mm_and_ps(four, xyz), lane3);
+        const math::v4 base = First ? _mm_setzero_ps() : math::Load(sum[i]);
+        math::Store(Sum::Add(base, k, v), sum[i]);
+    }
+    if (width != 4)
+    {
+        const float* c = run + size_t(count - 1) * width;
+        const math::v4 base = First ? _mm_setzero_ps() : math::Load(sum[count - 1]);
+        math::Store(Sum::Add(base, k, math::Set(c[0], c[1], c[2], w)), sum[count - 1]);
+    }
+    SetFlagBlocks(mask, count);
+}
+
+// The clip's values when every kind reads a run of its sampled curves: the sums SumClipValues forms,
+// without its test of each curve (every flag is set).
+template <bool First>
+void SumClipRuns(const float* sampled, const ClipCurveRuns& runs, float weight, ValueArray& sum,
+                 ValueArrayMask& layerMask)
+{
+    if (sum.m_PositionCount != 0)
+    {
+        SumVectorRun<First, SumVector>(sampled + runs.m_FirstPosition, sum.m_PositionCount, 3, 0.0f, weight,
+                                       sum.m_PositionValues.Get(), layerMask.m_PositionValues.Get());
+    }
+    if (sum.m_QuaternionCount != 0)
+    {
+        SumVectorRun<First, SumQuaternion>(sampled + runs.m_FirstRotation, sum.m_QuaternionCount, 4, 0.0f, weight,
+                                           sum.m_QuaternionValues.Get(), layerMask.m_QuaternionValues.Get());
+    }
+    if (sum.m_ScaleCount != 0)
+    {
+        SumVectorRun<First, SumVector>(sampled + runs.m_FirstScale, sum.m_ScaleCount, 3, 1.0f, weight,
+                                       sum.m_ScaleValues.Get(), layerMask.m_ScaleValues.Get());
+    }
+    const uint32_t floats = sum.m_FloatCount;
+    if (floats != 0)
+    {
+        const float* run = sampled + runs.m_FirstFloat;
+        float* out = sum.m_FloatValues.Get();
+        const math::v4 k = math::Splat(weight);
+        uint32_t i = 0;
+        for (; i + 4 <= floats; i += 4)
+        {
+            const math::v4 base = First ? _mm_setzero_ps() : _mm_loadu_ps(out + i);
+            _mm_storeu_ps(out + i, SumVector::Add(base, k, _mm_loadu_ps(run + i)));
+        }
+        // At most three floats are left: written out, so that no loop is made of them.
+        const auto one = [&](uint32_t j)
+        {
+            out[j] = SumFloat::Add(First ? 0.0f : out[j], weight, run[j]);
+        };
+        if (i < floats)
+        {
+            one(i);
+            if (i + 1 < floats)
+            {
+                one(i + 1);
+                if (i + 2 < floats)
+                {
+                    one(i + 2);
+                }
+            }
+        }
+        SetFlagBlocks(layerMask.m_FloatValues.Get(), floats);
+    }
+}
+
+// The clips' curve runs made anew for values of the counts of `values`. A clip without maps, or a map
+// that is no run, reads its curves one by one.
+[[gnu::noinline]] const ClipCurveRuns* MakeCurveRuns(ClipMemories& clips, const AnimationSet& set,
+                                                     const ValueArray& values)
+{
+    const uint32_t counts[4] = {values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount,
+                                values.m_FloatCount};
+    const uint32_t count = std::min(clips.m_Count, set.m_Clips != nullptr ? set.m_ClipCount : 0);
+    clips.m_AnyRuns = false;
+    for (uint32_t i = 0; i < clips.m_Count; ++i)
+    {
+        ClipCurveRuns& runs = clips.m_CurveRuns[i];
+        runs = ClipCurveRuns();
+        if (i >= count)
+        {
+            continue;
+        }
+        const AnimationSetClip& entry = set.m_Clips[i];
+        const auto first = [](const uint16_t* curves, uint32_t n)
+        {
+            return n != 0 ? curves[0] : uint16_t(0);
+        };
+        runs.m_Runs = IsCurveRun(entry.m_PositionCurves, counts[0], 3) &&
+                      IsCurveRun(entry.m_RotationCurves, counts[1], 4) &&
+                      IsCurveRun(entry.m_ScaleCurves, counts[2], 3) && IsCurveRun(entry.m_FloatCurves, counts[3], 1);
+        clips.m_AnyRuns = clips.m_AnyRuns || runs.m_Runs;
+        if (runs.m_Runs)
+        {
+            runs.m_FirstPosition = first(entry.m_PositionCurves, counts[0]);
+            runs.m_FirstRotation = first(entry.m_RotationCurves, counts[1]);
+            runs.m_FirstScale = first(entry.m_ScaleCurves, counts[2]);
+            runs.m_FirstFloat = first(entry.m_FloatCurves, counts[3]);
+        }
+    }
+    clips.m_RunsSet = &set;
+    clips.m_RunsValues = &values;
+    return clips.m_AnyRuns ? clips.m_CurveRuns : nullptr;
+}
+
+// The clips' curve runs for the binding's set and defaults, whose counts the summed values share;
+// null when no clip reads runs.
+const ClipCurveRuns* CurveRunsFor(ClipMemories& clips, const AnimationSet& set, const ValueArray& defaults)
+{
+    if (clips.m_RunsSet == &set && clips.m_RunsValues == &defaults) [[likely]]
+    {
+        return clips.m_AnyRuns ? clips.m_CurveRuns : nullptr;
+    }
+    return clips.m_CurveRuns != nullptr ? MakeCurveRuns(clips, set, defaults) : nullptr;
+}
+
+template <bool First, class CurveValues>
+[[gnu::always_inline]] inline void SumClipValues(const CurveValues c, const ValueArray& fallback,
+                                                 const AnimationSetClip& bindings, float weight, ValueArray& sum,
+                                                 ValueArrayMask& layerMask, bool fallbackIsSet)
+{
+    // A kind without values costs no look-up of its arrays.
+    if (sum.m_PositionCount != 0)
+    {
+        SumVectors<First, SumVector>(c, bindings.m_PositionCurves, sum.m_PositionCount, 3, 0.0f, weight,
+                                     fallback.m_PositionValues.Get(), sum.m_PositionValues.Get(),
+                                     layerMask.m_PositionValues.Get(), fallbackIsSet);
+    }
+    if (sum.m_QuaternionCount != 0)
+    {
+        SumVectors<First, SumQuaternion>(c, bindings.m_RotationCurves, sum.m_QuaternionCount, 4, 0.0f, weight,
+                                         fallback.m_QuaternionValues.Get(), sum.m_QuaternionValues.Get(),
+                                         layerMask.m_QuaternionValues.Get(), fallbackIsSet);
+    }
+    if (sum.m_ScaleCount != 0)
+    {
+        SumVectors<First, SumVector>(c, bindings.m_ScaleCurves, sum.m_ScaleCount, 3, 1.0f, weight,
+                                     fallback.m_ScaleValues.Get(), sum.m_ScaleValues.Get(),
+                                     layerMask.m_ScaleValues.Get(), fallbackIsSet);
+    }
+    if (sum.m_FloatCount == 0)
+    {
+        return;
+    }
     const float* fallbackFloats = fallback.m_FloatValues.Get();
     float* floats = sum.m_FloatValues.Get();
     bool* floatMask = layerMask.m_FloatValues.Get();
@@ -449,10 +658,12 @@ void SumClipValues(const CurveValues c, const ValueArray& fallback, const Animat
     }
 }
 
+// Inlined, with the one above, into their one caller: out of line they cost the summed frame a call per clip.
 template <class CurveValues>
-void SumClipValues(const CurveValues& c, const ValueArray& fallback, const AnimationSetClip& bindings,
-                   int32_t objectReferenceStride, float weight, bool first, bool takeInts, ValueArray& sum,
-                   ValueArrayMask& layerMask, bool fallbackIsSet)
+[[gnu::always_inline]] inline void SumClipValues(const CurveValues& c, const ValueArray& fallback,
+                                                 const AnimationSetClip& bindings, int32_t objectReferenceStride,
+                                                 float weight, bool first, bool takeInts, ValueArray& sum,
+                                                 ValueArrayMask& layerMask, bool fallbackIsSet)
 {
     if (sum.m_IntCount != 0)
     {
@@ -526,7 +737,7 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
                             const AvatarInput& input, uint32_t layerIndex, bool givenAdditive, LayerState state,
                             uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
                             float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
-                            const LayerSum* layerSum)
+                            LayerSum* layerSum)
 {
     assert(!kSum || (!givenAdditive && !givenKinds.rootMotion));
     const EvaluationKinds kinds = kSum ? EvaluationKinds() : givenKinds;
@@ -576,6 +787,9 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
     const float stateTime = std::isfinite(stateOutput.m_NormalizedTime) ? stateOutput.m_NormalizedTime : 0.0f;
     const float statePreviousTime =
         std::isfinite(stateOutput.m_PreviousNormalizedTime) ? stateOutput.m_PreviousNormalizedTime : stateTime;
+    const ClipCurveRuns* runs = kSum ? CurveRunsFor(clips, *set, *binding.defaultValues) : nullptr;
+    // Whether every clip summed so far read runs into values without ints.
+    bool allRuns = runs != nullptr;
 
     for (uint32_t i = 0; i < leafCount; ++i)
     {
@@ -631,13 +845,33 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
             const ClipCurveValues c(clips.m_Output->m_Values, entry.m_Clip);
             const int32_t stride = set->m_ObjectReferenceStride;
             const bool takeInts = k == layerSum->intSource;
-            if (c.SampledOnly())
+            if (runs != nullptr && runs[clipIndex].m_Runs && c.SampledOnly())
             {
+                ValueArray& sum = *layerSum->values;
+                allRuns = allRuns && sum.m_IntCount == 0;
+                if (sum.m_IntCount != 0)
+                {
+                    SumClipInts(SampledCurveValues{c.Sampled()}, fallback, entry, stride, k == 0, takeInts, sum,
+                                *cw.m_LayerMask, !writeDefaults);
+                }
+                if (k == 0)
+                {
+                    SumClipRuns<true>(c.Sampled(), runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
+                }
+                else
+                {
+                    SumClipRuns<false>(c.Sampled(), runs[clipIndex], sourceWeights[k], sum, *cw.m_LayerMask);
+                }
+            }
+            else if (c.SampledOnly())
+            {
+                allRuns = false;
                 SumClipValues(SampledCurveValues{c.Sampled()}, fallback, entry, stride, sourceWeights[k], k == 0,
                               takeInts, *layerSum->values, *cw.m_LayerMask, !writeDefaults);
             }
             else
             {
+                allRuns = false;
                 SumClipValues(c, fallback, entry, stride, sourceWeights[k], k == 0, takeInts, *layerSum->values,
                               *cw.m_LayerMask, !writeDefaults);
             }
@@ -743,6 +977,10 @@ void EvaluateStateMotionsOf(const ControllerInputBindings& binding, const Evalua
         ++cw.m_ClipPlaybackCount;
         ++sourceCount;
     }
+    if constexpr (kSum)
+    {
+        layerSum->flagsAllSet = layerSum->flagsAllSet && allRuns;
+    }
 }
 } // namespace
 
@@ -750,7 +988,7 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const Evaluati
                           const AvatarInput& input, uint32_t layerIndex, bool additive, LayerState state,
                           uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
                           float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
-                          const LayerSum* layerSum)
+                          LayerSum* layerSum)
 {
     if (layerSum != nullptr)
     {

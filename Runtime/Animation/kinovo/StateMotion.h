@@ -42,6 +42,9 @@ struct LayerSum
 {
     ValueArray* values = nullptr;
     uint32_t intSource = 0;
+    // Cleared by a clip that may leave a flag of the layer mask clear: true after the sums when
+    // every clip read all its values from runs of curves and the values hold no ints.
+    bool flagsAllSet = true;
 };
 
 // Appends the state's sources from `sourceCount` on; `outputValues` (layer 0 only) takes the
@@ -53,7 +56,7 @@ void EvaluateStateMotions(const ControllerInputBindings& binding, const Evaluati
                           const AvatarInput& input, uint32_t layerIndex, bool additive, LayerState state,
                           uint32_t& sourceCount, ControllerMemory& memory, AvatarWorkspace& workspace,
                           float stateWeight, ValueArray* outputValues, ClipMemories& clips, float* sourceWeights,
-                          const LayerSum* layerSum = nullptr);
+                          LayerSum* layerSum = nullptr);
 // The target values from the clip's curves through its value bindings: streamed and dense curves
 // from the clip output, constant ones from the clip, so that the output need not hold the constants
 // a memory sized by the set's curve count leaves unsampled. A value the clip

@@ -538,6 +538,100 @@ TEST_F(ControllerEvaluationTest, BlendedClipSourcesMatchTheGatheredBlendBitForBi
     }
 }
 
+// Clips whose values read their curves in runs sum as clips read curve by curve would, bit for bit;
+// after a change to a clip's curve maps is noted the next frame reads the new maps, whether they
+// still form runs or not.
+TEST_F(ControllerEvaluationTest, CurveRunsSumAsSingleCurvesAndFollowANotedChange)
+{
+    for (uint32_t id : {101u, 102u})
+    {
+        const float seed = float(id - 100);
+        FloatClip(id, 0, {0.5f * seed, 1.5f * seed, -seed});
+        FloatClip(id, 1, {2.0f + seed, 0.25f * seed, 3.0f});
+        BindPosition(id, 0, clips[id]->Add({seed, 2.0f * seed, 0.5f}));
+        clips[id]->Add({-seed, 0.0f, 1.0f});
+        clips[id]->Add({0.125f * seed, 4.0f, -2.0f});
+    }
+    Description d;
+    d.parameters = {{"Blend", kValueTypeFloat, 0.3f}};
+    d.layers.resize(1);
+    Description::StateMachine machine;
+    machine.name = "Base";
+    machine.states = {
+        PlayState("Mix", Motion::Blend(kBlendTreeSimple1D, "Blend", "",
+                                       {Child(Motion::Clip(101), 0.0f), Child(Motion::Clip(102), 1.0f)}))};
+    d.stateMachines = {machine};
+    Bind(d);
+
+    memory::ChainedAllocator scratch(1 << 16);
+    ClipOutput* sampled = CreateClipOutput(64, scratch);
+    ValueArray* sources[2] = {CreateValueArray(*values, scratch), CreateValueArray(*values, scratch)};
+    ValueArray* expected = CreateValueArray(*values, scratch);
+    ValueArrayMask* clipMask = CreateValueArrayMask(*values, scratch);
+    ValueArrayMask* layerMask = CreateValueArrayMask(*values, scratch);
+    // The frame's values from its playback records, each clip read curve by curve.
+    const auto expectFrame = [&]()
+    {
+        const ControllerWorkspace& workspace = Workspace();
+        ASSERT_EQ(workspace.m_ClipPlaybackCount, 2u);
+        SetValueArrayMask(*layerMask, false);
+        float weights[2] = {};
+        for (uint32_t k = 0; k < 2; ++k)
+        {
+            const ClipPlaybackRecord& record = workspace.m_ClipPlaybacks[k];
+            const AnimationSetClip& entry = set->m_Clips[record.m_ClipIndex];
+            ClipMemory* memory = CreateClipMemory(*entry.m_Clip->m_Clip, 64, scratch);
+            SampleAllClipCurves(*entry.m_Clip->m_Clip, record.m_ToTime, *memory, *sampled);
+            ValuesFromClipOutput(*defaults, *sampled, entry, 4, *sources[k], *clipMask, false);
+            ValueArrayMaskOr(*layerMask, *clipMask);
+            weights[k] = record.m_Weight;
+        }
+        ValueArrayCopy(*defaults, *expected);
+        ValueArrayBlend(defaults, *expected, sources, weights, 2, *layerMask);
+        for (uint32_t f = 0; f < 2; ++f)
+        {
+            EXPECT_EQ(std::bit_cast<uint32_t>(Output().m_FloatValues[f]),
+                      std::bit_cast<uint32_t>(expected->m_FloatValues[f]))
+                << "float " << f;
+        }
+        EXPECT_EQ(std::memcmp(&Output().m_PositionValues[0], &expected->m_PositionValues[0], sizeof(float4)), 0);
+    };
+
+    AnimationSetClip* first = nullptr;
+    for (uint32_t i = 0; i < set->m_ClipCount; ++i)
+    {
+        if (set->m_Clips[i].m_Clip == &clips[101]->Constant())
+        {
+            first = &set->m_Clips[i];
+        }
+    }
+    ASSERT_NE(first, nullptr);
+
+    struct Change
+    {
+        const char* what;
+        uint16_t float0;
+        uint16_t float1;
+    };
+
+    const Change changes[] = {
+        {"the two floats swapped, no longer a run", 1, 0},
+        {"the floats in order again", 0, 1},
+        {"float 1 left to its default", 0, kNoClipCurve},
+    };
+    Step(0.1f);
+    expectFrame();
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        first->m_FloatCurves[0] = change.float0;
+        first->m_FloatCurves[1] = change.float1;
+        NoteClipCurvesChanged(*records.m_ClipMemories);
+        Step(0.1f);
+        expectFrame();
+    }
+}
+
 // Frame by frame the untouched flags start again: once the base layer plays nothing, the half-weight
 // layer above blends against the defaults, and the value it leaves takes its default, whatever the
 // frame before touched.
