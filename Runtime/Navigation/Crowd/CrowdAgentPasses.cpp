@@ -863,7 +863,12 @@ void CrowdManager::AvoidPart(void* data, unsigned part, unsigned)
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
     const int begin = int(part) * kAgentsPerPart;
-    crowd.AvoidAll(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.avoidBodies);
+    const int end = std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount);
+    crowd.AvoidAll(begin, end, pass.avoidBodies);
+    if (pass.avoidBodies != nullptr)
+    {
+        crowd.IntegrateAll(pass, begin, end);
+    }
 }
 
 void CrowdManager::AvoidAll(int begin, int end, const AvoidBody* bodies)

@@ -1203,16 +1203,6 @@ void CrowdManager::Update(float dt)
         RunPass(&SteerPass, data);
     }
     data.wallsWithSteering = false;
-    if (data.crew != nullptr)
-    {
-        crew.Run(&AvoidPart, &data, unsigned(parts));
-        navFreeTemp(data.avoidBodies);
-        data.avoidBodies = nullptr;
-    }
-    else
-    {
-        RunPass(&AvoidAndIntegratePass, data);
-    }
     const size_t bodies = size_t(std::max(m_ActiveAgentCount, 1));
     data.overlapBodies = static_cast<OverlapBody*>(navAllocTemp(sizeof(OverlapBody) * bodies));
     OverlapFootprint* footprints = static_cast<OverlapFootprint*>(navAllocTemp(sizeof(OverlapFootprint) * 2 * bodies));
@@ -1227,13 +1217,22 @@ void CrowdManager::Update(float dt)
         data.footprints[1] = footprints + bodies;
     }
     data.linkCandidates = static_cast<uint8_t*>(navAllocTemp(size_t(std::max(m_ActiveAgentCount, 1))));
-    data.phase = 1;
     if (data.crew != nullptr)
     {
-        crew.Run(&IntegratePart, &data, unsigned(parts));
+        // Avoidance reads the other agents from the steered records alone, so with them each part
+        // integrates its agents at once (see AvoidPart); without them, integration waits for all.
+        crew.Run(&AvoidPart, &data, unsigned(parts));
+        if (data.avoidBodies == nullptr)
+        {
+            crew.Run(&IntegratePart, &data, unsigned(parts));
+        }
+        navFreeTemp(data.avoidBodies);
+        data.avoidBodies = nullptr;
     }
     else
     {
+        RunPass(&AvoidAndIntegratePass, data);
+        data.phase = 1;
         RunPass(&AvoidAndIntegratePass, data);
     }
     if (data.overlapBodies != nullptr)

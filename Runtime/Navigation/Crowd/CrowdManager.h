@@ -348,6 +348,8 @@ public:
     static void RepairCorridorsPart(void* data, unsigned part, unsigned member);
     static void FindNeighboursPart(void* data, unsigned part, unsigned member);
     static void SteerPart(void* data, unsigned part, unsigned member);
+    // With the steered records, the part integrates its agents too: the avoidance reads no other
+    // agent itself, so nothing it reads moves.
     static void AvoidPart(void* data, unsigned part, unsigned member);
     static void IntegratePart(void* data, unsigned part, unsigned member);
     // After the last iteration, the part moves on the surface at once, as the slice pass does.
@@ -362,8 +364,8 @@ private:
     {
         CrowdManager* crowd;
         float dt;
-        // Avoidance and integration run in two waits: integrating moves the positions and velocities
-        // that another slice's avoidance reads.
+        // Without the steered records, avoidance and integration run in two waits: integrating moves
+        // the positions and velocities that another slice's avoidance reads.
         int phase;
         // By active index: integration fills them, the overlap iterations move them and the surface
         // pass takes the positions back. None when the scratch could not be had.

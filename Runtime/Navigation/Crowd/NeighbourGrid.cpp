@@ -305,19 +305,19 @@ void NeighbourGrid::IndexCells()
         LinkBuckets();
         return;
     }
-    // Heads are read only where a bit is set, so only those need a value.
     memset(m_CellBits, 0, sizeof(uint64_t) * size_t((cells + 63) / 64));
+    // Queries read a head only where a bit is set, but with every head starting at the end an entry
+    // links to its cell's head as it is, without a branch on the cell's bit that no predictor
+    // could learn.
+    memset(m_CellHeads, 0xFF, sizeof(uint16_t) * size_t(cells));
     // Taking the entries in insertion order and putting each first keeps a cell's entries in the
     // order its bucket lists them.
     for (int i = 0; i < m_EntryCount; ++i)
     {
         const NeighbourGridEntry& entry = m_Entries[i];
         const int64_t cell = (int64_t(entry.cellY) - m_MinY) * width + (int64_t(entry.cellX) - m_MinX);
-        uint64_t& word = m_CellBits[cell >> 6];
-        const uint64_t bit = uint64_t(1) << (cell & 63);
-        const uint32_t next = (word & bit) != 0 ? m_CellHeads[cell] : kGridEntryEnd;
-        word |= bit;
-        m_CellLinks[i] = uint32_t(entry.id) | next << 16;
+        m_CellBits[cell >> 6] |= uint64_t(1) << (cell & 63);
+        m_CellLinks[i] = uint32_t(entry.id) | uint32_t(m_CellHeads[cell]) << 16;
         m_CellHeads[cell] = uint16_t(i);
     }
     m_IndexedWidth = int32_t(width);

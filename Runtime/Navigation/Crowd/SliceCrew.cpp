@@ -101,8 +101,14 @@ void SliceCrew::Publish(StepFunc step, void* data, unsigned count)
 void SliceCrew::Join()
 {
     uint64_t seen = 0;
+    uint32_t ran = 0;
     while (RunOneItem(0, seen))
     {
+        ++ran;
+    }
+    if (ran != 0)
+    {
+        m_Done.fetch_add(ran, std::memory_order_acq_rel);
     }
     int spins = 0;
     while (m_Done.load(std::memory_order_acquire) < m_Count)
@@ -157,7 +163,6 @@ bool SliceCrew::RunOneItem(unsigned member, uint64_t& seen)
             {
                 const unsigned item = front ? unsigned(word & 0xFFFFu) : unsigned((word >> 16) & 0xFFFFu) - 1;
                 m_Step(m_Data, item, member);
-                m_Done.fetch_add(1, std::memory_order_acq_rel);
                 return true;
             }
         }
@@ -199,40 +204,51 @@ void SliceCrew::RunMember(unsigned index)
     {
         ScheduleJobForEach(m_Others, &OtherMemberJob, this, members - 1, nullptr, {}, kScheduleImmediate);
     }
-    int idle = 0;
     uint64_t seen = 0;
+    uint32_t ran = 0;
     for (;;)
     {
         if (RunOneItem(index + 1, seen))
         {
-            idle = 0;
+            ++ran;
             continue;
         }
-        if (IsFinished(m_Work.load(std::memory_order_acquire)))
+        // The items a member ran are counted once it finds none left, not one by one: every thread
+        // writing the count for each item kept its line moving between them all.
+        if (ran != 0)
+        {
+            m_Done.fetch_add(ran, std::memory_order_acq_rel);
+            ran = 0;
+        }
+        if (IsFinished(seen))
         {
             if (!AwaitNextUpdate())
             {
                 break;
             }
-            idle = 0;
             continue;
         }
-        if (++idle < kMemberSpins)
+        // Lanes only empty within a step, so while the word still names the step in which this
+        // member last found nothing, there is nothing to claim; looking at the work word alone
+        // leaves the lanes' lines to the members still claiming from them.
+        bool changed = false;
+        for (int spins = 0; spins < kMemberSpins && !changed; ++spins)
         {
             CpuPause();
+            changed = m_Work.load(std::memory_order_acquire) != seen;
+        }
+        if (changed)
+        {
             continue;
         }
         const uint32_t wakes = m_Wakes.load(std::memory_order_seq_cst);
         m_Sleepers.fetch_add(1, std::memory_order_seq_cst);
-        // Lanes only empty within a step, so while the word still names the step in which this
-        // member last found nothing, there is nothing to claim.
         const uint64_t work = m_Work.load(std::memory_order_seq_cst);
         if (work == seen && !IsFinished(work))
         {
             m_Wakes.wait(wakes, std::memory_order_seq_cst);
         }
         m_Sleepers.fetch_sub(1, std::memory_order_seq_cst);
-        idle = 0;
     }
     if (index == 0)
     {
