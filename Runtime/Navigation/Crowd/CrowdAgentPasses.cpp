@@ -1,6 +1,7 @@
 // The per-agent steps of the crowd's update. A pass sees one slice of the active list and that
 // slice's query; it writes only its own agents and reads other agents only where an earlier step
 // finished with them.
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Navigation/Carving/ObstacleFootprint.h"
 #include "Runtime/Navigation/Crowd/CrowdManager.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
@@ -55,6 +56,15 @@ Vector3f MoveTowards(const Vector3f& v, const Vector3f& target, float maxDelta)
         return target;
     }
     return v + delta * (maxDelta / length);
+}
+
+// Asks for the lines of [data, data + bytes) without waiting for them.
+void PrefetchLines(const void* data, size_t bytes)
+{
+    if (data != nullptr && bytes > 0)
+    {
+        PrefetchBytes(data, bytes);
+    }
 }
 
 bool PolygonPasses(const dtNavMesh& mesh, const dtQueryFilter& filter, NavRef ref)
@@ -300,8 +310,8 @@ void CrowdManager::RepairCorridorsPart(void* data, unsigned part, unsigned membe
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    const int begin = int(part) * kAgentsPerPart;
-    crowd.RepairCorridorsOf(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount),
+    const int begin = int(part) * kAgentsPerFinePart;
+    crowd.RepairCorridorsOf(pass, begin, std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount),
                             *CrowdSliceQuery(int(member)));
 }
 
@@ -538,13 +548,28 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
     }
 }
 
-void CrowdManager::FindNeighboursPart(void* data, unsigned part, unsigned)
+void CrowdManager::FindNeighboursPart(void* data, unsigned part, unsigned member)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    const int begin = int(part) * kAgentsPerPart;
-    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.neighbourBodies,
+    if (crowd.FirstPartOf(pass, member))
+    {
+        crowd.m_Grid->Prefetch();
+        PrefetchLines(pass.neighbourBodies, sizeof(NeighbourBody) * size_t(crowd.m_ActiveAgentCount));
+    }
+    const int begin = int(part) * kAgentsPerFinePart;
+    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount), pass.neighbourBodies,
                            pass.searchBodies);
+}
+
+bool CrowdManager::FirstPartOf(const PassData& pass, unsigned member)
+{
+    if (member >= unsigned(kMaxCrowdSlices) || m_Prefetched[member].step == pass.step)
+    {
+        return false;
+    }
+    m_Prefetched[member].step = pass.step;
+    return true;
 }
 
 void CrowdManager::UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const
@@ -689,8 +714,8 @@ void CrowdManager::SteerPart(void* data, unsigned part, unsigned member)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    const int begin = int(part) * kAgentsPerPart;
-    crowd.SteerAll(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount),
+    const int begin = int(part) * kAgentsPerFinePart;
+    crowd.SteerAll(pass, begin, std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount),
                    *CrowdSliceQuery(int(member)));
 }
 
@@ -858,12 +883,16 @@ void CrowdManager::IntegratePart(void* data, unsigned part, unsigned)
     crowd.IntegrateAll(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
 }
 
-void CrowdManager::AvoidPart(void* data, unsigned part, unsigned)
+void CrowdManager::AvoidPart(void* data, unsigned part, unsigned member)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    const int begin = int(part) * kAgentsPerPart;
-    const int end = std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount);
+    const int begin = int(part) * kAgentsPerFinePart;
+    const int end = std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount);
+    if (pass.avoidBodies != nullptr && crowd.FirstPartOf(pass, member))
+    {
+        PrefetchLines(pass.avoidBodies, sizeof(AvoidBody) * size_t(crowd.m_ActiveAgentCount));
+    }
     crowd.AvoidAll(begin, end, pass.avoidBodies);
     if (pass.avoidBodies != nullptr)
     {
@@ -1094,6 +1123,10 @@ void CrowdManager::OverlapIterationPart(void* data, unsigned part, unsigned memb
     const int iteration = pass.phase;
     const int begin = int(part) * kAgentsPerPart;
     const int end = std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount);
+    if (crowd.FirstPartOf(pass, member))
+    {
+        PrefetchLines(pass.footprints[iteration % 2], sizeof(OverlapFootprint) * size_t(crowd.m_ActiveAgentCount));
+    }
     crowd.ResolveOverlapsStep(pass.overlapBodies, pass.footprints[iteration % 2], pass.footprints[(iteration + 1) % 2],
                               begin, end);
     if (iteration == kOverlapIterations - 1)

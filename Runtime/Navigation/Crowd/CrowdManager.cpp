@@ -1114,8 +1114,9 @@ void CrowdManager::Update(float dt)
     }
 
     const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
-    PassData data{this,    dt,      0,       nullptr, nullptr, {nullptr, nullptr}, false, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr};
+    const int fineParts = (m_ActiveAgentCount + kAgentsPerFinePart - 1) / kAgentsPerFinePart;
+    PassData data{this,    dt,      0,       nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, 0};
     SliceCrew& crew = *m_Crew;
     if (m_SliceCount > 1)
     {
@@ -1141,7 +1142,7 @@ void CrowdManager::Update(float dt)
         static_cast<PathTarget*>(navAllocTemp(sizeof(PathTarget) * size_t(std::max(m_ActiveAgentCount, 1))));
     if (data.crew != nullptr)
     {
-        crew.Run(&RepairCorridorsPart, &data, unsigned(parts));
+        crew.Run(&RepairCorridorsPart, &data, unsigned(fineParts));
     }
     else
     {
@@ -1176,7 +1177,8 @@ void CrowdManager::Update(float dt)
         navFreeTemp(data.gridBodies);
         data.gridBodies = nullptr;
         data.wallsWithSteering = true;
-        crew.Publish(&FindNeighboursPart, &data, unsigned(parts));
+        data.step = ++m_PrefetchSteps;
+        crew.Publish(&FindNeighboursPart, &data, unsigned(fineParts));
         ProcessPathRequests();
         OptimizePathTopology(dt);
         crew.Join();
@@ -1196,7 +1198,7 @@ void CrowdManager::Update(float dt)
     {
         data.avoidBodies =
             static_cast<AvoidBody*>(navAllocTemp(sizeof(AvoidBody) * size_t(std::max(m_ActiveAgentCount, 1))));
-        crew.Run(&SteerPart, &data, unsigned(parts));
+        crew.Run(&SteerPart, &data, unsigned(fineParts));
     }
     else
     {
@@ -1221,7 +1223,8 @@ void CrowdManager::Update(float dt)
     {
         // Avoidance reads the other agents from the steered records alone, so with them each part
         // integrates its agents at once (see AvoidPart); without them, integration waits for all.
-        crew.Run(&AvoidPart, &data, unsigned(parts));
+        data.step = ++m_PrefetchSteps;
+        crew.Run(&AvoidPart, &data, unsigned(fineParts));
         if (data.avoidBodies == nullptr)
         {
             crew.Run(&IntegratePart, &data, unsigned(parts));
@@ -1242,6 +1245,7 @@ void CrowdManager::Update(float dt)
         {
             if (data.crew != nullptr)
             {
+                data.step = ++m_PrefetchSteps;
                 crew.Run(&OverlapIterationPart, &data, unsigned(parts));
             }
             else

@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/Crowd/NeighbourGrid.h"
 
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Navigation/Mesh/NavAllocation.h"
 
 #include <algorithm>
@@ -21,6 +22,15 @@ bool CellOf(float value, float inverseSize, int32_t& out)
     }
     out = int32_t(std::clamp(scaled, float(kMinGridCell), float(kMaxGridCell)));
     return true;
+}
+
+// Asks for the lines of [data, data + bytes) without waiting for them.
+void PrefetchLines(const void* data, size_t bytes)
+{
+    if (data != nullptr && bytes > 0)
+    {
+        PrefetchBytes(data, bytes);
+    }
 }
 
 bool Written(const uint16_t* ids, int count, uint16_t id)
@@ -321,6 +331,22 @@ void NeighbourGrid::IndexCells()
         m_CellHeads[cell] = uint16_t(i);
     }
     m_IndexedWidth = int32_t(width);
+}
+
+void NeighbourGrid::Prefetch() const
+{
+    if (m_IndexedWidth > 0)
+    {
+        const int64_t cells = int64_t(m_IndexedWidth) * (int64_t(m_MaxY) - m_MinY + 1);
+        PrefetchLines(m_CellBits, sizeof(uint64_t) * size_t((cells + 63) / 64));
+        PrefetchLines(m_CellHeads, sizeof(uint16_t) * size_t(cells));
+        PrefetchLines(m_CellLinks, sizeof(uint32_t) * size_t(m_EntryCount));
+    }
+    else
+    {
+        PrefetchLines(m_BucketHeads, sizeof(int16_t) * size_t(m_BucketCount));
+        PrefetchLines(m_Entries, sizeof(NeighbourGridEntry) * size_t(m_EntryCount));
+    }
 }
 
 bool NeighbourGrid::IsOccupied(int64_t cell) const
