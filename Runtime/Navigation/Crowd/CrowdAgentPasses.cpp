@@ -67,6 +67,17 @@ void PrefetchLines(const void* data, size_t bytes)
     }
 }
 
+// Most agents touch nobody, so an overlap iteration leaves their footprints as the copy it writes
+// already holds them from the iteration before last; storing only what differs (bit for bit) keeps
+// those lines valid in the other threads' caches, which read them in the next iteration.
+void StoreIfChanged(OverlapFootprint& stored, const OverlapFootprint& value)
+{
+    if (std::memcmp(&stored, &value, sizeof(OverlapFootprint)) != 0)
+    {
+        stored = value;
+    }
+}
+
 bool PolygonPasses(const dtNavMesh& mesh, const dtQueryFilter& filter, NavRef ref)
 {
     return ref != 0 && filter.passes(flagsOf(mesh, ref));
@@ -870,7 +881,9 @@ void CrowdManager::IntegrateAll(const PassData& pass, int begin, int end)
         {
             const OverlapBody& body = pass.overlapBodies[i];
             GatherOverlapBody(i, pass.overlapBodies[i]);
+            // Both copies start alike, so each iteration stores only the footprints that moved.
             pass.footprints[0][i] = {body.position.x, body.position.z, body.radius, 0.0f};
+            pass.footprints[1][i] = pass.footprints[0][i];
         }
     }
 }
@@ -1010,6 +1023,7 @@ void CrowdManager::ResolveOverlapsOf(OverlapBody* bodies) const
     for (int i = 0; i < n; ++i)
     {
         copies[0][i] = {bodies[i].position.x, bodies[i].position.z, bodies[i].radius, 0.0f};
+        copies[1][i] = copies[0][i];
     }
     for (int iteration = 0; iteration < kOverlapIterations; ++iteration)
     {
@@ -1025,9 +1039,9 @@ void CrowdManager::ResolveOverlapsStep(OverlapBody* bodies, const OverlapFootpri
     for (int i = begin; i < end; ++i)
     {
         OverlapBody& body = bodies[i];
-        to[i] = from[i];
         if (!body.moves)
         {
+            StoreIfChanged(to[i], from[i]);
             continue;
         }
         Vector3f displacement;
@@ -1097,8 +1111,7 @@ void CrowdManager::ResolveOverlapsStep(OverlapBody* bodies, const OverlapFootpri
         // Only this body's own place moves now; the others read it from `to` next iteration.
         body.displacement = displacement;
         body.position += displacement;
-        to[i].x = body.position.x;
-        to[i].z = body.position.z;
+        StoreIfChanged(to[i], OverlapFootprint{body.position.x, body.position.z, from[i].radius, from[i].unused});
     }
 }
 
