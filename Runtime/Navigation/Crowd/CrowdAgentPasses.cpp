@@ -1,6 +1,7 @@
 // The per-agent steps of the crowd's update. A pass sees one slice of the active list and that
 // slice's query; it writes only its own agents and reads other agents only where an earlier step
 // finished with them.
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Navigation/Carving/ObstacleFootprint.h"
 #include "Runtime/Navigation/Crowd/CrowdManager.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
@@ -55,6 +56,26 @@ Vector3f MoveTowards(const Vector3f& v, const Vector3f& target, float maxDelta)
         return target;
     }
     return v + delta * (maxDelta / length);
+}
+
+// Asks for the lines of [data, data + bytes) without waiting for them.
+void PrefetchLines(const void* data, size_t bytes)
+{
+    if (data != nullptr && bytes > 0)
+    {
+        PrefetchBytes(data, bytes);
+    }
+}
+
+// Most agents touch nobody, so an overlap iteration leaves their footprints as the copy it writes
+// already holds them from the iteration before last; storing only what differs (bit for bit) keeps
+// those lines valid in the other threads' caches, which read them in the next iteration.
+void StoreIfChanged(OverlapFootprint& stored, const OverlapFootprint& value)
+{
+    if (std::memcmp(&stored, &value, sizeof(OverlapFootprint)) != 0)
+    {
+        stored = value;
+    }
 }
 
 bool PolygonPasses(const dtNavMesh& mesh, const dtQueryFilter& filter, NavRef ref)
@@ -300,8 +321,8 @@ void CrowdManager::RepairCorridorsPart(void* data, unsigned part, unsigned membe
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    const int begin = int(part) * kAgentsPerPart;
-    crowd.RepairCorridorsOf(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount),
+    const int begin = int(part) * kAgentsPerFinePart;
+    crowd.RepairCorridorsOf(pass, begin, std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount),
                             *CrowdSliceQuery(int(member)));
 }
 
@@ -538,13 +559,28 @@ void CrowdManager::FindNeighboursPass(void* data, unsigned slice)
     }
 }
 
-void CrowdManager::FindNeighboursPart(void* data, unsigned part, unsigned)
+void CrowdManager::FindNeighboursPart(void* data, unsigned part, unsigned member)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    const int begin = int(part) * kAgentsPerPart;
-    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.neighbourBodies,
+    if (crowd.FirstPartOf(pass, member))
+    {
+        crowd.m_Grid->Prefetch();
+        PrefetchLines(pass.neighbourBodies, sizeof(NeighbourBody) * size_t(crowd.m_ActiveAgentCount));
+    }
+    const int begin = int(part) * kAgentsPerFinePart;
+    crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount), pass.neighbourBodies,
                            pass.searchBodies);
+}
+
+bool CrowdManager::FirstPartOf(const PassData& pass, unsigned member)
+{
+    if (member >= unsigned(kMaxCrowdSlices) || m_Prefetched[member].step == pass.step)
+    {
+        return false;
+    }
+    m_Prefetched[member].step = pass.step;
+    return true;
 }
 
 void CrowdManager::UpdateWalls(CrowdAgent& agent, int slot, dtNavMeshQuery& query) const
@@ -689,8 +725,8 @@ void CrowdManager::SteerPart(void* data, unsigned part, unsigned member)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    const int begin = int(part) * kAgentsPerPart;
-    crowd.SteerAll(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount),
+    const int begin = int(part) * kAgentsPerFinePart;
+    crowd.SteerAll(pass, begin, std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount),
                    *CrowdSliceQuery(int(member)));
 }
 
@@ -845,7 +881,9 @@ void CrowdManager::IntegrateAll(const PassData& pass, int begin, int end)
         {
             const OverlapBody& body = pass.overlapBodies[i];
             GatherOverlapBody(i, pass.overlapBodies[i]);
+            // Both copies start alike, so each iteration stores only the footprints that moved.
             pass.footprints[0][i] = {body.position.x, body.position.z, body.radius, 0.0f};
+            pass.footprints[1][i] = pass.footprints[0][i];
         }
     }
 }
@@ -858,12 +896,21 @@ void CrowdManager::IntegratePart(void* data, unsigned part, unsigned)
     crowd.IntegrateAll(pass, begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount));
 }
 
-void CrowdManager::AvoidPart(void* data, unsigned part, unsigned)
+void CrowdManager::AvoidPart(void* data, unsigned part, unsigned member)
 {
     const PassData& pass = *static_cast<const PassData*>(data);
     CrowdManager& crowd = *pass.crowd;
-    const int begin = int(part) * kAgentsPerPart;
-    crowd.AvoidAll(begin, std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount), pass.avoidBodies);
+    const int begin = int(part) * kAgentsPerFinePart;
+    const int end = std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount);
+    if (pass.avoidBodies != nullptr && crowd.FirstPartOf(pass, member))
+    {
+        PrefetchLines(pass.avoidBodies, sizeof(AvoidBody) * size_t(crowd.m_ActiveAgentCount));
+    }
+    crowd.AvoidAll(begin, end, pass.avoidBodies);
+    if (pass.avoidBodies != nullptr)
+    {
+        crowd.IntegrateAll(pass, begin, end);
+    }
 }
 
 void CrowdManager::AvoidAll(int begin, int end, const AvoidBody* bodies)
@@ -976,6 +1023,7 @@ void CrowdManager::ResolveOverlapsOf(OverlapBody* bodies) const
     for (int i = 0; i < n; ++i)
     {
         copies[0][i] = {bodies[i].position.x, bodies[i].position.z, bodies[i].radius, 0.0f};
+        copies[1][i] = copies[0][i];
     }
     for (int iteration = 0; iteration < kOverlapIterations; ++iteration)
     {
@@ -991,9 +1039,9 @@ void CrowdManager::ResolveOverlapsStep(OverlapBody* bodies, const OverlapFootpri
     for (int i = begin; i < end; ++i)
     {
         OverlapBody& body = bodies[i];
-        to[i] = from[i];
         if (!body.moves)
         {
+            StoreIfChanged(to[i], from[i]);
             continue;
         }
         Vector3f displacement;
@@ -1063,8 +1111,7 @@ void CrowdManager::ResolveOverlapsStep(OverlapBody* bodies, const OverlapFootpri
         // Only this body's own place moves now; the others read it from `to` next iteration.
         body.displacement = displacement;
         body.position += displacement;
-        to[i].x = body.position.x;
-        to[i].z = body.position.z;
+        StoreIfChanged(to[i], OverlapFootprint{body.position.x, body.position.z, from[i].radius, from[i].unused});
     }
 }
 
@@ -1089,6 +1136,10 @@ void CrowdManager::OverlapIterationPart(void* data, unsigned part, unsigned memb
     const int iteration = pass.phase;
     const int begin = int(part) * kAgentsPerPart;
     const int end = std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount);
+    if (crowd.FirstPartOf(pass, member))
+    {
+        PrefetchLines(pass.footprints[iteration % 2], sizeof(OverlapFootprint) * size_t(crowd.m_ActiveAgentCount));
+    }
     crowd.ResolveOverlapsStep(pass.overlapBodies, pass.footprints[iteration % 2], pass.footprints[(iteration + 1) % 2],
                               begin, end);
     if (iteration == kOverlapIterations - 1)

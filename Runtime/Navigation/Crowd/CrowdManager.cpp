@@ -1114,8 +1114,9 @@ void CrowdManager::Update(float dt)
     }
 
     const int parts = (m_ActiveAgentCount + kAgentsPerPart - 1) / kAgentsPerPart;
-    PassData data{this,    dt,      0,       nullptr, nullptr, {nullptr, nullptr}, false, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr};
+    const int fineParts = (m_ActiveAgentCount + kAgentsPerFinePart - 1) / kAgentsPerFinePart;
+    PassData data{this,    dt,      0,       nullptr, nullptr, {nullptr, nullptr}, false, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, 0};
     SliceCrew& crew = *m_Crew;
     if (m_SliceCount > 1)
     {
@@ -1141,7 +1142,7 @@ void CrowdManager::Update(float dt)
         static_cast<PathTarget*>(navAllocTemp(sizeof(PathTarget) * size_t(std::max(m_ActiveAgentCount, 1))));
     if (data.crew != nullptr)
     {
-        crew.Run(&RepairCorridorsPart, &data, unsigned(parts));
+        crew.Run(&RepairCorridorsPart, &data, unsigned(fineParts));
     }
     else
     {
@@ -1176,7 +1177,8 @@ void CrowdManager::Update(float dt)
         navFreeTemp(data.gridBodies);
         data.gridBodies = nullptr;
         data.wallsWithSteering = true;
-        crew.Publish(&FindNeighboursPart, &data, unsigned(parts));
+        data.step = ++m_PrefetchSteps;
+        crew.Publish(&FindNeighboursPart, &data, unsigned(fineParts));
         ProcessPathRequests();
         OptimizePathTopology(dt);
         crew.Join();
@@ -1196,23 +1198,13 @@ void CrowdManager::Update(float dt)
     {
         data.avoidBodies =
             static_cast<AvoidBody*>(navAllocTemp(sizeof(AvoidBody) * size_t(std::max(m_ActiveAgentCount, 1))));
-        crew.Run(&SteerPart, &data, unsigned(parts));
+        crew.Run(&SteerPart, &data, unsigned(fineParts));
     }
     else
     {
         RunPass(&SteerPass, data);
     }
     data.wallsWithSteering = false;
-    if (data.crew != nullptr)
-    {
-        crew.Run(&AvoidPart, &data, unsigned(parts));
-        navFreeTemp(data.avoidBodies);
-        data.avoidBodies = nullptr;
-    }
-    else
-    {
-        RunPass(&AvoidAndIntegratePass, data);
-    }
     const size_t bodies = size_t(std::max(m_ActiveAgentCount, 1));
     data.overlapBodies = static_cast<OverlapBody*>(navAllocTemp(sizeof(OverlapBody) * bodies));
     OverlapFootprint* footprints = static_cast<OverlapFootprint*>(navAllocTemp(sizeof(OverlapFootprint) * 2 * bodies));
@@ -1227,13 +1219,23 @@ void CrowdManager::Update(float dt)
         data.footprints[1] = footprints + bodies;
     }
     data.linkCandidates = static_cast<uint8_t*>(navAllocTemp(size_t(std::max(m_ActiveAgentCount, 1))));
-    data.phase = 1;
     if (data.crew != nullptr)
     {
-        crew.Run(&IntegratePart, &data, unsigned(parts));
+        // Avoidance reads the other agents from the steered records alone, so with them each part
+        // integrates its agents at once (see AvoidPart); without them, integration waits for all.
+        data.step = ++m_PrefetchSteps;
+        crew.Run(&AvoidPart, &data, unsigned(fineParts));
+        if (data.avoidBodies == nullptr)
+        {
+            crew.Run(&IntegratePart, &data, unsigned(parts));
+        }
+        navFreeTemp(data.avoidBodies);
+        data.avoidBodies = nullptr;
     }
     else
     {
+        RunPass(&AvoidAndIntegratePass, data);
+        data.phase = 1;
         RunPass(&AvoidAndIntegratePass, data);
     }
     if (data.overlapBodies != nullptr)
@@ -1243,6 +1245,7 @@ void CrowdManager::Update(float dt)
         {
             if (data.crew != nullptr)
             {
+                data.step = ++m_PrefetchSteps;
                 crew.Run(&OverlapIterationPart, &data, unsigned(parts));
             }
             else

@@ -38,6 +38,8 @@ constexpr int kOverlapIterations = 4;
 // With workers the update cuts its per-agent steps into parts this size, finer than the slices,
 // for the workers to share evenly.
 constexpr int kAgentsPerPart = 16;
+// The steps that take longest an agent come in half the size, so the last parts end closer together.
+constexpr int kAgentsPerFinePart = 8;
 
 // Params flags.
 constexpr uint8_t kAgentAvoidance = 1;
@@ -343,11 +345,14 @@ public:
     // One overlap iteration over a slice; after the last, the slice moves on the surface at once,
     // since that reads only the slice's own bodies.
     static void OverlapIterationPass(void* data, unsigned slice);
-    // The same steps in parts of kAgentsPerPart agents for a crew: a part that needs a query takes
-    // the one of the crew member running it, so the parts are shared evenly whatever the slices.
+    // The same steps in parts of kAgentsPerPart agents for a crew (kAgentsPerFinePart for the
+    // repair, the neighbour search, steering and avoidance): a part that needs a query takes the one
+    // of the crew member running it, so the parts are shared evenly whatever the slices.
     static void RepairCorridorsPart(void* data, unsigned part, unsigned member);
     static void FindNeighboursPart(void* data, unsigned part, unsigned member);
     static void SteerPart(void* data, unsigned part, unsigned member);
+    // With the steered records, the part integrates its agents too: the avoidance reads no other
+    // agent itself, so nothing it reads moves.
     static void AvoidPart(void* data, unsigned part, unsigned member);
     static void IntegratePart(void* data, unsigned part, unsigned member);
     // After the last iteration, the part moves on the surface at once, as the slice pass does.
@@ -362,8 +367,8 @@ private:
     {
         CrowdManager* crowd;
         float dt;
-        // Avoidance and integration run in two waits: integrating moves the positions and velocities
-        // that another slice's avoidance reads.
+        // Without the steered records, avoidance and integration run in two waits: integrating moves
+        // the positions and velocities that another slice's avoidance reads.
         int phase;
         // By active index: integration fills them, the overlap iterations move them and the surface
         // pass takes the positions back. None when the scratch could not be had.
@@ -390,7 +395,14 @@ private:
         AvoidBody* avoidBodies;
         // The workers of this update; none with one slice.
         SliceCrew* crew;
+        // The number of the crew step running, for FirstPartOf.
+        uint32_t step;
     };
+
+    // True for the first part a member runs of the step: it then asks for the lines the step reads
+    // of the other agents all at once, since they were written by other threads in the step before
+    // and fetching them one query at a time cost more than the step's arithmetic.
+    bool FirstPartOf(const PassData& pass, unsigned member);
 
     void FreeAll();
     bool GrowAgents(int capacity);
@@ -469,6 +481,16 @@ private:
     bool m_HoldsSliceQueries = false;
     // The workers' crew, kept from one update to the next (see SliceCrew).
     std::unique_ptr<SliceCrew> m_Crew;
+    // Numbers the crew steps that prefetch (see FirstPartOf); each member marks the last step it
+    // prefetched for, on a line of its own.
+    uint32_t m_PrefetchSteps = 0;
+
+    struct alignas(64) MemberMark
+    {
+        uint32_t step = 0;
+    };
+
+    MemberMark m_Prefetched[kMaxCrowdSlices];
 };
 
 // The process-wide slice queries, one a slice; rebuilt by every SetNavMesh.

@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/Crowd/NeighbourGrid.h"
 
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Navigation/Mesh/NavAllocation.h"
 
 #include <algorithm>
@@ -21,6 +22,15 @@ bool CellOf(float value, float inverseSize, int32_t& out)
     }
     out = int32_t(std::clamp(scaled, float(kMinGridCell), float(kMaxGridCell)));
     return true;
+}
+
+// Asks for the lines of [data, data + bytes) without waiting for them.
+void PrefetchLines(const void* data, size_t bytes)
+{
+    if (data != nullptr && bytes > 0)
+    {
+        PrefetchBytes(data, bytes);
+    }
 }
 
 bool Written(const uint16_t* ids, int count, uint16_t id)
@@ -305,22 +315,38 @@ void NeighbourGrid::IndexCells()
         LinkBuckets();
         return;
     }
-    // Heads are read only where a bit is set, so only those need a value.
     memset(m_CellBits, 0, sizeof(uint64_t) * size_t((cells + 63) / 64));
+    // Queries read a head only where a bit is set, but with every head starting at the end an entry
+    // links to its cell's head as it is, without a branch on the cell's bit that no predictor
+    // could learn.
+    memset(m_CellHeads, 0xFF, sizeof(uint16_t) * size_t(cells));
     // Taking the entries in insertion order and putting each first keeps a cell's entries in the
     // order its bucket lists them.
     for (int i = 0; i < m_EntryCount; ++i)
     {
         const NeighbourGridEntry& entry = m_Entries[i];
         const int64_t cell = (int64_t(entry.cellY) - m_MinY) * width + (int64_t(entry.cellX) - m_MinX);
-        uint64_t& word = m_CellBits[cell >> 6];
-        const uint64_t bit = uint64_t(1) << (cell & 63);
-        const uint32_t next = (word & bit) != 0 ? m_CellHeads[cell] : kGridEntryEnd;
-        word |= bit;
-        m_CellLinks[i] = uint32_t(entry.id) | next << 16;
+        m_CellBits[cell >> 6] |= uint64_t(1) << (cell & 63);
+        m_CellLinks[i] = uint32_t(entry.id) | uint32_t(m_CellHeads[cell]) << 16;
         m_CellHeads[cell] = uint16_t(i);
     }
     m_IndexedWidth = int32_t(width);
+}
+
+void NeighbourGrid::Prefetch() const
+{
+    if (m_IndexedWidth > 0)
+    {
+        const int64_t cells = int64_t(m_IndexedWidth) * (int64_t(m_MaxY) - m_MinY + 1);
+        PrefetchLines(m_CellBits, sizeof(uint64_t) * size_t((cells + 63) / 64));
+        PrefetchLines(m_CellHeads, sizeof(uint16_t) * size_t(cells));
+        PrefetchLines(m_CellLinks, sizeof(uint32_t) * size_t(m_EntryCount));
+    }
+    else
+    {
+        PrefetchLines(m_BucketHeads, sizeof(int16_t) * size_t(m_BucketCount));
+        PrefetchLines(m_Entries, sizeof(NeighbourGridEntry) * size_t(m_EntryCount));
+    }
 }
 
 bool NeighbourGrid::IsOccupied(int64_t cell) const

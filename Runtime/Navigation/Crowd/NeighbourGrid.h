@@ -68,6 +68,11 @@ public:
     // drops the listing.
     void IndexCells();
 
+    // Asks for every line a query may read into the calling thread's cache, for a thread about to
+    // query a grid another thread has just built: its queries then find the lines at hand instead
+    // of fetching them one at a time from the builder's cache.
+    void Prefetch() const;
+
     int EntryCount() const { return m_EntryCount; }
 
     int EntryCapacity() const { return m_EntryCapacity; }

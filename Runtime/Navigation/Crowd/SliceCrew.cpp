@@ -19,6 +19,10 @@ constexpr int kMemberSpins = 4000;
 // The calling thread waits for items other members hold; past this many spins one of them has
 // probably lost its processor, and yielding may hand it back.
 constexpr int kJoinSpinsBeforeYield = 2000;
+// A thread out of items of its own waits about two microseconds before taking others': in a step
+// of short items their owners run them about as soon, and an item that changes threads makes the
+// new one fetch its agents' lines from the old one's cache, which costs more than such an item.
+constexpr int kStealGraceSpins = 96;
 
 // A lane's word: the step number in the upper half, then the end and the next unclaimed item of
 // the lane's run of items, 16 bits each. Its owner claims from the front, others from the back.
@@ -101,8 +105,22 @@ void SliceCrew::Publish(StepFunc step, void* data, unsigned count)
 void SliceCrew::Join()
 {
     uint64_t seen = 0;
-    while (RunOneItem(0, seen))
+    for (const bool steal : {false, true})
     {
+        uint32_t ran = 0;
+        while (RunOneItem(0, seen, steal))
+        {
+            ++ran;
+        }
+        if (ran != 0)
+        {
+            m_Done.fetch_add(ran, std::memory_order_acq_rel);
+        }
+        for (int spins = 0; !steal && spins < kStealGraceSpins && m_Done.load(std::memory_order_acquire) < m_Count;
+             ++spins)
+        {
+            CpuPause();
+        }
     }
     int spins = 0;
     while (m_Done.load(std::memory_order_acquire) < m_Count)
@@ -138,12 +156,12 @@ void SliceCrew::WakeSleepers()
     }
 }
 
-bool SliceCrew::RunOneItem(unsigned member, uint64_t& seen)
+bool SliceCrew::RunOneItem(unsigned member, uint64_t& seen, bool steal)
 {
     seen = m_Work.load(std::memory_order_acquire);
     const unsigned lanes = std::clamp(LanesOf(seen), 1u, kMaxLanes);
     const unsigned own = member % lanes;
-    for (unsigned k = 0; k < lanes; ++k)
+    for (unsigned k = 0; k < (steal ? lanes : 1u); ++k)
     {
         const bool front = k == 0;
         std::atomic<uint64_t>& lane = m_Lanes[(own + k) % lanes].word;
@@ -157,7 +175,6 @@ bool SliceCrew::RunOneItem(unsigned member, uint64_t& seen)
             {
                 const unsigned item = front ? unsigned(word & 0xFFFFu) : unsigned((word >> 16) & 0xFFFFu) - 1;
                 m_Step(m_Data, item, member);
-                m_Done.fetch_add(1, std::memory_order_acq_rel);
                 return true;
             }
         }
@@ -199,40 +216,62 @@ void SliceCrew::RunMember(unsigned index)
     {
         ScheduleJobForEach(m_Others, &OtherMemberJob, this, members - 1, nullptr, {}, kScheduleImmediate);
     }
-    int idle = 0;
     uint64_t seen = 0;
+    uint32_t ran = 0;
+    // The step whose grace before stealing has passed.
+    uint64_t graced = ~uint64_t(0);
     for (;;)
     {
-        if (RunOneItem(index + 1, seen))
+        if (RunOneItem(index + 1, seen, graced == seen))
         {
-            idle = 0;
+            ++ran;
             continue;
         }
-        if (IsFinished(m_Work.load(std::memory_order_acquire)))
+        // The items a member ran are counted once it finds none left, not one by one: every thread
+        // writing the count for each item kept its line moving between them all.
+        if (ran != 0)
+        {
+            m_Done.fetch_add(ran, std::memory_order_acq_rel);
+            ran = 0;
+        }
+        if (IsFinished(seen))
         {
             if (!AwaitNextUpdate())
             {
                 break;
             }
-            idle = 0;
             continue;
         }
-        if (++idle < kMemberSpins)
+        if (graced != seen)
+        {
+            for (int spins = 0; spins < kStealGraceSpins && m_Work.load(std::memory_order_acquire) == seen; ++spins)
+            {
+                CpuPause();
+            }
+            graced = seen;
+            continue;
+        }
+        // Lanes only empty within a step, so while the word still names the step in which this
+        // member last found nothing, there is nothing to claim; looking at the work word alone
+        // leaves the lanes' lines to the members still claiming from them.
+        bool changed = false;
+        for (int spins = 0; spins < kMemberSpins && !changed; ++spins)
         {
             CpuPause();
+            changed = m_Work.load(std::memory_order_acquire) != seen;
+        }
+        if (changed)
+        {
             continue;
         }
         const uint32_t wakes = m_Wakes.load(std::memory_order_seq_cst);
         m_Sleepers.fetch_add(1, std::memory_order_seq_cst);
-        // Lanes only empty within a step, so while the word still names the step in which this
-        // member last found nothing, there is nothing to claim.
         const uint64_t work = m_Work.load(std::memory_order_seq_cst);
         if (work == seen && !IsFinished(work))
         {
             m_Wakes.wait(wakes, std::memory_order_seq_cst);
         }
         m_Sleepers.fetch_sub(1, std::memory_order_seq_cst);
-        idle = 0;
     }
     if (index == 0)
     {

@@ -4,9 +4,9 @@
 // thread publishes them, so a step starts without waking anyone. Items are claimed, never assigned:
 // the calling thread takes whatever no member has, so a member that starts late or not at all only
 // slows the update, and which thread runs an item changes no result. Each thread claims from a run
-// of items of its own first, so a thread tends to take the same items step after step, and then
-// from the back of the others' runs. Between steps a member spins for a short while, then sleeps
-// until the next step or the end. The calling thread wakes only the first member, which wakes the
+// of items of its own first, so a thread tends to take the same items step after step, and then,
+// after a grace of about two microseconds, from the back of the others' runs. Between steps a member spins for a short
+// while, then sleeps until the next step or the end. The calling thread wakes only the first member, which wakes the
 // others, so their system calls are not on the calling thread's way. The crew outlives the update:
 // the end of an update waits for no member, so a worker that lost its processor holds up nobody,
 // and a member that starts late, or is still looking when the next update starts, joins whichever
@@ -55,9 +55,10 @@ private:
     static void FirstMemberJob(void* crew);
     static void OtherMemberJob(void* crew, unsigned index);
     void RunMember(unsigned index);
-    // Claims an item from the member's own lane, else from the back of another's, and runs it;
-    // false when no item of the published step is left to claim. `seen` takes the step word read.
-    bool RunOneItem(unsigned member, uint64_t& seen);
+    // Claims an item from the member's own lane, else, when `steal`, from the back of another's,
+    // and runs it; false when no such item of the published step is left to claim. `seen` takes
+    // the step word read.
+    bool RunOneItem(unsigned member, uint64_t& seen, bool steal);
     void WakeSleepers();
     // After an update's end, a member looks for the next update's start for as long as it would
     // look for a next step, so back-to-back updates keep their members instead of waiting for new
