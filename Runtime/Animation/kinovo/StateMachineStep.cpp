@@ -325,7 +325,13 @@ float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& 
     const float speed = state.m_Speed;
     const float duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
     step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
-    cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
+    // The one-clip fields alone: a one-clip state never reads the tree's.
+    cache.m_Length = lengthBits;
+    cache.m_Weight = weightBits;
+    cache.m_DeltaTime = deltaBits;
+    cache.m_Valid = 1;
+    cache.m_Duration = duration;
+    cache.m_Step = step;
     return duration;
 }
 
