@@ -144,6 +144,17 @@ struct StateStepCache
     uint32_t m_Valid = 0;
     float m_Duration = 0.0f;
     float m_Step = 0.0f;
+    // A 1D tree state's: the parameter value its interval's lower child (m_TreeFirst) and the two
+    // children's weights came from, and the summed clip duration, weight sum and motion set weight
+    // its duration and step (with m_DeltaTime) came from; each part valid when its flag holds 1.
+    uint32_t m_TreeParameter = 0;
+    uint32_t m_TreeFirst = 0;
+    float m_TreeWeights[2] = {0.0f, 0.0f};
+    uint32_t m_TreeSum = 0;
+    uint32_t m_TreeWeightSum = 0;
+    uint32_t m_TreeSetWeight = 0;
+    uint8_t m_TreeWeightsValid = 0;
+    uint8_t m_TreeStepValid = 0;
 };
 
 // The fields every step reads come first, so that they share one line.

@@ -165,11 +165,14 @@ uint32_t AscendingBlend1DWeights(const float* t, uint32_t n, float x, float* wei
 }
 
 // The duration of state `index`, a 1D tree over clip leaves, its leaves added to its output, as the
-// general step evaluates it: its weights move with the parameter, so no cache holds it.
+// general step evaluates it: its weights move with the parameter, so the state's cache keeps what
+// its divisions gave and the values they came from, bit for bit.
 // A resolved tree's leaves into `leafSet` and its duration, as EvaluateStateMotionOfRow gives them
-// for a state of one motion set through the tree's constant.
-float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& tree, const StateMachineInput& input,
-                             BlendTreeSet& set, LeafSet& leafSet, const BlendTreeClipTable& clips)
+// for a state of one motion set through the tree's constant; `step` is the frame time over the
+// duration.
+float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& tree, const TableState& row,
+                             const StateMachineInput& input, BlendTreeSet& set, LeafSet& leafSet,
+                             const BlendTreeClipTable& clips, StateStepCache& cache, float& step)
 {
     BlendTreeInput& treeInput = *set.m_Inputs[0];
     treeInput.m_Values = tables.m_Values;
@@ -178,16 +181,29 @@ float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& 
     float* weights = set.m_Workspaces[0]->m_ChildWeights;
     const ValueArray* parameters = input.m_Values;
     float x = 0.0f;
-    // The children that may weigh.
+    // The children that may weigh, their weights from `picked` on.
     uint32_t first = 0;
     uint32_t end = children;
+    const float* picked = weights;
     if (tree.m_HasParameter != 0 && parameters != nullptr && tree.m_ParameterSlot < parameters->m_FloatCount &&
         std::isfinite(x = parameters->m_FloatValues[tree.m_ParameterSlot]))
     {
         if (tree.m_Ascending != 0)
         {
-            first = AscendingBlend1DWeights(tree.m_Blend->m_ChildThresholdArray.begin(), children, x, weights);
+            // Mostly taken: the parameter keeps its value, and the weights' divisions leave the chain.
+            if (cache.m_TreeWeightsValid == 0 || cache.m_TreeParameter != Bits(x)) [[unlikely]]
+            {
+                const uint32_t j =
+                    AscendingBlend1DWeights(tree.m_Blend->m_ChildThresholdArray.begin(), children, x, weights);
+                cache.m_TreeParameter = Bits(x);
+                cache.m_TreeFirst = j;
+                cache.m_TreeWeights[0] = weights[j];
+                cache.m_TreeWeights[1] = j + 1 < children ? weights[j + 1] : 0.0f;
+                cache.m_TreeWeightsValid = 1;
+            }
+            first = cache.m_TreeFirst;
             end = std::min(first + 2, children);
+            picked = cache.m_TreeWeights;
         }
         else
         {
@@ -207,7 +223,7 @@ float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& 
     bool copying = true;
     for (uint32_t c = first; c < end; ++c)
     {
-        const float w = weights[c];
+        const float w = picked[c - first];
         if (!(w > 0.0f))
         {
             continue;
@@ -229,25 +245,43 @@ float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& 
         weightSum += w;
         ++used;
     }
+    const float setWeight = input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f;
+    // Mostly taken, as the one-clip step's cache.
+    if (cache.m_TreeStepValid != 0 && cache.m_TreeSum == Bits(duration) && cache.m_TreeWeightSum == Bits(weightSum) &&
+        cache.m_TreeSetWeight == Bits(setWeight) && cache.m_DeltaTime == Bits(input.m_DeltaTime)) [[likely]]
+    {
+        step = cache.m_Step;
+        return cache.m_Duration;
+    }
     const float treeDuration = weightSum == 0.0f ? 1.0f : weightSum < 1.0f ? duration / weightSum : duration;
     float motion = 0.0f;
-    motion += treeDuration * (input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[0] : 1.0f) * 1.0f;
-    return motion;
+    motion += treeDuration * setWeight * 1.0f;
+    const float stateDuration = row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
+    step = input.m_DeltaTime / (stateDuration == 0.0f ? 1.0f : stateDuration);
+    cache.m_TreeSum = Bits(duration);
+    cache.m_TreeWeightSum = Bits(weightSum);
+    cache.m_TreeSetWeight = Bits(setWeight);
+    cache.m_TreeStepValid = 1;
+    return stateDuration;
 }
 
+// Answers the duration of tree state `index` and sets `step`, the frame time over it; the caller
+// writes the cache's duration, step and frame time.
 [[gnu::noinline]] float ClipTreeDuration(const StateMachineTables& tables, uint32_t index, const TableState& row,
                                          const StateMachineInput& input, BlendTreeSet& set, StateOutput& output,
-                                         const BlendTreeClipTable& clips)
+                                         const BlendTreeClipTable& clips, StateStepCache& cache, float& step)
 {
     const TableTree& tree = tables.m_Trees[index];
     if (tree.m_Resolved != 0 && set.m_MotionSetCount != 0 && tree.m_ChildCount + 1 <= set.m_Workspaces[0]->m_Count)
     {
-        const float motion = ResolvedClipTreeMotion(tables, tree, input, set, output.m_LeafSets[0], clips);
-        return row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
+        return ResolvedClipTreeMotion(tables, tree, row, input, set, output.m_LeafSets[0], clips, cache, step);
     }
+    cache.m_TreeStepValid = 0;
     const float motion = EvaluateStateMotionOfRow(*tables.m_Constant->m_StateConstantArray[index], output, set,
                                                   tables.m_Values, input, clips, tables.m_OneClipLeaves + index);
-    return row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
+    const float duration = row.m_Speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / row.m_Speed;
+    step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
+    return duration;
 }
 
 // The state's one clip as its leaf (its leaf set's count already 0): answers its duration in
@@ -291,7 +325,13 @@ float ResolvedClipTreeMotion(const StateMachineTables& tables, const TableTree& 
     const float speed = state.m_Speed;
     const float duration = speed == 0.0f ? std::numeric_limits<float>::infinity() : motion / speed;
     step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
-    cache = {lengthBits, weightBits, deltaBits, 1, duration, step};
+    // The one-clip fields alone: a one-clip state never reads the tree's.
+    cache.m_Length = lengthBits;
+    cache.m_Weight = weightBits;
+    cache.m_DeltaTime = deltaBits;
+    cache.m_Valid = 1;
+    cache.m_Duration = duration;
+    cache.m_Step = step;
     return duration;
 }
 
@@ -310,10 +350,15 @@ template <bool kCurrent, bool kTree>
     float duration = 0.0f;
     if constexpr (kTree)
     {
-        duration = ClipTreeDuration(tables, index, state, input, workspace.m_BlendTreeSet, output, clips);
-        step = input.m_DeltaTime / (duration == 0.0f ? 1.0f : duration);
-        // Never valid as a key; a transition's blend reads the step and weight.
-        cache = {0, Bits(weight), Bits(input.m_DeltaTime), 0, duration, step};
+        duration = ClipTreeDuration(tables, index, state, input, workspace.m_BlendTreeSet, output, clips, cache, step);
+        // Never valid as the one-clip key; a transition's blend reads the step and weight, and the
+        // tree's own key the frame time.
+        cache.m_Length = 0;
+        cache.m_Weight = Bits(weight);
+        cache.m_DeltaTime = Bits(input.m_DeltaTime);
+        cache.m_Valid = 0;
+        cache.m_Duration = duration;
+        cache.m_Step = step;
     }
     else
     {

@@ -883,6 +883,21 @@ TEST(StateMachineStep, OneDimensionalClipTreeMatchesTheTreeWalk)
             ASSERT_EQ(StepRecord(general), StepRecord(walked));
             transitioned = transitioned || flat.memory->m_InTransition != 0;
         }
+        // A parameter held over frames, the frame time changing beneath it: what a frame keeps from
+        // the last one is what it would work out afresh.
+        for (int frame = 0; frame < 90; ++frame)
+        {
+            SCOPED_TRACE(80 + frame);
+            const float x = parameters[size_t(frame / 3) % std::size(parameters)];
+            const float dt = frame % 4 == 3 ? 0.05f : 0.07f;
+            for (Machine* m : {&flat, &walked, &general})
+            {
+                m->SetFloat("X", x);
+                m->Step(dt);
+            }
+            ASSERT_EQ(StepRecord(flat), StepRecord(walked));
+            ASSERT_EQ(StepRecord(general), StepRecord(walked));
+        }
         DestroyStateMachineWorkspace(general.workspace, general.allocator);
         general.workspace = nullptr;
         DestroyStateMachineTables(general.unfilledTables, general.allocator);
