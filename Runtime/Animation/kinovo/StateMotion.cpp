@@ -427,24 +427,6 @@ bool IsCurveRun(const uint16_t* curves, uint32_t count, uint32_t stride)
     return true;
 }
 
-// `count` flags set, in the blocks the mask operations read them in (sixteen at a time with a last
-// block that may overlap, or two words for eight to sixteen flags), so that each of their loads
-// finds one store to take its bytes from rather than waiting for several to land.
-void SetFlagBlocks(bool* flags, uint32_t count)
-{
-    if (count < 16)
-    {
-        FillBytes(flags, 1, count);
-        return;
-    }
-    const __m128i ones = _mm_set1_epi8(1);
-    for (uint32_t i = 0; i + 16 <= count; i += 16)
-    {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + i), ones);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + count - 16), ones);
-}
-
 // `count` values `width` curves wide from the run at `run`, added as SumVectors adds them (lane 3 of
 // a 3-wide value is `w`). A 3-wide value before the last is one load of four curves with its fourth
 // lane replaced; the last reads no curve past the run.
@@ -472,7 +454,7 @@ void SumVectorRun(const float* run, uint32_t count, uint32_t width, float w, flo
         const math::v4 base = First ? _mm_setzero_ps() : math::Load(sum[count - 1]);
         math::Store(Sum::Add(base, k, math::Set(c[0], c[1], c[2], w)), sum[count - 1]);
     }
-    SetFlagBlocks(mask, count);
+    FillFlags(mask, count, true);
 }
 
 // The clip's values when every kind reads a run of its sampled curves: the sums SumClipValues forms,
@@ -525,7 +507,7 @@ void SumClipRuns(const float* sampled, const ClipCurveRuns& runs, float weight, 
                 }
             }
         }
-        SetFlagBlocks(layerMask.m_FloatValues.Get(), floats);
+        FillFlags(layerMask.m_FloatValues.Get(), floats, true);
     }
 }
 

@@ -71,36 +71,9 @@ void CopyPrefix(uint32_t sourceCount, const OffsetPtr<T>& source, uint32_t desti
     }
 }
 
-// Masks are a few dozen flags: stores that overlap at the end, rather than a call to fill them.
 void Fill(uint32_t count, OffsetPtr<bool>& flags, bool flag)
 {
-    if (count == 0)
-    {
-        return;
-    }
-    bool* f = flags.Get();
-    if (count >= 16)
-    {
-        const __m128i v = _mm_set1_epi8(flag ? 1 : 0);
-        uint32_t i = 0;
-        for (; i + 16 <= count; i += 16)
-        {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(f + i), v);
-        }
-        if (i < count)
-        {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(f + count - 16), v);
-        }
-        return;
-    }
-    const uint64_t word = flag ? 0x0101010101010101ull : 0;
-    if (count >= 8)
-    {
-        std::memcpy(f, &word, 8);
-        std::memcpy(f + count - 8, &word, 8);
-        return;
-    }
-    std::fill_n(f, count, flag);
+    FillFlags(flags.Get(), count, flag);
 }
 
 // Flags are bytes of 0 or 1, so eight of them combine as one word; `op` takes the destination's and

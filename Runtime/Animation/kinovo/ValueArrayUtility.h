@@ -4,6 +4,8 @@
 #include "Runtime/Animation/ValueArrayConstant.h"
 #include "Runtime/Animation/kinovo/Allocator.h"
 
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +47,24 @@ inline void FillBytes(void* target, uint8_t byte, size_t count)
     {
         b[0] = byte;
     }
+}
+
+// `count` mask flags set to `flag`, in the blocks the mask operations read them in: sixteen at a
+// time with a last block that may overlap, so that each of their loads finds one store to take its
+// bytes from rather than waiting for several to land; fewer than sixteen as FillBytes sets them.
+inline void FillFlags(bool* flags, uint32_t count, bool flag)
+{
+    if (count < 16)
+    {
+        FillBytes(flags, flag ? 1 : 0, count);
+        return;
+    }
+    const __m128i v = _mm_set1_epi8(flag ? 1 : 0);
+    for (uint32_t i = 0; i + 16 <= count; i += 16)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + i), v);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + count - 16), v);
 }
 
 // `count` entries, entry i of kind `type` at slot i (ids 0).

@@ -58,15 +58,6 @@ Vector3f MoveTowards(const Vector3f& v, const Vector3f& target, float maxDelta)
     return v + delta * (maxDelta / length);
 }
 
-// Asks for the lines of [data, data + bytes) without waiting for them.
-void PrefetchLines(const void* data, size_t bytes)
-{
-    if (data != nullptr && bytes > 0)
-    {
-        PrefetchBytes(data, bytes);
-    }
-}
-
 // Most agents touch nobody, so an overlap iteration leaves their footprints as the copy it writes
 // already holds them from the iteration before last; storing only what differs (bit for bit) keeps
 // those lines valid in the other threads' caches, which read them in the next iteration.
@@ -566,7 +557,7 @@ void CrowdManager::FindNeighboursPart(void* data, unsigned part, unsigned member
     if (crowd.FirstPartOf(pass, member))
     {
         crowd.m_Grid->Prefetch();
-        PrefetchLines(pass.neighbourBodies, sizeof(NeighbourBody) * size_t(crowd.m_ActiveAgentCount));
+        PrefetchBytes(pass.neighbourBodies, sizeof(NeighbourBody) * size_t(crowd.m_ActiveAgentCount));
     }
     const int begin = int(part) * kAgentsPerFinePart;
     crowd.FindNeighboursOf(begin, std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount), pass.neighbourBodies,
@@ -904,7 +895,7 @@ void CrowdManager::AvoidPart(void* data, unsigned part, unsigned member)
     const int end = std::min(begin + kAgentsPerFinePart, crowd.m_ActiveAgentCount);
     if (pass.avoidBodies != nullptr && crowd.FirstPartOf(pass, member))
     {
-        PrefetchLines(pass.avoidBodies, sizeof(AvoidBody) * size_t(crowd.m_ActiveAgentCount));
+        PrefetchBytes(pass.avoidBodies, sizeof(AvoidBody) * size_t(crowd.m_ActiveAgentCount));
     }
     crowd.AvoidAll(begin, end, pass.avoidBodies);
     if (pass.avoidBodies != nullptr)
@@ -1138,7 +1129,7 @@ void CrowdManager::OverlapIterationPart(void* data, unsigned part, unsigned memb
     const int end = std::min(begin + kAgentsPerPart, crowd.m_ActiveAgentCount);
     if (crowd.FirstPartOf(pass, member))
     {
-        PrefetchLines(pass.footprints[iteration % 2], sizeof(OverlapFootprint) * size_t(crowd.m_ActiveAgentCount));
+        PrefetchBytes(pass.footprints[iteration % 2], sizeof(OverlapFootprint) * size_t(crowd.m_ActiveAgentCount));
     }
     crowd.ResolveOverlapsStep(pass.overlapBodies, pass.footprints[iteration % 2], pass.footprints[(iteration + 1) % 2],
                               begin, end);

@@ -24,15 +24,6 @@ bool CellOf(float value, float inverseSize, int32_t& out)
     return true;
 }
 
-// Asks for the lines of [data, data + bytes) without waiting for them.
-void PrefetchLines(const void* data, size_t bytes)
-{
-    if (data != nullptr && bytes > 0)
-    {
-        PrefetchBytes(data, bytes);
-    }
-}
-
 bool Written(const uint16_t* ids, int count, uint16_t id)
 {
     for (int i = 0; i < count; ++i)
@@ -338,14 +329,14 @@ void NeighbourGrid::Prefetch() const
     if (m_IndexedWidth > 0)
     {
         const int64_t cells = int64_t(m_IndexedWidth) * (int64_t(m_MaxY) - m_MinY + 1);
-        PrefetchLines(m_CellBits, sizeof(uint64_t) * size_t((cells + 63) / 64));
-        PrefetchLines(m_CellHeads, sizeof(uint16_t) * size_t(cells));
-        PrefetchLines(m_CellLinks, sizeof(uint32_t) * size_t(m_EntryCount));
+        PrefetchBytes(m_CellBits, sizeof(uint64_t) * size_t((cells + 63) / 64));
+        PrefetchBytes(m_CellHeads, sizeof(uint16_t) * size_t(cells));
+        PrefetchBytes(m_CellLinks, sizeof(uint32_t) * size_t(m_EntryCount));
     }
     else
     {
-        PrefetchLines(m_BucketHeads, sizeof(int16_t) * size_t(m_BucketCount));
-        PrefetchLines(m_Entries, sizeof(NeighbourGridEntry) * size_t(m_EntryCount));
+        PrefetchBytes(m_BucketHeads, sizeof(int16_t) * size_t(m_BucketCount));
+        PrefetchBytes(m_Entries, sizeof(NeighbourGridEntry) * size_t(m_EntryCount));
     }
 }
 

@@ -5,12 +5,13 @@
 // the calling thread takes whatever no member has, so a member that starts late or not at all only
 // slows the update, and which thread runs an item changes no result. Each thread claims from a run
 // of items of its own first, so a thread tends to take the same items step after step, and then,
-// after a grace of about two microseconds, from the back of the others' runs. Between steps a member spins for a short
-// while, then sleeps until the next step or the end. The calling thread wakes only the first member, which wakes the
-// others, so their system calls are not on the calling thread's way. The crew outlives the update:
-// the end of an update waits for no member, so a worker that lost its processor holds up nobody,
-// and a member that starts late, or is still looking when the next update starts, joins whichever
-// update then runs. Only the destructor waits for the members' jobs.
+// after a grace of about two microseconds, from the back of the others' runs. Between steps a
+// member spins for a short while, then sleeps until the next step or the end. The calling thread
+// wakes only the first member, which wakes the others, so their system calls are not on the
+// calling thread's way. The crew outlives the update: the end of an update waits for no member, so
+// a worker that lost its processor holds up nobody, and a member that starts late, or is still
+// looking when the next update starts, joins whichever update then runs. Only the destructor waits
+// for the members' jobs.
 //
 // A step's item also gets the member that runs it: 0 on the calling thread, 1 and up on the
 // workers. No two threads hold one member number at a time, and no number exceeds the largest
